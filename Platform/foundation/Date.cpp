@@ -1,0 +1,162 @@
+#include "Platform/foundation/Date.h"
+
+#include <unicode/ucal.h>
+#include <unicode/ustring.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+std::vector<UChar> toUChars(std::string_view s) {
+    std::vector<UChar> out(s.size() + 1);
+    int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strFromUTF8(out.data(), static_cast<int32_t>(out.size()), &length, s.data(),
+                  static_cast<int32_t>(s.size()), &status);
+    if (U_FAILURE(status)) return {0};
+    out.resize(static_cast<std::size_t>(length) + 1);
+    out[static_cast<std::size_t>(length)] = 0;
+    return out;
+}
+
+struct CalendarCloser {
+    void operator()(UCalendar* c) const { ucal_close(c); }
+};
+
+// Days since 1970-01-01 of a Gregorian date (Howard Hinnant's algorithm).
+long long daysFromCivil(long long y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<long long>(doe) - 719468;
+}
+
+}  // namespace
+
+TimeZone TimeZone::current() {
+    if (const char* tz = std::getenv("TZ"); tz && *tz) {
+        std::string_view id(tz);
+        if (id.front() == ':') id.remove_prefix(1);
+        return {std::string(id)};
+    }
+    UChar buf[128];
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t n = ucal_getDefaultTimeZone(buf, 128, &status);
+    if (U_FAILURE(status) || n <= 0) return utc();
+    char out[256];
+    int32_t length = 0;
+    u_strToUTF8(out, sizeof out, &length, buf, n, &status);
+    if (U_FAILURE(status)) return utc();
+    return {std::string(out, static_cast<std::size_t>(length))};
+}
+
+DateParts dateParts(Date date, const TimeZone& zone) {
+    double ms = std::floor(date.secondsSince1970 * 1000.0);
+    auto zoneId = toUChars(zone.identifier);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UCalendar, CalendarCloser> cal(
+        ucal_open(zoneId.data(), -1, "en_US_POSIX", UCAL_GREGORIAN, &status));
+    if (U_FAILURE(status) || !cal) return {};
+    ucal_setMillis(cal.get(), ms, &status);
+    auto field = [&](UCalendarDateFields f) { return ucal_get(cal.get(), f, &status); };
+    DateParts p;
+    p.year = field(UCAL_EXTENDED_YEAR);
+    p.month = field(UCAL_MONTH) + 1;
+    p.day = field(UCAL_DATE);
+    p.hour = field(UCAL_HOUR_OF_DAY);
+    p.minute = field(UCAL_MINUTE);
+    p.second = field(UCAL_SECOND);
+    p.millisecond = field(UCAL_MILLISECOND);
+    if (U_FAILURE(status)) return {};
+    return p;
+}
+
+std::string backupStamp(Date date, const TimeZone& zone) {
+    DateParts p = dateParts(date, zone);
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d-%02d%02d%02d", p.year, p.month, p.day, p.hour,
+                  p.minute, p.second);
+    return buf;
+}
+
+std::string clockStamp(Date date, const TimeZone& zone) {
+    DateParts p = dateParts(date, zone);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d.%03d", p.hour, p.minute, p.second,
+                  p.millisecond);
+    return buf;
+}
+
+std::string iso8601(Date date, bool fractionalSeconds) {
+    DateParts p = dateParts(date, TimeZone::utc());
+    char buf[48];
+    if (fractionalSeconds) {
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", p.year, p.month,
+                      p.day, p.hour, p.minute, p.second, p.millisecond);
+    } else {
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02dZ", p.year, p.month, p.day,
+                      p.hour, p.minute, p.second);
+    }
+    return buf;
+}
+
+std::optional<Date> parseIso8601(std::string_view s) {
+    auto digits = [&](std::size_t pos, std::size_t n, int& out) {
+        if (pos + n > s.size()) return false;
+        out = 0;
+        for (std::size_t i = pos; i < pos + n; ++i) {
+            if (s[i] < '0' || s[i] > '9') return false;
+            out = out * 10 + (s[i] - '0');
+        }
+        return true;
+    };
+    int y, mo, d, h, mi, sec;
+    if (!digits(0, 4, y) || s.size() < 20 || s[4] != '-' || !digits(5, 2, mo) || s[7] != '-' ||
+        !digits(8, 2, d) || s[10] != 'T' || !digits(11, 2, h) || s[13] != ':' ||
+        !digits(14, 2, mi) || s[16] != ':' || !digits(17, 2, sec)) {
+        return std::nullopt;
+    }
+    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || sec > 60) return std::nullopt;
+    std::size_t pos = 19;
+    double fraction = 0;
+    if (pos < s.size() && s[pos] == '.') {
+        ++pos;
+        double scale = 0.1;
+        std::size_t start = pos;
+        while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9') {
+            fraction += (s[pos] - '0') * scale;
+            scale /= 10;
+            ++pos;
+        }
+        if (pos == start) return std::nullopt;
+    }
+    int offset = 0;
+    if (pos < s.size() && s[pos] == 'Z') {
+        ++pos;
+    } else if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) {
+        int oh, om;
+        int sign = s[pos] == '-' ? -1 : 1;
+        if (!digits(pos + 1, 2, oh) || pos + 3 >= s.size() || s[pos + 3] != ':' ||
+            !digits(pos + 4, 2, om)) {
+            return std::nullopt;
+        }
+        offset = sign * (oh * 3600 + om * 60);
+        pos += 6;
+    } else {
+        return std::nullopt;
+    }
+    if (pos != s.size()) return std::nullopt;
+    double days = static_cast<double>(daysFromCivil(y, static_cast<unsigned>(mo),
+                                                    static_cast<unsigned>(d)));
+    return Date{days * 86400 + h * 3600 + mi * 60 + sec + fraction - offset};
+}
+
+}  // namespace platform

@@ -1,0 +1,148 @@
+#include "Platform/foundation/Text.h"
+
+#include <unicode/ubrk.h>
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+#include <unicode/utf8.h>
+
+#include <memory>
+#include <vector>
+
+namespace platform::text {
+
+namespace {
+
+std::u16string toUtf16(std::string_view s) {
+    std::u16string out(s.size() + 1, u'\0');
+    int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strFromUTF8WithSub(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()),
+                         &length, s.data(), static_cast<int32_t>(s.size()), 0xFFFD, nullptr,
+                         &status);
+    if (U_FAILURE(status)) return {};
+    out.resize(static_cast<std::size_t>(length));
+    return out;
+}
+
+std::string toUtf8(const UChar* s, int32_t n) {
+    std::string out(static_cast<std::size_t>(n) * 3 + 1, '\0');
+    int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &length, s, n, 0xFFFD,
+                       nullptr, &status);
+    if (U_FAILURE(status)) return {};
+    out.resize(static_cast<std::size_t>(length));
+    return out;
+}
+
+template <class Pred>
+std::string_view trim(std::string_view s, Pred pred) {
+    const auto* p = reinterpret_cast<const uint8_t*>(s.data());
+    int32_t n = static_cast<int32_t>(s.size());
+    int32_t start = 0;
+    while (start < n) {
+        int32_t next = start;
+        UChar32 c;
+        U8_NEXT(p, next, n, c);
+        if (c < 0 || !pred(static_cast<char32_t>(c))) break;
+        start = next;
+    }
+    int32_t end = n;
+    while (end > start) {
+        int32_t prev = end;
+        UChar32 c;
+        U8_PREV(p, 0, prev, c);
+        if (c < 0 || !pred(static_cast<char32_t>(c))) break;
+        end = prev;
+    }
+    return s.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+}
+
+struct BreakCloser {
+    void operator()(UBreakIterator* b) const { ubrk_close(b); }
+};
+
+}  // namespace
+
+bool isWhitespace(char32_t c) {
+    return c == U'\t' || u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
+}
+
+bool isWhitespaceOrNewline(char32_t c) {
+    if ((c >= 0x0A && c <= 0x0D) || c == 0x85 || c == U'\t') return true;
+    auto t = u_charType(static_cast<UChar32>(c));
+    return t == U_SPACE_SEPARATOR || t == U_LINE_SEPARATOR || t == U_PARAGRAPH_SEPARATOR;
+}
+
+std::string_view trimWhitespace(std::string_view s) { return trim(s, isWhitespace); }
+std::string_view trimWhitespaceAndNewlines(std::string_view s) {
+    return trim(s, isWhitespaceOrNewline);
+}
+std::string_view trimSpacesAndTabs(std::string_view s) {
+    return trim(s, [](char32_t c) { return c == U' ' || c == U'\t'; });
+}
+
+std::string lowercased(std::string_view s) {
+    std::u16string u = toUtf16(s);
+    std::vector<UChar> out(u.size() * 3 + 4);
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t n = u_strToLower(out.data(), static_cast<int32_t>(out.size()),
+                             reinterpret_cast<const UChar*>(u.data()),
+                             static_cast<int32_t>(u.size()), "", &status);
+    if (U_FAILURE(status)) return std::string(s);
+    return toUtf8(out.data(), n);
+}
+
+std::string uppercased(std::string_view s) {
+    std::u16string u = toUtf16(s);
+    std::vector<UChar> out(u.size() * 3 + 4);
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t n = u_strToUpper(out.data(), static_cast<int32_t>(out.size()),
+                             reinterpret_cast<const UChar*>(u.data()),
+                             static_cast<int32_t>(u.size()), "", &status);
+    if (U_FAILURE(status)) return std::string(s);
+    return toUtf8(out.data(), n);
+}
+
+std::size_t characterCount(std::string_view s) {
+    if (s.empty()) return 0;
+    std::u16string u = toUtf16(s);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UBreakIterator, BreakCloser> it(
+        ubrk_open(UBRK_CHARACTER, "", reinterpret_cast<const UChar*>(u.data()),
+                  static_cast<int32_t>(u.size()), &status));
+    if (U_FAILURE(status)) return u.size();
+    std::size_t count = 0;
+    ubrk_first(it.get());
+    while (ubrk_next(it.get()) != UBRK_DONE) ++count;
+    return count;
+}
+
+std::string prefixCharacters(std::string_view s, std::size_t count) {
+    std::u16string u = toUtf16(s);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UBreakIterator, BreakCloser> it(
+        ubrk_open(UBRK_CHARACTER, "", reinterpret_cast<const UChar*>(u.data()),
+                  static_cast<int32_t>(u.size()), &status));
+    if (U_FAILURE(status)) return std::string(s);
+    int32_t end = ubrk_first(it.get());
+    for (std::size_t i = 0; i < count; ++i) {
+        int32_t next = ubrk_next(it.get());
+        if (next == UBRK_DONE) break;
+        end = next;
+    }
+    return toUtf8(reinterpret_cast<const UChar*>(u.data()), end);
+}
+
+bool isValidUtf8(std::string_view s) {
+    const auto* p = reinterpret_cast<const uint8_t*>(s.data());
+    int32_t n = static_cast<int32_t>(s.size());
+    for (int32_t i = 0; i < n;) {
+        UChar32 c;
+        U8_NEXT(p, i, n, c);
+        if (c < 0) return false;
+    }
+    return true;
+}
+
+}  // namespace platform::text

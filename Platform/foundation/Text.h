@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Unicode-aware text helpers (ICU). Never use isspace/tolower on UTF-8 bytes.
+namespace platform::text {
+
+// Unicode category Zs plus U+0009: the platform's "whitespaces" set.
+bool isWhitespace(char32_t c);
+// Category Z* plus U+000A..U+000D and U+0085: the platform's "whitespacesAndNewlines" set.
+bool isWhitespaceOrNewline(char32_t c);
+
+std::string_view trimWhitespace(std::string_view s);
+std::string_view trimWhitespaceAndNewlines(std::string_view s);
+// Only ' ' and '\t'.
+std::string_view trimSpacesAndTabs(std::string_view s);
+
+std::string lowercased(std::string_view s);
+std::string uppercased(std::string_view s);
+
+// User-perceived characters (extended grapheme clusters).
+std::size_t characterCount(std::string_view s);
+// The first `count` user-perceived characters.
+std::string prefixCharacters(std::string_view s, std::size_t count);
+
+bool isValidUtf8(std::string_view s);
+
+}  // namespace platform::text
