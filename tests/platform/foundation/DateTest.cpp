@@ -1,0 +1,51 @@
+#include "Platform/foundation/Date.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::Date;
+using platform::TimeZone;
+
+// 2026-12-16 20:13:50.250 UTC
+constexpr Date kInstant{1797452030.25};
+
+TEST(Date, StampsAtFixedInstantsAndZones) {
+    struct Case {
+        const char* zone;
+        const char* backup;
+        const char* clock;
+    };
+    const Case cases[] = {
+        {"UTC", "20261216-201350", "20:13:50.250"},
+        {"Europe/Paris", "20261216-211350", "21:13:50.250"},
+        {"America/Los_Angeles", "20261216-121350", "12:13:50.250"},
+        {"Asia/Kolkata", "20261217-014350", "01:43:50.250"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::backupStamp(kInstant, TimeZone{c.zone}), c.backup) << c.zone;
+        EXPECT_EQ(platform::clockStamp(kInstant, TimeZone{c.zone}), c.clock) << c.zone;
+    }
+    // Summer time: the same wall clock offset moves.
+    Date july{1783800000};  // 2026-07-11 20:00:00 UTC
+    EXPECT_EQ(platform::backupStamp(july, TimeZone{"Europe/Paris"}), "20260711-220000");
+}
+
+TEST(Date, Iso8601RoundTrips) {
+    EXPECT_EQ(platform::iso8601(kInstant), "2026-12-16T20:13:50Z");
+    EXPECT_EQ(platform::iso8601(kInstant, true), "2026-12-16T20:13:50.250Z");
+    EXPECT_EQ(platform::parseIso8601("2026-12-16T20:13:50.250Z"), kInstant);
+    EXPECT_EQ(platform::parseIso8601("2026-12-16T21:13:50.25+01:00"), kInstant);
+    EXPECT_EQ(platform::parseIso8601("1970-01-01T00:00:00Z"), Date{0});
+    for (const char* bad : {"", "2026-12-16", "2026-12-16T20:13:50", "2026-13-16T20:13:50Z",
+                            "2026-12-16T20:13:50Zjunk", "2026-12-16 20:13:50Z"})
+        EXPECT_FALSE(platform::parseIso8601(bad)) << bad;
+}
+
+TEST(Date, ReferenceSecondsCountFrom2001) {
+    EXPECT_EQ(Date::fromReferenceSeconds(0).secondsSince1970, 978307200.0);
+    EXPECT_EQ(platform::iso8601(Date::fromReferenceSeconds(0)), "2001-01-01T00:00:00Z");
+    EXPECT_EQ(kInstant.referenceSeconds(), 1797452030.25 - 978307200.0);
+}
+
+}  // namespace
