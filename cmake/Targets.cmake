@@ -33,8 +33,10 @@ function(kestramond_test_folders)
     kestramond_target_options(TestPch)
     target_link_libraries(TestPch PUBLIC GTest::gtest GTest::gmock nlohmann_json::nlohmann_json)
     target_precompile_headers(TestPch PRIVATE "${CMAKE_SOURCE_DIR}/cmake/pch_tests.h")
-    target_compile_definitions(TestPch PRIVATE
-        KESTRAMOND_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
+    # Relative to the build folder, where the tests run, so the compiler cache serves any clone.
+    file(RELATIVE_PATH fixtures "${CMAKE_BINARY_DIR}" "${CMAKE_SOURCE_DIR}/tests/fixtures")
+    set(KESTRAMOND_FIXTURES_DEFINE "KESTRAMOND_FIXTURES_DIR=\"${fixtures}\"")
+    target_compile_definitions(TestPch PRIVATE ${KESTRAMOND_FIXTURES_DEFINE})
 
     file(GLOB modules LIST_DIRECTORIES true "${CMAKE_SOURCE_DIR}/tests/*")
     foreach(module_dir IN LISTS modules)
@@ -67,8 +69,7 @@ function(kestramond_test_folders)
             target_precompile_headers(${target} REUSE_FROM TestPch)
             target_link_libraries(${target} PRIVATE ${link} GTest::gtest GTest::gmock
                                   GTest::gtest_main)
-            target_compile_definitions(${target} PRIVATE
-                KESTRAMOND_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
+            target_compile_definitions(${target} PRIVATE ${KESTRAMOND_FIXTURES_DEFINE})
             gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
                                  PROPERTIES ENVIRONMENT "KESTRAMOND_UNDER_TEST=1")
         endforeach()
