@@ -32,9 +32,57 @@ bool exceedsDepth(std::string_view text, int cap) {
     return false;
 }
 
-void writeString(std::string& out, const Json& s) {
-    // The library escapes control characters and replaces invalid UTF-8 instead of throwing.
-    out += s.dump(-1, ' ', false, Json::error_handler_t::replace);
+// Escapes quotes, backslashes and control characters; invalid UTF-8 becomes U+FFFD so the
+// output always reads back.
+void writeString(std::string& out, std::string_view s) {
+    static constexpr char hex[] = "0123456789abcdef";
+    out += '"';
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const std::size_t n = s.size();
+    for (std::size_t i = 0; i < n;) {
+        unsigned char c = p[i];
+        if (c < 0x80) {
+            switch (c) {
+                case '"': out += "\\\""; break;
+                case '\\': out += "\\\\"; break;
+                case '\n': out += "\\n"; break;
+                case '\r': out += "\\r"; break;
+                case '\t': out += "\\t"; break;
+                case '\b': out += "\\b"; break;
+                case '\f': out += "\\f"; break;
+                default:
+                    if (c < 0x20) {
+                        out += "\\u00";
+                        out += hex[c >> 4];
+                        out += hex[c & 15];
+                    } else {
+                        out += static_cast<char>(c);
+                    }
+            }
+            ++i;
+            continue;
+        }
+        // Length and validity of a multi-byte sequence (no overlongs, no surrogates).
+        std::size_t len = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+        bool ok = len != 0 && i + len <= n;
+        for (std::size_t k = 1; ok && k < len; ++k) ok = (p[i + k] & 0xC0) == 0x80;
+        if (ok && len == 3) {
+            if (c == 0xE0 && p[i + 1] < 0xA0) ok = false;
+            if (c == 0xED && p[i + 1] >= 0xA0) ok = false;
+        }
+        if (ok && len == 4) {
+            if (c == 0xF0 && p[i + 1] < 0x90) ok = false;
+            if (c == 0xF4 && p[i + 1] >= 0x90) ok = false;
+        }
+        if (ok) {
+            out.append(reinterpret_cast<const char*>(p + i), len);
+            i += len;
+        } else {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        }
+    }
+    out += '"';
 }
 
 void writeValue(std::string& out, const Json& v, int indent, bool pretty) {
@@ -53,7 +101,7 @@ void writeValue(std::string& out, const Json& v, int indent, bool pretty) {
                     out += '\n';
                     out.append(static_cast<std::size_t>(indent + 2), ' ');
                 }
-                writeString(out, Json(it.key()));
+                writeString(out, it.key());
                 out += pretty ? ": " : ":";
                 writeValue(out, it.value(), indent + 2, pretty);
             }
@@ -88,13 +136,25 @@ void writeValue(std::string& out, const Json& v, int indent, bool pretty) {
             return;
         }
         case Json::value_t::string:
-            writeString(out, v);
+            writeString(out, v.get_ref<const std::string&>());
             return;
         case Json::value_t::number_float:
             out += formatJsonDouble(v.get<double>());
             return;
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned: {
+            char buf[32];
+            auto r = v.is_number_unsigned()
+                         ? std::to_chars(buf, buf + sizeof buf, v.get<std::uint64_t>())
+                         : std::to_chars(buf, buf + sizeof buf, v.get<std::int64_t>());
+            out.append(buf, r.ptr);
+            return;
+        }
+        case Json::value_t::boolean:
+            out += v.get<bool>() ? "true" : "false";
+            return;
         default:
-            out += v.dump();
+            out += "null";
             return;
     }
 }

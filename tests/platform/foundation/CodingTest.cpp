@@ -155,6 +155,10 @@ TEST(Coding, DoublesRoundTripExactly) {
 TEST(Coding, ControlCharactersAreEscaped) {
     Json s = std::string("a\"b\\c\n\t\x01");
     EXPECT_EQ(platform::writeJsonCompact(s), R"("a\"b\\c\n\t\u0001")");
+    // Invalid UTF-8 (a stray byte, an overlong form, a surrogate) is replaced, so output reads back.
+    Json bad = std::string("x\xff\xC0\xAF\xED\xA0\x80✓");
+    std::string text = platform::writeJsonCompact(bad);
+    EXPECT_EQ(platform::parseJson(text).get<std::string>(), "x\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD✓");
 }
 
 }  // namespace
