@@ -1,0 +1,71 @@
+#include "Platform/foundation/Bundle.h"
+
+#include <system_error>
+
+#ifndef KESTRAMOND_VERSION
+#define KESTRAMOND_VERSION "0.0.0"
+#endif
+#ifndef KESTRAMOND_DEVELOPER_BUILD
+#define KESTRAMOND_DEVELOPER_BUILD 0
+#endif
+#ifndef KESTRAMOND_SOURCE_DIR
+#define KESTRAMOND_SOURCE_DIR "."
+#endif
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+Bundle::Bundle() : developerBuild_(builtAsDeveloperBuild()) {}
+
+Bundle& Bundle::main() {
+    static Bundle& bundle = *new Bundle;
+    return bundle;
+}
+
+bool Bundle::builtAsDeveloperBuild() { return KESTRAMOND_DEVELOPER_BUILD != 0; }
+
+std::string Bundle::shortVersion() const { return KESTRAMOND_VERSION; }
+
+void Bundle::reset() {
+    developerBuild_.store(builtAsDeveloperBuild());
+    setResourceDirectory({});
+}
+
+fs::path Bundle::executablePath() const {
+    std::error_code ec;
+    fs::path path = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path() : path;
+}
+
+fs::path Bundle::bundlePath() const { return executablePath().parent_path(); }
+
+fs::path Bundle::resourceDirectory() const {
+    {
+        std::lock_guard lock(mutex_);
+        if (!resourceOverride_.empty()) return resourceOverride_;
+    }
+    std::error_code ec;
+    fs::path beside = bundlePath() / "Resources";
+    if (fs::is_directory(beside, ec)) return beside;
+    return fs::path(KESTRAMOND_SOURCE_DIR) / "Kestramond" / "Resources";
+}
+
+void Bundle::setResourceDirectory(const fs::path& folder) {
+    std::lock_guard lock(mutex_);
+    resourceOverride_ = folder;
+}
+
+std::optional<fs::path> Bundle::resource(std::string_view name, std::string_view extension) const {
+    std::string file(name);
+    if (!extension.empty()) file += "." + std::string(extension);
+    // A resource name is a plain file name; anything that could climb out of the folder is none.
+    if (file.empty() || file.find('/') != std::string::npos || file == "." || file == "..")
+        return std::nullopt;
+    fs::path path = resourceDirectory() / file;
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return std::nullopt;
+    return path;
+}
+
+}  // namespace platform

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The application's own bundle: its identifier, version, whether this is a developer build, where
+// the executable is, and its shipped resources.
+class Bundle {
+public:
+    static constexpr std::string_view kIdentifier = "com.kestramond.app";
+
+    static Bundle& main();
+
+    std::string identifier() const { return std::string(kIdentifier); }
+    // "1.0.0", from the project's version.
+    std::string shortVersion() const;
+    // Set when the program is built with KESTRAMOND_DEVELOPER_BUILD; tests may switch it.
+    bool isDeveloperBuild() const { return developerBuild_.load(); }
+    void setDeveloperBuild(bool on) { developerBuild_.store(on); }
+    // Puts every switch back to the built value (tests, between cases).
+    void reset();
+
+    std::filesystem::path executablePath() const;
+    // The folder that holds the executable; the bundle's place on this system.
+    std::filesystem::path bundlePath() const;
+
+    // A shipped resource, "name.extension" (or "name" when the extension is empty), from the
+    // resource folder; none when it is not there. The folder is "Resources" beside the executable
+    // when that exists, else the source tree's Kestramond/Resources.
+    std::optional<std::filesystem::path> resource(std::string_view name,
+                                                  std::string_view extension = {}) const;
+    std::filesystem::path resourceDirectory() const;
+    // Tests point resources at a folder of their own; an empty path restores the default.
+    void setResourceDirectory(const std::filesystem::path& folder);
+
+private:
+    Bundle();
+
+    static bool builtAsDeveloperBuild();
+
+    std::atomic<bool> developerBuild_;
+    mutable std::mutex mutex_;
+    std::filesystem::path resourceOverride_;
+};
+
+}  // namespace platform

@@ -1,0 +1,54 @@
+#include "Platform/foundation/Paths.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kFolderName = "Kestramond";
+
+std::optional<Paths::Path> absoluteFromEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value || !*value) return std::nullopt;
+    Paths::Path path(value);
+    // Relative values are invalid by the XDG rules and ignored.
+    if (!path.is_absolute()) return std::nullopt;
+    return path;
+}
+
+}  // namespace
+
+Paths::Path Paths::home() {
+    if (auto home = absoluteFromEnvironment("HOME")) return *home;
+    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
+    return "/";
+}
+
+Paths::Path Paths::caches() {
+    return absoluteFromEnvironment("XDG_CACHE_HOME").value_or(home() / ".cache") / kFolderName;
+}
+
+Paths::Path Paths::applicationSupport() {
+    return absoluteFromEnvironment("XDG_DATA_HOME").value_or(home() / ".local/share") / kFolderName;
+}
+
+std::optional<Paths::Path> Paths::privateTemporary() {
+    Path base = absoluteFromEnvironment("TMPDIR").value_or("/tmp");
+    uid_t uid = getuid();
+    Path folder = base / ("kestramond-" + std::to_string(uid));
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0) return std::nullopt;
+    if (!S_ISDIR(st.st_mode) || st.st_uid != uid) return std::nullopt;
+    if ((st.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0) return std::nullopt;
+    return folder;
+}
+
+}  // namespace platform

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+namespace platform {
+
+// The user's folders. Each call reads the environment afresh, so a test can move HOME. Only
+// `privateTemporary()` creates anything.
+struct Paths {
+    using Path = std::filesystem::path;
+
+    // $HOME, else the password database's entry of the current user.
+    static Path home();
+    // $XDG_CACHE_HOME (when absolute) or ~/.cache, then "Kestramond".
+    static Path caches();
+    // $XDG_DATA_HOME (when absolute) or ~/.local/share, then "Kestramond".
+    static Path applicationSupport();
+    // A folder only the current user can enter: ${TMPDIR:-/tmp}/kestramond-<uid>, mode 0700.
+    // Created when missing; none when it cannot be made safe (it is not a real folder of this
+    // user, for instance a symbolic link planted by someone else).
+    static std::optional<Path> privateTemporary();
+};
+
+}  // namespace platform

@@ -1,0 +1,142 @@
+#include "Platform/foundation/Process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+std::atomic<Process*> installedProcess{nullptr};
+
+struct Pipe {
+    int fds[2] = {-1, -1};
+    bool open() { return ::pipe2(fds, O_CLOEXEC) == 0; }
+    void closeEnd(int i) {
+        if (fds[i] >= 0) ::close(fds[i]);
+        fds[i] = -1;
+    }
+    ~Pipe() {
+        closeEnd(0);
+        closeEnd(1);
+    }
+};
+
+// Reads both pipes until both reach their end, so a child that fills one cannot block.
+void readBoth(int outFd, int errFd, std::string& out, std::string& err) {
+    pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+    std::string* sinks[2] = {&out, &err};
+    int open = 2;
+    char buffer[16384];
+    while (open > 0) {
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !fds[i].revents) continue;
+            ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                fds[i].fd = -1;
+                --open;
+                continue;
+            }
+            sinks[i]->append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+}
+
+}  // namespace
+
+Process& Process::shared() {
+    Process* backend = installedProcess.load();
+    return backend ? *backend : SpawnProcess::shared();
+}
+
+void Process::install(Process* backend) { installedProcess.store(backend); }
+
+SpawnProcess& SpawnProcess::shared() {
+    static SpawnProcess& backend = *new SpawnProcess;
+    return backend;
+}
+
+ProcessResult SpawnProcess::run(const ProcessRequest& request) {
+    ProcessResult result;
+    Pipe out, err;
+    if (!out.open() || !err.open()) {
+        result.launchError = std::string("pipe: ") + std::strerror(errno);
+        return result;
+    }
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out.fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err.fds[1], STDERR_FILENO);
+    if (request.workingDirectory)
+        posix_spawn_file_actions_addchdir_np(&actions, request.workingDirectory->c_str());
+
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(request.executable.c_str()));
+    for (const auto& a : request.arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    // The request's entries replace this process's entries of the same name.
+    auto nameOf = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
+    auto overridden = [&](std::string_view entry) {
+        for (const auto& e : request.environment)
+            if (nameOf(e) == nameOf(entry)) return true;
+        return false;
+    };
+    std::vector<char*> envp;
+    for (char** e = environ; e && *e; ++e)
+        if (!overridden(*e)) envp.push_back(*e);
+    for (const auto& e : request.environment) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+
+    pid_t pid = -1;
+    int spawnError = ::posix_spawn(&pid, request.executable.c_str(), &actions, &attributes,
+                                   argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (spawnError != 0) {
+        result.launchError = request.executable + ": " + std::strerror(spawnError);
+        return result;
+    }
+    out.closeEnd(1);
+    err.closeEnd(1);
+    readBoth(out.fds[0], err.fds[0], result.standardOutput, result.standardError);
+
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            result.launchError = std::string("waitpid: ") + std::strerror(errno);
+            return result;
+        }
+    }
+    if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+    return result;
+}
+
+}  // namespace platform

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// A program to run: the executable's path and its arguments, passed as they are (never through a
+// shell, so no text in them can become a command).
+struct ProcessRequest {
+    std::string executable;
+    std::vector<std::string> arguments;
+    // Extra environment entries ("NAME=value") on top of this process's environment.
+    std::vector<std::string> environment;
+    std::optional<std::filesystem::path> workingDirectory;
+    bool operator==(const ProcessRequest&) const = default;
+};
+
+struct ProcessResult {
+    // Empty when the program ran; otherwise why it could not be started or waited for.
+    std::string launchError;
+    int exitStatus = -1;  // the exit status, or -1 when the program did not exit normally
+    int signal = 0;       // the signal that ended it, if one did
+    std::string standardOutput;
+    std::string standardError;
+
+    bool launched() const { return launchError.empty(); }
+    bool succeeded() const { return launched() && exitStatus == 0; }
+};
+
+// Runs other programs. The real backend spawns them (posix_spawn); tests install the simulated
+// desktop's, which records each request and answers as told.
+class Process {
+public:
+    virtual ~Process() = default;
+
+    // Runs the program to its end and returns its status and output. Standard input is empty.
+    virtual ProcessResult run(const ProcessRequest& request) = 0;
+
+    static Process& shared();
+    // Installs a backend (not owned); null restores the real one.
+    static void install(Process* backend);
+};
+
+// posix_spawn with the argument vector; the child starts with default signal dispositions and an
+// empty signal mask, whatever this process blocks.
+class SpawnProcess final : public Process {
+public:
+    ProcessResult run(const ProcessRequest& request) override;
+    static SpawnProcess& shared();
+};
+
+}  // namespace platform

@@ -1,0 +1,77 @@
+#include "Platform/foundation/ProcessTable.h"
+
+#include <dirent.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <charconv>
+#include <string_view>
+
+namespace platform {
+
+namespace {
+
+std::atomic<ProcessTable*> installedTable{nullptr};
+
+constexpr std::string_view kDeletedMark = " (deleted)";
+
+}  // namespace
+
+ProcessTable& ProcessTable::shared() {
+    ProcessTable* table = installedTable.load();
+    return table ? *table : ProcProcessTable::shared();
+}
+
+void ProcessTable::install(ProcessTable* backend) { installedTable.store(backend); }
+
+ProcProcessTable& ProcProcessTable::shared() {
+    static ProcProcessTable& table = *new ProcProcessTable;
+    return table;
+}
+
+std::vector<pid_t> ProcProcessTable::allProcessIds() const {
+    std::vector<pid_t> pids;
+    DIR* dir = ::opendir("/proc");
+    if (!dir) return pids;
+    while (dirent* entry = ::readdir(dir)) {
+        std::string_view name = entry->d_name;
+        pid_t pid = 0;
+        auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), pid);
+        if (error == std::errc() && end == name.data() + name.size() && pid > 0) pids.push_back(pid);
+    }
+    ::closedir(dir);
+    return pids;
+}
+
+std::optional<ProcessInfo> ProcProcessTable::info(pid_t pid) const {
+    if (pid <= 0) return std::nullopt;
+    std::string base = "/proc/" + std::to_string(pid);
+    struct stat st {};
+    if (::stat(base.c_str(), &st) != 0) return std::nullopt;
+    char buffer[4096];
+    ssize_t n = ::readlink((base + "/exe").c_str(), buffer, sizeof buffer - 1);
+    if (n <= 0) return std::nullopt;
+    ProcessInfo info;
+    info.pid = pid;
+    info.owner = st.st_uid;
+    info.executablePath.assign(buffer, static_cast<std::size_t>(n));
+    if (info.executablePath.ends_with(kDeletedMark)) {
+        info.executablePath.resize(info.executablePath.size() - kDeletedMark.size());
+        info.executableReplaced = true;
+    }
+    return info;
+}
+
+pid_t ProcProcessTable::currentProcessId() const { return ::getpid(); }
+
+pid_t ProcProcessTable::parentProcessId() const { return ::getppid(); }
+
+uid_t ProcProcessTable::currentUserId() const { return ::getuid(); }
+
+bool ProcProcessTable::sendSignal(pid_t pid, int signal) {
+    return pid > 0 && ::kill(pid, signal) == 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct ProcessInfo {
+    pid_t pid = 0;
+    // The executable's path; for an executable replaced or removed since the process started,
+    // the path it had (without the system's " (deleted)" mark), with `executableReplaced` set.
+    std::string executablePath;
+    bool executableReplaced = false;
+    uid_t owner = 0;
+    bool operator==(const ProcessInfo&) const = default;
+};
+
+// The machine's processes: who runs, which program, for which user; and signals to them. The real
+// backend reads /proc; tests install the simulated desktop's.
+class ProcessTable {
+public:
+    virtual ~ProcessTable() = default;
+
+    virtual std::vector<pid_t> allProcessIds() const = 0;
+    // None when the process is gone or its executable cannot be read (another user's, a kernel
+    // thread).
+    virtual std::optional<ProcessInfo> info(pid_t pid) const = 0;
+    virtual pid_t currentProcessId() const = 0;
+    virtual pid_t parentProcessId() const = 0;
+    virtual uid_t currentUserId() const = 0;
+    // Returns whether the signal was sent.
+    virtual bool sendSignal(pid_t pid, int signal) = 0;
+
+    static ProcessTable& shared();
+    // Installs a backend (not owned); null restores the real one.
+    static void install(ProcessTable* backend);
+};
+
+class ProcProcessTable final : public ProcessTable {
+public:
+    std::vector<pid_t> allProcessIds() const override;
+    std::optional<ProcessInfo> info(pid_t pid) const override;
+    pid_t currentProcessId() const override;
+    pid_t parentProcessId() const override;
+    uid_t currentUserId() const override;
+    bool sendSignal(pid_t pid, int signal) override;
+    static ProcProcessTable& shared();
+};
+
+}  // namespace platform

@@ -1,0 +1,203 @@
+#include "Platform/foundation/UserDefaults.h"
+
+#include <cerrno>
+#include <cmath>
+#include <limits>
+
+#include "Platform/foundation/Bundle.h"
+#include "Platform/foundation/Console.h"
+#include "Platform/foundation/Files.h"
+#include "Platform/foundation/NotificationCenter.h"
+#include "Platform/foundation/Paths.h"
+#include "Platform/runtime/Clock.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Standard {
+    std::mutex mutex;
+    std::unique_ptr<UserDefaults> defaults;
+};
+
+Standard& standardSlot() {
+    static Standard& s = *new Standard;
+    return s;
+}
+
+// A domain names a file: nothing in it may lead out of the folder.
+std::string safeDomain(std::string domain) {
+    for (char& c : domain)
+        if (c == '/' || c == '\0') c = '_';
+    if (domain.empty() || domain == "." || domain == "..") domain = "_" + domain;
+    return domain;
+}
+
+}  // namespace
+
+UserDefaults& UserDefaults::standard() {
+    auto& slot = standardSlot();
+    std::lock_guard lock(slot.mutex);
+    if (!slot.defaults) slot.defaults = persistent(Bundle::main().identifier());
+    return *slot.defaults;
+}
+
+void UserDefaults::setStandard(std::unique_ptr<UserDefaults> defaults) {
+    auto& slot = standardSlot();
+    std::lock_guard lock(slot.mutex);
+    slot.defaults = std::move(defaults);
+}
+
+std::unique_ptr<UserDefaults> UserDefaults::inMemory(std::string domain) {
+    return std::unique_ptr<UserDefaults>(new UserDefaults(std::move(domain), std::nullopt));
+}
+
+std::unique_ptr<UserDefaults> UserDefaults::persistent(std::string domain) {
+    fs::path file = Paths::applicationSupport() / "Preferences" / (safeDomain(domain) + ".json");
+    return persistent(std::move(domain), std::move(file));
+}
+
+std::unique_ptr<UserDefaults> UserDefaults::persistent(std::string domain, fs::path file) {
+    std::unique_ptr<UserDefaults> defaults(new UserDefaults(std::move(domain), std::move(file)));
+    defaults->load();
+    return defaults;
+}
+
+UserDefaults::UserDefaults(std::string domain, std::optional<fs::path> file)
+    : domain_(std::move(domain)), file_(std::move(file)) {}
+
+void UserDefaults::load() {
+    FileContents contents = Files::read(*file_);
+    if (!contents) {
+        if (contents.error != ENOENT) {
+            Console::write("Kestramond: could not read user defaults " + file_->string() + ": " +
+                           contents.message() + "; changes stay in memory");
+            fileLocked_ = true;
+        }
+        return;
+    }
+    try {
+        Json parsed = parseJson(contents.bytes);
+        if (parsed.is_object()) {
+            values_ = std::move(parsed);
+            return;
+        }
+    } catch (const std::exception&) {
+    }
+    // Keep the unreadable file's bytes beside it before the next change replaces it.
+    fs::path backup = file_->string() + ".bak-decodefail-" +
+                      backupStamp(Clock::shared().now(), TimeZone::current());
+    if (Files::copy(*file_, backup)) {
+        Console::write("Kestramond: user defaults " + file_->string() +
+                       " could not be read; kept as " + backup.filename().string());
+    } else {
+        Console::write("Kestramond: user defaults " + file_->string() +
+                       " could not be read; changes stay in memory");
+        fileLocked_ = true;
+    }
+}
+
+void UserDefaults::store() {
+    if (!file_ || fileLocked_) return;
+    FileResult result = Files::createDirectories(file_->parent_path());
+    if (result) result = Files::writeAtomically(*file_, writeJsonPretty(values_) + "\n");
+    if (!result)
+        Console::write("Kestramond: could not save user defaults " + file_->string() + ": " +
+                       result.message());
+}
+
+void UserDefaults::changed(std::string_view key) {
+    NotificationCenter::default_().post(std::string(didChangeNotification),
+                                        {{"domain", domain_}, {"key", std::string(key)}});
+}
+
+std::optional<Json> UserDefaults::raw(std::string_view key) const {
+    std::lock_guard lock(mutex_);
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    return *it;
+}
+
+std::optional<UserDefaults::Value> UserDefaults::object(std::string_view key) const {
+    auto value = raw(key);
+    if (!value) return std::nullopt;
+    if (value->is_boolean()) return Value(value->get<bool>());
+    if (value->is_string()) return Value(value->get<std::string>());
+    if (value->is_number_float()) return Value(value->get<double>());
+    if (auto i = integer(key)) return Value(*i);
+    if (auto list = stringArray(key)) return Value(std::move(*list));
+    return std::nullopt;
+}
+
+std::optional<bool> UserDefaults::boolean(std::string_view key) const {
+    auto value = raw(key);
+    if (!value || !value->is_boolean()) return std::nullopt;
+    return value->get<bool>();
+}
+
+std::optional<std::int64_t> UserDefaults::integer(std::string_view key) const {
+    auto value = raw(key);
+    if (!value) return std::nullopt;
+    if (value->is_number_unsigned()) {
+        auto u = value->get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            return std::nullopt;
+        return static_cast<std::int64_t>(u);
+    }
+    if (value->is_number_integer()) return value->get<std::int64_t>();
+    if (value->is_number_float()) {
+        double d = value->get<double>();
+        if (d == std::trunc(d) && d >= -9.2e18 && d <= 9.2e18) return static_cast<std::int64_t>(d);
+    }
+    return std::nullopt;
+}
+
+std::optional<double> UserDefaults::doubleValue(std::string_view key) const {
+    auto value = raw(key);
+    if (!value || !value->is_number()) return std::nullopt;
+    return value->get<double>();
+}
+
+std::optional<std::string> UserDefaults::string(std::string_view key) const {
+    auto value = raw(key);
+    if (!value || !value->is_string()) return std::nullopt;
+    return value->get<std::string>();
+}
+
+std::optional<std::vector<std::string>> UserDefaults::stringArray(std::string_view key) const {
+    auto value = raw(key);
+    if (!value || !value->is_array()) return std::nullopt;
+    std::vector<std::string> list;
+    for (const auto& item : *value) {
+        if (!item.is_string()) return std::nullopt;
+        list.push_back(item.get<std::string>());
+    }
+    return list;
+}
+
+bool UserDefaults::contains(std::string_view key) const { return raw(key).has_value(); }
+
+void UserDefaults::set(std::string_view key, Value value) {
+    if (auto* d = std::get_if<double>(&value); d && !std::isfinite(*d)) return;
+    {
+        std::lock_guard lock(mutex_);
+        std::visit([&](auto&& v) { values_[std::string(key)] = v; }, value);
+        store();
+    }
+    changed(key);
+}
+
+void UserDefaults::remove(std::string_view key) {
+    {
+        std::lock_guard lock(mutex_);
+        auto it = values_.find(key);
+        if (it == values_.end()) return;
+        values_.erase(it);
+        store();
+    }
+    changed(key);
+}
+
+}  // namespace platform

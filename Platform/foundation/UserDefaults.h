@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "Platform/foundation/Coding.h"
+
+namespace platform {
+
+// Small typed settings by key, one domain per instance. An absent key reads as none, apart from
+// false, 0 or "". A persistent domain is one JSON object in a file, rewritten atomically at every
+// change; tests use in-memory domains. Every change posts `didChangeNotification` with the user
+// info "domain" and "key". Any thread.
+class UserDefaults {
+public:
+    using Value = std::variant<bool, std::int64_t, double, std::string, std::vector<std::string>>;
+    static constexpr std::string_view didChangeNotification = "UserDefaultsDidChange";
+
+    // The application's domain (the bundle identifier), stored under application support.
+    static UserDefaults& standard();
+    // Tests install their own standard domain; null goes back to the stored one, made afresh on
+    // next use.
+    static void setStandard(std::unique_ptr<UserDefaults> defaults);
+
+    static std::unique_ptr<UserDefaults> inMemory(std::string domain);
+    // Application support / "Preferences" / "<domain>.json".
+    static std::unique_ptr<UserDefaults> persistent(std::string domain);
+    static std::unique_ptr<UserDefaults> persistent(std::string domain, std::filesystem::path file);
+
+    const std::string& domain() const { return domain_; }
+
+    std::optional<Value> object(std::string_view key) const;
+    std::optional<bool> boolean(std::string_view key) const;
+    // An integer, or a whole number stored as a double.
+    std::optional<std::int64_t> integer(std::string_view key) const;
+    // Any number.
+    std::optional<double> doubleValue(std::string_view key) const;
+    std::optional<std::string> string(std::string_view key) const;
+    std::optional<std::vector<std::string>> stringArray(std::string_view key) const;
+    bool contains(std::string_view key) const;
+
+    // A double that is not finite is refused (nothing changes).
+    void set(std::string_view key, Value value);
+    void remove(std::string_view key);
+
+private:
+    UserDefaults(std::string domain, std::optional<std::filesystem::path> file);
+    void load();
+    void store();  // with mutex_ held
+    void changed(std::string_view key);
+    std::optional<Json> raw(std::string_view key) const;
+
+    std::string domain_;
+    std::optional<std::filesystem::path> file_;
+    mutable std::mutex mutex_;
+    Json values_ = Json::object();
+    // Set when the file on disk could not be read and could not be set aside: it is then never
+    // written, so nothing in it is lost.
+    bool fileLocked_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,261 @@
+#include "Platform/runtime/RunLoop.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <stdexcept>
+
+#include "Platform/runtime/Clock.h"
+
+namespace platform {
+
+namespace {
+
+// Timers a hair early still count as due, so that a test advancing by 0.1 three times reaches a
+// block scheduled 0.3 s ahead despite the rounding of the sums.
+constexpr double kDueTolerance = 1e-9;
+
+int pollTimeout(double seconds) {
+    if (std::isinf(seconds)) return -1;
+    if (seconds <= 0) return 0;
+    double ms = std::ceil(seconds * 1000.0);
+    return ms > 2.0e9 ? 2000000000 : static_cast<int>(ms);
+}
+
+}  // namespace
+
+RunLoop::RunLoop() {
+    wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (wakeFd_ < 0) throw std::runtime_error("RunLoop: eventfd failed");
+}
+
+RunLoop::~RunLoop() { close(wakeFd_); }
+
+RunLoop& RunLoop::main() {
+    // Never destroyed: blocks may still be posted to it while the process exits.
+    static RunLoop& loop = *new RunLoop;
+    return loop;
+}
+
+RunLoop& RunLoop::current() {
+    if (isMainThread()) return main();
+    thread_local std::unique_ptr<RunLoop> loop(new RunLoop);
+    return *loop;
+}
+
+bool RunLoop::isMainThread() { return gettid() == getpid(); }
+
+void RunLoop::perform(Block block) {
+    {
+        std::lock_guard lock(mutex_);
+        performed_.push_back(std::move(block));
+    }
+    wakeUp();
+}
+
+void RunLoop::wakeUp() {
+    std::uint64_t one = 1;
+    [[maybe_unused]] ssize_t n = write(wakeFd_, &one, sizeof one);
+}
+
+RunLoop::Id RunLoop::addTimer(double fireUptime, double interval, Block block) {
+    Id id;
+    {
+        std::lock_guard lock(mutex_);
+        id = nextId_++;
+        timers_.emplace(id, Timer{fireUptime, interval > 0 ? interval : 0,
+                                  std::make_shared<Block>(std::move(block))});
+        timerOrder_.emplace(fireUptime, id);
+    }
+    wakeUp();
+    return id;
+}
+
+void RunLoop::removeTimer(Id id) {
+    std::lock_guard lock(mutex_);
+    auto it = timers_.find(id);
+    if (it == timers_.end()) return;
+    timerOrder_.erase({it->second.fire, id});
+    timers_.erase(it);
+}
+
+bool RunLoop::hasTimer(Id id) const {
+    std::lock_guard lock(mutex_);
+    return timers_.count(id) != 0;
+}
+
+std::optional<double> RunLoop::nextTimerUptime() const {
+    std::lock_guard lock(mutex_);
+    if (timerOrder_.empty()) return std::nullopt;
+    return timerOrder_.begin()->first;
+}
+
+RunLoop::Id RunLoop::addBeforeWaitingObserver(int order, Block block) {
+    std::lock_guard lock(mutex_);
+    Id id = nextId_++;
+    Observer observer{order, id, std::make_shared<Block>(std::move(block))};
+    auto at = std::upper_bound(observers_.begin(), observers_.end(), order,
+                               [](int o, const Observer& e) { return o < e.order; });
+    observers_.insert(at, std::move(observer));
+    return id;
+}
+
+void RunLoop::removeObserver(Id id) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(observers_, [id](const Observer& o) { return o.id == id; });
+}
+
+RunLoop::Id RunLoop::addFdSource(int fd, Block onReady) {
+    Id id;
+    {
+        std::lock_guard lock(mutex_);
+        id = nextId_++;
+        sources_.emplace(id, Source{fd, std::make_shared<Block>(std::move(onReady))});
+    }
+    wakeUp();
+    return id;
+}
+
+void RunLoop::removeFdSource(Id id) {
+    std::lock_guard lock(mutex_);
+    sources_.erase(id);
+}
+
+void RunLoop::run() {
+    while (!stopped_.load()) runOnce(kForever);
+    stopped_.store(false);
+}
+
+void RunLoop::stop() {
+    stopped_.store(true);
+    wakeUp();
+}
+
+bool RunLoop::runOnce(double maxWaitSeconds) {
+    bool did = runPerformed();
+    did = fireDueTimers() || did;
+    double wait = maxWaitSeconds;
+    if (hasReadyWork() || stopped_.load()) {
+        wait = 0;
+    } else {
+        runObservers();
+        if (hasReadyWork()) {
+            wait = 0;
+        } else if (auto next = nextTimerUptime()) {
+            wait = std::min(wait, std::max(0.0, *next - Clock::shared().uptime()));
+        }
+    }
+    return pollSources(wait) || did;
+}
+
+void RunLoop::reset() {
+    std::lock_guard lock(mutex_);
+    performed_.clear();
+    timers_.clear();
+    timerOrder_.clear();
+    observers_.clear();
+    sources_.clear();
+    stopped_.store(false);
+}
+
+bool RunLoop::runPerformed() {
+    std::vector<Block> blocks;
+    {
+        std::lock_guard lock(mutex_);
+        blocks.swap(performed_);
+    }
+    for (auto& block : blocks) block();
+    return !blocks.empty();
+}
+
+bool RunLoop::fireDueTimers() {
+    bool fired = false;
+    double now = Clock::shared().uptime();
+    for (;;) {
+        std::shared_ptr<Block> block;
+        {
+            std::lock_guard lock(mutex_);
+            if (timerOrder_.empty()) break;
+            auto [fire, id] = *timerOrder_.begin();
+            if (fire > now + kDueTolerance) break;
+            timerOrder_.erase(timerOrder_.begin());
+            auto it = timers_.find(id);
+            block = it->second.block;
+            if (double interval = it->second.interval; interval > 0) {
+                double next = fire + interval;
+                if (next <= now + kDueTolerance)
+                    next = fire + interval * (std::floor((now - fire) / interval) + 1);
+                it->second.fire = next;
+                timerOrder_.emplace(next, id);
+            } else {
+                timers_.erase(it);
+            }
+        }
+        (*block)();
+        fired = true;
+    }
+    return fired;
+}
+
+bool RunLoop::hasReadyWork() const {
+    std::lock_guard lock(mutex_);
+    if (!performed_.empty()) return true;
+    return !timerOrder_.empty() &&
+           timerOrder_.begin()->first <= Clock::shared().uptime() + kDueTolerance;
+}
+
+void RunLoop::runObservers() {
+    std::vector<Observer> observers;
+    {
+        std::lock_guard lock(mutex_);
+        observers = observers_;
+    }
+    for (const auto& observer : observers) {
+        {
+            std::lock_guard lock(mutex_);
+            bool live = std::any_of(observers_.begin(), observers_.end(),
+                                    [&](const Observer& o) { return o.id == observer.id; });
+            if (!live) continue;
+        }
+        (*observer.block)();
+    }
+}
+
+bool RunLoop::pollSources(double waitSeconds) {
+    std::vector<pollfd> fds;
+    std::vector<Id> ids;
+    fds.push_back({wakeFd_, POLLIN, 0});
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [id, source] : sources_) {
+            fds.push_back({source.fd, POLLIN, 0});
+            ids.push_back(id);
+        }
+    }
+    int n = poll(fds.data(), fds.size(), pollTimeout(waitSeconds));
+    if (n <= 0) return false;
+    if (fds[0].revents) {
+        std::uint64_t count;
+        [[maybe_unused]] ssize_t r = read(wakeFd_, &count, sizeof count);
+    }
+    bool did = false;
+    for (std::size_t i = 1; i < fds.size(); ++i) {
+        if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        std::shared_ptr<Block> block;
+        {
+            // An earlier callback of this turn may have removed the source.
+            std::lock_guard lock(mutex_);
+            auto it = sources_.find(ids[i - 1]);
+            if (it == sources_.end()) continue;
+            block = it->second.block;
+        }
+        (*block)();
+        did = true;
+    }
+    return did;
+}
+
+}  // namespace platform

@@ -1,0 +1,102 @@
+#include "Platform/sim/Desktop.h"
+
+#include "Platform/foundation/Bundle.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+
+namespace platform::sim {
+
+namespace {
+
+std::atomic<Desktop*> installedDesktop{nullptr};
+
+}  // namespace
+
+Desktop& Desktop::current() {
+    if (Desktop* desktop = installedDesktop.load()) return *desktop;
+    // Nobody installed one: a standard desktop for the rest of the process.
+    static Desktop& fallback = *makeStandard().release();
+    Desktop* expected = nullptr;
+    installedDesktop.compare_exchange_strong(expected, &fallback);
+    return *installedDesktop.load();
+}
+
+void Desktop::install(Desktop* desktop) { installedDesktop.store(desktop); }
+
+Desktop::Desktop() : ownPid_(::getpid()), userId_(::getuid()) {}
+
+SimScreen Desktop::screen(Point origin, Size size, double scale) {
+    SimScreen s;
+    s.frame = Rect(origin, size);
+    s.visibleFrame = Rect(origin, Size(size.width, size.height - kMenuBarHeight));
+    s.scale = scale;
+    return s;
+}
+
+std::unique_ptr<Desktop> Desktop::makeStandard() {
+    auto desktop = std::make_unique<Desktop>();
+    desktop->addScreen(screen({0, 0}, {1512, 982}, 2));
+    desktop->apps_.push_back({kFinderPid, "com.apple.finder", "Finder",
+                              "/System/Library/CoreServices/Finder.app",
+                              "/System/Library/CoreServices/Finder.app/Contents/MacOS/Finder"});
+    desktop->apps_.push_back({desktop->nextPid_++, "com.apple.TextEdit", "TextEdit",
+                              "/System/Applications/TextEdit.app",
+                              "/System/Applications/TextEdit.app/Contents/MacOS/TextEdit"});
+    desktop->frontPid_ = desktop->apps_.back().pid;
+    return desktop;
+}
+
+RunningApp Desktop::launch(RunningApp app) {
+    if (app.pid == 0) app.pid = nextPid_++;
+    nextPid_ = std::max(nextPid_, app.pid + 1);
+    apps_.push_back(app);
+    journal_.record(AppLaunched{app.pid, app.bundleIdentifier});
+    return app;
+}
+
+bool Desktop::activate(pid_t pid) {
+    auto found = app(pid);
+    if (!found) return false;
+    frontPid_ = pid;
+    journal_.record(AppActivated{pid, found->bundleIdentifier});
+    return true;
+}
+
+bool Desktop::terminate(pid_t pid) {
+    auto it = std::find_if(apps_.begin(), apps_.end(), [&](const auto& a) { return a.pid == pid; });
+    if (it == apps_.end()) return false;
+    journal_.record(AppTerminated{pid, it->bundleIdentifier});
+    apps_.erase(it);
+    if (frontPid_ == pid) frontPid_ = app(kFinderPid) ? kFinderPid : 0;
+    return true;
+}
+
+std::optional<RunningApp> Desktop::app(pid_t pid) const {
+    for (const auto& a : apps_)
+        if (a.pid == pid) return a;
+    return std::nullopt;
+}
+
+std::optional<RunningApp> Desktop::frontApp() const { return app(frontPid_); }
+
+void Desktop::addProcess(const ProcessInfo& process) {
+    processes_.push_back(process);
+    nextPid_ = std::max(nextPid_, process.pid + 1);
+}
+
+bool Desktop::removeProcess(pid_t pid) {
+    return std::erase_if(processes_, [&](const auto& p) { return p.pid == pid; }) > 0;
+}
+
+std::vector<ProcessInfo> Desktop::processes() const {
+    std::vector<ProcessInfo> all;
+    all.push_back({ownPid_, Bundle::main().executablePath().string(), false, userId_});
+    for (const auto& a : apps_) all.push_back({a.pid, a.executablePath, false, userId_});
+    all.insert(all.end(), processes_.begin(), processes_.end());
+    return all;
+}
+
+}  // namespace platform::sim

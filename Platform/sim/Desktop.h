@@ -1,0 +1,93 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Platform/foundation/ProcessTable.h"
+#include "Platform/geometry/Rect.h"
+#include "Platform/sim/Journal.h"
+
+namespace platform::sim {
+
+// A display, in global coordinates with the origin at the bottom-left of the primary screen.
+struct SimScreen {
+    Rect frame;
+    Rect visibleFrame;  // the frame less the menu bar
+    double scale = 1;
+    bool operator==(const SimScreen&) const = default;
+};
+
+struct RunningApp {
+    pid_t pid = 0;
+    std::string bundleIdentifier;
+    std::string localizedName;
+    std::string bundlePath;
+    std::string executablePath;
+    bool operator==(const RunningApp&) const = default;
+};
+
+// The simulated desktop: screens, running apps and the front app, the machine's other processes,
+// and the journal of everything the program did to it. The executable runs on one; each test gets
+// a fresh one from the fixture. Main thread only, but for the journal.
+class Desktop {
+public:
+    static constexpr double kMenuBarHeight = 37;
+    static constexpr pid_t kFinderPid = 400;
+
+    // The installed desktop. One is installed for the whole run, by the executable or the fixture.
+    static Desktop& current();
+    static void install(Desktop* desktop);
+
+    // One 1512x982 screen at scale 2, the Finder and one front app (TextEdit).
+    static std::unique_ptr<Desktop> makeStandard();
+
+    Desktop();
+
+    const std::vector<SimScreen>& screens() const { return screens_; }
+    // The first screen holds the menu bar.
+    void addScreen(const SimScreen& screen) { screens_.push_back(screen); }
+    // A screen of `size` points at `origin`, its visible frame below the menu bar.
+    static SimScreen screen(Point origin, Size size, double scale);
+
+    // Adds a running app; a pid of 0 gets the next free one. Journals the launch.
+    RunningApp launch(RunningApp app);
+    // Makes the app the front app; false when no such app runs. Journals the activation.
+    bool activate(pid_t pid);
+    // Removes the app; the Finder comes to the front when the front app quits. Journals it.
+    bool terminate(pid_t pid);
+    std::vector<RunningApp> runningApps() const { return apps_; }
+    std::optional<RunningApp> app(pid_t pid) const;
+    std::optional<RunningApp> frontApp() const;
+
+    // Processes that are not apps (daemons, other users' programs), for the process table.
+    void addProcess(const ProcessInfo& process);
+    bool removeProcess(pid_t pid);
+    // Every process: this program's own, the apps (owned by the current user) and the added ones.
+    std::vector<ProcessInfo> processes() const;
+    // This program's own process as the process table reports it.
+    pid_t ownPid() const { return ownPid_; }
+    uid_t userId() const { return userId_; }
+    void setOwnProcess(pid_t pid, uid_t user) {
+        ownPid_ = pid;
+        userId_ = user;
+    }
+
+    Journal& journal() { return journal_; }
+    const Journal& journal() const { return journal_; }
+
+private:
+    std::vector<SimScreen> screens_;
+    std::vector<RunningApp> apps_;
+    std::vector<ProcessInfo> processes_;
+    pid_t frontPid_ = 0;
+    pid_t nextPid_ = 1001;
+    pid_t ownPid_;
+    uid_t userId_;
+    Journal journal_;
+};
+
+}  // namespace platform::sim

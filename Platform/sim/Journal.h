@@ -1,0 +1,90 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "Platform/foundation/Date.h"
+
+namespace platform::sim {
+
+// What the program did to the outside world, one typed record per effect.
+struct AppLaunched {
+    pid_t pid = 0;
+    std::string bundleIdentifier;
+    bool operator==(const AppLaunched&) const = default;
+};
+struct AppActivated {
+    pid_t pid = 0;
+    std::string bundleIdentifier;
+    bool operator==(const AppActivated&) const = default;
+};
+struct AppTerminated {
+    pid_t pid = 0;
+    std::string bundleIdentifier;
+    bool operator==(const AppTerminated&) const = default;
+};
+struct ProcessRan {
+    std::string executable;
+    std::vector<std::string> arguments;
+    bool operator==(const ProcessRan&) const = default;
+};
+struct ProcessSignalled {
+    pid_t pid = 0;
+    int signal = 0;
+    bool operator==(const ProcessSignalled&) const = default;
+};
+struct HttpRequested {
+    std::string method;
+    std::string url;
+    std::map<std::string, std::string> headers;
+    std::string body;
+    bool operator==(const HttpRequested&) const = default;
+};
+
+using Effect = std::variant<AppLaunched, AppActivated, AppTerminated, ProcessRan, ProcessSignalled,
+                            HttpRequested>;
+
+struct JournalEntry {
+    double uptime = 0;  // the clock's uptime when the effect happened
+    Date date;
+    Effect effect;
+};
+
+// The simulated desktop's record of effects, in the order they happened. Any thread.
+class Journal {
+public:
+    void record(Effect effect);
+    std::vector<JournalEntry> entries() const;
+    void clear();
+
+    // The effects of one kind, in order.
+    template <class T>
+    std::vector<T> effects() const {
+        std::lock_guard lock(mutex_);
+        std::vector<T> found;
+        for (const auto& entry : entries_)
+            if (const T* effect = std::get_if<T>(&entry.effect)) found.push_back(*effect);
+        return found;
+    }
+
+    // The entries of one kind with their times, in order.
+    template <class T>
+    std::vector<JournalEntry> entriesOf() const {
+        std::lock_guard lock(mutex_);
+        std::vector<JournalEntry> found;
+        for (const auto& entry : entries_)
+            if (std::holds_alternative<T>(entry.effect)) found.push_back(entry);
+        return found;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<JournalEntry> entries_;
+};
+
+}  // namespace platform::sim

@@ -1,0 +1,83 @@
+#include "Platform/sim/SimBackends.h"
+
+#include <csignal>
+
+#include "Platform/sim/Desktop.h"
+
+namespace platform::sim {
+
+// ---- SimProcess -----------------------------------------------------------------------------
+
+ProcessResult SimProcess::run(const ProcessRequest& request) {
+    desktop_.journal().record(ProcessRan{request.executable, request.arguments});
+    std::lock_guard lock(mutex_);
+    if (auto it = results_.find(request.executable); it != results_.end()) return it->second;
+    ProcessResult success;
+    success.exitStatus = 0;
+    return success;
+}
+
+void SimProcess::setResult(const std::string& executable, ProcessResult result) {
+    std::lock_guard lock(mutex_);
+    results_[executable] = std::move(result);
+}
+
+// ---- SimProcessTable ------------------------------------------------------------------------
+
+std::vector<pid_t> SimProcessTable::allProcessIds() const {
+    std::vector<pid_t> pids;
+    for (const auto& p : desktop_.processes()) pids.push_back(p.pid);
+    return pids;
+}
+
+std::optional<ProcessInfo> SimProcessTable::info(pid_t pid) const {
+    for (const auto& p : desktop_.processes())
+        if (p.pid == pid && !p.executablePath.empty()) return p;
+    return std::nullopt;
+}
+
+pid_t SimProcessTable::currentProcessId() const { return desktop_.ownPid(); }
+
+uid_t SimProcessTable::currentUserId() const { return desktop_.userId(); }
+
+bool SimProcessTable::sendSignal(pid_t pid, int signal) {
+    bool exists = false;
+    for (const auto& p : desktop_.processes()) exists = exists || p.pid == pid;
+    if (!exists || pid <= 0) return false;
+    if (signal == 0) return true;
+    desktop_.journal().record(ProcessSignalled{pid, signal});
+    if (signal == SIGTERM || signal == SIGKILL) {
+        if (!desktop_.terminate(pid)) desktop_.removeProcess(pid);
+    }
+    return true;
+}
+
+// ---- SimHttp --------------------------------------------------------------------------------
+
+HttpResult SimHttp::perform(const HttpRequest& request) {
+    desktop_.journal().record(
+        HttpRequested{request.method, request.url, request.headers, request.body});
+    Handler handler;
+    {
+        std::lock_guard lock(mutex_);
+        if (auto it = routes_.find({request.method, request.url}); it != routes_.end())
+            handler = it->second;
+    }
+    if (!handler) return HttpResult{std::nullopt, "no route for " + request.method + " " + request.url};
+    return handler(request);
+}
+
+void SimHttp::route(const std::string& method, const std::string& url, HttpResponse response) {
+    route(method, url, [response](const HttpRequest&) { return HttpResult{response, {}}; });
+}
+
+void SimHttp::route(const std::string& method, const std::string& url, Handler handler) {
+    std::lock_guard lock(mutex_);
+    routes_[{method, url}] = std::move(handler);
+}
+
+void SimHttp::fail(const std::string& method, const std::string& url, std::string error) {
+    route(method, url, [error](const HttpRequest&) { return HttpResult{std::nullopt, error}; });
+}
+
+}  // namespace platform::sim

@@ -1,0 +1,142 @@
+#include "Platform/testing/PlatformFixture.h"
+
+#include <chrono>
+#include <cstdlib>
+
+#include "Platform/foundation/Bundle.h"
+#include "Platform/foundation/Console.h"
+#include "Platform/foundation/Files.h"
+#include "Platform/foundation/NotificationCenter.h"
+#include "Platform/foundation/UserDefaults.h"
+#include "Platform/runtime/ResetHooks.h"
+#include "Platform/runtime/RunLoop.h"
+
+namespace platform::testing {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A loop that never settles (a block that always posts another) is a fault of the code under
+// test; stop after this many turns and say so.
+constexpr int kMaxIdleTurns = 100000;
+
+constexpr const char* kClearedVariables[] = {"XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME",
+                                             "XDG_STATE_HOME", "XDG_RUNTIME_DIR"};
+
+}  // namespace
+
+void runUntilIdle() {
+    for (int turn = 0; turn < kMaxIdleTurns; ++turn) {
+        bool ran = RunLoop::main().runOnce(0);
+        ran = SerialQueue::drainAll() || ran;
+        if (!ran) return;
+    }
+    ADD_FAILURE() << "the main run loop never became idle";
+}
+
+bool waitUntil(const std::function<bool()>& condition, double seconds) {
+    using Steady = std::chrono::steady_clock;
+    auto deadline = Steady::now() + std::chrono::duration_cast<Steady::duration>(
+                                        std::chrono::duration<double>(seconds));
+    for (;;) {
+        if (condition()) return true;
+        auto left = std::chrono::duration<double>(deadline - Steady::now()).count();
+        if (left <= 0) return false;
+        RunLoop::main().runOnce(std::min(left, 0.01));
+        SerialQueue::drainAll();
+    }
+}
+
+PlatformFixture::PlatformFixture() = default;
+PlatformFixture::~PlatformFixture() = default;
+
+void PlatformFixture::SetUp() {
+    // The sandbox sits in the real temporary folder, before TMPDIR moves into it.
+    std::string pattern = (fs::temp_directory_path() / "kestramond-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr) << "cannot create the test's temporary folder";
+    sandbox_ = pattern;
+    home_ = sandbox_ / "home";
+    fs::create_directories(home_);
+    fs::create_directories(sandbox_ / "tmp");
+    setEnvironment("HOME", home_.string());
+    setEnvironment("TMPDIR", (sandbox_ / "tmp").string());
+    for (const char* name : kClearedVariables) setEnvironment(name, std::nullopt);
+
+    Clock::install(&clock_);
+    savedQueueMode_ = SerialQueue::defaultMode();
+    SerialQueue::setDefaultMode(SerialQueue::Mode::manual);
+
+    desktop_ = sim::Desktop::makeStandard();
+    http_ = std::make_unique<sim::SimHttp>(*desktop_);
+    process_ = std::make_unique<sim::SimProcess>(*desktop_);
+    processTable_ = std::make_unique<sim::SimProcessTable>(*desktop_);
+    sim::Desktop::install(desktop_.get());
+    Http::install(http_.get());
+    Process::install(process_.get());
+    ProcessTable::install(processTable_.get());
+
+    resetProcessState();
+    Console::startCapturing();
+    ResetHooks::runAll();
+}
+
+void PlatformFixture::TearDown() {
+    // Subsystems let go of what they hold (folders under this HOME, observers, timers) first.
+    ResetHooks::runAll();
+    resetProcessState();
+    Console::stopCapturing();
+
+    ProcessTable::install(nullptr);
+    Process::install(nullptr);
+    Http::install(nullptr);
+    sim::Desktop::install(nullptr);
+    SerialQueue::setDefaultMode(savedQueueMode_);
+    Clock::install(nullptr);
+
+    for (auto& [name, value] : savedEnvironment_) {
+        if (value)
+            ::setenv(name.c_str(), value->c_str(), 1);
+        else
+            ::unsetenv(name.c_str());
+    }
+    savedEnvironment_.clear();
+    std::error_code ec;
+    if (!sandbox_.empty()) fs::remove_all(sandbox_, ec);
+}
+
+void PlatformFixture::resetProcessState() {
+    RunLoop::main().reset();
+    SerialQueue::resetAll();
+    FileFaults::clear();
+    NotificationCenter::default_().removeAllObservers();
+    UserDefaults::setStandard(UserDefaults::inMemory(Bundle::main().identifier()));
+    Bundle::main().reset();
+}
+
+void PlatformFixture::advance(double seconds) {
+    double target = clock_.uptime() + std::max(0.0, seconds);
+    runUntilIdle();
+    while (auto next = RunLoop::main().nextTimerUptime()) {
+        if (*next > target) break;
+        clock_.setUptime(*next);
+        runUntilIdle();
+    }
+    clock_.setUptime(target);
+    runUntilIdle();
+}
+
+std::vector<std::string> PlatformFixture::consoleLines() const { return Console::captured(); }
+
+void PlatformFixture::setEnvironment(const char* name, const std::optional<std::string>& value) {
+    if (!savedEnvironment_.count(name)) {
+        const char* old = std::getenv(name);
+        savedEnvironment_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+    }
+    if (value)
+        ::setenv(name, value->c_str(), 1);
+    else
+        ::unsetenv(name);
+}
+
+}  // namespace platform::testing

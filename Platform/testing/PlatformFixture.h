@@ -1,0 +1,80 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Platform/runtime/Clock.h"
+#include "Platform/runtime/SerialQueue.h"
+#include "Platform/sim/Desktop.h"
+#include "Platform/sim/SimBackends.h"
+
+namespace platform::testing {
+
+// Turns the main run loop, and drains the serial queues in manual mode, until nothing is left to
+// do at the current time. Blocks submitted meanwhile run too.
+void runUntilIdle();
+
+// Turns the main run loop (without moving the manual clock) until `condition` holds or `seconds`
+// of real time pass; returns whether it held. Only for waiting on real I/O: a thread, a file
+// event, a socket, a child process.
+bool waitUntil(const std::function<bool()>& condition, double seconds);
+
+// The base of every test that touches the platform. Each test gets, as a fresh process would:
+// - a manual clock (`advance`), the main run loop emptied, serial queues in manual mode;
+// - a fresh simulated desktop: one 1512x982 screen at scale 2, the Finder and one front app, with
+//   its simulated processes, process table and HTTP route table installed;
+// - a temporary HOME (and TMPDIR) of its own, with the XDG_* variables unset, so nothing reaches
+//   the real home folder;
+// - in-memory standard user defaults, no notification observers, no file faults, the bundle's
+//   built switches, console lines captured;
+// - every `platform::ResetHooks` hook run, before the test and after it.
+class PlatformFixture : public ::testing::Test {
+protected:
+    PlatformFixture();
+    ~PlatformFixture() override;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Moves the manual clock by `seconds`, firing every timer and delayed block that falls due,
+    // in order, each at its own time, and running what they post.
+    void advance(double seconds);
+    void runUntilIdle() { testing::runUntilIdle(); }
+    bool waitUntil(const std::function<bool()>& condition, double seconds) {
+        return testing::waitUntil(condition, seconds);
+    }
+
+    ManualClock& clock() { return clock_; }
+    sim::Desktop& desktop() { return *desktop_; }
+    sim::Journal& journal() { return desktop_->journal(); }
+    sim::SimHttp& http() { return *http_; }
+    sim::SimProcess& processes() { return *process_; }
+    sim::SimProcessTable& processTable() { return *processTable_; }
+    // The test's HOME folder (it exists, empty at the start).
+    const std::filesystem::path& home() const { return home_; }
+    // The lines written to the console so far.
+    std::vector<std::string> consoleLines() const;
+
+private:
+    void resetProcessState();
+    void setEnvironment(const char* name, const std::optional<std::string>& value);
+
+    ManualClock clock_;
+    std::unique_ptr<sim::Desktop> desktop_;
+    std::unique_ptr<sim::SimHttp> http_;
+    std::unique_ptr<sim::SimProcess> process_;
+    std::unique_ptr<sim::SimProcessTable> processTable_;
+    std::filesystem::path sandbox_;
+    std::filesystem::path home_;
+    std::map<std::string, std::optional<std::string>> savedEnvironment_;
+    SerialQueue::Mode savedQueueMode_ = SerialQueue::Mode::thread;
+};
+
+}  // namespace platform::testing
