@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -10,6 +11,10 @@ namespace platform {
 // A program to run: the executable's path and its arguments, passed as they are (never through a
 // shell, so no text in them can become a command).
 struct ProcessRequest {
+    ProcessRequest() = default;
+    ProcessRequest(std::string executablePath, std::vector<std::string> argumentList = {})
+        : executable(std::move(executablePath)), arguments(std::move(argumentList)) {}
+
     std::string executable;
     std::vector<std::string> arguments;
     // Extra environment entries ("NAME=value") on top of this process's environment.

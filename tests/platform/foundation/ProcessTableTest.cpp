@@ -1,0 +1,73 @@
+#include "Platform/foundation/ProcessTable.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+
+#include "Platform/foundation/Bundle.h"
+#include "Platform/foundation/Files.h"
+#include "Platform/testing/PlatformFixture.h"
+
+namespace {
+
+using platform::ProcProcessTable;
+namespace fs = std::filesystem;
+
+TEST(ProcProcessTable, FindsThisProcessWithItsExecutableAndOwner) {
+    ProcProcessTable table;
+    pid_t self = table.currentProcessId();
+    auto pids = table.allProcessIds();
+    EXPECT_NE(std::find(pids.begin(), pids.end(), self), pids.end());
+    auto info = table.info(self);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->executablePath, platform::Bundle::main().executablePath().string());
+    EXPECT_FALSE(info->executableReplaced);
+    EXPECT_EQ(info->owner, getuid());
+    EXPECT_FALSE(table.info(-1));
+    EXPECT_FALSE(table.sendSignal(0, SIGTERM));  // never the whole process group
+}
+
+// A program replaced on disk while it runs is still recognised by its path. The subject is a real
+// child process: a copy of cat, waiting on its input.
+class ProcProcessTableChild : public platform::testing::PlatformFixture {};
+
+TEST_F(ProcProcessTableChild, RecognisesAnExecutableRemovedSinceItStartedAndSignalsIt) {
+    fs::path program = home() / "Kestramond";
+    ASSERT_TRUE(platform::Files::copy("/bin/cat", program));
+    int input[2];
+    ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    pid_t child = -1;
+    ASSERT_EQ(posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(input[0]);
+
+    ProcProcessTable table;
+    ASSERT_TRUE(waitUntil([&] {
+        auto info = table.info(child);
+        return info && info->executablePath == program.string();
+    }, 10));
+    ASSERT_TRUE(platform::Files::remove(program));
+    auto info = table.info(child);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->executablePath, program.string());
+    EXPECT_TRUE(info->executableReplaced);
+
+    EXPECT_TRUE(table.sendSignal(child, SIGTERM));
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    close(input[1]);
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+#include "Platform/foundation/UserDefaults.h"
+
+#include "Platform/foundation/Files.h"
+#include "Platform/foundation/NotificationCenter.h"
+#include "Platform/foundation/Paths.h"
+#include "Platform/testing/PlatformFixture.h"
+
+namespace {
+
+using platform::Files;
+using platform::UserDefaults;
+using Strings = std::vector<std::string>;
+
+class UserDefaultsTest : public platform::testing::PlatformFixture {
+protected:
+    std::filesystem::path file() { return home() / "prefs" / "com.example.test.json"; }
+    std::unique_ptr<UserDefaults> open() {
+        return UserDefaults::persistent("com.example.test", file());
+    }
+};
+
+// Each kind of value: false, 0, "" and [] are values, not absence, in memory and after the file is
+// read again by a new instance.
+TEST_F(UserDefaultsTest, AbsentKeysDifferFromFalseAndZeroAndSurviveAReload) {
+    auto defaults = open();
+    {
+        defaults->set("diagnosticLog", false);
+        defaults->set("launchCount", std::int64_t{0});
+        defaults->set("crashPromptAt", 0.0);
+        defaults->set("scale", 2.0);
+        defaults->set("ratio", 0.75);
+        defaults->set("KestramondProbes", "");
+        defaults->set("recents", Strings{});
+        defaults->set("channels", Strings{"CHORD", "TRAIL"});
+        defaults->set("removed", true);
+        defaults->remove("removed");
+    }
+    auto reloaded = open();
+    for (const UserDefaults* d : {defaults.get(), reloaded.get()}) {
+        SCOPED_TRACE(d == defaults.get() ? "in memory" : "reloaded");
+        EXPECT_EQ(d->boolean("diagnosticLog"), false);
+        EXPECT_EQ(d->integer("launchCount"), 0);
+        EXPECT_EQ(d->doubleValue("crashPromptAt"), 0.0);
+        EXPECT_EQ(d->doubleValue("scale"), 2.0);
+        EXPECT_EQ(d->integer("scale"), 2);
+        EXPECT_EQ(d->doubleValue("ratio"), 0.75);
+        EXPECT_EQ(d->integer("ratio"), std::nullopt);
+        EXPECT_EQ(d->string("KestramondProbes"), "");
+        EXPECT_EQ(d->stringArray("recents"), Strings{});
+        EXPECT_EQ(d->stringArray("channels"), (Strings{"CHORD", "TRAIL"}));
+        for (const char* absent : {"removed", "neverSet"}) {
+            EXPECT_FALSE(d->contains(absent)) << absent;
+            EXPECT_EQ(d->boolean(absent), std::nullopt) << absent;
+            EXPECT_EQ(d->integer(absent), std::nullopt) << absent;
+            EXPECT_EQ(d->string(absent), std::nullopt) << absent;
+        }
+    }
+}
+
+TEST_F(UserDefaultsTest, AValueOfAnotherKindReadsAsAbsent) {
+    auto defaults = UserDefaults::inMemory("test");
+    defaults->set("flag", std::int64_t{1});
+    defaults->set("name", "Kestramond");
+    EXPECT_EQ(defaults->boolean("flag"), std::nullopt);
+    EXPECT_EQ(defaults->integer("name"), std::nullopt);
+    EXPECT_EQ(defaults->stringArray("name"), std::nullopt);
+    EXPECT_EQ(defaults->object("flag"), UserDefaults::Value(std::int64_t{1}));
+}
+
+TEST_F(UserDefaultsTest, NonFiniteDoublesAreRefused) {
+    auto defaults = UserDefaults::inMemory("test");
+    defaults->set("volume", 0.5);
+    defaults->set("volume", std::numeric_limits<double>::quiet_NaN());
+    defaults->set("volume", std::numeric_limits<double>::infinity());
+    EXPECT_EQ(defaults->doubleValue("volume"), 0.5);
+}
+
+TEST_F(UserDefaultsTest, ChangesPostANotificationNamingTheKey) {
+    std::vector<std::string> keys;
+    platform::NotificationCenter::default_().addObserver(
+        std::string(UserDefaults::didChangeNotification),
+        [&](const platform::Notification& n) { keys.push_back(n.value<std::string>("key").value_or("?")); });
+    auto defaults = UserDefaults::inMemory("test");
+    defaults->set("touchScopeOn", true);
+    defaults->remove("touchScopeOn");
+    defaults->remove("touchScopeOn");  // nothing to remove: no change
+    EXPECT_EQ(keys, (Strings{"touchScopeOn", "touchScopeOn"}));
+}
+
+// A file that does not parse is kept beside itself before anything replaces it.
+TEST_F(UserDefaultsTest, AnUnreadableFileIsKeptBeforeItIsReplaced) {
+    ASSERT_TRUE(Files::createDirectories(file().parent_path()));
+    ASSERT_TRUE(Files::write(file(), "{ broken"));
+    auto defaults = open();
+    defaults->set("calibrationDone", true);
+
+    auto names = Files::list(file().parent_path()).value_or(Strings{});
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0], "com.example.test.json");
+    EXPECT_EQ(names[1], "com.example.test.json.bak-decodefail-" +
+                            platform::backupStamp(clock().now(), platform::TimeZone::current()));
+    EXPECT_EQ(Files::read(file().parent_path() / names[1]).bytes, "{ broken");
+    EXPECT_EQ(open()->boolean("calibrationDone"), true);
+}
+
+TEST_F(UserDefaultsTest, StandardDomainLivesInApplicationSupportOutsideTests) {
+    // The fixture's standard domain is in memory: nothing reaches the disk.
+    UserDefaults::standard().set("diagnosticLog", true);
+    EXPECT_FALSE(Files::exists(platform::Paths::applicationSupport()));
+
+    auto stored = UserDefaults::persistent("com.kestramond.app");
+    stored->set("diagnosticLog", true);
+    EXPECT_TRUE(Files::exists(platform::Paths::applicationSupport() / "Preferences" /
+                              "com.kestramond.app.json"));
+}
+
+}  // namespace
