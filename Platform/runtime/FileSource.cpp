@@ -46,7 +46,8 @@ void FileSource::onReady() {
         if (n <= 0) break;
         for (char* p = buffer; p < buffer + n;) {
             auto* event = reinterpret_cast<inotify_event*>(p);
-            if (event->mask & IN_MODIFY) seen |= write;
+            // A full event queue lost something: report a change rather than nothing.
+            if (event->mask & (IN_MODIFY | IN_Q_OVERFLOW)) seen |= write;
             if (event->mask & IN_MOVE_SELF) seen |= rename;
             if (event->mask & (IN_DELETE_SELF | IN_IGNORED)) seen |= delete_;
             if (event->mask & IN_ATTRIB) {
