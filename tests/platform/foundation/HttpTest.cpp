@@ -105,22 +105,31 @@ TEST_F(CurlHttpTest, PlainHttpOnlyToLoopbackAndNoOtherSchemes) {
     }
 }
 
-TEST_F(CurlHttpTest, ResponsesOverTheLimitFail) {
-    HttpRequest request;
-    request.url = server.url("/big");
-    request.maxResponseBytes = 1000;
-    auto result = http.perform(request);
-    EXPECT_FALSE(result.ok());
-    EXPECT_EQ(result.error, "response larger than 1000 bytes");
-}
-
-TEST_F(CurlHttpTest, ATransferThatTakesTooLongTimesOut) {
-    HttpRequest request;
-    request.url = server.url("/slow");
-    request.timeoutSeconds = 0.3;
-    auto result = http.perform(request);
-    EXPECT_FALSE(result.ok());
-    EXPECT_FALSE(result.error.empty());
+TEST_F(CurlHttpTest, TransfersBeyondTheirLimitsFail) {
+    struct Case {
+        const char* name;
+        const char* path;
+        std::size_t maxResponseBytes;
+        double timeoutSeconds;
+        const char* error;  // null: any error text
+    };
+    const Case cases[] = {
+        {"body too large", "/big", 1000, 60, "response larger than 1000 bytes"},
+        {"too slow", "/slow", 1 << 20, 0.3, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpRequest request;
+        request.url = server.url(c.path);
+        request.maxResponseBytes = c.maxResponseBytes;
+        request.timeoutSeconds = c.timeoutSeconds;
+        auto result = http.perform(request);
+        EXPECT_FALSE(result.ok());
+        if (c.error)
+            EXPECT_EQ(result.error, c.error);
+        else
+            EXPECT_FALSE(result.error.empty());
+    }
 }
 
 }  // namespace
