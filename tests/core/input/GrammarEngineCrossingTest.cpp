@@ -14,18 +14,20 @@ Point at(double deg, double r) {
     return {r * std::cos(rad), r * std::sin(rad)};
 }
 
+// A pointer step from `prev` to `curr` (offsets from the ring centre) with the hand's direction.
+struct StepCase {
+    const char* name;
+    Point prev, curr;
+    std::optional<Point> hand;
+    bool expected;
+};
+
 TEST(GrammarEngineCrossing, CommitArc) {
     EXPECT_TRUE(GrammarEngine::crossingCommit(100 * 100, 101 * 101, 100)) << "from on the arc";
     EXPECT_FALSE(GrammarEngine::crossingCommit(101 * 101, 102 * 102, 100)) << "already outside";
     EXPECT_FALSE(GrammarEngine::crossingCommit(99 * 99, 100 * 100, 100)) << "onto the arc";
 
-    struct Case {
-        const char* name;
-        Point prev, curr;
-        std::optional<Point> hand;
-        bool expected;
-    };
-    const Case cases[] = {
+    const StepCase cases[] = {
         {"straight out", {0, -95}, {0, -105}, std::nullopt, true},
         {"inward", {0, -105}, {0, -95}, std::nullopt, false},
         {"out but sideways", {-30, -90}, {30, -96}, std::nullopt, false},
@@ -38,13 +40,7 @@ TEST(GrammarEngineCrossing, CommitArc) {
 }
 
 TEST(GrammarEngineCrossing, Outward) {
-    struct Case {
-        const char* name;
-        Point prev, curr;
-        std::optional<Point> hand;
-        bool expected;
-    };
-    const Case cases[] = {
+    const StepCase cases[] = {
         {"at the centre", {0, 0}, {0, 0.0005}, Point{0, 1}, false},
         {"a step of 0.5 is too short", {100, 0}, {100.5, 0}, std::nullopt, false},
         {"a step of 0.6 will do", {100, 0}, {100.6, 0}, std::nullopt, true},
