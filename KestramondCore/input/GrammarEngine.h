@@ -173,13 +173,14 @@ struct GrammarEngine {
     class PickerLane {
     public:
         enum Value : std::uint8_t { main, context, window, switcher };
+        constexpr PickerLane() = default;
         // Implicit both ways, so a lane reads and switches like its case.
         constexpr PickerLane(Value v) : value_(v) {}
         constexpr operator Value() const { return value_; }
         std::string_view displayName() const;
 
     private:
-        Value value_;
+        Value value_ = main;
     };
 
     // The lane a fire lands in: the compass carries the lane it was drilled into, if any.

@@ -14,6 +14,7 @@ class SafeguardBadge {
 public:
     enum Value : std::uint8_t { undo, hardPress, confirm, clickOnly };
 
+    constexpr SafeguardBadge() = default;
     // Implicit both ways, so a badge reads and switches like its case.
     constexpr SafeguardBadge(Value v) : value_(v) {}
     constexpr operator Value() const { return value_; }
@@ -37,7 +38,7 @@ public:
                                               bool reacting);
 
 private:
-    Value value_;
+    Value value_ = undo;
 };
 
 }  // namespace kestramond
