@@ -12,16 +12,16 @@ PadTapZones::Zone PadTapZones::zone(double x, double y) {
     return dx > 0 ? Zone::east : Zone::west;
 }
 
-std::optional<std::string_view> PadTapZones::lane(Zone zone) {
+std::optional<TriggerStep::Lane> PadTapZones::lane(Zone zone) {
     switch (zone) {
         case Zone::north:
-            return "context";
+            return TriggerStep::Lane::context;
         case Zone::east:
-            return "window";
+            return TriggerStep::Lane::window;
         case Zone::south:
-            return "main";
+            return TriggerStep::Lane::main;
         case Zone::west:
-            return "switcher";
+            return TriggerStep::Lane::switcher;
         case Zone::centre:
             break;
     }

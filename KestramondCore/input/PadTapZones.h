@@ -1,7 +1,8 @@
 #pragma once
 
 #include <optional>
-#include <string_view>
+
+#include "KestramondCore/input/TriggerStep.h"
 
 namespace kestramond {
 
@@ -15,9 +16,9 @@ struct PadTapZones {
 
     // A position that is not a number lies nowhere on the pad and counts as the centre.
     static Zone zone(double x, double y);
-    // The lane name a zone opens: "context", "window", "main", "switcher"; the centre opens none.
-    static std::optional<std::string_view> lane(Zone zone);
-    static std::optional<std::string_view> lane(double x, double y) { return lane(zone(x, y)); }
+    // The lane a zone opens; the centre opens none.
+    static std::optional<TriggerStep::Lane> lane(Zone zone);
+    static std::optional<TriggerStep::Lane> lane(double x, double y) { return lane(zone(x, y)); }
 };
 
 }  // namespace kestramond

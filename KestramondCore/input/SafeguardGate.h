@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include "KestramondCore/input/TriggerHint.h"
+
 namespace kestramond {
 
 // Whether a commit that did not come the way a guarded pill asks for is refused.
@@ -19,6 +21,10 @@ struct SafeguardGate {
         // The text the refusal shows.
         std::string_view message() const {
             return value_ == pressHarder ? "Press harder to trigger" : "Click to trigger";
+        }
+        // The hint shown with the refusal.
+        TriggerHint hint() const {
+            return value_ == pressHarder ? TriggerHint::pressHarder : TriggerHint::click;
         }
 
     private:

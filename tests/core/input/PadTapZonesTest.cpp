@@ -9,21 +9,22 @@ namespace {
 
 TEST(PadTapZones, ZonesAndLanes) {
     using Z = PadTapZones::Zone;
+    using L = TriggerStep::Lane;
     struct Case {
         const char* name;
         double x, y;
         Z zone;
-        std::optional<std::string_view> lane;
+        std::optional<TriggerStep::Lane> lane;
     };
     // y grows upward: the top edge is y = 1.
     const Case cases[] = {
         {"centre", 0.5, 0.6, Z::centre, std::nullopt},
-        {"north", 0.5, 0.7, Z::north, "context"},
-        {"a tie goes vertical", 0.8, 0.8, Z::north, "context"},
-        {"east", 0.9, 0.6, Z::east, "window"},
-        {"south", 0.5, 0.1, Z::south, "main"},
-        {"west", 0.1, 0.5, Z::west, "switcher"},
-        {"top edge", 0.5, 1, Z::north, "context"},
+        {"north", 0.5, 0.7, Z::north, L::context},
+        {"a tie goes vertical", 0.8, 0.8, Z::north, L::context},
+        {"east", 0.9, 0.6, Z::east, L::window},
+        {"south", 0.5, 0.1, Z::south, L::main},
+        {"west", 0.1, 0.5, Z::west, L::switcher},
+        {"top edge", 0.5, 1, Z::north, L::context},
         {"not a number", std::nan(""), 0.1, Z::centre, std::nullopt},
     };
     for (const auto& c : cases) {

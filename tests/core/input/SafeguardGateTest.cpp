@@ -30,6 +30,11 @@ TEST(SafeguardGate, Refusal) {
 
     EXPECT_EQ(R(R::pressHarder).message(), "Press harder to trigger");
     EXPECT_EQ(R(R::clickToTrigger).message(), "Click to trigger");
+    EXPECT_EQ(R(R::pressHarder).hint(), TriggerHint::pressHarder);
+    EXPECT_EQ(R(R::clickToTrigger).hint(), TriggerHint::click);
+    // The hint says what the refusal says.
+    EXPECT_EQ(R(R::pressHarder).hint().text(), R(R::pressHarder).message());
+    EXPECT_EQ(R(R::clickToTrigger).hint().text(), R(R::clickToTrigger).message());
 }
 
 TEST(SafeguardGate, KeyAsksYes) {
