@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -404,6 +405,10 @@ struct MenuLayers {
         return o;
     }
 };
+
+// The configuration's menus: menu key → menu.
+template <class Pill>
+using MenuDictionary = std::map<std::string, MenuLayers<Pill>>;
 
 template <class Pill>
 struct MenuLayers<Pill>::Normalized {
