@@ -36,8 +36,8 @@ constexpr std::array<Row, ActionType::caseCount> kRows{{
     {A::url, "url", "URL", "link", "Open link", true, false, true, "Open a link"},
     {A::shell, "shell", "Shell", "terminal", "Run shell", true, false, true,
      "Run a terminal command"},
-    {A::shortcut, "shortcut", "Apple Shortcut", "wand.and.stars", "Run Shortcut", true, false,
-     true, "Run a Shortcut from Apple's Shortcuts app"},
+    {A::shortcut, "shortcut", "Apple Shortcut", "wand.and.stars", "Run Shortcut", true, false, true,
+     "Run a Shortcut from Apple's Shortcuts app"},
     {A::applescript, "applescript", "AppleScript", "curlybraces", "Run AppleScript", false, false,
      true, "Run an AppleScript"},
     {A::sequence, "sequence", "Macro", "list.number", "", false, false, true,
@@ -64,8 +64,8 @@ constexpr std::array<Row, ActionType::caseCount> kRows{{
     {A::cancelConfirm, "cancelConfirm", "Cancel", "xmark", "", false, false, true, "Cancel"},
     {A::addPill, "addPill", "Add Pill", "plus", "", false, false, true,
      "Add a pill to an empty seat"},
-    {A::focusWindow, "focusWindow", "Go to Window", "macwindow.on.rectangle", "", false, true,
-     true, "Bring one window of an app to the front"},
+    {A::focusWindow, "focusWindow", "Go to Window", "macwindow.on.rectangle", "", false, true, true,
+     "Bring one window of an app to the front"},
     {A::system, "system", "System", "switch.2", "System key", false, false, true,
      "Toggle a system setting — mute, dark mode, Wi-Fi…"},
     {A::dial, "dial", "Dial", "dial.medium", "", false, true, true,
@@ -87,27 +87,31 @@ constexpr bool rowsInCaseOrder() {
 static_assert(rowsInCaseOrder());
 
 constexpr std::array<ActionType, ActionType::caseCount> kAllCases{
-    A::hotkey,    A::paste,     A::launch,    A::url,           A::shell,
-    A::shortcut,  A::applescript, A::sequence, A::notion,       A::file,
-    A::window,    A::layout,    A::submenu,   A::appContext,    A::appHotkey,
-    A::appSystem, A::settings,  A::cancelConfirm, A::addPill,   A::focusWindow,
-    A::system,    A::dial,      A::wait,      A::typeText,      A::runPill};
+    A::hotkey,    A::paste,       A::launch,        A::url,        A::shell,
+    A::shortcut,  A::applescript, A::sequence,      A::notion,     A::file,
+    A::window,    A::layout,      A::submenu,       A::appContext, A::appHotkey,
+    A::appSystem, A::settings,    A::cancelConfirm, A::addPill,    A::focusWindow,
+    A::system,    A::dial,        A::wait,          A::typeText,   A::runPill};
 
 constexpr std::array<ActionType, 3> kSwitchFamily{A::appContext, A::appHotkey, A::appSystem};
 
 constexpr std::array<ActionType, 17> kPickerList{
-    A::hotkey, A::paste, A::launch,      A::appContext, A::appHotkey, A::appSystem,
-    A::url,    A::shell, A::shortcut,    A::applescript, A::notion,   A::file,
-    A::window, A::layout, A::system,     A::dial,       A::submenu};
+    A::hotkey, A::paste,  A::launch,   A::appContext,  A::appHotkey, A::appSystem,
+    A::url,    A::shell,  A::shortcut, A::applescript, A::notion,    A::file,
+    A::window, A::layout, A::system,   A::dial,        A::submenu};
 
-constexpr std::array<ActionType, 16> kStepList{
-    A::hotkey,   A::paste,       A::launch, A::appHotkey, A::appSystem, A::url,
-    A::shell,    A::shortcut,    A::applescript, A::notion, A::file,    A::window,
-    A::system,   A::wait,        A::typeText, A::runPill};
+constexpr std::array<ActionType, 16> kStepList{A::hotkey,      A::paste,  A::launch,   A::appHotkey,
+                                               A::appSystem,   A::url,    A::shell,    A::shortcut,
+                                               A::applescript, A::notion, A::file,     A::window,
+                                               A::system,      A::wait,   A::typeText, A::runPill};
 
-const Row& row(ActionType t) { return kRows[static_cast<std::size_t>(static_cast<A::Case>(t))]; }
+const Row& row(ActionType t) {
+    return kRows[static_cast<std::size_t>(static_cast<A::Case>(t))];
+}
 
-bool blankTrimmed(std::string_view s) { return platform::text::trimSpacesAndTabs(s).empty(); }
+bool blankTrimmed(std::string_view s) {
+    return platform::text::trimSpacesAndTabs(s).empty();
+}
 
 constexpr std::string_view kFillIn = "Fill in what it does";
 constexpr std::string_view kChooseApp = "Choose an app";
@@ -126,21 +130,37 @@ std::optional<ActionType> ActionType::fromRawValue(std::string_view raw) {
     return std::nullopt;
 }
 
-std::span<const ActionType> ActionType::allCases() { return kAllCases; }
+std::span<const ActionType> ActionType::allCases() {
+    return kAllCases;
+}
 
-std::string_view ActionType::rawValue() const { return row(*this).raw; }
-std::string_view ActionType::displayName() const { return row(*this).displayName; }
-std::string_view ActionType::symbol() const { return row(*this).symbol; }
-std::string_view ActionType::blurb() const { return row(*this).blurb; }
+std::string_view ActionType::rawValue() const {
+    return row(*this).raw;
+}
+std::string_view ActionType::displayName() const {
+    return row(*this).displayName;
+}
+std::string_view ActionType::symbol() const {
+    return row(*this).symbol;
+}
+std::string_view ActionType::blurb() const {
+    return row(*this).blurb;
+}
 
 std::string_view ActionType::stepLabel() const {
     const Row& r = row(*this);
     return r.stepLabel.empty() ? r.displayName : r.stepLabel;
 }
 
-bool ActionType::undoAllowed() const { return row(*this).undoAllowed; }
-bool ActionType::carriesBundleId() const { return row(*this).carriesBundleId; }
-bool ActionType::storesValueInScript() const { return row(*this).storesValueInScript; }
+bool ActionType::undoAllowed() const {
+    return row(*this).undoAllowed;
+}
+bool ActionType::carriesBundleId() const {
+    return row(*this).carriesBundleId;
+}
+bool ActionType::storesValueInScript() const {
+    return row(*this).storesValueInScript;
+}
 
 bool ActionType::takesSteps() const {
     return std::find(kStepList.begin(), kStepList.end(), *this) != kStepList.end();
@@ -152,15 +172,24 @@ bool ActionType::isSwitchFamily() const {
 
 std::string_view ActionType::switchSubLabel() const {
     switch (value_) {
-        case appContext: return "Context";
-        case appSystem: return "System";
-        default: return "Shortcut";
+        case appContext:
+            return "Context";
+        case appSystem:
+            return "System";
+        default:
+            return "Shortcut";
     }
 }
 
-std::span<const ActionType> ActionType::switchFamily() { return kSwitchFamily; }
-std::span<const ActionType> ActionType::pickerList() { return kPickerList; }
-std::span<const ActionType> ActionType::stepList() { return kStepList; }
+std::span<const ActionType> ActionType::switchFamily() {
+    return kSwitchFamily;
+}
+std::span<const ActionType> ActionType::pickerList() {
+    return kPickerList;
+}
+std::span<const ActionType> ActionType::stepList() {
+    return kStepList;
+}
 
 std::vector<ActionType::PickerEntry> ActionType::groupedEntries() {
     std::vector<PickerEntry> out;

@@ -8,7 +8,9 @@
 
 namespace kestramond {
 
-int LayerRow::buttonCount(int layers) { return std::max(layers, 0) + 1; }
+int LayerRow::buttonCount(int layers) {
+    return std::max(layers, 0) + 1;
+}
 
 double LayerRow::offset(int index, int count, double pitch) {
     return pitch * (index - (count - 1) / 2.0);
@@ -28,9 +30,13 @@ std::optional<int> LayerRow::stepped(int from, int count, int by) {
     return static_cast<int>(r);
 }
 
-double LayerRow::viewY(double hubY, double lift) { return hubY + lift; }
+double LayerRow::viewY(double hubY, double lift) {
+    return hubY + lift;
+}
 
-double LayerRow::screenY(double hubY, double lift) { return hubY - lift; }
+double LayerRow::screenY(double hubY, double lift) {
+    return hubY - lift;
+}
 
 LayerRow::Extent LayerRow::union_(const Extent& a, const std::optional<Extent>& b) {
     if (!b) return a;
@@ -41,7 +47,9 @@ bool ArrangeLayerSwitch::allowed(bool dragLive, bool deleteCardUp) {
     return !dragLive && !deleteCardUp;
 }
 
-bool ArrangeLayerEdit::allowed(bool folderOnScreen) { return !folderOnScreen; }
+bool ArrangeLayerEdit::allowed(bool folderOnScreen) {
+    return !folderOnScreen;
+}
 
 ArrangeUndo::Route ArrangeUndo::route(bool structural, bool sameMenu, bool layerExists,
                                       bool layerShowing) {
@@ -53,7 +61,8 @@ ArrangeUndo::Route ArrangeUndo::route(bool structural, bool sameMenu, bool layer
 }
 
 bool LayerNames::echoesALane(std::string_view name, const std::vector<std::string>& laneNames) {
-    std::string wanted = platform::text::lowercased(platform::text::trimWhitespaceAndNewlines(name));
+    std::string wanted =
+        platform::text::lowercased(platform::text::trimWhitespaceAndNewlines(name));
     if (wanted.empty()) return false;
     return std::any_of(laneNames.begin(), laneNames.end(), [&](const std::string& lane) {
         return platform::text::lowercased(lane) == wanted;

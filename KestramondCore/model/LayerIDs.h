@@ -13,9 +13,9 @@ namespace kestramond {
 // derivation, so it never changes: the version-5 UUID of "menuKey#position" in `namespace_`.
 struct LayerIDs {
     // B0221881-5D7E-48B2-ACEC-560DC631AB5F, as bytes so it exists before any code runs.
-    static constexpr platform::Uuid namespace_{platform::Uuid::Bytes{
-        0xB0, 0x22, 0x18, 0x81, 0x5D, 0x7E, 0x48, 0xB2, 0xAC, 0xEC, 0x56, 0x0D, 0xC6, 0x31, 0xAB,
-        0x5F}};
+    static constexpr platform::Uuid namespace_{
+        platform::Uuid::Bytes{0xB0, 0x22, 0x18, 0x81, 0x5D, 0x7E, 0x48, 0xB2, 0xAC, 0xEC, 0x56,
+                              0x0D, 0xC6, 0x31, 0xAB, 0x5F}};
 
     // The id of the layer at `position` (0-based) of `menuKey`. Other id makers pass another
     // scope text in place of a menu key.

@@ -61,7 +61,9 @@ void walkValues(const Json* object, Tally t) {
 
 }  // namespace
 
-bool LayersCensus::equal() const { return sortedTexts(before) == sortedTexts(after); }
+bool LayersCensus::equal() const {
+    return sortedTexts(before) == sortedTexts(after);
+}
 
 std::vector<platform::Uuid> LayersCensus::duplicatesBefore() const {
     std::set<platform::Uuid> seen, again;
@@ -89,8 +91,7 @@ RawLayersCensus RawLayersCensus::count(const Json& legacy, const Json& migrated)
     if (deckPresent) walk(deck, in);
 
     Tally out{c.pillsOut, c.idsOut};
-    if (const Json* menus = member(migrated, "menus");
-        menus && menus->is_object()) {
+    if (const Json* menus = member(migrated, "menus"); menus && menus->is_object()) {
         for (const auto& [key, menu] : menus->items()) {
             const Json* layers = member(menu, "layers");
             if (!layers || !layers->is_array()) continue;
@@ -111,15 +112,19 @@ RawLayersCensus RawLayersCensus::count(const Json& legacy, const Json& migrated)
         if (n > 1) c.duplicatedInFile.push_back(id);
         auto it = countOut.find(id);
         int m = it == countOut.end() ? 0 : it->second;
-        if (m < n) c.missing.push_back(id);
-        else if (m > n) c.extra.push_back(id);
+        if (m < n)
+            c.missing.push_back(id);
+        else if (m > n)
+            c.extra.push_back(id);
     }
     for (const auto& [id, n] : countOut)
         if (!countIn.count(id)) c.unknown.push_back(id);
     return c;
 }
 
-int RawLayersCensus::idless() const { return pillsIn - static_cast<int>(idsIn.size()); }
+int RawLayersCensus::idless() const {
+    return pillsIn - static_cast<int>(idsIn.size());
+}
 
 bool RawLayersCensus::equal() const {
     return pillsIn == pillsOut && missing.empty() && extra.empty() &&

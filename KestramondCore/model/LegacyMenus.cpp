@@ -3,7 +3,9 @@
 namespace kestramond::detail {
 
 namespace {
-std::string_view onOff(bool flag) { return flag ? "on" : "off"; }
+std::string_view onOff(bool flag) {
+    return flag ? "on" : "off";
+}
 std::string text(std::initializer_list<std::string_view> parts) {
     std::string out;
     for (auto p : parts) out += p;
@@ -12,8 +14,8 @@ std::string text(std::initializer_list<std::string_view> parts) {
 }  // namespace
 
 std::string LegacyNotes::binding(std::string_view layer, std::string_view bundleId) {
-    return text({"universal: layer '", layer, "' was bound to ", bundleId,
-                 " — the binding is dropped"});
+    return text(
+        {"universal: layer '", layer, "' was bound to ", bundleId, " — the binding is dropped"});
 }
 
 std::string LegacyNotes::universalFlag(std::string_view layer, bool layerFlag, bool menuFlag) {
@@ -42,8 +44,8 @@ std::string LegacyNotes::windowFlag(bool layerFlag, bool menuFlag) {
 }
 
 std::string LegacyNotes::windowCount(std::size_t extraLayers) {
-    return text({"window: ", std::to_string(extraLayers),
-                 " extra Window layer(s) appended as layers 2…"});
+    return text(
+        {"window: ", std::to_string(extraLayers), " extra Window layer(s) appended as layers 2…"});
 }
 
 std::string LegacyNotes::appsRebuilt(std::size_t pins) {
@@ -52,17 +54,18 @@ std::string LegacyNotes::appsRebuilt(std::size_t pins) {
 }
 
 std::string LegacyNotes::factoryDeck(std::size_t pills) {
-    return text({"deck: absent → the factory ", std::to_string(pills),
-                 " (minted, outside the census)"});
+    return text(
+        {"deck: absent → the factory ", std::to_string(pills), " (minted, outside the census)"});
 }
 
 std::string LegacyNotes::created(std::string_view key, std::size_t pills) {
-    return text({key, ": absent → created (4 layers, ", std::to_string(pills),
-                 " pills on layer 1)"});
+    return text(
+        {key, ": absent → created (4 layers, ", std::to_string(pills), " pills on layer 1)"});
 }
 
 std::string LegacyNotes::duplicates(std::size_t ids) {
-    return text({std::to_string(ids), " id(s) were already duplicated in the file — reported, not fatal"});
+    return text(
+        {std::to_string(ids), " id(s) were already duplicated in the file — reported, not fatal"});
 }
 
 }  // namespace kestramond::detail

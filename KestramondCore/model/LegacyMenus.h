@@ -46,7 +46,7 @@ struct LegacyInput {
     std::vector<Pill> pinsRebuild;  // launcher pills rebuilt from pinned apps
     bool switcherFixedEight = false;
     std::optional<std::vector<Pill>> controlDeckSlices;  // absent: the file had no deck
-    std::vector<Pill> factoryDeck;                        // the built-in deck, for an absent one
+    std::vector<Pill> factoryDeck;                       // the built-in deck, for an absent one
     std::string windowLayerName = "Window";
 };
 
@@ -245,7 +245,8 @@ struct LegacyMenus {
         for (const auto& [key, menu] : out.menus) {
             auto minted = out.mintedLayers.find(key);
             for (std::size_t p = 0; p < menu.layers.size(); ++p)
-                if (minted == out.mintedLayers.end() || static_cast<std::size_t>(minted->second) != p)
+                if (minted == out.mintedLayers.end() ||
+                    static_cast<std::size_t>(minted->second) != p)
                     append(out.census.after, menu.layers[p].slices);
         }
         for (const auto& [key, pills] : out.sites) append(out.census.after, pills);
@@ -258,17 +259,16 @@ struct LegacyMenus {
     // Creates each of the four fixed menus that is missing (four layers, the seed on layer 1,
     // name-based ids); menus that exist are left as they are. One note per created menu.
     template <class Pill>
-    static std::vector<std::string> ensureFixedMenus(
-        MenuDictionary<Pill>& menus, const std::type_identity_t<Seed<Pill>>& seed) {
+    static std::vector<std::string> ensureFixedMenus(MenuDictionary<Pill>& menus,
+                                                     const std::type_identity_t<Seed<Pill>>& seed) {
         std::vector<std::string> notes;
         for (auto key : MenuStoreKey::fixed) {
             std::string k(key);
             if (menus.count(k)) continue;
             std::vector<Pill> pills = seed(key);
             std::size_t count = pills.size();
-            menus[k] = MenuLayers<Pill>::standardFirst(std::move(pills), "",
-                                                       MenuStoreKey::defaultFixedEight(key),
-                                                       LayerIDs::minter(key));
+            menus[k] = MenuLayers<Pill>::standardFirst(
+                std::move(pills), "", MenuStoreKey::defaultFixedEight(key), LayerIDs::minter(key));
             notes.push_back(detail::LegacyNotes::created(key, count));
         }
         return notes;

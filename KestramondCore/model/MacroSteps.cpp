@@ -27,8 +27,7 @@ const std::vector<ActionType>& editorKindList() {
                                                      A::wait,   A::typeText, A::runPill};
         std::vector<ActionType> out;
         for (ActionType t : ActionType::stepList())
-            if (std::find(rowOwned.begin(), rowOwned.end(), t) == rowOwned.end())
-                out.push_back(t);
+            if (std::find(rowOwned.begin(), rowOwned.end(), t) == rowOwned.end()) out.push_back(t);
         return out;
     }();
     return kinds;
@@ -111,12 +110,22 @@ bool StepPill::opensWindows(ActionType first, std::size_t followingSteps) {
     return first == A::launch && followingSteps == 0;
 }
 
-std::span<const ActionType> StepSeed::rowKinds() { return kRowKinds; }
-std::span<const ActionType> StepSeed::firstKinds() { return kFirstKinds; }
-std::span<const ActionType> StepSeed::listKinds() { return kListKinds; }
-std::span<const ActionType> StepSeed::editorKinds() { return editorKindList(); }
+std::span<const ActionType> StepSeed::rowKinds() {
+    return kRowKinds;
+}
+std::span<const ActionType> StepSeed::firstKinds() {
+    return kFirstKinds;
+}
+std::span<const ActionType> StepSeed::listKinds() {
+    return kListKinds;
+}
+std::span<const ActionType> StepSeed::editorKinds() {
+    return editorKindList();
+}
 
-std::string_view StepSeed::startValue(ActionType kind) { return kind == A::wait ? "500" : ""; }
+std::string_view StepSeed::startValue(ActionType kind) {
+    return kind == A::wait ? "500" : "";
+}
 
 std::string_view StepSeed::firstLabel(ActionType kind) {
     return kind == A::hotkey ? "Shortcut" : kind.stepLabel();

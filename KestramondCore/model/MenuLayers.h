@@ -33,17 +33,16 @@ namespace kestramond {
 template <class Pill>
 struct MenuLayer {
     platform::Uuid id;
-    std::string name;      // may be empty
-    std::string key;       // switches to this layer on the open ring; "1"…"9" by default, or empty
+    std::string name;  // may be empty
+    std::string key;   // switches to this layer on the open ring; "1"…"9" by default, or empty
     std::string focusKey;  // "option", "command", "control", "shift", or empty
     std::vector<Pill> slices;
 
     bool operator==(const MenuLayer&) const = default;
 
     // Missing keys take their defaults ("id" a new random id); a key of the wrong type fails.
-    static MenuLayer fromJSON(const platform::JsonReader& r)
-        requires platform::JsonDecodable<Pill>
-    {
+    static MenuLayer fromJSON(
+        const platform::JsonReader& r) requires platform::JsonDecodable<Pill> {
         MenuLayer layer;
         auto id = r.optional<platform::Uuid>("id");
         layer.id = id ? *id : platform::Uuid::random();
@@ -54,9 +53,7 @@ struct MenuLayer {
         return layer;
     }
 
-    platform::Json toJSON() const
-        requires platform::JsonEncodable<Pill>
-    {
+    platform::Json toJSON() const requires platform::JsonEncodable<Pill> {
         platform::Json o = platform::Json::object();
         o["id"] = platform::toJson(id);
         o["name"] = name;
@@ -72,7 +69,7 @@ template <class Pill>
 struct LayerRemoval {
     int index = 0;  // the removed layer's index before the removal
     MenuLayer<Pill> layer;
-    bool startMoved = false;  // it was the start layer; layer 1 is the start now
+    bool startMoved = false;   // it was the start layer; layer 1 is the start now
     platform::Uuid neighbour;  // the layer that takes the focus
 
     bool operator==(const LayerRemoval&) const = default;
@@ -130,8 +127,8 @@ struct MenuLayers {
         return menu;
     }
 
-    static MenuLayers standardFirst(std::vector<Pill> first, std::string name,
-                                    bool fixedEightSlots, const PositionIds& ids) {
+    static MenuLayers standardFirst(std::vector<Pill> first, std::string name, bool fixedEightSlots,
+                                    const PositionIds& ids) {
         std::vector<NamedSlices> entries;
         entries.push_back({std::move(name), std::move(first)});
         return standard(std::move(entries), fixedEightSlots, ids);
@@ -215,21 +212,19 @@ struct MenuLayers {
     // ---- seats --------------------------------------------------------------------------------
 
     // Switches between eight fixed seats and free seat order, reworking every layer's pills.
-    void setFixedEight(bool on)
-        requires DualListItem<Pill>
-    {
+    void setFixedEight(bool on) requires DualListItem<Pill> {
         fixedEightSlots = on;
         for (auto& l : layers) {
-            if (on) compactOntoGrid(l.slices);
-            else compactInSeatOrder(l.slices);
+            if (on)
+                compactOntoGrid(l.slices);
+            else
+                compactInSeatOrder(l.slices);
         }
     }
 
     // Gives every pill a seat 0…7 in list order: its own seat (or its index), clamped, else the
     // next free seat clockwise; a ninth pill and beyond share their clamped seat.
-    static void compactOntoGrid(std::vector<Pill>& pills)
-        requires DualListItem<Pill>
-    {
+    static void compactOntoGrid(std::vector<Pill>& pills) requires DualListItem<Pill> {
         bool taken[8] = {};
         for (std::size_t i = 0; i < pills.size(); ++i) {
             std::int64_t wanted = pills[i].slot ? *pills[i].slot : static_cast<std::int64_t>(i);
@@ -242,9 +237,7 @@ struct MenuLayers {
 
     // Reorders the pills by seat (a pill without one counting as its index); seats stay as they
     // were.
-    static void compactInSeatOrder(std::vector<Pill>& pills)
-        requires DualListItem<Pill>
-    {
+    static void compactInSeatOrder(std::vector<Pill>& pills) requires DualListItem<Pill> {
         std::vector<std::optional<int>> slots;
         slots.reserve(pills.size());
         for (const auto& p : pills) slots.push_back(p.slot);
@@ -296,7 +289,8 @@ struct MenuLayers {
         auto i = index(id);
         if (!i) return LayerKeyVerdict::noSuchLayer();
         std::string trimmed = detail::trimmedLayerKey(key);
-        if (trimmed == layers[static_cast<std::size_t>(*i)].key) return LayerKeyVerdict::unchanged();
+        if (trimmed == layers[static_cast<std::size_t>(*i)].key)
+            return LayerKeyVerdict::unchanged();
         if (trimmed.empty()) return LayerKeyVerdict::cleared();
         for (std::size_t j = 0; j < layers.size(); ++j)
             if (static_cast<int>(j) != *i && layers[j].key == trimmed)
@@ -363,9 +357,7 @@ struct MenuLayers {
 
     // The pills a removed layer leaves behind, each main pill (without its alternative) followed
     // by its alternative; blank seats and blank alternatives are dropped.
-    static std::vector<Pill> archive(const std::vector<Pill>& pills)
-        requires DualListItem<Pill>
-    {
+    static std::vector<Pill> archive(const std::vector<Pill>& pills) requires DualListItem<Pill> {
         std::vector<Pill> out;
         for (const auto& p : pills) {
             std::optional<Pill> alt = p.altItem();
@@ -382,22 +374,22 @@ struct MenuLayers {
     // ---- JSON ---------------------------------------------------------------------------------
 
     // Lenient only about missing keys; never repairs (run `normalized` afterwards).
-    static MenuLayers fromJSON(const platform::JsonReader& r)
-        requires platform::JsonDecodable<Pill>
-    {
+    static MenuLayers fromJSON(
+        const platform::JsonReader& r) requires platform::JsonDecodable<Pill> {
         MenuLayers menu;
         menu.layers = r.value<std::vector<MenuLayer<Pill>>>("layers", {});
         auto start = r.optional<platform::Uuid>("startLayerID");
-        if (start) menu.startLayerID = *start;
-        else if (!menu.layers.empty()) menu.startLayerID = menu.layers.front().id;
-        else menu.startLayerID = platform::Uuid::random();
+        if (start)
+            menu.startLayerID = *start;
+        else if (!menu.layers.empty())
+            menu.startLayerID = menu.layers.front().id;
+        else
+            menu.startLayerID = platform::Uuid::random();
         menu.fixedEightSlots = r.value<bool>("fixedEightSlots", true);
         return menu;
     }
 
-    platform::Json toJSON() const
-        requires platform::JsonEncodable<Pill>
-    {
+    platform::Json toJSON() const requires platform::JsonEncodable<Pill> {
         platform::Json o = platform::Json::object();
         o["layers"] = platform::toJson(layers);
         o["startLayerID"] = platform::toJson(startLayerID);

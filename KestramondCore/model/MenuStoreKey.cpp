@@ -24,10 +24,16 @@ std::optional<RingKind> MenuStoreKey::ringKind(std::string_view of) {
     return std::nullopt;
 }
 
-bool MenuStoreKey::isMenu(std::string_view key) { return ringKind(key).has_value(); }
+bool MenuStoreKey::isMenu(std::string_view key) {
+    return ringKind(key).has_value();
+}
 
-bool MenuStoreKey::isSite(std::string_view key) { return key.find('@') != std::string_view::npos; }
+bool MenuStoreKey::isSite(std::string_view key) {
+    return key.find('@') != std::string_view::npos;
+}
 
-bool MenuStoreKey::defaultFixedEight(std::string_view key) { return key != deck; }
+bool MenuStoreKey::defaultFixedEight(std::string_view key) {
+    return key != deck;
+}
 
 }  // namespace kestramond

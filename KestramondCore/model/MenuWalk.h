@@ -13,7 +13,7 @@ namespace kestramond {
 // group ascending; repeats collapse.
 struct MenuWalk {
     template <std::ranges::input_range Keys>
-        requires std::convertible_to<std::ranges::range_reference_t<Keys>, std::string_view>
+    requires std::convertible_to<std::ranges::range_reference_t<Keys>, std::string_view>
     static std::vector<std::string> order(const Keys& keys) {
         std::vector<std::string> all;
         for (auto&& k : keys) all.emplace_back(std::string_view(k));

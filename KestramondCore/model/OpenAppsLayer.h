@@ -25,8 +25,9 @@ struct OpenAppsLayer {
     static bool isOpenApps(bool menuIsLauncher, int layerIndex);
     // Every running app once: those activated recently (newest first), then the rest in
     // `running` order.
-    static std::vector<std::string> recencyOrder(const std::vector<std::string>& running,
-                                                 const std::vector<std::string>& activatedNewestFirst);
+    static std::vector<std::string> recencyOrder(
+        const std::vector<std::string>& running,
+        const std::vector<std::string>& activatedNewestFirst);
     // With more apps than seats the last seat holds the "more" folder; with one seat or none,
     // apps beyond the seats are dropped.
     static Seating seat(const std::vector<std::string>& apps, int seats);

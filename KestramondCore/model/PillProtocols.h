@@ -25,8 +25,8 @@ namespace kestramond {
 //   altPill()           the alternative, if any
 //   setAltPill(opt)     nothing removes the alternative
 template <class P>
-concept PillTree = std::copyable<P> && requires(P& p, const P& cp, std::vector<P> list,
-                                                std::optional<P> alt) {
+concept PillTree = std::copyable<P> &&
+    requires(P& p, const P& cp, std::vector<P> list, std::optional<P> alt) {
     { p.id } -> std::same_as<platform::Uuid&>;
     { cp.subPills() } -> std::convertible_to<std::vector<P>>;
     p.setSubPills(std::move(list));
@@ -55,10 +55,9 @@ concept DualListItem = std::copyable<P> && requires(P& p, const P& cp, std::opti
 // A pill's face (the lane identity rules that give a lane's pills a common look).
 //   faceChildren() is the optional it is: absent when the pill has no children.
 template <class P>
-concept LaneFace = std::copyable<P> && requires(P& p, const P& cp, std::string text,
-                                                std::optional<std::string> optText, bool flag,
-                                                std::optional<P> alt,
-                                                std::optional<std::vector<P>> children) {
+concept LaneFace = std::copyable<P> &&
+    requires(P& p, const P& cp, std::string text, std::optional<std::string> optText, bool flag,
+             std::optional<P> alt, std::optional<std::vector<P>> children) {
     { cp.faceIcon() } -> std::convertible_to<std::string>;
     p.setFaceIcon(std::move(text));
     { cp.faceHideLabel() } -> std::convertible_to<bool>;

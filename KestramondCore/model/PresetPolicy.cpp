@@ -19,17 +19,16 @@ std::string withoutTrailingSlash(std::string_view url) {
 }  // namespace
 
 const PresetPolicy::Names& PresetPolicy::allowedActionTypes() {
-    static const Names names{"hotkey",  "paste",      "launch",    "url",       "shortcut",
-                             "sequence", "notion",    "window",    "layout",    "submenu",
-                             "appContext", "appHotkey", "appSystem", "system",  "dial",
-                             "wait"};
+    static const Names names{"hotkey",    "paste",  "launch", "url",     "shortcut",   "sequence",
+                             "notion",    "window", "layout", "submenu", "appContext", "appHotkey",
+                             "appSystem", "system", "dial",   "wait"};
     return names;
 }
 
 const PresetPolicy::Names& PresetPolicy::blockedActionTypes() {
-    static const Names names{"shell",         "applescript", "file",        "setupContextual",
-                             "settings",      "cancelConfirm", "addPill",   "focusWindow",
-                             "typeText",      "runPill"};
+    static const Names names{"shell",    "applescript",   "file",    "setupContextual",
+                             "settings", "cancelConfirm", "addPill", "focusWindow",
+                             "typeText", "runPill"};
     return names;
 }
 

@@ -47,14 +47,31 @@ constexpr bool rowsInCaseOrder() {
 }
 static_assert(rowsInCaseOrder());
 
-constexpr std::array<SystemToggle, T::caseCount> kAllCases{
-    T::mute,         T::darkmode,        T::lock,         T::playpause,      T::wifi,
-    T::focus,        T::shortcutmap,     T::arrange,      T::next,           T::previous,
-    T::volumeUp,     T::volumeDown,      T::brightnessUp, T::brightnessDown, T::keyboardLightUp,
-    T::keyboardLightDown, T::launchpad,  T::missionControl, T::confetti,     T::layerFocus,
-    T::modifierOpens};
+constexpr std::array<SystemToggle, T::caseCount> kAllCases{T::mute,
+                                                           T::darkmode,
+                                                           T::lock,
+                                                           T::playpause,
+                                                           T::wifi,
+                                                           T::focus,
+                                                           T::shortcutmap,
+                                                           T::arrange,
+                                                           T::next,
+                                                           T::previous,
+                                                           T::volumeUp,
+                                                           T::volumeDown,
+                                                           T::brightnessUp,
+                                                           T::brightnessDown,
+                                                           T::keyboardLightUp,
+                                                           T::keyboardLightDown,
+                                                           T::launchpad,
+                                                           T::missionControl,
+                                                           T::confetti,
+                                                           T::layerFocus,
+                                                           T::modifierOpens};
 
-const Row& row(SystemToggle t) { return kRows[static_cast<std::size_t>(static_cast<T::Case>(t))]; }
+const Row& row(SystemToggle t) {
+    return kRows[static_cast<std::size_t>(static_cast<T::Case>(t))];
+}
 
 }  // namespace
 
@@ -64,7 +81,9 @@ std::optional<SystemToggle> SystemToggle::fromRawValue(std::string_view raw) {
     return std::nullopt;
 }
 
-std::span<const SystemToggle> SystemToggle::allCases() { return kAllCases; }
+std::span<const SystemToggle> SystemToggle::allCases() {
+    return kAllCases;
+}
 
 std::span<const SystemToggle> SystemToggle::offered() {
     // `modifierOpens` is the last case.
@@ -78,9 +97,17 @@ std::optional<SystemToggle> SystemToggle::from(std::string_view script) {
     return fromRawValue(script);
 }
 
-std::string_view SystemToggle::rawValue() const { return row(*this).raw; }
-std::string_view SystemToggle::displayName() const { return row(*this).displayName; }
-std::string_view SystemToggle::symbol() const { return row(*this).symbol; }
-bool SystemToggle::actsInRing() const { return value_ == arrange; }
+std::string_view SystemToggle::rawValue() const {
+    return row(*this).raw;
+}
+std::string_view SystemToggle::displayName() const {
+    return row(*this).displayName;
+}
+std::string_view SystemToggle::symbol() const {
+    return row(*this).symbol;
+}
+bool SystemToggle::actsInRing() const {
+    return value_ == arrange;
+}
 
 }  // namespace kestramond

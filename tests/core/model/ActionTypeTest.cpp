@@ -63,7 +63,8 @@ TEST(ActionType, EveryKindWithItsProperties) {
         {"settings", "Settings", "gearshape", "Settings", 0, 0, 1, 0, 0, 0,
          "Open Kestramond's settings"},
         {"cancelConfirm", "Cancel", "xmark", "Cancel", 0, 0, 1, 0, 0, 0, "Cancel"},
-        {"addPill", "Add Pill", "plus", "Add Pill", 0, 0, 1, 0, 0, 0, "Add a pill to an empty seat"},
+        {"addPill", "Add Pill", "plus", "Add Pill", 0, 0, 1, 0, 0, 0,
+         "Add a pill to an empty seat"},
         {"focusWindow", "Go to Window", "macwindow.on.rectangle", "Go to Window", 0, 1, 1, 0, 0, 0,
          "Bring one window of an app to the front"},
         {"system", "System", "switch.2", "System key", 0, 0, 1, 1, 15, 13,
@@ -111,10 +112,10 @@ TEST(ActionType, SwitchFamilyAndPickerEntries) {
     auto entries = A::groupedEntries();
     std::vector<std::string_view> tags;
     for (const auto& e : entries) tags.push_back(e.tag);
-    EXPECT_EQ(tags, (std::vector<std::string_view>{"hotkey", "paste", "launch", "switch", "url",
-                                                   "shell", "shortcut", "applescript", "notion",
-                                                   "file", "window", "layout", "system", "dial",
-                                                   "submenu"}));
+    EXPECT_EQ(tags,
+              (std::vector<std::string_view>{"hotkey", "paste", "launch", "switch", "url", "shell",
+                                             "shortcut", "applescript", "notion", "file", "window",
+                                             "layout", "system", "dial", "submenu"}));
     EXPECT_EQ(entries[3], (A::PickerEntry{"switch", "Switch", "arrow.triangle.branch"}));
     EXPECT_EQ(entries[1], (A::PickerEntry{"paste", "Text", "doc.on.clipboard"}));
 }
@@ -194,8 +195,10 @@ TEST(ActionType, MissingPrompts) {
     };
     for (const auto& c : cases) {
         auto got = c.kind.missing(c.hotkey, c.bundleId, c.script, c.regions);
-        if (c.expected) EXPECT_EQ(got, std::string_view(c.expected)) << c.name;
-        else EXPECT_EQ(got, std::nullopt) << c.name;
+        if (c.expected)
+            EXPECT_EQ(got, std::string_view(c.expected)) << c.name;
+        else
+            EXPECT_EQ(got, std::nullopt) << c.name;
         EXPECT_EQ(c.kind.isComplete(c.hotkey, c.bundleId, c.script, c.regions), !c.expected)
             << c.name;
     }
@@ -207,14 +210,29 @@ TEST(ScriptNumber, ReadsTheWholeTextOrNothing) {
         std::optional<double> expected;
     };
     const Case cases[] = {
-        {"500", 500},    {"-20", -20},  {"+1.5", 1.5},          {".5", 0.5},
-        {"1e3", 1000},   {"0x10", 16},  {"", std::nullopt},     {" 1", std::nullopt},
-        {"\n1", std::nullopt}, {"1 ", std::nullopt}, {"1,5", std::nullopt}, {"INF", std::nullopt},
-        {"-infinity", std::nullopt}, {"nan(1)", std::nullopt}, {"1e400", std::nullopt},
+        {"500", 500},
+        {"-20", -20},
+        {"+1.5", 1.5},
+        {".5", 0.5},
+        {"1e3", 1000},
+        {"0x10", 16},
+        {"", std::nullopt},
+        {" 1", std::nullopt},
+        {"\n1", std::nullopt},
+        {"1 ", std::nullopt},
+        {"1,5", std::nullopt},
+        {"INF", std::nullopt},
+        {"-infinity", std::nullopt},
+        {"nan(1)", std::nullopt},
+        {"1e400", std::nullopt},
         {"abc", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(scriptNumber(c.text), c.expected) << c.text;
-    EXPECT_EQ(scriptNumber(std::string_view("12\0" "3", 4)), std::nullopt) << "embedded NUL";
+    EXPECT_EQ(scriptNumber(std::string_view("12\0"
+                                            "3",
+                                            4)),
+              std::nullopt)
+        << "embedded NUL";
 }
 
 TEST(SystemToggle, EveryToggleWithItsTexts) {

@@ -146,10 +146,10 @@ TEST(LayerStructure, RestoreBringsBackLayersAndKeepsTodaysPills) {
     saved.layers[0].focusKey = "option";
 
     Menu current = saved;
-    current.removeLayer(uid("L2"));                                 // deleted since
+    current.removeLayer(uid("L2"));                                               // deleted since
     current.add("Added", {pill("new")}, [](std::string_view) { return false; });  // added since
     current.renameLayer(uid("L1"), "Renamed");
-    current.layers[0].slices = {pill("edited")};                   // edited since
+    current.layers[0].slices = {pill("edited")};  // edited since
     current.startLayerID = uid("L1");
     current.fixedEightSlots = false;
 
@@ -210,9 +210,15 @@ TEST(LayerRowGeometry, CountsOffsetsExtentsAndSteps) {
         std::optional<int> expected;
     };
     const Case cases[] = {
-        {0, 4, -1, 3},           {3, 4, 1, 0},         {1, 4, 6, 3},
-        {1, 4, -9, 0},           {0, 1, 1, std::nullopt}, {1, 4, 0, std::nullopt},
-        {-1, 4, 1, std::nullopt}, {4, 4, 1, std::nullopt}, {3, 4, INT32_MAX, 2},
+        {0, 4, -1, 3},
+        {3, 4, 1, 0},
+        {1, 4, 6, 3},
+        {1, 4, -9, 0},
+        {0, 1, 1, std::nullopt},
+        {1, 4, 0, std::nullopt},
+        {-1, 4, 1, std::nullopt},
+        {4, 4, 1, std::nullopt},
+        {3, 4, INT32_MAX, 2},
         {0, 4, INT32_MIN, 0},
     };
     for (const auto& c : cases)
@@ -233,7 +239,7 @@ TEST(ArrangeGates, SwitchEditAndUndoRoutes) {
         R expected;
     };
     const Case cases[] = {
-        {true, false, true, true, R::otherMenu},   {false, false, false, false, R::otherMenu},
+        {true, false, true, true, R::otherMenu},    {false, false, false, false, R::otherMenu},
         {true, true, false, false, R::restoreMenu}, {false, true, true, true, R::here},
         {false, true, true, false, R::switchFirst}, {false, true, false, true, R::gone},
     };

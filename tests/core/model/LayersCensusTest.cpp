@@ -28,7 +28,9 @@ TEST(LayersCensus, EqualWhenTheSameIdsOccurTheSameNumberOfTimes) {
 }
 
 // Short ids for readable JSON; the census upper-cases whatever string it finds.
-Json pill(const char* id) { return Json{{"id", id}, {"label", ""}}; }
+Json pill(const char* id) {
+    return Json{{"id", id}, {"label", ""}};
+}
 
 TEST(RawLayersCensus, CountsEveryDepthOfTheOldFile) {
     struct Case {
@@ -100,17 +102,23 @@ TEST(RawLayersCensus, MintedFirstLayersAreLeftOut) {
     };
     const Case cases[] = {
         {"empty switcher: the apps menu's first layer is minted",
-         {{"switcherSlices", Json::array()}}, "apps", 1},
-        {"a switcher with pills counts it", {{"switcherSlices", Json::array({pill("new")})}},
-         "apps", 2},
+         {{"switcherSlices", Json::array()}},
+         "apps",
+         1},
+        {"a switcher with pills counts it",
+         {{"switcherSlices", Json::array({pill("new")})}},
+         "apps",
+         2},
         {"a present empty deck counts the deck's first layer",
-         {{"controlDeckSlices", Json::array()}}, "deck", 2},
+         {{"controlDeckSlices", Json::array()}},
+         "deck",
+         2},
         {"no deck: the factory deck is minted", Json::object(), "deck", 1},
         {"other menus always count", Json::object(), "universal", 2},
     };
     for (const auto& c : cases) {
-        auto census =
-            RawLayersCensus::count(c.legacy, migratedWith(c.menu, {minted, Json::array({pill("k")})}));
+        auto census = RawLayersCensus::count(
+            c.legacy, migratedWith(c.menu, {minted, Json::array({pill("k")})}));
         EXPECT_EQ(census.pillsOut, c.pillsOut) << c.name;
     }
     // Site lists count on the migrated side.
@@ -129,19 +137,61 @@ TEST(RawLayersCensus, Verdicts) {
     };
     Json idless = Json{{"label", "no id"}};
     const Case cases[] = {
-        {"same ids in another order", {pill("a"), pill("b")}, {pill("b"), pill("a")}, {}, {}, {},
-         {}, true},
-        {"twice before and after: reported only", {pill("a"), pill("a")}, {pill("a"), pill("a")},
-         {}, {}, {}, {"A"}, true},
-        {"once before, twice after", {pill("a"), pill("b")}, {pill("a"), pill("a"), pill("b")}, {},
-         {"A"}, {}, {}, false},
-        {"lost in the move", {pill("a"), pill("b")}, {pill("b"), pill("c")}, {"A"}, {}, {"C"}, {},
+        {"same ids in another order",
+         {pill("a"), pill("b")},
+         {pill("b"), pill("a")},
+         {},
+         {},
+         {},
+         {},
+         true},
+        {"twice before and after: reported only",
+         {pill("a"), pill("a")},
+         {pill("a"), pill("a")},
+         {},
+         {},
+         {},
+         {"A"},
+         true},
+        {"once before, twice after",
+         {pill("a"), pill("b")},
+         {pill("a"), pill("a"), pill("b")},
+         {},
+         {"A"},
+         {},
+         {},
          false},
-        {"an unknown id without id-less pills", {pill("a")}, {pill("b")}, {"A"}, {}, {"B"}, {},
+        {"lost in the move",
+         {pill("a"), pill("b")},
+         {pill("b"), pill("c")},
+         {"A"},
+         {},
+         {"C"},
+         {},
          false},
-        {"an unknown id is fine when the old file had id-less pills", {pill("a"), idless},
-         {pill("a"), pill("fresh")}, {}, {}, {"FRESH"}, {}, true},
-        {"id-less pills still need equal counts", {pill("a"), idless}, {pill("a")}, {}, {}, {}, {},
+        {"an unknown id without id-less pills",
+         {pill("a")},
+         {pill("b")},
+         {"A"},
+         {},
+         {"B"},
+         {},
+         false},
+        {"an unknown id is fine when the old file had id-less pills",
+         {pill("a"), idless},
+         {pill("a"), pill("fresh")},
+         {},
+         {},
+         {"FRESH"},
+         {},
+         true},
+        {"id-less pills still need equal counts",
+         {pill("a"), idless},
+         {pill("a")},
+         {},
+         {},
+         {},
+         {},
          false},
         {"case does not matter", {pill("ab")}, {pill("AB")}, {}, {}, {}, {}, true},
     };

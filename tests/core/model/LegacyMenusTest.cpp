@@ -70,15 +70,14 @@ Input inputFrom(const Json& old) {
         JsonReader layers = r["layers"];
         for (std::size_t i = 0; i < layers.size(); ++i) {
             JsonReader l = layers.at(i);
-            in.layers.push_back({l.required<std::string>("name"),
-                                 l.optional<std::string>("appBundleId"),
-                                 l.value<bool>("isContextual", false),
-                                 l.value<bool>("fixedEightSlots", false),
-                                 l.value<std::vector<TestPill>>("slices", {})});
+            in.layers.push_back(
+                {l.required<std::string>("name"), l.optional<std::string>("appBundleId"),
+                 l.value<bool>("isContextual", false), l.value<bool>("fixedEightSlots", false),
+                 l.value<std::vector<TestPill>>("slices", {})});
         }
     } else if (r.contains("slices")) {
-        in.layers.push_back({"Universal", std::nullopt, false, false,
-                             r.required<std::vector<TestPill>>("slices")});
+        in.layers.push_back(
+            {"Universal", std::nullopt, false, false, r.required<std::vector<TestPill>>("slices")});
     }
     in.contextual = r.value<std::map<std::string, std::vector<TestPill>>>("contextualSlices", {});
     in.contextualFixedEight = r.value<std::map<std::string, bool>>("contextualFixedEightSlots", {});
@@ -102,7 +101,8 @@ Json writtenBack(const Migration& m) {
     Json menus = Json::object(), sites = Json::object();
     for (const auto& [key, menu] : m.menus) menus[key] = menu.toJSON();
     for (const auto& [key, pills] : m.sites) sites[key] = platform::toJson(pills);
-    return platform::parseJson(platform::writeJsonPretty({{"menus", menus}, {"siteSlices", sites}}));
+    return platform::parseJson(
+        platform::writeJsonPretty({{"menus", menus}, {"siteSlices", sites}}));
 }
 
 TEST(LegacyMenus, FixtureMovesAnOldFileIntoLayers) {
@@ -219,17 +219,18 @@ TEST(LegacyMenus, WindowLayersAndTheirFlags) {
     EXPECT_EQ(window.layers[2].name, "");
     // A contextual layer named "Window" is a contextual layer.
     EXPECT_EQ(labelsOf(m.menus.at("ctx:com.apple.Safari").layers[1].slices), Names{"ctx"});
-    EXPECT_EQ(m.notes[0],
-              "a stored contextual layer 'Window' (1 pills) → an extra layer of ctx:com.apple.Safari");
-    EXPECT_EQ(m.notes[1], "fixed-8 disagreement: an extra Window layer was off, the menu takes "
-                          "layer 1's on");
+    EXPECT_EQ(
+        m.notes[0],
+        "a stored contextual layer 'Window' (1 pills) → an extra layer of ctx:com.apple.Safari");
+    EXPECT_EQ(m.notes[1],
+              "fixed-8 disagreement: an extra Window layer was off, the menu takes "
+              "layer 1's on");
     EXPECT_EQ(m.notes[2], "window: 1 extra Window layer(s) appended as layers 2…");
 }
 
 TEST(LegacyMenus, StoredContextualLayers) {
     Input in;
-    in.layers = {layer("Play", {pill("p")}),
-                 contextual("Tools", "com.a", {pill("t")}),
+    in.layers = {layer("Play", {pill("p")}), contextual("Tools", "com.a", {pill("t")}),
                  contextual("Lonely", "com.b", {pill("l")}),
                  contextual("Site", "com.c@x.org", {pill("s")}),
                  contextual("Blank app", "", {pill("b")})};
@@ -249,8 +250,9 @@ TEST(LegacyMenus, StoredContextualLayers) {
     EXPECT_EQ(layerNames(m.menus.at("universal")), (Names{"Play", "Site", "Blank app", ""}));
     EXPECT_EQ(labelsOf(m.sites.at("com.c@x.org")), Names{"site"});
     EXPECT_FALSE(m.menus.count("ctx:com.c@x.org"));
-    EXPECT_EQ(m.notes[2], "a stored contextual layer 'Site' with no app (1 pills) → an extra "
-                          "universal layer");
+    EXPECT_EQ(m.notes[2],
+              "a stored contextual layer 'Site' with no app (1 pills) → an extra "
+              "universal layer");
 }
 
 TEST(LegacyMenus, SwitcherAndDeck) {
@@ -263,11 +265,26 @@ TEST(LegacyMenus, SwitcherAndDeck) {
     };
     const Case cases[] = {
         {"switcher pills move, deck present but empty",
-         {pill("s")}, {pill("pin")}, std::vector<TestPill>{}, {"s"}, {}, {}},
+         {pill("s")},
+         {pill("pin")},
+         std::vector<TestPill>{},
+         {"s"},
+         {},
+         {}},
         {"pins rebuild an empty switcher, the factory deck fills an absent one",
-         {}, {pill("pin")}, std::nullopt, {"pin"}, {"Lock", "Mute"}, {{"apps", 0}, {"deck", 0}}},
+         {},
+         {pill("pin")},
+         std::nullopt,
+         {"pin"},
+         {"Lock", "Mute"},
+         {{"apps", 0}, {"deck", 0}}},
         {"neither: apps is created from its (empty) seed",
-         {}, {}, std::vector<TestPill>{pill("d")}, {}, {"d"}, {}},
+         {},
+         {},
+         std::vector<TestPill>{pill("d")},
+         {},
+         {"d"},
+         {}},
     };
     for (const auto& c : cases) {
         Input in;

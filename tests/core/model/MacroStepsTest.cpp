@@ -90,8 +90,8 @@ TEST(StepTarget, NearestEarlierStepThatBringsAnAppForward) {
         std::optional<std::string> expected;
     };
     const Case cases[] = {
-        {0, fire},          {1, "com.first"}, {3, "com.first"},  // the empty launch is skipped
-        {4, "com.first"},   {5, "com.switch"}, {99, "com.switch"}, {-1, fire},
+        {0, fire},        {1, "com.first"},  {3, "com.first"},  // the empty launch is skipped
+        {4, "com.first"}, {5, "com.switch"}, {99, "com.switch"}, {-1, fire},
     };
     for (const auto& c : cases)
         EXPECT_EQ(StepTarget::app(c.index, kinds, bundles, fire), c.expected) << c.index;
@@ -132,7 +132,8 @@ TEST(StepSeed, KindListsAndStarts) {
               (Names{"paste", "typeText", "hotkey", "wait", "launch", "runPill"}));
     EXPECT_EQ(raw(StepSeed::firstKinds()),
               (Names{"hotkey", "paste", "typeText", "wait", "launch", "runPill"}));
-    EXPECT_EQ(raw(StepSeed::listKinds()), (Names{"hotkey", "paste", "typeText", "wait", "runPill"}));
+    EXPECT_EQ(raw(StepSeed::listKinds()),
+              (Names{"hotkey", "paste", "typeText", "wait", "runPill"}));
     EXPECT_EQ(raw(StepSeed::editorKinds()),
               (Names{"appHotkey", "appSystem", "url", "shell", "shortcut", "applescript", "notion",
                      "file", "window", "system"}));
@@ -149,8 +150,8 @@ TEST(MacroConversion, OldStepsBecomeTypedSteps) {
         const char* old;
         std::optional<A> type;
     };
-    const Kind kinds[] = {{"key", A::hotkey},  {"text", A::paste},  {"type", A::typeText},
-                          {"wait", A::wait},   {"app", A::launch},  {"pill", A::runPill},
+    const Kind kinds[] = {{"key", A::hotkey},    {"text", A::paste},      {"type", A::typeText},
+                          {"wait", A::wait},     {"app", A::launch},      {"pill", A::runPill},
                           {"Key", std::nullopt}, {"shell", std::nullopt}, {"", std::nullopt}};
     for (const auto& k : kinds) EXPECT_EQ(MacroConversion::type(k.old), k.type) << k.old;
 

@@ -17,7 +17,9 @@ using Menu = MenuLayers<TestPill>;
 using Layer = MenuLayer<TestPill>;
 using platform::Uuid;
 
-Menu decode(std::string_view json) { return platform::decodeJson<Menu>(json); }
+Menu decode(std::string_view json) {
+    return platform::decodeJson<Menu>(json);
+}
 
 std::vector<std::string> keysOf(const Menu& m) {
     std::vector<std::string> out;
@@ -170,8 +172,10 @@ TEST(MenuLayersNormalized, EmptyMenuGetsOneLayerAndAStart) {
 TEST(MenuLayersNormalized, RepeatedIdsAreReMintedAndTheFirstHolderKeepsIt) {
     Uuid shared = uid("shared");
     Menu m;
-    m.layers = {{shared, "a", "1", "", {}}, {shared, "b", "2", "", {}},
-                {uid("third"), "c", "3", "", {}}, {shared, "d", "4", "", {}}};
+    m.layers = {{shared, "a", "1", "", {}},
+                {shared, "b", "2", "", {}},
+                {uid("third"), "c", "3", "", {}},
+                {shared, "d", "4", "", {}}};
     m.startLayerID = shared;
     // The mint first offers an id another layer already has; it is drawn again.
     ScriptedMint mint{{uid("third"), uid("fresh1"), uid("fresh2")}};
@@ -199,14 +203,15 @@ TEST(MenuLayersNormalized, MissingStartMovesToLayerOneAndSoundMenusStayQuiet) {
 
 TEST(MenuLayersAdd, NextFreeKeySkipsTakenAndReservedDigits) {
     Menu m;
-    m.layers = {{uid("a"), "", "1", "", {}}, {uid("b"), "", "2", "", {}},
-                {uid("c"), "", "4", "", {}}};
+    m.layers = {
+        {uid("a"), "", "1", "", {}}, {uid("b"), "", "2", "", {}}, {uid("c"), "", "4", "", {}}};
     EXPECT_EQ(m.nextFreeKey([](std::string_view k) { return k == "3"; }), "5");
     EXPECT_EQ(m.nextFreeKey(noneReserved), "3");
     EXPECT_EQ(m.nextFreeKey([](std::string_view) { return true; }), "");
 
     Menu full;
-    for (int i = 0; i < 9; ++i) full.layers.push_back({Uuid::random(), "", LayerKeys::digit(i), "", {}});
+    for (int i = 0; i < 9; ++i)
+        full.layers.push_back({Uuid::random(), "", LayerKeys::digit(i), "", {}});
     EXPECT_EQ(full.nextFreeKey(noneReserved), "");
 }
 
@@ -248,7 +253,8 @@ TEST(MenuLayersSeats, CompactOntoGrid) {
         {"ten pills: the ninth and tenth share seat 7",
          {none, none, none, none, none, none, none, none, none, none},
          {0, 1, 2, 3, 4, 5, 6, 7, 7, 7}},
-        {"nine with seats: the last wraps all the way round", {0, 1, 2, 3, 4, 5, 6, 7, 3},
+        {"nine with seats: the last wraps all the way round",
+         {0, 1, 2, 3, 4, 5, 6, 7, 3},
          {0, 1, 2, 3, 4, 5, 6, 7, 3}},
     };
     for (const auto& c : cases) {

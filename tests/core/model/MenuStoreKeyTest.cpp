@@ -56,8 +56,8 @@ TEST(RingKind, RawValuesInOrder) {
 
 TEST(MenuWalk, FixedThenContextsThenTheRestEachAscending) {
     using Keys = std::vector<std::string>;
-    EXPECT_EQ(MenuWalk::order(Keys{"ctx:com.z", "deck", "other", "ctx:com.B", "deck",
-                                   "universal", "com.apple.Safari@a.com", "ctx:com.a"}),
+    EXPECT_EQ(MenuWalk::order(Keys{"ctx:com.z", "deck", "other", "ctx:com.B", "deck", "universal",
+                                   "com.apple.Safari@a.com", "ctx:com.a"}),
               (Keys{"universal", "deck", "ctx:com.B", "ctx:com.a", "ctx:com.z",
                     "com.apple.Safari@a.com", "other"}));
     EXPECT_EQ(MenuWalk::order(Keys{}), Keys{});
@@ -76,10 +76,10 @@ TEST(LayerRef, JsonNeedsBothKeys) {
     EXPECT_EQ(std::hash<LayerRef>{}(ref), std::hash<LayerRef>{}(LayerRef{ref}));
     EXPECT_NE(ref, (LayerRef{"universal", ref.layerID}));
 
-    for (const char* bad : {R"({"menu": "universal"})",
-                            R"({"menu": "universal", "layerID": "not-a-uuid"})",
-                            R"({"layerID": "AF811933-26EF-5BE1-AB55-648C562AA9AF"})",
-                            R"({"menu": null, "layerID": "AF811933-26EF-5BE1-AB55-648C562AA9AF"})"})
+    for (const char* bad :
+         {R"({"menu": "universal"})", R"({"menu": "universal", "layerID": "not-a-uuid"})",
+          R"({"layerID": "AF811933-26EF-5BE1-AB55-648C562AA9AF"})",
+          R"({"menu": null, "layerID": "AF811933-26EF-5BE1-AB55-648C562AA9AF"})"})
         EXPECT_THROW(platform::decodeJson<LayerRef>(bad), platform::DecodingError) << bad;
 }
 
@@ -99,8 +99,8 @@ TEST(RingSourceAndEmptyRing, Decisions) {
         RingSource expected;
     };
     const Case cases[] = {
-        {true, true, true, RingSource::hubAlone},   {true, false, false, RingSource::hubAlone},
-        {false, false, true, RingSource::setUp},    {false, true, true, RingSource::stored},
+        {true, true, true, RingSource::hubAlone},  {true, false, false, RingSource::hubAlone},
+        {false, false, true, RingSource::setUp},   {false, true, true, RingSource::stored},
         {false, false, false, RingSource::stored},
     };
     for (const auto& c : cases)

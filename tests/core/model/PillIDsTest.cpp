@@ -8,11 +8,11 @@
 namespace kestramond {
 namespace {
 
+using platform::Uuid;
 using testing::pill;
 using testing::ScriptedMint;
 using testing::TestPill;
 using testing::uid;
-using platform::Uuid;
 using Ids = std::vector<Uuid>;
 
 TEST(PillIDs, AllWalksChildrenBeforeTheAlternative) {
@@ -28,7 +28,8 @@ TEST(PillIDs, AllWalksChildrenBeforeTheAlternative) {
 }
 
 TEST(PillIDs, RemintReplacesTakenIdsAtEveryDepth) {
-    std::vector<TestPill> distinct{pill("a").withChildren({pill("b")}), pill("c").withAlt(pill("d"))};
+    std::vector<TestPill> distinct{pill("a").withChildren({pill("b")}),
+                                   pill("c").withAlt(pill("d"))};
     auto before = distinct;
     std::unordered_set<Uuid> taken;
     EXPECT_EQ(PillIDs::remint(distinct, taken), 0);
@@ -74,8 +75,8 @@ TEST(LayoutScope, KeysAndLayerScopes) {
 TEST(LayoutScope, MigratesOldMenuScopes) {
     MenuDictionary<TestPill> menus;
     menus["deck"] = MenuLayers<TestPill>::standard({}, false, LayerIDs::minter("deck"));
-    auto universal = MenuLayers<TestPill>::standard({{"Play", {}}, {"Work", {}}, {"Work", {}}}, true,
-                                                    LayerIDs::minter("universal"));
+    auto universal = MenuLayers<TestPill>::standard({{"Play", {}}, {"Work", {}}, {"Work", {}}},
+                                                    true, LayerIDs::minter("universal"));
     universal.startLayerID = universal.layers[2].id;
     menus["universal"] = universal;
     menus["ctx:com.apple.mail"] = MenuLayers<TestPill>{};  // no layers
@@ -97,9 +98,9 @@ TEST(LayoutScope, MigratesOldMenuScopes) {
         {"window", scope("window", 0)},
         {"universal", std::nullopt},
         {"deck", std::nullopt},
-        {"apps", std::nullopt},                    // no such menu
-        {"ctx:com.apple.Safari", std::nullopt},    // no such menu
-        {"ctx:com.apple.mail", std::nullopt},      // a menu without layers
+        {"apps", std::nullopt},                  // no such menu
+        {"ctx:com.apple.Safari", std::nullopt},  // no such menu
+        {"ctx:com.apple.mail", std::nullopt},    // a menu without layers
         {"somewhere else", std::nullopt},
         {stale, stale},
     };

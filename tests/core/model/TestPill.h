@@ -21,7 +21,8 @@ namespace kestramond::testing {
 
 // A readable, stable id per name, so expectations can name pills instead of UUIDs.
 inline platform::Uuid uid(std::string_view name) {
-    static const platform::Uuid ns = platform::Uuid::fromString("6F1B0C2E-8D4A-4F31-9E57-0A2B3C4D5E6F");
+    static const platform::Uuid ns =
+        platform::Uuid::fromString("6F1B0C2E-8D4A-4F31-9E57-0A2B3C4D5E6F");
     return platform::Uuid::nameBased(ns, name);
 }
 
@@ -71,8 +72,10 @@ struct TestPill {
         return altBox->front();
     }
     void setAltPill(std::optional<TestPill> alt) {
-        if (alt) altBox = std::vector<TestPill>{std::move(*alt)};
-        else altBox.reset();
+        if (alt)
+            altBox = std::vector<TestPill>{std::move(*alt)};
+        else
+            altBox.reset();
     }
 
     // ---- DualListItem ----
