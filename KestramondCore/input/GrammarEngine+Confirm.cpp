@@ -160,9 +160,6 @@ double GrammarEngine::HubSwallow::vanishAt(double hubRadius, double orbit, doubl
 
 // ---- Veil ---------------------------------------------------------------------------------------
 
-const GrammarEngine::CurvePoints GrammarEngine::VeilMotion::fadeOut = reversed(fadeIn);
-const GrammarEngine::CurvePoints GrammarEngine::VeilMotion::shrink = reversed(grow);
-
 double GrammarEngine::VeilMotion::closeLength(double from, double hubRadius, double orbit,
                                               double pill, double speed) {
     return closeSpan(from, hubRadius, orbit, pill, speed, lead);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "KestramondCore/layout/TimingCurve.h"
 #include "Platform/geometry/Point.h"
 
 namespace kestramond {
@@ -310,21 +311,14 @@ struct GrammarEngine {
         static double vanishAt(double hubRadius, double orbit, double pill);
     };
 
-    // Control points (x1, y1, x2, y2) of a cubic timing curve from (0, 0) to (1, 1).
-    using CurvePoints = std::array<double, 4>;
-    // The same curve run backwards in time.
-    static constexpr CurvePoints reversed(const CurvePoints& c) {
-        return {1 - c[2], 1 - c[3], 1 - c[0], 1 - c[1]};
-    }
-
     struct VeilMotion {
         static constexpr double arrival = 0.32;
         static constexpr double lead = 1.0 / 60;
 
-        static constexpr CurvePoints fadeIn{0.42, 0, 0.58, 1};  // ease in, ease out
-        static constexpr CurvePoints grow{0, 0, 0.58, 1};       // ease out
-        static const CurvePoints fadeOut;                       // fadeIn reversed
-        static const CurvePoints shrink;                        // grow reversed
+        static constexpr TimingCurve fadeIn = TimingCurve::easeInEaseOut;
+        static constexpr TimingCurve grow = TimingCurve::easeOut;
+        static constexpr TimingCurve fadeOut = TimingCurve::easeInEaseOut.reversed();
+        static constexpr TimingCurve shrink = TimingCurve::easeOut.reversed();
 
         // How long the veil's close lasts so that it ends with the pills'; `speed` is the
         // animation speed factor, floored at 0.01.

@@ -135,14 +135,10 @@ TEST(EmergenceSize, CloseTimeAndVeil) {
 }
 
 TEST(VeilMotion, Curves) {
-    using C = GrammarEngine::CurvePoints;
-    auto expectCurve = [](const C& got, const C& want, const char* name) {
-        for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(got[i], want[i]) << name << " " << i;
-    };
-    expectCurve(Veil::fadeIn, {0.42, 0, 0.58, 1}, "fadeIn");
-    expectCurve(Veil::grow, {0, 0, 0.58, 1}, "grow");
-    expectCurve(Veil::fadeOut, {0.42, 0, 0.58, 1}, "fadeOut");
-    expectCurve(Veil::shrink, {0.42, 0, 1, 1}, "shrink");
+    EXPECT_EQ(Veil::fadeIn, TimingCurve(0.42, 0, 0.58, 1));
+    EXPECT_EQ(Veil::grow, TimingCurve(0, 0, 0.58, 1));
+    EXPECT_EQ(Veil::fadeOut, TimingCurve(0.42, 0, 0.58, 1));
+    EXPECT_EQ(Veil::shrink, TimingCurve(0.42, 0, 1, 1));
 }
 
 }  // namespace
