@@ -1,0 +1,54 @@
+#include "Kestramond/actions/AppName.h"
+
+#include <map>
+#include <mutex>
+
+namespace kestramond {
+
+namespace {
+
+struct State {
+    std::mutex lock;
+    std::map<std::string, std::string> installed;
+    std::vector<std::string> asked;
+};
+
+State& state() {
+    static State* s = new State;  // leaked: nothing runs during static destruction
+    return *s;
+}
+
+// "com.example.Notes" reads as "Notes".
+std::string nameFromIdentifier(const std::string& bundleId) {
+    auto dot = bundleId.rfind('.');
+    std::string last = dot == std::string::npos ? bundleId : bundleId.substr(dot + 1);
+    return last.empty() ? bundleId : last;
+}
+
+}  // namespace
+
+std::string AppName::display(const std::string& bundleId) {
+    std::lock_guard guard(state().lock);
+    state().asked.push_back(bundleId);
+    auto it = state().installed.find(bundleId);
+    if (it != state().installed.end()) return it->second;
+    return nameFromIdentifier(bundleId);
+}
+
+void AppName::registerInstalled(const std::string& bundleId, const std::string& name) {
+    std::lock_guard guard(state().lock);
+    state().installed[bundleId] = name;
+}
+
+std::vector<std::string> AppName::asked() {
+    std::lock_guard guard(state().lock);
+    return state().asked;
+}
+
+void AppName::reset() {
+    std::lock_guard guard(state().lock);
+    state().installed.clear();
+    state().asked.clear();
+}
+
+}  // namespace kestramond

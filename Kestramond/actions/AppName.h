@@ -1,0 +1,22 @@
+#pragma once
+
+// Stand-in for the app-name lookup until the action executors are built: names that tests
+// register stand for installed apps, any other identifier gets a name made from itself, and
+// every asked identifier is recorded.
+
+#include <string>
+#include <vector>
+
+namespace kestramond {
+
+struct AppName {
+    // The display name of the app with this bundle identifier; never empty for a non-empty id.
+    static std::string display(const std::string& bundleId);
+
+    // Test seams of the stand-in.
+    static void registerInstalled(const std::string& bundleId, const std::string& name);
+    static std::vector<std::string> asked();
+    static void reset();
+};
+
+}  // namespace kestramond

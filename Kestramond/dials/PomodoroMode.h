@@ -1,0 +1,22 @@
+#pragma once
+
+// What the Pomodoro timer does at the end of a block: ring until stopped, or move on.
+
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "Platform/foundation/Coding.h"
+
+namespace kestramond {
+
+enum class PomodoroMode { manual, auto_ };
+
+}  // namespace kestramond
+
+template <>
+struct platform::EnumTable<kestramond::PomodoroMode> {
+    using E = kestramond::PomodoroMode;
+    static constexpr std::array entries{std::pair{E::manual, std::string_view{"manual"}},
+                                        std::pair{E::auto_, std::string_view{"auto"}}};
+};

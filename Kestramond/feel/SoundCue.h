@@ -1,0 +1,23 @@
+#pragma once
+
+// Sound cues by their stable ids. Only the rule that folds the retired per-menu open cues into
+// the one open cue lives here so far; the cues' voices and playback come with the sound kit.
+
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+
+namespace kestramond {
+
+struct SoundCue {
+    // The id every open of a ring now plays.
+    static constexpr const char* openMenu = "openMenu";
+
+    // Cue voices (cue id to voice) and the cues switched off, with the retired per-menu open
+    // cues folded into `openMenu` and removed from both.
+    static std::pair<std::map<std::string, std::string>, std::set<std::string>> foldRetiredOpens(
+        std::map<std::string, std::string> voices, std::set<std::string> off);
+};
+
+}  // namespace kestramond

@@ -1,0 +1,14 @@
+#include "Kestramond/insights/RecommendationEngine.h"
+
+#include "Kestramond/config/PendingCore.h"
+#include "Platform/foundation/Text.h"
+
+namespace kestramond {
+
+std::string RecommendationEngine::normalized(std::string_view hotkey) {
+    if (auto parsed = KeyCodeMap::parse(hotkey))
+        return std::to_string(parsed->keyCode) + "|" + std::to_string(parsed->modifiers);
+    return platform::text::lowercased(hotkey);
+}
+
+}  // namespace kestramond

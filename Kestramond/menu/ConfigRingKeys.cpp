@@ -1,0 +1,44 @@
+#include "Kestramond/menu/ConfigRingKeys.h"
+
+#include "Kestramond/config/RadialConfig.h"
+#include "Platform/foundation/Text.h"
+
+namespace kestramond {
+
+namespace {
+
+// A trigger string read as a bare key: a double tap's " x2" removed, no modifier allowed.
+std::optional<std::uint16_t> bareKey(const std::string& trigger) {
+    std::string text(platform::text::trimWhitespace(trigger));
+    if (text.size() >= 3 && platform::text::lowercased(text.substr(text.size() - 3)) == " x2")
+        text = std::string(platform::text::trimWhitespace(text.substr(0, text.size() - 3)));
+    auto parsed = KeyCodeMap::parse(text);
+    if (!parsed || parsed->modifiers != 0) return std::nullopt;
+    return parsed->keyCode;
+}
+
+std::set<std::uint16_t> navStepKeys(NavScheme scheme) {
+    switch (scheme) {
+        case NavScheme::arrows: return {126, 125};
+        case NavScheme::wasd: return {13, 1};
+        case NavScheme::hjkl: return {40, 38};
+        case NavScheme::ijkl: return {34, 40};
+    }
+    return {};
+}
+
+}  // namespace
+
+std::set<std::uint16_t> ConfigRingKeys::reserved(const RadialConfig& config) {
+    std::set<std::uint16_t> bare;
+    for (const std::string* trigger :
+         {&config.trigger, &config.triggerAlt, &config.contextTrigger, &config.contextTriggerAlt,
+          &config.windowTrigger, &config.windowTriggerAlt, &config.switcherTrigger,
+          &config.switcherTriggerAlt, &config.pickerTrigger, &config.pickerTriggerAlt}) {
+        if (auto key = bareKey(*trigger)) bare.insert(*key);
+    }
+    auto live = DirectionKeys::liveKeys(config.directionKeys);
+    return RingKeys::reserved(live, navStepKeys(config.navScheme), bare);
+}
+
+}  // namespace kestramond
