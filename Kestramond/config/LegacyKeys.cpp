@@ -30,8 +30,8 @@ const std::vector<std::string>& LegacyKeys::names() {
     return *names;
 }
 
-std::set<std::string> LegacyKeys::presentKeys(const platform::JsonReader& root) {
-    std::set<std::string> out;
+std::set<std::string, std::less<>> LegacyKeys::presentKeys(const platform::JsonReader& root) {
+    std::set<std::string, std::less<>> out;
     if (!root.isObject()) return out;
     for (const auto& name : names())
         if (root.hasKey(name)) out.insert(name);

@@ -32,7 +32,7 @@ struct LegacyKeys {
     static const std::vector<std::string>& names();
     // The old keys present at the top level of the file, whatever their values; empty when the
     // top level is not an object.
-    static std::set<std::string> presentKeys(const platform::JsonReader& root);
+    static std::set<std::string, std::less<>> presentKeys(const platform::JsonReader& root);
     // Reads the old keys and moves them into layered menus; fails on any malformed old value.
     static LegacyMigration<SliceConfig> migrate(const platform::JsonReader& root);
 };

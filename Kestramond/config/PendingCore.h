@@ -23,10 +23,23 @@
 
 namespace kestramond {
 
-enum class ActionType {
-    hotkey, paste, launch, url, shell, shortcut, applescript, sequence, notion, file, window,
-    layout, submenu, appContext, appHotkey, appSystem, settings, cancelConfirm, addPill,
-    focusWindow, system, dial, wait, typeText, runPill
+class ActionType {
+public:
+    enum Case : std::uint8_t {
+        hotkey, paste, launch, url, shell, shortcut, applescript, sequence, notion, file, window,
+        layout, submenu, appContext, appHotkey, appSystem, settings, cancelConfirm, addPill,
+        focusWindow, system, dial, wait, typeText, runPill
+    };
+    constexpr ActionType(Case c) : value_(c) {}
+    constexpr operator Case() const { return value_; }
+    static ActionType from(std::optional<std::string_view> stored);
+    static std::optional<ActionType> fromRawValue(std::string_view raw);
+    std::string_view rawValue() const;
+    std::optional<std::string_view> missing(std::string_view hotkey, std::string_view bundleId,
+                                            std::string_view script, int filledRegions) const;
+
+private:
+    Case value_;
 };
 
 enum class FaceSize { small, medium, big };
@@ -35,7 +48,7 @@ enum class FolderOpenStyle { submenu, menu, strip };
 }  // namespace kestramond
 
 template <>
-struct platform::EnumTable<kestramond::ActionType> {
+struct platform::EnumTable<kestramond::ActionType::Case> {
     using E = kestramond::ActionType;
     static constexpr std::array entries{
         std::pair{E::hotkey, std::string_view{"hotkey"}},
@@ -83,61 +96,63 @@ struct platform::EnumTable<kestramond::FolderOpenStyle> {
 
 namespace kestramond {
 
-struct ActionTypes {
-    static ActionType from(const std::optional<std::string>& raw) {
-        if (!raw) return ActionType::hotkey;
-        return platform::enumFromName<ActionType>(*raw).value_or(ActionType::hotkey);
+inline ActionType ActionType::from(std::optional<std::string_view> stored) {
+    if (!stored) return hotkey;
+    return fromRawValue(*stored).value_or(hotkey);
+}
+inline std::optional<ActionType> ActionType::fromRawValue(std::string_view raw) {
+    auto c = platform::enumFromName<Case>(raw);
+    if (!c) return std::nullopt;
+    return ActionType(*c);
+}
+inline std::string_view ActionType::rawValue() const { return platform::enumName(value_); }
+inline std::optional<std::string_view> ActionType::missing(std::string_view hk,
+                                                           std::string_view bid,
+                                                           std::string_view sc,
+                                                           int filledRegions) const {
+    auto blank = [](std::string_view s) { return s.find_first_not_of(" \t") == std::string_view::npos; };
+    switch (value_) {
+        case hotkey:
+            if (hk.empty()) return "Record a shortcut";
+            return std::nullopt;
+        case launch:
+        case appContext:
+            if (blank(bid)) return "Choose an app";
+            return std::nullopt;
+        case appHotkey:
+            if (blank(bid)) return "Choose an app";
+            if (hk.empty()) return "Record a shortcut";
+            return std::nullopt;
+        case appSystem:
+            if (blank(bid)) return "Choose an app";
+            return std::nullopt;
+        case layout:
+            if (filledRegions < 1) return "Put an app in a region";
+            return std::nullopt;
+        case dial:
+            if (hk.empty() || sc.empty()) return "Choose what the dial turns";
+            return std::nullopt;
+        case typeText:
+            if (sc.empty()) return "Enter the text to type";
+            return std::nullopt;
+        case wait:
+            if (sc.empty() || sc.find_first_not_of("0123456789.-") != std::string_view::npos)
+                return "Enter how long to wait";
+            return std::nullopt;
+        case runPill:
+            if (!platform::Uuid::parse(sc)) return "Choose a pill to run";
+            return std::nullopt;
+        case submenu:
+        case settings:
+        case cancelConfirm:
+        case addPill:
+        case focusWindow:
+            return std::nullopt;
+        default:
+            if (blank(sc)) return "Fill in what it does";
+            return std::nullopt;
     }
-    // Only the prompts the configuration model needs to tell complete from incomplete.
-    static std::optional<std::string> missing(ActionType type, const std::string& hotkey,
-                                              const std::string& bundleId,
-                                              const std::string& script, int filledRegions) {
-        auto blank = [](const std::string& s) {
-            return s.find_first_not_of(" \t") == std::string::npos;
-        };
-        switch (type) {
-            case ActionType::hotkey:
-                if (hotkey.empty()) return "Record a shortcut";
-                return std::nullopt;
-            case ActionType::launch:
-            case ActionType::appContext:
-                if (blank(bundleId)) return "Choose an app";
-                return std::nullopt;
-            case ActionType::appHotkey:
-                if (blank(bundleId)) return "Choose an app";
-                if (hotkey.empty()) return "Record a shortcut";
-                return std::nullopt;
-            case ActionType::appSystem:
-                if (blank(bundleId)) return "Choose an app";
-                return std::nullopt;
-            case ActionType::layout:
-                if (filledRegions < 1) return "Put an app in a region";
-                return std::nullopt;
-            case ActionType::dial:
-                if (hotkey.empty() || script.empty()) return "Choose what the dial turns";
-                return std::nullopt;
-            case ActionType::typeText:
-                if (script.empty()) return "Enter the text to type";
-                return std::nullopt;
-            case ActionType::wait:
-                if (script.empty() || script.find_first_not_of("0123456789.-") != std::string::npos)
-                    return "Enter how long to wait";
-                return std::nullopt;
-            case ActionType::runPill:
-                if (!platform::Uuid::parse(script)) return "Choose a pill to run";
-                return std::nullopt;
-            case ActionType::submenu:
-            case ActionType::settings:
-            case ActionType::cancelConfirm:
-            case ActionType::addPill:
-            case ActionType::focusWindow:
-                return std::nullopt;
-            default:
-                if (blank(script)) return "Fill in what it does";
-                return std::nullopt;
-        }
-    }
-};
+}
 
 struct StepCondition {
     static std::string front(std::string_view bundleId) { return "front:" + std::string(bundleId); }
@@ -409,7 +424,7 @@ struct LayerRef {
 struct LayersLatch {
     static constexpr std::string_view storeKey = "menus";
     static std::vector<std::string> ignored(const std::vector<std::string>& legacyKeys,
-                                            const std::set<std::string>& present) {
+                                            const std::set<std::string, std::less<>>& present) {
         std::vector<std::string> out;
         if (!present.count("menus")) return out;
         for (const auto& k : legacyKeys)
@@ -630,8 +645,8 @@ struct AlternatesDoors {
 
 struct ModifierTrigger {
     struct Option {
-        std::string id;
-        std::string name;
+        std::string_view id;
+        std::string_view name;
         std::uint64_t mask = 0;
     };
     static constexpr std::string_view off = "off";
@@ -642,7 +657,7 @@ struct ModifierTrigger {
     static std::optional<Option> alternatesKey(const std::map<std::string, std::string>& table) {
         for (auto k : keys) {
             auto it = table.find(std::string(k));
-            if (it != table.end() && it->second == alternates) return Option{std::string(k), "", 0};
+            if (it != table.end() && it->second == alternates) return Option{k, "", 0};
         }
         return std::nullopt;
     }

@@ -239,7 +239,7 @@ struct RadialConfig::DecodeRules {
     // The menus and the per-site pills: from "menus" when the file has it (even null, which
     // fails), else from the legacy keys through the migration.
     static void menus(DecodeContext& c) {
-        std::set<std::string> present = LegacyKeys::presentKeys(c.root);
+        auto present = LegacyKeys::presentKeys(c.root);
         if (!c.root.hasKey(LayersLatch::storeKey)) {
             auto migration = LegacyKeys::migrate(c.root);
             c.out.menus = migration.menus;
@@ -273,7 +273,7 @@ struct RadialConfig::DecodeRules {
         // The alternates key moved from the modifier table into the doors.
         if (!out.alternatesDoors.key) {
             if (auto option = ModifierTrigger::alternatesKey(out.modifierMenus))
-                out.alternatesDoors.key = option->id;
+                out.alternatesDoors.key = std::string(option->id);
         }
         for (auto& [key, lane] : out.modifierMenus)
             if (lane == ModifierTrigger::alternates) lane = std::string(ModifierTrigger::off);

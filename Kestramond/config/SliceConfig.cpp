@@ -30,7 +30,7 @@ bool tintMeansNone(const std::string& tint) {
     return trimmed.empty() || trimmed == "000000" || trimmed == "000000ff";
 }
 
-std::string rawName(ActionType type) { return std::string(platform::enumName(type)); }
+std::string rawName(ActionType type) { return std::string(type.rawValue()); }
 
 // A "sequence" pill stored before steps became pills: its first readable step becomes the
 // pill's own action and the rest become following step pills.
@@ -181,11 +181,11 @@ bool SliceConfig::isFaceless() const {
 bool SliceConfig::isParent() const { return actionType == std::optional<std::string>("submenu"); }
 
 bool SliceConfig::opensWindows() const {
-    return ActionTypes::from(actionType) == ActionType::launch && (!thenSteps || thenSteps->empty());
+    return ActionType::from(actionType) == ActionType::launch && (!thenSteps || thenSteps->empty());
 }
 
 bool SliceConfig::isAppVolumeDial() const {
-    if (ActionTypes::from(actionType) != ActionType::dial) return false;
+    if (ActionType::from(actionType) != ActionType::dial) return false;
     return startsWith(hotkey, "app:volume") || startsWith(script.value_or(""), "app:volume");
 }
 
@@ -201,8 +201,8 @@ bool SliceConfig::isActionComplete() const {
     if (placements)
         for (const auto& p : *placements)
             if (p.kind != "empty") ++filled;
-    return !ActionTypes::missing(ActionTypes::from(actionType), hotkey, bundleId.value_or(""),
-                                 script.value_or(""), filled);
+    return !ActionType::from(actionType)
+                .missing(hotkey, bundleId.value_or(""), script.value_or(""), filled);
 }
 
 void SliceConfig::promoteFirstStep() {
