@@ -583,7 +583,7 @@ struct KeyCodeMap {
         }
         static const std::map<std::string, std::uint16_t> codes{
             {"a", 0}, {"s", 1}, {"d", 2}, {"w", 13}, {"1", 18}, {"2", 19}, {"3", 20}, {"4", 21},
-            {"5", 23}, {"n", 45}, {"tab", 48}, {"space", 49}, {"f", 3}, {"j", 38}, {"k", 40}};
+            {"5", 23}, {"6", 22}, {"n", 45}, {"tab", 48}, {"space", 49}, {"f", 3}, {"j", 38}, {"k", 40}};
         auto it = codes.find(key);
         if (it == codes.end()) return std::nullopt;
         return ParsedHotkey{it->second, flags};
