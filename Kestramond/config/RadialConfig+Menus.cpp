@@ -3,6 +3,7 @@
 
 #include "Kestramond/config/RadialConfig.h"
 #include "Kestramond/menu/ConfigRingKeys.h"
+#include "KestramondCore/input/KeyCodeMap.h"
 
 namespace kestramond {
 

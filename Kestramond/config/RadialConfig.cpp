@@ -29,7 +29,8 @@ std::vector<SliceConfig> freshSeed(std::string_view key) {
 
 radial::StringList RadialConfig::allDirectionClusters() {
     radial::StringList out;
-    for (auto name : DirectionKeys::clusterNames) out.emplace_back(name);
+    for (DirectionKeys::Cluster cluster : DirectionKeys::Cluster::allCases)
+        out.emplace_back(cluster.rawValue());
     return out;
 }
 

@@ -24,6 +24,10 @@
 #include "Kestramond/dials/PomodoroMode.h"
 #include "Kestramond/feel/HapticPattern.h"
 #include "Kestramond/library/PillHome.h"
+#include "KestramondCore/input/DirectionKeys.h"
+#include "KestramondCore/input/HyperKeySpec.h"
+#include "KestramondCore/input/ModifierTrigger.h"
+#include "KestramondCore/input/TriggerStage.h"
 #include "Platform/foundation/Coding.h"
 #include "Platform/foundation/Uuid.h"
 

@@ -1,6 +1,6 @@
 #include "Kestramond/insights/RecommendationEngine.h"
 
-#include "Kestramond/config/PendingCore.h"
+#include "KestramondCore/input/KeyCodeMap.h"
 #include "Platform/foundation/Text.h"
 
 namespace kestramond {

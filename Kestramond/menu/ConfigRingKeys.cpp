@@ -1,6 +1,9 @@
 #include "Kestramond/menu/ConfigRingKeys.h"
 
 #include "Kestramond/config/RadialConfig.h"
+#include "KestramondCore/input/DirectionKeys.h"
+#include "KestramondCore/input/KeyCodeMap.h"
+#include "KestramondCore/input/RingKeys.h"
 #include "Platform/foundation/Text.h"
 
 namespace kestramond {
@@ -37,7 +40,8 @@ std::set<std::uint16_t> ConfigRingKeys::reserved(const RadialConfig& config) {
           &config.switcherTriggerAlt, &config.pickerTrigger, &config.pickerTriggerAlt}) {
         if (auto key = bareKey(*trigger)) bare.insert(*key);
     }
-    auto live = DirectionKeys::liveKeys(config.directionKeys);
+    auto live = DirectionKeys::liveKeys(DirectionKeys::clusters(config.directionKeys),
+                                        DirectionKeys::Layout(config.directionKeyMap));
     return RingKeys::reserved(live, navStepKeys(config.navScheme), bare);
 }
 

@@ -95,6 +95,9 @@ TEST(PillLookup, SameChordHoweverSpelled) {
     EXPECT_EQ(config.pillCarryingHotkey("hyper-thing")->slice.label, "unparsed");
     EXPECT_FALSE(config.pillCarryingHotkey(""));
     EXPECT_FALSE(config.pillCarryingHotkey("cmd+shift+5"));
+
+    pills = {pill("qmk", std::nullopt, "LSFT(LGUI(KC_4))")};
+    EXPECT_EQ(config.pillCarryingHotkey("cmd+shift+4")->slice.label, "qmk");
 }
 
 TEST(PillTypePolicy, OnlyTheLauncherIsRestricted) {
