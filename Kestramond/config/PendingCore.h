@@ -552,37 +552,6 @@ struct LegacyMenus {
 
 namespace kestramond {
 
-// ---- input ----------------------------------------------------------------------------------
-
-struct AlternatesDoors {
-    bool holdKeyAgain = true;
-    bool doubleTap = true;
-    bool hubDoubleClick = true;
-    bool twist = true;
-    bool stripOption = true;
-    bool holdLatches = false;
-    std::optional<std::string> key;
-    bool operator==(const AlternatesDoors&) const = default;
-    static AlternatesDoors fromJSON(const platform::JsonReader& r) {
-        AlternatesDoors d;
-        d.holdKeyAgain = r.value<bool>("holdKeyAgain", true);
-        d.doubleTap = r.value<bool>("doubleTap", true);
-        d.hubDoubleClick = r.value<bool>("hubDoubleClick", true);
-        d.twist = r.value<bool>("twist", true);
-        d.stripOption = r.value<bool>("stripOption", true);
-        d.holdLatches = r.value<bool>("holdLatches", false);
-        d.key = r.optional<std::string>("key");
-        return d;
-    }
-    platform::Json toJSON() const {
-        platform::Json o{{"holdKeyAgain", holdKeyAgain}, {"doubleTap", doubleTap},
-                         {"hubDoubleClick", hubDoubleClick}, {"twist", twist},
-                         {"stripOption", stripOption}, {"holdLatches", holdLatches}};
-        if (key) o["key"] = *key;
-        return o;
-    }
-};
-
 }  // namespace kestramond
 
 namespace kestramond {

@@ -24,6 +24,7 @@
 #include "Kestramond/dials/PomodoroMode.h"
 #include "Kestramond/feel/HapticPattern.h"
 #include "Kestramond/library/PillHome.h"
+#include "KestramondCore/input/AlternatesDoors.h"
 #include "KestramondCore/input/DirectionKeys.h"
 #include "KestramondCore/input/HyperKeySpec.h"
 #include "KestramondCore/input/ModifierTrigger.h"
