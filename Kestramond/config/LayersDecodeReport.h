@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Kestramond/config/PendingCore.h"
 #include "Kestramond/config/SliceConfig.h"
+#include "KestramondCore/model/LegacyMenus.h"
 
 namespace kestramond {
 

@@ -1,6 +1,8 @@
 #include "Kestramond/config/LegacyKeys.h"
 
 #include "Kestramond/config/RadialConfig.h"
+#include "KestramondCore/model/MenuStoreKey.h"
+#include "KestramondCore/model/PillIDs.h"
 
 namespace kestramond {
 

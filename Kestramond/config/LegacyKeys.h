@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/config/PendingCore.h"
 #include "Kestramond/config/SliceConfig.h"
+#include "KestramondCore/model/LegacyMenus.h"
 #include "Platform/foundation/Coding.h"
 
 namespace kestramond {

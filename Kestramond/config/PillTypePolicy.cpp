@@ -1,6 +1,7 @@
 #include "Kestramond/config/PillTypePolicy.h"
 
 #include "Kestramond/config/ConfigManager.h"
+#include "KestramondCore/model/MenuStoreKey.h"
 
 namespace kestramond {
 

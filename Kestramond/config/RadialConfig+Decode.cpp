@@ -7,6 +7,10 @@
 #include "Kestramond/config/LegacyKeys.h"
 #include "Kestramond/config/RadialConfig.h"
 #include "Kestramond/feel/SoundCue.h"
+#include "KestramondCore/model/LayersLatch.h"
+#include "KestramondCore/model/LegacyMenus.h"
+#include "KestramondCore/model/MenuStoreKey.h"
+#include "KestramondCore/model/MenuWalk.h"
 
 namespace kestramond {
 

@@ -3,7 +3,12 @@
 
 #include "Kestramond/config/RadialConfig.h"
 #include "Kestramond/menu/ConfigRingKeys.h"
+#include "Kestramond/config/PendingCore.h"
 #include "KestramondCore/input/KeyCodeMap.h"
+#include "KestramondCore/model/LayerIDs.h"
+#include "KestramondCore/model/MenuStoreKey.h"
+#include "KestramondCore/model/MenuWalk.h"
+#include "KestramondCore/model/PillIDs.h"
 
 namespace kestramond {
 

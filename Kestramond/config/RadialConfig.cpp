@@ -2,6 +2,9 @@
 
 #include "Kestramond/config/LayersDecodeReport.h"
 #include "Kestramond/log/DebugLog.h"
+#include "KestramondCore/model/LegacyMenus.h"
+#include "KestramondCore/model/MenuStoreKey.h"
+#include "KestramondCore/model/StepCondition.h"
 
 namespace kestramond {
 

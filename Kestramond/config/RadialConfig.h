@@ -18,7 +18,6 @@
 #include "Kestramond/config/AppearanceConfig.h"
 #include "Kestramond/config/DesignProfile.h"
 #include "Kestramond/config/NavigationProfile.h"
-#include "Kestramond/config/PendingCore.h"
 #include "Kestramond/config/SettingsEnums.h"
 #include "Kestramond/config/SliceConfig.h"
 #include "Kestramond/dials/PomodoroMode.h"
@@ -29,6 +28,8 @@
 #include "KestramondCore/input/HyperKeySpec.h"
 #include "KestramondCore/input/ModifierTrigger.h"
 #include "KestramondCore/input/TriggerStage.h"
+#include "KestramondCore/model/LayerRef.h"
+#include "KestramondCore/model/MenuLayers.h"
 #include "Platform/foundation/Coding.h"
 #include "Platform/foundation/Uuid.h"
 

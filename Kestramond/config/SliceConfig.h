@@ -12,7 +12,10 @@
 
 #include "Kestramond/config/LayoutPlacement.h"
 #include "Kestramond/config/NotionOpenIn.h"
-#include "Kestramond/config/PendingCore.h"
+#include "KestramondCore/layout/FaceSize.h"
+#include "KestramondCore/layout/FolderOpenStyle.h"
+#include "KestramondCore/model/ActionType.h"
+#include "KestramondCore/model/MacroSteps.h"
 #include "Kestramond/config/SequenceStep.h"
 #include "Platform/foundation/Coding.h"
 #include "Platform/foundation/Uuid.h"

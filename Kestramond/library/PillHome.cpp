@@ -3,6 +3,8 @@
 #include <limits>
 
 #include "Kestramond/config/RadialConfig.h"
+#include "KestramondCore/model/MenuStoreKey.h"
+#include "KestramondCore/model/MenuWalk.h"
 
 namespace kestramond {
 

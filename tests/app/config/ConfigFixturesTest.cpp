@@ -6,7 +6,10 @@
 #include <sstream>
 
 #include "Kestramond/config/LayersDecodeReport.h"
+#include "Kestramond/config/LegacyKeys.h"
+#include "Kestramond/actions/AppName.h"
 #include "Kestramond/config/RadialConfig.h"
+#include "KestramondCore/model/LayersCensus.h"
 
 namespace kestramond {
 namespace {
@@ -66,6 +69,80 @@ TEST(ConfigFixtures, CurrentFileIsRepairedAndSettles) {
     EXPECT_EQ(again.notes, (std::vector<std::string>{
                                "com.apple.Safari@github.com: not a menu key — kept as it is, "
                                "never opened"}));
+}
+
+std::vector<std::string> labels(const std::vector<SliceConfig>& pills) {
+    std::vector<std::string> out;
+    for (const auto& p : pills) out.push_back(p.label);
+    return out;
+}
+
+TEST(ConfigFixtures, LegacyFileMovesIntoLayers) {
+    AppName::reset();
+    const std::string raw = fixture("legacy.json");
+    LayersDecodeReport report;
+    RadialConfig config = RadialConfig::decode(raw, &report);
+    EXPECT_TRUE(report.notes.empty());
+    ASSERT_TRUE(report.migration);
+    const auto& migration = *report.migration;
+    EXPECT_EQ(migration.notes,
+              (std::vector<std::string>{
+                  "universal: layer 'Play' was bound to com.spotify.client — the binding is dropped",
+                  "fixed-8 disagreement: universal layer 'Work' was on, the menu takes layer 1's off",
+                  "a stored contextual layer 'Xcode extras' (1 pills) → an extra layer of "
+                  "ctx:com.apple.dt.Xcode",
+                  "dropped: an empty stored contextual layer 'Empty ctx'",
+                  "apps: rebuilt from 2 pins (decode's rebuild — minted, outside the census)",
+                  "deck: absent → the factory 8 (minted, outside the census)",
+              }));
+    EXPECT_TRUE(migration.census.equal());
+    EXPECT_EQ(config.menus, migration.menus);
+
+    // The menus the old lists became.
+    const auto& universal = config.menus.at("universal");
+    EXPECT_FALSE(universal.fixedEightSlots);
+    EXPECT_EQ(universal.layers.at(0).name, "Play");
+    EXPECT_EQ(universal.layers.at(1).name, "Work");
+    EXPECT_EQ(labels(universal.layers.at(1).slices), (std::vector<std::string>{"Snap", "Team"}));
+    EXPECT_EQ(universal.layers.at(0).id, LayerIDs::deterministic("universal", 0));
+    EXPECT_EQ(labels(config.startSlices("window")), std::vector<std::string>{"Left"});
+    const auto& xcode = config.menus.at("ctx:com.apple.dt.Xcode");
+    EXPECT_FALSE(xcode.fixedEightSlots);
+    EXPECT_EQ(labels(xcode.layers.at(0).slices), std::vector<std::string>{"Build"});
+    EXPECT_EQ(xcode.layers.at(1).name, "Xcode extras");
+    EXPECT_EQ(labels(config.siteSlices.at("com.apple.Safari@github.com")),
+              std::vector<std::string>{"Pulls"});
+    const auto& pins = config.startSlices("apps");
+    ASSERT_EQ(pins.size(), 2u);
+    EXPECT_EQ(pins[0].bundleId, std::optional<std::string>("com.apple.Terminal"));
+    EXPECT_TRUE(pins[0].requireConfirm && pins[0].hideLabel);
+    EXPECT_EQ(labels(*pins[0].altActionBox), std::vector<std::string>{"New window"});
+    EXPECT_FALSE(pins[1].requireConfirm || pins[1].altActionBox);
+    EXPECT_EQ(config.startSlices("deck"), RadialConfig::controlDeckDefault());
+
+    // The settings older versions stored.
+    EXPECT_EQ(config.configVersion, 1);
+    EXPECT_EQ(config.trigger, "ctrl+alt+cmd+space");
+    EXPECT_EQ(config.modifierMenus, (radial::StringMap{{"option", "context"}}));
+    EXPECT_EQ(config.triggerStage, TriggerStage::swipeToward);
+    EXPECT_FALSE(config.hyperModifierOpens);
+    EXPECT_FALSE(config.hyperFingerOpens);
+    EXPECT_EQ(config.padClickTrigger, "window");
+    EXPECT_EQ(config.hapticPattern, (radial::HapticPatterns{{"fire", {{6, 0}}}}));
+    EXPECT_EQ(config.soundVolume, 0.8 * 0.75);
+    EXPECT_EQ(config.soundCueVoice, (radial::StringMap{{"openMenu", "pop"}}));
+
+    // Counted straight from the JSON of both files, no pill is lost or duplicated.
+    platform::Json written = platform::parseJson(config.encode());
+    EXPECT_TRUE(RawLayersCensus::count(platform::parseJson(raw), written).equal());
+    for (const auto& key : LegacyKeys::names()) EXPECT_FALSE(written.contains(key)) << key;
+
+    // Saved once, the file has menus and settles.
+    LayersDecodeReport again;
+    std::string saved = config.encode();
+    EXPECT_EQ(RadialConfig::decode(saved, &again).encode(), saved);
+    EXPECT_FALSE(again.migration);
+    EXPECT_TRUE(again.notes.empty());
 }
 
 TEST(ConfigFixtures, BrokenFileNamesTheFaultyPill) {

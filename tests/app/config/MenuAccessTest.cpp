@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Kestramond/config/RadialConfig.h"
+#include "KestramondCore/model/MenuStoreKey.h"
 
 namespace kestramond {
 namespace {

@@ -105,6 +105,61 @@ TEST(MenuDecoding, NoReportGivesTheSameConfiguration) {
     EXPECT_EQ(with.encode(), without.encode());
 }
 
+// How the old lists are gathered before the core's migration moves them.
+TEST(LegacyKeys, GatheringTheOldLists) {
+    struct Case {
+        const char* name;
+        const char* json;
+        std::function<void(const RadialConfig&, const LegacyMigration<SliceConfig>&)> check;
+    };
+    const Case cases[] = {
+        {"old top-level pills become one universal layer",
+         R"({"slices": [{"label": "a", "icon": "", "hotkey": ""}]})",
+         [](const RadialConfig& c, const LegacyMigration<SliceConfig>&) {
+             EXPECT_EQ(c.menus.at("universal").layers[0].name, "Universal");
+             EXPECT_EQ(c.startSlices("universal").at(0).label, "a");
+         }},
+        {"an empty layer list wins over the old pills",
+         R"({"layers": [], "slices": [{"label": 5}]})",
+         [](const RadialConfig& c, const LegacyMigration<SliceConfig>&) {
+             EXPECT_TRUE(c.startSlices("universal").empty());
+         }},
+        {"stored switcher pills win over pinned apps",
+         R"({"switcherSlices": [{"label": "s", "icon": "", "hotkey": ""}],
+             "switcherPinnedApps": ["com.a"]})",
+         [](const RadialConfig& c, const LegacyMigration<SliceConfig>& m) {
+             EXPECT_EQ(c.startSlices("apps").size(), 1u);
+             EXPECT_FALSE(m.mintedLayers.contains("apps"));
+         }},
+        {"an empty stored deck stays empty",
+         R"({"controlDeckSlices": []})",
+         [](const RadialConfig& c, const LegacyMigration<SliceConfig>& m) {
+             EXPECT_TRUE(c.startSlices("deck").empty());
+             EXPECT_FALSE(m.mintedLayers.contains("deck"));
+         }},
+        {"no deck at all gets the built-in one",
+         R"({})",
+         [](const RadialConfig& c, const LegacyMigration<SliceConfig>& m) {
+             EXPECT_EQ(c.startSlices("deck"), RadialConfig::controlDeckDefault());
+             EXPECT_EQ(m.mintedLayers.at("deck"), 0);
+         }},
+        {"context menus use eight fixed seats unless stored otherwise",
+         R"({"contextualSlices": {"com.a": [], "com.b": []},
+             "contextualFixedEightSlots": {"com.b": false}})",
+         [](const RadialConfig& c, const LegacyMigration<SliceConfig>&) {
+             EXPECT_TRUE(c.menus.at("ctx:com.a").fixedEightSlots);
+             EXPECT_FALSE(c.menus.at("ctx:com.b").fixedEightSlots);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LayersDecodeReport report;
+        RadialConfig config = RadialConfig::decode(c.json, &report);
+        ASSERT_TRUE(report.migration);
+        c.check(config, *report.migration);
+    }
+}
+
 TEST(LegacyKeys, PresentKeysAreNamesOnly) {
     platform::Json doc = platform::parseJson(
         R"({"layers": null, "controlDeckSlices": 5, "menus": {}, "trigger": ""})");
