@@ -3,7 +3,6 @@
 
 #include "Kestramond/config/RadialConfig.h"
 #include "Kestramond/menu/ConfigRingKeys.h"
-#include "Kestramond/config/PendingCore.h"
 #include "KestramondCore/input/KeyCodeMap.h"
 #include "KestramondCore/model/LayerIDs.h"
 #include "KestramondCore/model/MenuStoreKey.h"
@@ -148,8 +147,8 @@ bool RadialConfig::forEachLayerMutating(const LayerEditor& visitor) {
             std::vector<SliceConfig> copy = layer.slices;
             bool stop = visitor(LayerRef{key, layer.id}, copy);
             if (copy != layer.slices) {
-                // An edit can move a host away from its parked alternative's seat.
-                DualList::rehomeParkedAlts(copy, 8);
+                // Not yet rehomed: parked alternatives should move under the pill now on their
+                // seat (the arrange engine's tidy step, not built yet).
                 layer.slices = std::move(copy);
                 changed = true;
             }

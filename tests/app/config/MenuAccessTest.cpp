@@ -225,37 +225,5 @@ TEST(MenuAccess, EditingWalkStoresOnlyChangedLists) {
     EXPECT_EQ(config.siteSlices.at("com.z@b.org")[0].label, "site edited");
 }
 
-TEST(MenuAccess, EditingWalkRehomesParkedAlternatives) {
-    RadialConfig config;
-    // The host at seat 1 carries an alternative parked on shelf seat 3, where a pill without
-    // an alternative sits: after an edit the alternative hangs under that pill.
-    SliceConfig host = named("host");
-    host.slot = 1;
-    SliceConfig parked = named("parked");
-    parked.slot = 3;
-    host.setAltAction(parked);
-    SliceConfig under = named("under");
-    under.slot = 3;
-    config.menus["universal"].layers[0].slices = {host, under};
-
-    config.forEachLayerMutating([](const LayerRef& ref, std::vector<SliceConfig>& pills) {
-        if (ref.menu == "universal" && !pills.empty()) pills[0].label = "host*";
-        return false;
-    });
-    const auto& pills = config.menus.at("universal").layers[0].slices;
-    EXPECT_FALSE(pills[0].altAction());
-    ASSERT_TRUE(pills[1].altAction());
-    EXPECT_EQ(pills[1].altAction()->label, "parked");
-    EXPECT_EQ(pills[1].altAction()->slot, 3);
-
-    // Site lists are stored as the visitor left them.
-    config.siteSlices["com.a@a.org"] = {host, under};
-    config.forEachLayerMutating([](const LayerRef& ref, std::vector<SliceConfig>& pills) {
-        if (ref.menu == "com.a@a.org") pills[0].label = "host*";
-        return false;
-    });
-    EXPECT_TRUE(config.siteSlices.at("com.a@a.org")[0].altAction());
-}
-
 }  // namespace
 }  // namespace kestramond
