@@ -11,8 +11,8 @@ using kestramond::SliceConfig;
 
 SliceConfig makePill(int menu, int layer, int index) {
     SliceConfig p;
-    p.label = "Pill " + std::to_string(menu) + "." + std::to_string(layer) + "." +
-              std::to_string(index);
+    p.label =
+        "Pill " + std::to_string(menu) + "." + std::to_string(layer) + "." + std::to_string(index);
     p.icon = "star.fill";
     p.actionType = "url";
     p.script = "https://example.org/" + std::to_string(index);

@@ -73,10 +73,9 @@ LegacyMigration<SliceConfig> LegacyKeys::migrate(const platform::JsonReader& roo
 
     if (auto records = root.optional<std::vector<LegacyLayerRecord>>("layers")) {
         for (auto& r : *records) {
-            input.layers.push_back(LegacyLayer<SliceConfig>{std::move(r.name),
-                                                            std::move(r.appBundleId),
-                                                            r.isContextual, r.fixedEightSlots,
-                                                            std::move(r.slices)});
+            input.layers.push_back(
+                LegacyLayer<SliceConfig>{std::move(r.name), std::move(r.appBundleId),
+                                         r.isContextual, r.fixedEightSlots, std::move(r.slices)});
         }
     } else if (auto slices = root.optional<std::vector<SliceConfig>>("slices")) {
         input.layers.push_back(

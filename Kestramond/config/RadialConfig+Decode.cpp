@@ -151,8 +151,10 @@ struct RadialConfig::DecodeRules {
         auto tapKey = c.root.value<std::string>("controlTapKey", "control");
         bool isModifier = std::find(ModifierTrigger::keys.begin(), ModifierTrigger::keys.end(),
                                     tapKey) != ModifierTrigger::keys.end();
-        if (*tapTrigger == ModifierTrigger::off || !isModifier) c.out.modifierMenus = {};
-        else c.out.modifierMenus = {{tapKey, *tapTrigger}};
+        if (*tapTrigger == ModifierTrigger::off || !isModifier)
+            c.out.modifierMenus = {};
+        else
+            c.out.modifierMenus = {{tapKey, *tapTrigger}};
     }
 
     static void triggerStage(DecodeContext& c) {
@@ -213,7 +215,8 @@ struct RadialConfig::DecodeRules {
     static void designProfiles(DecodeContext& c) {
         auto profiles = c.root.value<std::vector<DesignProfile>>("designProfiles", {});
         if (profiles.empty())
-            profiles.push_back(DesignProfile{platform::Uuid::random(), "Default", c.out.appearance});
+            profiles.push_back(
+                DesignProfile{platform::Uuid::random(), "Default", c.out.appearance});
         c.out.designProfiles = std::move(profiles);
     }
 
@@ -228,8 +231,8 @@ struct RadialConfig::DecodeRules {
         if (profiles.empty()) {
             const auto& o = c.out;
             profiles.push_back(NavigationProfile{platform::Uuid::random(), "Default", o.navScheme,
-                                                 o.triggerMode, o.menuPosition,
-                                                 o.pinToMainDisplay, o.autoDismissTimeout});
+                                                 o.triggerMode, o.menuPosition, o.pinToMainDisplay,
+                                                 o.autoDismissTimeout});
         }
         c.out.navigationProfiles = std::move(profiles);
     }
@@ -295,7 +298,7 @@ struct RadialConfig::DecodeRules {
 
         if (c.root.value<bool>("hyperSameAsKeys", false))
             out.hyperModifierHolds = HyperKeySpec::effectiveModifierHolds(out.hyperModifierHolds,
-                                                                         true, out.modifierMenus);
+                                                                          true, out.modifierMenus);
     }
 };
 
@@ -309,9 +312,9 @@ RadialConfig RadialConfig::fromJSON(const platform::JsonReader& root, LayersDeco
         type fallback = builtDefault;                            \
         decodePlain(root, #name, out.name, std::move(fallback)); \
     }
-#define KESTRAMOND_RADIAL_DECODE_recovers(type, name, builtDefault)    \
-    {                                                                  \
-        type fallback = builtDefault;                                  \
+#define KESTRAMOND_RADIAL_DECODE_recovers(type, name, builtDefault)   \
+    {                                                                 \
+        type fallback = builtDefault;                                 \
         decodeRecovering(root, #name, out.name, std::move(fallback)); \
     }
 #define KESTRAMOND_RADIAL_DECODE_rule(type, name, builtDefault) DecodeRules::name(context);

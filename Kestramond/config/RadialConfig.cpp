@@ -121,7 +121,9 @@ platform::Json RadialConfig::toJSON() const {
     return out;
 }
 
-std::string RadialConfig::encode() const { return platform::writeJsonPretty(toJSON()); }
+std::string RadialConfig::encode() const {
+    return platform::writeJsonPretty(toJSON());
+}
 
 const std::vector<std::string_view>& RadialConfig::storedKeys() {
     static const std::vector<std::string_view>* keys = new std::vector<std::string_view>{

@@ -57,138 +57,138 @@ using SiteSlices = std::map<std::string, std::vector<SliceConfig>>;
 //             legacy keys, and fix what was read
 // Encoding writes every setting (an optional one only when it has a value); equality compares
 // every setting. The ten legacy keys are only read, by the rules.
-#define KESTRAMOND_RADIAL_SETTINGS(X)                                                            \
-    X(std::string, trigger, "ctrl+alt+shift+cmd+tab", plain)                                     \
-    X(std::string, contextTrigger, "", plain)                                                    \
-    X(NavScheme, navScheme, NavScheme::arrows, plain)                                            \
-    X(TriggerMode, triggerMode, TriggerMode::toggle, plain)                                      \
-    X(MenuPosition, menuPosition, MenuPosition::cursor, recovers)                                \
-    X(bool, pinToMainDisplay, false, plain)                                                      \
-    X(bool, showHitTestDebug, false, plain)                                                      \
-    X(bool, showFPS, false, plain)                                                               \
-    X(bool, modifierHoldChooser, false, plain)                                                   \
-    X(bool, showFlickScope, false, plain)                                                        \
-    X(bool, showIntroTestButtons, false, plain)                                                  \
-    X(bool, showLiveLog, false, plain)                                                           \
-    X(bool, showFingerBadge, false, plain)                                                       \
-    X(std::int64_t, recenterWarps, 30, plain)                                                    \
-    X(bool, pinSettingsToMainDisplay, false, plain)                                              \
-    X(ConfirmHoldDuration, confirmHoldDuration, ConfirmHoldDuration::medium, plain)              \
-    X(ConfirmStyle, confirmStyle, ConfirmStyle::submenu, plain)                                  \
-    X(bool, confirmKnobPurist, false, plain)                                                     \
-    X(bool, confirmKeyboardPurist, false, plain)                                                 \
-    X(FlickRequireConfirmBehavior, flickRequireConfirmBehavior,                                  \
-      FlickRequireConfirmBehavior::confirmSubmenu, recovers)                                     \
-    X(SelectionStyle, selectionStyle, SelectionStyle::precise, plain)                            \
-    X(SliceCardIconStyle, sliceCardIconStyle, SliceCardIconStyle::solid, recovers)               \
-    X(double, wedgeMaxReach, 250, plain)                                                         \
-    X(bool, wedgeInfiniteReach, false, plain)                                                    \
-    X(double, armReach, 350, plain)                                                              \
-    X(bool, mouseTrail, true, plain)                                                             \
-    X(bool, hoverHaptics, true, plain)                                                           \
-    X(bool, armFillEnabled, true, plain)                                                         \
-    X(bool, recenterOnDrill, false, plain)                                                       \
-    X(bool, showLegend, false, plain)                                                            \
-    X(bool, onboardingDone, false, plain)                                                        \
-    X(bool, showToggles, false, plain)                                                           \
-    X(bool, switcherHideLabels, false, plain)                                                    \
-    X(bool, hyperKey, false, plain)                                                              \
-    X(std::string, hyperPhysicalKey, "capslock", plain)                                          \
-    X(std::string, hyperQuickPress, "none", plain)                                               \
-    X(bool, hyperIncludesShift, true, plain)                                                     \
-    X(bool, hyperClick, true, plain)                                                             \
-    X(bool, hyperDrag, false, plain)                                                             \
-    X(bool, hyperMove, false, plain)                                                             \
-    X(bool, hyperScroll, false, plain)                                                           \
-    X(radial::StringMap, hyperFingerTaps, HyperKeySpec::defaultFingerTaps(), plain)              \
-    X(radial::StringMap, hyperModifierHolds, HyperKeySpec::defaultModifierHolds(), plain)        \
-    X(std::string, cursorStyle, "system", plain)                                                 \
-    X(std::string, cursorScope, "local", plain)                                                  \
-    X(std::int64_t, configVersion, RadialConfig::currentVersion, rule)                           \
-    X(double, trailWidth, 12, plain)                                                             \
-    X(double, trailLifetime, 0.55, plain)                                                        \
-    X(std::string, trailColor, "", plain)                                                        \
-    X(double, trailStreamline, 0.35, plain)                                                      \
-    X(double, trailOpacity, 0.82, plain)                                                         \
-    X(bool, trailAlwaysOn, false, plain)                                                         \
-    X(bool, glideTrail, true, plain)                                                             \
-    X(bool, folderGlide, true, plain)                                                            \
-    X(bool, folderKeyGlide, true, plain)                                                         \
-    X(bool, menuGlide, true, plain)                                                              \
-    X(EchoStyle, echoStyle, EchoStyle::pulse, plain)                                             \
-    X(PomodoroMode, pomodoroMode, PomodoroMode::manual, plain)                                   \
-    X(bool, pomodoroEnabled, true, plain)                                                        \
-    X(bool, roundBottomCorners, false, plain)                                                    \
-    X(double, pomodoroWork, 25 * 60, plain)                                                      \
-    X(double, pomodoroRest, 5 * 60, plain)                                                       \
-    X(std::int64_t, onboardingVersion, 0, plain)                                                 \
-    X(radial::StringList, screenshotChords,                                                      \
-      (radial::StringList{"shift+cmd+3", "shift+cmd+4", "shift+cmd+5"}), plain)                  \
-    X(SwitcherIconScale, switcherIconScale, SwitcherIconScale::medium, plain)                    \
-    X(bool, slowTearOff, true, plain)                                                            \
-    X(bool, hubGateAfterDrill, true, plain)                                                      \
-    X(std::string, submenuStyle, "drill", plain)                                                 \
-    X(bool, researchReselection, false, plain)                                                   \
-    X(bool, hubTilt, true, plain)                                                                \
-    X(bool, hubTiltPull, true, plain)                                                            \
-    X(bool, usageTracking, true, plain)                                                          \
-    X(std::string, windowTrigger, "", plain)                                                     \
-    X(std::string, switcherTrigger, "", plain)                                                   \
-    X(std::string, padClickTrigger, "off", rule)                                                 \
-    X(double, doubleTapWindow, 0.35, rule)                                                       \
-    X(bool, launcherSeeded, false, plain)                                                        \
-    X(std::string, triggerAlt, "", plain)                                                        \
-    X(std::string, contextTriggerAlt, "", plain)                                                 \
-    X(std::string, windowTriggerAlt, "", plain)                                                  \
-    X(std::string, switcherTriggerAlt, "", plain)                                                \
-    X(std::string, pickerTrigger, "", plain)                                                     \
-    X(std::string, pickerTriggerAlt, "", plain)                                                  \
-    X(std::string, compassPillStyle, "switch", plain)                                            \
-    X(std::string, padGestureStyle, "press", plain)                                              \
-    X(bool, padTapZones, false, plain)                                                           \
-    X(radial::StringMap, modifierMenus, ModifierTrigger::defaultMenus(), rule)                   \
-    X(TriggerStage, triggerStage, TriggerStage::click, rule)                                     \
-    X(bool, modifierFlickOpens, true, plain)                                                     \
-    X(bool, quickSwipeWaitsForKey, false, plain)                                                 \
-    X(bool, quickSwipeTrail, false, plain)                                                       \
-    X(bool, focusModeOn, true, plain)                                                            \
-    X(AlternatesDoors, alternatesDoors, AlternatesDoors{}, plain)                                \
-    X(bool, keyboardShortcutsOn, true, plain)                                                    \
-    X(bool, hyperModifierOpens, true, rule)                                                      \
-    X(bool, hyperFingerOpens, true, rule)                                                        \
-    X(radial::StringList, directionKeys, RadialConfig::allDirectionClusters(), plain)            \
-    X(radial::DirectionKeyMap, directionKeyMap, std::nullopt, plain)                             \
-    X(radial::StringList, compassOrder, RadialConfig::defaultCompassOrder(), rule)               \
-    X(radial::SlotMap, compassFixtureSlots, RadialConfig::compassFixtureSlotsDefault(), rule)    \
-    X(bool, compassRecenter, false, plain)                                                       \
-    X(bool, compassHybrid, true, plain)                                                          \
-    X(bool, folderPullOut, true, plain)                                                          \
-    X(bool, folderOpensOnHover, false, plain)                                                    \
-    X(bool, folderGlideCatch, false, plain)                                                      \
-    X(bool, rigidPillContent, true, plain)                                                       \
-    X(bool, slowAnimations, false, plain)                                                        \
-    X(radial::StringMap, compassIcons, {}, recovers)                                             \
-    X(radial::StringMap, compassLabels, {}, recovers)                                            \
-    X(bool, capsLockTrigger, false, plain)                                                       \
-    X(SubmenuAutoOpenSpeed, submenuAutoOpenSpeed, SubmenuAutoOpenSpeed::medium, recovers)        \
-    X(bool, launchAtLogin, false, plain)                                                         \
-    X(bool, soundsEnabled, true, plain)                                                          \
-    X(double, soundVolume, 0.7 * 0.75, plain)                                                    \
-    X(std::int64_t, soundVolumeScale, 2, rule)                                                   \
-    X(radial::StringSet, soundCuesOff, {}, recovers)                                             \
-    X(radial::StringMap, soundCueVoice, {}, rule)                                                \
-    X(radial::NumberMap, soundCueLevel, {}, recovers)                                            \
-    X(radial::HapticPatterns, hapticPattern, {}, rule)                                           \
-    X(radial::StringSet, hapticFeelsOff, {}, recovers)                                           \
-    X(bool, showMenuBarIcon, true, plain)                                                        \
-    X(double, autoDismissTimeout, 0, plain)                                                      \
-    X(radial::StringList, appBlacklist, {}, plain)                                               \
-    X(AppearanceConfig, appearance, AppearanceConfig{}, plain)                                   \
-    X(std::vector<DesignProfile>, designProfiles, {}, rule)                                      \
-    X(std::int64_t, activeProfileIndex, 0, rule)                                                 \
-    X(std::vector<NavigationProfile>, navigationProfiles, {}, rule)                              \
-    X(std::int64_t, activeNavigationProfileIndex, 0, rule)                                       \
-    X(radial::Menus, menus, {}, rule)                                                            \
+#define KESTRAMOND_RADIAL_SETTINGS(X)                                                         \
+    X(std::string, trigger, "ctrl+alt+shift+cmd+tab", plain)                                  \
+    X(std::string, contextTrigger, "", plain)                                                 \
+    X(NavScheme, navScheme, NavScheme::arrows, plain)                                         \
+    X(TriggerMode, triggerMode, TriggerMode::toggle, plain)                                   \
+    X(MenuPosition, menuPosition, MenuPosition::cursor, recovers)                             \
+    X(bool, pinToMainDisplay, false, plain)                                                   \
+    X(bool, showHitTestDebug, false, plain)                                                   \
+    X(bool, showFPS, false, plain)                                                            \
+    X(bool, modifierHoldChooser, false, plain)                                                \
+    X(bool, showFlickScope, false, plain)                                                     \
+    X(bool, showIntroTestButtons, false, plain)                                               \
+    X(bool, showLiveLog, false, plain)                                                        \
+    X(bool, showFingerBadge, false, plain)                                                    \
+    X(std::int64_t, recenterWarps, 30, plain)                                                 \
+    X(bool, pinSettingsToMainDisplay, false, plain)                                           \
+    X(ConfirmHoldDuration, confirmHoldDuration, ConfirmHoldDuration::medium, plain)           \
+    X(ConfirmStyle, confirmStyle, ConfirmStyle::submenu, plain)                               \
+    X(bool, confirmKnobPurist, false, plain)                                                  \
+    X(bool, confirmKeyboardPurist, false, plain)                                              \
+    X(FlickRequireConfirmBehavior, flickRequireConfirmBehavior,                               \
+      FlickRequireConfirmBehavior::confirmSubmenu, recovers)                                  \
+    X(SelectionStyle, selectionStyle, SelectionStyle::precise, plain)                         \
+    X(SliceCardIconStyle, sliceCardIconStyle, SliceCardIconStyle::solid, recovers)            \
+    X(double, wedgeMaxReach, 250, plain)                                                      \
+    X(bool, wedgeInfiniteReach, false, plain)                                                 \
+    X(double, armReach, 350, plain)                                                           \
+    X(bool, mouseTrail, true, plain)                                                          \
+    X(bool, hoverHaptics, true, plain)                                                        \
+    X(bool, armFillEnabled, true, plain)                                                      \
+    X(bool, recenterOnDrill, false, plain)                                                    \
+    X(bool, showLegend, false, plain)                                                         \
+    X(bool, onboardingDone, false, plain)                                                     \
+    X(bool, showToggles, false, plain)                                                        \
+    X(bool, switcherHideLabels, false, plain)                                                 \
+    X(bool, hyperKey, false, plain)                                                           \
+    X(std::string, hyperPhysicalKey, "capslock", plain)                                       \
+    X(std::string, hyperQuickPress, "none", plain)                                            \
+    X(bool, hyperIncludesShift, true, plain)                                                  \
+    X(bool, hyperClick, true, plain)                                                          \
+    X(bool, hyperDrag, false, plain)                                                          \
+    X(bool, hyperMove, false, plain)                                                          \
+    X(bool, hyperScroll, false, plain)                                                        \
+    X(radial::StringMap, hyperFingerTaps, HyperKeySpec::defaultFingerTaps(), plain)           \
+    X(radial::StringMap, hyperModifierHolds, HyperKeySpec::defaultModifierHolds(), plain)     \
+    X(std::string, cursorStyle, "system", plain)                                              \
+    X(std::string, cursorScope, "local", plain)                                               \
+    X(std::int64_t, configVersion, RadialConfig::currentVersion, rule)                        \
+    X(double, trailWidth, 12, plain)                                                          \
+    X(double, trailLifetime, 0.55, plain)                                                     \
+    X(std::string, trailColor, "", plain)                                                     \
+    X(double, trailStreamline, 0.35, plain)                                                   \
+    X(double, trailOpacity, 0.82, plain)                                                      \
+    X(bool, trailAlwaysOn, false, plain)                                                      \
+    X(bool, glideTrail, true, plain)                                                          \
+    X(bool, folderGlide, true, plain)                                                         \
+    X(bool, folderKeyGlide, true, plain)                                                      \
+    X(bool, menuGlide, true, plain)                                                           \
+    X(EchoStyle, echoStyle, EchoStyle::pulse, plain)                                          \
+    X(PomodoroMode, pomodoroMode, PomodoroMode::manual, plain)                                \
+    X(bool, pomodoroEnabled, true, plain)                                                     \
+    X(bool, roundBottomCorners, false, plain)                                                 \
+    X(double, pomodoroWork, 25 * 60, plain)                                                   \
+    X(double, pomodoroRest, 5 * 60, plain)                                                    \
+    X(std::int64_t, onboardingVersion, 0, plain)                                              \
+    X(radial::StringList, screenshotChords,                                                   \
+      (radial::StringList{"shift+cmd+3", "shift+cmd+4", "shift+cmd+5"}), plain)               \
+    X(SwitcherIconScale, switcherIconScale, SwitcherIconScale::medium, plain)                 \
+    X(bool, slowTearOff, true, plain)                                                         \
+    X(bool, hubGateAfterDrill, true, plain)                                                   \
+    X(std::string, submenuStyle, "drill", plain)                                              \
+    X(bool, researchReselection, false, plain)                                                \
+    X(bool, hubTilt, true, plain)                                                             \
+    X(bool, hubTiltPull, true, plain)                                                         \
+    X(bool, usageTracking, true, plain)                                                       \
+    X(std::string, windowTrigger, "", plain)                                                  \
+    X(std::string, switcherTrigger, "", plain)                                                \
+    X(std::string, padClickTrigger, "off", rule)                                              \
+    X(double, doubleTapWindow, 0.35, rule)                                                    \
+    X(bool, launcherSeeded, false, plain)                                                     \
+    X(std::string, triggerAlt, "", plain)                                                     \
+    X(std::string, contextTriggerAlt, "", plain)                                              \
+    X(std::string, windowTriggerAlt, "", plain)                                               \
+    X(std::string, switcherTriggerAlt, "", plain)                                             \
+    X(std::string, pickerTrigger, "", plain)                                                  \
+    X(std::string, pickerTriggerAlt, "", plain)                                               \
+    X(std::string, compassPillStyle, "switch", plain)                                         \
+    X(std::string, padGestureStyle, "press", plain)                                           \
+    X(bool, padTapZones, false, plain)                                                        \
+    X(radial::StringMap, modifierMenus, ModifierTrigger::defaultMenus(), rule)                \
+    X(TriggerStage, triggerStage, TriggerStage::click, rule)                                  \
+    X(bool, modifierFlickOpens, true, plain)                                                  \
+    X(bool, quickSwipeWaitsForKey, false, plain)                                              \
+    X(bool, quickSwipeTrail, false, plain)                                                    \
+    X(bool, focusModeOn, true, plain)                                                         \
+    X(AlternatesDoors, alternatesDoors, AlternatesDoors{}, plain)                             \
+    X(bool, keyboardShortcutsOn, true, plain)                                                 \
+    X(bool, hyperModifierOpens, true, rule)                                                   \
+    X(bool, hyperFingerOpens, true, rule)                                                     \
+    X(radial::StringList, directionKeys, RadialConfig::allDirectionClusters(), plain)         \
+    X(radial::DirectionKeyMap, directionKeyMap, std::nullopt, plain)                          \
+    X(radial::StringList, compassOrder, RadialConfig::defaultCompassOrder(), rule)            \
+    X(radial::SlotMap, compassFixtureSlots, RadialConfig::compassFixtureSlotsDefault(), rule) \
+    X(bool, compassRecenter, false, plain)                                                    \
+    X(bool, compassHybrid, true, plain)                                                       \
+    X(bool, folderPullOut, true, plain)                                                       \
+    X(bool, folderOpensOnHover, false, plain)                                                 \
+    X(bool, folderGlideCatch, false, plain)                                                   \
+    X(bool, rigidPillContent, true, plain)                                                    \
+    X(bool, slowAnimations, false, plain)                                                     \
+    X(radial::StringMap, compassIcons, {}, recovers)                                          \
+    X(radial::StringMap, compassLabels, {}, recovers)                                         \
+    X(bool, capsLockTrigger, false, plain)                                                    \
+    X(SubmenuAutoOpenSpeed, submenuAutoOpenSpeed, SubmenuAutoOpenSpeed::medium, recovers)     \
+    X(bool, launchAtLogin, false, plain)                                                      \
+    X(bool, soundsEnabled, true, plain)                                                       \
+    X(double, soundVolume, 0.7 * 0.75, plain)                                                 \
+    X(std::int64_t, soundVolumeScale, 2, rule)                                                \
+    X(radial::StringSet, soundCuesOff, {}, recovers)                                          \
+    X(radial::StringMap, soundCueVoice, {}, rule)                                             \
+    X(radial::NumberMap, soundCueLevel, {}, recovers)                                         \
+    X(radial::HapticPatterns, hapticPattern, {}, rule)                                        \
+    X(radial::StringSet, hapticFeelsOff, {}, recovers)                                        \
+    X(bool, showMenuBarIcon, true, plain)                                                     \
+    X(double, autoDismissTimeout, 0, plain)                                                   \
+    X(radial::StringList, appBlacklist, {}, plain)                                            \
+    X(AppearanceConfig, appearance, AppearanceConfig{}, plain)                                \
+    X(std::vector<DesignProfile>, designProfiles, {}, rule)                                   \
+    X(std::int64_t, activeProfileIndex, 0, rule)                                              \
+    X(std::vector<NavigationProfile>, navigationProfiles, {}, rule)                           \
+    X(std::int64_t, activeNavigationProfileIndex, 0, rule)                                    \
+    X(radial::Menus, menus, {}, rule)                                                         \
     X(radial::SiteSlices, siteSlices, {}, rule)
 
 // A pill found by a lookup, with where it lives.
@@ -203,9 +203,9 @@ struct RadialConfig {
 
     // Keys older versions wrote; the decoder folds them in and nothing writes them again.
     static constexpr std::array<std::string_view, 10> legacySettingKeys{
-        "hapticPulse", "hyperSameAsKeys", "openingMode", "controlTapTrigger", "controlTapKey",
-        "commitStyle", "padCommitOnRelease", "modifierTapOpens", "hyperOpens",
-        "threeFingerTrigger"};
+        "hapticPulse",   "hyperSameAsKeys",   "openingMode",        "controlTapTrigger",
+        "controlTapKey", "commitStyle",       "padCommitOnRelease", "modifierTapOpens",
+        "hyperOpens",    "threeFingerTrigger"};
 
     static radial::StringList allDirectionClusters();
     static radial::StringList defaultCompassOrder();
@@ -227,7 +227,9 @@ struct RadialConfig {
                  std::vector<SliceConfig> universal);
 
     // Releasing the fingers commits: true exactly for the `click` stage. Never stored.
-    bool padCommitOnRelease() const { return triggerStage == TriggerStage::click; }
+    bool padCommitOnRelease() const {
+        return triggerStage == TriggerStage::click;
+    }
 
     // Every setting compared; profile ids included, so two built configurations differ.
     bool operator==(const RadialConfig&) const = default;

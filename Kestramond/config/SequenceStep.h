@@ -13,7 +13,7 @@ namespace kestramond {
 
 struct SequenceStep {
     platform::Uuid id = platform::Uuid::random();
-    std::string kind;   // "key", "text", "type", "wait", "app", "pill"
+    std::string kind;  // "key", "text", "type", "wait", "app", "pill"
     std::string value;
     std::optional<std::string> condition;  // "front:…" or "notfront:…"
 

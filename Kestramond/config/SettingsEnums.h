@@ -50,9 +50,10 @@ constexpr auto allCases() {
 template <>
 struct platform::EnumTable<kestramond::NavScheme> {
     using E = kestramond::NavScheme;
-    static constexpr std::array entries{
-        std::pair{E::arrows, std::string_view{"arrows"}}, std::pair{E::wasd, std::string_view{"wasd"}},
-        std::pair{E::hjkl, std::string_view{"hjkl"}}, std::pair{E::ijkl, std::string_view{"ijkl"}}};
+    static constexpr std::array entries{std::pair{E::arrows, std::string_view{"arrows"}},
+                                        std::pair{E::wasd, std::string_view{"wasd"}},
+                                        std::pair{E::hjkl, std::string_view{"hjkl"}},
+                                        std::pair{E::ijkl, std::string_view{"ijkl"}}};
 };
 
 template <>
@@ -66,8 +67,9 @@ struct platform::EnumTable<kestramond::TriggerMode> {
 template <>
 struct platform::EnumTable<kestramond::MenuPosition> {
     using E = kestramond::MenuPosition;
-    static constexpr std::array entries{std::pair{E::cursor, std::string_view{"cursor"}},
-                                        std::pair{E::screenCenter, std::string_view{"screenCenter"}}};
+    static constexpr std::array entries{
+        std::pair{E::cursor, std::string_view{"cursor"}},
+        std::pair{E::screenCenter, std::string_view{"screenCenter"}}};
 };
 
 template <>

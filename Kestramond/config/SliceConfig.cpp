@@ -30,7 +30,9 @@ bool tintMeansNone(const std::string& tint) {
     return trimmed.empty() || trimmed == "000000" || trimmed == "000000ff";
 }
 
-std::string rawName(ActionType type) { return std::string(type.rawValue()); }
+std::string rawName(ActionType type) {
+    return std::string(type.rawValue());
+}
 
 // A "sequence" pill stored before steps became pills: its first readable step becomes the
 // pill's own action and the rest become following step pills.
@@ -50,8 +52,10 @@ void adoptMacroSteps(SliceConfig& pill) {
     const auto& first = converted->first;
     pill.actionType = rawName(first.type);
     pill.hotkey = first.type == ActionType::hotkey ? first.value : std::string();
-    if (first.type == ActionType::launch) pill.bundleId = first.value;
-    else if (first.type != ActionType::hotkey) pill.script = first.value;
+    if (first.type == ActionType::launch)
+        pill.bundleId = first.value;
+    else if (first.type != ActionType::hotkey)
+        pill.script = first.value;
     pill.stepCondition = first.condition;
     std::vector<SliceConfig> following;
     for (const auto& s : converted->following) following.push_back(SliceConfig::step(s));
@@ -76,9 +80,9 @@ bool startsWith(const std::string& text, std::string_view prefix) {
 #define KESTRAMOND_SLICE_DECODE_id(type, name, key) \
     out.name = reader.optional<platform::Uuid>(key).value_or(out.name);
 #define KESTRAMOND_SLICE_DECODE_required(type, name, key) out.name = reader.required<type>(key);
-#define KESTRAMOND_SLICE_DECODE_always(type, name, key) out.name = reader.value<type>(key, out.name);
-#define KESTRAMOND_SLICE_DECODE_optional(type, name, key) \
-    out.name = reader[key].decode<type>();
+#define KESTRAMOND_SLICE_DECODE_always(type, name, key) \
+    out.name = reader.value<type>(key, out.name);
+#define KESTRAMOND_SLICE_DECODE_optional(type, name, key) out.name = reader[key].decode<type>();
 #define KESTRAMOND_SLICE_DECODE_seat(type, name, key) out.name = decodeSeat(reader[key]);
 #define KESTRAMOND_SLICE_DECODE_memory(type, name, key)
 #define KESTRAMOND_SLICE_DECODE(type, name, key, coding, fallback) \
@@ -117,7 +121,9 @@ SliceConfig SliceConfig::decode(std::string_view json) {
     return platform::decodeJson<SliceConfig>(json);
 }
 
-std::string SliceConfig::encode() const { return platform::writeJsonPretty(toJSON()); }
+std::string SliceConfig::encode() const {
+    return platform::writeJsonPretty(toJSON());
+}
 
 // --- Constructors ----------------------------------------------------------------------------
 
@@ -147,9 +153,12 @@ SliceConfig SliceConfig::file(const std::string& path, const std::string& label)
 SliceConfig SliceConfig::step(const MacroConversion::Step& step) {
     SliceConfig out;
     out.actionType = rawName(step.type);
-    if (step.type == ActionType::hotkey) out.hotkey = step.value;
-    else if (step.type == ActionType::launch) out.bundleId = step.value;
-    else out.script = step.value;
+    if (step.type == ActionType::hotkey)
+        out.hotkey = step.value;
+    else if (step.type == ActionType::launch)
+        out.bundleId = step.value;
+    else
+        out.script = step.value;
     out.stepCondition = step.condition;
     return out;
 }
@@ -178,7 +187,9 @@ bool SliceConfig::isFaceless() const {
            (!children || children->empty());
 }
 
-bool SliceConfig::isParent() const { return actionType == std::optional<std::string>("submenu"); }
+bool SliceConfig::isParent() const {
+    return actionType == std::optional<std::string>("submenu");
+}
 
 bool SliceConfig::opensWindows() const {
     return ActionType::from(actionType) == ActionType::launch && (!thenSteps || thenSteps->empty());
@@ -210,8 +221,10 @@ void SliceConfig::promoteFirstStep() {
     std::vector<SliceConfig> rest(thenSteps->begin() + 1, thenSteps->end());
     SliceConfig first = std::move(thenSteps->front());
     copyAction(first);
-    if (rest.empty()) thenSteps.reset();
-    else thenSteps = std::move(rest);
+    if (rest.empty())
+        thenSteps.reset();
+    else
+        thenSteps = std::move(rest);
 }
 
 void SliceConfig::copyAction(const SliceConfig& other) {

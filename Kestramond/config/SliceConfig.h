@@ -12,11 +12,11 @@
 
 #include "Kestramond/config/LayoutPlacement.h"
 #include "Kestramond/config/NotionOpenIn.h"
+#include "Kestramond/config/SequenceStep.h"
 #include "KestramondCore/layout/FaceSize.h"
 #include "KestramondCore/layout/FolderOpenStyle.h"
 #include "KestramondCore/model/ActionType.h"
 #include "KestramondCore/model/MacroSteps.h"
-#include "Kestramond/config/SequenceStep.h"
 #include "Platform/foundation/Coding.h"
 #include "Platform/foundation/Uuid.h"
 
@@ -31,47 +31,46 @@ struct SliceConfig;
 //   optional  missing reads as absent; written only when present
 //   seat      an optional seat number (see `decodeSeat`)
 //   memory    never read or written; decoding leaves the default
-#define KESTRAMOND_SLICE_FIELDS(X)                                                              \
-    X(platform::Uuid, id, "id", id, platform::Uuid::random())                                  \
-    X(std::optional<std::string>, name, "name", optional, std::nullopt)                        \
-    X(std::string, label, "label", required, std::string())                                    \
-    X(std::string, icon, "icon", required, std::string())                                      \
-    X(std::string, hotkey, "hotkey", required, std::string())                                  \
-    X(std::optional<double>, dialSensitivity, "dialSensitivity", optional, std::nullopt)       \
-    X(std::optional<double>, dialStep, "dialStep", optional, std::nullopt)                     \
-    X(std::optional<std::string>, dialTurnFace, "dialTurnFace", optional, std::nullopt)        \
-    X(std::optional<std::string>, dialCorner, "dialCorner", optional, std::nullopt)            \
-    X(bool, isFabricated, "", memory, false)                                                   \
-    X(bool, isAddSeat, "", memory, false)                                                      \
-    X(bool, isPractice, "", memory, false)                                                     \
-    X(std::optional<std::string>, actionType, "actionType", optional, std::nullopt)            \
-    X(std::optional<std::string>, bundleId, "bundleId", optional, std::nullopt)                \
-    X(std::optional<std::string>, script, "script", optional, std::nullopt)                    \
-    X(std::optional<std::vector<LayoutPlacement>>, placements, "placements", optional,         \
-      std::nullopt)                                                                            \
-    X(std::optional<std::vector<SliceConfig>>, children, "children", optional, std::nullopt)   \
-    X(std::optional<std::string>, tint, "tint", optional, std::nullopt)                        \
-    X(std::optional<std::string>, glyphColor, "glyphColor", optional, std::nullopt)            \
-    X(std::optional<int>, slot, "slot", seat, std::nullopt)                                    \
-    X(bool, unlinked, "unlinked", always, false)                                               \
-    X(bool, glyphPill, "glyphPill", always, false)                                             \
-    X(std::optional<FaceSize>, faceSize, "faceSize", optional, std::nullopt)                   \
-    X(FolderOpenStyle, openAs, "openAs", always, FolderOpenStyle::submenu)                     \
-    X(bool, requireConfirm, "requireConfirm", always, false)                                   \
-    X(std::optional<NotionOpenIn>, notionOpenIn, "notionOpenIn", optional, std::nullopt)       \
-    X(bool, hardPress, "hardPress", always, false)                                             \
-    X(bool, clickOnly, "clickOnly", always, false)                                             \
-    X(double, undoSeconds, "undoSeconds", always, 0.0)                                         \
-    X(bool, useFavicon, "useFavicon", always, false)                                           \
-    X(std::optional<std::vector<SequenceStep>>, steps, "steps", optional, std::nullopt)        \
-    X(std::optional<std::vector<SliceConfig>>, thenSteps, "then", optional, std::nullopt)      \
-    X(std::optional<std::string>, stepCondition, "stepCondition", optional, std::nullopt)      \
-    X(bool, pasteThenReturn, "pasteThenReturn", always, false)                                 \
-    X(bool, hideLabel, "hideLabel", always, false)                                             \
-    X(std::optional<std::string>, notes, "notes", optional, std::nullopt)                      \
-    X(std::optional<std::vector<SliceConfig>>, altActionBox, "altAction", optional,            \
-      std::nullopt)                                                                            \
-    X(bool, isSyntheticConfirm, "", memory, false)                                             \
+#define KESTRAMOND_SLICE_FIELDS(X)                                                                \
+    X(platform::Uuid, id, "id", id, platform::Uuid::random())                                     \
+    X(std::optional<std::string>, name, "name", optional, std::nullopt)                           \
+    X(std::string, label, "label", required, std::string())                                       \
+    X(std::string, icon, "icon", required, std::string())                                         \
+    X(std::string, hotkey, "hotkey", required, std::string())                                     \
+    X(std::optional<double>, dialSensitivity, "dialSensitivity", optional, std::nullopt)          \
+    X(std::optional<double>, dialStep, "dialStep", optional, std::nullopt)                        \
+    X(std::optional<std::string>, dialTurnFace, "dialTurnFace", optional, std::nullopt)           \
+    X(std::optional<std::string>, dialCorner, "dialCorner", optional, std::nullopt)               \
+    X(bool, isFabricated, "", memory, false)                                                      \
+    X(bool, isAddSeat, "", memory, false)                                                         \
+    X(bool, isPractice, "", memory, false)                                                        \
+    X(std::optional<std::string>, actionType, "actionType", optional, std::nullopt)               \
+    X(std::optional<std::string>, bundleId, "bundleId", optional, std::nullopt)                   \
+    X(std::optional<std::string>, script, "script", optional, std::nullopt)                       \
+    X(std::optional<std::vector<LayoutPlacement>>, placements, "placements", optional,            \
+      std::nullopt)                                                                               \
+    X(std::optional<std::vector<SliceConfig>>, children, "children", optional, std::nullopt)      \
+    X(std::optional<std::string>, tint, "tint", optional, std::nullopt)                           \
+    X(std::optional<std::string>, glyphColor, "glyphColor", optional, std::nullopt)               \
+    X(std::optional<int>, slot, "slot", seat, std::nullopt)                                       \
+    X(bool, unlinked, "unlinked", always, false)                                                  \
+    X(bool, glyphPill, "glyphPill", always, false)                                                \
+    X(std::optional<FaceSize>, faceSize, "faceSize", optional, std::nullopt)                      \
+    X(FolderOpenStyle, openAs, "openAs", always, FolderOpenStyle::submenu)                        \
+    X(bool, requireConfirm, "requireConfirm", always, false)                                      \
+    X(std::optional<NotionOpenIn>, notionOpenIn, "notionOpenIn", optional, std::nullopt)          \
+    X(bool, hardPress, "hardPress", always, false)                                                \
+    X(bool, clickOnly, "clickOnly", always, false)                                                \
+    X(double, undoSeconds, "undoSeconds", always, 0.0)                                            \
+    X(bool, useFavicon, "useFavicon", always, false)                                              \
+    X(std::optional<std::vector<SequenceStep>>, steps, "steps", optional, std::nullopt)           \
+    X(std::optional<std::vector<SliceConfig>>, thenSteps, "then", optional, std::nullopt)         \
+    X(std::optional<std::string>, stepCondition, "stepCondition", optional, std::nullopt)         \
+    X(bool, pasteThenReturn, "pasteThenReturn", always, false)                                    \
+    X(bool, hideLabel, "hideLabel", always, false)                                                \
+    X(std::optional<std::string>, notes, "notes", optional, std::nullopt)                         \
+    X(std::optional<std::vector<SliceConfig>>, altActionBox, "altAction", optional, std::nullopt) \
+    X(bool, isSyntheticConfirm, "", memory, false)                                                \
     X(bool, isAltSubstituted, "", memory, false)
 
 struct SliceConfig {
@@ -117,28 +116,70 @@ struct SliceConfig {
     // --- The core's views of a pill ---------------------------------------------------------
     std::vector<SliceConfig> subPills() const;
     void setSubPills(std::vector<SliceConfig> pills);
-    std::optional<SliceConfig> altPill() const { return altAction(); }
-    void setAltPill(std::optional<SliceConfig> alt) { setAltAction(std::move(alt)); }
-    std::optional<SliceConfig> altItem() const { return altAction(); }
-    void setAltItem(std::optional<SliceConfig> alt) { setAltAction(std::move(alt)); }
-    static SliceConfig blankHost() { return blank(platform::Uuid::random()); }
+    std::optional<SliceConfig> altPill() const {
+        return altAction();
+    }
+    void setAltPill(std::optional<SliceConfig> alt) {
+        setAltAction(std::move(alt));
+    }
+    std::optional<SliceConfig> altItem() const {
+        return altAction();
+    }
+    void setAltItem(std::optional<SliceConfig> alt) {
+        setAltAction(std::move(alt));
+    }
+    static SliceConfig blankHost() {
+        return blank(platform::Uuid::random());
+    }
 
-    const std::string& faceIcon() const { return icon; }
-    void setFaceIcon(std::string text) { icon = std::move(text); }
-    bool faceHideLabel() const { return hideLabel; }
-    void setFaceHideLabel(bool flag) { hideLabel = flag; }
-    const std::optional<std::string>& faceTint() const { return tint; }
-    void setFaceTint(std::optional<std::string> text) { tint = std::move(text); }
-    const std::optional<std::string>& faceGlyphColor() const { return glyphColor; }
-    void setFaceGlyphColor(std::optional<std::string> text) { glyphColor = std::move(text); }
-    const std::optional<std::string>& faceActionType() const { return actionType; }
-    const std::optional<std::string>& faceBundleId() const { return bundleId; }
-    const std::optional<std::string>& faceScript() const { return script; }
-    bool faceUseFavicon() const { return useFavicon; }
-    std::optional<SliceConfig> faceAlt() const { return altAction(); }
-    void setFaceAlt(std::optional<SliceConfig> alt) { setAltAction(std::move(alt)); }
-    const std::optional<std::vector<SliceConfig>>& faceChildren() const { return children; }
-    void setFaceChildren(std::optional<std::vector<SliceConfig>> list) { children = std::move(list); }
+    const std::string& faceIcon() const {
+        return icon;
+    }
+    void setFaceIcon(std::string text) {
+        icon = std::move(text);
+    }
+    bool faceHideLabel() const {
+        return hideLabel;
+    }
+    void setFaceHideLabel(bool flag) {
+        hideLabel = flag;
+    }
+    const std::optional<std::string>& faceTint() const {
+        return tint;
+    }
+    void setFaceTint(std::optional<std::string> text) {
+        tint = std::move(text);
+    }
+    const std::optional<std::string>& faceGlyphColor() const {
+        return glyphColor;
+    }
+    void setFaceGlyphColor(std::optional<std::string> text) {
+        glyphColor = std::move(text);
+    }
+    const std::optional<std::string>& faceActionType() const {
+        return actionType;
+    }
+    const std::optional<std::string>& faceBundleId() const {
+        return bundleId;
+    }
+    const std::optional<std::string>& faceScript() const {
+        return script;
+    }
+    bool faceUseFavicon() const {
+        return useFavicon;
+    }
+    std::optional<SliceConfig> faceAlt() const {
+        return altAction();
+    }
+    void setFaceAlt(std::optional<SliceConfig> alt) {
+        setAltAction(std::move(alt));
+    }
+    const std::optional<std::vector<SliceConfig>>& faceChildren() const {
+        return children;
+    }
+    void setFaceChildren(std::optional<std::vector<SliceConfig>> list) {
+        children = std::move(list);
+    }
 };
 
 }  // namespace kestramond

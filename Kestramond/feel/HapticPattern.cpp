@@ -9,7 +9,9 @@ HapticStep HapticStep::fromJSON(const platform::JsonReader& reader) {
     return out;
 }
 
-platform::Json HapticStep::toJSON() const { return platform::Json{{"pulse", pulse}, {"gapMs", gapMs}}; }
+platform::Json HapticStep::toJSON() const {
+    return platform::Json{{"pulse", pulse}, {"gapMs", gapMs}};
+}
 
 std::map<std::string, std::vector<HapticStep>> HapticPattern::folded(
     std::map<std::string, std::vector<HapticStep>> patterns,

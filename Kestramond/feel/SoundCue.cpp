@@ -7,8 +7,8 @@ namespace kestramond {
 
 namespace {
 
-constexpr std::array<std::string_view, 5> kRetiredOpens{"openUniversal", "openContext",
-                                                        "openWindow", "openLauncher", "openCompass"};
+constexpr std::array<std::string_view, 5> kRetiredOpens{
+    "openUniversal", "openContext", "openWindow", "openLauncher", "openCompass"};
 
 }  // namespace
 

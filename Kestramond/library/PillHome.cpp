@@ -14,15 +14,20 @@ std::optional<PillHome::Menu> homeMenu(const std::string& key) {
     auto kind = MenuStoreKey::ringKind(key);
     if (!kind) return std::nullopt;
     switch (*kind) {
-        case RingKind::universal: return PillHome::Menu{PillHome::Menu::Kind::universal, {}};
-        case RingKind::window: return PillHome::Menu{PillHome::Menu::Kind::window, {}};
-        case RingKind::apps: return PillHome::Menu{PillHome::Menu::Kind::apps, {}};
-        case RingKind::deck: return PillHome::Menu{PillHome::Menu::Kind::deck, {}};
+        case RingKind::universal:
+            return PillHome::Menu{PillHome::Menu::Kind::universal, {}};
+        case RingKind::window:
+            return PillHome::Menu{PillHome::Menu::Kind::window, {}};
+        case RingKind::apps:
+            return PillHome::Menu{PillHome::Menu::Kind::apps, {}};
+        case RingKind::deck:
+            return PillHome::Menu{PillHome::Menu::Kind::deck, {}};
         case RingKind::context:
             if (auto bundleId = MenuStoreKey::bundleId(key))
                 return PillHome::Menu{PillHome::Menu::Kind::context, *bundleId};
             return std::nullopt;
-        case RingKind::compass: return std::nullopt;
+        case RingKind::compass:
+            return std::nullopt;
     }
     return std::nullopt;
 }

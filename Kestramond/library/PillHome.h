@@ -23,9 +23,9 @@ struct PillHome {
     };
 
     Menu menu;
-    int layer = 1;                 // the layer's position in its menu, from 1
-    std::string layerTitle;        // the layer's name
-    std::optional<int> slot;       // from 1; none for a pill inside a folder
+    int layer = 1;                      // the layer's position in its menu, from 1
+    std::string layerTitle;             // the layer's name
+    std::optional<int> slot;            // from 1; none for a pill inside a folder
     std::optional<std::string> folder;  // the label of the folder a pill sits in
 
     bool operator==(const PillHome&) const = default;

@@ -22,10 +22,14 @@ std::optional<std::uint16_t> bareKey(const std::string& trigger) {
 
 std::set<std::uint16_t> navStepKeys(NavScheme scheme) {
     switch (scheme) {
-        case NavScheme::arrows: return {126, 125};
-        case NavScheme::wasd: return {13, 1};
-        case NavScheme::hjkl: return {40, 38};
-        case NavScheme::ijkl: return {34, 40};
+        case NavScheme::arrows:
+            return {126, 125};
+        case NavScheme::wasd:
+            return {13, 1};
+        case NavScheme::hjkl:
+            return {40, 38};
+        case NavScheme::ijkl:
+            return {34, 40};
     }
     return {};
 }

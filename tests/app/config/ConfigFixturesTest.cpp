@@ -5,9 +5,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "Kestramond/actions/AppName.h"
 #include "Kestramond/config/LayersDecodeReport.h"
 #include "Kestramond/config/LegacyKeys.h"
-#include "Kestramond/actions/AppName.h"
 #include "Kestramond/config/RadialConfig.h"
 #include "KestramondCore/model/LayersCensus.h"
 
@@ -85,16 +85,17 @@ TEST(ConfigFixtures, LegacyFileMovesIntoLayers) {
     EXPECT_TRUE(report.notes.empty());
     ASSERT_TRUE(report.migration);
     const auto& migration = *report.migration;
-    EXPECT_EQ(migration.notes,
-              (std::vector<std::string>{
-                  "universal: layer 'Play' was bound to com.spotify.client — the binding is dropped",
-                  "fixed-8 disagreement: universal layer 'Work' was on, the menu takes layer 1's off",
-                  "a stored contextual layer 'Xcode extras' (1 pills) → an extra layer of "
-                  "ctx:com.apple.dt.Xcode",
-                  "dropped: an empty stored contextual layer 'Empty ctx'",
-                  "apps: rebuilt from 2 pins (decode's rebuild — minted, outside the census)",
-                  "deck: absent → the factory 8 (minted, outside the census)",
-              }));
+    EXPECT_EQ(
+        migration.notes,
+        (std::vector<std::string>{
+            "universal: layer 'Play' was bound to com.spotify.client — the binding is dropped",
+            "fixed-8 disagreement: universal layer 'Work' was on, the menu takes layer 1's off",
+            "a stored contextual layer 'Xcode extras' (1 pills) → an extra layer of "
+            "ctx:com.apple.dt.Xcode",
+            "dropped: an empty stored contextual layer 'Empty ctx'",
+            "apps: rebuilt from 2 pins (decode's rebuild — minted, outside the census)",
+            "deck: absent → the factory 8 (minted, outside the census)",
+        }));
     EXPECT_TRUE(migration.census.equal());
     EXPECT_EQ(config.menus, migration.menus);
 
@@ -150,7 +151,8 @@ TEST(ConfigFixtures, BrokenFileNamesTheFaultyPill) {
         RadialConfig::decode(fixture("broken.json"), nullptr);
         FAIL() << "decoded";
     } catch (const platform::DecodingError& e) {
-        EXPECT_EQ(e.codingPath(), "menus.ctx:com.apple.finder.layers[1].slices[0].children[2].hotkey");
+        EXPECT_EQ(e.codingPath(),
+                  "menus.ctx:com.apple.finder.layers[1].slices[0].children[2].hotkey");
     }
 }
 

@@ -45,14 +45,15 @@ TEST(MenuAccess, WalkOrderAndEarlyStop) {
         }
         return false;
     });
-    EXPECT_EQ(seen, (std::vector<std::string>{
-                        "universal/0", "universal/1", "universal/2", "universal/3", "apps/0",
-                        "apps/1", "apps/2", "apps/3", "deck/0", "deck/1", "deck/2", "deck/3",
-                        "ctx:com.b/0", "ctx:com.b/1", "ctx:com.b/2", "ctx:com.b/3", "site a",
-                        "site b"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"universal/0", "universal/1", "universal/2", "universal/3",
+                                        "apps/0", "apps/1", "apps/2", "apps/3", "deck/0", "deck/1",
+                                        "deck/2", "deck/3", "ctx:com.b/0", "ctx:com.b/1",
+                                        "ctx:com.b/2", "ctx:com.b/3", "site a", "site b"}));
 
     int visits = 0;
-    config.forEachLayer([&](const LayerRef&, const std::vector<SliceConfig>&) { return ++visits == 2; });
+    config.forEachLayer(
+        [&](const LayerRef&, const std::vector<SliceConfig>&) { return ++visits == 2; });
     EXPECT_EQ(visits, 2);
 }
 
@@ -103,7 +104,8 @@ TEST(MenuAccess, MissingMenusAreCreatedOnlyThroughTheirFirstLayer) {
     EXPECT_EQ(labels(config.startSlices("ctx:com.new")), std::vector<std::string>{"x"});
     EXPECT_EQ(config.menus.at("ctx:com.new").layers.size(), 4u);
 
-    EXPECT_FALSE(config.setSlices({named("y")}, {"com.a@a.org", LayerIDs::deterministic("com.a@a.org", 0)}));
+    EXPECT_FALSE(
+        config.setSlices({named("y")}, {"com.a@a.org", LayerIDs::deterministic("com.a@a.org", 0)}));
     EXPECT_EQ(labels(config.siteSlices.at("com.a@a.org")), std::vector<std::string>{"site a"});
 
     auto start = *config.startRef("apps");
@@ -198,11 +200,12 @@ TEST(MenuAccess, EditingWalkStoresOnlyChangedLists) {
     RadialConfig config = populated();
     RadialConfig before = config;
 
-    bool changed = config.forEachLayerMutating([](const LayerRef&, std::vector<SliceConfig>& pills) {
-        pills.push_back(named("temp"));
-        pills.pop_back();
-        return false;
-    });
+    bool changed =
+        config.forEachLayerMutating([](const LayerRef&, std::vector<SliceConfig>& pills) {
+            pills.push_back(named("temp"));
+            pills.pop_back();
+            return false;
+        });
     EXPECT_FALSE(changed);
     EXPECT_EQ(config, before);
 

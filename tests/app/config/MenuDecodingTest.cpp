@@ -11,7 +11,9 @@ namespace kestramond {
 namespace {
 
 // The "menus" object of a freshly built configuration, as text.
-std::string freshMenusJson() { return platform::toJson(RadialConfig::freshMenus()).dump(); }
+std::string freshMenusJson() {
+    return platform::toJson(RadialConfig::freshMenus()).dump();
+}
 
 std::vector<std::string> notesOf(const std::string& json) {
     LayersDecodeReport report;
@@ -41,8 +43,7 @@ TEST(MenuDecoding, RepairNotes) {
          R"({"menus": )" + withExtras + "}",
          {"ctx:: not a menu key — kept as it is, never opened",
           "com.a@a.org: not a menu key — kept as it is, never opened",
-          "compass: no layers → one empty layer",
-          "compass: start layer missing → layer 1",
+          "compass: no layers → one empty layer", "compass: start layer missing → layer 1",
           "compass: not a menu key — kept as it is, never opened"}},
     };
     for (const auto& c : cases) {
@@ -131,14 +132,12 @@ TEST(LegacyKeys, GatheringTheOldLists) {
              EXPECT_EQ(c.startSlices("apps").size(), 1u);
              EXPECT_FALSE(m.mintedLayers.contains("apps"));
          }},
-        {"an empty stored deck stays empty",
-         R"({"controlDeckSlices": []})",
+        {"an empty stored deck stays empty", R"({"controlDeckSlices": []})",
          [](const RadialConfig& c, const LegacyMigration<SliceConfig>& m) {
              EXPECT_TRUE(c.startSlices("deck").empty());
              EXPECT_FALSE(m.mintedLayers.contains("deck"));
          }},
-        {"no deck at all gets the built-in one",
-         R"({})",
+        {"no deck at all gets the built-in one", R"({})",
          [](const RadialConfig& c, const LegacyMigration<SliceConfig>& m) {
              EXPECT_EQ(c.startSlices("deck"), RadialConfig::controlDeckDefault());
              EXPECT_EQ(m.mintedLayers.at("deck"), 0);

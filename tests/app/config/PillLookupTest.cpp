@@ -45,7 +45,8 @@ TEST(PillLookup, FirstMatchInWalkOrderWithItsHome) {
     work[1].slot.reset();
     EXPECT_EQ(config.pillCarryingScript("https://a.org")->home.slot, 2);
     work[1].slot = std::numeric_limits<int>::max();
-    EXPECT_EQ(config.pillCarryingScript("https://a.org")->home.slot, std::numeric_limits<int>::max());
+    EXPECT_EQ(config.pillCarryingScript("https://a.org")->home.slot,
+              std::numeric_limits<int>::max());
 
     EXPECT_FALSE(config.pillCarryingScript("https://A.org"));
     EXPECT_FALSE(config.pillCarryingScript(""));

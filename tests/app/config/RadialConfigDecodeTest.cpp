@@ -9,7 +9,9 @@
 namespace kestramond {
 namespace {
 
-RadialConfig decoded(const std::string& json) { return RadialConfig::decode(json, nullptr); }
+RadialConfig decoded(const std::string& json) {
+    return RadialConfig::decode(json, nullptr);
+}
 
 // this test verifies that an empty file reads as the built configuration except where an
 // absent key deliberately reads otherwise (an unversioned file, the legacy stage default)
@@ -92,12 +94,18 @@ TEST(RadialConfigDecode, SettingRules) {
          }},
         {"compassOrder with a repeat reads default",
          R"({"compassOrder": ["main", "main", "window", "switcher"]})",
-         [](const RadialConfig& c) { EXPECT_EQ(c.compassOrder, RadialConfig::defaultCompassOrder()); }},
+         [](const RadialConfig& c) {
+             EXPECT_EQ(c.compassOrder, RadialConfig::defaultCompassOrder());
+         }},
         {"compassOrder of five reads default",
          R"({"compassOrder": ["main", "context", "window", "switcher", "picker"]})",
-         [](const RadialConfig& c) { EXPECT_EQ(c.compassOrder, RadialConfig::defaultCompassOrder()); }},
+         [](const RadialConfig& c) {
+             EXPECT_EQ(c.compassOrder, RadialConfig::defaultCompassOrder());
+         }},
         {"compassOrder number recovers", R"({"compassOrder": 7})",
-         [](const RadialConfig& c) { EXPECT_EQ(c.compassOrder, RadialConfig::defaultCompassOrder()); }},
+         [](const RadialConfig& c) {
+             EXPECT_EQ(c.compassOrder, RadialConfig::defaultCompassOrder());
+         }},
         {"fixture slots absent", R"({})",
          [](const RadialConfig& c) {
              EXPECT_EQ(c.compassFixtureSlots, (radial::SlotMap{{"arrange", 5}, {"settings", 3}}));
@@ -111,7 +119,8 @@ TEST(RadialConfigDecode, SettingRules) {
          [](const RadialConfig& c) {
              EXPECT_EQ(c.compassFixtureSlots, (radial::SlotMap{{"arrange", 3}, {"settings", 1}}));
          }},
-        {"fixture seat out of range", R"({"compassFixtureSlots": {"settings": 9223372036854775807}})",
+        {"fixture seat out of range",
+         R"({"compassFixtureSlots": {"settings": 9223372036854775807}})",
          [](const RadialConfig& c) {
              EXPECT_EQ(c.compassFixtureSlots, (radial::SlotMap{{"arrange", 5}, {"settings", 3}}));
          }},
@@ -154,7 +163,8 @@ TEST(RadialConfigDecode, SettingRules) {
              EXPECT_FALSE(c.hyperModifierOpens);
              EXPECT_FALSE(c.hyperFingerOpens);
          }},
-        {"alternates binding moves into the doors", R"({"modifierMenus": {"option": "alternates"}})",
+        {"alternates binding moves into the doors",
+         R"({"modifierMenus": {"option": "alternates"}})",
          [](const RadialConfig& c) {
              EXPECT_EQ(c.alternatesDoors.key, std::optional<std::string>("option"));
              EXPECT_TRUE(c.alternatesDoors.doubleTap);

@@ -46,7 +46,8 @@ TEST(RadialConfigEncode, ValuesAreWrittenInTheirJsonForms) {
     EXPECT_EQ(out["pomodoroMode"], "auto");
     EXPECT_EQ(out["confirmStyle"], "inline");
     EXPECT_EQ(out["soundCuesOff"], platform::parseJson(R"(["a", "b"])"));
-    EXPECT_EQ(out["hapticPattern"], platform::parseJson(R"({"fire": [{"pulse": 6, "gapMs": 40}]})"));
+    EXPECT_EQ(out["hapticPattern"],
+              platform::parseJson(R"({"fire": [{"pulse": 6, "gapMs": 40}]})"));
     EXPECT_EQ(out["soundVolume"], 0.5249999999999999);
     EXPECT_EQ(out["configVersion"], 14);
     EXPECT_EQ(out["alternatesDoors"].size(), 6u);
@@ -69,7 +70,9 @@ TEST(RadialConfigEncode, EqualityComparesEverySetting) {
         [](RadialConfig& c) { c.designProfiles[0].id = platform::Uuid::random(); },
         [](RadialConfig& c) { c.appearance.fontSize = 12; },
         [](RadialConfig& c) { c.alternatesDoors.key = "option"; },
-        [](RadialConfig& c) { c.directionKeyMap = std::map<std::string, std::vector<std::int64_t>>{}; },
+        [](RadialConfig& c) {
+            c.directionKeyMap = std::map<std::string, std::vector<std::int64_t>>{};
+        },
         [](RadialConfig& c) { c.menus["universal"].layers[0].name = "Home"; },
         [](RadialConfig& c) { c.siteSlices["com.a@x.org"] = {}; },
         [](RadialConfig& c) { c.soundVolume = 0.525; },

@@ -72,7 +72,8 @@ TEST(SettingsEnums, LabelsOfTheSettingsWindow) {
     EXPECT_EQ(settingsLabel(NavScheme::hjkl), "HJKL (vim)");
     EXPECT_EQ(settingsLabel(TriggerMode::hold), "Hold & release to select");
     EXPECT_EQ(settingsLabel(ConfirmStyle::inline_), "Confirm / Cancel beside the pill");
-    EXPECT_EQ(settingsLabel(FlickRequireConfirmBehavior::refuse), "Don't fire — require precise aim");
+    EXPECT_EQ(settingsLabel(FlickRequireConfirmBehavior::refuse),
+              "Don't fire — require precise aim");
     EXPECT_EQ(settingsLabel(SubmenuAutoOpenSpeed::manual), "Manual (click only)");
     EXPECT_EQ(settingsLabel(SwitcherIconScale::full), "");
 }
@@ -120,7 +121,8 @@ TEST(AppearanceConfig, RoundTripsExceptRetiredGlass) {
     a.textColor = "#ffffff80";
     EXPECT_EQ(decodeText<AppearanceConfig>(platform::writeJsonCompact(a.toJSON())), a);
     a.cardGlass = "fog";
-    EXPECT_EQ(decodeText<AppearanceConfig>(platform::writeJsonCompact(a.toJSON())).cardGlass, "clear");
+    EXPECT_EQ(decodeText<AppearanceConfig>(platform::writeJsonCompact(a.toJSON())).cardGlass,
+              "clear");
 }
 
 TEST(Profiles, RequiredKeysAndFreshIds) {
@@ -142,9 +144,8 @@ TEST(Profiles, RequiredKeysAndFreshIds) {
     EXPECT_EQ(n.autoDismissTimeout, 0.5);
     EXPECT_EQ(n.toJSON().size(), 6u);
     EXPECT_NE(n, decodeText<NavigationProfile>(nav));
-    for (const char* key :
-         {"name", "navScheme", "triggerMode", "menuPosition", "pinToMainDisplay",
-          "autoDismissTimeout"}) {
+    for (const char* key : {"name", "navScheme", "triggerMode", "menuPosition", "pinToMainDisplay",
+                            "autoDismissTimeout"}) {
         platform::Json missing = platform::parseJson(nav);
         missing.erase(key);
         EXPECT_THROW(decodeText<NavigationProfile>(missing.dump()), platform::DecodingError) << key;
@@ -166,9 +167,11 @@ TEST(StepsAndPlacements, OptionalValuesAndFreshIds) {
     EXPECT_EQ(conditional.toJSON()["condition"], "front:a");
     EXPECT_EQ(conditional.kind, "odd");
     EXPECT_THROW(decodeText<SequenceStep>(R"({"kind": "key"})"), platform::DecodingError);
-    EXPECT_THROW(decodeText<SequenceStep>(R"({"kind": "key", "value": 5})"), platform::DecodingError);
+    EXPECT_THROW(decodeText<SequenceStep>(R"({"kind": "key", "value": 5})"),
+                 platform::DecodingError);
 
-    LayoutPlacement place = decodeText<LayoutPlacement>(R"({"region": "top-right", "kind": "hovered"})");
+    LayoutPlacement place =
+        decodeText<LayoutPlacement>(R"({"region": "top-right", "kind": "hovered"})");
     EXPECT_EQ(place.value, "");
     EXPECT_EQ(place.toJSON(),
               platform::parseJson(R"({"region": "top-right", "kind": "hovered", "value": ""})"));

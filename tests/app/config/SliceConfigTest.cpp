@@ -8,9 +8,13 @@
 namespace kestramond {
 namespace {
 
-SliceConfig pill(const std::string& json) { return SliceConfig::decode(json); }
+SliceConfig pill(const std::string& json) {
+    return SliceConfig::decode(json);
+}
 
-platform::Json encoded(const SliceConfig& p) { return platform::parseJson(p.encode()); }
+platform::Json encoded(const SliceConfig& p) {
+    return platform::parseJson(p.encode());
+}
 
 TEST(SliceConfig, SmallestPillTakesEveryDefault) {
     const char* json = R"({"label": "", "icon": "", "hotkey": ""})";
@@ -83,8 +87,8 @@ TEST(SliceConfig, BlackOrBlankTintMeansNone) {
         bool kept;
     };
     const Case cases[] = {
-        {"#000000", false}, {"#000000FF", false}, {" \t#000000 ", false}, {"", false},
-        {"##", false},      {"000000ff", false},  {"#000000\n", true},    {"#FF0000", true},
+        {"#000000", false},  {"#000000FF", false}, {" \t#000000 ", false}, {"", false},
+        {"##", false},       {"000000ff", false},  {"#000000\n", true},    {"#FF0000", true},
         {"#00000001", true}, {"Black", true},
     };
     for (const auto& c : cases) {
@@ -255,7 +259,8 @@ TEST(SliceConfig, SeatsOutsideTheIndexRangeSaturate) {
 }
 
 TEST(SliceConfig, EqualityComparesStepAndPlacementIds) {
-    const char* json = R"({"label": "", "icon": "", "hotkey": "", "id": "5F0B3A2E-1111-4C7A-9E21-000000000001",
+    const char* json =
+        R"({"label": "", "icon": "", "hotkey": "", "id": "5F0B3A2E-1111-4C7A-9E21-000000000001",
         "placements": [{"region": "left-half", "kind": "app", "value": "a"}]})";
     EXPECT_NE(pill(json), pill(json));
     SliceConfig p = pill(json), copy = p;
@@ -306,8 +311,8 @@ TEST(SliceConfigOperations, Predicates) {
         bool expected;
     };
     const Dial dials[] = {
-        {"dial", "", "app:volume:com.a", true},  {"dial", "app:volume", "", true},
-        {"hotkey", "app:volume", "", false},     {"dial", "App:Volume", "", false},
+        {"dial", "", "app:volume:com.a", true}, {"dial", "app:volume", "", true},
+        {"hotkey", "app:volume", "", false},    {"dial", "App:Volume", "", false},
         {"dial", "sys:volumeUp", "x", false},
     };
     for (const auto& d : dials) {
@@ -347,7 +352,8 @@ TEST(SliceConfigOperations, OwnsAltInRow) {
 
 TEST(SliceConfigOperations, ActionCompleteness) {
     SliceConfig layout = kind("layout");
-    layout.placements = std::vector<LayoutPlacement>{{platform::Uuid::random(), "left-half", "empty", ""}};
+    layout.placements =
+        std::vector<LayoutPlacement>{{platform::Uuid::random(), "left-half", "empty", ""}};
     EXPECT_FALSE(layout.isActionComplete());
     layout.placements->push_back({platform::Uuid::random(), "right-half", "app", "com.a"});
     EXPECT_TRUE(layout.isActionComplete());
@@ -403,7 +409,9 @@ TEST(SliceConfigOperations, StepsIdentity) {
     SliceConfig p;
     EXPECT_EQ(p.stepsIdentity(), "\x1C");
     p.stepCondition = "front:com.a";
-    EXPECT_EQ(p.stepsIdentity(), "\x1C" "front:com.a");
+    EXPECT_EQ(p.stepsIdentity(),
+              "\x1C"
+              "front:com.a");
 
     SliceConfig step = kind(nullptr);
     step.hotkey = "cmd+c";
@@ -413,7 +421,11 @@ TEST(SliceConfigOperations, StepsIdentity) {
     second.stepCondition = "notfront:c";
     p.thenSteps = std::vector<SliceConfig>{step, second};
     EXPECT_EQ(p.stepsIdentity(),
-              "hotkey\x1E" "cmd+c\x1E\x1E\x1E\x1D" "launch\x1E\x1E\x1E" "com.b\x1E" "notfront:c\x1C"
+              "hotkey\x1E"
+              "cmd+c\x1E\x1E\x1E\x1D"
+              "launch\x1E\x1E\x1E"
+              "com.b\x1E"
+              "notfront:c\x1C"
               "front:com.a");
 }
 

@@ -20,7 +20,8 @@ TEST(ConfigRingKeys, ReservedUnderAConfiguration) {
         {"a bare trigger is kept", [](RadialConfig& c) { c.pickerTriggerAlt = " 6 "; }, 22, true},
         {"a bare double tap is kept", [](RadialConfig& c) { c.windowTrigger = "6 X2"; }, 22, true},
         {"live left-hand keys", [](RadialConfig&) {}, 13, true},
-        {"left hand switched off", [](RadialConfig& c) { c.directionKeys = {"arrows"}; }, 13, false},
+        {"left hand switched off", [](RadialConfig& c) { c.directionKeys = {"arrows"}; }, 13,
+         false},
         {"a custom layout moves a key",
          [](RadialConfig& c) {
              c.directionKeyMap =
