@@ -120,6 +120,12 @@ std::vector<SliceConfig> fixedSeed(std::string_view key) {
 
 // One function per setting marked `rule` in the table, named after it.
 struct RadialConfig::DecodeRules {
+    // An index that names no profile of the list reads as the first profile.
+    static std::int64_t profileIndex(DecodeContext& c, const char* key, std::size_t count) {
+        auto index = c.root.value<std::int64_t>(key, 0);
+        return index < 0 || index >= static_cast<std::int64_t>(count) ? 0 : index;
+    }
+
     static void configVersion(DecodeContext& c) {
         // A file without a version predates versioning; the store upgrades it after decoding.
         c.out.configVersion = c.root.value<std::int64_t>("configVersion", 1);
@@ -221,9 +227,8 @@ struct RadialConfig::DecodeRules {
     }
 
     static void activeProfileIndex(DecodeContext& c) {
-        auto index = c.root.value<std::int64_t>("activeProfileIndex", 0);
-        auto count = static_cast<std::int64_t>(c.out.designProfiles.size());
-        c.out.activeProfileIndex = index < 0 || index >= count ? 0 : index;
+        c.out.activeProfileIndex =
+            profileIndex(c, "activeProfileIndex", c.out.designProfiles.size());
     }
 
     static void navigationProfiles(DecodeContext& c) {
@@ -238,9 +243,8 @@ struct RadialConfig::DecodeRules {
     }
 
     static void activeNavigationProfileIndex(DecodeContext& c) {
-        auto index = c.root.value<std::int64_t>("activeNavigationProfileIndex", 0);
-        auto count = static_cast<std::int64_t>(c.out.navigationProfiles.size());
-        c.out.activeNavigationProfileIndex = index < 0 || index >= count ? 0 : index;
+        c.out.activeNavigationProfileIndex =
+            profileIndex(c, "activeNavigationProfileIndex", c.out.navigationProfiles.size());
     }
 
     // The menus and the per-site pills: from "menus" when the file has it (even null, which
