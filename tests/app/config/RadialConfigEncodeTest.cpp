@@ -5,6 +5,8 @@
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/config/LayersDecodeReport.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Platform/testing/PlatformFixture.h"
+#include "tests/app/log/LogCapture.h"
 
 namespace kestramond {
 namespace {
@@ -120,17 +122,20 @@ TEST(RadialConfigEncode, BuiltConfigurationCarriesItsArguments) {
     EXPECT_EQ(again, empty);
 }
 
-TEST(RadialConfigEncode, SelfCheckVerifiesQuietly) {
-    DebugLog::clearRecorded();
+class RadialConfigSelfCheckTest : public platform::testing::PlatformFixture {};
+
+TEST_F(RadialConfigSelfCheckTest, VerifiesQuietly) {
+    testing::LogCapture log;
     std::vector<std::string> console;
     RadialConfig::verifyFourHomes([&](const std::string& line) { console.push_back(line); });
     EXPECT_TRUE(console.empty());
-    EXPECT_EQ(DebugLog::recorded(),
+    runUntilIdle();
+    EXPECT_EQ(log.messages(),
               (std::vector<std::string>{"[CONFIG-LAW] four homes verified (129 keys)",
                                         "[CONFIG-LAW] a pill's steps survive a save"}));
 }
 
-TEST(ConfigManagerStandIn, BackupStampIgnoresRegionSettings) {
+TEST(ConfigManagerStamp, IgnoresRegionSettings) {
     // 2026-03-04 09:05:06 UTC; the stamp is in local time, so compare its shape and the
     // zero-padded clock fields that no time zone offset changes.
     std::string stamp = ConfigManager::backupStamp(platform::Date{1772615106});

@@ -4,6 +4,8 @@
 
 #include "Kestramond/actions/AppName.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Platform/testing/PlatformFixture.h"
+#include "tests/app/log/LogCapture.h"
 
 namespace kestramond {
 namespace {
@@ -124,8 +126,10 @@ TEST(SliceConfig, FoldersStoredBeforeOpenAsReadTheStripFlag) {
     }
 }
 
-TEST(SliceConfig, OldMacroPillsBecomeAnActionWithFollowingSteps) {
-    DebugLog::clearRecorded();
+class SliceConfigLogTest : public platform::testing::PlatformFixture {};
+
+TEST_F(SliceConfigLogTest, OldMacroPillsBecomeAnActionWithFollowingSteps) {
+    testing::LogCapture log;
     SliceConfig p = pill(R"({"label": "Deploy", "icon": "", "hotkey": "", "actionType": "sequence",
         "bundleId": "com.keep", "steps": [{"kind": "key", "value": "cmd+s"},
         {"kind": "text", "value": "hello", "condition": "front:com.x"},
@@ -141,7 +145,8 @@ TEST(SliceConfig, OldMacroPillsBecomeAnActionWithFollowingSteps) {
     EXPECT_EQ((*p.thenSteps)[0].stepCondition, std::optional<std::string>("front:com.x"));
     EXPECT_EQ((*p.thenSteps)[1].actionType, std::optional<std::string>("wait"));
     EXPECT_FALSE(encoded(p).contains("steps"));
-    EXPECT_EQ(DebugLog::recorded(),
+    runUntilIdle();
+    EXPECT_EQ(log.messages(),
               std::vector<std::string>{"[STEPS] Macro 'Deploy' → a hotkey pill with 2 following "
                                        "step(s), 1 unreadable step(s) dropped"});
 }
