@@ -1,28 +1,106 @@
 #pragma once
 
-// Stand-in for the configuration store until the store itself is built: the shared live
-// configuration (tests set it directly) and the stamp of backup file names. No file is read or
-// written here.
+// The configuration store: the only owner of the live configuration and of `config.json`. It
+// writes the first file, loads, upgrades and latches, and saves a whole changed copy only when
+// something changed, announcing each written change through `onConfigChanged` and then the
+// notification "KestramondConfigDidChange". When the file cannot be read or decoded (or its move
+// into layers is refused) the store backs it up, runs on values held in memory, and refuses every
+// save until a later load decodes: the save latch. The notification is
+// `ConfigNotifications::configDidChange`. Main thread only.
 
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "Kestramond/config/LayersDecodeReport.h"
 #include "Kestramond/config/RadialConfig.h"
+#include "Kestramond/config/SliceConfig.h"
 #include "Platform/foundation/Date.h"
 
 namespace kestramond {
 
 class ConfigManager {
 public:
+    static constexpr std::string_view kDecodeLatchReason =
+        "Settings file can't be read — nothing is being saved (a backup was made)";
+    static constexpr std::string_view kLayersLatchReason =
+        "Moving your menus into layers stopped — nothing is being saved (your file is "
+        "untouched, a backup was made)";
+
+    // Created on first use, kept for the life of the process.
     static ConfigManager& shared();
 
-    // The live configuration every reader copies.
-    RadialConfig config;
+    // What every component reads; only the store assigns them.
+    const std::filesystem::path& configDir() const { return configDir_; }
+    const RadialConfig& config() const { return config_; }
+    std::int64_t generation() const { return generation_; }
+    bool saveLatchedOff() const { return saveLatchedOff_; }
+    bool hasLoadedConfig() const { return hasLoadedConfig_; }
+    const std::string& latchReason() const { return latchReason_; }
 
-    // "yyyyMMdd-HHmmss" in the local time zone, whatever the user's region settings.
+    // Installed once at start-up: the application's handler of a written change.
+    std::function<void()> onConfigChanged;
+
+    // Reads, decodes and adopts `config.json`, writing a default file first when there is none.
+    void load();
+    // The only way to change the configuration: the caller changes a copy of `config()` and hands
+    // over the whole value.
+    void save(RadialConfig value);
+    // Brings a configuration saved under an older version up to the current one.
+    void migrateDefaultsIfNeeded();
+
+    // The application's shipped default configuration, or the built-in one. Computed once.
+    static const RadialConfig& shippedDefaults();
+    // The configuration the store starts with and falls back to: every setting at its default,
+    // an empty universal menu.
+    static RadialConfig builtInDefault();
+    // The six pills of the universal menu of a first `config.json`.
+    static std::vector<SliceConfig> stockPills();
+    // The bundle identifiers of the App Launcher's stock apps, in seat order.
+    static const std::vector<std::string>& stockLauncherApps();
+    // "yyyyMMdd-HHmmss" in local time: the stamp of backup file names.
     static std::string backupStamp(platform::Date date);
 
+    std::filesystem::path configFile() const { return configDir_ / "config.json"; }
+
 private:
-    ConfigManager() = default;
+    ConfigManager();
+    ConfigManager(const ConfigManager&) = delete;
+    ConfigManager& operator=(const ConfigManager&) = delete;
+    friend struct ConfigManagerReset;
+
+    // Load steps.
+    void ensureDefaultConfig();
+    void backfillLauncherIfNeeded();
+    bool adoptLayersMigration(const std::string& raw, const RadialConfig& migrated,
+                              const LegacyMigration<SliceConfig>& migration);
+    bool latchLayersMigration(const std::string& reason, RadialConfig moved);
+    void latchAfterDecodeFailure(const std::string& error);
+    void announceLatch();
+
+    // Every assignment to `config_` and every in-place change of one of its fields by the store
+    // moves `generation_` on.
+    void assign(RadialConfig value);
+    template <class Change>
+    void change(Change&& edit) {
+        edit(config_);
+        ++generation_;
+    }
+
+    std::filesystem::path configDir_;
+    RadialConfig config_;
+    std::int64_t generation_ = 0;
+    bool saveLatchedOff_ = false;
+    bool hasLoadedConfig_ = false;
+    std::optional<std::string> lastDecodeFailBytes_;
+    std::string latchReason_{kDecodeLatchReason};
+    std::optional<std::string> lastLayersBackupBytes_;
+    std::optional<std::string> lastSavedData_;
+    std::optional<RadialConfig> lastSavedConfig_;
 };
 
 }  // namespace kestramond

@@ -20,7 +20,7 @@ bool holds(const std::vector<SliceConfig>& pills, const platform::Uuid& id) {
 std::optional<std::vector<std::string>> PillTypePolicy::allowedTypes(
     const std::optional<platform::Uuid>& sliceID) {
     if (!sliceID) return std::nullopt;
-    RadialConfig config = ConfigManager::shared().config;
+    const RadialConfig& config = ConfigManager::shared().config();
     bool inLauncher = false;
     config.forEachLayer([&](const LayerRef& ref, const std::vector<SliceConfig>& pills) {
         inLauncher = ref.menu == MenuStoreKey::apps && holds(pills, *sliceID);

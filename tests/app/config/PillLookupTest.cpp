@@ -6,6 +6,7 @@
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/config/PillTypePolicy.h"
 #include "Kestramond/config/RadialConfig.h"
+#include "Platform/testing/PlatformFixture.h"
 
 namespace kestramond {
 namespace {
@@ -101,7 +102,9 @@ TEST(PillLookup, SameChordHoweverSpelled) {
     EXPECT_EQ(config.pillCarryingHotkey("cmd+shift+4")->slice.label, "qmk");
 }
 
-TEST(PillTypePolicy, OnlyTheLauncherIsRestricted) {
+class PillTypePolicyTest : public platform::testing::PlatformFixture {};
+
+TEST_F(PillTypePolicyTest, OnlyTheLauncherIsRestricted) {
     RadialConfig config;
     SliceConfig direct = pill("direct");
     SliceConfig deep = pill("deep");
@@ -117,7 +120,8 @@ TEST(PillTypePolicy, OnlyTheLauncherIsRestricted) {
     SliceConfig elsewhere = pill("elsewhere");
     layer(config, "universal", 0) = {elsewhere, direct};
     layer(config, "ctx:com.a", 0) = {pill("ctx")};
-    ConfigManager::shared().config = config;
+    ConfigManager::shared().load();
+    ConfigManager::shared().save(config);
 
     const std::optional<std::vector<std::string>> restricted =
         std::vector<std::string>{"launch", "submenu"};
@@ -127,7 +131,6 @@ TEST(PillTypePolicy, OnlyTheLauncherIsRestricted) {
     EXPECT_EQ(PillTypePolicy::allowedTypes(step.id), std::nullopt);
     EXPECT_EQ(PillTypePolicy::allowedTypes(elsewhere.id), std::nullopt);
     EXPECT_EQ(PillTypePolicy::allowedTypes(std::nullopt), std::nullopt);
-    ConfigManager::shared().config = RadialConfig();
 }
 
 }  // namespace

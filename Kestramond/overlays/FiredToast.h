@@ -1,0 +1,34 @@
+#pragma once
+
+// Stand-in for the app-wide toast until the overlay windows are built: nothing is drawn, but each
+// info toast is remembered (text, hold, placement) as the real one records its capsule text and
+// the moment until which it shows. Main thread only.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestramond {
+
+struct FiredToast {
+    struct Info {
+        std::string text;
+        double hold = 0;
+        bool atPointer = false;
+        bool operator==(const Info&) const = default;
+    };
+
+    // Shows `text` for `hold` seconds: in the info capsule at the toast's standard place, or
+    // flashed in the pointer capsule when `atPointer` is on.
+    static void showInfo(const std::string& text, double hold, bool atPointer);
+
+    // The text of the info capsule last shown, and the uptime until which it counts as a refusal
+    // on screen.
+    static std::optional<std::string> capsuleText();
+    static double refusalUntil();
+
+    // Every info toast asked for since launch, oldest first.
+    static std::vector<Info> shownInfos();
+};
+
+}  // namespace kestramond

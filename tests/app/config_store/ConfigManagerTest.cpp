@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/config/ConfigNotifications.h"
+#include "Kestramond/overlays/FiredToast.h"
+#include "Platform/foundation/Files.h"
+#include "Platform/foundation/NotificationCenter.h"
+#include "tests/app/config_store/StoreFixture.h"
+
+namespace kestramond {
+namespace {
+
+using namespace kestramond::testing;
+using platform::FileFaults;
+using platform::FileOperation;
+using platform::Files;
+
+class ConfigManagerTest : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        platform::NotificationCenter::default_().addObserver(
+            std::string(ConfigNotifications::configDidChange),
+            [this](const platform::Notification&) { events_.push_back("notification"); });
+    }
+
+    // Loads a current configuration whose launcher is already seeded, so the load writes nothing.
+    void loadCurrent() {
+        RadialConfig config;
+        config.launcherSeeded = true;
+        writeConfig(config);
+        store().load();
+        ASSERT_TRUE(store().hasLoadedConfig());
+        store().onConfigChanged = [this] { events_.push_back("callback"); };
+    }
+
+    RadialConfig changed(double trailWidth) {
+        RadialConfig copy = store().config();
+        copy.trailWidth = trailWidth;
+        return copy;
+    }
+
+    std::vector<std::string> events_;
+};
+
+constexpr const char* kBroken = "{ \"trigger\": \"cmd+k\", ";
+
+TEST_F(ConfigManagerTest, FirstLoadWritesTheStockDefaultsAndFillsTheLauncher) {
+    store().load();
+
+    EXPECT_EQ(consoleLines().front(),
+              "Kestramond: Created default config at " + configFile().string());
+    ASSERT_TRUE(Files::exists(configFile()));
+    EXPECT_TRUE(store().hasLoadedConfig());
+    EXPECT_FALSE(store().saveLatchedOff());
+
+    const RadialConfig onDisk = RadialConfig::decode(configText(), nullptr);
+    std::vector<std::string> hotkeys;
+    for (const SliceConfig& p : onDisk.startSlices("universal")) hotkeys.push_back(p.hotkey);
+    EXPECT_EQ(labels(onDisk.startSlices("universal")),
+              (std::vector<std::string>{"Copy", "Paste", "Cut", "Undo", "Redo", "Select All"}));
+    EXPECT_EQ(hotkeys, (std::vector<std::string>{"cmd+c", "cmd+v", "cmd+x", "cmd+z", "cmd+shift+z",
+                                                 "cmd+a"}));
+
+    const auto launcher = onDisk.startSlices("apps");
+    ASSERT_EQ(launcher.size(), 8u);
+    for (std::size_t seat = 0; seat < launcher.size(); ++seat) {
+        EXPECT_EQ(launcher[seat].slot, std::optional<int>(static_cast<int>(seat)));
+        EXPECT_EQ(launcher[seat].actionType, std::optional<std::string>("launch"));
+        EXPECT_EQ(launcher[seat].bundleId, ConfigManager::stockLauncherApps()[seat]);
+        EXPECT_TRUE(launcher[seat].hideLabel);
+    }
+    EXPECT_TRUE(onDisk.launcherSeeded);
+    EXPECT_EQ(store().config().encode(), configText()) << "what is in memory is what was written";
+}
+
+TEST_F(ConfigManagerTest, SavingWritesOnlyOnChangeAndAnnouncesCallbackFirst) {
+    loadCurrent();
+    const std::int64_t generation = store().generation();
+
+    store().save(store().config());
+    EXPECT_EQ(events_, (std::vector<std::string>{"callback", "notification"}))
+        << "the first save after a load always writes";
+    const std::size_t firstSize = configText().size();
+
+    store().save(changed(9));
+    EXPECT_EQ(store().config().trailWidth, 9);
+    EXPECT_EQ(RadialConfig::decode(configText(), nullptr).trailWidth, 9);
+    EXPECT_EQ(store().generation(), generation + 2);
+
+    events_.clear();
+    const std::string before = configText();
+    store().save(changed(9));
+    EXPECT_TRUE(events_.empty());
+    EXPECT_EQ(store().generation(), generation + 2);
+    EXPECT_EQ(configText(), before);
+
+    const auto lines = configLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "[CONFIG] save " + std::to_string(firstSize) + "B (encode 0ms)");
+    EXPECT_EQ(lines[1], "[CONFIG] save " + std::to_string(before.size()) + "B (encode 0ms)");
+    EXPECT_EQ(lines[2], "[CONFIG] save skipped — unchanged (no encode)");
+    EXPECT_EQ(consoleLines().back(), "Kestramond: Config saved to " + configFile().string());
+}
+
+TEST_F(ConfigManagerTest, AValueThatEncodesToTheSameBytesIsNotWritten) {
+    loadCurrent();
+    store().save(store().config());
+    events_.clear();
+    const std::int64_t generation = store().generation();
+
+    RadialConfig copy = store().config();
+    SliceConfig marker = pill("only in memory");
+    marker.isFabricated = true;  // never reaches the file
+    auto ref = copy.startRef("universal");
+    ASSERT_TRUE(ref);
+    copy.setSlices({marker}, *ref);
+    SliceConfig unmarked = marker;
+    unmarked.isFabricated = false;
+    RadialConfig same = store().config();
+    same.setSlices({unmarked}, *ref);
+    store().save(same);
+    events_.clear();
+
+    store().save(copy);
+    EXPECT_TRUE(events_.empty());
+    EXPECT_EQ(store().config(), same) << "the live value keeps the old value";
+    EXPECT_EQ(configLines().back(), "[CONFIG] save skipped — identical (" +
+                                        std::to_string(configText().size()) + "B, encode 0ms)");
+    EXPECT_EQ(store().generation(), generation + 1);
+}
+
+TEST_F(ConfigManagerTest, AFailedWriteChangesNothing) {
+    loadCurrent();
+    const std::string before = configText();
+    const std::int64_t generation = store().generation();
+    FileFaults::inject(FileOperation::rename, configFile(), ENOSPC);
+
+    store().save(changed(3));
+
+    EXPECT_EQ(configText(), before);
+    EXPECT_EQ(store().generation(), generation);
+    EXPECT_NE(store().config().trailWidth, 3);
+    EXPECT_TRUE(events_.empty());
+    EXPECT_EQ(consoleLines().back().rfind("Kestramond: Failed to save config: ", 0), 0u);
+
+    FileFaults::clear();
+    store().save(changed(3));
+    EXPECT_EQ(store().config().trailWidth, 3) << "nothing was remembered as written";
+}
+
+TEST_F(ConfigManagerTest, ABrokenFileIsBackedUpOnceLatchesAndIsNeverWritten) {
+    writeConfig(kBroken);
+    store().load();
+
+    const std::string backup =
+        "config.json.bak-decodefail-" + ConfigManager::backupStamp(clock().now());
+    EXPECT_EQ(filesStartingWith("config.json.bak-"), std::vector<std::string>{backup});
+    EXPECT_EQ(read(configDir() / backup), std::string(kBroken));
+    EXPECT_EQ(configText(), kBroken);
+    EXPECT_TRUE(store().saveLatchedOff());
+    EXPECT_FALSE(store().hasLoadedConfig());
+    EXPECT_EQ(store().latchReason(), ConfigManager::kDecodeLatchReason);
+    EXPECT_TRUE(store().config().startSlices("universal").empty()) << "built-in defaults";
+    EXPECT_TRUE(FiredToast::shownInfos().empty()) << "never inside the load itself";
+
+    auto lines = configLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().rfind("[CONFIG] config.json did NOT decode — ", 0), 0u);
+    EXPECT_NE(
+        lines.back().find(" — defaults held in memory only; saves LATCHED OFF; backup: " + backup),
+        std::string::npos)
+        << lines.back();
+    const auto console = consoleLines().back();
+    EXPECT_EQ(console.rfind("Kestramond: config.json did not decode: ", 0), 0u);
+    EXPECT_NE(console.find(". Saves latched off; backup: " + backup), std::string::npos);
+    EXPECT_EQ(FiredToast::shownInfos(),
+              (std::vector<FiredToast::Info>{
+                  {std::string(ConfigManager::kDecodeLatchReason), 4, false}}));
+
+    // Nothing the program does while latched writes the file.
+    store().onConfigChanged = [this] { events_.push_back("callback"); };
+    store().save(changed(5));
+    store().migrateDefaultsIfNeeded();
+    EXPECT_EQ(configText(), kBroken);
+    EXPECT_TRUE(events_.empty());
+    EXPECT_EQ(configLines().back(), "[CONFIG] save REFUSED — the save latch is on (" +
+                                        std::string(ConfigManager::kDecodeLatchReason) +
+                                        "); fix or restore config.json and the watcher reloads it");
+    EXPECT_EQ(FiredToast::shownInfos().size(), 2u) << "every refused save shows the notice";
+
+    // The same bytes again: no second copy.
+    advance(5);
+    store().load();
+    EXPECT_EQ(filesStartingWith("config.json.bak-").size(), 1u);
+    EXPECT_NE(configLines().back().find("backup: already backed up (same bytes)"),
+              std::string::npos);
+
+    // Other broken bytes: a copy of their own.
+    writeConfig(std::string(kBroken) + " ");
+    store().load();
+    EXPECT_EQ(filesStartingWith("config.json.bak-decodefail-").size(), 2u);
+}
+
+TEST_F(ConfigManagerTest, AFixedFileLiftsTheLatch) {
+    writeConfig(kBroken);
+    store().load();
+    ASSERT_TRUE(store().saveLatchedOff());
+
+    RadialConfig fixed;
+    fixed.launcherSeeded = true;
+    fixed.trigger = "cmd+k";
+    writeConfig(fixed);
+    store().load();
+
+    EXPECT_FALSE(store().saveLatchedOff());
+    EXPECT_TRUE(store().hasLoadedConfig());
+    EXPECT_EQ(store().config().trigger, "cmd+k");
+    EXPECT_EQ(configLines().back(),
+              "[CONFIG] config.json decodes again — the save latch is lifted");
+
+    store().save(changed(4));
+    EXPECT_EQ(RadialConfig::decode(configText(), nullptr).trailWidth, 4);
+}
+
+enum class Trouble { unreadable, copyFails, nothingWritten };
+
+struct LatchNoteCase {
+    const char* name;
+    Trouble trouble;
+    const char* note;  // what the log line says about the backup
+    bool backupMade;
+};
+
+class ConfigManagerLatchNoteTest : public ConfigManagerTest,
+                                   public ::testing::WithParamInterface<LatchNoteCase> {};
+
+TEST_P(ConfigManagerLatchNoteTest, TheLineSaysWhatHappenedToTheBackup) {
+    const LatchNoteCase& c = GetParam();
+    switch (c.trouble) {
+        case Trouble::unreadable:
+            writeConfig(RadialConfig());
+            FileFaults::inject(FileOperation::read, configFile(), EACCES);
+            break;
+        case Trouble::copyFails:
+            writeConfig(kBroken);
+            FileFaults::inject(FileOperation::copy, configFile(), EIO);
+            break;
+        case Trouble::nothingWritten:
+            FileFaults::inject(FileOperation::createExclusive, configFile(), EROFS);
+            break;
+    }
+    store().load();
+    FileFaults::clear();
+
+    EXPECT_TRUE(store().saveLatchedOff());
+    const auto line = configLines().back();
+    EXPECT_NE(line.find(c.note), std::string::npos) << line;
+    EXPECT_EQ(filesStartingWith("config.json.bak-decodefail-").size(), c.backupMade ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Troubles, ConfigManagerLatchNoteTest,
+    ::testing::Values(
+        LatchNoteCase{"unreadableFileIsStillCopied", Trouble::unreadable,
+                      "backup: config.json.bak-decodefail-", true},
+        LatchNoteCase{"copyFails", Trouble::copyFails, "backup: COPY FAILED (", false},
+        LatchNoteCase{"noFileAtAll", Trouble::nothingWritten, "backup: no file to copy", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kestramond
