@@ -4,6 +4,7 @@
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/log/LogText.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "KestramondCore/model/MenuStoreKey.h"
@@ -13,15 +14,6 @@
 namespace kestramond {
 
 namespace {
-
-std::string quotedList(const std::vector<std::string>& labels) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < labels.size(); ++i) {
-        if (i) out += ", ";
-        out += "\"" + labels[i] + "\"";
-    }
-    return out + "]";
-}
 
 std::string menuKey(const std::string& word, const std::string& bundleId) {
     if (word == "window") return std::string(MenuStoreKey::window);
@@ -60,8 +52,9 @@ int PresetInstaller::merge(const std::vector<SliceConfig>& incoming,
 
 int PresetInstaller::install(const CommunityPreset& preset) {
     if (auto refused = preset.violations(); !refused.empty()) {
-        DebugLog::write(
-            [&] { return "[COMMUNITY] refused '" + preset.name + "': " + quotedList(refused); });
+        DebugLog::write([&] {
+            return "[COMMUNITY] refused '" + preset.name + "': " + LogText::quotedList(refused);
+        });
         FiredToast::showInfo(kRefusedToast, 2.4, false);
         return 0;
     }

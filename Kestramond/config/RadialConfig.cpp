@@ -2,6 +2,7 @@
 
 #include "Kestramond/config/LayersDecodeReport.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/log/LogText.h"
 #include "KestramondCore/model/LegacyMenus.h"
 #include "KestramondCore/model/MenuStoreKey.h"
 #include "KestramondCore/model/StepCondition.h"
@@ -138,15 +139,6 @@ const std::vector<std::string_view>& RadialConfig::storedKeys() {
 
 namespace {
 
-std::string quotedList(const std::vector<std::string>& names) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i) out += ", ";
-        out += "\"" + names[i] + "\"";
-    }
-    return out + "]";
-}
-
 // Whether a setting holds no value, so the encoder rightly leaves it out.
 template <class T>
 bool holdsNoValue(const T&) {
@@ -175,7 +167,7 @@ void RadialConfig::verifyFourHomes(const std::function<void(const std::string&)>
         KESTRAMOND_RADIAL_SETTINGS(KESTRAMOND_RADIAL_CHECK)
 #undef KESTRAMOND_RADIAL_CHECK
         if (!unencoded.empty()) {
-            std::string list = quotedList(unencoded);
+            std::string list = LogText::quotedList(unencoded);
             DebugLog::write("[CONFIG-LAW] ❌ stored but never encoded: " + list);
             toConsole("Kestramond CONFIG-LAW VIOLATION — stored but never encoded: " + list);
         }
