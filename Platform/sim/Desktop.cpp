@@ -1,5 +1,7 @@
 #include "Platform/sim/Desktop.h"
 
+#include "Platform/appkit/Screen.h"
+#include "Platform/appkit/Workspace.h"
 #include "Platform/foundation/Bundle.h"
 
 #include <unistd.h>
@@ -54,6 +56,8 @@ RunningApp Desktop::launch(RunningApp app) {
     nextPid_ = std::max(nextPid_, app.pid + 1);
     apps_.push_back(app);
     journal_.record(AppLaunched{app.pid, app.bundleIdentifier});
+    workspaceNotifications_.post(kWorkspaceDidLaunchApplicationNotification,
+                                 {{kWorkspaceApplicationKey, std::int64_t{app.pid}}});
     return app;
 }
 
@@ -71,6 +75,8 @@ bool Desktop::terminate(pid_t pid) {
     journal_.record(AppTerminated{pid, it->bundleIdentifier});
     apps_.erase(it);
     if (frontPid_ == pid) frontPid_ = app(kFinderPid) ? kFinderPid : 0;
+    workspaceNotifications_.post(kWorkspaceDidTerminateApplicationNotification,
+                                 {{kWorkspaceApplicationKey, std::int64_t{pid}}});
     return true;
 }
 
@@ -97,6 +103,31 @@ std::vector<ProcessInfo> Desktop::processes() const {
     for (const auto& a : apps_) all.push_back({a.pid, a.executablePath, false, userId_});
     all.insert(all.end(), processes_.begin(), processes_.end());
     return all;
+}
+
+void Desktop::setScreens(std::vector<SimScreen> screens) {
+    screens_ = std::move(screens);
+    NotificationCenter::default_().post(kApplicationDidChangeScreenParametersNotification);
+}
+
+void Desktop::wake() { workspaceNotifications_.post(kWorkspaceDidWakeNotification); }
+void Desktop::screensWake() { workspaceNotifications_.post(kWorkspaceScreensDidWakeNotification); }
+void Desktop::sessionBecomeActive() {
+    workspaceNotifications_.post(kWorkspaceSessionDidBecomeActiveNotification);
+}
+
+std::optional<ModalResponse> Desktop::takeAlertAnswer() {
+    if (alertAnswers_.empty()) return std::nullopt;
+    ModalResponse answer = alertAnswers_.front();
+    alertAnswers_.pop_front();
+    return answer;
+}
+
+std::optional<std::vector<std::filesystem::path>> Desktop::takeFilePanelAnswer() {
+    if (filePanelAnswers_.empty()) return std::nullopt;
+    auto answer = std::move(filePanelAnswers_.front());
+    filePanelAnswers_.pop_front();
+    return answer;
 }
 
 }  // namespace platform::sim

@@ -2,14 +2,20 @@
 
 #include <sys/types.h>
 
+#include <deque>
+#include <map>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "Platform/appkit/AppKitTypes.h"
+#include "Platform/foundation/NotificationCenter.h"
 #include "Platform/foundation/ProcessTable.h"
 #include "Platform/geometry/Rect.h"
 #include "Platform/sim/Journal.h"
+#include "Platform/windows/WindowList.h"
 
 namespace platform::sim {
 
@@ -76,6 +82,47 @@ public:
         userId_ = user;
     }
 
+    // Replaces the screens and posts the screen-parameters change.
+    void setScreens(std::vector<SimScreen> screens);
+    Point pointer() const { return pointer_; }
+    void setPointer(Point location) { pointer_ = location; }
+
+    // The workspace's notifications (launches and terminations are posted by `launch` and
+    // `terminate`), delivered on the main thread.
+    NotificationCenter& workspaceNotifications() { return workspaceNotifications_; }
+    void wake();
+    void screensWake();
+    void sessionBecomeActive();
+
+    // The user's answers to the next alerts and file panels, in order. An alert without a queued
+    // answer ends as its last button; a file panel without one is cancelled.
+    void queueAlertAnswer(ModalResponse response) { alertAnswers_.push_back(response); }
+    void queueFilePanelAnswer(std::optional<std::vector<std::filesystem::path>> files) {
+        filePanelAnswers_.push_back(std::move(files));
+    }
+    std::optional<ModalResponse> takeAlertAnswer();
+    std::optional<std::vector<std::filesystem::path>> takeFilePanelAnswer();
+
+    // Apps that can be launched, by bundle identifier (their pid is given at launch).
+    std::map<std::string, RunningApp> installedApps;
+
+    // Other programs' windows, front to back, in the window server's coordinates.
+    std::vector<WindowInfo> foreignWindows;
+
+    std::optional<std::string> pasteboardText;
+
+    // The compose-email service exists, and a mail account is set up for it.
+    bool mailServiceAvailable = true;
+    bool mailAccountConfigured = true;
+
+    // Facts about the system and the user.
+    std::string operatingSystemVersion = "Version 26.1 (Build 25B78)";
+    std::string userFullName = "Robin Example";
+    std::optional<std::string> hardwareModel = std::string("Mac16,12");
+    bool accessibilityTrusted = true;
+    // Whether the mouse moves the pointer.
+    bool pointerAssociated = true;
+
     Journal& journal() { return journal_; }
     const Journal& journal() const { return journal_; }
 
@@ -87,6 +134,10 @@ private:
     pid_t nextPid_ = 1001;
     pid_t ownPid_;
     uid_t userId_;
+    Point pointer_{756, 491};
+    NotificationCenter workspaceNotifications_;
+    std::deque<ModalResponse> alertAnswers_;
+    std::deque<std::optional<std::vector<std::filesystem::path>>> filePanelAnswers_;
     Journal journal_;
 };
 

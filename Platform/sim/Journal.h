@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
@@ -46,8 +47,73 @@ struct HttpRequested {
     bool operator==(const HttpRequested&) const = default;
 };
 
+// A polite quit request sent to an application (delivered or not).
+struct QuitRequested {
+    pid_t pid = 0;
+    std::string bundleIdentifier;
+    bool delivered = false;
+    bool operator==(const QuitRequested&) const = default;
+};
+// This program brought itself to the front.
+struct OwnAppActivated {
+    bool operator==(const OwnAppActivated&) const = default;
+};
+struct AlertShown {
+    std::string messageText;
+    std::string informativeText;
+    std::vector<std::string> buttons;
+    bool sheet = false;
+    long response = 0;
+    bool operator==(const AlertShown&) const = default;
+};
+struct FilePanelShown {
+    bool open = false;  // an open panel; else a save panel
+    std::string nameField;
+    bool chosen = false;
+    bool operator==(const FilePanelShown&) const = default;
+};
+struct PasteboardWritten {
+    std::string text;  // empty after a clear
+    bool operator==(const PasteboardWritten&) const = default;
+};
+struct MailDraftComposed {
+    std::vector<std::string> recipients;
+    std::string subject;
+    std::string body;
+    std::vector<std::string> attachments;
+    bool operator==(const MailDraftComposed&) const = default;
+};
+struct FilesRevealed {
+    std::vector<std::string> paths;
+    bool operator==(const FilesRevealed&) const = default;
+};
+struct URLOpened {
+    std::string url;
+    bool operator==(const URLOpened&) const = default;
+};
+struct ActivityBegun {
+    std::uint64_t id = 0;
+    std::uint64_t options = 0;
+    std::string reason;
+    bool operator==(const ActivityBegun&) const = default;
+};
+struct ActivityEnded {
+    std::uint64_t id = 0;
+    bool operator==(const ActivityEnded&) const = default;
+};
+struct PointerAssociated {
+    bool connected = true;
+    bool operator==(const PointerAssociated&) const = default;
+};
+struct ArrowCursorSet {
+    bool operator==(const ArrowCursorSet&) const = default;
+};
+
 using Effect = std::variant<AppLaunched, AppActivated, AppTerminated, ProcessRan, ProcessSignalled,
-                            HttpRequested>;
+                            HttpRequested, QuitRequested, OwnAppActivated, AlertShown,
+                            FilePanelShown, PasteboardWritten, MailDraftComposed, FilesRevealed,
+                            URLOpened, ActivityBegun, ActivityEnded, PointerAssociated,
+                            ArrowCursorSet>;
 
 struct JournalEntry {
     double uptime = 0;  // the clock's uptime when the effect happened

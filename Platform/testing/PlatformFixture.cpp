@@ -75,6 +75,8 @@ void PlatformFixture::SetUp() {
     Http::install(http_.get());
     Process::install(process_.get());
     ProcessTable::install(processTable_.get());
+    appKit_ = std::make_unique<sim::SimAppKit>(*desktop_);
+    appKit_->install();
 
     resetProcessState();
     Console::startCapturing();
@@ -87,6 +89,7 @@ void PlatformFixture::TearDown() {
     resetProcessState();
     Console::stopCapturing();
 
+    appKit_.reset();
     ProcessTable::install(nullptr);
     Process::install(nullptr);
     Http::install(nullptr);

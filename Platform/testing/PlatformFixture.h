@@ -13,6 +13,7 @@
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/SerialQueue.h"
 #include "Platform/sim/Desktop.h"
+#include "Platform/sim/SimAppKit.h"
 #include "Platform/sim/SimBackends.h"
 
 namespace platform::testing {
@@ -29,7 +30,7 @@ bool waitUntil(const std::function<bool()>& condition, double seconds);
 // The base of every test that touches the platform. Each test gets, as a fresh process would:
 // - a manual clock (`advance`), the main run loop emptied, serial queues in manual mode;
 // - a fresh simulated desktop: one 1512x982 screen at scale 2, the Finder and one front app, with
-//   its simulated processes, process table and HTTP route table installed;
+//   its simulated processes, process table, HTTP route table and desktop services installed;
 // - a temporary HOME (and TMPDIR) of its own, with the XDG_* variables unset, so nothing reaches
 //   the real home folder;
 // - in-memory standard user defaults, no notification observers, no file faults, the bundle's
@@ -57,6 +58,7 @@ protected:
     sim::SimHttp& http() { return *http_; }
     sim::SimProcess& processes() { return *process_; }
     sim::SimProcessTable& processTable() { return *processTable_; }
+    sim::SimAppKit& appKit() { return *appKit_; }
     // The test's HOME folder (it exists, empty at the start).
     const std::filesystem::path& home() const { return home_; }
     // The lines written to the console so far.
@@ -71,6 +73,7 @@ private:
     std::unique_ptr<sim::SimHttp> http_;
     std::unique_ptr<sim::SimProcess> process_;
     std::unique_ptr<sim::SimProcessTable> processTable_;
+    std::unique_ptr<sim::SimAppKit> appKit_;
     std::filesystem::path sandbox_;
     std::filesystem::path home_;
     std::map<std::string, std::optional<std::string>> savedEnvironment_;

@@ -1,0 +1,110 @@
+#include "Platform/appkit/Application.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include "Platform/appkit/InstanceChannel.h"
+#include "Platform/appkit/Workspace.h"
+#include "Platform/appkit/Window.h"
+#include "Platform/foundation/Bundle.h"
+#include "Platform/foundation/ProcessTable.h"
+#include "Platform/runtime/MainQueue.h"
+#include "Platform/runtime/ResetHooks.h"
+#include "Platform/runtime/RunLoop.h"
+
+namespace platform {
+
+namespace {
+
+std::function<void(int)>& exitHandler() {
+    static auto& handler = *new std::function<void(int)>;
+    return handler;
+}
+
+}  // namespace
+
+Application::Application() = default;
+Application::~Application() = default;
+
+Application& Application::shared() {
+    static Application& app = []() -> Application& {
+        auto* created = new Application;
+        ResetHooks::add("platform.Application", [created] { created->reset(); });
+        return *created;
+    }();
+    return app;
+}
+
+void Application::finishLaunching() {
+    MainQueue::async([this] {
+        if (delegate_) delegate_->applicationDidFinishLaunching();
+    });
+}
+
+int Application::run() {
+    // A newer instance's polite quit request arrives here and runs the quit sequence.
+    channel_ = InstanceChannel::listen([this] { terminate(); });
+    finishLaunching();
+    RunLoop::main().run();
+    channel_.reset();
+    return 0;
+}
+
+void Application::terminate() {
+    if (terminating_) return;
+    terminating_ = true;
+    if (delegate_) delegate_->applicationWillTerminate();
+    exit(0);
+}
+
+void Application::exit(int status) {
+    exitStatus_ = status;
+    // Nobody can reach this process any more; its socket goes with it.
+    channel_.reset();
+    if (exitHandler()) {
+        exitHandler()(status);
+        return;
+    }
+    std::exit(status);
+}
+
+void Application::setExitHandler(std::function<void(int)> handler) {
+    exitHandler() = std::move(handler);
+}
+
+void Application::activate(bool) {
+    RunningApplication self;
+    self.processIdentifier = ProcessTable::shared().currentProcessId();
+    self.bundleIdentifier = Bundle::main().identifier();
+    Workspace::shared().activate(self);
+}
+
+void Application::setKeyWindow(Window* window) {
+    if (window == keyWindow_) return;
+    Window* old = keyWindow_;
+    keyWindow_ = nullptr;
+    if (old) old->resignKey();
+    keyWindow_ = window;
+    if (window) window->becomeKey();
+}
+
+int Application::registerWindow(Window* window) {
+    windows_.push_back(window);
+    return nextWindowNumber_++;
+}
+
+void Application::unregisterWindow(Window* window) {
+    std::erase(windows_, window);
+    if (keyWindow_ == window) keyWindow_ = nullptr;
+}
+
+void Application::reset() {
+    delegate_ = nullptr;
+    keyWindow_ = nullptr;
+    terminating_ = false;
+    exitStatus_.reset();
+    iconRepresentations_ = {"NSISIconImageRep"};
+}
+
+}  // namespace platform

@@ -1,0 +1,83 @@
+#pragma once
+
+// The application object: its delegate, its windows and key window, activation, its icon, and the
+// two ways a run ends: the polite quit (`terminate`: the delegate's will-terminate, then exit 0)
+// and a plain exit. Main thread only.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class InstanceChannel;
+class Window;
+
+class ApplicationDelegate {
+public:
+    virtual ~ApplicationDelegate() = default;
+    virtual void applicationDidFinishLaunching() {}
+    virtual void applicationWillTerminate() {}
+};
+
+class Application {
+public:
+    static Application& shared();
+
+    ApplicationDelegate* delegate() const { return delegate_; }
+    void setDelegate(ApplicationDelegate* delegate) { delegate_ = delegate; }
+
+    // Queues the delegate's did-finish-launching for the main loop's first turn.
+    void finishLaunching();
+    // `finishLaunching`, then the main loop, with the polite quit requests of other instances of
+    // this program answered by `terminate`. Returns when the loop stops.
+    int run();
+
+    // The polite quit: the delegate's will-terminate, then `exit(0)`. Runs once.
+    void terminate();
+    bool isTerminating() const { return terminating_; }
+    // Ends the process with `status` without the delegate. Tests install a handler that records
+    // the status instead (the code after the call then goes on; callers return right after it).
+    void exit(int status);
+    static void setExitHandler(std::function<void(int)> handler);
+    std::optional<int> exitStatus() const { return exitStatus_; }
+
+    // Brings this application to the front.
+    void activate(bool ignoringOtherApps);
+
+    // Live windows, oldest first.
+    const std::vector<Window*>& windows() const { return windows_; }
+    Window* keyWindow() const { return keyWindow_; }
+    // Makes `window` the key window (the previous one resigns first); null: no key window.
+    void setKeyWindow(Window* window);
+
+    // The icon, as the class names of its image representations.
+    const std::vector<std::string>& iconRepresentations() const { return iconRepresentations_; }
+    void setIconRepresentations(std::vector<std::string> classes) {
+        iconRepresentations_ = std::move(classes);
+    }
+
+    // Window bookkeeping, for `Window` only.
+    int registerWindow(Window* window);
+    void unregisterWindow(Window* window);
+
+    // Back to the first-use state (tests, between cases).
+    void reset();
+
+private:
+    Application();
+    ~Application();
+
+    ApplicationDelegate* delegate_ = nullptr;
+    std::vector<Window*> windows_;
+    Window* keyWindow_ = nullptr;
+    int nextWindowNumber_ = 1;
+    bool terminating_ = false;
+    std::optional<int> exitStatus_;
+    std::vector<std::string> iconRepresentations_{"NSISIconImageRep"};
+    std::unique_ptr<InstanceChannel> channel_;
+};
+
+}  // namespace platform

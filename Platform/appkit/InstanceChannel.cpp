@@ -1,0 +1,176 @@
+#include "Platform/appkit/InstanceChannel.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <string>
+
+#include "Platform/foundation/Paths.h"
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kProgramName = "Kestramond";
+
+bool fillAddress(const std::filesystem::path& path, sockaddr_un& address) {
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    const std::string text = path.string();
+    if (text.size() >= sizeof address.sun_path) return false;
+    std::memcpy(address.sun_path, text.c_str(), text.size() + 1);
+    return true;
+}
+
+std::optional<ucred> peerCredentials(int fd) {
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0) return std::nullopt;
+    return credentials;
+}
+
+// Waits for `fd` to become ready for `events` until `deadline`.
+bool waitFor(int fd, short events, std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        deadline - std::chrono::steady_clock::now())
+                        .count();
+        if (left <= 0) return false;
+        pollfd p{fd, events, 0};
+        int n = ::poll(&p, 1, static_cast<int>(left));
+        if (n > 0) return true;
+        if (n < 0 && errno != EINTR) return false;
+    }
+}
+
+// Reads until `expected` has arrived (or something else of its length), the peer closes, or
+// the deadline passes; returns whether exactly `expected` came.
+bool receive(int fd, const char* expected, std::chrono::steady_clock::time_point deadline) {
+    char buffer[16] = {};
+    const std::size_t want = std::strlen(expected);
+    std::size_t got = 0;
+    while (got < want && waitFor(fd, POLLIN, deadline)) {
+        ssize_t n = ::recv(fd, buffer + got, want - got, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return std::string(buffer, got) == expected;
+}
+
+bool writeAll(int fd, const char* text) {
+    std::size_t left = std::strlen(text);
+    while (left > 0) {
+        ssize_t n = ::send(fd, text, left, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        text += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> InstanceChannel::socketPath(pid_t pid) {
+    auto folder = Paths::privateTemporary();
+    if (!folder) return std::nullopt;
+    return *folder / ("instance-" + std::to_string(pid) + ".sock");
+}
+
+std::unique_ptr<InstanceChannel> InstanceChannel::listen(std::function<void()> onQuitRequest,
+                                                         RunLoop& loop) {
+    auto path = socketPath(::getpid());
+    sockaddr_un address{};
+    if (!path || !fillAddress(*path, address)) return nullptr;
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return nullptr;
+    // A socket left by an earlier process with this pid is stale: this pid is ours now.
+    ::unlink(path->c_str());
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(fd, 8) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    ::chmod(path->c_str(), 0600);
+    std::unique_ptr<InstanceChannel> channel(new InstanceChannel(loop, std::move(onQuitRequest)));
+    channel->path_ = *path;
+    channel->fd_ = fd;
+    channel->sourceId_ = loop.addFdSource(fd, [raw = channel.get()] { raw->onReadable(); });
+    return channel;
+}
+
+InstanceChannel::~InstanceChannel() {
+    if (sourceId_) loop_.removeFdSource(sourceId_);
+    if (fd_ >= 0) ::close(fd_);
+    if (!path_.empty()) ::unlink(path_.c_str());
+}
+
+void InstanceChannel::onReadable() {
+    for (;;) {
+        int client = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0) return;  // EAGAIN: nothing more waiting
+        auto credentials = peerCredentials(client);
+        bool quit = false;
+        if (credentials && credentials->uid == ::getuid()) {
+            // The requester sends one short line right after connecting.
+            auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+            quit = receive(client, kQuitRequest, deadline);
+            if (quit) writeAll(client, kReceipt);
+        }
+        ::close(client);
+        if (quit && onQuitRequest_) {
+            onQuitRequest_();
+            return;
+        }
+    }
+}
+
+bool InstanceChannel::requestQuit(pid_t pid, double timeoutSeconds) {
+    auto path = socketPath(pid);
+    sockaddr_un address{};
+    if (!path || !fillAddress(*path, address)) return false;
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    auto deadline = std::chrono::steady_clock::now() +
+                    std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                        std::chrono::duration<double>(timeoutSeconds));
+    bool received = false;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        auto credentials = peerCredentials(fd);
+        // Only the instance meant, of this user, gets the request.
+        if (credentials && credentials->uid == ::getuid() && credentials->pid == pid &&
+            writeAll(fd, kQuitRequest)) {
+            received = receive(fd, kReceipt, deadline);
+        }
+    }
+    ::close(fd);
+    return received;
+}
+
+std::vector<ProcessInfo> InstanceChannel::peers() {
+    ProcessTable& table = ProcessTable::shared();
+    const pid_t self = table.currentProcessId();
+    const uid_t user = table.currentUserId();
+    const auto ownInfo = table.info(self);
+    std::vector<ProcessInfo> found;
+    for (pid_t pid : table.allProcessIds()) {
+        if (pid <= 0 || pid == self) continue;
+        auto info = table.info(pid);
+        if (!info || info->owner != user) continue;
+        std::filesystem::path exe(info->executablePath);
+        bool sameProgram = exe.filename() == kProgramName ||
+                           (ownInfo && info->executablePath == ownInfo->executablePath);
+        if (sameProgram) found.push_back(*info);
+    }
+    return found;
+}
+
+}  // namespace platform

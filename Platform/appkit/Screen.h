@@ -1,0 +1,42 @@
+#pragma once
+
+// The displays, in global coordinates with the origin at the bottom-left of the primary display.
+
+#include <optional>
+#include <vector>
+
+#include "Platform/geometry/Rect.h"
+
+namespace platform {
+
+struct Screen {
+    Rect frame;
+    Rect visibleFrame;  // the frame less the menu bar (and the Dock)
+    double backingScaleFactor = 1;
+    bool operator==(const Screen&) const = default;
+
+    static std::vector<Screen> screens();
+    // The screen of the key window, else the first screen; none without a screen.
+    static std::optional<Screen> main();
+    // The screen whose frame origin is zero.
+    static std::optional<Screen> primary();
+    // The screen that holds the pointer, else the main screen.
+    static std::optional<Screen> underCursor();
+};
+
+// The port the backend implements.
+class ScreenSource {
+public:
+    virtual ~ScreenSource() = default;
+    virtual std::vector<Screen> screens() const = 0;
+    virtual Point pointerLocation() const = 0;
+
+    static ScreenSource* installed();
+    static void install(ScreenSource* source);
+};
+
+// Posted on the default notification center when displays are added, removed or rearranged.
+inline constexpr const char* kApplicationDidChangeScreenParametersNotification =
+    "NSApplicationDidChangeScreenParametersNotification";
+
+}  // namespace platform

@@ -1,0 +1,47 @@
+#include "Platform/appkit/SystemInfo.h"
+
+#include <pwd.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <atomic>
+
+#include "Platform/foundation/Files.h"
+
+namespace platform {
+
+namespace {
+std::atomic<SystemInfo*> installedInfo{nullptr};
+}  // namespace
+
+SystemInfo& SystemInfo::shared() {
+    if (SystemInfo* info = installedInfo.load()) return *info;
+    static HostSystemInfo& host = *new HostSystemInfo;
+    return host;
+}
+
+void SystemInfo::install(SystemInfo* info) { installedInfo.store(info); }
+
+std::string HostSystemInfo::operatingSystemVersionString() const {
+    utsname names{};
+    if (::uname(&names) != 0) return "unknown";
+    return std::string(names.sysname) + " " + names.release;
+}
+
+std::string HostSystemInfo::fullUserName() const {
+    const passwd* entry = ::getpwuid(::getuid());
+    if (!entry) return {};
+    std::string gecos = entry->pw_gecos ? entry->pw_gecos : "";
+    std::string name = gecos.substr(0, gecos.find(','));
+    return name.empty() ? std::string(entry->pw_name ? entry->pw_name : "") : name;
+}
+
+std::optional<std::string> HostSystemInfo::hardwareModel() const {
+    auto product = Files::read("/sys/class/dmi/id/product_name");
+    if (!product) return std::nullopt;
+    std::string model = product.bytes.substr(0, product.bytes.find('\n'));
+    if (model.empty()) return std::nullopt;
+    return model;
+}
+
+}  // namespace platform

@@ -1,0 +1,34 @@
+#pragma once
+
+// Facts about the system and the user: the operating-system version text, the user's full name,
+// the hardware model, and whether this process is trusted for Accessibility.
+
+#include <optional>
+#include <string>
+
+namespace platform {
+
+class SystemInfo {
+public:
+    virtual ~SystemInfo() = default;
+    static SystemInfo& shared();
+    static void install(SystemInfo* info);
+
+    virtual std::string operatingSystemVersionString() const = 0;
+    virtual std::string fullUserName() const = 0;
+    // The system control value "hw.model"; none when it cannot be read.
+    virtual std::optional<std::string> hardwareModel() const = 0;
+    // Whether the user granted this program Accessibility (no prompt).
+    virtual bool isProcessTrusted() const = 0;
+};
+
+// What this Linux machine says, for a run without a simulated desktop.
+class HostSystemInfo final : public SystemInfo {
+public:
+    std::string operatingSystemVersionString() const override;
+    std::string fullUserName() const override;
+    std::optional<std::string> hardwareModel() const override;
+    bool isProcessTrusted() const override { return false; }
+};
+
+}  // namespace platform

@@ -1,0 +1,22 @@
+#pragma once
+
+// SIGTERM and SIGINT, delivered as ordinary calls on the main loop (through a signal source), so
+// the handler may do anything. Without a handler a termination signal ends the process with
+// status 0, as the main loop would have.
+
+#include <functional>
+#include <memory>
+
+#include "Platform/runtime/SignalSource.h"
+
+namespace platform {
+
+struct TerminationSignals {
+    // Call first in `main`, before any thread starts; keep the source for the life of the process.
+    static std::unique_ptr<SignalSource> route();
+    static void setHandler(std::function<void(int)> handler);
+    // What the source calls; tests call it to deliver a signal.
+    static void deliver(int signal);
+};
+
+}  // namespace platform

@@ -1,0 +1,121 @@
+#include "Platform/appkit/Window.h"
+
+#include <algorithm>
+
+#include "Platform/appkit/Application.h"
+#include "Platform/foundation/NotificationCenter.h"
+
+namespace platform {
+
+namespace {
+
+void postWindowNotification(const char* name, int number) {
+    NotificationCenter::default_().post(name, {{"window", std::int64_t{number}}});
+}
+
+}  // namespace
+
+Window::Window(Rect contentRect, unsigned styleMask, BackingStore, bool)
+    : number_(0), styleMask_(styleMask), frame_(contentRect) {
+    number_ = Application::shared().registerWindow(this);
+}
+
+Window::~Window() {
+    if (parent_) parent_->removeChildWindow(*this);
+    for (Window* child : children_) child->parent_ = nullptr;
+    Application::shared().unregisterWindow(this);
+}
+
+void Window::setFrame(const Rect& frame, bool) {
+    Rect old = frame_;
+    frame_ = frame;
+    if (!visible_) return;  // a window off screen moves silently
+    if (old.origin != frame.origin) postWindowNotification(kWindowDidMoveNotification, number_);
+    if (old.size != frame.size) postWindowNotification(kWindowDidResizeNotification, number_);
+}
+
+void Window::setFrameOrigin(Point origin) { setFrame(Rect(origin, frame_.size), true); }
+
+Rect Window::constrainFrameRect(const Rect& frame, const std::optional<Screen>& screen) const {
+    if (!screen) return frame;
+    Rect result = frame;
+    double top = screen->visibleFrame.maxY();
+    if (result.maxY() > top) result.origin.y = top - result.height();
+    return result;
+}
+
+std::optional<Screen> Window::screen() const {
+    std::optional<Screen> best;
+    double bestArea = 0;
+    for (const Screen& s : Screen::screens()) {
+        Rect overlap = s.frame.intersection(frame_);
+        if (overlap.isNull()) continue;
+        double area = overlap.width() * overlap.height();
+        if (area > bestArea) {
+            bestArea = area;
+            best = s;
+        }
+    }
+    return best;
+}
+
+void Window::setVisible(bool visible) {
+    visible_ = visible;
+    if (!visible && isKeyWindow()) Application::shared().setKeyWindow(nullptr);
+}
+
+// Each ordering operation changes the state itself rather than through another virtual member,
+// so a subclass that overrides several of them hears of one operation once.
+void Window::order(WindowOrderingMode mode, int) { setVisible(mode != WindowOrderingMode::out); }
+void Window::orderFront() { setVisible(true); }
+void Window::orderFrontRegardless() { setVisible(true); }
+
+void Window::makeKeyAndOrderFront() {
+    setVisible(true);
+    if (canBecomeKey()) Application::shared().setKeyWindow(this);
+}
+
+void Window::orderOut() { setVisible(false); }
+void Window::close() { setVisible(false); }
+
+bool Window::canBecomeKey() const { return (styleMask_ & StyleMask::titled) != 0; }
+bool Window::canBecomeMain() const { return canBecomeKey(); }
+bool Window::isKeyWindow() const { return Application::shared().keyWindow() == this; }
+void Window::becomeKey() {}
+void Window::resignKey() {}
+
+void Window::beginSheet(Window& sheet, SheetCompletion completion) {
+    sheets_.push_back({&sheet, std::move(completion)});
+    sheet.setVisible(true);
+}
+
+void Window::endSheet(Window& sheet, ModalResponse response) {
+    auto it = std::find_if(sheets_.begin(), sheets_.end(),
+                           [&](const Sheet& s) { return s.window == &sheet; });
+    if (it == sheets_.end()) return;
+    SheetCompletion completion = std::move(it->completion);
+    sheets_.erase(it);
+    sheet.setVisible(false);
+    if (completion) completion(response);
+}
+
+Window* Window::attachedSheet() const { return sheets_.empty() ? nullptr : sheets_.front().window; }
+
+void Window::addChildWindow(Window& child, WindowOrderingMode) {
+    if (child.parent_ == this) return;
+    if (child.parent_) child.parent_->removeChildWindow(child);
+    children_.push_back(&child);
+    child.parent_ = this;
+    child.setVisible(visible_ || child.visible_);
+}
+
+void Window::removeChildWindow(Window& child) {
+    if (std::erase(children_, &child) > 0) child.parent_ = nullptr;
+}
+
+Panel::Panel(Rect contentRect, unsigned styleMask, BackingStore backing, bool defer)
+    : Window(contentRect, styleMask, backing, defer) {
+    setHidesOnDeactivate(true);
+}
+
+}  // namespace platform

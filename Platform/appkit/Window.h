@@ -1,0 +1,124 @@
+#pragma once
+
+// A window of this program: frame, level, alpha, visibility, key state, sheets and child windows.
+// The members the application overrides in its own window classes are virtual, and the base
+// class's own operations go through them, as the system's window class does. Main thread only.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Platform/appkit/AppKitTypes.h"
+#include "Platform/appkit/Screen.h"
+#include "Platform/geometry/Rect.h"
+
+namespace platform {
+
+// Posted on the default notification center when a visible window moves or changes size, with the
+// user info "window" (the window number).
+inline constexpr const char* kWindowDidMoveNotification = "NSWindowDidMoveNotification";
+inline constexpr const char* kWindowDidResizeNotification = "NSWindowDidResizeNotification";
+
+class Window {
+public:
+    using SheetCompletion = std::function<void(ModalResponse)>;
+
+    Window(Rect contentRect, unsigned styleMask, BackingStore backing, bool defer);
+    virtual ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // The class name without its module, as log lines print it.
+    virtual std::string className() const { return "NSWindow"; }
+    int windowNumber() const { return number_; }
+    unsigned styleMask() const { return styleMask_; }
+
+    Rect frame() const { return frame_; }
+    virtual void setFrame(const Rect& frame, bool display);
+    void setFrameOrigin(Point origin);
+    // Keeps a frame on `screen` (its top no higher than the visible frame's top); none: unchanged.
+    virtual Rect constrainFrameRect(const Rect& frame, const std::optional<Screen>& screen) const;
+    // The screen that holds most of the window.
+    std::optional<Screen> screen() const;
+
+    WindowLevel level() const { return level_; }
+    void setLevel(WindowLevel level) { level_ = level; }
+
+    virtual double alphaValue() const { return alpha_; }
+    virtual void setAlphaValue(double alpha) { alpha_ = alpha; }
+
+    bool isVisible() const { return visible_; }
+    virtual void order(WindowOrderingMode mode, int relativeTo);
+    virtual void orderFront();
+    virtual void orderFrontRegardless();
+    virtual void makeKeyAndOrderFront();
+    virtual void orderOut();
+    virtual void close();
+
+    virtual bool canBecomeKey() const;
+    virtual bool canBecomeMain() const;
+    bool isKeyWindow() const;
+    // Called by the application when the window gains or loses key status.
+    virtual void becomeKey();
+    virtual void resignKey();
+
+    // The sheet hangs from this window until `endSheet` runs its completion with a response.
+    virtual void beginSheet(Window& sheet, SheetCompletion completion);
+    void endSheet(Window& sheet, ModalResponse response);
+    Window* attachedSheet() const;
+
+    // Escape, and the other cancel commands.
+    virtual void cancelOperation() {}
+
+    void addChildWindow(Window& child, WindowOrderingMode place);
+    void removeChildWindow(Window& child);
+    const std::vector<Window*>& childWindows() const { return children_; }
+    Window* parentWindow() const { return parent_; }
+
+    std::uint64_t collectionBehavior() const { return collectionBehavior_; }
+    void setCollectionBehavior(std::uint64_t behavior) { collectionBehavior_ = behavior; }
+    bool hidesOnDeactivate() const { return hidesOnDeactivate_; }
+    void setHidesOnDeactivate(bool on) { hidesOnDeactivate_ = on; }
+    bool isOpaque() const { return opaque_; }
+    void setOpaque(bool on) { opaque_ = on; }
+    bool hasShadow() const { return hasShadow_; }
+    void setHasShadow(bool on) { hasShadow_ = on; }
+    bool hasClearBackground() const { return clearBackground_; }
+    void setClearBackground(bool on) { clearBackground_ = on; }
+    const std::string& title() const { return title_; }
+    void setTitle(std::string title) { title_ = std::move(title); }
+
+private:
+    void setVisible(bool visible);
+
+    int number_;
+    unsigned styleMask_;
+    Rect frame_;
+    WindowLevel level_ = WindowLevels::normal;
+    double alpha_ = 1;
+    bool visible_ = false;
+    std::uint64_t collectionBehavior_ = 0;
+    bool hidesOnDeactivate_ = false;
+    bool opaque_ = true;
+    bool hasShadow_ = true;
+    bool clearBackground_ = false;
+    std::string title_;
+    std::vector<Window*> children_;
+    Window* parent_ = nullptr;
+    struct Sheet {
+        Window* window;
+        SheetCompletion completion;
+    };
+    std::vector<Sheet> sheets_;
+};
+
+// A panel: a window that by default hides while the application is inactive and closes on Escape.
+class Panel : public Window {
+public:
+    Panel(Rect contentRect, unsigned styleMask, BackingStore backing, bool defer);
+    std::string className() const override { return "NSPanel"; }
+    void cancelOperation() override { close(); }
+};
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+#include "Platform/appkit/Workspace.h"
+
+#include <atomic>
+
+namespace platform {
+
+namespace {
+
+std::atomic<Workspace*> installedWorkspace{nullptr};
+
+// Without a desktop: no other applications, nothing opens, notifications stay in-process.
+class EmptyWorkspace final : public Workspace {
+public:
+    std::vector<RunningApplication> runningApplications() const override { return {}; }
+    std::optional<RunningApplication> frontmostApplication() const override { return std::nullopt; }
+    bool terminate(const RunningApplication&) override { return false; }
+    bool activate(const RunningApplication&) override { return false; }
+    bool launchApplication(const std::string&) override { return false; }
+    bool openURL(const std::string&) override { return false; }
+    void activateFileViewerSelecting(const std::vector<std::filesystem::path>&) override {}
+    NotificationCenter& notificationCenter() override { return center_; }
+
+private:
+    NotificationCenter center_;
+};
+
+}  // namespace
+
+Workspace& Workspace::shared() {
+    if (Workspace* workspace = installedWorkspace.load()) return *workspace;
+    static EmptyWorkspace& empty = *new EmptyWorkspace;
+    return empty;
+}
+
+void Workspace::install(Workspace* workspace) { installedWorkspace.store(workspace); }
+
+std::optional<RunningApplication> Workspace::application(pid_t pid) const {
+    for (auto& app : runningApplications())
+        if (app.processIdentifier == pid) return app;
+    return std::nullopt;
+}
+
+std::vector<RunningApplication> Workspace::runningApplications(
+    const std::string& bundleIdentifier) const {
+    std::vector<RunningApplication> found;
+    for (auto& app : runningApplications())
+        if (app.bundleIdentifier == bundleIdentifier) found.push_back(app);
+    return found;
+}
+
+}  // namespace platform

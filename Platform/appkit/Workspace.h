@@ -1,0 +1,68 @@
+#pragma once
+
+// The workspace: the running applications and the front one, activation, polite quit requests,
+// opening URLs, revealing files, and the workspace's own notifications (launches, terminations,
+// wake, session activation). The simulated desktop implements it; other instances of this
+// program, found in the process table, are running applications too.
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Platform/foundation/NotificationCenter.h"
+
+namespace platform {
+
+struct RunningApplication {
+    pid_t processIdentifier = 0;
+    std::optional<std::string> bundleIdentifier;
+    std::optional<std::string> localizedName;
+    std::optional<std::string> bundlePath;
+    std::optional<std::string> executablePath;
+    bool operator==(const RunningApplication&) const = default;
+};
+
+// Names of the workspace's notifications. Those about one application carry its process
+// identifier under `kWorkspaceApplicationKey`.
+inline constexpr const char* kWorkspaceDidLaunchApplicationNotification =
+    "NSWorkspaceDidLaunchApplicationNotification";
+inline constexpr const char* kWorkspaceDidTerminateApplicationNotification =
+    "NSWorkspaceDidTerminateApplicationNotification";
+inline constexpr const char* kWorkspaceDidWakeNotification = "NSWorkspaceDidWakeNotification";
+inline constexpr const char* kWorkspaceScreensDidWakeNotification =
+    "NSWorkspaceScreensDidWakeNotification";
+inline constexpr const char* kWorkspaceSessionDidBecomeActiveNotification =
+    "NSWorkspaceSessionDidBecomeActiveNotification";
+inline constexpr const char* kWorkspaceApplicationKey = "NSWorkspaceApplicationKey";
+
+class Workspace {
+public:
+    virtual ~Workspace() = default;
+
+    static Workspace& shared();
+    static void install(Workspace* workspace);
+
+    virtual std::vector<RunningApplication> runningApplications() const = 0;
+    virtual std::optional<RunningApplication> frontmostApplication() const = 0;
+    // The application with that process identifier, when it runs.
+    std::optional<RunningApplication> application(pid_t pid) const;
+    std::vector<RunningApplication> runningApplications(const std::string& bundleIdentifier) const;
+
+    // The polite quit request; returns whether it was delivered. It does not wait for the end.
+    virtual bool terminate(const RunningApplication& app) = 0;
+    virtual bool activate(const RunningApplication& app) = 0;
+    // Opens the installed application with that bundle identifier (or brings it to the front when
+    // it runs); false when none is installed.
+    virtual bool launchApplication(const std::string& bundleIdentifier) = 0;
+    virtual bool openURL(const std::string& url) = 0;
+    // Opens a file browser window with the files selected.
+    virtual void activateFileViewerSelecting(const std::vector<std::filesystem::path>& files) = 0;
+
+    // Delivery is on the posting thread; the backends post on the main thread.
+    virtual NotificationCenter& notificationCenter() = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,202 @@
+#include "Platform/sim/SimAppKit.h"
+
+#include "Platform/appkit/InstanceChannel.h"
+#include "Platform/foundation/Bundle.h"
+#include "Platform/sim/Desktop.h"
+
+namespace platform::sim {
+
+namespace {
+
+constexpr const char* kProgramName = "Kestramond";
+
+std::optional<std::string> present(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    return text;
+}
+
+RunningApplication fromDesktop(const RunningApp& app) {
+    return {app.pid, present(app.bundleIdentifier), present(app.localizedName),
+            present(app.bundlePath), present(app.executablePath)};
+}
+
+}  // namespace
+
+SimAppKit::~SimAppKit() {
+    if (!installed_) return;
+    if (ScreenSource::installed() == this) ScreenSource::install(nullptr);
+    Workspace::install(nullptr);
+    if (DialogAnswers::installed() == this) DialogAnswers::install(nullptr);
+    Pasteboard::install(nullptr);
+    if (MailComposer::installed() == this) MailComposer::install(nullptr);
+    if (ProcessActivities::installed() == this) ProcessActivities::install(nullptr);
+    SystemInfo::install(nullptr);
+    Pointer::install(nullptr);
+    if (WindowServer::installed() == this) WindowServer::install(nullptr);
+}
+
+void SimAppKit::install() {
+    installed_ = true;
+    ScreenSource::install(this);
+    Workspace::install(this);
+    DialogAnswers::install(this);
+    Pasteboard::install(this);
+    MailComposer::install(this);
+    ProcessActivities::install(this);
+    SystemInfo::install(this);
+    Pointer::install(this);
+    WindowServer::install(this);
+}
+
+std::vector<Screen> SimAppKit::screens() const {
+    std::vector<Screen> all;
+    for (const auto& s : desktop_.screens()) all.push_back({s.frame, s.visibleFrame, s.scale});
+    return all;
+}
+
+Point SimAppKit::pointerLocation() const { return desktop_.pointer(); }
+
+std::vector<RunningApplication> SimAppKit::runningApplications() const {
+    std::vector<RunningApplication> apps;
+    for (const auto& app : desktop_.runningApps()) apps.push_back(fromDesktop(app));
+    // Other instances of this program are real processes; the process table finds them.
+    for (const auto& peer : InstanceChannel::peers()) {
+        if (desktop_.app(peer.pid)) continue;
+        std::filesystem::path exe(peer.executablePath);
+        apps.push_back({peer.pid, Bundle::main().identifier(), std::string(kProgramName),
+                        exe.parent_path().string(), peer.executablePath});
+    }
+    return apps;
+}
+
+std::optional<RunningApplication> SimAppKit::frontmostApplication() const {
+    auto front = desktop_.frontApp();
+    if (!front) return std::nullopt;
+    return fromDesktop(*front);
+}
+
+bool SimAppKit::terminate(const RunningApplication& app) {
+    bool delivered = false;
+    if (desktop_.app(app.processIdentifier)) {
+        delivered = true;
+        desktop_.journal().record(QuitRequested{app.processIdentifier,
+                                                app.bundleIdentifier.value_or(""), true});
+        desktop_.terminate(app.processIdentifier);
+        return true;
+    }
+    delivered = InstanceChannel::requestQuit(app.processIdentifier);
+    desktop_.journal().record(
+        QuitRequested{app.processIdentifier, app.bundleIdentifier.value_or(""), delivered});
+    return delivered;
+}
+
+bool SimAppKit::activate(const RunningApplication& app) {
+    if (app.processIdentifier == desktop_.ownPid()) {
+        desktop_.journal().record(OwnAppActivated{});
+        return true;
+    }
+    return desktop_.activate(app.processIdentifier);
+}
+
+bool SimAppKit::launchApplication(const std::string& bundleIdentifier) {
+    for (const auto& app : desktop_.runningApps())
+        if (app.bundleIdentifier == bundleIdentifier) return desktop_.activate(app.pid);
+    auto installed = desktop_.installedApps.find(bundleIdentifier);
+    if (installed == desktop_.installedApps.end()) return false;
+    RunningApp app = installed->second;
+    app.pid = 0;
+    return desktop_.activate(desktop_.launch(app).pid);
+}
+
+bool SimAppKit::openURL(const std::string& url) {
+    desktop_.journal().record(URLOpened{url});
+    return true;
+}
+
+void SimAppKit::activateFileViewerSelecting(const std::vector<std::filesystem::path>& files) {
+    FilesRevealed revealed;
+    for (const auto& f : files) revealed.paths.push_back(f.string());
+    desktop_.journal().record(std::move(revealed));
+}
+
+NotificationCenter& SimAppKit::notificationCenter() { return desktop_.workspaceNotifications(); }
+
+ModalResponse SimAppKit::answerAlert(const Alert& alert, bool sheet) {
+    auto answer = desktop_.takeAlertAnswer();
+    ModalResponse response = answer.value_or(
+        ModalResponses::alertFirstButton +
+        static_cast<ModalResponse>(alert.buttons().empty() ? 0 : alert.buttons().size() - 1));
+    desktop_.journal().record(
+        AlertShown{alert.messageText, alert.informativeText, alert.buttons(), sheet, response});
+    return response;
+}
+
+std::optional<std::vector<std::filesystem::path>> SimAppKit::answerFilePanel(
+    const SavePanel& panel, bool open) {
+    auto answer = desktop_.takeFilePanelAnswer();
+    std::optional<std::vector<std::filesystem::path>> chosen;
+    if (answer && !answer->empty()) chosen = *answer;
+    desktop_.journal().record(FilePanelShown{open, panel.nameFieldStringValue, chosen.has_value()});
+    return chosen;
+}
+
+void SimAppKit::clearContents() {
+    desktop_.pasteboardText.reset();
+    desktop_.journal().record(PasteboardWritten{});
+}
+
+void SimAppKit::setString(const std::string& text) {
+    desktop_.pasteboardText = text;
+    desktop_.journal().record(PasteboardWritten{text});
+}
+
+std::optional<std::string> SimAppKit::string() const { return desktop_.pasteboardText; }
+
+bool SimAppKit::available() const { return desktop_.mailServiceAvailable; }
+
+bool SimAppKit::canPerform(const std::vector<SharingItem>&) const {
+    return desktop_.mailServiceAvailable && desktop_.mailAccountConfigured;
+}
+
+void SimAppKit::perform(const MailDraft& draft) {
+    MailDraftComposed composed{draft.recipients, draft.subject, {}, {}};
+    for (const auto& item : draft.items) {
+        if (const auto* text = std::get_if<std::string>(&item))
+            composed.body += *text;
+        else
+            composed.attachments.push_back(std::get<std::filesystem::path>(item).string());
+    }
+    desktop_.journal().record(std::move(composed));
+}
+
+std::uint64_t SimAppKit::begin(std::uint64_t options, const std::string& reason) {
+    std::uint64_t id = nextActivity_++;
+    desktop_.journal().record(ActivityBegun{id, options, reason});
+    return id;
+}
+
+void SimAppKit::end(std::uint64_t id) { desktop_.journal().record(ActivityEnded{id}); }
+
+std::string SimAppKit::operatingSystemVersionString() const {
+    return desktop_.operatingSystemVersion;
+}
+std::string SimAppKit::fullUserName() const { return desktop_.userFullName; }
+std::optional<std::string> SimAppKit::hardwareModel() const { return desktop_.hardwareModel; }
+bool SimAppKit::isProcessTrusted() const { return desktop_.accessibilityTrusted; }
+
+Point SimAppKit::location() const { return desktop_.pointer(); }
+
+void SimAppKit::associateMouseAndCursorPosition(bool connected) {
+    desktop_.pointerAssociated = connected;
+    desktop_.journal().record(PointerAssociated{connected});
+}
+
+void SimAppKit::setArrowCursor() { desktop_.journal().record(ArrowCursorSet{}); }
+
+}  // namespace platform::sim
+
+namespace platform::sim {
+
+std::vector<WindowInfo> SimAppKit::foreignWindows() const { return desktop_.foreignWindows; }
+
+}  // namespace platform::sim

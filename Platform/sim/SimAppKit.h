@@ -1,0 +1,94 @@
+#pragma once
+
+// The desktop services of the application layer on the simulated desktop: screens and the
+// pointer, the workspace, dialog answers, the pasteboard, mail drafts, process activities, the
+// system's facts and the other programs' windows. Every effect goes to the desktop's journal.
+// `install` puts it in place of each port; the destructor takes it out again.
+
+#include <atomic>
+#include <memory>
+
+#include "Platform/appkit/Alert.h"
+#include "Platform/appkit/Pasteboard.h"
+#include "Platform/appkit/ProcessActivity.h"
+#include "Platform/appkit/Screen.h"
+#include "Platform/appkit/SharingService.h"
+#include "Platform/appkit/SystemInfo.h"
+#include "Platform/appkit/Workspace.h"
+#include "Platform/input/Pointer.h"
+#include "Platform/windows/WindowList.h"
+
+namespace platform::sim {
+
+class Desktop;
+
+class SimAppKit final : public ScreenSource,
+                        public Workspace,
+                        public DialogAnswers,
+                        public Pasteboard,
+                        public MailComposer,
+                        public ProcessActivities,
+                        public SystemInfo,
+                        public Pointer,
+                        public WindowServer {
+public:
+    explicit SimAppKit(Desktop& desktop) : desktop_(desktop) {}
+    ~SimAppKit() override;
+
+    // Installs this backend for every port it implements.
+    void install();
+
+    // ScreenSource
+    std::vector<Screen> screens() const override;
+    Point pointerLocation() const override;
+
+    // Workspace: the desktop's apps, then the other instances of this program of this user.
+    std::vector<RunningApplication> runningApplications() const override;
+    std::optional<RunningApplication> frontmostApplication() const override;
+    bool terminate(const RunningApplication& app) override;
+    bool activate(const RunningApplication& app) override;
+    bool launchApplication(const std::string& bundleIdentifier) override;
+    bool openURL(const std::string& url) override;
+    void activateFileViewerSelecting(const std::vector<std::filesystem::path>& files) override;
+    NotificationCenter& notificationCenter() override;
+
+    // DialogAnswers
+    ModalResponse answerAlert(const Alert& alert, bool sheet) override;
+    std::optional<std::vector<std::filesystem::path>> answerFilePanel(const SavePanel& panel,
+                                                                     bool open) override;
+
+    // Pasteboard
+    void clearContents() override;
+    void setString(const std::string& text) override;
+    std::optional<std::string> string() const override;
+
+    // MailComposer
+    bool available() const override;
+    bool canPerform(const std::vector<SharingItem>& items) const override;
+    void perform(const MailDraft& draft) override;
+
+    // ProcessActivities
+    std::uint64_t begin(std::uint64_t options, const std::string& reason) override;
+    void end(std::uint64_t id) override;
+
+    // SystemInfo
+    std::string operatingSystemVersionString() const override;
+    std::string fullUserName() const override;
+    std::optional<std::string> hardwareModel() const override;
+    bool isProcessTrusted() const override;
+
+    // Pointer
+    Point location() const override;
+    void associateMouseAndCursorPosition(bool connected) override;
+    void setArrowCursor() override;
+
+    // WindowServer
+    std::vector<WindowInfo> foreignWindows() const override;
+
+private:
+    Desktop& desktop_;
+    bool installed_ = false;
+    std::atomic<std::uint64_t> nextActivity_{1};
+};
+
+}  // namespace platform::sim
