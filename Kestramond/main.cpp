@@ -1,21 +1,55 @@
-// The process entry until the application shell takes over: the simulated desktop, one console
-// line, the main loop, and a clean exit on SIGTERM or SIGINT.
-#include <csignal>
+// The process entry: the launch date, the menu-scan query, the launch line, the polite quit
+// request to older instances, then the application and its delegate on the simulated desktop.
+#include <iostream>
+#include <string>
+#include <vector>
 
-#include "Platform/foundation/Console.h"
-#include "Platform/runtime/RunLoop.h"
-#include "Platform/runtime/SignalSource.h"
+#include "Kestramond/AppDelegate.h"
+#include "Kestramond/InstanceGuard.h"
+#include "Kestramond/LaunchOptions.h"
+#include "Kestramond/actions/MenuBarScanner.h"
+#include "Platform/appkit/Application.h"
+#include "Platform/appkit/TerminationSignals.h"
+#include "Platform/runtime/Clock.h"
 #include "Platform/sim/Desktop.h"
+#include "Platform/sim/SimAppKit.h"
 
-int main() {
-    // Before any thread starts, so that every thread leaves these signals to the loop.
-    platform::SignalSource stopSignals({SIGTERM, SIGINT},
-                                       [](int) { platform::RunLoop::main().stop(); });
+namespace {
 
+// The one application delegate, kept for the life of the process.
+kestramond::AppDelegate* delegate = nullptr;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace kestramond;
+    // Before any thread starts, so that every thread leaves these signals to the main loop.
+    auto terminationSignals = platform::TerminationSignals::route();
+
+    appLaunchDate = platform::Clock::shared().now();
+    std::vector<std::string> arguments(argv, argv + argc);
+
+    // This machine has no desktop of its own: the program runs on the simulated one.
     auto& desktop = platform::sim::Desktop::current();
-    auto front = desktop.frontApp();
-    platform::Console::write("Kestramond: running on the simulated desktop (front app " +
-                             (front ? front->localizedName : std::string("none")) + ")");
-    platform::RunLoop::main().run();
-    return 0;
+    auto* appKit = new platform::sim::SimAppKit(desktop);
+    appKit->install();
+
+    // The query runs before the guard, so it leaves a running instance alone.
+    if (auto bundleId = LaunchOptions::valueAfter(arguments, "--dump-menuscan")) {
+        std::optional<std::vector<std::pair<std::string, std::string>>> entries;
+        if (auto labels = MenuBarScanner::quickLabels(*bundleId))
+            entries.emplace(labels->begin(), labels->end());
+        for (const auto& line : LaunchOptions::menuScanLines(*bundleId, entries))
+            std::cout << line << '\n';
+        std::cout.flush();
+        return 0;
+    }
+
+    InstanceGuard::logLaunch(arguments);
+    InstanceGuard::tellOlderInstancesToQuit();
+
+    auto& app = platform::Application::shared();
+    delegate = new AppDelegate(arguments);
+    app.setDelegate(delegate);
+    return app.run();
 }

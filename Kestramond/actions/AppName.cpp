@@ -1,5 +1,7 @@
 #include "Kestramond/actions/AppName.h"
 
+#include "Kestramond/StandInCalls.h"
+
 #include <map>
 #include <mutex>
 
@@ -33,6 +35,12 @@ std::string AppName::display(const std::string& bundleId) {
     auto it = state().installed.find(bundleId);
     if (it != state().installed.end()) return it->second;
     return nameFromIdentifier(bundleId);
+}
+
+void AppName::prewarm(const std::set<std::string>& bundleIds) {
+    std::string call = "AppName.prewarm";
+    for (const auto& id : bundleIds) call += " " + id;
+    StandInCalls::record(call);
 }
 
 void AppName::registerInstalled(const std::string& bundleId, const std::string& name) {

@@ -1,6 +1,12 @@
 #include "Kestramond/menu/RadialMenuController.h"
 
+#include <optional>
+
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/log/DebugLog.h"
+#include "Kestramond/menu/EntranceMode.h"
+#include "Platform/foundation/DistributedNotificationCenter.h"
+#include "Platform/foundation/UserDefaults.h"
 #include "Platform/runtime/ResetHooks.h"
 
 namespace kestramond {
@@ -16,7 +22,48 @@ RadialMenuController*& sharedController() {
     return controller;
 }
 
+std::optional<int>& cachedEntranceMode() {
+    static std::optional<int>& mode = *[] {
+        auto* made = new std::optional<int>;
+        platform::ResetHooks::add("RadialMenuController.entranceMode", [made] { made->reset(); });
+        return made;
+    }();
+    return mode;
+}
+
 }  // namespace
+
+RadialMenuController::RadialMenuController() { observeStaticEntrance(); }
+
+RadialMenuController::~RadialMenuController() {
+    platform::DistributedNotificationCenter::default_().removeObserver(entranceObserver_);
+}
+
+int RadialMenuController::entranceMode() {
+    if (!cachedEntranceMode()) {
+        auto stored = platform::UserDefaults::standard().integer(EntranceMode::kDefaultsKey);
+        // A stored value outside the known modes reads as the default.
+        bool known = stored && *stored >= 0 &&
+                     *stored < static_cast<std::int64_t>(EntranceMode::kNames.size());
+        cachedEntranceMode() = known ? static_cast<int>(*stored) : 0;
+    }
+    return *cachedEntranceMode();
+}
+
+void RadialMenuController::observeStaticEntrance() {
+    entranceObserver_ = platform::DistributedNotificationCenter::default_().addObserver(
+        EntranceMode::kNotification, [](const platform::Notification& notification) {
+            auto mode = EntranceMode::requested(notification);
+            if (!mode) {
+                DebugLog::write("[STATIC] entrance mode refused — not a known mode");
+                return;
+            }
+            cachedEntranceMode() = *mode;
+            platform::UserDefaults::standard().set(EntranceMode::kDefaultsKey, std::int64_t{*mode});
+            DebugLog::write("[STATIC] entrance mode " + std::to_string(*mode) + " = " +
+                            std::string(EntranceMode::name(*mode)));
+        });
+}
 
 RadialMenuController* RadialMenuController::shared() {
     return sharedController();

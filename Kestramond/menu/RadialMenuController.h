@@ -1,20 +1,32 @@
 #pragma once
 
 // Stand-in for the ring's controller until the menu session is built. It holds only what the
-// preset installer asks of it: reading and writing one layer's pills through the configuration
-// store, and the arrange refresh after an install, each call recorded for tests. `shared()` is
-// null until the start-up sequence (or a test) sets it.
+// preset installer asks of it (reading and writing one layer's pills through the configuration
+// store, and the arrange refresh after an install, each call recorded in `calls()`) and what the
+// start-up sequence asks of it (its warm-ups and syncs, recorded in `StandInCalls`), and it keeps
+// the entrance mode the developer toggle sets. `shared()` is null until the start-up sequence (or
+// a test) sets it.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "Kestramond/StandInCalls.h"
 #include "Kestramond/config/SliceConfig.h"
 #include "KestramondCore/model/LayerRef.h"
 
 namespace kestramond {
 
+class HotkeyManager;
+
 class RadialMenuController {
 public:
+    // Registers the entrance-mode observer, as the controller does at start-up in every build.
+    RadialMenuController();
+    ~RadialMenuController();
+    RadialMenuController(const RadialMenuController&) = delete;
+    RadialMenuController& operator=(const RadialMenuController&) = delete;
+
     struct Call {
         std::string name;       // "laneSlices", "writeLaneSlices", "refreshAfterPresetInstall"
         std::string menu;       // the layer's menu, or the bundle identifier of a refresh
@@ -35,8 +47,26 @@ public:
 
     const std::vector<Call>& calls() const { return calls_; }
 
+    // The trigger engine, set by the start-up sequence; not owned.
+    HotkeyManager* hotkeyManager = nullptr;
+
+    static void prewarm() { StandInCalls::record("RadialMenuController.prewarm"); }
+    void prebuildPanel() { StandInCalls::record("RadialMenuController.prebuildPanel"); }
+    void prewarmFireTimeSurfaces() {
+        StandInCalls::record("RadialMenuController.prewarmFireTimeSurfaces");
+    }
+    void syncAlwaysOnTrail() { StandInCalls::record("RadialMenuController.syncAlwaysOnTrail"); }
+    void syncFlickScope() { StandInCalls::record("RadialMenuController.syncFlickScope"); }
+    void armDictationYield() { StandInCalls::record("RadialMenuController.armDictationYield"); }
+
+    // The ring's entrance style: the stored "kestramond.entranceMode", read once and cached until
+    // the entrance observer stores a new value.
+    static int entranceMode();
+    void observeStaticEntrance();
+
 private:
     std::vector<Call> calls_;
+    std::uint64_t entranceObserver_ = 0;
 };
 
 }  // namespace kestramond

@@ -1,5 +1,7 @@
 #include "Kestramond/overlays/FiredToast.h"
 
+#include "Kestramond/StandInCalls.h"
+
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/ResetHooks.h"
 
@@ -23,6 +25,8 @@ State& state() {
 }
 
 }  // namespace
+
+void FiredToast::prewarm() { StandInCalls::record("FiredToast.prewarm"); }
 
 void FiredToast::showInfo(const std::string& text, double hold, bool atPointer) {
     State& s = state();

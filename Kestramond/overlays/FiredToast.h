@@ -21,6 +21,8 @@ struct FiredToast {
     // Shows `text` for `hold` seconds: in the info capsule at the toast's standard place, or
     // flashed in the pointer capsule when `atPointer` is on.
     static void showInfo(const std::string& text, double hold, bool atPointer);
+    // Builds and renders the toast panel once at launch; recorded in `StandInCalls`.
+    static void prewarm();
 
     // The text of the info capsule last shown, and the uptime until which it counts as a refusal
     // on screen.

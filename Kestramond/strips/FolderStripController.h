@@ -1,0 +1,32 @@
+#pragma once
+
+// Stand-in for the folder strips until they are built: no strip is ever open, so the session
+// written at quit is the empty list (under "stripSession", as the strips store it); restores,
+// display changes and the warm-up are recorded.
+
+#include <string>
+
+#include "Kestramond/StandInCalls.h"
+#include "Platform/foundation/UserDefaults.h"
+
+namespace kestramond {
+
+class FolderStripController {
+public:
+    static constexpr const char* kSessionKey = "stripSession";
+
+    static FolderStripController& shared() {
+        static FolderStripController& instance = *new FolderStripController;
+        return instance;
+    }
+
+    void restoreSession() { StandInCalls::record("FolderStripController.restoreSession"); }
+    void screensChanged() { StandInCalls::record("FolderStripController.screensChanged"); }
+    void prewarm() { StandInCalls::record("FolderStripController.prewarm"); }
+    void writeSession() {
+        StandInCalls::record("FolderStripController.writeSession");
+        platform::UserDefaults::standard().set(kSessionKey, std::string("[]"));
+    }
+};
+
+}  // namespace kestramond

@@ -1,0 +1,26 @@
+#pragma once
+
+// Stand-in for the onboarding window until onboarding is built: records what was asked.
+
+#include <string>
+
+#include "Kestramond/StandInCalls.h"
+
+namespace kestramond {
+
+class OnboardingWindowController {
+public:
+    static OnboardingWindowController& shared() {
+        static OnboardingWindowController& instance = *new OnboardingWindowController;
+        return instance;
+    }
+    void show(int startAt, bool fadeIn) {
+        StandInCalls::record("OnboardingWindowController.show startAt=" + std::to_string(startAt) +
+                             " fadeIn=" + (fadeIn ? "1" : "0"));
+    }
+    static void showUpdateNoticeIfNeeded() {
+        StandInCalls::record("OnboardingWindowController.showUpdateNoticeIfNeeded");
+    }
+};
+
+}  // namespace kestramond

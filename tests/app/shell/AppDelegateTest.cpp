@@ -1,0 +1,297 @@
+#include <csignal>
+#include <filesystem>
+
+#include "Kestramond/AppDelegate.h"
+#include "Kestramond/CrashReporter.h"
+#include "Kestramond/SystemDialog.h"
+#include "Kestramond/config/AppPaths.h"
+#include "Kestramond/config/ConfigManager.h"
+#include "Platform/foundation/Files.h"
+#include "Kestramond/settings/SettingsWindowController.h"
+#include "Kestramond/triggers/TouchMonitor.h"
+#include "KestramondCore/layout/ScreenPlacement.h"
+#include "Platform/appkit/Application.h"
+#include "Platform/foundation/UserDefaults.h"
+#include "ShellFixture.h"
+
+namespace kestramond {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::sim::ActivityBegun;
+using platform::sim::ActivityEnded;
+
+class AppDelegateTest : public testing::ShellFixture {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        ScreenSpace::resetPrimaryHeight();
+    }
+    void TearDown() override {
+        platform::Application::shared().setDelegate(nullptr);
+        delegate_.reset();
+        TouchMonitor::calibrating = false;
+        SettingsWindowController::launchTab.reset();
+        ShellFixture::TearDown();
+    }
+    AppDelegate& launch(std::vector<std::string> extra = {}, RadialConfig config = {}) {
+        std::vector<std::string> args{"Kestramond"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        // The configuration the store will load.
+        auto folder = AppPaths::configDir();
+        platform::Files::createDirectories(folder);
+        platform::Files::write(folder / "config.json", platform::writeJsonPretty(config.toJSON()));
+        delegate_ = std::make_unique<AppDelegate>(args);
+        auto& app = platform::Application::shared();
+        app.setDelegate(delegate_.get());
+        app.finishLaunching();
+        runUntilIdle();
+        return *delegate_;
+    }
+    long at(const std::string& call) { return StandInCalls::indexOf(call); }
+
+    std::unique_ptr<AppDelegate> delegate_;
+};
+
+// This test verifies the fixed order of the start-up steps, through the calls they make.
+TEST_F(AppDelegateTest, StartUpRunsItsStepsInOrder) {
+    launch();
+    const char* order[] = {
+        "SuggestionNudger.start",
+        "CustomCursor.startVisibilityProbe",
+        "AppVolume.restore",
+        "AppDelegate.watchForScreenCapture",
+        "UpdaterManager.shared",
+        "ConfigManager.startWatching",
+        "FingerBadge.sync off",
+        "RadialMenuController.armDictationYield",
+        "PhoneRemote.startIfEnabled",
+        "ScreenCornersController.sync",
+        "AppDelegate.installTriggerCallbacks",
+        "AppDelegate.applyHotkeySettings",
+        "AppDelegate.syncCapsTrigger force=1",
+        "GlobalCursorOverlay.stop",
+        "HotkeyManager.start ctrl+alt+shift+cmd+tab",
+        "RadialMenuController.syncFlickScope",
+        "AppDelegate.setupMainMenu",
+        "AppDelegate.setupStatusItem",
+        "AppDelegate.syncLaunchAtLogin off",
+        // the main-queue blocks, after the method returned
+        "FolderStripController.restoreSession",
+        "CornerDialController.refresh",
+    };
+    long previous = -1;
+    for (const char* call : order) {
+        long index = at(call);
+        EXPECT_GT(index, previous) << call;
+        previous = index;
+    }
+    EXPECT_EQ(consoleLines().back(), "Kestramond: Launched. Trigger: ctrl+alt+shift+cmd+tab");
+    EXPECT_TRUE(ConfigManager::shared().hasLoadedConfig());
+    EXPECT_EQ(RadialMenuController::shared(), &delegate_->menuController());
+    EXPECT_EQ(delegate_->menuController().hotkeyManager, &delegate_->hotkeyManager());
+    EXPECT_EQ(ScreenSpace::primaryHeight(), 982);
+    EXPECT_TRUE(fs::exists(CrashReporter::shared().flagURL()));
+
+    auto begun = journal().effects<ActivityBegun>();
+    ASSERT_EQ(begun.size(), 1u);
+    EXPECT_EQ(begun[0].options, 0xFF00EFFFFFu);
+    EXPECT_EQ(begun[0].reason, "Drovu must open its menu instantly at any moment");
+    auto lines = logLines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const auto& l) {
+        return l.starts_with("[LAUNCHKIND] binary=FIRST stamp=");
+    }));
+}
+
+// This test verifies the deferred steps: the warm-up at 0.2 s, the intro and the prebuild at
+// 0.8 s, the end of the calibration session at 180 s, and the sweep every 20 s.
+TEST_F(AppDelegateTest, DeferredStepsFollowTheClock) {
+    RadialConfig config;
+    auto noApp = SliceConfig::blank(platform::Uuid::random());
+    auto emptyApp = noApp;
+    emptyApp.bundleId = "";
+    MenuLayer<SliceConfig> layer;
+    layer.slices = {SliceConfig::launch("com.b", false), SliceConfig::launch("com.a", false),
+                    SliceConfig::launch("com.b", true), emptyApp, noApp};
+    config.menus["apps"].layers = {layer};
+    launch({}, config);
+    EXPECT_TRUE(TouchMonitor::calibrating);
+    EXPECT_TRUE(logged("[CALIB] session START (3 min)"));
+
+    advance(0.19);
+    EXPECT_FALSE(StandInCalls::contains("RadialMenuController.prewarm"));
+    advance(0.01);
+    EXPECT_TRUE(StandInCalls::contains("RadialMenuController.prewarm"));
+    EXPECT_TRUE(StandInCalls::contains("DialController.glanceLevel keyboardLight"));
+    EXPECT_TRUE(logged("[APPICON] handed to AppKit as a bitmap (NSBitmapImageRep)"));
+
+    advance(0.59);
+    EXPECT_FALSE(StandInCalls::contains("RadialMenuController.prebuildPanel"));
+    advance(0.01);
+    EXPECT_LT(at("IntroWindowController.play"), at("RadialMenuController.prebuildPanel"));
+    EXPECT_GT(at("OnboardingWindowController.show startAt=0 fadeIn=1"), at("IntroWindowController.play"));
+    EXPECT_TRUE(StandInCalls::contains("AppIconCache.prewarm com.b com.a"));
+    EXPECT_TRUE(StandInCalls::contains("AppName.prewarm com.a com.b"));
+    EXPECT_LT(at("SettingsWindowController.prewarm"), at("RadialMenuController.syncAlwaysOnTrail"));
+    auto begun = journal().effects<ActivityBegun>();
+    ASSERT_EQ(begun.size(), 2u);
+    EXPECT_EQ(begun[1].options, 0xFFFFFFu);
+    EXPECT_EQ(begun[1].reason, "Radial menu must open instantly after long idle periods");
+    EXPECT_TRUE(logged("[PERF] App Nap disabled — opens stay warm while idle"));
+    delegate_->keepAwakeForInstantOpens();
+    EXPECT_EQ(journal().effects<ActivityBegun>().size(), 2u);
+
+    desktop().addProcess({7001, "/opt/other/Kestramond", false, desktop().userId()});
+    advance(19);
+    EXPECT_TRUE(journal().effects<platform::sim::ProcessSignalled>().empty());
+    advance(0.2);
+    EXPECT_EQ(journal().effects<platform::sim::ProcessSignalled>().size(), 1u);
+
+    advance(180 - 20);
+    EXPECT_FALSE(TouchMonitor::calibrating);
+    EXPECT_TRUE(logged("[CALIB] session END"));
+    EXPECT_EQ(platform::UserDefaults::standard().boolean("CalibrationDone"), true);
+}
+
+TEST_F(AppDelegateTest, OnboardedUsersSeeOnlyTheUpdateNoticeAndCalibrationRunsOnce) {
+    RadialConfig config;
+    config.onboardingDone = true;
+    platform::UserDefaults::standard().set("CalibrationDone", true);
+    launch({}, config);
+    advance(1);
+    EXPECT_TRUE(StandInCalls::contains("OnboardingWindowController.showUpdateNoticeIfNeeded"));
+    EXPECT_FALSE(StandInCalls::contains("IntroWindowController.play"));
+    EXPECT_FALSE(TouchMonitor::calibrating);
+    EXPECT_EQ(loggedCount("[CALIB]"), 0u);
+}
+
+TEST_F(AppDelegateTest, StatusItemUnlessHiddenWithATrigger) {
+    struct Case {
+        const char* name;
+        bool showIcon;
+        std::string trigger;
+        bool statusItem;
+    } cases[] = {
+        {"shown", true, "cmd+space", true},
+        {"hidden", false, "cmd+space", false},
+        {"hidden without a trigger", false, "", true},
+    };
+    for (const auto& c : cases) {
+        StandInCalls::clear();
+        RadialConfig config;
+        config.showMenuBarIcon = c.showIcon;
+        config.trigger = c.trigger;
+        launch({}, config);
+        EXPECT_EQ(StandInCalls::contains("AppDelegate.setupStatusItem"), c.statusItem) << c.name;
+    }
+}
+
+TEST_F(AppDelegateTest, SettingsOpenAfterAQuarterSecondAtTheNamedTab) {
+    launch({"--settings", "--tab", "LOOK"});
+    EXPECT_EQ(SettingsWindowController::launchTab, SettingsTab::appearance);
+    advance(0.24);
+    EXPECT_FALSE(StandInCalls::contains("SettingsWindowController.show"));
+    advance(0.01);
+    EXPECT_TRUE(StandInCalls::contains("SettingsWindowController.show"));
+}
+
+TEST_F(AppDelegateTest, ProbesRenderAndExitBeforeTheConfigurationLoads) {
+    for (const char* probe : {"--snap-cards", "--flip-probe"}) {
+        StandInCalls::clear();
+        launch({probe, "/tmp/out"});
+        EXPECT_EQ(platform::Application::shared().exitStatus(), 0) << probe;
+        EXPECT_TRUE(StandInCalls::contains(std::string(probe) == "--snap-cards"
+                                               ? "SnapCards.run /tmp/out"
+                                               : "FlipProbe.run /tmp/out"));
+        EXPECT_FALSE(ConfigManager::shared().hasLoadedConfig()) << probe;
+        EXPECT_FALSE(StandInCalls::contains("HotkeyManager.start ctrl+alt+shift+cmd+tab")) << probe;
+        // This exit skips the quit sequence: the flag must not make it look like a crash.
+        EXPECT_FALSE(fs::exists(CrashReporter::shared().flagURL())) << probe;
+    }
+}
+
+TEST_F(AppDelegateTest, WithoutAccessibilityTheTapIsRetriedUntilTrusted) {
+    desktop().accessibilityTrusted = false;
+    launch();
+    EXPECT_FALSE(delegate_->hotkeyManager().hasEventTap());
+    auto console = consoleLines();
+    EXPECT_NE(std::find(console.begin(), console.end(),
+                        "Kestramond: Failed to create CGEvent tap. Check Accessibility permissions."),
+              console.end());
+    advance(6);
+    EXPECT_EQ(StandInCalls::count("HotkeyManager.start ctrl+alt+shift+cmd+tab"), 1u);
+
+    desktop().accessibilityTrusted = true;
+    advance(2);
+    EXPECT_TRUE(delegate_->hotkeyManager().hasEventTap());
+    EXPECT_EQ(StandInCalls::count("HotkeyManager.start ctrl+alt+shift+cmd+tab"), 2u);
+    advance(10);
+    EXPECT_EQ(StandInCalls::count("HotkeyManager.start ctrl+alt+shift+cmd+tab"), 2u);
+}
+
+TEST_F(AppDelegateTest, WakeAndSessionNoticesReassertTheTap) {
+    launch();
+    desktop().wake();
+    runUntilIdle();
+    EXPECT_TRUE(StandInCalls::contains("HotkeyManager.reassertTap wake"));
+    EXPECT_FALSE(StandInCalls::contains("HotkeyManager.reassertTap wake+1s"));
+    advance(1);
+    EXPECT_LT(at("TouchMonitor.restart"), at("HotkeyManager.reassertTap wake+1s"));
+    desktop().screensWake();
+    desktop().sessionBecomeActive();
+    runUntilIdle();
+    EXPECT_TRUE(StandInCalls::contains("HotkeyManager.reassertTap screens-wake"));
+    EXPECT_TRUE(StandInCalls::contains("HotkeyManager.reassertTap session-active"));
+}
+
+TEST_F(AppDelegateTest, DialogGatePausesTheEngine) {
+    launch();
+    bool pausedDuring = runSystemDialog([&] { return delegate_->hotkeyManager().paused.load(); });
+    EXPECT_TRUE(pausedDuring);
+    EXPECT_FALSE(delegate_->hotkeyManager().paused.load());
+}
+
+TEST_F(AppDelegateTest, ScreenChangesRecomputeThePrimaryHeight) {
+    launch();
+    StandInCalls::clear();
+    desktop().setScreens({platform::sim::Desktop::screen({0, 0}, {1440, 900}, 2),
+                          platform::sim::Desktop::screen({1440, 0}, {1920, 1080}, 1)});
+    runUntilIdle();
+    EXPECT_EQ(ScreenSpace::primaryHeight(), 900);
+    EXPECT_TRUE(StandInCalls::contains("FolderStripController.screensChanged"));
+    EXPECT_TRUE(StandInCalls::contains("ScreenCornersController.sync"));
+}
+
+// This test verifies the quit sequence: its order, the keep-awake activity ended (the latency one
+// kept), the running flag gone, and the exit status.
+TEST_F(AppDelegateTest, QuitHandsEverythingBack) {
+    launch();
+    advance(1);
+    StandInCalls::clear();
+    journal().clear();
+    platform::Application::shared().terminate();
+
+    EXPECT_EQ(StandInCalls::all(),
+              (std::vector<std::string>{
+                  "FolderStripController.writeSession", "HotkeyManager.stop", "TouchMonitor.stop",
+                  "GlobalCursorOverlay.shutdown", "CustomCursor.show force=1",
+                  "StationarySpace.destroyAll", "ConfigManager.stopWatching",
+                  "CapsLockTrigger.syncRemap enabled=0 usage=0x700000039 force=0"}));
+    auto lines = logLines();
+    auto begin = std::find(lines.begin(), lines.end(), "[QUIT] teardown begin");
+    auto end = std::find(lines.begin(), lines.end(),
+                         "[QUIT] teardown complete — tap off, pad released, spaces gone");
+    EXPECT_LT(begin, end);
+    EXPECT_NE(end, lines.end());
+    EXPECT_EQ(journal().effects<platform::sim::PointerAssociated>(),
+              std::vector<platform::sim::PointerAssociated>{{true}});
+    auto ended = journal().effects<ActivityEnded>();
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_FALSE(delegate_->awakeToken());
+    EXPECT_FALSE(delegate_->latencyActivity()->isEnded());
+    EXPECT_FALSE(fs::exists(CrashReporter::shared().flagURL()));
+    EXPECT_EQ(platform::Application::shared().exitStatus(), 0);
+}
+
+}  // namespace
+}  // namespace kestramond
