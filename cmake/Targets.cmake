@@ -70,8 +70,16 @@ function(kestramond_test_folders)
             target_link_libraries(${target} PRIVATE ${link} GTest::gtest GTest::gmock
                                   GTest::gtest_main)
             target_compile_definitions(${target} PRIVATE ${KESTRAMOND_FIXTURES_DEFINE})
+            set(properties ENVIRONMENT "KESTRAMOND_UNDER_TEST=1")
+            # Tests that start real Kestramond processes run alone: the program's guard stops
+            # other copies of itself. They find the executable relative to the build folder.
+            if(folder MATCHES "realprocess")
+                list(APPEND properties RUN_SERIAL TRUE)
+                add_dependencies(${target} Kestramond)
+                target_compile_definitions(${target} PRIVATE KESTRAMOND_EXECUTABLE="./Kestramond")
+            endif()
             gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                                 PROPERTIES ENVIRONMENT "KESTRAMOND_UNDER_TEST=1")
+                                 PROPERTIES ${properties})
         endforeach()
     endforeach()
 endfunction()

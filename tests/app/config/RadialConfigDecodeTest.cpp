@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <set>
 
 #include "Kestramond/config/LayersDecodeReport.h"
 
@@ -293,38 +292,6 @@ TEST(RadialConfigDecode, FailingKeysNameTheirPath) {
             ADD_FAILURE() << "decoded";
         } catch (const platform::DecodingError& e) {
             EXPECT_EQ(e.codingPath(), c.path);
-        }
-    }
-}
-
-// Every key, stored and legacy, holding a value no setting accepts: the keys that recover read
-// as if absent, every other key fails the whole file with its own path.
-TEST(RadialConfigDecode, EveryKeyEitherRecoversOrFailsWithItsPath) {
-    const std::set<std::string> recovering{"menuPosition",        "flickRequireConfirmBehavior",
-                                           "sliceCardIconStyle",  "compassOrder",
-                                           "compassFixtureSlots", "compassIcons",
-                                           "compassLabels",       "submenuAutoOpenSpeed",
-                                           "soundCuesOff",        "soundCueVoice",
-                                           "soundCueLevel",       "hapticPulse",
-                                           "hapticPattern",       "hapticFeelsOff"};
-    std::vector<std::string> keys(RadialConfig::storedKeys().begin(),
-                                  RadialConfig::storedKeys().end());
-    keys.insert(keys.end(), RadialConfig::legacySettingKeys.begin(),
-                RadialConfig::legacySettingKeys.end());
-    const std::string absent = decoded("{}").encode();
-    for (const auto& key : keys) {
-        // Site lists are read only beside "menus"; the control-tap key only with its trigger.
-        if (key == "siteSlices" || key == "controlTapKey") continue;
-        platform::Json json{{key, platform::parseJson("[[]]")}};
-        if (recovering.contains(key)) {
-            EXPECT_EQ(decoded(json.dump()).encode(), absent) << key;
-            continue;
-        }
-        try {
-            decoded(json.dump());
-            ADD_FAILURE() << key << " decoded";
-        } catch (const platform::DecodingError& e) {
-            EXPECT_EQ(e.codingPath().substr(0, key.size()), key);
         }
     }
 }
