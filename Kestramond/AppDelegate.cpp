@@ -186,7 +186,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     ConfigManager::shared().onConfigChanged = [weak] {
         if (auto self = weak.lock()) (*self)->configDidChange();
     };
-    startConfigWatcher();
+    ConfigManager::shared().startWatching();
 
     // The first-run calibration session.
     if (!defaults.boolean(kCalibrationDoneKey).value_or(false)) {
@@ -320,7 +320,7 @@ void AppDelegate::applicationWillTerminate() {
         awakeToken_.reset();
     }
     CrashReporter::shared().appWillTerminate();
-    stopConfigWatcher();
+    ConfigManager::shared().stopWatching();
     CapsLockTrigger::syncRemap(false, CapsLockTrigger::kCapsLockUsage, false);
 }
 

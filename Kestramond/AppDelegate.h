@@ -52,19 +52,29 @@ public:
     const std::shared_ptr<platform::ActivityToken>& latencyActivity() const { return latencyActivity_; }
     const std::shared_ptr<platform::ActivityToken>& awakeToken() const { return awakeToken_; }
 
-    // Steps of the second part of the application shell, stand-ins until it is built; each is
-    // recorded in `StandInCalls` ("AppDelegate.<name>", the watcher as "ConfigManager.<name>").
-    void watchForScreenCapture();
+    // ---- Trigger-engine wiring, trigger settings and configuration changes ----
+    // The process-wide callbacks of the trigger engine.
     void installTriggerCallbacks();
     void applyHotkeySettings(const RadialConfig& config);
     void syncCapsTrigger(const RadialConfig& config, bool force);
+    // The store's change callback: re-applies the configuration to the long-lived services.
+    void configDidChange();
+
+    // ---- Screen-capture stand-down ----
+    void watchForScreenCapture();
+
+    // ---- Launch at login and the Accessibility permission ----
+    void syncLaunchAtLogin(bool enabled);
+    // The alert shown when the event tap cannot be created.
+    void showAccessibilityAlert();
+
+    // ---- Status item, app menu and its actions ----
     void setupMainMenu();
     void setupStatusItem();
-    void syncLaunchAtLogin(bool enabled);
-    void configDidChange();
-    // The watcher of config.json: `ConfigManager.startWatching()` and `stopWatching()`.
-    void startConfigWatcher();
-    void stopConfigWatcher();
+    // Shows the status item (creating it when missing) or removes it.
+    void syncMenuBarIcon(bool show);
+
+    // ---- End of the sections ----
 
 private:
     // Ends the process without the quit sequence; the running flag goes first.

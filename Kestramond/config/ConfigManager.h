@@ -50,6 +50,11 @@ public:
     // The only way to change the configuration: the caller changes a copy of `config()` and hands
     // over the whole value.
     void save(RadialConfig value);
+    // The watcher of config.json: (re)started at launch and after each write; stopped at quit.
+    void startWatching();
+    void stopWatching();
+    // Loads the file again and announces the result, changed or not.
+    void reload();
     // Brings a configuration saved under an older version up to the current one.
     void migrateDefaultsIfNeeded();
 

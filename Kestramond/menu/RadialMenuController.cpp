@@ -33,6 +33,17 @@ std::optional<int>& cachedEntranceMode() {
 
 }  // namespace
 
+bool RadialMenuController::captureQuiet = [] {
+    platform::ResetHooks::add("RadialMenuController.statics", [] {
+        RadialMenuController::captureQuiet = false;
+        RadialMenuController::lastCancelCueAt = 0;
+        RadialMenuController::lastNavFeedbackAt = 0;
+    });
+    return false;
+}();
+double RadialMenuController::lastCancelCueAt = 0;
+double RadialMenuController::lastNavFeedbackAt = 0;
+
 RadialMenuController::RadialMenuController() { observeStaticEntrance(); }
 
 RadialMenuController::~RadialMenuController() {
@@ -83,6 +94,26 @@ void RadialMenuController::writeLaneSlices(const LayerRef& ref, std::vector<Slic
     RadialConfig copy = ConfigManager::shared().config();
     if (!copy.setSlices(std::move(pills), ref)) return;
     ConfigManager::shared().save(std::move(copy));
+}
+
+void RadialMenuController::triggerDown(TriggerStep::Lane lane) {
+    static constexpr const char* kNames[] = {"main", "context", "window", "switcher", "compass"};
+    StandInCalls::record(std::string("RadialMenuController.triggerDown ") +
+                         kNames[static_cast<int>(lane)]);
+}
+
+void RadialMenuController::dismiss(bool animated, const std::string& reason) {
+    visible_ = false;
+    StandInCalls::record(std::string("RadialMenuController.dismiss animated=") +
+                         (animated ? "1" : "0") + " reason=" + reason);
+}
+
+void RadialMenuController::arrangeFromOutside(const ArrangeNav::Dest& dest, const std::string& via) {
+    static constexpr const char* kKinds[] = {"context", "universal", "window",
+                                             "apps",    "deck",      "compass"};
+    std::string target = kKinds[static_cast<int>(dest.kind)];
+    if (dest.bundleId) target += ":" + *dest.bundleId;
+    StandInCalls::record("RadialMenuController.arrangeFromOutside " + target + " via=" + via);
 }
 
 void RadialMenuController::refreshAfterPresetInstall(const std::string& bundleId) {

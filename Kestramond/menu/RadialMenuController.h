@@ -13,6 +13,8 @@
 
 #include "Kestramond/StandInCalls.h"
 #include "Kestramond/config/SliceConfig.h"
+#include "Kestramond/arrange/ArrangeNav.h"
+#include "KestramondCore/input/TriggerStep.h"
 #include "KestramondCore/model/LayerRef.h"
 
 namespace kestramond {
@@ -59,6 +61,38 @@ public:
     void syncFlickScope() { StandInCalls::record("RadialMenuController.syncFlickScope"); }
     void armDictationYield() { StandInCalls::record("RadialMenuController.armDictationYield"); }
 
+    // What the trigger engine's callbacks ask of the session, recorded in `StandInCalls`
+    // ("RadialMenuController.triggerDown compass"). The ring never opens here: `setVisible`
+    // stands for a session a test opened or closed.
+    void triggerDown(TriggerStep::Lane lane);
+    void triggerParked() { StandInCalls::record("RadialMenuController.triggerParked"); }
+    void confirmAndDismiss() { StandInCalls::record("RadialMenuController.confirmAndDismiss"); }
+    void smartTriggerUp() { StandInCalls::record("RadialMenuController.smartTriggerUp"); }
+    void encoderPush() { StandInCalls::record("RadialMenuController.encoderPush"); }
+    void cancelSubmenuHoverTimer() {
+        StandInCalls::record("RadialMenuController.cancelSubmenuHoverTimer");
+    }
+    void updateConfig() { StandInCalls::record("RadialMenuController.updateConfig"); }
+    // Ends the session; recorded as "RadialMenuController.dismiss animated=0 reason=<reason>".
+    void dismiss(bool animated, const std::string& reason);
+    bool isVisible() const { return visible_; }
+    void setVisible(bool visible) { visible_ = visible; }
+    // Whether the trigger is held down right now.
+    bool isTriggerActivelyHeld = false;
+
+    // Opens the ring on that menu in arrange mode; recorded with the destination and `via`.
+    void arrangeFromOutside(const ArrangeNav::Dest& dest, const std::string& via);
+    static void pomodoroSwitchedOff() {
+        StandInCalls::record("RadialMenuController.pomodoroSwitchedOff");
+    }
+
+    // True while a screenshot selection runs: the open ring ignores clicks and fires nothing.
+    static bool captureQuiet;
+    // Absolute times of the last cancel cue and navigation feedback; both set to now just before a
+    // dismissal silence its cancel cue.
+    static double lastCancelCueAt;
+    static double lastNavFeedbackAt;
+
     // The ring's entrance style: the stored "kestramond.entranceMode", read once and cached until
     // the entrance observer stores a new value.
     static int entranceMode();
@@ -67,6 +101,7 @@ public:
 private:
     std::vector<Call> calls_;
     std::uint64_t entranceObserver_ = 0;
+    bool visible_ = false;
 };
 
 }  // namespace kestramond

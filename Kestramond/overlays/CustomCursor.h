@@ -1,16 +1,20 @@
 #pragma once
 
-// Stand-in for the custom pointer until the overlays are built: the visibility probe is a
-// developer probe that stays off; records the arrow being shown.
+// Stand-in for the custom pointer until the overlays are built: whether the custom style is on
+// follows the configuration; the visibility probe is a developer probe that stays off; records
+// the arrow being shown.
 
 #include <filesystem>
 #include <string>
 
 #include "Kestramond/StandInCalls.h"
+#include "Kestramond/config/ConfigManager.h"
 
 namespace kestramond {
 
 struct CustomCursor {
+    // True unless the configured pointer style is the system's arrow.
+    static bool styleEnabled() { return ConfigManager::shared().config().cursorStyle != "system"; }
     static void startVisibilityProbe() { StandInCalls::record("CustomCursor.startVisibilityProbe"); }
     static void show(bool force) { StandInCalls::record(std::string("CustomCursor.show force=") + (force ? "1" : "0")); }
 };

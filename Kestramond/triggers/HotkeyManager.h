@@ -7,7 +7,10 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "Platform/geometry/Point.h"
 
 namespace kestramond {
 
@@ -23,6 +26,11 @@ public:
 
     // Written only through the system-dialog gate; read by the tap thread for each event.
     std::atomic<bool> paused{false};
+
+    // The engine's last trusted pointer position, in global display coordinates; none here.
+    std::optional<platform::Point> trustedPointerCG;
+    // The recent pointer samples, for the log.
+    std::string pointerPathDescription() const { return "(no samples)"; }
 
     std::function<void()> onTapFailed;
     std::function<void(bool)> onScreenshotChord;

@@ -104,6 +104,7 @@ void Application::reset() {
     keyWindow_ = nullptr;
     terminating_ = false;
     exitStatus_.reset();
+    currentEvent_.reset();
     iconRepresentations_ = {"NSISIconImageRep"};
 }
 

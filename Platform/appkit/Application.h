@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "Platform/input/Event.h"
+
 namespace platform {
 
 class InstanceChannel;
@@ -44,6 +46,11 @@ public:
     static void setExitHandler(std::function<void(int)> handler);
     std::optional<int> exitStatus() const { return exitStatus_; }
 
+    // The event being handled now (a click on the status item, a menu choice), or none.
+    const std::optional<Event>& currentEvent() const { return currentEvent_; }
+    // Set by the backend while it delivers an event to this application.
+    void setCurrentEvent(std::optional<Event> event) { currentEvent_ = std::move(event); }
+
     // Brings this application to the front.
     void activate(bool ignoringOtherApps);
 
@@ -76,6 +83,7 @@ private:
     int nextWindowNumber_ = 1;
     bool terminating_ = false;
     std::optional<int> exitStatus_;
+    std::optional<Event> currentEvent_;
     std::vector<std::string> iconRepresentations_{"NSISIconImageRep"};
     std::unique_ptr<InstanceChannel> channel_;
 };
