@@ -17,6 +17,7 @@
 #include "KestramondCore/layout/FolderOpenStyle.h"
 #include "KestramondCore/model/ActionType.h"
 #include "KestramondCore/model/MacroSteps.h"
+#include "KestramondCore/model/PillProtocols.h"
 #include "Platform/foundation/Coding.h"
 #include "Platform/foundation/Uuid.h"
 
@@ -181,5 +182,7 @@ struct SliceConfig {
         children = std::move(list);
     }
 };
+
+static_assert(PillTree<SliceConfig> && DualListItem<SliceConfig> && LaneFace<SliceConfig>);
 
 }  // namespace kestramond

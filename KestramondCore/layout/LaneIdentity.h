@@ -3,18 +3,16 @@
 #include <optional>
 #include <string>
 
+#include "KestramondCore/model/PillProtocols.h"
+
 namespace kestramond {
 
 // The launcher look some lanes give their pills (icon alone, no label, no tint), and whether a
-// pill's label is hidden. Generic over any pill face type `Face` that offers:
-//   faceIcon(), faceActionType(), faceBundleId(), faceScript(), faceUseFavicon() (reads);
-//   setFaceHideLabel(bool), setFaceTint(optional<string>), setFaceGlyphColor(optional<string>);
-//   faceAlt() / setFaceAlt(optional<Face>), faceChildren() /
-//   setFaceChildren(optional<vector<Face>>).
+// pill's label is hidden. Generic over any pill type with a face (`LaneFace`).
 struct LaneIdentity {
     // Whether the pill has an icon that can stand on its own: its own icon, an app's icon, a
     // site's icon or a window's.
-    template <class Face>
+    template <LaneFace Face>
     static bool canDrawIcon(const Face& face) {
         if (!face.faceIcon().empty()) return true;
         const std::optional<std::string> kind = face.faceActionType();
@@ -28,7 +26,7 @@ struct LaneIdentity {
     }
 
     // Gives the pill, its alternative and all its descendants the launcher look. Idempotent.
-    template <class Face>
+    template <LaneFace Face>
     static void applyLauncherLook(Face& face) {
         if (canDrawIcon(face)) face.setFaceHideLabel(true);
         face.setFaceTint(std::nullopt);
@@ -38,7 +36,7 @@ struct LaneIdentity {
 
     // Applies `body` to the face's alternative and to each of its children, one level deep,
     // writing the changed values back; the face itself is not passed to `body`.
-    template <class Face, class Body>
+    template <LaneFace Face, class Body>
     static void walkFaces(Face& face, Body&& body) {
         if (auto alt = face.faceAlt()) {
             body(*alt);

@@ -23,7 +23,10 @@ struct Face {
     std::optional<std::vector<Face>> children;
 
     const std::string& faceIcon() const { return icon; }
+    void setFaceIcon(std::string v) { icon = std::move(v); }
     bool faceHideLabel() const { return hideLabel; }
+    const std::optional<std::string>& faceTint() const { return tint; }
+    const std::optional<std::string>& faceGlyphColor() const { return glyphColor; }
     void setFaceHideLabel(bool v) { hideLabel = v; }
     void setFaceTint(std::optional<std::string> v) { tint = std::move(v); }
     void setFaceGlyphColor(std::optional<std::string> v) { glyphColor = std::move(v); }
