@@ -193,6 +193,9 @@ void ConfigManager::save(RadialConfig value) {
     if (onConfigChanged) onConfigChanged();
     platform::NotificationCenter::default_().post(
         std::string(ConfigNotifications::configDidChange));
+    // The write replaced the file the watcher had open; watching the new one before the loop
+    // turns again keeps this write from coming back as an outside change.
+    startWatching();
     platform::Console::write("Kestramond: Config saved to " + configFile().string());
 }
 

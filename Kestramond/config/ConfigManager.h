@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@
 #include "Kestramond/config/RadialConfig.h"
 #include "Kestramond/config/SliceConfig.h"
 #include "Platform/foundation/Date.h"
+#include "Platform/runtime/FileSource.h"
 
 namespace kestramond {
 
@@ -50,11 +52,17 @@ public:
     // The only way to change the configuration: the caller changes a copy of `config()` and hands
     // over the whole value.
     void save(RadialConfig value);
-    // The watcher of config.json: (re)started at launch and after each write; stopped at quit.
+    // The watcher of config.json: (re)started at launch, after each write, after each reload it
+    // caused and after an import; stopped at quit. Each event it delivers reloads the file 0.3 s
+    // later. No watcher while the file is missing.
     void startWatching();
     void stopWatching();
+    const platform::FileSource* fileWatcherSource() const { return fileWatcherSource_.get(); }
     // Loads the file again and announces the result, changed or not.
     void reload();
+    // Replaces config.json with the bytes of an imported file once they decode, after backing up
+    // the current file, and reloads; whether they were adopted. Ignores the save latch.
+    bool adoptImported(std::string_view data);
     // Brings a configuration saved under an older version up to the current one.
     void migrateDefaultsIfNeeded();
 
@@ -106,6 +114,9 @@ private:
     std::optional<std::string> lastLayersBackupBytes_;
     std::optional<std::string> lastSavedData_;
     std::optional<RadialConfig> lastSavedConfig_;
+    std::unique_ptr<platform::FileSource> fileWatcherSource_;
+    // The watcher's handler and its deferred reloads hold the store weakly through this.
+    std::shared_ptr<ConfigManager*> alive_ = std::make_shared<ConfigManager*>(this);
 };
 
 }  // namespace kestramond

@@ -62,7 +62,6 @@ TEST_F(AppDelegateTest, StartUpRunsItsStepsInOrder) {
         "AppVolume.restore",
         "AppDelegate.watchForScreenCapture",
         "UpdaterManager.shared",
-        "ConfigManager.startWatching",
         "FingerBadge.sync off",
         "RadialMenuController.armDictationYield",
         "PhoneRemote.startIfEnabled",
@@ -275,7 +274,7 @@ TEST_F(AppDelegateTest, QuitHandsEverythingBack) {
               (std::vector<std::string>{
                   "FolderStripController.writeSession", "HotkeyManager.stop", "TouchMonitor.stop",
                   "GlobalCursorOverlay.shutdown", "CustomCursor.show force=1",
-                  "StationarySpace.destroyAll", "ConfigManager.stopWatching",
+                  "StationarySpace.destroyAll",
                   "CapsLockTrigger.syncRemap enabled=0 usage=0x700000039 force=0"}));
     auto lines = logLines();
     auto begin = std::find(lines.begin(), lines.end(), "[QUIT] teardown begin");
@@ -291,6 +290,28 @@ TEST_F(AppDelegateTest, QuitHandsEverythingBack) {
     EXPECT_FALSE(delegate_->latencyActivity()->isEnded());
     EXPECT_FALSE(fs::exists(CrashReporter::shared().flagURL()));
     EXPECT_EQ(platform::Application::shared().exitStatus(), 0);
+}
+
+// This test verifies that config.json is watched from launch until quit: an outside edit after
+// launch is reloaded, and the watcher is gone after quit.
+TEST_F(AppDelegateTest, TheConfigurationIsWatchedFromLaunchToQuit) {
+    launch();
+    ASSERT_NE(ConfigManager::shared().fileWatcherSource(), nullptr);
+    RadialConfig edited = ConfigManager::shared().config();
+    edited.trailWidth = 11;
+    platform::Files::write(ConfigManager::shared().configFile(), edited.encode());
+    const std::string changed = "Kestramond: Config file changed, reloading...";
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            auto lines = consoleLines();
+            return std::find(lines.begin(), lines.end(), changed) != lines.end();
+        },
+        20));
+    advance(0.3);
+    EXPECT_EQ(ConfigManager::shared().config().trailWidth, 11);
+
+    platform::Application::shared().terminate();
+    EXPECT_EQ(ConfigManager::shared().fileWatcherSource(), nullptr);
 }
 
 }  // namespace

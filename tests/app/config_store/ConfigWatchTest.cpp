@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/config/ConfigNotifications.h"
+#include "Kestramond/overlays/FiredToast.h"
+#include "Kestramond/settings/SettingsRebuild.h"
+#include "Platform/foundation/Files.h"
+#include "Platform/foundation/NotificationCenter.h"
+#include "Platform/runtime/ResetHooks.h"
+#include "tests/app/config_store/StoreFixture.h"
+
+namespace kestramond {
+namespace {
+
+using namespace kestramond::testing;
+using platform::Files;
+
+constexpr const char* kChangedLine = "Kestramond: Config file changed, reloading...";
+// Real inotify deliveries under sanitizers on a busy machine: generous.
+constexpr double kDeliveryDeadline = 20;
+
+class ConfigWatchTest : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        platform::NotificationCenter::default_().addObserver(
+            std::string(ConfigNotifications::configDidChange),
+            [this](const platform::Notification&) { events_.push_back("notification"); });
+    }
+
+    // A current configuration that loads without being written, with a macro whose steps get
+    // fresh ids at every decoding; the store watches it, as after launch.
+    void launchWatching() {
+        RadialConfig config;
+        config.launcherSeeded = true;
+        auto ref = config.startRef("universal");
+        ASSERT_TRUE(ref);
+        config.setSlices({pill("Copy"), macro("Both", {"keys", "text"})}, *ref);
+        writeConfig(config);
+        store().load();
+        ASSERT_TRUE(store().hasLoadedConfig());
+        store().onConfigChanged = [this] { events_.push_back("callback"); };
+        store().startWatching();
+        ASSERT_NE(store().fileWatcherSource(), nullptr);
+    }
+
+    RadialConfig withTrailWidth(double width) {
+        RadialConfig copy = store().config();
+        copy.trailWidth = width;
+        return copy;
+    }
+
+    std::size_t deliveries() {
+        auto lines = consoleLines();
+        return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), kChangedLine));
+    }
+    // Waits for the watcher to report the file event(s) caused so far: `count` deliveries.
+    void waitForDeliveries(std::size_t count) {
+        ASSERT_TRUE(waitUntil([&] { return deliveries() >= count; }, kDeliveryDeadline))
+            << "no file event delivered";
+    }
+
+    // Writes the bytes over config.json in place (same file).
+    void editInPlace(std::string_view bytes) { writeConfig(bytes); }
+    // Writes the bytes beside it and renames them over config.json, as editors and this store do.
+    void replaceByRename(std::string_view bytes) {
+        const auto temporary = configDir() / "config.json.tmp-editor";
+        writeFile(temporary, bytes);
+        ASSERT_TRUE(Files::rename(temporary, configFile()).ok());
+    }
+
+    const std::vector<std::string>& reasons() { return SettingsRebuild::shared().reasons(); }
+
+    std::vector<std::string> events_;
+};
+
+// This test verifies an outside edit that keeps the file valid, written in place or renamed over
+// it: the reload comes 0.3 s after the event, rebuilds the settings, runs the callback and posts
+// the notification; and the restarted watcher follows the file that is there now.
+TEST_F(ConfigWatchTest, AValidOutsideEditIsReloadedAfterTheDelay) {
+    struct Case {
+        const char* name;
+        std::function<void(std::string_view)> replace;
+    };
+    const Case cases[] = {
+        {"written in place", [this](std::string_view bytes) { editInPlace(bytes); }},
+        {"renamed over it", [this](std::string_view bytes) { replaceByRename(bytes); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        launchWatching();
+        events_.clear();
+        const std::size_t before = deliveries();
+        const std::size_t rebuilds = reasons().size();
+
+        c.replace(withTrailWidth(7).encode());
+        waitForDeliveries(before + 1);
+        EXPECT_EQ(consoleLines().back(), kChangedLine);
+        advance(0.25);
+        EXPECT_NE(store().config().trailWidth, 7) << "not before the delay";
+        EXPECT_TRUE(events_.empty());
+
+        advance(0.1);
+        EXPECT_EQ(store().config().trailWidth, 7);
+        EXPECT_EQ(events_, (std::vector<std::string>{"callback", "notification"}));
+        ASSERT_EQ(reasons().size(), rebuilds + 1);
+        EXPECT_EQ(reasons().back(), "config.json changed on disk");
+        EXPECT_TRUE(log().contains("[SETTINGS] rebuilt from the live config — config.json "
+                                   "changed on disk"));
+
+        // The next edit reaches the file the watcher opened after the reload.
+        editInPlace(withTrailWidth(8).encode());
+        waitForDeliveries(before + 2);
+        advance(0.3);
+        EXPECT_EQ(store().config().trailWidth, 8);
+        store().stopWatching();
+        runUntilIdle();
+    }
+}
+
+// This test verifies the latch through the watcher: a broken edit is backed up and latches with
+// its toast; fixing the file lifts the latch again.
+TEST_F(ConfigWatchTest, ABrokenEditLatchesAndTheFixLiftsIt) {
+    launchWatching();
+    const std::string broken = "{ \"trigger\": \"cmd+k\", ";
+    editInPlace(broken);
+    waitForDeliveries(1);
+    advance(0.3);
+
+    EXPECT_TRUE(store().saveLatchedOff());
+    const std::string backup =
+        "config.json.bak-decodefail-" + ConfigManager::backupStamp(clock().now());
+    EXPECT_EQ(read(configDir() / backup), broken);
+    EXPECT_EQ(FiredToast::shownInfos(),
+              (std::vector<FiredToast::Info>{
+                  {std::string(ConfigManager::kDecodeLatchReason), 4, false}}));
+    EXPECT_EQ(reasons(), std::vector<std::string>{"the save latch was set"});
+    EXPECT_EQ(events_, (std::vector<std::string>{"callback", "notification"}));
+
+    RadialConfig fixed;
+    fixed.launcherSeeded = true;
+    fixed.trigger = "cmd+k";
+    editInPlace(fixed.encode());
+    waitForDeliveries(2);
+    advance(0.3);
+
+    EXPECT_FALSE(store().saveLatchedOff());
+    EXPECT_EQ(store().config().trigger, "cmd+k");
+    EXPECT_EQ(reasons(),
+              (std::vector<std::string>{"the save latch was set", "the save latch was lifted"}));
+    EXPECT_TRUE(log().contains("[CONFIG] config.json decodes again — the save latch is lifted"));
+}
+
+// This test verifies that a file touched without change rebuilds nothing (although decoding drew
+// new ids) but still runs the callback and posts the notification.
+TEST_F(ConfigWatchTest, ATouchWithoutChangeAnnouncesButRebuildsNothing) {
+    launchWatching();
+    const RadialConfig before = store().config();
+    editInPlace(configText());
+    waitForDeliveries(1);
+    advance(0.3);
+
+    ASSERT_NE(store().config(), before) << "the file must carry ids drawn at decoding";
+    EXPECT_EQ(store().config().encode(), before.encode());
+    EXPECT_TRUE(reasons().empty());
+    EXPECT_EQ(events_, (std::vector<std::string>{"callback", "notification"}));
+}
+
+// This test verifies that a deleted file is written afresh with the defaults by the reload and
+// that the new file is watched.
+TEST_F(ConfigWatchTest, ADeletedFileComesBackWithDefaultsAndIsWatched) {
+    launchWatching();
+    ASSERT_TRUE(Files::remove(configFile()).ok());
+    waitForDeliveries(1);
+    advance(0.3);
+
+    ASSERT_TRUE(Files::exists(configFile()));
+    const auto console = consoleLines();
+    EXPECT_NE(std::find(console.begin(), console.end(),
+                        "Kestramond: Created default config at " + configFile().string()),
+              console.end());
+    EXPECT_EQ(labels(store().config().startSlices("universal")),
+              (std::vector<std::string>{"Copy", "Paste", "Cut", "Undo", "Redo", "Select All"}));
+    EXPECT_EQ(reasons(), std::vector<std::string>{"config.json changed on disk"});
+    ASSERT_NE(store().fileWatcherSource(), nullptr);
+
+    editInPlace(withTrailWidth(5).encode());
+    waitForDeliveries(2);
+    advance(0.3);
+    EXPECT_EQ(store().config().trailWidth, 5);
+}
+
+// This test verifies that the program's own writes (a save, and the saves a reload makes when it
+// upgrades an older file) never come back as outside changes, while outside edits still do. The
+// kernel queues a file event within the write itself, so one idle turn of the loop would deliver
+// it.
+TEST_F(ConfigWatchTest, OwnWritesDoNotComeBack) {
+    launchWatching();
+    store().save(withTrailWidth(3));
+    ASSERT_EQ(events_, (std::vector<std::string>{"callback", "notification"}));
+    runUntilIdle();
+    EXPECT_EQ(deliveries(), 0u);
+
+    // An older version: its reload saves the upgrade, announcing twice.
+    RadialConfig older = withTrailWidth(4);
+    older.configVersion = 13;
+    editInPlace(older.encode());
+    waitForDeliveries(1);
+    events_.clear();
+    advance(0.3);
+    EXPECT_EQ(events_, (std::vector<std::string>{"callback", "notification", "callback",
+                                                 "notification"}));
+    EXPECT_EQ(RadialConfig::decode(configText(), nullptr).configVersion, 14);
+    runUntilIdle();
+    EXPECT_EQ(deliveries(), 1u);
+
+    editInPlace(withTrailWidth(6).encode());
+    waitForDeliveries(2);
+    advance(0.3);
+    EXPECT_EQ(deliveries(), 2u) << "only the two outside edits";
+    EXPECT_EQ(store().config().trailWidth, 6);
+}
+
+// This test verifies that nothing merges a burst: each delivered event reloads once, each reload
+// announces, and only the first finds a change.
+TEST_F(ConfigWatchTest, EveryDeliveredEventReloadsOnce) {
+    launchWatching();
+    for (int width = 1; width <= 3; ++width) {
+        editInPlace(withTrailWidth(width).encode());
+        waitForDeliveries(static_cast<std::size_t>(width));
+    }
+    EXPECT_TRUE(events_.empty());
+
+    advance(0.3);
+    EXPECT_EQ(std::count(events_.begin(), events_.end(), "callback"), 3);
+    EXPECT_EQ(store().config().trailWidth, 3);
+    EXPECT_EQ(reasons(), std::vector<std::string>{"config.json changed on disk"});
+    EXPECT_NE(store().fileWatcherSource(), nullptr);
+}
+
+// This test verifies that a deferred reload whose store is gone does nothing.
+TEST_F(ConfigWatchTest, AReloadDueAfterTheStoreIsGoneDoesNothing) {
+    launchWatching();
+    editInPlace(withTrailWidth(2).encode());
+    waitForDeliveries(1);
+    events_.clear();
+
+    platform::ResetHooks::runAll();  // the store goes, as at the end of a process
+    advance(0.3);
+    EXPECT_TRUE(events_.empty());
+}
+
+TEST_F(ConfigWatchTest, StopWatchingEndsTheWatch) {
+    launchWatching();
+    store().stopWatching();
+    EXPECT_EQ(store().fileWatcherSource(), nullptr);
+
+    // Without a file there is nothing to watch until one is written.
+    ASSERT_TRUE(Files::remove(configFile()).ok());
+    store().startWatching();
+    EXPECT_EQ(store().fileWatcherSource(), nullptr);
+    store().save(withTrailWidth(9));
+    EXPECT_NE(store().fileWatcherSource(), nullptr);
+}
+
+}  // namespace
+}  // namespace kestramond
