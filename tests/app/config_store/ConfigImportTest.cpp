@@ -6,13 +6,11 @@
 #include "Kestramond/SystemDialog.h"
 #include "Kestramond/config/ConfigBackup.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/config/ConfigNotifications.h"
 #include "Kestramond/editor/SystemPanel.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/settings/SettingsRebuild.h"
 #include "Platform/foundation/Coding.h"
 #include "Platform/foundation/Files.h"
-#include "Platform/foundation/NotificationCenter.h"
 #include "tests/app/config_store/StoreFixture.h"
 
 namespace kestramond {
@@ -26,15 +24,8 @@ using platform::Files;
 constexpr const char* kUnreadable = "That file isn't a readable Drovu config — nothing changed";
 constexpr const char* kNotBackedUp = "Import stopped — the current settings could not be backed up";
 
-class ConfigImportTest : public StoreTest {
+class ConfigImportTest : public AnnouncementTest {
 protected:
-    void SetUp() override {
-        StoreTest::SetUp();
-        platform::NotificationCenter::default_().addObserver(
-            std::string(ConfigNotifications::configDidChange),
-            [this](const platform::Notification&) { events_.push_back("notification"); });
-    }
-
     // A current configuration with the given trigger, whose load writes nothing.
     static std::string configWith(const std::string& trigger) {
         RadialConfig config;
@@ -46,7 +37,7 @@ protected:
         writeConfig(configWith(trigger));
         store().load();
         ASSERT_TRUE(store().hasLoadedConfig());
-        store().onConfigChanged = [this] { events_.push_back("callback"); };
+        listen();
     }
 
     std::string importBackup() {
@@ -57,8 +48,6 @@ protected:
         for (const auto& info : FiredToast::shownInfos()) out.push_back(info.text);
         return out;
     }
-
-    std::vector<std::string> events_;
 };
 
 // This test verifies every refusal and failure of an import: what it returns, what the user and

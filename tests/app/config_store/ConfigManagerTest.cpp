@@ -15,15 +15,8 @@ using platform::FileFaults;
 using platform::FileOperation;
 using platform::Files;
 
-class ConfigManagerTest : public StoreTest {
+class ConfigManagerTest : public AnnouncementTest {
 protected:
-    void SetUp() override {
-        StoreTest::SetUp();
-        platform::NotificationCenter::default_().addObserver(
-            std::string(ConfigNotifications::configDidChange),
-            [this](const platform::Notification&) { events_.push_back("notification"); });
-    }
-
     // Loads a current configuration whose launcher is already seeded, so the load writes nothing.
     void loadCurrent() {
         RadialConfig config;
@@ -31,7 +24,7 @@ protected:
         writeConfig(config);
         store().load();
         ASSERT_TRUE(store().hasLoadedConfig());
-        store().onConfigChanged = [this] { events_.push_back("callback"); };
+        listen();
     }
 
     RadialConfig changed(double trailWidth) {
@@ -39,8 +32,6 @@ protected:
         copy.trailWidth = trailWidth;
         return copy;
     }
-
-    std::vector<std::string> events_;
 };
 
 constexpr const char* kBroken = "{ \"trigger\": \"cmd+k\", ";
@@ -179,7 +170,7 @@ TEST_F(ConfigManagerTest, ABrokenFileIsBackedUpOnceLatchesAndIsNeverWritten) {
                   {std::string(ConfigManager::kDecodeLatchReason), 4, false}}));
 
     // Nothing the program does while latched writes the file.
-    store().onConfigChanged = [this] { events_.push_back("callback"); };
+    listen();
     store().save(changed(5));
     store().migrateDefaultsIfNeeded();
     EXPECT_EQ(configText(), kBroken);

@@ -4,11 +4,9 @@
 #include <functional>
 
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/config/ConfigNotifications.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/settings/SettingsRebuild.h"
 #include "Platform/foundation/Files.h"
-#include "Platform/foundation/NotificationCenter.h"
 #include "Platform/runtime/ResetHooks.h"
 #include "tests/app/config_store/StoreFixture.h"
 
@@ -22,15 +20,8 @@ constexpr const char* kChangedLine = "Kestramond: Config file changed, reloading
 // Real inotify deliveries under sanitizers on a busy machine: generous.
 constexpr double kDeliveryDeadline = 20;
 
-class ConfigWatchTest : public StoreTest {
+class ConfigWatchTest : public AnnouncementTest {
 protected:
-    void SetUp() override {
-        StoreTest::SetUp();
-        platform::NotificationCenter::default_().addObserver(
-            std::string(ConfigNotifications::configDidChange),
-            [this](const platform::Notification&) { events_.push_back("notification"); });
-    }
-
     // A current configuration that loads without being written, with a macro whose steps get
     // fresh ids at every decoding; the store watches it, as after launch.
     void launchWatching() {
@@ -42,7 +33,7 @@ protected:
         writeConfig(config);
         store().load();
         ASSERT_TRUE(store().hasLoadedConfig());
-        store().onConfigChanged = [this] { events_.push_back("callback"); };
+        listen();
         store().startWatching();
         ASSERT_NE(store().fileWatcherSource(), nullptr);
     }
@@ -73,8 +64,6 @@ protected:
     }
 
     const std::vector<std::string>& reasons() { return SettingsRebuild::shared().reasons(); }
-
-    std::vector<std::string> events_;
 };
 
 // This test verifies an outside edit that keeps the file valid, written in place or renamed over

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/config/ConfigNotifications.h"
 #include "Kestramond/config/SliceConfig.h"
 #include "Platform/foundation/Files.h"
+#include "Platform/foundation/NotificationCenter.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "tests/app/log/LogCapture.h"
 
@@ -112,6 +114,23 @@ protected:
 
 private:
     std::optional<LogCapture> log_;
+};
+
+// A store test that records the store's announcements in order: "callback" for `onConfigChanged`
+// (once `listen()` installed it) and "notification" for the change notification.
+class AnnouncementTest : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        platform::NotificationCenter::default_().addObserver(
+            std::string(ConfigNotifications::configDidChange),
+            [this](const platform::Notification&) { events_.push_back("notification"); });
+    }
+    void listen() {
+        store().onConfigChanged = [this] { events_.push_back("callback"); };
+    }
+
+    std::vector<std::string> events_;
 };
 
 }  // namespace kestramond::testing
