@@ -5,8 +5,10 @@
 // what the process took from the system when it quits. Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,14 +17,16 @@
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Platform/appkit/Application.h"
+#include "Platform/appkit/Menu.h"
 #include "Platform/appkit/ProcessActivity.h"
+#include "Platform/appkit/StatusBar.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/runtime/Timer.h"
 
 namespace kestramond {
 
-class AppDelegate : public platform::ApplicationDelegate {
+class AppDelegate : public platform::ApplicationDelegate, public platform::MenuDelegate {
 public:
     // The two process activities: the ring must open at once at any moment.
     static constexpr std::uint64_t kLatencyActivityOptions = 0xFF00EFFFFF;
@@ -69,10 +73,98 @@ public:
     void showAccessibilityAlert();
 
     // ---- Status item, app menu and its actions ----
+    // The main menu: Edit with the standard editing commands.
     void setupMainMenu();
+    // Creates the status item and a new, empty app menu.
     void setupStatusItem();
     // Shows the status item (creating it when missing) or removes it.
     void syncMenuBarIcon(bool show);
+    // The status item's action: a right click opens the app menu, any other toggles the side panel.
+    void statusItemClicked(platform::StatusBarButton* sender);
+    // Rebuilds the app menu from live state as it opens; other menus are left alone.
+    void menuNeedsUpdate(platform::Menu& menu) override;
+    // A copy of the icon with "DEV" erased into its bottom edge, as a template image.
+    static platform::drawing::Image devBadged(const platform::drawing::Image& image);
+
+    // None while the item is hidden.
+    std::shared_ptr<platform::StatusItem> statusItem;
+    // Attached to the item only while a right click opens it.
+    std::shared_ptr<platform::Menu> statusMenu;
+
+    // Setting switches: each sets its field on a copy of the configuration, saves, applies the
+    // change and logs the new value.
+    void setTrail(bool on);
+    void setGlideTrail(bool on);
+    void setPomodoro(bool on);
+    void setFPS(bool on);
+    void setHyperKey(bool on);
+    void setCursorStyle(const std::string& raw);
+    void setCursorScope(const std::string& raw);
+    void setCustomPointer(bool on);
+    void setSpotlight(bool on);
+    void setRoundBottomCorners(bool on);
+
+    // The app menu's actions.
+    void checkForUpdatesFromMenu();
+    void openBugReporter();
+    void openOnboarding();
+    void openNextTour();
+    void openDiscoverCard();
+    void toggleReminders();
+    void toggleTimingGuide();
+    void showReminderNow();
+    void toggleGuideBench();
+    void resetTours();
+    void resetReminders();
+    void openShortcutMap();
+    void simulateIdle();
+    void toggleTouchScope();
+    void toggleStripZones();
+    void toggleStaticEntrance();
+    // Restarts the multitouch devices and says how that went.
+    void repairTrackpad();
+    void toggleVeilTuner();
+    void toggleFPS();
+    void toggleParts();
+    // Opens the universal menu in arrange mode, one main-queue turn later.
+    void arrangeMenus();
+    void openSettings();
+    void openFullSettings();
+    void editConfig();
+    void quit();
+
+    // Actions no row of the app menu sends.
+    void toggleTrail();
+    void toggleHyperKey();
+    void toggleSpotlight();
+    void toggleSounds();
+    void toggleHaptics();
+    // The sender's represented object, when it is a text, is the new style or scope.
+    void setCursorStyle(platform::MenuItem& sender);
+    void setCursorScope(platform::MenuItem& sender);
+    void togglePhoneRemote();
+    void reloadConfig();
+
+private:
+    // An action of the app menu answered by this delegate, which it holds weakly.
+    platform::MenuItem::Action menuAction(std::string selector, void (AppDelegate::*method)());
+    // Adds a row whose action is aimed at this delegate explicitly.
+    platform::MenuItem& addAimedItem(platform::Menu& menu, std::string title, std::string selector,
+                                     void (AppDelegate::*method)());
+    void buildStatusMenu(platform::Menu& menu);
+    std::shared_ptr<platform::Menu> discoverMenu();
+    // The status item's entrance row: the current mode, 1 while Reduce Motion is on.
+    static int currentEntranceMode();
+    // The ids of the finished discover tours.
+    static std::set<std::string> doneTours();
+    // Sets one thing on a copy of the live configuration and saves the copy.
+    void saveChanged(const std::function<void(RadialConfig&)>& change);
+    // The roaming pointer dot as the configuration now wants it.
+    static void startOrStopRoamingPointer();
+    static void shutDownRoamingPointer();
+    void toggleSidePanel();
+
+public:
 
     // ---- End of the sections ----
 

@@ -1,27 +1,38 @@
 #pragma once
 
-// Stand-in for the updater wrapper until the second part of the application shell builds it: the
-// version text is real; each use of the shared instance is recorded.
+// The updater wrapper: it keeps the update framework's automatic checks running (every hour,
+// downloads left to the user) and forwards the app menu's "check now". A developer build has no
+// updater at all. It also gives everyone the app's version text.
 
+#include <memory>
 #include <string>
 
-#include "Kestramond/StandInCalls.h"
-#include "Platform/foundation/Bundle.h"
+#include "Platform/appkit/Updater.h"
 
 namespace kestramond {
 
 class UpdaterManager {
 public:
-    static UpdaterManager& shared() {
-        StandInCalls::record("UpdaterManager.shared");
-        static UpdaterManager& instance = *new UpdaterManager;
-        return instance;
-    }
-    // The app's short version text; "dev" when the bundle has none.
-    static std::string currentVersion() {
-        std::string version = platform::Bundle::main().shortVersion();
-        return version.empty() ? "dev" : version;
-    }
+    static constexpr double kCheckInterval = 3600;
+
+    // Created on first use, which creates and starts the updater.
+    static UpdaterManager& shared();
+
+    // The bundle's short version text; "dev" when it has none that is a text.
+    static std::string currentVersion();
+
+    // A check the user asked for; nothing in a developer build.
+    void checkForUpdates();
+
+    // None in a developer build.
+    const platform::UpdaterController* controller() const { return controller_.get(); }
+
+private:
+    UpdaterManager();
+    UpdaterManager(const UpdaterManager&) = delete;
+    UpdaterManager& operator=(const UpdaterManager&) = delete;
+
+    std::unique_ptr<platform::UpdaterController> controller_;
 };
 
 }  // namespace kestramond

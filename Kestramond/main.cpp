@@ -13,6 +13,8 @@
 #include "Platform/runtime/Clock.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/SimAppKit.h"
+#include "Platform/sim/SimStatusBar.h"
+#include "Platform/sim/SimUpdater.h"
 
 namespace {
 
@@ -33,6 +35,8 @@ int main(int argc, char** argv) {
     auto& desktop = platform::sim::Desktop::current();
     auto* appKit = new platform::sim::SimAppKit(desktop);
     appKit->install();
+    (new platform::sim::SimStatusBar(desktop))->install();
+    (new platform::sim::SimUpdateFramework)->install();
 
     // The query runs before the guard, so it leaves a running instance alone.
     if (auto bundleId = LaunchOptions::valueAfter(arguments, "--dump-menuscan")) {

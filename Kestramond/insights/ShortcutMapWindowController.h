@@ -16,6 +16,7 @@ public:
     }
 
     void prewarm() { StandInCalls::record("ShortcutMapWindowController.prewarm"); }
+    void show() { StandInCalls::record("ShortcutMapWindowController.show"); }
 };
 
 }  // namespace kestramond

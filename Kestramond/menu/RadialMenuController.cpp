@@ -1,5 +1,6 @@
 #include "Kestramond/menu/RadialMenuController.h"
 
+#include <limits>
 #include <optional>
 
 #include "Kestramond/config/ConfigManager.h"
@@ -52,11 +53,12 @@ RadialMenuController::~RadialMenuController() {
 
 int RadialMenuController::entranceMode() {
     if (!cachedEntranceMode()) {
+        // Stored by hand, any number can be there: readers name or index modes only through
+        // `EntranceMode::name` or a clamp of their own. One beyond an int reads as the default.
         auto stored = platform::UserDefaults::standard().integer(EntranceMode::kDefaultsKey);
-        // A stored value outside the known modes reads as the default.
-        bool known = stored && *stored >= 0 &&
-                     *stored < static_cast<std::int64_t>(EntranceMode::kNames.size());
-        cachedEntranceMode() = known ? static_cast<int>(*stored) : 0;
+        bool fits = stored && *stored >= std::numeric_limits<int>::min() &&
+                    *stored <= std::numeric_limits<int>::max();
+        cachedEntranceMode() = fits ? static_cast<int>(*stored) : 0;
     }
     return *cachedEntranceMode();
 }

@@ -93,8 +93,8 @@ public:
     static double lastCancelCueAt;
     static double lastNavFeedbackAt;
 
-    // The ring's entrance style: the stored "kestramond.entranceMode", read once and cached until
-    // the entrance observer stores a new value.
+    // The ring's entrance style: the stored "kestramond.entranceMode" as it is (0 when absent),
+    // read once and cached until the entrance observer stores a new value.
     static int entranceMode();
     void observeStaticEntrance();
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Kestramond/StandInCalls.h"
+#include "Kestramond/tours/Discover.h"
 
 namespace kestramond {
 
@@ -17,6 +18,9 @@ public:
     void show(int startAt, bool fadeIn) {
         StandInCalls::record("OnboardingWindowController.show startAt=" + std::to_string(startAt) +
                              " fadeIn=" + (fadeIn ? "1" : "0"));
+    }
+    void show(const Discover::Tour& tour) {
+        StandInCalls::record("OnboardingWindowController.show tour=" + tour.id);
     }
     static void showUpdateNoticeIfNeeded() {
         StandInCalls::record("OnboardingWindowController.showUpdateNoticeIfNeeded");

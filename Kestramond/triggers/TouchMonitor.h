@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "Kestramond/StandInCalls.h"
+#include "Platform/runtime/ResetHooks.h"
 
 namespace kestramond {
 
@@ -15,6 +16,21 @@ struct TouchMonitor {
 
     // While on, the monitor logs one-finger contact frames for the calibration session.
     static inline std::atomic<bool> calibrating{false};
+
+    // Restarts every multitouch device and returns how many there were: here, as many as a test
+    // set in `repairableDevices()` (none at first).
+    static int repairDevices() {
+        StandInCalls::record("TouchMonitor.repairDevices");
+        return repairableDevices();
+    }
+    static int& repairableDevices() {
+        static int& count = *[] {
+            auto* made = new int(0);
+            platform::ResetHooks::add("TouchMonitor.repairableDevices", [made] { *made = 0; });
+            return made;
+        }();
+        return count;
+    }
 };
 
 }  // namespace kestramond

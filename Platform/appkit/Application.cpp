@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Platform/appkit/InstanceChannel.h"
+#include "Platform/appkit/Menu.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/foundation/Bundle.h"
@@ -106,6 +107,7 @@ void Application::reset() {
     exitStatus_.reset();
     currentEvent_.reset();
     iconRepresentations_ = {"NSISIconImageRep"};
+    mainMenu_.reset();
 }
 
 }  // namespace platform

@@ -15,6 +15,7 @@
 namespace platform {
 
 class InstanceChannel;
+class Menu;
 class Window;
 
 class ApplicationDelegate {
@@ -66,6 +67,10 @@ public:
         iconRepresentations_ = std::move(classes);
     }
 
+    // The menus of the menu bar while this application is in front; none at first.
+    const std::shared_ptr<Menu>& mainMenu() const { return mainMenu_; }
+    void setMainMenu(std::shared_ptr<Menu> menu) { mainMenu_ = std::move(menu); }
+
     // Window bookkeeping, for `Window` only.
     int registerWindow(Window* window);
     void unregisterWindow(Window* window);
@@ -86,6 +91,7 @@ private:
     std::optional<Event> currentEvent_;
     std::vector<std::string> iconRepresentations_{"NSISIconImageRep"};
     std::unique_ptr<InstanceChannel> channel_;
+    std::shared_ptr<Menu> mainMenu_;
 };
 
 }  // namespace platform

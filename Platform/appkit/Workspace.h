@@ -61,6 +61,12 @@ public:
     // Opens a file browser window with the files selected.
     virtual void activateFileViewerSelecting(const std::vector<std::filesystem::path>& files) = 0;
 
+    // Opens the file with the application the system has for its kind; false when it cannot
+    // (without a desktop, never).
+    virtual bool openFile(const std::filesystem::path&) { return false; }
+    // The user's accessibility display option "Reduce motion" (off without a desktop).
+    virtual bool reduceMotion() const { return false; }
+
     // Delivery is on the posting thread; the backends post on the main thread.
     virtual NotificationCenter& notificationCenter() = 0;
 };

@@ -27,9 +27,26 @@ bool Bundle::builtAsDeveloperBuild() { return KESTRAMOND_DEVELOPER_BUILD != 0; }
 
 std::string Bundle::shortVersion() const { return KESTRAMOND_VERSION; }
 
+std::optional<Json> Bundle::infoValue(const std::string& key) const {
+    {
+        std::lock_guard lock(mutex_);
+        if (auto it = infoOverrides_.find(key); it != infoOverrides_.end()) return it->second;
+    }
+    if (key == "CFBundleIdentifier") return Json(identifier());
+    if (key == "CFBundleShortVersionString") return Json(shortVersion());
+    return std::nullopt;
+}
+
+void Bundle::setInfoValue(const std::string& key, std::optional<Json> value) {
+    std::lock_guard lock(mutex_);
+    infoOverrides_[key] = std::move(value);
+}
+
 void Bundle::reset() {
     developerBuild_.store(builtAsDeveloperBuild());
     setResourceDirectory({});
+    std::lock_guard lock(mutex_);
+    infoOverrides_.clear();
 }
 
 fs::path Bundle::executablePath() const {

@@ -2,10 +2,13 @@
 
 #include <atomic>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "Platform/foundation/Coding.h"
 
 namespace platform {
 
@@ -20,6 +23,11 @@ public:
     std::string identifier() const { return std::string(kIdentifier); }
     // "1.0.0", from the project's version.
     std::string shortVersion() const;
+    // A value of the bundle's information list: "CFBundleIdentifier", "CFBundleShortVersionString";
+    // none when the list has no such key.
+    std::optional<Json> infoValue(const std::string& key) const;
+    // Tests replace a value of the list, or take it out (none), until `reset`.
+    void setInfoValue(const std::string& key, std::optional<Json> value);
     // Set when the program is built with KESTRAMOND_DEVELOPER_BUILD; tests may switch it.
     bool isDeveloperBuild() const { return developerBuild_.load(); }
     void setDeveloperBuild(bool on) { developerBuild_.store(on); }
@@ -47,6 +55,7 @@ private:
     std::atomic<bool> developerBuild_;
     mutable std::mutex mutex_;
     std::filesystem::path resourceOverride_;
+    std::map<std::string, std::optional<Json>> infoOverrides_;
 };
 
 }  // namespace platform

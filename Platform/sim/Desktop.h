@@ -122,6 +122,8 @@ public:
     bool accessibilityTrusted = true;
     // Whether the mouse moves the pointer.
     bool pointerAssociated = true;
+    // The accessibility display option "Reduce motion".
+    bool reduceMotion = false;
 
     Journal& journal() { return journal_; }
     const Journal& journal() const { return journal_; }

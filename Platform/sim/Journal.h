@@ -108,12 +108,26 @@ struct PointerAssociated {
 struct ArrowCursorSet {
     bool operator==(const ArrowCursorSet&) const = default;
 };
+// A file handed to the application the system has for it.
+struct FileOpened {
+    std::string path;
+    bool operator==(const FileOpened&) const = default;
+};
+// A status item's menu was shown, as `Menu::dump` writes it.
+struct MenuShown {
+    std::string dump;
+    bool operator==(const MenuShown&) const = default;
+};
+// The updater was asked by the user to check for updates now.
+struct UpdateCheckRequested {
+    bool operator==(const UpdateCheckRequested&) const = default;
+};
 
 using Effect = std::variant<AppLaunched, AppActivated, AppTerminated, ProcessRan, ProcessSignalled,
                             HttpRequested, QuitRequested, OwnAppActivated, AlertShown,
                             FilePanelShown, PasteboardWritten, MailDraftComposed, FilesRevealed,
                             URLOpened, ActivityBegun, ActivityEnded, PointerAssociated,
-                            ArrowCursorSet>;
+                            ArrowCursorSet, FileOpened, MenuShown, UpdateCheckRequested>;
 
 struct JournalEntry {
     double uptime = 0;  // the clock's uptime when the effect happened

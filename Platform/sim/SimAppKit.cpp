@@ -119,6 +119,13 @@ void SimAppKit::activateFileViewerSelecting(const std::vector<std::filesystem::p
     desktop_.journal().record(std::move(revealed));
 }
 
+bool SimAppKit::openFile(const std::filesystem::path& file) {
+    desktop_.journal().record(FileOpened{file.string()});
+    return true;
+}
+
+bool SimAppKit::reduceMotion() const { return desktop_.reduceMotion; }
+
 NotificationCenter& SimAppKit::notificationCenter() { return desktop_.workspaceNotifications(); }
 
 ModalResponse SimAppKit::answerAlert(const Alert& alert, bool sheet) {

@@ -50,6 +50,8 @@ public:
     bool launchApplication(const std::string& bundleIdentifier) override;
     bool openURL(const std::string& url) override;
     void activateFileViewerSelecting(const std::vector<std::filesystem::path>& files) override;
+    bool openFile(const std::filesystem::path& file) override;
+    bool reduceMotion() const override;
     NotificationCenter& notificationCenter() override;
 
     // DialogAnswers

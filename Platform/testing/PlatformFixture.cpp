@@ -77,6 +77,10 @@ void PlatformFixture::SetUp() {
     ProcessTable::install(processTable_.get());
     appKit_ = std::make_unique<sim::SimAppKit>(*desktop_);
     appKit_->install();
+    statusBar_ = std::make_unique<sim::SimStatusBar>(*desktop_);
+    statusBar_->install();
+    updateFramework_ = std::make_unique<sim::SimUpdateFramework>();
+    updateFramework_->install();
 
     resetProcessState();
     Console::startCapturing();
@@ -89,6 +93,8 @@ void PlatformFixture::TearDown() {
     resetProcessState();
     Console::stopCapturing();
 
+    updateFramework_.reset();
+    statusBar_.reset();
     appKit_.reset();
     ProcessTable::install(nullptr);
     Process::install(nullptr);

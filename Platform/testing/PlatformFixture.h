@@ -15,6 +15,8 @@
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/SimAppKit.h"
 #include "Platform/sim/SimBackends.h"
+#include "Platform/sim/SimStatusBar.h"
+#include "Platform/sim/SimUpdater.h"
 
 namespace platform::testing {
 
@@ -59,6 +61,7 @@ protected:
     sim::SimProcess& processes() { return *process_; }
     sim::SimProcessTable& processTable() { return *processTable_; }
     sim::SimAppKit& appKit() { return *appKit_; }
+    sim::SimStatusBar& statusBar() { return *statusBar_; }
     // The test's HOME folder (it exists, empty at the start).
     const std::filesystem::path& home() const { return home_; }
     // The lines written to the console so far.
@@ -74,6 +77,8 @@ private:
     std::unique_ptr<sim::SimProcess> process_;
     std::unique_ptr<sim::SimProcessTable> processTable_;
     std::unique_ptr<sim::SimAppKit> appKit_;
+    std::unique_ptr<sim::SimStatusBar> statusBar_;
+    std::unique_ptr<sim::SimUpdateFramework> updateFramework_;
     std::filesystem::path sandbox_;
     std::filesystem::path home_;
     std::map<std::string, std::optional<std::string>> savedEnvironment_;

@@ -4,6 +4,7 @@
 #include "Kestramond/AppDelegate.h"
 #include "Kestramond/CrashReporter.h"
 #include "Kestramond/SystemDialog.h"
+#include "Kestramond/UpdaterManager.h"
 #include "Kestramond/config/AppPaths.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Platform/foundation/Files.h"
@@ -55,13 +56,17 @@ protected:
 
 // This test verifies the fixed order of the start-up steps, through the calls they make.
 TEST_F(AppDelegateTest, StartUpRunsItsStepsInOrder) {
+    // Whether the main menu was there when the status item appeared.
+    bool mainMenuBeforeStatusItem = false;
+    statusBar().onItemAdded = [&](platform::StatusItem&) {
+        mainMenuBeforeStatusItem = platform::Application::shared().mainMenu() != nullptr;
+    };
     launch();
     const char* order[] = {
         "SuggestionNudger.start",
         "CustomCursor.startVisibilityProbe",
         "AppVolume.restore",
         "AppDelegate.watchForScreenCapture",
-        "UpdaterManager.shared",
         "FingerBadge.sync off",
         "RadialMenuController.armDictationYield",
         "PhoneRemote.startIfEnabled",
@@ -72,8 +77,7 @@ TEST_F(AppDelegateTest, StartUpRunsItsStepsInOrder) {
         "GlobalCursorOverlay.stop",
         "HotkeyManager.start ctrl+alt+shift+cmd+tab",
         "RadialMenuController.syncFlickScope",
-        "AppDelegate.setupMainMenu",
-        "AppDelegate.setupStatusItem",
+        "KestramondMark.render",  // the status item's icon
         "AppDelegate.syncLaunchAtLogin off",
         // the main-queue blocks, after the method returned
         "FolderStripController.restoreSession",
@@ -85,6 +89,9 @@ TEST_F(AppDelegateTest, StartUpRunsItsStepsInOrder) {
         EXPECT_GT(index, previous) << call;
         previous = index;
     }
+    EXPECT_TRUE(mainMenuBeforeStatusItem);
+    ASSERT_NE(UpdaterManager::shared().controller(), nullptr);
+    EXPECT_TRUE(UpdaterManager::shared().controller()->updater().isStarted());
     EXPECT_EQ(consoleLines().back(), "Kestramond: Launched. Trigger: ctrl+alt+shift+cmd+tab");
     EXPECT_TRUE(ConfigManager::shared().hasLoadedConfig());
     EXPECT_EQ(RadialMenuController::shared(), &delegate_->menuController());
@@ -162,27 +169,6 @@ TEST_F(AppDelegateTest, OnboardedUsersSeeOnlyTheUpdateNoticeAndCalibrationRunsOn
     EXPECT_FALSE(StandInCalls::contains("IntroWindowController.play"));
     EXPECT_FALSE(TouchMonitor::calibrating);
     EXPECT_EQ(loggedCount("[CALIB]"), 0u);
-}
-
-TEST_F(AppDelegateTest, StatusItemUnlessHiddenWithATrigger) {
-    struct Case {
-        const char* name;
-        bool showIcon;
-        std::string trigger;
-        bool statusItem;
-    } cases[] = {
-        {"shown", true, "cmd+space", true},
-        {"hidden", false, "cmd+space", false},
-        {"hidden without a trigger", false, "", true},
-    };
-    for (const auto& c : cases) {
-        StandInCalls::clear();
-        RadialConfig config;
-        config.showMenuBarIcon = c.showIcon;
-        config.trigger = c.trigger;
-        launch({}, config);
-        EXPECT_EQ(StandInCalls::contains("AppDelegate.setupStatusItem"), c.statusItem) << c.name;
-    }
 }
 
 TEST_F(AppDelegateTest, SettingsOpenAfterAQuarterSecondAtTheNamedTab) {

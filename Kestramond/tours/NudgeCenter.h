@@ -1,0 +1,28 @@
+#pragma once
+
+// Stand-in for the tour reminders until the tours are built: the on/off switch is the real
+// user-defaults value; setting it, showing a reminder and the reset are recorded.
+
+#include <string>
+
+#include "Kestramond/StandInCalls.h"
+#include "Platform/foundation/UserDefaults.h"
+
+namespace kestramond {
+
+struct NudgeCenter {
+    static constexpr const char* kEnabledKey = "discover.nudges";
+
+    // On unless switched off.
+    static bool enabled() {
+        return platform::UserDefaults::standard().boolean(kEnabledKey).value_or(true);
+    }
+    static void setEnabled(bool on) {
+        platform::UserDefaults::standard().set(kEnabledKey, on);
+        StandInCalls::record(std::string("NudgeCenter.enabled ") + (on ? "on" : "off"));
+    }
+    static void showNextNow() { StandInCalls::record("NudgeCenter.showNextNow"); }
+    static void reset() { StandInCalls::record("NudgeCenter.reset"); }
+};
+
+}  // namespace kestramond

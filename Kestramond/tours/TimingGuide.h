@@ -1,0 +1,25 @@
+#pragma once
+
+// Stand-in for the trigger timing guide until the tours are built: the on/off switch is the real
+// user-defaults value; setting it is recorded.
+
+#include <string>
+
+#include "Kestramond/StandInCalls.h"
+#include "Platform/foundation/UserDefaults.h"
+
+namespace kestramond {
+
+struct TimingGuide {
+    static constexpr const char* kEnabledKey = "trigger.timingGuide";
+
+    static bool enabled() {
+        return platform::UserDefaults::standard().boolean(kEnabledKey).value_or(false);
+    }
+    static void setEnabled(bool on) {
+        platform::UserDefaults::standard().set(kEnabledKey, on);
+        StandInCalls::record(std::string("TimingGuide.enabled ") + (on ? "on" : "off"));
+    }
+};
+
+}  // namespace kestramond

@@ -1,0 +1,29 @@
+#include "Platform/sim/SimUpdater.h"
+
+#include "Platform/sim/Desktop.h"
+
+namespace platform::sim {
+
+namespace {
+
+class SimUpdater final : public Updater {
+public:
+    void checkForUpdates() override {
+        Desktop::current().journal().record(UpdateCheckRequested{});
+    }
+};
+
+}  // namespace
+
+SimUpdateFramework::~SimUpdateFramework() {
+    if (installed_ && UpdateFramework::installed() == this) UpdateFramework::install(nullptr);
+}
+
+void SimUpdateFramework::install() {
+    installed_ = true;
+    UpdateFramework::install(this);
+}
+
+std::unique_ptr<Updater> SimUpdateFramework::makeUpdater() { return std::make_unique<SimUpdater>(); }
+
+}  // namespace platform::sim

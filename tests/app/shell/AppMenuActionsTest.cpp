@@ -1,0 +1,431 @@
+#include <any>
+#include <functional>
+
+#include "Kestramond/UpdaterManager.h"
+#include "Kestramond/diagnostics/GuideBench.h"
+#include "Kestramond/menu/EntranceMode.h"
+#include "Kestramond/settings/PartsPanel.h"
+#include "Kestramond/tours/Discover.h"
+#include "Kestramond/triggers/TouchMonitor.h"
+#include "Platform/foundation/DistributedNotificationCenter.h"
+#include "Platform/foundation/UserDefaults.h"
+#include "StatusMenuFixture.h"
+
+namespace kestramond {
+namespace {
+
+using platform::sim::AlertShown;
+
+class AppMenuActionsTest : public testing::StatusMenuFixture {
+protected:
+    // The configuration as written in config.json now.
+    RadialConfig stored() {
+        auto file = platform::Files::read(ConfigManager::shared().configFile());
+        EXPECT_TRUE(file.ok());
+        return RadialConfig::decode(file.bytes, nullptr);
+    }
+    std::string lastLine() {
+        auto lines = logLines();
+        return lines.empty() ? "" : lines.back();
+    }
+    // Records distributed notifications of `name`.
+    std::vector<platform::UserInfo>& observe(const std::string& name) {
+        platform::DistributedNotificationCenter::default_().addObserver(
+            name, [this](const platform::Notification& n) { posted_.push_back(n.userInfo); });
+        return posted_;
+    }
+
+private:
+    std::vector<platform::UserInfo> posted_;
+};
+
+// This test verifies each setting switch: it writes its field (and only what it names), saves and
+// announces the change, makes its apply call, and logs the new value last.
+TEST_F(AppMenuActionsTest, SwitchesWriteSaveApplyAndLog) {
+    struct Case {
+        const char* name;
+        std::function<void(RadialConfig&)> before;
+        std::function<void(AppDelegate&)> change;
+        std::function<bool(const RadialConfig&)> written;
+        std::vector<std::string> applied;
+        const char* line;
+    } cases[] = {
+        {"trail off", {}, [](AppDelegate& a) { a.setTrail(false); },
+         [](const RadialConfig& c) { return !c.mouseTrail; },
+         {"RadialMenuController.syncAlwaysOnTrail"}, "[TRAIL] toggle → false"},
+        {"glide trail off", {}, [](AppDelegate& a) { a.setGlideTrail(false); },
+         [](const RadialConfig& c) { return !c.glideTrail; },
+         {"RadialMenuController.syncAlwaysOnTrail"}, "[TRAIL] glide trail → false"},
+        {"pomodoro off", {}, [](AppDelegate& a) { a.setPomodoro(false); },
+         [](const RadialConfig& c) { return !c.pomodoroEnabled; },
+         {"RadialMenuController.pomodoroSwitchedOff"}, "[POMODORO] toggle → false"},
+        {"pomodoro on", [](RadialConfig& c) { c.pomodoroEnabled = false; },
+         [](AppDelegate& a) { a.setPomodoro(true); },
+         [](const RadialConfig& c) { return c.pomodoroEnabled; }, {}, "[POMODORO] toggle → true"},
+        {"frame rate on", {}, [](AppDelegate& a) { a.setFPS(true); },
+         [](const RadialConfig& c) { return c.showFPS; },
+         {"RadialMenuController.syncFlickScope"}, "[FPS] overlay → true"},
+        {"hyper key on", {}, [](AppDelegate& a) { a.setHyperKey(true); },
+         [](const RadialConfig& c) { return c.hyperKey; },
+         {"AppDelegate.syncCapsTrigger force=1"}, "[HYPER] enabled"},
+        {"hyper key off", [](RadialConfig& c) { c.hyperKey = true; },
+         [](AppDelegate& a) { a.setHyperKey(false); },
+         [](const RadialConfig& c) { return !c.hyperKey; },
+         {"AppDelegate.syncCapsTrigger force=1"}, "[HYPER] disabled"},
+        {"dot style, global scope", [](RadialConfig& c) { c.cursorScope = "global"; },
+         [](AppDelegate& a) { a.setCursorStyle(std::string("dot")); },
+         [](const RadialConfig& c) { return c.cursorStyle == "dot" && c.cursorScope == "global"; },
+         {"GlobalCursorOverlay.start"}, "[CURSOR] style → dot"},
+        {"dot style, local scope", {}, [](AppDelegate& a) { a.setCursorStyle(std::string("dot")); },
+         [](const RadialConfig& c) { return c.cursorStyle == "dot" && c.cursorScope == "local"; },
+         {"GlobalCursorOverlay.stop"}, "[CURSOR] style → dot"},
+        {"system style, global scope",
+         [](RadialConfig& c) {
+             c.cursorStyle = "dot";
+             c.cursorScope = "global";
+         },
+         [](AppDelegate& a) { a.setCursorStyle(std::string("system")); },
+         [](const RadialConfig& c) { return c.cursorStyle == "system" && c.cursorScope == "global"; },
+         {"GlobalCursorOverlay.shutdown", "CustomCursor.show force=1"}, "[CURSOR] style → system"},
+        {"local scope", [](RadialConfig& c) { c.cursorScope = "global"; },
+         [](AppDelegate& a) { a.setCursorScope(std::string("local")); },
+         [](const RadialConfig& c) { return c.cursorScope == "local"; },
+         {"GlobalCursorOverlay.shutdown", "CustomCursor.show force=1"}, "[CURSOR] scope → local"},
+        {"global scope", [](RadialConfig& c) { c.cursorStyle = "ring"; },
+         [](AppDelegate& a) { a.setCursorScope(std::string("global")); },
+         [](const RadialConfig& c) { return c.cursorScope == "global" && c.cursorStyle == "ring"; },
+         {"GlobalCursorOverlay.start"}, "[CURSOR] scope → global"},
+        {"custom pointer on from a local scope", {}, [](AppDelegate& a) { a.setCustomPointer(true); },
+         [](const RadialConfig& c) { return c.cursorStyle == "dot" && c.cursorScope == "global"; },
+         {"GlobalCursorOverlay.start"}, "[CURSOR] custom pointer → on"},
+        {"custom pointer off keeps the scope",
+         [](RadialConfig& c) {
+             c.cursorStyle = "dot";
+             c.cursorScope = "global";
+         },
+         [](AppDelegate& a) { a.setCustomPointer(false); },
+         [](const RadialConfig& c) { return c.cursorStyle == "system" && c.cursorScope == "global"; },
+         {"GlobalCursorOverlay.shutdown", "CustomCursor.show force=1"},
+         "[CURSOR] custom pointer → off"},
+        {"spotlight on", {}, [](AppDelegate& a) { a.setSpotlight(true); },
+         [](const RadialConfig& c) { return c.appearance.backdropSpotlight; }, {},
+         "[BACKDROP] spotlight → true"},
+        {"round corners on", {}, [](AppDelegate& a) { a.setRoundBottomCorners(true); },
+         [](const RadialConfig& c) { return c.roundBottomCorners; },
+         {"ScreenCornersController.sync"}, "[CORNERS] toggle → true"},
+        {"veil tuner", {}, [](AppDelegate& a) { a.toggleVeilTuner(); },
+         [](const RadialConfig& c) { return c.appearance.veilTunerInArrange; }, {},
+         "[BACKDROP] veil tuner in arrange → true"},
+        {"frame rate toggled", {}, [](AppDelegate& a) { a.toggleFPS(); },
+         [](const RadialConfig& c) { return c.showFPS; },
+         {"RadialMenuController.syncFlickScope"}, "[FPS] overlay → true"},
+        {"trail toggled", {}, [](AppDelegate& a) { a.toggleTrail(); },
+         [](const RadialConfig& c) { return !c.mouseTrail; },
+         {"RadialMenuController.syncAlwaysOnTrail"}, "[TRAIL] toggle → false"},
+        {"hyper key toggled", {}, [](AppDelegate& a) { a.toggleHyperKey(); },
+         [](const RadialConfig& c) { return c.hyperKey; },
+         {"AppDelegate.syncCapsTrigger force=1"}, "[HYPER] enabled"},
+        {"spotlight toggled", {}, [](AppDelegate& a) { a.toggleSpotlight(); },
+         [](const RadialConfig& c) { return c.appearance.backdropSpotlight; }, {},
+         "[BACKDROP] spotlight → true"},
+    };
+    const std::vector<std::string> pointerCalls{
+        "GlobalCursorOverlay.start", "GlobalCursorOverlay.stop", "GlobalCursorOverlay.shutdown",
+        "CustomCursor.show force=1"};
+    const std::vector<std::string> applyCalls{
+        "RadialMenuController.syncAlwaysOnTrail", "RadialMenuController.pomodoroSwitchedOff",
+        "RadialMenuController.syncFlickScope", "AppDelegate.syncCapsTrigger force=1",
+        "ScreenCornersController.sync"};
+    for (const auto& c : cases) {
+        RadialConfig config;
+        if (c.before) c.before(config);
+        auto& app = launch(config);
+        RadialConfig expected = ConfigManager::shared().config();
+        StandInCalls::clear();
+
+        c.change(app);
+        EXPECT_TRUE(c.written(ConfigManager::shared().config())) << c.name;
+        EXPECT_TRUE(c.written(stored())) << c.name;
+        EXPECT_EQ(StandInCalls::count("AppDelegate.configDidChange"), 1u) << c.name;
+        std::vector<std::string> made;
+        for (const auto& call : StandInCalls::all())
+            if (std::count(pointerCalls.begin(), pointerCalls.end(), call) ||
+                std::count(applyCalls.begin(), applyCalls.end(), call))
+                made.push_back(call);
+        EXPECT_EQ(made, c.applied) << c.name;
+        EXPECT_EQ(lastLine(), c.line) << c.name;
+    }
+}
+
+// This test verifies that a switch set to the value it has still applies and logs, while the
+// store writes and announces nothing.
+TEST_F(AppMenuActionsTest, AnUnchangedSwitchStillAppliesAndLogs) {
+    auto& app = launch();
+    auto before = platform::Files::read(ConfigManager::shared().configFile()).bytes;
+    StandInCalls::clear();
+    app.setTrail(true);
+    app.setRoundBottomCorners(false);
+    EXPECT_EQ(platform::Files::read(ConfigManager::shared().configFile()).bytes, before);
+    EXPECT_FALSE(StandInCalls::contains("AppDelegate.configDidChange"));
+    EXPECT_TRUE(StandInCalls::contains("RadialMenuController.syncAlwaysOnTrail"));
+    EXPECT_TRUE(StandInCalls::contains("ScreenCornersController.sync"));
+    EXPECT_TRUE(logged("[TRAIL] toggle → true"));
+    EXPECT_EQ(lastLine(), "[CORNERS] toggle → false");
+}
+
+TEST_F(AppMenuActionsTest, SoundsHapticsAndMenuItemSendersSaveWithoutALogLine) {
+    auto& app = launch();
+    std::size_t lines = logLines().size();
+    app.toggleSounds();
+    app.toggleHaptics();
+    EXPECT_FALSE(stored().soundsEnabled);
+    EXPECT_FALSE(stored().hoverHaptics);
+    auto added = logLines();
+    EXPECT_TRUE(std::none_of(added.begin() + static_cast<long>(lines), added.end(),
+                             [](const auto& l) { return !l.starts_with("[CONFIG]"); }));
+
+    platform::MenuItem style("Dot");
+    style.setRepresentedObject(std::string("dot"));
+    app.setCursorStyle(style);
+    platform::MenuItem scope("Global");
+    scope.setRepresentedObject(std::string("global"));
+    app.setCursorScope(scope);
+    EXPECT_EQ(stored().cursorStyle, "dot");
+    EXPECT_EQ(stored().cursorScope, "global");
+
+    // A sender without a text changes nothing.
+    platform::MenuItem odd("Odd");
+    odd.setRepresentedObject(42);
+    app.setCursorStyle(odd);
+    app.setCursorScope(odd);
+    platform::MenuItem empty("Empty");
+    app.setCursorStyle(empty);
+    EXPECT_EQ(stored().cursorStyle, "dot");
+    EXPECT_EQ(stored().cursorScope, "global");
+}
+
+// This test verifies that each row of the app menu reaches the service it names.
+TEST_F(AppMenuActionsTest, RowsReachTheirServices) {
+    struct Case {
+        std::vector<std::string> row;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {{"Report a Bug..."}, {"FeedbackReporter.show"}},
+        {{"Setup & Shortcuts..."},
+         {"IntroWindowController.play", "OnboardingWindowController.show startAt=0 fadeIn=0"}},
+        {{"Discover", "All tours in Settings..."}, {"SidePanelController.show"}},
+        {{"Discover", "Reminders"}, {"NudgeCenter.enabled off"}},
+        {{"Discover", "Timing guide"}, {"TimingGuide.enabled on"}},
+        {{"Discover", "Show a reminder now (DEV)"}, {"NudgeCenter.showNextNow"}},
+        {{"Discover", "Reset tours"}, {"DiscoverProgress.reset"}},
+        {{"Discover", "Reset reminders"}, {"NudgeCenter.reset"}},
+        {{"Shortcut Map..."}, {"ShortcutMapWindowController.show"}},
+        {{"Trackpad Scope"}, {"TouchScope.toggle on"}},
+        {{"Strip Zones"}, {"StripZones.toggle on"}},
+        {{"Advanced..."}, {"SettingsWindowController.show"}},
+        {{"Arrange Menus..."}, {"RadialMenuController.arrangeFromOutside universal via=menu bar"}},
+    };
+    developerBuild();
+    launch();
+    for (const auto& c : cases) {
+        StandInCalls::clear();
+        EXPECT_TRUE(choose(c.row)) << c.row.back();
+        for (const auto& call : c.calls) EXPECT_TRUE(StandInCalls::contains(call)) << call;
+    }
+
+    // Settings toggles the side panel as the item's left click does.
+    EXPECT_TRUE(choose({"Settings..."}));
+    EXPECT_TRUE(StandInCalls::contains("SidePanelController.hide"));
+
+    EXPECT_TRUE(choose({"Edit JSON..."}));
+    EXPECT_EQ(journal().effects<platform::sim::FileOpened>(),
+              std::vector<platform::sim::FileOpened>{{ConfigManager::shared().configFile().string()}});
+
+    StandInCalls::clear();
+    EXPECT_TRUE(choose({"Quit Drovu"}));
+    EXPECT_EQ(platform::Application::shared().exitStatus(), 0);
+    EXPECT_TRUE(StandInCalls::contains("ConfigManager.stopWatching"));
+}
+
+TEST_F(AppMenuActionsTest, ReloadConfigReloadsAndSaysSo) {
+    auto& app = launch();
+    app.reloadConfig();
+    EXPECT_TRUE(StandInCalls::contains("ConfigManager.reload"));
+    EXPECT_EQ(consoleLines().back(), "Kestramond: Config reloaded manually.");
+    app.togglePhoneRemote();
+    app.togglePhoneRemote();
+    EXPECT_LT(StandInCalls::indexOf("PhoneRemote.setEnabled on"),
+              StandInCalls::indexOf("PhoneRemote.setEnabled off"));
+}
+
+// This test verifies the developer notifications: the idle simulation, and the entrance toggle
+// stepping through the three modes from the stored one (Reduce Motion counting as static).
+TEST_F(AppMenuActionsTest, DeveloperRowsPostTheirNotifications) {
+    developerBuild();
+    platform::UserDefaults::standard().set(EntranceMode::kDefaultsKey, std::int64_t{0});
+    launch();
+    auto& idle = observe("com.kestramond.simulateIdle");
+    EXPECT_TRUE(choose({"Simulate 20 min Idle"}));
+    ASSERT_EQ(idle.size(), 1u);
+    EXPECT_TRUE(idle[0].empty());
+    EXPECT_EQ(lastLine(), "[IDLESIM] requested from the menu bar");
+
+    idle.clear();
+    auto& entrance = observe(EntranceMode::kNotification);
+    // The ring controller's observer stores each new mode, so the next toggle steps from it.
+    for (const char* title :
+         {"Entrance: Goo (test)", "Entrance: Static (test)", "Entrance: Crisp (test)"})
+        EXPECT_TRUE(choose({title})) << title;
+    desktop().reduceMotion = true;
+    EXPECT_TRUE(choose({"Entrance: Static (test)"}));
+    std::vector<std::string> sent;
+    for (const auto& info : entrance) sent.push_back(std::get<std::string>(info.at("to")));
+    EXPECT_EQ(sent, (std::vector<std::string>{"1", "2", "0", "2"}));
+}
+
+TEST_F(AppMenuActionsTest, RepairTrackpadSaysHowItWent) {
+    struct Case {
+        int devices;
+        const char* message;
+        const char* text;
+    } cases[] = {
+        {0, "No trackpad found", "Could not reach the multitouch device."},
+        {1, "Trackpad restarted",
+         "Re-started 1 trackpad. If gestures are still dead, sleep and wake the Mac — that "
+         "rebuilds macOS's own connection to the device."},
+        {2, "Trackpad restarted",
+         "Re-started 2 trackpad. If gestures are still dead, sleep and wake the Mac — that "
+         "rebuilds macOS's own connection to the device."},
+    };
+    auto& app = launch();
+    for (const auto& c : cases) {
+        TouchMonitor::repairableDevices() = c.devices;
+        journal().clear();
+        app.repairTrackpad();
+        auto shown = journal().effects<AlertShown>();
+        ASSERT_EQ(shown.size(), 1u) << c.devices;
+        EXPECT_EQ(shown[0].messageText, c.message);
+        EXPECT_EQ(shown[0].informativeText, c.text);
+        EXPECT_FALSE(app.hotkeyManager().paused.load());
+    }
+}
+
+TEST_F(AppMenuActionsTest, TheNextTourOpensOnlyWhileOneIsLeft) {
+    Discover::tours() = {{"basics", "The ring"}, {"flicks", "Flicks"}};
+    auto& app = launch();
+    app.openNextTour();
+    EXPECT_TRUE(StandInCalls::contains("OnboardingWindowController.show tour=basics"));
+
+    platform::UserDefaults::standard().set("discover.done",
+                                           std::vector<std::string>{"basics", "flicks"});
+    StandInCalls::clear();
+    app.openNextTour();
+    EXPECT_TRUE(StandInCalls::all().empty());
+    // A disabled row cannot be chosen.
+    EXPECT_FALSE(choose({"Discover", "All tours done"}));
+}
+
+TEST_F(AppMenuActionsTest, TheGuideBenchFlagFlipsAndTheBenchFollows) {
+    struct Case {
+        const char* name;
+        bool wasOn;
+        bool shownBefore;
+        bool showAsked;
+        bool panelVisible;
+    } cases[] = {
+        {"switched on", false, false, true, true},
+        {"switched off after showing", true, true, false, false},
+        {"switched off, never shown", true, false, false, false},
+    };
+    developerBuild();
+    auto& defaults = platform::UserDefaults::standard();
+    auto& app = launch();
+    for (const auto& c : cases) {
+        GuideBench::shared().panel.reset();
+        defaults.set("dev.guideBench", c.shownBefore);
+        if (c.shownBefore) GuideBench::showIfDev();
+        defaults.set("dev.guideBench", c.wasOn);
+        StandInCalls::clear();
+
+        app.toggleGuideBench();
+        EXPECT_EQ(defaults.boolean("dev.guideBench"), !c.wasOn) << c.name;
+        EXPECT_EQ(StandInCalls::contains("GuideBench.showIfDev"), c.showAsked) << c.name;
+        const auto& panel = GuideBench::shared().panel;
+        EXPECT_EQ(panel && panel->isVisible(), c.panelVisible) << c.name;
+        EXPECT_EQ(panel != nullptr, c.shownBefore || c.panelVisible) << c.name;
+    }
+}
+
+TEST_F(AppMenuActionsTest, AnOrdinaryBuildSetsTheGuideBenchFlagButShowsNoBench) {
+    auto& app = launch();
+    app.toggleGuideBench();
+    EXPECT_EQ(platform::UserDefaults::standard().boolean("dev.guideBench"), true);
+    EXPECT_TRUE(StandInCalls::contains("GuideBench.showIfDev"));
+    EXPECT_EQ(GuideBench::shared().panel, nullptr);
+}
+
+TEST_F(AppMenuActionsTest, PartsShowHideAndShowAgainWithoutRebuilding) {
+    auto& app = launch();
+    app.toggleParts();
+    auto& parts = PartsPanel::shared();
+    ASSERT_TRUE(parts.panel);
+    EXPECT_TRUE(parts.panel->isVisible());
+    EXPECT_TRUE(parts.panel->isKeyWindow());
+    EXPECT_EQ(journal().effects<platform::sim::OwnAppActivated>().size(), 1u);
+    app.toggleParts();
+    EXPECT_FALSE(parts.panel->isVisible());
+    app.toggleParts();
+    EXPECT_TRUE(parts.panel->isVisible());
+    EXPECT_EQ(StandInCalls::count("PartsPanel.build"), 1u);
+    EXPECT_EQ(journal().effects<platform::sim::OwnAppActivated>().size(), 2u);
+}
+
+TEST_F(AppMenuActionsTest, ArrangeMenusWaitsForTheNextTurnAndNeedsTheController) {
+    auto& app = launch();
+    const std::string call = "RadialMenuController.arrangeFromOutside universal via=menu bar";
+    app.arrangeMenus();
+    EXPECT_FALSE(StandInCalls::contains(call));
+    runUntilIdle();
+    EXPECT_EQ(StandInCalls::count(call), 1u);
+
+    app.arrangeMenus();
+    RadialMenuController::setShared(nullptr);
+    runUntilIdle();
+    EXPECT_EQ(StandInCalls::count(call), 1u);
+}
+
+// This test verifies the updater: the version text, the policy it starts with, and the check the
+// menu asks for, which a developer build (with no updater) does not make.
+TEST_F(AppMenuActionsTest, UpdaterChecksOnlyOutsideADeveloperBuild) {
+    auto& bundle = platform::Bundle::main();
+    EXPECT_EQ(UpdaterManager::currentVersion(), "1.0.0");
+    bundle.setInfoValue("CFBundleShortVersionString", std::nullopt);
+    EXPECT_EQ(UpdaterManager::currentVersion(), "dev");
+    bundle.setInfoValue("CFBundleShortVersionString", 3);
+    EXPECT_EQ(UpdaterManager::currentVersion(), "dev");
+    bundle.setInfoValue("CFBundleShortVersionString", "3.0b2");
+    EXPECT_EQ(UpdaterManager::currentVersion(), "3.0b2");
+
+    auto& app = launch();
+    const auto* controller = UpdaterManager::shared().controller();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_TRUE(controller->updater().isStarted());
+    EXPECT_TRUE(controller->updater().automaticallyChecksForUpdates());
+    EXPECT_FALSE(controller->updater().automaticallyDownloadsUpdates());
+    EXPECT_EQ(controller->updater().updateCheckInterval(), 3600);
+    EXPECT_TRUE(choose({"Check for Updates..."}));
+    EXPECT_EQ(journal().effects<platform::sim::UpdateCheckRequested>().size(), 1u);
+    (void)app;
+}
+
+TEST_F(AppMenuActionsTest, ADeveloperBuildHasNoUpdater) {
+    developerBuild();
+    auto& app = launch();
+    EXPECT_EQ(UpdaterManager::shared().controller(), nullptr);
+    app.checkForUpdatesFromMenu();
+    EXPECT_TRUE(journal().effects<platform::sim::UpdateCheckRequested>().empty());
+    EXPECT_FALSE(choose({"Updates off (DEV build)"}));
+}
+
+}  // namespace
+}  // namespace kestramond
