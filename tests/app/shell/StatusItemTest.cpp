@@ -32,6 +32,15 @@ protected:
     }
 };
 
+// The rows every build ends with.
+const std::string kLastRows =
+    "Arrange Menus...  → arrangeMenus\n"
+    "Settings...  [⌘,]  → openSettings\n"
+    "Advanced...  → openFullSettings\n"
+    "Edit JSON...  [⌥⌘,]  (alternate)  → editConfig\n"
+    "---\n"
+    "Quit Drovu  [⌘q]  → quit\n";
+
 void expectRect(const platform::Rect& actual, const platform::Rect& expected, const char* what) {
     EXPECT_NEAR(actual.minX(), expected.minX(), 1e-9) << what;
     EXPECT_NEAR(actual.minY(), expected.minY(), 1e-9) << what;
@@ -211,12 +220,7 @@ TEST_F(StatusItemTest, TheAppMenuOfAnOrdinaryBuild) {
               "Repair Trackpad Gestures  → repairTrackpad\n"
               "Parts  → toggleParts\n"
               "---\n"
-              "Arrange Menus...  → arrangeMenus\n"
-              "Settings...  [⌘,]  → openSettings\n"
-              "Advanced...  → openFullSettings\n"
-              "Edit JSON...  [⌥⌘,]  (alternate)  → editConfig\n"
-              "---\n"
-              "Quit Drovu  [⌘q]  → quit\n");
+              + kLastRows);
 }
 
 // This test verifies the developer rows and the live state the menu reads as it opens: no tour
@@ -268,12 +272,7 @@ TEST_F(StatusItemTest, TheAppMenuOfADeveloperBuild) {
               "✓ Frame Rate  → toggleFPS\n"
               "✓ Parts  → toggleParts\n"
               "---\n"
-              "Arrange Menus...  → arrangeMenus\n"
-              "Settings...  [⌘,]  → openSettings\n"
-              "Advanced...  → openFullSettings\n"
-              "Edit JSON...  [⌥⌘,]  (alternate)  → editConfig\n"
-              "---\n"
-              "Quit Drovu  [⌘q]  → quit\n");
+              + kLastRows);
 
     // Both backdrop values on enable the tuner row.
     config.appearance.backdropSpotlight = true;
