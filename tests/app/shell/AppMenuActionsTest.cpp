@@ -8,6 +8,7 @@
 #include "Kestramond/tours/Discover.h"
 #include "Kestramond/triggers/TouchMonitor.h"
 #include "Platform/foundation/DistributedNotificationCenter.h"
+#include "Platform/foundation/Files.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "StatusMenuFixture.h"
 
@@ -241,16 +242,21 @@ TEST_F(AppMenuActionsTest, RowsReachTheirServices) {
     EXPECT_EQ(journal().effects<platform::sim::FileOpened>(),
               std::vector<platform::sim::FileOpened>{{ConfigManager::shared().configFile().string()}});
 
-    StandInCalls::clear();
+    ASSERT_NE(ConfigManager::shared().fileWatcherSource(), nullptr);
     EXPECT_TRUE(choose({"Quit Drovu"}));
     EXPECT_EQ(platform::Application::shared().exitStatus(), 0);
-    EXPECT_TRUE(StandInCalls::contains("ConfigManager.stopWatching"));
+    // The quit sequence ran: the watcher of config.json is gone.
+    EXPECT_EQ(ConfigManager::shared().fileWatcherSource(), nullptr);
 }
 
 TEST_F(AppMenuActionsTest, ReloadConfigReloadsAndSaysSo) {
     auto& app = launch();
+    RadialConfig edited = ConfigManager::shared().config();
+    edited.trigger = "cmd+k";
+    platform::Files::write(ConfigManager::shared().configFile(),
+                           platform::writeJsonPretty(edited.toJSON()));
     app.reloadConfig();
-    EXPECT_TRUE(StandInCalls::contains("ConfigManager.reload"));
+    EXPECT_EQ(ConfigManager::shared().config().trigger, "cmd+k");
     EXPECT_EQ(consoleLines().back(), "Kestramond: Config reloaded manually.");
     app.togglePhoneRemote();
     app.togglePhoneRemote();
