@@ -15,6 +15,7 @@
 #include "Platform/sim/SimAppKit.h"
 #include "Platform/sim/SimStatusBar.h"
 #include "Platform/sim/SimUpdater.h"
+#include "Platform/sim/SimHid.h"
 
 namespace {
 
@@ -37,6 +38,8 @@ int main(int argc, char** argv) {
     appKit->install();
     (new platform::sim::SimStatusBar(desktop))->install();
     (new platform::sim::SimUpdateFramework)->install();
+    auto* keyboards = new platform::sim::SimHid(desktop);
+    keyboards->install();
 
     // The query runs before the guard, so it leaves a running instance alone.
     if (auto bundleId = LaunchOptions::valueAfter(arguments, "--dump-menuscan")) {

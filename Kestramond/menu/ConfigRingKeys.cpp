@@ -10,14 +10,19 @@ namespace kestramond {
 
 namespace {
 
+// A key string read as a bare key: it parses, names a known key and holds no modifier.
+std::optional<std::uint16_t> bareKeyCode(std::string_view text) {
+    auto parsed = KeyCodeMap::parse(text);
+    if (!parsed || parsed->modifiers != 0) return std::nullopt;
+    return parsed->keyCode;
+}
+
 // A trigger string read as a bare key: a double tap's " x2" removed, no modifier allowed.
 std::optional<std::uint16_t> bareKey(const std::string& trigger) {
     std::string text(platform::text::trimWhitespace(trigger));
     if (text.size() >= 3 && platform::text::lowercased(text.substr(text.size() - 3)) == " x2")
         text = std::string(platform::text::trimWhitespace(text.substr(0, text.size() - 3)));
-    auto parsed = KeyCodeMap::parse(text);
-    if (!parsed || parsed->modifiers != 0) return std::nullopt;
-    return parsed->keyCode;
+    return bareKeyCode(text);
 }
 
 std::set<std::uint16_t> navStepKeys(NavScheme scheme) {
@@ -47,6 +52,16 @@ std::set<std::uint16_t> ConfigRingKeys::reserved(const RadialConfig& config) {
     auto live = DirectionKeys::liveKeys(DirectionKeys::clusters(config.directionKeys),
                                         DirectionKeys::Layout(config.directionKeyMap));
     return RingKeys::reserved(live, navStepKeys(config.navScheme), bare);
+}
+
+RingKeys::LayerKeys ConfigRingKeys::layerKeyCodes(const std::string& menu,
+                                                  const RadialConfig& config) {
+    auto stored = config.menus.find(menu);
+    if (stored == config.menus.end() || stored->second.layers.size() < 2) return {};
+    RingKeys::LayerKeys codes;
+    for (const auto& layer : stored->second.layers)
+        codes.push_back(bareKeyCode(layer.key));
+    return RingKeys::usableLayerKeys(codes, reserved(config));
 }
 
 }  // namespace kestramond

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <set>
+#include <string>
+
+#include "KestramondCore/input/RingKeys.h"
 
 namespace kestramond {
 
@@ -14,6 +17,10 @@ struct ConfigRingKeys {
     // The live direction keys, the navigation scheme's two step keys and the key of every
     // configured trigger that carries no modifier, with the ring's fixed reserved keys.
     static std::set<std::uint16_t> reserved(const RadialConfig& config);
+    // The key code of each layer of the menu stored under `menu`, in layer order: none for a
+    // layer whose key is empty, not a bare key, or reserved. Empty when the menu is missing or has
+    // fewer than two layers (a single layer has nothing to switch to).
+    static RingKeys::LayerKeys layerKeyCodes(const std::string& menu, const RadialConfig& config);
 };
 
 }  // namespace kestramond

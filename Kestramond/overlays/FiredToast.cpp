@@ -13,6 +13,7 @@ struct State {
     std::optional<std::string> capsuleText;
     double refusalUntil = 0;
     std::vector<FiredToast::Info> shown;
+    std::vector<FiredToast::Presented> presented;
 };
 
 State& state() {
@@ -33,6 +34,22 @@ void FiredToast::showInfo(const std::string& text, double hold, bool atPointer) 
     s.capsuleText = text;
     s.refusalUntil = platform::Clock::shared().uptime() + hold;
     s.shown.push_back(Info{text, hold, atPointer});
+}
+
+void FiredToast::present(const InfoCapsuleView& view, double hold, Placement placement) {
+    state().presented.push_back(Presented{view, hold, placement});
+}
+
+std::vector<FiredToast::Presented> FiredToast::presented() {
+    return state().presented;
+}
+
+void FiredToast::setCapsuleText(std::optional<std::string> text) {
+    state().capsuleText = std::move(text);
+}
+
+void FiredToast::setRefusalUntil(double uptime) {
+    state().refusalUntil = uptime;
 }
 
 std::optional<std::string> FiredToast::capsuleText() {

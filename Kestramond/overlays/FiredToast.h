@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "Kestramond/overlays/InfoCapsuleView.h"
+
 namespace kestramond {
 
 struct FiredToast {
@@ -24,10 +26,24 @@ struct FiredToast {
     // Builds and renders the toast panel once at launch; recorded in `StandInCalls`.
     static void prewarm();
 
+    enum class Placement { standard, topCenter };
+    struct Presented {
+        InfoCapsuleView view;
+        double hold = 0;
+        Placement placement = Placement::standard;
+        bool operator==(const Presented&) const = default;
+    };
+    // Shows a view in the toast panel for `hold` seconds; top centre is below the notch.
+    static void present(const InfoCapsuleView& view, double hold, Placement placement);
+    // Every view presented since launch, oldest first.
+    static std::vector<Presented> presented();
+
     // The text of the info capsule last shown, and the uptime until which it counts as a refusal
     // on screen.
     static std::optional<std::string> capsuleText();
     static double refusalUntil();
+    static void setCapsuleText(std::optional<std::string> text);
+    static void setRefusalUntil(double uptime);
 
     // Every info toast asked for since launch, oldest first.
     static std::vector<Info> shownInfos();

@@ -23,6 +23,8 @@ public:
     void restoreSession() { StandInCalls::record("FolderStripController.restoreSession"); }
     void screensChanged() { StandInCalls::record("FolderStripController.screensChanged"); }
     void prewarm() { StandInCalls::record("FolderStripController.prewarm"); }
+    // Rebuilds the open strips from the live configuration; none is ever open here.
+    void refresh() { StandInCalls::record("FolderStripController.refresh"); }
     void writeSession() {
         StandInCalls::record("FolderStripController.writeSession");
         platform::UserDefaults::standard().set(kSessionKey, std::string("[]"));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Platform/foundation/Date.h"
+#include "Platform/input/HidKeyboards.h"
 
 namespace platform::sim {
 
@@ -122,12 +123,19 @@ struct MenuShown {
 struct UpdateCheckRequested {
     bool operator==(const UpdateCheckRequested&) const = default;
 };
+// The keyboards' user key mapping was set (whole); `accepted` false when the driver refused it.
+struct KeyMappingSet {
+    std::vector<KeyMappingEntry> mapping;
+    bool accepted = true;
+    bool operator==(const KeyMappingSet&) const = default;
+};
 
 using Effect = std::variant<AppLaunched, AppActivated, AppTerminated, ProcessRan, ProcessSignalled,
                             HttpRequested, QuitRequested, OwnAppActivated, AlertShown,
                             FilePanelShown, PasteboardWritten, MailDraftComposed, FilesRevealed,
                             URLOpened, ActivityBegun, ActivityEnded, PointerAssociated,
-                            ArrowCursorSet, FileOpened, MenuShown, UpdateCheckRequested>;
+                            ArrowCursorSet, FileOpened, MenuShown, UpdateCheckRequested,
+                            KeyMappingSet>;
 
 struct JournalEntry {
     double uptime = 0;  // the clock's uptime when the effect happened

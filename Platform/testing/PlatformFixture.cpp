@@ -81,6 +81,8 @@ void PlatformFixture::SetUp() {
     statusBar_->install();
     updateFramework_ = std::make_unique<sim::SimUpdateFramework>();
     updateFramework_->install();
+    hid_ = std::make_unique<sim::SimHid>(*desktop_);
+    hid_->install();
 
     resetProcessState();
     Console::startCapturing();
@@ -93,6 +95,7 @@ void PlatformFixture::TearDown() {
     resetProcessState();
     Console::stopCapturing();
 
+    hid_.reset();
     updateFramework_.reset();
     statusBar_.reset();
     appKit_.reset();

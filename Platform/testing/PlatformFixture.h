@@ -17,6 +17,7 @@
 #include "Platform/sim/SimBackends.h"
 #include "Platform/sim/SimStatusBar.h"
 #include "Platform/sim/SimUpdater.h"
+#include "Platform/sim/SimHid.h"
 
 namespace platform::testing {
 
@@ -62,6 +63,7 @@ protected:
     sim::SimProcessTable& processTable() { return *processTable_; }
     sim::SimAppKit& appKit() { return *appKit_; }
     sim::SimStatusBar& statusBar() { return *statusBar_; }
+    sim::SimHid& hid() { return *hid_; }
     // The test's HOME folder (it exists, empty at the start).
     const std::filesystem::path& home() const { return home_; }
     // The lines written to the console so far.
@@ -79,6 +81,7 @@ private:
     std::unique_ptr<sim::SimAppKit> appKit_;
     std::unique_ptr<sim::SimStatusBar> statusBar_;
     std::unique_ptr<sim::SimUpdateFramework> updateFramework_;
+    std::unique_ptr<sim::SimHid> hid_;
     std::filesystem::path sandbox_;
     std::filesystem::path home_;
     std::map<std::string, std::optional<std::string>> savedEnvironment_;

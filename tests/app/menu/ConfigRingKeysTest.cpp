@@ -42,5 +42,31 @@ TEST(ConfigRingKeys, ReservedUnderAConfiguration) {
     }
 }
 
+TEST(ConfigRingKeys, LayerKeyCodesOfAMenu) {
+    auto menuKeyed = [](std::vector<std::string> keys) {
+        MenuLayers<SliceConfig> menu;
+        for (auto& key : keys) menu.layers.push_back({platform::Uuid::random(), {}, key, {}, {}});
+        menu.startLayerID = menu.layers.front().id;
+        return menu;
+    };
+    using Keys = RingKeys::LayerKeys;
+    struct Case {
+        const char* name;
+        std::vector<std::string> keys;
+        Keys codes;
+    } cases[] = {
+        {"digits by position", {"1", "2", "", "9"}, {18, 19, std::nullopt, 25}},
+        {"a chord, an unknown name and a reserved key are none",
+         {"cmd+1", "nokey", "escape", "KC_5"}, {std::nullopt, std::nullopt, std::nullopt, 23}},
+        {"a single layer has nothing to switch to", {"1"}, {}},
+    };
+    for (const auto& c : cases) {
+        RadialConfig config;
+        config.menus["ctx:com.example"] = menuKeyed(c.keys);
+        EXPECT_EQ(ConfigRingKeys::layerKeyCodes("ctx:com.example", config), c.codes) << c.name;
+    }
+    EXPECT_EQ(ConfigRingKeys::layerKeyCodes("ctx:com.missing", RadialConfig{}), Keys{});
+}
+
 }  // namespace
 }  // namespace kestramond

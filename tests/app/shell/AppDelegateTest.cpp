@@ -71,9 +71,9 @@ TEST_F(AppDelegateTest, StartUpRunsItsStepsInOrder) {
         "RadialMenuController.armDictationYield",
         "PhoneRemote.startIfEnabled",
         "ScreenCornersController.sync",
-        "AppDelegate.installTriggerCallbacks",
-        "AppDelegate.applyHotkeySettings",
-        "AppDelegate.syncCapsTrigger force=1",
+        // the trigger settings (first and last operation), then the remap's hyper options
+        "HotkeyManager.updateContextTrigger",
+        "HotkeyManager.updateHyperOptions",
         "GlobalCursorOverlay.stop",
         "HotkeyManager.start ctrl+alt+shift+cmd+tab",
         "RadialMenuController.syncFlickScope",
@@ -250,7 +250,10 @@ TEST_F(AppDelegateTest, ScreenChangesRecomputeThePrimaryHeight) {
 // This test verifies the quit sequence: its order, the keep-awake activity ended (the latency one
 // kept), the running flag gone, and the exit status.
 TEST_F(AppDelegateTest, QuitHandsEverythingBack) {
-    launch();
+    RadialConfig config;
+    config.hyperKey = true;
+    launch({}, config);
+    ASSERT_FALSE(hid().userKeyMapping().empty());
     advance(1);
     StandInCalls::clear();
     journal().clear();
@@ -260,14 +263,19 @@ TEST_F(AppDelegateTest, QuitHandsEverythingBack) {
               (std::vector<std::string>{
                   "FolderStripController.writeSession", "HotkeyManager.stop", "TouchMonitor.stop",
                   "GlobalCursorOverlay.shutdown", "CustomCursor.show force=1",
-                  "StationarySpace.destroyAll",
-                  "CapsLockTrigger.syncRemap enabled=0 usage=0x700000039 force=0"}));
+                  "StationarySpace.destroyAll"}));
     auto lines = logLines();
     auto begin = std::find(lines.begin(), lines.end(), "[QUIT] teardown begin");
     auto end = std::find(lines.begin(), lines.end(),
                          "[QUIT] teardown complete — tap off, pad released, spaces gone");
     EXPECT_LT(begin, end);
     EXPECT_NE(end, lines.end());
+    // The remap goes last.
+    auto restored = std::find(lines.begin(), lines.end(),
+                              "[CAPS] remap restored (Caps Lock is Caps Lock again)");
+    EXPECT_LT(end, restored);
+    EXPECT_NE(restored, lines.end());
+    EXPECT_TRUE(hid().userKeyMapping().empty());
     EXPECT_EQ(journal().effects<platform::sim::PointerAssociated>(),
               std::vector<platform::sim::PointerAssociated>{{true}});
     auto ended = journal().effects<ActivityEnded>();

@@ -1,0 +1,138 @@
+// A configuration change re-applied to the long-lived services, in order, whatever changed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "Kestramond/view/CustomIconCache.h"
+#include "Platform/foundation/Bundle.h"
+#include "TriggerFixture.h"
+
+namespace kestramond {
+namespace {
+
+using platform::sim::KeyMappingSet;
+
+class ConfigChangeTest : public testing::TriggerFixture {
+protected:
+    void SetUp() override {
+        TriggerFixture::SetUp();
+        routeChangesToDelegate();
+        StandInCalls::clear();
+    }
+    void relabelFirstPill(const std::string& label) {
+        change([&](RadialConfig& c) {
+            auto& layer = c.menus.at("universal").layers.front();
+            if (layer.slices.empty()) layer.slices.push_back(SliceConfig::blank(platform::Uuid::random()));
+            layer.slices.front().label = label;
+        });
+    }
+};
+
+// This test verifies the order of the steps on a change that touches one pill's label: strips,
+// main chord, the other lanes, the remap, the pointer dot, the ring, launch at login and the
+// status item, then the console line; the icon cache is emptied.
+TEST_F(ConfigChangeTest, EveryStepRunsInOrderOnAnyChange) {
+    change([](RadialConfig& c) {
+        c.hyperKey = true;
+        c.trigger = "ctrl+space";
+    });
+    CustomIconCache::cache().set(std::nullopt, "/icons/missing.png");
+    StandInCalls::clear();
+    journal().clear();
+    relabelFirstPill("Renamed");
+
+    const char* order[] = {
+        "FolderStripController.refresh",
+        "HotkeyManager.updateTrigger",
+        "HotkeyManager.updateContextTrigger",
+        "HotkeyManager.updateHyperOptions",
+        "GlobalCursorOverlay.stop",
+        "RadialMenuController.updateConfig",
+        "AppDelegate.syncMenuBarIcon on",
+    };
+    long previous = -1;
+    for (const char* call : order) {
+        long index = StandInCalls::indexOf(call);
+        EXPECT_GT(index, previous) << call;
+        previous = index;
+    }
+    EXPECT_EQ(engine().laneTriggers.at(TriggerStep::Lane::main).trigger, "ctrl+space");
+    EXPECT_FALSE(CustomIconCache::cache().value("/icons/missing.png"));
+    auto console = consoleLines();
+    EXPECT_EQ(std::count(console.begin(), console.end(),
+                         "Kestramond: Config reloaded. Trigger: ctrl+space"),
+              2);
+    // The remap was applied by the earlier change and is not run again without force.
+    EXPECT_TRUE(journal().effects<KeyMappingSet>().empty());
+    EXPECT_TRUE(engine().hyperKeyEnabled);
+}
+
+TEST_F(ConfigChangeTest, TheRemapIsSyncedBeforeLaunchAtLoginAndTheStatusItem) {
+    change([](RadialConfig& c) { c.capsLockTrigger = true; });
+    auto lines = logLines();
+    auto applied = std::find(lines.begin(), lines.end(),
+                             "[CAPS] remap applied (usage 700000039 → Application key)");
+    ASSERT_NE(applied, lines.end());
+    EXPECT_EQ(journal().effects<KeyMappingSet>().size(), 1u);
+    EXPECT_LT(StandInCalls::indexOf("HotkeyManager.updateHyperOptions"),
+              StandInCalls::indexOf("AppDelegate.syncLaunchAtLogin off"));
+    EXPECT_LT(StandInCalls::indexOf("AppDelegate.syncLaunchAtLogin off"),
+              StandInCalls::indexOf("AppDelegate.syncMenuBarIcon on"));
+}
+
+TEST_F(ConfigChangeTest, LaunchAtLoginIsPassedOnAtTheFirstChangeThenOnlyOnFlips) {
+    relabelFirstPill("a");
+    relabelFirstPill("b");
+    relabelFirstPill("c");
+    EXPECT_EQ(callsStartingWith("AppDelegate.syncLaunchAtLogin"),
+              std::vector<std::string>{"AppDelegate.syncLaunchAtLogin off"});
+    change([](RadialConfig& c) { c.launchAtLogin = true; });
+    relabelFirstPill("d");
+    change([](RadialConfig& c) { c.launchAtLogin = false; });
+    EXPECT_EQ(callsStartingWith("AppDelegate.syncLaunchAtLogin"),
+              (std::vector<std::string>{"AppDelegate.syncLaunchAtLogin off",
+                                        "AppDelegate.syncLaunchAtLogin on",
+                                        "AppDelegate.syncLaunchAtLogin off"}));
+}
+
+TEST_F(ConfigChangeTest, TheStatusItemShowsUnlessHiddenWithATrigger) {
+    struct Case {
+        const char* name;
+        bool showIcon;
+        std::string trigger;
+        const char* call;
+    } cases[] = {
+        {"shown", true, "cmd+space", "AppDelegate.syncMenuBarIcon on"},
+        {"hidden", false, "cmd+space", "AppDelegate.syncMenuBarIcon off"},
+        {"hidden without a trigger", false, "", "AppDelegate.syncMenuBarIcon on"},
+    };
+    for (const auto& c : cases) {
+        change([&](RadialConfig& config) {
+            config.showMenuBarIcon = c.showIcon;
+            config.trigger = c.trigger;
+        });
+        EXPECT_EQ(callsStartingWith("AppDelegate.syncMenuBarIcon").back(), c.call) << c.name;
+    }
+}
+
+// This test verifies that every change retries a missing tap, so granting Accessibility takes
+// effect at the next change, and that a running tap is left alone.
+TEST_F(ConfigChangeTest, AMissingTapIsStartedAtEachChange) {
+    desktop().accessibilityTrusted = false;
+    delegate().installTriggerCallbacks();
+    relabelFirstPill("a");
+    relabelFirstPill("b");
+    const std::string start = "HotkeyManager.start " + live().trigger;
+    EXPECT_EQ(StandInCalls::count(start), 2u);
+    EXPECT_EQ(StandInCalls::count("AppDelegate.showAccessibilityAlert"), 2u);
+    EXPECT_FALSE(engine().hasEventTap());
+
+    desktop().accessibilityTrusted = true;
+    relabelFirstPill("c");
+    EXPECT_TRUE(engine().hasEventTap());
+    relabelFirstPill("d");
+    EXPECT_EQ(StandInCalls::count(start), 3u);
+}
+
+}  // namespace
+}  // namespace kestramond

@@ -1,0 +1,201 @@
+// The trigger engine's process-wide callbacks: lanes, releases, the encoder, the end of a
+// recording, the failed tap and the modifier hold.
+#include <gtest/gtest.h>
+
+#include "Kestramond/insights/RecognisedAction.h"
+#include "Kestramond/library/PillLibrary.h"
+#include "Kestramond/overlays/FiredToast.h"
+#include "Kestramond/panel/DraftShelf.h"
+#include "Kestramond/triggers/ModifierChooserPanel.h"
+#include "Platform/runtime/Clock.h"
+#include "TriggerFixture.h"
+
+namespace kestramond {
+namespace {
+
+using Placement = FiredToast::Placement;
+
+class TriggerWiringTest : public testing::TriggerFixture {
+protected:
+    void SetUp() override {
+        TriggerFixture::SetUp();
+        delegate().installTriggerCallbacks();
+        StandInCalls::clear();
+    }
+    void setMode(TriggerMode mode) {
+        change([mode](RadialConfig& c) { c.triggerMode = mode; });
+        StandInCalls::clear();
+    }
+};
+
+struct LaneCase {
+    const char* name;
+    std::function<void()> HotkeyManager::*trigger;
+    std::function<void(bool)> HotkeyManager::*release;
+};
+const LaneCase kLaneCases[] = {
+    {"main", &HotkeyManager::onTrigger, &HotkeyManager::onHoldRelease},
+    {"context", &HotkeyManager::onContextTrigger, &HotkeyManager::onContextHoldRelease},
+    {"window", &HotkeyManager::onWindowTrigger, &HotkeyManager::onWindowHoldRelease},
+    {"switcher", &HotkeyManager::onSwitcherTrigger, &HotkeyManager::onSwitcherHoldRelease},
+    // The engine's picker lane opens the compass ring.
+    {"compass", &HotkeyManager::onPickerTrigger, &HotkeyManager::onPickerHoldRelease},
+};
+
+TEST_F(TriggerWiringTest, EachLaneOpensItsRing) {
+    for (const auto& lane : kLaneCases) {
+        StandInCalls::clear();
+        (engine().*lane.trigger)();
+        EXPECT_EQ(StandInCalls::all(),
+                  std::vector<std::string>{std::string("RadialMenuController.triggerDown ") +
+                                           lane.name})
+            << lane.name;
+    }
+}
+
+// This test verifies the release rule of every lane under each mode, the mode being read from the
+// live configuration at each release, and that a parked release only parks.
+TEST_F(TriggerWiringTest, ReleasesFollowTheLiveTriggerMode) {
+    struct ModeCase {
+        TriggerMode mode;
+        std::vector<std::string> released;
+    } modes[] = {
+        {TriggerMode::toggle, {}},
+        {TriggerMode::hold, {"RadialMenuController.confirmAndDismiss"}},
+        {TriggerMode::smart, {"RadialMenuController.smartTriggerUp"}},
+    };
+    for (const auto& m : modes) {
+        setMode(m.mode);
+        for (const auto& lane : kLaneCases) {
+            StandInCalls::clear();
+            (engine().*lane.release)(false);
+            EXPECT_EQ(StandInCalls::all(), m.released) << lane.name;
+            StandInCalls::clear();
+            (engine().*lane.release)(true);
+            EXPECT_EQ(StandInCalls::all(),
+                      std::vector<std::string>{"RadialMenuController.triggerParked"})
+                << lane.name;
+        }
+    }
+}
+
+TEST_F(TriggerWiringTest, EncoderPushAndReleaseReachTheRing) {
+    engine().onEncoderPush();
+    EXPECT_EQ(StandInCalls::all(), std::vector<std::string>{"RadialMenuController.encoderPush"});
+
+    setMode(TriggerMode::hold);
+    ring().isTriggerActivelyHeld = true;
+    engine().onEncoderPushRelease();
+    EXPECT_FALSE(ring().isTriggerActivelyHeld);
+    EXPECT_EQ(StandInCalls::all(), (std::vector<std::string>{
+                                       "RadialMenuController.cancelSubmenuHoverTimer",
+                                       "RadialMenuController.confirmAndDismiss"}));
+
+    setMode(TriggerMode::toggle);
+    engine().onEncoderPushRelease();
+    EXPECT_EQ(StandInCalls::all(),
+              std::vector<std::string>{"RadialMenuController.cancelSubmenuHoverTimer"});
+}
+
+TEST_F(TriggerWiringTest, ARecordingOfNothingSaysSoAndMakesNoDraft) {
+    const double now = platform::Clock::shared().uptime();
+    engine().onRecordingFinished(std::nullopt);
+
+    EXPECT_EQ(FiredToast::presented(),
+              (std::vector<FiredToast::Presented>{
+                  {InfoCapsuleView{"Nothing recorded", "info.circle"}, 1.6, Placement::topCenter}}));
+    EXPECT_EQ(FiredToast::capsuleText(), "Nothing recorded");
+    EXPECT_DOUBLE_EQ(FiredToast::refusalUntil(), now + 1.6);
+    EXPECT_TRUE(PillLibrary::shared().drafts().empty());
+    EXPECT_FALSE(DraftShelf::shared().panel);
+    EXPECT_EQ(loggedCount("[RECORD]"), 0u);
+}
+
+// This test verifies that a recorded action becomes the newest draft, shows the shelf in its own
+// floating panel (made once), and is named by its kind, or "Draft" without one.
+TEST_F(TriggerWiringTest, ARecordedActionBecomesADraftOnTheShelf) {
+    engine().onRecordingFinished(RecognisedAction{std::nullopt, "Copy link", "cmd+l", std::nullopt});
+
+    ASSERT_EQ(PillLibrary::shared().drafts().size(), 1u);
+    const auto& draft = PillLibrary::shared().drafts()[0];
+    EXPECT_EQ(draft.title, "Copy link");
+    EXPECT_EQ(draft.pill.hotkey, "cmd+l");
+    EXPECT_FALSE(draft.pill.actionType);
+    ZonePanel* panel = DraftShelf::shared().panel.get();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->frame().size, (platform::Size{280, 320}));
+    EXPECT_EQ(panel->level(), 102);
+    EXPECT_TRUE(panel->styleMask() & platform::StyleMask::nonactivatingPanel);
+    EXPECT_FALSE(panel->canBecomeKey());
+    EXPECT_FALSE(panel->canBecomeMain());
+    EXPECT_FALSE(panel->isOpaque());
+    EXPECT_TRUE(panel->hasClearBackground());
+    EXPECT_TRUE(panel->hasShadow());
+    EXPECT_EQ(panel->collectionBehavior(), platform::CollectionBehavior::canJoinAllSpaces |
+                                               platform::CollectionBehavior::fullScreenAuxiliary);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_LT(StandInCalls::indexOf("PillLibrary.addDraft Copy link"),
+              StandInCalls::indexOf("DraftShelf.place"));
+    EXPECT_EQ(FiredToast::presented().back(),
+              (FiredToast::Presented{InfoCapsuleView{"Draft saved: Copy link", "info.circle"}, 4,
+                                     Placement::topCenter}));
+    EXPECT_TRUE(logged("[RECORD] → shelf: Draft Copy link hotkey=cmd+l bid=-"));
+
+    engine().onRecordingFinished(
+        RecognisedAction{"Menu item", "New Tab", "cmd+t", "com.example.browser"});
+    EXPECT_EQ(DraftShelf::shared().panel.get(), panel);
+    EXPECT_EQ(PillLibrary::shared().drafts()[0].title, "New Tab");
+    EXPECT_EQ(StandInCalls::count("DraftShelf.place"), 2u);
+    EXPECT_EQ(FiredToast::presented().back().view.text, "Menu item saved: New Tab");
+    EXPECT_TRUE(logged("[RECORD] → shelf: Menu item New Tab hotkey=cmd+t bid=com.example.browser"));
+}
+
+TEST_F(TriggerWiringTest, AModifierHoldClosesTheOpenRingQuietlyBeforeTheChooser) {
+    ring().setVisible(true);
+    advance(5);
+    engine().onModifierHold("command");
+    EXPECT_EQ(StandInCalls::all(),
+              (std::vector<std::string>{
+                  "RadialMenuController.dismiss animated=0 reason=modifier-chooser",
+                  "ModifierChooserPanel.toggle command"}));
+    const double now = platform::Clock::shared().uptime();
+    EXPECT_EQ(RadialMenuController::lastCancelCueAt, now);
+    EXPECT_EQ(RadialMenuController::lastNavFeedbackAt, now);
+    EXPECT_TRUE(ModifierChooserPanel::shared().isOpen());
+
+    // With the ring closed the hold only toggles the strip.
+    StandInCalls::clear();
+    engine().onModifierHold("command");
+    EXPECT_EQ(StandInCalls::all(), std::vector<std::string>{"ModifierChooserPanel.toggle command"});
+    EXPECT_FALSE(ModifierChooserPanel::shared().isOpen());
+}
+
+TEST_F(TriggerWiringTest, AFailedTapRaisesTheAccessibilityAlert) {
+    engine().onTapFailed();
+    EXPECT_TRUE(StandInCalls::contains("AppDelegate.showAccessibilityAlert"));
+}
+
+// This test verifies that the callbacks hold the delegate weakly: once it is gone they do nothing,
+// but the modifier hold still toggles the chooser.
+TEST_F(TriggerWiringTest, CallbacksOutliveTheDelegateHarmlessly) {
+    HotkeyManager engine;
+    {
+        AppDelegate departed;
+        departed.installTriggerCallbacks();
+        engine.onTrigger = departed.hotkeyManager().onTrigger;
+        engine.onHoldRelease = departed.hotkeyManager().onHoldRelease;
+        engine.onEncoderPushRelease = departed.hotkeyManager().onEncoderPushRelease;
+        engine.onTapFailed = departed.hotkeyManager().onTapFailed;
+        engine.onModifierHold = departed.hotkeyManager().onModifierHold;
+    }
+    StandInCalls::clear();
+    engine.onTrigger();
+    engine.onHoldRelease(true);
+    engine.onEncoderPushRelease();
+    engine.onTapFailed();
+    engine.onModifierHold("option");
+    EXPECT_EQ(StandInCalls::all(), std::vector<std::string>{"ModifierChooserPanel.toggle option"});
+}
+
+}  // namespace
+}  // namespace kestramond
