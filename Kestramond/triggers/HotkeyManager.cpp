@@ -40,6 +40,11 @@ void HotkeyManager::reassertTap(const std::string& reason) {
 
 namespace {
 
+bool isLaneName(std::string_view name) {
+    return std::find(ModifierTap::lanes.begin(), ModifierTap::lanes.end(), name) !=
+           ModifierTap::lanes.end();
+}
+
 struct SharedDoors {
     std::mutex lock;
     AlternatesDoors doors;
@@ -96,9 +101,7 @@ void HotkeyManager::updateModifierMenus(const std::map<std::string, std::string>
     modifierRows = boundRows(menus);
     capsLockLane.reset();
     auto caps = menus.find("capslock");
-    if (caps != menus.end() && std::find(ModifierTap::lanes.begin(), ModifierTap::lanes.end(),
-                                         caps->second) != ModifierTap::lanes.end())
-        capsLockLane = caps->second;
+    if (caps != menus.end() && isLaneName(caps->second)) capsLockLane = caps->second;
 }
 
 void HotkeyManager::updateAlternatesKey(const std::optional<std::string>& key) {
@@ -119,10 +122,9 @@ void HotkeyManager::updateOpeners(bool tap, bool flick, bool chords, bool hyperM
 
 void HotkeyManager::updatePadClickTrigger(const std::string& lane) {
     StandInCalls::record("HotkeyManager.updatePadClickTrigger");
-    const std::string lower = platform::text::lowercased(lane);
+    std::string lower = platform::text::lowercased(lane);
     padClickLane.reset();
-    for (std::string_view name : ModifierTap::lanes)
-        if (lower == name) padClickLane = std::string(name);
+    if (isLaneName(lower)) padClickLane = std::move(lower);
     padClickMonitorWanted = padClickLane.has_value() || liftCommitWanted.load();
 }
 
@@ -145,10 +147,8 @@ void HotkeyManager::updateHyperOptions(bool includesShift, HyperKeySpec::QuickPr
 std::vector<HotkeyManager::BoundRow> HotkeyManager::boundRows(
     const std::map<std::string, std::string>& table) {
     std::vector<BoundRow> rows;
-    for (const auto& bound : ModifierTrigger::bound(table))
-        if (std::find(ModifierTap::lanes.begin(), ModifierTap::lanes.end(), bound.lane) !=
-            ModifierTap::lanes.end())
-            rows.push_back({bound.id, bound.mask, bound.lane});
+    for (auto& bound : ModifierTrigger::bound(table))
+        if (isLaneName(bound.lane)) rows.push_back(std::move(bound));
     return rows;
 }
 

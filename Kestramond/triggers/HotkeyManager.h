@@ -32,12 +32,7 @@ namespace kestramond {
 class HotkeyManager {
 public:
     // One modifier (or hyper-held modifier) that opens a lane.
-    struct BoundRow {
-        std::string id;
-        std::uint64_t mask = 0;
-        std::string lane;
-        bool operator==(const BoundRow&) const = default;
-    };
+    using BoundRow = ModifierTrigger::Bound;
     // A lane's trigger texts as handed over; the engine's parser reads them.
     struct LaneTrigger {
         std::string trigger;
