@@ -68,11 +68,11 @@ TEST_F(AppMenuActionsTest, SwitchesWriteSaveApplyAndLog) {
          {"RadialMenuController.syncFlickScope"}, "[FPS] overlay → true"},
         {"hyper key on", {}, [](AppDelegate& a) { a.setHyperKey(true); },
          [](const RadialConfig& c) { return c.hyperKey; },
-         {"AppDelegate.syncCapsTrigger force=1"}, "[HYPER] enabled"},
+         {"HotkeyManager.updateHyperOptions"}, "[HYPER] enabled"},
         {"hyper key off", [](RadialConfig& c) { c.hyperKey = true; },
          [](AppDelegate& a) { a.setHyperKey(false); },
          [](const RadialConfig& c) { return !c.hyperKey; },
-         {"AppDelegate.syncCapsTrigger force=1"}, "[HYPER] disabled"},
+         {"HotkeyManager.updateHyperOptions"}, "[HYPER] disabled"},
         {"dot style, global scope", [](RadialConfig& c) { c.cursorScope = "global"; },
          [](AppDelegate& a) { a.setCursorStyle(std::string("dot")); },
          [](const RadialConfig& c) { return c.cursorStyle == "dot" && c.cursorScope == "global"; },
@@ -125,7 +125,7 @@ TEST_F(AppMenuActionsTest, SwitchesWriteSaveApplyAndLog) {
          {"RadialMenuController.syncAlwaysOnTrail"}, "[TRAIL] toggle → false"},
         {"hyper key toggled", {}, [](AppDelegate& a) { a.toggleHyperKey(); },
          [](const RadialConfig& c) { return c.hyperKey; },
-         {"AppDelegate.syncCapsTrigger force=1"}, "[HYPER] enabled"},
+         {"HotkeyManager.updateHyperOptions"}, "[HYPER] enabled"},
         {"spotlight toggled", {}, [](AppDelegate& a) { a.toggleSpotlight(); },
          [](const RadialConfig& c) { return c.appearance.backdropSpotlight; }, {},
          "[BACKDROP] spotlight → true"},
@@ -135,12 +135,14 @@ TEST_F(AppMenuActionsTest, SwitchesWriteSaveApplyAndLog) {
         "CustomCursor.show force=1"};
     const std::vector<std::string> applyCalls{
         "RadialMenuController.syncAlwaysOnTrail", "RadialMenuController.pomodoroSwitchedOff",
-        "RadialMenuController.syncFlickScope", "AppDelegate.syncCapsTrigger force=1",
+        "RadialMenuController.syncFlickScope", "HotkeyManager.updateHyperOptions",
         "ScreenCornersController.sync"};
     for (const auto& c : cases) {
         RadialConfig config;
         if (c.before) c.before(config);
         auto& app = launch(config);
+        // The store's announcement is counted here, so only the switch's own steps are seen.
+        ConfigManager::shared().onConfigChanged = [] { StandInCalls::record("AppDelegate.configDidChange"); };
         RadialConfig expected = ConfigManager::shared().config();
         StandInCalls::clear();
 
@@ -162,6 +164,7 @@ TEST_F(AppMenuActionsTest, SwitchesWriteSaveApplyAndLog) {
 // store writes and announces nothing.
 TEST_F(AppMenuActionsTest, AnUnchangedSwitchStillAppliesAndLogs) {
     auto& app = launch();
+    ConfigManager::shared().onConfigChanged = [] { StandInCalls::record("AppDelegate.configDidChange"); };
     auto before = platform::Files::read(ConfigManager::shared().configFile()).bytes;
     StandInCalls::clear();
     app.setTrail(true);

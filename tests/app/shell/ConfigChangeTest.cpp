@@ -17,6 +17,10 @@ protected:
     void SetUp() override {
         TriggerFixture::SetUp();
         routeChangesToDelegate();
+        // The status item is real: its appearance is marked among the stand-ins' records.
+        statusBar().onItemAdded = [](platform::StatusItem&) {
+            StandInCalls::record("status item added");
+        };
         StandInCalls::clear();
     }
     void relabelFirstPill(const std::string& label) {
@@ -35,11 +39,16 @@ TEST_F(ConfigChangeTest, EveryStepRunsInOrderOnAnyChange) {
     change([](RadialConfig& c) {
         c.hyperKey = true;
         c.trigger = "ctrl+space";
+        c.showMenuBarIcon = false;
     });
+    ASSERT_FALSE(delegate().statusItem);
     CustomIconCache::cache().set(std::nullopt, "/icons/missing.png");
     StandInCalls::clear();
     journal().clear();
-    relabelFirstPill("Renamed");
+    change([](RadialConfig& c) {
+        c.menus.at("universal").layers.front().slices.front().label = "Renamed";
+        c.showMenuBarIcon = true;
+    });
 
     const char* order[] = {
         "FolderStripController.refresh",
@@ -48,7 +57,7 @@ TEST_F(ConfigChangeTest, EveryStepRunsInOrderOnAnyChange) {
         "HotkeyManager.updateHyperOptions",
         "GlobalCursorOverlay.stop",
         "RadialMenuController.updateConfig",
-        "AppDelegate.syncMenuBarIcon on",
+        "status item added",
     };
     long previous = -1;
     for (const char* call : order) {
@@ -77,7 +86,7 @@ TEST_F(ConfigChangeTest, TheRemapIsSyncedBeforeLaunchAtLoginAndTheStatusItem) {
     EXPECT_LT(StandInCalls::indexOf("HotkeyManager.updateHyperOptions"),
               StandInCalls::indexOf("AppDelegate.syncLaunchAtLogin off"));
     EXPECT_LT(StandInCalls::indexOf("AppDelegate.syncLaunchAtLogin off"),
-              StandInCalls::indexOf("AppDelegate.syncMenuBarIcon on"));
+              StandInCalls::indexOf("status item added"));
 }
 
 TEST_F(ConfigChangeTest, LaunchAtLoginIsPassedOnAtTheFirstChangeThenOnlyOnFlips) {
@@ -100,18 +109,19 @@ TEST_F(ConfigChangeTest, TheStatusItemShowsUnlessHiddenWithATrigger) {
         const char* name;
         bool showIcon;
         std::string trigger;
-        const char* call;
+        bool shown;
     } cases[] = {
-        {"shown", true, "cmd+space", "AppDelegate.syncMenuBarIcon on"},
-        {"hidden", false, "cmd+space", "AppDelegate.syncMenuBarIcon off"},
-        {"hidden without a trigger", false, "", "AppDelegate.syncMenuBarIcon on"},
+        {"shown", true, "cmd+space", true},
+        {"hidden", false, "cmd+space", false},
+        {"hidden without a trigger", false, "", true},
     };
     for (const auto& c : cases) {
         change([&](RadialConfig& config) {
             config.showMenuBarIcon = c.showIcon;
             config.trigger = c.trigger;
         });
-        EXPECT_EQ(callsStartingWith("AppDelegate.syncMenuBarIcon").back(), c.call) << c.name;
+        EXPECT_EQ(delegate().statusItem != nullptr, c.shown) << c.name;
+        EXPECT_EQ(statusBar().items().size(), c.shown ? 1u : 0u) << c.name;
     }
 }
 
