@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "Kestramond/AppDelegate.h"
+#include "Kestramond/BuildInfo.h"
 #include "Kestramond/UpdaterManager.h"
 #include "Kestramond/config/AppPaths.h"
 #include "Kestramond/config/ConfigManager.h"
@@ -32,7 +33,6 @@ constexpr double kMarkPadding = 1;
 constexpr double kMarkScale = 4;
 constexpr double kIconSide = 20;
 constexpr const char* kFallbackSymbol = "circle.grid.cross";
-constexpr const char* kProductName = "Drovu Radod";
 constexpr const char* kEntranceTitles[] = {"Entrance: Goo (test)", "Entrance: Static (test)",
                                            "Entrance: Crisp (test)"};
 
@@ -66,7 +66,8 @@ void AppDelegate::setupStatusItem() {
             image->size = {kIconSide, kIconSide};
             button->setImage(AppPaths::isDevBuild() ? devBadged(*image) : *image);
         } else {
-            button->setImage(drawing::Image::systemSymbol(kFallbackSymbol, kProductName));
+            button->setImage(drawing::Image::systemSymbol(kFallbackSymbol,
+                                                          std::string(BuildInfo::kEditionName)));
         }
     }
 
@@ -125,8 +126,8 @@ platform::drawing::Image AppDelegate::devBadged(const drawing::Image& image) {
     drawing::Image badged = drawing::Image::blank(image.size, image.description + " DEV");
     badged.scale = image.scale;
     badged.draw(image, {0, 0, image.size.width, image.size.height});
-    badged.clear({textRect.minX() - 2, textRect.minY() - 0.5, textRect.width() + 4,
-                  textRect.height() + 1});
+    badged.clear(
+        {textRect.minX() - 2, textRect.minY() - 0.5, textRect.width() + 4, textRect.height() + 1});
     badged.drawText("DEV", textRect, font);
     badged.isTemplate = true;
     return badged;
@@ -168,16 +169,19 @@ void AppDelegate::buildStatusMenu(Menu& menu) {
     const bool dev = AppPaths::isDevBuild();
     // Rows with an action up to "Arrange Menus..." are aimed at this delegate; the last rows
     // reach it through the responder chain.
-    auto aimed = [&](std::string title, std::string selector, void (AppDelegate::*method)())
-        -> MenuItem& { return addAimedItem(menu, std::move(title), std::move(selector), method); };
+    auto aimed = [&](std::string title, std::string selector,
+                     void (AppDelegate::*method)()) -> MenuItem& {
+        return addAimedItem(menu, std::move(title), std::move(selector), method);
+    };
 
-    menu.addItem(std::string(kProductName) + " " + UpdaterManager::currentVersion());
+    menu.addItem(std::string(BuildInfo::kEditionName) + " " + UpdaterManager::currentVersion());
     menu.addItem("Trigger: " + config.trigger);
     menu.addSeparator();
     if (dev)
         menu.addItem("Updates off (DEV build)");
     else
-        aimed("Check for Updates...", "checkForUpdatesFromMenu", &AppDelegate::checkForUpdatesFromMenu);
+        aimed("Check for Updates...", "checkForUpdatesFromMenu",
+              &AppDelegate::checkForUpdatesFromMenu);
     aimed("Report a Bug...", "openBugReporter", &AppDelegate::openBugReporter);
     aimed("Setup & Shortcuts...", "openOnboarding", &AppDelegate::openOnboarding);
     menu.addItem("Discover").setSubmenu(discoverMenu());
@@ -195,30 +199,36 @@ void AppDelegate::buildStatusMenu(Menu& menu) {
     menu.addSeparator();
     aimed("Repair Trackpad Gestures", "repairTrackpad", &AppDelegate::repairTrackpad);
     if (dev) {
-        MenuItem& tuner = aimed("Blur Sliders in Arrange Mode", "toggleVeilTuner",
-                                &AppDelegate::toggleVeilTuner);
+        MenuItem& tuner =
+            aimed("Blur Sliders in Arrange Mode", "toggleVeilTuner", &AppDelegate::toggleVeilTuner);
         tuner.setChecked(config.appearance.veilTunerInArrange);
         tuner.setEnabled(config.appearance.backdropEnabled && config.appearance.backdropSpotlight);
         aimed("Frame Rate", "toggleFPS", &AppDelegate::toggleFPS).setChecked(config.showFPS);
     }
     const auto& parts = PartsPanel::shared().panel;
-    aimed("Parts", "toggleParts", &AppDelegate::toggleParts).setChecked(parts && parts->isVisible());
+    aimed("Parts", "toggleParts", &AppDelegate::toggleParts)
+        .setChecked(parts && parts->isVisible());
     menu.addSeparator();
     aimed("Arrange Menus...", "arrangeMenus", &AppDelegate::arrangeMenus);
     menu.addItem("Settings...", menuAction("openSettings", &AppDelegate::openSettings), ",");
     menu.addItem("Advanced...", menuAction("openFullSettings", &AppDelegate::openFullSettings));
-    MenuItem& json = menu.addItem("Edit JSON...", menuAction("editConfig", &AppDelegate::editConfig), ",");
-    json.setKeyEquivalentModifierMask(platform::KeyModifiers::option | platform::KeyModifiers::command);
+    MenuItem& json =
+        menu.addItem("Edit JSON...", menuAction("editConfig", &AppDelegate::editConfig), ",");
+    json.setKeyEquivalentModifierMask(platform::KeyModifiers::option |
+                                      platform::KeyModifiers::command);
     json.setAlternate(true);
     menu.addSeparator();
-    menu.addItem("Quit Drovu", menuAction("quit", &AppDelegate::quit), "q");
+    menu.addItem("Quit " + std::string(BuildInfo::kProductName),
+                 menuAction("quit", &AppDelegate::quit), "q");
 }
 
 std::shared_ptr<Menu> AppDelegate::discoverMenu() {
     auto menu = std::make_shared<Menu>("Discover");
     const bool dev = AppPaths::isDevBuild();
-    auto aimed = [&](std::string title, std::string selector, void (AppDelegate::*method)())
-        -> MenuItem& { return addAimedItem(*menu, std::move(title), std::move(selector), method); };
+    auto aimed = [&](std::string title, std::string selector,
+                     void (AppDelegate::*method)()) -> MenuItem& {
+        return addAimedItem(*menu, std::move(title), std::move(selector), method);
+    };
 
     if (auto tour = Discover::next(doneTours()))
         aimed("Take the next tour: " + tour->title, "openNextTour", &AppDelegate::openNextTour);
