@@ -92,12 +92,31 @@ void Application::setKeyWindow(Window* window) {
 
 int Application::registerWindow(Window* window) {
     windows_.push_back(window);
+    stacking_.push_back(window);
     return nextWindowNumber_++;
 }
 
 void Application::unregisterWindow(Window* window) {
     std::erase(windows_, window);
+    std::erase(stacking_, window);
     if (keyWindow_ == window) keyWindow_ = nullptr;
+}
+
+void Application::orderToFront(Window* window) {
+    std::erase(stacking_, window);
+    stacking_.insert(stacking_.begin(), window);
+}
+
+void Application::orderToBack(Window* window) {
+    std::erase(stacking_, window);
+    stacking_.push_back(window);
+}
+
+std::vector<Window*> Application::orderedWindows() const {
+    std::vector<Window*> ordered = stacking_;
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const Window* a, const Window* b) { return a->level() > b->level(); });
+    return ordered;
 }
 
 void Application::reset() {

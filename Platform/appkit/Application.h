@@ -57,6 +57,9 @@ public:
 
     // Live windows, oldest first.
     const std::vector<Window*>& windows() const { return windows_; }
+    // Live windows front to back: higher levels first; within a level, the one ordered front most
+    // recently first. Windows never ordered front are behind the others of their level.
+    std::vector<Window*> orderedWindows() const;
     Window* keyWindow() const { return keyWindow_; }
     // Makes `window` the key window (the previous one resigns first); null: no key window.
     void setKeyWindow(Window* window);
@@ -74,6 +77,8 @@ public:
     // Window bookkeeping, for `Window` only.
     int registerWindow(Window* window);
     void unregisterWindow(Window* window);
+    void orderToFront(Window* window);
+    void orderToBack(Window* window);
 
     // Back to the first-use state (tests, between cases).
     void reset();
@@ -84,6 +89,8 @@ private:
 
     ApplicationDelegate* delegate_ = nullptr;
     std::vector<Window*> windows_;
+    // Front to back, levels aside.
+    std::vector<Window*> stacking_;
     Window* keyWindow_ = nullptr;
     int nextWindowNumber_ = 1;
     bool terminating_ = false;

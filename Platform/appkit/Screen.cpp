@@ -42,4 +42,16 @@ std::optional<Screen> Screen::underCursor() {
     return main();
 }
 
+std::optional<std::uint32_t> Screen::displayContaining(Point displayPoint) {
+    auto all = screens();
+    auto first = primary();
+    const double top = first ? first->frame.maxY() : 0;
+    for (const Screen& s : all) {
+        // The same frame in display space: its top edge is the lowest y.
+        Rect flipped(s.frame.minX(), top - s.frame.maxY(), s.frame.width(), s.frame.height());
+        if (flipped.contains(displayPoint)) return s.displayID;
+    }
+    return std::nullopt;
+}
+
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 // The displays, in global coordinates with the origin at the bottom-left of the primary display.
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -13,6 +14,8 @@ struct Screen {
     Rect frame;
     Rect visibleFrame;  // the frame less the menu bar (and the Dock)
     double backingScaleFactor = 1;
+    // The display's number; 0 where the backend has none.
+    std::uint32_t displayID = 0;
     bool operator==(const Screen&) const = default;
 
     static std::vector<Screen> screens();
@@ -22,6 +25,9 @@ struct Screen {
     static std::optional<Screen> primary();
     // The screen that holds the pointer, else the main screen.
     static std::optional<Screen> underCursor();
+    // The number of the display that contains a point in global display coordinates (origin at
+    // the top left of the primary display, y down); none when no display does.
+    static std::optional<std::uint32_t> displayContaining(Point displayPoint);
 };
 
 // The port the backend implements.

@@ -1,7 +1,8 @@
 #pragma once
 
 // Facts about the system and the user: the operating-system version text, the user's full name,
-// the hardware model, and whether this process is trusted for Accessibility.
+// the hardware model, and whether this process is trusted for Accessibility (asking the user
+// when told to).
 
 #include <optional>
 #include <string>
@@ -20,6 +21,9 @@ public:
     virtual std::optional<std::string> hardwareModel() const = 0;
     // Whether the user granted this program Accessibility (no prompt).
     virtual bool isProcessTrusted() const = 0;
+    // The same question; with `prompt`, a process that is not trusted also makes the system ask
+    // the user to grant it (the answer does not wait for the user).
+    virtual bool isProcessTrustedWithPrompt(bool prompt) = 0;
 };
 
 // What this Linux machine says, for a run without a simulated desktop.
@@ -29,6 +33,7 @@ public:
     std::string fullUserName() const override;
     std::optional<std::string> hardwareModel() const override;
     bool isProcessTrusted() const override { return false; }
+    bool isProcessTrustedWithPrompt(bool) override { return false; }
 };
 
 }  // namespace platform

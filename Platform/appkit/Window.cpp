@@ -66,12 +66,25 @@ void Window::setVisible(bool visible) {
 
 // Each ordering operation changes the state itself rather than through another virtual member,
 // so a subclass that overrides several of them hears of one operation once.
-void Window::order(WindowOrderingMode mode, int) { setVisible(mode != WindowOrderingMode::out); }
-void Window::orderFront() { setVisible(true); }
-void Window::orderFrontRegardless() { setVisible(true); }
+void Window::order(WindowOrderingMode mode, int) {
+    setVisible(mode != WindowOrderingMode::out);
+    if (mode == WindowOrderingMode::above) Application::shared().orderToFront(this);
+    if (mode == WindowOrderingMode::below) Application::shared().orderToBack(this);
+}
+
+void Window::orderFront() {
+    setVisible(true);
+    Application::shared().orderToFront(this);
+}
+
+void Window::orderFrontRegardless() {
+    setVisible(true);
+    Application::shared().orderToFront(this);
+}
 
 void Window::makeKeyAndOrderFront() {
     setVisible(true);
+    Application::shared().orderToFront(this);
     if (canBecomeKey()) Application::shared().setKeyWindow(this);
 }
 

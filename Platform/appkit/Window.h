@@ -88,6 +88,9 @@ public:
     void setClearBackground(bool on) { clearBackground_ = on; }
     const std::string& title() const { return title_; }
     void setTitle(std::string title) { title_ = std::move(title); }
+    // The name the program gives a window to find it again ("FrameScope"); empty by default.
+    const std::string& identifier() const { return identifier_; }
+    void setIdentifier(std::string identifier) { identifier_ = std::move(identifier); }
 
 private:
     void setVisible(bool visible);
@@ -104,6 +107,7 @@ private:
     bool hasShadow_ = true;
     bool clearBackground_ = false;
     std::string title_;
+    std::string identifier_;
     std::vector<Window*> children_;
     Window* parent_ = nullptr;
     struct Sheet {

@@ -37,6 +37,10 @@ inline constexpr const char* kWorkspaceScreensDidWakeNotification =
 inline constexpr const char* kWorkspaceSessionDidBecomeActiveNotification =
     "NSWorkspaceSessionDidBecomeActiveNotification";
 inline constexpr const char* kWorkspaceApplicationKey = "NSWorkspaceApplicationKey";
+// Posted on the workspace's center when the user changes an accessibility display option
+// (reduce motion, reduce transparency, ...).
+inline constexpr const char* kWorkspaceAccessibilityDisplayOptionsDidChangeNotification =
+    "NSWorkspaceAccessibilityDisplayOptionsDidChangeNotification";
 
 class Workspace {
 public:
@@ -69,6 +73,9 @@ public:
 
     // Delivery is on the posting thread; the backends post on the main thread.
     virtual NotificationCenter& notificationCenter() = 0;
+
+    // The user's accessibility display option "Reduce transparency" (off without a desktop).
+    virtual bool reduceTransparency() const { return false; }
 };
 
 }  // namespace platform

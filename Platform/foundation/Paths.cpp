@@ -39,6 +39,10 @@ Paths::Path Paths::applicationSupport() {
     return absoluteFromEnvironment("XDG_DATA_HOME").value_or(home() / ".local/share") / kFolderName;
 }
 
+Paths::Path Paths::autostart() {
+    return absoluteFromEnvironment("XDG_CONFIG_HOME").value_or(home() / ".config") / "autostart";
+}
+
 std::optional<Paths::Path> Paths::privateTemporary() {
     Path base = absoluteFromEnvironment("TMPDIR").value_or("/tmp");
     uid_t uid = getuid();

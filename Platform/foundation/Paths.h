@@ -16,6 +16,9 @@ struct Paths {
     static Path caches();
     // $XDG_DATA_HOME (when absolute) or ~/.local/share, then "Kestramond".
     static Path applicationSupport();
+    // $XDG_CONFIG_HOME (when absolute) or ~/.config, then "autostart": the desktop entries the
+    // session starts at login.
+    static Path autostart();
     // A folder only the current user can enter: ${TMPDIR:-/tmp}/kestramond-<uid>, mode 0700.
     // Created when missing; none when it cannot be made safe (it is not a real folder of this
     // user, for instance a symbolic link planted by someone else).

@@ -13,6 +13,7 @@ public:
     Point location() const override { return {}; }
     void associateMouseAndCursorPosition(bool) override {}
     void setArrowCursor() override {}
+    std::optional<Point> eventLocation() const override { return std::nullopt; }
 };
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 // The pointer: its location, whether it follows the mouse, and the system arrow cursor.
 
+#include <optional>
+
 #include "Platform/geometry/Point.h"
 
 namespace platform {
@@ -17,6 +19,9 @@ public:
     virtual void associateMouseAndCursorPosition(bool connected) = 0;
     // Makes the system arrow the current cursor.
     virtual void setArrowCursor() = 0;
+    // Where a freshly created event says the pointer is, in global display coordinates (origin at
+    // the top left of the primary display); none when no event can be created.
+    virtual std::optional<Point> eventLocation() const = 0;
 };
 
 }  // namespace platform

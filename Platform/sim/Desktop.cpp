@@ -116,6 +116,17 @@ void Desktop::sessionBecomeActive() {
     workspaceNotifications_.post(kWorkspaceSessionDidBecomeActiveNotification);
 }
 
+Point Desktop::pointerInDisplaySpace() const {
+    const double top = screens_.empty() ? 0 : screens_.front().frame.maxY();
+    return {pointer_.x, top - pointer_.y};
+}
+
+void Desktop::setAccessibilityDisplayOptions(bool motion, bool transparency) {
+    reduceMotion = motion;
+    reduceTransparency = transparency;
+    workspaceNotifications_.post(kWorkspaceAccessibilityDisplayOptionsDidChangeNotification);
+}
+
 std::optional<ModalResponse> Desktop::takeAlertAnswer() {
     if (alertAnswers_.empty()) return std::nullopt;
     ModalResponse answer = alertAnswers_.front();

@@ -24,6 +24,8 @@ struct SimScreen {
     Rect frame;
     Rect visibleFrame;  // the frame less the menu bar
     double scale = 1;
+    // The display's number; 0: its place in the list, counted from 1.
+    std::uint32_t displayID = 0;
     bool operator==(const SimScreen&) const = default;
 };
 
@@ -124,6 +126,16 @@ public:
     bool pointerAssociated = true;
     // The accessibility display option "Reduce motion".
     bool reduceMotion = false;
+
+    // ---- The pointer as events carry it, and the accessibility display options ----
+    // The pointer in global display coordinates (origin at the top left of the first screen).
+    Point pointerInDisplaySpace() const;
+    // The system cannot create an event, so reading the pointer through a fresh event fails.
+    bool eventCreationFails = false;
+    // The accessibility display option "Reduce transparency".
+    bool reduceTransparency = false;
+    // Changes both settings and posts the workspace's display-options notice.
+    void setAccessibilityDisplayOptions(bool motion, bool transparency);
 
     Journal& journal() { return journal_; }
     const Journal& journal() const { return journal_; }

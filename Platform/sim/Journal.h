@@ -129,13 +129,17 @@ struct KeyMappingSet {
     bool accepted = true;
     bool operator==(const KeyMappingSet&) const = default;
 };
+// The system asked the user to grant this program Accessibility.
+struct AccessibilityPromptShown {
+    bool operator==(const AccessibilityPromptShown&) const = default;
+};
 
 using Effect = std::variant<AppLaunched, AppActivated, AppTerminated, ProcessRan, ProcessSignalled,
                             HttpRequested, QuitRequested, OwnAppActivated, AlertShown,
                             FilePanelShown, PasteboardWritten, MailDraftComposed, FilesRevealed,
                             URLOpened, ActivityBegun, ActivityEnded, PointerAssociated,
                             ArrowCursorSet, FileOpened, MenuShown, UpdateCheckRequested,
-                            KeyMappingSet>;
+                            KeyMappingSet, AccessibilityPromptShown>;
 
 struct JournalEntry {
     double uptime = 0;  // the clock's uptime when the effect happened

@@ -50,7 +50,10 @@ void SimAppKit::install() {
 
 std::vector<Screen> SimAppKit::screens() const {
     std::vector<Screen> all;
-    for (const auto& s : desktop_.screens()) all.push_back({s.frame, s.visibleFrame, s.scale});
+    for (const auto& s : desktop_.screens()) {
+        auto id = s.displayID ? s.displayID : static_cast<std::uint32_t>(all.size() + 1);
+        all.push_back({s.frame, s.visibleFrame, s.scale, id});
+    }
     return all;
 }
 
@@ -205,5 +208,22 @@ void SimAppKit::setArrowCursor() { desktop_.journal().record(ArrowCursorSet{}); 
 namespace platform::sim {
 
 std::vector<WindowInfo> SimAppKit::foreignWindows() const { return desktop_.foreignWindows; }
+
+}  // namespace platform::sim
+
+namespace platform::sim {
+
+bool SimAppKit::reduceTransparency() const { return desktop_.reduceTransparency; }
+
+bool SimAppKit::isProcessTrustedWithPrompt(bool prompt) {
+    // As the system: a trusted process is never prompted.
+    if (prompt && !desktop_.accessibilityTrusted) desktop_.journal().record(AccessibilityPromptShown{});
+    return desktop_.accessibilityTrusted;
+}
+
+std::optional<Point> SimAppKit::eventLocation() const {
+    if (desktop_.eventCreationFails) return std::nullopt;
+    return desktop_.pointerInDisplaySpace();
+}
 
 }  // namespace platform::sim

@@ -53,6 +53,7 @@ public:
     bool openFile(const std::filesystem::path& file) override;
     bool reduceMotion() const override;
     NotificationCenter& notificationCenter() override;
+    bool reduceTransparency() const override;
 
     // DialogAnswers
     ModalResponse answerAlert(const Alert& alert, bool sheet) override;
@@ -78,11 +79,13 @@ public:
     std::string fullUserName() const override;
     std::optional<std::string> hardwareModel() const override;
     bool isProcessTrusted() const override;
+    bool isProcessTrustedWithPrompt(bool prompt) override;
 
     // Pointer
     Point location() const override;
     void associateMouseAndCursorPosition(bool connected) override;
     void setArrowCursor() override;
+    std::optional<Point> eventLocation() const override;
 
     // WindowServer
     std::vector<WindowInfo> foreignWindows() const override;
