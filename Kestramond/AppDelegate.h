@@ -17,6 +17,7 @@
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Platform/appkit/Application.h"
+#include "Platform/appkit/EventMonitor.h"
 #include "Platform/appkit/Menu.h"
 #include "Platform/appkit/ProcessActivity.h"
 #include "Platform/appkit/StatusBar.h"
@@ -65,7 +66,34 @@ public:
     void configDidChange();
 
     // ---- Screen-capture stand-down ----
+    // Installs the trigger engine's screenshot-chord callback.
     void watchForScreenCapture();
+    // While the system's screenshot interface runs: pauses the engine, quietens the ring, stands
+    // the pointer dot down and lowers this program's floating windows, then watches four times a
+    // second for the end of the capture and puts everything back. `instant`: the chord was on the
+    // "3" key, which captures at once.
+    void standDownForCapture(bool instant);
+    // The window numbers of the system's screen-capture windows now on screen.
+    static std::set<int> captureOverlayWindowIDs();
+
+    // The watch timer of the stand-down in progress; invalid otherwise.
+    platform::Timer captureResumeTimer;
+    // The windows lowered by the stand-down in progress, back to front, with their levels.
+    std::vector<std::pair<platform::Window*, platform::WindowLevel>> savedWindowLevels;
+    // What one stand-down shares between its two event monitors and its timer.
+    struct CaptureWatch {
+        platform::Point lastPointer;      // the pointer at the previous tick
+        bool firstTick = true;            // the next tick logs the pointer even if still
+        bool overlaySeen = false;         // a watched capture window was on screen at some tick
+        bool mouseDownSeen = false;       // the left button went down during the capture
+        bool endSignal = false;           // Escape, or the left button up after going down
+        std::set<int> watchedWindows;     // the capture windows seen during the first second
+        double start = 0;                 // uptime at the stand-down
+        bool ringWasOpen = false;
+        bool instant = false;
+        platform::EventMonitor::Token globalMonitor = 0;
+        platform::EventMonitor::Token localMonitor = 0;
+    };
 
     // ---- Launch at login and the Accessibility permission ----
     void syncLaunchAtLogin(bool enabled);

@@ -66,7 +66,6 @@ TEST_F(AppDelegateTest, StartUpRunsItsStepsInOrder) {
         "SuggestionNudger.start",
         "CustomCursor.startVisibilityProbe",
         "AppVolume.restore",
-        "AppDelegate.watchForScreenCapture",
         "FingerBadge.sync off",
         "RadialMenuController.armDictationYield",
         "PhoneRemote.startIfEnabled",
@@ -93,6 +92,8 @@ TEST_F(AppDelegateTest, StartUpRunsItsStepsInOrder) {
     ASSERT_NE(UpdaterManager::shared().controller(), nullptr);
     EXPECT_TRUE(UpdaterManager::shared().controller()->updater().isStarted());
     EXPECT_EQ(consoleLines().back(), "Kestramond: Launched. Trigger: ctrl+alt+shift+cmd+tab");
+    // The screenshot watch is installed (its behaviour has tests of its own).
+    EXPECT_TRUE(delegate_->hotkeyManager().onScreenshotChord);
     EXPECT_TRUE(ConfigManager::shared().hasLoadedConfig());
     EXPECT_EQ(RadialMenuController::shared(), &delegate_->menuController());
     EXPECT_EQ(delegate_->menuController().hotkeyManager, &delegate_->hotkeyManager());
