@@ -1,19 +1,30 @@
 #pragma once
 
-// Stand-in for the accessibility display-options watcher until the second part of the application
-// shell builds it: records each use of the shared instance.
+// Counts the changes of the system's accessibility display options (reduce motion, reduce
+// transparency) since launch and logs each. Nothing reads the count: the components that honour
+// those options read the system's settings themselves. Main thread only.
 
-#include "Kestramond/StandInCalls.h"
+#include <optional>
+
+#include "Platform/foundation/NotificationCenter.h"
 
 namespace kestramond {
 
 class AccessibilityPrefs {
 public:
-    static AccessibilityPrefs& shared() {
-        StandInCalls::record("AccessibilityPrefs.shared");
-        static AccessibilityPrefs& instance = *new AccessibilityPrefs;
-        return instance;
-    }
+    // Created on first use, observing from then on; lives for the process.
+    static AccessibilityPrefs& shared();
+
+    // The number of display-option changes seen.
+    int tick() const { return tick_; }
+
+private:
+    AccessibilityPrefs() = default;
+    void observe();
+    void displayOptionsChanged();
+
+    int tick_ = 0;
+    std::optional<platform::NotificationCenter::Token> observer_;
 };
 
 }  // namespace kestramond

@@ -12,6 +12,7 @@
 #include "Kestramond/triggers/TouchMonitor.h"
 #include "KestramondCore/layout/ScreenPlacement.h"
 #include "Platform/appkit/Application.h"
+#include "Platform/appkit/LoginItems.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "ShellFixture.h"
 
@@ -77,7 +78,6 @@ TEST_F(AppDelegateTest, StartUpRunsItsStepsInOrder) {
         "HotkeyManager.start ctrl+alt+shift+cmd+tab",
         "RadialMenuController.syncFlickScope",
         "KestramondMark.render",  // the status item's icon
-        "AppDelegate.syncLaunchAtLogin off",
         // the main-queue blocks, after the method returned
         "FolderStripController.restoreSession",
         "CornerDialController.refresh",
@@ -307,6 +307,13 @@ TEST_F(AppDelegateTest, TheConfigurationIsWatchedFromLaunchToQuit) {
 
     platform::Application::shared().terminate();
     EXPECT_EQ(ConfigManager::shared().fileWatcherSource(), nullptr);
+}
+
+TEST_F(AppDelegateTest, LaunchSyncsTheLoginItemWithTheConfiguration) {
+    RadialConfig config;
+    config.launchAtLogin = true;
+    launch({}, config);
+    EXPECT_EQ(platform::LoginItems::mainApp().status(), platform::LoginItems::Status::enabled);
 }
 
 }  // namespace

@@ -4,13 +4,16 @@
 #include <algorithm>
 
 #include "Kestramond/view/CustomIconCache.h"
+#include "Platform/appkit/LoginItems.h"
 #include "Platform/foundation/Bundle.h"
+#include "Platform/runtime/SerialQueue.h"
 #include "TriggerFixture.h"
 
 namespace kestramond {
 namespace {
 
 using platform::sim::KeyMappingSet;
+using LoginStatus = platform::LoginItems::Status;
 
 class ConfigChangeTest : public testing::TriggerFixture {
 protected:
@@ -77,31 +80,41 @@ TEST_F(ConfigChangeTest, EveryStepRunsInOrderOnAnyChange) {
 }
 
 TEST_F(ConfigChangeTest, TheRemapIsSyncedBeforeLaunchAtLoginAndTheStatusItem) {
-    change([](RadialConfig& c) { c.capsLockTrigger = true; });
+    // Launch at login runs on its own queue: the status item's arrival drains it and looks.
+    bool remappedBefore = false;
+    bool loginSyncedBefore = false;
+    statusBar().onItemAdded = [&](platform::StatusItem&) {
+        remappedBefore = journal().effects<KeyMappingSet>().size() == 1;
+        if (auto* queue = platform::SerialQueue::named("Kestramond.LaunchAtLogin")) queue->drain();
+        loginSyncedBefore = platform::LoginItems::mainApp().status() == LoginStatus::enabled;
+    };
+    change([](RadialConfig& c) {
+        c.capsLockTrigger = true;
+        c.launchAtLogin = true;
+    });
     auto lines = logLines();
     auto applied = std::find(lines.begin(), lines.end(),
                              "[CAPS] remap applied (usage 700000039 → Application key)");
     ASSERT_NE(applied, lines.end());
     EXPECT_EQ(journal().effects<KeyMappingSet>().size(), 1u);
-    EXPECT_LT(StandInCalls::indexOf("HotkeyManager.updateHyperOptions"),
-              StandInCalls::indexOf("AppDelegate.syncLaunchAtLogin off"));
-    EXPECT_LT(StandInCalls::indexOf("AppDelegate.syncLaunchAtLogin off"),
-              StandInCalls::indexOf("status item added"));
+    EXPECT_TRUE(remappedBefore);
+    EXPECT_TRUE(loginSyncedBefore);
 }
 
+// This test verifies that the login item follows the setting from the first change on: an entry
+// left by an earlier run goes at the first change with the setting off, and each flip applies.
 TEST_F(ConfigChangeTest, LaunchAtLoginIsPassedOnAtTheFirstChangeThenOnlyOnFlips) {
+    auto login = platform::LoginItems::mainApp();
+    ASSERT_FALSE(login.register_());
     relabelFirstPill("a");
+    EXPECT_EQ(login.status(), LoginStatus::notRegistered);
     relabelFirstPill("b");
-    relabelFirstPill("c");
-    EXPECT_EQ(callsStartingWith("AppDelegate.syncLaunchAtLogin"),
-              std::vector<std::string>{"AppDelegate.syncLaunchAtLogin off"});
     change([](RadialConfig& c) { c.launchAtLogin = true; });
+    EXPECT_EQ(login.status(), LoginStatus::enabled);
     relabelFirstPill("d");
+    EXPECT_EQ(login.status(), LoginStatus::enabled);
     change([](RadialConfig& c) { c.launchAtLogin = false; });
-    EXPECT_EQ(callsStartingWith("AppDelegate.syncLaunchAtLogin"),
-              (std::vector<std::string>{"AppDelegate.syncLaunchAtLogin off",
-                                        "AppDelegate.syncLaunchAtLogin on",
-                                        "AppDelegate.syncLaunchAtLogin off"}));
+    EXPECT_EQ(login.status(), LoginStatus::notRegistered);
 }
 
 TEST_F(ConfigChangeTest, TheStatusItemShowsUnlessHiddenWithATrigger) {
@@ -128,13 +141,17 @@ TEST_F(ConfigChangeTest, TheStatusItemShowsUnlessHiddenWithATrigger) {
 // This test verifies that every change retries a missing tap, so granting Accessibility takes
 // effect at the next change, and that a running tap is left alone.
 TEST_F(ConfigChangeTest, AMissingTapIsStartedAtEachChange) {
+    // Onboarded, so that each failed start shows the Accessibility alert.
+    ConfigManager::shared().onConfigChanged = nullptr;
+    change([](RadialConfig& c) { c.onboardingDone = true; });
+    routeChangesToDelegate();
     desktop().accessibilityTrusted = false;
     delegate().installTriggerCallbacks();
     relabelFirstPill("a");
     relabelFirstPill("b");
     const std::string start = "HotkeyManager.start " + live().trigger;
     EXPECT_EQ(StandInCalls::count(start), 2u);
-    EXPECT_EQ(StandInCalls::count("AppDelegate.showAccessibilityAlert"), 2u);
+    EXPECT_EQ(journal().effects<platform::sim::AlertShown>().size(), 2u);
     EXPECT_FALSE(engine().hasEventTap());
 
     desktop().accessibilityTrusted = true;

@@ -171,8 +171,11 @@ TEST_F(TriggerWiringTest, AModifierHoldClosesTheOpenRingQuietlyBeforeTheChooser)
 }
 
 TEST_F(TriggerWiringTest, AFailedTapRaisesTheAccessibilityAlert) {
+    change([](RadialConfig& c) { c.onboardingDone = true; });
     engine().onTapFailed();
-    EXPECT_TRUE(StandInCalls::contains("AppDelegate.showAccessibilityAlert"));
+    auto alerts = journal().effects<platform::sim::AlertShown>();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].messageText, "Accessibility Permission Required");
 }
 
 // This test verifies that the callbacks hold the delegate weakly: once it is gone they do nothing,
