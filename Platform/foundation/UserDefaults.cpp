@@ -1,5 +1,9 @@
 #include "Platform/foundation/UserDefaults.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <limits>
@@ -99,10 +103,37 @@ void UserDefaults::load() {
     }
 }
 
-void UserDefaults::store() {
+void UserDefaults::store(std::string_view key, const std::optional<Json>& value) {
     if (!file_ || fileLocked_) return;
     FileResult result = Files::createDirectories(file_->parent_path());
-    if (result) result = Files::writeAtomically(*file_, writeJsonPretty(values_) + "\n");
+    if (!result) {
+        Console::write("Kestramond: could not save user defaults " + file_->string() + ": " +
+                       result.message());
+        return;
+    }
+    // Several processes of this user share the file (a newer copy of the program starting while
+    // the older one quits): each change is merged into what is on disk, one writer at a time, so
+    // no process writes back a stale copy of the others' keys.
+    // The folder itself is the lock: no file of its own beside the domains.
+    int lock = ::open(file_->parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lock >= 0) {
+        while (::flock(lock, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    FileContents contents = Files::read(*file_);
+    if (contents) {
+        try {
+            Json onDisk = parseJson(contents.bytes);
+            if (onDisk.is_object()) values_ = std::move(onDisk);
+        } catch (const std::exception&) {
+        }
+    }
+    if (value)
+        values_[std::string(key)] = *value;
+    else
+        values_.erase(std::string(key));
+    result = Files::writeAtomically(*file_, writeJsonPretty(values_) + "\n");
+    if (lock >= 0) ::close(lock);  // releases the lock
     if (!result)
         Console::write("Kestramond: could not save user defaults " + file_->string() + ": " +
                        result.message());
@@ -183,8 +214,10 @@ void UserDefaults::set(std::string_view key, Value value) {
     if (auto* d = std::get_if<double>(&value); d && !std::isfinite(*d)) return;
     {
         std::lock_guard lock(mutex_);
-        std::visit([&](auto&& v) { values_[std::string(key)] = v; }, value);
-        store();
+        Json stored;
+        std::visit([&](auto&& v) { stored = v; }, value);
+        values_[std::string(key)] = stored;
+        store(key, stored);
     }
     changed(key);
 }
@@ -195,7 +228,7 @@ void UserDefaults::remove(std::string_view key) {
         auto it = values_.find(key);
         if (it == values_.end()) return;
         values_.erase(it);
-        store();
+        store(key, std::nullopt);
     }
     changed(key);
 }

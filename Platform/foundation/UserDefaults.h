@@ -53,7 +53,9 @@ public:
 private:
     UserDefaults(std::string domain, std::optional<std::filesystem::path> file);
     void load();
-    void store();  // with mutex_ held
+    // Writes one key's change (none: removed) into the file, over what other processes of this
+    // user wrote there meanwhile; with mutex_ held.
+    void store(std::string_view key, const std::optional<Json>& value);
     void changed(std::string_view key);
     std::optional<Json> raw(std::string_view key) const;
 

@@ -115,3 +115,23 @@ TEST_F(UserDefaultsTest, StandardDomainLivesInApplicationSupportOutsideTests) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two processes of this user share one file (a newer copy starting while the older one quits):
+// neither writes back a stale copy of the other's keys, and a removal removes only its own key.
+TEST_F(UserDefaultsTest, EachChangeIsMergedIntoWhatAnotherProcessWrote) {
+    auto older = open();
+    auto newer = open();
+    older->set("stripSession", "two strips");
+    older->set("gone", 1.0);
+    newer->set("touchScopeOn", true);
+    older->remove("gone");
+
+    auto reread = open();
+    EXPECT_EQ(reread->string("stripSession"), "two strips");
+    EXPECT_EQ(reread->boolean("touchScopeOn"), true);
+    EXPECT_FALSE(reread->contains("gone"));
+}
+
+}  // namespace
