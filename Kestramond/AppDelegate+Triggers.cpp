@@ -12,7 +12,6 @@
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/ConfigRingKeys.h"
 #include "Kestramond/overlays/FiredToast.h"
-#include "Kestramond/overlays/GlobalCursorOverlay.h"
 #include "Kestramond/panel/DraftShelf.h"
 #include "Kestramond/strips/FolderStripController.h"
 #include "Kestramond/triggers/CapsLockTrigger.h"
@@ -263,10 +262,7 @@ void AppDelegate::configDidChange() {
     hotkeyManager_->updateTrigger(config.trigger, config.triggerAlt);
     applyHotkeySettings(config);
     syncCapsTrigger(config, false);
-    if (GlobalCursorOverlay::shared().wanted())
-        GlobalCursorOverlay::shared().start();
-    else
-        GlobalCursorOverlay::shared().stop();
+    startOrStopRoamingPointer();
     if (!hotkeyManager_->hasEventTap()) hotkeyManager_->start(config.trigger, config.triggerAlt);
     menuController_->updateConfig();
     CustomIconCache::cache().removeAll();

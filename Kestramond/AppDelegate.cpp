@@ -28,7 +28,6 @@
 #include "Kestramond/overlays/CustomCursor.h"
 #include "Kestramond/overlays/FingerBadge.h"
 #include "Kestramond/overlays/FiredToast.h"
-#include "Kestramond/overlays/GlobalCursorOverlay.h"
 #include "Kestramond/overlays/ScreenCornersController.h"
 #include "Kestramond/panel/SidePanelController.h"
 #include "Kestramond/phone/PhoneRemote.h"
@@ -262,10 +261,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     installTriggerCallbacks();
     applyHotkeySettings(config);
     syncCapsTrigger(config, true);
-    if (GlobalCursorOverlay::shared().wanted())
-        GlobalCursorOverlay::shared().start();
-    else
-        GlobalCursorOverlay::shared().stop();
+    startOrStopRoamingPointer();
     hotkeyManager_->start(config.trigger, config.triggerAlt);
     if (!hotkeyManager_->hasEventTap()) startTapRetry();
     menuController_->syncFlickScope();
@@ -311,8 +307,7 @@ void AppDelegate::applicationWillTerminate() {
     hotkeyManager_->stop();
     TouchMonitor::stop();
     platform::Pointer::shared().associateMouseAndCursorPosition(true);
-    GlobalCursorOverlay::shared().shutdown();
-    CustomCursor::show(true);
+    shutDownRoamingPointer();
     StationarySpace::destroyAll();
     DebugLog::write("[QUIT] teardown complete — tap off, pad released, spaces gone");
     if (awakeToken_) {
