@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::shared_ptr<CrashReporter>& instance() {
+std::shared_ptr<CrashReporter>& reporterInstance() {
     static auto& holder = []() -> std::shared_ptr<CrashReporter>& {
         auto* created = new std::shared_ptr<CrashReporter>;
         // The flag's path follows HOME; each test starts with a reporter of its own.
@@ -54,7 +54,7 @@ std::string describe(platform::Date date) {
 }  // namespace
 
 CrashReporter& CrashReporter::shared() {
-    auto& holder = instance();
+    auto& holder = reporterInstance();
     if (!holder) holder = std::make_shared<CrashReporter>();
     return *holder;
 }

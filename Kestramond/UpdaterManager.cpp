@@ -8,12 +8,12 @@ namespace kestramond {
 
 namespace {
 
-UpdaterManager*& instance() {
+UpdaterManager*& updaterInstance() {
     static UpdaterManager* made = [] {
         // The next use after a reset makes a new one, as a fresh process would.
         platform::ResetHooks::add("UpdaterManager", [] {
-            delete instance();
-            instance() = nullptr;
+            delete updaterInstance();
+            updaterInstance() = nullptr;
         });
         return nullptr;
     }();
@@ -23,7 +23,7 @@ UpdaterManager*& instance() {
 }  // namespace
 
 UpdaterManager& UpdaterManager::shared() {
-    auto*& manager = instance();
+    auto*& manager = updaterInstance();
     if (!manager) manager = new UpdaterManager;
     return *manager;
 }

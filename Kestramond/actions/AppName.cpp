@@ -9,14 +9,14 @@ namespace kestramond {
 
 namespace {
 
-struct State {
+struct AppNameState {
     std::mutex lock;
     std::map<std::string, std::string> installed;
     std::vector<std::string> asked;
 };
 
-State& state() {
-    static State* s = new State;  // leaked: nothing runs during static destruction
+AppNameState& appNameState() {
+    static AppNameState* s = new AppNameState;  // leaked: nothing runs during static destruction
     return *s;
 }
 
@@ -30,10 +30,10 @@ std::string nameFromIdentifier(const std::string& bundleId) {
 }  // namespace
 
 std::string AppName::display(const std::string& bundleId) {
-    std::lock_guard guard(state().lock);
-    state().asked.push_back(bundleId);
-    auto it = state().installed.find(bundleId);
-    if (it != state().installed.end()) return it->second;
+    std::lock_guard guard(appNameState().lock);
+    appNameState().asked.push_back(bundleId);
+    auto it = appNameState().installed.find(bundleId);
+    if (it != appNameState().installed.end()) return it->second;
     return nameFromIdentifier(bundleId);
 }
 
@@ -44,19 +44,19 @@ void AppName::prewarm(const std::set<std::string>& bundleIds) {
 }
 
 void AppName::registerInstalled(const std::string& bundleId, const std::string& name) {
-    std::lock_guard guard(state().lock);
-    state().installed[bundleId] = name;
+    std::lock_guard guard(appNameState().lock);
+    appNameState().installed[bundleId] = name;
 }
 
 std::vector<std::string> AppName::asked() {
-    std::lock_guard guard(state().lock);
-    return state().asked;
+    std::lock_guard guard(appNameState().lock);
+    return appNameState().asked;
 }
 
 void AppName::reset() {
-    std::lock_guard guard(state().lock);
-    state().installed.clear();
-    state().asked.clear();
+    std::lock_guard guard(appNameState().lock);
+    appNameState().installed.clear();
+    appNameState().asked.clear();
 }
 
 }  // namespace kestramond

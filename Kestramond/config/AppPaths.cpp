@@ -15,16 +15,16 @@ namespace {
 
 using Path = std::filesystem::path;
 
-struct State {
+struct PathsState {
     std::mutex mutex;
     std::optional<bool> isDevBuild;
     std::optional<Path> alphaConfigDir;
     std::optional<Path> configDir;
 };
 
-State& state() {
-    static State* s = [] {
-        auto* made = new State;  // leaked: read from any thread until the process ends
+PathsState& pathsState() {
+    static PathsState* s = [] {
+        auto* made = new PathsState;  // leaked: read from any thread until the process ends
         platform::ResetHooks::add("AppPaths", [made] {
             std::lock_guard guard(made->mutex);
             made->isDevBuild.reset();
@@ -60,21 +60,21 @@ bool computeIsDevBuild() {
 }  // namespace
 
 bool AppPaths::isDevBuild() {
-    State& s = state();
+    PathsState& s = pathsState();
     std::lock_guard guard(s.mutex);
     if (!s.isDevBuild) s.isDevBuild = computeIsDevBuild();
     return *s.isDevBuild;
 }
 
 std::filesystem::path AppPaths::alphaConfigDir() {
-    State& s = state();
+    PathsState& s = pathsState();
     std::lock_guard guard(s.mutex);
     if (!s.alphaConfigDir) s.alphaConfigDir = configRoot() / "kestramond-alpha";
     return *s.alphaConfigDir;
 }
 
 std::filesystem::path AppPaths::configDir() {
-    State& s = state();
+    PathsState& s = pathsState();
     std::lock_guard guard(s.mutex);
     if (s.configDir) return *s.configDir;
     if (!s.isDevBuild) s.isDevBuild = computeIsDevBuild();

@@ -19,7 +19,7 @@ namespace kestramond {
 
 namespace {
 
-ConfigManager*& instance() {
+ConfigManager*& managerInstance() {
     static ConfigManager* shared = nullptr;
     return shared;
 }
@@ -35,13 +35,13 @@ std::string formatSize(const char* format, std::size_t bytes, double millisecond
 // Tests start every case with a fresh store, as a new process would.
 struct ConfigManagerReset {
     static void run() {
-        delete instance();
-        instance() = nullptr;
+        delete managerInstance();
+        managerInstance() = nullptr;
     }
 };
 
 ConfigManager& ConfigManager::shared() {
-    ConfigManager*& shared = instance();
+    ConfigManager*& shared = managerInstance();
     if (!shared) {
         shared = new ConfigManager;  // kept for the life of the process
         platform::ResetHooks::add("ConfigManager", [] { ConfigManagerReset::run(); });

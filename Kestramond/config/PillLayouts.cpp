@@ -15,7 +15,7 @@ namespace kestramond {
 
 namespace {
 
-PillLayouts*& instance() {
+PillLayouts*& layoutsInstance() {
     static PillLayouts* shared = nullptr;
     return shared;
 }
@@ -33,8 +33,8 @@ bool isBlank(const SliceConfig& pill) {
 
 struct PillLayoutsReset {
     static void run() {
-        delete instance();
-        instance() = nullptr;
+        delete layoutsInstance();
+        layoutsInstance() = nullptr;
     }
 };
 
@@ -91,7 +91,7 @@ PublishCount::~PublishCount() {
 // --- PillLayouts --------------------------------------------------------------------------------
 
 PillLayouts& PillLayouts::shared() {
-    PillLayouts*& shared = instance();
+    PillLayouts*& shared = layoutsInstance();
     if (shared) return *shared;
     platform::ResetHooks::add("PillLayouts", [] { PillLayoutsReset::run(); });
     shared = new PillLayouts;  // kept for the life of the process

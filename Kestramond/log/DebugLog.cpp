@@ -21,7 +21,7 @@ namespace kestramond {
 
 namespace {
 
-struct State {
+struct LogState {
     // The gate: read on every call from any thread.
     std::atomic<bool> hookSet{false};
     std::atomic<int> writesFile{-1};  // -1: not decided yet
@@ -37,9 +37,9 @@ struct State {
     std::optional<std::int64_t> tzOffset;
 };
 
-State& state() {
-    static State* s = [] {
-        auto* made = new State;  // leaked: lines may still be written while the process ends
+LogState& logState() {
+    static LogState* s = [] {
+        auto* made = new LogState;  // leaked: lines may still be written while the process ends
         platform::ResetHooks::add("DebugLog", [made] {
             std::lock_guard guard(made->mutex);
             made->hookSet = false;
@@ -62,7 +62,7 @@ platform::SerialQueue& queue() {
 }
 
 std::shared_ptr<const DebugLog::Hook> currentHook() {
-    State& s = state();
+    LogState& s = logState();
     std::lock_guard guard(s.mutex);
     return s.hook;
 }
@@ -117,7 +117,7 @@ std::set<std::string> readProbeChannels() {
     return channels;
 }
 
-void appendLine(State& s, const std::string& line) {
+void appendLine(LogState& s, const std::string& line) {
     if (!s.fileResolved) {
         s.file = resolveFile();
         s.fileResolved = true;
@@ -129,7 +129,7 @@ void appendLine(State& s, const std::string& line) {
 }  // namespace
 
 void DebugLog::setOnLine(Hook hook) {
-    State& s = state();
+    LogState& s = logState();
     std::lock_guard guard(s.mutex);
     if (hook) {
         s.hook = std::make_shared<const Hook>(std::move(hook));
@@ -141,11 +141,11 @@ void DebugLog::setOnLine(Hook hook) {
 }
 
 bool DebugLog::hasOnLine() {
-    return state().hookSet.load(std::memory_order_acquire);
+    return logState().hookSet.load(std::memory_order_acquire);
 }
 
 bool DebugLog::writesFile() {
-    State& s = state();
+    LogState& s = logState();
     int decided = s.writesFile.load(std::memory_order_acquire);
     if (decided >= 0) return decided == 1;
     std::lock_guard guard(s.mutex);
@@ -164,7 +164,7 @@ bool DebugLog::writesFile() {
 }
 
 const std::set<std::string>& DebugLog::probeChannels() {
-    State& s = state();
+    LogState& s = logState();
     if (!s.probesReady.load(std::memory_order_acquire)) {
         std::lock_guard guard(s.mutex);
         if (!s.probesReady.load()) {
@@ -201,7 +201,7 @@ std::filesystem::path DebugLog::previousLogFile() {
 
 void DebugLog::submit(platform::Date at, std::string message, bool hook, bool file) {
     queue().async([at, message = std::move(message), hook, file] {
-        State& s = state();
+        LogState& s = logState();
         if (!s.tzOffset) s.tzOffset = currentOffset();
         std::string line = "[" + stamp(at, *s.tzOffset) + "] " + message + "\n";
         if (hook) {

@@ -6,16 +6,16 @@ namespace kestramond {
 
 namespace {
 
-struct State {
+struct SignpostState {
     Signposts::Recorder recorder;
     std::optional<std::uint64_t> sessionID;
     std::uint64_t nextID = 1;
 };
 
-State& state() {
-    static State* s = [] {
-        auto* made = new State;  // leaked with the process, like the system's log handle
-        platform::ResetHooks::add("Signposts", [made] { *made = State{}; });
+SignpostState& signpostState() {
+    static SignpostState* s = [] {
+        auto* made = new SignpostState;  // leaked with the process, like the system's log handle
+        platform::ResetHooks::add("Signposts", [made] { *made = SignpostState{}; });
         return made;
     }();
     return *s;
@@ -24,29 +24,29 @@ State& state() {
 }  // namespace
 
 void Signposts::setRecorder(Recorder recorder) {
-    state().recorder = std::move(recorder);
+    signpostState().recorder = std::move(recorder);
 }
 
 bool Signposts::isEnabled() {
-    return static_cast<bool>(state().recorder);
+    return static_cast<bool>(signpostState().recorder);
 }
 
 void Signposts::beginSession(std::string_view label) {
-    State& s = state();
+    SignpostState& s = signpostState();
     if (!s.recorder) return;
     s.sessionID = s.nextID++;
     s.recorder(Event{Event::Kind::begin, *s.sessionID, std::string(kInterval), std::string(label)});
 }
 
 void Signposts::endSession() {
-    State& s = state();
+    SignpostState& s = signpostState();
     if (!s.recorder || !s.sessionID) return;
     s.recorder(Event{Event::Kind::end, *s.sessionID, std::string(kInterval), {}});
     s.sessionID.reset();
 }
 
 std::optional<std::uint64_t> Signposts::sessionID() {
-    return state().sessionID;
+    return signpostState().sessionID;
 }
 
 }  // namespace kestramond

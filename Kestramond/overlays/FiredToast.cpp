@@ -9,17 +9,17 @@ namespace kestramond {
 
 namespace {
 
-struct State {
+struct ToastState {
     std::optional<std::string> capsuleText;
     double refusalUntil = 0;
     std::vector<FiredToast::Info> shown;
     std::vector<FiredToast::Presented> presented;
 };
 
-State& state() {
-    static State* s = [] {
-        auto* made = new State;  // kept for the life of the process
-        platform::ResetHooks::add("FiredToast", [made] { *made = State{}; });
+ToastState& toastState() {
+    static ToastState* s = [] {
+        auto* made = new ToastState;  // kept for the life of the process
+        platform::ResetHooks::add("FiredToast", [made] { *made = ToastState{}; });
         return made;
     }();
     return *s;
@@ -30,38 +30,38 @@ State& state() {
 void FiredToast::prewarm() { StandInCalls::record("FiredToast.prewarm"); }
 
 void FiredToast::showInfo(const std::string& text, double hold, bool atPointer) {
-    State& s = state();
+    ToastState& s = toastState();
     s.capsuleText = text;
     s.refusalUntil = platform::Clock::shared().uptime() + hold;
     s.shown.push_back(Info{text, hold, atPointer});
 }
 
 void FiredToast::present(const InfoCapsuleView& view, double hold, Placement placement) {
-    state().presented.push_back(Presented{view, hold, placement});
+    toastState().presented.push_back(Presented{view, hold, placement});
 }
 
 std::vector<FiredToast::Presented> FiredToast::presented() {
-    return state().presented;
+    return toastState().presented;
 }
 
 void FiredToast::setCapsuleText(std::optional<std::string> text) {
-    state().capsuleText = std::move(text);
+    toastState().capsuleText = std::move(text);
 }
 
 void FiredToast::setRefusalUntil(double uptime) {
-    state().refusalUntil = uptime;
+    toastState().refusalUntil = uptime;
 }
 
 std::optional<std::string> FiredToast::capsuleText() {
-    return state().capsuleText;
+    return toastState().capsuleText;
 }
 
 double FiredToast::refusalUntil() {
-    return state().refusalUntil;
+    return toastState().refusalUntil;
 }
 
 std::vector<FiredToast::Info> FiredToast::shownInfos() {
-    return state().shown;
+    return toastState().shown;
 }
 
 }  // namespace kestramond

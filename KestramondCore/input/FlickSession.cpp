@@ -4,13 +4,6 @@
 
 namespace kestramond {
 
-namespace {
-
-double dot(platform::Point a, platform::Point b) {
-    return a.x * b.x + a.y * b.y;
-}
-
-}  // namespace
 
 bool FlickSession::firstLookIsACrossing(bool openedByFlick, bool firstLook, platform::Point hand,
                                         double arcR, platform::Point flick,

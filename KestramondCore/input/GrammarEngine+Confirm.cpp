@@ -10,9 +10,6 @@ namespace {
 
 using Point = platform::Point;
 
-double dot(Point a, Point b) {
-    return a.x * b.x + a.y * b.y;
-}
 
 // The smoothstep of t over the emergence ramp.
 double rampEase(double t) {

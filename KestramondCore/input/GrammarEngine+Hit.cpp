@@ -15,9 +15,6 @@ using Point = platform::Point;
 constexpr double kDegPerRad = 180 / M_PI;
 constexpr double kRadPerDeg = M_PI / 180;
 
-double dot(Point a, Point b) {
-    return a.x * b.x + a.y * b.y;
-}
 double length2(Point p) {
     return dot(p, p);
 }

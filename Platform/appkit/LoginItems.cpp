@@ -34,14 +34,14 @@ std::string_view trimmed(std::string_view s) {
     return s;
 }
 
-struct Entry {
+struct AutostartEntry {
     std::optional<std::string> exec;
     bool switchedOff = false;
 };
 
 // The keys of the main group that tell whether the entry starts this program.
-Entry parse(std::string_view bytes) {
-    Entry entry;
+AutostartEntry parse(std::string_view bytes) {
+    AutostartEntry entry;
     bool inGroup = false;
     while (!bytes.empty()) {
         auto end = bytes.find('\n');
@@ -98,7 +98,7 @@ LoginItems::Status LoginItems::status() const {
     auto contents = Files::read(entryPath());
     if (!contents) return contents.error == ENOENT ? Status::notRegistered : Status::notFound;
     if (executable_.empty()) return Status::notFound;
-    Entry entry = parse(contents.bytes);
+    AutostartEntry entry = parse(contents.bytes);
     if (entry.exec != execValue(executable_)) return Status::notFound;
     return entry.switchedOff ? Status::requiresApproval : Status::enabled;
 }

@@ -28,4 +28,8 @@ struct Point {
     constexpr bool operator==(const Point&) const = default;
 };
 
+constexpr double dot(Point a, Point b) {
+    return a.x * b.x + a.y * b.y;
+}
+
 }  // namespace platform

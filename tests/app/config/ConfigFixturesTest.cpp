@@ -10,6 +10,7 @@
 #include "Kestramond/config/LegacyKeys.h"
 #include "Kestramond/config/RadialConfig.h"
 #include "KestramondCore/model/LayersCensus.h"
+#include "tests/app/config/PillLabels.h"
 
 namespace kestramond {
 namespace {
@@ -69,12 +70,6 @@ TEST(ConfigFixtures, CurrentFileIsRepairedAndSettles) {
     EXPECT_EQ(again.notes, (std::vector<std::string>{
                                "com.apple.Safari@github.com: not a menu key — kept as it is, "
                                "never opened"}));
-}
-
-std::vector<std::string> labels(const std::vector<SliceConfig>& pills) {
-    std::vector<std::string> out;
-    for (const auto& p : pills) out.push_back(p.label);
-    return out;
 }
 
 TEST(ConfigFixtures, LegacyFileMovesIntoLayers) {

@@ -4,6 +4,7 @@
 
 #include "Kestramond/config/RadialConfig.h"
 #include "KestramondCore/model/MenuStoreKey.h"
+#include "tests/app/config/PillLabels.h"
 
 namespace kestramond {
 namespace {
@@ -13,12 +14,6 @@ SliceConfig named(const std::string& label) {
     p.label = label;
     p.actionType = "url";
     return p;
-}
-
-std::vector<std::string> labels(const std::vector<SliceConfig>& pills) {
-    std::vector<std::string> out;
-    for (const auto& p : pills) out.push_back(p.label);
-    return out;
 }
 
 // A configuration holding the fixed menus, one context menu and two site lists, each layer's

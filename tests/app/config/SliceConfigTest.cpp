@@ -10,7 +10,7 @@
 namespace kestramond {
 namespace {
 
-SliceConfig pill(const std::string& json) {
+SliceConfig decodedPill(const std::string& json) {
     return SliceConfig::decode(json);
 }
 
@@ -20,7 +20,7 @@ platform::Json encoded(const SliceConfig& p) {
 
 TEST(SliceConfig, SmallestPillTakesEveryDefault) {
     const char* json = R"({"label": "", "icon": "", "hotkey": ""})";
-    SliceConfig a = pill(json), b = pill(json);
+    SliceConfig a = decodedPill(json), b = decodedPill(json);
     EXPECT_NE(a.id, b.id);
     EXPECT_FALSE(a.name || a.actionType || a.bundleId || a.script || a.children || a.tint ||
                  a.slot || a.faceSize || a.notionOpenIn || a.steps || a.thenSteps ||
@@ -75,7 +75,7 @@ TEST(SliceConfig, DecodingFailuresNameTheirPath) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         try {
-            pill(c.json);
+            decodedPill(c.json);
             ADD_FAILURE() << "decoded";
         } catch (const platform::DecodingError& e) {
             EXPECT_EQ(e.codingPath(), c.path);
@@ -95,7 +95,7 @@ TEST(SliceConfig, BlackOrBlankTintMeansNone) {
     };
     for (const auto& c : cases) {
         platform::Json json{{"label", ""}, {"icon", ""}, {"hotkey", ""}, {"tint", c.tint}};
-        SliceConfig p = pill(json.dump());
+        SliceConfig p = decodedPill(json.dump());
         // A kept tint is the stored text, not its normalised form.
         auto expected = c.kept ? std::optional<std::string>(c.tint) : std::nullopt;
         EXPECT_EQ(p.tint, expected) << "'" << c.tint << "'";
@@ -118,7 +118,7 @@ TEST(SliceConfig, FoldersStoredBeforeOpenAsReadTheStripFlag) {
     };
     for (const auto& c : cases) {
         SliceConfig p =
-            pill(std::string(R"({"label": "", "icon": "", "hotkey": "", )") + c.extra + "}");
+            decodedPill(std::string(R"({"label": "", "icon": "", "hotkey": "", )") + c.extra + "}");
         EXPECT_EQ(p.openAs, c.expected) << c.name;
         platform::Json out = encoded(p);
         EXPECT_FALSE(out.contains("opensAsStrip")) << c.name;
@@ -130,7 +130,7 @@ class SliceConfigLogTest : public platform::testing::PlatformFixture {};
 
 TEST_F(SliceConfigLogTest, OldMacroPillsBecomeAnActionWithFollowingSteps) {
     testing::LogCapture log;
-    SliceConfig p = pill(R"({"label": "Deploy", "icon": "", "hotkey": "", "actionType": "sequence",
+    SliceConfig p = decodedPill(R"({"label": "Deploy", "icon": "", "hotkey": "", "actionType": "sequence",
         "bundleId": "com.keep", "steps": [{"kind": "key", "value": "cmd+s"},
         {"kind": "text", "value": "hello", "condition": "front:com.x"},
         {"kind": "Wait", "value": "1"}, {"kind": "wait", "value": "500"}]})");
@@ -208,19 +208,19 @@ TEST(SliceConfig, MacroAdoptionEdgeCases) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        c.check(pill(c.json));
+        c.check(decodedPill(c.json));
     }
 }
 
 TEST(SliceConfig, AlternativeBoxKeepsWhatWasStored) {
-    SliceConfig p = pill(R"({"label": "m", "icon": "", "hotkey": "",
+    SliceConfig p = decodedPill(R"({"label": "m", "icon": "", "hotkey": "",
         "altAction": [{"label": "a1", "icon": "", "hotkey": ""},
                       {"label": "a2", "icon": "", "hotkey": ""}]})");
     EXPECT_EQ(p.altAction()->label, "a1");
     EXPECT_EQ(encoded(p)["altAction"].size(), 2u);
 
     // Writing through any of the views leaves a box of one; clearing removes it.
-    p.setAltItem(pill(R"({"label": "b", "icon": "", "hotkey": ""})"));
+    p.setAltItem(decodedPill(R"({"label": "b", "icon": "", "hotkey": ""})"));
     EXPECT_EQ(encoded(p)["altAction"].size(), 1u);
     EXPECT_EQ(p.faceAlt()->label, "b");
     p.setFaceAlt(std::nullopt);
@@ -242,11 +242,11 @@ TEST(SliceConfig, ChildrenViewsKeepAbsentApartFromEmpty) {
 }
 
 TEST(SliceConfig, RoundTripKeepsUnknownKindsAndDropsMemoryFlags) {
-    SliceConfig p = pill(R"({"label": "x", "icon": "", "hotkey": "", "actionType": "teleport",
+    SliceConfig p = decodedPill(R"({"label": "x", "icon": "", "hotkey": "", "actionType": "teleport",
                              "slot": 3, "undoSeconds": 1.5, "faceSize": "big"})");
     p.isFabricated = true;
     p.isAddSeat = true;
-    SliceConfig back = pill(p.encode());
+    SliceConfig back = decodedPill(p.encode());
     EXPECT_EQ(back.actionType, std::optional<std::string>("teleport"));
     EXPECT_FALSE(back.isFabricated || back.isAddSeat);
     back.isFabricated = back.isAddSeat = true;
@@ -255,11 +255,11 @@ TEST(SliceConfig, RoundTripKeepsUnknownKindsAndDropsMemoryFlags) {
 }
 
 TEST(SliceConfig, SeatsOutsideTheIndexRangeSaturate) {
-    EXPECT_EQ(pill(R"({"label": "", "icon": "", "hotkey": "", "slot": 9000000000})").slot,
+    EXPECT_EQ(decodedPill(R"({"label": "", "icon": "", "hotkey": "", "slot": 9000000000})").slot,
               std::numeric_limits<int>::max());
-    EXPECT_EQ(pill(R"({"label": "", "icon": "", "hotkey": "", "slot": -9000000000})").slot,
+    EXPECT_EQ(decodedPill(R"({"label": "", "icon": "", "hotkey": "", "slot": -9000000000})").slot,
               std::numeric_limits<int>::min());
-    EXPECT_THROW(pill(R"({"label": "", "icon": "", "hotkey": "", "slot": 1.5})"),
+    EXPECT_THROW(decodedPill(R"({"label": "", "icon": "", "hotkey": "", "slot": 1.5})"),
                  platform::DecodingError);
 }
 
@@ -267,8 +267,8 @@ TEST(SliceConfig, EqualityComparesStepAndPlacementIds) {
     const char* json =
         R"({"label": "", "icon": "", "hotkey": "", "id": "5F0B3A2E-1111-4C7A-9E21-000000000001",
         "placements": [{"region": "left-half", "kind": "app", "value": "a"}]})";
-    EXPECT_NE(pill(json), pill(json));
-    SliceConfig p = pill(json), copy = p;
+    EXPECT_NE(decodedPill(json), decodedPill(json));
+    SliceConfig p = decodedPill(json), copy = p;
     EXPECT_EQ(p, copy);
     copy.isFabricated = true;
     EXPECT_NE(p, copy);

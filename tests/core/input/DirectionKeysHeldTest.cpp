@@ -3,15 +3,17 @@
 #include <limits>
 
 #include "KestramondCore/input/DirectionKeys.h"
+#include "tests/core/input/KeyCodes.h"
 
 namespace kestramond {
 namespace {
+
+using namespace testkeys;
 
 using Lane = TriggerStep::Lane;
 using Press = DirectionKeys::PressMeaning;
 using Lift = DirectionKeys::LiftMeaning;
 
-constexpr std::uint16_t kW = 13, kD = 2;
 
 TEST(DirectionKeysHand, PressAndLift) {
     DirectionKeys::Hand hand;

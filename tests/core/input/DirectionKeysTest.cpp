@@ -1,9 +1,12 @@
 #include "KestramondCore/input/DirectionKeys.h"
+#include "tests/core/input/KeyCodes.h"
 
 #include <gtest/gtest.h>
 
 namespace kestramond {
 namespace {
+
+using namespace testkeys;
 
 using Dir = DirectionKeys::Dir;
 using Cluster = DirectionKeys::Cluster;
@@ -12,7 +15,6 @@ using Verdict = Layout::Verdict;
 using Slots = DirectionKeys::Slots;
 using Keys = std::vector<std::optional<std::uint16_t>>;
 
-constexpr std::uint16_t kW = 13, kA = 0, kS = 1, kD = 2;
 constexpr std::uint16_t kUp = 126, kLeft = 123, kDown = 125, kRight = 124;
 constexpr std::uint16_t kBracket = 33, kBackslash = 42;
 constexpr auto none = std::nullopt;

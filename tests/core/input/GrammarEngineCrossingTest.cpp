@@ -1,4 +1,5 @@
 #include "KestramondCore/input/GrammarEngine.h"
+#include "tests/core/input/Polar.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +8,10 @@
 namespace kestramond {
 namespace {
 
+using testpolar::at;
+
 using Point = platform::Point;
 
-Point at(double deg, double r) {
-    double rad = deg * M_PI / 180;
-    return {r * std::cos(rad), r * std::sin(rad)};
-}
 
 // A pointer step from `prev` to `curr` (offsets from the ring centre) with the hand's direction.
 struct StepCase {

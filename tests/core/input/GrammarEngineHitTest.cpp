@@ -1,4 +1,5 @@
 #include "KestramondCore/input/GrammarEngine.h"
+#include "tests/core/input/Polar.h"
 
 #include <gtest/gtest.h>
 
@@ -8,14 +9,12 @@
 namespace kestramond {
 namespace {
 
+using testpolar::at;
+
 using Point = platform::Point;
 using Slots = std::optional<std::vector<int>>;
 
 // The offset `r` points from the centre at ring angle `deg` (y down).
-Point at(double deg, double r) {
-    double rad = deg * M_PI / 180;
-    return {r * std::cos(rad), r * std::sin(rad)};
-}
 
 TEST(GrammarEngineHit, RootWedge) {
     struct Case {

@@ -1,9 +1,12 @@
 #include "KestramondCore/input/RingKeys.h"
+#include "tests/core/input/KeyCodes.h"
 
 #include <gtest/gtest.h>
 
 namespace kestramond {
 namespace {
+
+using namespace testkeys;
 
 using Lane = TriggerStep::Lane;
 using Kind = RingKeys::Kind;
@@ -13,7 +16,6 @@ using Situation = RingKeys::Situation;
 using Recordable = RingKeys::Recordable;
 using LayerKeys = RingKeys::LayerKeys;
 
-constexpr std::uint16_t kUp = 126, kLeft = 123, kW = 13, kA = 0;
 constexpr std::uint16_t k1 = 18, k2 = 19, k3 = 20, kReturn = 36;
 constexpr std::uint16_t kKeypad1 = 83, kKeypad3 = 85, kKeypadEnter = 76;
 

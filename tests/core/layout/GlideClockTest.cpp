@@ -13,8 +13,8 @@ namespace {
 
 using platform::Date;
 using platform::Point;
-using Phase = GlideClock::Phase;
-using Target = FolderSpring::Target;
+using GlidePhase = GlideClock::Phase;
+using SpringTarget = FolderSpring::Target;
 
 const Date kFired{1000};
 
@@ -38,9 +38,9 @@ TEST(GlideClock, SepticGlideMovesAt480PointsPerSecondWithinBounds) {
 
 TEST(GlideClock, PhasesOfAGlide) {
     const GlideClock g(kFired, 120, 0.1, 0.6, 0, GlideClock::Curve::septic);
-    EXPECT_EQ(g.phase(kFired.adding(-0.01)), Phase::preroll());
-    EXPECT_EQ(g.phase(kFired.adding(0.125)), Phase::flying(0.5));
-    EXPECT_EQ(g.phase(kFired.adding(0.25)), Phase::landed());
+    EXPECT_EQ(g.phase(kFired.adding(-0.01)), GlidePhase::preroll());
+    EXPECT_EQ(g.phase(kFired.adding(0.125)), GlidePhase::flying(0.5));
+    EXPECT_EQ(g.phase(kFired.adding(0.25)), GlidePhase::landed());
     EXPECT_EQ(g.fraction(kFired.adding(-1)), 0);
     EXPECT_EQ(g.fraction(kFired.adding(0.125)), 0.5);
     EXPECT_EQ(g.fraction(kFired.adding(1)), 1);
@@ -49,14 +49,14 @@ TEST(GlideClock, PhasesOfAGlide) {
 
     const GlideClock f(kFired, 0, 0, 0, 0.06, GlideClock::Curve::folderOpen);
     // The folder curve overshoots; a glide clamps it to the landing point.
-    const Phase early = f.phase(kFired.adding(0.1));
-    EXPECT_EQ(early.kind, Phase::Kind::flying);
+    const GlidePhase early = f.phase(kFired.adding(0.1));
+    EXPECT_EQ(early.kind, GlidePhase::Kind::flying);
     EXPECT_NEAR(early.eased, FolderClose::openReach(0.1), 1e-9);
     EXPECT_EQ(f.phase(kFired.adding(FolderClose::duration() - 0.001)).eased, 1);
 
     // A glide with no time to move has landed the moment it starts.
     const GlideClock instant(kFired, 0, 0, 0, 0, GlideClock::Curve::septic);
-    EXPECT_EQ(instant.phase(kFired), Phase::landed());
+    EXPECT_EQ(instant.phase(kFired), GlidePhase::landed());
 }
 
 TEST(GlideClock, SepticEaseIsSymmetric) {
@@ -113,14 +113,14 @@ TEST(HandSettle, StillOrPatient) {
 }
 
 TEST(FolderSpring, ArmKeepsItsDwellOnTheSameTarget) {
-    const FolderSpring::Arm arm{Target::folder(3), 2.0};
-    EXPECT_EQ(FolderSpring::step(arm, Target::folder(3), 2.5), arm);
-    EXPECT_EQ(FolderSpring::step(arm, Target::folder(4), 2.5),
-              (FolderSpring::Arm{Target::folder(4), 2.5}));
-    EXPECT_EQ(FolderSpring::step(arm, Target::hub(), 2.5), (FolderSpring::Arm{Target::hub(), 2.5}));
+    const FolderSpring::Arm arm{SpringTarget::folder(3), 2.0};
+    EXPECT_EQ(FolderSpring::step(arm, SpringTarget::folder(3), 2.5), arm);
+    EXPECT_EQ(FolderSpring::step(arm, SpringTarget::folder(4), 2.5),
+              (FolderSpring::Arm{SpringTarget::folder(4), 2.5}));
+    EXPECT_EQ(FolderSpring::step(arm, SpringTarget::hub(), 2.5), (FolderSpring::Arm{SpringTarget::hub(), 2.5}));
     EXPECT_EQ(FolderSpring::step(arm, std::nullopt, 2.5), std::nullopt);
-    EXPECT_EQ(FolderSpring::step(std::nullopt, Target::hub(), 1),
-              (FolderSpring::Arm{Target::hub(), 1}));
+    EXPECT_EQ(FolderSpring::step(std::nullopt, SpringTarget::hub(), 1),
+              (FolderSpring::Arm{SpringTarget::hub(), 1}));
     EXPECT_NEAR(FolderSpring::progress(arm, 2.3), 0.5, 1e-12);
     EXPECT_EQ(FolderSpring::progress(arm, 1.0), 0);
     EXPECT_EQ(FolderSpring::progress(arm, 2.7), 1);
@@ -132,21 +132,21 @@ TEST(FolderSpring, HubTargetsAndTheGate) {
     EXPECT_EQ(FolderSpring::hubHeld({10, 0}, true, hubs), 0);  // on the edge counts
     EXPECT_EQ(FolderSpring::hubHeld({50, 0}, true, hubs), std::nullopt);
     EXPECT_EQ(FolderSpring::hubHeld({0, 0}, false, hubs), std::nullopt);
-    EXPECT_EQ(FolderSpring::hubTarget({90, 0}, true, hubs), Target::hub());
+    EXPECT_EQ(FolderSpring::hubTarget({90, 0}, true, hubs), SpringTarget::hub());
     EXPECT_EQ(FolderSpring::hubTarget({90, 0}, false, hubs), std::nullopt);
 
     using Gate = FolderSpring::Gate;
-    EXPECT_EQ(FolderSpring::gate(Target::folder(2), Target::folder(2)),
-              (Gate{std::nullopt, Target::folder(2)}));
-    EXPECT_EQ(FolderSpring::gate(std::nullopt, Target::folder(2)), (Gate{}));
-    EXPECT_EQ(FolderSpring::gate(Target::hub(), Target::folder(2)),
-              (Gate{Target::hub(), std::nullopt}));
-    EXPECT_EQ(FolderSpring::gate(Target::folder(1), std::nullopt),
-              (Gate{Target::folder(1), std::nullopt}));
+    EXPECT_EQ(FolderSpring::gate(SpringTarget::folder(2), SpringTarget::folder(2)),
+              (Gate{std::nullopt, SpringTarget::folder(2)}));
+    EXPECT_EQ(FolderSpring::gate(std::nullopt, SpringTarget::folder(2)), (Gate{}));
+    EXPECT_EQ(FolderSpring::gate(SpringTarget::hub(), SpringTarget::folder(2)),
+              (Gate{SpringTarget::hub(), std::nullopt}));
+    EXPECT_EQ(FolderSpring::gate(SpringTarget::folder(1), std::nullopt),
+              (Gate{SpringTarget::folder(1), std::nullopt}));
 
-    EXPECT_EQ(FolderSpring::outcome(Target::hub(), false), FolderSpring::Outcome::open);
-    EXPECT_EQ(FolderSpring::outcome(Target::folder(0), false), FolderSpring::Outcome::refuse);
-    EXPECT_EQ(FolderSpring::outcome(Target::folder(0), true), FolderSpring::Outcome::open);
+    EXPECT_EQ(FolderSpring::outcome(SpringTarget::hub(), false), FolderSpring::Outcome::open);
+    EXPECT_EQ(FolderSpring::outcome(SpringTarget::folder(0), false), FolderSpring::Outcome::refuse);
+    EXPECT_EQ(FolderSpring::outcome(SpringTarget::folder(0), true), FolderSpring::Outcome::open);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ TEST(LayersCensus, EqualWhenTheSameIdsOccurTheSameNumberOfTimes) {
 }
 
 // Short ids for readable JSON; the census upper-cases whatever string it finds.
-Json pill(const char* id) {
+Json pillJson(const char* id) {
     return Json{{"id", id}, {"label", ""}};
 }
 
@@ -44,33 +44,33 @@ TEST(RawLayersCensus, CountsEveryDepthOfTheOldFile) {
     const Case cases[] = {
         {"empty file", Json::object(), 0, {}},
         {"top-level slices: a lower-case id, an id-less folder with an id-less child",
-         {{"slices", Json::array({pill("ab-1"), folder})}},
+         {{"slices", Json::array({pillJson("ab-1"), folder})}},
          3,
          {"AB-1"}},
         {"a present empty layers list hides the top-level slices",
-         {{"layers", Json::array()}, {"slices", Json::array({pill("x")})}},
+         {{"layers", Json::array()}, {"slices", Json::array({pillJson("x")})}},
          0,
          {}},
         {"layers that are not objects add nothing",
-         {{"layers", Json::array({3, Json{{"slices", Json::array({pill("l")})}}})}},
+         {{"layers", Json::array({3, Json{{"slices", Json::array({pillJson("l")})}}})}},
          1,
          {"L"}},
         {"an alternative stored as one object",
-         {{"slices", Json::array({Json{{"id", "p"}, {"altAction", pill("q")}}})}},
+         {{"slices", Json::array({Json{{"id", "p"}, {"altAction", pillJson("q")}}})}},
          2,
          {"P", "Q"}},
         {"an alternative stored as a list, children first",
          {{"slices", Json::array({Json{{"id", "p"},
-                                       {"altAction", Json::array({pill("q"), pill("r")})},
-                                       {"children", Json::array({pill("c")})}}})}},
+                                       {"altAction", Json::array({pillJson("q"), pillJson("r")})},
+                                       {"children", Json::array({pillJson("c")})}}})}},
          4,
          {"P", "C", "Q", "R"}},
         {"a numeric id counts the pill but no id", {{"slices", Json::array({numericId})}}, 1, {}},
         {"non-object elements are skipped", {{"slices", Json::array({1, "x", nullptr})}}, 0, {}},
         {"context pills by key ascending, then switcher, then deck",
-         {{"contextualSlices", {{"z", Json::array({pill("z")})}, {"a", Json::array({pill("a")})}}},
-          {"switcherSlices", Json::array({pill("s")})},
-          {"controlDeckSlices", Json::array({pill("d")})}},
+         {{"contextualSlices", {{"z", Json::array({pillJson("z")})}, {"a", Json::array({pillJson("a")})}}},
+          {"switcherSlices", Json::array({pillJson("s")})},
+          {"controlDeckSlices", Json::array({pillJson("d")})}},
          4,
          {"A", "Z", "S", "D"}},
     };
@@ -93,7 +93,7 @@ Json migratedWith(const char* key, std::vector<Json> layers, Json sites = Json::
 }
 
 TEST(RawLayersCensus, MintedFirstLayersAreLeftOut) {
-    Json minted = Json::array({pill("new")});
+    Json minted = Json::array({pillJson("new")});
     struct Case {
         const char* name;
         Json legacy;
@@ -106,7 +106,7 @@ TEST(RawLayersCensus, MintedFirstLayersAreLeftOut) {
          "apps",
          1},
         {"a switcher with pills counts it",
-         {{"switcherSlices", Json::array({pill("new")})}},
+         {{"switcherSlices", Json::array({pillJson("new")})}},
          "apps",
          2},
         {"a present empty deck counts the deck's first layer",
@@ -118,12 +118,12 @@ TEST(RawLayersCensus, MintedFirstLayersAreLeftOut) {
     };
     for (const auto& c : cases) {
         auto census = RawLayersCensus::count(
-            c.legacy, migratedWith(c.menu, {minted, Json::array({pill("k")})}));
+            c.legacy, migratedWith(c.menu, {minted, Json::array({pillJson("k")})}));
         EXPECT_EQ(census.pillsOut, c.pillsOut) << c.name;
     }
     // Site lists count on the migrated side.
     auto sites = RawLayersCensus::count(
-        Json::object(), migratedWith("universal", {}, {{"b@x.org", Json::array({pill("s")})}}));
+        Json::object(), migratedWith("universal", {}, {{"b@x.org", Json::array({pillJson("s")})}}));
     EXPECT_EQ(sites.idsOut, Texts{"S"});
 }
 
@@ -138,62 +138,62 @@ TEST(RawLayersCensus, Verdicts) {
     Json idless = Json{{"label", "no id"}};
     const Case cases[] = {
         {"same ids in another order",
-         {pill("a"), pill("b")},
-         {pill("b"), pill("a")},
+         {pillJson("a"), pillJson("b")},
+         {pillJson("b"), pillJson("a")},
          {},
          {},
          {},
          {},
          true},
         {"twice before and after: reported only",
-         {pill("a"), pill("a")},
-         {pill("a"), pill("a")},
+         {pillJson("a"), pillJson("a")},
+         {pillJson("a"), pillJson("a")},
          {},
          {},
          {},
          {"A"},
          true},
         {"once before, twice after",
-         {pill("a"), pill("b")},
-         {pill("a"), pill("a"), pill("b")},
+         {pillJson("a"), pillJson("b")},
+         {pillJson("a"), pillJson("a"), pillJson("b")},
          {},
          {"A"},
          {},
          {},
          false},
         {"lost in the move",
-         {pill("a"), pill("b")},
-         {pill("b"), pill("c")},
+         {pillJson("a"), pillJson("b")},
+         {pillJson("b"), pillJson("c")},
          {"A"},
          {},
          {"C"},
          {},
          false},
         {"an unknown id without id-less pills",
-         {pill("a")},
-         {pill("b")},
+         {pillJson("a")},
+         {pillJson("b")},
          {"A"},
          {},
          {"B"},
          {},
          false},
         {"an unknown id is fine when the old file had id-less pills",
-         {pill("a"), idless},
-         {pill("a"), pill("fresh")},
+         {pillJson("a"), idless},
+         {pillJson("a"), pillJson("fresh")},
          {},
          {},
          {"FRESH"},
          {},
          true},
         {"id-less pills still need equal counts",
-         {pill("a"), idless},
-         {pill("a")},
+         {pillJson("a"), idless},
+         {pillJson("a")},
          {},
          {},
          {},
          {},
          false},
-        {"case does not matter", {pill("ab")}, {pill("AB")}, {}, {}, {}, {}, true},
+        {"case does not matter", {pillJson("ab")}, {pillJson("AB")}, {}, {}, {}, {}, true},
     };
     for (const auto& c : cases) {
         Json legacy = {{"slices", Json(c.oldPills)}};
