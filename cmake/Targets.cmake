@@ -3,6 +3,13 @@
 function(kestramond_target_options target)
     target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}")
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+    # GCC 12 at -O2 reports inlined std::string and std::optional copies as out of bounds,
+    # overflowing or uninitialised (known false positives); the test build keeps these warnings.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13
+       AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+        target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow
+                               -Wno-maybe-uninitialized)
+    endif()
     if(KESTRAMOND_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
     endif()
