@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,13 @@ public:
     bool reduceTransparency = false;
     // Changes both settings and posts the workspace's display-options notice.
     void setAccessibilityDisplayOptions(bool motion, bool transparency);
+
+    // ---- Opening URLs and apps ----
+    // Opening a URL fails with this error (reported to the completion; nothing is opened).
+    std::optional<std::string> openURLError;
+    // Apps (by bundle identifier) that stay behind when asked to come to the front; a test
+    // brings them forward itself with `activate`.
+    std::set<std::string> ignoresActivation;
 
     Journal& journal() { return journal_; }
     const Journal& journal() const { return journal_; }
