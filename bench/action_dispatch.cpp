@@ -6,8 +6,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 
 #include "Kestramond/StandInCalls.h"
 #include "Kestramond/menu/RadialMenuController.h"
@@ -22,27 +20,7 @@
 #include "Platform/sim/SimAx.h"
 #include "Platform/sim/SimBackends.h"
 
-// Counting allocations means replacing the global operator new with one over malloc; GCC then
-// takes the matching free in operator delete for a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "bench/AllocationCount.h"
 
 namespace {
 
