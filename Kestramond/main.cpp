@@ -13,6 +13,10 @@
 #include "Platform/runtime/Clock.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/SimAppKit.h"
+#include "Platform/sim/SimAppleScript.h"
+#include "Platform/sim/SimAx.h"
+#include "Platform/sim/SimBackends.h"
+#include "Platform/sim/ToolRouter.h"
 #include "Platform/sim/SimStatusBar.h"
 #include "Platform/sim/SimUpdater.h"
 #include "Platform/sim/SimHid.h"
@@ -40,6 +44,11 @@ int main(int argc, char** argv) {
     (new platform::sim::SimUpdateFramework)->install();
     auto* keyboards = new platform::sim::SimHid(desktop);
     keyboards->install();
+    (new platform::sim::SimAx(desktop))->install();
+    (new platform::sim::SimAppleScript(desktop))->install();
+    // The macOS tools are answered by the simulated desktop; a user's own script really runs.
+    platform::Process::install(new platform::sim::ToolRouter(
+        *new platform::sim::SimProcess(desktop), platform::SpawnProcess::shared()));
 
     // The query runs before the guard, so it leaves a running instance alone.
     if (auto bundleId = LaunchOptions::valueAfter(arguments, "--dump-menuscan")) {

@@ -1,8 +1,10 @@
 #pragma once
 
-// Stand-in for the pill library until it is built: its drafts, newest first, kept in memory
-// (nothing is written to drafts.json); each addition recorded ("PillLibrary.addDraft <title>").
+// Stand-in for the pill library until it is built: its drafts, newest first, and the fire counts
+// by pill id, kept in memory (nothing is written to drafts.json or pill-usage.json); each
+// addition and fire recorded ("PillLibrary.addDraft <title>", "PillLibrary.noteFired <label>").
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,7 +25,10 @@ public:
     static PillLibrary& shared() {
         static PillLibrary& instance = *[] {
             auto* made = new PillLibrary;
-            platform::ResetHooks::add("PillLibrary", [made] { made->drafts_.clear(); });
+            platform::ResetHooks::add("PillLibrary", [made] {
+                made->drafts_.clear();
+                made->fireCounts_.clear();
+            });
             return made;
         }();
         return instance;
@@ -35,8 +40,19 @@ public:
     }
     const std::vector<Draft>& drafts() const { return drafts_; }
 
+    // Counts one fire of the pill, by its id.
+    void noteFired(const SliceConfig& pill) {
+        StandInCalls::record("PillLibrary.noteFired " + pill.label);
+        ++fireCounts_[pill.id];
+    }
+    int fireCount(const platform::Uuid& id) const {
+        auto it = fireCounts_.find(id);
+        return it == fireCounts_.end() ? 0 : it->second;
+    }
+
 private:
     std::vector<Draft> drafts_;
+    std::map<platform::Uuid, int> fireCounts_;
 };
 
 }  // namespace kestramond

@@ -19,6 +19,13 @@ public:
     bool openURL(const std::string&) override { return false; }
     void activateFileViewerSelecting(const std::vector<std::filesystem::path>&) override {}
     NotificationCenter& notificationCenter() override { return center_; }
+    void open(const std::string&, bool, OpenCompletion completion) override {
+        if (completion) completion(std::string("no desktop to open it on"));
+    }
+    std::optional<std::string> urlForApplication(const std::string&) const override {
+        return std::nullopt;
+    }
+    bool openApplication(const std::string&) override { return false; }
 
 private:
     NotificationCenter center_;

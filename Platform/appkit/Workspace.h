@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,6 +77,19 @@ public:
 
     // The user's accessibility display option "Reduce transparency" (off without a desktop).
     virtual bool reduceTransparency() const { return false; }
+
+    // Called with the failure's description, or nothing when the URL was opened.
+    using OpenCompletion = std::function<void(const std::optional<std::string>& error)>;
+    // Opens the URL with the application the system has for it, without waiting; `activates`
+    // false leaves that application behind the front one. The completion (may be empty) runs
+    // later, on any thread.
+    virtual void open(const std::string& url, bool activates, OpenCompletion completion) = 0;
+    // The file URL of the installed application with that bundle identifier, or none.
+    virtual std::optional<std::string> urlForApplication(
+        const std::string& bundleIdentifier) const = 0;
+    // Opens the application at that URL, or brings it to the front when it runs; false when no
+    // application is there.
+    virtual bool openApplication(const std::string& url) = 0;
 };
 
 }  // namespace platform

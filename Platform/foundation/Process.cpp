@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string_view>
+#include <thread>
 
 extern char** environ;
 
@@ -58,6 +59,58 @@ void readBoth(int outFd, int errFd, std::string& out, std::string& err) {
     }
 }
 
+std::atomic<int> unreaped{0};
+
+// The argument vector, the environment (the request's entries replace this process's entries of
+// the same name) and the child's signal state: default dispositions and an empty mask, whatever
+// this process blocks. The pointers borrow from the request and `environ`.
+struct SpawnSetup {
+    std::vector<char*> argv;
+    std::vector<char*> envp;
+    posix_spawnattr_t attributes;
+
+    explicit SpawnSetup(const ProcessRequest& request) {
+        argv.push_back(const_cast<char*>(request.executable.c_str()));
+        for (const auto& a : request.arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        auto nameOf = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
+        auto overridden = [&](std::string_view entry) {
+            for (const auto& e : request.environment)
+                if (nameOf(e) == nameOf(entry)) return true;
+            return false;
+        };
+        for (char** e = environ; e && *e; ++e)
+            if (!overridden(*e)) envp.push_back(*e);
+        for (const auto& e : request.environment) envp.push_back(const_cast<char*>(e.c_str()));
+        envp.push_back(nullptr);
+
+        posix_spawnattr_init(&attributes);
+        sigset_t none, all;
+        sigemptyset(&none);
+        sigfillset(&all);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        posix_spawnattr_setsigdefault(&attributes, &all);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    }
+    ~SpawnSetup() { posix_spawnattr_destroy(&attributes); }
+    SpawnSetup(const SpawnSetup&) = delete;
+    SpawnSetup& operator=(const SpawnSetup&) = delete;
+};
+
+// Spawns the request with these file actions (the working folder is added here; the actions are
+// destroyed); why it could not start, or nothing.
+std::optional<std::string> spawn(const ProcessRequest& request, posix_spawn_file_actions_t& actions,
+                                 pid_t& pid) {
+    if (request.workingDirectory)
+        posix_spawn_file_actions_addchdir_np(&actions, request.workingDirectory->c_str());
+    SpawnSetup setup(request);
+    int error = ::posix_spawn(&pid, request.executable.c_str(), &actions, &setup.attributes,
+                              setup.argv.data(), setup.envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) return request.executable + ": " + std::strerror(error);
+    return std::nullopt;
+}
+
 }  // namespace
 
 Process& Process::shared() {
@@ -85,42 +138,9 @@ ProcessResult SpawnProcess::run(const ProcessRequest& request) {
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, out.fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err.fds[1], STDERR_FILENO);
-    if (request.workingDirectory)
-        posix_spawn_file_actions_addchdir_np(&actions, request.workingDirectory->c_str());
-
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none, all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(request.executable.c_str()));
-    for (const auto& a : request.arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    // The request's entries replace this process's entries of the same name.
-    auto nameOf = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
-    auto overridden = [&](std::string_view entry) {
-        for (const auto& e : request.environment)
-            if (nameOf(e) == nameOf(entry)) return true;
-        return false;
-    };
-    std::vector<char*> envp;
-    for (char** e = environ; e && *e; ++e)
-        if (!overridden(*e)) envp.push_back(*e);
-    for (const auto& e : request.environment) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-
     pid_t pid = -1;
-    int spawnError = ::posix_spawn(&pid, request.executable.c_str(), &actions, &attributes,
-                                   argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    if (spawnError != 0) {
-        result.launchError = request.executable + ": " + std::strerror(spawnError);
+    if (auto error = spawn(request, actions, pid)) {
+        result.launchError = *error;
         return result;
     }
     out.closeEnd(1);
@@ -138,5 +158,26 @@ ProcessResult SpawnProcess::run(const ProcessRequest& request) {
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
     return result;
 }
+
+std::optional<std::string> SpawnProcess::start(const ProcessRequest& request) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // Standard input, output and error stay shared; nothing else of ours leaks into the child.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    pid_t pid = -1;
+    if (auto error = spawn(request, actions, pid)) return error;
+
+    // One small thread per child waits for its end, so the child is reaped whenever it exits.
+    unreaped.fetch_add(1);
+    std::thread([pid] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        unreaped.fetch_sub(1);
+    }).detach();
+    return std::nullopt;
+}
+
+int SpawnProcess::unreapedChildren() { return unreaped.load(); }
 
 }  // namespace platform

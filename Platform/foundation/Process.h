@@ -43,6 +43,10 @@ public:
 
     // Runs the program to its end and returns its status and output. Standard input is empty.
     virtual ProcessResult run(const ProcessRequest& request) = 0;
+    // Starts the program and returns at once; nobody waits for it or reads its output. It shares
+    // this process's standard input, output and error, environment and working folder (the
+    // request's entries apply on top). Returns why it could not start, or nothing.
+    virtual std::optional<std::string> start(const ProcessRequest& request) = 0;
 
     static Process& shared();
     // Installs a backend (not owned); null restores the real one.
@@ -51,10 +55,16 @@ public:
 
 // posix_spawn with the argument vector; the child starts with default signal dispositions and an
 // empty signal mask, whatever this process blocks.
+// A started child gets none of this process's other descriptors and is reaped when it ends, so it
+// never lingers as a zombie.
 class SpawnProcess final : public Process {
 public:
     ProcessResult run(const ProcessRequest& request) override;
+    std::optional<std::string> start(const ProcessRequest& request) override;
     static SpawnProcess& shared();
+
+    // Children started by `start` that have not ended and been reaped yet (all instances).
+    static int unreapedChildren();
 };
 
 }  // namespace platform

@@ -52,9 +52,12 @@ std::unique_ptr<Desktop> Desktop::makeStandard() {
 }
 
 RunningApp Desktop::launch(RunningApp app) {
-    if (app.pid == 0) app.pid = nextPid_++;
-    nextPid_ = std::max(nextPid_, app.pid + 1);
-    apps_.push_back(app);
+    {
+        std::lock_guard lock(appsMutex_);
+        if (app.pid == 0) app.pid = nextPid_++;
+        nextPid_ = std::max(nextPid_, app.pid + 1);
+        apps_.push_back(app);
+    }
     journal_.record(AppLaunched{app.pid, app.bundleIdentifier});
     workspaceNotifications_.post(kWorkspaceDidLaunchApplicationNotification,
                                  {{kWorkspaceApplicationKey, std::int64_t{app.pid}}});
@@ -64,32 +67,59 @@ RunningApp Desktop::launch(RunningApp app) {
 bool Desktop::activate(pid_t pid) {
     auto found = app(pid);
     if (!found) return false;
-    frontPid_ = pid;
+    {
+        std::lock_guard lock(appsMutex_);
+        frontPid_ = pid;
+    }
     journal_.record(AppActivated{pid, found->bundleIdentifier});
     return true;
 }
 
 bool Desktop::terminate(pid_t pid) {
-    auto it = std::find_if(apps_.begin(), apps_.end(), [&](const auto& a) { return a.pid == pid; });
-    if (it == apps_.end()) return false;
-    journal_.record(AppTerminated{pid, it->bundleIdentifier});
-    apps_.erase(it);
-    if (frontPid_ == pid) frontPid_ = app(kFinderPid) ? kFinderPid : 0;
+    std::string bundleIdentifier;
+    {
+        std::lock_guard lock(appsMutex_);
+        auto it =
+            std::find_if(apps_.begin(), apps_.end(), [&](const auto& a) { return a.pid == pid; });
+        if (it == apps_.end()) return false;
+        bundleIdentifier = it->bundleIdentifier;
+        apps_.erase(it);
+        if (frontPid_ == pid) {
+            bool finder = std::any_of(apps_.begin(), apps_.end(),
+                                      [](const auto& a) { return a.pid == kFinderPid; });
+            frontPid_ = finder ? kFinderPid : 0;
+        }
+    }
+    journal_.record(AppTerminated{pid, bundleIdentifier});
     workspaceNotifications_.post(kWorkspaceDidTerminateApplicationNotification,
                                  {{kWorkspaceApplicationKey, std::int64_t{pid}}});
     return true;
 }
 
 std::optional<RunningApp> Desktop::app(pid_t pid) const {
+    std::lock_guard lock(appsMutex_);
     for (const auto& a : apps_)
         if (a.pid == pid) return a;
     return std::nullopt;
 }
 
-std::optional<RunningApp> Desktop::frontApp() const { return app(frontPid_); }
+std::optional<RunningApp> Desktop::frontApp() const {
+    pid_t front;
+    {
+        std::lock_guard lock(appsMutex_);
+        front = frontPid_;
+    }
+    return app(front);
+}
+
+std::vector<RunningApp> Desktop::runningApps() const {
+    std::lock_guard lock(appsMutex_);
+    return apps_;
+}
 
 void Desktop::addProcess(const ProcessInfo& process) {
     processes_.push_back(process);
+    std::lock_guard lock(appsMutex_);
     nextPid_ = std::max(nextPid_, process.pid + 1);
 }
 
@@ -100,7 +130,7 @@ bool Desktop::removeProcess(pid_t pid) {
 std::vector<ProcessInfo> Desktop::processes() const {
     std::vector<ProcessInfo> all;
     all.push_back({ownPid_, Bundle::main().executablePath().string(), false, userId_});
-    for (const auto& a : apps_) all.push_back({a.pid, a.executablePath, false, userId_});
+    for (const auto& a : runningApps()) all.push_back({a.pid, a.executablePath, false, userId_});
     all.insert(all.end(), processes_.begin(), processes_.end());
     return all;
 }

@@ -6,7 +6,9 @@
 #include <map>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,7 +42,8 @@ struct RunningApp {
 
 // The simulated desktop: screens, running apps and the front app, the machine's other processes,
 // and the journal of everything the program did to it. The executable runs on one; each test gets
-// a fresh one from the fixture. Main thread only, but for the journal.
+// a fresh one from the fixture. Main thread only, but for the journal and the running apps (which
+// other threads may read, as they may the system's).
 class Desktop {
 public:
     static constexpr double kMenuBarHeight = 37;
@@ -67,7 +70,7 @@ public:
     bool activate(pid_t pid);
     // Removes the app; the Finder comes to the front when the front app quits. Journals it.
     bool terminate(pid_t pid);
-    std::vector<RunningApp> runningApps() const { return apps_; }
+    std::vector<RunningApp> runningApps() const;
     std::optional<RunningApp> app(pid_t pid) const;
     std::optional<RunningApp> frontApp() const;
 
@@ -137,11 +140,19 @@ public:
     // Changes both settings and posts the workspace's display-options notice.
     void setAccessibilityDisplayOptions(bool motion, bool transparency);
 
+    // ---- Opening URLs and apps ----
+    // Opening a URL fails with this error (reported to the completion; nothing is opened).
+    std::optional<std::string> openURLError;
+    // Apps (by bundle identifier) that stay behind when asked to come to the front; a test
+    // brings them forward itself with `activate`.
+    std::set<std::string> ignoresActivation;
+
     Journal& journal() { return journal_; }
     const Journal& journal() const { return journal_; }
 
 private:
     std::vector<SimScreen> screens_;
+    mutable std::mutex appsMutex_;  // guards the apps, the front one and the next pid
     std::vector<RunningApp> apps_;
     std::vector<ProcessInfo> processes_;
     pid_t frontPid_ = 0;

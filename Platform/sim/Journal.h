@@ -90,6 +90,7 @@ struct FilesRevealed {
 };
 struct URLOpened {
     std::string url;
+    bool activates = true;  // false: the opening app stays behind the front one
     bool operator==(const URLOpened&) const = default;
 };
 struct ActivityBegun {
@@ -134,12 +135,36 @@ struct AccessibilityPromptShown {
     bool operator==(const AccessibilityPromptShown&) const = default;
 };
 
+// An AppleScript was compiled and run.
+struct AppleScriptRan {
+    std::string source;
+    bool operator==(const AppleScriptRan&) const = default;
+};
+// An Accessibility action was performed on another app's element ("AXRaise", "AXShowExpose").
+struct AxActionPerformed {
+    pid_t pid = 0;
+    std::string role;
+    std::string title;
+    std::string action;
+    bool operator==(const AxActionPerformed&) const = default;
+};
+// An Accessibility attribute of another app's element was set; the value as text.
+struct AxAttributeSet {
+    pid_t pid = 0;
+    std::string role;
+    std::string title;
+    std::string attribute;
+    std::string value;
+    bool operator==(const AxAttributeSet&) const = default;
+};
+
 using Effect = std::variant<AppLaunched, AppActivated, AppTerminated, ProcessRan, ProcessSignalled,
                             HttpRequested, QuitRequested, OwnAppActivated, AlertShown,
                             FilePanelShown, PasteboardWritten, MailDraftComposed, FilesRevealed,
                             URLOpened, ActivityBegun, ActivityEnded, PointerAssociated,
                             ArrowCursorSet, FileOpened, MenuShown, UpdateCheckRequested,
-                            KeyMappingSet, AccessibilityPromptShown>;
+                            KeyMappingSet, AccessibilityPromptShown, AppleScriptRan,
+                            AxActionPerformed, AxAttributeSet>;
 
 struct JournalEntry {
     double uptime = 0;  // the clock's uptime when the effect happened

@@ -2,6 +2,7 @@
 
 #include "Platform/appkit/InstanceChannel.h"
 #include "Platform/foundation/Bundle.h"
+#include "Platform/runtime/MainQueue.h"
 #include "Platform/sim/Desktop.h"
 
 namespace platform::sim {
@@ -98,6 +99,9 @@ bool SimAppKit::activate(const RunningApplication& app) {
         desktop_.journal().record(OwnAppActivated{});
         return true;
     }
+    auto running = desktop_.app(app.processIdentifier);
+    if (running && desktop_.ignoresActivation.contains(running->bundleIdentifier))
+        return running.has_value();
     return desktop_.activate(app.processIdentifier);
 }
 
@@ -214,6 +218,55 @@ std::vector<WindowInfo> SimAppKit::foreignWindows() const { return desktop_.fore
 namespace platform::sim {
 
 bool SimAppKit::reduceTransparency() const { return desktop_.reduceTransparency; }
+
+void SimAppKit::open(const std::string& url, bool activates, OpenCompletion completion) {
+    std::optional<std::string> error = desktop_.openURLError;
+    if (!error) desktop_.journal().record(URLOpened{url, activates});
+    if (completion) MainQueue::async([completion, error] { completion(error); });
+}
+
+namespace {
+
+constexpr std::string_view kFileScheme = "file://";
+
+std::string appURL(const std::string& bundlePath) { return std::string(kFileScheme) + bundlePath + "/"; }
+
+}  // namespace
+
+std::optional<std::string> SimAppKit::urlForApplication(const std::string& bundleIdentifier) const {
+    auto installed = desktop_.installedApps.find(bundleIdentifier);
+    if (installed != desktop_.installedApps.end() && !installed->second.bundlePath.empty())
+        return appURL(installed->second.bundlePath);
+    for (const auto& app : desktop_.runningApps())
+        if (app.bundleIdentifier == bundleIdentifier && !app.bundlePath.empty())
+            return appURL(app.bundlePath);
+    return std::nullopt;
+}
+
+bool SimAppKit::openApplication(const std::string& url) {
+    auto matches = [&](const RunningApp& app) {
+        return !app.bundlePath.empty() && appURL(app.bundlePath) == url;
+    };
+    std::optional<RunningApp> target;
+    for (const auto& app : desktop_.runningApps())
+        if (matches(app)) {
+            target = app;
+            break;
+        }
+    if (!target) {
+        for (const auto& [id, app] : desktop_.installedApps)
+            if (matches(app)) {
+                RunningApp launched = app;
+                launched.pid = 0;
+                target = desktop_.launch(launched);
+                break;
+            }
+    }
+    if (!target) return false;
+    if (!desktop_.ignoresActivation.contains(target->bundleIdentifier))
+        desktop_.activate(target->pid);
+    return true;
+}
 
 bool SimAppKit::isProcessTrustedWithPrompt(bool prompt) {
     // As the system: a trusted process is never prompted.

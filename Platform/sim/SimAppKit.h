@@ -54,6 +54,10 @@ public:
     bool reduceMotion() const override;
     NotificationCenter& notificationCenter() override;
     bool reduceTransparency() const override;
+    void open(const std::string& url, bool activates, OpenCompletion completion) override;
+    std::optional<std::string> urlForApplication(
+        const std::string& bundleIdentifier) const override;
+    bool openApplication(const std::string& url) override;
 
     // DialogAnswers
     ModalResponse answerAlert(const Alert& alert, bool sheet) override;

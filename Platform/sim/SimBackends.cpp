@@ -17,6 +17,21 @@ ProcessResult SimProcess::run(const ProcessRequest& request) {
     return success;
 }
 
+std::optional<std::string> SimProcess::start(const ProcessRequest& request) {
+    {
+        std::lock_guard lock(mutex_);
+        if (auto it = startFailures_.find(request.executable); it != startFailures_.end())
+            return it->second;
+    }
+    desktop_.journal().record(ProcessRan{request.executable, request.arguments});
+    return std::nullopt;
+}
+
+void SimProcess::failStart(const std::string& executable, std::string error) {
+    std::lock_guard lock(mutex_);
+    startFailures_[executable] = std::move(error);
+}
+
 void SimProcess::setResult(const std::string& executable, ProcessResult result) {
     std::lock_guard lock(mutex_);
     results_[executable] = std::move(result);

@@ -15,18 +15,23 @@ namespace platform::sim {
 class Desktop;
 
 // Programs run on the simulated desktop: each request is journaled (`ProcessRan`) and answered
-// with the result set for its executable, or with a plain success.
+// with the result set for its executable, or with a plain success. A started program is
+// journaled the same way, unless its start was made to fail.
 class SimProcess final : public Process {
 public:
     explicit SimProcess(Desktop& desktop) : desktop_(desktop) {}
 
     ProcessResult run(const ProcessRequest& request) override;
+    std::optional<std::string> start(const ProcessRequest& request) override;
     void setResult(const std::string& executable, ProcessResult result);
+    // `start` of that executable fails with `error` (and is not journaled).
+    void failStart(const std::string& executable, std::string error);
 
 private:
     Desktop& desktop_;
     std::mutex mutex_;
     std::map<std::string, ProcessResult> results_;
+    std::map<std::string, std::string> startFailures_;
 };
 
 // The process table of the simulated desktop: its apps and added processes. A signal is journaled

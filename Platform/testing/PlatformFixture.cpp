@@ -8,6 +8,7 @@
 #include "Platform/foundation/Files.h"
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/foundation/UserDefaults.h"
+#include "Platform/runtime/GlobalQueue.h"
 #include "Platform/runtime/ResetHooks.h"
 #include "Platform/runtime/RunLoop.h"
 
@@ -83,6 +84,11 @@ void PlatformFixture::SetUp() {
     updateFramework_->install();
     hid_ = std::make_unique<sim::SimHid>(*desktop_);
     hid_->install();
+    ax_ = std::make_unique<sim::SimAx>(*desktop_);
+    ax_->install();
+    appleScript_ = std::make_unique<sim::SimAppleScript>(*desktop_);
+    appleScript_->install();
+    GlobalQueue::setMode(GlobalQueue::Mode::inline_);
 
     resetProcessState();
     Console::startCapturing();
@@ -95,6 +101,9 @@ void PlatformFixture::TearDown() {
     resetProcessState();
     Console::stopCapturing();
 
+    GlobalQueue::setMode(GlobalQueue::Mode::threads);
+    appleScript_.reset();
+    ax_.reset();
     hid_.reset();
     updateFramework_.reset();
     statusBar_.reset();

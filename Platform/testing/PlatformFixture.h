@@ -14,6 +14,8 @@
 #include "Platform/runtime/SerialQueue.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/SimAppKit.h"
+#include "Platform/sim/SimAppleScript.h"
+#include "Platform/sim/SimAx.h"
 #include "Platform/sim/SimBackends.h"
 #include "Platform/sim/SimStatusBar.h"
 #include "Platform/sim/SimUpdater.h"
@@ -33,7 +35,8 @@ bool waitUntil(const std::function<bool()>& condition, double seconds);
 // The base of every test that touches the platform. Each test gets, as a fresh process would:
 // - a manual clock (`advance`), the main run loop emptied, serial queues in manual mode;
 // - a fresh simulated desktop: one 1512x982 screen at scale 2, the Finder and one front app, with
-//   its simulated processes, process table, HTTP route table and desktop services installed;
+//   its simulated processes, process table, HTTP route table, desktop services, Accessibility
+//   trees and AppleScript installed; the global queues run their blocks inline;
 // - a temporary HOME (and TMPDIR) of its own, with the XDG_* variables unset, so nothing reaches
 //   the real home folder;
 // - in-memory standard user defaults, no notification observers, no file faults, the bundle's
@@ -64,6 +67,8 @@ protected:
     sim::SimAppKit& appKit() { return *appKit_; }
     sim::SimStatusBar& statusBar() { return *statusBar_; }
     sim::SimHid& hid() { return *hid_; }
+    sim::SimAx& ax() { return *ax_; }
+    sim::SimAppleScript& appleScript() { return *appleScript_; }
     // The test's HOME folder (it exists, empty at the start).
     const std::filesystem::path& home() const { return home_; }
     // The lines written to the console so far.
@@ -82,6 +87,8 @@ private:
     std::unique_ptr<sim::SimStatusBar> statusBar_;
     std::unique_ptr<sim::SimUpdateFramework> updateFramework_;
     std::unique_ptr<sim::SimHid> hid_;
+    std::unique_ptr<sim::SimAx> ax_;
+    std::unique_ptr<sim::SimAppleScript> appleScript_;
     std::filesystem::path sandbox_;
     std::filesystem::path home_;
     std::map<std::string, std::optional<std::string>> savedEnvironment_;

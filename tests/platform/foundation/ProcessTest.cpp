@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/testing/PlatformFixture.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "Platform/runtime/SignalSource.h"
 
@@ -54,6 +62,55 @@ TEST(SpawnProcess, ChildStartsWithNoBlockedSignals) {
     platform::SignalSource blocking({SIGTERM, SIGINT}, [](int) {});
     auto result = SpawnProcess().run({"/bin/grep", {"^SigBlk:", "/proc/self/status"}});
     EXPECT_EQ(result.standardOutput, "SigBlk:\t0000000000000000\n");
+}
+
+}  // namespace
+
+namespace {
+
+using platform::SpawnProcess;
+
+bool waitFor(const std::function<bool()>& condition) {
+    return platform::testing::waitUntil(condition, 30);
+}
+
+std::string slurp(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// `start` leaves the child running on its own: it gets no descriptor of ours beyond the three
+// standard ones, sees our environment with the request's entries, and is reaped when it ends.
+TEST(SpawnProcessStart, ChildRunsOnItsOwnWithOnlyTheStandardDescriptors) {
+    auto folder = std::filesystem::temp_directory_path() /
+                  ("kestramond-start-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    auto out = folder / "out.txt";
+    // A descriptor without close-on-exec, which a careless spawn would hand down.
+    int leaky = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(leaky, 0);
+
+    platform::ProcessRequest request("/bin/sh", {"-c", "ls /proc/self/fd > fds.tmp; "
+                                                       "echo \"$KESTRAMOND_START\" >> fds.tmp; "
+                                                       "mv fds.tmp out.txt"});
+    request.environment = {"KESTRAMOND_START=given"};
+    request.workingDirectory = folder;
+    auto error = SpawnProcess().start(request);
+    ::close(leaky);
+    ASSERT_FALSE(error) << *error;
+
+    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(out); }));
+    EXPECT_TRUE(waitFor([] { return SpawnProcess::unreapedChildren() == 0; }));
+    // 0, 1, 2 and the one `ls` opens to read the folder.
+    EXPECT_EQ(slurp(out), "0\n1\n2\n3\ngiven\n");
+    std::filesystem::remove_all(folder);
+}
+
+TEST(SpawnProcessStart, MissingProgramIsALaunchError) {
+    auto error = SpawnProcess().start({"/usr/bin/no-such-tool", {}});
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->find("/usr/bin/no-such-tool"), std::string::npos);
+    EXPECT_EQ(SpawnProcess::unreapedChildren(), 0);
 }
 
 }  // namespace

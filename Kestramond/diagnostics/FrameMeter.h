@@ -1,0 +1,34 @@
+#pragma once
+
+// Stand-in for the frame meter until frame timing is built: the labelled marks dropped into the
+// current frame session are counted by label (nothing is measured). Main thread.
+
+#include <map>
+#include <string>
+
+#include "Platform/runtime/ResetHooks.h"
+
+namespace kestramond {
+
+class FrameMeter {
+public:
+    static FrameMeter& shared() {
+        static FrameMeter& instance = *[] {
+            auto* made = new FrameMeter;
+            platform::ResetHooks::add("FrameMeter", [made] { made->marks_.clear(); });
+            return made;
+        }();
+        return instance;
+    }
+
+    void mark(const std::string& label) { ++marks_[label]; }
+    int marks(const std::string& label) const {
+        auto it = marks_.find(label);
+        return it == marks_.end() ? 0 : it->second;
+    }
+
+private:
+    std::map<std::string, int> marks_;
+};
+
+}  // namespace kestramond

@@ -1,0 +1,16 @@
+#pragma once
+
+// File pills: what the user is told when the file or folder a pill points at is gone.
+
+#include <string>
+
+namespace kestramond {
+
+struct FilePill {
+    // A path on a drive under "/Volumes" asks for the drive ("Connect the drive for <label>", or
+    // "Connect <volume>" without a label); any other path says its last component is gone. A
+    // leading "~" is the home folder.
+    static std::string missingMessage(const std::string& path, const std::string& label);
+};
+
+}  // namespace kestramond

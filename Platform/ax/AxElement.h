@@ -1,0 +1,105 @@
+#pragma once
+
+// The Accessibility API: elements of other applications (an application by its process id, the
+// elements found through it), their attributes and actions, and the per-element messaging time-out
+// that bounds how long an app that does not answer can hold a call. Errors are the system's
+// codes. The backend is a port; the simulated desktop's holds a tree per app. Any thread.
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace platform {
+
+enum class AxError : int {
+    success = 0,
+    failure = -25200,
+    illegalArgument = -25201,
+    invalidUIElement = -25202,
+    cannotComplete = -25204,
+    attributeUnsupported = -25205,
+    actionUnsupported = -25206,
+    notImplemented = -25208,
+    apiDisabled = -25211,
+    noValue = -25212,
+};
+
+inline constexpr const char* kAxMainAttribute = "AXMain";
+inline constexpr const char* kAxRaiseAction = "AXRaise";
+
+struct AxCopied;
+struct AxHit;
+struct AxValue;
+
+// A handle on one element of one app; copies name the same element.
+class AxElement {
+public:
+    AxElement() = default;
+    AxElement(pid_t pid, std::uint64_t id) : pid_(pid), id_(id) {}
+
+    // The application element of that process.
+    static AxElement application(pid_t pid) { return AxElement(pid, 0); }
+
+    pid_t pid() const { return pid_; }
+    // 0 is the application element.
+    std::uint64_t id() const { return id_; }
+
+    AxError setMessagingTimeout(double seconds) const;
+    AxCopied copyAttribute(const std::string& name) const;
+    AxError setAttribute(const std::string& name, const AxValue& value) const;
+    AxError performAction(const std::string& action) const;
+    // The element of this application at a point in global display coordinates (origin at the
+    // top left of the primary display).
+    AxHit elementAtPosition(float x, float y) const;
+
+    // The platform's equality: the same element of the same app.
+    bool operator==(const AxElement&) const = default;
+
+private:
+    pid_t pid_ = 0;
+    std::uint64_t id_ = 0;
+};
+
+// An attribute's value: a Boolean, a number, a text, an element or a list of elements.
+struct AxValue : std::variant<bool, double, std::string, AxElement, std::vector<AxElement>> {
+    using variant::variant;
+    AxValue(const char* text) : variant(std::string(text)) {}
+};
+
+struct AxCopied {
+    std::optional<AxValue> value;  // present exactly when `error` is success
+    AxError error = AxError::success;
+
+    template <class T>
+    std::optional<T> as() const {
+        if (!value || !std::holds_alternative<T>(*value)) return std::nullopt;
+        return std::get<T>(*value);
+    }
+};
+
+struct AxHit {
+    std::optional<AxElement> element;
+    AxError error = AxError::success;
+};
+
+// The port the element calls go to.
+class AxBackend {
+public:
+    virtual ~AxBackend() = default;
+    virtual AxError setMessagingTimeout(const AxElement& element, double seconds) = 0;
+    virtual AxCopied copyAttribute(const AxElement& element, const std::string& name) = 0;
+    virtual AxError setAttribute(const AxElement& element, const std::string& name,
+                                 const AxValue& value) = 0;
+    virtual AxError performAction(const AxElement& element, const std::string& action) = 0;
+    virtual AxHit elementAtPosition(const AxElement& application, float x, float y) = 0;
+
+    // None installed: every call fails with `apiDisabled`.
+    static AxBackend* installed();
+    static void install(AxBackend* backend);
+};
+
+}  // namespace platform

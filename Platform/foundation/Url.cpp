@@ -1,0 +1,66 @@
+#include "Platform/foundation/Url.h"
+
+namespace platform::url {
+
+namespace {
+
+bool isAlpha(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool isHex(char c) {
+    return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+bool isUnreserved(char c) {
+    return isAlpha(c) || isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~';
+}
+
+constexpr std::string_view kReserved = ":/?#[]@!$&'()*+,;=";
+
+}  // namespace
+
+bool isValid(std::string_view text) {
+    std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos || colon == 0 || !isAlpha(text[0])) return false;
+    for (std::size_t i = 1; i < colon; ++i) {
+        char c = text[i];
+        if (!isAlpha(c) && !isDigit(c) && c != '+' && c != '-' && c != '.') return false;
+    }
+    for (std::size_t i = colon + 1; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '%') {
+            if (i + 2 >= text.size() || !isHex(text[i + 1]) || !isHex(text[i + 2])) return false;
+            i += 2;
+            continue;
+        }
+        if (!isUnreserved(c) && kReserved.find(c) == std::string_view::npos) return false;
+    }
+    return true;
+}
+
+std::string percentEncode(std::string_view text, std::string_view alsoAllowed) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (isUnreserved(c) || alsoAllowed.find(c) != std::string_view::npos) {
+            out += c;
+            continue;
+        }
+        auto byte = static_cast<unsigned char>(c);
+        out += '%';
+        out += kDigits[byte >> 4];
+        out += kDigits[byte & 0xF];
+    }
+    return out;
+}
+
+std::string fileURL(const std::filesystem::path& absolutePath, bool isDirectory) {
+    std::string path = absolutePath.string();
+    if (isDirectory && (path.empty() || path.back() != '/')) path += '/';
+    return "file://" + percentEncode(path, "/!$&'()*+,;=:@");
+}
+
+}  // namespace platform::url

@@ -1,0 +1,24 @@
+#pragma once
+
+// URL text: a strict check of absolute URLs, percent-encoding and file URLs.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace platform::url {
+
+// Whether the text is an absolute URL: a scheme as RFC 3986 writes it (a letter, then letters,
+// digits, "+", "-" or "."), a ":", and only characters a URL may hold, each "%" followed by two
+// hexadecimal digits. A text that passes never starts with "-", so no program reads it as an
+// option.
+bool isValid(std::string_view text);
+
+// Each byte outside the unreserved characters (letters, digits, "-", ".", "_", "~") and
+// `alsoAllowed` written as "%" and two upper-case hexadecimal digits.
+std::string percentEncode(std::string_view text, std::string_view alsoAllowed = {});
+
+// "file://" and the path (absolute), percent-encoded; a folder's URL ends in "/".
+std::string fileURL(const std::filesystem::path& absolutePath, bool isDirectory);
+
+}  // namespace platform::url

@@ -1,0 +1,202 @@
+#include "Platform/sim/SimAx.h"
+
+#include <cstdio>
+
+#include "Platform/sim/Desktop.h"
+
+namespace platform::sim {
+
+namespace {
+
+constexpr const char* kDockBundleId = "com.apple.dock";
+
+std::string describe(const AxValue& value) {
+    if (auto* b = std::get_if<bool>(&value)) return *b ? "true" : "false";
+    if (auto* d = std::get_if<double>(&value)) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%g", *d);
+        return buffer;
+    }
+    if (auto* s = std::get_if<std::string>(&value)) return *s;
+    if (auto* e = std::get_if<AxElement>(&value))
+        return "element " + std::to_string(e->pid()) + "/" + std::to_string(e->id());
+    return "elements";
+}
+
+}  // namespace
+
+SimAx::~SimAx() {
+    if (installed_ && AxBackend::installed() == this) AxBackend::install(nullptr);
+}
+
+void SimAx::install() {
+    installed_ = true;
+    AxBackend::install(this);
+}
+
+SimAx::Node* SimAx::node(const AxElement& element) {
+    auto it = nodes_.find({element.pid(), element.id()});
+    if (it != nodes_.end()) return &it->second;
+    if (element.id() != 0 || element.pid() <= 0) return nullptr;
+    return &nodes_[{element.pid(), 0}];
+}
+
+const SimAx::Node* SimAx::node(const AxElement& element) const {
+    auto it = nodes_.find({element.pid(), element.id()});
+    if (it != nodes_.end()) return &it->second;
+    static const Node emptyApp;
+    return element.id() == 0 && element.pid() > 0 ? &emptyApp : nullptr;
+}
+
+std::optional<AxError> SimAx::failure(pid_t pid) const {
+    auto it = failures_.find(pid);
+    if (it == failures_.end()) return std::nullopt;
+    return it->second;
+}
+
+std::string SimAx::text(const Node& n, const char* attribute) const {
+    auto it = n.attributes.find(attribute);
+    if (it == n.attributes.end()) return {};
+    auto* s = std::get_if<std::string>(&it->second);
+    return s ? *s : std::string();
+}
+
+AxElement SimAx::add(const AxElement& parent, const std::string& role, const std::string& title,
+                     std::optional<Rect> frame) {
+    std::lock_guard lock(mutex_);
+    Node* up = node(parent);
+    if (!up) return {};
+    std::uint64_t id = nextId_++;
+    up->children.push_back(id);
+    Node& made = nodes_[{parent.pid(), id}];
+    made.parent = parent.id();
+    made.attributes["AXRole"] = role;
+    if (!title.empty()) made.attributes["AXTitle"] = title;
+    made.frame = frame;
+    return AxElement(parent.pid(), id);
+}
+
+void SimAx::put(const AxElement& element, const std::string& name, AxValue value) {
+    std::lock_guard lock(mutex_);
+    if (Node* n = node(element)) n->attributes[name] = std::move(value);
+}
+
+std::optional<AxValue> SimAx::attribute(const AxElement& element, const std::string& name) const {
+    std::lock_guard lock(mutex_);
+    const Node* n = node(element);
+    if (!n) return std::nullopt;
+    auto it = n->attributes.find(name);
+    if (it == n->attributes.end()) return std::nullopt;
+    return it->second;
+}
+
+std::optional<double> SimAx::messagingTimeout(const AxElement& element) const {
+    std::lock_guard lock(mutex_);
+    const Node* n = node(element);
+    return n ? n->timeout : std::nullopt;
+}
+
+void SimAx::failApp(pid_t pid, std::optional<AxError> error) {
+    std::lock_guard lock(mutex_);
+    if (error)
+        failures_[pid] = *error;
+    else
+        failures_.erase(pid);
+}
+
+std::vector<AxElement> SimAx::addDock(const std::vector<std::string>& titles) {
+    pid_t pid = 0;
+    for (const auto& app : desktop_.runningApps())
+        if (app.bundleIdentifier == kDockBundleId) pid = app.pid;
+    if (pid == 0)
+        pid = desktop_
+                  .launch({0, kDockBundleId, "Dock", "/System/Library/CoreServices/Dock.app",
+                           "/System/Library/CoreServices/Dock.app/Contents/MacOS/Dock"})
+                  .pid;
+    AxElement list = add(AxElement::application(pid), "AXList");
+    std::vector<AxElement> items;
+    for (const auto& title : titles) items.push_back(add(list, "AXDockItem", title));
+    return items;
+}
+
+AxError SimAx::setMessagingTimeout(const AxElement& element, double seconds) {
+    std::lock_guard lock(mutex_);
+    Node* n = node(element);
+    if (!n) return AxError::invalidUIElement;
+    n->timeout = seconds;
+    return AxError::success;
+}
+
+AxCopied SimAx::copyAttribute(const AxElement& element, const std::string& name) {
+    std::lock_guard lock(mutex_);
+    AxCopied copied;
+    if (auto error = failure(element.pid())) {
+        copied.error = *error;
+        return copied;
+    }
+    const Node* n = node(element);
+    if (!n) {
+        copied.error = AxError::invalidUIElement;
+        return copied;
+    }
+    if (name == "AXChildren") {
+        std::vector<AxElement> children;
+        for (auto id : n->children) children.emplace_back(element.pid(), id);
+        copied.value.emplace(std::in_place_type<std::vector<AxElement>>, std::move(children));
+    } else if (name == "AXParent") {
+        if (n->parent)
+            copied.value.emplace(std::in_place_type<AxElement>, element.pid(), *n->parent);
+    } else if (auto it = n->attributes.find(name); it != n->attributes.end()) {
+        copied.value.emplace(it->second);
+    }
+    if (!copied.value) copied.error = AxError::noValue;
+    return copied;
+}
+
+AxError SimAx::setAttribute(const AxElement& element, const std::string& name,
+                            const AxValue& value) {
+    std::lock_guard lock(mutex_);
+    if (auto error = failure(element.pid())) return *error;
+    Node* n = node(element);
+    if (!n) return AxError::invalidUIElement;
+    n->attributes[name] = value;
+    // A window given the focus becomes its app's focused window.
+    auto* on = std::get_if<bool>(&value);
+    if (name == "AXFocused" && on && *on && text(*n, "AXRole") == "AXWindow")
+        nodes_[{element.pid(), 0}].attributes["AXFocusedWindow"] = element;
+    desktop_.journal().record(AxAttributeSet{element.pid(), text(*n, "AXRole"), text(*n, "AXTitle"),
+                                             name, describe(value)});
+    return AxError::success;
+}
+
+AxError SimAx::performAction(const AxElement& element, const std::string& action) {
+    std::lock_guard lock(mutex_);
+    if (auto error = failure(element.pid())) return *error;
+    Node* n = node(element);
+    if (!n) return AxError::invalidUIElement;
+    desktop_.journal().record(
+        AxActionPerformed{element.pid(), text(*n, "AXRole"), text(*n, "AXTitle"), action});
+    return AxError::success;
+}
+
+std::optional<std::uint64_t> SimAx::deepestAt(pid_t pid, std::uint64_t id, double x,
+                                              double y) const {
+    auto it = nodes_.find({pid, id});
+    if (it == nodes_.end()) return std::nullopt;
+    // Earlier children are in front.
+    for (auto child : it->second.children)
+        if (auto hit = deepestAt(pid, child, x, y)) return hit;
+    if (it->second.frame && it->second.frame->contains(Point{x, y})) return id;
+    return std::nullopt;
+}
+
+AxHit SimAx::elementAtPosition(const AxElement& application, float x, float y) {
+    std::lock_guard lock(mutex_);
+    if (auto error = failure(application.pid())) return {std::nullopt, *error};
+    if (!node(application)) return {std::nullopt, AxError::invalidUIElement};
+    auto hit = deepestAt(application.pid(), application.id(), x, y);
+    if (!hit) return {std::nullopt, AxError::noValue};
+    return {AxElement(application.pid(), *hit), AxError::success};
+}
+
+}  // namespace platform::sim

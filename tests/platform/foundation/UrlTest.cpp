@@ -1,0 +1,49 @@
+#include "Platform/foundation/Url.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace url = platform::url;
+
+TEST(Url, OnlyAbsoluteURLsWithAStrictSchemeAndLegalCharactersPass) {
+    struct Case {
+        const char* text;
+        bool valid;
+    };
+    for (const Case& c : {
+             Case{"https://example.com/a?b=c#d", true},
+             Case{"mailto:robin@example.com", true},
+             Case{"x-man-page://ls", true},
+             Case{"notion://www.notion.so/Plan%20A", true},
+             Case{"shortcuts://run-shortcut?name=A%26B", true},
+             Case{"example.com", false},           // no scheme
+             Case{"-a https://x", false},          // reads as an option
+             Case{"1http://x", false},             // a scheme starts with a letter
+             Case{":nothing", false},              // empty scheme
+             Case{"https://a b", false},           // a space
+             Case{"https://x/%zz", false},         // a broken escape
+             Case{"https://x/%2", false},          // a cut escape
+             Case{"https://x/\"quoted\"", false},  // characters no URL holds
+             Case{"https://caf\xC3\xA9.fr", false},
+             Case{"", false},
+         }) {
+        EXPECT_EQ(url::isValid(c.text), c.valid) << c.text;
+    }
+}
+
+TEST(Url, PercentEncodingKeepsOnlyUnreservedAndAllowedCharacters) {
+    EXPECT_EQ(url::percentEncode("Salt & Pepper=1+2"), "Salt%20%26%20Pepper%3D1%2B2");
+    EXPECT_EQ(url::percentEncode("a-b_c.d~e"), "a-b_c.d~e");
+    EXPECT_EQ(url::percentEncode("Caf\xC3\xA9"), "Caf%C3%A9");
+    EXPECT_EQ(url::percentEncode("/a b/c", "/"), "/a%20b/c");
+}
+
+TEST(Url, FileURLsOfFilesAndFolders) {
+    EXPECT_EQ(url::fileURL("/Users/robin/a b.txt", false), "file:///Users/robin/a%20b.txt");
+    EXPECT_EQ(url::fileURL("/Users/robin", true), "file:///Users/robin/");
+    EXPECT_EQ(url::fileURL("/Users/robin/", true), "file:///Users/robin/");
+    EXPECT_EQ(url::fileURL("/tmp/50%#1", false), "file:///tmp/50%25%231");
+}
+
+}  // namespace
