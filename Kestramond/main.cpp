@@ -16,6 +16,7 @@
 #include "Platform/sim/SimStatusBar.h"
 #include "Platform/sim/SimUpdater.h"
 #include "Platform/sim/SimHid.h"
+#include "Platform/sim/SimInput.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     (new platform::sim::SimUpdateFramework)->install();
     auto* keyboards = new platform::sim::SimHid(desktop);
     keyboards->install();
+    (new platform::sim::SimInput(desktop))->install();
 
     // The query runs before the guard, so it leaves a running instance alone.
     if (auto bundleId = LaunchOptions::valueAfter(arguments, "--dump-menuscan")) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Platform/foundation/Date.h"
+#include "Platform/input/Event.h"
 #include "Platform/input/HidKeyboards.h"
 
 namespace platform::sim {
@@ -134,12 +135,25 @@ struct AccessibilityPromptShown {
     bool operator==(const AccessibilityPromptShown&) const = default;
 };
 
+// The program posted an input event (at the HID level or the session level).
+struct EventPosted {
+    Event event;
+    bool hid = true;
+    bool operator==(const EventPosted&) const = default;
+};
+// An input event got past the event taps and reached this application or the front app.
+struct InputDelivered {
+    Event event;
+    bool thisApplication = false;
+    bool operator==(const InputDelivered&) const = default;
+};
+
 using Effect = std::variant<AppLaunched, AppActivated, AppTerminated, ProcessRan, ProcessSignalled,
                             HttpRequested, QuitRequested, OwnAppActivated, AlertShown,
                             FilePanelShown, PasteboardWritten, MailDraftComposed, FilesRevealed,
                             URLOpened, ActivityBegun, ActivityEnded, PointerAssociated,
                             ArrowCursorSet, FileOpened, MenuShown, UpdateCheckRequested,
-                            KeyMappingSet, AccessibilityPromptShown>;
+                            KeyMappingSet, AccessibilityPromptShown, EventPosted, InputDelivered>;
 
 struct JournalEntry {
     double uptime = 0;  // the clock's uptime when the effect happened

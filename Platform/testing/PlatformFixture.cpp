@@ -30,6 +30,11 @@ void runUntilIdle() {
     for (int turn = 0; turn < kMaxIdleTurns; ++turn) {
         bool ran = RunLoop::main().runOnce(0);
         ran = SerialQueue::drainAll() || ran;
+        if (ran) continue;
+        // What the taps' threads still hold may post to the main queue.
+        sim::SimInput::settleTapLoops();
+        ran = RunLoop::main().runOnce(0);
+        ran = SerialQueue::drainAll() || ran;
         if (!ran) return;
     }
     ADD_FAILURE() << "the main run loop never became idle";
@@ -83,6 +88,8 @@ void PlatformFixture::SetUp() {
     updateFramework_->install();
     hid_ = std::make_unique<sim::SimHid>(*desktop_);
     hid_->install();
+    input_ = std::make_unique<sim::SimInput>(*desktop_);
+    input_->install();
 
     resetProcessState();
     Console::startCapturing();
@@ -95,6 +102,7 @@ void PlatformFixture::TearDown() {
     resetProcessState();
     Console::stopCapturing();
 
+    input_.reset();
     hid_.reset();
     updateFramework_.reset();
     statusBar_.reset();
@@ -138,7 +146,9 @@ void PlatformFixture::advance(double seconds) {
     runUntilIdle();
 }
 
-std::vector<std::string> PlatformFixture::consoleLines() const { return Console::captured(); }
+std::vector<std::string> PlatformFixture::consoleLines() const {
+    return Console::captured();
+}
 
 void PlatformFixture::setEnvironment(const char* name, const std::optional<std::string>& value) {
     if (!savedEnvironment_.count(name)) {
