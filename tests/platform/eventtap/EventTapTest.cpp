@@ -96,13 +96,13 @@ TEST_F(EventTapTest, CallbacksRunOnTheTapsLoopAndDecideTheEventsFate) {
     EXPECT_TRUE(input().keyUp(1).has_value());
     EXPECT_TRUE(input().mouseDown().has_value());  // not in the mask: never seen
 
+    made->invalidate();
     std::lock_guard lock(recorder.mutex);
     EXPECT_EQ(recorder.seen.size(), 3u);
     for (const auto& name : recorder.threads) EXPECT_EQ(name, "EventTapTestLoo");
     auto delivered = journal().effects<InputDelivered>();
     ASSERT_EQ(delivered.size(), 3u);
     EXPECT_EQ(delivered[0].event.keyCode, 1);
-    made->invalidate();
 }
 
 // This test verifies that head taps see events first, that a swallowed event reaches no later
