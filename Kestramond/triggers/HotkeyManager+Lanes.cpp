@@ -195,12 +195,12 @@ void HotkeyManager::fire(LaneKind lane, std::uint16_t keyCode, const MenuOpener&
 void HotkeyManager::fireOpen(LaneKind lane, const MenuOpener& opener, const std::string& gesture) {
     const std::string name = laneName(lane);
     const std::string source = opener.source();
+    const std::int64_t ticket =
+        withRingKeys([](RingKeyState& state) { return state.gate.reserve(); });
     onMain([name, source, gesture](HotkeyManager&) {
         platform::NotificationCenter::default_().post(
             kTriggerFired, {{"lane", name}, {"source", source}, {"gesture", gesture}});
     });
-    const std::int64_t ticket =
-        withRingKeys([](RingKeyState& state) { return state.gate.reserve(); });
     onMain([lane, opener, source, gesture, ticket](HotkeyManager& self) {
         lastOpen = LastOpen{source, gesture};
         openingKey = opener;

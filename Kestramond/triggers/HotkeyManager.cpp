@@ -333,36 +333,45 @@ std::string HotkeyManager::typedCharacter(const platform::Event& event) {
 }
 
 void HotkeyManager::syncTapCallback() {
-    if (!padClickLane || padGestureStyle == "press") {
-        TouchMonitor::onFourFingerTap = nullptr;
-        return;
-    }
-    TouchMonitor::onFourFingerTap = [weak = Weak(life_)](std::optional<platform::Point> at) {
-        auto tap = [&](HotkeyManager& self) {
-            if (!self.padClickLane) return;
-            if (self.hyperKeyEnabled.load() && self.capsHeld &&
-                HyperKeySpec::fingerTapLane(4, self.hyperFingerTaps()))
-                return;
-            LaneKind lane = *self.padClickLane;
-            if (self.padTapZones && at) {
-                auto zoneLane = PadTapZones::lane(at->x, at->y);
-                if (zoneLane && *zoneLane != TriggerStep::Lane::compass) {
-                    lane = laneKind(*zoneLane);
-                    DebugLog::write([&] {
-                        static constexpr const char* zones[] = {"north", "east", "south", "west",
-                                                                "centre"};
-                        return text("[PADTAP] zone %s at (%.2f,%.2f) → %s",
-                                    zones[static_cast<int>(PadTapZones::zone(at->x, at->y))], at->x,
-                                    at->y, laneName(lane));
-                    });
-                }
-            }
-            DebugLog::write(std::string("[PADTAP] tap → ") + laneName(lane));
-            self.fireOpen(lane, MenuOpener::pad(), "");
-            self.fireRelease(lane, false);
+    const bool wanted = padClickLane.has_value() && padGestureStyle != "press";
+    // The trackpad monitor keeps and calls its callback on the main thread; the tap itself is
+    // decided on the tap thread, which owns the fields it reads.
+    onMain([wanted](HotkeyManager& self) {
+        if (!wanted) {
+            TouchMonitor::onFourFingerTap = nullptr;
+            return;
+        }
+        TouchMonitor::onFourFingerTap = [weak =
+                                             Weak(self.life_)](std::optional<platform::Point> at) {
+            auto hop = [at](HotkeyManager& engine) {
+                engine.onTap([at](HotkeyManager& tap) { tap.fourFingerTap(at); });
+            };
+            withEngine(weak, hop);
         };
-        withEngine(weak, tap);
-    };
+    });
+}
+
+void HotkeyManager::fourFingerTap(std::optional<platform::Point> at) {
+    if (!padClickLane) return;
+    // The hyper finger tap owns four fingers then.
+    if (hyperKeyEnabled.load() && capsHeld && HyperKeySpec::fingerTapLane(4, hyperFingerTaps()))
+        return;
+    LaneKind lane = *padClickLane;
+    if (padTapZones && at) {
+        auto zoneLane = PadTapZones::lane(at->x, at->y);
+        if (zoneLane && *zoneLane != TriggerStep::Lane::compass) {
+            lane = laneKind(*zoneLane);
+            DebugLog::write([&] {
+                static constexpr const char* zones[] = {"north", "east", "south", "west", "centre"};
+                return text("[PADTAP] zone %s at (%.2f,%.2f) → %s",
+                            zones[static_cast<int>(PadTapZones::zone(at->x, at->y))], at->x, at->y,
+                            laneName(lane));
+            });
+        }
+    }
+    DebugLog::write(std::string("[PADTAP] tap → ") + laneName(lane));
+    fireOpen(lane, MenuOpener::pad(), "");
+    fireRelease(lane, false);
 }
 
 // ---- Settings ----

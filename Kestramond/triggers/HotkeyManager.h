@@ -424,6 +424,8 @@ private:
     // `body` on the tap thread `seconds` from now (a main-queue delay).
     Delayed afterOnTap(double seconds, std::function<void(HotkeyManager&)> body);
 
+    // Tap thread: a four-finger tap on the trackpad, at its place on the pad when known.
+    void fourFingerTap(std::optional<platform::Point> at);
     std::function<void()>& triggerCallback(LaneKind lane);
     std::function<void(bool)>& holdReleaseCallback(LaneKind lane);
     void setLaneChords(LaneKind lane, const std::string& trigger, const std::string& alt);
