@@ -12,28 +12,7 @@
 
 #include "KestramondCore/input/GrammarEngine.h"
 #include "KestramondCore/input/RadialDirection.h"
-
-// Counting allocations means replacing the global operator new with one over malloc; GCC then
-// takes the matching free in operator delete for a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "bench/AllocationCount.h"
 
 namespace {
 
@@ -136,9 +115,9 @@ void BM_PointerMove(benchmark::State& state) {
     Session session;
     for (int i = 0; i < 512; ++i) move(session);  // fill the sample lists to their steady size
 
-    long before = allocations.load();
+    long before = bench::allocationCount();
     for (auto _ : state) benchmark::DoNotOptimize(move(session));
-    long allocated = allocations.load() - before;
+    long allocated = bench::allocationCount() - before;
 
     state.SetItemsProcessed(state.iterations());
     state.counters["allocs_per_move"] =

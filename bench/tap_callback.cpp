@@ -4,34 +4,9 @@
 // main queue, one block; the other two allocate nothing).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Platform/runtime/RunLoop.h"
-
-// Counting allocations means replacing the global operator new with one over malloc; GCC then
-// takes the matching free in operator delete for a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "bench/AllocationCount.h"
 
 namespace {
 
@@ -58,12 +33,12 @@ void runCallback(benchmark::State& state, Event event, Event second) {
     long events = 0;
     int sinceDrain = 0;
     for (auto _ : state) {
-        long before = allocations.load(std::memory_order_relaxed);
+        long before = bench::allocationCount();
         benchmark::DoNotOptimize(
             HotkeyManager::hotkeyCallback(nullptr, event.type, event, &engine));
         benchmark::DoNotOptimize(
             HotkeyManager::hotkeyCallback(nullptr, second.type, second, &engine));
-        counted += allocations.load(std::memory_order_relaxed) - before;
+        counted += bench::allocationCount() - before;
         events += 2;
         if (++sinceDrain == kDrainEvery) {
             state.PauseTiming();

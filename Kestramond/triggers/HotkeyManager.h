@@ -372,6 +372,9 @@ public:
     static std::function<void(std::uint16_t)> navKeyUpHook();
 
     // ---- Callbacks: main thread unless said ----
+    // The lane's trigger and hold-release callbacks.
+    std::function<void()>& triggerCallback(LaneKind lane);
+    std::function<void(bool)>& holdReleaseCallback(LaneKind lane);
     std::function<void()> onTrigger;
     std::function<void()> onContextTrigger;
     std::function<void()> onWindowTrigger;
@@ -426,8 +429,6 @@ private:
 
     // Tap thread: a four-finger tap on the trackpad, at its place on the pad when known.
     void fourFingerTap(std::optional<platform::Point> at);
-    std::function<void()>& triggerCallback(LaneKind lane);
-    std::function<void(bool)>& holdReleaseCallback(LaneKind lane);
     void setLaneChords(LaneKind lane, const std::string& trigger, const std::string& alt);
     std::optional<MenuOpener> menuOpenedBy();
     void startPendingTap(std::uint16_t keyCode, std::uint64_t flags, LaneMatch match);

@@ -6,10 +6,11 @@
 // is open and closes on the next one, as the menu controller answers the open ring's own lane.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "Kestramond/log/DebugLog.h"
+#include "../log/LogCapture.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "KestramondCore/input/ModifierFlags.h"
 #include "Platform/foundation/NotificationCenter.h"
@@ -24,7 +25,7 @@ protected:
 
     void SetUp() override {
         PlatformFixture::SetUp();
-        DebugLog::setOnLine([this](const std::string& line) { lines_.push_back(line); });
+        log_.emplace();
         platform::NotificationCenter::default_().addObserver(
             HotkeyManager::kTriggerFired, [this](const platform::Notification& n) {
                 calls.push_back("fired " + n.value<std::string>("lane").value_or("?") + " " +
@@ -36,14 +37,14 @@ protected:
     }
     void TearDown() override {
         engine.reset();
-        DebugLog::setOnLine(nullptr);
+        log_.reset();
         PlatformFixture::TearDown();
     }
 
     void install(HotkeyManager& e) {
         for (Lane lane : HotkeyManager::laneOrder) {
             const std::string name = HotkeyManager::laneName(lane);
-            trigger(e, lane) = [this, name, &e] {
+            e.triggerCallback(lane) = [this, name, &e] {
                 calls.push_back("trigger " + name);
                 if (!ringOpen) {
                     ringOpen = true;
@@ -54,7 +55,7 @@ protected:
                     e.setMenuIsOpen(false);
                 }
             };
-            release(e, lane) = [this, name](bool parked) {
+            e.holdReleaseCallback(lane) = [this, name](bool parked) {
                 calls.push_back("release " + name + " parked=" + (parked ? "1" : "0"));
             };
         }
@@ -76,46 +77,10 @@ protected:
         };
     }
 
-    static std::function<void()>& trigger(HotkeyManager& e, Lane lane) {
-        switch (lane) {
-            case Lane::main:
-                return e.onTrigger;
-            case Lane::context:
-                return e.onContextTrigger;
-            case Lane::window:
-                return e.onWindowTrigger;
-            case Lane::switcher:
-                return e.onSwitcherTrigger;
-            case Lane::picker:
-                return e.onPickerTrigger;
-        }
-        return e.onTrigger;
-    }
-    static std::function<void(bool)>& release(HotkeyManager& e, Lane lane) {
-        switch (lane) {
-            case Lane::main:
-                return e.onHoldRelease;
-            case Lane::context:
-                return e.onContextHoldRelease;
-            case Lane::window:
-                return e.onWindowHoldRelease;
-            case Lane::switcher:
-                return e.onSwitcherHoldRelease;
-            case Lane::picker:
-                return e.onPickerHoldRelease;
-        }
-        return e.onHoldRelease;
-    }
-
     // The log's messages without their stamps, after the queues ran.
     std::vector<std::string> logLines() {
         settle();
-        std::vector<std::string> out;
-        for (const auto& line : lines_) {
-            bool stamped = line.size() > 15 && line[0] == '[' && line[13] == ']' && line[14] == ' ';
-            out.push_back(stamped ? line.substr(15) : line);
-        }
-        return out;
+        return log_->messages();
     }
     std::vector<std::string> logged(const std::string& prefix) {
         std::vector<std::string> out;
@@ -129,7 +94,7 @@ protected:
     bool ringOpen = false;
 
 private:
-    std::vector<std::string> lines_;
+    std::optional<LogCapture> log_;
 };
 
 }  // namespace kestramond::testing
