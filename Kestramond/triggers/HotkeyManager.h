@@ -289,7 +289,7 @@ public:
     bool hyperUsedAsModifier = false;
     std::uint64_t hyperMask = HyperKeySpec::mask(true);
     HyperKeySpec::QuickPress hyperQuickPress = HyperKeySpec::QuickPress::none;
-    HyperKeySpec::MouseStamp hyperMouse;
+    HyperKeySpec::MouseStamp hyperMouse{true, false, false, false};
     std::vector<BoundModifier> hyperLanes;
     // Whether the trackpad monitor hands finger taps to the engine.
     bool fingerTapsWanted = false;
