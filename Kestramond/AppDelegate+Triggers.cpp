@@ -115,11 +115,13 @@ void recordingFinished(const std::optional<RecognisedAction>& action) {
     showDraftShelf();
     const std::string kind = action->kind.value_or("Draft");
     showCapsule(kind + " saved: " + action->label, kDraftSavedHold);
-    DebugLog::write("[RECORD] → shelf: " + kind + " " + action->label + " hotkey=" +
-                    action->hotkey + " bid=" + action->bundleId.value_or("-"));
+    DebugLog::write("[RECORD] → shelf: " + kind + " " + action->label +
+                    " hotkey=" + action->hotkey + " bid=" + action->bundleId.value_or("-"));
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 // The screenshot chords as the tap compares them; texts that name no chord are dropped.
 std::vector<ParsedHotkey> screenshotChords(const std::vector<std::string>& texts) {
@@ -151,9 +153,10 @@ void publishRingKeys(HotkeyManager& engine, const RadialConfig& config) {
         {Lane::switcher, ConfigRingKeys::layerKeyCodes(std::string(MenuStoreKey::apps), config)},
         {Lane::context, RingKeys::union_(contextLists)},
     };
-    std::lock_guard guard(engine.ringKeyLock);
-    engine.ringKeyState.snapshot.liveDirectionKeys = std::move(live);
-    engine.ringKeyState.snapshot.laneLayerKeys = std::move(laneKeys);
+    engine.withRingKeys([&](HotkeyManager::RingKeyState& state) {
+        state.snapshot.liveDirectionKeys = std::move(live);
+        state.snapshot.laneLayerKeys = std::move(laneKeys);
+    });
 }
 
 }  // namespace
@@ -248,11 +251,10 @@ void AppDelegate::syncCapsTrigger(const RadialConfig& config, bool force) {
     engine.hyperKeyEnabled.store(config.hyperKey && !conflict);
     const auto quickPress = HyperKeySpec::QuickPress::fromRawValue(config.hyperQuickPress)
                                 .value_or(HyperKeySpec::QuickPress::none);
-    engine.updateHyperOptions(
-        config.hyperIncludesShift, quickPress,
-        HyperKeySpec::MouseStamp{config.hyperClick, config.hyperDrag, config.hyperMove,
-                                 config.hyperScroll},
-        config.hyperFingerTaps, config.hyperModifierHolds);
+    engine.updateHyperOptions(config.hyperIncludesShift, quickPress,
+                              HyperKeySpec::MouseStamp{config.hyperClick, config.hyperDrag,
+                                                       config.hyperMove, config.hyperScroll},
+                              config.hyperFingerTaps, config.hyperModifierHolds);
 }
 
 void AppDelegate::configDidChange() {

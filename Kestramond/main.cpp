@@ -20,6 +20,7 @@
 #include "Platform/sim/SimStatusBar.h"
 #include "Platform/sim/SimUpdater.h"
 #include "Platform/sim/SimHid.h"
+#include "Platform/sim/SimInput.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
     // The macOS tools are answered by the simulated desktop; a user's own script really runs.
     platform::Process::install(new platform::sim::ToolRouter(
         *new platform::sim::SimProcess(desktop), platform::SpawnProcess::shared()));
+    (new platform::sim::SimInput(desktop))->install();
 
     // The query runs before the guard, so it leaves a running instance alone.
     if (auto bundleId = LaunchOptions::valueAfter(arguments, "--dump-menuscan")) {

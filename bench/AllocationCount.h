@@ -1,19 +1,28 @@
 #pragma once
 
-// Counts every allocation of the benchmark program: include it in exactly one source of a
-// benchmark and read `allocations`. Counting means replacing the global operator new with one over
-// malloc; GCC then takes the matching free in operator delete for a mismatch.
+// Counts every allocation of a benchmark program: include it in exactly one source of the
+// program (a benchmark is one), and read `allocationCount()` around the work measured.
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
+// Counting allocations means replacing the global operator new with one over malloc; GCC then
+// takes the matching free in operator delete for a mismatch.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace bench {
 
 inline std::atomic<long> allocations{0};
 
+inline long allocationCount() {
+    return allocations.load(std::memory_order_relaxed);
+}
+
+}  // namespace bench
+
 void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    bench::allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
     throw std::bad_alloc();
 }

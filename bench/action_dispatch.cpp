@@ -76,11 +76,11 @@ void runDispatch(benchmark::State& state, const SliceConfig& fired,
     long allocated = 0;
     double seconds = 0;
     for (auto _ : state) {
-        long before = allocations.load(std::memory_order_relaxed);
+        long before = bench::allocationCount();
         auto start = std::chrono::steady_clock::now();
         RadialMenuController::executeSlice(fired, target);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        allocated += allocations.load(std::memory_order_relaxed) - before;
+        allocated += bench::allocationCount() - before;
         state.PauseTiming();
         d.settle();
         state.ResumeTiming();

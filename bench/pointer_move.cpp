@@ -116,9 +116,9 @@ void BM_PointerMove(benchmark::State& state) {
     Session session;
     for (int i = 0; i < 512; ++i) move(session);  // fill the sample lists to their steady size
 
-    long before = allocations.load();
+    long before = bench::allocationCount();
     for (auto _ : state) benchmark::DoNotOptimize(move(session));
-    long allocated = allocations.load() - before;
+    long allocated = bench::allocationCount() - before;
 
     state.SetItemsProcessed(state.iterations());
     state.counters["allocs_per_move"] =

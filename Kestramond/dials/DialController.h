@@ -4,9 +4,12 @@
 // read (which starts the readout's background refresh in the real one) and answers the last known
 // level, none yet.
 
+#include <mutex>
 #include <string>
 
 #include "Kestramond/StandInCalls.h"
+#include "Platform/geometry/Rect.h"
+#include "Platform/runtime/ResetHooks.h"
 
 namespace kestramond {
 
@@ -18,6 +21,49 @@ struct DialController {
         StandInCalls::record(std::string("DialController.glanceLevel ") +
                              names[static_cast<int>(readout)]);
         return 0;
+    }
+
+    // The open dial face's frame in screen coordinates, empty when none is open; the tap reads
+    // it from its thread.
+    static platform::Rect faceFrameForTap() {
+        std::lock_guard lock(tapFrame().mutex);
+        return tapFrame().frame;
+    }
+    static void setFaceFrameForTap(platform::Rect frame) {
+        std::lock_guard lock(tapFrame().mutex);
+        tapFrame().frame = frame;
+    }
+    // Whether the dial keys reach the dial from a point (screen coordinates): here, the face
+    // grown by its own size on every side.
+    static bool swipeReaches(platform::Point point) {
+        platform::Rect face = faceFrameForTap();
+        if (face.isEmpty()) return false;
+        return face.insetBy(-face.size.width, -face.size.height).contains(point);
+    }
+    static DialController& shared() {
+        static DialController& instance = *new DialController;
+        return instance;
+    }
+    void close() { StandInCalls::record("DialController.close"); }
+    void keyTurn(int steps) {
+        StandInCalls::record("DialController.keyTurn " + std::to_string(steps));
+    }
+
+private:
+    struct TapFrame {
+        std::mutex mutex;
+        platform::Rect frame;
+    };
+    static TapFrame& tapFrame() {
+        static TapFrame& shared = *[] {
+            auto* made = new TapFrame;
+            platform::ResetHooks::add("DialController.faceFrameForTap", [made] {
+                std::lock_guard lock(made->mutex);
+                made->frame = {};
+            });
+            return made;
+        }();
+        return shared;
     }
 };
 

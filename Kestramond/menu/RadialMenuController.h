@@ -7,6 +7,7 @@
 // the entrance mode the developer toggle sets. `shared()` is null until the start-up sequence (or
 // a test) sets it.
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -94,6 +95,8 @@ public:
         StandInCalls::record("RadialMenuController.pomodoroSwitchedOff");
     }
 
+    // The window overview the ring started is showing; Escape clears it (the event tap).
+    static inline std::atomic<bool> exposeActive{false};
     // True while a screenshot selection runs: the open ring ignores clicks and fires nothing.
     static bool captureQuiet;
     // Absolute times of the last cancel cue and navigation feedback; both set to now just before a

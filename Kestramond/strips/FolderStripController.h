@@ -25,6 +25,8 @@ public:
     void prewarm() { StandInCalls::record("FolderStripController.prewarm"); }
     // Rebuilds the open strips from the live configuration; none is ever open here.
     void refresh() { StandInCalls::record("FolderStripController.refresh"); }
+    // Whether a visible strip has the pointer inside it; the event tap asks from its thread.
+    bool pointerInsideAStrip() const { return false; }
     void writeSession() {
         StandInCalls::record("FolderStripController.writeSession");
         platform::UserDefaults::standard().set(kSessionKey, std::string("[]"));

@@ -16,6 +16,8 @@ struct TimingGuide {
     static bool enabled() {
         return platform::UserDefaults::standard().boolean(kEnabledKey).value_or(false);
     }
+    // Ends and hides the guide if it runs.
+    static void end() { StandInCalls::record("TimingGuide.end"); }
     static void setEnabled(bool on) {
         platform::UserDefaults::standard().set(kEnabledKey, on);
         StandInCalls::record(std::string("TimingGuide.enabled ") + (on ? "on" : "off"));

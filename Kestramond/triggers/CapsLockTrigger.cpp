@@ -91,8 +91,8 @@ void CapsLockTrigger::syncRemap(bool enabled, std::uint64_t sourceUsage, bool fo
         mapping.push_back({sourceUsage, HyperKeySpec::targetUsage});
         // A refused mapping is not recorded as applied, so the next call tries again.
         if (!keyboards.setUserKeyMapping(mapping)) {
-            DebugLog::write("[CAPS] remap refused by the keyboard driver (usage " + hex(sourceUsage) +
-                            ") — not recorded as applied");
+            DebugLog::write("[CAPS] remap refused by the keyboard driver (usage " +
+                            hex(sourceUsage) + ") — not recorded as applied");
             return;
         }
         defaults.set(kAppliedKey, true);
@@ -104,8 +104,9 @@ void CapsLockTrigger::syncRemap(bool enabled, std::uint64_t sourceUsage, bool fo
     if (!applied) return;
     dropOwn(recordedUsage ? static_cast<std::uint64_t>(*recordedUsage) : kCapsLockUsage);
     if (!keyboards.setUserKeyMapping(mapping)) {
-        DebugLog::write("[CAPS] remap restore refused by the keyboard driver — still recorded as "
-                        "applied");
+        DebugLog::write(
+            "[CAPS] remap restore refused by the keyboard driver — still recorded as "
+            "applied");
         return;
     }
     defaults.set(kAppliedKey, false);

@@ -1,162 +1,461 @@
 #pragma once
 
-// Stand-in for the trigger engine until it is built. It keeps what the application shell reads
-// and writes of it: the pause switch the dialogs flip, the process-wide callbacks, and the copy of
-// the trigger settings that the tap thread would read. It decides only whether its event tap
-// exists: as the real tap, it cannot be created while the process is not trusted for
-// Accessibility. Starts, stops, reasserts and the update operations are recorded in
-// `StandInCalls`; the values they hand over are kept in readable members. There is no tap thread
-// yet, so every update operation sets its values at once, as the real engine does before its tap
-// thread exists.
+// The trigger engine: one session event tap, run on a thread of its own ("KestramondTapThread"),
+// that sees every key, click and modifier change before any application does. It recognises lane
+// chords, double taps and the chord pressed again over its own ring, the built-in chords and the
+// alternates key, swallows what belongs to the program, and hands each recognised gesture to the
+// main thread through the stored callbacks and the `KestramondTriggerFired` notification.
+//
+// Threads. The tap thread owns the recognisers' fields (marked "tap thread" below). Settings from
+// the main thread reach it as blocks performed on its run loop (at once, on the caller's thread,
+// before that thread exists). What the main thread publishes for the tap is atomic or under
+// `ringKeyLock`. Work for the application goes to the main queue with copied values; the tap
+// never waits for the main thread. Delays are main-queue blocks whose bodies run on the tap
+// thread. Every block holds the engine weakly: once the destructor has returned none runs, and
+// the destructor waits for one running on the tap thread.
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
+#include <shared_mutex>
 #include <string>
 #include <vector>
 
 #include "Kestramond/insights/RecognisedAction.h"
+#include "Kestramond/windows/WindowCover.h"
+#include "KestramondCore/arrange/ArrangeKeys.h"
 #include "KestramondCore/input/AlternatesDoors.h"
+#include "KestramondCore/input/DirectionKeys.h"
 #include "KestramondCore/input/HyperKeySpec.h"
+#include "KestramondCore/input/MenuOpener.h"
+#include "KestramondCore/input/ModifierTap.h"
 #include "KestramondCore/input/ModifierTrigger.h"
 #include "KestramondCore/input/ParsedHotkey.h"
 #include "KestramondCore/input/RingKeys.h"
 #include "KestramondCore/input/TriggerStep.h"
 #include "Platform/geometry/Point.h"
+#include "Platform/geometry/Rect.h"
+#include "Platform/input/Event.h"
+#include "Platform/input/EventTaps.h"
+
+namespace platform {
+class RunLoop;
+}
 
 namespace kestramond {
 
 class HotkeyManager {
 public:
+    // ---- Value types ----
+    enum class LaneKind { main, context, window, switcher, picker };
+    static constexpr std::array<LaneKind, 5> laneOrder{
+        LaneKind::main, LaneKind::context, LaneKind::window, LaneKind::switcher, LaneKind::picker};
+    static const char* laneName(LaneKind lane);
+    static std::optional<LaneKind> laneKind(std::string_view name);
+    // By position: compass and picker are one lane.
+    static TriggerStep::Lane stepLane(LaneKind lane);
+    static LaneKind laneKind(TriggerStep::Lane lane);
+
+    struct LaneChord {
+        std::uint16_t keyCode = 0;
+        std::uint64_t flags = 0;
+        bool isDouble = false;
+        bool operator==(const LaneChord&) const = default;
+    };
+    struct PendingPress {
+        MenuOpener opener;
+        double at = 0;
+    };
+    struct LaneState {
+        std::vector<LaneChord> chords;
+        std::optional<std::uint16_t> pendingKeyCode;
+        std::optional<PendingPress> pendingPress;
+    };
+    struct PendingTap {
+        std::uint16_t keyCode = 0;
+        std::uint64_t flags = 0;
+        std::optional<LaneKind> single;
+        LaneKind double_ = LaneKind::main;
+        bool keyUpSeen = false;
+        int generation = 0;
+    };
+    struct ChordAgain {
+        std::uint16_t keyCode = 0;
+        MenuOpener opener;
+        LaneKind lane = LaneKind::main;
+        double downAt = 0;
+        bool used = false;
+    };
+    struct LastTap {
+        MenuOpener opener;
+        double at = 0;
+    };
+    struct LaneMatch {
+        std::optional<LaneKind> single;
+        std::optional<LaneKind> double_;
+        bool operator==(const LaneMatch&) const = default;
+    };
+    struct HubClose {
+        double at = 0;
+        platform::Point point;
+        double radius = 0;
+        LaneKind lane = LaneKind::main;
+    };
     // One modifier (or hyper-held modifier) that opens a lane.
     using BoundRow = ModifierTrigger::Bound;
-    // A lane's trigger texts as handed over; the engine's parser reads them.
-    struct LaneTrigger {
-        std::string trigger;
-        std::string alt;
-        bool operator==(const LaneTrigger&) const = default;
-    };
-    // The ring keys the tap thread reads under `ringKeyLock`.
+    using BoundModifier = BoundRow;
     struct RingKeyState {
+        DirectionKeys::OpenGate gate;
         RingKeys::Snapshot snapshot;
+        std::optional<MenuOpener> openedBy;
+    };
+    // The held key or modifier that keeps alternates showing.
+    struct HeldAlternates {
+        enum class Kind { modifier, key };
+        Kind kind = Kind::modifier;
+        std::uint64_t flags = 0;    // modifier
+        std::uint16_t keyCode = 0;  // key
+        static HeldAlternates modifier(std::uint64_t mask) { return {Kind::modifier, mask, 0}; }
+        static HeldAlternates key(std::uint16_t code) { return {Kind::key, 0, code}; }
+        bool operator==(const HeldAlternates&) const = default;
+    };
+    struct AltKey {
+        std::string id;
+        std::uint64_t mask = 0;
     };
 
-    // Creates the main lane's tap; without Accessibility trust the tap is missing, the console
-    // says why and `onTapFailed` runs on the main queue.
+    // Every key event the program synthesizes carries this in its source user-data field
+    // (field 42); the tap never takes such an event for the user's.
+    static constexpr std::int64_t kOwnEventMarker = 0x4B4D4F57;
+    // The tap's event types: buttons, moves and drags, keys and modifiers, scrolls, the other
+    // button's drags, gestures, quick look and pressure. Fixed for the tap's life.
+    static constexpr platform::EventMask kEventMask = 0x628401CFE;
+    static constexpr int kMaxDoorLines = 400;
+    static constexpr double kTapMaxSeconds = 0.25;
+    static constexpr double kTapAgainSeconds = 0.35;
+    static constexpr double kHoldRevealSeconds = 0.25;
+    static constexpr const char* kThreadName = "KestramondTapThread";
+    static constexpr const char* kTriggerFired = "KestramondTriggerFired";
+    static constexpr const char* gestureLabChanged = "KestramondGestureLabChanged";
+
+    HotkeyManager();
+    ~HotkeyManager();
+    HotkeyManager(const HotkeyManager&) = delete;
+    HotkeyManager& operator=(const HotkeyManager&) = delete;
+
+    // The live engine (the last one created and not yet destroyed), or null.
+    static HotkeyManager* current();
+
+    // ---- Life cycle (main thread) ----
+    // Installs the main lane's chords and (re)creates the tap.
     void start(const std::string& triggerString, const std::string& alt);
     void stop();
     void reassertTap(const std::string& reason);
+    bool hasEventTap() const { return eventTap_ != nullptr; }
+    // The trackpad's four-finger tap callback follows `padClickLane` and `padGestureStyle`.
+    void syncTapCallback();
 
-    bool hasEventTap() const { return eventTap_; }
+    // The tap's plain callback; `userInfo` is the engine, unretained.
+    static std::optional<platform::Event> hotkeyCallback(platform::EventTapProxy proxy,
+                                                         platform::EventType type,
+                                                         const platform::Event& event,
+                                                         void* userInfo);
+    // The body of the tap (tap thread): the event to pass on, or none to swallow it.
+    std::optional<platform::Event> handleEvent(platform::Event event);
 
-    // ---- Update operations (main thread) ----
+    // The tap thread's run loop, starting the thread on first use.
+    static platform::RunLoop& ensureTapRunLoop();
+    // The tap thread's run loop when it runs, else null.
+    static platform::RunLoop* tapRunLoop();
+    // The text a key event types, at most 4 UTF-16 units, as UTF-8.
+    static std::string typedCharacter(const platform::Event& event);
+
+    // ---- Lanes and chords ----
     void updateTrigger(const std::string& trigger, const std::string& alt);
     void updateContextTrigger(const std::string& trigger, const std::string& alt);
     void updateWindowTrigger(const std::string& trigger, const std::string& alt);
     void updateSwitcherTrigger(const std::string& trigger, const std::string& alt);
     void updatePickerTrigger(const std::string& trigger, const std::string& alt);
+    static std::vector<LaneChord> parseChords(const std::vector<std::string>& strings);
+    // The rows of the bindings whose lane is one of the five lane names.
+    static std::vector<BoundRow> boundRows(const std::map<std::string, std::string>& table);
+    // Tap thread.
+    LaneMatch matchLanes(std::uint16_t keyCode, std::uint64_t activeFlags) const;
+    bool isLaneChordKey(std::uint16_t keyCode) const;
+    bool aChordIsHeld() const;
+    void doubleTapTimedOut(int generation);
+    void updateOpeners(bool tap, bool flick, bool chords, bool hyperModifier, bool hyperFingers,
+                       bool capsLockAlone);
+    ModifierTap::Openers pressOpeners() const;
+    // Main thread: a click on the hub closed the ring.
+    void noteHubCloseClick(TriggerStep::Lane lane, double hubRadius);
+
+    // ---- Firing ----
+    void fire(LaneKind lane, std::uint16_t keyCode, const MenuOpener& opener);
+    void fireOpen(LaneKind lane, const MenuOpener& opener, const std::string& gesture);
+    void fireRelease(LaneKind lane, bool parked);
+    void openAsTap(LaneKind lane, const MenuOpener& opener, const std::string& gesture);
+    void noteMenuOpenedBy(const std::optional<MenuOpener>& opener);
+    // The menu controller sets it; the observer runs on each assignment.
+    void setMenuIsOpen(bool open);
+    bool menuIsOpen() const { return menuIsOpen_.load(); }
+    // Whether a dial turns in fine steps (exactly Option and Shift held); logs each change.
+    static bool dialFine(const std::string& source);
+
+    // ---- Alternates ----
+    void endAlternates(const std::string& reason);
+    void unlockAlternates(const std::string& reason);
+    void updateAlternatesKey(const std::optional<std::string>& id);
+    void flipAlternatesLock(const std::string& reason);
+    void endKeyHoldAlternates(const std::string& reason);
+    void armHeldAlternates(HeldAlternates held, const std::string& why, bool keeps,
+                           std::function<bool(HotkeyManager&)> mayEngage);
+    void openLocked(LaneKind lane, const MenuOpener& opener, bool turned);
+    std::optional<double> sinceLastTap(const MenuOpener& opener, double now) const;
+    void alternatesKeyEdge(std::uint64_t flags);
+    bool altLocked() const { return altLocked_.load(); }
+    static AlternatesDoors altDoors();
+    static void setAltDoors(const AlternatesDoors& doors);
+
+    // ---- The modifier, hyper and ring-key members the body calls ----
+    // Bookkeeping only here: the last flags, the hyper key's state, and no key claimed.
+    void modifierEdge(std::uint64_t flags);
+    void capsKey(const platform::Event& event, bool down);
+    void voidHeldModifier(const std::string& why, bool ringOwnsIt);
+    bool claimRingKey(const platform::Event& event, bool down);
+    bool keysLeftTheRing() const { return false; }
+    bool hyperFingerClickBound(int fingers) const;
+    void dropMark();
+
+    // ---- Settings the shell applies (each stored on the tap thread) ----
     // "tap", "press" or "both"; any other text is "press".
     void updatePadGestureStyle(const std::string& style);
     void updatePadTapZones(bool on);
     // Modifier id to lane name; "capslock" names the Caps Lock key's lane.
     void updateModifierMenus(const std::map<std::string, std::string>& menus);
-    void updateAlternatesKey(const std::optional<std::string>& key);
-    void updateOpeners(bool tap, bool flick, bool chords, bool hyperModifier, bool hyperFingers,
-                       bool capsLockAlone);
     // A lane name, compared without case; any other text means no lane. Reads `liftCommitWanted`.
     void updatePadClickTrigger(const std::string& lane);
     void updateHyperOptions(bool includesShift, HyperKeySpec::QuickPress quickPress,
                             HyperKeySpec::MouseStamp mouse,
                             const std::map<std::string, std::string>& fingerTaps,
                             const std::map<std::string, std::string>& modifierHolds);
+    std::map<std::string, std::string> hyperFingerTaps() const;
+    std::vector<ParsedHotkey> screenshotChords() const;
+    void setScreenshotChords(std::vector<ParsedHotkey> chords);
+    std::vector<platform::Rect> editorFrames() const;
+    void setEditorFrames(std::vector<platform::Rect> frames);
 
-    // The rows of the bindings whose lane is one of the five lane names.
-    static std::vector<BoundRow> boundRows(const std::map<std::string, std::string>& table);
+    // Runs `body` with the ring-key state under `ringKeyLock`.
+    template <class Body>
+    auto withRingKeys(Body&& body) {
+        std::lock_guard guard(ringKeyLock);
+        return body(ringKeyState);
+    }
+    RingKeys::Snapshot ringKeySnapshot();
 
-    // ---- What the update operations handed over ----
-    std::map<TriggerStep::Lane, LaneTrigger> laneTriggers;
+    // ---- Tap thread state (read by tests after the tap thread settled) ----
+    std::map<LaneKind, LaneState> lanes;
+    std::optional<PendingTap> pendingTap;
+    int tapGeneration = 0;
+    std::optional<ChordAgain> chordAgain;
+    std::optional<LastTap> lastTap;
+    std::uint64_t lastTrigFlags = 0;
+    std::uint64_t lastKeyTrigFlags = 0;
+    bool keyboardShortcutsOn = true;
+    bool modifierTapOpens = true;
+    bool modifierFlickOpens = true;
+    bool hyperModifierOpens = true;
+    bool hyperFingerOpens = true;
+    bool capsAloneOpens = false;
+    std::optional<LaneKind> capsLane;
     std::string padGestureStyle = "press";
     bool padTapZones = false;
-    std::vector<BoundRow> modifierRows;
-    std::optional<std::string> capsLockLane;
-    std::optional<ModifierTrigger::Option> altKey;
-    bool capsAloneOpens = false;
-    bool modifierTapOpens = false;
-    bool modifierFlickOpens = false;
-    bool keyboardShortcutsOn = false;
-    bool hyperModifierOpens = false;
-    bool hyperFingerOpens = false;
-    std::optional<std::string> padClickLane;
+    std::optional<LaneKind> padClickLane;
     // Whether the trackpad monitor runs for the pad-click lane or the lift commit.
     bool padClickMonitorWanted = false;
-    std::vector<BoundRow> hyperLanes;
-    std::uint64_t hyperMask = 0;
+    std::vector<BoundModifier> modifierLanes;
+    std::optional<BoundModifier> heldModifier;
+    bool pressLatent = false;
+    bool pressHyper = false;
+    bool controlHeld = false;
+    std::uint64_t lastModFlags = 0;
+    bool leftButtonDown = false;
+    bool capsHeld = false;
+    bool hyperUsedAsModifier = false;
+    std::uint64_t hyperMask = HyperKeySpec::mask(true);
     HyperKeySpec::QuickPress hyperQuickPress = HyperKeySpec::QuickPress::none;
-    HyperKeySpec::MouseStamp hyperMouse;
+    HyperKeySpec::MouseStamp hyperMouse{true, false, false, false};
+    std::vector<BoundModifier> hyperLanes;
     // Whether the trackpad monitor hands finger taps to the engine.
     bool fingerTapsWanted = false;
+    std::optional<HeldAlternates> keyHoldAlternates;
+    // A delayed block that can be cancelled until it runs (any thread).
+    struct Delayed {
+        std::shared_ptr<std::atomic<bool>> cancelled = std::make_shared<std::atomic<bool>>(false);
+        void cancel() const { cancelled->store(true); }
+    };
+    std::optional<Delayed> keyHoldWork;
+    std::optional<Delayed> holdWork;
+    bool pressShowedAlternates = false;
+    std::optional<AltKey> altKey;
+    bool altKeyDown = false;
+    std::optional<double> altKeyTap;
+    bool altKeyHoldArmed = false;
+    DirectionKeys::OwedUps ringOwedKeyUps;
+    bool shiftWasHeld = false;
+    double focusNotedAt = 0;
+    std::optional<std::uint16_t> arrangeOwedKeyUp;
+    std::set<std::uint16_t> dialOwedKeyUps;
+    bool annotateHeld = false;
+    bool gestureLabHeld = false;
+    std::optional<HubClose> hubClose;
+    bool swallowNextLeftUp = false;
+    int ptraceKeys = 0;
+    double ptraceLastKeyT = 0;
+    double tapCreatedAt = 0;
 
-    // ---- Fields written by the shell, read on the tap thread ----
+    // ---- Published by the main thread, read on the tap thread ----
+    std::atomic<bool> paused{false};
     std::atomic<bool> liftCommitWanted{false};
     std::atomic<double> doubleTapWindow{0.35};
     // While either is on, key code 110 not posted by this program is the Caps Lock trigger or
     // the hyper key.
     std::atomic<bool> hyperKeyEnabled{false};
     std::atomic<bool> capsTriggerEnabled{false};
-    std::map<std::string, std::string> hyperFingerTaps() const;
-    std::vector<ParsedHotkey> screenshotChords() const;
-    void setScreenshotChords(std::vector<ParsedHotkey> chords);
-    // Written only through the system-dialog gate; read by the tap thread for each event.
-    std::atomic<bool> paused{false};
+    std::atomic<bool> editModeActive{false};
+    std::atomic<bool> arranging{false};
+    std::atomic<bool> editorOverRing{false};
+    std::atomic<int> doorLines{0};
+    std::atomic<double> menuOpenedAt{0};
 
     std::mutex ringKeyLock;
     RingKeyState ringKeyState;  // guarded by `ringKeyLock`
-    // A copy of the snapshot, taken under the lock.
-    RingKeys::Snapshot ringKeySnapshot();
 
-    // Shared by every engine.
-    static AlternatesDoors altDoors();
-    static void setAltDoors(const AlternatesDoors& doors);
+    WindowCover windowCover;  // main thread
 
     // The engine's last trusted pointer position, in global display coordinates; none here.
     std::optional<platform::Point> trustedPointerCG;
     // The recent pointer samples, for the log.
     std::string pointerPathDescription() const { return "(no samples)"; }
 
-    // ---- Callbacks, called on the main thread ----
-    // A lane's trigger fired.
+    // ---- Type-level state ----
+    // The flags of the last modifier change the tap saw.
+    static inline std::atomic<std::uint64_t> liveModifierRaws{0};
+    static inline std::atomic<bool> lastDialFine{false};
+    static inline std::atomic<bool> dialOpenForTap{false};
+    static inline std::atomic<bool> pillHoveredForTap{false};
+    static inline std::atomic<int> markCount{0};
+    // A key the ring session holds for navigation (its auto-repeats are swallowed); -1: none.
+    static inline std::atomic<int> navHoldKeyForTaps{-1};
+    // How the lane callback running now was opened (main thread; at rest "hotkey", empty).
+    struct LastOpen {
+        std::string source = "hotkey";
+        std::string gesture;
+    };
+    static LastOpen lastOpen;
+    static std::optional<MenuOpener> openingKey;
+    // One-shot key capture for the hotkey recorder, the shortcut map's observer of modified keys
+    // and the ring session's observer of key releases: main thread sets, the tap takes.
+    static void setCaptureCallback(std::function<void(std::uint16_t, std::uint64_t)> callback);
+    static void setDetectiveHook(std::function<void(std::uint16_t, std::uint64_t)> hook);
+    static void setNavKeyUpHook(std::function<void(std::uint16_t)> hook);
+    static void setSidePanelFrameForTap(std::optional<platform::Rect> frame);
+    static std::optional<platform::Rect> sidePanelFrameForTap();
+    // Tap thread: takes the capture callback (it runs once), or reads the observers.
+    static std::function<void(std::uint16_t, std::uint64_t)> takeCaptureCallback();
+    static std::function<void(std::uint16_t, std::uint64_t)> detectiveHook();
+    static std::function<void(std::uint16_t)> navKeyUpHook();
+
+    // ---- Callbacks: main thread unless said ----
+    // The lane's trigger and hold-release callbacks.
+    std::function<void()>& triggerCallback(LaneKind lane);
+    std::function<void(bool)>& holdReleaseCallback(LaneKind lane);
     std::function<void()> onTrigger;
     std::function<void()> onContextTrigger;
     std::function<void()> onWindowTrigger;
     std::function<void()> onSwitcherTrigger;
     std::function<void()> onPickerTrigger;
-    // A lane's trigger was released; true when the press only parked the ring (a modifier tap).
+    // A lane's trigger was released; true when the press only parked the ring (a tap).
     std::function<void(bool)> onHoldRelease;
     std::function<void(bool)> onContextHoldRelease;
     std::function<void(bool)> onWindowHoldRelease;
     std::function<void(bool)> onSwitcherHoldRelease;
     std::function<void(bool)> onPickerHoldRelease;
-    // A macro pad's encoder knob pushed and released.
+    // A macro pad's encoder knob pushed and released; no path of the tap calls them.
     std::function<void()> onEncoderPush;
     std::function<void()> onEncoderPushRelease;
-    // An action recording stopped, with what it recognised.
     std::function<void(std::optional<RecognisedAction>)> onRecordingFinished;
     std::function<void()> onTapFailed;
     // A modifier was held long enough to open the chooser for this target.
     std::function<void(const std::string&)> onModifierHold;
     std::function<void(bool)> onScreenshotChord;
+    std::function<void(ArrangeKeys::Step)> onArrangeHistoryKey;
+    std::function<void(bool)> onAltLayer;
+    std::function<void(bool)> onAltLock;
+    std::function<void()> onEscape;
+    std::function<void(bool)> onShiftChanged;
+    std::function<void(bool)> onAnyClick;
+    std::function<void(bool)> onAnyKeyDown;
+    // Tap thread, synchronously: the slash key went down or up over the open ring. Set it while
+    // no ring is open.
+    std::function<void(bool)> onAnnotate;
 
 private:
-    void setLaneTrigger(const char* operation, TriggerStep::Lane lane, const std::string& trigger,
-                        const std::string& alt);
+    struct Life {
+        std::shared_mutex mutex;
+        HotkeyManager* self = nullptr;
+    };
+    using Weak = std::weak_ptr<Life>;
 
-    bool eventTap_ = false;
-    mutable std::mutex fieldsLock_;
-    std::vector<ParsedHotkey> screenshotChords_;            // guarded by `fieldsLock_`
-    std::map<std::string, std::string> hyperFingerTaps_;  // guarded by `fieldsLock_`
+    // Runs `body` with the engine if it still exists (holding it alive while it runs).
+    template <class Body>
+    static void withEngine(const Weak& weak, Body& body) {
+        auto life = weak.lock();
+        if (!life) return;
+        std::shared_lock guard(life->mutex);
+        if (life->self) body(*life->self);
+    }
+    // Hands `body` to the main queue.
+    void onMain(std::function<void(HotkeyManager&)> body);
+    // Runs `body` on the tap thread, or at once when there is none yet.
+    void onTap(std::function<void(HotkeyManager&)> body);
+    // `body` on the tap thread `seconds` from now (a main-queue delay).
+    Delayed afterOnTap(double seconds, std::function<void(HotkeyManager&)> body);
+
+    // Tap thread: a four-finger tap on the trackpad, at its place on the pad when known.
+    void fourFingerTap(std::optional<platform::Point> at);
+    void setLaneChords(LaneKind lane, const std::string& trigger, const std::string& alt);
+    std::optional<MenuOpener> menuOpenedBy();
+    void startPendingTap(std::uint16_t keyCode, std::uint64_t flags, LaneMatch match);
+    void altLayerChanged(bool on);
+    void altLockChanged(bool on);
+
+    std::optional<platform::Event> keyboardPreamble(platform::Event& event, bool own, bool& goOn);
+    std::optional<platform::Event> keyReleasePath(platform::Event& event, bool own);
+    std::optional<platform::Event> keyPressPath(platform::Event& event);
+    // Swallow (none) or go on (`goOn`) for the chord rules; `matched` when a lane matched.
+    bool chordKeyDown(const platform::Event& event, std::uint64_t chordFlags);
+    bool builtInChord(const platform::Event& event, bool autorepeat);
+    void keyProbe(const platform::Event& event, const char* what);
+
+    // printf-style text for log lines.
+    static std::string text(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+    std::shared_ptr<Life> life_;
+    std::shared_ptr<platform::EventTap> eventTap_;
+    platform::RunLoop* tapLoop_ = nullptr;  // the loop the tap is on
+    std::optional<std::uint64_t> gestureLabObserver_;
+    std::atomic<bool> menuIsOpen_{false};
+    std::atomic<bool> altLocked_{false};
+    // Published under `ringKeyLock`.
+    std::vector<platform::Rect> editorFrames_;
+    std::vector<ParsedHotkey> screenshotChords_;
+    std::map<std::string, std::string> hyperFingerTaps_ = HyperKeySpec::defaultFingerTaps();
 };
 
 }  // namespace kestramond

@@ -4,8 +4,11 @@
 // start-up sequence flips, and a record of restarts and stops.
 
 #include <atomic>
+#include <functional>
+#include <optional>
 
 #include "Kestramond/StandInCalls.h"
+#include "Platform/geometry/Point.h"
 #include "Platform/runtime/ResetHooks.h"
 
 namespace kestramond {
@@ -13,6 +16,10 @@ namespace kestramond {
 struct TouchMonitor {
     static void restart() { StandInCalls::record("TouchMonitor.restart"); }
     static void stop() { StandInCalls::record("TouchMonitor.stop"); }
+
+    // Called for each recognised four-finger tap with its position on the pad (0 to 1 on each
+    // axis, y up), when the engine wants them. Main thread.
+    static inline std::function<void(std::optional<platform::Point>)> onFourFingerTap;
 
     // While on, the monitor logs one-finger contact frames for the calibration session.
     static inline std::atomic<bool> calibrating{false};

@@ -1,3 +1,4 @@
+#include <atomic>
 #include "KestramondCore/layout/ScreenPlacement.h"
 
 #include <algorithm>
@@ -68,19 +69,20 @@ std::optional<int> ScreenMove::indexOfDisplayHolding(const Rect& rect,
 }
 
 namespace {
-double gPrimaryHeight = 0;
+// The event tap reads it from its own thread.
+std::atomic<double> gPrimaryHeight{0};
 }
 
 double ScreenSpace::primaryHeight() {
-    return gPrimaryHeight;
+    return gPrimaryHeight.load();
 }
 
 void ScreenSpace::setPrimaryHeight(double height) {
-    gPrimaryHeight = height;
+    gPrimaryHeight.store(height);
 }
 
 void ScreenSpace::resetPrimaryHeight() {
-    gPrimaryHeight = 0;
+    gPrimaryHeight.store(0);
 }
 
 Point ScreenSpace::toAppKit(Point p) {

@@ -57,7 +57,7 @@ struct ScreenMove {
 
 // Conversion between the two global coordinate spaces. The primary display's height is the one
 // process-wide value of the ring's layout: the main thread sets it at launch and whenever the
-// screens change, and only the main thread reads it.
+// screens change; the event tap reads it too.
 struct ScreenSpace {
     // The display that contains a Quartz point, or none.
     using DisplayQuery = std::function<std::optional<std::uint32_t>(platform::Point)>;

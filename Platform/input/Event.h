@@ -1,16 +1,20 @@
 #pragma once
 
 // An input event as the system describes it: its type (the system's numbers), where it happened,
-// its modifier flags, its key code and time. The event tap, the event monitors and the
-// application's current event all carry this value.
+// its modifier flags, its key code, time and integer fields, and the text a key types. The event
+// tap, the event monitors and the application's current event all carry this value. A copy never
+// allocates: the text is held inline.
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "Platform/geometry/Point.h"
 
 namespace platform {
 
-enum class EventType : int {
+enum class EventType : std::uint32_t {
     null = 0,
     leftMouseDown = 1,
     leftMouseUp = 2,
@@ -26,19 +30,98 @@ enum class EventType : int {
     otherMouseDown = 25,
     otherMouseUp = 26,
     otherMouseDragged = 27,
+    gesture = 29,
+    quickLook = 33,
+    pressure = 34,
+    // Notices an event tap's callback gets when the system switched the tap off.
+    tapDisabledByTimeout = 0xFFFFFFFE,
+    tapDisabledByUserInput = 0xFFFFFFFF,
 };
 
-// Event masks for monitors and taps: one bit per event type.
+// Event masks for monitors and taps: one bit per event type (the notices have none).
 using EventMask = std::uint64_t;
-constexpr EventMask eventMaskFor(EventType type) { return EventMask{1} << static_cast<int>(type); }
+constexpr EventMask eventMaskFor(EventType type) {
+    return static_cast<std::uint32_t>(type) < 64 ? EventMask{1} << static_cast<std::uint32_t>(type)
+                                                 : EventMask{0};
+}
+
+// The integer fields the program reads and writes, by their system numbers.
+enum class EventField : std::uint32_t {
+    mouseDeltaX = 4,
+    mouseDeltaY = 5,
+    keyboardAutorepeat = 8,
+    keyboardKeycode = 9,
+    sourceUnixProcessID = 41,
+    sourceUserData = 42,
+};
 
 struct Event {
+    static constexpr std::size_t kMaxText = 8;
+
     EventType type = EventType::null;
     // Global display coordinates, origin at the top left of the primary display.
     Point location;
     std::uint64_t flags = 0;
     std::uint16_t keyCode = 0;
-    double timestamp = 0;  // seconds of uptime
+    double timestamp = 0;  // seconds of uptime; 0: not stamped
+    std::int64_t deltaX = 0;
+    std::int64_t deltaY = 0;
+    std::int64_t autorepeat = 0;
+    std::int64_t sourcePid = 0;
+    std::int64_t sourceUserData = 0;
+    // The UTF-16 text a key press types (at most `kMaxText` units).
+    std::array<char16_t, kMaxText> text{};
+    std::uint8_t textLength = 0;
+
+    // Field 9 is the key code; an unknown field reads 0 and ignores writes.
+    std::int64_t integerValue(EventField field) const {
+        switch (field) {
+            case EventField::mouseDeltaX:
+                return deltaX;
+            case EventField::mouseDeltaY:
+                return deltaY;
+            case EventField::keyboardAutorepeat:
+                return autorepeat;
+            case EventField::keyboardKeycode:
+                return keyCode;
+            case EventField::sourceUnixProcessID:
+                return sourcePid;
+            case EventField::sourceUserData:
+                return sourceUserData;
+        }
+        return 0;
+    }
+    void setIntegerValue(EventField field, std::int64_t value) {
+        switch (field) {
+            case EventField::mouseDeltaX:
+                deltaX = value;
+                break;
+            case EventField::mouseDeltaY:
+                deltaY = value;
+                break;
+            case EventField::keyboardAutorepeat:
+                autorepeat = value;
+                break;
+            case EventField::keyboardKeycode:
+                keyCode = static_cast<std::uint16_t>(value);
+                break;
+            case EventField::sourceUnixProcessID:
+                sourcePid = value;
+                break;
+            case EventField::sourceUserData:
+                sourceUserData = value;
+                break;
+        }
+    }
+
+    std::u16string_view unicodeString() const { return {text.data(), textLength}; }
+    // Keeps the first `kMaxText` units.
+    void setUnicodeString(std::u16string_view value) {
+        textLength = static_cast<std::uint8_t>(std::min(value.size(), kMaxText));
+        text = {};
+        for (std::size_t i = 0; i < textLength; ++i) text[i] = value[i];
+    }
+
     bool operator==(const Event&) const = default;
 };
 

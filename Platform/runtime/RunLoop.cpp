@@ -173,6 +173,12 @@ bool RunLoop::runPerformed() {
 
 bool RunLoop::fireDueTimers() {
     bool fired = false;
+    {
+        // A loop without timers never reads the clock: a test may replace the clock while a
+        // loop of another thread turns.
+        std::lock_guard lock(mutex_);
+        if (timerOrder_.empty()) return false;
+    }
     double now = Clock::shared().uptime();
     for (;;) {
         std::shared_ptr<Block> block;

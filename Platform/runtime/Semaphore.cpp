@@ -6,10 +6,9 @@
 namespace platform {
 
 void Semaphore::signal() {
-    {
-        std::lock_guard lock(mutex_);
-        ++value_;
-    }
+    // Notified under the lock: a waiter may destroy the semaphore as soon as it wakes.
+    std::lock_guard lock(mutex_);
+    ++value_;
     changed_.notify_one();
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Platform/foundation/Date.h"
+#include "Platform/input/Event.h"
 #include "Platform/input/HidKeyboards.h"
 
 namespace platform::sim {
@@ -157,6 +158,18 @@ struct AxAttributeSet {
     std::string value;
     bool operator==(const AxAttributeSet&) const = default;
 };
+// The program posted an input event (at the HID level or the session level).
+struct EventPosted {
+    Event event;
+    bool hid = true;
+    bool operator==(const EventPosted&) const = default;
+};
+// An input event got past the event taps and reached this application or the front app.
+struct InputDelivered {
+    Event event;
+    bool thisApplication = false;
+    bool operator==(const InputDelivered&) const = default;
+};
 
 using Effect = std::variant<AppLaunched, AppActivated, AppTerminated, ProcessRan, ProcessSignalled,
                             HttpRequested, QuitRequested, OwnAppActivated, AlertShown,
@@ -164,7 +177,7 @@ using Effect = std::variant<AppLaunched, AppActivated, AppTerminated, ProcessRan
                             URLOpened, ActivityBegun, ActivityEnded, PointerAssociated,
                             ArrowCursorSet, FileOpened, MenuShown, UpdateCheckRequested,
                             KeyMappingSet, AccessibilityPromptShown, AppleScriptRan,
-                            AxActionPerformed, AxAttributeSet>;
+                            AxActionPerformed, AxAttributeSet, EventPosted, InputDelivered>;
 
 struct JournalEntry {
     double uptime = 0;  // the clock's uptime when the effect happened

@@ -31,6 +31,11 @@ void runUntilIdle() {
     for (int turn = 0; turn < kMaxIdleTurns; ++turn) {
         bool ran = RunLoop::main().runOnce(0);
         ran = SerialQueue::drainAll() || ran;
+        if (ran) continue;
+        // What the taps' threads still hold may post to the main queue.
+        sim::SimInput::settleTapLoops();
+        ran = RunLoop::main().runOnce(0);
+        ran = SerialQueue::drainAll() || ran;
         if (!ran) return;
     }
     ADD_FAILURE() << "the main run loop never became idle";
@@ -89,6 +94,8 @@ void PlatformFixture::SetUp() {
     appleScript_ = std::make_unique<sim::SimAppleScript>(*desktop_);
     appleScript_->install();
     GlobalQueue::setMode(GlobalQueue::Mode::inline_);
+    input_ = std::make_unique<sim::SimInput>(*desktop_);
+    input_->install();
 
     resetProcessState();
     Console::startCapturing();
@@ -104,6 +111,7 @@ void PlatformFixture::TearDown() {
     GlobalQueue::setMode(GlobalQueue::Mode::threads);
     appleScript_.reset();
     ax_.reset();
+    input_.reset();
     hid_.reset();
     updateFramework_.reset();
     statusBar_.reset();
@@ -147,7 +155,9 @@ void PlatformFixture::advance(double seconds) {
     runUntilIdle();
 }
 
-std::vector<std::string> PlatformFixture::consoleLines() const { return Console::captured(); }
+std::vector<std::string> PlatformFixture::consoleLines() const {
+    return Console::captured();
+}
 
 void PlatformFixture::setEnvironment(const char* name, const std::optional<std::string>& value) {
     if (!savedEnvironment_.count(name)) {

@@ -17,14 +17,16 @@
 #include "Platform/sim/SimAppleScript.h"
 #include "Platform/sim/SimAx.h"
 #include "Platform/sim/SimBackends.h"
+#include "Platform/sim/SimHid.h"
+#include "Platform/sim/SimInput.h"
 #include "Platform/sim/SimStatusBar.h"
 #include "Platform/sim/SimUpdater.h"
-#include "Platform/sim/SimHid.h"
 
 namespace platform::testing {
 
 // Turns the main run loop, and drains the serial queues in manual mode, until nothing is left to
-// do at the current time. Blocks submitted meanwhile run too.
+// do at the current time. Blocks submitted meanwhile run too, and so do blocks performed on the
+// event taps' own threads (which may hand work back to the main queue).
 void runUntilIdle();
 
 // Turns the main run loop (without moving the manual clock) until `condition` holds or `seconds`
@@ -53,7 +55,13 @@ protected:
     // Moves the manual clock by `seconds`, firing every timer and delayed block that falls due,
     // in order, each at its own time, and running what they post.
     void advance(double seconds);
+    // Moves the manual clock to the uptime `t` (a time in the past changes nothing but runs what
+    // is due), as `advance` does.
+    void advanceTo(double t) { advance(t - clock_.uptime()); }
     void runUntilIdle() { testing::runUntilIdle(); }
+    // Lets the event taps' threads and the main queue finish what they were handed, without
+    // moving the clock.
+    void settle() { testing::runUntilIdle(); }
     bool waitUntil(const std::function<bool()>& condition, double seconds) {
         return testing::waitUntil(condition, seconds);
     }
@@ -69,6 +77,8 @@ protected:
     sim::SimHid& hid() { return *hid_; }
     sim::SimAx& ax() { return *ax_; }
     sim::SimAppleScript& appleScript() { return *appleScript_; }
+    // The user's keyboard and pointer, and the event taps.
+    sim::SimInput& input() { return *input_; }
     // The test's HOME folder (it exists, empty at the start).
     const std::filesystem::path& home() const { return home_; }
     // The lines written to the console so far.
@@ -89,6 +99,7 @@ private:
     std::unique_ptr<sim::SimHid> hid_;
     std::unique_ptr<sim::SimAx> ax_;
     std::unique_ptr<sim::SimAppleScript> appleScript_;
+    std::unique_ptr<sim::SimInput> input_;
     std::filesystem::path sandbox_;
     std::filesystem::path home_;
     std::map<std::string, std::optional<std::string>> savedEnvironment_;

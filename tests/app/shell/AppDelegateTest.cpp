@@ -7,12 +7,12 @@
 #include "Kestramond/UpdaterManager.h"
 #include "Kestramond/config/AppPaths.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Platform/foundation/Files.h"
 #include "Kestramond/settings/SettingsWindowController.h"
 #include "Kestramond/triggers/TouchMonitor.h"
 #include "KestramondCore/layout/ScreenPlacement.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/LoginItems.h"
+#include "Platform/foundation/Files.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "ShellFixture.h"
 
@@ -71,11 +71,7 @@ TEST_F(AppDelegateTest, StartUpRunsItsStepsInOrder) {
         "RadialMenuController.armDictationYield",
         "PhoneRemote.startIfEnabled",
         "ScreenCornersController.sync",
-        // the trigger settings (first and last operation), then the remap's hyper options
-        "HotkeyManager.updateContextTrigger",
-        "HotkeyManager.updateHyperOptions",
         "GlobalCursorOverlay.stop",
-        "HotkeyManager.start ctrl+alt+shift+cmd+tab",
         "RadialMenuController.syncFlickScope",
         "KestramondMark.render",  // the status item's icon
         // the main-queue blocks, after the method returned
@@ -89,6 +85,12 @@ TEST_F(AppDelegateTest, StartUpRunsItsStepsInOrder) {
         previous = index;
     }
     EXPECT_TRUE(mainMenuBeforeStatusItem);
+    EXPECT_TRUE(delegate_->hotkeyManager().hasEventTap());
+    auto console = consoleLines();
+    auto tapStarted =
+        std::find(console.begin(), console.end(),
+                  "Kestramond: Event tap started for trigger 'ctrl+alt+shift+cmd+tab'");
+    EXPECT_NE(tapStarted, console.end());
     ASSERT_NE(UpdaterManager::shared().controller(), nullptr);
     EXPECT_TRUE(UpdaterManager::shared().controller()->updater().isStarted());
     EXPECT_EQ(consoleLines().back(), "Kestramond: Launched. Trigger: ctrl+alt+shift+cmd+tab");
@@ -136,7 +138,8 @@ TEST_F(AppDelegateTest, DeferredStepsFollowTheClock) {
     EXPECT_FALSE(StandInCalls::contains("RadialMenuController.prebuildPanel"));
     advance(0.01);
     EXPECT_LT(at("IntroWindowController.play"), at("RadialMenuController.prebuildPanel"));
-    EXPECT_GT(at("OnboardingWindowController.show startAt=0 fadeIn=1"), at("IntroWindowController.play"));
+    EXPECT_GT(at("OnboardingWindowController.show startAt=0 fadeIn=1"),
+              at("IntroWindowController.play"));
     EXPECT_TRUE(StandInCalls::contains("AppIconCache.prewarm com.b com.a"));
     EXPECT_TRUE(StandInCalls::contains("AppName.prewarm com.a com.b"));
     EXPECT_LT(at("SettingsWindowController.prewarm"), at("RadialMenuController.syncAlwaysOnTrail"));
@@ -190,7 +193,7 @@ TEST_F(AppDelegateTest, ProbesRenderAndExitBeforeTheConfigurationLoads) {
                                                ? "SnapCards.run /tmp/out"
                                                : "FlipProbe.run /tmp/out"));
         EXPECT_FALSE(ConfigManager::shared().hasLoadedConfig()) << probe;
-        EXPECT_FALSE(StandInCalls::contains("HotkeyManager.start ctrl+alt+shift+cmd+tab")) << probe;
+        EXPECT_FALSE(delegate_->hotkeyManager().hasEventTap()) << probe;
         // This exit skips the quit sequence: the flag must not make it look like a crash.
         EXPECT_FALSE(fs::exists(CrashReporter::shared().flagURL())) << probe;
     }
@@ -201,33 +204,45 @@ TEST_F(AppDelegateTest, WithoutAccessibilityTheTapIsRetriedUntilTrusted) {
     launch();
     EXPECT_FALSE(delegate_->hotkeyManager().hasEventTap());
     auto console = consoleLines();
-    EXPECT_NE(std::find(console.begin(), console.end(),
-                        "Kestramond: Failed to create CGEvent tap. Check Accessibility permissions."),
-              console.end());
+    EXPECT_NE(
+        std::find(console.begin(), console.end(),
+                  "Kestramond: Failed to create CGEvent tap. Check Accessibility permissions."),
+        console.end());
+    // The retry only starts the tap again once the process is trusted.
+    const std::string refused =
+        "Kestramond: Failed to create CGEvent tap. Check Accessibility permissions.";
+    const std::string started =
+        "Kestramond: Event tap started for trigger 'ctrl+alt+shift+cmd+tab'";
+    auto count = [&](const std::string& line) {
+        auto lines = consoleLines();
+        return std::count(lines.begin(), lines.end(), line);
+    };
     advance(6);
-    EXPECT_EQ(StandInCalls::count("HotkeyManager.start ctrl+alt+shift+cmd+tab"), 1u);
+    EXPECT_EQ(count(refused), 1);
 
     desktop().accessibilityTrusted = true;
     advance(2);
     EXPECT_TRUE(delegate_->hotkeyManager().hasEventTap());
-    EXPECT_EQ(StandInCalls::count("HotkeyManager.start ctrl+alt+shift+cmd+tab"), 2u);
+    EXPECT_EQ(count(started), 1);
     advance(10);
-    EXPECT_EQ(StandInCalls::count("HotkeyManager.start ctrl+alt+shift+cmd+tab"), 2u);
+    EXPECT_EQ(count(started), 1);
+    EXPECT_EQ(count(refused), 1);
 }
 
 TEST_F(AppDelegateTest, WakeAndSessionNoticesReassertTheTap) {
     launch();
     desktop().wake();
     runUntilIdle();
-    EXPECT_TRUE(StandInCalls::contains("HotkeyManager.reassertTap wake"));
-    EXPECT_FALSE(StandInCalls::contains("HotkeyManager.reassertTap wake+1s"));
+    EXPECT_TRUE(logged("[TAP] reassert (wake) — already alive"));
+    EXPECT_FALSE(logged("[TAP] reassert (wake+1s) — already alive"));
     advance(1);
-    EXPECT_LT(at("TouchMonitor.restart"), at("HotkeyManager.reassertTap wake+1s"));
+    EXPECT_TRUE(StandInCalls::contains("TouchMonitor.restart"));
+    EXPECT_TRUE(logged("[TAP] reassert (wake+1s) — already alive"));
     desktop().screensWake();
     desktop().sessionBecomeActive();
     runUntilIdle();
-    EXPECT_TRUE(StandInCalls::contains("HotkeyManager.reassertTap screens-wake"));
-    EXPECT_TRUE(StandInCalls::contains("HotkeyManager.reassertTap session-active"));
+    EXPECT_TRUE(logged("[TAP] reassert (screens-wake) — already alive"));
+    EXPECT_TRUE(logged("[TAP] reassert (session-active) — already alive"));
 }
 
 TEST_F(AppDelegateTest, DialogGatePausesTheEngine) {
@@ -258,13 +273,14 @@ TEST_F(AppDelegateTest, QuitHandsEverythingBack) {
     advance(1);
     StandInCalls::clear();
     journal().clear();
+    ASSERT_TRUE(delegate_->hotkeyManager().hasEventTap());
     platform::Application::shared().terminate();
+    EXPECT_FALSE(delegate_->hotkeyManager().hasEventTap());
 
     EXPECT_EQ(StandInCalls::all(),
-              (std::vector<std::string>{
-                  "FolderStripController.writeSession", "HotkeyManager.stop", "TouchMonitor.stop",
-                  "GlobalCursorOverlay.shutdown", "CustomCursor.show force=1",
-                  "StationarySpace.destroyAll"}));
+              (std::vector<std::string>{"FolderStripController.writeSession", "TouchMonitor.stop",
+                                        "GlobalCursorOverlay.shutdown", "CustomCursor.show force=1",
+                                        "StationarySpace.destroyAll"}));
     auto lines = logLines();
     auto begin = std::find(lines.begin(), lines.end(), "[QUIT] teardown begin");
     auto end = std::find(lines.begin(), lines.end(),
@@ -305,7 +321,9 @@ TEST_F(AppDelegateTest, TheConfigurationIsWatchedFromLaunchToQuit) {
     advance(0.3);
     EXPECT_EQ(ConfigManager::shared().config().trailWidth, 11);
 
+    ASSERT_TRUE(delegate_->hotkeyManager().hasEventTap());
     platform::Application::shared().terminate();
+    EXPECT_FALSE(delegate_->hotkeyManager().hasEventTap());
     EXPECT_EQ(ConfigManager::shared().fileWatcherSource(), nullptr);
 }
 

@@ -51,83 +51,141 @@ TEST_F(AppMenuActionsTest, SwitchesWriteSaveApplyAndLog) {
         std::vector<std::string> applied;
         const char* line;
     } cases[] = {
-        {"trail off", {}, [](AppDelegate& a) { a.setTrail(false); },
+        {"trail off",
+         {},
+         [](AppDelegate& a) { a.setTrail(false); },
          [](const RadialConfig& c) { return !c.mouseTrail; },
-         {"RadialMenuController.syncAlwaysOnTrail"}, "[TRAIL] toggle → false"},
-        {"glide trail off", {}, [](AppDelegate& a) { a.setGlideTrail(false); },
+         {"RadialMenuController.syncAlwaysOnTrail"},
+         "[TRAIL] toggle → false"},
+        {"glide trail off",
+         {},
+         [](AppDelegate& a) { a.setGlideTrail(false); },
          [](const RadialConfig& c) { return !c.glideTrail; },
-         {"RadialMenuController.syncAlwaysOnTrail"}, "[TRAIL] glide trail → false"},
-        {"pomodoro off", {}, [](AppDelegate& a) { a.setPomodoro(false); },
+         {"RadialMenuController.syncAlwaysOnTrail"},
+         "[TRAIL] glide trail → false"},
+        {"pomodoro off",
+         {},
+         [](AppDelegate& a) { a.setPomodoro(false); },
          [](const RadialConfig& c) { return !c.pomodoroEnabled; },
-         {"RadialMenuController.pomodoroSwitchedOff"}, "[POMODORO] toggle → false"},
-        {"pomodoro on", [](RadialConfig& c) { c.pomodoroEnabled = false; },
+         {"RadialMenuController.pomodoroSwitchedOff"},
+         "[POMODORO] toggle → false"},
+        {"pomodoro on",
+         [](RadialConfig& c) { c.pomodoroEnabled = false; },
          [](AppDelegate& a) { a.setPomodoro(true); },
-         [](const RadialConfig& c) { return c.pomodoroEnabled; }, {}, "[POMODORO] toggle → true"},
-        {"frame rate on", {}, [](AppDelegate& a) { a.setFPS(true); },
+         [](const RadialConfig& c) { return c.pomodoroEnabled; },
+         {},
+         "[POMODORO] toggle → true"},
+        {"frame rate on",
+         {},
+         [](AppDelegate& a) { a.setFPS(true); },
          [](const RadialConfig& c) { return c.showFPS; },
-         {"RadialMenuController.syncFlickScope"}, "[FPS] overlay → true"},
-        {"hyper key on", {}, [](AppDelegate& a) { a.setHyperKey(true); },
+         {"RadialMenuController.syncFlickScope"},
+         "[FPS] overlay → true"},
+        {"hyper key on",
+         {},
+         [](AppDelegate& a) { a.setHyperKey(true); },
          [](const RadialConfig& c) { return c.hyperKey; },
-         {"HotkeyManager.updateHyperOptions"}, "[HYPER] enabled"},
-        {"hyper key off", [](RadialConfig& c) { c.hyperKey = true; },
+         {},
+         "[HYPER] enabled"},
+        {"hyper key off",
+         [](RadialConfig& c) { c.hyperKey = true; },
          [](AppDelegate& a) { a.setHyperKey(false); },
          [](const RadialConfig& c) { return !c.hyperKey; },
-         {"HotkeyManager.updateHyperOptions"}, "[HYPER] disabled"},
-        {"dot style, global scope", [](RadialConfig& c) { c.cursorScope = "global"; },
+         {},
+         "[HYPER] disabled"},
+        {"dot style, global scope",
+         [](RadialConfig& c) { c.cursorScope = "global"; },
          [](AppDelegate& a) { a.setCursorStyle(std::string("dot")); },
          [](const RadialConfig& c) { return c.cursorStyle == "dot" && c.cursorScope == "global"; },
-         {"GlobalCursorOverlay.start"}, "[CURSOR] style → dot"},
-        {"dot style, local scope", {}, [](AppDelegate& a) { a.setCursorStyle(std::string("dot")); },
+         {"GlobalCursorOverlay.start"},
+         "[CURSOR] style → dot"},
+        {"dot style, local scope",
+         {},
+         [](AppDelegate& a) { a.setCursorStyle(std::string("dot")); },
          [](const RadialConfig& c) { return c.cursorStyle == "dot" && c.cursorScope == "local"; },
-         {"GlobalCursorOverlay.stop"}, "[CURSOR] style → dot"},
+         {"GlobalCursorOverlay.stop"},
+         "[CURSOR] style → dot"},
         {"system style, global scope",
          [](RadialConfig& c) {
              c.cursorStyle = "dot";
              c.cursorScope = "global";
          },
          [](AppDelegate& a) { a.setCursorStyle(std::string("system")); },
-         [](const RadialConfig& c) { return c.cursorStyle == "system" && c.cursorScope == "global"; },
-         {"GlobalCursorOverlay.shutdown", "CustomCursor.show force=1"}, "[CURSOR] style → system"},
-        {"local scope", [](RadialConfig& c) { c.cursorScope = "global"; },
+         [](const RadialConfig& c) {
+             return c.cursorStyle == "system" && c.cursorScope == "global";
+         },
+         {"GlobalCursorOverlay.shutdown", "CustomCursor.show force=1"},
+         "[CURSOR] style → system"},
+        {"local scope",
+         [](RadialConfig& c) { c.cursorScope = "global"; },
          [](AppDelegate& a) { a.setCursorScope(std::string("local")); },
          [](const RadialConfig& c) { return c.cursorScope == "local"; },
-         {"GlobalCursorOverlay.shutdown", "CustomCursor.show force=1"}, "[CURSOR] scope → local"},
-        {"global scope", [](RadialConfig& c) { c.cursorStyle = "ring"; },
+         {"GlobalCursorOverlay.shutdown", "CustomCursor.show force=1"},
+         "[CURSOR] scope → local"},
+        {"global scope",
+         [](RadialConfig& c) { c.cursorStyle = "ring"; },
          [](AppDelegate& a) { a.setCursorScope(std::string("global")); },
          [](const RadialConfig& c) { return c.cursorScope == "global" && c.cursorStyle == "ring"; },
-         {"GlobalCursorOverlay.start"}, "[CURSOR] scope → global"},
-        {"custom pointer on from a local scope", {}, [](AppDelegate& a) { a.setCustomPointer(true); },
+         {"GlobalCursorOverlay.start"},
+         "[CURSOR] scope → global"},
+        {"custom pointer on from a local scope",
+         {},
+         [](AppDelegate& a) { a.setCustomPointer(true); },
          [](const RadialConfig& c) { return c.cursorStyle == "dot" && c.cursorScope == "global"; },
-         {"GlobalCursorOverlay.start"}, "[CURSOR] custom pointer → on"},
+         {"GlobalCursorOverlay.start"},
+         "[CURSOR] custom pointer → on"},
         {"custom pointer off keeps the scope",
          [](RadialConfig& c) {
              c.cursorStyle = "dot";
              c.cursorScope = "global";
          },
          [](AppDelegate& a) { a.setCustomPointer(false); },
-         [](const RadialConfig& c) { return c.cursorStyle == "system" && c.cursorScope == "global"; },
+         [](const RadialConfig& c) {
+             return c.cursorStyle == "system" && c.cursorScope == "global";
+         },
          {"GlobalCursorOverlay.shutdown", "CustomCursor.show force=1"},
          "[CURSOR] custom pointer → off"},
-        {"spotlight on", {}, [](AppDelegate& a) { a.setSpotlight(true); },
-         [](const RadialConfig& c) { return c.appearance.backdropSpotlight; }, {},
+        {"spotlight on",
+         {},
+         [](AppDelegate& a) { a.setSpotlight(true); },
+         [](const RadialConfig& c) { return c.appearance.backdropSpotlight; },
+         {},
          "[BACKDROP] spotlight → true"},
-        {"round corners on", {}, [](AppDelegate& a) { a.setRoundBottomCorners(true); },
+        {"round corners on",
+         {},
+         [](AppDelegate& a) { a.setRoundBottomCorners(true); },
          [](const RadialConfig& c) { return c.roundBottomCorners; },
-         {"ScreenCornersController.sync"}, "[CORNERS] toggle → true"},
-        {"veil tuner", {}, [](AppDelegate& a) { a.toggleVeilTuner(); },
-         [](const RadialConfig& c) { return c.appearance.veilTunerInArrange; }, {},
+         {"ScreenCornersController.sync"},
+         "[CORNERS] toggle → true"},
+        {"veil tuner",
+         {},
+         [](AppDelegate& a) { a.toggleVeilTuner(); },
+         [](const RadialConfig& c) { return c.appearance.veilTunerInArrange; },
+         {},
          "[BACKDROP] veil tuner in arrange → true"},
-        {"frame rate toggled", {}, [](AppDelegate& a) { a.toggleFPS(); },
+        {"frame rate toggled",
+         {},
+         [](AppDelegate& a) { a.toggleFPS(); },
          [](const RadialConfig& c) { return c.showFPS; },
-         {"RadialMenuController.syncFlickScope"}, "[FPS] overlay → true"},
-        {"trail toggled", {}, [](AppDelegate& a) { a.toggleTrail(); },
+         {"RadialMenuController.syncFlickScope"},
+         "[FPS] overlay → true"},
+        {"trail toggled",
+         {},
+         [](AppDelegate& a) { a.toggleTrail(); },
          [](const RadialConfig& c) { return !c.mouseTrail; },
-         {"RadialMenuController.syncAlwaysOnTrail"}, "[TRAIL] toggle → false"},
-        {"hyper key toggled", {}, [](AppDelegate& a) { a.toggleHyperKey(); },
+         {"RadialMenuController.syncAlwaysOnTrail"},
+         "[TRAIL] toggle → false"},
+        {"hyper key toggled",
+         {},
+         [](AppDelegate& a) { a.toggleHyperKey(); },
          [](const RadialConfig& c) { return c.hyperKey; },
-         {"HotkeyManager.updateHyperOptions"}, "[HYPER] enabled"},
-        {"spotlight toggled", {}, [](AppDelegate& a) { a.toggleSpotlight(); },
-         [](const RadialConfig& c) { return c.appearance.backdropSpotlight; }, {},
+         {},
+         "[HYPER] enabled"},
+        {"spotlight toggled",
+         {},
+         [](AppDelegate& a) { a.toggleSpotlight(); },
+         [](const RadialConfig& c) { return c.appearance.backdropSpotlight; },
+         {},
          "[BACKDROP] spotlight → true"},
     };
     const std::vector<std::string> pointerCalls{
@@ -135,14 +193,15 @@ TEST_F(AppMenuActionsTest, SwitchesWriteSaveApplyAndLog) {
         "CustomCursor.show force=1"};
     const std::vector<std::string> applyCalls{
         "RadialMenuController.syncAlwaysOnTrail", "RadialMenuController.pomodoroSwitchedOff",
-        "RadialMenuController.syncFlickScope", "HotkeyManager.updateHyperOptions",
-        "ScreenCornersController.sync"};
+        "RadialMenuController.syncFlickScope", "ScreenCornersController.sync"};
     for (const auto& c : cases) {
         RadialConfig config;
         if (c.before) c.before(config);
         auto& app = launch(config);
         // The store's announcement is counted here, so only the switch's own steps are seen.
-        ConfigManager::shared().onConfigChanged = [] { StandInCalls::record("AppDelegate.configDidChange"); };
+        ConfigManager::shared().onConfigChanged = [] {
+            StandInCalls::record("AppDelegate.configDidChange");
+        };
         RadialConfig expected = ConfigManager::shared().config();
         StandInCalls::clear();
 
@@ -164,7 +223,9 @@ TEST_F(AppMenuActionsTest, SwitchesWriteSaveApplyAndLog) {
 // store writes and announces nothing.
 TEST_F(AppMenuActionsTest, AnUnchangedSwitchStillAppliesAndLogs) {
     auto& app = launch();
-    ConfigManager::shared().onConfigChanged = [] { StandInCalls::record("AppDelegate.configDidChange"); };
+    ConfigManager::shared().onConfigChanged = [] {
+        StandInCalls::record("AppDelegate.configDidChange");
+    };
     auto before = platform::Files::read(ConfigManager::shared().configFile()).bytes;
     StandInCalls::clear();
     app.setTrail(true);
@@ -242,8 +303,9 @@ TEST_F(AppMenuActionsTest, RowsReachTheirServices) {
     EXPECT_TRUE(StandInCalls::contains("SidePanelController.hide"));
 
     EXPECT_TRUE(choose({"Edit JSON..."}));
-    EXPECT_EQ(journal().effects<platform::sim::FileOpened>(),
-              std::vector<platform::sim::FileOpened>{{ConfigManager::shared().configFile().string()}});
+    EXPECT_EQ(
+        journal().effects<platform::sim::FileOpened>(),
+        std::vector<platform::sim::FileOpened>{{ConfigManager::shared().configFile().string()}});
 
     ASSERT_NE(ConfigManager::shared().fileWatcherSource(), nullptr);
     EXPECT_TRUE(choose({"Quit Drovu"}));

@@ -29,7 +29,8 @@ protected:
     void relabelFirstPill(const std::string& label) {
         change([&](RadialConfig& c) {
             auto& layer = c.menus.at("universal").layers.front();
-            if (layer.slices.empty()) layer.slices.push_back(SliceConfig::blank(platform::Uuid::random()));
+            if (layer.slices.empty())
+                layer.slices.push_back(SliceConfig::blank(platform::Uuid::random()));
             layer.slices.front().label = label;
         });
     }
@@ -55,9 +56,6 @@ TEST_F(ConfigChangeTest, EveryStepRunsInOrderOnAnyChange) {
 
     const char* order[] = {
         "FolderStripController.refresh",
-        "HotkeyManager.updateTrigger",
-        "HotkeyManager.updateContextTrigger",
-        "HotkeyManager.updateHyperOptions",
         "GlobalCursorOverlay.stop",
         "RadialMenuController.updateConfig",
         "status item added",
@@ -68,7 +66,9 @@ TEST_F(ConfigChangeTest, EveryStepRunsInOrderOnAnyChange) {
         EXPECT_GT(index, previous) << call;
         previous = index;
     }
-    EXPECT_EQ(engine().laneTriggers.at(TriggerStep::Lane::main).trigger, "ctrl+space");
+    settle();
+    EXPECT_EQ(engine().lanes.at(HotkeyManager::LaneKind::main).chords,
+              HotkeyManager::parseChords({"ctrl+space"}));
     EXPECT_FALSE(CustomIconCache::cache().value("/icons/missing.png"));
     auto console = consoleLines();
     EXPECT_EQ(std::count(console.begin(), console.end(),
@@ -149,8 +149,15 @@ TEST_F(ConfigChangeTest, AMissingTapIsStartedAtEachChange) {
     delegate().installTriggerCallbacks();
     relabelFirstPill("a");
     relabelFirstPill("b");
-    const std::string start = "HotkeyManager.start " + live().trigger;
-    EXPECT_EQ(StandInCalls::count(start), 2u);
+    auto count = [&](const std::string& line) {
+        auto lines = consoleLines();
+        return std::count(lines.begin(), lines.end(), line);
+    };
+    const std::string refused =
+        "Kestramond: Failed to create CGEvent tap. Check Accessibility permissions.";
+    const std::string started =
+        "Kestramond: Event tap started for trigger '" + live().trigger + "'";
+    EXPECT_EQ(count(refused), 2);
     EXPECT_EQ(journal().effects<platform::sim::AlertShown>().size(), 2u);
     EXPECT_FALSE(engine().hasEventTap());
 
@@ -158,7 +165,8 @@ TEST_F(ConfigChangeTest, AMissingTapIsStartedAtEachChange) {
     relabelFirstPill("c");
     EXPECT_TRUE(engine().hasEventTap());
     relabelFirstPill("d");
-    EXPECT_EQ(StandInCalls::count(start), 3u);
+    EXPECT_EQ(count(started), 1);
+    EXPECT_EQ(count(refused), 2);
 }
 
 }  // namespace

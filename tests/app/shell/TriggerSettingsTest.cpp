@@ -15,6 +15,8 @@ class TriggerSettingsTest : public testing::TriggerFixture {
 protected:
     HotkeyManager& apply(const RadialConfig& config) {
         delegate().applyHotkeySettings(config);
+        // The engine stores its settings on its tap thread.
+        settle();
         return engine();
     }
 };
@@ -41,16 +43,19 @@ TEST_F(TriggerSettingsTest, LaneChordsAndPlainSettingsReachTheEngine) {
     config.doubleTapWindow = 0.5;
     auto& engine = apply(config);
 
-    EXPECT_EQ(engine.laneTriggers,
-              (std::map<Lane, HotkeyManager::LaneTrigger>{{Lane::context, {"ctrl+1", "ctrl+2"}},
-                                                          {Lane::window, {"ctrl+3", ""}},
-                                                          {Lane::switcher, {"", "ctrl+4"}},
-                                                          {Lane::compass, {"ctrl+5", ""}}}));
+    using Kind = HotkeyManager::LaneKind;
+    auto chords = [&](Kind lane) { return engine.lanes.at(lane).chords; };
+    EXPECT_EQ(chords(Kind::context), HotkeyManager::parseChords({"ctrl+1", "ctrl+2"}));
+    EXPECT_EQ(chords(Kind::window), HotkeyManager::parseChords({"ctrl+3"}));
+    EXPECT_EQ(chords(Kind::switcher), HotkeyManager::parseChords({"ctrl+4"}));
+    EXPECT_EQ(chords(Kind::picker), HotkeyManager::parseChords({"ctrl+5"}));
+    EXPECT_EQ(chords(Kind::context).size(), 2u);
     EXPECT_EQ(engine.padGestureStyle, "press");
     EXPECT_TRUE(engine.padTapZones);
-    EXPECT_EQ(engine.modifierRows,
-              (std::vector<HotkeyManager::BoundRow>{{"command", ModifierFlags::command, "window"}}));
-    EXPECT_EQ(engine.capsLockLane, "picker");
+    EXPECT_EQ(
+        engine.modifierLanes,
+        (std::vector<HotkeyManager::BoundRow>{{"command", ModifierFlags::command, "window"}}));
+    EXPECT_EQ(engine.capsLane, HotkeyManager::LaneKind::picker);
     ASSERT_TRUE(engine.altKey);
     EXPECT_EQ(engine.altKey->id, "option");
     EXPECT_EQ(engine.doubleTapWindow.load(), 0.5);
@@ -65,12 +70,12 @@ TEST_F(TriggerSettingsTest, OpenersFollowTheHyperKeyAndItsModifierOpener) {
         bool hyper, hyperModifier, flick, chords, fingers;
         bool tap, flickOut, hyperModifierOut, capsAlone;
     } cases[] = {
-        {"M without H turns the modifier openers off", false, true, true, true, false,
-         false, false, false, false},
-        {"H with M: the hyper key held with a modifier opens", true, true, true, false, true,
-         false, false, true, false},
-        {"H without M: a lone Caps Lock press opens", true, false, true, true, true,
-         true, true, false, true},
+        {"M without H turns the modifier openers off", false, true, true, true, false, false, false,
+         false, false},
+        {"H with M: the hyper key held with a modifier opens", true, true, true, false, true, false,
+         false, true, false},
+        {"H without M: a lone Caps Lock press opens", true, false, true, true, true, true, true,
+         false, true},
         {"flicks follow their own switch", true, false, false, true, true, true, false, false,
          true},
         {"neither", false, false, true, true, true, true, true, false, false},
@@ -100,13 +105,14 @@ TEST_F(TriggerSettingsTest, LiftCommitIsWantedOnlyForTheClickStage) {
         TriggerStage stage;
         std::string padClick;
         bool lift;
-        std::optional<std::string> lane;
+        std::optional<HotkeyManager::LaneKind> lane;
         bool monitor;
     } cases[] = {
         {"click stage, no pad lane", TriggerStage::click, "off", true, std::nullopt, true},
         {"swipe past", TriggerStage::swipePast, "off", false, std::nullopt, false},
         {"swipe toward", TriggerStage::swipeToward, "", false, std::nullopt, false},
-        {"a pad lane named in capitals", TriggerStage::swipePast, "Picker", false, "picker", true},
+        {"a pad lane named in capitals", TriggerStage::swipePast, "Picker", false,
+         HotkeyManager::LaneKind::picker, true},
     };
     for (const auto& c : cases) {
         RadialConfig config;
@@ -130,7 +136,7 @@ TEST_F(TriggerSettingsTest, RingKeysOfEachLaneArePublished) {
     config.menus["ctx:com.a"] = menuKeyed({"3", "4"});
     config.menus["deck"] = menuKeyed({"7", "8"});
     config.directionKeys = {"arrows"};
-    engine().ringKeyState.snapshot.openLayerKeys = {18};
+    engine().withRingKeys([](auto& state) { state.snapshot.openLayerKeys = {18}; });
     auto& engine = apply(config);
 
     const auto snapshot = engine.ringKeySnapshot();
@@ -151,10 +157,12 @@ TEST_F(TriggerSettingsTest, ScreenshotChordsAreParsedOneByOne) {
         std::vector<std::string> texts;
         std::vector<ParsedHotkey> chords;
     } cases[] = {
-        {"the default list", RadialConfig().screenshotChords,
+        {"the default list",
+         RadialConfig().screenshotChords,
          {{20, shift | cmd}, {21, shift | cmd}, {23, shift | cmd}}},
         {"blanks around", {" \tshift+cmd+4\t "}, {{21, shift | cmd}}},
-        {"no key, an unknown key, then a good one", {"shift+cmd+", "shift+cmd+nokey", "cmd+4"},
+        {"no key, an unknown key, then a good one",
+         {"shift+cmd+", "shift+cmd+nokey", "cmd+4"},
          {{21, cmd}}},
         {"QMK names", {"LGUI(LSFT(KC_3))", "KC_F5"}, {{20, shift | cmd}, {96, 0}}},
         {"a QMK text holding + is not read as names", {"cmd+KC_4", "LSFT(4)+cmd"}, {}},

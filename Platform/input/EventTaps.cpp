@@ -1,0 +1,31 @@
+#include "Platform/input/EventTaps.h"
+
+#include <atomic>
+
+namespace platform {
+
+namespace {
+
+std::atomic<EventTaps*> installedTaps{nullptr};
+
+class NoEventTaps final : public EventTaps {
+public:
+    std::shared_ptr<EventTap> createSessionTap(EventTapPlacement, EventTapOptions, EventMask,
+                                               EventTapCallback, void*) override {
+        return nullptr;
+    }
+};
+
+}  // namespace
+
+EventTaps& EventTaps::shared() {
+    if (EventTaps* taps = installedTaps.load()) return *taps;
+    static NoEventTaps& none = *new NoEventTaps;
+    return none;
+}
+
+void EventTaps::install(EventTaps* taps) {
+    installedTaps.store(taps);
+}
+
+}  // namespace platform

@@ -1,0 +1,329 @@
+#include "Platform/sim/SimInput.h"
+
+#include <algorithm>
+#include <set>
+
+#include "Platform/input/HidKeyboards.h"
+#include "Platform/runtime/Clock.h"
+#include "Platform/runtime/RunLoop.h"
+#include "Platform/runtime/Semaphore.h"
+#include "Platform/sim/Desktop.h"
+#include "Platform/sim/SimEvents.h"
+
+namespace platform::sim {
+
+namespace {
+
+constexpr std::uint64_t kCapsLockFlag = 0x10000;
+
+// The loops of the program's own threads that taps ran on; they outlive every test.
+struct TapLoops {
+    std::mutex mutex;
+    std::set<RunLoop*> loops;
+};
+
+TapLoops& tapLoops() {
+    static TapLoops& shared = *new TapLoops;
+    return shared;
+}
+
+struct UsageKey {
+    std::uint64_t usage;
+    std::uint16_t keyCode;
+};
+
+// The keys `physicalKey` knows, by HID usage, with their virtual key codes.
+constexpr UsageKey kUsageKeys[] = {
+    {0x700000039, 57},   // Caps Lock
+    {0x700000065, 110},  // Application
+    {0x70000006D, 79},   // F18
+    {0x700000029, 53},   // Escape
+    {0x70000002C, 49},   // Space
+    {0x700000028, 36},   // Return
+};
+
+std::optional<std::uint16_t> keyCodeFor(std::uint64_t usage) {
+    for (const auto& key : kUsageKeys)
+        if (key.usage == usage) return key.keyCode;
+    return std::nullopt;
+}
+
+}  // namespace
+
+class SimEventTap final : public EventTap {
+public:
+    SimEventTap(EventMask mask, EventTapCallback callback, void* userInfo)
+        : mask_(mask), callback_(callback), userInfo_(userInfo) {}
+
+    void addTo(RunLoop& loop) override {
+        {
+            std::lock_guard lock(mutex_);
+            loop_ = &loop;
+        }
+        if (&loop != &RunLoop::main()) {
+            auto& shared = tapLoops();
+            std::lock_guard lock(shared.mutex);
+            shared.loops.insert(&loop);
+        }
+    }
+    void removeFrom(RunLoop& loop) override {
+        std::lock_guard lock(mutex_);
+        if (loop_ == &loop) loop_ = nullptr;
+    }
+    void setEnabled(bool enabled) override { enabled_.store(enabled); }
+    bool isEnabled() const override { return enabled_.load(); }
+    void invalidate() override {
+        // A callback running on another thread holds the lock: wait for it. One running on this
+        // thread (the tap invalidating itself) re-enters.
+        std::lock_guard call(callLock_);
+        invalid_.store(true);
+        enabled_.store(false);
+        std::lock_guard lock(mutex_);
+        loop_ = nullptr;
+    }
+
+    bool isValid() const { return !invalid_.load(); }
+    bool wants(EventType type) const { return (mask_ & eventMaskFor(type)) != 0; }
+    RunLoop* loop() const {
+        std::lock_guard lock(mutex_);
+        return loop_;
+    }
+
+    // On the tap's loop.
+    std::optional<Event> call(const Event& event) {
+        std::lock_guard call(callLock_);
+        if (invalid_.load()) return event;
+        return callback_(this, event.type, event, userInfo_);
+    }
+
+    // From the main thread: runs the callback on the tap's loop and waits for it. A tap on no
+    // loop never runs; one that does not answer in time passes the event.
+    std::optional<Event> callAndWait(const Event& event) {
+        RunLoop* loop = this->loop();
+        if (!loop) return event;
+        if (loop == &RunLoop::main() && RunLoop::isMainThread()) return call(event);
+        struct Exchange {
+            Semaphore done;
+            Event in;
+            std::optional<Event> out;
+        };
+        auto exchange = std::make_shared<Exchange>();
+        exchange->in = event;
+        exchange->out = event;
+        std::shared_ptr<SimEventTap> self = self_.lock();
+        loop->perform([self, exchange] {
+            exchange->out = self->call(exchange->in);
+            exchange->done.signal();
+        });
+        if (!exchange->done.wait(SimInput::kTapWaitSeconds)) return event;
+        return exchange->out;
+    }
+
+    std::weak_ptr<SimEventTap> self_;
+
+private:
+    const EventMask mask_;
+    const EventTapCallback callback_;
+    void* const userInfo_;
+    std::atomic<bool> enabled_{false};
+    std::atomic<bool> invalid_{false};
+    std::recursive_mutex callLock_;
+    mutable std::mutex mutex_;
+    RunLoop* loop_ = nullptr;
+};
+
+SimInput::SimInput(Desktop& desktop) : desktop_(desktop) {}
+
+SimInput::~SimInput() {
+    if (!installed_) return;
+    if (&EventTaps::shared() == this) EventTaps::install(nullptr);
+    if (&EventPost::shared() == this) EventPost::install(nullptr);
+    if (&EventSource::shared() == this) EventSource::install(nullptr);
+}
+
+void SimInput::install() {
+    installed_ = true;
+    EventTaps::install(this);
+    EventPost::install(this);
+    EventSource::install(this);
+}
+
+std::optional<Event> SimInput::keyDown(std::uint16_t keyCode, std::optional<std::uint64_t> flags,
+                                       bool autorepeat, std::u16string_view text) {
+    Event event;
+    event.type = EventType::keyDown;
+    event.keyCode = keyCode;
+    event.flags = flags.value_or(held_.load());
+    event.autorepeat = autorepeat ? 1 : 0;
+    event.setUnicodeString(text);
+    return send(event);
+}
+
+std::optional<Event> SimInput::keyUp(std::uint16_t keyCode, std::optional<std::uint64_t> flags) {
+    Event event;
+    event.type = EventType::keyUp;
+    event.keyCode = keyCode;
+    event.flags = flags.value_or(held_.load());
+    return send(event);
+}
+
+std::optional<Event> SimInput::setModifiers(std::uint64_t flags, std::uint16_t keyCode) {
+    held_.store(flags);
+    Event event;
+    event.type = EventType::flagsChanged;
+    event.keyCode = keyCode;
+    event.flags = flags;
+    return send(event);
+}
+
+std::optional<Event> SimInput::physicalKey(std::uint64_t usage, bool down) {
+    std::uint64_t mapped = usage;
+    for (const auto& entry : HidKeyboards::shared().userKeyMapping())
+        if (entry.source == usage) mapped = entry.destination;
+    auto keyCode = keyCodeFor(mapped);
+    if (!keyCode) return std::nullopt;
+    if (mapped == kCapsLockUsage) {
+        if (!down) return std::nullopt;
+        return setModifiers(held_.load() ^ kCapsLockFlag, *keyCode);
+    }
+    return down ? keyDown(*keyCode) : keyUp(*keyCode);
+}
+
+std::optional<Event> SimInput::moveTo(Point to) {
+    Point from = desktop_.pointerInDisplaySpace();
+    desktop_.setPointer(to);
+    Event event;
+    event.type = EventType::mouseMoved;
+    event.flags = held_.load();
+    event.location = desktop_.pointerInDisplaySpace();
+    event.deltaX = static_cast<std::int64_t>(event.location.x - from.x);
+    event.deltaY = static_cast<std::int64_t>(event.location.y - from.y);
+    return send(event);
+}
+
+std::optional<Event> SimInput::mouseDown(bool right) {
+    Event event;
+    event.type = right ? EventType::rightMouseDown : EventType::leftMouseDown;
+    event.flags = held_.load();
+    return send(event);
+}
+
+std::optional<Event> SimInput::mouseUp(bool right) {
+    Event event;
+    event.type = right ? EventType::rightMouseUp : EventType::leftMouseUp;
+    event.flags = held_.load();
+    return send(event);
+}
+
+std::optional<Event> SimInput::send(Event event) {
+    if (event.timestamp == 0) event.timestamp = Clock::shared().uptime();
+    if (event.type != EventType::mouseMoved) event.location = desktop_.pointerInDisplaySpace();
+    return pass(event);
+}
+
+void SimInput::disableTaps(EventType notice) {
+    Event event;
+    event.type = notice;
+    event.timestamp = Clock::shared().uptime();
+    for (const auto& tap : liveTaps()) {
+        if (!tap->isEnabled()) continue;
+        tap->setEnabled(false);
+        tap->callAndWait(event);
+    }
+}
+
+std::size_t SimInput::tapCount() const {
+    return liveTaps().size();
+}
+
+void SimInput::settleTapLoops() {
+    std::vector<RunLoop*> loops;
+    {
+        auto& shared = tapLoops();
+        std::lock_guard lock(shared.mutex);
+        loops.assign(shared.loops.begin(), shared.loops.end());
+    }
+    for (RunLoop* loop : loops) {
+        auto done = std::make_shared<Semaphore>();
+        loop->perform([done] { done->signal(); });
+        done->wait(kTapWaitSeconds);
+    }
+}
+
+std::shared_ptr<EventTap> SimInput::createSessionTap(EventTapPlacement placement, EventTapOptions,
+                                                     EventMask mask, EventTapCallback callback,
+                                                     void* userInfo) {
+    if (refuseTaps_ || !desktop_.accessibilityTrusted || !callback) return nullptr;
+    auto tap = std::make_shared<SimEventTap>(mask, callback, userInfo);
+    tap->self_ = tap;
+    std::lock_guard lock(mutex_);
+    std::erase_if(taps_, [](const auto& weak) { return weak.expired(); });
+    if (placement == EventTapPlacement::head)
+        taps_.insert(taps_.begin(), tap);
+    else
+        taps_.push_back(tap);
+    return tap;
+}
+
+void SimInput::postEvent(const Event& event, EventPost::Location location) {
+    desktop_.journal().record(EventPosted{event, location == EventPost::Location::hid});
+    {
+        std::lock_guard lock(mutex_);
+        posts_.push_back(event);
+    }
+    if (RunLoop::isMainThread() && !delivering_) drainPosts();
+}
+
+std::uint64_t SimInput::modifierFlags(StateID) const {
+    return held_.load();
+}
+
+std::optional<Event> SimInput::pass(Event event) {
+    const bool outer = !delivering_;
+    delivering_ = true;
+    auto result = throughTaps(event);
+    if (result) {
+        desktop_.journal().record(InputDelivered{*result, toThisApplication_});
+        SimEvents::post(*result, toThisApplication_ ? SimEvents::Target::thisApplication
+                                                    : SimEvents::Target::otherApplication);
+    }
+    if (outer) {
+        delivering_ = false;
+        drainPosts();
+    }
+    return result;
+}
+
+std::optional<Event> SimInput::throughTaps(Event event) {
+    std::optional<Event> current = event;
+    for (const auto& tap : liveTaps()) {
+        if (!tap->isEnabled() || !tap->wants(current->type)) continue;
+        current = tap->callAndWait(*current);
+        if (!current) break;
+    }
+    return current;
+}
+
+std::vector<std::shared_ptr<SimEventTap>> SimInput::liveTaps() const {
+    std::vector<std::shared_ptr<SimEventTap>> live;
+    std::lock_guard lock(mutex_);
+    for (const auto& weak : taps_)
+        if (auto tap = weak.lock(); tap && tap->isValid()) live.push_back(std::move(tap));
+    return live;
+}
+
+void SimInput::drainPosts() {
+    for (;;) {
+        Event next;
+        {
+            std::lock_guard lock(mutex_);
+            if (posts_.empty()) return;
+            next = posts_.front();
+            posts_.pop_front();
+        }
+        if (next.timestamp == 0) next.timestamp = Clock::shared().uptime();
+        pass(next);
+    }
+}
+
+}  // namespace platform::sim

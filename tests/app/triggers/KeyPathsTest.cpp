@@ -1,0 +1,167 @@
+// The key-press path's own steps: the built-in chords, the hotkey recorder's capture, arrange
+// keys, the dial keys, the hyper stamp and the modifier notices.
+#include <gtest/gtest.h>
+
+#include "EngineFixture.h"
+#include "Kestramond/StandInCalls.h"
+#include "Kestramond/dials/DialController.h"
+#include "Kestramond/insights/ActionRecorder.h"
+#include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/overlays/FiredToast.h"
+#include "KestramondCore/layout/ScreenPlacement.h"
+
+namespace kestramond {
+namespace {
+
+using namespace testing::keys;
+
+class KeyPathsTest : public testing::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        engine->start("cmd+k", "");
+        settle();
+    }
+    std::vector<std::string> toasts() {
+        std::vector<std::string> texts;
+        for (const auto& shown : FiredToast::presented()) texts.push_back(shown.view.text);
+        return texts;
+    }
+};
+
+// This test verifies the recorder chords (⌥⌘R starts, again says it runs, ⌥⌘S stops and hands
+// over what it recognised) and the mark chords (⌥⌘M drops a mark, ⇧⌥⌘M retracts the last).
+TEST_F(KeyPathsTest, RecorderAndMarkChords) {
+    std::optional<std::optional<RecognisedAction>> finished;
+    engine->onRecordingFinished = [&](std::optional<RecognisedAction> action) {
+        finished = action;
+    };
+    EXPECT_FALSE(input().keyDown(1, kCmd | kOpt).has_value());  // S: nothing records yet
+    EXPECT_FALSE(input().keyDown(15, kCmd | kOpt).has_value());
+    EXPECT_FALSE(input().keyDown(15, kCmd | kOpt, true).has_value());  // a repeat does nothing
+    EXPECT_FALSE(input().keyDown(15, kCmd | kOpt).has_value());
+    settle();
+    EXPECT_TRUE(ActionRecorder::shared().recording());
+    EXPECT_FALSE(finished);
+    input().keyDown(1, kCmd | kOpt);
+    settle();
+    EXPECT_FALSE(ActionRecorder::shared().recording());
+    ASSERT_TRUE(finished);
+    EXPECT_FALSE(finished->has_value());
+
+    input().keyDown(46, kCmd | kOpt | kShift);  // nothing to retract
+    input().keyDown(46, kCmd | kOpt);
+    input().keyDown(46, kCmd | kOpt | kShift);
+    settle();
+    EXPECT_EQ(toasts(), (std::vector<std::string>{"● Recording — ⌥⌘S to stop",
+                                                  "Already recording — ⌥⌘S to stop",
+                                                  "No mark to retract", "✕ MARK #1 retracted"}));
+    EXPECT_EQ(logged("[MARK] ✕"), std::vector<std::string>{"[MARK] ✕ RETRACT — ignore mark #1"});
+}
+
+// This test verifies ⌘, over the open ring: the ring closes and the settings open 0.3 s later.
+TEST_F(KeyPathsTest, CommandCommaOpensTheSettings) {
+    RadialMenuController controller;
+    RadialMenuController::setShared(&controller);
+    EXPECT_TRUE(input().keyDown(43, kCmd).has_value());  // no ring: passes
+    engine->setMenuIsOpen(true);
+    EXPECT_FALSE(input().keyDown(43, kCmd).has_value());
+    settle();
+    EXPECT_TRUE(
+        StandInCalls::contains("RadialMenuController.dismiss animated=1 reason=unspecified"));
+    EXPECT_FALSE(StandInCalls::contains("SettingsWindowController.show"));
+    advance(0.3);
+    EXPECT_TRUE(StandInCalls::contains("SettingsWindowController.show"));
+    RadialMenuController::setShared(nullptr);
+}
+
+// This test verifies the hotkey recorder's capture: the next press is swallowed and delivered
+// once, with Caps Lock held only while the remapped Caps Lock key is down.
+TEST_F(KeyPathsTest, TheRecorderCapturesTheNextPressOnce) {
+    engine->capsTriggerEnabled = true;
+    std::vector<std::pair<std::uint16_t, std::uint64_t>> captured;
+    auto capture = [&](std::uint16_t key, std::uint64_t flags) {
+        captured.emplace_back(key, flags);
+    };
+    HotkeyManager::setCaptureCallback(capture);
+    input().setModifiers(kOpt);
+    EXPECT_FALSE(input().keyDown(4, ModifierFlags::capsLock).has_value());
+    EXPECT_TRUE(input().keyDown(4, 0).has_value());  // taken once
+    HotkeyManager::setCaptureCallback(capture);
+    input().keyDown(110, 0);  // the remapped Caps Lock goes down
+    EXPECT_FALSE(input().keyDown(5, 0).has_value());
+    settle();
+    EXPECT_EQ(captured, (std::vector<std::pair<std::uint16_t, std::uint64_t>>{
+                            {4, kOpt}, {5, kOpt | ModifierFlags::capsLock}}));
+}
+
+// This test verifies the arrange keys: ⌘Z while arranging is an undo, swallowed with its
+// release; a held F's repeats are swallowed without a step.
+TEST_F(KeyPathsTest, ArrangeKeysWhileArranging) {
+    std::vector<ArrangeKeys::Step> steps;
+    engine->onArrangeHistoryKey = [&](ArrangeKeys::Step step) { steps.push_back(step); };
+    platform::Event z;
+    z.type = platform::EventType::keyDown;
+    z.keyCode = 6;
+    z.flags = kCmd;
+    z.setUnicodeString(u"z");
+    EXPECT_TRUE(input().send(z).has_value());  // not arranging
+    engine->setMenuIsOpen(true);
+    engine->arranging = true;
+    EXPECT_FALSE(input().send(z).has_value());
+    EXPECT_FALSE(input().keyUp(6, 0).has_value());
+    platform::Event f = z;
+    f.keyCode = 3;
+    f.flags = 0;
+    f.setUnicodeString(u"f");
+    input().send(f);
+    f.autorepeat = 1;
+    EXPECT_FALSE(input().send(f).has_value());
+    settle();
+    EXPECT_EQ(steps, (std::vector<ArrangeKeys::Step>{ArrangeKeys::Step::undo,
+                                                     ArrangeKeys::Step::folderMode}));
+    EXPECT_EQ(logged("[TAPKEY]"), (std::vector<std::string>{"[TAPKEY] arrange key → undo",
+                                                            "[TAPKEY] arrange key → folderMode"}));
+}
+
+// This test verifies the dial keys: with a dial open under the pointer and no ring, an arrow
+// turns it and Escape closes it, each swallowed with its release.
+TEST_F(KeyPathsTest, DialKeysTurnAndCloseAnOpenDial) {
+    ScreenSpace::setPrimaryHeight(982);
+    HotkeyManager::dialOpenForTap = true;
+    DialController::setFaceFrameForTap(platform::Rect{700, 450, 120, 120});
+    EXPECT_FALSE(input().keyDown(124, 0).has_value());
+    EXPECT_FALSE(input().keyUp(124, 0).has_value());
+    EXPECT_FALSE(input().keyDown(53, 0).has_value());
+    EXPECT_TRUE(input().keyDown(124, kCmd).has_value());  // a modified arrow is the app's
+    settle();
+    EXPECT_TRUE(StandInCalls::contains("DialController.keyTurn 1"));
+    EXPECT_TRUE(StandInCalls::contains("DialController.close"));
+    ScreenSpace::resetPrimaryHeight();
+}
+
+// This test verifies the hyper stamp on clicks while the hyper key is held, and the modifier
+// notices: the live flags, the flags line and Shift changes over an open ring.
+TEST_F(KeyPathsTest, HyperStampAndModifierNotices) {
+    engine->hyperKeyEnabled = true;
+    input().keyDown(110, 0);
+    auto click = input().mouseDown();
+    ASSERT_TRUE(click);
+    EXPECT_EQ(click->flags, HyperKeySpec::mask(true));
+    input().keyUp(110, 0);
+    EXPECT_EQ(input().mouseUp()->flags, 0u);
+
+    std::vector<bool> shifts;
+    engine->onShiftChanged = [&](bool down) { shifts.push_back(down); };
+    input().setModifiers(kShift);  // no ring: not reported
+    input().setModifiers(0);
+    engine->setMenuIsOpen(true);
+    input().setModifiers(kShift);
+    settle();
+    EXPECT_EQ(shifts, std::vector<bool>{true});
+    EXPECT_EQ(HotkeyManager::liveModifierRaws.load(), kShift);
+    EXPECT_EQ(logged("[FLAGS-IN]").back(), "[FLAGS-IN] flags=20000 menuOpen=true caps=false");
+}
+
+}  // namespace
+}  // namespace kestramond
