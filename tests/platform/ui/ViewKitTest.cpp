@@ -1,0 +1,313 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "Platform/appkit/Window.h"
+#include "Platform/testing/PlatformFixture.h"
+#include "Platform/testing/Probe.h"
+#include "Platform/ui/HostingView.h"
+
+namespace platform::ui {
+namespace {
+
+using platform::testing::Probe;
+using platform::testing::tag;
+using platform::testing::text;
+using platform::testing::type;
+
+class ViewKitTest : public testing::PlatformFixture {};
+
+class Clock1 : public ObservableObject {
+public:
+    Published<int> value{this, 0};
+};
+
+struct Model {
+    Observed<int> count{0};
+};
+
+// Reads one clock and shows its value.
+struct ClockReader {
+    Clock1* clock;
+    View body(Context& ctx) const {
+        ctx.observe(*clock);
+        return Text(std::to_string(clock->value()));
+    }
+};
+
+// Reads one tracked model property.
+struct ModelReader {
+    Model* model;
+    View body(Context&) const { return Text(std::to_string(model->count())); }
+};
+
+TEST_F(ViewKitTest, ObservedAndPublishedAnnounceAsTheirRulesSay) {
+    Model model;
+    int heard = 0;
+    auto sub = model.count.subscribe([&] { ++heard; });
+    model.count = 0;  // equal: stored silently
+    EXPECT_EQ(heard, 0);
+    model.count = 2;
+    EXPECT_EQ(heard, 1);
+
+    int hooks = 0;
+    model.count.willSet = [&](const int&) { ++hooks; };
+    model.count = 2;  // equal: hooks still run
+    EXPECT_EQ(hooks, 1);
+    EXPECT_EQ(heard, 1);
+
+    Clock1 clock;
+    int announced = 0, seenBefore = -1;
+    auto s2 = clock.subscribe([&] {
+        ++announced;
+        seenBefore = clock.value();  // announced before the value is stored
+    });
+    clock.value = 0;
+    clock.value = 5;
+    EXPECT_EQ(announced, 2);
+    EXPECT_EQ(seenBefore, 0);
+    s2.cancel();
+    clock.value = 6;
+    EXPECT_EQ(announced, 2);
+}
+
+TEST_F(ViewKitTest, ObservationTrackingFiresOnceForTheFirstChange) {
+    Model a, b;
+    int fired = 0;
+    withObservationTracking([&] { (void)a.count(); }, [&] { ++fired; });
+    b.count = 3;  // not read
+    EXPECT_EQ(fired, 0);
+    a.count = 1;
+    a.count = 2;
+    EXPECT_EQ(fired, 1);
+}
+
+// This test verifies the narrowness the model clocks rely on: an equal published assignment
+// re-evaluates its reader, an equal observed write nothing, and a sibling reading another clock
+// stays as it was.
+TEST_F(ViewKitTest, AChangeReevaluatesExactlyItsReaders) {
+    Clock1 first, second;
+    Model model;
+    HostingView host(
+        VStack({View(ClockReader{&first}).tag("first"), View(ClockReader{&second}).tag("second"),
+                View(ModelReader{&model}).tag("model")}));
+    Probe p(host);
+    auto evaluations = [&](const char* name) {
+        return p.find(tag(name)).find(type<ClockReader>()).evaluations();
+    };
+    EXPECT_EQ(evaluations("first"), 1);
+
+    first.value = 0;  // equal, still announced
+    runUntilIdle();
+    EXPECT_EQ(evaluations("first"), 2);
+    EXPECT_EQ(evaluations("second"), 1);
+    EXPECT_EQ(p.find(tag("model")).find(type<ModelReader>()).evaluations(), 1);
+
+    model.count = 0;  // equal: nothing
+    runUntilIdle();
+    EXPECT_EQ(p.find(tag("model")).find(type<ModelReader>()).evaluations(), 1);
+    model.count = 4;
+    runUntilIdle();
+    EXPECT_EQ(p.find(tag("model")).find(type<ModelReader>()).evaluations(), 2);
+    EXPECT_EQ(p.find(tag("model")).text(), "4");
+    EXPECT_EQ(evaluations("first"), 2);
+}
+
+TEST_F(ViewKitTest, StacksFramesAndPaddingLayOutWithFixedMetrics) {
+    HostingView host(VStack({Text("Hi").font(Font::system(10)).tag("hi"), Spacer(),
+                             HStack({Text("ab").tag("ab"), Spacer(), Text("c").tag("c")}, 4)})
+                         .padding(12)
+                         .frame(200, 100)
+                         .background(fill(RoundedRectangle{10}, Color::black.opacity(0.3))));
+    Probe p(host);
+    host.updateNow();
+    EXPECT_EQ(host.contentSize(), (Size{200, 100}));
+    // "Hi" at 10 pt: 12 x 12; the stack fills 176 x 76 inside the padding.
+    const Rect hi = p.find(tag("hi")).frame();
+    EXPECT_NEAR(hi.minX(), 94, 1e-9);
+    EXPECT_NEAR(hi.minY(), 12, 1e-9);
+    EXPECT_NEAR(hi.width(), 12, 1e-9);
+    EXPECT_NEAR(hi.height(), 12, 1e-9);
+    const Rect ab = p.find(tag("ab")).frame();
+    const Rect c = p.find(tag("c")).frame();
+    EXPECT_NEAR(ab.minX(), 12, 1e-9);
+    EXPECT_NEAR(c.maxX(), 188, 1e-9);
+    EXPECT_NEAR(c.maxY(), 88, 1e-9);
+    EXPECT_NEAR(ab.width(), 2 * 0.6 * 13, 1e-9);
+}
+
+// This test verifies text wrapping, the line limit with tail truncation and the minimum scale.
+TEST_F(ViewKitTest, TextWrapsTruncatesAndShrinks) {
+    struct Case {
+        const char* name;
+        View view;
+        std::string text;
+        int lines;
+        double fontSize;
+    } cases[] = {
+        {"wraps at words", Text("one two three").font(Font::system(10)).frame(50, std::nullopt),
+         "one two\nthree", 2, 10},
+        {"truncates the tail",
+         Text("one two three").font(Font::system(10)).lineLimit(1).frame(50, std::nullopt),
+         "one two\xE2\x80\xA6", 1, 10},
+        {"shrinks to fit",
+         Text("abcdefghij")
+             .font(Font::system(10))
+             .lineLimit(1)
+             .minimumScaleFactor(0.5)
+             .frame(30, std::nullopt),
+         "abcdefghij", 1, 5},
+    };
+    for (auto& c : cases) {
+        HostingView host(c.view.tag("t"));
+        Probe p(host);
+        EXPECT_EQ(p.find(tag("t")).text(), c.text) << c.name;
+        EXPECT_EQ(p.find(tag("t")).lineCount(), c.lines) << c.name;
+        EXPECT_DOUBLE_EQ(p.find(tag("t")).font().size, c.fontSize) << c.name;
+    }
+}
+
+struct Pressable {
+    bool pressed;
+    View body(Context&) const {
+        return ColorView(Color::black)
+            .frame(40, 40)
+            .scaleEffect(pressed ? 0.5 : 1)
+            .animation(Animation::spring(0.3, 0.7), pressed);
+    }
+    bool operator==(const Pressable&) const = default;
+};
+
+// The analytic damped oscillator with ω = 2π / response.
+double springValue(double from, double to, double response, double damping, double t) {
+    const double w = 2 * std::numbers::pi / response, wd = w * std::sqrt(1 - damping * damping);
+    const double x =
+        std::exp(-damping * w * t) * (std::cos(wd * t) + damping * w / wd * std::sin(wd * t));
+    return to + (from - to) * x;
+}
+
+TEST_F(ViewKitTest, KeyedSpringAnimationFollowsTheClock) {
+    HostingView host(Pressable{false});
+    Probe p(host);
+    EXPECT_EQ(p.find(type<Pressable>()).presented().scaleX, 1);
+    host.setRootView(Pressable{true});
+    host.updateNow();
+    double elapsed = 0;
+    for (double t : {0.05, 0.1, 0.2, 0.4}) {
+        advance(t - elapsed);
+        elapsed = t;
+        EXPECT_NEAR(p.find(type<Pressable>()).presented().scaleX, springValue(1, 0.5, 0.3, 0.7, t),
+                    1e-6)
+            << t;
+    }
+    advance(3);
+    EXPECT_EQ(p.find(type<Pressable>()).presented().scaleX, 0.5);
+}
+
+struct MaybeBadge {
+    bool shown;
+    View body(Context&) const {
+        return ZStack(
+            {ColorView(Color::black).frame(10, 10),
+             shown ? Text("x").transition(Transition::fadeAndScale(0.7)).tag("badge") : View{}});
+    }
+    bool operator==(const MaybeBadge&) const = default;
+};
+
+// This test verifies that a removed view lives exactly until its transition ends.
+TEST_F(ViewKitTest, ARemovedViewIsGoneWhenItsTransitionEnds) {
+    HostingView host(MaybeBadge{true});
+    Probe p(host);
+    ASSERT_TRUE(p.exists(tag("badge")));
+    withAnimation(Animation::easeOut(0.2), [&] { host.setRootView(MaybeBadge{false}); });
+    host.updateNow();
+    ASSERT_TRUE(p.exists(tag("badge")));
+    advance(0.1);
+    auto leaving = p.find(tag("badge")).presented();
+    EXPECT_GT(leaving.opacity, 0);
+    EXPECT_LT(leaving.opacity, 1);
+    EXPECT_LT(leaving.scaleX, 1);
+    EXPECT_GT(leaving.scaleX, 0.7);
+    advance(0.0999);
+    EXPECT_TRUE(p.exists(tag("badge")));
+    advance(0.0001);
+    EXPECT_FALSE(p.exists(tag("badge")));
+
+    // Without animation it goes at once.
+    host.setRootView(MaybeBadge{true});
+    host.updateNow();
+    host.setRootView(MaybeBadge{false});
+    EXPECT_FALSE(p.exists(tag("badge")));
+}
+
+TEST_F(ViewKitTest, HitTestingFollowsShapesAndSwitches) {
+    HostingView host(
+        fill(Circle{}, Color::black)
+            .frame(100, 100)
+            .tag("disc")
+            .overlay(ColorView(Color::black).frame(20, 20).tag("cover").allowsHitTesting(false))
+            .overlay(ColorView(Color::clear).frame(100, 100).tag("clear")));
+    Probe p(host);
+    auto taker = [&](Point q) -> std::string {
+        auto chain = p.hitTest(q);
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+            if ((*it)->kind == NodeKind::tag) return (*it)->node->text;
+        return "none";
+    };
+    EXPECT_EQ(taker({50, 50}), "disc");  // under the cover, which takes no hits
+    EXPECT_EQ(taker({2, 2}), "none");    // outside the circle
+    EXPECT_FALSE(p.find(tag("cover")).isHitTestable());
+    EXPECT_TRUE(p.find(tag("disc")).isHitTestable());
+}
+
+TEST_F(ViewKitTest, ChangeHandlersSkipTheInitialValue) {
+    int calls = 0;
+    auto make = [&](int v) { return Text("t").onChange(v, [&] { ++calls; }); };
+    HostingView host(make(1));
+    host.updateNow();
+    EXPECT_EQ(calls, 0);
+    host.setRootView(make(1));
+    host.updateNow();
+    EXPECT_EQ(calls, 0);
+    host.setRootView(make(2));
+    host.updateNow();
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(ViewKitTest, EnvironmentReachesTextAndSchemesResolveColours) {
+    HostingView host(Text("a")
+                         .tag("a")
+                         .foreground(Color::primary)
+                         .environment(&EnvironmentValues::colorScheme, ColorScheme::dark));
+    Probe p(host);
+    EXPECT_EQ(p.find(tag("a")).colorScheme(), ColorScheme::dark);
+    auto image = host.render(1);
+    ASSERT_TRUE(image.hasPixels());
+}
+
+TEST_F(ViewKitTest, ImageRendererDrawsATransparentImage) {
+    const auto before = ImageRenderer::renders();
+    auto image = ImageRenderer::render(
+        fill(Rectangle{}, Color::rgb(0, 1, 0)).frame(10, 10).padding(5), {}, 2);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth(), 40);
+    EXPECT_EQ(image->bitmap->color(20, 20), (drawing::Rgba{0, 1, 0, 1}));
+    EXPECT_EQ(image->bitmap->color(2, 2).a, 0);
+    EXPECT_EQ(ImageRenderer::renders(), before + 1);
+    EXPECT_FALSE(ImageRenderer::render(View{}, {}, 2));
+}
+
+TEST_F(ViewKitTest, WindowsHoldAContentView) {
+    Window window({0, 0, 300, 200}, 0, BackingStore::buffered, false);
+    auto host = std::make_shared<HostingView>(Text("x"));
+    window.setContentView(host);
+    EXPECT_EQ(window.contentView(), host.get());
+    EXPECT_EQ(host->window(), &window);
+    EXPECT_EQ(host->frame(), (Rect{0, 0, 300, 200}));
+    EXPECT_NE(host->className().find("HostingView"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace platform::ui
