@@ -8,6 +8,7 @@
 // a test) sets it.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "Kestramond/arrange/ArrangeNav.h"
 #include "KestramondCore/input/TriggerStep.h"
 #include "KestramondCore/model/LayerRef.h"
+#include "Platform/appkit/Window.h"
 
 namespace kestramond {
 
@@ -48,6 +50,9 @@ public:
     void refreshAfterPresetInstall(const std::string& bundleId);
 
     const std::vector<Call>& calls() const { return calls_; }
+
+    // The ring panel; none until the menu session makes one (never here).
+    std::shared_ptr<platform::Panel> panel;
 
     // The trigger engine, set by the start-up sequence; not owned.
     HotkeyManager* hotkeyManager = nullptr;
