@@ -525,8 +525,15 @@ void draw(drawing::GraphicsContext& g, const RNode& n, double now) {
         layerOpacity = presentedValue(n, Attr::opacity, now, node.v[0]);
     if (n.kind == NodeKind::transition)
         layerOpacity = presentedValue(n, Attr::transitionOpacity, now, 1);
+    // A fully opaque group draws like no group: skip its offscreen surface.
+    if (layerOpacity >= 1) layerOpacity = -1;
     if (layerOpacity >= 0) g.beginTransparencyLayer(std::clamp(layerOpacity, 0.0, 1.0));
-    if (n.kind == NodeKind::shadow) g.beginShadow(node.color, node.v[0], {node.v[1], node.v[2]});
+    if (n.kind == NodeKind::shadow) {
+        // Bounds the shadow's offscreen group to what the shadow can reach.
+        const double reach = node.v[0] + std::max(std::abs(node.v[1]), std::abs(node.v[2])) + 2;
+        g.clip(drawing::Path::rect(local.insetBy(-reach, -reach)));
+        g.beginShadow(node.color, node.v[0], {node.v[1], node.v[2]});
+    }
     if (n.kind == NodeKind::clip) g.clip(node.shape.path(local));
     switch (n.kind) {
         case NodeKind::text: {

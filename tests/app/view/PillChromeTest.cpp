@@ -270,5 +270,35 @@ TEST_F(PillChromeTest, DarkPaletteWritesTheSchemeOnlyWhenActive) {
     }
 }
 
+// The chrome in the dark palette, for a person to look at: an empty box, a hovered and a confirmed
+// veil, a flipped pill, the hub's back arrow and a lit folder face pointing toward the hub.
+TEST_F(PillChromeTest, ChromeSnapshot) {
+    FolderBackLight light;
+    light.set(1, 135.0);
+    auto pillFace = [](double opacity) {
+        return ui::fill(PillShape{16, false}, Color::rgb(0.85, 0.35, 0.3))
+            .frame(60, 60)
+            .modifier(PillVeil{16, true, opacity > 0.2, false, false});
+    };
+    ui::HostingView host(
+        ui::HStack(
+            {ui::View(Box{ui::RoundedRectangle{14}, 60, false}), pillFace(0.16), pillFace(0.32),
+             ui::fill(PillShape{16, true}, Color::rgb(0.3, 0.6, 0.4)).frame(60, 60),
+             ui::fill(ui::Circle{}, Color::white(0.25))
+                 .frame(60, 60)
+                 .overlay(ui::View(BackGlyph{60, std::nullopt, std::nullopt})),
+             ui::fill(ui::Circle{}, Color::white(0.25))
+                 .frame(60, 60)
+                 .overlay(ui::View(
+                     FolderBackFace{&light, 1, 60, std::nullopt, [] { return ui::View{}; }}))},
+            20)
+            .padding(20)
+            .background(ui::ColorView(Color::white(0.1)))
+            .modifier(NotchDarkPalette{true, ui::ColorScheme::dark}));
+    Probe p(host);
+    EXPECT_TRUE(p.exists(symbol("arrow.right")));
+    EXPECT_TRUE(std::filesystem::exists(platform::testing::snapshotPng(host, "pill_chrome")));
+}
+
 }  // namespace
 }  // namespace kestramond
