@@ -233,6 +233,16 @@ void polyline(cairo_t* cr, std::initializer_list<Pt> pts, bool closed = false) {
     if (closed) cairo_close_path(cr);
 }
 
+void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+    const double pi = std::numbers::pi;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -pi / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, pi / 2);
+    cairo_arc(cr, x + r, y + h - r, r, pi / 2, pi);
+    cairo_arc(cr, x + r, y + r, r, pi, 1.5 * pi);
+    cairo_close_path(cr);
+}
+
 void drawTier1(cairo_t* cr, std::string_view n, double lw) {
     cairo_set_line_width(cr, lw);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -332,14 +342,8 @@ void drawTier1(cairo_t* cr, std::string_view n, double lw) {
         polyline(cr, {{0.6, 0.24}, {0.86, 0.5}, {0.6, 0.76}});
         cairo_stroke(cr);
     } else if (n == "macwindow") {
-        const double x = 0.08, y = 0.16, w = 0.84, h = 0.68, r = 0.1;
-        cairo_new_sub_path(cr);
-        cairo_arc(cr, x + w - r, y + r, r, -pi / 2, 0);
-        cairo_arc(cr, x + w - r, y + h - r, r, 0, pi / 2);
-        cairo_arc(cr, x + r, y + h - r, r, pi / 2, pi);
-        cairo_arc(cr, x + r, y + r, r, pi, 1.5 * pi);
-        cairo_close_path(cr);
-        polyline(cr, {{x, 0.36}, {x + w, 0.36}});
+        roundedRect(cr, 0.08, 0.16, 0.84, 0.68, 0.1);
+        polyline(cr, {{0.08, 0.36}, {0.92, 0.36}});
         cairo_stroke(cr);
     } else if (n == "safari") {
         cairo_new_sub_path(cr);
@@ -625,13 +629,7 @@ void GraphicsContext::drawSymbol(std::string_view name, FontWeight weight, const
         const double s = std::min(rect.width(), rect.height());
         const double x = rect.midX() - s * 0.4, y = rect.midY() - s * 0.4, w = s * 0.8,
                      r = s * 0.18;
-        const double pi = std::numbers::pi;
-        cairo_new_sub_path(cr);
-        cairo_arc(cr, x + w - r, y + r, r, -pi / 2, 0);
-        cairo_arc(cr, x + w - r, y + w - r, r, 0, pi / 2);
-        cairo_arc(cr, x + r, y + w - r, r, pi / 2, pi);
-        cairo_arc(cr, x + r, y + r, r, pi, 1.5 * pi);
-        cairo_close_path(cr);
+        roundedRect(cr, x, y, w, w, r);
         cairo_set_line_width(cr, s * Symbols::lineWidthEm(weight) * 0.7);
         cairo_stroke(cr);
         std::string initial(1,

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <numbers>
 #include <sstream>
 
 #include "Platform/drawing/TextShaper.h"
@@ -458,6 +459,18 @@ std::vector<Found> Found::findAll(const Selector& s) const {
 
 bool Found::contains(const Selector& s) const {
     return probe_->findIn(held_, s) != nullptr;
+}
+
+double springValue(double from, double to, double response, double damping, double t) {
+    const double w = 2 * std::numbers::pi / response;
+    double x;
+    if (damping < 1) {
+        const double wd = w * std::sqrt(1 - damping * damping);
+        x = std::exp(-damping * w * t) * (std::cos(wd * t) + damping * w / wd * std::sin(wd * t));
+    } else {
+        x = (1 + w * t) * std::exp(-w * t);
+    }
+    return to + (from - to) * x;
 }
 
 void expectGolden(const std::string& name, const std::string& text) {

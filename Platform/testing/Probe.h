@@ -98,6 +98,10 @@ private:
     ui::HostingView* host_;
 };
 
+// Where a spring animation from `from` to `to` (at rest at the start) stands after `t` seconds:
+// the damped oscillator with ω = 2π / response, for tests to compare presented values with.
+double springValue(double from, double to, double response, double damping, double t);
+
 // The tree of a node as indented text: kind, identity, frame to 0.01 pt and key styles.
 std::string dumpTree(const ui::HostingView& host);
 

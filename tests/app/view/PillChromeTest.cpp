@@ -195,13 +195,6 @@ TEST_F(PillChromeTest, HubBackGlyphIsTheLargerTurnArrow) {
 
 using Box = EmptyBoxChrome<ui::RoundedRectangle>;
 
-double springAt(double from, double to, double response, double damping, double t) {
-    const double w = 2 * std::numbers::pi / response, wd = w * std::sqrt(1 - damping * damping);
-    const double x =
-        std::exp(-damping * w * t) * (std::cos(wd * t) + damping * w / wd * std::sin(wd * t));
-    return to + (from - to) * x;
-}
-
 // This test verifies the empty box: the plus at 0.28 of the side, the border inside the outline,
 // and the press spring (0.25, 0.6) at set clock times.
 TEST_F(PillChromeTest, EmptyBoxDrawsInsideItsOutlineAndSpringsWhenPressed) {
@@ -233,7 +226,8 @@ TEST_F(PillChromeTest, EmptyBoxDrawsInsideItsOutlineAndSpringsWhenPressed) {
     for (double t : {0.03, 0.08, 0.15, 0.3}) {
         advance(t - elapsed);
         elapsed = t;
-        EXPECT_NEAR(p.find(type<Box>()).presented().scaleX, springAt(1, 0.9, 0.25, 0.6, t), 1e-6)
+        EXPECT_NEAR(p.find(type<Box>()).presented().scaleX,
+                    platform::testing::springValue(1, 0.9, 0.25, 0.6, t), 1e-6)
             << t;
     }
     advance(2);

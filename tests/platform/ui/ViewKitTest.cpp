@@ -180,14 +180,6 @@ struct Pressable {
     bool operator==(const Pressable&) const = default;
 };
 
-// The analytic damped oscillator with ω = 2π / response.
-double springValue(double from, double to, double response, double damping, double t) {
-    const double w = 2 * std::numbers::pi / response, wd = w * std::sqrt(1 - damping * damping);
-    const double x =
-        std::exp(-damping * w * t) * (std::cos(wd * t) + damping * w / wd * std::sin(wd * t));
-    return to + (from - to) * x;
-}
-
 TEST_F(ViewKitTest, KeyedSpringAnimationFollowsTheClock) {
     HostingView host(Pressable{false});
     Probe p(host);
@@ -198,8 +190,8 @@ TEST_F(ViewKitTest, KeyedSpringAnimationFollowsTheClock) {
     for (double t : {0.05, 0.1, 0.2, 0.4}) {
         advance(t - elapsed);
         elapsed = t;
-        EXPECT_NEAR(p.find(type<Pressable>()).presented().scaleX, springValue(1, 0.5, 0.3, 0.7, t),
-                    1e-6)
+        EXPECT_NEAR(p.find(type<Pressable>()).presented().scaleX,
+                    testing::springValue(1, 0.5, 0.3, 0.7, t), 1e-6)
             << t;
     }
     advance(3);
