@@ -303,3 +303,53 @@ TEST_F(ViewKitTest, WindowsHoldAContentView) {
 
 }  // namespace
 }  // namespace platform::ui
+
+namespace platform::ui {
+namespace {
+
+class ViewKitLayoutTest : public testing::PlatformFixture {};
+
+// This test verifies index-identified children joining a stack, fixed size, position and a
+// canvas drawing through the clip of its shape.
+TEST_F(ViewKitLayoutTest, ForEachFixedSizePositionCanvasAndClip) {
+    HostingView host(VStack(
+        {HStack({ForEach(3,
+                         [](int i) {
+                             return ColorView(Color::black)
+                                 .frame(10, 10)
+                                 .tag("cell" + std::to_string(i));
+                         })},
+                5),
+         Text("a long line of text").fixedSize().frame(30, 20).tag("fixed"),
+         ZStack({Canvas([](drawing::GraphicsContext& g, Size s) {
+                     g.fill(drawing::Path::rect({0, 0, s.width, s.height}), Color::rgb(1, 0, 0));
+                 })
+                     .frame(40, 40)
+                     .clipShape(Circle{})
+                     .position(30, 25)})
+             .frame(60, 50)},
+        0));
+    testing::Probe p(host);
+    EXPECT_NEAR(
+        p.find(testing::tag("cell2")).frame().minX() - p.find(testing::tag("cell0")).frame().minX(),
+        30, 1e-9);
+    // Fixed size: the text keeps its one-line width even in a narrower frame.
+    EXPECT_NEAR(p.find(testing::text("a long line of text")).frame().width(), 19 * 0.6 * 13, 1e-9);
+    EXPECT_EQ(p.find(testing::text("a long line of text")).lineCount(), 1);
+    auto image = host.render(1);
+    const Rect canvas =
+        p.find(
+             testing::Selector{[](const RNode& n) { return n.kind == NodeKind::canvas; }, "canvas"})
+            .frame();
+    const Point c = canvas.center();
+    EXPECT_EQ(image.bitmap->color(static_cast<int>(c.x), static_cast<int>(c.y)),
+              (drawing::Rgba{1, 0, 0, 1}));
+    // The canvas's corner lies outside the circle it is clipped to.
+    EXPECT_EQ(image.bitmap
+                  ->color(static_cast<int>(canvas.minX()) + 1, static_cast<int>(canvas.minY()) + 1)
+                  .a,
+              0);
+}
+
+}  // namespace
+}  // namespace platform::ui
