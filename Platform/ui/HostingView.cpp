@@ -477,6 +477,12 @@ double presentedValue(const RNode& n, Attr a, double now, double fallback) {
     return n.tracks ? n.tracks->value(a, now, fallback) : fallback;
 }
 
+// How far an animating position is drawn from where it is laid out.
+Point positionLag(const RNode& n, double now) {
+    return {presentedValue(n, Attr::positionX, now, n.node->v[0]) - n.node->v[0],
+            presentedValue(n, Attr::positionY, now, n.node->v[1]) - n.node->v[1]};
+}
+
 void applyTransform(drawing::GraphicsContext& g, const RNode& n, double now) {
     const Node& node = *n.node;
     const double w = n.frame.width(), h = n.frame.height();
@@ -485,6 +491,12 @@ void applyTransform(drawing::GraphicsContext& g, const RNode& n, double now) {
             g.translate(presentedValue(n, Attr::offsetX, now, node.v[0]),
                         presentedValue(n, Attr::offsetY, now, node.v[1]));
             break;
+        case NodeKind::position: {
+            // Laid out at the target; drawn where the animation stands.
+            const Point d = positionLag(n, now);
+            g.translate(d.x, d.y);
+            break;
+        }
         case NodeKind::scale:
         case NodeKind::transition: {
             double sx, sy;
@@ -599,6 +611,12 @@ Point toLocal(const RNode& n, Point p, double now) {
             q.x -= presentedValue(n, Attr::offsetX, now, node.v[0]);
             q.y -= presentedValue(n, Attr::offsetY, now, node.v[1]);
             break;
+        case NodeKind::position: {
+            const Point d = positionLag(n, now);
+            q.x -= d.x;
+            q.y -= d.y;
+            break;
+        }
         case NodeKind::scale: {
             const double sx = presentedValue(n, Attr::scaleX, now, node.v[0]);
             const double sy = presentedValue(n, Attr::scaleY, now, node.v[1]);
@@ -958,6 +976,10 @@ std::shared_ptr<RNode> HostingView::resolve(const View& view, std::uint64_t id, 
         case NodeKind::opacity:
             setTarget(tracks(), Attr::opacity, node.v[0], pass);
             break;
+        case NodeKind::position:
+            setTarget(tracks(), Attr::positionX, node.v[0], pass);
+            setTarget(tracks(), Attr::positionY, node.v[1], pass);
+            break;
         case NodeKind::scale:
             setTarget(tracks(), Attr::scaleX, node.v[0], pass);
             setTarget(tracks(), Attr::scaleY, node.v[1], pass);
@@ -1092,6 +1114,11 @@ Rect HostingView::frameOf(const RNode* node) const {
         if (n != node && n->kind == NodeKind::offset) {
             x += presentedValue(*n, Attr::offsetX, t, n->node->v[0]);
             y += presentedValue(*n, Attr::offsetY, t, n->node->v[1]);
+        }
+        if (n != node && n->kind == NodeKind::position) {
+            const Point d = positionLag(*n, t);
+            x += d.x;
+            y += d.y;
         }
     }
     return {x, y, node->frame.width(), node->frame.height()};

@@ -132,6 +132,22 @@ TEST_F(PillChromeTest, PetalPlacementFollowsTheHandAndDropsAnimationWhileDraggin
     EXPECT_EQ(p.find(tag("petal")).presented().offset, (platform::Point{5, -5}));
 }
 
+TEST_F(PillChromeTest, PetalPlacementEasesItsPositionWhenNotDragging) {
+    PetalPlacement placement{1, false,     std::nullopt,       std::nullopt, 1,
+                             1, {100, 50}, &HandClock::idle(), false};
+    ui::HostingView host(ui::ZStack({Petal{placement}}).frame(300, 300));
+    Probe p(host);
+    EXPECT_EQ(p.find(tag("petal")).frame().center(), (platform::Point{100, 50}));
+    placement.position = {200, 50};
+    ui::withAnimation(ui::Animation::linear(0.2),
+                      [&] { host.setRootView(ui::ZStack({Petal{placement}}).frame(300, 300)); });
+    runUntilIdle();
+    advance(0.1);
+    EXPECT_NEAR(p.find(tag("petal")).frame().center().x, 150, 1e-6);
+    advance(0.1);
+    EXPECT_EQ(p.find(tag("petal")).frame().center(), (platform::Point{200, 50}));
+}
+
 struct BackFaces {
     FolderBackLight* light;
     ui::View body(ui::Context&) const {
