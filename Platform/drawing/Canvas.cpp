@@ -14,6 +14,20 @@ namespace platform::drawing {
 
 struct GraphicsContext::Impl {
     cairo_t* cr = nullptr;
+    // One Pango context per surface, brought up to date with the transform at each use.
+    PangoContext* pango = nullptr;
+    ~Impl() {
+        if (pango) g_object_unref(pango);
+    }
+    PangoContext* textContext() {
+        if (!pango) {
+            pango = pango_cairo_create_context(cr);
+            detail::prepareContext(pango);
+        } else {
+            pango_cairo_update_context(cr, pango);
+        }
+        return pango;
+    }
     struct Shadow {
         Rgba color;
         double radius;
@@ -187,14 +201,11 @@ void GraphicsContext::endShadow() {
 void GraphicsContext::drawText(std::string_view text, const Font& font, const Color& color,
                                Point origin, double tracking) {
     cairo_t* cr = impl_->cr;
-    PangoContext* context = pango_cairo_create_context(cr);
-    detail::prepareContext(context);
-    PangoLayout* layout = detail::makeLayout(context, text, font, tracking);
+    PangoLayout* layout = detail::makeLayout(impl_->textContext(), text, font, tracking);
     setColor(cr, color.resolved(scheme));
     cairo_move_to(cr, origin.x, origin.y);
     pango_cairo_show_layout(cr, layout);
     g_object_unref(layout);
-    g_object_unref(context);
 }
 
 void GraphicsContext::drawImage(const Image& image, const Rect& rect, double opacity) {
@@ -635,16 +646,13 @@ void GraphicsContext::drawSymbol(std::string_view name, FontWeight weight, const
         std::string initial(1,
                             static_cast<char>(std::toupper(static_cast<unsigned char>(name[0]))));
         Font font = Font::system(s * 0.5, weight);
-        PangoContext* context = pango_cairo_create_context(cr);
-        detail::prepareContext(context);
-        PangoLayout* layout = detail::makeLayout(context, initial, font, 0);
+        PangoLayout* layout = detail::makeLayout(impl_->textContext(), initial, font, 0);
         PangoRectangle logical;
         pango_layout_get_extents(layout, nullptr, &logical);
         cairo_move_to(cr, rect.midX() - logical.width / 2.0 / PANGO_SCALE,
                       rect.midY() - logical.height / 2.0 / PANGO_SCALE);
         pango_cairo_show_layout(cr, layout);
         g_object_unref(layout);
-        g_object_unref(context);
     }
     cairo_restore(cr);
 }

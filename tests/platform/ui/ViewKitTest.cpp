@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 #include <string>
 
 #include "Platform/appkit/Window.h"
+#include "Platform/drawing/Symbols.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/testing/Probe.h"
 #include "Platform/ui/HostingView.h"
@@ -349,6 +351,36 @@ TEST_F(ViewKitLayoutTest, ForEachFixedSizePositionCanvasAndClip) {
                   ->color(static_cast<int>(canvas.minX()) + 1, static_cast<int>(canvas.minY()) + 1)
                   .a,
               0);
+}
+
+}  // namespace
+}  // namespace platform::ui
+
+namespace platform::ui {
+namespace {
+
+// Text at several weights and every tier-1 symbol with a few placeholders, for a person to look
+// at: Pango's glyphs must sit inside the frames the layout gave them.
+TEST_F(ViewKitLayoutTest, TextAndSymbolsSnapshot) {
+    std::vector<View> symbols;
+    for (const auto& info : drawing::Symbols::tier1())
+        symbols.push_back(Symbol(std::string(info.name)));
+    for (const char* name : {"doc.on.doc", "scissors", "star.fill"})
+        symbols.push_back(Symbol(name));
+    HostingView host(
+        VStack({Text("Regular text, 13 pt"),
+                Text("Semibold 17").font(Font::system(17, FontWeight::semibold)),
+                Text("Bold, tail truncated in a narrow frame")
+                    .font(Font::system(15, FontWeight::bold))
+                    .lineLimit(1)
+                    .frame(180, std::nullopt),
+                HStack(std::move(symbols), 10).font(Font::system(20, FontWeight::semibold))},
+               10, HorizontalAlignment::leading)
+            .padding(16)
+            .background(ColorView(Color::white(1))));
+    testing::Probe p(host);
+    EXPECT_TRUE(p.exists(testing::symbol("safari")));
+    EXPECT_TRUE(std::filesystem::exists(testing::snapshotPng(host, "text_and_symbols")));
 }
 
 }  // namespace
