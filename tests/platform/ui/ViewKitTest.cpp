@@ -385,3 +385,31 @@ TEST_F(ViewKitLayoutTest, TextAndSymbolsSnapshot) {
 
 }  // namespace
 }  // namespace platform::ui
+
+namespace platform::ui {
+namespace {
+
+TEST_F(ViewKitLayoutTest, ImagesKeepTheirSizeOrFitWhenResizable) {
+    drawing::RenderSurface surface({20, 10}, 2);
+    surface.context().fill(drawing::Path::rect({0, 0, 20, 10}), Color::rgb(0, 0, 1));
+    const drawing::Image image = surface.image();
+    struct Case {
+        const char* name;
+        View view;
+        Size size;
+    } cases[] = {
+        {"natural size", Picture(image).frame(40, 40), {20, 10}},
+        {"resizable fills", Picture(image).resizable().frame(40, 40), {40, 40}},
+        {"resizable, aspect fit", Picture(image).resizable().aspectFit().frame(40, 40), {40, 20}},
+    };
+    for (auto& c : cases) {
+        HostingView host(c.view);
+        testing::Probe p(host);
+        auto picture = p.find(
+            testing::Selector{[](const RNode& n) { return n.kind == NodeKind::image; }, "image"});
+        EXPECT_EQ(picture.frame().size, c.size) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace platform::ui
