@@ -5,68 +5,74 @@
 
 namespace kestramond {
 
-using platform::drawing::Color;
-using platform::drawing::Font;
-using platform::drawing::FontWeight;
-using platform::drawing::Material;
-
-ui::View SecurityBadge::body(ui::Context&) const {
-    return ui::Symbol(std::string(kind.symbol()))
-        .font(Font::system(10.5, FontWeight::bold))
-        .foreground(Color::white(1))
+platform::ui::View SecurityBadge::body(platform::ui::Context&) const {
+    return platform::ui::Symbol(std::string(kind.symbol()))
+        .font(platform::drawing::Font::system(10.5, platform::drawing::FontWeight::bold))
+        .foreground(platform::drawing::Color::white(1))
         .frame(SafeguardBadge::diameter, SafeguardBadge::diameter)
-        .background(ui::fill(ui::Circle{}, RingPalette::ink()));
+        .background(platform::ui::fill(platform::ui::Circle{}, RingPalette::ink()));
 }
 
-ui::View EditBadge::body(ui::Context&) const {
-    return ui::Symbol(symbol)
-        .font(Font::system(10, FontWeight::bold))
+platform::ui::View EditBadge::body(platform::ui::Context&) const {
+    return platform::ui::Symbol(symbol)
+        .font(platform::drawing::Font::system(10, platform::drawing::FontWeight::bold))
         .foreground(glyphTint)
         .frame(22, 22)
-        .background(ui::fill(ui::Circle{}, tint))
-        .shadow(Color::black.opacity(0.4), 2, 0, 1);
+        .background(platform::ui::fill(platform::ui::Circle{}, tint))
+        .shadow(platform::drawing::Color::black.opacity(0.4), 2, 0, 1);
 }
 
-ui::View MinusBadge::body(ui::Context&) const {
-    return ui::Symbol("minus")
-        .font(Font::system(12, FontWeight::medium))
-        .foreground(Color::label)
+platform::ui::View MinusBadge::body(platform::ui::Context&) const {
+    return platform::ui::Symbol("minus")
+        .font(platform::drawing::Font::system(12, platform::drawing::FontWeight::medium))
+        .foreground(platform::drawing::Color::label)
         .frame(22, 22)
-        .background(ui::fill(ui::Circle{}, Material::regular))
-        .background(ui::fill(ui::Circle{}, Color::systemGray.opacity(0.35)));
+        .background(
+            platform::ui::fill(platform::ui::Circle{}, platform::drawing::Material::regular))
+        .background(platform::ui::fill(platform::ui::Circle{},
+                                       platform::drawing::Color::systemGray.opacity(0.35)));
 }
 
-ui::View SecurityBadgeOverlay::body(ui::Context&, ui::View content) const {
+platform::ui::View SecurityBadgeOverlay::body(platform::ui::Context&,
+                                              platform::ui::View content) const {
     const double k = SafeguardBadge::centreOffset * pillSize;
-    ui::View badgeView =
-        badge ? ui::View(SecurityBadge{*badge}).offset(k, k).allowsHitTesting(false) : ui::View{};
+    platform::ui::View badgeView =
+        badge ? platform::ui::View(SecurityBadge{*badge}).offset(k, k).allowsHitTesting(false)
+              : platform::ui::View{};
     // The safeguard badge shows, moves and hides at once, whatever the caller animates.
     return content.overlay(
-        ui::ZStack({badgeView}).transaction([](ui::Transaction& t) { t.animation.reset(); }));
+        platform::ui::ZStack({badgeView}).transaction([](platform::ui::Transaction& t) {
+            t.animation.reset();
+        }));
 }
 
-ui::View EditBadgeOverlay::badges() const {
+platform::ui::View EditBadgeOverlay::badges() const {
     const double kx = EditBadgeGeometry::cornerX * pillSize,
                  ky = EditBadgeGeometry::cornerY * pillSize;
-    ui::View minus = deleteCorner ? ui::View(MinusBadge{}).offset(-kx, -ky) : ui::View{};
-    ui::View gear;
+    platform::ui::View minus =
+        deleteCorner ? platform::ui::View(MinusBadge{}).offset(-kx, -ky) : platform::ui::View{};
+    platform::ui::View gear;
     if (active) {
         const bool showGear = hubStyle || (twoBadges && folderOpen);
-        gear = ui::ZStack(
-                   {showGear ? ui::View(EditBadge{"gearshape.fill", Color::accent, Color::white(1)})
+        gear = platform::ui::ZStack(
+                   {showGear ? platform::ui::View(EditBadge{"gearshape.fill",
+                                                            platform::drawing::Color::accent,
+                                                            platform::drawing::Color::white(1)})
                                    .offset(kx, -ky)
-                             : ui::View{}})
+                             : platform::ui::View{}})
                    .allowsHitTesting(false)
-                   .transition(ui::Transition::fadeAndScale(0.6));
+                   .transition(platform::ui::Transition::fadeAndScale(0.6));
     }
-    return ui::ZStack({minus, gear});
+    return platform::ui::ZStack({minus, gear});
 }
 
-ui::View EditBadgeOverlay::body(ui::Context&, ui::View content) const {
+platform::ui::View EditBadgeOverlay::body(platform::ui::Context&,
+                                          platform::ui::View content) const {
     return content.overlay(badges());
 }
 
-ui::View PillBadgesModifier::body(ui::Context&, ui::View content) const {
+platform::ui::View PillBadgesModifier::body(platform::ui::Context&,
+                                            platform::ui::View content) const {
     return content.modifier(SecurityBadgeOverlay{safeguard, pillSize})
         .modifier(
             EditBadgeOverlay{editActive, twoBadges, folderOpen, deleteCorner, hubStyle, pillSize});

@@ -12,31 +12,29 @@
 
 namespace kestramond {
 
-namespace ui = platform::ui;
-
 struct SecurityBadge {
     SafeguardBadge kind;
-    ui::View body(ui::Context& ctx) const;
+    platform::ui::View body(platform::ui::Context& ctx) const;
     bool operator==(const SecurityBadge& o) const { return kind == o.kind; }
 };
 
 struct EditBadge {
     std::string symbol;
-    ui::Color tint;
-    ui::Color glyphTint;
-    ui::View body(ui::Context& ctx) const;
+    platform::ui::Color tint;
+    platform::ui::Color glyphTint;
+    platform::ui::View body(platform::ui::Context& ctx) const;
     bool operator==(const EditBadge&) const = default;
 };
 
 struct MinusBadge {
-    ui::View body(ui::Context& ctx) const;
+    platform::ui::View body(platform::ui::Context& ctx) const;
     bool operator==(const MinusBadge&) const = default;
 };
 
 struct SecurityBadgeOverlay {
     std::optional<SafeguardBadge> badge;
     double pillSize = 0;
-    ui::View body(ui::Context& ctx, ui::View content) const;
+    platform::ui::View body(platform::ui::Context& ctx, platform::ui::View content) const;
     bool operator==(const SecurityBadgeOverlay& o) const {
         return badge.has_value() == o.badge.has_value() && (!badge || *badge == *o.badge) &&
                pillSize == o.pillSize;
@@ -51,8 +49,8 @@ struct EditBadgeOverlay {
     bool hubStyle = false;
     double pillSize = 0;
     // The two optional badges: the minus, then the gear stack.
-    ui::View badges() const;
-    ui::View body(ui::Context& ctx, ui::View content) const;
+    platform::ui::View badges() const;
+    platform::ui::View body(platform::ui::Context& ctx, platform::ui::View content) const;
     bool operator==(const EditBadgeOverlay&) const = default;
 };
 
@@ -64,7 +62,7 @@ struct PillBadgesModifier {
     bool deleteCorner = false;
     bool hubStyle = false;
     double pillSize = 0;
-    ui::View body(ui::Context& ctx, ui::View content) const;
+    platform::ui::View body(platform::ui::Context& ctx, platform::ui::View content) const;
     bool operator==(const PillBadgesModifier& o) const {
         return SecurityBadgeOverlay{safeguard, pillSize} ==
                    SecurityBadgeOverlay{o.safeguard, o.pillSize} &&

@@ -7,10 +7,6 @@
 
 namespace kestramond {
 
-using platform::drawing::Color;
-using platform::drawing::Font;
-using platform::drawing::FontWeight;
-
 platform::drawing::Path PillShape::path(const platform::Rect& r) const {
     if (isParent) {
         const double d = std::min(r.width(), r.height());
@@ -26,31 +22,33 @@ double PillVeil::veilOpacity() const {
     return 0;
 }
 
-ui::View PillVeil::body(ui::Context&, ui::View content) const {
+platform::ui::View PillVeil::body(platform::ui::Context&, platform::ui::View content) const {
     // Present at opacity 0 too, so the tree keeps its shape as the veil comes and goes.
     return content.overlay(
-        ui::fill(ui::RoundedRectangle{corner}, Color::primary.opacity(veilOpacity())));
+        platform::ui::fill(platform::ui::RoundedRectangle{corner},
+                           platform::drawing::Color::primary.opacity(veilOpacity())));
 }
 
-ui::View PetalPlacement::body(ui::Context& ctx, ui::View content) const {
+platform::ui::View PetalPlacement::body(platform::ui::Context& ctx,
+                                        platform::ui::View content) const {
     ctx.observe(*hand);
     const platform::Size handOffset = hand->offset();
-    std::optional<ui::Animation> hoverAnimation;
+    std::optional<platform::ui::Animation> hoverAnimation;
     if (!reacting) hoverAnimation = Motion::spring(0.25, 0.8);
-    ui::View placed = content.scaleEffect(scale)
-                          .animation(hoverAnimation, hoveredKey)
-                          .animation(Motion::spring(0.25, 0.7), stickyKey)
-                          .scaleEffect(open)
-                          .opacity(fade)
-                          .position(position.x, position.y)
-                          .offset(handOffset.width, handOffset.height);
+    platform::ui::View placed = content.scaleEffect(scale)
+                                    .animation(hoverAnimation, hoveredKey)
+                                    .animation(Motion::spring(0.25, 0.7), stickyKey)
+                                    .scaleEffect(open)
+                                    .opacity(fade)
+                                    .position(position.x, position.y)
+                                    .offset(handOffset.width, handOffset.height);
     const bool drag = dragging;
-    return placed.transaction([drag](ui::Transaction& t) {
+    return placed.transaction([drag](platform::ui::Transaction& t) {
         if (drag) t.animation.reset();
     });
 }
 
-ui::View AltFlipModifier::body(ui::Context&, ui::View content) const {
+platform::ui::View AltFlipModifier::body(platform::ui::Context&, platform::ui::View content) const {
     if (std::abs(degrees) < 0.5) return content;
     return content.rotation3DEffect(degrees, axis, {}, 0, 0.45);
 }
@@ -59,36 +57,38 @@ double HubTilt::angle() const {
     return std::sqrt(tx * tx + ty * ty) * 20;
 }
 
-ui::Axis3 HubTilt::axis() const {
+platform::ui::Axis3 HubTilt::axis() const {
     const double len = std::sqrt(tx * tx + ty * ty);
     if (len > 0.001) return {-ty / len, tx / len, 0};
     return {0, 1, 0};
 }
 
-ui::View HubTilt::body(ui::Context&, ui::View content) const {
+platform::ui::View HubTilt::body(platform::ui::Context&, platform::ui::View content) const {
     if (!enabled) return content;
-    std::optional<ui::Animation> a;
+    std::optional<platform::ui::Animation> a;
     if (animated) a = Motion::spring(0.25, 0.7);
     return content.rotation3DEffect(angle(), axis(), {}, 0, 0.6).animation(a, tx).animation(a, ty);
 }
 
-ui::View BackGlyph::body(ui::Context&) const {
-    ui::View glyph =
-        towardDeg
-            ? ui::Symbol("arrow.right")
-                  .font(Font::system(size * 0.42, FontWeight::bold))
-                  .rotationEffect(*towardDeg)
-            : ui::Symbol("arrow.turn.down.left").font(Font::system(size * 0.45, FontWeight::bold));
-    return glyph.foreground(ink.value_or(Color::primary).opacity(0.92))
-        .transition(ui::Transition::fadeAndScale(0.7));
+platform::ui::View BackGlyph::body(platform::ui::Context&) const {
+    platform::ui::View glyph = towardDeg
+                                   ? platform::ui::Symbol("arrow.right")
+                                         .font(platform::drawing::Font::system(
+                                             size * 0.42, platform::drawing::FontWeight::bold))
+                                         .rotationEffect(*towardDeg)
+                                   : platform::ui::Symbol("arrow.turn.down.left")
+                                         .font(platform::drawing::Font::system(
+                                             size * 0.45, platform::drawing::FontWeight::bold));
+    return glyph.foreground(ink.value_or(platform::drawing::Color::primary).opacity(0.92))
+        .transition(platform::ui::Transition::fadeAndScale(0.7));
 }
 
-ui::View FolderBackFace::body(ui::Context& ctx) const {
+platform::ui::View FolderBackFace::body(platform::ui::Context& ctx) const {
     ctx.observe(*light);
     const auto lit = light->pill();
     if (lit && *lit == index)
-        return ui::View(BackGlyph{size, ink, light->towardHubDeg()}).frame(size, size);
-    return content ? content() : ui::View{};
+        return platform::ui::View(BackGlyph{size, ink, light->towardHubDeg()}).frame(size, size);
+    return content ? content() : platform::ui::View{};
 }
 
 }  // namespace kestramond

@@ -14,8 +14,6 @@
 
 namespace kestramond {
 
-namespace ui = platform::ui;
-
 // A continuous rounded rectangle, or for a folder a circle of the shorter side. Changes are
 // drawn at once, never interpolated.
 struct PillShape {
@@ -34,7 +32,7 @@ struct PillVeil {
     bool isParent = false;
     // 0.32 confirmed, else 0.16 hovered (unless suppressed), else 0.
     double veilOpacity() const;
-    ui::View body(ui::Context& ctx, ui::View content) const;
+    platform::ui::View body(platform::ui::Context& ctx, platform::ui::View content) const;
     bool operator==(const PillVeil&) const = default;
 };
 
@@ -48,13 +46,13 @@ struct PetalPlacement {
     platform::Point position;
     HandClock* hand = &HandClock::idle();
     bool dragging = false;
-    ui::View body(ui::Context& ctx, ui::View content) const;
+    platform::ui::View body(platform::ui::Context& ctx, platform::ui::View content) const;
 };
 
 struct AltFlipModifier {
     double degrees = 0;
-    ui::Axis3 axis;
-    ui::View body(ui::Context& ctx, ui::View content) const;
+    platform::ui::Axis3 axis;
+    platform::ui::View body(platform::ui::Context& ctx, platform::ui::View content) const;
     bool operator==(const AltFlipModifier&) const = default;
 };
 
@@ -65,17 +63,17 @@ struct HubTilt {
     bool enabled = true;
     // The angle (degrees) and axis the tilt rotates by.
     double angle() const;
-    ui::Axis3 axis() const;
-    ui::View body(ui::Context& ctx, ui::View content) const;
+    platform::ui::Axis3 axis() const;
+    platform::ui::View body(platform::ui::Context& ctx, platform::ui::View content) const;
     bool operator==(const HubTilt&) const = default;
 };
 
 // The back arrow; without a direction, the hub's turn-down-left arrow.
 struct BackGlyph {
     double size = 0;
-    std::optional<ui::Color> ink;
+    std::optional<platform::ui::Color> ink;
     std::optional<double> towardDeg;
-    ui::View body(ui::Context& ctx) const;
+    platform::ui::View body(platform::ui::Context& ctx) const;
     bool operator==(const BackGlyph&) const = default;
 };
 
@@ -84,9 +82,9 @@ struct FolderBackFace {
     FolderBackLight* light = &FolderBackLight::shared();
     int index = 0;
     double size = 0;
-    std::optional<ui::Color> ink;
-    std::function<ui::View()> content;
-    ui::View body(ui::Context& ctx) const;
+    std::optional<platform::ui::Color> ink;
+    std::function<platform::ui::View()> content;
+    platform::ui::View body(platform::ui::Context& ctx) const;
 };
 
 }  // namespace kestramond

@@ -14,23 +14,19 @@
 
 namespace platform::testing {
 
-using ui::Attr;
-using ui::NodeKind;
-using ui::RNode;
-
 namespace {
 
-double presentedOf(const RNode& n, Attr a, double fallback) {
+double presentedOf(const ui::RNode& n, ui::Attr a, double fallback) {
     return n.tracks ? n.tracks->value(a, Clock::shared().uptime(), fallback) : fallback;
 }
 
 // The node, then down its single-content chain to the first leaf, stack or layered view.
-std::vector<const RNode*> chainBelow(const RNode* n) {
-    std::vector<const RNode*> out;
+std::vector<const ui::RNode*> chainBelow(const ui::RNode* n) {
+    std::vector<const ui::RNode*> out;
     while (n) {
         out.push_back(n);
-        if (n->kind == NodeKind::stack || n->children.empty()) break;
-        const RNode* next = nullptr;
+        if (n->kind == ui::NodeKind::stack || n->children.empty()) break;
+        const ui::RNode* next = nullptr;
         for (const auto& c : n->children)
             if (c && !c->ghost) {
                 next = c.get();
@@ -41,77 +37,77 @@ std::vector<const RNode*> chainBelow(const RNode* n) {
     return out;
 }
 
-const char* kindName(NodeKind k) {
+const char* kindName(ui::NodeKind k) {
     switch (k) {
-        case NodeKind::empty:
+        case ui::NodeKind::empty:
             return "Empty";
-        case NodeKind::text:
+        case ui::NodeKind::text:
             return "Text";
-        case NodeKind::symbol:
+        case ui::NodeKind::symbol:
             return "Symbol";
-        case NodeKind::image:
+        case ui::NodeKind::image:
             return "Image";
-        case NodeKind::shape:
+        case ui::NodeKind::shape:
             return "Shape";
-        case NodeKind::color:
+        case ui::NodeKind::color:
             return "Color";
-        case NodeKind::canvas:
+        case ui::NodeKind::canvas:
             return "Canvas";
-        case NodeKind::stack:
+        case ui::NodeKind::stack:
             return "Stack";
-        case NodeKind::spacer:
+        case ui::NodeKind::spacer:
             return "Spacer";
-        case NodeKind::component:
+        case ui::NodeKind::component:
             return "Component";
-        case NodeKind::modifier:
+        case ui::NodeKind::modifier:
             return "Modifier";
-        case NodeKind::frame:
+        case ui::NodeKind::frame:
             return "frame";
-        case NodeKind::flexFrame:
+        case ui::NodeKind::flexFrame:
             return "flexFrame";
-        case NodeKind::padding:
+        case ui::NodeKind::padding:
             return "padding";
-        case NodeKind::offset:
+        case ui::NodeKind::offset:
             return "offset";
-        case NodeKind::position:
+        case ui::NodeKind::position:
             return "position";
-        case NodeKind::opacity:
+        case ui::NodeKind::opacity:
             return "opacity";
-        case NodeKind::scale:
+        case ui::NodeKind::scale:
             return "scale";
-        case NodeKind::rotation:
+        case ui::NodeKind::rotation:
             return "rotation";
-        case NodeKind::rotation3D:
+        case ui::NodeKind::rotation3D:
             return "rotation3D";
-        case NodeKind::overlay:
+        case ui::NodeKind::overlay:
             return "overlay";
-        case NodeKind::background:
+        case ui::NodeKind::background:
             return "background";
-        case NodeKind::clip:
+        case ui::NodeKind::clip:
             return "clip";
-        case NodeKind::shadow:
+        case ui::NodeKind::shadow:
             return "shadow";
-        case NodeKind::hitTesting:
+        case ui::NodeKind::hitTesting:
             return "hitTesting";
-        case NodeKind::contentShape:
+        case ui::NodeKind::contentShape:
             return "contentShape";
-        case NodeKind::animation:
+        case ui::NodeKind::animation:
             return "animation";
-        case NodeKind::transaction:
+        case ui::NodeKind::transaction:
             return "transaction";
-        case NodeKind::transition:
+        case ui::NodeKind::transition:
             return "transition";
-        case NodeKind::environment:
+        case ui::NodeKind::environment:
             return "environment";
-        case NodeKind::identity:
+        case ui::NodeKind::identity:
             return "id";
-        case NodeKind::tag:
+        case ui::NodeKind::tag:
             return "tag";
-        case NodeKind::accessibility:
+        case ui::NodeKind::accessibility:
             return "accessibility";
-        case NodeKind::fixedSize:
+        case ui::NodeKind::fixedSize:
             return "fixedSize";
-        case NodeKind::onChange:
+        case ui::NodeKind::onChange:
             return "onChange";
     }
     return "?";
@@ -137,26 +133,26 @@ std::string fontText(const ui::Font& f) {
     return "font " + num(f.size) + " " + drawing::toString(f.weight);
 }
 
-void dumpNode(const ui::HostingView& host, const RNode& n, int depth, std::ostringstream& out) {
+void dumpNode(const ui::HostingView& host, const ui::RNode& n, int depth, std::ostringstream& out) {
     const auto& node = *n.node;
     const Rect f = host.frameOf(&n);
     // Wrappers that only pass things on are folded away to keep dumps readable.
-    const bool quiet = n.kind == NodeKind::environment || n.kind == NodeKind::transaction ||
-                       n.kind == NodeKind::onChange || n.kind == NodeKind::identity;
+    const bool quiet = n.kind == ui::NodeKind::environment || n.kind == ui::NodeKind::transaction ||
+                       n.kind == ui::NodeKind::onChange || n.kind == ui::NodeKind::identity;
     if (!quiet) {
         out << std::string(static_cast<std::size_t>(depth) * 2, ' ');
         switch (n.kind) {
-            case NodeKind::component:
-            case NodeKind::modifier:
+            case ui::NodeKind::component:
+            case ui::NodeKind::modifier:
                 out << n.typeName;
                 break;
-            case NodeKind::text:
+            case ui::NodeKind::text:
                 out << "Text \"" << node.text << "\"";
                 break;
-            case NodeKind::symbol:
+            case ui::NodeKind::symbol:
                 out << "Symbol \"" << node.text << "\"";
                 break;
-            case NodeKind::shape:
+            case ui::NodeKind::shape:
                 out << node.shape.name();
                 break;
             default:
@@ -167,16 +163,16 @@ void dumpNode(const ui::HostingView& host, const RNode& n, int depth, std::ostri
             << num(f.height()) << "]";
         const auto scheme = n.env.colorScheme;
         switch (n.kind) {
-            case NodeKind::text:
+            case ui::NodeKind::text:
                 out << " " << fontText(n.textFont) << " "
                     << colorText(n.env.foreground.value_or(ui::Color::primary), scheme) << " lines "
                     << n.lines.size();
                 break;
-            case NodeKind::symbol:
+            case ui::NodeKind::symbol:
                 out << " " << fontText(n.env.font) << " "
                     << colorText(n.env.foreground.value_or(ui::Color::primary), scheme);
                 break;
-            case NodeKind::shape: {
+            case ui::NodeKind::shape: {
                 const auto& st = node.shapeStyle;
                 out << (st.mode == ui::ShapeStyle::Mode::fill     ? " fill "
                         : st.mode == ui::ShapeStyle::Mode::stroke ? " stroke "
@@ -189,47 +185,47 @@ void dumpNode(const ui::HostingView& host, const RNode& n, int depth, std::ostri
                     out << " inset " << num(node.shape.insetAmount());
                 break;
             }
-            case NodeKind::color:
+            case ui::NodeKind::color:
                 out << " " << colorText(node.color, scheme);
                 break;
-            case NodeKind::offset:
-                out << " (" << num(presentedOf(n, Attr::offsetX, node.v[0])) << ", "
-                    << num(presentedOf(n, Attr::offsetY, node.v[1])) << ")";
+            case ui::NodeKind::offset:
+                out << " (" << num(presentedOf(n, ui::Attr::offsetX, node.v[0])) << ", "
+                    << num(presentedOf(n, ui::Attr::offsetY, node.v[1])) << ")";
                 break;
-            case NodeKind::opacity:
-                out << " " << num(presentedOf(n, Attr::opacity, node.v[0]));
+            case ui::NodeKind::opacity:
+                out << " " << num(presentedOf(n, ui::Attr::opacity, node.v[0]));
                 break;
-            case NodeKind::scale:
-                out << " " << num(presentedOf(n, Attr::scaleX, node.v[0])) << "x"
-                    << num(presentedOf(n, Attr::scaleY, node.v[1]));
+            case ui::NodeKind::scale:
+                out << " " << num(presentedOf(n, ui::Attr::scaleX, node.v[0])) << "x"
+                    << num(presentedOf(n, ui::Attr::scaleY, node.v[1]));
                 break;
-            case NodeKind::rotation:
-                out << " " << num(presentedOf(n, Attr::rotation, node.v[0]));
+            case ui::NodeKind::rotation:
+                out << " " << num(presentedOf(n, ui::Attr::rotation, node.v[0]));
                 break;
-            case NodeKind::rotation3D:
-                out << " " << num(presentedOf(n, Attr::rotation3D, node.v[0])) << " about ("
+            case ui::NodeKind::rotation3D:
+                out << " " << num(presentedOf(n, ui::Attr::rotation3D, node.v[0])) << " about ("
                     << num(node.axis3.x) << ", " << num(node.axis3.y) << ", " << num(node.axis3.z)
                     << ")";
                 break;
-            case NodeKind::hitTesting:
+            case ui::NodeKind::hitTesting:
                 out << (node.flags[0] ? " on" : " off");
                 break;
-            case NodeKind::tag:
-            case NodeKind::accessibility:
+            case ui::NodeKind::tag:
+            case ui::NodeKind::accessibility:
                 out << " \"" << node.text << "\"";
                 break;
-            case NodeKind::shadow:
+            case ui::NodeKind::shadow:
                 out << " " << colorText(node.color, scheme) << " radius " << num(node.v[0]) << " ("
                     << num(node.v[1]) << ", " << num(node.v[2]) << ")";
                 break;
-            case NodeKind::transition:
+            case ui::NodeKind::transition:
                 out << " opacity " << num(node.transition.opacity) << " scale "
                     << num(node.transition.scale);
                 break;
-            case NodeKind::animation:
+            case ui::NodeKind::animation:
                 out << " " << (node.optAnimation ? node.optAnimation->description() : "none");
                 break;
-            case NodeKind::clip:
+            case ui::NodeKind::clip:
                 out << " " << node.shape.name();
                 break;
             default:
@@ -238,7 +234,7 @@ void dumpNode(const ui::HostingView& host, const RNode& n, int depth, std::ostri
         if (n.ghost) out << " (leaving)";
         out << "\n";
     }
-    if (n.kind == NodeKind::accessibility) return;  // its children are ignored
+    if (n.kind == ui::NodeKind::accessibility) return;  // its children are ignored
     for (const auto& c : n.children)
         if (c) dumpNode(host, *c, quiet ? depth : depth + 1, out);
 }
@@ -246,23 +242,28 @@ void dumpNode(const ui::HostingView& host, const RNode& n, int depth, std::ostri
 }  // namespace
 
 Selector text(std::string t) {
-    return {[t](const RNode& n) { return n.kind == NodeKind::text && n.node->text == t; },
+    return {[t](const ui::RNode& n) { return n.kind == ui::NodeKind::text && n.node->text == t; },
             "text \"" + t + "\""};
 }
 Selector tag(std::string name) {
-    return {[name](const RNode& n) { return n.kind == NodeKind::tag && n.node->text == name; },
-            "tag \"" + name + "\""};
+    return {
+        [name](const ui::RNode& n) { return n.kind == ui::NodeKind::tag && n.node->text == name; },
+        "tag \"" + name + "\""};
 }
 Selector label(std::string l) {
-    return {[l](const RNode& n) { return n.kind == NodeKind::accessibility && n.node->text == l; },
+    return {[l](const ui::RNode& n) {
+                return n.kind == ui::NodeKind::accessibility && n.node->text == l;
+            },
             "label \"" + l + "\""};
 }
 Selector symbol(std::string name) {
-    return {[name](const RNode& n) { return n.kind == NodeKind::symbol && n.node->text == name; },
+    return {[name](const ui::RNode& n) {
+                return n.kind == ui::NodeKind::symbol && n.node->text == name;
+            },
             "symbol \"" + name + "\""};
 }
 Selector typeNamed(std::string name) {
-    return {[name](const RNode& n) { return !n.typeName.empty() && n.typeName == name; },
+    return {[name](const ui::RNode& n) { return !n.typeName.empty() && n.typeName == name; },
             "type " + name};
 }
 
@@ -270,8 +271,8 @@ void Probe::refresh() {
     if (host_->isStale()) host_->updateNow();
 }
 
-std::shared_ptr<const RNode> Probe::findIn(const std::shared_ptr<const RNode>& root,
-                                           const Selector& s) {
+std::shared_ptr<const ui::RNode> Probe::findIn(const std::shared_ptr<const ui::RNode>& root,
+                                               const Selector& s) {
     if (!root) return nullptr;
     if (s.match(*root)) return root;
     for (const auto& c : root->children)
@@ -279,16 +280,16 @@ std::shared_ptr<const RNode> Probe::findIn(const std::shared_ptr<const RNode>& r
     return nullptr;
 }
 
-void Probe::findAllIn(const std::shared_ptr<const RNode>& root, const Selector& s,
-                      std::vector<std::shared_ptr<const RNode>>& out) {
+void Probe::findAllIn(const std::shared_ptr<const ui::RNode>& root, const Selector& s,
+                      std::vector<std::shared_ptr<const ui::RNode>>& out) {
     if (!root) return;
     if (s.match(*root)) out.push_back(root);
     for (const auto& c : root->children) findAllIn(c, s, out);
 }
 
 namespace {
-std::shared_ptr<const RNode> noNode() {
-    auto none = std::make_shared<RNode>();
+std::shared_ptr<const ui::RNode> noNode() {
+    auto none = std::make_shared<ui::RNode>();
     none->node = std::make_shared<const ui::Node>();
     return none;
 }
@@ -306,7 +307,7 @@ Found Probe::find(const Selector& s) {
 
 std::vector<Found> Probe::findAll(const Selector& s) {
     refresh();
-    std::vector<std::shared_ptr<const RNode>> nodes;
+    std::vector<std::shared_ptr<const ui::RNode>> nodes;
     findAllIn(host_->sharedRoot(), s, nodes);
     std::vector<Found> out;
     for (auto& n : nodes) out.emplace_back(*this, n);
@@ -318,7 +319,7 @@ bool Probe::exists(const Selector& s) {
     return findIn(host_->sharedRoot(), s) != nullptr;
 }
 
-std::vector<const RNode*> Probe::hitTest(Point p) {
+std::vector<const ui::RNode*> Probe::hitTest(Point p) {
     refresh();
     return host_->hitTest(p);
 }
@@ -352,30 +353,30 @@ PresentedValues Found::presented() const {
     auto below = chainBelow(node_);
     if (!path.empty()) path.pop_back();
     path.insert(path.end(), below.begin(), below.end());
-    for (const RNode* n : path) {
+    for (const ui::RNode* n : path) {
         const auto& node = *n->node;
         switch (n->kind) {
-            case NodeKind::opacity:
-                out.opacity *= presentedOf(*n, Attr::opacity, node.v[0]);
+            case ui::NodeKind::opacity:
+                out.opacity *= presentedOf(*n, ui::Attr::opacity, node.v[0]);
                 break;
-            case NodeKind::transition:
-                out.opacity *= presentedOf(*n, Attr::transitionOpacity, 1);
-                out.scaleX *= presentedOf(*n, Attr::transitionScale, 1);
-                out.scaleY *= presentedOf(*n, Attr::transitionScale, 1);
+            case ui::NodeKind::transition:
+                out.opacity *= presentedOf(*n, ui::Attr::transitionOpacity, 1);
+                out.scaleX *= presentedOf(*n, ui::Attr::transitionScale, 1);
+                out.scaleY *= presentedOf(*n, ui::Attr::transitionScale, 1);
                 break;
-            case NodeKind::scale:
-                out.scaleX *= presentedOf(*n, Attr::scaleX, node.v[0]);
-                out.scaleY *= presentedOf(*n, Attr::scaleY, node.v[1]);
+            case ui::NodeKind::scale:
+                out.scaleX *= presentedOf(*n, ui::Attr::scaleX, node.v[0]);
+                out.scaleY *= presentedOf(*n, ui::Attr::scaleY, node.v[1]);
                 break;
-            case NodeKind::offset:
-                out.offset.x += presentedOf(*n, Attr::offsetX, node.v[0]);
-                out.offset.y += presentedOf(*n, Attr::offsetY, node.v[1]);
+            case ui::NodeKind::offset:
+                out.offset.x += presentedOf(*n, ui::Attr::offsetX, node.v[0]);
+                out.offset.y += presentedOf(*n, ui::Attr::offsetY, node.v[1]);
                 break;
-            case NodeKind::rotation:
-                out.rotation += presentedOf(*n, Attr::rotation, node.v[0]);
+            case ui::NodeKind::rotation:
+                out.rotation += presentedOf(*n, ui::Attr::rotation, node.v[0]);
                 break;
-            case NodeKind::rotation3D:
-                out.rotation3D = presentedOf(*n, Attr::rotation3D, node.v[0]);
+            case ui::NodeKind::rotation3D:
+                out.rotation3D = presentedOf(*n, ui::Attr::rotation3D, node.v[0]);
                 out.axis3 = node.axis3;
                 out.perspective = node.v[2];
                 break;
@@ -392,8 +393,8 @@ bool Found::isVisible() const {
 }
 
 bool Found::isHitTestable() const {
-    for (const RNode* n : probe_->host().pathTo(node_))
-        if (n->kind == NodeKind::hitTesting && !n->node->flags[0]) return false;
+    for (const ui::RNode* n : probe_->host().pathTo(node_))
+        if (n->kind == ui::NodeKind::hitTesting && !n->node->flags[0]) return false;
     return true;
 }
 
@@ -402,7 +403,7 @@ int Found::evaluations() const {
 }
 
 namespace {
-const RNode* firstOf(const RNode* n, NodeKind a, NodeKind b) {
+const ui::RNode* firstOf(const ui::RNode* n, ui::NodeKind a, ui::NodeKind b) {
     if (!n) return nullptr;
     if (n->kind == a || n->kind == b) return n;
     for (const auto& c : n->children)
@@ -412,7 +413,7 @@ const RNode* firstOf(const RNode* n, NodeKind a, NodeKind b) {
 }  // namespace
 
 std::string Found::text() const {
-    const RNode* t = firstOf(node_, NodeKind::text, NodeKind::text);
+    const ui::RNode* t = firstOf(node_, ui::NodeKind::text, ui::NodeKind::text);
     if (!t) return {};
     std::string joined;
     for (const auto& l : t->lines) joined += (joined.empty() ? "" : "\n") + l;
@@ -420,18 +421,18 @@ std::string Found::text() const {
 }
 
 int Found::lineCount() const {
-    const RNode* t = firstOf(node_, NodeKind::text, NodeKind::text);
+    const ui::RNode* t = firstOf(node_, ui::NodeKind::text, ui::NodeKind::text);
     return t ? static_cast<int>(t->lines.size()) : 0;
 }
 
 ui::Font Found::font() const {
-    const RNode* t = firstOf(node_, NodeKind::text, NodeKind::symbol);
+    const ui::RNode* t = firstOf(node_, ui::NodeKind::text, ui::NodeKind::symbol);
     if (!t) return {};
-    return t->kind == NodeKind::text ? t->textFont : t->env.font;
+    return t->kind == ui::NodeKind::text ? t->textFont : t->env.font;
 }
 
 ui::Color Found::foreground() const {
-    const RNode* t = firstOf(node_, NodeKind::text, NodeKind::symbol);
+    const ui::RNode* t = firstOf(node_, ui::NodeKind::text, ui::NodeKind::symbol);
     return t ? t->env.foreground.value_or(ui::Color::primary) : ui::Color::primary;
 }
 
@@ -450,7 +451,7 @@ Found Found::find(const Selector& s) const {
 }
 
 std::vector<Found> Found::findAll(const Selector& s) const {
-    std::vector<std::shared_ptr<const RNode>> nodes;
+    std::vector<std::shared_ptr<const ui::RNode>> nodes;
     probe_->findAllIn(held_, s, nodes);
     std::vector<Found> out;
     for (auto& n : nodes) out.emplace_back(*probe_, n);

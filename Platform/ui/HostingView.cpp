@@ -741,7 +741,7 @@ struct Scope {
     EnvironmentValues env;
     Transaction transaction;
 };
-thread_local const Scope* gScope = nullptr;
+thread_local const Scope* gResolveScope = nullptr;
 }  // namespace
 
 HostingView::HostingView(View root)
@@ -799,7 +799,7 @@ int HostingView::totalEvaluations() {
 
 void HostingView::setTarget(Tracks& t, Attr a, double value, const Pass& pass) {
     const auto i = static_cast<std::size_t>(a);
-    const Scope& scope = *gScope;
+    const Scope& scope = *gResolveScope;
     if (!t.targets[i]) {
         t.targets[i] = value;
         return;
@@ -852,7 +852,7 @@ void HostingView::resolveChildren(const std::vector<View>& views, std::uint64_t 
         if (auto c = resolve(v, cid, pass)) now.emplace_back(cid, std::move(c));
     }
     // Children that left play their removal transition, if the change animates.
-    const Scope& scope = *gScope;
+    const Scope& scope = *gResolveScope;
     for (std::size_t i = 0; i < e.lastChildren.size(); ++i) {
         const auto& [oldId, oldNode] = e.lastChildren[i];
         if (std::any_of(now.begin(), now.end(), [&](const auto& c) { return c.first == oldId; }))
@@ -902,7 +902,7 @@ std::shared_ptr<RNode> HostingView::resolve(const View& view, std::uint64_t id, 
     r->kind = node.kind;
     r->id = id;
     r->node = view.shared();
-    r->env = gScope->env;
+    r->env = gResolveScope->env;
 
     auto tracks = [&]() -> Tracks& {
         if (!e.tracks) e.tracks = std::make_shared<Tracks>();
@@ -910,11 +910,11 @@ std::shared_ptr<RNode> HostingView::resolve(const View& view, std::uint64_t id, 
         return *e.tracks;
     };
 
-    Scope inner = *gScope;
-    const Scope* outer = gScope;
+    Scope inner = *gResolveScope;
+    const Scope* outer = gResolveScope;
     struct Restore {
         const Scope* s;
-        ~Restore() { gScope = s; }
+        ~Restore() { gResolveScope = s; }
     } restore{outer};
 
     switch (node.kind) {
@@ -927,7 +927,7 @@ std::shared_ptr<RNode> HostingView::resolve(const View& view, std::uint64_t id, 
                 std::vector<const Signal*> read;
                 {
                     TrackingScope scope;
-                    Context ctx(gScope->env);
+                    Context ctx(gResolveScope->env);
                     e.lastBody = node.box->body(
                         ctx, node.kind == NodeKind::modifier ? &node.children[0] : nullptr);
                     read = scope.signals();
@@ -992,8 +992,8 @@ std::shared_ptr<RNode> HostingView::resolve(const View& view, std::uint64_t id, 
             break;
         case NodeKind::transition: {
             Tracks& t = tracks();
-            if (isNew && !firstUpdate_ && gScope->transaction.animates()) {
-                const auto& anim = *gScope->transaction.animation;
+            if (isNew && !firstUpdate_ && gResolveScope->transaction.animates()) {
+                const auto& anim = *gResolveScope->transaction.animation;
                 t.tracks[static_cast<int>(Attr::transitionOpacity)] =
                     Track::make(node.transition.opacity, 1, pass.now, 0, anim);
                 t.tracks[static_cast<int>(Attr::transitionScale)] =
@@ -1004,7 +1004,7 @@ std::shared_ptr<RNode> HostingView::resolve(const View& view, std::uint64_t id, 
         default:
             break;
     }
-    gScope = &inner;
+    gResolveScope = &inner;
     switch (node.kind) {
         case NodeKind::text:
         case NodeKind::symbol:
@@ -1039,7 +1039,7 @@ void HostingView::updateNow() {
     scope.env = baseEnv_;
     scope.transaction.animation = pendingAnimation_;
     pendingAnimation_.reset();
-    gScope = &scope;
+    gResolveScope = &scope;
     const std::uint64_t rootId = 0x5eed;
     auto& slot = elements_[rootId];
     if (!slot) slot = std::make_unique<Element>();
@@ -1054,7 +1054,7 @@ void HostingView::updateNow() {
     holder->id = rootId;
     holder->env = scope.env;
     resolveChildren({rootView_}, rootId, pass, *holder);
-    gScope = nullptr;
+    gResolveScope = nullptr;
     // Elements not reached this pass are gone (ghosts keep their own drawn nodes).
     for (auto it = elements_.begin(); it != elements_.end();) {
         if (it->second->generation != generation_)

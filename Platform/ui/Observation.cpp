@@ -5,7 +5,7 @@
 namespace platform::ui {
 
 namespace {
-thread_local TrackingScope* gScope = nullptr;
+thread_local TrackingScope* gTrackingScope = nullptr;
 }
 
 Cancellation Signal::subscribe(std::function<void()> callback) {
@@ -51,18 +51,18 @@ std::size_t Signal::subscriberCount() const {
                                                   [](const Entry& e) { return e.id != 0; }));
 }
 
-TrackingScope::TrackingScope() : outer_(gScope) {
+TrackingScope::TrackingScope() : outer_(gTrackingScope) {
     signals_.reserve(16);
-    gScope = this;
+    gTrackingScope = this;
 }
 
 TrackingScope::~TrackingScope() {
-    gScope = outer_;
+    gTrackingScope = outer_;
 }
 
 void TrackingScope::record(const Signal& signal) {
-    if (!gScope) return;
-    auto& list = gScope->signals_;
+    if (!gTrackingScope) return;
+    auto& list = gTrackingScope->signals_;
     if (std::find(list.begin(), list.end(), &signal) == list.end()) list.push_back(&signal);
 }
 
