@@ -332,7 +332,17 @@ Size imageSize(const RNode& n, Proposal p) {
     return {w, h};
 }
 
+Size measureUncached(RNode& n, Proposal p);
+
 Size measure(RNode& n, Proposal p) {
+    for (const auto& [proposal, size] : n.measured)
+        if (proposal == p) return size;
+    const Size size = measureUncached(n, p);
+    n.measured.emplace_back(p, size);
+    return size;
+}
+
+Size measureUncached(RNode& n, Proposal p) {
     const Node& node = *n.node;
     switch (n.kind) {
         case NodeKind::empty:

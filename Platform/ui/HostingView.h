@@ -24,6 +24,7 @@ namespace platform::ui {
 struct Proposal {
     std::optional<double> width;
     std::optional<double> height;
+    bool operator==(const Proposal&) const = default;
 };
 
 enum class Attr {
@@ -65,6 +66,9 @@ struct RNode {
     // Text as laid out.
     std::vector<std::string> lines;
     Font textFont;
+    // Sizes measured during the last layout, by proposal: a stack asks its children more than
+    // once, so nested stacks would otherwise measure their leaves many times over.
+    std::vector<std::pair<Proposal, Size>> measured;
 };
 
 class HostingView : public NativeView {

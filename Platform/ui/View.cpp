@@ -3,12 +3,21 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
 
 #include "Platform/appkit/Workspace.h"
 
 namespace platform::ui {
 
 std::string Box::typeName() const {
+    // Demangling allocates: each type's name is worked out once.
+    static std::mutex lock;
+    static auto* names = new std::unordered_map<std::type_index, std::string>();
+    std::lock_guard guard(lock);
+    auto [it, inserted] = names->try_emplace(std::type_index(type()));
+    if (!inserted) return it->second;
     int status = 0;
     char* demangled = abi::__cxa_demangle(type().name(), nullptr, nullptr, &status);
     std::string name = status == 0 && demangled ? demangled : type().name();
@@ -16,6 +25,7 @@ std::string Box::typeName() const {
     // Without namespaces or template arguments.
     if (auto lt = name.find('<'); lt != std::string::npos) name.erase(lt);
     if (auto colon = name.rfind("::"); colon != std::string::npos) name.erase(0, colon + 2);
+    it->second = name;
     return name;
 }
 
