@@ -102,6 +102,25 @@ TEST_F(PillChromeTest, HubTiltRotatesAboutTheAxisAcrossTheLean) {
     }
 }
 
+TEST_F(PillChromeTest, AnimatedHubTiltSpringsToItsAngle) {
+    auto hub = [](double tx) {
+        return ui::ColorView(Color::black)
+            .frame(10, 10)
+            .tag("hub")
+            .modifier(HubTilt{tx, 0, true, true});
+    };
+    ui::HostingView host(hub(0));
+    Probe p(host);
+    EXPECT_EQ(p.find(tag("hub")).presented().rotation3D, 0);
+    host.setRootView(hub(1));
+    host.updateNow();
+    advance(0.1);
+    EXPECT_NEAR(p.find(tag("hub")).presented().rotation3D,
+                platform::testing::springValue(0, 20, 0.25, 0.7, 0.1), 1e-6);
+    advance(2);
+    EXPECT_EQ(p.find(tag("hub")).presented().rotation3D, 20);
+}
+
 struct Petal {
     PetalPlacement placement;
     ui::View body(ui::Context&) const {

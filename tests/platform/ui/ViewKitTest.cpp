@@ -413,3 +413,19 @@ TEST_F(ViewKitLayoutTest, ImagesKeepTheirSizeOrFitWhenResizable) {
 
 }  // namespace
 }  // namespace platform::ui
+
+namespace platform::ui {
+namespace {
+
+TEST_F(ViewKitLayoutTest, AnAccessibilityLabelStandsForItsChildren) {
+    HostingView host(HStack({Text("a"), Symbol("plus")}).accessibilityLabel("Add a"));
+    testing::Probe p(host);
+    EXPECT_TRUE(p.exists(testing::label("Add a")));
+    const std::string dump = p.dump();
+    EXPECT_NE(dump.find("accessibility [0.00, 0.00, 28.80, 15.60] \"Add a\""), std::string::npos)
+        << dump;
+    EXPECT_EQ(dump.find("Text"), std::string::npos) << dump;
+}
+
+}  // namespace
+}  // namespace platform::ui
