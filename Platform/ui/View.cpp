@@ -33,6 +33,10 @@ bool Context::reduceMotion() const {
     return Workspace::shared().reduceMotion();
 }
 
+bool Context::reduceTransparency() const {
+    return Workspace::shared().reduceTransparency();
+}
+
 namespace {
 std::shared_ptr<Node> make(NodeKind kind) {
     auto n = std::make_shared<Node>();

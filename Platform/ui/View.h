@@ -313,8 +313,9 @@ public:
     void observe(const ObservableObject& object) const {
         TrackingScope::record(object.objectWillChange);
     }
-    // The workspace's reduce-motion option, read now.
+    // The workspace's accessibility options, read now.
     bool reduceMotion() const;
+    bool reduceTransparency() const;
 
 private:
     const EnvironmentValues& env_;

@@ -417,6 +417,23 @@ TEST_F(ViewKitLayoutTest, ImagesKeepTheirSizeOrFitWhenResizable) {
 namespace platform::ui {
 namespace {
 
+struct Accessible {
+    View body(Context& ctx) const {
+        return Text(std::string(ctx.reduceMotion() ? "still" : "moving") +
+                    (ctx.reduceTransparency() ? " opaque" : " clear"));
+    }
+};
+
+TEST_F(ViewKitLayoutTest, BodiesReadTheAccessibilityOptionsAtEachEvaluation) {
+    desktop().setAccessibilityDisplayOptions(true, false);
+    HostingView host(Accessible{});
+    testing::Probe p(host);
+    EXPECT_EQ(p.find(testing::type<Accessible>()).text(), "still clear");
+    desktop().setAccessibilityDisplayOptions(false, true);
+    host.setRootView(Accessible{});
+    EXPECT_EQ(p.find(testing::type<Accessible>()).text(), "moving opaque");
+}
+
 TEST_F(ViewKitLayoutTest, AnAccessibilityLabelStandsForItsChildren) {
     HostingView host(HStack({Text("a"), Symbol("plus")}).accessibilityLabel("Add a"));
     testing::Probe p(host);
