@@ -6,6 +6,9 @@ find_package(CURL REQUIRED)
 find_package(PkgConfig REQUIRED)
 # Debian's cpp-httplib is a compiled library; its pkg-config flags must be used as given.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+# Pixels and text for the view kit.
+pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
+pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo)
 if(KESTRAMOND_TESTS)
     find_package(GTest REQUIRED)
     include(GoogleTest)

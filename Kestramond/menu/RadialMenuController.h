@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,7 @@
 #include "KestramondCore/input/TriggerStep.h"
 #include "KestramondCore/model/LayerRef.h"
 #include "KestramondCore/model/MacroSteps.h"
+#include "Platform/appkit/Window.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/ax/AxElement.h"
 #include "Platform/geometry/Point.h"
@@ -57,6 +59,9 @@ public:
     void refreshAfterPresetInstall(const std::string& bundleId);
 
     const std::vector<Call>& calls() const { return calls_; }
+
+    // The ring panel; none until the menu session makes one (never here).
+    std::shared_ptr<platform::Panel> panel;
 
     // The trigger engine, set by the start-up sequence; not owned.
     HotkeyManager* hotkeyManager = nullptr;

@@ -4,6 +4,7 @@
 
 #include "Platform/appkit/Application.h"
 #include "Platform/foundation/NotificationCenter.h"
+#include "Platform/ui/NativeView.h"
 
 namespace platform {
 
@@ -21,6 +22,7 @@ Window::Window(Rect contentRect, unsigned styleMask, BackingStore, bool)
 }
 
 Window::~Window() {
+    if (contentView_) contentView_->setWindow(nullptr);
     if (parent_) parent_->removeChildWindow(*this);
     for (Window* child : children_) child->parent_ = nullptr;
     Application::shared().unregisterWindow(this);
@@ -129,6 +131,15 @@ void Window::removeChildWindow(Window& child) {
 Panel::Panel(Rect contentRect, unsigned styleMask, BackingStore backing, bool defer)
     : Window(contentRect, styleMask, backing, defer) {
     setHidesOnDeactivate(true);
+}
+
+void Window::setContentView(std::shared_ptr<ui::NativeView> view) {
+    if (contentView_) contentView_->setWindow(nullptr);
+    contentView_ = std::move(view);
+    if (contentView_) {
+        contentView_->setWindow(this);
+        contentView_->setFrame({0, 0, frame_.width(), frame_.height()});
+    }
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 // class's own operations go through them, as the system's window class does. Main thread only.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,10 @@
 #include "Platform/geometry/Rect.h"
 
 namespace platform {
+
+namespace ui {
+class NativeView;
+}
 
 // Posted on the default notification center when a visible window moves or changes size, with the
 // user info "window" (the window number).
@@ -68,6 +73,10 @@ public:
     void endSheet(Window& sheet, ModalResponse response);
     Window* attachedSheet() const;
 
+    // The view that fills the window; none until set. Setting one tells it its window.
+    ui::NativeView* contentView() const { return contentView_.get(); }
+    void setContentView(std::shared_ptr<ui::NativeView> view);
+
     // Escape, and the other cancel commands.
     virtual void cancelOperation() {}
 
@@ -110,6 +119,7 @@ private:
     std::string identifier_;
     std::vector<Window*> children_;
     Window* parent_ = nullptr;
+    std::shared_ptr<ui::NativeView> contentView_;
     struct Sheet {
         Window* window;
         SheetCompletion completion;

@@ -1,19 +1,36 @@
 #pragma once
 
-// An image as a value. The renderer does not exist yet, so an image holds no pixels: it is its
-// size and scale, its flags, the system symbol it shows or a description of what it shows, and
-// the list of what was drawn into it, in order. That is enough to compose images (a badge over an
-// icon) and to check their geometry in tests; the renderer will give images their pixels.
+// An image as a value: its size in points and scale, its flags, the system symbol it shows or a
+// description of what it shows, the list of what was drawn into it, and, when it was rendered or
+// loaded, its pixels: premultiplied ARGB32, shared between copies and never changed.
 
+#include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "Platform/drawing/Color.h"
 #include "Platform/drawing/Font.h"
 #include "Platform/geometry/Rect.h"
 
 namespace platform::drawing {
+
+// Premultiplied ARGB32 pixels, rows top to bottom, one 32-bit word per pixel.
+struct Bitmap {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+
+    Bitmap() = default;
+    Bitmap(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, 0) {}
+    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+    // The colour of one pixel, un-premultiplied.
+    Rgba color(int x, int y) const;
+    bool operator==(const Bitmap&) const = default;
+};
 
 struct Image {
     // One drawing step into the image, in its own coordinates (origin at the bottom left).
@@ -38,6 +55,7 @@ struct Image {
     std::string accessibilityDescription;
     std::string description;
     std::vector<Operation> operations;
+    std::shared_ptr<const Bitmap> bitmap;
 
     // The system symbol `name`.
     static Image systemSymbol(std::string name, std::string accessibilityDescription) {
@@ -54,6 +72,10 @@ struct Image {
         image.description = std::move(description);
         return image;
     }
+    // Pixels at `scale`: the size in points is the pixel size over the scale.
+    static Image fromBitmap(Bitmap bitmap, double scale, std::string description = "bitmap");
+    // A PNG file; none when it cannot be read or decoded.
+    static std::optional<Image> load(const std::filesystem::path& path, double scale = 1);
 
     void draw(const Image& image, Rect rect) {
         operations.push_back({Operation::Kind::image, rect, image.description, {}});
@@ -62,6 +84,12 @@ struct Image {
     void drawText(std::string text, Rect rect, Font font) {
         operations.push_back({Operation::Kind::text, rect, std::move(text), font});
     }
+
+    bool hasPixels() const { return bitmap != nullptr; }
+    int pixelWidth() const { return bitmap ? bitmap->width : 0; }
+    int pixelHeight() const { return bitmap ? bitmap->height : 0; }
+    // Writes the pixels as PNG (creating the folder); false without pixels or on failure.
+    bool writePng(const std::filesystem::path& path) const;
 
     bool operator==(const Image&) const = default;
 };

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "Platform/drawing/TextShaper.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/foundation/Console.h"
 #include "Platform/foundation/Files.h"
@@ -70,6 +71,8 @@ void PlatformFixture::SetUp() {
     for (const char* name : kClearedVariables) setEnvironment(name, std::nullopt);
 
     Clock::install(&clock_);
+    // Text measures with fixed metrics, so sizes are exact numbers.
+    drawing::TextShaper::install(&drawing::TextShaper::fixed());
     savedQueueMode_ = SerialQueue::defaultMode();
     SerialQueue::setDefaultMode(SerialQueue::Mode::manual);
 
@@ -122,6 +125,7 @@ void PlatformFixture::TearDown() {
     sim::Desktop::install(nullptr);
     SerialQueue::setDefaultMode(savedQueueMode_);
     Clock::install(nullptr);
+    drawing::TextShaper::install(nullptr);
 
     for (auto& [name, value] : savedEnvironment_) {
         if (value)

@@ -1,0 +1,36 @@
+#include "Kestramond/view/clocks/MenuDialTurnClock.h"
+
+#include "Kestramond/menu/RadialMenuController.h"
+
+namespace kestramond {
+
+DialWheel& MenuDialTurnClock::wheel(const platform::Uuid& id) {
+    if (auto it = wheels.find(id); it != wheels.end()) return *it->second.wheel;
+    auto dial = std::make_shared<DialModel>();
+    auto wheel = std::make_shared<DialWheel>(std::weak_ptr<DialModel>{}, 0, FrameBeat("dial wheel"),
+                                             nullptr, std::nullopt, 0);
+    wheel->model = dial;
+    wheel->host = []() -> platform::ui::NativeView* {
+        auto* controller = RadialMenuController::shared();
+        if (!controller || !controller->panel) return nullptr;
+        return controller->panel->contentView();
+    };
+    wheels.emplace(id, Spin{dial, wheel});
+    spun.modify([&](std::set<platform::Uuid>& ids) { ids.insert(id); });
+    return *wheel;
+}
+
+void MenuDialTurnClock::forgetSpins() {
+    for (auto& [id, spin] : wheels) {
+        FrameBeat& beat = spin.wheel->beat;
+        if (!beat.link || !beat.link->valid) continue;
+        beat.link->invalidate();
+        beat.link.reset();
+        beat.step = nullptr;
+        beat.report();
+    }
+    wheels.clear();
+    if (!spun().empty()) spun = std::set<platform::Uuid>{};
+}
+
+}  // namespace kestramond

@@ -1,0 +1,702 @@
+#include "Platform/drawing/Canvas.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "Platform/drawing/PangoText.h"
+#include "Platform/drawing/Symbols.h"
+
+namespace platform::drawing {
+
+struct GraphicsContext::Impl {
+    cairo_t* cr = nullptr;
+    // One Pango context per surface, brought up to date with the transform at each use.
+    PangoContext* pango = nullptr;
+    ~Impl() {
+        if (pango) g_object_unref(pango);
+    }
+    PangoContext* textContext() {
+        if (!pango) {
+            pango = pango_cairo_create_context(cr);
+            detail::prepareContext(pango);
+        } else {
+            pango_cairo_update_context(cr, pango);
+        }
+        return pango;
+    }
+    struct Shadow {
+        Rgba color;
+        double radius;
+        Point offset;
+    };
+    std::vector<Shadow> shadows;
+    std::vector<double> layerOpacity;
+};
+
+namespace {
+
+void setColor(cairo_t* cr, const Rgba& c) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+}
+
+void appendPath(cairo_t* cr, const Path& path) {
+    cairo_new_path(cr);
+    for (const auto& e : path.elements()) {
+        switch (e.kind) {
+            case Path::Element::Kind::move:
+                cairo_move_to(cr, e.p[0].x, e.p[0].y);
+                break;
+            case Path::Element::Kind::line:
+                cairo_line_to(cr, e.p[0].x, e.p[0].y);
+                break;
+            case Path::Element::Kind::quad: {
+                double x0, y0;
+                cairo_get_current_point(cr, &x0, &y0);
+                Point c = e.p[0], p = e.p[1];
+                cairo_curve_to(cr, x0 + 2.0 / 3 * (c.x - x0), y0 + 2.0 / 3 * (c.y - y0),
+                               p.x + 2.0 / 3 * (c.x - p.x), p.y + 2.0 / 3 * (c.y - p.y), p.x, p.y);
+                break;
+            }
+            case Path::Element::Kind::cubic:
+                cairo_curve_to(cr, e.p[0].x, e.p[0].y, e.p[1].x, e.p[1].y, e.p[2].x, e.p[2].y);
+                break;
+            case Path::Element::Kind::close:
+                cairo_close_path(cr);
+                break;
+        }
+    }
+}
+
+cairo_operator_t cairoOperator(BlendMode mode) {
+    switch (mode) {
+        case BlendMode::normal:
+            return CAIRO_OPERATOR_OVER;
+        case BlendMode::destinationOut:
+            return CAIRO_OPERATOR_DEST_OUT;
+        case BlendMode::plusLighter:
+            return CAIRO_OPERATOR_ADD;
+        case BlendMode::lighten:
+            return CAIRO_OPERATOR_LIGHTEN;
+        case BlendMode::sourceAtop:
+            return CAIRO_OPERATOR_ATOP;
+        case BlendMode::copy:
+            return CAIRO_OPERATOR_SOURCE;
+    }
+    return CAIRO_OPERATOR_OVER;
+}
+
+}  // namespace
+
+GraphicsContext::GraphicsContext(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+GraphicsContext::~GraphicsContext() = default;
+
+void GraphicsContext::save() {
+    cairo_save(impl_->cr);
+}
+void GraphicsContext::restore() {
+    cairo_restore(impl_->cr);
+}
+void GraphicsContext::translate(double x, double y) {
+    cairo_translate(impl_->cr, x, y);
+}
+void GraphicsContext::scaleBy(double sx, double sy) {
+    // A zero scale would make the matrix singular; keep it tiny instead.
+    cairo_scale(impl_->cr, std::abs(sx) < 1e-6 ? 1e-6 : sx, std::abs(sy) < 1e-6 ? 1e-6 : sy);
+}
+void GraphicsContext::rotate(double radians) {
+    cairo_rotate(impl_->cr, radians);
+}
+void GraphicsContext::concat(const AffineTransform& t) {
+    cairo_matrix_t m{t.a, t.b, t.c, t.d, t.tx, t.ty};
+    cairo_transform(impl_->cr, &m);
+}
+void GraphicsContext::clip(const Path& path, FillRule rule) {
+    appendPath(impl_->cr, path);
+    cairo_set_fill_rule(
+        impl_->cr, rule == FillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    cairo_clip(impl_->cr);
+}
+void GraphicsContext::setBlendMode(BlendMode mode) {
+    cairo_set_operator(impl_->cr, cairoOperator(mode));
+}
+
+void GraphicsContext::fill(const Path& path, const Color& color, FillRule rule) {
+    cairo_t* cr = impl_->cr;
+    appendPath(cr, path);
+    cairo_set_fill_rule(
+        cr, rule == FillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    setColor(cr, color.resolved(scheme));
+    cairo_fill(cr);
+}
+
+void GraphicsContext::stroke(const Path& path, const Color& color, const StrokeStyle& style) {
+    cairo_t* cr = impl_->cr;
+    appendPath(cr, path);
+    cairo_set_line_width(cr, style.lineWidth);
+    cairo_set_line_cap(cr, style.lineCap == LineCap::round    ? CAIRO_LINE_CAP_ROUND
+                           : style.lineCap == LineCap::square ? CAIRO_LINE_CAP_SQUARE
+                                                              : CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_join(cr, style.lineJoin == LineJoin::round   ? CAIRO_LINE_JOIN_ROUND
+                            : style.lineJoin == LineJoin::bevel ? CAIRO_LINE_JOIN_BEVEL
+                                                                : CAIRO_LINE_JOIN_MITER);
+    cairo_set_miter_limit(cr, style.miterLimit);
+    cairo_set_dash(cr, style.dash.empty() ? nullptr : style.dash.data(),
+                   static_cast<int>(style.dash.size()), style.dashPhase);
+    setColor(cr, color.resolved(scheme));
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+}
+
+void GraphicsContext::beginTransparencyLayer(double opacity) {
+    impl_->layerOpacity.push_back(opacity);
+    cairo_push_group(impl_->cr);
+}
+
+void GraphicsContext::endTransparencyLayer() {
+    if (impl_->layerOpacity.empty()) return;
+    double opacity = impl_->layerOpacity.back();
+    impl_->layerOpacity.pop_back();
+    cairo_pop_group_to_source(impl_->cr);
+    cairo_paint_with_alpha(impl_->cr, opacity);
+}
+
+void GraphicsContext::beginShadow(const Color& color, double radius, Point offset) {
+    impl_->shadows.push_back({color.resolved(scheme), radius, offset});
+    cairo_push_group(impl_->cr);
+}
+
+void GraphicsContext::endShadow() {
+    if (impl_->shadows.empty()) return;
+    auto shadow = impl_->shadows.back();
+    impl_->shadows.pop_back();
+    cairo_t* cr = impl_->cr;
+    cairo_pattern_t* content = cairo_pop_group(cr);
+    // The blur is approximated by the content's alpha spread over a ring of samples.
+    const int samples = shadow.radius > 0 ? 8 : 0;
+    const double spread = shadow.radius * 0.5;
+    const double alpha = shadow.color.a / (samples + 1);
+    for (int i = 0; i <= samples; ++i) {
+        double dx = shadow.offset.x, dy = shadow.offset.y;
+        if (i > 0) {
+            double a = (i - 1) * std::numbers::pi / 4;
+            dx += spread * std::cos(a);
+            dy += spread * std::sin(a);
+        }
+        cairo_save(cr);
+        cairo_translate(cr, dx, dy);
+        cairo_set_source_rgba(cr, shadow.color.r, shadow.color.g, shadow.color.b,
+                              samples ? alpha * 1.6 : shadow.color.a);
+        cairo_mask(cr, content);
+        cairo_restore(cr);
+    }
+    cairo_set_source(cr, content);
+    cairo_paint(cr);
+    cairo_pattern_destroy(content);
+}
+
+void GraphicsContext::drawText(std::string_view text, const Font& font, const Color& color,
+                               Point origin, double tracking) {
+    cairo_t* cr = impl_->cr;
+    PangoLayout* layout = detail::makeLayout(impl_->textContext(), text, font, tracking);
+    setColor(cr, color.resolved(scheme));
+    cairo_move_to(cr, origin.x, origin.y);
+    pango_cairo_show_layout(cr, layout);
+    g_object_unref(layout);
+}
+
+void GraphicsContext::drawImage(const Image& image, const Rect& rect, double opacity) {
+    if (!image.bitmap || image.bitmap->width == 0 || image.bitmap->height == 0) return;
+    cairo_t* cr = impl_->cr;
+    auto* data =
+        reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(image.bitmap->pixels.data()));
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, image.bitmap->width,
+                                            image.bitmap->height, image.bitmap->width * 4);
+    cairo_save(cr);
+    cairo_translate(cr, rect.minX(), rect.minY());
+    cairo_scale(cr, rect.width() / image.bitmap->width, rect.height() / image.bitmap->height);
+    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_paint_with_alpha(cr, opacity);
+    cairo_restore(cr);
+    cairo_surface_destroy(surface);
+}
+
+// --- Symbols --------------------------------------------------------------------------------
+
+namespace {
+
+using Pt = std::pair<double, double>;
+
+void polyline(cairo_t* cr, std::initializer_list<Pt> pts, bool closed = false) {
+    bool first = true;
+    for (auto [x, y] : pts) {
+        if (first)
+            cairo_move_to(cr, x, y);
+        else
+            cairo_line_to(cr, x, y);
+        first = false;
+    }
+    if (closed) cairo_close_path(cr);
+}
+
+void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+    const double pi = std::numbers::pi;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -pi / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, pi / 2);
+    cairo_arc(cr, x + r, y + h - r, r, pi / 2, pi);
+    cairo_arc(cr, x + r, y + r, r, pi, 1.5 * pi);
+    cairo_close_path(cr);
+}
+
+void drawTier1(cairo_t* cr, std::string_view n, double lw) {
+    cairo_set_line_width(cr, lw);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    const double pi = std::numbers::pi;
+    if (n == "plus") {
+        polyline(cr, {{0.5, 0.12}, {0.5, 0.88}});
+        polyline(cr, {{0.12, 0.5}, {0.88, 0.5}});
+        cairo_stroke(cr);
+    } else if (n == "minus") {
+        polyline(cr, {{0.14, 0.5}, {0.86, 0.5}});
+        cairo_stroke(cr);
+    } else if (n == "option") {
+        polyline(cr, {{0.08, 0.28}, {0.36, 0.28}, {0.64, 0.72}, {0.92, 0.72}});
+        polyline(cr, {{0.6, 0.28}, {0.92, 0.28}});
+        cairo_stroke(cr);
+    } else if (n == "gearshape.fill") {
+        const int teeth = 8;
+        for (int i = 0; i < teeth * 4; ++i) {
+            double a = (i / 4 + (i % 4) * 0.25 - 0.125) * 2 * pi / teeth;
+            double r = (i % 4 == 1 || i % 4 == 2) ? 0.48 : 0.37;
+            double x = 0.5 + r * std::cos(a), y = 0.5 + r * std::sin(a);
+            if (i == 0)
+                cairo_move_to(cr, x, y);
+            else
+                cairo_line_to(cr, x, y);
+        }
+        cairo_close_path(cr);
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, 0.5, 0.5, 0.15, 0, 2 * pi);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_fill(cr);
+    } else if (n == "arrow.uturn.backward") {
+        cairo_move_to(cr, 0.22, 0.32);
+        cairo_line_to(cr, 0.6, 0.32);
+        cairo_arc(cr, 0.6, 0.56, 0.24, -pi / 2, pi / 2);
+        cairo_line_to(cr, 0.42, 0.8);
+        polyline(cr, {{0.36, 0.16}, {0.2, 0.32}, {0.36, 0.48}});
+        cairo_stroke(cr);
+    } else if (n == "hand.tap.fill") {
+        // Tap ripples either side of the fingertip, then the finger and the back of the hand.
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, 0.45, 0.3, 0.24, pi * 1.08, pi * 1.36);
+        cairo_stroke(cr);
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, 0.45, 0.3, 0.24, pi * 1.64, pi * 1.92);
+        cairo_stroke(cr);
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, 0.45, 0.3, 0.075, pi, 2 * pi);
+        cairo_line_to(cr, 0.525, 0.55);
+        cairo_line_to(cr, 0.8, 0.6);
+        cairo_curve_to(cr, 0.86, 0.62, 0.86, 0.7, 0.84, 0.76);
+        cairo_line_to(cr, 0.76, 0.96);
+        cairo_line_to(cr, 0.4, 0.96);
+        cairo_line_to(cr, 0.2, 0.72);
+        cairo_curve_to(cr, 0.16, 0.66, 0.24, 0.6, 0.3, 0.64);
+        cairo_line_to(cr, 0.375, 0.7);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+    } else if (n == "checkmark.shield.fill") {
+        cairo_push_group(cr);
+        cairo_move_to(cr, 0.5, 0.04);
+        cairo_line_to(cr, 0.88, 0.18);
+        cairo_curve_to(cr, 0.88, 0.6, 0.75, 0.82, 0.5, 0.96);
+        cairo_curve_to(cr, 0.25, 0.82, 0.12, 0.6, 0.12, 0.18);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
+        cairo_set_source_rgba(cr, 0, 0, 0, 1);
+        polyline(cr, {{0.32, 0.5}, {0.45, 0.64}, {0.69, 0.36}});
+        cairo_stroke(cr);
+        cairo_pop_group_to_source(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_paint(cr);
+    } else if (n == "cursorarrow.click") {
+        polyline(cr,
+                 {{0.36, 0.3},
+                  {0.36, 0.92},
+                  {0.5, 0.78},
+                  {0.61, 0.98},
+                  {0.7, 0.93},
+                  {0.59, 0.74},
+                  {0.78, 0.73}},
+                 true);
+        cairo_fill(cr);
+        polyline(cr, {{0.3, 0.04}, {0.3, 0.17}});
+        polyline(cr, {{0.06, 0.28}, {0.18, 0.28}});
+        polyline(cr, {{0.12, 0.1}, {0.2, 0.18}});
+        polyline(cr, {{0.48, 0.1}, {0.4, 0.18}});
+        cairo_stroke(cr);
+    } else if (n == "arrow.turn.down.left") {
+        polyline(cr, {{0.84, 0.14}, {0.84, 0.62}, {0.18, 0.62}});
+        polyline(cr, {{0.36, 0.44}, {0.18, 0.62}, {0.36, 0.8}});
+        cairo_stroke(cr);
+    } else if (n == "arrow.right") {
+        polyline(cr, {{0.12, 0.5}, {0.86, 0.5}});
+        polyline(cr, {{0.6, 0.24}, {0.86, 0.5}, {0.6, 0.76}});
+        cairo_stroke(cr);
+    } else if (n == "macwindow") {
+        roundedRect(cr, 0.08, 0.16, 0.84, 0.68, 0.1);
+        polyline(cr, {{0.08, 0.36}, {0.92, 0.36}});
+        cairo_stroke(cr);
+    } else if (n == "safari") {
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, 0.5, 0.5, 0.42, 0, 2 * pi);
+        cairo_stroke(cr);
+        polyline(cr, {{0.7, 0.3}, {0.56, 0.56}, {0.3, 0.7}, {0.44, 0.44}}, true);
+        cairo_fill(cr);
+    }
+}
+
+constexpr SymbolInfo kTier1[] = {
+    {"plus"},
+    {"minus"},
+    {"option"},
+    {"gearshape.fill"},
+    {"arrow.uturn.backward"},
+    {"hand.tap.fill"},
+    {"checkmark.shield.fill"},
+    {"cursorarrow.click"},
+    {"arrow.turn.down.left"},
+    {"arrow.right"},
+    {"macwindow"},
+    {"safari"},
+};
+
+constexpr std::string_view kTier2[] = {
+    "apple.logo",
+    "arrow.clockwise",
+    "arrow.counterclockwise",
+    "arrow.counterclockwise.circle",
+    "arrow.down",
+    "arrow.down.circle",
+    "arrow.down.right.and.arrow.up.left",
+    "arrow.left",
+    "arrow.left.arrow.right",
+    "arrow.left.arrow.right.circle.fill",
+    "arrow.right.to.line",
+    "arrow.triangle.2.circlepath",
+    "arrow.triangle.branch",
+    "arrow.turn.down.right",
+    "arrow.up",
+    "arrow.up.and.down.and.arrow.left.and.right",
+    "arrow.up.arrow.down",
+    "arrow.up.forward.square",
+    "arrow.up.left.and.arrow.down.right",
+    "arrow.up.right",
+    "arrow.up.right.circle",
+    "arrow.uturn.backward.circle",
+    "arrow.uturn.backward.circle.fill",
+    "arrow.uturn.forward",
+    "arrow.uturn.left",
+    "backward.fill",
+    "bell.badge.fill",
+    "bell.fill",
+    "bell.slash.fill",
+    "bolt.fill",
+    "books.vertical",
+    "camera.viewfinder",
+    "capsule.fill",
+    "character.cursor.ibeam",
+    "chart.bar",
+    "checkmark",
+    "checkmark.circle",
+    "checkmark.circle.fill",
+    "checkmark.seal.fill",
+    "chevron.backward",
+    "chevron.down",
+    "chevron.left",
+    "chevron.right",
+    "circle",
+    "circle.circle",
+    "circle.circle.fill",
+    "circle.dashed",
+    "circle.dashed.inset.filled",
+    "circle.dotted",
+    "circle.fill",
+    "circle.grid.2x2",
+    "circle.grid.cross",
+    "circle.grid.cross.fill",
+    "circle.hexagongrid.fill",
+    "circle.lefthalf.filled",
+    "clock.arrow.circlepath",
+    "cloud.fill",
+    "cloud.fog.fill",
+    "command",
+    "command.square",
+    "cup.and.saucer",
+    "cursorarrow.click.2",
+    "cursorarrow.motionlines",
+    "cursorarrow.rays",
+    "delete.left",
+    "delete.right",
+    "dial.medium",
+    "diamond.fill",
+    "doc.on.clipboard",
+    "doc.on.doc",
+    "doc.text",
+    "drop.fill",
+    "ellipsis.circle",
+    "envelope.badge",
+    "exclamationmark.bubble",
+    "exclamationmark.triangle.fill",
+    "eye.slash",
+    "face.smiling",
+    "flame.fill",
+    "folder",
+    "folder.badge.plus",
+    "folder.circle",
+    "folder.fill",
+    "forward.end.fill",
+    "forward.fill",
+    "gearshape",
+    "globe",
+    "hand.draw",
+    "hand.point.up.left",
+    "hand.raised",
+    "hand.raised.fill",
+    "hand.raised.fingers.spread",
+    "hand.tap",
+    "hare.fill",
+    "heart.fill",
+    "hexagon.fill",
+    "info.circle",
+    "keyboard",
+    "keyboard.badge.ellipsis",
+    "largecircle.fill.circle",
+    "leaf.fill",
+    "light.max",
+    "light.min",
+    "line.3.horizontal",
+    "link",
+    "list.bullet",
+    "list.number",
+    "lock.fill",
+    "macwindow.badge.plus",
+    "macwindow.on.rectangle",
+    "magnifyingglass",
+    "menubar.rectangle",
+    "minus.circle",
+    "minus.circle.fill",
+    "minus.magnifyingglass",
+    "moon.fill",
+    "mug.fill",
+    "music.note",
+    "n.square",
+    "note.text",
+    "party.popper.fill",
+    "person.crop.circle",
+    "pin.fill",
+    "play.fill",
+    "play.rectangle",
+    "playpause.circle",
+    "playpause.fill",
+    "plus.circle",
+    "plus.magnifyingglass",
+    "plus.rectangle.on.rectangle",
+    "plus.square.on.square",
+    "questionmark.app.dashed",
+    "questionmark.circle",
+    "questionmark.circle.fill",
+    "questionmark.diamond",
+    "questionmark.diamond.fill",
+    "record.circle",
+    "rectangle.2.swap",
+    "rectangle.3.group",
+    "rectangle.3.group.fill",
+    "rectangle.bottomhalf.inset.filled",
+    "rectangle.on.rectangle",
+    "rectangle.portrait.and.arrow.right",
+    "rectangle.split.2x1",
+    "rectangle.split.3x1.fill",
+    "rectangle.stack",
+    "scissors",
+    "scope",
+    "scribble.variable",
+    "seal.fill",
+    "selection.pin.in.out",
+    "shield.fill",
+    "sidebar.left",
+    "sidebar.right",
+    "slash.circle",
+    "slider.horizontal.3",
+    "smallcircle.filled.circle",
+    "speaker.fill",
+    "speaker.slash",
+    "speaker.slash.fill",
+    "speaker.wave.1.fill",
+    "speaker.wave.2",
+    "speaker.wave.2.circle",
+    "speaker.wave.2.circle.fill",
+    "speaker.wave.2.fill",
+    "speaker.wave.3.fill",
+    "square.3.layers.3d",
+    "square.and.arrow.down",
+    "square.and.arrow.down.on.square",
+    "square.and.arrow.up",
+    "square.dashed",
+    "square.fill",
+    "square.grid.2x2",
+    "square.grid.3x3",
+    "square.grid.3x3.fill",
+    "square.on.square",
+    "square.stack",
+    "square.stack.3d.up",
+    "star",
+    "star.fill",
+    "sun.max",
+    "sun.max.fill",
+    "sun.min.fill",
+    "switch.2",
+    "testtube.2",
+    "text.alignleft",
+    "text.bubble",
+    "text.cursor",
+    "tortoise.fill",
+    "tray.and.arrow.down",
+    "tray.full",
+    "tray.full.fill",
+    "trash",
+    "triangle.fill",
+    "wand.and.stars",
+    "water.waves",
+    "waveform.badge.magnifyingglass",
+    "waveform.path",
+    "waveform.path.ecg",
+    "wrench.and.screwdriver",
+    "xmark",
+    "xmark.circle",
+    "xmark.circle.fill",
+    "xmark.rectangle",
+    "xmark.square",
+};
+
+SymbolInfo tier2Info(std::string_view name) {
+    return {name, 2, 1, 1};
+}
+
+}  // namespace
+
+const SymbolInfo* Symbols::find(std::string_view name) {
+    for (const auto& s : kTier1)
+        if (s.name == name) return &s;
+    static const std::vector<SymbolInfo> tier2 = [] {
+        std::vector<SymbolInfo> out;
+        for (auto n : kTier2) out.push_back(tier2Info(n));
+        return out;
+    }();
+    for (const auto& s : tier2)
+        if (s.name == name) return &s;
+    return nullptr;
+}
+
+std::span<const SymbolInfo> Symbols::tier1() {
+    return kTier1;
+}
+std::span<const std::string_view> Symbols::tier2() {
+    return kTier2;
+}
+
+Size Symbols::size(std::string_view name, const Font& font) {
+    const SymbolInfo* info = find(name);
+    double w = info ? info->widthEm : 1, h = info ? info->heightEm : 1;
+    return {w * font.size, h * font.size};
+}
+
+double Symbols::lineWidthEm(FontWeight weight) {
+    return 0.06 + 0.012 * static_cast<int>(weight);
+}
+
+void GraphicsContext::drawSymbol(std::string_view name, FontWeight weight, const Color& color,
+                                 const Rect& rect) {
+    cairo_t* cr = impl_->cr;
+    const SymbolInfo* info = Symbols::find(name);
+    if (!info || rect.width() <= 0 || rect.height() <= 0) return;
+    cairo_save(cr);
+    setColor(cr, color.resolved(scheme));
+    if (info->tier == 1) {
+        cairo_translate(cr, rect.minX(), rect.minY());
+        cairo_scale(cr, rect.width(), rect.height());
+        drawTier1(cr, name, Symbols::lineWidthEm(weight));
+    } else {
+        // Placeholder: a rounded square with the name's initial.
+        const double s = std::min(rect.width(), rect.height());
+        const double x = rect.midX() - s * 0.4, y = rect.midY() - s * 0.4, w = s * 0.8,
+                     r = s * 0.18;
+        roundedRect(cr, x, y, w, w, r);
+        cairo_set_line_width(cr, s * Symbols::lineWidthEm(weight) * 0.7);
+        cairo_stroke(cr);
+        std::string initial(1,
+                            static_cast<char>(std::toupper(static_cast<unsigned char>(name[0]))));
+        Font font = Font::system(s * 0.5, weight);
+        PangoLayout* layout = detail::makeLayout(impl_->textContext(), initial, font, 0);
+        PangoRectangle logical;
+        pango_layout_get_extents(layout, nullptr, &logical);
+        cairo_move_to(cr, rect.midX() - logical.width / 2.0 / PANGO_SCALE,
+                      rect.midY() - logical.height / 2.0 / PANGO_SCALE);
+        pango_cairo_show_layout(cr, layout);
+        g_object_unref(layout);
+    }
+    cairo_restore(cr);
+}
+
+// --- Surfaces -------------------------------------------------------------------------------
+
+struct RenderSurface::Data {
+    cairo_surface_t* surface = nullptr;
+    cairo_t* cr = nullptr;
+    double scale = 1;
+};
+
+RenderSurface::RenderSurface(Size size, double scale) : data_(std::make_unique<Data>()) {
+    data_->scale = scale > 0 ? scale : 1;
+    const int w = std::max(1, static_cast<int>(std::ceil(size.width * data_->scale - 1e-9)));
+    const int h = std::max(1, static_cast<int>(std::ceil(size.height * data_->scale - 1e-9)));
+    data_->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    data_->cr = cairo_create(data_->surface);
+    cairo_scale(data_->cr, data_->scale, data_->scale);
+    auto impl = std::make_unique<GraphicsContext::Impl>();
+    impl->cr = data_->cr;
+    context_.reset(new GraphicsContext(std::move(impl)));
+}
+
+RenderSurface::~RenderSurface() {
+    context_.reset();
+    cairo_destroy(data_->cr);
+    cairo_surface_destroy(data_->surface);
+}
+
+Bitmap RenderSurface::bitmap() const {
+    cairo_surface_flush(data_->surface);
+    Bitmap out(cairo_image_surface_get_width(data_->surface),
+               cairo_image_surface_get_height(data_->surface));
+    const int stride = cairo_image_surface_get_stride(data_->surface);
+    const unsigned char* src = cairo_image_surface_get_data(data_->surface);
+    for (int y = 0; y < out.height; ++y)
+        std::memcpy(&out.pixels[static_cast<std::size_t>(y) * out.width], src + y * stride,
+                    static_cast<std::size_t>(out.width) * 4);
+    return out;
+}
+
+Image RenderSurface::image(std::string description) const {
+    return Image::fromBitmap(bitmap(), data_->scale, std::move(description));
+}
+
+}  // namespace platform::drawing

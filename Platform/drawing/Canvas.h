@@ -1,0 +1,81 @@
+#pragma once
+
+// Immediate drawing into pixels: fills and strokes of paths, clips, transforms, transparency
+// layers and the blend modes the ring uses, text and symbols. Backed by Cairo and Pango; no
+// header of theirs is visible here. Coordinates are points, y down.
+
+#include <memory>
+#include <string_view>
+
+#include "Platform/drawing/Color.h"
+#include "Platform/drawing/Font.h"
+#include "Platform/drawing/Image.h"
+#include "Platform/drawing/Path.h"
+
+namespace platform::drawing {
+
+enum class BlendMode { normal, destinationOut, plusLighter, lighten, sourceAtop, copy };
+
+class GraphicsContext {
+public:
+    ~GraphicsContext();
+    GraphicsContext(const GraphicsContext&) = delete;
+    GraphicsContext& operator=(const GraphicsContext&) = delete;
+
+    ColorScheme scheme = ColorScheme::light;
+
+    void save();
+    void restore();
+    void translate(double x, double y);
+    void scaleBy(double sx, double sy);
+    void rotate(double radians);
+    void concat(const AffineTransform& t);
+    void clip(const Path& path, FillRule rule = FillRule::nonZero);
+    void setBlendMode(BlendMode mode);
+
+    void fill(const Path& path, const Color& color, FillRule rule = FillRule::nonZero);
+    void stroke(const Path& path, const Color& color, const StrokeStyle& style);
+    // Everything drawn until the matching end is composited as one group at `opacity`.
+    void beginTransparencyLayer(double opacity = 1);
+    void endTransparencyLayer();
+    // Everything drawn until the matching end becomes a shadow: its alpha, blurred by `radius`,
+    // in `color`, offset, drawn below the content itself.
+    void beginShadow(const Color& color, double radius, Point offset);
+    void endShadow();
+
+    // One line of text with its top-left corner at `origin`, drawn with Pango.
+    void drawText(std::string_view text, const Font& font, const Color& color, Point origin,
+                  double tracking = 0);
+    // A symbol of the catalogue filling `rect`.
+    void drawSymbol(std::string_view name, FontWeight weight, const Color& color, const Rect& rect);
+    void drawImage(const Image& image, const Rect& rect, double opacity = 1);
+
+    struct Impl;
+    Impl& impl() { return *impl_; }
+
+private:
+    friend class RenderSurface;
+    explicit GraphicsContext(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+// A transparent pixel surface of a size in points at a scale, with its context.
+class RenderSurface {
+public:
+    RenderSurface(Size size, double scale);
+    ~RenderSurface();
+    RenderSurface(const RenderSurface&) = delete;
+    RenderSurface& operator=(const RenderSurface&) = delete;
+
+    GraphicsContext& context() { return *context_; }
+    // The pixels drawn so far.
+    Image image(std::string description = "rendered") const;
+    Bitmap bitmap() const;
+
+private:
+    struct Data;
+    std::unique_ptr<Data> data_;
+    std::unique_ptr<GraphicsContext> context_;
+};
+
+}  // namespace platform::drawing

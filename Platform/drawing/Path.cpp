@@ -1,0 +1,224 @@
+#include "Platform/drawing/Path.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace platform::drawing {
+
+namespace {
+constexpr double kCircleKappa = 0.5522847498;
+// How far along each side a continuous corner reaches, in corner radii.
+constexpr double kContinuousSpan = 1.528665;
+}  // namespace
+
+void Path::moveTo(Point p) {
+    elements_.push_back({Element::Kind::move, {p, {}, {}}});
+}
+void Path::lineTo(Point p) {
+    elements_.push_back({Element::Kind::line, {p, {}, {}}});
+}
+void Path::quadTo(Point c, Point to) {
+    elements_.push_back({Element::Kind::quad, {c, to, {}}});
+}
+void Path::cubicTo(Point c1, Point c2, Point to) {
+    elements_.push_back({Element::Kind::cubic, {c1, c2, to}});
+}
+void Path::close() {
+    elements_.push_back({Element::Kind::close, {}});
+}
+void Path::addPath(const Path& o) {
+    elements_.insert(elements_.end(), o.elements_.begin(), o.elements_.end());
+}
+
+void Path::addArc(Point c, double r, double a0, double a1, bool clockwise) {
+    double sweep = a1 - a0;
+    const double twoPi = 2 * std::numbers::pi;
+    if (clockwise) {
+        while (sweep < 0) sweep += twoPi;
+    } else {
+        while (sweep > 0) sweep -= twoPi;
+    }
+    Point start{c.x + r * std::cos(a0), c.y + r * std::sin(a0)};
+    if (elements_.empty() || elements_.back().kind == Element::Kind::close)
+        moveTo(start);
+    else
+        lineTo(start);
+    int segments =
+        std::max(1, static_cast<int>(std::ceil(std::abs(sweep) / (std::numbers::pi / 2) - 1e-9)));
+    double step = sweep / segments;
+    double k = 4.0 / 3.0 * std::tan(step / 4);
+    double a = a0;
+    for (int i = 0; i < segments; ++i) {
+        double b = a + step;
+        Point p0{c.x + r * std::cos(a), c.y + r * std::sin(a)};
+        Point p3{c.x + r * std::cos(b), c.y + r * std::sin(b)};
+        Point c1{p0.x - k * r * std::sin(a), p0.y + k * r * std::cos(a)};
+        Point c2{p3.x + k * r * std::sin(b), p3.y - k * r * std::cos(b)};
+        cubicTo(c1, c2, p3);
+        a = b;
+    }
+}
+
+Path Path::rect(const Rect& r) {
+    Path p;
+    p.moveTo({r.minX(), r.minY()});
+    p.lineTo({r.maxX(), r.minY()});
+    p.lineTo({r.maxX(), r.maxY()});
+    p.lineTo({r.minX(), r.maxY()});
+    p.close();
+    return p;
+}
+
+Path Path::ellipse(const Rect& r) {
+    Path p;
+    double cx = r.midX(), cy = r.midY(), rx = r.width() / 2, ry = r.height() / 2;
+    double kx = rx * kCircleKappa, ky = ry * kCircleKappa;
+    p.moveTo({cx + rx, cy});
+    p.cubicTo({cx + rx, cy + ky}, {cx + kx, cy + ry}, {cx, cy + ry});
+    p.cubicTo({cx - kx, cy + ry}, {cx - rx, cy + ky}, {cx - rx, cy});
+    p.cubicTo({cx - rx, cy - ky}, {cx - kx, cy - ry}, {cx, cy - ry});
+    p.cubicTo({cx + kx, cy - ry}, {cx + rx, cy - ky}, {cx + rx, cy});
+    p.close();
+    return p;
+}
+
+Path Path::capsule(const Rect& r) {
+    return roundedRect(r, std::min(r.width(), r.height()) / 2, Corners::circular);
+}
+
+Path Path::roundedRect(const Rect& rect, double radius, Corners corners) {
+    const Rect r = rect.standardized();
+    const double half = std::min(r.width(), r.height()) / 2;
+    const double rad = std::clamp(radius, 0.0, half);
+    if (rad <= 0) return Path::rect(r);
+    // Per corner: the span along each side from the corner, and where the two control points sit
+    // as a fraction of the span measured from the side's end (0: at the corner).
+    double span, control;
+    if (corners == Corners::circular) {
+        span = rad;
+        control = 1 - kCircleKappa;
+    } else {
+        // Both controls at the corner give zero curvature where the curve meets each side; when
+        // the side is too short for the full span, blend toward the circular construction.
+        const double full = kContinuousSpan * rad;
+        span = std::min(full, half);
+        const double t = full > rad ? std::clamp((span - rad) / (full - rad), 0.0, 1.0) : 1.0;
+        control = (1 - t) * (1 - kCircleKappa);
+        span = std::max(span, rad);
+    }
+    const double x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY();
+    const double sx = std::min(span, r.width() / 2), sy = std::min(span, r.height() / 2);
+    const double cx = sx * control, cy = sy * control;
+    Path p;
+    p.moveTo({x0 + sx, y0});
+    p.lineTo({x1 - sx, y0});
+    p.cubicTo({x1 - cx, y0}, {x1, y0 + cy}, {x1, y0 + sy});
+    p.lineTo({x1, y1 - sy});
+    p.cubicTo({x1, y1 - cy}, {x1 - cx, y1}, {x1 - sx, y1});
+    p.lineTo({x0 + sx, y1});
+    p.cubicTo({x0 + cx, y1}, {x0, y1 - cy}, {x0, y1 - sy});
+    p.lineTo({x0, y0 + sy});
+    p.cubicTo({x0, y0 + cy}, {x0 + cx, y0}, {x0 + sx, y0});
+    p.close();
+    return p;
+}
+
+Path Path::transformed(const AffineTransform& t) const {
+    Path out = *this;
+    for (auto& e : out.elements_)
+        for (auto& q : e.p) q = t.apply(q);
+    return out;
+}
+
+std::vector<std::vector<Point>> Path::flattened(double tolerance) const {
+    std::vector<std::vector<Point>> polys;
+    Point current{}, start{};
+    auto segmentsFor = [&](double length) {
+        return std::clamp(
+            static_cast<int>(std::ceil(std::sqrt(length / std::max(tolerance, 1e-6)))), 1, 64);
+    };
+    for (const auto& e : elements_) {
+        switch (e.kind) {
+            case Element::Kind::move:
+                polys.push_back({e.p[0]});
+                current = start = e.p[0];
+                break;
+            case Element::Kind::line:
+                if (polys.empty()) polys.push_back({current});
+                polys.back().push_back(e.p[0]);
+                current = e.p[0];
+                break;
+            case Element::Kind::quad: {
+                if (polys.empty()) polys.push_back({current});
+                Point p0 = current, c = e.p[0], p1 = e.p[1];
+                double len =
+                    std::hypot(c.x - p0.x, c.y - p0.y) + std::hypot(p1.x - c.x, p1.y - c.y);
+                int n = segmentsFor(len);
+                for (int i = 1; i <= n; ++i) {
+                    double t = static_cast<double>(i) / n, u = 1 - t;
+                    polys.back().push_back({u * u * p0.x + 2 * u * t * c.x + t * t * p1.x,
+                                            u * u * p0.y + 2 * u * t * c.y + t * t * p1.y});
+                }
+                current = p1;
+                break;
+            }
+            case Element::Kind::cubic: {
+                if (polys.empty()) polys.push_back({current});
+                Point p0 = current, c1 = e.p[0], c2 = e.p[1], p1 = e.p[2];
+                double len = std::hypot(c1.x - p0.x, c1.y - p0.y) +
+                             std::hypot(c2.x - c1.x, c2.y - c1.y) +
+                             std::hypot(p1.x - c2.x, p1.y - c2.y);
+                int n = segmentsFor(len);
+                for (int i = 1; i <= n; ++i) {
+                    double t = static_cast<double>(i) / n, u = 1 - t;
+                    double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+                    polys.back().push_back({a * p0.x + b * c1.x + c * c2.x + d * p1.x,
+                                            a * p0.y + b * c1.y + c * c2.y + d * p1.y});
+                }
+                current = p1;
+                break;
+            }
+            case Element::Kind::close:
+                current = start;
+                break;
+        }
+    }
+    return polys;
+}
+
+Rect Path::bounds() const {
+    double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
+    bool any = false;
+    for (const auto& poly : flattened(0.01))
+        for (const auto& q : poly) {
+            any = true;
+            x0 = std::min(x0, q.x);
+            y0 = std::min(y0, q.y);
+            x1 = std::max(x1, q.x);
+            y1 = std::max(y1, q.y);
+        }
+    if (!any) return Rect::null();
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool Path::contains(Point p, FillRule rule) const {
+    int winding = 0, crossings = 0;
+    for (const auto& poly : flattened()) {
+        const std::size_t n = poly.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Point a = poly[i], b = poly[(i + 1) % n];
+            if ((a.y <= p.y) != (b.y <= p.y)) {
+                double x = a.x + (p.y - a.y) / (b.y - a.y) * (b.x - a.x);
+                if (x > p.x) {
+                    ++crossings;
+                    winding += b.y > a.y ? 1 : -1;
+                }
+            }
+        }
+    }
+    return rule == FillRule::evenOdd ? (crossings % 2) == 1 : winding != 0;
+}
+
+}  // namespace platform::drawing

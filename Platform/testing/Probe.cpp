@@ -1,0 +1,512 @@
+#include "Platform/testing/Probe.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <numbers>
+#include <sstream>
+
+#include "Platform/drawing/TextShaper.h"
+#include "Platform/runtime/Clock.h"
+
+namespace platform::testing {
+
+namespace {
+
+double presentedOf(const ui::RNode& n, ui::Attr a, double fallback) {
+    return n.tracks ? n.tracks->value(a, Clock::shared().uptime(), fallback) : fallback;
+}
+
+// The node, then down its single-content chain to the first leaf, stack or layered view.
+std::vector<const ui::RNode*> chainBelow(const ui::RNode* n) {
+    std::vector<const ui::RNode*> out;
+    while (n) {
+        out.push_back(n);
+        if (n->kind == ui::NodeKind::stack || n->children.empty()) break;
+        const ui::RNode* next = nullptr;
+        for (const auto& c : n->children)
+            if (c && !c->ghost) {
+                next = c.get();
+                break;
+            }
+        n = next;
+    }
+    return out;
+}
+
+const char* kindName(ui::NodeKind k) {
+    switch (k) {
+        case ui::NodeKind::empty:
+            return "Empty";
+        case ui::NodeKind::text:
+            return "Text";
+        case ui::NodeKind::symbol:
+            return "Symbol";
+        case ui::NodeKind::image:
+            return "Image";
+        case ui::NodeKind::shape:
+            return "Shape";
+        case ui::NodeKind::color:
+            return "Color";
+        case ui::NodeKind::canvas:
+            return "Canvas";
+        case ui::NodeKind::stack:
+            return "Stack";
+        case ui::NodeKind::spacer:
+            return "Spacer";
+        case ui::NodeKind::component:
+            return "Component";
+        case ui::NodeKind::modifier:
+            return "Modifier";
+        case ui::NodeKind::frame:
+            return "frame";
+        case ui::NodeKind::flexFrame:
+            return "flexFrame";
+        case ui::NodeKind::padding:
+            return "padding";
+        case ui::NodeKind::offset:
+            return "offset";
+        case ui::NodeKind::position:
+            return "position";
+        case ui::NodeKind::opacity:
+            return "opacity";
+        case ui::NodeKind::scale:
+            return "scale";
+        case ui::NodeKind::rotation:
+            return "rotation";
+        case ui::NodeKind::rotation3D:
+            return "rotation3D";
+        case ui::NodeKind::overlay:
+            return "overlay";
+        case ui::NodeKind::background:
+            return "background";
+        case ui::NodeKind::clip:
+            return "clip";
+        case ui::NodeKind::shadow:
+            return "shadow";
+        case ui::NodeKind::hitTesting:
+            return "hitTesting";
+        case ui::NodeKind::contentShape:
+            return "contentShape";
+        case ui::NodeKind::animation:
+            return "animation";
+        case ui::NodeKind::transaction:
+            return "transaction";
+        case ui::NodeKind::transition:
+            return "transition";
+        case ui::NodeKind::environment:
+            return "environment";
+        case ui::NodeKind::identity:
+            return "id";
+        case ui::NodeKind::tag:
+            return "tag";
+        case ui::NodeKind::accessibility:
+            return "accessibility";
+        case ui::NodeKind::fixedSize:
+            return "fixedSize";
+        case ui::NodeKind::onChange:
+            return "onChange";
+    }
+    return "?";
+}
+
+std::string num(double v) {
+    char buf[32];
+    if (std::abs(v) < 0.005) v = 0;
+    std::snprintf(buf, sizeof buf, "%.2f", v);
+    return buf;
+}
+
+std::string colorText(const ui::Color& c, ui::ColorScheme scheme) {
+    if (c.name()) return std::string(c.name()) + "@" + num(c.namedOpacity());
+    auto rgba = c.resolved(scheme);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "rgba(%s, %s, %s, %s)", num(rgba.r).c_str(), num(rgba.g).c_str(),
+                  num(rgba.b).c_str(), num(rgba.a).c_str());
+    return buf;
+}
+
+std::string fontText(const ui::Font& f) {
+    return "font " + num(f.size) + " " + drawing::toString(f.weight);
+}
+
+void dumpNode(const ui::HostingView& host, const ui::RNode& n, int depth, std::ostringstream& out) {
+    const auto& node = *n.node;
+    const Rect f = host.frameOf(&n);
+    // Wrappers that only pass things on are folded away to keep dumps readable.
+    const bool quiet = n.kind == ui::NodeKind::environment || n.kind == ui::NodeKind::transaction ||
+                       n.kind == ui::NodeKind::onChange || n.kind == ui::NodeKind::identity;
+    if (!quiet) {
+        out << std::string(static_cast<std::size_t>(depth) * 2, ' ');
+        switch (n.kind) {
+            case ui::NodeKind::component:
+            case ui::NodeKind::modifier:
+                out << n.typeName;
+                break;
+            case ui::NodeKind::text:
+                out << "Text \"" << node.text << "\"";
+                break;
+            case ui::NodeKind::symbol:
+                out << "Symbol \"" << node.text << "\"";
+                break;
+            case ui::NodeKind::shape:
+                out << node.shape.name();
+                break;
+            default:
+                out << kindName(n.kind);
+                break;
+        }
+        out << " [" << num(f.minX()) << ", " << num(f.minY()) << ", " << num(f.width()) << ", "
+            << num(f.height()) << "]";
+        const auto scheme = n.env.colorScheme;
+        switch (n.kind) {
+            case ui::NodeKind::text:
+                out << " " << fontText(n.textFont) << " "
+                    << colorText(n.env.foreground.value_or(ui::Color::primary), scheme) << " lines "
+                    << n.lines.size();
+                break;
+            case ui::NodeKind::symbol:
+                out << " " << fontText(n.env.font) << " "
+                    << colorText(n.env.foreground.value_or(ui::Color::primary), scheme);
+                break;
+            case ui::NodeKind::shape: {
+                const auto& st = node.shapeStyle;
+                out << (st.mode == ui::ShapeStyle::Mode::fill     ? " fill "
+                        : st.mode == ui::ShapeStyle::Mode::stroke ? " stroke "
+                                                                  : " strokeBorder ")
+                    << colorText(st.color.value_or(n.env.foreground.value_or(ui::Color::primary)),
+                                 scheme);
+                if (st.mode != ui::ShapeStyle::Mode::fill)
+                    out << " width " << num(st.stroke.lineWidth);
+                if (node.shape.insetAmount() != 0)
+                    out << " inset " << num(node.shape.insetAmount());
+                break;
+            }
+            case ui::NodeKind::color:
+                out << " " << colorText(node.color, scheme);
+                break;
+            case ui::NodeKind::offset:
+                out << " (" << num(presentedOf(n, ui::Attr::offsetX, node.v[0])) << ", "
+                    << num(presentedOf(n, ui::Attr::offsetY, node.v[1])) << ")";
+                break;
+            case ui::NodeKind::opacity:
+                out << " " << num(presentedOf(n, ui::Attr::opacity, node.v[0]));
+                break;
+            case ui::NodeKind::scale:
+                out << " " << num(presentedOf(n, ui::Attr::scaleX, node.v[0])) << "x"
+                    << num(presentedOf(n, ui::Attr::scaleY, node.v[1]));
+                break;
+            case ui::NodeKind::rotation:
+                out << " " << num(presentedOf(n, ui::Attr::rotation, node.v[0]));
+                break;
+            case ui::NodeKind::rotation3D:
+                out << " " << num(presentedOf(n, ui::Attr::rotation3D, node.v[0])) << " about ("
+                    << num(node.axis3.x) << ", " << num(node.axis3.y) << ", " << num(node.axis3.z)
+                    << ")";
+                break;
+            case ui::NodeKind::hitTesting:
+                out << (node.flags[0] ? " on" : " off");
+                break;
+            case ui::NodeKind::tag:
+            case ui::NodeKind::accessibility:
+                out << " \"" << node.text << "\"";
+                break;
+            case ui::NodeKind::shadow:
+                out << " " << colorText(node.color, scheme) << " radius " << num(node.v[0]) << " ("
+                    << num(node.v[1]) << ", " << num(node.v[2]) << ")";
+                break;
+            case ui::NodeKind::transition:
+                out << " opacity " << num(node.transition.opacity) << " scale "
+                    << num(node.transition.scale);
+                break;
+            case ui::NodeKind::animation:
+                out << " " << (node.optAnimation ? node.optAnimation->description() : "none");
+                break;
+            case ui::NodeKind::clip:
+                out << " " << node.shape.name();
+                break;
+            default:
+                break;
+        }
+        if (n.ghost) out << " (leaving)";
+        out << "\n";
+    }
+    if (n.kind == ui::NodeKind::accessibility) return;  // its children are ignored
+    for (const auto& c : n.children)
+        if (c) dumpNode(host, *c, quiet ? depth : depth + 1, out);
+}
+
+}  // namespace
+
+Selector text(std::string t) {
+    return {[t](const ui::RNode& n) { return n.kind == ui::NodeKind::text && n.node->text == t; },
+            "text \"" + t + "\""};
+}
+Selector tag(std::string name) {
+    return {
+        [name](const ui::RNode& n) { return n.kind == ui::NodeKind::tag && n.node->text == name; },
+        "tag \"" + name + "\""};
+}
+Selector label(std::string l) {
+    return {[l](const ui::RNode& n) {
+                return n.kind == ui::NodeKind::accessibility && n.node->text == l;
+            },
+            "label \"" + l + "\""};
+}
+Selector symbol(std::string name) {
+    return {[name](const ui::RNode& n) {
+                return n.kind == ui::NodeKind::symbol && n.node->text == name;
+            },
+            "symbol \"" + name + "\""};
+}
+Selector typeNamed(std::string name) {
+    return {[name](const ui::RNode& n) { return !n.typeName.empty() && n.typeName == name; },
+            "type " + name};
+}
+
+void Probe::refresh() {
+    if (host_->isStale()) host_->updateNow();
+}
+
+std::shared_ptr<const ui::RNode> Probe::findIn(const std::shared_ptr<const ui::RNode>& root,
+                                               const Selector& s) {
+    if (!root) return nullptr;
+    if (s.match(*root)) return root;
+    for (const auto& c : root->children)
+        if (auto f = findIn(c, s)) return f;
+    return nullptr;
+}
+
+void Probe::findAllIn(const std::shared_ptr<const ui::RNode>& root, const Selector& s,
+                      std::vector<std::shared_ptr<const ui::RNode>>& out) {
+    if (!root) return;
+    if (s.match(*root)) out.push_back(root);
+    for (const auto& c : root->children) findAllIn(c, s, out);
+}
+
+namespace {
+std::shared_ptr<const ui::RNode> noNode() {
+    auto none = std::make_shared<ui::RNode>();
+    none->node = std::make_shared<const ui::Node>();
+    return none;
+}
+}  // namespace
+
+Found Probe::find(const Selector& s) {
+    refresh();
+    auto n = findIn(host_->sharedRoot(), s);
+    if (!n) {
+        ADD_FAILURE() << "no view matches " << s.description << " in:\n" << dumpTree(*host_);
+        return Found(*this, noNode());
+    }
+    return Found(*this, n);
+}
+
+std::vector<Found> Probe::findAll(const Selector& s) {
+    refresh();
+    std::vector<std::shared_ptr<const ui::RNode>> nodes;
+    findAllIn(host_->sharedRoot(), s, nodes);
+    std::vector<Found> out;
+    for (auto& n : nodes) out.emplace_back(*this, n);
+    return out;
+}
+
+bool Probe::exists(const Selector& s) {
+    refresh();
+    return findIn(host_->sharedRoot(), s) != nullptr;
+}
+
+std::vector<const ui::RNode*> Probe::hitTest(Point p) {
+    refresh();
+    return host_->hitTest(p);
+}
+
+std::string Probe::dump() {
+    refresh();
+    return dumpTree(*host_);
+}
+
+std::string dumpTree(const ui::HostingView& host) {
+    std::ostringstream out;
+    if (host.root())
+        for (const auto& c : host.root()->children)
+            if (c) dumpNode(host, *c, 0, out);
+    return out.str();
+}
+
+Rect Found::frame() const {
+    return probe_->host().frameOf(node_);
+}
+
+Rect Found::windowFrame() const {
+    Rect f = frame();
+    const double h = probe_->host().contentSize().height;
+    return {f.minX(), h - f.maxY(), f.width(), f.height()};
+}
+
+PresentedValues Found::presented() const {
+    PresentedValues out;
+    auto path = probe_->host().pathTo(node_);
+    auto below = chainBelow(node_);
+    if (!path.empty()) path.pop_back();
+    path.insert(path.end(), below.begin(), below.end());
+    for (const ui::RNode* n : path) {
+        const auto& node = *n->node;
+        switch (n->kind) {
+            case ui::NodeKind::opacity:
+                out.opacity *= presentedOf(*n, ui::Attr::opacity, node.v[0]);
+                break;
+            case ui::NodeKind::transition:
+                out.opacity *= presentedOf(*n, ui::Attr::transitionOpacity, 1);
+                out.scaleX *= presentedOf(*n, ui::Attr::transitionScale, 1);
+                out.scaleY *= presentedOf(*n, ui::Attr::transitionScale, 1);
+                break;
+            case ui::NodeKind::scale:
+                out.scaleX *= presentedOf(*n, ui::Attr::scaleX, node.v[0]);
+                out.scaleY *= presentedOf(*n, ui::Attr::scaleY, node.v[1]);
+                break;
+            case ui::NodeKind::offset:
+                out.offset.x += presentedOf(*n, ui::Attr::offsetX, node.v[0]);
+                out.offset.y += presentedOf(*n, ui::Attr::offsetY, node.v[1]);
+                break;
+            case ui::NodeKind::rotation:
+                out.rotation += presentedOf(*n, ui::Attr::rotation, node.v[0]);
+                break;
+            case ui::NodeKind::rotation3D:
+                out.rotation3D = presentedOf(*n, ui::Attr::rotation3D, node.v[0]);
+                out.axis3 = node.axis3;
+                out.perspective = node.v[2];
+                break;
+            default:
+                break;
+        }
+    }
+    return out;
+}
+
+bool Found::isVisible() const {
+    if (node_->ghost) return presented().opacity > 0;
+    return presented().opacity > 0 && frame().width() > 0 && frame().height() > 0;
+}
+
+bool Found::isHitTestable() const {
+    for (const ui::RNode* n : probe_->host().pathTo(node_))
+        if (n->kind == ui::NodeKind::hitTesting && !n->node->flags[0]) return false;
+    return true;
+}
+
+int Found::evaluations() const {
+    return node_->evaluations ? *node_->evaluations : 0;
+}
+
+namespace {
+const ui::RNode* firstOf(const ui::RNode* n, ui::NodeKind a, ui::NodeKind b) {
+    if (!n) return nullptr;
+    if (n->kind == a || n->kind == b) return n;
+    for (const auto& c : n->children)
+        if (auto* f = firstOf(c.get(), a, b)) return f;
+    return nullptr;
+}
+}  // namespace
+
+std::string Found::text() const {
+    const ui::RNode* t = firstOf(node_, ui::NodeKind::text, ui::NodeKind::text);
+    if (!t) return {};
+    std::string joined;
+    for (const auto& l : t->lines) joined += (joined.empty() ? "" : "\n") + l;
+    return joined;
+}
+
+int Found::lineCount() const {
+    const ui::RNode* t = firstOf(node_, ui::NodeKind::text, ui::NodeKind::text);
+    return t ? static_cast<int>(t->lines.size()) : 0;
+}
+
+ui::Font Found::font() const {
+    const ui::RNode* t = firstOf(node_, ui::NodeKind::text, ui::NodeKind::symbol);
+    if (!t) return {};
+    return t->kind == ui::NodeKind::text ? t->textFont : t->env.font;
+}
+
+ui::Color Found::foreground() const {
+    const ui::RNode* t = firstOf(node_, ui::NodeKind::text, ui::NodeKind::symbol);
+    return t ? t->env.foreground.value_or(ui::Color::primary) : ui::Color::primary;
+}
+
+ui::ColorScheme Found::colorScheme() const {
+    return node_->env.colorScheme;
+}
+
+Found Found::find(const Selector& s) const {
+    auto n = probe_->findIn(held_, s);
+    if (!n) {
+        ADD_FAILURE() << "no view matches " << s.description << " within:\n"
+                      << dumpTree(probe_->host());
+        return *this;
+    }
+    return Found(*probe_, n);
+}
+
+std::vector<Found> Found::findAll(const Selector& s) const {
+    std::vector<std::shared_ptr<const ui::RNode>> nodes;
+    probe_->findAllIn(held_, s, nodes);
+    std::vector<Found> out;
+    for (auto& n : nodes) out.emplace_back(*probe_, n);
+    return out;
+}
+
+bool Found::contains(const Selector& s) const {
+    return probe_->findIn(held_, s) != nullptr;
+}
+
+double springValue(double from, double to, double response, double damping, double t) {
+    const double w = 2 * std::numbers::pi / response;
+    double x;
+    if (damping < 1) {
+        const double wd = w * std::sqrt(1 - damping * damping);
+        x = std::exp(-damping * w * t) * (std::cos(wd * t) + damping * w / wd * std::sin(wd * t));
+    } else {
+        x = (1 + w * t) * std::exp(-w * t);
+    }
+    return to + (from - to) * x;
+}
+
+void expectGolden(const std::string& name, const std::string& text) {
+    const std::filesystem::path path =
+        std::filesystem::path(KESTRAMOND_GOLDEN_DIR) / (name + ".txt");
+    const char* update = std::getenv("KESTRAMOND_UPDATE_GOLDEN");
+    if (update && std::string(update) == "1") {
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+        return;
+    }
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in.good()) << "no golden file " << path << "; run with KESTRAMOND_UPDATE_GOLDEN=1";
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    EXPECT_EQ(buffer.str(), text) << "golden " << path
+                                  << " differs; KESTRAMOND_UPDATE_GOLDEN=1 rewrites it";
+}
+
+std::filesystem::path snapshotPng(ui::HostingView& host, const std::string& name, double scale) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string suite = info ? info->test_suite_name() : "snapshots";
+    const std::filesystem::path path =
+        std::filesystem::path(KESTRAMOND_SNAPSHOT_DIR) / suite / (name + ".png");
+    drawing::Image image;
+    {
+        drawing::ShaperScope pango(drawing::TextShaper::pango());
+        host.setNeedsUpdate();
+        host.updateNow();
+        image = host.render(scale);
+    }
+    host.setNeedsUpdate();
+    host.updateNow();
+    EXPECT_TRUE(image.writePng(path)) << "cannot write " << path;
+    return path;
+}
+
+}  // namespace platform::testing

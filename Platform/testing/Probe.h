@@ -1,0 +1,114 @@
+#pragma once
+
+// Finds views in a hosted tree and reads what they present: frames, presented values,
+// visibility, hit testing, text and evaluation counts; dumps the tree as stable text for golden
+// files, and writes PNG snapshots (with Pango text) for people to look at.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "Platform/ui/HostingView.h"
+
+namespace platform::testing {
+
+struct Selector {
+    std::function<bool(const ui::RNode&)> match;
+    std::string description;
+};
+
+Selector text(std::string text);
+Selector tag(std::string name);
+Selector label(std::string label);
+Selector symbol(std::string name);
+Selector typeNamed(std::string name);
+template <class T>
+Selector type() {
+    const std::type_info* info = &typeid(T);
+    return {[info](const ui::RNode& n) {
+                return n.node && n.node->box && n.node->box->type() == *info;
+            },
+            std::string("type ") + info->name()};
+}
+
+struct PresentedValues {
+    double opacity = 1;
+    double scaleX = 1;
+    double scaleY = 1;
+    Point offset;
+    double rotation = 0;    // degrees
+    double rotation3D = 0;  // degrees
+    ui::Axis3 axis3;
+    double perspective = 0;
+};
+
+class Probe;
+
+class Found {
+public:
+    Found(Probe& probe, std::shared_ptr<const ui::RNode> node)
+        : probe_(&probe), held_(std::move(node)), node_(held_.get()) {}
+    const ui::RNode& node() const { return *node_; }
+    // In host coordinates (y down) and window coordinates (y up).
+    Rect frame() const;
+    Rect windowFrame() const;
+    Point center() const { return frame().center(); }
+    PresentedValues presented() const;
+    bool isVisible() const;
+    bool isHitTestable() const;
+    int evaluations() const;
+    std::string text() const;
+    int lineCount() const;
+    // The resolved style of the first text or symbol at or under this view.
+    ui::Font font() const;
+    ui::Color foreground() const;
+    ui::ColorScheme colorScheme() const;
+    Found find(const Selector& selector) const;
+    std::vector<Found> findAll(const Selector& selector) const;
+    bool contains(const Selector& selector) const;
+
+private:
+    Probe* probe_;
+    std::shared_ptr<const ui::RNode> held_;  // kept alive if a later update replaces the tree
+    const ui::RNode* node_;
+};
+
+class Probe {
+public:
+    explicit Probe(ui::HostingView& host) : host_(&host) {}
+    ui::HostingView& host() { return *host_; }
+    // Updates the host first. A failed find fails the test and prints the tree.
+    Found find(const Selector& selector);
+    std::vector<Found> findAll(const Selector& selector);
+    bool exists(const Selector& selector);
+    // The element that takes a click at a point, as the chain from the root.
+    std::vector<const ui::RNode*> hitTest(Point p);
+    std::string dump();
+
+    // Updates the host when that would change the drawn tree.
+    void refresh();
+    std::shared_ptr<const ui::RNode> findIn(const std::shared_ptr<const ui::RNode>& root,
+                                            const Selector& selector);
+    void findAllIn(const std::shared_ptr<const ui::RNode>& root, const Selector& selector,
+                   std::vector<std::shared_ptr<const ui::RNode>>& out);
+
+private:
+    ui::HostingView* host_;
+};
+
+// Where a spring animation from `from` to `to` (at rest at the start) stands after `t` seconds:
+// the damped oscillator with ω = 2π / response, for tests to compare presented values with.
+double springValue(double from, double to, double response, double damping, double t);
+
+// The tree of a node as indented text: kind, identity, frame to 0.01 pt and key styles.
+std::string dumpTree(const ui::HostingView& host);
+
+// Compares `text` with tests/golden/<name>.txt; KESTRAMOND_UPDATE_GOLDEN=1 rewrites the file.
+void expectGolden(const std::string& name, const std::string& text);
+
+// Renders the host with Pango text into build/snapshots/<suite>/<name>.png; returns the path.
+std::filesystem::path snapshotPng(ui::HostingView& host, const std::string& name, double scale = 2);
+
+}  // namespace platform::testing

@@ -1,0 +1,1155 @@
+#include "Platform/ui/HostingView.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "Platform/drawing/Canvas.h"
+#include "Platform/drawing/Symbols.h"
+#include "Platform/drawing/TextShaper.h"
+#include "Platform/runtime/Clock.h"
+#include "Platform/runtime/RunLoop.h"
+
+namespace platform::ui {
+
+namespace {
+
+std::atomic<int> gTotalEvaluations{0};
+std::atomic<std::uint64_t> gRenders{0};
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+std::uint64_t kindTag(const View& v) {
+    const Node* n = v.node();
+    if (!n) return 0;
+    if ((n->kind == NodeKind::component || n->kind == NodeKind::modifier) && n->box)
+        return static_cast<std::uint64_t>(n->box->type().hash_code());
+    if (n->kind == NodeKind::identity) return mixKey(0x1d, n->key);
+    return static_cast<std::uint64_t>(n->kind) + 1;
+}
+
+std::uint64_t childId(std::uint64_t parent, std::size_t index, const View& v) {
+    return mixKey(mixKey(parent, index + 1), kindTag(v));
+}
+
+double axisLength(Size s, bool vertical) {
+    return vertical ? s.height : s.width;
+}
+double crossLength(Size s, bool vertical) {
+    return vertical ? s.width : s.height;
+}
+
+double align(HorizontalAlignment a, double outer, double inner) {
+    switch (a) {
+        case HorizontalAlignment::leading:
+            return 0;
+        case HorizontalAlignment::center:
+            return (outer - inner) / 2;
+        case HorizontalAlignment::trailing:
+            return outer - inner;
+    }
+    return 0;
+}
+double align(VerticalAlignment a, double outer, double inner) {
+    switch (a) {
+        case VerticalAlignment::top:
+            return 0;
+        case VerticalAlignment::center:
+            return (outer - inner) / 2;
+        case VerticalAlignment::bottom:
+            return outer - inner;
+    }
+    return 0;
+}
+
+Rect aligned(Alignment a, Size outer, Size inner) {
+    return {align(a.horizontal, outer.width, inner.width),
+            align(a.vertical, outer.height, inner.height), inner.width, inner.height};
+}
+
+// --- Text -----------------------------------------------------------------------------------
+
+struct TextLayout {
+    std::vector<std::string> lines;
+    Font font;
+    Size size;
+};
+
+std::vector<std::string> splitWords(const std::string& text) {
+    std::vector<std::string> words;
+    std::string current;
+    for (char c : text) {
+        if (c == ' ') {
+            if (!current.empty()) words.push_back(std::move(current));
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (!current.empty()) words.push_back(std::move(current));
+    return words;
+}
+
+std::vector<std::string> wrap(const std::string& text, const Font& font, double width) {
+    auto& shaper = drawing::TextShaper::installed();
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t nl = text.find('\n', start);
+        std::string paragraph =
+            text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        if (shaper.width(paragraph, font) <= width + 1e-9) {
+            lines.push_back(paragraph);
+        } else {
+            std::string line;
+            for (auto& word : splitWords(paragraph)) {
+                std::string candidate = line.empty() ? word : line + " " + word;
+                if (!line.empty() && shaper.width(candidate, font) > width + 1e-9) {
+                    lines.push_back(line);
+                    line = word;
+                } else {
+                    line = candidate;
+                }
+            }
+            lines.push_back(line);
+        }
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    return lines;
+}
+
+bool fits(const std::vector<std::string>& lines, const Font& font, double width) {
+    auto& shaper = drawing::TextShaper::installed();
+    for (const auto& l : lines)
+        if (shaper.width(l, font) > width + 1e-9) return false;
+    return true;
+}
+
+std::string truncateTail(std::string line, const Font& font, double width) {
+    auto& shaper = drawing::TextShaper::installed();
+    static const std::string ellipsis = "\xE2\x80\xA6";
+    if (shaper.width(line, font) <= width + 1e-9) return line;
+    while (!line.empty()) {
+        // Drop one UTF-8 character from the end.
+        std::size_t cut = line.size() - 1;
+        while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+        line.erase(cut);
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        if (shaper.width(line + ellipsis, font) <= width + 1e-9) return line + ellipsis;
+    }
+    return ellipsis;
+}
+
+TextLayout layoutText(const std::string& text, const EnvironmentValues& env,
+                      std::optional<double> width) {
+    auto& shaper = drawing::TextShaper::installed();
+    TextLayout out;
+    out.font = env.font;
+    const bool bounded = width && std::isfinite(*width);
+    if (!bounded) {
+        out.lines = wrap(text, out.font, kInf);
+    } else {
+        out.lines = wrap(text, out.font, *width);
+        const auto tooMany = [&](const std::vector<std::string>& lines) {
+            return env.lineLimit && static_cast<int>(lines.size()) > *env.lineLimit;
+        };
+        if ((tooMany(out.lines) || !fits(out.lines, out.font, *width)) &&
+            env.minimumScaleFactor < 1) {
+            for (int step = 99;
+                 step >= static_cast<int>(std::ceil(env.minimumScaleFactor * 100 - 1e-9)); --step) {
+                Font f = env.font;
+                f.size = env.font.size * step / 100.0;
+                auto lines = wrap(text, f, *width);
+                out.font = f;
+                out.lines = lines;
+                if (!tooMany(lines) && fits(lines, f, *width)) break;
+            }
+        }
+        if (tooMany(out.lines)) {
+            std::string rest;
+            for (std::size_t i = static_cast<std::size_t>(*env.lineLimit - 1); i < out.lines.size();
+                 ++i)
+                rest += (rest.empty() ? "" : " ") + out.lines[i];
+            out.lines.resize(static_cast<std::size_t>(std::max(*env.lineLimit, 1)));
+            out.lines.back() = truncateTail(rest, out.font, *width);
+        }
+        for (auto& l : out.lines)
+            if (shaper.width(l, out.font) > *width + 1e-9) l = truncateTail(l, out.font, *width);
+    }
+    double w = 0;
+    for (const auto& l : out.lines) w = std::max(w, shaper.width(l, out.font));
+    out.size = {w, static_cast<double>(out.lines.size()) * shaper.metrics(out.font).lineHeight};
+    return out;
+}
+
+// --- Layout ---------------------------------------------------------------------------------
+
+Size measure(RNode& n, Proposal p);
+void place(RNode& n, Rect frame);
+
+// The children that take part in layout: ghosts left out, empty slots kept (as null).
+std::vector<RNode*> live(const RNode& n) {
+    std::vector<RNode*> out;
+    for (const auto& c : n.children)
+        if (!c || !c->ghost) out.push_back(c.get());
+    return out;
+}
+
+RNode* content(RNode& n) {
+    for (const auto& c : n.children)
+        if (!c || !c->ghost) return c.get();
+    return nullptr;
+}
+
+RNode* layer(RNode& n) {
+    auto l = live(n);
+    return l.size() > 1 ? l[1] : nullptr;
+}
+
+Size measureChild(RNode* c, Proposal p) {
+    return c ? measure(*c, p) : Size{0, 0};
+}
+
+struct StackItem {
+    RNode* node;
+    Size size;
+};
+
+bool isSpacer(const RNode* n) {
+    return n && n->kind == NodeKind::spacer;
+}
+
+std::vector<StackItem> stackLayout(RNode& n, Proposal p, Size& total) {
+    const Node& node = *n.node;
+    std::vector<StackItem> items;
+    for (auto& c : n.children)
+        if (c && !c->ghost) items.push_back({c.get(), {}});
+    total = {0, 0};
+    if (n.node->axis == StackAxis::layered) {
+        for (auto& it : items) {
+            it.size = measure(*it.node, p);
+            total.width = std::max(total.width, it.size.width);
+            total.height = std::max(total.height, it.size.height);
+        }
+        return items;
+    }
+    const bool vertical = node.axis == StackAxis::vertical;
+    const double spacing = items.empty() ? 0 : node.v[0] * static_cast<double>(items.size() - 1);
+    const std::optional<double> along = vertical ? p.height : p.width;
+    const std::optional<double> cross = vertical ? p.width : p.height;
+    auto proposal = [&](std::optional<double> a) {
+        return vertical ? Proposal{cross, a} : Proposal{a, cross};
+    };
+    if (!along) {
+        for (auto& it : items) {
+            if (isSpacer(it.node)) {
+                double m = it.node->node->v[0];
+                it.size = vertical ? Size{0, m} : Size{m, 0};
+            } else {
+                it.size = measure(*it.node, proposal(std::nullopt));
+            }
+        }
+    } else {
+        struct Flex {
+            std::size_t index;
+            double flexibility;
+        };
+        std::vector<Flex> order;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            RNode* c = items[i].node;
+            double lo, hi;
+            if (isSpacer(c)) {
+                lo = c->node->v[0];
+                hi = kInf;
+            } else {
+                lo = axisLength(measure(*c, proposal(0.0)), vertical);
+                hi = axisLength(measure(*c, proposal(kInf)), vertical);
+            }
+            order.push_back({i, hi - lo});
+        }
+        std::stable_sort(order.begin(), order.end(), [](const Flex& a, const Flex& b) {
+            return a.flexibility < b.flexibility;
+        });
+        double remaining = std::max(0.0, *along - spacing);
+        std::size_t left = order.size();
+        for (const auto& f : order) {
+            const double share = std::max(0.0, remaining / static_cast<double>(left));
+            RNode* c = items[f.index].node;
+            if (isSpacer(c)) {
+                double len = std::max(share, c->node->v[0]);
+                items[f.index].size = vertical ? Size{0, len} : Size{len, 0};
+            } else {
+                items[f.index].size = measure(*c, proposal(share));
+            }
+            remaining -= axisLength(items[f.index].size, vertical);
+            --left;
+        }
+    }
+    double sum = spacing, crossMax = 0;
+    for (auto& it : items) {
+        sum += axisLength(it.size, vertical);
+        crossMax = std::max(crossMax, crossLength(it.size, vertical));
+    }
+    total = vertical ? Size{crossMax, sum} : Size{sum, crossMax};
+    return items;
+}
+
+double frameAxis(std::optional<double> lo, std::optional<double> ideal, std::optional<double> hi,
+                 std::optional<double> proposed, double child) {
+    if (!lo && !ideal && !hi) return child;
+    double low = lo ? *lo : std::min(child, hi ? *hi : kInf);
+    double high = hi ? *hi : std::max(child, low);
+    double want = proposed ? *proposed : (ideal ? *ideal : child);
+    return std::clamp(want, low, std::max(low, high));
+}
+
+Proposal flexChildProposal(const Node& f, Proposal p) {
+    auto axis = [](std::optional<double> lo, std::optional<double> ideal, std::optional<double> hi,
+                   std::optional<double> proposed) -> std::optional<double> {
+        if (!proposed) return ideal;
+        double v = *proposed;
+        if (lo) v = std::max(v, *lo);
+        if (hi) v = std::min(v, *hi);
+        return v;
+    };
+    return {axis(f.o[0], f.o[1], f.o[2], p.width), axis(f.o[3], f.o[4], f.o[5], p.height)};
+}
+
+Size imageSize(const RNode& n, Proposal p) {
+    const Node& node = *n.node;
+    Size natural = node.image.size;
+    if (!node.flags[0]) return natural;
+    double w = p.width.value_or(natural.width), h = p.height.value_or(natural.height);
+    if (node.flags[1] && natural.width > 0 && natural.height > 0) {
+        double k = std::min(w / natural.width, h / natural.height);
+        if (!std::isfinite(k))
+            k = std::isfinite(w / natural.width) ? w / natural.width : h / natural.height;
+        if (!std::isfinite(k)) k = 1;
+        return {natural.width * k, natural.height * k};
+    }
+    return {w, h};
+}
+
+Size measureUncached(RNode& n, Proposal p);
+
+Size measure(RNode& n, Proposal p) {
+    for (const auto& [proposal, size] : n.measured)
+        if (proposal == p) return size;
+    const Size size = measureUncached(n, p);
+    n.measured.emplace_back(p, size);
+    return size;
+}
+
+Size measureUncached(RNode& n, Proposal p) {
+    const Node& node = *n.node;
+    switch (n.kind) {
+        case NodeKind::empty:
+            return {0, 0};
+        case NodeKind::text:
+            return layoutText(node.text, n.env, p.width).size;
+        case NodeKind::symbol:
+            return drawing::Symbols::size(node.text, n.env.font);
+        case NodeKind::image:
+            return imageSize(n, p);
+        case NodeKind::shape:
+        case NodeKind::color:
+        case NodeKind::canvas:
+            return {p.width.value_or(10), p.height.value_or(10)};
+        case NodeKind::spacer:
+            return {p.width.value_or(node.v[0]), p.height.value_or(node.v[0])};
+        case NodeKind::stack: {
+            Size total;
+            stackLayout(n, p, total);
+            return total;
+        }
+        case NodeKind::frame: {
+            Proposal cp{node.o[0] ? node.o[0] : p.width, node.o[1] ? node.o[1] : p.height};
+            Size cs = measureChild(content(n), cp);
+            return {node.o[0].value_or(cs.width), node.o[1].value_or(cs.height)};
+        }
+        case NodeKind::flexFrame: {
+            Size cs = measureChild(content(n), flexChildProposal(node, p));
+            return {frameAxis(node.o[0], node.o[1], node.o[2], p.width, cs.width),
+                    frameAxis(node.o[3], node.o[4], node.o[5], p.height, cs.height)};
+        }
+        case NodeKind::padding: {
+            const double h = node.v[1] + node.v[3], v = node.v[0] + node.v[2];
+            Proposal cp{
+                p.width ? std::optional<double>(std::max(0.0, *p.width - h)) : std::nullopt,
+                p.height ? std::optional<double>(std::max(0.0, *p.height - v)) : std::nullopt};
+            Size cs = measureChild(content(n), cp);
+            return {cs.width + h, cs.height + v};
+        }
+        case NodeKind::fixedSize:
+            return measureChild(content(n), {node.flags[0] ? std::nullopt : p.width,
+                                             node.flags[1] ? std::nullopt : p.height});
+        case NodeKind::position: {
+            Size ideal = (p.width && p.height) ? Size{} : measureChild(content(n), {});
+            return {p.width.value_or(ideal.width), p.height.value_or(ideal.height)};
+        }
+        default:
+            return measureChild(content(n), p);
+    }
+}
+
+void place(RNode& n, Rect frame) {
+    n.frame = frame;
+    const Size size = frame.size;
+    const Rect local{0, 0, size.width, size.height};
+    const Node& node = *n.node;
+    const Proposal p{size.width, size.height};
+    switch (n.kind) {
+        case NodeKind::text: {
+            auto layout = layoutText(node.text, n.env, size.width);
+            n.lines = std::move(layout.lines);
+            n.textFont = layout.font;
+            break;
+        }
+        case NodeKind::stack: {
+            Size total;
+            auto items = stackLayout(n, p, total);
+            if (node.axis == StackAxis::layered) {
+                for (auto& it : items) place(*it.node, aligned(node.alignment, size, it.size));
+            } else {
+                const bool vertical = node.axis == StackAxis::vertical;
+                double cursor = vertical
+                                    ? align(VerticalAlignment::center, size.height, total.height)
+                                    : align(HorizontalAlignment::center, size.width, total.width);
+                for (auto& it : items) {
+                    if (vertical)
+                        place(*it.node,
+                              {align(node.alignment.horizontal, size.width, it.size.width), cursor,
+                               it.size.width, it.size.height});
+                    else
+                        place(*it.node,
+                              {cursor, align(node.alignment.vertical, size.height, it.size.height),
+                               it.size.width, it.size.height});
+                    cursor += axisLength(it.size, vertical) + node.v[0];
+                }
+            }
+            break;
+        }
+        case NodeKind::frame: {
+            if (RNode* c = content(n)) {
+                Proposal cp{node.o[0] ? node.o[0] : p.width, node.o[1] ? node.o[1] : p.height};
+                place(*c, aligned(node.alignment, size, measure(*c, cp)));
+            }
+            break;
+        }
+        case NodeKind::flexFrame: {
+            if (RNode* c = content(n)) place(*c, aligned(node.alignment, size, measure(*c, p)));
+            break;
+        }
+        case NodeKind::padding: {
+            if (RNode* c = content(n))
+                place(*c, {node.v[1], node.v[0], std::max(0.0, size.width - node.v[1] - node.v[3]),
+                           std::max(0.0, size.height - node.v[0] - node.v[2])});
+            break;
+        }
+        case NodeKind::fixedSize: {
+            if (RNode* c = content(n)) {
+                Size cs = measure(*c, {node.flags[0] ? std::nullopt : p.width,
+                                       node.flags[1] ? std::nullopt : p.height});
+                place(*c, aligned({}, size, cs));
+            }
+            break;
+        }
+        case NodeKind::position: {
+            if (RNode* c = content(n)) {
+                Size cs = measure(*c, p);
+                place(*c,
+                      {node.v[0] - cs.width / 2, node.v[1] - cs.height / 2, cs.width, cs.height});
+            }
+            break;
+        }
+        case NodeKind::overlay:
+        case NodeKind::background: {
+            if (RNode* c = content(n)) place(*c, local);
+            if (RNode* l = layer(n)) place(*l, aligned(node.alignment, size, measure(*l, p)));
+            break;
+        }
+        default:
+            for (auto& c : n.children)
+                if (c && !c->ghost) place(*c, local);
+            break;
+    }
+}
+
+// --- Drawing --------------------------------------------------------------------------------
+
+struct Presented {
+    double opacity = 1, scaleX = 1, scaleY = 1, offsetX = 0, offsetY = 0, rotation = 0;
+};
+
+double presentedValue(const RNode& n, Attr a, double now, double fallback) {
+    return n.tracks ? n.tracks->value(a, now, fallback) : fallback;
+}
+
+// How far an animating position is drawn from where it is laid out.
+Point positionLag(const RNode& n, double now) {
+    return {presentedValue(n, Attr::positionX, now, n.node->v[0]) - n.node->v[0],
+            presentedValue(n, Attr::positionY, now, n.node->v[1]) - n.node->v[1]};
+}
+
+void applyTransform(drawing::GraphicsContext& g, const RNode& n, double now) {
+    const Node& node = *n.node;
+    const double w = n.frame.width(), h = n.frame.height();
+    switch (n.kind) {
+        case NodeKind::offset:
+            g.translate(presentedValue(n, Attr::offsetX, now, node.v[0]),
+                        presentedValue(n, Attr::offsetY, now, node.v[1]));
+            break;
+        case NodeKind::position: {
+            // Laid out at the target; drawn where the animation stands.
+            const Point d = positionLag(n, now);
+            g.translate(d.x, d.y);
+            break;
+        }
+        case NodeKind::scale:
+        case NodeKind::transition: {
+            double sx, sy;
+            if (n.kind == NodeKind::scale) {
+                sx = presentedValue(n, Attr::scaleX, now, node.v[0]);
+                sy = presentedValue(n, Attr::scaleY, now, node.v[1]);
+            } else {
+                sx = sy = presentedValue(n, Attr::transitionScale, now, 1);
+            }
+            const double ax = node.anchor.x * w, ay = node.anchor.y * h;
+            g.translate(ax, ay);
+            g.scaleBy(sx, sy);
+            g.translate(-ax, -ay);
+            break;
+        }
+        case NodeKind::rotation: {
+            const double ax = node.anchor.x * w, ay = node.anchor.y * h;
+            g.translate(ax, ay);
+            g.rotate(presentedValue(n, Attr::rotation, now, node.v[0]) * std::numbers::pi / 180);
+            g.translate(-ax, -ay);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void draw(drawing::GraphicsContext& g, const RNode& n, double now) {
+    const Node& node = *n.node;
+    g.save();
+    g.translate(n.frame.minX(), n.frame.minY());
+    applyTransform(g, n, now);
+    const Rect local{0, 0, n.frame.width(), n.frame.height()};
+    g.scheme = n.env.colorScheme;
+    const Color foreground = n.env.foreground.value_or(Color::primary);
+    double layerOpacity = -1;
+    if (n.kind == NodeKind::opacity)
+        layerOpacity = presentedValue(n, Attr::opacity, now, node.v[0]);
+    if (n.kind == NodeKind::transition)
+        layerOpacity = presentedValue(n, Attr::transitionOpacity, now, 1);
+    // A fully opaque group draws like no group: skip its offscreen surface.
+    if (layerOpacity >= 1) layerOpacity = -1;
+    if (layerOpacity >= 0) g.beginTransparencyLayer(std::clamp(layerOpacity, 0.0, 1.0));
+    if (n.kind == NodeKind::shadow) {
+        // Bounds the shadow's offscreen group to what the shadow can reach.
+        const double reach = node.v[0] + std::max(std::abs(node.v[1]), std::abs(node.v[2])) + 2;
+        g.clip(drawing::Path::rect(local.insetBy(-reach, -reach)));
+        g.beginShadow(node.color, node.v[0], {node.v[1], node.v[2]});
+    }
+    if (n.kind == NodeKind::clip) g.clip(node.shape.path(local));
+    switch (n.kind) {
+        case NodeKind::text: {
+            auto& shaper = drawing::TextShaper::installed();
+            const double lineHeight = shaper.metrics(n.textFont).lineHeight;
+            double y = 0;
+            for (const auto& line : n.lines) {
+                const double lw = shaper.width(line, n.textFont);
+                // Pango's own line box is about 1.164 em tall; centre it in ours.
+                g.drawText(
+                    line, n.textFont, foreground,
+                    {(local.width() - lw) / 2, y + (lineHeight - 1.164 * n.textFont.size) / 2});
+                y += lineHeight;
+            }
+            break;
+        }
+        case NodeKind::symbol:
+            g.drawSymbol(node.text, n.env.font.weight, foreground, local);
+            break;
+        case NodeKind::image:
+            g.drawImage(node.image, local);
+            break;
+        case NodeKind::shape: {
+            const Color c = node.shapeStyle.color.value_or(foreground);
+            const drawing::Path path = node.shape.path(local);
+            if (node.shapeStyle.mode == ShapeStyle::Mode::fill)
+                g.fill(path, c, node.shapeStyle.fillRule);
+            else
+                g.stroke(path, c, node.shapeStyle.stroke);
+            break;
+        }
+        case NodeKind::color:
+            g.fill(drawing::Path::rect(local), node.color);
+            break;
+        case NodeKind::canvas:
+            if (node.draw) node.draw(g, local.size);
+            break;
+        default:
+            break;
+    }
+    if (n.kind == NodeKind::background) {
+        if (RNode* l = layer(const_cast<RNode&>(n))) draw(g, *l, now);
+        if (RNode* c = content(const_cast<RNode&>(n))) draw(g, *c, now);
+        for (const auto& c : n.children)
+            if (c && c->ghost) draw(g, *c, now);
+    } else {
+        for (const auto& c : n.children)
+            if (c) draw(g, *c, now);
+    }
+    if (n.kind == NodeKind::shadow) g.endShadow();
+    if (layerOpacity >= 0) g.endTransparencyLayer();
+    g.restore();
+}
+
+// --- Hit testing ----------------------------------------------------------------------------
+
+Point toLocal(const RNode& n, Point p, double now) {
+    const Node& node = *n.node;
+    Point q{p.x - n.frame.minX(), p.y - n.frame.minY()};
+    const double w = n.frame.width(), h = n.frame.height();
+    switch (n.kind) {
+        case NodeKind::offset:
+            q.x -= presentedValue(n, Attr::offsetX, now, node.v[0]);
+            q.y -= presentedValue(n, Attr::offsetY, now, node.v[1]);
+            break;
+        case NodeKind::position: {
+            const Point d = positionLag(n, now);
+            q.x -= d.x;
+            q.y -= d.y;
+            break;
+        }
+        case NodeKind::scale: {
+            const double sx = presentedValue(n, Attr::scaleX, now, node.v[0]);
+            const double sy = presentedValue(n, Attr::scaleY, now, node.v[1]);
+            const double ax = node.anchor.x * w, ay = node.anchor.y * h;
+            if (sx != 0 && sy != 0) q = {ax + (q.x - ax) / sx, ay + (q.y - ay) / sy};
+            break;
+        }
+        case NodeKind::rotation: {
+            const double a =
+                -presentedValue(n, Attr::rotation, now, node.v[0]) * std::numbers::pi / 180;
+            const double ax = node.anchor.x * w, ay = node.anchor.y * h;
+            const double dx = q.x - ax, dy = q.y - ay;
+            q = {ax + dx * std::cos(a) - dy * std::sin(a),
+                 ay + dx * std::sin(a) + dy * std::cos(a)};
+            break;
+        }
+        default:
+            break;
+    }
+    return q;
+}
+
+bool hit(const RNode& n, Point p, double now, std::vector<const RNode*>& chain) {
+    if (n.ghost) return false;
+    const Node& node = *n.node;
+    const Point q = toLocal(n, p, now);
+    const Rect local{0, 0, n.frame.width(), n.frame.height()};
+    chain.push_back(&n);
+    auto leaf = [&](bool inside) {
+        if (!inside) chain.pop_back();
+        return inside;
+    };
+    switch (n.kind) {
+        case NodeKind::hitTesting:
+            if (!node.flags[0]) return leaf(false);
+            break;
+        case NodeKind::contentShape:
+            return leaf(node.shape.path(local).contains(q));
+        case NodeKind::text:
+        case NodeKind::symbol:
+        case NodeKind::image:
+        case NodeKind::canvas:
+            return leaf(local.contains(q));
+        case NodeKind::color:
+            return leaf(!node.color.isClear() && local.contains(q));
+        case NodeKind::shape:
+            return leaf(node.shape.path(local).contains(q, node.shapeStyle.fillRule));
+        case NodeKind::clip:
+            if (!node.shape.path(local).contains(q)) return leaf(false);
+            break;
+        default:
+            break;
+    }
+    if (n.kind == NodeKind::background) {
+        RNode& m = const_cast<RNode&>(n);
+        if (RNode* c = content(m); c && hit(*c, q, now, chain)) return true;
+        if (RNode* l = layer(m); l && hit(*l, q, now, chain)) return true;
+        return leaf(false);
+    }
+    for (auto it = n.children.rbegin(); it != n.children.rend(); ++it)
+        if (*it && hit(**it, q, now, chain)) return true;
+    return leaf(false);
+}
+
+bool findPath(const RNode& n, const RNode* target, std::vector<const RNode*>& path) {
+    path.push_back(&n);
+    if (&n == target) return true;
+    for (const auto& c : n.children)
+        if (c && findPath(*c, target, path)) return true;
+    path.pop_back();
+    return false;
+}
+
+}  // namespace
+
+// --- Tracks ---------------------------------------------------------------------------------
+
+double Tracks::value(Attr a, double now, double fallback) const {
+    const auto i = static_cast<std::size_t>(a);
+    if (tracks[i]) return tracks[i]->value(now);
+    return targets[i].value_or(fallback);
+}
+
+bool Tracks::running(double now) const {
+    for (const auto& t : tracks)
+        if (t && !t->finished(now)) return true;
+    return false;
+}
+
+// --- Host -----------------------------------------------------------------------------------
+
+struct HostingView::Ghost {
+    std::uint64_t id;
+    std::shared_ptr<RNode> node;
+    std::size_t index;
+    double end;
+};
+
+struct HostingView::Element {
+    std::uint64_t generation = 0;
+    bool isNew = true;
+    std::shared_ptr<const Node> lastNode;
+    View lastBody;
+    bool dirty = true;
+    std::shared_ptr<int> evaluations = std::make_shared<int>(0);
+    std::vector<Cancellation> subscriptions;
+    bool hasKey = false;
+    std::uint64_t key = 0;
+    std::shared_ptr<Tracks> tracks;
+    std::vector<std::pair<std::uint64_t, std::shared_ptr<RNode>>> lastChildren;
+    std::vector<Ghost> ghosts;
+};
+
+struct HostingView::Pass {
+    double now = 0;
+    std::vector<std::function<void()>> changeHandlers;
+    bool ticking = false;
+};
+
+namespace {
+struct Scope {
+    EnvironmentValues env;
+    Transaction transaction;
+};
+thread_local const Scope* gResolveScope = nullptr;
+}  // namespace
+
+HostingView::HostingView(View root)
+    : rootView_(std::move(root)), alive_(std::make_shared<bool>(true)) {
+    baseEnv_.displayScale = backingScaleFactor();
+}
+
+HostingView::~HostingView() {
+    *alive_ = false;
+    if (observer_) RunLoop::main().removeObserver(observer_);
+}
+
+void HostingView::setRootView(View root) {
+    rootView_ = std::move(root);
+    setNeedsUpdate();
+}
+
+void HostingView::setFrame(const Rect& frame) {
+    NativeView::setFrame(frame);
+    setNeedsUpdate();
+}
+
+double HostingView::now() const {
+    return Clock::shared().uptime();
+}
+
+void HostingView::setNeedsUpdate() {
+    if (auto a = currentAnimation()) pendingAnimation_ = a;
+    needsUpdate_ = true;
+    if (!observer_) {
+        std::weak_ptr<bool> alive = alive_;
+        observer_ = RunLoop::main().addBeforeWaitingObserver(1000000, [this, alive] {
+            auto live = alive.lock();
+            if (live && *live && needsUpdate_ && !updating_) updateNow();
+        });
+    }
+}
+
+void HostingView::scheduleTick() {
+    if (tickScheduled_) return;
+    tickScheduled_ = true;
+    std::weak_ptr<bool> alive = alive_;
+    RunLoop::main().addTimer(now() + 1.0 / 60, 0, [this, alive] {
+        auto live = alive.lock();
+        if (!live || !*live) return;
+        tickScheduled_ = false;
+        needsUpdate_ = true;
+        updateNow();
+    });
+}
+
+int HostingView::totalEvaluations() {
+    return gTotalEvaluations.load();
+}
+
+void HostingView::setTarget(Tracks& t, Attr a, double value, const Pass& pass) {
+    const auto i = static_cast<std::size_t>(a);
+    const Scope& scope = *gResolveScope;
+    if (!t.targets[i]) {
+        t.targets[i] = value;
+        return;
+    }
+    if (*t.targets[i] == value) return;
+    if (scope.transaction.animates()) {
+        double from = t.value(a, pass.now, *t.targets[i]);
+        double velocity = t.tracks[i] ? t.tracks[i]->velocityAt(pass.now) : 0;
+        t.tracks[i] = Track::make(from, value, pass.now, velocity, *scope.transaction.animation);
+    } else {
+        t.tracks[i].reset();
+    }
+    t.targets[i] = value;
+}
+
+namespace {
+// The transition wrapper at the top of a subtree, through single-content wrappers.
+RNode* topTransition(RNode* n) {
+    while (n) {
+        if (n->kind == NodeKind::transition) return n;
+        if (n->kind == NodeKind::stack || n->kind == NodeKind::overlay ||
+            n->kind == NodeKind::background)
+            return nullptr;
+        n = n->children.empty() ? nullptr : n->children[0].get();
+    }
+    return nullptr;
+}
+}  // namespace
+
+void HostingView::resolveChildren(const std::vector<View>& views, std::uint64_t id, Pass& pass,
+                                  RNode& r) {
+    Element& e = *elements_[id];
+    std::vector<std::pair<std::uint64_t, std::shared_ptr<RNode>>> now;
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        const View& v = views[i];
+        if (v.isEmpty()) continue;
+        const Node* n = v.node();
+        if (n->kind == NodeKind::stack && n->flags[0] && r.kind == NodeKind::stack &&
+            !r.node->flags[0]) {
+            // A group's children join this stack.
+            for (std::size_t j = 0; j < n->children.size(); ++j) {
+                if (n->children[j].isEmpty()) continue;
+                const std::uint64_t cid = childId(mixKey(id, 0xF0 + i), j, n->children[j]);
+                if (auto c = resolve(n->children[j], cid, pass))
+                    now.emplace_back(cid, std::move(c));
+            }
+            continue;
+        }
+        const std::uint64_t cid = childId(id, i, v);
+        if (auto c = resolve(v, cid, pass)) now.emplace_back(cid, std::move(c));
+    }
+    // Children that left play their removal transition, if the change animates.
+    const Scope& scope = *gResolveScope;
+    for (std::size_t i = 0; i < e.lastChildren.size(); ++i) {
+        const auto& [oldId, oldNode] = e.lastChildren[i];
+        if (std::any_of(now.begin(), now.end(), [&](const auto& c) { return c.first == oldId; }))
+            continue;
+        RNode* t = topTransition(oldNode.get());
+        if (!t || !scope.transaction.animates()) continue;
+        auto ghost = oldNode;
+        ghost->ghost = true;
+        auto tracks = std::make_shared<Tracks>(t->tracks ? *t->tracks : Tracks{});
+        const auto& anim = *scope.transaction.animation;
+        const double o = tracks->value(Attr::transitionOpacity, pass.now, 1);
+        const double s = tracks->value(Attr::transitionScale, pass.now, 1);
+        tracks->tracks[static_cast<int>(Attr::transitionOpacity)] =
+            Track::make(o, t->node->transition.opacity, pass.now, 0, anim);
+        tracks->tracks[static_cast<int>(Attr::transitionScale)] =
+            Track::make(s, t->node->transition.scale, pass.now, 0, anim);
+        t->tracks = tracks;
+        const double end = pass.now + anim.settleTime();
+        e.ghosts.push_back({oldId, ghost, i, end});
+    }
+    // A child that came back ends its ghost.
+    std::erase_if(e.ghosts, [&](const Ghost& g) {
+        return g.end <= pass.now + Track::kEpsilon ||
+               std::any_of(now.begin(), now.end(), [&](const auto& c) { return c.first == g.id; });
+    });
+    e.lastChildren = now;
+    r.children.clear();
+    for (auto& c : now) r.children.push_back(c.second);
+    for (auto& g : e.ghosts) {
+        nextGhostEnd_ = std::min(nextGhostEnd_, g.end);
+        const std::size_t at = std::min(g.index, r.children.size());
+        r.children.insert(r.children.begin() + static_cast<std::ptrdiff_t>(at), g.node);
+        pass.ticking = true;
+    }
+}
+
+std::shared_ptr<RNode> HostingView::resolve(const View& view, std::uint64_t id, Pass& pass) {
+    if (view.isEmpty()) return nullptr;
+    const Node& node = *view.node();
+    auto& slot = elements_[id];
+    if (!slot) slot = std::make_unique<Element>();
+    Element& e = *slot;
+    e.generation = generation_;
+    const bool isNew = e.isNew;
+    e.isNew = false;
+    auto r = std::make_shared<RNode>();
+    r->kind = node.kind;
+    r->id = id;
+    r->node = view.shared();
+    r->env = gResolveScope->env;
+
+    auto tracks = [&]() -> Tracks& {
+        if (!e.tracks) e.tracks = std::make_shared<Tracks>();
+        r->tracks = e.tracks;
+        return *e.tracks;
+    };
+
+    Scope inner = *gResolveScope;
+    const Scope* outer = gResolveScope;
+    struct Restore {
+        const Scope* s;
+        ~Restore() { gResolveScope = s; }
+    } restore{outer};
+
+    switch (node.kind) {
+        case NodeKind::component:
+        case NodeKind::modifier: {
+            const bool same = e.lastNode == view.shared() ||
+                              (e.lastNode && node.box->equatable() && e.lastNode->box &&
+                               node.box->equals(*e.lastNode->box));
+            if (e.dirty || !e.lastNode || !same) {
+                std::vector<const Signal*> read;
+                {
+                    TrackingScope scope;
+                    Context ctx(gResolveScope->env);
+                    e.lastBody = node.box->body(
+                        ctx, node.kind == NodeKind::modifier ? &node.children[0] : nullptr);
+                    read = scope.signals();
+                }
+                ++*e.evaluations;
+                ++gTotalEvaluations;
+                e.subscriptions.clear();
+                for (const Signal* s : read)
+                    e.subscriptions.push_back(const_cast<Signal*>(s)->subscribe([this, id] {
+                        auto it = elements_.find(id);
+                        if (it != elements_.end()) it->second->dirty = true;
+                        setNeedsUpdate();
+                    }));
+                e.dirty = false;
+            }
+            e.lastNode = view.shared();
+            r->typeName = node.box->typeName();
+            r->evaluations = e.evaluations;
+            resolveChildren({e.lastBody}, id, pass, *r);
+            return r;
+        }
+        case NodeKind::environment:
+            node.environmentFn(inner.env);
+            break;
+        case NodeKind::transaction:
+            node.transactionFn(inner.transaction);
+            break;
+        case NodeKind::animation: {
+            const bool changed = e.hasKey && e.key != node.key;
+            e.hasKey = true;
+            e.key = node.key;
+            if (changed) inner.transaction.animation = node.optAnimation;
+            break;
+        }
+        case NodeKind::onChange: {
+            if (e.hasKey && e.key != node.key && node.action)
+                pass.changeHandlers.push_back(node.action);
+            e.hasKey = true;
+            e.key = node.key;
+            break;
+        }
+        case NodeKind::offset:
+            setTarget(tracks(), Attr::offsetX, node.v[0], pass);
+            setTarget(tracks(), Attr::offsetY, node.v[1], pass);
+            break;
+        case NodeKind::opacity:
+            setTarget(tracks(), Attr::opacity, node.v[0], pass);
+            break;
+        case NodeKind::position:
+            setTarget(tracks(), Attr::positionX, node.v[0], pass);
+            setTarget(tracks(), Attr::positionY, node.v[1], pass);
+            break;
+        case NodeKind::scale:
+            setTarget(tracks(), Attr::scaleX, node.v[0], pass);
+            setTarget(tracks(), Attr::scaleY, node.v[1], pass);
+            break;
+        case NodeKind::rotation:
+            setTarget(tracks(), Attr::rotation, node.v[0], pass);
+            break;
+        case NodeKind::rotation3D:
+            setTarget(tracks(), Attr::rotation3D, node.v[0], pass);
+            break;
+        case NodeKind::transition: {
+            Tracks& t = tracks();
+            if (isNew && !firstUpdate_ && gResolveScope->transaction.animates()) {
+                const auto& anim = *gResolveScope->transaction.animation;
+                t.tracks[static_cast<int>(Attr::transitionOpacity)] =
+                    Track::make(node.transition.opacity, 1, pass.now, 0, anim);
+                t.tracks[static_cast<int>(Attr::transitionScale)] =
+                    Track::make(node.transition.scale, 1, pass.now, 0, anim);
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    gResolveScope = &inner;
+    switch (node.kind) {
+        case NodeKind::text:
+        case NodeKind::symbol:
+        case NodeKind::image:
+        case NodeKind::shape:
+        case NodeKind::color:
+        case NodeKind::canvas:
+        case NodeKind::spacer:
+        case NodeKind::empty:
+            break;
+        default:
+            resolveChildren(node.children, id, pass, *r);
+            // A wrapper keeps its content slot even when the content is empty.
+            if (node.kind != NodeKind::stack && !node.children.empty() &&
+                node.children[0].isEmpty())
+                r->children.insert(r->children.begin(), nullptr);
+            break;
+    }
+    if (r->tracks && r->tracks->running(pass.now)) pass.ticking = true;
+    return r;
+}
+
+void HostingView::updateNow() {
+    if (updating_) return;
+    updating_ = true;
+    needsUpdate_ = false;
+    ++generation_;
+    Pass pass;
+    pass.now = now();
+    nextGhostEnd_ = std::numeric_limits<double>::infinity();
+    Scope scope;
+    scope.env = baseEnv_;
+    scope.transaction.animation = pendingAnimation_;
+    pendingAnimation_.reset();
+    gResolveScope = &scope;
+    const std::uint64_t rootId = 0x5eed;
+    auto& slot = elements_[rootId];
+    if (!slot) slot = std::make_unique<Element>();
+    slot->generation = generation_;
+    // The root is a layered slot of one child, so a replaced root can transition too.
+    auto rootNode = std::make_shared<Node>();
+    rootNode->kind = NodeKind::stack;
+    rootNode->axis = StackAxis::layered;
+    auto holder = std::make_shared<RNode>();
+    holder->kind = NodeKind::stack;
+    holder->node = rootNode;
+    holder->id = rootId;
+    holder->env = scope.env;
+    resolveChildren({rootView_}, rootId, pass, *holder);
+    gResolveScope = nullptr;
+    // Elements not reached this pass are gone (ghosts keep their own drawn nodes).
+    for (auto it = elements_.begin(); it != elements_.end();) {
+        if (it->second->generation != generation_)
+            it = elements_.erase(it);
+        else
+            ++it;
+    }
+    root_ = holder;
+    Proposal proposal;
+    if (frame().width() > 0 || frame().height() > 0) proposal = {frame().width(), frame().height()};
+    Size size = measure(*root_, proposal);
+    if (proposal.width) size = {*proposal.width, *proposal.height};
+    contentSize_ = size;
+    place(*root_, {0, 0, size.width, size.height});
+    firstUpdate_ = false;
+    updating_ = false;
+    for (auto& handler : pass.changeHandlers) handler();
+    if (pass.ticking) scheduleTick();
+}
+
+bool HostingView::isStale() const {
+    return needsUpdate_ || !root_ || now() >= nextGhostEnd_ - Track::kEpsilon;
+}
+
+Size HostingView::fittingSize() {
+    if (needsUpdate_ || !root_) updateNow();
+    Size s = root_ ? measure(*root_, {}) : Size{0, 0};
+    return s;
+}
+
+drawing::Image HostingView::render(std::optional<double> scale) {
+    if (needsUpdate_ || !root_) updateNow();
+    drawing::RenderSurface surface(contentSize_, scale.value_or(backingScaleFactor()));
+    if (root_) draw(surface.context(), *root_, now());
+    ++gRenders;
+    return surface.image("HostingView");
+}
+
+std::vector<const RNode*> HostingView::hitTest(Point p) const {
+    std::vector<const RNode*> chain;
+    if (root_) hit(*root_, p, now(), chain);
+    return chain;
+}
+
+std::vector<const RNode*> HostingView::pathTo(const RNode* node) const {
+    std::vector<const RNode*> path;
+    if (root_) findPath(*root_, node, path);
+    return path;
+}
+
+Rect HostingView::frameOf(const RNode* node) const {
+    double x = 0, y = 0;
+    const double t = now();
+    for (const RNode* n : pathTo(node)) {
+        x += n->frame.minX();
+        y += n->frame.minY();
+        if (n != node && n->kind == NodeKind::offset) {
+            x += presentedValue(*n, Attr::offsetX, t, n->node->v[0]);
+            y += presentedValue(*n, Attr::offsetY, t, n->node->v[1]);
+        }
+        if (n != node && n->kind == NodeKind::position) {
+            const Point d = positionLag(*n, t);
+            x += d.x;
+            y += d.y;
+        }
+    }
+    return {x, y, node->frame.width(), node->frame.height()};
+}
+
+std::optional<drawing::Image> ImageRenderer::render(const View& view, Proposal proposal,
+                                                    double scale, const EnvironmentValues& env) {
+    HostingView host(view);
+    host.environment() = env;
+    if (proposal.width && proposal.height) host.setFrame({0, 0, *proposal.width, *proposal.height});
+    host.updateNow();
+    const Size size = host.contentSize();
+    if (size.width <= 0 || size.height <= 0) return std::nullopt;
+    drawing::RenderSurface surface(size, scale);
+    if (host.root()) draw(surface.context(), *host.root(), host.now());
+    ++gRenders;
+    return surface.image("ImageRenderer");
+}
+
+std::uint64_t ImageRenderer::renders() {
+    return gRenders.load();
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,397 @@
+#pragma once
+
+// Views are values: `View` is a cheap handle to an immutable node. Builders make nodes and
+// modifiers wrap them in the order written. `View{}` is "no view", which stacks skip.
+// A component is any struct with `View body(Context&) const`; a modifier is a struct with
+// `View body(Context&, View content) const`, applied with `.modifier(M{...})`. Components and
+// modifiers with `operator==` skip their body when an equal value comes again.
+
+#include <bit>
+#include <concepts>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+#include "Platform/drawing/Canvas.h"
+#include "Platform/drawing/Image.h"
+#include "Platform/geometry/EdgeInsets.h"
+#include "Platform/ui/Animation.h"
+#include "Platform/ui/Environment.h"
+#include "Platform/ui/Observation.h"
+#include "Platform/ui/Shapes.h"
+
+namespace platform::ui {
+
+using drawing::StrokeStyle;
+
+enum class HorizontalAlignment { leading, center, trailing };
+enum class VerticalAlignment { top, center, bottom };
+
+struct Alignment {
+    HorizontalAlignment horizontal = HorizontalAlignment::center;
+    VerticalAlignment vertical = VerticalAlignment::center;
+    bool operator==(const Alignment&) const = default;
+    static constexpr Alignment center() { return {}; }
+    static constexpr Alignment topLeading() {
+        return {HorizontalAlignment::leading, VerticalAlignment::top};
+    }
+    static constexpr Alignment top() {
+        return {HorizontalAlignment::center, VerticalAlignment::top};
+    }
+    static constexpr Alignment topTrailing() {
+        return {HorizontalAlignment::trailing, VerticalAlignment::top};
+    }
+    static constexpr Alignment leading() {
+        return {HorizontalAlignment::leading, VerticalAlignment::center};
+    }
+    static constexpr Alignment trailing() {
+        return {HorizontalAlignment::trailing, VerticalAlignment::center};
+    }
+    static constexpr Alignment bottomLeading() {
+        return {HorizontalAlignment::leading, VerticalAlignment::bottom};
+    }
+    static constexpr Alignment bottom() {
+        return {HorizontalAlignment::center, VerticalAlignment::bottom};
+    }
+    static constexpr Alignment bottomTrailing() {
+        return {HorizontalAlignment::trailing, VerticalAlignment::bottom};
+    }
+};
+
+struct Axis3 {
+    double x = 0, y = 0, z = 0;
+    bool operator==(const Axis3&) const = default;
+};
+
+// A point in unit coordinates of a view's frame (0.5, 0.5 is the centre).
+struct UnitPoint {
+    double x = 0.5, y = 0.5;
+    bool operator==(const UnitPoint&) const = default;
+    static constexpr UnitPoint center() { return {}; }
+};
+
+class Context;
+class View;
+struct Node;
+
+// Type-erased component or modifier value.
+struct Box {
+    virtual ~Box() = default;
+    virtual const std::type_info& type() const = 0;
+    virtual bool equatable() const = 0;
+    virtual bool equals(const Box& other) const = 0;
+    virtual View body(Context& ctx, const View* content) const = 0;
+    std::string typeName() const;
+};
+
+enum class NodeKind {
+    empty,
+    text,
+    symbol,
+    image,
+    shape,
+    color,
+    canvas,
+    stack,
+    spacer,
+    component,
+    modifier,
+    // single-content wrappers
+    frame,
+    flexFrame,
+    padding,
+    offset,
+    position,
+    opacity,
+    scale,
+    rotation,
+    rotation3D,
+    overlay,
+    background,
+    clip,
+    shadow,
+    hitTesting,
+    contentShape,
+    animation,
+    transaction,
+    transition,
+    environment,
+    identity,
+    tag,
+    accessibility,
+    fixedSize,
+    onChange,
+};
+
+enum class StackAxis { vertical, horizontal, layered };
+
+struct ShapeStyle {
+    enum class Mode { fill, stroke, strokeBorder };
+    Mode mode = Mode::fill;
+    std::optional<Color> color;  // none: the foreground
+    drawing::FillRule fillRule = drawing::FillRule::nonZero;
+    StrokeStyle stroke;
+};
+
+struct Node {
+    NodeKind kind = NodeKind::empty;
+    std::vector<View> children;
+    std::string text;  // text, symbol name, tag, accessibility label
+    double v[6] = {0, 0, 0, 0, 0, 0};
+    std::optional<double> o[6];
+    bool flags[2] = {false, false};
+    Alignment alignment;
+    StackAxis axis = StackAxis::vertical;
+    AnyShape shape;
+    ShapeStyle shapeStyle;
+    Color color;
+    drawing::Image image;
+    Axis3 axis3;
+    UnitPoint anchor;
+    Animation animation;
+    std::optional<Animation> optAnimation;
+    std::uint64_t key = 0;
+    Transition transition;
+    std::function<void(drawing::GraphicsContext&, Size)> draw;
+    std::function<void(Transaction&)> transactionFn;
+    std::function<void(EnvironmentValues&)> environmentFn;
+    std::function<void()> action;
+    std::shared_ptr<const Box> box;
+};
+
+// A hashable key for `.animation(a, value)`, `.id(x)` and `.onChange(value, f)`.
+template <class T>
+std::uint64_t valueKey(const T& value);
+
+inline std::uint64_t mixKey(std::uint64_t a, std::uint64_t b) {
+    a ^= b + 0x9e3779b97f4a7c15ull + (a << 6) + (a >> 2);
+    return a * 0xff51afd7ed558ccdull;
+}
+
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+
+template <class T>
+std::uint64_t valueKey(const T& value) {
+    if constexpr (std::is_same_v<T, bool>) {
+        return value ? 0x51u : 0x50u;
+    } else if constexpr (std::is_enum_v<T>) {
+        return static_cast<std::uint64_t>(value) * 0x9e3779b97f4a7c15ull + 7;
+    } else if constexpr (std::is_arithmetic_v<T>) {
+        const double d = static_cast<double>(value);
+        return std::bit_cast<std::uint64_t>(d == 0 ? 0.0 : d);
+    } else if constexpr (IsOptional<T>::value) {
+        return value ? mixKey(1, valueKey(*value)) : 0x6e6f6e65ull;
+    } else if constexpr (requires {
+                             value.width;
+                             value.height;
+                         }) {
+        return mixKey(valueKey(value.width), valueKey(value.height));
+    } else if constexpr (requires {
+                             value.x;
+                             value.y;
+                         }) {
+        return mixKey(valueKey(value.x), valueKey(value.y));
+    } else {
+        return static_cast<std::uint64_t>(std::hash<T>{}(value));
+    }
+}
+
+class View {
+public:
+    View() = default;
+    explicit View(std::shared_ptr<const Node> node) : node_(std::move(node)) {}
+
+    // A component value.
+    template <class C>
+    requires requires(const C& c, Context& ctx) {
+        { c.body(ctx) } -> std::convertible_to<View>;
+    }
+    View(C component);  // NOLINT: components convert to views where a view goes
+
+    bool isEmpty() const { return !node_ || node_->kind == NodeKind::empty; }
+    const Node* node() const { return node_.get(); }
+    const std::shared_ptr<const Node>& shared() const { return node_; }
+
+    // Layout.
+    View frame(std::optional<double> width, std::optional<double> height,
+               Alignment alignment = {}) const;
+    View frame(double side) const { return frame(side, side); }
+    View flexFrame(std::optional<double> minWidth, std::optional<double> idealWidth,
+                   std::optional<double> maxWidth, std::optional<double> minHeight,
+                   std::optional<double> idealHeight, std::optional<double> maxHeight,
+                   Alignment alignment = {}) const;
+    View padding(double all) const { return padding(EdgeInsets{all, all, all, all}); }
+    View padding(EdgeInsets insets) const;
+    View fixedSize(bool horizontal = true, bool vertical = true) const;
+    View position(double x, double y) const;
+
+    // Presentation (no effect on layout).
+    View offset(double x, double y) const;
+    View opacity(double value) const;
+    View scaleEffect(double s, UnitPoint anchor = {}) const { return scaleEffect(s, s, anchor); }
+    View scaleEffect(double sx, double sy, UnitPoint anchor = {}) const;
+    View rotationEffect(double degrees, UnitPoint anchor = {}) const;
+    // Kept as a presented value; drawn flat.
+    View rotation3DEffect(double degrees, Axis3 axis, UnitPoint anchor = {}, double anchorZ = 0,
+                          double perspective = 1) const;
+    View shadow(Color color, double radius, double x = 0, double y = 0) const;
+
+    // Layers.
+    View overlay(View layer, Alignment alignment = {}) const;
+    View background(View layer, Alignment alignment = {}) const;
+    View clipShape(AnyShape shape) const;
+
+    // Hit testing.
+    View allowsHitTesting(bool enabled) const;
+    View contentShape(AnyShape shape) const;
+
+    // Animation.
+    template <class T>
+    View animation(std::optional<Animation> animation, const T& value) const {
+        return animationKeyed(std::move(animation), valueKey(value));
+    }
+    View animationKeyed(std::optional<Animation> animation, std::uint64_t key) const;
+    View transaction(std::function<void(Transaction&)> change) const;
+    View transition(Transition transition) const;
+
+    // Environment and text.
+    template <class T>
+    View environment(T EnvironmentValues::*member, T value) const {
+        return environmentChange([member, value](EnvironmentValues& env) { env.*member = value; });
+    }
+    View environmentChange(std::function<void(EnvironmentValues&)> change) const;
+    View font(Font font) const;
+    View foreground(Color color) const;
+    View lineLimit(std::optional<int> lines) const;
+    View minimumScaleFactor(double factor) const;
+
+    // Identity, names and changes.
+    template <class T>
+    View id(const T& value) const {
+        return idKeyed(valueKey(value));
+    }
+    View idKeyed(std::uint64_t key) const;
+    View tag(std::string name) const;
+    // The view reads as one element with this label; its children are ignored.
+    View accessibilityLabel(std::string label) const;
+    template <class T>
+    View onChange(const T& value, std::function<void()> action) const {
+        return onChangeKeyed(valueKey(value), std::move(action));
+    }
+    View onChangeKeyed(std::uint64_t key, std::function<void()> action) const;
+
+    template <class M>
+    requires requires(const M& m, Context& ctx, View content) {
+        { m.body(ctx, content) } -> std::convertible_to<View>;
+    }
+    View modifier(M modifier) const;
+
+    // Images.
+    View resizable() const;
+    View aspectFit() const;
+
+private:
+    View wrap(NodeKind kind, const std::function<void(Node&)>& setup) const;
+    std::shared_ptr<const Node> node_;
+};
+
+// What a body sees while it is evaluated.
+class Context {
+public:
+    explicit Context(const EnvironmentValues& env) : env_(env) {}
+    const EnvironmentValues& env() const { return env_; }
+    // Re-evaluates this body at every announcement of `object`.
+    void observe(const ObservableObject& object) const {
+        TrackingScope::record(object.objectWillChange);
+    }
+    // The workspace's accessibility options, read now.
+    bool reduceMotion() const;
+    bool reduceTransparency() const;
+
+private:
+    const EnvironmentValues& env_;
+};
+
+template <class T>
+struct BoxOf final : Box {
+    explicit BoxOf(T v) : value(std::move(v)) {}
+    T value;
+    const std::type_info& type() const override { return typeid(T); }
+    bool equatable() const override { return std::equality_comparable<T>; }
+    bool equals(const Box& other) const override {
+        if constexpr (std::equality_comparable<T>) {
+            if (other.type() != typeid(T)) return false;
+            return static_cast<const BoxOf<T>&>(other).value == value;
+        } else {
+            return false;
+        }
+    }
+    View body(Context& ctx, const View* content) const override {
+        if constexpr (requires(const T& t, Context& c) { t.body(c); }) {
+            return View(value.body(ctx));
+        } else {
+            return View(value.body(ctx, content ? *content : View{}));
+        }
+    }
+};
+
+template <class C>
+requires requires(const C& c, Context& ctx) {
+    { c.body(ctx) } -> std::convertible_to<View>;
+}
+View::View(C component) {
+    auto node = std::make_shared<Node>();
+    node->kind = NodeKind::component;
+    node->box = std::make_shared<BoxOf<C>>(std::move(component));
+    node_ = std::move(node);
+}
+
+template <class M>
+requires requires(const M& m, Context& ctx, View content) {
+    { m.body(ctx, content) } -> std::convertible_to<View>;
+}
+View View::modifier(M modifier) const {
+    auto node = std::make_shared<Node>();
+    node->kind = NodeKind::modifier;
+    node->children.push_back(*this);
+    node->box = std::make_shared<BoxOf<M>>(std::move(modifier));
+    return View(std::move(node));
+}
+
+// --- Builders --------------------------------------------------------------------------------
+
+View Text(std::string text);
+// A symbol of the catalogue, sized by the font.
+View Symbol(std::string name);
+View Picture(drawing::Image image);
+View VStack(std::vector<View> children, double spacing = 8,
+            HorizontalAlignment alignment = HorizontalAlignment::center);
+View HStack(std::vector<View> children, double spacing = 8,
+            VerticalAlignment alignment = VerticalAlignment::center);
+View ZStack(std::vector<View> children, Alignment alignment = {});
+View Spacer(double minLength = 0);
+View ColorView(Color color);
+View Canvas(std::function<void(drawing::GraphicsContext&, Size)> draw);
+// Children made from indices 0..<count, identified by index.
+View ForEach(int count, const std::function<View(int)>& make);
+// `view` when `condition` holds, else no view.
+inline View when(bool condition, const std::function<View()>& make) {
+    return condition ? make() : View{};
+}
+
+View fill(AnyShape shape, std::optional<Color> color = std::nullopt,
+          drawing::FillRule rule = drawing::FillRule::nonZero);
+View stroke(AnyShape shape, std::optional<Color> color, StrokeStyle style);
+// Stroked inside the outline: the shape inset by half the line width.
+View strokeBorder(AnyShape shape, std::optional<Color> color, StrokeStyle style);
+
+}  // namespace platform::ui

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "Platform/drawing/Canvas.h"
+#include "Platform/drawing/Image.h"
+#include "Platform/drawing/Path.h"
+#include "Platform/drawing/Symbols.h"
+#include "Platform/drawing/TextShaper.h"
+#include "Platform/testing/PlatformFixture.h"
+
+namespace platform::drawing {
+namespace {
+
+class DrawingTest : public testing::PlatformFixture {};
+
+// This test verifies hsb conversion both ways on the primaries and a mixed colour.
+TEST_F(DrawingTest, HsbRoundTrips) {
+    struct Case {
+        const char* name;
+        double h, s, b;
+        Rgba rgb;
+    } cases[] = {
+        {"red", 0, 1, 1, {1, 0, 0, 1}},
+        {"green", 1.0 / 3, 1, 1, {0, 1, 0, 1}},
+        {"blue", 2.0 / 3, 1, 1, {0, 0, 1, 1}},
+        {"grey", 0, 0, 0.5, {0.5, 0.5, 0.5, 1}},
+        {"muted orange", 0.1, 0.5, 0.8, {0.8, 0.64, 0.4, 1}},
+    };
+    for (const auto& c : cases) {
+        Rgba got = Color::hsb(c.h, c.s, c.b).resolved(ColorScheme::light);
+        EXPECT_NEAR(got.r, c.rgb.r, 1e-9) << c.name;
+        EXPECT_NEAR(got.g, c.rgb.g, 1e-9) << c.name;
+        EXPECT_NEAR(got.b, c.rgb.b, 1e-9) << c.name;
+        Hsb back = Color::rgb(c.rgb.r, c.rgb.g, c.rgb.b).hsbComponents();
+        EXPECT_NEAR(back.hue, c.h, 1e-9) << c.name;
+        EXPECT_NEAR(back.saturation, c.s, 1e-9) << c.name;
+        EXPECT_NEAR(back.brightness, c.b, 1e-9) << c.name;
+    }
+}
+
+TEST_F(DrawingTest, SemanticColoursFollowTheSchemeAndOpacityMultiplies) {
+    EXPECT_EQ(Color::primary.resolved(ColorScheme::light), (Rgba{0, 0, 0, 1}));
+    EXPECT_EQ(Color::primary.resolved(ColorScheme::dark), (Rgba{1, 1, 1, 1}));
+    const Color faded = Color::primary.opacity(0.55).opacity(0.5);
+    EXPECT_DOUBLE_EQ(faded.resolved(ColorScheme::dark).a, 0.275);
+    EXPECT_STREQ(faded.name(), "primary");
+    EXPECT_TRUE(Color::clear.isClear());
+}
+
+// This test verifies continuous corners: symmetric, inside the rectangle, clamped to half the
+// shorter side, and different from circular corners of the same radius.
+TEST_F(DrawingTest, ContinuousRoundedRectanglesAreSymmetricContainedAndClamped) {
+    const Rect r{10, 20, 100, 60};
+    const Path p = Path::roundedRect(r, 16, Corners::continuous);
+    const Rect b = p.bounds();
+    EXPECT_NEAR(b.minX(), 10, 1e-6);
+    EXPECT_NEAR(b.maxX(), 110, 1e-6);
+    EXPECT_NEAR(b.minY(), 20, 1e-6);
+    EXPECT_NEAR(b.maxY(), 80, 1e-6);
+    // Mirror images across both centre lines.
+    const Point probes[] = {{12, 50}, {60, 22}, {108, 50}, {60, 78}, {14, 24}, {106, 76}};
+    for (const Point q : probes) {
+        EXPECT_EQ(p.contains(q), p.contains({2 * r.midX() - q.x, q.y})) << q.x << "," << q.y;
+        EXPECT_EQ(p.contains(q), p.contains({q.x, 2 * r.midY() - q.y})) << q.x << "," << q.y;
+    }
+    EXPECT_TRUE(p.contains(r.center()));
+    EXPECT_FALSE(p.contains({10.5, 20.5}));
+    EXPECT_NE(p, Path::roundedRect(r, 16, Corners::circular));
+    // A radius over half the shorter side draws the same as half of it.
+    EXPECT_EQ(Path::roundedRect(r, 500, Corners::continuous),
+              Path::roundedRect(r, 30, Corners::continuous));
+    const Rect capsule = Path::roundedRect(r, 500, Corners::continuous).bounds();
+    EXPECT_NEAR(capsule.width(), 100, 1e-6);
+    EXPECT_NEAR(capsule.height(), 60, 1e-6);
+}
+
+TEST_F(DrawingTest, FixedShaperMeasuresWithFixedMetrics) {
+    auto& fixed = TextShaper::fixed();
+    EXPECT_EQ(&TextShaper::installed(), &fixed);  // the fixture installs it
+    const Size dev = Font::system(7, FontWeight::heavy).measure("DEV");
+    EXPECT_NEAR(dev.width, 12.6, 1e-9);
+    EXPECT_NEAR(dev.height, 8.4, 1e-9);
+    EXPECT_NEAR(fixed.width("a\xE4\xB8\xAD", Font::system(10)), 16, 1e-9);  // one wide character
+    EXPECT_NEAR(fixed.width("ab", Font::system(10), 1.5), 15, 1e-9);
+    EXPECT_EQ(fixed.metrics(Font::system(10)), (FontMetrics{8, 2, 12, 7}));
+}
+
+TEST_F(DrawingTest, PangoShaperMeasuresRealGlyphs) {
+    auto& pango = TextShaper::pango();
+    const Font font = Font::system(20);
+    EXPECT_GT(pango.width("Hello", font), 20);
+    EXPECT_GT(pango.width("Hello", font.withWeight(FontWeight::bold)),
+              pango.width("Hello", font) - 1e-9);
+    EXPECT_NEAR(pango.width("1111", font.withMonospacedDigits()),
+                pango.width("0000", font.withMonospacedDigits()), 1e-6);
+    EXPECT_GT(pango.metrics(font).lineHeight, 20);
+}
+
+// This test verifies pixels end to end: a fill, a destination-out hole, PNG out and back in.
+TEST_F(DrawingTest, CanvasDrawsPixelsAndPngRoundTrips) {
+    RenderSurface surface({20, 10}, 2);
+    auto& g = surface.context();
+    g.fill(Path::rect({0, 0, 20, 10}), Color::rgb(1, 0, 0));
+    g.setBlendMode(BlendMode::destinationOut);
+    g.fill(Path::rect({10, 0, 10, 10}), Color::black);
+    g.setBlendMode(BlendMode::normal);
+    const Image image = surface.image();
+    ASSERT_EQ(image.pixelWidth(), 40);
+    ASSERT_EQ(image.pixelHeight(), 20);
+    EXPECT_EQ(image.size, (Size{20, 10}));
+    EXPECT_EQ(image.bitmap->color(5, 10), (Rgba{1, 0, 0, 1}));
+    EXPECT_EQ(image.bitmap->color(30, 10).a, 0);
+
+    const auto path = home() / "out" / "red.png";
+    ASSERT_TRUE(image.writePng(path));
+    auto loaded = Image::load(path, 2);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(*loaded->bitmap, *image.bitmap);
+    EXPECT_EQ(loaded->size, (Size{20, 10}));
+    EXPECT_FALSE(Image::load(home() / "missing.png"));
+    EXPECT_FALSE(Image::blank({4, 4}).writePng(home() / "blank.png"));
+}
+
+TEST_F(DrawingTest, TransparencyLayerCompositesAsOneGroup) {
+    RenderSurface surface({10, 10}, 1);
+    auto& g = surface.context();
+    g.beginTransparencyLayer(0.5);
+    g.fill(Path::rect({0, 0, 10, 10}), Color::rgb(0, 0, 1));
+    g.fill(Path::rect({0, 0, 10, 10}), Color::rgb(0, 0, 1));
+    g.endTransparencyLayer();
+    EXPECT_NEAR(surface.bitmap().color(5, 5).a, 0.5, 0.01);
+}
+
+TEST_F(DrawingTest, SymbolCatalogueHasBothTiersAndNoBundleIdentifiers) {
+    for (const char* name : {"plus", "minus", "option", "gearshape.fill", "arrow.uturn.backward",
+                             "hand.tap.fill", "checkmark.shield.fill", "cursorarrow.click",
+                             "arrow.turn.down.left", "arrow.right", "macwindow", "safari"}) {
+        const SymbolInfo* info = Symbols::find(name);
+        ASSERT_NE(info, nullptr) << name;
+        EXPECT_EQ(info->tier, 1) << name;
+    }
+    // The shipped menus' icons.
+    for (const char* name : {"doc.on.doc", "doc.on.clipboard", "scissors", "arrow.uturn.forward",
+                             "selection.pin.in.out"})
+        EXPECT_TRUE(Symbols::exists(name)) << name;
+    EXPECT_FALSE(Symbols::exists("no.such.symbol"));
+    for (auto name : Symbols::tier2()) {
+        EXPECT_NE(name.substr(0, 4), "com.") << name;
+        EXPECT_EQ(Symbols::find(name)->tier, 2) << name;
+    }
+    EXPECT_EQ(Symbols::size("plus", Font::system(14)), (Size{14, 14}));
+
+    // Every tier-1 symbol puts ink in its box.
+    for (const auto& info : Symbols::tier1()) {
+        RenderSurface surface({20, 20}, 1);
+        surface.context().drawSymbol(info.name, FontWeight::bold, Color::black, {0, 0, 20, 20});
+        const Bitmap b = surface.bitmap();
+        int inked = 0;
+        for (auto p : b.pixels) inked += (p >> 24) > 0;
+        EXPECT_GT(inked, 10) << info.name;
+    }
+}
+
+}  // namespace
+}  // namespace platform::drawing
+
+namespace platform::drawing {
+namespace {
+
+// This test verifies that the kit's public headers keep Cairo, Pango and GLib to themselves, so
+// their users compile without those headers (and their build time).
+TEST(DrawingHeaders, PublicHeadersIncludeNoCairoPangoOrGlib) {
+    const auto root = std::filesystem::path(KESTRAMOND_FIXTURES_DIR) / ".." / "..";
+    int checked = 0;
+    for (const char* folder : {"Platform/drawing", "Platform/ui"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(root / folder)) {
+            if (entry.path().extension() != ".h" || entry.path().filename() == "PangoText.h")
+                continue;
+            std::ifstream in(entry.path());
+            std::string line;
+            while (std::getline(in, line)) {
+                if (line.rfind("#include", 0) != 0) continue;
+                for (const char* banned : {"cairo", "pango", "glib"})
+                    EXPECT_EQ(line.find(banned), std::string::npos) << entry.path() << ": " << line;
+            }
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 10);
+}
+
+}  // namespace
+}  // namespace platform::drawing
