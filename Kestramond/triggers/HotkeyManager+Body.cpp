@@ -588,8 +588,9 @@ bool HotkeyManager::hyperFingerClickBound(int fingers) const {
 }
 
 void HotkeyManager::dropMark() {
-    const int count = markCount.fetch_add(1) + 1;
-    DebugLog::write("[MARK] ● mark #" + std::to_string(count));
+    // Only counted here: the developer mark itself (its line, toast and callback) is the
+    // probes' work.
+    markCount.fetch_add(1);
 }
 
 }  // namespace kestramond
