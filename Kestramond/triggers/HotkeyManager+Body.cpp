@@ -94,6 +94,12 @@ std::optional<Event> HotkeyManager::handleEvent(Event event) {
                 std::hypot(event.location.x - note.point.x, event.location.y - note.point.y);
             if (since >= 0 && since <= kTapAgainSeconds && distance <= note.radius) {
                 swallowNextLeftUp = true;
+                DebugLog::write([&] {
+                    return text(
+                        "[CLICK] hub double click %.0f ms apart → %s reopens with the "
+                        "alternates on",
+                        since * 1000, laneName(note.lane));
+                });
                 openLocked(note.lane, MenuOpener::other(), true);
                 return std::nullopt;
             }
