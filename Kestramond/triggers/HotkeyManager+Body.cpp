@@ -93,6 +93,12 @@ std::optional<Event> HotkeyManager::handleEvent(Event event) {
                 std::hypot(event.location.x - note.point.x, event.location.y - note.point.y);
             if (since >= 0 && since <= kTapAgainSeconds && distance <= note.radius) {
                 swallowNextLeftUp = true;
+                DebugLog::write([&] {
+                    return text(
+                        "[CLICK] hub double click %.0f ms apart → %s reopens with the "
+                        "alternates on",
+                        since * 1000, laneName(note.lane));
+                });
                 openLocked(note.lane, MenuOpener::other(), true);
                 return std::nullopt;
             }
@@ -587,8 +593,9 @@ bool HotkeyManager::hyperFingerClickBound(int fingers) const {
 }
 
 void HotkeyManager::dropMark() {
-    const int count = markCount.fetch_add(1) + 1;
-    DebugLog::write("[MARK] ● mark #" + std::to_string(count));
+    // Only counted here: the developer mark itself (its line, toast and callback) is the
+    // probes' work.
+    markCount.fetch_add(1);
 }
 
 }  // namespace kestramond

@@ -221,14 +221,14 @@ std::optional<Event> SimInput::send(Event event) {
     return pass(event);
 }
 
-void SimInput::disableTaps(EventType notice) {
+void SimInput::disableTaps(EventType notice, bool tell) {
     Event event;
     event.type = notice;
     event.timestamp = Clock::shared().uptime();
     for (const auto& tap : liveTaps()) {
         if (!tap->isEnabled()) continue;
         tap->setEnabled(false);
-        tap->callAndWait(event);
+        if (tell) tap->callAndWait(event);
     }
 }
 

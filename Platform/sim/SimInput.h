@@ -74,8 +74,9 @@ public:
     // ---- Switches ----
     // Refuses every new tap (as the system does for an untrusted process).
     void setRefuseTaps(bool refuse) { refuseTaps_ = refuse; }
-    // The system switches every enabled tap off and hands each callback `notice`.
-    void disableTaps(EventType notice);
+    // The system switches every enabled tap off and hands each callback `notice`; with `tell`
+    // false the taps go off silently (as after a sleep), until their owner enables them.
+    void disableTaps(EventType notice, bool tell = true);
     // Live (not invalidated) taps.
     std::size_t tapCount() const;
 

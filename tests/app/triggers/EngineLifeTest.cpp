@@ -95,6 +95,21 @@ TEST_F(EngineLifeTest, ADisabledTapComesBackAtOnce) {
                                         "[TAP] re-enable returned, tap should be alive again"}));
     chord();
     EXPECT_EQ(calls.size(), 3u);
+
+    // Switched off without a notice: only a reassert brings it back.
+    ringOpen = false;
+    engine->setMenuIsOpen(false);
+    advance(1);
+    input().disableTaps(EventType::tapDisabledByTimeout, false);
+    chord();
+    EXPECT_EQ(calls.size(), 3u);
+    engine->reassertTap("wake");
+    engine->reassertTap("wake+1s");
+    EXPECT_EQ(logged("[TAP] reassert"),
+              (std::vector<std::string>{"[TAP] reassert (wake) — was DISABLED, re-enabled",
+                                        "[TAP] reassert (wake+1s) — already alive"}));
+    chord();
+    EXPECT_EQ(calls.size(), 6u);
 }
 
 // This test verifies that the first 400 presses and modifier changes each get a "[DOOR]" line
@@ -261,6 +276,10 @@ TEST_F(EngineLifeTest, AHubDoubleClickReopensLocked) {
     advance(0.1);
     EXPECT_EQ(calls, (std::vector<std::string>{"fired context hotkey ", "trigger context",
                                                "release context parked=1", "altLock 1"}));
+    EXPECT_EQ(
+        logged("[CLICK]"),
+        std::vector<std::string>{
+            "[CLICK] hub double click 200 ms apart → context reopens with the alternates on"});
 
     calls.clear();
     AlternatesDoors doors;

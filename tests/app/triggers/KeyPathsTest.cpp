@@ -163,5 +163,40 @@ TEST_F(KeyPathsTest, HyperStampAndModifierNotices) {
     EXPECT_EQ(logged("[FLAGS-IN]").back(), "[FLAGS-IN] flags=20000 menuOpen=true caps=false");
 }
 
+// This test verifies the observers of keys: every key the user presses is noticed (with whether
+// Command or Control is held), the program's own are not; the shortcut map's observer sees
+// modified keys; the ring session's observer sees releases and its held key's repeats are
+// swallowed; and every click is noticed going down and up.
+TEST_F(KeyPathsTest, KeyAndClickObservers) {
+    std::vector<std::string> seen;
+    engine->onAnyKeyDown = [&](bool commandOrControl) {
+        seen.push_back(std::string("key ") + (commandOrControl ? "1" : "0"));
+    };
+    engine->onAnyClick = [&](bool down) {
+        seen.push_back(std::string("click ") + (down ? "1" : "0"));
+    };
+    HotkeyManager::setDetectiveHook([&](std::uint16_t key, std::uint64_t flags) {
+        seen.push_back("detective " + std::to_string(key) + " " + std::to_string(flags));
+    });
+    HotkeyManager::setNavKeyUpHook(
+        [&](std::uint16_t key) { seen.push_back("up " + std::to_string(key)); });
+    HotkeyManager::navHoldKeyForTaps = 125;
+
+    input().keyDown(4, 0);
+    input().keyDown(4, ModifierFlags::control);
+    platform::Event own;
+    own.type = platform::EventType::keyDown;
+    own.keyCode = 5;
+    own.sourceUserData = HotkeyManager::kOwnEventMarker;
+    input().send(own);
+    EXPECT_FALSE(input().keyDown(125, 0, true).has_value());
+    EXPECT_TRUE(input().keyUp(4, 0).has_value());
+    input().mouseDown();
+    input().mouseUp();
+    settle();
+    EXPECT_EQ(seen, (std::vector<std::string>{"key 0", "key 1", "detective 4 262144", "key 0",
+                                              "up 4", "click 1", "click 0"}));
+}
+
 }  // namespace
 }  // namespace kestramond
