@@ -40,6 +40,7 @@ struct FaultTable {
     std::vector<Crash> crashes;
     std::atomic<bool> any{false};
     std::atomic<bool> anyCrash{false};
+    std::atomic<bool> refuseNoReplace{false};
 };
 
 FaultTable& faultTable() {
@@ -143,11 +144,15 @@ private:
 
 // Gives the temporary file the name `to` unless something already has it (EEXIST).
 int linkWithoutReplacing(const std::string& from, const fs::path& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+    if (!FileFaults::noReplaceRenameRefused()) {
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+            return 0;
+        if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+    }
     // The file system refuses the flag; a hard link never replaces anything either. A crash
     // before the unlink leaves a temporary file beside a whole one, which start-up removes.
     if (::link(from.c_str(), to.c_str()) != 0) return errno;
+    FileFaults::crashPoint(FileOperation::remove, to);
     ::unlink(from.c_str());
     return 0;
 }
@@ -245,6 +250,15 @@ void FileFaults::clear() {
     faultTable().crashes.clear();
     faultTable().any.store(false);
     faultTable().anyCrash.store(false);
+    faultTable().refuseNoReplace.store(false);
+}
+
+void FileFaults::refuseNoReplaceRename(bool refuse) {
+    faultTable().refuseNoReplace.store(refuse);
+}
+
+bool FileFaults::noReplaceRenameRefused() {
+    return faultTable().refuseNoReplace.load();
 }
 
 void FileFaults::crashAt(FileOperation step, const fs::path& path, int exitCode) {

@@ -118,6 +118,12 @@ struct FileFaults {
     static void crashPoint(FileOperation step, const std::filesystem::path& path);
     // Consulted by `Files` before writing bytes: the exit code to end with once half are written.
     static std::optional<int> crashMidWrite(const std::filesystem::path& path);
+
+    // Makes every folder refuse the no-replace rename, as some file systems do, so exclusive
+    // creates and copies take their fallback (a hard link, then the temporary name's removal).
+    // `clear()` ends it.
+    static void refuseNoReplaceRename(bool refuse = true);
+    static bool noReplaceRenameRefused();
 };
 
 }  // namespace platform

@@ -124,6 +124,31 @@ TEST_F(FilesCrashSafetyTest, ExclusiveCreateLeavesNothingBehindAndRefusesAnyExis
     EXPECT_EQ(names(), (std::vector<std::string>{"config.json", "link.json"}));
 }
 
+TEST_F(FilesCrashSafetyTest, WhereTheNoReplaceRenameIsRefusedAHardLinkStandsIn) {
+    FileFaults::refuseNoReplaceRename();
+    const fs::path path = home() / "config.json";
+    ASSERT_TRUE(Files::createExclusive(path, kNew));
+    EXPECT_EQ(Files::createExclusive(path, "other").error, EEXIST);
+    ASSERT_TRUE(Files::copy(path, home() / "backup"));
+    EXPECT_EQ(Files::copy(path, home() / "backup").error, EEXIST);
+    EXPECT_EQ(Files::read(path).bytes, kNew);
+    EXPECT_EQ(Files::read(home() / "backup").bytes, kNew);
+    EXPECT_EQ(names(), (std::vector<std::string>{"backup", "config.json"}));
+
+    // Stopped between the link and the removal of the temporary name: the file is whole, and
+    // the temporary file is one start-up removes.
+    const fs::path other = home() / "other.json";
+    EXPECT_EQ(
+        crashDuring(FileOperation::remove, other, [&] { Files::createExclusive(other, kNew); }),
+        FileFaults::kCrashExitCode);
+    EXPECT_EQ(Files::read(other).bytes, kNew);
+    ASSERT_EQ(temporaries().size(), 1u);
+    const std::vector<std::string> left = temporaries();
+    age(home() / left.front());
+    EXPECT_EQ(Files::removeLeftoverTemporaries(home(), Files::processStart()), left);
+    EXPECT_TRUE(temporaries().empty());
+}
+
 TEST_F(FilesCrashSafetyTest, TemporaryNamesAreExactlyTheOnesFilesMakes) {
     struct Case {
         const char* name;
