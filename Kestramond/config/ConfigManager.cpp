@@ -11,6 +11,7 @@
 #include "Platform/foundation/Console.h"
 #include "Platform/foundation/Files.h"
 #include "Platform/foundation/NotificationCenter.h"
+#include "Platform/foundation/UserDefaults.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/runtime/ResetHooks.h"
@@ -61,6 +62,7 @@ void ConfigManager::assign(RadialConfig value) {
 }
 
 void ConfigManager::load() {
+    removeLeftoverTemporaries();
     ensureDefaultConfig();
     LayersDecodeReport report;
 
@@ -103,6 +105,21 @@ void ConfigManager::load() {
 
     backfillLauncherIfNeeded();
     migrateDefaultsIfNeeded();
+}
+
+void ConfigManager::removeLeftoverTemporaries() {
+    // Once per process: what a writer that died left behind is older than this process; a
+    // temporary file of this process's own writes never is.
+    if (leftoversRemoved_) return;
+    leftoversRemoved_ = true;
+    const platform::Date started = platform::Files::processStart();
+    std::vector<std::filesystem::path> removed;
+    for (const std::string& name : platform::Files::removeLeftoverTemporaries(configDir_, started))
+        removed.push_back(configDir_ / name);
+    for (auto& path : platform::UserDefaults::removeLeftoverTemporaries(started))
+        removed.push_back(std::move(path));
+    for (const auto& path : removed)
+        platform::Console::write("Kestramond: Removed leftover temporary file " + path.string());
 }
 
 void ConfigManager::latchAfterDecodeFailure(const std::string& error) {

@@ -87,6 +87,7 @@ private:
     friend struct ConfigManagerReset;
 
     // Load steps.
+    void removeLeftoverTemporaries();
     void ensureDefaultConfig();
     void backfillLauncherIfNeeded();
     bool adoptLayersMigration(const std::string& raw, const RadialConfig& migrated,
@@ -109,6 +110,7 @@ private:
     std::int64_t generation_ = 0;
     bool saveLatchedOff_ = false;
     bool hasLoadedConfig_ = false;
+    bool leftoversRemoved_ = false;
     std::optional<std::string> lastDecodeFailBytes_;
     std::string latchReason_{kDecodeLatchReason};
     std::optional<std::string> lastLayersBackupBytes_;

@@ -120,7 +120,7 @@ const std::unordered_map<std::uint16_t, std::string>& KeyCodeMap::reverseKeyCode
         auto* t = new std::unordered_map<std::uint16_t, std::string>();
         for (const auto& [name, code] : kNaturalKeys) {
             auto preferred = std::find_if(kPreferredNames.begin(), kPreferredNames.end(),
-                                          [&](const auto& p) { return p.first == code; });
+                                          [code = code](const auto& p) { return p.first == code; });
             auto held = t->find(code);
             if (preferred != kPreferredNames.end()) {
                 (*t)[code] = std::string(preferred->second);

@@ -7,8 +7,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <mutex>
+#include <sstream>
 
 namespace platform {
 
@@ -25,10 +28,19 @@ struct Fault {
     int remaining;  // 0: until cleared
 };
 
+struct Crash {
+    FileOperation step;
+    fs::path path;
+    int exitCode;
+};
+
 struct FaultTable {
     std::mutex mutex;
     std::vector<Fault> faults;
+    std::vector<Crash> crashes;
     std::atomic<bool> any{false};
+    std::atomic<bool> anyCrash{false};
+    std::atomic<bool> refuseNoReplace{false};
 };
 
 FaultTable& faultTable() {
@@ -63,20 +75,115 @@ int writeAll(int fd, std::string_view bytes) {
     return 0;
 }
 
-FileResult ok() { return {}; }
+FileResult ok() {
+    return {};
+}
 
-FileResult fail(FileOperation step, int error) { return FileResult::failure(step, error); }
+FileResult fail(FileOperation step, int error) {
+    return FileResult::failure(step, error);
+}
 
-// Opens with `flags` and writes the bytes; the shared body of write, append and createExclusive.
+// Writes the bytes; a crash point at `write` for `path` ends the process halfway through.
+int writeData(int fd, std::string_view bytes, const fs::path& path) {
+    if (auto exitCode = FileFaults::crashMidWrite(path)) {
+        writeAll(fd, bytes.substr(0, bytes.size() / 2));
+        ::_exit(*exitCode);
+    }
+    return writeAll(fd, bytes);
+}
+
+// Opens with `flags` and writes the bytes in place; the shared body of write and append.
 FileResult openAndWrite(const fs::path& path, int flags, FileOperation openStep,
                         std::string_view bytes) {
     if (int e = FileFaults::check(openStep, path)) return fail(openStep, e);
     Descriptor file(::open(path.c_str(), flags | O_WRONLY | O_CLOEXEC, 0644));
     if (file.fd < 0) return fail(openStep, errno);
     if (openStep != FileOperation::write)
-        if (int e = FileFaults::check(FileOperation::write, path)) return fail(FileOperation::write, e);
-    if (int e = writeAll(file.fd, bytes)) return fail(FileOperation::write, e);
+        if (int e = FileFaults::check(FileOperation::write, path))
+            return fail(FileOperation::write, e);
+    if (int e = writeData(file.fd, bytes, path)) return fail(FileOperation::write, e);
     return ok();
+}
+
+fs::path folderOf(const fs::path& path) {
+    return path.has_parent_path() ? path.parent_path() : fs::path(".");
+}
+
+// Makes a rename or link in `folder` durable. A failure no longer puts any content at risk.
+void syncFolder(const fs::path& folder) {
+    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.fd >= 0) ::fsync(dir.fd);
+}
+
+// A temporary file beside `destination`, named as `Files::isTemporaryName` expects; removed
+// again unless `placed()` says it took its destination's name.
+class Temporary {
+public:
+    explicit Temporary(const fs::path& destination)
+        : name_((folderOf(destination) / ("." + destination.filename().string() + ".tmp-XXXXXX"))
+                    .string()),
+          file_(::mkostemp(name_.data(), O_CLOEXEC)),
+          error_(file_.fd < 0 ? errno : 0) {}
+    ~Temporary() {
+        if (file_.fd >= 0 && !placed_) ::unlink(name_.c_str());
+    }
+    Temporary(const Temporary&) = delete;
+    Temporary& operator=(const Temporary&) = delete;
+
+    int error() const { return error_; }
+    int fd() const { return file_.fd; }
+    const std::string& name() const { return name_; }
+    void placed() { placed_ = true; }
+
+private:
+    std::string name_;
+    Descriptor file_;
+    int error_;
+    bool placed_ = false;
+};
+
+// Gives the temporary file the name `to` unless something already has it (EEXIST).
+int linkWithoutReplacing(const std::string& from, const fs::path& to) {
+    if (!FileFaults::noReplaceRenameRefused()) {
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+            return 0;
+        if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+    }
+    // The file system refuses the flag; a hard link never replaces anything either. A crash
+    // before the unlink leaves a temporary file beside a whole one, which start-up removes.
+    if (::link(from.c_str(), to.c_str()) != 0) return errno;
+    FileFaults::crashPoint(FileOperation::remove, to);
+    ::unlink(from.c_str());
+    return 0;
+}
+
+// Creates `path` whole or not at all: temporary file, data, fsync, link without replacing,
+// folder fsync. With `copying`, every failure is reported as the copy step.
+FileResult createWhole(const fs::path& path, std::string_view bytes, mode_t mode, bool copying) {
+    auto failed = [copying](FileOperation step, int error) {
+        return fail(copying ? FileOperation::copy : step, error);
+    };
+    FileFaults::crashPoint(FileOperation::createTemporary, path);
+    Temporary temp(path);
+    if (temp.error()) return failed(FileOperation::createExclusive, temp.error());
+    if (::fchmod(temp.fd(), mode) != 0) return failed(FileOperation::createExclusive, errno);
+    if (!copying)
+        if (int e = FileFaults::check(FileOperation::write, path))
+            return fail(FileOperation::write, e);
+    if (int e = writeData(temp.fd(), bytes, path)) return failed(FileOperation::write, e);
+    FileFaults::crashPoint(FileOperation::sync, path);
+    if (::fsync(temp.fd()) != 0) return failed(FileOperation::sync, errno);
+    FileFaults::crashPoint(FileOperation::rename, path);
+    if (int e = linkWithoutReplacing(temp.name(), path))
+        return failed(FileOperation::createExclusive, e);
+    temp.placed();
+    syncFolder(folderOf(path));
+    return ok();
+}
+
+bool occupied(const fs::path& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
 }
 
 // `created` tells whether `to` was made (so a failure after it leaves a partial copy to remove).
@@ -85,19 +192,19 @@ FileResult copyFile(const fs::path& from, const fs::path& to, bool& created) {
     if (in.fd < 0) return fail(FileOperation::copy, errno);
     struct stat st {};
     if (fstat(in.fd, &st) != 0) return fail(FileOperation::copy, errno);
-    Descriptor out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777));
-    if (out.fd < 0) return fail(FileOperation::copy, errno);
-    created = true;
+    if (occupied(to)) return fail(FileOperation::copy, EEXIST);
+    std::string bytes;
     char buffer[65536];
     for (;;) {
         ssize_t n = ::read(in.fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return fail(FileOperation::copy, errno);
         if (n == 0) break;
-        if (int e = writeAll(out.fd, std::string_view(buffer, static_cast<std::size_t>(n))))
-            return fail(FileOperation::copy, e);
+        bytes.append(buffer, static_cast<std::size_t>(n));
     }
-    return ok();
+    FileResult result = createWhole(to, bytes, st.st_mode & 07777, true);
+    created = result.ok();
+    return result;
 }
 
 FileResult copyTree(const fs::path& from, const fs::path& to, bool& created) {
@@ -125,7 +232,9 @@ FileResult copyTree(const fs::path& from, const fs::path& to, bool& created) {
 
 }  // namespace
 
-std::string FileResult::message() const { return ok() ? std::string() : std::strerror(error); }
+std::string FileResult::message() const {
+    return ok() ? std::string() : std::strerror(error);
+}
 
 // ---- FileFaults -----------------------------------------------------------------------------
 
@@ -138,7 +247,44 @@ void FileFaults::inject(FileOperation step, const fs::path& path, int error, int
 void FileFaults::clear() {
     std::lock_guard lock(faultTable().mutex);
     faultTable().faults.clear();
+    faultTable().crashes.clear();
     faultTable().any.store(false);
+    faultTable().anyCrash.store(false);
+    faultTable().refuseNoReplace.store(false);
+}
+
+void FileFaults::refuseNoReplaceRename(bool refuse) {
+    faultTable().refuseNoReplace.store(refuse);
+}
+
+bool FileFaults::noReplaceRenameRefused() {
+    return faultTable().refuseNoReplace.load();
+}
+
+void FileFaults::crashAt(FileOperation step, const fs::path& path, int exitCode) {
+    std::lock_guard lock(faultTable().mutex);
+    faultTable().crashes.push_back({step, path, exitCode});
+    faultTable().anyCrash.store(true);
+}
+
+namespace {
+
+std::optional<int> matchingCrash(FileOperation step, const fs::path& path) {
+    if (!faultTable().anyCrash.load()) return std::nullopt;
+    std::lock_guard lock(faultTable().mutex);
+    for (const Crash& crash : faultTable().crashes)
+        if (crash.step == step && (crash.path.empty() || crash.path == path)) return crash.exitCode;
+    return std::nullopt;
+}
+
+}  // namespace
+
+void FileFaults::crashPoint(FileOperation step, const fs::path& path) {
+    if (auto exitCode = matchingCrash(step, path)) ::_exit(*exitCode);
+}
+
+std::optional<int> FileFaults::crashMidWrite(const fs::path& path) {
+    return matchingCrash(FileOperation::write, path);
 }
 
 int FileFaults::check(FileOperation step, const fs::path& path, const fs::path& other) {
@@ -181,28 +327,25 @@ FileContents Files::read(const Path& path) {
 }
 
 FileResult Files::writeAtomically(const Path& path, std::string_view bytes) {
-    fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
     if (int e = FileFaults::check(FileOperation::createTemporary, path))
         return fail(FileOperation::createTemporary, e);
-    std::string name = (folder / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
-    Descriptor temp(::mkostemp(name.data(), O_CLOEXEC));
-    if (temp.fd < 0) return fail(FileOperation::createTemporary, errno);
-    auto abandon = [&](FileOperation step, int error) {
-        ::unlink(name.c_str());
-        return fail(step, error);
-    };
+    FileFaults::crashPoint(FileOperation::createTemporary, path);
+    Temporary temp(path);
+    if (temp.error()) return fail(FileOperation::createTemporary, temp.error());
     struct stat old {};
     mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    if (::fchmod(temp.fd, mode) != 0) return abandon(FileOperation::createTemporary, errno);
-    if (int e = FileFaults::check(FileOperation::write, path)) return abandon(FileOperation::write, e);
-    if (int e = writeAll(temp.fd, bytes)) return abandon(FileOperation::write, e);
-    if (int e = FileFaults::check(FileOperation::sync, path)) return abandon(FileOperation::sync, e);
-    if (::fsync(temp.fd) != 0) return abandon(FileOperation::sync, errno);
-    if (int e = FileFaults::check(FileOperation::rename, path)) return abandon(FileOperation::rename, e);
-    if (::rename(name.c_str(), path.c_str()) != 0) return abandon(FileOperation::rename, errno);
-    // Make the rename itself durable; a failure here no longer puts the content at risk.
-    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.fd >= 0) ::fsync(dir.fd);
+    if (::fchmod(temp.fd(), mode) != 0) return fail(FileOperation::createTemporary, errno);
+    if (int e = FileFaults::check(FileOperation::write, path)) return fail(FileOperation::write, e);
+    if (int e = writeData(temp.fd(), bytes, path)) return fail(FileOperation::write, e);
+    if (int e = FileFaults::check(FileOperation::sync, path)) return fail(FileOperation::sync, e);
+    FileFaults::crashPoint(FileOperation::sync, path);
+    if (::fsync(temp.fd()) != 0) return fail(FileOperation::sync, errno);
+    if (int e = FileFaults::check(FileOperation::rename, path))
+        return fail(FileOperation::rename, e);
+    FileFaults::crashPoint(FileOperation::rename, path);
+    if (::rename(temp.name().c_str(), path.c_str()) != 0) return fail(FileOperation::rename, errno);
+    temp.placed();
+    syncFolder(folderOf(path));
     return ok();
 }
 
@@ -215,11 +358,18 @@ FileResult Files::append(const Path& path, std::string_view bytes) {
 }
 
 FileResult Files::createExclusive(const Path& path, std::string_view bytes) {
-    return openAndWrite(path, O_CREAT | O_EXCL, FileOperation::createExclusive, bytes);
+    if (int e = FileFaults::check(FileOperation::createExclusive, path))
+        return fail(FileOperation::createExclusive, e);
+    FileFaults::crashPoint(FileOperation::createExclusive, path);
+    // Refused before any temporary file is written; the link below refuses a late arrival.
+    if (occupied(path)) return fail(FileOperation::createExclusive, EEXIST);
+    return createWhole(path, bytes, 0644, false);
 }
 
 FileResult Files::copy(const Path& from, const Path& to) {
-    if (int e = FileFaults::check(FileOperation::copy, from, to)) return fail(FileOperation::copy, e);
+    if (int e = FileFaults::check(FileOperation::copy, from, to))
+        return fail(FileOperation::copy, e);
+    FileFaults::crashPoint(FileOperation::copy, to);
     // Creating `to` is exclusive (O_EXCL, mkdir, symlink), so an existing item is never touched.
     bool created = false;
     FileResult result = copyTree(from, to, created);
@@ -241,7 +391,8 @@ FileResult Files::createDirectories(const Path& path) {
 }
 
 FileResult Files::remove(const Path& path) {
-    if (int e = FileFaults::check(FileOperation::remove, path)) return fail(FileOperation::remove, e);
+    if (int e = FileFaults::check(FileOperation::remove, path))
+        return fail(FileOperation::remove, e);
     std::error_code ec;
     auto removed = fs::remove_all(path, ec);
     if (ec) return fail(FileOperation::remove, ec.value());
@@ -275,7 +426,9 @@ std::optional<std::uint64_t> Files::size(const Path& path) {
     return i->size;
 }
 
-bool Files::exists(const Path& path) { return info(path).has_value(); }
+bool Files::exists(const Path& path) {
+    return info(path).has_value();
+}
 
 std::optional<std::vector<std::string>> Files::list(const Path& folder) {
     if (int e = FileFaults::check(FileOperation::list, folder)) {
@@ -293,6 +446,81 @@ std::optional<std::vector<std::string>> Files::list(const Path& folder) {
     ::closedir(dir);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+bool Files::isTemporaryName(std::string_view name) {
+    constexpr std::string_view marker = ".tmp-";
+    constexpr std::size_t suffix = 6;  // what mkostemp puts in place of XXXXXX
+    if (name.size() < 2 + marker.size() + suffix || name.front() != '.') return false;
+    for (char c : name.substr(name.size() - suffix))
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    return name.substr(name.size() - suffix - marker.size(), marker.size()) == marker;
+}
+
+std::vector<std::string> Files::removeLeftoverTemporaries(const Path& folder, Date before) {
+    std::vector<std::string> removed;
+    auto names = list(folder);
+    if (!names) return removed;
+    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.fd < 0) return removed;
+    for (const std::string& name : *names) {
+        if (!isTemporaryName(name)) continue;
+        struct stat st {};
+        if (::fstatat(dir.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(st.st_mode)) continue;
+        const double modified =
+            static_cast<double>(st.st_mtim.tv_sec) + static_cast<double>(st.st_mtim.tv_nsec) * 1e-9;
+        if (modified >= before.secondsSince1970) continue;
+        if (FileFaults::check(FileOperation::remove, folder / name)) continue;
+        if (::unlinkat(dir.fd, name.c_str(), 0) == 0) removed.push_back(name);
+    }
+    return removed;
+}
+
+namespace {
+
+double seconds(clockid_t clock) {
+    timespec ts{};
+    ::clock_gettime(clock, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// When the program was loaded: the fallback when /proc cannot tell.
+const double loadedAt = seconds(CLOCK_REALTIME);
+
+}  // namespace
+
+Date Files::processStart() {
+    // Field 22 of /proc/self/stat: the start in clock ticks after boot. The fields before it
+    // end with the command name in parentheses, which may itself hold spaces or parentheses.
+    // Read directly: the failure seam is for the program's own files.
+    char buffer[1024];
+    ssize_t n = -1;
+    {
+        Descriptor file(::open("/proc/self/stat", O_RDONLY | O_CLOEXEC));
+        if (file.fd >= 0) n = ::read(file.fd, buffer, sizeof buffer - 1);
+    }
+    const std::string stat(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+    const std::size_t close = stat.rfind(')');
+    if (close != std::string::npos) {
+        std::istringstream fields(stat.substr(close + 1));
+        std::string field;
+        unsigned long long ticks = 0;
+        bool found = false;
+        for (int index = 3; fields >> field; ++index) {
+            if (index != 22) continue;
+            found = std::sscanf(field.c_str(), "%llu", &ticks) == 1;
+            break;
+        }
+        const long perSecond = ::sysconf(_SC_CLK_TCK);
+        if (found && perSecond > 0) {
+            const double sinceStart = seconds(CLOCK_BOOTTIME) -
+                                      static_cast<double>(ticks) / static_cast<double>(perSecond);
+            return Date{seconds(CLOCK_REALTIME) - sinceStart};
+        }
+    }
+    return Date{loadedAt};
 }
 
 }  // namespace platform

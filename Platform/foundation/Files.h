@@ -15,7 +15,7 @@ namespace platform {
 // The steps of the file operations below, as the failure seam names them.
 enum class FileOperation {
     read,
-    write,            // writing bytes: a plain write, an exclusive create, an atomic write's data
+    write,  // writing bytes: a plain write, an exclusive create, an atomic write's data
     append,
     createTemporary,  // an atomic write's temporary file
     sync,             // an atomic write's fsync
@@ -24,7 +24,7 @@ enum class FileOperation {
     copy,
     createDirectories,
     remove,
-    info,             // size, inode, modification time, existence
+    info,  // size, inode, modification time, existence
     list,
 };
 
@@ -65,9 +65,12 @@ struct Files {
     static FileResult write(const Path& path, std::string_view bytes);
     // Appends to the file, creating it when missing.
     static FileResult append(const Path& path, std::string_view bytes);
-    // Creates the file with the bytes; fails with EEXIST when anything is at `path`.
+    // Creates the file with the bytes; fails with EEXIST when anything is at `path`. The bytes go
+    // to a temporary file in the same folder, which is synced and then linked into place without
+    // replacing anything: a crash leaves no file or the whole one, never a torn one.
     static FileResult createExclusive(const Path& path, std::string_view bytes);
-    // Copies a file or a whole folder; fails with EEXIST, touching nothing, when `to` exists.
+    // Copies a file or a whole folder; fails with EEXIST, touching nothing, when `to` exists. Each
+    // file copied arrives whole, as with `createExclusive`.
     static FileResult copy(const Path& from, const Path& to);
     // Creates the folder and its missing parents; an existing folder is no error.
     static FileResult createDirectories(const Path& path);
@@ -80,6 +83,16 @@ struct Files {
     static bool exists(const Path& path);
     // The names in a folder, sorted.
     static std::optional<std::vector<std::string>> list(const Path& folder);
+
+    // Whether `name` has the shape of the temporary files this type makes beside their
+    // destination: "." + the destination's name + ".tmp-" + six letters or digits.
+    static bool isTemporaryName(std::string_view name);
+    // Removes the temporary files a crashed writer left in `folder`: regular files (a symbolic
+    // link is neither followed nor removed) with a temporary name, last modified before `before`.
+    // Returns the names removed, sorted.
+    static std::vector<std::string> removeLeftoverTemporaries(const Path& folder, Date before);
+    // When this process started (wall clock); the cut-off for leftovers of earlier processes.
+    static Date processStart();
 };
 
 // The seam through which tests make file operations fail. A fault names a step, and a path or
@@ -93,6 +106,24 @@ struct FileFaults {
     // Consulted by `Files`; returns the errno of a matching fault, or 0.
     static int check(FileOperation step, const std::filesystem::path& path,
                      const std::filesystem::path& other = {});
+
+    // Crash points, for crash tests in a child process: the process ends at once with
+    // `_exit(exitCode)` when a write to `path` (any path when empty) reaches `step`. At `write`
+    // it ends after half of the bytes are written; at any other step, before the step runs.
+    // Independent of the faults above; `clear()` removes them too.
+    static constexpr int kCrashExitCode = 86;
+    static void crashAt(FileOperation step, const std::filesystem::path& path = {},
+                        int exitCode = kCrashExitCode);
+    // Consulted by `Files`: ends the process when a crash point matches.
+    static void crashPoint(FileOperation step, const std::filesystem::path& path);
+    // Consulted by `Files` before writing bytes: the exit code to end with once half are written.
+    static std::optional<int> crashMidWrite(const std::filesystem::path& path);
+
+    // Makes every folder refuse the no-replace rename, as some file systems do, so exclusive
+    // creates and copies take their fallback (a hard link, then the temporary name's removal).
+    // `clear()` ends it.
+    static void refuseNoReplaceRename(bool refuse = true);
+    static bool noReplaceRenameRefused();
 };
 
 }  // namespace platform

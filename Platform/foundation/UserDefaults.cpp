@@ -39,6 +39,38 @@ std::string safeDomain(std::string domain) {
     return domain;
 }
 
+// What a domain file's bytes hold: one JSON object, or none.
+std::optional<Json> decodeDomainFile(std::string_view bytes) {
+    try {
+        Json parsed = parseJson(bytes);
+        if (parsed.is_object()) return parsed;
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
+// The writers' lock of a folder of domains, held while alive. The folder itself is the lock: no
+// file of its own beside the domains. A folder that cannot be opened is not locked.
+class FolderLock {
+public:
+    explicit FolderLock(const fs::path& folder)
+        : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (fd_ >= 0)
+            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+            }
+    }
+    ~FolderLock() { release(); }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    void release() {
+        if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+};
+
 }  // namespace
 
 UserDefaults& UserDefaults::standard() {
@@ -58,9 +90,29 @@ std::unique_ptr<UserDefaults> UserDefaults::inMemory(std::string domain) {
     return std::unique_ptr<UserDefaults>(new UserDefaults(std::move(domain), std::nullopt));
 }
 
+std::unique_ptr<UserDefaults> UserDefaults::inMemory(std::string domain,
+                                                     std::string_view fileBytes) {
+    auto defaults = inMemory(std::move(domain));
+    if (auto values = decodeDomainFile(fileBytes)) defaults->values_ = std::move(*values);
+    return defaults;
+}
+
 std::unique_ptr<UserDefaults> UserDefaults::persistent(std::string domain) {
-    fs::path file = Paths::applicationSupport() / "Preferences" / (safeDomain(domain) + ".json");
+    fs::path file = folder() / (safeDomain(domain) + ".json");
     return persistent(std::move(domain), std::move(file));
+}
+
+fs::path UserDefaults::folder() {
+    return Paths::applicationSupport() / "Preferences";
+}
+
+std::vector<fs::path> UserDefaults::removeLeftoverTemporaries(Date before) {
+    const fs::path dir = folder();
+    std::vector<fs::path> removed;
+    FolderLock lock(dir);
+    for (const std::string& name : Files::removeLeftoverTemporaries(dir, before))
+        removed.push_back(dir / name);
+    return removed;
 }
 
 std::unique_ptr<UserDefaults> UserDefaults::persistent(std::string domain, fs::path file) {
@@ -82,13 +134,9 @@ void UserDefaults::load() {
         }
         return;
     }
-    try {
-        Json parsed = parseJson(contents.bytes);
-        if (parsed.is_object()) {
-            values_ = std::move(parsed);
-            return;
-        }
-    } catch (const std::exception&) {
+    if (auto values = decodeDomainFile(contents.bytes)) {
+        values_ = std::move(*values);
+        return;
     }
     // Keep the unreadable file's bytes beside it before the next change replaces it.
     fs::path backup = file_->string() + ".bak-decodefail-" +
@@ -114,26 +162,16 @@ void UserDefaults::store(std::string_view key, const std::optional<Json>& value)
     // Several processes of this user share the file (a newer copy of the program starting while
     // the older one quits): each change is merged into what is on disk, one writer at a time, so
     // no process writes back a stale copy of the others' keys.
-    // The folder itself is the lock: no file of its own beside the domains.
-    int lock = ::open(file_->parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (lock >= 0) {
-        while (::flock(lock, LOCK_EX) != 0 && errno == EINTR) {
-        }
-    }
+    FolderLock lock(file_->parent_path());
     FileContents contents = Files::read(*file_);
-    if (contents) {
-        try {
-            Json onDisk = parseJson(contents.bytes);
-            if (onDisk.is_object()) values_ = std::move(onDisk);
-        } catch (const std::exception&) {
-        }
-    }
+    if (contents)
+        if (auto onDisk = decodeDomainFile(contents.bytes)) values_ = std::move(*onDisk);
     if (value)
         values_[std::string(key)] = *value;
     else
         values_.erase(std::string(key));
     result = Files::writeAtomically(*file_, writeJsonPretty(values_) + "\n");
-    if (lock >= 0) ::close(lock);  // releases the lock
+    lock.release();
     if (!result)
         Console::write("Kestramond: could not save user defaults " + file_->string() + ": " +
                        result.message());
@@ -208,7 +246,9 @@ std::optional<std::vector<std::string>> UserDefaults::stringArray(std::string_vi
     return list;
 }
 
-bool UserDefaults::contains(std::string_view key) const { return raw(key).has_value(); }
+bool UserDefaults::contains(std::string_view key) const {
+    return raw(key).has_value();
+}
 
 void UserDefaults::set(std::string_view key, Value value) {
     if (auto* d = std::get_if<double>(&value); d && !std::isfinite(*d)) return;

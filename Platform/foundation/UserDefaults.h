@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Platform/foundation/Coding.h"
+#include "Platform/foundation/Date.h"
 
 namespace platform {
 
@@ -30,8 +31,17 @@ public:
     static void setStandard(std::unique_ptr<UserDefaults> defaults);
 
     static std::unique_ptr<UserDefaults> inMemory(std::string domain);
+    // An in-memory domain holding what a domain file of these bytes holds: the file reader on
+    // its own, nothing when the bytes are not one JSON object.
+    static std::unique_ptr<UserDefaults> inMemory(std::string domain, std::string_view fileBytes);
     // Application support / "Preferences" / "<domain>.json".
     static std::unique_ptr<UserDefaults> persistent(std::string domain);
+    // The folder of the domains' files: application support / "Preferences".
+    static std::filesystem::path folder();
+    // Removes the temporary files a writer that died left in `folder()` (see
+    // `Files::removeLeftoverTemporaries`), holding the writers' lock so no live writer's file
+    // goes. Returns the paths removed.
+    static std::vector<std::filesystem::path> removeLeftoverTemporaries(Date before);
     static std::unique_ptr<UserDefaults> persistent(std::string domain, std::filesystem::path file);
 
     const std::string& domain() const { return domain_; }

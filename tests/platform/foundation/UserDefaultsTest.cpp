@@ -78,8 +78,9 @@ TEST_F(UserDefaultsTest, NonFiniteDoublesAreRefused) {
 TEST_F(UserDefaultsTest, ChangesPostANotificationNamingTheKey) {
     std::vector<std::string> keys;
     platform::NotificationCenter::default_().addObserver(
-        std::string(UserDefaults::didChangeNotification),
-        [&](const platform::Notification& n) { keys.push_back(n.value<std::string>("key").value_or("?")); });
+        std::string(UserDefaults::didChangeNotification), [&](const platform::Notification& n) {
+            keys.push_back(n.value<std::string>("key").value_or("?"));
+        });
     auto defaults = UserDefaults::inMemory("test");
     defaults->set("touchScopeOn", true);
     defaults->remove("touchScopeOn");
@@ -132,6 +133,20 @@ TEST_F(UserDefaultsTest, EachChangeIsMergedIntoWhatAnotherProcessWrote) {
     EXPECT_EQ(reread->string("stripSession"), "two strips");
     EXPECT_EQ(reread->boolean("touchScopeOn"), true);
     EXPECT_FALSE(reread->contains("gone"));
+}
+
+// The file reader on its own: what a domain file's bytes hold, or nothing.
+TEST_F(UserDefaultsTest, TheFileReaderTakesOneObjectAndNothingElse) {
+    auto read = UserDefaults::inMemory("com.example.test", R"({"count": 3, "name": "Play"})");
+    EXPECT_EQ(read->integer("count"), 3);
+    EXPECT_EQ(read->string("name"), "Play");
+    for (const char* bytes : {"[1, 2]", "\"text\"", "{\"count\": 3", ""}) {
+        auto none = UserDefaults::inMemory("com.example.test", bytes);
+        EXPECT_FALSE(none->contains("count")) << bytes;
+        none->set("count", std::int64_t{1});  // still an ordinary in-memory domain
+        EXPECT_EQ(none->integer("count"), 1);
+    }
+    EXPECT_FALSE(Files::exists(file())) << "nothing is written";
 }
 
 }  // namespace
