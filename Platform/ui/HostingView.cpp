@@ -864,7 +864,9 @@ void HostingView::resolveChildren(const std::vector<View>& views, std::uint64_t 
     // Children that left play their removal transition, if the change animates.
     const Scope& scope = *gResolveScope;
     for (std::size_t i = 0; i < e.lastChildren.size(); ++i) {
-        const auto& [oldId, oldNode] = e.lastChildren[i];
+        // Named, not a structured binding: clang 14 cannot capture a binding in a lambda.
+        const std::uint64_t oldId = e.lastChildren[i].first;
+        const auto& oldNode = e.lastChildren[i].second;
         if (std::any_of(now.begin(), now.end(), [&](const auto& c) { return c.first == oldId; }))
             continue;
         RNode* t = topTransition(oldNode.get());
