@@ -5,12 +5,14 @@
 #include <numbers>
 #include <string>
 
+#include "Kestramond/overlays/CustomCursor.h"
 #include "Kestramond/view/HubGlyphs.h"
 #include "Kestramond/view/KestramondMark.h"
 #include "Platform/appkit/Cursor.h"
 #include "Platform/drawing/TextShaper.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/testing/Probe.h"
+#include "tests/app/shell/ConfigEdit.h"
 
 namespace kestramond {
 namespace {
@@ -147,6 +149,20 @@ TEST_F(HubGlyphsTest, TheFlightDotIsTheArrowWithItsHotSpotOnThePoint) {
     EXPECT_EQ(arrow[0].frame().origin,
               (platform::Point{100 - cursor.hotSpot.x, 60 - cursor.hotSpot.y}));
     EXPECT_FALSE(arrow[0].isHitTestable());
+}
+
+TEST_F(HubGlyphsTest, WithItsOwnPointerStyleTheFlightDotIsTheProgramsDot) {
+    testing::editConfig([](RadialConfig& config) { config.cursorStyle = "dot"; });
+    ASSERT_TRUE(CustomCursor::styleEnabled());
+    FlightDotClock clock;
+    ui::HostingView host(ui::View(FlightDotView{&clock}).frame(200, 200));
+    host.setFrame({0, 0, 200, 200});
+    Probe p(host);
+    EXPECT_FALSE(p.exists(tag("PointerDotView.staticDot"))) << "no point: nothing";
+    clock.point = platform::Point{100, 60};
+    const auto dot = p.find(tag("PointerDotView.staticDot"));
+    EXPECT_EQ(dot.center(), (platform::Point{100, 60}));
+    EXPECT_FALSE(dot.isHitTestable());
 }
 
 TEST_F(HubGlyphsTest, Snapshot) {

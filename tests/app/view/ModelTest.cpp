@@ -9,6 +9,7 @@
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/content/KestramondContent.h"
 #include "Platform/foundation/UserDefaults.h"
+#include "Platform/testing/Probe.h"
 #include "tests/app/log/LogCapture.h"
 #include "tests/app/view/ModelFixture.h"
 
@@ -68,9 +69,6 @@ void expectInitialModel(const KestramondModel& m, const char* which) {
     EXPECT_TRUE(m.alarmMayTakeRing());
     EXPECT_FALSE(m.hubXArmed());
     EXPECT_FALSE(m.hubXArmingSuppressed);
-    EXPECT_FALSE(m.seatTableOverride);
-    EXPECT_FALSE(m.probeHoldsEmergence || m.probeHoldsGoo || m.probeLandsSwell);
-    EXPECT_FALSE(m.probeGooInk);
     EXPECT_FALSE(m.onHubGone);
     // The owned clocks.
     EXPECT_EQ(m.altRevealT(), 1.0);
@@ -103,7 +101,42 @@ TEST_F(ModelTest, FreshGhostAndOffscreenModelsStartAtTheInitialValues) {
     KestramondModel copy;
     copy.isOffscreenCopy = true;
     copy.probeHoldsEmergence = true;
-    EXPECT_TRUE(copy.altReveal.rootOut() == 1.0 && copy.primedPulse() == -1);
+    copy.seatTableOverride = std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7};
+    expectInitialModel(copy, "offscreen copy");
+
+    // Only the copy flags differ.
+    for (const KestramondModel* m : {&fresh, controller.ghostModel.get()}) {
+        EXPECT_FALSE(m->isOffscreenCopy || m->seatTableOverride || m->probeGooInk);
+        EXPECT_FALSE(m->probeHoldsEmergence || m->probeHoldsGoo || m->probeLandsSwell);
+    }
+}
+
+struct ArmFillView {
+    KestramondModel* model = nullptr;
+    platform::ui::View body(platform::ui::Context&) const {
+        return platform::ui::ColorView(platform::drawing::Color::black)
+            .frame(10, 10)
+            .opacity(model->armFillProgress())
+            .tag("fill");
+    }
+};
+
+TEST_F(ModelTest, AnEqualWriteCostsAReadingViewNoEvaluation) {
+    KestramondModel m;
+    platform::ui::HostingView host(platform::ui::View(ArmFillView{&m}));
+    platform::testing::Probe probe(host);
+    const auto fill = platform::testing::type<ArmFillView>();
+    ASSERT_EQ(probe.find(fill).evaluations(), 1);
+    m.armFillProgress = 0;
+    m.layerName = "";
+    EXPECT_FALSE(host.needsUpdate());
+    host.updateNow();
+    EXPECT_EQ(probe.find(fill).evaluations(), 1);
+    m.armFillProgress = 0.5;
+    EXPECT_TRUE(host.needsUpdate());
+    EXPECT_EQ(probe.find(fill).evaluations(), 2);
+    m.layerName = "Work";  // not read by the view
+    EXPECT_FALSE(host.needsUpdate());
 }
 
 TEST_F(ModelTest, AnEqualWriteNotifiesNobodyAndSkipsTheHoverHooks) {
