@@ -5,6 +5,7 @@
 
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/view/KestramondModel.h"
+#include "Platform/foundation/Bundle.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "tests/app/view/ModelFixture.h"
 
@@ -143,6 +144,18 @@ TEST_F(ModelDerivedTest, LayerRowShowsOnlyInArrangeModeAtTheTopWithLayers) {
     EXPECT_FALSE(m.arrangeLayerRowShows());
     m.submenuParent = std::nullopt;
     m.arrangeLayerRowStore.layerFaces = std::vector<ArrangeLayerFace>{};
+    EXPECT_FALSE(m.arrangeLayerRowShows());
+}
+
+TEST_F(ModelDerivedTest, ADeveloperBuildMayHideTheLayerRow) {
+    platform::Bundle::main().setDeveloperBuild(true);
+    KestramondModel m;
+    m.editArrangeMode = true;
+    m.arrangeLayerRowStore.layerFaces = std::vector<ArrangeLayerFace>{{}};
+    EXPECT_TRUE(m.arrangeLayerRowShows());
+    platform::UserDefaults::standard().set("dev.lagTest.hideLayerRow", false);
+    EXPECT_TRUE(m.arrangeLayerRowShows());
+    platform::UserDefaults::standard().set("dev.lagTest.hideLayerRow", true);
     EXPECT_FALSE(m.arrangeLayerRowShows());
 }
 
