@@ -16,11 +16,12 @@ const char* modelBoolText(bool value) {
     return value ? "true" : "false";
 }
 
-// The callers of a drag-index clear: skips the two innermost frames, keeps four.
+// The callers of a drag-index clear: past this function, skips the observer's two innermost
+// frames and keeps four.
 std::string modelEditDragTrace() {
     const auto symbols = platform::callStackSymbols();
     std::string joined;
-    for (std::size_t i = 2; i < symbols.size() && i < 6; ++i) {
+    for (std::size_t i = 3; i < symbols.size() && i < 7; ++i) {
         if (!joined.empty()) joined += " < ";
         joined += symbols[i].value_or("?");
     }

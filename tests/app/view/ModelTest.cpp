@@ -319,7 +319,8 @@ TEST_F(ModelTest, ClearingTheAltDragIndexIsTracedOnlyWithTheChannelOn) {
          at = frames.find(" < ", at + 3))
         ++joins;
     EXPECT_LE(joins, 3u) << frames;
-    EXPECT_FALSE(frames.empty());
+    EXPECT_NE(frames.find("ClearingTheAltDragIndexIsTracedOnlyWithTheChannelOn"), std::string::npos)
+        << "the writer is among the frames: " << frames;
 }
 
 TEST_F(ModelTest, WithoutTheChannelNoTraceIsWritten) {
