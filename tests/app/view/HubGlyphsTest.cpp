@@ -176,7 +176,7 @@ TEST_F(HubGlyphsTest, Snapshot) {
                 {hub(ui::View(HubGlyph{"kestramond.mark", 100})),
                  hub(ui::View(HubGlyph{"kestramond.appmark", 100, Color::white(1)})),
                  hub(ui::View(HubGlyph{"safari", 100, Color::white(1)})),
-                 hub(ui::View(HubGlyph{"🦊", 100})),
+                 hub(ui::View(HubGlyph{"🦊", 100}).foreground(Color::white(1))),
                  hub(ui::View(
                          HubAltSplit{
                              true, 100,

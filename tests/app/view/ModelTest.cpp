@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "Kestramond/log/DebugLog.h"
@@ -20,6 +21,12 @@ using platform::Point;
 using platform::Size;
 
 class ModelTest : public testing::ModelFixture {};
+
+// Its clocks' closures point at it.
+static_assert(!std::is_copy_constructible_v<KestramondModel> &&
+              !std::is_move_constructible_v<KestramondModel> &&
+              !std::is_copy_assignable_v<KestramondModel> &&
+              !std::is_move_assignable_v<KestramondModel>);
 
 // Every observed property at its initial value, and the copy flags off but where noted.
 void expectInitialModel(const KestramondModel& m, const char* which) {
