@@ -23,7 +23,7 @@ struct PillBodySpec {
     FlipFrame flip;
     double size = 0;  // side of the square body at factor 1
 
-    // The outline: roundness 0 keeps the spec's corner, 1 makes a circle (clamped; undefined
+    // The outline: roundness 0 keeps the body's own corner, 1 makes a circle (clamped; undefined
     // counts as 0); a turning flip squeezes it horizontally, never below 0.02 of its width.
     platform::drawing::Path path(platform::Point center, double factor, double roundness) const;
     bool operator==(const PillBodySpec&) const = default;
