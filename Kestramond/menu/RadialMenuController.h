@@ -27,10 +27,12 @@
 #include "Platform/appkit/Workspace.h"
 #include "Platform/ax/AxElement.h"
 #include "Platform/geometry/Point.h"
+#include "Platform/geometry/Size.h"
 
 namespace kestramond {
 
 class HotkeyManager;
+class KestramondModel;
 
 class RadialMenuController {
 public:
@@ -192,7 +194,46 @@ public:
                   const std::optional<std::string>& face,
                   const std::optional<platform::Uuid>& pillID, std::optional<platform::Point> at);
 
+
+    // ---- The ring's view model (stand-in until the menu session is built) ----
+    // The arrange bar's buttons; `layer` carries the layer's id.
+    struct ArrangeBarAction {
+        enum class Kind {
+            layer,
+            undo,
+            redo,
+            swapMode,
+            folderMode,
+            insertMode,
+            addLayer,
+            focusMode,
+            contextApp,
+            share,
+            done
+        };
+        Kind kind = Kind::done;
+        platform::Uuid layer;
+        static ArrangeBarAction forLayer(platform::Uuid id) { return {Kind::layer, id}; }
+        bool operator==(const ArrangeBarAction&) const = default;
+    };
+
+    // The live model, made once: the live configuration's look copied, the hover and back-state
+    // callbacks installed (holding the controller weakly), then the hover handled once.
+    std::shared_ptr<KestramondModel> model;
+    KestramondModel& ensureModel();
+    // The ghost picture's model (`isGhost`, the live model's look), made with the ring panel.
+    std::shared_ptr<KestramondModel> ghostModel;
+    void ensurePanel(platform::Size panelSize, KestramondModel& live);
+    // Recorded in `StandInCalls` ("RadialMenuController.handleHoverChange 3", "... nil").
+    void hoverSliceSounds(std::optional<int> index);
+    void handleHoverChange(std::optional<int> index);
+    void arrangeModeChanged(bool on);
+    // One petal seat (0 to 6) per pill: a free `slot` keeps its seat, the others take the next
+    // free one. The last input and result are kept.
+    static std::vector<int> satSeatTable(const std::vector<SliceConfig>& pills);
+
 private:
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::vector<Call> calls_;
     std::uint64_t entranceObserver_ = 0;
     bool visible_ = false;

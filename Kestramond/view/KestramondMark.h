@@ -1,32 +1,41 @@
 #pragma once
 
-// Stand-in for the product mark's view until the ring's view model is built: rendering it yields
-// an image value of the right size and scale that says what it shows, with no pixels; each render
-// is recorded. A test can make the render fail.
+// The brand glyph: a lemniscate rotated by 38 degrees, and the mark drawn from three strokes of
+// it with an over-and-under crossing at the centre.
 
 #include <optional>
 
-#include "Kestramond/StandInCalls.h"
 #include "Platform/drawing/Image.h"
+#include "Platform/drawing/Path.h"
+#include "Platform/ui/View.h"
 
 namespace kestramond {
 
+struct DrovuGlyph {
+    double s = 1;  // scale of the 760-unit design
+    double cx = 0;
+    double cy = 0;
+
+    // The loop from parameter t0 to t1 (radians) as a polyline of at least 8 segments, 160 for
+    // the full loop. A non-finite span gives an empty path.
+    platform::drawing::Path arc(double t0, double t1, bool close) const;
+};
+
 struct KestramondMark {
-    // The mark's side in points; it is drawn from a 760-unit design.
-    double size = 18;
+    double size = 18;  // side of the square it fills
 
-    // The mark padded by `padding` on every edge, through the view-to-image renderer at `scale`;
-    // none when rendering fails.
-    std::optional<platform::drawing::Image> rendered(double padding, double scale) const {
-        StandInCalls::record("KestramondMark.render");
-        if (renderFails) return std::nullopt;
-        auto image = platform::drawing::Image::blank({size + 2 * padding, size + 2 * padding},
-                                                     "KestramondMark");
-        image.scale = scale;
-        return image;
-    }
+    struct Widths {
+        double thick = 0;  // the strokes
+        double gap = 0;    // the channel on each side of the strand that passes over
+    };
+    static Widths widths(double size);
 
-    static inline bool renderFails = false;
+    platform::ui::View body(platform::ui::Context&) const;
+    bool operator==(const KestramondMark&) const = default;
+
+    // The mark padded by `padding` on every edge, rendered at `scale`; none when the renderer
+    // fails.
+    std::optional<platform::drawing::Image> rendered(double padding, double scale) const;
 };
 
 }  // namespace kestramond

@@ -18,6 +18,7 @@ namespace {
 
 std::atomic<int> gTotalEvaluations{0};
 std::atomic<std::uint64_t> gRenders{0};
+std::atomic<bool> gRenderFailing{false};
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 std::uint64_t kindTag(const View& v) {
@@ -1138,6 +1139,7 @@ Rect HostingView::frameOf(const RNode* node) const {
 
 std::optional<drawing::Image> ImageRenderer::render(const View& view, Proposal proposal,
                                                     double scale, const EnvironmentValues& env) {
+    if (gRenderFailing.load()) return std::nullopt;
     HostingView host(view);
     host.environment() = env;
     if (proposal.width && proposal.height) host.setFrame({0, 0, *proposal.width, *proposal.height});
@@ -1152,6 +1154,10 @@ std::optional<drawing::Image> ImageRenderer::render(const View& view, Proposal p
 
 std::uint64_t ImageRenderer::renders() {
     return gRenders.load();
+}
+
+void ImageRenderer::setFailing(bool failing) {
+    gRenderFailing.store(failing);
 }
 
 }  // namespace platform::ui

@@ -142,6 +142,8 @@ struct ImageRenderer {
     static std::optional<drawing::Image> render(const View& view, Proposal proposal, double scale,
                                                 const EnvironmentValues& env = {});
     static std::uint64_t renders();
+    // While set, every render fails (gives none), as a render can fail on a real system.
+    static void setFailing(bool failing);
 };
 
 }  // namespace platform::ui

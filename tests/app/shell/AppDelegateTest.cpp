@@ -61,6 +61,7 @@ TEST_F(AppDelegateTest, StartUpRunsItsStepsInOrder) {
     bool mainMenuBeforeStatusItem = false;
     statusBar().onItemAdded = [&](platform::StatusItem&) {
         mainMenuBeforeStatusItem = platform::Application::shared().mainMenu() != nullptr;
+        StandInCalls::record("status item added");
     };
     launch();
     const char* order[] = {
@@ -73,7 +74,7 @@ TEST_F(AppDelegateTest, StartUpRunsItsStepsInOrder) {
         "ScreenCornersController.sync",
         "GlobalCursorOverlay.stop",
         "RadialMenuController.syncFlickScope",
-        "KestramondMark.render",  // the status item's icon
+        "status item added",
         // the main-queue blocks, after the method returned
         "FolderStripController.restoreSession",
         "CornerDialController.refresh",

@@ -7,6 +7,7 @@
 #include "Kestramond/tours/TimingGuide.h"
 #include "Kestramond/view/KestramondMark.h"
 #include "Platform/foundation/UserDefaults.h"
+#include "Platform/ui/HostingView.h"
 #include "StatusMenuFixture.h"
 
 namespace kestramond {
@@ -23,7 +24,7 @@ protected:
         Discover::tours() = {{"basics", "The ring"}, {"flicks", "Flicks"}};
     }
     void TearDown() override {
-        KestramondMark::renderFails = false;
+        platform::ui::ImageRenderer::setFailing(false);
         StatusMenuFixture::TearDown();
     }
     bool sidePanelShowing() {
@@ -102,6 +103,11 @@ TEST_F(StatusItemTest, TheIconIsTheMarkBadgedInADeveloperBuild) {
     EXPECT_TRUE(plain->isTemplate);
     EXPECT_EQ(plain->description, "KestramondMark");
     EXPECT_TRUE(plain->operations.empty());
+    // The rendered mark: 18 points padded by 1, at 4 pixels a point, drawn in its middle only.
+    ASSERT_TRUE(plain->hasPixels());
+    EXPECT_EQ(plain->pixelWidth(), 80);
+    EXPECT_EQ(plain->bitmap->color(40, 40).a, 1.0) << "the strokes cross at the centre";
+    EXPECT_EQ(plain->bitmap->color(1, 1).a, 0.0) << "the padding is clear";
 
     Image badged = AppDelegate::devBadged(*plain);
     EXPECT_EQ(badged.size, plain->size);
@@ -120,7 +126,7 @@ TEST_F(StatusItemTest, TheIconIsTheMarkBadgedInADeveloperBuild) {
     expectRect(badged.operations[2].rect, {3.7, 0, 12.6, 8.4}, "text");
 
     app.syncMenuBarIcon(false);
-    KestramondMark::renderFails = true;
+    platform::ui::ImageRenderer::setFailing(true);
     app.syncMenuBarIcon(true);
     const auto& fallback = app.statusItem->button()->image();
     ASSERT_TRUE(fallback);
@@ -132,12 +138,12 @@ TEST_F(StatusItemTest, TheIconIsTheMarkBadgedInADeveloperBuild) {
 TEST_F(StatusItemTest, ADeveloperBuildBadgesTheIconButNotTheFallback) {
     developerBuild();
     auto& app = launch();
-    Image mark = Image::blank({20, 20}, "KestramondMark");
-    mark.scale = 4;
+    Image mark = *KestramondMark{18}.rendered(1, 4);
+    mark.size = {20, 20};
     mark.isTemplate = true;
     EXPECT_EQ(app.statusItem->button()->image(), AppDelegate::devBadged(mark));
     app.syncMenuBarIcon(false);
-    KestramondMark::renderFails = true;
+    platform::ui::ImageRenderer::setFailing(true);
     app.syncMenuBarIcon(true);
     EXPECT_TRUE(app.statusItem->button()->image()->operations.empty());
 }
@@ -187,11 +193,12 @@ TEST_F(StatusItemTest, ARightClickOpensTheMenuALeftClickTogglesTheSidePanel) {
 
 TEST_F(StatusItemTest, AnItemWithoutAButtonStillGetsItsMenu) {
     statusBar().withoutButtons = true;
+    const auto rendersBefore = platform::ui::ImageRenderer::renders();
     auto& app = launch();
     ASSERT_TRUE(app.statusItem);
     EXPECT_EQ(app.statusItem->button(), nullptr);
     EXPECT_TRUE(app.statusMenu);
-    EXPECT_FALSE(StandInCalls::contains("KestramondMark.render"));
+    EXPECT_EQ(platform::ui::ImageRenderer::renders(), rendersBefore) << "no mark rendered";
 }
 
 // This test verifies every row of the app menu of an ordinary build, in order, with its key,
