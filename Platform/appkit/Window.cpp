@@ -31,6 +31,9 @@ Window::~Window() {
 void Window::setFrame(const Rect& frame, bool) {
     Rect old = frame_;
     frame_ = frame;
+    // The content view fills the window.
+    if (contentView_ && old.size != frame.size)
+        contentView_->setFrame({0, 0, frame.width(), frame.height()});
     if (!visible_) return;  // a window off screen moves silently
     if (old.origin != frame.origin) postWindowNotification(kWindowDidMoveNotification, number_);
     if (old.size != frame.size) postWindowNotification(kWindowDidResizeNotification, number_);
@@ -91,7 +94,10 @@ void Window::makeKeyAndOrderFront() {
 }
 
 void Window::orderOut() { setVisible(false); }
-void Window::close() { setVisible(false); }
+void Window::close() {
+    if (delegate_) delegate_->windowWillClose(*this);
+    setVisible(false);
+}
 
 bool Window::canBecomeKey() const { return (styleMask_ & StyleMask::titled) != 0; }
 bool Window::canBecomeMain() const { return canBecomeKey(); }
