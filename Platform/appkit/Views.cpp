@@ -80,6 +80,8 @@ void viewsDrawTree(GraphicsContext& g, const ui::NativeView& view, double parent
     g.clip(Path::rect({0, 0, f.width(), f.height()}));
     view.drawContent(g);
     for (const auto& sub : view.subviews()) viewsDrawTree(g, *sub, f.height(), view.isFlipped());
+    // A scroll view's border frames its document.
+    if (const auto* scroll = dynamic_cast<const ScrollView*>(&view)) scroll->drawBorder(g);
     g.restore();
 }
 
@@ -139,8 +141,7 @@ void ScrollView::setDocumentView(std::shared_ptr<ui::NativeView> view) {
     if (document_) addSubview(document_);
 }
 
-void ScrollView::drawContent(GraphicsContext& g) const {
-    LayerView::drawContent(g);
+void ScrollView::drawBorder(GraphicsContext& g) const {
     if (borderType != BorderType::none) {
         const Rect r = viewsBounds(*this);
         g.stroke(Path::rect({0.5, 0.5, r.width() - 1, r.height() - 1}), kViewsFieldBorder,
@@ -204,6 +205,10 @@ drawing::Image renderWindowContent(const Window& window, double scale) {
     const Rect frame = window.frame();
     drawing::RenderSurface surface({frame.width(), frame.height()}, scale);
     if (auto* content = window.contentView()) {
+        // A titled window has the window background behind its content.
+        if (window.isOpaque() && (window.styleMask() & StyleMask::titled))
+            surface.context().fill(Path::rect({0, 0, frame.width(), frame.height()}),
+                                   Color::windowBackground);
         viewsDrawTree(surface.context(), *content, frame.height(), false);
     }
     return surface.image("window " + std::to_string(window.windowNumber()));

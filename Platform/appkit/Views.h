@@ -94,7 +94,8 @@ public:
     bool hasVerticalScroller = false;
     BorderType borderType = BorderType::none;
     bool mouseDownCanMoveWindow() const override { return false; }
-    void drawContent(drawing::GraphicsContext& g) const override;
+    // Drawn over the document view.
+    void drawBorder(drawing::GraphicsContext& g) const;
 
 private:
     std::shared_ptr<ui::NativeView> document_;

@@ -39,7 +39,16 @@ void Window::setFrame(const Rect& frame, bool) {
     if (old.size != frame.size) postWindowNotification(kWindowDidResizeNotification, number_);
 }
 
-void Window::setFrameOrigin(Point origin) { setFrame(Rect(origin, frame_.size), true); }
+void Window::setFrameOrigin(Point origin) {
+    setFrame(Rect(origin, frame_.size), true);
+}
+
+void Window::center() {
+    auto screen = Screen::main();
+    if (!screen) return;
+    const Rect visible = screen->visibleFrame;
+    setFrameOrigin({visible.midX() - frame_.width() / 2, visible.midY() - frame_.height() / 2});
+}
 
 Rect Window::constrainFrameRect(const Rect& frame, const std::optional<Screen>& screen) const {
     if (!screen) return frame;
@@ -93,15 +102,23 @@ void Window::makeKeyAndOrderFront() {
     if (canBecomeKey()) Application::shared().setKeyWindow(this);
 }
 
-void Window::orderOut() { setVisible(false); }
+void Window::orderOut() {
+    setVisible(false);
+}
 void Window::close() {
     if (delegate_) delegate_->windowWillClose(*this);
     setVisible(false);
 }
 
-bool Window::canBecomeKey() const { return (styleMask_ & StyleMask::titled) != 0; }
-bool Window::canBecomeMain() const { return canBecomeKey(); }
-bool Window::isKeyWindow() const { return Application::shared().keyWindow() == this; }
+bool Window::canBecomeKey() const {
+    return (styleMask_ & StyleMask::titled) != 0;
+}
+bool Window::canBecomeMain() const {
+    return canBecomeKey();
+}
+bool Window::isKeyWindow() const {
+    return Application::shared().keyWindow() == this;
+}
 void Window::becomeKey() {}
 void Window::resignKey() {}
 
@@ -120,7 +137,9 @@ void Window::endSheet(Window& sheet, ModalResponse response) {
     if (completion) completion(response);
 }
 
-Window* Window::attachedSheet() const { return sheets_.empty() ? nullptr : sheets_.front().window; }
+Window* Window::attachedSheet() const {
+    return sheets_.empty() ? nullptr : sheets_.front().window;
+}
 
 void Window::addChildWindow(Window& child, WindowOrderingMode) {
     if (child.parent_ == this) return;

@@ -52,6 +52,8 @@ public:
     Rect frame() const { return frame_; }
     virtual void setFrame(const Rect& frame, bool display);
     void setFrameOrigin(Point origin);
+    // Centres the window on the main screen's visible frame (none: unchanged).
+    void center();
     // Keeps a frame on `screen` (its top no higher than the visible frame's top); none: unchanged.
     virtual Rect constrainFrameRect(const Rect& frame, const std::optional<Screen>& screen) const;
     // The screen that holds most of the window.
