@@ -157,6 +157,14 @@ bool Button::performClick() {
     return true;
 }
 
+bool Button::performKeyEquivalent(std::uint16_t keyCode) {
+    const bool matches =
+        (keyCode == 36 && keyEquivalent == "\r") || (keyCode == 53 && keyEquivalent == "\x1b");
+    if (!matches) return false;
+    performClick();
+    return true;
+}
+
 void Button::mouseDown(Point) {
     pressed_ = isEnabled;
 }

@@ -118,6 +118,8 @@ public:
     BezelStyle bezelStyle = BezelStyle::rounded;
     // Performs the action when enabled; returns whether it did.
     bool performClick();
+    // Return (36) or Escape (53) matching the key equivalent clicks it (ignored while disabled).
+    bool performKeyEquivalent(std::uint16_t keyCode) override;
     void mouseDown(Point p) override;
     void mouseUp(Point p) override;
     bool mouseDownCanMoveWindow() const override { return false; }

@@ -115,12 +115,9 @@ bool windowEventsKey(const Event& event) {
     const bool isEscape = event.keyCode == kWindowEventsEscape;
     if (!isReturn && !isEscape) return false;
     if (auto* content = window->contentView()) {
-        const std::string equivalent = isReturn ? "\r" : "\x1b";
-        if (auto* button = findView<Button>(
-                *content, [&](Button& b) { return b.keyEquivalent == equivalent; })) {
-            button->performClick();  // a disabled button ignores it
-            return true;
-        }
+        // The view may close the window, and the window may release its content.
+        auto keep = windowEventsShared(content);
+        if (content->performKeyEquivalent(event.keyCode)) return true;
     }
     if (isEscape) {
         window->cancelOperation();

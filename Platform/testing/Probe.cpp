@@ -41,6 +41,8 @@ const char* kindName(ui::NodeKind k) {
     switch (k) {
         case ui::NodeKind::empty:
             return "Empty";
+        case ui::NodeKind::control:
+            return "control";
         case ui::NodeKind::text:
             return "Text";
         case ui::NodeKind::symbol:

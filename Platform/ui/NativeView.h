@@ -5,6 +5,7 @@
 // Header-only so windows can hold one without linking the view kit.
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -87,6 +88,12 @@ public:
     }
     virtual void mouseDragged(Point p) {
         if (superview_) superview_->mouseDragged(p);
+    }
+    // A key the window offers its views first (Return, Escape): whether one of them took it.
+    virtual bool performKeyEquivalent(std::uint16_t keyCode) {
+        for (auto& v : subviews_)
+            if (v->performKeyEquivalent(keyCode)) return true;
+        return false;
     }
     // Whether a press here may drag a window that moves by its background.
     virtual bool mouseDownCanMoveWindow() const { return true; }
