@@ -4,15 +4,13 @@
 
 #include "Platform/appkit/Views.h"
 #include "Platform/drawing/TextShaper.h"
+#include "Platform/testing/Probe.h"
 
 namespace platform::testing {
 
 std::filesystem::path snapshotWindowPng(const Window& window, const std::string& name,
                                         double scale) {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string suite = info ? info->test_suite_name() : "snapshots";
-    const std::filesystem::path path =
-        std::filesystem::path(KESTRAMOND_SNAPSHOT_DIR) / suite / (name + ".png");
+    const std::filesystem::path path = snapshotPath(name);
     drawing::Image image;
     {
         drawing::ShaperScope pango(drawing::TextShaper::pango());
