@@ -6,9 +6,9 @@
 
 #include "Kestramond/BuildInfo.h"
 #include "Kestramond/InstanceGuard.h"
-#include "Kestramond/log/DebugLog.h"
 #include "Kestramond/SystemDialog.h"
 #include "Kestramond/UpdaterManager.h"
+#include "Kestramond/log/DebugLog.h"
 #include "Platform/appkit/Alert.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/Pasteboard.h"
@@ -40,7 +40,9 @@ std::shared_ptr<CrashReporter>& reporterInstance() {
     return holder;
 }
 
-std::string text(std::string_view view) { return std::string(view); }
+std::string text(std::string_view view) {
+    return std::string(view);
+}
 
 // "2026-03-02 09:30:00 +0000": the date's default description, in UTC.
 std::string describe(platform::Date date) {
@@ -87,7 +89,9 @@ void CrashReporter::appDidLaunch() {
     });
 }
 
-void CrashReporter::appWillTerminate() { platform::Files::remove(flagURL_); }
+void CrashReporter::appWillTerminate() {
+    platform::Files::remove(flagURL_);
+}
 
 void CrashReporter::promptAfterCrash() {
     platform::Alert alert;
@@ -146,8 +150,12 @@ std::optional<std::string> CrashReporter::latestCrashRecord() const {
 }
 
 std::string CrashReporter::logTail(std::size_t lines) const {
-    auto read = platform::Files::read(platform::Paths::caches() / "debug.log");
-    if (!read || !platform::text::isValidUtf8(read.bytes)) return "(no log)";
+    return tailOfLog(lines).value_or("(no log)");
+}
+
+std::optional<std::string> CrashReporter::tailOfLog(std::size_t lines) {
+    auto read = platform::Files::read(DebugLog::logFile());
+    if (!read || !platform::text::isValidUtf8(read.bytes)) return std::nullopt;
     std::vector<std::string_view> kept;
     std::string_view rest = read.bytes;
     while (!rest.empty()) {
@@ -180,9 +188,10 @@ std::optional<fs::path> CrashReporter::reportFile() {
     // A folder of this user alone: the report holds the log's tail.
     auto folder = platform::Paths::privateTemporary();
     if (!folder) return std::nullopt;
-    auto seconds = static_cast<long long>(
-        std::floor(platform::Clock::shared().now().secondsSince1970));
-    return *folder / (text(BuildInfo::kProgramName) + "-report-" + std::to_string(seconds) + ".txt");
+    auto seconds =
+        static_cast<long long>(std::floor(platform::Clock::shared().now().secondsSince1970));
+    return *folder /
+           (text(BuildInfo::kProgramName) + "-report-" + std::to_string(seconds) + ".txt");
 }
 
 void CrashReporter::composeReport(const std::string& kind, const std::string& message,
@@ -196,8 +205,7 @@ void CrashReporter::composeReport(const std::string& kind, const std::string& me
     auto service = platform::SharingService::composeEmail();
     if (service) {
         service->recipients = {text(BuildInfo::kSupportAddress)};
-        service->subject =
-            text(BuildInfo::kEditionName) + " " + kind + " report (" + version + ")";
+        service->subject = text(BuildInfo::kEditionName) + " " + kind + " report (" + version + ")";
     }
     std::vector<platform::SharingItem> items{body};
     if (includeDiagnostics && file) items.emplace_back(*file);
@@ -205,7 +213,8 @@ void CrashReporter::composeReport(const std::string& kind, const std::string& me
         service->performWithItems(items);
         return;
     }
-    if (includeDiagnostics && file) platform::Workspace::shared().activateFileViewerSelecting({*file});
+    if (includeDiagnostics && file)
+        platform::Workspace::shared().activateFileViewerSelecting({*file});
     auto& pasteboard = platform::Pasteboard::general();
     pasteboard.clearContents();
     pasteboard.setString(body);

@@ -40,6 +40,9 @@ public:
     std::string buildReport(const std::string& kind) const;
     std::optional<std::string> latestCrashRecord() const;
     std::string logTail(std::size_t lines) const;
+    // The last `lines` non-empty lines of the diagnostic log joined by line feeds; none when the
+    // file cannot be read as text. Crash reports and the feedback relay both take it.
+    static std::optional<std::string> tailOfLog(std::size_t lines);
     std::string mailBody(const std::string& message) const;
     // The report file for the current second; none without a private temporary folder.
     static std::optional<std::filesystem::path> reportFile();

@@ -111,7 +111,7 @@ radial::SlotMap normalizedFixtureSlots(const std::optional<radial::SlotMap>& sto
     return out;
 }
 
-std::vector<SliceConfig> fixedSeed(std::string_view key) {
+std::vector<SliceConfig> decodeFixedSeed(std::string_view key) {
     if (key == MenuStoreKey::deck) return RadialConfig::controlDeckDefault();
     return {};
 }
@@ -352,7 +352,7 @@ std::vector<std::string> RadialConfig::normalizedMenus(radial::Menus& menus) {
         if (!MenuStoreKey::ringKind(key))
             notes.push_back(key + ": not a menu key — kept as it is, never opened");
     }
-    auto created = LegacyMenus::ensureFixedMenus<SliceConfig>(menus, fixedSeed);
+    auto created = LegacyMenus::ensureFixedMenus<SliceConfig>(menus, decodeFixedSeed);
     notes.insert(notes.end(), created.begin(), created.end());
     return notes;
 }

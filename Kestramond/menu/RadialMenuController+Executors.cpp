@@ -33,7 +33,7 @@ constexpr double kReturnAfterPaste = 0.12;
 constexpr double kFocusTimeout = 0.2;
 constexpr double kRestoreAfterLaunch = 0.2;
 
-std::string trimmed(std::string_view text) {
+std::string executorTrimmed(std::string_view text) {
     return std::string(platform::text::trimWhitespaceAndNewlines(text));
 }
 
@@ -49,7 +49,7 @@ std::string replacingAll(std::string text, std::string_view from, std::string_vi
 }  // namespace
 
 void RadialMenuController::runShell(std::string_view command) {
-    std::string text = trimmed(command);
+    std::string text = executorTrimmed(command);
     if (text.empty()) return;
     if (auto error = platform::Process::shared().start({kShell, {"-c", text}}))
         platform::Console::write("Kestramond: shell run failed: " + *error);
@@ -62,7 +62,7 @@ void RadialMenuController::openAsync(const std::string& url) {
 }
 
 void RadialMenuController::runShortcut(std::string_view name) {
-    std::string text = trimmed(name);
+    std::string text = executorTrimmed(name);
     if (text.empty() || !platform::text::isValidUtf8(text)) return;
     // Everything outside the unreserved characters is encoded, so a name holding "&" or "=" stays
     // one query value.
@@ -72,7 +72,7 @@ void RadialMenuController::runShortcut(std::string_view name) {
 }
 
 void RadialMenuController::runAppleScript(std::string_view source) {
-    std::string text = trimmed(source);
+    std::string text = executorTrimmed(source);
     if (text.empty()) return;
     platform::GlobalQueue::async(platform::QualityOfService::userInitiated, [text] {
         auto script = platform::AppleScript::make(text);
@@ -84,7 +84,7 @@ void RadialMenuController::runAppleScript(std::string_view source) {
 }
 
 void RadialMenuController::openURL(std::string_view text) {
-    std::string link = trimmed(text);
+    std::string link = executorTrimmed(text);
     if (link.empty()) return;
     if (link[0] == '/' || link[0] == '~') {
         if (link[0] == '~') link = platform::Paths::home().string() + link.substr(1);
@@ -112,7 +112,7 @@ void RadialMenuController::revealInFinder(const std::filesystem::path& path, boo
 }
 
 void RadialMenuController::openNotion(std::string_view page, NotionOpenIn where) {
-    std::string text = trimmed(page);
+    std::string text = executorTrimmed(page);
     if (text.empty()) return;
     std::string link;
     if (text.starts_with("notion://"))

@@ -5,6 +5,7 @@
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/log/LiveLog.h"
 #include "Kestramond/menu/EntranceMode.h"
 #include "Platform/foundation/DistributedNotificationCenter.h"
 #include "Platform/foundation/UserDefaults.h"
@@ -96,6 +97,11 @@ void RadialMenuController::writeLaneSlices(const LayerRef& ref, std::vector<Slic
     RadialConfig copy = ConfigManager::shared().config();
     if (!copy.setSlices(std::move(pills), ref)) return;
     ConfigManager::shared().save(std::move(copy));
+}
+
+void RadialMenuController::syncFlickScope() {
+    StandInCalls::record("RadialMenuController.syncFlickScope");
+    LiveLog::shared().sync(ConfigManager::shared().config().showLiveLog);
 }
 
 void RadialMenuController::triggerDown(TriggerStep::Lane lane) {

@@ -74,7 +74,8 @@ public:
         StandInCalls::record("RadialMenuController.prewarmFireTimeSurfaces");
     }
     void syncAlwaysOnTrail() { StandInCalls::record("RadialMenuController.syncAlwaysOnTrail"); }
-    void syncFlickScope() { StandInCalls::record("RadialMenuController.syncFlickScope"); }
+    // Recorded; also switches the live log by the configuration's `showLiveLog`.
+    void syncFlickScope();
     void armDictationYield() { StandInCalls::record("RadialMenuController.armDictationYield"); }
 
     // What the trigger engine's callbacks ask of the session, recorded in `StandInCalls`

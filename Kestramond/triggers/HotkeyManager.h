@@ -336,6 +336,18 @@ public:
     std::mutex ringKeyLock;
     RingKeyState ringKeyState;  // guarded by `ringKeyLock`
 
+    // The feedback chip's frame in screen coordinates while it shows, the zero rectangle
+    // otherwise: while the ring is open, pointer events inside it pass through to the chip.
+    // Written on the main thread, read on the tap thread.
+    void setFeedbackFrame(platform::Rect frame) {
+        std::lock_guard guard(feedbackFrameLock_);
+        feedbackFrame_ = frame;
+    }
+    platform::Rect feedbackFrame() const {
+        std::lock_guard guard(feedbackFrameLock_);
+        return feedbackFrame_;
+    }
+
     WindowCover windowCover;  // main thread
 
     // The engine's last trusted pointer position, in global display coordinates; none here.
@@ -456,6 +468,10 @@ private:
     std::vector<platform::Rect> editorFrames_;
     std::vector<ParsedHotkey> screenshotChords_;
     std::map<std::string, std::string> hyperFingerTaps_ = HyperKeySpec::defaultFingerTaps();
+
+private:
+    mutable std::mutex feedbackFrameLock_;
+    platform::Rect feedbackFrame_;  // guarded by `feedbackFrameLock_`
 };
 
 }  // namespace kestramond

@@ -1,5 +1,7 @@
 #include "Platform/appkit/SystemInfo.h"
 
+#include <cstdlib>
+
 #include <pwd.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -26,6 +28,21 @@ std::string HostSystemInfo::operatingSystemVersionString() const {
     utsname names{};
     if (::uname(&names) != 0) return "unknown";
     return std::string(names.sysname) + " " + names.release;
+}
+
+OperatingSystemVersion HostSystemInfo::operatingSystemVersion() const {
+    utsname names{};
+    if (::uname(&names) != 0) return {};
+    OperatingSystemVersion v;
+    long* parts[] = {&v.majorVersion, &v.minorVersion, &v.patchVersion};
+    const char* at = names.release;
+    for (long* part : parts) {
+        char* end = nullptr;
+        *part = std::strtol(at, &end, 10);
+        if (end == at || *end != '.') break;
+        at = end + 1;
+    }
+    return v;
 }
 
 std::string HostSystemInfo::fullUserName() const {

@@ -9,6 +9,13 @@
 
 namespace platform {
 
+struct OperatingSystemVersion {
+    long majorVersion = 0;
+    long minorVersion = 0;
+    long patchVersion = 0;
+    bool operator==(const OperatingSystemVersion&) const = default;
+};
+
 class SystemInfo {
 public:
     virtual ~SystemInfo() = default;
@@ -16,6 +23,8 @@ public:
     static void install(SystemInfo* info);
 
     virtual std::string operatingSystemVersionString() const = 0;
+    // The version as three numbers (a missing patch is 0).
+    virtual OperatingSystemVersion operatingSystemVersion() const = 0;
     virtual std::string fullUserName() const = 0;
     // The system control value "hw.model"; none when it cannot be read.
     virtual std::optional<std::string> hardwareModel() const = 0;
@@ -30,6 +39,8 @@ public:
 class HostSystemInfo final : public SystemInfo {
 public:
     std::string operatingSystemVersionString() const override;
+    // The kernel's release numbers.
+    OperatingSystemVersion operatingSystemVersion() const override;
     std::string fullUserName() const override;
     std::optional<std::string> hardwareModel() const override;
     bool isProcessTrusted() const override { return false; }

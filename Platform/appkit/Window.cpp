@@ -31,12 +31,24 @@ Window::~Window() {
 void Window::setFrame(const Rect& frame, bool) {
     Rect old = frame_;
     frame_ = frame;
+    // The content view fills the window.
+    if (contentView_ && old.size != frame.size)
+        contentView_->setFrame({0, 0, frame.width(), frame.height()});
     if (!visible_) return;  // a window off screen moves silently
     if (old.origin != frame.origin) postWindowNotification(kWindowDidMoveNotification, number_);
     if (old.size != frame.size) postWindowNotification(kWindowDidResizeNotification, number_);
 }
 
-void Window::setFrameOrigin(Point origin) { setFrame(Rect(origin, frame_.size), true); }
+void Window::setFrameOrigin(Point origin) {
+    setFrame(Rect(origin, frame_.size), true);
+}
+
+void Window::center() {
+    auto screen = Screen::main();
+    if (!screen) return;
+    const Rect visible = screen->visibleFrame;
+    setFrameOrigin({visible.midX() - frame_.width() / 2, visible.midY() - frame_.height() / 2});
+}
 
 Rect Window::constrainFrameRect(const Rect& frame, const std::optional<Screen>& screen) const {
     if (!screen) return frame;
@@ -90,12 +102,23 @@ void Window::makeKeyAndOrderFront() {
     if (canBecomeKey()) Application::shared().setKeyWindow(this);
 }
 
-void Window::orderOut() { setVisible(false); }
-void Window::close() { setVisible(false); }
+void Window::orderOut() {
+    setVisible(false);
+}
+void Window::close() {
+    if (delegate_) delegate_->windowWillClose(*this);
+    setVisible(false);
+}
 
-bool Window::canBecomeKey() const { return (styleMask_ & StyleMask::titled) != 0; }
-bool Window::canBecomeMain() const { return canBecomeKey(); }
-bool Window::isKeyWindow() const { return Application::shared().keyWindow() == this; }
+bool Window::canBecomeKey() const {
+    return (styleMask_ & StyleMask::titled) != 0;
+}
+bool Window::canBecomeMain() const {
+    return canBecomeKey();
+}
+bool Window::isKeyWindow() const {
+    return Application::shared().keyWindow() == this;
+}
 void Window::becomeKey() {}
 void Window::resignKey() {}
 
@@ -114,7 +137,9 @@ void Window::endSheet(Window& sheet, ModalResponse response) {
     if (completion) completion(response);
 }
 
-Window* Window::attachedSheet() const { return sheets_.empty() ? nullptr : sheets_.front().window; }
+Window* Window::attachedSheet() const {
+    return sheets_.empty() ? nullptr : sheets_.front().window;
+}
 
 void Window::addChildWindow(Window& child, WindowOrderingMode) {
     if (child.parent_ == this) return;

@@ -25,6 +25,16 @@ class NativeView;
 inline constexpr const char* kWindowDidMoveNotification = "NSWindowDidMoveNotification";
 inline constexpr const char* kWindowDidResizeNotification = "NSWindowDidResizeNotification";
 
+class Window;
+
+// What a window tells its delegate.
+class WindowDelegate {
+public:
+    virtual ~WindowDelegate() = default;
+    // Before the window closes (its close button, or `close()`).
+    virtual void windowWillClose(Window&) {}
+};
+
 class Window {
 public:
     using SheetCompletion = std::function<void(ModalResponse)>;
@@ -42,6 +52,8 @@ public:
     Rect frame() const { return frame_; }
     virtual void setFrame(const Rect& frame, bool display);
     void setFrameOrigin(Point origin);
+    // Centres the window on the main screen's visible frame (none: unchanged).
+    void center();
     // Keeps a frame on `screen` (its top no higher than the visible frame's top); none: unchanged.
     virtual Rect constrainFrameRect(const Rect& frame, const std::optional<Screen>& screen) const;
     // The screen that holds most of the window.
@@ -85,6 +97,16 @@ public:
     const std::vector<Window*>& childWindows() const { return children_; }
     Window* parentWindow() const { return parent_; }
 
+    // Not owned; none by default.
+    WindowDelegate* delegate() const { return delegate_; }
+    void setDelegate(WindowDelegate* delegate) { delegate_ = delegate; }
+    // A press on the background (a view that lets it) drags the window.
+    bool isMovableByWindowBackground() const { return movableByBackground_; }
+    void setMovableByWindowBackground(bool on) { movableByBackground_ = on; }
+    // Mouse events pass through the window to what lies below.
+    bool ignoresMouseEvents() const { return ignoresMouseEvents_; }
+    void setIgnoresMouseEvents(bool on) { ignoresMouseEvents_ = on; }
+
     std::uint64_t collectionBehavior() const { return collectionBehavior_; }
     void setCollectionBehavior(std::uint64_t behavior) { collectionBehavior_ = behavior; }
     bool hidesOnDeactivate() const { return hidesOnDeactivate_; }
@@ -115,6 +137,9 @@ private:
     bool opaque_ = true;
     bool hasShadow_ = true;
     bool clearBackground_ = false;
+    bool movableByBackground_ = false;
+    bool ignoresMouseEvents_ = false;
+    WindowDelegate* delegate_ = nullptr;
     std::string title_;
     std::string identifier_;
     std::vector<Window*> children_;

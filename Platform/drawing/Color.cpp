@@ -34,6 +34,10 @@ const Color Color::systemGray =
     Color::dynamic(Color::rgb(0.557, 0.557, 0.576), Color::rgb(0.557, 0.557, 0.576), "systemGray");
 const Color Material::regular = Color::dynamic(
     Color::rgb(0.965, 0.965, 0.965, 0.8), Color::rgb(0.157, 0.157, 0.165, 0.8), "material.regular");
+// Thinner than the regular material: more of what is behind shows through.
+const Color Material::ultraThin =
+    Color::dynamic(Color::rgb(0.965, 0.965, 0.965, 0.45), Color::rgb(0.157, 0.157, 0.165, 0.45),
+                   "material.ultraThin");
 
 Color Color::hsb(double hue, double saturation, double brightness, double a) {
     double h = hue - std::floor(hue);

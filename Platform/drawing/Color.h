@@ -72,6 +72,7 @@ private:
 // The materials are flat translucent colours here: no blur behind them.
 struct Material {
     static const Color regular;
+    static const Color ultraThin;
 };
 
 }  // namespace platform::drawing

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Platform/appkit/AppKitTypes.h"
+#include "Platform/appkit/SystemInfo.h"
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/foundation/ProcessTable.h"
 #include "Platform/geometry/Rect.h"
@@ -122,6 +123,7 @@ public:
 
     // Facts about the system and the user.
     std::string operatingSystemVersion = "Version 26.1 (Build 25B78)";
+    OperatingSystemVersion operatingSystemVersionNumbers{26, 1, 0};
     std::string userFullName = "Robin Example";
     std::optional<std::string> hardwareModel = std::string("Mac16,12");
     bool accessibilityTrusted = true;

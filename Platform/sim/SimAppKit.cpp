@@ -194,6 +194,9 @@ void SimAppKit::end(std::uint64_t id) { desktop_.journal().record(ActivityEnded{
 std::string SimAppKit::operatingSystemVersionString() const {
     return desktop_.operatingSystemVersion;
 }
+OperatingSystemVersion SimAppKit::operatingSystemVersion() const {
+    return desktop_.operatingSystemVersionNumbers;
+}
 std::string SimAppKit::fullUserName() const { return desktop_.userFullName; }
 std::optional<std::string> SimAppKit::hardwareModel() const { return desktop_.hardwareModel; }
 bool SimAppKit::isProcessTrusted() const { return desktop_.accessibilityTrusted; }

@@ -80,6 +80,7 @@ public:
 
     // SystemInfo
     std::string operatingSystemVersionString() const override;
+    OperatingSystemVersion operatingSystemVersion() const override;
     std::string fullUserName() const override;
     std::optional<std::string> hardwareModel() const override;
     bool isProcessTrusted() const override;

@@ -4,6 +4,7 @@
 #include "Platform/appkit/EventMonitor.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/sim/Desktop.h"
+#include "Platform/sim/SimWindowEvents.h"
 
 namespace platform::sim {
 
@@ -26,6 +27,7 @@ std::optional<Event> SimEvents::post(const Event& event, Target target) {
     auto previous = app.currentEvent();
     app.setCurrentEvent(event);
     auto left = EventMonitor::deliverLocal(event);
+    if (left) SimWindowEvents::deliver(*left);
     app.setCurrentEvent(previous);
     return left;
 }

@@ -41,6 +41,8 @@ const char* kindName(ui::NodeKind k) {
     switch (k) {
         case ui::NodeKind::empty:
             return "Empty";
+        case ui::NodeKind::control:
+            return "control";
         case ui::NodeKind::text:
             return "Text";
         case ui::NodeKind::symbol:
@@ -491,11 +493,14 @@ void expectGolden(const std::string& name, const std::string& text) {
                                   << " differs; KESTRAMOND_UPDATE_GOLDEN=1 rewrites it";
 }
 
-std::filesystem::path snapshotPng(ui::HostingView& host, const std::string& name, double scale) {
+std::filesystem::path snapshotPath(const std::string& name) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::string suite = info ? info->test_suite_name() : "snapshots";
-    const std::filesystem::path path =
-        std::filesystem::path(KESTRAMOND_SNAPSHOT_DIR) / suite / (name + ".png");
+    return std::filesystem::path(KESTRAMOND_SNAPSHOT_DIR) / suite / (name + ".png");
+}
+
+std::filesystem::path snapshotPng(ui::HostingView& host, const std::string& name, double scale) {
+    const std::filesystem::path path = snapshotPath(name);
     drawing::Image image;
     {
         drawing::ShaperScope pango(drawing::TextShaper::pango());

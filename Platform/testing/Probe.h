@@ -108,6 +108,9 @@ std::string dumpTree(const ui::HostingView& host);
 // Compares `text` with tests/golden/<name>.txt; KESTRAMOND_UPDATE_GOLDEN=1 rewrites the file.
 void expectGolden(const std::string& name, const std::string& text);
 
+// build/snapshots/<current test suite>/<name>.png.
+std::filesystem::path snapshotPath(const std::string& name);
+
 // Renders the host with Pango text into build/snapshots/<suite>/<name>.png; returns the path.
 std::filesystem::path snapshotPng(ui::HostingView& host, const std::string& name, double scale = 2);
 

@@ -739,6 +739,7 @@ struct HostingView::Element {
     std::shared_ptr<Tracks> tracks;
     std::vector<std::pair<std::uint64_t, std::shared_ptr<RNode>>> lastChildren;
     std::vector<Ghost> ghosts;
+    std::shared_ptr<StateStore> state;
 };
 
 struct HostingView::Pass {
@@ -940,7 +941,18 @@ std::shared_ptr<RNode> HostingView::resolve(const View& view, std::uint64_t id, 
                 std::vector<const Signal*> read;
                 {
                     TrackingScope scope;
-                    Context ctx(gResolveScope->env);
+                    if (!e.state) {
+                        e.state = std::make_shared<StateStore>();
+                        std::weak_ptr<bool> alive = alive_;
+                        e.state->invalidate = [this, alive, id] {
+                            auto live = alive.lock();
+                            if (!live || !*live) return;
+                            auto it = elements_.find(id);
+                            if (it != elements_.end()) it->second->dirty = true;
+                            setNeedsUpdate();
+                        };
+                    }
+                    Context ctx(gResolveScope->env, e.state);
                     e.lastBody = node.box->body(
                         ctx, node.kind == NodeKind::modifier ? &node.children[0] : nullptr);
                     read = scope.signals();

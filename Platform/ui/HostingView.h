@@ -110,6 +110,12 @@ public:
 
     static int totalEvaluations();
 
+    // A release presses the control under it; Return and Escape press the control with that
+    // keyboard shortcut (Controls.h).
+    void mouseUp(Point p) override;
+    bool performKeyEquivalent(std::uint16_t keyCode) override;
+    bool mouseDownCanMoveWindow() const override { return false; }
+
 private:
     struct Element;
     struct Ghost;

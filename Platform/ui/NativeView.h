@@ -5,6 +5,7 @@
 // Header-only so windows can hold one without linking the view kit.
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +15,9 @@
 
 namespace platform {
 class Window;
+}
+namespace platform::drawing {
+class GraphicsContext;
 }
 
 namespace platform::ui {
@@ -66,6 +70,37 @@ public:
     std::function<void(Point)> onMouseDown;
     std::function<void(Point)> onMouseUp;
     std::function<void(Point)> onMouseMoved;
+
+    // The window's mouse events, at a point in window coordinates (y up). The defaults call the
+    // callbacks above, or pass the event up to the superview, as the responder chain does; views
+    // that handle clicks themselves override them.
+    virtual void mouseDown(Point p) {
+        if (onMouseDown)
+            onMouseDown(p);
+        else if (superview_)
+            superview_->mouseDown(p);
+    }
+    virtual void mouseUp(Point p) {
+        if (onMouseUp)
+            onMouseUp(p);
+        else if (superview_)
+            superview_->mouseUp(p);
+    }
+    virtual void mouseDragged(Point p) {
+        if (superview_) superview_->mouseDragged(p);
+    }
+    // A key the window offers its views first (Return, Escape): whether one of them took it.
+    virtual bool performKeyEquivalent(std::uint16_t keyCode) {
+        for (auto& v : subviews_)
+            if (v->performKeyEquivalent(keyCode)) return true;
+        return false;
+    }
+    // Whether a press here may drag a window that moves by its background.
+    virtual bool mouseDownCanMoveWindow() const { return true; }
+
+    // Draws the view's own content with the origin at its top-left corner, y down, in points;
+    // subviews are drawn after it by whoever renders the window.
+    virtual void drawContent(drawing::GraphicsContext&) const {}
 
 private:
     Rect frame_;

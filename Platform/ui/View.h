@@ -25,6 +25,7 @@
 #include "Platform/ui/Environment.h"
 #include "Platform/ui/Observation.h"
 #include "Platform/ui/Shapes.h"
+#include "Platform/ui/State.h"
 
 namespace platform::ui {
 
@@ -127,6 +128,8 @@ enum class NodeKind {
     accessibility,
     fixedSize,
     onChange,
+    // A control around the view that draws it (`Node::control`, see Controls.h).
+    control,
 };
 
 enum class StackAxis { vertical, horizontal, layered };
@@ -163,6 +166,7 @@ struct Node {
     std::function<void(EnvironmentValues&)> environmentFn;
     std::function<void()> action;
     std::shared_ptr<const Box> box;
+    std::shared_ptr<const void> control;
 };
 
 // A hashable key for `.animation(a, value)`, `.id(x)` and `.onChange(value, f)`.
@@ -307,7 +311,13 @@ private:
 // What a body sees while it is evaluated.
 class Context {
 public:
-    explicit Context(const EnvironmentValues& env) : env_(env) {}
+    explicit Context(const EnvironmentValues& env, std::shared_ptr<StateStore> store = nullptr)
+        : env_(env), store_(store ? std::move(store) : std::make_shared<StateStore>()) {}
+    // The element's state under `key`, made from `initial` at its first read.
+    template <class T>
+    StateRef<T> state(const std::string& key, T initial) const {
+        return stateIn(store_, key, std::move(initial));
+    }
     const EnvironmentValues& env() const { return env_; }
     // Re-evaluates this body at every announcement of `object`.
     void observe(const ObservableObject& object) const {
@@ -319,6 +329,7 @@ public:
 
 private:
     const EnvironmentValues& env_;
+    std::shared_ptr<StateStore> store_;
 };
 
 template <class T>

@@ -1,6 +1,7 @@
 #include <any>
 #include <functional>
 
+#include "Kestramond/FeedbackReporter.h"
 #include "Kestramond/UpdaterManager.h"
 #include "Kestramond/diagnostics/GuideBench.h"
 #include "Kestramond/menu/EntranceMode.h"
@@ -275,7 +276,6 @@ TEST_F(AppMenuActionsTest, RowsReachTheirServices) {
         std::vector<std::string> row;
         std::vector<std::string> calls;
     } cases[] = {
-        {{"Report a Bug..."}, {"FeedbackReporter.show"}},
         {{"Setup & Shortcuts..."},
          {"IntroWindowController.play", "OnboardingWindowController.show startAt=0 fadeIn=0"}},
         {{"Discover", "All tours in Settings..."}, {"SidePanelController.show"}},
@@ -297,6 +297,11 @@ TEST_F(AppMenuActionsTest, RowsReachTheirServices) {
         EXPECT_TRUE(choose(c.row)) << c.row.back();
         for (const auto& call : c.calls) EXPECT_TRUE(StandInCalls::contains(call)) << call;
     }
+
+    EXPECT_TRUE(choose({"Report a Bug..."}));
+    ASSERT_TRUE(FeedbackReporter::shared().panel());
+    EXPECT_TRUE(FeedbackReporter::shared().panel()->isVisible());
+    EXPECT_EQ(FeedbackReporter::shared().panel()->title(), "Report a Bug");
 
     // Settings toggles the side panel as the item's left click does.
     EXPECT_TRUE(choose({"Settings..."}));

@@ -1,0 +1,225 @@
+#include "Platform/appkit/Views.h"
+
+#include <algorithm>
+
+#include "Platform/appkit/Window.h"
+#include "Platform/drawing/Canvas.h"
+#include "Platform/drawing/Path.h"
+
+namespace platform {
+
+namespace {
+
+using drawing::Color;
+using drawing::Font;
+using drawing::GraphicsContext;
+using drawing::Path;
+
+const Color kViewsFieldBackground = Color::white(1);
+const Color kViewsFieldBorder = Color::white(0.7);
+const Color kViewsPlaceholder = Color::white(0.55);
+
+drawing::StrokeStyle viewsLine(double width) {
+    drawing::StrokeStyle style;
+    style.lineWidth = width;
+    return style;
+}
+
+// A rounded rectangle whose radius may reach half the short side (then a capsule).
+drawing::Path viewsRounded(const Rect& r, double radius) {
+    if (radius * 2 >= std::min(r.width(), r.height())) return Path::capsule(r);
+    return Path::roundedRect(r, radius, drawing::Corners::circular);
+}
+
+Rect viewsBounds(const ui::NativeView& v) {
+    return v.bounds();
+}
+
+// `text` cut with "…" so that it fits `width` in `font`.
+std::string viewsFit(const std::string& text, const Font& font, double width) {
+    if (width <= 0 || font.measure(text).width <= width) return text;
+    std::string cut = text;
+    while (!cut.empty()) {
+        // Drop one UTF-8 character.
+        std::size_t end = cut.size() - 1;
+        while (end > 0 && (static_cast<unsigned char>(cut[end]) & 0xC0) == 0x80) --end;
+        cut.erase(end);
+        if (font.measure(cut + "…").width <= width) return cut + "…";
+    }
+    return "…";
+}
+
+std::vector<std::string> viewsSplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t nl = text.find('\n', start);
+        lines.push_back(
+            text.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    return lines;
+}
+
+void viewsDrawLines(GraphicsContext& g, const std::vector<std::string>& lines, const Font& font,
+                    const Color& color, Point origin) {
+    double y = origin.y;
+    for (const std::string& line : lines) {
+        g.drawText(line, font, color, {origin.x, y});
+        y += font.size * Font::kLineHeight;
+    }
+}
+
+void viewsDrawTree(GraphicsContext& g, const ui::NativeView& view, double parentHeight,
+                   bool parentFlipped) {
+    const Rect f = view.frame();
+    const double top = parentFlipped ? f.minY() : parentHeight - f.maxY();
+    g.save();
+    g.translate(f.minX(), top);
+    g.clip(Path::rect({0, 0, f.width(), f.height()}));
+    view.drawContent(g);
+    for (const auto& sub : view.subviews()) viewsDrawTree(g, *sub, f.height(), view.isFlipped());
+    // A scroll view's border frames its document.
+    if (const auto* scroll = dynamic_cast<const ScrollView*>(&view)) scroll->drawBorder(g);
+    g.restore();
+}
+
+}  // namespace
+
+void LayerView::drawContent(GraphicsContext& g) const {
+    const Rect r = viewsBounds(*this);
+    if (layer_.backgroundColor) {
+        g.fill(viewsRounded(r, layer_.cornerRadius),
+               layer_.backgroundColor->opacity(layer_.opacity));
+    }
+    if (layer_.borderColor && layer_.borderWidth > 0) {
+        const double w = layer_.borderWidth;
+        Rect inner{w / 2, w / 2, r.width() - w, r.height() - w};
+        g.stroke(viewsRounded(inner, std::max(0.0, layer_.cornerRadius - w / 2)),
+                 layer_.borderColor->opacity(layer_.opacity), viewsLine(w));
+    }
+}
+
+std::vector<std::string> Label::displayedLines() const {
+    std::vector<std::string> lines = viewsSplitLines(text_);
+    if (maximumNumberOfLines > 0 && static_cast<int>(lines.size()) > maximumNumberOfLines)
+        lines.resize(static_cast<std::size_t>(maximumNumberOfLines));
+    if (lineBreakMode == LineBreakMode::truncatingTail)
+        for (std::string& line : lines) line = viewsFit(line, font, frame().width());
+    return lines;
+}
+
+void Label::drawContent(GraphicsContext& g) const {
+    LayerView::drawContent(g);
+    viewsDrawLines(g, displayedLines(), font, textColor, {0, 0});
+}
+
+void TextField::drawContent(GraphicsContext& g) const {
+    const Rect r = viewsBounds(*this);
+    g.fill(Path::roundedRect(r, 4, drawing::Corners::circular), kViewsFieldBackground);
+    g.stroke(
+        Path::roundedRect({0.5, 0.5, r.width() - 1, r.height() - 1}, 4, drawing::Corners::circular),
+        kViewsFieldBorder, viewsLine(1));
+    const double y = (r.height() - font.size * Font::kLineHeight) / 2;
+    if (stringValue().empty()) {
+        g.drawText(viewsFit(placeholderString, font, r.width() - 10), font, kViewsPlaceholder,
+                   {5, y});
+    } else {
+        g.drawText(viewsFit(stringValue(), font, r.width() - 10), font, textColor, {5, y});
+    }
+}
+
+void TextView::drawContent(GraphicsContext& g) const {
+    g.fill(Path::rect(viewsBounds(*this)), kViewsFieldBackground);
+    viewsDrawLines(g, viewsSplitLines(text_), font, Color::label, {5, 3});
+}
+
+void ScrollView::setDocumentView(std::shared_ptr<ui::NativeView> view) {
+    if (document_) document_->removeFromSuperview();
+    document_ = std::move(view);
+    if (document_) addSubview(document_);
+}
+
+void ScrollView::drawBorder(GraphicsContext& g) const {
+    if (borderType != BorderType::none) {
+        const Rect r = viewsBounds(*this);
+        g.stroke(Path::rect({0.5, 0.5, r.width() - 1, r.height() - 1}), kViewsFieldBorder,
+                 viewsLine(1));
+    }
+}
+
+bool Button::performClick() {
+    if (!isEnabled || !action) return false;
+    // The action may release the button's window; keep the callable alive while it runs.
+    auto run = action;
+    run();
+    return true;
+}
+
+bool Button::performKeyEquivalent(std::uint16_t keyCode) {
+    const bool matches =
+        (keyCode == 36 && keyEquivalent == "\r") || (keyCode == 53 && keyEquivalent == "\x1b");
+    if (!matches) return false;
+    performClick();
+    return true;
+}
+
+void Button::mouseDown(Point) {
+    pressed_ = isEnabled;
+}
+
+void Button::mouseUp(Point) {
+    const bool wasPressed = pressed_;
+    pressed_ = false;
+    if (wasPressed) performClick();
+}
+
+void Button::drawContent(GraphicsContext& g) const {
+    const Rect r = viewsBounds(*this);
+    const bool isDefault = keyEquivalent == "\r";
+    Rect body{2, 2, r.width() - 4, r.height() - 4};
+    Color fillColor = isDefault ? Color::accent : Color::white(0.98);
+    if (!isEnabled) fillColor = fillColor.opacity(0.5);
+    g.fill(Path::roundedRect(body, 6, drawing::Corners::circular), fillColor);
+    if (!isDefault)
+        g.stroke(Path::roundedRect(body, 6, drawing::Corners::circular), kViewsFieldBorder,
+                 viewsLine(1));
+    const Font font = Font::system(13);
+    const Size size = font.measure(title);
+    Color titleColor = isDefault ? Color::white(1) : Color::label;
+    if (!isEnabled) titleColor = titleColor.opacity(0.5);
+    g.drawText(title, font, titleColor,
+               {(r.width() - size.width) / 2, (r.height() - size.height) / 2});
+}
+
+void ImageView::drawContent(GraphicsContext& g) const {
+    LayerView::drawContent(g);
+    if (symbolName.empty()) return;
+    const double side = std::min({symbolFont.size, frame().width(), frame().height()});
+    const Rect r = viewsBounds(*this);
+    g.drawSymbol(symbolName, symbolFont.weight, contentTintColor.value_or(Color::primary),
+                 {(r.width() - side) / 2, (r.height() - side) / 2, side, side});
+}
+
+ui::NativeView* findView(ui::NativeView& root, const std::function<bool(ui::NativeView&)>& match) {
+    if (match(root)) return &root;
+    for (const auto& sub : root.subviews())
+        if (auto* found = findView(*sub, match)) return found;
+    return nullptr;
+}
+
+drawing::Image renderWindowContent(const Window& window, double scale) {
+    const Rect frame = window.frame();
+    drawing::RenderSurface surface({frame.width(), frame.height()}, scale);
+    if (auto* content = window.contentView()) {
+        // A titled window has the window background behind its content.
+        if (window.isOpaque() && (window.styleMask() & StyleMask::titled))
+            surface.context().fill(Path::rect({0, 0, frame.width(), frame.height()}),
+                                   Color::windowBackground);
+        viewsDrawTree(surface.context(), *content, frame.height(), false);
+    }
+    return surface.image("window " + std::to_string(window.windowNumber()));
+}
+
+}  // namespace platform

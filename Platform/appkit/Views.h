@@ -1,0 +1,159 @@
+#pragma once
+
+// The plain views and controls of the program's small windows: a layer-backed view, labels, text
+// fields, a plain-text text view in a scroll view, push buttons and symbol image views. Frames are
+// in the superview's coordinates, y up. Main thread only.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Platform/drawing/Color.h"
+#include "Platform/drawing/Font.h"
+#include "Platform/drawing/Image.h"
+#include "Platform/drawing/Layer.h"
+#include "Platform/ui/NativeView.h"
+
+namespace platform {
+
+class Window;
+
+// A view whose layer draws behind it. The program's own view classes derive from it and override
+// the mouse members.
+class LayerView : public ui::NativeView {
+public:
+    explicit LayerView(Rect frame = {}) { setFrame(frame); }
+    std::string className() const override { return "NSView"; }
+    drawing::Layer& layer() { return layer_; }
+    const drawing::Layer& layer() const { return layer_; }
+    void drawContent(drawing::GraphicsContext& g) const override;
+
+private:
+    drawing::Layer layer_;
+};
+
+enum class LineBreakMode { wordWrapping, truncatingTail };
+
+// A non-editable text field: lines split at line feeds, at most `maximumNumberOfLines` (0: no
+// limit), each cut with "…" when too wide.
+class Label : public LayerView {
+public:
+    explicit Label(std::string text = {}, Rect frame = {})
+        : LayerView(frame), text_(std::move(text)) {}
+    std::string className() const override { return "NSTextField"; }
+    const std::string& stringValue() const { return text_; }
+    void setStringValue(std::string text) { text_ = std::move(text); }
+    drawing::Font font = drawing::Font::system(13);
+    drawing::Color textColor = drawing::Color::label;
+    int maximumNumberOfLines = 0;
+    LineBreakMode lineBreakMode = LineBreakMode::wordWrapping;
+    bool mouseDownCanMoveWindow() const override { return true; }
+    void drawContent(drawing::GraphicsContext& g) const override;
+    // The lines as drawn: the limit applied and each line cut to the width.
+    std::vector<std::string> displayedLines() const;
+
+private:
+    std::string text_;
+};
+
+// An editable one-line field with a placeholder.
+class TextField : public Label {
+public:
+    explicit TextField(Rect frame = {}) : Label({}, frame) { maximumNumberOfLines = 1; }
+    std::string placeholderString;
+    bool isEditable = true;
+    bool mouseDownCanMoveWindow() const override { return false; }
+    void drawContent(drawing::GraphicsContext& g) const override;
+};
+
+// Plain text, as typed.
+class TextView : public LayerView {
+public:
+    explicit TextView(Rect frame = {}) : LayerView(frame) {}
+    std::string className() const override { return "NSTextView"; }
+    const std::string& string() const { return text_; }
+    void setString(std::string text) { text_ = std::move(text); }
+    drawing::Font font = drawing::Font::system(13);
+    bool isRichText = true;
+    bool mouseDownCanMoveWindow() const override { return false; }
+    void drawContent(drawing::GraphicsContext& g) const override;
+
+private:
+    std::string text_;
+};
+
+enum class BorderType { none, line, bezel };
+
+class ScrollView : public LayerView {
+public:
+    explicit ScrollView(Rect frame = {}) : LayerView(frame) {}
+    std::string className() const override { return "NSScrollView"; }
+    ui::NativeView* documentView() const { return document_.get(); }
+    void setDocumentView(std::shared_ptr<ui::NativeView> view);
+    bool hasVerticalScroller = false;
+    BorderType borderType = BorderType::none;
+    bool mouseDownCanMoveWindow() const override { return false; }
+    // Drawn over the document view.
+    void drawBorder(drawing::GraphicsContext& g) const;
+
+private:
+    std::shared_ptr<ui::NativeView> document_;
+};
+
+enum class BezelStyle { rounded, push = rounded };
+
+// A push button. A click (press and release inside) or its key equivalent performs the action
+// while the button is enabled.
+class Button : public LayerView {
+public:
+    explicit Button(std::string title = {}, Rect frame = {})
+        : LayerView(frame), title(std::move(title)) {}
+    std::string className() const override { return "NSButton"; }
+    std::string title;
+    std::function<void()> action;
+    // "\r": Return; "\x1b": Escape; empty: none.
+    std::string keyEquivalent;
+    bool isEnabled = true;
+    BezelStyle bezelStyle = BezelStyle::rounded;
+    // Performs the action when enabled; returns whether it did.
+    bool performClick();
+    // Return (36) or Escape (53) matching the key equivalent clicks it (ignored while disabled).
+    bool performKeyEquivalent(std::uint16_t keyCode) override;
+    void mouseDown(Point p) override;
+    void mouseUp(Point p) override;
+    bool mouseDownCanMoveWindow() const override { return false; }
+    void drawContent(drawing::GraphicsContext& g) const override;
+
+private:
+    bool pressed_ = false;
+};
+
+// A symbol of the catalogue at a point size and weight, tinted.
+class ImageView : public LayerView {
+public:
+    explicit ImageView(Rect frame = {}) : LayerView(frame) {}
+    std::string className() const override { return "NSImageView"; }
+    std::string symbolName;
+    std::string accessibilityDescription;
+    drawing::Font symbolFont = drawing::Font::system(13);
+    std::optional<drawing::Color> contentTintColor;
+    void drawContent(drawing::GraphicsContext& g) const override;
+};
+
+// The first view of `root`'s tree (itself first, then depth first) for which `match` holds.
+ui::NativeView* findView(ui::NativeView& root, const std::function<bool(ui::NativeView&)>& match);
+template <class T>
+T* findView(ui::NativeView& root, const std::function<bool(T&)>& match = {}) {
+    auto* found = findView(root, [&](ui::NativeView& v) {
+        auto* t = dynamic_cast<T*>(&v);
+        return t && (!match || match(*t));
+    });
+    return static_cast<T*>(found);
+}
+
+// The window's content drawn into a transparent image at `scale`: each view's own drawing, then
+// its subviews, front-most last.
+drawing::Image renderWindowContent(const Window& window, double scale = 2);
+
+}  // namespace platform

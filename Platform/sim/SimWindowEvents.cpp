@@ -1,0 +1,148 @@
+#include "Platform/sim/SimWindowEvents.h"
+
+#include <memory>
+
+#include "Platform/appkit/Application.h"
+#include "Platform/appkit/Screen.h"
+#include "Platform/appkit/Views.h"
+#include "Platform/appkit/Window.h"
+#include "Platform/runtime/ResetHooks.h"
+#include "Platform/ui/NativeView.h"
+
+namespace platform::sim {
+
+namespace {
+
+constexpr std::uint16_t kWindowEventsReturn = 36;
+constexpr std::uint16_t kWindowEventsEscape = 53;
+
+struct WindowEventsPress {
+    int windowNumber = 0;
+    std::weak_ptr<ui::NativeView> view;
+    bool dragsWindow = false;
+    Point lastPointer;  // global, y up
+};
+
+WindowEventsPress& windowEventsPress() {
+    static WindowEventsPress& press = []() -> WindowEventsPress& {
+        ResetHooks::add("SimWindowEvents", [] { SimWindowEvents::reset(); });
+        return *new WindowEventsPress;
+    }();
+    return press;
+}
+
+// The event's location (display space, y down from the top of the first screen) as a global point.
+Point windowEventsGlobal(const Event& event) {
+    const auto screens = Screen::screens();
+    const double top = screens.empty() ? 0 : screens.front().frame.maxY();
+    return {event.location.x, top - event.location.y};
+}
+
+Window* windowEventsByNumber(int number) {
+    for (Window* w : Application::shared().windows())
+        if (w->windowNumber() == number) return w;
+    return nullptr;
+}
+
+// `p` (global) in `view`'s own coordinates, y up, by walking the frames from the content view.
+ui::NativeView* windowEventsHit(Window& window, Point global, Point& inWindow) {
+    inWindow = {global.x - window.frame().minX(), global.y - window.frame().minY()};
+    auto* content = window.contentView();
+    if (!content) return nullptr;
+    // hitTest takes a point in the superview's coordinates with y as that view has it; a flipped
+    // root (a hosting view) counts from the top.
+    Point p = inWindow;
+    if (content->isFlipped()) p.y = window.frame().height() - p.y;
+    return content->hitTest(p);
+}
+
+std::shared_ptr<ui::NativeView> windowEventsShared(ui::NativeView* view) {
+    if (!view) return nullptr;
+    try {
+        return view->shared_from_this();
+    } catch (const std::bad_weak_ptr&) {
+        return nullptr;
+    }
+}
+
+bool windowEventsMouse(const Event& event) {
+    WindowEventsPress& press = windowEventsPress();
+    const Point global = windowEventsGlobal(event);
+    if (event.type == EventType::leftMouseDown) {
+        press = {};
+        for (Window* w : Application::shared().orderedWindows()) {
+            if (!w->isVisible() || w->ignoresMouseEvents() || !w->frame().contains(global))
+                continue;
+            Point inWindow;
+            ui::NativeView* view = windowEventsHit(*w, global, inWindow);
+            press.windowNumber = w->windowNumber();
+            press.view = windowEventsShared(view);
+            press.dragsWindow =
+                w->isMovableByWindowBackground() && (!view || view->mouseDownCanMoveWindow());
+            press.lastPointer = global;
+            if (view) view->mouseDown(inWindow);
+            return true;
+        }
+        return false;
+    }
+    Window* window = windowEventsByNumber(press.windowNumber);
+    if (!window) return false;
+    const Point inWindow{global.x - window->frame().minX(), global.y - window->frame().minY()};
+    auto view = press.view.lock();
+    if (event.type == EventType::leftMouseDragged) {
+        if (press.dragsWindow) {
+            const Point origin = window->frame().origin;
+            window->setFrameOrigin({origin.x + global.x - press.lastPointer.x,
+                                    origin.y + global.y - press.lastPointer.y});
+        } else if (view) {
+            view->mouseDragged(inWindow);
+        }
+        press.lastPointer = global;
+        return true;
+    }
+    if (event.type == EventType::leftMouseUp) {
+        press = {};
+        if (view) view->mouseUp(inWindow);
+        return true;
+    }
+    return false;
+}
+
+bool windowEventsKey(const Event& event) {
+    Window* window = Application::shared().keyWindow();
+    if (!window || !window->isVisible()) return false;
+    const bool isReturn = event.keyCode == kWindowEventsReturn;
+    const bool isEscape = event.keyCode == kWindowEventsEscape;
+    if (!isReturn && !isEscape) return false;
+    if (auto* content = window->contentView()) {
+        // The view may close the window, and the window may release its content.
+        auto keep = windowEventsShared(content);
+        if (content->performKeyEquivalent(event.keyCode)) return true;
+    }
+    if (isEscape) {
+        window->cancelOperation();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool SimWindowEvents::deliver(const Event& event) {
+    switch (event.type) {
+        case EventType::leftMouseDown:
+        case EventType::leftMouseDragged:
+        case EventType::leftMouseUp:
+            return windowEventsMouse(event);
+        case EventType::keyDown:
+            return windowEventsKey(event);
+        default:
+            return false;
+    }
+}
+
+void SimWindowEvents::reset() {
+    windowEventsPress() = {};
+}
+
+}  // namespace platform::sim

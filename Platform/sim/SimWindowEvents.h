@@ -1,0 +1,21 @@
+#pragma once
+
+// Delivers this application's mouse and key events, once its local monitors have left them, to
+// its windows: a press goes to the front-most visible window under the pointer that takes mouse
+// events, to the deepest view there; drags and the release go to the view that took the press,
+// and a window movable by its background follows a drag that began on its background. A key goes
+// to the key window: Return clicks its enabled button whose key equivalent is Return, Escape one
+// whose key equivalent is Escape, else the window's cancel operation. Main thread only.
+
+#include "Platform/input/Event.h"
+
+namespace platform::sim {
+
+struct SimWindowEvents {
+    // Returns whether a window took the event.
+    static bool deliver(const Event& event);
+    // Forgets a press in progress (tests, between cases).
+    static void reset();
+};
+
+}  // namespace platform::sim
