@@ -11,6 +11,7 @@
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/panel/SidePanelController.h"
 #include "Kestramond/settings/SettingsWindowController.h"
+#include "Kestramond/triggers/EngineClock.h"
 #include "Kestramond/triggers/GestureLab.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "KestramondCore/input/ModifierFlags.h"
@@ -19,7 +20,6 @@
 #include "Platform/input/EventSource.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/MainQueue.h"
-#include "Kestramond/triggers/EngineClock.h"
 
 namespace kestramond {
 
@@ -344,7 +344,7 @@ std::optional<Event> HotkeyManager::keyPressPath(Event& event) {
     const bool open = menuIsOpen();
     // 1
     ++ptraceKeys;
-    ptraceLastKeyT = platform::Clock::shared().now().secondsSince1970;
+    ptraceLastKeyT = uptime();
     // 2: arrange keys.
     {
         const std::string typed = typedCharacter(event);
@@ -564,23 +564,11 @@ bool HotkeyManager::chordKeyDown(const Event& event, std::uint64_t flags) {
     return true;
 }
 
-// ---- The members the modifier, hyper and ring-key rules build on ----
-
-void HotkeyManager::modifierEdge(std::uint64_t flags) {
-    lastModFlags = flags;
-}
+// ---- The members the hyper and ring-key rules build on ----
 
 void HotkeyManager::capsKey(const Event&, bool down) {
     capsHeld = down;
     if (down) hyperUsedAsModifier = false;
-}
-
-void HotkeyManager::voidHeldModifier(const std::string&, bool) {
-    // A held modifier that another key joins is a shortcut, no longer a tap or hold.
-    if (!controlHeld) return;
-    pressLatent = false;
-    if (holdWork) holdWork->cancel();
-    holdWork.reset();
 }
 
 bool HotkeyManager::claimRingKey(const Event&, bool) {

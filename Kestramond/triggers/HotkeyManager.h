@@ -222,11 +222,19 @@ public:
     static AlternatesDoors altDoors();
     static void setAltDoors(const AlternatesDoors& doors);
 
-    // ---- The modifier, hyper and ring-key members the body calls ----
-    // Bookkeeping only here: the last flags, the hyper key's state, and no key claimed.
+    // ---- Bound modifier keys: tap, double tap, hold (tap thread) ----
     void modifierEdge(std::uint64_t flags);
-    void capsKey(const platform::Event& event, bool down);
+    void releaseTap(LaneKind lane, const MenuOpener& by, double held, const std::string& tag,
+                    const std::string& who, const std::string& note);
     void voidHeldModifier(const std::string& why, bool ringOwnsIt);
+    bool swipeSpentAtPress(const BoundModifier& bound) const;
+    void beginPressGuide();
+    // A wheel dial is open, or a corner dial shows its hot frame.
+    static bool dialLive();
+
+    // ---- The hyper and ring-key members the body calls ----
+    // Bookkeeping only here: the hyper key's state, and no key claimed.
+    void capsKey(const platform::Event& event, bool down);
     bool claimRingKey(const platform::Event& event, bool down);
     bool keysLeftTheRing() const { return false; }
     bool hyperFingerClickBound(int fingers) const;
@@ -302,6 +310,17 @@ public:
     std::optional<Delayed> keyHoldWork;
     std::optional<Delayed> holdWork;
     bool pressShowedAlternates = false;
+    bool holdFired = false;
+    bool pressUsedByRing = false;
+    double controlDownAt = 0;
+    // The flick of the press in progress.
+    std::optional<platform::Point> flickAnchorCG;
+    std::optional<double> flickFirstMoveAt;
+    bool flickOpened = false;
+    bool flickSpent = false;
+    bool flickTooSlow = false;
+    // The key whose flick opened a parked ring, until it comes up.
+    std::optional<BoundModifier> flickParkedKey;
     std::optional<AltKey> altKey;
     bool altKeyDown = false;
     std::optional<double> altKeyTap;
@@ -393,6 +412,10 @@ public:
     std::function<void()> onTapFailed;
     // A modifier was held long enough to open the chooser for this target.
     std::function<void(const std::string&)> onModifierHold;
+    // The ring is showing: a tap of the arrange key switches insert and swap.
+    std::function<void()> onArrangeInsertTap;
+    // The key whose flick parked the ring came up.
+    std::function<void()> onFlickKeyUp;
     std::function<void(bool)> onScreenshotChord;
     std::function<void(ArrangeKeys::Step)> onArrangeHistoryKey;
     std::function<void(bool)> onAltLayer;
@@ -434,6 +457,9 @@ private:
     void startPendingTap(std::uint16_t keyCode, std::uint64_t flags, LaneMatch match);
     void altLayerChanged(bool on);
     void altLockChanged(bool on);
+    void modifierPress(const BoundModifier& row, std::uint64_t watched, bool viaHyper, bool latent);
+    void modifierReleaseVerdict();
+    void modifierHoldCheck(const std::string& id, bool chooserOn);
 
     std::optional<platform::Event> keyboardPreamble(platform::Event& event, bool own, bool& goOn);
     std::optional<platform::Event> keyReleasePath(platform::Event& event, bool own);
