@@ -64,6 +64,8 @@ std::optional<Event> HotkeyManager::handleEvent(Event event) {
 
     // 2: the pointer notes run even while paused.
     if (isPointerMove(type)) {
+        notePointerEvent(event);
+        noteGlideHandDelta(event);
         if (CustomCursor::dialTurnHiddenForTap.load() &&
             std::abs(event.deltaX) + std::abs(event.deltaY) >= 2) {
             CustomCursor::dialTurnHiddenForTap.store(false);

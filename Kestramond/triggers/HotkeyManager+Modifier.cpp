@@ -178,7 +178,7 @@ void HotkeyManager::modifierPress(const BoundModifier& row, std::uint64_t w, boo
     }
     // The flick's start.
     flickAnchorCG = platform::Pointer::shared().eventLocation();
-    if (!flickAnchorCG) flickAnchorCG = trustedPointerCG;
+    if (!flickAnchorCG) flickAnchorCG = trustedPointerCG.load();
     flickFirstMoveAt.reset();
     flickOpened = false;
     flickTooSlow = false;

@@ -9,10 +9,12 @@
 
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/triggers/EngineClock.h"
 #include "Kestramond/triggers/TouchMonitor.h"
 #include "KestramondCore/input/PadTapZones.h"
 #include "Platform/foundation/Console.h"
 #include "Platform/foundation/NotificationCenter.h"
+#include "Platform/foundation/ProcessTable.h"
 #include "Platform/foundation/Text.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/MainQueue.h"
@@ -20,7 +22,6 @@
 #include "Platform/runtime/RunLoop.h"
 #include "Platform/runtime/Semaphore.h"
 #include "Platform/runtime/Thread.h"
-#include "Kestramond/triggers/EngineClock.h"
 
 namespace kestramond {
 
@@ -118,6 +119,7 @@ HotkeyManager::LaneKind HotkeyManager::laneKind(TriggerStep::Lane lane) {
 
 HotkeyManager::HotkeyManager() : life_(std::make_shared<Life>()) {
     life_->self = this;
+    ownPid = platform::ProcessTable::shared().currentProcessId();
     typeState();
     for (LaneKind lane : laneOrder) lanes[lane] = LaneState{};
     hyperLanes = boundRows(HyperKeySpec::defaultModifierHolds());
@@ -258,6 +260,7 @@ void HotkeyManager::reassertTap(const std::string& reason) {
     } else {
         eventTap_->setEnabled(true);
         DebugLog::write("[TAP] reassert (" + reason + ") — was DISABLED, re-enabled");
+        forgetHand("tap was disabled");
     }
 }
 
@@ -275,6 +278,7 @@ std::optional<platform::Event> HotkeyManager::hotkeyCallback(platform::EventTapP
         if (self && self->eventTap_) {
             self->eventTap_->setEnabled(true);
             DebugLog::write("[TAP] re-enable returned, tap should be alive again");
+            self->forgetHand(std::string("tap disabled by ") + reason);
         } else {
             DebugLog::write("[TAP] re-enable FAILED — tap reference is nil");
         }
@@ -298,7 +302,9 @@ std::optional<platform::Event> HotkeyManager::hotkeyCallback(platform::EventTapP
             });
         }
     }
-    return self->handleEvent(event);
+    auto passed = self->handleEvent(event);
+    if (type == EventType::leftMouseDown && self->releasesEatenClick(event, !passed)) return event;
+    return passed;
 }
 
 std::string HotkeyManager::typedCharacter(const platform::Event& event) {

@@ -27,9 +27,11 @@
 #include <vector>
 
 #include "Kestramond/insights/RecognisedAction.h"
+#include "Kestramond/triggers/AtomicPoint.h"
 #include "Kestramond/windows/WindowCover.h"
 #include "KestramondCore/arrange/ArrangeKeys.h"
 #include "KestramondCore/input/AlternatesDoors.h"
+#include "KestramondCore/input/ClickGuard.h"
 #include "KestramondCore/input/DirectionKeys.h"
 #include "KestramondCore/input/HyperKeySpec.h"
 #include "KestramondCore/input/MenuOpener.h"
@@ -357,8 +359,41 @@ public:
 
     WindowCover windowCover;  // main thread
 
-    // The engine's last trusted pointer position, in global display coordinates; none here.
-    std::optional<platform::Point> trustedPointerCG;
+    // ---- The hand: pointer notes (tap thread) and the glide hand ----
+    // The hand memory: the last pointer position from a trusted source (global display
+    // coordinates). The ring reads it on main as it opens; `reassertTap` clears it.
+    AtomicPoint trustedPointerCG;
+    std::int64_t ownPid = 0;
+    // The foreign process accepted as an input driver; -1: none.
+    std::int64_t driverPid = -1;
+    struct ForeignStream {
+        std::int64_t pid = -1;
+        int count = 0;
+        double firstAt = 0;
+    };
+    ForeignStream foreignStream;
+    double foreignNotedAt = 0;
+    // The hand's own motion since the glide last took it (both threads, under the lock).
+    std::mutex glideHandLock;
+    platform::Point glideHandSum;
+    ClickGuard clickGuard;
+    bool consumedLastMouseDown = false;
+
+    void notePointerEvent(const platform::Event& event);
+    void noteGlideHandDelta(const platform::Event& event);
+    // Clears the hand memory; logs only when there was one. Any thread.
+    void forgetHand(const std::string& reason);
+    // For each left mouse-down after the body: true when the click must pass after all.
+    bool releasesEatenClick(const platform::Event& event, bool eaten);
+    // Main thread: starts a glide's sum at zero, and takes it on each tick.
+    void resetGlideHand();
+    platform::Point takeGlideHand();
+    // In screen coordinates (origin bottom left).
+    bool inEditorZone(platform::Point point) const;
+    bool isInsideEditorFrame(platform::Point point) const { return inEditorZone(point); }
+    // Main thread sets the ring panel's frame and how far inside it the ring's hit frame begins.
+    void setMenuPanelFrame(platform::Rect frame, double inset);
+    platform::Rect menuHitFrame() const;
     // The recent pointer samples, for the log.
     std::string pointerPathDescription() const { return "(no samples)"; }
 
@@ -480,6 +515,8 @@ private:
     std::atomic<bool> altLocked_{false};
     // Published under `ringKeyLock`.
     std::vector<platform::Rect> editorFrames_;
+    platform::Rect menuPanelFrame_;
+    double menuPanelInset_ = 0;
     std::vector<ParsedHotkey> screenshotChords_;
     std::map<std::string, std::string> hyperFingerTaps_ = HyperKeySpec::defaultFingerTaps();
 };
