@@ -20,6 +20,12 @@ public:
     }
 
     void refresh() { StandInCalls::record("CornerDialController.refresh"); }
+    // A press on the hot corner, the drag that follows and its release (main thread).
+    void pressBegan(platform::Point at) { record("pressBegan", at); }
+    void dragMoved(platform::Point to) { record("dragMoved", to); }
+    void dragEnded(platform::Point at, bool moved) {
+        record(std::string("dragEnded moved=") + (moved ? "1" : "0"), at);
+    }
 
     // Any thread.
     static platform::Rect hotFrameForTap() {
@@ -32,6 +38,10 @@ public:
     }
 
 private:
+    static void record(const std::string& what, platform::Point at) {
+        StandInCalls::record("CornerDialController." + what + " " + std::to_string(int(at.x)) +
+                             "," + std::to_string(int(at.y)));
+    }
     struct Hot {
         std::mutex mutex;
         platform::Rect frame;

@@ -14,6 +14,7 @@
 #include "Kestramond/triggers/EngineClock.h"
 #include "Kestramond/triggers/GestureLab.h"
 #include "Kestramond/triggers/HotkeyManager.h"
+#include "Kestramond/triggers/TouchMonitor.h"
 #include "KestramondCore/input/ModifierFlags.h"
 #include "KestramondCore/kinds/DialKeys.h"
 #include "KestramondCore/layout/ScreenPlacement.h"
@@ -85,9 +86,20 @@ std::optional<Event> HotkeyManager::handleEvent(Event event) {
         auto decided = keyboardPreamble(event, own, goOn);
         if (!goOn) return decided;
     }
-    // 6: the window-cover test belongs to the pointer steps. 7: the hub double click.
+    const platform::Point point = flipped(event.location);
+    // 6: a window over the open ring takes its own pointer events.
+    if (menuIsOpen() && !keyEvent && coverPasses(event, point)) return event;
+    // 7: the hub double click.
     if (type == EventType::leftMouseDown) {
-        if (!menuIsOpen() && hubClose) {
+        if (menuIsOpen()) {
+            const double since = uptime() - menuOpenedAt.load();
+            if (since < 0.3)
+                DebugLog::write([&] {
+                    return text("[DOOR] click %.0f ms after the open srcPid=%lld fingers=%d",
+                                since * 1000, static_cast<long long>(event.sourcePid),
+                                TouchMonitor::fingersDown.load());
+                });
+        } else if (hubClose) {
             HubClose note = *hubClose;
             hubClose.reset();
             const double since = uptime() - note.at;
@@ -191,9 +203,19 @@ std::optional<Event> HotkeyManager::handleEvent(Event event) {
                         (bound ? "swallowed (hyper + 3 fingers bound)" : "passed"));
         if (bound) return std::nullopt;
     }
-    // 14 to 16: the click path, pressure and gestures, the right button and the drags pass here.
+    // 14: the left press.
+    if (type == EventType::leftMouseDown && leftPress(event, point)) return std::nullopt;
+    // 15: pressure and gestures.
+    pressureAndGestures(event);
+    // 16: the undo pill, the right button, strip tears, drags and the left release.
+    if (bool swallow = false; pointerTail(event, point, swallow))
+        return swallow ? std::nullopt : std::optional<Event>(event);
     // 17: by type.
     switch (type) {
+        case EventType::mouseMoved:
+            return pointerMove(event, point);
+        case EventType::scrollWheel:
+            return scroll(event, point);
         case EventType::keyUp:
             return keyReleasePath(event, own);
         case EventType::flagsChanged:

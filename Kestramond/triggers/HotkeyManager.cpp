@@ -73,6 +73,15 @@ TypeState& typeState() {
             HotkeyManager::navHoldKeyForTaps.store(-1);
             HotkeyManager::lastOpen = {};
             HotkeyManager::openingKey.reset();
+            HotkeyManager::dialDragStart.reset();
+            HotkeyManager::cornerDragStart.reset();
+            HotkeyManager::dialDragMoved = false;
+            HotkeyManager::cornerDragMoved = false;
+            HotkeyManager::folderPressActive.store(false);
+            HotkeyManager::stripTearActive.store(false);
+            HotkeyManager::ptrMoveCount.store(0);
+            HotkeyManager::ptrDragCount.store(0);
+            TouchMonitor::resetForTests();
         });
         return made;
     }();

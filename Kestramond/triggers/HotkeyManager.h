@@ -359,6 +359,31 @@ public:
 
     WindowCover windowCover;  // main thread
 
+    // ---- The ring's surfaces, published by main for the pointer steps ----
+    std::atomic<bool> panelHasHardPress{false};
+    std::atomic<bool> ringIsPreview{false};
+    std::atomic<bool> confirmActive{false};
+    std::atomic<bool> stickyArmed{false};
+    std::atomic<bool> undoWindowActive{false};
+    std::atomic<int> menuPanelWindowNumber{0};
+    std::atomic<double> ringReach{0};
+    // Frames in screen coordinates; clicks and scrolls in the legend and toggles pass through.
+    struct Surfaces {
+        platform::Rect legendFrame;
+        platform::Rect togglesFrame;
+        platform::Rect windowCardFrame;
+        platform::Rect undoPillFrame;
+    };
+    void setSurfaces(const Surfaces& surfaces);
+    Surfaces surfaces() const;
+
+    // ---- The pointer steps' own state (tap thread) ----
+    double coverNotedAt = 0;
+    bool undoPillHovered = false;
+    bool consumedLastRightMouseDown = false;
+    bool padClickHeld = false;
+    double trailProbeStamp = 0;
+
     // ---- The hand: pointer notes (tap thread) and the glide hand ----
     // The hand memory: the last pointer position from a trusted source (global display
     // coordinates). The ring reads it on main as it opens; `reassertTap` clears it.
@@ -403,6 +428,17 @@ public:
     static inline std::atomic<bool> lastDialFine{false};
     static inline std::atomic<bool> dialOpenForTap{false};
     static inline std::atomic<bool> pillHoveredForTap{false};
+    // Drags of the dial panel and of a corner dial (tap thread), and whether each moved more
+    // than 6 points.
+    static inline std::optional<platform::Point> dialDragStart;
+    static inline std::optional<platform::Point> cornerDragStart;
+    static inline bool dialDragMoved = false;
+    static inline bool cornerDragMoved = false;
+    // A folder pill is pressed in the ring; a folder strip is being torn off (main publishes).
+    static inline std::atomic<bool> folderPressActive{false};
+    static inline std::atomic<bool> stripTearActive{false};
+    static inline std::atomic<int> ptrMoveCount{0};
+    static inline std::atomic<int> ptrDragCount{0};
     static inline std::atomic<int> markCount{0};
     // A key the ring session holds for navigation (its auto-repeats are swallowed); -1: none.
     static inline std::atomic<int> navHoldKeyForTaps{-1};
@@ -459,6 +495,27 @@ public:
     std::function<void(bool)> onShiftChanged;
     std::function<void(bool)> onAnyClick;
     std::function<void(bool)> onAnyKeyDown;
+    // The ring's pointer callbacks; points in screen coordinates.
+    std::function<void(platform::Point, double)> onPanelMouseMoved;  // point, event date (1970 s)
+    std::function<void(platform::Point)> onPanelMouseDown;
+    std::function<void(platform::Point)> onPanelMouseDragged;
+    std::function<void(platform::Point)> onPanelMouseUp;
+    std::function<void(platform::Point)> onPanelRightMouseDown;
+    std::function<void(platform::Point)> onOutsideMouseDown;
+    std::function<void(int)> onPressureStage;
+    std::function<void(double, bool)> onPomodoroScroll;  // delta, momentum
+    std::function<void(platform::Point)> onAnyMouseMoved;
+    // The location with the origin top left, and the event's deltas.
+    std::function<void(platform::Point, double, double)> onTrailMove;
+    std::function<void(platform::Point)> onCornerMove;
+    std::function<void(platform::Point)> onDialMove;
+    std::function<void(platform::Point)> onStripMove;
+    // Tap thread, synchronously: momentum, delta, point; true swallows the scroll. Set them
+    // while no scroll flows.
+    std::function<bool(bool, double, platform::Point)> onCornerScroll;
+    std::function<bool(bool, double, platform::Point)> onDialScroll;
+    std::function<void()> onUndoCancel;
+    std::function<void(bool)> onUndoHover;
     // Tap thread, synchronously: the slash key went down or up over the open ring. Set it while
     // no ring is open.
     std::function<void(bool)> onAnnotate;
@@ -503,6 +560,14 @@ private:
     bool chordKeyDown(const platform::Event& event, std::uint64_t chordFlags);
     bool builtInChord(const platform::Event& event, bool autorepeat);
     void keyProbe(const platform::Event& event, const char* what);
+    // The pointer steps; each answers whether it decided the event (`out` then holds it).
+    bool coverPasses(const platform::Event& event, platform::Point point);
+    bool leftPress(const platform::Event& event, platform::Point point);
+    void pressureAndGestures(const platform::Event& event);
+    bool pointerTail(const platform::Event& event, platform::Point point, bool& swallow);
+    bool inPassThroughZone(platform::Point point, bool forScroll) const;
+    std::optional<platform::Event> pointerMove(const platform::Event& event, platform::Point point);
+    std::optional<platform::Event> scroll(const platform::Event& event, platform::Point point);
 
     // printf-style text for log lines.
     static std::string text(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -515,6 +580,7 @@ private:
     std::atomic<bool> altLocked_{false};
     // Published under `ringKeyLock`.
     std::vector<platform::Rect> editorFrames_;
+    Surfaces surfaces_;
     platform::Rect menuPanelFrame_;
     double menuPanelInset_ = 0;
     std::vector<ParsedHotkey> screenshotChords_;

@@ -3,9 +3,12 @@
 // Stand-in for the window cover until window management is built: which windows lie above the
 // ring panel. Nothing covers the ring here; refreshes are counted.
 
+#include <atomic>
+#include <mutex>
 #include <optional>
 #include <string>
 
+#include "KestramondCore/input/PointerOwnership.h"
 #include "Platform/geometry/Point.h"
 
 namespace kestramond {
@@ -16,11 +19,22 @@ public:
         ++refreshes;
     }
     // The owner of a window over the ring at the point; none: the ring owns it.
-    std::optional<std::string> cover(platform::Point /*at*/, bool /*ringIsPreview*/,
-                                     double /*reach*/) const {
-        return std::nullopt;
+    // The owner of a window over the ring at the point; none: the ring owns it. Here the owner a
+    // test set, over the whole ring.
+    std::optional<std::string> cover(platform::Point /*at*/, PointerOwnership::Event /*event*/,
+                                     bool /*ringIsPreview*/, double /*reach*/) const {
+        std::lock_guard guard(mutex_);
+        return coverOwner_;
     }
-    int refreshes = 0;
+    void setCoverOwnerForTests(std::optional<std::string> owner) {
+        std::lock_guard guard(mutex_);
+        coverOwner_ = std::move(owner);
+    }
+    std::atomic<int> refreshes{0};
+
+private:
+    mutable std::mutex mutex_;
+    std::optional<std::string> coverOwner_;
 };
 
 }  // namespace kestramond

@@ -144,6 +144,9 @@ TEST_F(KeyPathsTest, DialKeysTurnAndCloseAnOpenDial) {
 // notices: the live flags, the flags line and Shift changes over an open ring.
 TEST_F(KeyPathsTest, HyperStampAndModifierNotices) {
     engine->hyperKeyEnabled = true;
+    // With finger taps off, a hyper click is the application's, stamped.
+    engine->updateOpeners(true, true, true, true, false, false);
+    settle();
     input().keyDown(110, 0);
     auto click = input().mouseDown();
     ASSERT_TRUE(click);
