@@ -102,6 +102,9 @@ public:
 
     // The window overview the ring started is showing; Escape clears it (the event tap).
     static inline std::atomic<bool> exposeActive{false};
+    // When the last gesture opened a ring (seconds since 1970; 0: none). The trigger engine sets
+    // it at a flick and a pad tap.
+    static inline std::atomic<double> triggeredAt{0};
     // True while a screenshot selection runs: the open ring ignores clicks and fires nothing.
     static bool captureQuiet;
     // Absolute times of the last cancel cue and navigation feedback; both set to now just before a

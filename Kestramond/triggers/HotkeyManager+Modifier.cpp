@@ -30,6 +30,12 @@ bool allIn(std::uint64_t mask, std::uint64_t flags) {
 
 }  // namespace
 
+void HotkeyManager::setControlHeld(bool held) {
+    // The end of a press ends its timing guide.
+    if (controlHeld && !held) TimingGuide::end();
+    controlHeld = held;
+}
+
 bool HotkeyManager::dialLive() {
     return dialOpenForTap.load() || !CornerDialController::hotFrameForTap().isEmpty();
 }
@@ -117,7 +123,7 @@ void HotkeyManager::modifierEdge(std::uint64_t flags) {
             const std::optional<std::string> id =
                 heldModifier ? std::optional<std::string>(heldModifier->id) : std::nullopt;
             const std::string lane = heldModifier ? heldModifier->lane : std::string();
-            controlHeld = false;
+            setControlHeld(false);
             heldModifier.reset();
             if (holdWork) holdWork->cancel();
             holdWork.reset();
@@ -142,7 +148,7 @@ void HotkeyManager::modifierPress(const BoundModifier& row, std::uint64_t w, boo
                                   bool latent) {
     const std::string id = row.id;
     heldModifier = BoundModifier{id, w, row.lane};
-    controlHeld = true;
+    setControlHeld(true);
     holdFired = false;
     pressShowedAlternates = false;
     pressHyper = viaHyper;
@@ -234,7 +240,7 @@ void HotkeyManager::modifierHoldCheck(const std::string& id, bool chooserOn) {
 void HotkeyManager::modifierReleaseVerdict() {
     const std::string id = heldModifier->id;
     const std::optional<LaneKind> lane = laneKind(heldModifier->lane);
-    controlHeld = false;
+    setControlHeld(false);
     heldModifier.reset();
     if (holdWork) holdWork->cancel();
     holdWork.reset();
@@ -336,7 +342,7 @@ void HotkeyManager::voidHeldModifier(const std::string& why, bool ringOwnsIt) {
     }
     if (!controlHeld) return;
     if (flickOpened && menuIsOpen()) return;
-    controlHeld = false;
+    setControlHeld(false);
     heldModifier.reset();
     pressUsedByRing = false;
     if (holdWork) holdWork->cancel();

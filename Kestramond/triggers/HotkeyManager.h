@@ -428,6 +428,10 @@ public:
     static inline std::atomic<bool> lastDialFine{false};
     static inline std::atomic<bool> dialOpenForTap{false};
     static inline std::atomic<bool> pillHoveredForTap{false};
+    // The last flick: from the press's place to the pointer, y up; and whether its key still
+    // holds a parked ring (false: the key holds the ring).
+    static inline AtomicPoint lastFlickVector;
+    static inline std::atomic<bool> lastFlickKeyStillDown{false};
     // Drags of the dial panel and of a corner dial (tap thread), and whether each moved more
     // than 6 points.
     static inline std::optional<platform::Point> dialDragStart;
@@ -552,6 +556,11 @@ private:
     void modifierPress(const BoundModifier& row, std::uint64_t watched, bool viaHyper, bool latent);
     void modifierReleaseVerdict();
     void modifierHoldCheck(const std::string& id, bool chooserOn);
+    // The flick step, for each pointer move: true when it re-anchored after a jump (the move
+    // then passes without its notices).
+    bool modifierFlick(const platform::Event& event);
+    void setControlHeld(bool held);
+    void flickOpens(platform::Point at, double travel, double dt);
 
     std::optional<platform::Event> keyboardPreamble(platform::Event& event, bool own, bool& goOn);
     std::optional<platform::Event> keyReleasePath(platform::Event& event, bool own);
