@@ -590,11 +590,6 @@ bool HotkeyManager::chordKeyDown(const Event& event, std::uint64_t flags) {
 
 // ---- The members the hyper and ring-key rules build on ----
 
-void HotkeyManager::capsKey(const Event&, bool down) {
-    capsHeld = down;
-    if (down) hyperUsedAsModifier = false;
-}
-
 bool HotkeyManager::claimRingKey(const Event&, bool) {
     return false;
 }

@@ -234,9 +234,13 @@ public:
     // A wheel dial is open, or a corner dial shows its hot frame.
     static bool dialLive();
 
-    // ---- The hyper and ring-key members the body calls ----
-    // Bookkeeping only here: the hyper key's state, and no key claimed.
+    // ---- The hyper key (tap thread) ----
     void capsKey(const platform::Event& event, bool down);
+    void capsJoinsHeldKey();
+    void capsFlickMoved(const platform::Event& event);
+
+    // ---- The ring-key members the body calls ----
+    // No key claimed here.
     bool claimRingKey(const platform::Event& event, bool down);
     bool keysLeftTheRing() const { return false; }
     bool hyperFingerClickBound(int fingers) const;
@@ -296,6 +300,14 @@ public:
     std::uint64_t lastModFlags = 0;
     bool leftButtonDown = false;
     bool capsHeld = false;
+    double capsDownAt = 0;
+    std::optional<platform::Point> capsFlickAnchor;
+    std::optional<double> capsFlickFirstMoveAt;
+    bool capsFlickSpent = true;
+    bool capsFlickOpened = false;
+    // A ring that hyper plus fingers opened, released when the key comes up.
+    std::optional<LaneKind> hyperFingerHeldLane;
+    int hyperFingerHeldCount = 0;
     bool hyperUsedAsModifier = false;
     std::uint64_t hyperMask = HyperKeySpec::mask(true);
     HyperKeySpec::QuickPress hyperQuickPress = HyperKeySpec::QuickPress::none;

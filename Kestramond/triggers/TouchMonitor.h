@@ -55,6 +55,7 @@ struct TouchMonitor {
 
     static void resetForTests() {
         touchPeak = 0;
+        anyFingerTapWanted = false;
         fingersDown = 0;
         landingClusterForTests = -1;
         std::lock_guard guard(lock);
@@ -62,6 +63,9 @@ struct TouchMonitor {
         burstGestureFrames = 0;
         notedTouches.clear();
     }
+
+    // Whether finger taps are wanted while the hyper key is held (any thread).
+    static inline std::atomic<bool> anyFingerTapWanted{false};
 
     // While on, the monitor logs one-finger contact frames for the calibration session.
     static inline std::atomic<bool> calibrating{false};
