@@ -251,7 +251,7 @@ std::optional<Event> HotkeyManager::keyboardPreamble(Event& event, bool own, boo
         return std::nullopt;
     }
     // 2: keyboard focus left the open ring.
-    if (menuIsOpen() && keysLeftTheRing()) {
+    if (menuIsOpen() && keysLeftTheRing() && !ringKeyStaysWithRing(event, !down)) {
         if (down) ringOwedKeyUps.unclaimedDown(event.keyCode, event.autorepeat != 0);
         const double now = uptime();
         if (down && now - focusNotedAt >= kFocusNoteSeconds) {
@@ -589,10 +589,6 @@ bool HotkeyManager::chordKeyDown(const Event& event, std::uint64_t flags) {
 }
 
 // ---- The members the hyper and ring-key rules build on ----
-
-bool HotkeyManager::claimRingKey(const Event&, bool) {
-    return false;
-}
 
 bool HotkeyManager::hyperFingerClickBound(int fingers) const {
     return hyperKeyEnabled.load() && capsHeld && hyperFingerOpens &&

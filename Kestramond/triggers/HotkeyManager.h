@@ -239,10 +239,27 @@ public:
     void capsJoinsHeldKey();
     void capsFlickMoved(const platform::Event& event);
 
-    // ---- The ring-key members the body calls ----
-    // No key claimed here.
+    // ---- Ring keys (tap thread unless said) ----
+    // True: the key is the ring's and the event is swallowed.
     bool claimRingKey(const platform::Event& event, bool down);
-    bool keysLeftTheRing() const { return false; }
+    RingKeys::Owner ringKeyOwner(std::uint16_t keyCode, const platform::Event& event);
+    bool keysLeftTheRing();
+    bool ringKeyStaysWithRing(const platform::Event& event, bool keyUp);
+    void forwardRingKey(std::uint16_t keyCode, RingKeys::Kind kind, bool down,
+                        const platform::Event& event, bool early);
+    void spendHeldPressForRing();
+    // Main thread: the layer key typed while the menu was on its way, while the gate is on.
+    std::optional<std::pair<TriggerStep::Lane, std::uint16_t>> earlyLayerKey();
+    // Main thread: where the keyboard went while the ring is open. The ring's panel resigned key
+    // with no key window left (the front app's pid and name); a window of ours became key; an
+    // app activated.
+    void ringResignedKey(std::int32_t frontPid, const std::string& frontName);
+    void ourWindowBecameKey();
+    void applicationActivated(std::int32_t pid, const std::string& name);
+    std::atomic<bool> focusLeftTheRing{false};
+    std::atomic<std::int32_t> keysOwnerPid{0};
+    // A key the ring owns went down or up (main thread).
+    std::function<void(DirectionKeys::KeyEvent)> onRingKey;
     bool hyperFingerClickBound(int fingers) const;
     void dropMark();
 

@@ -4,9 +4,11 @@
 // ring panel. Nothing covers the ring here; refreshes are counted.
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "KestramondCore/input/PointerOwnership.h"
 #include "Platform/geometry/Point.h"
@@ -30,11 +32,21 @@ public:
         std::lock_guard guard(mutex_);
         coverOwner_ = std::move(owner);
     }
+    // The process ids of the windows above the ring's panel; here the ones a test set.
+    std::vector<std::int32_t> abovePids() const {
+        std::lock_guard guard(mutex_);
+        return abovePids_;
+    }
+    void setAbovePidsForTests(std::vector<std::int32_t> pids) {
+        std::lock_guard guard(mutex_);
+        abovePids_ = std::move(pids);
+    }
     std::atomic<int> refreshes{0};
 
 private:
     mutable std::mutex mutex_;
     std::optional<std::string> coverOwner_;
+    std::vector<std::int32_t> abovePids_;
 };
 
 }  // namespace kestramond
