@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "Kestramond/StandInCalls.h"
-#include "Kestramond/config/SliceConfig.h"
 #include "Kestramond/arrange/ArrangeNav.h"
+#include "Kestramond/config/SliceConfig.h"
 #include "KestramondCore/input/TriggerStep.h"
 #include "KestramondCore/model/LayerRef.h"
 #include "KestramondCore/model/MacroSteps.h"
@@ -87,6 +87,8 @@ public:
         StandInCalls::record("RadialMenuController.cancelSubmenuHoverTimer");
     }
     void updateConfig() { StandInCalls::record("RadialMenuController.updateConfig"); }
+    // The fingers left the trackpad (the lift commit); recorded.
+    void padLifted() { StandInCalls::record("RadialMenuController.padLifted"); }
     // Ends the session; recorded as "RadialMenuController.dismiss animated=0 reason=<reason>".
     void dismiss(bool animated, const std::string& reason);
     bool isVisible() const { return visible_; }

@@ -590,11 +590,6 @@ bool HotkeyManager::chordKeyDown(const Event& event, std::uint64_t flags) {
 
 // ---- The members the hyper and ring-key rules build on ----
 
-bool HotkeyManager::hyperFingerClickBound(int fingers) const {
-    return hyperKeyEnabled.load() && capsHeld && hyperFingerOpens &&
-           HyperKeySpec::fingerTapLane(fingers, hyperFingerTaps()).has_value();
-}
-
 void HotkeyManager::dropMark() {
     // Only counted here: the developer mark itself (its line, toast and callback) is the
     // probes' work.

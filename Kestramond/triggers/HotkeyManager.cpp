@@ -428,6 +428,24 @@ void HotkeyManager::updatePadClickTrigger(const std::string& lane) {
         self.padClickMonitorWanted = kind.has_value() || lift;
         self.syncTapCallback();
     });
+    // The lane decided here, not read back: the store above may not have run yet.
+    if (!kind && !lift) return;
+    TouchMonitor::start();
+    TouchMonitor::onRelease = [] {
+        if (auto* controller = RadialMenuController::shared()) controller->padLifted();
+    };
+    TouchMonitor::onTwist = [weak = Weak(life_)] {
+        auto twist = [](HotkeyManager& self) {
+            if (!self.menuIsOpen() || !altDoors().twist) return;
+            self.onTap(
+                [](HotkeyManager& engine) { engine.flipAlternatesLock("two-finger twist"); });
+        };
+        withEngine(weak, twist);
+    };
+    if (!TouchMonitor::available)
+        platform::Console::write(
+            "Kestramond: pad-click trigger bound but the multitouch stream is unavailable (no "
+            "Force Touch trackpad, or MultitouchSupport changed).");
 }
 
 void HotkeyManager::updateHyperOptions(bool includesShift, HyperKeySpec::QuickPress quickPress,
@@ -448,6 +466,17 @@ void HotkeyManager::updateHyperOptions(bool includesShift, HyperKeySpec::QuickPr
         self.hyperQuickPress = quickPress;
         self.hyperMouse = mouse;
     });
+    if (anyTap) {
+        TouchMonitor::start();
+        TouchMonitor::onFingerTap = [weak = Weak(life_)](int fingers,
+                                                         std::optional<platform::Point>) {
+            auto tap = [fingers](HotkeyManager& self) { self.hyperFingerTap(fingers); };
+            withEngine(weak, tap);
+        };
+    } else {
+        TouchMonitor::onFingerTap = nullptr;
+        TouchMonitor::anyFingerTapWanted = false;
+    }
 }
 
 std::map<std::string, std::string> HotkeyManager::hyperFingerTaps() const {

@@ -260,7 +260,11 @@ public:
     std::atomic<std::int32_t> keysOwnerPid{0};
     // A key the ring owns went down or up (main thread).
     std::function<void(DirectionKeys::KeyEvent)> onRingKey;
+    // ---- Hyper finger taps (main thread; the body runs on the tap thread) ----
+    void hyperFingerTap(int fingers);
+    // Tap thread: whether a click or gesture with that many fingers belongs to a finger tap.
     bool hyperFingerClickBound(int fingers) const;
+    bool fingerTapGate() const;
     void dropMark();
 
     // ---- Settings the shell applies (each stored on the tap thread) ----

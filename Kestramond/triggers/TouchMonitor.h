@@ -56,12 +56,34 @@ struct TouchMonitor {
     static void resetForTests() {
         touchPeak = 0;
         anyFingerTapWanted = false;
+        available = true;
+        onFingerTap = nullptr;
+        onRelease = nullptr;
+        onTwist = nullptr;
         fingersDown = 0;
         landingClusterForTests = -1;
         std::lock_guard guard(lock);
         clickDuringTouch = movedDuringTouch = false;
         burstGestureFrames = 0;
         notedTouches.clear();
+    }
+
+    // Starting the monitor is recorded; `available` says whether a multitouch stream exists.
+    static void start() { StandInCalls::record("TouchMonitor.start"); }
+    static inline bool available = true;
+    // Main thread: a multi-finger tap (count, place on the pad), all fingers lifted, a two-finger
+    // twist. Tests deliver them with `deliver…`.
+    static inline std::function<void(int, std::optional<platform::Point>)> onFingerTap;
+    static inline std::function<void()> onRelease;
+    static inline std::function<void()> onTwist;
+    static void deliverFingerTap(int fingers) {
+        if (onFingerTap) onFingerTap(fingers, std::nullopt);
+    }
+    static void deliverLift() {
+        if (onRelease) onRelease();
+    }
+    static void deliverTwist() {
+        if (onTwist) onTwist();
     }
 
     // Whether finger taps are wanted while the hyper key is held (any thread).

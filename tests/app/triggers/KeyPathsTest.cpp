@@ -144,8 +144,10 @@ TEST_F(KeyPathsTest, DialKeysTurnAndCloseAnOpenDial) {
 // notices: the live flags, the flags line and Shift changes over an open ring.
 TEST_F(KeyPathsTest, HyperStampAndModifierNotices) {
     engine->hyperKeyEnabled = true;
-    // With finger taps off, a hyper click is the application's, stamped.
-    engine->updateOpeners(true, true, true, true, false, false);
+    // With no finger tap bound, a hyper click is the application's, stamped.
+    engine->updateHyperOptions(true, HyperKeySpec::QuickPress::none,
+                               HyperKeySpec::MouseStamp{true, false, false, false}, {},
+                               HyperKeySpec::defaultModifierHolds());
     settle();
     input().keyDown(110, 0);
     auto click = input().mouseDown();
