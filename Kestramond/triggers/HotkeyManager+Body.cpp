@@ -67,6 +67,7 @@ std::optional<Event> HotkeyManager::handleEvent(Event event) {
     if (isPointerMove(type)) {
         notePointerEvent(event);
         noteGlideHandDelta(event);
+        probeDisplayCrossing(event);
         if (CustomCursor::dialTurnHiddenForTap.load() &&
             std::abs(event.deltaX) + std::abs(event.deltaY) >= 2) {
             CustomCursor::dialTurnHiddenForTap.store(false);
@@ -589,11 +590,5 @@ bool HotkeyManager::chordKeyDown(const Event& event, std::uint64_t flags) {
 }
 
 // ---- The members the hyper and ring-key rules build on ----
-
-void HotkeyManager::dropMark() {
-    // Only counted here: the developer mark itself (its line, toast and callback) is the
-    // probes' work.
-    markCount.fetch_add(1);
-}
 
 }  // namespace kestramond

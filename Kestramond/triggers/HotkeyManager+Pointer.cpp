@@ -403,6 +403,7 @@ bool HotkeyManager::pointerTail(const Event& event, Point point, bool& swallow) 
 
 std::optional<Event> HotkeyManager::pointerMove(const Event& event, Point point) {
     ptrMoveCount.fetch_add(1);
+    recordPtrace(event);
     if (capsHeld && capsAloneOpens) capsFlickMoved(event);
     if (modifierFlick(event)) return event;
     // The notices, each only when someone listens.

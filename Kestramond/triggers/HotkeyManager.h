@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -370,7 +371,7 @@ public:
     std::optional<HubClose> hubClose;
     bool swallowNextLeftUp = false;
     int ptraceKeys = 0;
-    double ptraceLastKeyT = 0;
+    std::atomic<double> ptraceLastKeyT{0};  // uptime; the mark reads it from main
     double tapCreatedAt = 0;
 
     // ---- Published by the main thread, read on the tap thread ----
@@ -452,8 +453,42 @@ public:
     // Main thread sets the ring panel's frame and how far inside it the ring's hit frame begins.
     void setMenuPanelFrame(platform::Rect frame, double inset);
     platform::Rect menuHitFrame() const;
-    // The recent pointer samples, for the log.
-    std::string pointerPathDescription() const { return "(no samples)"; }
+    // ---- Probes ----
+    // The last 24 pointer events (under `ringKeyLock`: main reads them).
+    struct PathEntry {
+        double t = 0;
+        platform::Point p;
+        double dx = 0, dy = 0;
+        std::int64_t pid = 0;
+    };
+    static constexpr std::size_t kPathLength = 24;
+    struct PtraceBucket {
+        double start = 0;
+        double lastMoveT = 0;
+        int n = 0;
+        double px = 0;
+        double maxGapMs = 0;
+        double sumLagMs = 0;
+        double maxLagMs = 0;
+        int minFingers = std::numeric_limits<int>::max();
+        int maxFingers = 0;
+    };
+    PtraceBucket ptrace;
+    double lastPointerMoveT = 0;  // uptime
+    struct LastDisplay {
+        std::uint32_t id = 0;
+        platform::Point at;
+    };
+    std::optional<LastDisplay> ptrLastDisplay;
+    void probeDisplayCrossing(const platform::Event& event);
+    void recordPtrace(const platform::Event& event);
+    // The path, oldest first, as text. Any thread.
+    std::string pointerPathDescription();
+    std::vector<PathEntry> pointerPath();
+    // Main thread: the cover probe, run on the tap thread.
+    void probeCover(platform::Point at);
+    // Called on the main queue for each mark.
+    std::function<void()> onVoskMark;
 
     // ---- Type-level state ----
     // The flags of the last modifier change the tap saw.
@@ -623,6 +658,8 @@ private:
     // Published under `ringKeyLock`.
     std::vector<platform::Rect> editorFrames_;
     Surfaces surfaces_;
+    std::array<PathEntry, kPathLength> path_{};  // a ring buffer
+    std::size_t pathStart_ = 0, pathCount_ = 0;
     platform::Rect menuPanelFrame_;
     double menuPanelInset_ = 0;
     std::vector<ParsedHotkey> screenshotChords_;

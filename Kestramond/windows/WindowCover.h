@@ -32,6 +32,11 @@ public:
         std::lock_guard guard(mutex_);
         coverOwner_ = std::move(owner);
     }
+    // The cover's account of a point, for the probes.
+    std::string describe(platform::Point at, int panelWindowNumber) const {
+        return "stand-in cover at (" + std::to_string(int(at.x)) + "," + std::to_string(int(at.y)) +
+               ") panel #" + std::to_string(panelWindowNumber);
+    }
     // The process ids of the windows above the ring's panel; here the ones a test set.
     std::vector<std::int32_t> abovePids() const {
         std::lock_guard guard(mutex_);

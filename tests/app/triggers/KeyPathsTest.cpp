@@ -55,7 +55,8 @@ TEST_F(KeyPathsTest, RecorderAndMarkChords) {
     settle();
     EXPECT_EQ(toasts(), (std::vector<std::string>{"● Recording — ⌥⌘S to stop",
                                                   "Already recording — ⌥⌘S to stop",
-                                                  "No mark to retract", "✕ MARK #1 retracted"}));
+                                                  "No mark to retract", "◉ MARK #1",
+                                                  "✕ MARK #1 retracted"}));
     EXPECT_EQ(logged("[MARK] ✕"), std::vector<std::string>{"[MARK] ✕ RETRACT — ignore mark #1"});
 }
 
