@@ -37,12 +37,6 @@ protected:
         input().setModifiers(0, key);
         settle();
     }
-    std::vector<std::string> ctrlLines() {
-        std::vector<std::string> out;
-        for (auto& line : logged("[CTRLKEY]"))
-            if (!line.starts_with("[CTRLKEY] edge")) out.push_back(line);
-        return out;
-    }
 };
 
 // This test verifies the verdicts of a bare Control press's moves: a quick swipe opens the lane

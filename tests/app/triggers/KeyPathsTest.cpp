@@ -53,10 +53,9 @@ TEST_F(KeyPathsTest, RecorderAndMarkChords) {
     input().keyDown(46, kCmd | kOpt);
     input().keyDown(46, kCmd | kOpt | kShift);
     settle();
-    EXPECT_EQ(toasts(), (std::vector<std::string>{"● Recording — ⌥⌘S to stop",
-                                                  "Already recording — ⌥⌘S to stop",
-                                                  "No mark to retract", "◉ MARK #1",
-                                                  "✕ MARK #1 retracted"}));
+    EXPECT_EQ(toasts(), (std::vector<std::string>{
+                            "● Recording — ⌥⌘S to stop", "Already recording — ⌥⌘S to stop",
+                            "No mark to retract", "◉ MARK #1", "✕ MARK #1 retracted"}));
     EXPECT_EQ(logged("[MARK] ✕"), std::vector<std::string>{"[MARK] ✕ RETRACT — ignore mark #1"});
 }
 

@@ -29,12 +29,6 @@ protected:
         input().setModifiers(0, key);
         settle();
     }
-    std::vector<std::string> ctrlLines() {
-        std::vector<std::string> out;
-        for (auto& line : logged("[CTRLKEY]"))
-            if (!line.starts_with("[CTRLKEY] edge")) out.push_back(line);
-        return out;
-    }
 };
 
 // This test verifies a Control tap: the main lane opens parked, logged with its held time, and
