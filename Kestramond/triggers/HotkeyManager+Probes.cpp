@@ -33,7 +33,7 @@ std::string HotkeyManager::pointerPathDescription() {
         out += text("-%.0f(%.0f,%.0f)Δ%.0f,%.0f", (now - e.t) * 1000, e.p.x, e.p.y, e.dx, e.dy);
         if (e.pid != 0) out += "p" + std::to_string(e.pid);
     }
-    return out;
+    return out.empty() ? "(no samples)" : out;
 }
 
 void HotkeyManager::probeDisplayCrossing(const platform::Event& event) {
