@@ -172,7 +172,7 @@ void AppDelegate::standDownForCapture(bool instant) {
 
     const platform::Point pointer = readPointer().value_or(platform::Point{});
     const unsigned display = displayAt(pointer);
-    const auto& hand = hotkeyManager_->trustedPointerCG;
+    const auto hand = hotkeyManager_->trustedPointerCG.load();
     DebugLog::write([&] {
         const std::string handText = hand ? printed("(%.0f,%.0f)", hand->x, hand->y) : "-";
         return printed("[CAPTURE] screenshot chord → tap paused | pointer=(%.0f,%.0f) display=%u "

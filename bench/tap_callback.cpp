@@ -1,8 +1,12 @@
 // The event tap's callback, the work the system waits for on every input event: a pointer move,
-// a letter typed and a modifier change, with no ring open and the log off. "allocs_per_event"
-// shows what each event allocates in the steady state (the letter hands its key notice to the
-// main queue, one block; the other two allocate nothing).
+// a letter typed and a modifier change, with no ring open and the log off; and a pointer move
+// with the ring open and with a bound modifier held. "allocs_per_event" shows what each event
+// allocates in the steady state and "handoffs_per_event" the blocks it hands the main queue (a
+// move hands over its notices, one block, and with the ring open the ring's move too; the letter
+// its key notice; the modifier change nothing).
 #include <benchmark/benchmark.h>
+
+#include <functional>
 
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Platform/runtime/RunLoop.h"
@@ -17,8 +21,21 @@ using platform::EventType;
 // What the tap hands the main queue is run (and freed) every so many events, outside the timing.
 constexpr int kDrainEvery = 1024;
 
-void runCallback(benchmark::State& state, Event event, Event second) {
+void drainMain() {
+    while (platform::RunLoop::main().runOnce(0)) {
+    }
+}
+
+void runCallback(benchmark::State& state, Event event, Event second,
+                 const std::function<void(HotkeyManager&)>& setUp = {}) {
     HotkeyManager engine;
+    if (setUp) setUp(engine);
+    // Each block the tap hands the main queue for these events ends in one of these notices.
+    long handoffs = 0;
+    engine.onAnyMouseMoved = [&](platform::Point) { ++handoffs; };
+    engine.onPanelMouseMoved = [&](platform::Point, double) { ++handoffs; };
+    engine.onAnyKeyDown = [&](bool) { ++handoffs; };
+    engine.onShiftChanged = [&](bool) { ++handoffs; };
     engine.updateTrigger("ctrl+alt+shift+cmd+tab", "");
     engine.updateContextTrigger("cmd+k x2", "");
     engine.doorLines.store(HotkeyManager::kMaxDoorLines);  // past the launch lines
@@ -27,8 +44,8 @@ void runCallback(benchmark::State& state, Event event, Event second) {
         HotkeyManager::hotkeyCallback(nullptr, event.type, event, &engine);
         HotkeyManager::hotkeyCallback(nullptr, second.type, second, &engine);
     }
-    while (platform::RunLoop::main().runOnce(0)) {
-    }
+    drainMain();
+    handoffs = 0;
     long counted = 0;
     long events = 0;
     int sinceDrain = 0;
@@ -42,15 +59,15 @@ void runCallback(benchmark::State& state, Event event, Event second) {
         events += 2;
         if (++sinceDrain == kDrainEvery) {
             state.PauseTiming();
-            while (platform::RunLoop::main().runOnce(0)) {
-            }
+            drainMain();
             sinceDrain = 0;
             state.ResumeTiming();
         }
     }
-    while (platform::RunLoop::main().runOnce(0)) {
-    }
+    drainMain();
     state.SetItemsProcessed(events);
+    state.counters["handoffs_per_event"] = benchmark::Counter(
+        events ? static_cast<double>(handoffs) / static_cast<double>(events) : 0);
     state.counters["allocs_per_event"] =
         benchmark::Counter(events ? static_cast<double>(counted) / static_cast<double>(events) : 0);
     state.counters["ns_per_event"] = benchmark::Counter(
@@ -69,6 +86,34 @@ void BM_PointerMove(benchmark::State& state) {
     runCallback(state, move, back);
 }
 BENCHMARK(BM_PointerMove);
+
+Event benchMove(double dx) {
+    Event move;
+    move.type = EventType::mouseMoved;
+    move.location = {400 + dx, 300};
+    move.deltaX = static_cast<std::int64_t>(dx);
+    return move;
+}
+
+void BM_PointerMoveRingOpen(benchmark::State& state) {
+    runCallback(state, benchMove(3), benchMove(-3), [](HotkeyManager& engine) {
+        engine.setMenuPanelFrame({300, 200, 200, 200}, 10);
+        engine.setMenuIsOpen(true);
+    });
+}
+BENCHMARK(BM_PointerMoveRingOpen);
+
+void BM_PointerMoveModifierHeld(benchmark::State& state) {
+    runCallback(state, benchMove(3), benchMove(-3), [](HotkeyManager& engine) {
+        engine.updateModifierMenus({{"control", "main"}});
+        Event control;
+        control.type = EventType::flagsChanged;
+        control.keyCode = 59;
+        control.flags = 0x40000;
+        HotkeyManager::hotkeyCallback(nullptr, control.type, control, &engine);
+    });
+}
+BENCHMARK(BM_PointerMoveModifierHeld);
 
 void BM_Letter(benchmark::State& state) {
     Event down;

@@ -1,10 +1,14 @@
 #pragma once
 
-// Stand-in for the corner dials until they are built: records each refresh.
+// Stand-in for the corner dials until they are built: records each refresh, and keeps the hot
+// frame the event tap reads (empty while no corner dial shows).
 
+#include <mutex>
 #include <string>
 
 #include "Kestramond/StandInCalls.h"
+#include "Platform/geometry/Rect.h"
+#include "Platform/runtime/ResetHooks.h"
 
 namespace kestramond {
 
@@ -16,6 +20,43 @@ public:
     }
 
     void refresh() { StandInCalls::record("CornerDialController.refresh"); }
+    // A press on the hot corner, the drag that follows and its release (main thread).
+    void pressBegan(platform::Point at) { record("pressBegan", at); }
+    void dragMoved(platform::Point to) { record("dragMoved", to); }
+    void dragEnded(platform::Point at, bool moved) {
+        record(std::string("dragEnded moved=") + (moved ? "1" : "0"), at);
+    }
+
+    // Any thread.
+    static platform::Rect hotFrameForTap() {
+        std::lock_guard guard(hot().mutex);
+        return hot().frame;
+    }
+    static void setHotFrameForTap(platform::Rect frame) {
+        std::lock_guard guard(hot().mutex);
+        hot().frame = frame;
+    }
+
+private:
+    static void record(const std::string& what, platform::Point at) {
+        StandInCalls::record("CornerDialController." + what + " " + std::to_string(int(at.x)) +
+                             "," + std::to_string(int(at.y)));
+    }
+    struct Hot {
+        std::mutex mutex;
+        platform::Rect frame;
+    };
+    static Hot& hot() {
+        static Hot& made = *[] {
+            auto* h = new Hot;
+            platform::ResetHooks::add("CornerDialController.hotFrameForTap", [h] {
+                std::lock_guard guard(h->mutex);
+                h->frame = {};
+            });
+            return h;
+        }();
+        return made;
+    }
 };
 
 }  // namespace kestramond

@@ -45,6 +45,19 @@ struct DialController {
         return instance;
     }
     void close() { StandInCalls::record("DialController.close"); }
+    // Dragging the dial panel by its face (main thread): the press, each move, the release.
+    void beginDrag(platform::Point at) {
+        StandInCalls::record("DialController.beginDrag " + std::to_string(int(at.x)) + "," +
+                             std::to_string(int(at.y)));
+    }
+    void dragTo(platform::Point to) {
+        StandInCalls::record("DialController.dragTo " + std::to_string(int(to.x)) + "," +
+                             std::to_string(int(to.y)));
+    }
+    void dragEnded(bool clicked) {
+        StandInCalls::record(std::string("DialController.dragEnded clicked=") +
+                             (clicked ? "1" : "0"));
+    }
     void keyTurn(int steps) {
         StandInCalls::record("DialController.keyTurn " + std::to_string(steps));
     }

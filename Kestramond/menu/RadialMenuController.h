@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "Kestramond/StandInCalls.h"
-#include "Kestramond/config/SliceConfig.h"
 #include "Kestramond/arrange/ArrangeNav.h"
+#include "Kestramond/config/SliceConfig.h"
 #include "KestramondCore/input/TriggerStep.h"
 #include "KestramondCore/model/LayerRef.h"
 #include "KestramondCore/model/MacroSteps.h"
@@ -90,6 +90,8 @@ public:
         StandInCalls::record("RadialMenuController.cancelSubmenuHoverTimer");
     }
     void updateConfig() { StandInCalls::record("RadialMenuController.updateConfig"); }
+    // The fingers left the trackpad (the lift commit); recorded.
+    void padLifted() { StandInCalls::record("RadialMenuController.padLifted"); }
     // Ends the session; recorded as "RadialMenuController.dismiss animated=0 reason=<reason>".
     void dismiss(bool animated, const std::string& reason);
     bool isVisible() const { return visible_; }
@@ -105,6 +107,9 @@ public:
 
     // The window overview the ring started is showing; Escape clears it (the event tap).
     static inline std::atomic<bool> exposeActive{false};
+    // When the last gesture opened a ring (seconds since 1970; 0: none). The trigger engine sets
+    // it at a flick and a pad tap.
+    static inline std::atomic<double> triggeredAt{0};
     // True while a screenshot selection runs: the open ring ignores clicks and fires nothing.
     static bool captureQuiet;
     // Absolute times of the last cancel cue and navigation feedback; both set to now just before a

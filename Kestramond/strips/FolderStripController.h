@@ -8,6 +8,7 @@
 
 #include "Kestramond/StandInCalls.h"
 #include "Platform/foundation/UserDefaults.h"
+#include "Platform/geometry/Point.h"
 
 namespace kestramond {
 
@@ -27,6 +28,15 @@ public:
     void refresh() { StandInCalls::record("FolderStripController.refresh"); }
     // Whether a visible strip has the pointer inside it; the event tap asks from its thread.
     bool pointerInsideAStrip() const { return false; }
+    // Some visible strip has the pointer inside it (any thread); never here.
+    static bool anyStripFocused() { return false; }
+    // The tear-off of a strip: follow, finish, cancel (main thread).
+    void tearMoved(platform::Point to) {
+        StandInCalls::record("FolderStripController.tearMoved " + std::to_string(int(to.x)) + "," +
+                             std::to_string(int(to.y)));
+    }
+    void tearEnded() { StandInCalls::record("FolderStripController.tearEnded"); }
+    void tearCancelled() { StandInCalls::record("FolderStripController.tearCancelled"); }
     void writeSession() {
         StandInCalls::record("FolderStripController.writeSession");
         platform::UserDefaults::standard().set(kSessionKey, std::string("[]"));

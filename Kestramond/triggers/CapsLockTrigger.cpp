@@ -113,4 +113,12 @@ void CapsLockTrigger::syncRemap(bool enabled, std::uint64_t sourceUsage, bool fo
     DebugLog::write("[CAPS] remap restored (Caps Lock is Caps Lock again)");
 }
 
+void CapsLockTrigger::toggleCapsLockState() {
+    auto& keyboards = platform::HidKeyboards::shared();
+    const std::optional<bool> state = keyboards.capsLockState();
+    if (!state) return;
+    if (!keyboards.setCapsLockState(!*state)) return;
+    DebugLog::write(std::string("[CAPS] quick press → Caps Lock ") + (*state ? "off" : "on"));
+}
+
 }  // namespace kestramond

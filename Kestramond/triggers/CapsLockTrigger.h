@@ -4,7 +4,7 @@
 // is mapped to the keyboard's Application key, which the trigger engine recognises. Only this
 // program's own entry of the keyboards' key mapping is touched; what other programs mapped stays.
 // Whether the remap is applied, and for which key, is remembered in the user defaults, so a remap
-// left by an earlier run is recognised. Main thread only.
+// left by an earlier run is recognised. Main thread, but for `toggleCapsLockState`.
 
 #include <cstdint>
 
@@ -26,6 +26,10 @@ struct CapsLockTrigger {
     // Enabled: maps `sourceUsage` to the Application key, unless (without `force`) that very remap
     // is recorded as applied. Disabled: removes the remap when one is recorded as applied.
     static void syncRemap(bool enabled, std::uint64_t sourceUsage, bool force);
+
+    // Flips the keyboards' Caps Lock lock state (the hyper key's quick press); silent when the
+    // HID system cannot be reached. Tap thread.
+    static void toggleCapsLockState();
 };
 
 }  // namespace kestramond

@@ -3,11 +3,11 @@
 // `onAltLock` on the main queue.
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/strips/FolderStripController.h"
+#include "Kestramond/triggers/EngineClock.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "KestramondCore/input/ModifierFlags.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/MainQueue.h"
-#include "Kestramond/triggers/EngineClock.h"
 
 namespace kestramond {
 

@@ -11,15 +11,16 @@
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/panel/SidePanelController.h"
 #include "Kestramond/settings/SettingsWindowController.h"
+#include "Kestramond/triggers/EngineClock.h"
 #include "Kestramond/triggers/GestureLab.h"
 #include "Kestramond/triggers/HotkeyManager.h"
+#include "Kestramond/triggers/TouchMonitor.h"
 #include "KestramondCore/input/ModifierFlags.h"
 #include "KestramondCore/kinds/DialKeys.h"
 #include "KestramondCore/layout/ScreenPlacement.h"
 #include "Platform/input/EventSource.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/MainQueue.h"
-#include "Kestramond/triggers/EngineClock.h"
 
 namespace kestramond {
 
@@ -64,6 +65,9 @@ std::optional<Event> HotkeyManager::handleEvent(Event event) {
 
     // 2: the pointer notes run even while paused.
     if (isPointerMove(type)) {
+        notePointerEvent(event);
+        noteGlideHandDelta(event);
+        probeDisplayCrossing(event);
         if (CustomCursor::dialTurnHiddenForTap.load() &&
             std::abs(event.deltaX) + std::abs(event.deltaY) >= 2) {
             CustomCursor::dialTurnHiddenForTap.store(false);
@@ -83,9 +87,20 @@ std::optional<Event> HotkeyManager::handleEvent(Event event) {
         auto decided = keyboardPreamble(event, own, goOn);
         if (!goOn) return decided;
     }
-    // 6: the window-cover test belongs to the pointer steps. 7: the hub double click.
+    const platform::Point point = flipped(event.location);
+    // 6: a window over the open ring takes its own pointer events.
+    if (menuIsOpen() && !keyEvent && coverPasses(event, point)) return event;
+    // 7: the hub double click.
     if (type == EventType::leftMouseDown) {
-        if (!menuIsOpen() && hubClose) {
+        if (menuIsOpen()) {
+            const double since = uptime() - menuOpenedAt.load();
+            if (since < 0.3)
+                DebugLog::write([&] {
+                    return text("[DOOR] click %.0f ms after the open srcPid=%lld fingers=%d",
+                                since * 1000, static_cast<long long>(event.sourcePid),
+                                TouchMonitor::fingersDown.load());
+                });
+        } else if (hubClose) {
             HubClose note = *hubClose;
             hubClose.reset();
             const double since = uptime() - note.at;
@@ -189,9 +204,19 @@ std::optional<Event> HotkeyManager::handleEvent(Event event) {
                         (bound ? "swallowed (hyper + 3 fingers bound)" : "passed"));
         if (bound) return std::nullopt;
     }
-    // 14 to 16: the click path, pressure and gestures, the right button and the drags pass here.
+    // 14: the left press.
+    if (type == EventType::leftMouseDown && leftPress(event, point)) return std::nullopt;
+    // 15: pressure and gestures.
+    pressureAndGestures(event);
+    // 16: the undo pill, the right button, strip tears, drags and the left release.
+    if (bool swallow = false; pointerTail(event, point, swallow))
+        return swallow ? std::nullopt : std::optional<Event>(event);
     // 17: by type.
     switch (type) {
+        case EventType::mouseMoved:
+            return pointerMove(event, point);
+        case EventType::scrollWheel:
+            return scroll(event, point);
         case EventType::keyUp:
             return keyReleasePath(event, own);
         case EventType::flagsChanged:
@@ -227,7 +252,7 @@ std::optional<Event> HotkeyManager::keyboardPreamble(Event& event, bool own, boo
         return std::nullopt;
     }
     // 2: keyboard focus left the open ring.
-    if (menuIsOpen() && keysLeftTheRing()) {
+    if (menuIsOpen() && keysLeftTheRing() && !ringKeyStaysWithRing(event, !down)) {
         if (down) ringOwedKeyUps.unclaimedDown(event.keyCode, event.autorepeat != 0);
         const double now = uptime();
         if (down && now - focusNotedAt >= kFocusNoteSeconds) {
@@ -344,7 +369,7 @@ std::optional<Event> HotkeyManager::keyPressPath(Event& event) {
     const bool open = menuIsOpen();
     // 1
     ++ptraceKeys;
-    ptraceLastKeyT = platform::Clock::shared().now().secondsSince1970;
+    ptraceLastKeyT = uptime();
     // 2: arrange keys.
     {
         const std::string typed = typedCharacter(event);
@@ -564,38 +589,6 @@ bool HotkeyManager::chordKeyDown(const Event& event, std::uint64_t flags) {
     return true;
 }
 
-// ---- The members the modifier, hyper and ring-key rules build on ----
-
-void HotkeyManager::modifierEdge(std::uint64_t flags) {
-    lastModFlags = flags;
-}
-
-void HotkeyManager::capsKey(const Event&, bool down) {
-    capsHeld = down;
-    if (down) hyperUsedAsModifier = false;
-}
-
-void HotkeyManager::voidHeldModifier(const std::string&, bool) {
-    // A held modifier that another key joins is a shortcut, no longer a tap or hold.
-    if (!controlHeld) return;
-    pressLatent = false;
-    if (holdWork) holdWork->cancel();
-    holdWork.reset();
-}
-
-bool HotkeyManager::claimRingKey(const Event&, bool) {
-    return false;
-}
-
-bool HotkeyManager::hyperFingerClickBound(int fingers) const {
-    return hyperKeyEnabled.load() && capsHeld && hyperFingerOpens &&
-           HyperKeySpec::fingerTapLane(fingers, hyperFingerTaps()).has_value();
-}
-
-void HotkeyManager::dropMark() {
-    // Only counted here: the developer mark itself (its line, toast and callback) is the
-    // probes' work.
-    markCount.fetch_add(1);
-}
+// ---- The members the hyper and ring-key rules build on ----
 
 }  // namespace kestramond

@@ -4,13 +4,13 @@
 
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/tours/TimingGuide.h"
+#include "Kestramond/triggers/EngineClock.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "KestramondCore/input/KeyCodeMap.h"
 #include "KestramondCore/kinds/DialKeys.h"
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/input/Pointer.h"
 #include "Platform/runtime/Clock.h"
-#include "Kestramond/triggers/EngineClock.h"
 
 namespace kestramond {
 

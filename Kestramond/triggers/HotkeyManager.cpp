@@ -9,10 +9,12 @@
 
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/triggers/EngineClock.h"
 #include "Kestramond/triggers/TouchMonitor.h"
 #include "KestramondCore/input/PadTapZones.h"
 #include "Platform/foundation/Console.h"
 #include "Platform/foundation/NotificationCenter.h"
+#include "Platform/foundation/ProcessTable.h"
 #include "Platform/foundation/Text.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/MainQueue.h"
@@ -20,7 +22,6 @@
 #include "Platform/runtime/RunLoop.h"
 #include "Platform/runtime/Semaphore.h"
 #include "Platform/runtime/Thread.h"
-#include "Kestramond/triggers/EngineClock.h"
 
 namespace kestramond {
 
@@ -72,6 +73,15 @@ TypeState& typeState() {
             HotkeyManager::navHoldKeyForTaps.store(-1);
             HotkeyManager::lastOpen = {};
             HotkeyManager::openingKey.reset();
+            HotkeyManager::dialDragStart.reset();
+            HotkeyManager::cornerDragStart.reset();
+            HotkeyManager::dialDragMoved = false;
+            HotkeyManager::cornerDragMoved = false;
+            HotkeyManager::folderPressActive.store(false);
+            HotkeyManager::stripTearActive.store(false);
+            HotkeyManager::ptrMoveCount.store(0);
+            HotkeyManager::ptrDragCount.store(0);
+            TouchMonitor::resetForTests();
         });
         return made;
     }();
@@ -118,6 +128,7 @@ HotkeyManager::LaneKind HotkeyManager::laneKind(TriggerStep::Lane lane) {
 
 HotkeyManager::HotkeyManager() : life_(std::make_shared<Life>()) {
     life_->self = this;
+    ownPid = platform::ProcessTable::shared().currentProcessId();
     typeState();
     for (LaneKind lane : laneOrder) lanes[lane] = LaneState{};
     hyperLanes = boundRows(HyperKeySpec::defaultModifierHolds());
@@ -258,6 +269,7 @@ void HotkeyManager::reassertTap(const std::string& reason) {
     } else {
         eventTap_->setEnabled(true);
         DebugLog::write("[TAP] reassert (" + reason + ") — was DISABLED, re-enabled");
+        forgetHand("tap was disabled");
     }
 }
 
@@ -275,6 +287,7 @@ std::optional<platform::Event> HotkeyManager::hotkeyCallback(platform::EventTapP
         if (self && self->eventTap_) {
             self->eventTap_->setEnabled(true);
             DebugLog::write("[TAP] re-enable returned, tap should be alive again");
+            self->forgetHand(std::string("tap disabled by ") + reason);
         } else {
             DebugLog::write("[TAP] re-enable FAILED — tap reference is nil");
         }
@@ -298,7 +311,9 @@ std::optional<platform::Event> HotkeyManager::hotkeyCallback(platform::EventTapP
             });
         }
     }
-    return self->handleEvent(event);
+    auto passed = self->handleEvent(event);
+    if (type == EventType::leftMouseDown && self->releasesEatenClick(event, !passed)) return event;
+    return passed;
 }
 
 std::string HotkeyManager::typedCharacter(const platform::Event& event) {
@@ -413,6 +428,24 @@ void HotkeyManager::updatePadClickTrigger(const std::string& lane) {
         self.padClickMonitorWanted = kind.has_value() || lift;
         self.syncTapCallback();
     });
+    // The lane decided here, not read back: the store above may not have run yet.
+    if (!kind && !lift) return;
+    TouchMonitor::start();
+    TouchMonitor::onRelease = [] {
+        if (auto* controller = RadialMenuController::shared()) controller->padLifted();
+    };
+    TouchMonitor::onTwist = [weak = Weak(life_)] {
+        auto twist = [](HotkeyManager& self) {
+            if (!self.menuIsOpen() || !altDoors().twist) return;
+            self.onTap(
+                [](HotkeyManager& engine) { engine.flipAlternatesLock("two-finger twist"); });
+        };
+        withEngine(weak, twist);
+    };
+    if (!TouchMonitor::available)
+        platform::Console::write(
+            "Kestramond: pad-click trigger bound but the multitouch stream is unavailable (no "
+            "Force Touch trackpad, or MultitouchSupport changed).");
 }
 
 void HotkeyManager::updateHyperOptions(bool includesShift, HyperKeySpec::QuickPress quickPress,
@@ -433,6 +466,17 @@ void HotkeyManager::updateHyperOptions(bool includesShift, HyperKeySpec::QuickPr
         self.hyperQuickPress = quickPress;
         self.hyperMouse = mouse;
     });
+    if (anyTap) {
+        TouchMonitor::start();
+        TouchMonitor::onFingerTap = [weak = Weak(life_)](int fingers,
+                                                         std::optional<platform::Point>) {
+            auto tap = [fingers](HotkeyManager& self) { self.hyperFingerTap(fingers); };
+            withEngine(weak, tap);
+        };
+    } else {
+        TouchMonitor::onFingerTap = nullptr;
+        TouchMonitor::anyFingerTapWanted = false;
+    }
 }
 
 std::map<std::string, std::string> HotkeyManager::hyperFingerTaps() const {

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -27,9 +28,11 @@
 #include <vector>
 
 #include "Kestramond/insights/RecognisedAction.h"
+#include "Kestramond/triggers/AtomicPoint.h"
 #include "Kestramond/windows/WindowCover.h"
 #include "KestramondCore/arrange/ArrangeKeys.h"
 #include "KestramondCore/input/AlternatesDoors.h"
+#include "KestramondCore/input/ClickGuard.h"
 #include "KestramondCore/input/DirectionKeys.h"
 #include "KestramondCore/input/HyperKeySpec.h"
 #include "KestramondCore/input/MenuOpener.h"
@@ -222,14 +225,47 @@ public:
     static AlternatesDoors altDoors();
     static void setAltDoors(const AlternatesDoors& doors);
 
-    // ---- The modifier, hyper and ring-key members the body calls ----
-    // Bookkeeping only here: the last flags, the hyper key's state, and no key claimed.
+    // ---- Bound modifier keys: tap, double tap, hold (tap thread) ----
     void modifierEdge(std::uint64_t flags);
-    void capsKey(const platform::Event& event, bool down);
+    void releaseTap(LaneKind lane, const MenuOpener& by, double held, const std::string& tag,
+                    const std::string& who, const std::string& note);
     void voidHeldModifier(const std::string& why, bool ringOwnsIt);
+    bool swipeSpentAtPress(const BoundModifier& bound) const;
+    void beginPressGuide();
+    // A wheel dial is open, or a corner dial shows its hot frame.
+    static bool dialLive();
+
+    // ---- The hyper key (tap thread) ----
+    void capsKey(const platform::Event& event, bool down);
+    void capsJoinsHeldKey();
+    void capsFlickMoved(const platform::Event& event);
+
+    // ---- Ring keys (tap thread unless said) ----
+    // True: the key is the ring's and the event is swallowed.
     bool claimRingKey(const platform::Event& event, bool down);
-    bool keysLeftTheRing() const { return false; }
+    RingKeys::Owner ringKeyOwner(std::uint16_t keyCode, const platform::Event& event);
+    bool keysLeftTheRing();
+    bool ringKeyStaysWithRing(const platform::Event& event, bool keyUp);
+    void forwardRingKey(std::uint16_t keyCode, RingKeys::Kind kind, bool down,
+                        const platform::Event& event, bool early);
+    void spendHeldPressForRing();
+    // Main thread: the layer key typed while the menu was on its way, while the gate is on.
+    std::optional<std::pair<TriggerStep::Lane, std::uint16_t>> earlyLayerKey();
+    // Main thread: where the keyboard went while the ring is open. The ring's panel resigned key
+    // with no key window left (the front app's pid and name); a window of ours became key; an
+    // app activated.
+    void ringResignedKey(std::int32_t frontPid, const std::string& frontName);
+    void ourWindowBecameKey();
+    void applicationActivated(std::int32_t pid, const std::string& name);
+    std::atomic<bool> focusLeftTheRing{false};
+    std::atomic<std::int32_t> keysOwnerPid{0};
+    // A key the ring owns went down or up (main thread).
+    std::function<void(DirectionKeys::KeyEvent)> onRingKey;
+    // ---- Hyper finger taps (main thread; the body runs on the tap thread) ----
+    void hyperFingerTap(int fingers);
+    // Tap thread: whether a click or gesture with that many fingers belongs to a finger tap.
     bool hyperFingerClickBound(int fingers) const;
+    bool fingerTapGate() const;
     void dropMark();
 
     // ---- Settings the shell applies (each stored on the tap thread) ----
@@ -286,6 +322,14 @@ public:
     std::uint64_t lastModFlags = 0;
     bool leftButtonDown = false;
     bool capsHeld = false;
+    double capsDownAt = 0;
+    std::optional<platform::Point> capsFlickAnchor;
+    std::optional<double> capsFlickFirstMoveAt;
+    bool capsFlickSpent = true;
+    bool capsFlickOpened = false;
+    // A ring that hyper plus fingers opened, released when the key comes up.
+    std::optional<LaneKind> hyperFingerHeldLane;
+    int hyperFingerHeldCount = 0;
     bool hyperUsedAsModifier = false;
     std::uint64_t hyperMask = HyperKeySpec::mask(true);
     HyperKeySpec::QuickPress hyperQuickPress = HyperKeySpec::QuickPress::none;
@@ -302,6 +346,17 @@ public:
     std::optional<Delayed> keyHoldWork;
     std::optional<Delayed> holdWork;
     bool pressShowedAlternates = false;
+    bool holdFired = false;
+    bool pressUsedByRing = false;
+    double controlDownAt = 0;
+    // The flick of the press in progress.
+    std::optional<platform::Point> flickAnchorCG;
+    std::optional<double> flickFirstMoveAt;
+    bool flickOpened = false;
+    bool flickSpent = false;
+    bool flickTooSlow = false;
+    // The key whose flick opened a parked ring, until it comes up.
+    std::optional<BoundModifier> flickParkedKey;
     std::optional<AltKey> altKey;
     bool altKeyDown = false;
     std::optional<double> altKeyTap;
@@ -316,7 +371,7 @@ public:
     std::optional<HubClose> hubClose;
     bool swallowNextLeftUp = false;
     int ptraceKeys = 0;
-    double ptraceLastKeyT = 0;
+    std::atomic<double> ptraceLastKeyT{0};  // uptime; the mark reads it from main
     double tapCreatedAt = 0;
 
     // ---- Published by the main thread, read on the tap thread ----
@@ -350,10 +405,102 @@ public:
 
     WindowCover windowCover;  // main thread
 
-    // The engine's last trusted pointer position, in global display coordinates; none here.
-    std::optional<platform::Point> trustedPointerCG;
-    // The recent pointer samples, for the log.
-    std::string pointerPathDescription() const { return "(no samples)"; }
+    // ---- The ring's surfaces, published by main for the pointer steps ----
+    std::atomic<bool> panelHasHardPress{false};
+    std::atomic<bool> ringIsPreview{false};
+    std::atomic<bool> confirmActive{false};
+    std::atomic<bool> stickyArmed{false};
+    std::atomic<bool> undoWindowActive{false};
+    std::atomic<int> menuPanelWindowNumber{0};
+    std::atomic<double> ringReach{0};
+    // Frames in screen coordinates; clicks and scrolls in the legend and toggles pass through.
+    struct Surfaces {
+        platform::Rect legendFrame;
+        platform::Rect togglesFrame;
+        platform::Rect windowCardFrame;
+        platform::Rect undoPillFrame;
+    };
+    void setSurfaces(const Surfaces& surfaces);
+    Surfaces surfaces() const;
+
+    // ---- The pointer steps' own state (tap thread) ----
+    double coverNotedAt = 0;
+    bool undoPillHovered = false;
+    bool consumedLastRightMouseDown = false;
+    bool padClickHeld = false;
+    double trailProbeStamp = 0;
+
+    // ---- The hand: pointer notes (tap thread) and the glide hand ----
+    // The hand memory: the last pointer position from a trusted source (global display
+    // coordinates). The ring reads it on main as it opens; `reassertTap` clears it.
+    AtomicPoint trustedPointerCG;
+    std::int64_t ownPid = 0;
+    // The foreign process accepted as an input driver; -1: none.
+    std::int64_t driverPid = -1;
+    struct ForeignStream {
+        std::int64_t pid = -1;
+        int count = 0;
+        double firstAt = 0;
+    };
+    ForeignStream foreignStream;
+    double foreignNotedAt = 0;
+    // The hand's own motion since the glide last took it (both threads, under the lock).
+    std::mutex glideHandLock;
+    platform::Point glideHandSum;
+    ClickGuard clickGuard;
+    bool consumedLastMouseDown = false;
+
+    void notePointerEvent(const platform::Event& event);
+    void noteGlideHandDelta(const platform::Event& event);
+    // Clears the hand memory; logs only when there was one. Any thread.
+    void forgetHand(const std::string& reason);
+    // For each left mouse-down after the body: true when the click must pass after all.
+    bool releasesEatenClick(const platform::Event& event, bool eaten);
+    // Main thread: starts a glide's sum at zero, and takes it on each tick.
+    void resetGlideHand();
+    platform::Point takeGlideHand();
+    // In screen coordinates (origin bottom left).
+    bool inEditorZone(platform::Point point) const;
+    bool isInsideEditorFrame(platform::Point point) const { return inEditorZone(point); }
+    // Main thread sets the ring panel's frame and how far inside it the ring's hit frame begins.
+    void setMenuPanelFrame(platform::Rect frame, double inset);
+    platform::Rect menuHitFrame() const;
+    // ---- Probes ----
+    // The last 24 pointer events (under `ringKeyLock`: main reads them).
+    struct PathEntry {
+        double t = 0;
+        platform::Point p;
+        double dx = 0, dy = 0;
+        std::int64_t pid = 0;
+    };
+    static constexpr std::size_t kPathLength = 24;
+    struct PtraceBucket {
+        double start = 0;
+        double lastMoveT = 0;
+        int n = 0;
+        double px = 0;
+        double maxGapMs = 0;
+        double sumLagMs = 0;
+        double maxLagMs = 0;
+        int minFingers = std::numeric_limits<int>::max();
+        int maxFingers = 0;
+    };
+    PtraceBucket ptrace;
+    double lastPointerMoveT = 0;  // uptime
+    struct LastDisplay {
+        std::uint32_t id = 0;
+        platform::Point at;
+    };
+    std::optional<LastDisplay> ptrLastDisplay;
+    void probeDisplayCrossing(const platform::Event& event);
+    void recordPtrace(const platform::Event& event);
+    // The path, oldest first, as text. Any thread.
+    std::string pointerPathDescription();
+    std::vector<PathEntry> pointerPath();
+    // Main thread: the cover probe, run on the tap thread.
+    void probeCover(platform::Point at);
+    // Called on the main queue for each mark.
+    std::function<void()> onVoskMark;
 
     // ---- Type-level state ----
     // The flags of the last modifier change the tap saw.
@@ -361,6 +508,21 @@ public:
     static inline std::atomic<bool> lastDialFine{false};
     static inline std::atomic<bool> dialOpenForTap{false};
     static inline std::atomic<bool> pillHoveredForTap{false};
+    // The last flick: from the press's place to the pointer, y up; and whether its key still
+    // holds a parked ring (false: the key holds the ring).
+    static inline AtomicPoint lastFlickVector;
+    static inline std::atomic<bool> lastFlickKeyStillDown{false};
+    // Drags of the dial panel and of a corner dial (tap thread), and whether each moved more
+    // than 6 points.
+    static inline std::optional<platform::Point> dialDragStart;
+    static inline std::optional<platform::Point> cornerDragStart;
+    static inline bool dialDragMoved = false;
+    static inline bool cornerDragMoved = false;
+    // A folder pill is pressed in the ring; a folder strip is being torn off (main publishes).
+    static inline std::atomic<bool> folderPressActive{false};
+    static inline std::atomic<bool> stripTearActive{false};
+    static inline std::atomic<int> ptrMoveCount{0};
+    static inline std::atomic<int> ptrDragCount{0};
     static inline std::atomic<int> markCount{0};
     // A key the ring session holds for navigation (its auto-repeats are swallowed); -1: none.
     static inline std::atomic<int> navHoldKeyForTaps{-1};
@@ -405,6 +567,10 @@ public:
     std::function<void()> onTapFailed;
     // A modifier was held long enough to open the chooser for this target.
     std::function<void(const std::string&)> onModifierHold;
+    // The ring is showing: a tap of the arrange key switches insert and swap.
+    std::function<void()> onArrangeInsertTap;
+    // The key whose flick parked the ring came up.
+    std::function<void()> onFlickKeyUp;
     std::function<void(bool)> onScreenshotChord;
     std::function<void(ArrangeKeys::Step)> onArrangeHistoryKey;
     std::function<void(bool)> onAltLayer;
@@ -413,6 +579,27 @@ public:
     std::function<void(bool)> onShiftChanged;
     std::function<void(bool)> onAnyClick;
     std::function<void(bool)> onAnyKeyDown;
+    // The ring's pointer callbacks; points in screen coordinates.
+    std::function<void(platform::Point, double)> onPanelMouseMoved;  // point, event date (1970 s)
+    std::function<void(platform::Point)> onPanelMouseDown;
+    std::function<void(platform::Point)> onPanelMouseDragged;
+    std::function<void(platform::Point)> onPanelMouseUp;
+    std::function<void(platform::Point)> onPanelRightMouseDown;
+    std::function<void(platform::Point)> onOutsideMouseDown;
+    std::function<void(int)> onPressureStage;
+    std::function<void(double, bool)> onPomodoroScroll;  // delta, momentum
+    std::function<void(platform::Point)> onAnyMouseMoved;
+    // The location with the origin top left, and the event's deltas.
+    std::function<void(platform::Point, double, double)> onTrailMove;
+    std::function<void(platform::Point)> onCornerMove;
+    std::function<void(platform::Point)> onDialMove;
+    std::function<void(platform::Point)> onStripMove;
+    // Tap thread, synchronously: momentum, delta, point; true swallows the scroll. Set them
+    // while no scroll flows.
+    std::function<bool(bool, double, platform::Point)> onCornerScroll;
+    std::function<bool(bool, double, platform::Point)> onDialScroll;
+    std::function<void()> onUndoCancel;
+    std::function<void(bool)> onUndoHover;
     // Tap thread, synchronously: the slash key went down or up over the open ring. Set it while
     // no ring is open.
     std::function<void(bool)> onAnnotate;
@@ -446,6 +633,14 @@ private:
     void startPendingTap(std::uint16_t keyCode, std::uint64_t flags, LaneMatch match);
     void altLayerChanged(bool on);
     void altLockChanged(bool on);
+    void modifierPress(const BoundModifier& row, std::uint64_t watched, bool viaHyper, bool latent);
+    void modifierReleaseVerdict();
+    void modifierHoldCheck(const std::string& id, bool chooserOn);
+    // The flick step, for each pointer move: true when it re-anchored after a jump (the move
+    // then passes without its notices).
+    bool modifierFlick(const platform::Event& event);
+    void setControlHeld(bool held);
+    void flickOpens(platform::Point at, double travel, double dt);
 
     std::optional<platform::Event> keyboardPreamble(platform::Event& event, bool own, bool& goOn);
     std::optional<platform::Event> keyReleasePath(platform::Event& event, bool own);
@@ -454,6 +649,14 @@ private:
     bool chordKeyDown(const platform::Event& event, std::uint64_t chordFlags);
     bool builtInChord(const platform::Event& event, bool autorepeat);
     void keyProbe(const platform::Event& event, const char* what);
+    // The pointer steps; each answers whether it decided the event (`out` then holds it).
+    bool coverPasses(const platform::Event& event, platform::Point point);
+    bool leftPress(const platform::Event& event, platform::Point point);
+    void pressureAndGestures(const platform::Event& event);
+    bool pointerTail(const platform::Event& event, platform::Point point, bool& swallow);
+    bool inPassThroughZone(platform::Point point, bool forScroll) const;
+    std::optional<platform::Event> pointerMove(const platform::Event& event, platform::Point point);
+    std::optional<platform::Event> scroll(const platform::Event& event, platform::Point point);
 
     // printf-style text for log lines.
     static std::string text(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -466,6 +669,11 @@ private:
     std::atomic<bool> altLocked_{false};
     // Published under `ringKeyLock`.
     std::vector<platform::Rect> editorFrames_;
+    Surfaces surfaces_;
+    std::array<PathEntry, kPathLength> path_{};  // a ring buffer
+    std::size_t pathStart_ = 0, pathCount_ = 0;
+    platform::Rect menuPanelFrame_;
+    double menuPanelInset_ = 0;
     std::vector<ParsedHotkey> screenshotChords_;
     std::map<std::string, std::string> hyperFingerTaps_ = HyperKeySpec::defaultFingerTaps();
 

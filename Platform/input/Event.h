@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "Platform/geometry/Point.h"
@@ -53,6 +54,21 @@ enum class EventField : std::uint32_t {
     keyboardKeycode = 9,
     sourceUnixProcessID = 41,
     sourceUserData = 42,
+    // Scrolls: the point delta on the vertical axis, and the momentum phase (0: the hand).
+    scrollWheelPointDeltaAxis1 = 96,
+    scrollWheelMomentumPhase = 123,
+};
+
+// One finger of a trackpad gesture frame.
+struct GestureTouch {
+    enum class Phase : std::uint8_t { began, moved, stationary, ended, cancelled };
+    std::int64_t identity = 0;
+    Point normalised;  // 0 to 1 on each axis, y up
+    Phase phase = Phase::began;
+    bool touching() const {
+        return phase == Phase::began || phase == Phase::moved || phase == Phase::stationary;
+    }
+    bool operator==(const GestureTouch&) const = default;
 };
 
 struct Event {
@@ -72,6 +88,15 @@ struct Event {
     // The UTF-16 text a key press types (at most `kMaxText` units).
     std::array<char16_t, kMaxText> text{};
     std::uint8_t textLength = 0;
+    // ---- Trackpad and scroll fields ----
+    std::int64_t scrollPointDelta = 0;     // field 96
+    std::int64_t scrollMomentumPhase = 0;  // field 123
+    // A pressure event's stage (0 none, 1 click, 2 firm press).
+    std::int64_t pressureStage = 0;
+    // A gesture frame's touches, the first `kMaxTouches`.
+    static constexpr std::size_t kMaxTouches = 10;
+    std::array<GestureTouch, kMaxTouches> touches{};
+    std::uint8_t touchCount = 0;
 
     // Field 9 is the key code; an unknown field reads 0 and ignores writes.
     std::int64_t integerValue(EventField field) const {
@@ -88,6 +113,10 @@ struct Event {
                 return sourcePid;
             case EventField::sourceUserData:
                 return sourceUserData;
+            case EventField::scrollWheelPointDeltaAxis1:
+                return scrollPointDelta;
+            case EventField::scrollWheelMomentumPhase:
+                return scrollMomentumPhase;
         }
         return 0;
     }
@@ -111,6 +140,12 @@ struct Event {
             case EventField::sourceUserData:
                 sourceUserData = value;
                 break;
+            case EventField::scrollWheelPointDeltaAxis1:
+                scrollPointDelta = value;
+                break;
+            case EventField::scrollWheelMomentumPhase:
+                scrollMomentumPhase = value;
+                break;
         }
     }
 
@@ -120,6 +155,14 @@ struct Event {
         textLength = static_cast<std::uint8_t>(std::min(value.size(), kMaxText));
         text = {};
         for (std::size_t i = 0; i < textLength; ++i) text[i] = value[i];
+    }
+
+    std::span<const GestureTouch> gestureTouches() const { return {touches.data(), touchCount}; }
+    // Keeps the first `kMaxTouches`.
+    void setGestureTouches(std::span<const GestureTouch> value) {
+        touchCount = static_cast<std::uint8_t>(std::min(value.size(), kMaxTouches));
+        touches = {};
+        for (std::size_t i = 0; i < touchCount; ++i) touches[i] = value[i];
     }
 
     bool operator==(const Event&) const = default;

@@ -13,6 +13,8 @@ class NoKeyMapping final : public HidKeyboards {
 public:
     std::vector<KeyMappingEntry> userKeyMapping() const override { return {}; }
     bool setUserKeyMapping(const std::vector<KeyMappingEntry>&) override { return false; }
+    std::optional<bool> capsLockState() const override { return std::nullopt; }
+    bool setCapsLockState(bool) override { return false; }
 };
 
 }  // namespace
@@ -23,6 +25,8 @@ HidKeyboards& HidKeyboards::shared() {
     return none;
 }
 
-void HidKeyboards::install(HidKeyboards* keyboards) { installedKeyboards.store(keyboards); }
+void HidKeyboards::install(HidKeyboards* keyboards) {
+    installedKeyboards.store(keyboards);
+}
 
 }  // namespace platform

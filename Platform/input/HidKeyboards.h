@@ -7,6 +7,7 @@
 // back whole.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -27,6 +28,12 @@ public:
     virtual std::vector<KeyMappingEntry> userKeyMapping() const = 0;
     // Replaces the whole mapping; false when the driver refused it (the mapping is then unchanged).
     virtual bool setUserKeyMapping(const std::vector<KeyMappingEntry>& mapping) = 0;
+
+    // The Caps Lock lock state of the keyboards; none when there is no HID system service or it
+    // refused the connection. Any thread.
+    virtual std::optional<bool> capsLockState() const = 0;
+    // False when the state could not be set (no service, refused).
+    virtual bool setCapsLockState(bool on) = 0;
 };
 
 }  // namespace platform

@@ -39,4 +39,27 @@ void SimHid::setRefuseSets(bool refuse) {
     refuseSets_ = refuse;
 }
 
+std::optional<bool> SimHid::capsLockState() const {
+    std::lock_guard lock(mutex_);
+    if (capsServiceMissing_ || refuseCapsConnection_) return std::nullopt;
+    return capsLockOn_;
+}
+
+bool SimHid::setCapsLockState(bool on) {
+    std::lock_guard lock(mutex_);
+    if (capsServiceMissing_ || refuseCapsConnection_) return false;
+    capsLockOn_ = on;
+    return true;
+}
+
+void SimHid::setCapsLockServiceMissing(bool missing) {
+    std::lock_guard lock(mutex_);
+    capsServiceMissing_ = missing;
+}
+
+void SimHid::setRefuseCapsLockConnection(bool refuse) {
+    std::lock_guard lock(mutex_);
+    refuseCapsConnection_ = refuse;
+}
+
 }  // namespace platform::sim

@@ -29,11 +29,20 @@ public:
     void presetMapping(std::vector<KeyMappingEntry> mapping);
     void setRefuseSets(bool refuse);
 
+    std::optional<bool> capsLockState() const override;
+    bool setCapsLockState(bool on) override;
+    // Switches: the HID system service is missing, or refuses the connection.
+    void setCapsLockServiceMissing(bool missing);
+    void setRefuseCapsLockConnection(bool refuse);
+
 private:
     Desktop& desktop_;
     mutable std::mutex mutex_;
     std::vector<KeyMappingEntry> mapping_;
     bool refuseSets_ = false;
+    bool capsLockOn_ = false;
+    bool capsServiceMissing_ = false;
+    bool refuseCapsConnection_ = false;
     bool installed_ = false;
 };
 

@@ -215,6 +215,60 @@ std::optional<Event> SimInput::mouseUp(bool right) {
     return send(event);
 }
 
+std::optional<Event> SimInput::drag(Point to, bool right) {
+    auto event = moveEvent(to);
+    event.type = right ? EventType::rightMouseDragged : EventType::leftMouseDragged;
+    return pass(event);
+}
+
+std::optional<Event> SimInput::scroll(std::int64_t delta, std::int64_t momentumPhase) {
+    Event event;
+    event.type = EventType::scrollWheel;
+    event.flags = held_.load();
+    event.scrollPointDelta = delta;
+    event.scrollMomentumPhase = momentumPhase;
+    return send(event);
+}
+
+std::optional<Event> SimInput::pressure(std::int64_t stage) {
+    Event event;
+    event.type = EventType::pressure;
+    event.pressureStage = stage;
+    return send(event);
+}
+
+std::optional<Event> SimInput::gestureFrame(std::span<const GestureTouch> touches) {
+    Event event;
+    event.type = EventType::gesture;
+    event.setGestureTouches(touches);
+    return send(event);
+}
+
+std::optional<Event> SimInput::quickLook() {
+    Event event;
+    event.type = EventType::quickLook;
+    return send(event);
+}
+
+std::optional<Event> SimInput::foreignMove(Point to, std::int64_t pid) {
+    auto event = moveEvent(to);
+    event.sourcePid = pid;
+    return pass(event);
+}
+
+Event SimInput::moveEvent(Point to) {
+    Point from = desktop_.pointerInDisplaySpace();
+    desktop_.setPointer(to);
+    Event event;
+    event.type = EventType::mouseMoved;
+    event.flags = held_.load();
+    event.timestamp = Clock::shared().uptime();
+    event.location = desktop_.pointerInDisplaySpace();
+    event.deltaX = static_cast<std::int64_t>(event.location.x - from.x);
+    event.deltaY = static_cast<std::int64_t>(event.location.y - from.y);
+    return event;
+}
+
 std::optional<Event> SimInput::send(Event event) {
     if (event.timestamp == 0) event.timestamp = Clock::shared().uptime();
     if (event.type != EventType::mouseMoved) event.location = desktop_.pointerInDisplaySpace();

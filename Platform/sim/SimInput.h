@@ -20,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -63,6 +64,18 @@ public:
     std::optional<Event> moveTo(Point to);
     std::optional<Event> mouseDown(bool right = false);
     std::optional<Event> mouseUp(bool right = false);
+    // ---- Trackpad and mouse extras ----
+    // The pointer moves to `to` with the left (or right) button down.
+    std::optional<Event> drag(Point to, bool right = false);
+    // A scroll of `delta` points; a momentum phase other than 0 is the pad's coasting.
+    std::optional<Event> scroll(std::int64_t delta, std::int64_t momentumPhase = 0);
+    // A force-click stage change (0 none, 1 click, 2 firm).
+    std::optional<Event> pressure(std::int64_t stage);
+    // One gesture frame with its fingers.
+    std::optional<Event> gestureFrame(std::span<const GestureTouch> touches);
+    std::optional<Event> quickLook();
+    // A move posted by another process (`pid`), as an input driver or a remote desktop sends.
+    std::optional<Event> foreignMove(Point to, std::int64_t pid);
     // Any event: stamped with the uptime when it has no time, and passed through.
     std::optional<Event> send(Event event);
     std::uint64_t heldModifiers() const { return held_.load(); }
@@ -93,6 +106,8 @@ public:
 
 private:
     std::optional<Event> pass(Event event);
+    // A stamped move to `to` (the pointer goes there), not yet sent.
+    Event moveEvent(Point to);
     std::optional<Event> throughTaps(Event event);
     std::vector<std::shared_ptr<SimEventTap>> liveTaps() const;
     void drainPosts();

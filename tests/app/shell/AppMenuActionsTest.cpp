@@ -280,7 +280,7 @@ TEST_F(AppMenuActionsTest, RowsReachTheirServices) {
          {"IntroWindowController.play", "OnboardingWindowController.show startAt=0 fadeIn=0"}},
         {{"Discover", "All tours in Settings..."}, {"SidePanelController.show"}},
         {{"Discover", "Reminders"}, {"NudgeCenter.enabled off"}},
-        {{"Discover", "Timing guide"}, {"TimingGuide.enabled on"}},
+        {{"Discover", "Timing guide"}, {"TimingGuide.enabled off"}},
         {{"Discover", "Show a reminder now (DEV)"}, {"NudgeCenter.showNextNow"}},
         {{"Discover", "Reset tours"}, {"DiscoverProgress.reset"}},
         {{"Discover", "Reset reminders"}, {"NudgeCenter.reset"}},

@@ -218,7 +218,7 @@ TEST_F(StatusItemTest, TheAppMenuOfAnOrdinaryBuild) {
               "  All tours in Settings...  → openDiscoverCard\n"
               "  ---\n"
               "  ✓ Reminders  → toggleReminders\n"
-              "  Timing guide  → toggleTimingGuide\n"
+              "  ✓ Timing guide  → toggleTimingGuide\n"
               "  ---\n"
               "  Reset tours  → resetTours\n"
               "  Reset reminders  → resetReminders\n"

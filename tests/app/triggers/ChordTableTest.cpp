@@ -115,9 +115,12 @@ protected:
         }
         EXPECT_EQ(calls, row.calls) << row.name;
         std::vector<std::string> decisions;
-        for (const auto& line : logLines())
+        for (const auto& line : logLines()) {
+            // Keys the ring does not claim are the ring-key tests' matter.
+            if (line.find(" not claimed — ") != std::string::npos) continue;
             for (const char* tag : kTags)
                 if (line.starts_with(tag)) decisions.push_back(line);
+        }
         EXPECT_EQ(decisions, row.lines) << row.name;
     }
 };

@@ -97,6 +97,14 @@ protected:
         return out;
     }
 
+    // The bound modifier's decisions, without its edge lines.
+    std::vector<std::string> ctrlLines() {
+        std::vector<std::string> out;
+        for (auto& line : logged("[CTRLKEY]"))
+            if (!line.starts_with("[CTRLKEY] edge")) out.push_back(line);
+        return out;
+    }
+
     std::unique_ptr<HotkeyManager> engine;
     std::vector<std::string> calls;
     bool ringOpen = false;

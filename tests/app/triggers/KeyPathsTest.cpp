@@ -53,9 +53,9 @@ TEST_F(KeyPathsTest, RecorderAndMarkChords) {
     input().keyDown(46, kCmd | kOpt);
     input().keyDown(46, kCmd | kOpt | kShift);
     settle();
-    EXPECT_EQ(toasts(), (std::vector<std::string>{"● Recording — ⌥⌘S to stop",
-                                                  "Already recording — ⌥⌘S to stop",
-                                                  "No mark to retract", "✕ MARK #1 retracted"}));
+    EXPECT_EQ(toasts(), (std::vector<std::string>{
+                            "● Recording — ⌥⌘S to stop", "Already recording — ⌥⌘S to stop",
+                            "No mark to retract", "◉ MARK #1", "✕ MARK #1 retracted"}));
     EXPECT_EQ(logged("[MARK] ✕"), std::vector<std::string>{"[MARK] ✕ RETRACT — ignore mark #1"});
 }
 
@@ -144,6 +144,11 @@ TEST_F(KeyPathsTest, DialKeysTurnAndCloseAnOpenDial) {
 // notices: the live flags, the flags line and Shift changes over an open ring.
 TEST_F(KeyPathsTest, HyperStampAndModifierNotices) {
     engine->hyperKeyEnabled = true;
+    // With no finger tap bound, a hyper click is the application's, stamped.
+    engine->updateHyperOptions(true, HyperKeySpec::QuickPress::none,
+                               HyperKeySpec::MouseStamp{true, false, false, false}, {},
+                               HyperKeySpec::defaultModifierHolds());
+    settle();
     input().keyDown(110, 0);
     auto click = input().mouseDown();
     ASSERT_TRUE(click);

@@ -1,0 +1,125 @@
+// Hyper finger taps and the trackpad bindings: taps on main, their bodies on the tap thread.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "EngineFixture.h"
+#include "Kestramond/StandInCalls.h"
+#include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/triggers/TouchMonitor.h"
+
+namespace kestramond {
+namespace {
+
+using namespace testing::keys;
+
+class FingerTapsTest : public testing::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        RadialMenuController::setShared(&controller);
+        engine->start("cmd+k", "");
+        engine->hyperKeyEnabled = true;
+        engine->updateHyperOptions(true, HyperKeySpec::QuickPress::escape,
+                                   HyperKeySpec::MouseStamp{true, false, false, false},
+                                   HyperKeySpec::defaultFingerTaps(),
+                                   HyperKeySpec::defaultModifierHolds());
+        settle();
+    }
+    void TearDown() override {
+        RadialMenuController::setShared(nullptr);
+        EngineFixture::TearDown();
+    }
+    RadialMenuController controller;
+};
+
+// This test verifies a finger-tap ring: two fingers with the hyper key held open context, held by
+// the key; the same tap again closes it; three fingers open window, released when the key comes up
+// (with no quick press). Without the hyper key a tap does nothing.
+TEST_F(FingerTapsTest, TapsOpenCloseAndTheKeyReleases) {
+    TouchMonitor::deliverFingerTap(2);
+    settle();
+    EXPECT_TRUE(calls.empty());
+    input().keyDown(kHyper, 0);
+    TouchMonitor::deliverFingerTap(2);
+    settle();
+    TouchMonitor::deliverFingerTap(2);
+    settle();
+    EXPECT_TRUE(StandInCalls::contains(
+        "RadialMenuController.dismiss animated=1 reason=hyper finger tap again"));
+    engine->setMenuIsOpen(false);
+    ringOpen = false;
+    TouchMonitor::deliverFingerTap(3);
+    settle();
+    input().keyUp(kHyper, 0);
+    settle();
+    EXPECT_EQ(calls, (std::vector<std::string>{"fired context hyper ", "trigger context",
+                                               "fired window hyper ", "trigger window",
+                                               "release window parked=0"}));
+    EXPECT_EQ(logged("[HYPERTAP]"),
+              (std::vector<std::string>{"[HYPERTAP] hyper + 2 fingers → context (held by caps)",
+                                        "[HYPERTAP] hyper + 2 fingers again → close context",
+                                        "[HYPERTAP] hyper + 3 fingers → window (held by caps)",
+                                        "[HYPERTAP] caps up → release window"}));
+    EXPECT_TRUE(journal().effects<platform::sim::EventPosted>().empty());
+}
+
+// This test verifies the clicks a bound finger count makes while the hyper key is held: swallowed,
+// but a one-finger click on a pill of a finger-tap ring is a click.
+TEST_F(FingerTapsTest, BoundClicksAreSwallowed) {
+    input().keyDown(kHyper, 0);
+    EXPECT_FALSE(input().mouseDown().has_value());
+    input().mouseUp();
+    TouchMonitor::deliverFingerTap(1);
+    settle();
+    HotkeyManager::pillHoveredForTap = true;
+    EXPECT_TRUE(input().mouseDown().has_value());
+    input().mouseUp();
+    HotkeyManager::pillHoveredForTap = false;
+    EXPECT_EQ(logged("[HYPERTAP] left click"),
+              std::vector<std::string>{
+                  "[HYPERTAP] left click swallowed (hyper held, 1-finger tap bound)"});
+}
+
+// This test verifies the pad binding's lift and twist: a lift reaches the ring's controller, a
+// twist over the open ring flips the alternates lock (with its door on).
+TEST_F(FingerTapsTest, LiftsAndTwists) {
+    engine->updatePadClickTrigger("Main");
+    settle();
+    EXPECT_TRUE(StandInCalls::contains("TouchMonitor.start"));
+    TouchMonitor::deliverLift();
+    EXPECT_TRUE(StandInCalls::contains("RadialMenuController.padLifted"));
+    TouchMonitor::deliverTwist();  // no ring: nothing
+    engine->setMenuIsOpen(true);
+    TouchMonitor::deliverTwist();
+    settle();
+    EXPECT_EQ(calls, (std::vector<std::string>{"altLayer 1", "altLock 1", "altLayer 0"}));
+}
+
+// This test verifies the threads: finger taps, glide takes and hand reads on main and another
+// thread while pointer events stream through the tap.
+TEST_F(FingerTapsTest, MainThreadReadsWhileEventsStream) {
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        while (!done.load()) {
+            (void)engine->takeGlideHand();
+            (void)engine->trustedPointerCG.load();
+            (void)HotkeyManager::lastFlickVector.load();
+        }
+    });
+    input().keyDown(kHyper, 0);
+    for (int i = 0; i < 100; ++i) {
+        input().moveTo({100.0 + i, 100.0 + (i % 7)});
+        if (i % 10 == 0) TouchMonitor::deliverFingerTap(4);
+        settle();
+    }
+    input().keyUp(kHyper, 0);
+    done = true;
+    reader.join();
+    settle();
+    EXPECT_FALSE(logged("[HYPERTAP] hyper + 4 fingers").empty());
+}
+
+}  // namespace
+}  // namespace kestramond

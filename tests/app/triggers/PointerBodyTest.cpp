@@ -1,0 +1,319 @@
+// The pointer side of the tap: clicks, drags, scrolls, pressure and gestures over the open ring,
+// the dials, the side panel, the undo pill and a strip being torn off.
+#include <gtest/gtest.h>
+
+#include "EngineFixture.h"
+#include "Kestramond/StandInCalls.h"
+#include "Kestramond/dials/CornerDialController.h"
+#include "Kestramond/dials/DialController.h"
+#include "Kestramond/triggers/TouchMonitor.h"
+#include "KestramondCore/layout/ScreenPlacement.h"
+
+namespace kestramond {
+namespace {
+
+using platform::Point;
+
+std::string pointerBodyPointText(Point p) {
+    return std::to_string(int(p.x)) + "," + std::to_string(int(p.y));
+}
+
+class PointerBodyTest : public testing::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        ScreenSpace::setPrimaryHeight(982);
+        engine->start("cmd+k", "");
+        engine->setMenuPanelFrame({400, 300, 200, 200}, 20);
+        engine->onPanelMouseDown = [this](Point p) { record("down", p); };
+        engine->onPanelMouseUp = [this](Point p) { record("up", p); };
+        engine->onPanelMouseDragged = [this](Point p) { record("dragged", p); };
+        engine->onOutsideMouseDown = [this](Point p) { record("outside", p); };
+        engine->onPanelRightMouseDown = [this](Point p) { record("right", p); };
+        engine->onPomodoroScroll = [this](double delta, bool momentum) {
+            calls.push_back("pomodoro " + std::to_string(int(delta)) + (momentum ? " m" : ""));
+        };
+        engine->onPanelMouseMoved = [this](Point p, double) { record("moved", p); };
+        engine->onPressureStage = [this](int s) {
+            calls.push_back("pressure " + std::to_string(s));
+        };
+        settle();
+    }
+    void record(const std::string& what, Point p) {
+        calls.push_back(what + " " + pointerBodyPointText(p));
+    }
+    void openRing() {
+        engine->setMenuIsOpen(true);
+        advance(1);
+    }
+    // A click at `at` (desktop coordinates): whether the press and the release passed.
+    std::pair<bool, bool> click(Point at, bool right = false) {
+        input().moveTo(at);
+        const bool down = input().mouseDown(right).has_value();
+        const bool up = input().mouseUp(right).has_value();
+        settle();
+        return {down, up};
+    }
+    std::vector<std::string> ringCalls() {
+        std::vector<std::string> out;
+        for (const auto& c : calls)
+            if (!c.starts_with("moved")) out.push_back(c);
+        return out;
+    }
+};
+
+// This test verifies the left and right button and scrolls over the open ring: the table of
+// what the ring takes and what passes.
+TEST_F(PointerBodyTest, WhileARingIsOpen) {
+    openRing();
+    HotkeyManager::Surfaces surfaces;
+    surfaces.legendFrame = {420, 320, 40, 40};
+    engine->setSurfaces(surfaces);
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        Point at;
+        bool right;
+        std::pair<bool, bool> passed;
+        std::vector<std::string> calls;
+    };
+    const std::vector<Case> cases{
+        {"inside", [] {}, {500, 400}, false, {false, false}, {"down 500,400", "up 500,400"}},
+        {"on the legend", [] {}, {430, 330}, false, {true, true}, {}},
+        {"outside", [] {}, {100, 100}, false, {true, true}, {"outside 100,100"}},
+        {"outside, sticky",
+         [this] { engine->stickyArmed = true; },
+         {100, 100},
+         false,
+         {false, false},
+         {"outside 100,100", "up 100,100"}},
+        {"firm presses",
+         [this] { engine->panelHasHardPress = true; },
+         {500, 400},
+         false,
+         {true, true},
+         {}},
+        {"firm presses in edit mode",
+         [this] {
+             engine->panelHasHardPress = true;
+             engine->editModeActive = true;
+         },
+         {500, 400},
+         false,
+         {false, false},
+         {"down 500,400", "up 500,400"}},
+        {"covered",
+         [this] { engine->windowCover.setCoverOwnerForTests("Notes"); },
+         {500, 400},
+         false,
+         {true, true},
+         {}},
+        {"right inside", [] {}, {500, 400}, true, {false, false}, {"right 500,400"}},
+        {"right outside", [] {}, {100, 100}, true, {true, true}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine->stickyArmed = false;
+        engine->panelHasHardPress = false;
+        engine->editModeActive = false;
+        engine->windowCover.setCoverOwnerForTests(std::nullopt);
+        c.arrange();
+        calls.clear();
+        EXPECT_EQ(click(c.at, c.right), c.passed);
+        EXPECT_EQ(ringCalls(), c.calls);
+    }
+    // The move onto the covered ring is noted too; a press always is.
+    EXPECT_EQ(logged("[COVER]"),
+              (std::vector<std::string>{
+                  "[COVER] pointer at (500,400) under 'Notes' (panel #0) — passed through",
+                  "[COVER] click at (500,400) under 'Notes' (panel #0) — passed through"}));
+
+    // Scrolls: over the ring to the pomodoro, over the legend and outside they pass.
+    calls.clear();
+    input().moveTo({500, 400});
+    EXPECT_FALSE(input().scroll(3).has_value());
+    EXPECT_FALSE(input().scroll(-2, 1).has_value());
+    input().moveTo({430, 330});
+    EXPECT_TRUE(input().scroll(3).has_value());
+    input().moveTo({50, 50});
+    EXPECT_TRUE(input().scroll(3).has_value());
+    // Pressure and gestures always pass; pressure is reported.
+    EXPECT_TRUE(input().pressure(2).has_value());
+    settle();
+    EXPECT_EQ(ringCalls(), (std::vector<std::string>{"pomodoro 3", "pomodoro -2 m", "pressure 2"}));
+}
+
+// This test verifies that moves always pass and reach the ring with their screen point, and that
+// a drag after a swallowed press in edit mode goes to the ring.
+TEST_F(PointerBodyTest, MovesPassAndEditDragsGoToTheRing) {
+    openRing();
+    EXPECT_TRUE(input().moveTo({450, 350}).has_value());
+    engine->editModeActive = true;
+    input().mouseDown();
+    EXPECT_FALSE(input().drag({460, 360}).has_value());
+    EXPECT_FALSE(input().mouseUp().has_value());
+    settle();
+    EXPECT_EQ(calls, (std::vector<std::string>{"moved 450,350", "down 450,350", "dragged 460,360",
+                                               "up 460,360"}));
+    EXPECT_EQ(HotkeyManager::ptrMoveCount.load(), 1);
+}
+
+// This test verifies the dials: a press on the open dial's face starts a drag (a click when it
+// moves no more than 6 points), a press elsewhere closes the dial; a corner dial's hot frame
+// takes its presses and drags; neither reaches the application or the ring.
+TEST_F(PointerBodyTest, DialsAndCornerDialsTakeTheirPresses) {
+    HotkeyManager::dialOpenForTap = true;
+    DialController::setFaceFrameForTap({100, 100, 100, 100});
+    EXPECT_EQ(click({150, 150}), (std::pair<bool, bool>{false, false}));
+    input().moveTo({150, 150});
+    input().mouseDown();
+    EXPECT_FALSE(input().drag({170, 150}).has_value());
+    input().mouseUp();
+    EXPECT_EQ(click({400, 400}), (std::pair<bool, bool>{false, false}));
+    HotkeyManager::dialOpenForTap = false;
+    CornerDialController::setHotFrameForTap({0, 0, 30, 30});
+    input().moveTo({10, 10});
+    input().mouseDown();
+    EXPECT_FALSE(input().drag({12, 12}).has_value());
+    EXPECT_FALSE(input().mouseUp().has_value());
+    settle();
+    const std::vector<std::string> expected{"DialController.beginDrag 150,150",
+                                            "DialController.dragEnded clicked=1",
+                                            "DialController.beginDrag 150,150",
+                                            "DialController.dragTo 170,150",
+                                            "DialController.dragEnded clicked=0",
+                                            "DialController.close",
+                                            "CornerDialController.pressBegan 10,10",
+                                            "CornerDialController.dragMoved 12,12",
+                                            "CornerDialController.dragEnded moved=0 12,12"};
+    std::vector<std::string> seen;
+    for (const auto& call : StandInCalls::all())
+        if (call.starts_with("DialController.") || call.starts_with("CornerDialController."))
+            seen.push_back(call);
+    EXPECT_EQ(seen, expected);
+}
+
+// This test verifies the side panel's outside clicks, left and right, and the undo pill's
+// hover and cancel.
+TEST_F(PointerBodyTest, SidePanelAndUndoPill) {
+    HotkeyManager::setSidePanelFrameForTap(platform::Rect{0, 0, 100, 100});
+    EXPECT_EQ(click({50, 50}), (std::pair<bool, bool>{true, true}));  // inside: passes
+    // The release of the swallowed press is swallowed too.
+    EXPECT_EQ(click({300, 300}), (std::pair<bool, bool>{false, false}));
+    EXPECT_FALSE(HotkeyManager::sidePanelFrameForTap());
+    HotkeyManager::setSidePanelFrameForTap(platform::Rect{0, 0, 100, 100});
+    EXPECT_EQ(click({300, 300}, true), (std::pair<bool, bool>{false, false}));
+    EXPECT_EQ(StandInCalls::count("SidePanelController.hide"), 2);
+    EXPECT_EQ(logged("[SIDEPANEL]").front(),
+              "[SIDEPANEL] outside click swallowed → close (300,300) frame=(0,0,100,100)");
+
+    std::vector<std::string> undo;
+    engine->onUndoHover = [&](bool in) { undo.push_back(in ? "hover 1" : "hover 0"); };
+    engine->onUndoCancel = [&] { undo.push_back("cancel"); };
+    engine->undoWindowActive = true;
+    HotkeyManager::Surfaces surfaces;
+    surfaces.undoPillFrame = {600, 20, 80, 30};
+    engine->setSurfaces(surfaces);
+    input().moveTo({610, 30});
+    input().moveTo({620, 30});
+    EXPECT_EQ(click({630, 30}), (std::pair<bool, bool>{false, true}));
+    input().moveTo({10, 30});
+    settle();
+    EXPECT_EQ(undo, (std::vector<std::string>{"hover 1", "cancel", "hover 0"}));
+}
+
+// This test verifies the trackpad: a right click with three fingers is swallowed with its
+// release; a four-finger press opens the pad lane until the button comes up, unless a finger
+// travelled; gesture frames with three touching fingers reach the touch monitor.
+TEST_F(PointerBodyTest, TrackpadPresses) {
+    TouchMonitor::touchPeak = 3;
+    EXPECT_EQ(click({300, 300}, true), (std::pair<bool, bool>{false, false}));
+    EXPECT_EQ(logged("[RCLICK]"),
+              std::vector<std::string>{"[RCLICK] swallowed — 3 contacts in the last 250ms "
+                                       "(multi-finger gesture, not a two-finger tap)"});
+    engine->updatePadClickTrigger("Context");
+    engine->updatePadGestureStyle("both");
+    settle();
+    TouchMonitor::touchPeak = 4;
+    {
+        std::lock_guard guard(TouchMonitor::lock);
+        TouchMonitor::movedDuringTouch = true;
+    }
+    EXPECT_EQ(click({300, 300}), (std::pair<bool, bool>{true, true}));
+    {
+        std::lock_guard guard(TouchMonitor::lock);
+        TouchMonitor::movedDuringTouch = false;
+    }
+    calls.clear();
+    input().mouseDown();
+    settle();
+    EXPECT_EQ(calls, (std::vector<std::string>{"fired context pad ", "trigger context"}));
+    EXPECT_FALSE(input().mouseUp().has_value());
+    settle();
+    EXPECT_EQ(calls.back(), "release context parked=0");
+
+    using platform::GestureTouch;
+    const std::vector<GestureTouch> touches{{1, {0.1, 0.1}, GestureTouch::Phase::moved},
+                                            {2, {0.2, 0.1}, GestureTouch::Phase::stationary},
+                                            {3, {0.3, 0.1}, GestureTouch::Phase::began},
+                                            {4, {0.4, 0.1}, GestureTouch::Phase::ended}};
+    EXPECT_TRUE(input().gestureFrame(touches).has_value());
+    EXPECT_TRUE(input().gestureFrame(std::span(touches).first(2)).has_value());
+    std::lock_guard guard(TouchMonitor::lock);
+    EXPECT_EQ(TouchMonitor::burstGestureFrames, 1);
+    ASSERT_EQ(TouchMonitor::notedTouches.size(), 1u);
+    EXPECT_EQ(TouchMonitor::notedTouches[0].size(), 3u);
+}
+
+// This test verifies a strip being torn off: drags follow it and pass, the release ends it, and
+// Escape cancels it; both are swallowed.
+TEST_F(PointerBodyTest, StripTear) {
+    HotkeyManager::stripTearActive = true;
+    input().mouseDown();
+    EXPECT_TRUE(input().drag({200, 210}).has_value());
+    EXPECT_FALSE(input().mouseUp().has_value());
+    HotkeyManager::stripTearActive = true;
+    EXPECT_FALSE(input().keyDown(testing::keys::kEscape).has_value());
+    settle();
+    EXPECT_FALSE(HotkeyManager::stripTearActive.load());
+    EXPECT_TRUE(StandInCalls::contains("FolderStripController.tearMoved 200,210"));
+    EXPECT_TRUE(StandInCalls::contains("FolderStripController.tearEnded"));
+    EXPECT_TRUE(StandInCalls::contains("FolderStripController.tearCancelled"));
+}
+
+// This test verifies that a click, a drag, a scroll or a right click while a bound modifier is
+// held voids the press: its release opens nothing.
+TEST_F(PointerBodyTest, PointerWorkWhileAModifierIsHeldVoidsIt) {
+    engine->updateModifierMenus({{"control", "main"}});
+    settle();
+    const std::vector<std::pair<std::string, std::function<void()>>> cases{
+        {"click while held",
+         [this] {
+             click({300, 300});
+         }},
+        {"drag while held",
+         [this] {
+             input().drag({310, 300});
+         }},
+        {"scroll while held", [this] { input().scroll(2); }},
+        {"right click while held",
+         [this] {
+             click({300, 300}, true);
+         }},
+    };
+    for (const auto& [why, act] : cases) {
+        SCOPED_TRACE(why);
+        calls.clear();
+        input().setModifiers(ModifierFlags::control, 59);
+        act();
+        input().setModifiers(0, 59);
+        settle();
+        EXPECT_TRUE(calls.empty());
+        EXPECT_EQ(logged("[CTRLKEY] " + why),
+                  std::vector<std::string>{"[CTRLKEY] " + why +
+                                           " — the press was a chord, nothing opened"});
+    }
+}
+
+}  // namespace
+}  // namespace kestramond
