@@ -28,8 +28,8 @@ std::string toUtf8(const UChar* s, int32_t n) {
     std::string out(static_cast<std::size_t>(n) * 3 + 1, '\0');
     int32_t length = 0;
     UErrorCode status = U_ZERO_ERROR;
-    u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &length, s, n, 0xFFFD,
-                       nullptr, &status);
+    u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &length, s, n, 0xFFFD, nullptr,
+                       &status);
     if (U_FAILURE(status)) return {};
     out.resize(static_cast<std::size_t>(length));
     return out;
@@ -74,12 +74,36 @@ bool isWhitespaceOrNewline(char32_t c) {
     return t == U_SPACE_SEPARATOR || t == U_LINE_SEPARATOR || t == U_PARAGRAPH_SEPARATOR;
 }
 
-std::string_view trimWhitespace(std::string_view s) { return trim(s, isWhitespace); }
+std::string_view trimWhitespace(std::string_view s) {
+    return trim(s, isWhitespace);
+}
 std::string_view trimWhitespaceAndNewlines(std::string_view s) {
     return trim(s, isWhitespaceOrNewline);
 }
 std::string_view trimSpacesAndTabs(std::string_view s) {
     return trim(s, [](char32_t c) { return c == U' ' || c == U'\t'; });
+}
+
+std::vector<std::string> splitOnWhitespace(std::string_view s) {
+    std::vector<std::string> out;
+    const auto* p = reinterpret_cast<const uint8_t*>(s.data());
+    int32_t n = static_cast<int32_t>(s.size());
+    int32_t i = 0, start = -1;
+    while (i < n) {
+        int32_t at = i;
+        UChar32 c;
+        U8_NEXT(p, i, n, c);
+        bool space = c >= 0 && isWhitespaceOrNewline(static_cast<char32_t>(c));
+        if (space && start >= 0) {
+            out.emplace_back(
+                s.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(at - start)));
+            start = -1;
+        } else if (!space && start < 0) {
+            start = at;
+        }
+    }
+    if (start >= 0) out.emplace_back(s.substr(static_cast<std::size_t>(start)));
+    return out;
 }
 
 std::string lowercased(std::string_view s) {

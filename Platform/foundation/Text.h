@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Unicode-aware text helpers (ICU). Never use isspace/tolower on UTF-8 bytes.
 namespace platform::text {
@@ -16,6 +17,9 @@ std::string_view trimWhitespace(std::string_view s);
 std::string_view trimWhitespaceAndNewlines(std::string_view s);
 // Only ' ' and '\t'.
 std::string_view trimSpacesAndTabs(std::string_view s);
+
+// The pieces between runs of whitespace and line breaks; no empty pieces.
+std::vector<std::string> splitOnWhitespace(std::string_view s);
 
 std::string lowercased(std::string_view s);
 std::string uppercased(std::string_view s);
