@@ -158,6 +158,26 @@ std::string prefixCharacters(std::string_view s, std::size_t count) {
     return toUtf8(reinterpret_cast<const UChar*>(u.data()), end);
 }
 
+std::vector<std::u16string> characters16(std::string_view s) {
+    std::vector<std::u16string> out;
+    std::u16string u = toUtf16(s);
+    if (u.empty()) return out;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UBreakIterator, BreakCloser> it(
+        ubrk_open(UBRK_CHARACTER, "", reinterpret_cast<const UChar*>(u.data()),
+                  static_cast<int32_t>(u.size()), &status));
+    if (U_FAILURE(status)) return {u};
+    int32_t start = ubrk_first(it.get());
+    for (int32_t end; (end = ubrk_next(it.get())) != UBRK_DONE; start = end)
+        out.push_back(
+            u.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)));
+    return out;
+}
+
+std::string utf8(std::u16string_view s) {
+    return toUtf8(reinterpret_cast<const UChar*>(s.data()), static_cast<int32_t>(s.size()));
+}
+
 bool isValidUtf8(std::string_view s) {
     const auto* p = reinterpret_cast<const uint8_t*>(s.data());
     int32_t n = static_cast<int32_t>(s.size());

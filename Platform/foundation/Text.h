@@ -31,4 +31,9 @@ std::string prefixCharacters(std::string_view s, std::size_t count);
 
 bool isValidUtf8(std::string_view s);
 
+// The user-perceived characters of the text, each as UTF-16 units.
+std::vector<std::u16string> characters16(std::string_view s);
+// One UTF-16 text as UTF-8 (lone surrogates become U+FFFD).
+std::string utf8(std::u16string_view s);
+
 }  // namespace platform::text

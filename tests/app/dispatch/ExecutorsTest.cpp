@@ -137,9 +137,9 @@ TEST_F(Executors, PasteKeysFollowAndReturnComesAfterThem) {
 
     C::pasteText("Hello\nthere", true);
     play(1.0);
-    EXPECT_EQ(events(), (std::vector<std::string>{
-                            "0.000 Pasteboard cleared", "0.000 Pasteboard Hello\nthere",
-                            "0.040 KeySender.send cmd+v", "0.160 KeySender.send return"}));
+    EXPECT_EQ(events(),
+              (std::vector<std::string>{"0.000 Pasteboard cleared", "0.000 Pasteboard Hello\nthere",
+                                        "0.040 Keys cmd+v", "0.160 Keys return"}));
 }
 
 TEST_F(Executors, AppleScriptRunsOffTheMainThreadAndReportsErrors) {
