@@ -26,7 +26,9 @@ Desktop& Desktop::current() {
     return *installedDesktop.load();
 }
 
-void Desktop::install(Desktop* desktop) { installedDesktop.store(desktop); }
+void Desktop::install(Desktop* desktop) {
+    installedDesktop.store(desktop);
+}
 
 Desktop::Desktop() : ownPid_(::getpid()), userId_(::getuid()) {}
 
@@ -67,12 +69,21 @@ RunningApp Desktop::launch(RunningApp app) {
 bool Desktop::activate(pid_t pid) {
     auto found = app(pid);
     if (!found) return false;
+    bool changed = false;
     {
         std::lock_guard lock(appsMutex_);
+        changed = frontPid_ != pid;
         frontPid_ = pid;
     }
     journal_.record(AppActivated{pid, found->bundleIdentifier});
+    if (changed)
+        workspaceNotifications_.post(kWorkspaceDidActivateApplicationNotification,
+                                     {{kWorkspaceApplicationKey, std::int64_t{pid}}});
     return true;
+}
+
+void Desktop::changeSpace() {
+    workspaceNotifications_.post(kWorkspaceActiveSpaceDidChangeNotification);
 }
 
 bool Desktop::terminate(pid_t pid) {
@@ -140,8 +151,12 @@ void Desktop::setScreens(std::vector<SimScreen> screens) {
     NotificationCenter::default_().post(kApplicationDidChangeScreenParametersNotification);
 }
 
-void Desktop::wake() { workspaceNotifications_.post(kWorkspaceDidWakeNotification); }
-void Desktop::screensWake() { workspaceNotifications_.post(kWorkspaceScreensDidWakeNotification); }
+void Desktop::wake() {
+    workspaceNotifications_.post(kWorkspaceDidWakeNotification);
+}
+void Desktop::screensWake() {
+    workspaceNotifications_.post(kWorkspaceScreensDidWakeNotification);
+}
 void Desktop::sessionBecomeActive() {
     workspaceNotifications_.post(kWorkspaceSessionDidBecomeActiveNotification);
 }

@@ -3,8 +3,8 @@
 #include <sys/types.h>
 
 #include <deque>
-#include <map>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -98,6 +98,8 @@ public:
     void wake();
     void screensWake();
     void sessionBecomeActive();
+    // The user moves to another Space.
+    void changeSpace();
 
     // The user's answers to the next alerts and file panels, in order. An alert without a queued
     // answer ends as its last button; a file panel without one is cancelled.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Platform/runtime/MainQueue.h"
 #include "Platform/sim/Desktop.h"
 
 namespace platform::sim {
@@ -159,14 +160,32 @@ AxError SimAx::setAttribute(const AxElement& element, const std::string& name,
     if (auto error = failure(element.pid())) return *error;
     Node* n = node(element);
     if (!n) return AxError::invalidUIElement;
+    auto* on = std::get_if<bool>(&value);
+    if (name == "AXFrontmost" && element.id() == 0 && on && *on) {
+        auto answer = frontmostAnswers_.count(element.pid())
+                          ? frontmostAnswers_[element.pid()]
+                          : std::make_pair(FrontmostAnswer::now, 0.0);
+        if (answer.first == FrontmostAnswer::refused) return AxError::cannotComplete;
+        // The app comes forward on the desktop's own thread, as the system would tell it.
+        pid_t pid = element.pid();
+        Desktop* desktop = &desktop_;
+        if (answer.first == FrontmostAnswer::now)
+            MainQueue::async([desktop, pid] { desktop->activate(pid); });
+        else if (answer.first == FrontmostAnswer::later)
+            MainQueue::asyncAfter(answer.second, [desktop, pid] { desktop->activate(pid); });
+    }
     n->attributes[name] = value;
     // A window given the focus becomes its app's focused window.
-    auto* on = std::get_if<bool>(&value);
     if (name == "AXFocused" && on && *on && text(*n, "AXRole") == "AXWindow")
         nodes_[{element.pid(), 0}].attributes["AXFocusedWindow"] = element;
     desktop_.journal().record(AxAttributeSet{element.pid(), text(*n, "AXRole"), text(*n, "AXTitle"),
                                              name, describe(value)});
     return AxError::success;
+}
+
+void SimAx::setFrontmostAnswer(pid_t pid, FrontmostAnswer answer, double delay) {
+    std::lock_guard lock(mutex_);
+    frontmostAnswers_[pid] = {answer, delay};
 }
 
 AxError SimAx::performAction(const AxElement& element, const std::string& action) {

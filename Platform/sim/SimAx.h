@@ -44,6 +44,11 @@ public:
     // one "AXList" of "AXDockItem"s with these titles. Returns the list's items.
     std::vector<AxElement> addDock(const std::vector<std::string>& titles);
 
+    // How an app answers "AXFrontmost" set to true: it comes to the front at once (the
+    // default), after `delay` seconds, never, or refuses the write.
+    enum class FrontmostAnswer { now, later, never, refused };
+    void setFrontmostAnswer(pid_t pid, FrontmostAnswer answer, double delay = 0);
+
     // AxBackend
     AxError setMessagingTimeout(const AxElement& element, double seconds) override;
     AxCopied copyAttribute(const AxElement& element, const std::string& name) override;
@@ -74,6 +79,7 @@ private:
     mutable std::mutex mutex_;
     std::map<Key, Node> nodes_;
     std::map<pid_t, AxError> failures_;
+    std::map<pid_t, std::pair<FrontmostAnswer, double>> frontmostAnswers_;
     std::uint64_t nextId_ = 1;
 };
 

@@ -101,6 +101,8 @@ void PlatformFixture::SetUp() {
     input_->install();
     keyboardLayouts_ = std::make_unique<sim::SimKeyboardLayouts>();
     keyboardLayouts_->install();
+    windowServer_ = std::make_unique<sim::SimWindowServer>(*desktop_);
+    windowServer_->install();
 
     resetProcessState();
     Console::startCapturing();
@@ -118,6 +120,7 @@ void PlatformFixture::TearDown() {
     ax_.reset();
     input_.reset();
     keyboardLayouts_.reset();
+    windowServer_.reset();
     hid_.reset();
     updateFramework_.reset();
     statusBar_.reset();

@@ -20,6 +20,7 @@
 #include "Platform/sim/SimHid.h"
 #include "Platform/sim/SimInput.h"
 #include "Platform/sim/SimKeyboardLayouts.h"
+#include "Platform/sim/SimWindowServer.h"
 #include "Platform/sim/SimStatusBar.h"
 #include "Platform/sim/SimUpdater.h"
 
@@ -81,6 +82,7 @@ protected:
     // The user's keyboard and pointer, and the event taps.
     sim::SimInput& input() { return *input_; }
     sim::SimKeyboardLayouts& keyboardLayouts() { return *keyboardLayouts_; }
+    sim::SimWindowServer& windowServer() { return *windowServer_; }
     // The test's HOME folder (it exists, empty at the start).
     const std::filesystem::path& home() const { return home_; }
     // The lines written to the console so far.
@@ -103,6 +105,7 @@ private:
     std::unique_ptr<sim::SimAppleScript> appleScript_;
     std::unique_ptr<sim::SimInput> input_;
     std::unique_ptr<sim::SimKeyboardLayouts> keyboardLayouts_;
+    std::unique_ptr<sim::SimWindowServer> windowServer_;
     std::filesystem::path sandbox_;
     std::filesystem::path home_;
     std::map<std::string, std::optional<std::string>> savedEnvironment_;
