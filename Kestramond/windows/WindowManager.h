@@ -1,9 +1,9 @@
 #pragma once
 
-// The window manager: the serial Accessibility queue window work runs on, bringing an app to the
+// The window manager: the serial Accessibility queue window work runs on; bringing an app to the
 // front with a bounded wait and a fallback, focusing one window of an app and reporting what
-// came forward, and raising a window through the window server. Window commands (`apply`) are
-// still recorded in `StandInCalls` ("WindowManager.apply leftHalf") until they are built.
+// came forward, raising a window through the window server; the window under the pointer; and
+// the window commands, which move and resize other apps' windows through the Accessibility API.
 
 #include <sys/types.h>
 
@@ -12,8 +12,11 @@
 #include <optional>
 #include <string>
 
-#include "Kestramond/StandInCalls.h"
+#include "Kestramond/windows/WindowCommand.h"
+#include "Platform/appkit/Screen.h"
+#include "Platform/appkit/Workspace.h"
 #include "Platform/ax/AxElement.h"
+#include "Platform/geometry/Rect.h"
 #include "Platform/runtime/SerialQueue.h"
 
 namespace kestramond {
@@ -24,10 +27,47 @@ struct WindowManager {
     static constexpr double kAxTimeout = 0.25;
     static constexpr double kFocusActivateCap = 0.5;
 
-    // Applies the window command of that name to the ring's target window.
-    static void apply(const std::string& command) {
-        StandInCalls::record("WindowManager.apply " + command);
-    }
+    // The window-list read is shared by hit tests within this many seconds.
+    static constexpr double kWindowListCacheSeconds = 0.1;
+
+    // A window under the pointer: its owner and its bounds in the window server's coordinates
+    // (top left origin, y down).
+    struct HoverTarget {
+        pid_t pid = 0;
+        platform::Rect frameCG;
+        bool operator==(const HoverTarget&) const = default;
+    };
+
+    // The session's capture, written when the ring opens (main thread): the window under the
+    // pointer, the desktop's owner when there was none, and the front app other than this one.
+    static std::optional<HoverTarget>& hoverTarget();
+    static std::optional<pid_t>& desktopTarget();
+    static std::optional<platform::RunningApplication>& fallbackTarget();
+
+    // The topmost normal window of another process under a point in AppKit coordinates (bottom
+    // left origin, y up). Main thread.
+    static std::optional<HoverTarget> windowUnder(platform::Point point);
+    // The desktop owner's pid when the bare desktop lies under the point (window-server
+    // coordinates). Main thread.
+    static std::optional<pid_t> desktopOwner(platform::Point pointCG);
+
+    // The app's window whose frame (top-left coordinates) best matches `near`. Off the main thread.
+    static std::optional<platform::AxElement> axWindow(pid_t pid, const platform::Rect& near);
+    // The app's focused window, else its first. Off the main thread.
+    static std::optional<platform::AxElement> primaryWindow(pid_t pid);
+
+    // Applies the window command of that stored name to the window the user meant: the hovered
+    // window, else the chosen app's focused window. Main thread; the effect follows on `axQueue`.
+    static void apply(const std::string& command);
+    // Puts the window into that place of the screen's visible frame (on `axQueue`).
+    static void place(const platform::AxElement& window, const UnitRect& place,
+                      const platform::Screen& screen);
+    // Carries the window to `screen`, proportionally; `done` runs once on the main queue.
+    static void move(const platform::AxElement& window, const platform::Screen& screen,
+                     const std::string& why, std::function<void()> done);
+    // Writes size, position and size again (top-left coordinates).
+    static void setFrame(const platform::AxElement& window, platform::Point position,
+                         platform::Size size);
 
     // Runs the block on the Accessibility queue.
     static void axAsync(std::function<void()> block) { axQueue().async(std::move(block)); }

@@ -13,6 +13,9 @@
 #include <variant>
 #include <vector>
 
+#include "Platform/geometry/Point.h"
+#include "Platform/geometry/Size.h"
+
 namespace platform {
 
 enum class AxError : int {
@@ -64,8 +67,10 @@ private:
     std::uint64_t id_ = 0;
 };
 
-// An attribute's value: a Boolean, a number, a text, an element or a list of elements.
-struct AxValue : std::variant<bool, double, std::string, AxElement, std::vector<AxElement>> {
+// An attribute's value: a Boolean, a number, a text, an element, a list of elements, or a point
+// or size (top-left global coordinates, as "AXPosition" and "AXSize" carry them).
+struct AxValue
+    : std::variant<bool, double, std::string, AxElement, std::vector<AxElement>, Point, Size> {
     using variant::variant;
     AxValue(const char* text) : variant(std::string(text)) {}
 };

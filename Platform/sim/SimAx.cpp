@@ -21,6 +21,15 @@ std::string describe(const AxValue& value) {
     if (auto* s = std::get_if<std::string>(&value)) return *s;
     if (auto* e = std::get_if<AxElement>(&value))
         return "element " + std::to_string(e->pid()) + "/" + std::to_string(e->id());
+    char buffer[64];
+    if (auto* p = std::get_if<Point>(&value)) {
+        std::snprintf(buffer, sizeof buffer, "%g,%g", p->x, p->y);
+        return buffer;
+    }
+    if (auto* z = std::get_if<Size>(&value)) {
+        std::snprintf(buffer, sizeof buffer, "%gx%g", z->width, z->height);
+        return buffer;
+    }
     return "elements";
 }
 
@@ -175,6 +184,10 @@ AxError SimAx::setAttribute(const AxElement& element, const std::string& name,
             MainQueue::asyncAfter(answer.second, [desktop, pid] { desktop->activate(pid); });
     }
     n->attributes[name] = value;
+    // A window moves and resizes with its position and size.
+    if (auto* p = std::get_if<Point>(&value); p && name == "AXPosition" && n->frame)
+        n->frame->origin = *p;
+    if (auto* z = std::get_if<Size>(&value); z && name == "AXSize" && n->frame) n->frame->size = *z;
     // A window given the focus becomes its app's focused window.
     if (name == "AXFocused" && on && *on && text(*n, "AXRole") == "AXWindow")
         nodes_[{element.pid(), 0}].attributes["AXFocusedWindow"] = element;

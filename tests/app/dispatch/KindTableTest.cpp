@@ -42,7 +42,7 @@ SliceConfig pillOfKind(const std::string& kind) {
     }
     if (kind == "notion") p.script = "Team-Notes";
     if (kind == "file") p.script = "~/report.txt";
-    if (kind == "window") p.script = "leftHalf";
+    if (kind == "window") p.script = "left-half";
     if (kind == "dial") {
         p.hotkey = "volumeup";
         p.script = "volumedown";
@@ -98,7 +98,10 @@ std::vector<Row> rows() {
     all.push_back({"sequence", Target::none, sequenced});
     same("notion", {"0.000 ProcessRan /usr/bin/open -a Notion https://www.notion.so/Team-Notes"});
     same("file", {"0.000 ProcessRan /usr/bin/open -R ~/report.txt"});
-    same("window", {"0.000 WindowManager.apply leftHalf"});
+    // The front app's focused window takes the left half of the 1512 × 945 visible frame.
+    same("window", {"0.000 AxSet AXSize=756x945 AXWindow 'Draft'",
+                    "0.000 AxSet AXPosition=0,37 AXWindow 'Draft'",
+                    "0.000 AxSet AXSize=756x945 AXWindow 'Draft'"});
     same("layout", {"0.000 LayoutRunner.run 0"});
     all.push_back({"submenu", Target::front, {"0.060 " + keysFor("cmd+s")}});
     all.push_back({"submenu", Target::behind, {toSafari, "0.060 " + keysFor("cmd+s")}});
@@ -139,6 +142,11 @@ TEST_F(KindTable, EveryKindWithItsTargetInFrontBehindOrAbsent) {
     ASSERT_EQ(table.size(), 3 * ActionType::caseCount);
 
     std::ofstream(home() / "report.txt") << "quarterly";
+    for (const auto& app : desktop().runningApps()) {
+        if (app.bundleIdentifier != kFront) continue;
+        auto draft = ax().add(platform::AxElement::application(app.pid), "AXWindow", "Draft");
+        ax().put(platform::AxElement::application(app.pid), "AXFocusedWindow", draft);
+    }
     SliceConfig runTarget = pill("Run target", "url", "https://kestramond.example/run");
     runTarget.id = platform::Uuid::fromString(kRunTargetId);
     setUniversal({runTarget});
