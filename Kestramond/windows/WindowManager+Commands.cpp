@@ -2,6 +2,7 @@
 #include <map>
 
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/windows/WindowHandles.h"
 #include "Kestramond/windows/WindowManager.h"
 #include "KestramondCore/layout/ScreenPlacement.h"
 #include "KestramondCore/windows/WindowPick.h"
@@ -295,6 +296,54 @@ std::optional<AxElement> WindowManager::axWindow(pid_t pid, const Rect& near) {
         });
     }
     return best;
+}
+
+std::optional<AxElement> WindowManager::axWindow(pid_t pid, std::uint32_t windowID, bool deep) {
+    auto app = AxElement::application(pid);
+    app.setMessagingTimeout(kAxTimeout);
+    std::optional<AxElement> result;
+    auto windows = app.copyAttribute("AXWindows").as<std::vector<AxElement>>();
+    for (const auto& window : windows.value_or(std::vector<AxElement>{})) {
+        std::uint32_t number = 0;
+        if (window.windowNumber(number) != platform::AxError::success) continue;
+        WindowHandles::shared().keep(number, pid, window);
+        if (number == windowID) result = window;
+    }
+    if (result || !deep) return result;
+    remoteTokenScan(pid, {windowID}, WindowPick::idScanCap,
+                    [&](std::uint32_t number, const AxElement& element) {
+                        WindowHandles::shared().keep(number, pid, element);
+                        if (number == windowID) result = element;
+                    });
+    return result;
+}
+
+void WindowManager::remoteTokenScan(
+    pid_t pid, std::set<std::uint32_t> targets, double cap,
+    const std::function<void(std::uint32_t, const AxElement&)>& found) {
+    if (!AxElement::remoteTokensAvailable() || targets.empty()) return;
+    const double start = platform::Clock::shared().uptime();
+    std::array<std::uint8_t, 20> token{};
+    auto put = [&](std::size_t at, std::uint64_t value, std::size_t bytes) {
+        for (std::size_t i = 0; i < bytes; ++i) token[at + i] = (value >> (8 * i)) & 0xFF;
+    };
+    put(0, static_cast<std::uint32_t>(pid), 4);
+    put(8, 0x636F636F, 4);
+    for (std::uint64_t id = 0; id < static_cast<std::uint64_t>(WindowPick::idScanElements); ++id) {
+        if (targets.empty() || platform::Clock::shared().uptime() - start > cap) break;
+        put(12, id, 8);
+        auto element = AxElement::fromRemoteToken(token);
+        if (!element) continue;
+        element->setMessagingTimeout(0.1);
+        std::uint32_t number = 0;
+        if (element->windowNumber(number) != platform::AxError::success || !targets.count(number))
+            continue;
+        auto role = element->copyAttribute("AXRole").as<std::string>();
+        auto subrole = element->copyAttribute("AXSubrole").as<std::string>();
+        if (!WindowPick::scanFindsWindow(role, subrole)) continue;
+        targets.erase(number);
+        found(number, *element);
+    }
 }
 
 std::optional<AxElement> WindowManager::primaryWindow(pid_t pid) {

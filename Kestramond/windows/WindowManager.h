@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "Kestramond/windows/WindowCommand.h"
@@ -53,6 +54,16 @@ struct WindowManager {
 
     // The app's window whose frame (top-left coordinates) best matches `near`. Off the main thread.
     static std::optional<platform::AxElement> axWindow(pid_t pid, const platform::Rect& near);
+    // The app's window of that number; every window element met is recorded in
+    // `WindowHandles`. `deep` searches elements by remote token (0.5 s at most) when the app's
+    // window list lacks it. Off the main thread.
+    static std::optional<platform::AxElement> axWindow(pid_t pid, std::uint32_t windowID,
+                                                       bool deep);
+    // Makes elements of the app from remote tokens until every wanted window is found, `cap`
+    // seconds have passed or every id was tried; `found` hears of each standard window or dialog.
+    static void remoteTokenScan(
+        pid_t pid, std::set<std::uint32_t> targets, double cap,
+        const std::function<void(std::uint32_t, const platform::AxElement&)>& found);
     // The app's focused window, else its first. Off the main thread.
     static std::optional<platform::AxElement> primaryWindow(pid_t pid);
 

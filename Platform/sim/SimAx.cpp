@@ -231,4 +231,36 @@ AxHit SimAx::elementAtPosition(const AxElement& application, float x, float y) {
     return {AxElement(application.pid(), *hit), AxError::success};
 }
 
+void SimAx::setWindowNumber(const AxElement& element, std::uint32_t number) {
+    std::lock_guard lock(mutex_);
+    if (Node* n = node(element)) n->windowNumber = number;
+}
+
+AxError SimAx::windowNumber(const AxElement& element, std::uint32_t& number) {
+    std::lock_guard lock(mutex_);
+    if (auto error = failure(element.pid())) return *error;
+    const Node* n = node(element);
+    if (!n) return AxError::invalidUIElement;
+    if (!n->windowNumber) return AxError::failure;
+    number = *n->windowNumber;
+    return AxError::success;
+}
+
+std::optional<AxElement> SimAx::fromRemoteToken(const std::array<std::uint8_t, 20>& token) {
+    if (!remoteTokens_.load()) return std::nullopt;
+    ++tokenLookups_;
+    auto read = [&](std::size_t at, std::size_t bytes) {
+        std::uint64_t value = 0;
+        for (std::size_t i = 0; i < bytes; ++i) value |= std::uint64_t{token[at + i]} << (8 * i);
+        return value;
+    };
+    if (read(8, 4) != 0x636F636F) return std::nullopt;
+    auto pid = static_cast<pid_t>(static_cast<std::int32_t>(read(0, 4)));
+    std::uint64_t id = read(12, 8);
+    std::lock_guard lock(mutex_);
+    // Element ids of the app's own tree; the application element is not made from a token.
+    if (id == 0 || !nodes_.count({pid, id})) return std::nullopt;
+    return AxElement(pid, id);
+}
+
 }  // namespace platform::sim
