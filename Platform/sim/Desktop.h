@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -148,6 +149,17 @@ public:
     // Apps (by bundle identifier) that stay behind when asked to come to the front; a test
     // brings them forward itself with `activate`.
     std::set<std::string> ignoresActivation;
+
+    // ---- Wi-Fi and the appearance, as the system tools report them ----
+    // The hardware ports networksetup lists, (port, device) in order.
+    std::vector<std::pair<std::string, std::string>> hardwarePorts = {{"Ethernet", "en1"},
+                                                                      {"Wi-Fi", "en0"}};
+    std::atomic<bool> wifiPower{true};
+    // networksetup's power query answers this instead; its power set fails with an error.
+    std::optional<std::string> wifiPowerAnswer;
+    bool wifiSetFails = false;
+    // The system's dark appearance (the window server's theme and System Events agree on it).
+    std::atomic<bool> darkMode{false};
 
     Journal& journal() { return journal_; }
     const Journal& journal() const { return journal_; }

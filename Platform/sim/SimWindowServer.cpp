@@ -22,13 +22,11 @@ void SimWindowServer::setMissing(Entry entry, bool missing) {
 }
 
 void SimWindowServer::setDark(bool dark) {
-    std::lock_guard lock(mutex_);
-    dark_ = dark;
+    desktop_.darkMode = dark;
 }
 
 bool SimWindowServer::dark() const {
-    std::lock_guard lock(mutex_);
-    return dark_;
+    return desktop_.darkMode;
 }
 
 void SimWindowServer::setProcessStatus(std::int32_t status) {
@@ -54,13 +52,13 @@ std::vector<SimWindowServer::FrontRequest> SimWindowServer::frontRequests() cons
 std::optional<bool> SimWindowServer::darkTheme() {
     std::lock_guard lock(mutex_);
     if (missing_.count(Entry::theme)) return std::nullopt;
-    return dark_;
+    return desktop_.darkMode.load();
 }
 
 bool SimWindowServer::setDarkTheme(bool dark) {
     std::lock_guard lock(mutex_);
     if (missing_.count(Entry::theme)) return false;
-    dark_ = dark;
+    desktop_.darkMode = dark;
     return true;
 }
 

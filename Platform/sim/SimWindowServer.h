@@ -1,6 +1,6 @@
 #pragma once
 
-// The window server's private entry points on the simulated desktop: a dark-appearance flag,
+// The window server's private entry points on the simulated desktop: the desktop's dark flag,
 // set statuses for the serial-number lookup and the front-process request, and the records
 // posted, in order. Any entry point can be made missing. Any thread.
 
@@ -55,7 +55,6 @@ private:
     bool installed_ = false;
     mutable std::mutex mutex_;
     std::set<Entry> missing_;
-    bool dark_ = false;
     std::int32_t processStatus_ = 0;
     std::int32_t frontStatus_ = 0;
     std::vector<Posted> posted_;

@@ -69,8 +69,8 @@ TEST_F(KeySenderTest, NavigationKeysAddFnAndNumericPad) {
     struct Case {
         std::string chord;
         std::uint64_t flags;
-    } cases[] = {{"left", 0xA00000},     {"shift+right", 0xA20000}, {"home", 0xA00000},
-                 {"pagedown", 0xA00000}, {"cmd+a", 0x100000},       {"return", 0},
+    } cases[] = {{"left", 0xA00000},         {"shift+right", 0xA20000}, {"home", 0xA00000},
+                 {"pagedown", 0xA00000},     {"cmd+a", 0x100000},       {"return", 0},
                  {"forwarddelete", 0xA00000}};
     for (const auto& c : cases) {
         journal().clear();
