@@ -28,8 +28,8 @@ std::string toUtf8(const UChar* s, int32_t n) {
     std::string out(static_cast<std::size_t>(n) * 3 + 1, '\0');
     int32_t length = 0;
     UErrorCode status = U_ZERO_ERROR;
-    u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &length, s, n, 0xFFFD, nullptr,
-                       &status);
+    u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &length, s, n, 0xFFFD,
+                       nullptr, &status);
     if (U_FAILURE(status)) return {};
     out.resize(static_cast<std::size_t>(length));
     return out;
@@ -74,9 +74,7 @@ bool isWhitespaceOrNewline(char32_t c) {
     return t == U_SPACE_SEPARATOR || t == U_LINE_SEPARATOR || t == U_PARAGRAPH_SEPARATOR;
 }
 
-std::string_view trimWhitespace(std::string_view s) {
-    return trim(s, isWhitespace);
-}
+std::string_view trimWhitespace(std::string_view s) { return trim(s, isWhitespace); }
 std::string_view trimWhitespaceAndNewlines(std::string_view s) {
     return trim(s, isWhitespaceOrNewline);
 }

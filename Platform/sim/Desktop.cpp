@@ -26,9 +26,7 @@ Desktop& Desktop::current() {
     return *installedDesktop.load();
 }
 
-void Desktop::install(Desktop* desktop) {
-    installedDesktop.store(desktop);
-}
+void Desktop::install(Desktop* desktop) { installedDesktop.store(desktop); }
 
 Desktop::Desktop() : ownPid_(::getpid()), userId_(::getuid()) {}
 
@@ -151,12 +149,8 @@ void Desktop::setScreens(std::vector<SimScreen> screens) {
     NotificationCenter::default_().post(kApplicationDidChangeScreenParametersNotification);
 }
 
-void Desktop::wake() {
-    workspaceNotifications_.post(kWorkspaceDidWakeNotification);
-}
-void Desktop::screensWake() {
-    workspaceNotifications_.post(kWorkspaceScreensDidWakeNotification);
-}
+void Desktop::wake() { workspaceNotifications_.post(kWorkspaceDidWakeNotification); }
+void Desktop::screensWake() { workspaceNotifications_.post(kWorkspaceScreensDidWakeNotification); }
 void Desktop::sessionBecomeActive() {
     workspaceNotifications_.post(kWorkspaceSessionDidBecomeActiveNotification);
 }
