@@ -174,6 +174,10 @@ private:
             return tidy(text);
         }
         if (auto* e = std::get_if<EventPosted>(&effect)) {
+            if (e->event.type == platform::EventType::systemDefined)
+                return (e->event.data1 & 0xFF00) == 0xA00
+                           ? "MediaKey " + std::to_string(e->event.data1 >> 16)
+                           : std::string();
             if (e->event.type != platform::EventType::keyDown) return {};
             if (e->event.textLength > 0)
                 return "Keys '" + platform::text::utf8(e->event.unicodeString()) + "'";

@@ -95,7 +95,7 @@ TEST_F(Dispatch, StepsAreNeitherSuppressedNorCounted) {
     RadialMenuController::captureQuiet = true;
     SliceConfig step = pill("Step", "system", "mute");
     RadialMenuController::executeSlice(step, std::nullopt, std::nullopt, {}, StepChain{}, true);
-    EXPECT_EQ(events(), (std::vector<std::string>{"0.000 SystemAction.run mute"}));
+    EXPECT_EQ(events(), (std::vector<std::string>{"0.000 MediaKey 7"}));
     EXPECT_EQ(PillLibrary::shared().fireCount(step.id), 0);
     EXPECT_EQ(FrameMeter::shared().marks("fire"), 1);
 }

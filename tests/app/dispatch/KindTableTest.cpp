@@ -108,12 +108,12 @@ std::vector<Row> rows() {
     all.push_back({"submenu", Target::none, {"0.000 Keys cmd+s"}});
     same("appContext", {toSafari, "0.180 openContext com.apple.Safari"});
     same("appHotkey", {toSafari, "0.060 " + keysFor("cmd+w")});
-    same("appSystem", {toSafari, "0.060 SystemAction.run mute"});
+    same("appSystem", {toSafari, "0.060 MediaKey 7"});
     same("settings", {"0.000 SidePanelController.show"});
     same("cancelConfirm", {});
     same("addPill", {"0.000 RadialMenuController.fillPendingAddSeat"});
     same("focusWindow", {"0.000 WindowPicker.fire focusWindow"});
-    same("system", {"0.000 SystemAction.run mute"});
+    same("system", {"0.000 MediaKey 7"});
     for (Target t : {Target::front, Target::behind, Target::none}) {
         std::string keyTarget = t == Target::front ? kFront : t == Target::behind ? kBehind : "-";
         all.push_back({"dial",

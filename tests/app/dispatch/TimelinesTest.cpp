@@ -70,8 +70,7 @@ TEST_F(Timelines, SkippedStepStillWaitsItsPause) {
     RadialMenuController::executeSlice(go);
     play(1.0);
 
-    EXPECT_EQ(events(),
-              (std::vector<std::string>{"0.000 SystemAction.run mute", "0.240 Keys cmd+2"}));
+    EXPECT_EQ(events(), (std::vector<std::string>{"0.000 MediaKey 7", "0.240 Keys cmd+2"}));
     EXPECT_TRUE(logged("[STEPS] 'Go' step 2/3 skipped — condition notfront:com.apple.TextEdit"));
 }
 
@@ -102,7 +101,7 @@ TEST_F(Timelines, RunPillStepNamingTheFiringPillIsACycle) {
     setUniversal({go});
     RadialMenuController::executeSlice(go);
     play(1.0);
-    EXPECT_EQ(events(), (std::vector<std::string>{"0.000 SystemAction.run mute"}));
+    EXPECT_EQ(events(), (std::vector<std::string>{"0.000 MediaKey 7"}));
     EXPECT_TRUE(
         logged("[STEPS] run pill refused — 'Go' is already running in this chain (a cycle)"));
 }
@@ -220,16 +219,22 @@ TEST_F(Timelines, AppSystemWaitsForItsAppOrOnePointFiveSeconds) {
     RadialMenuController::executeSlice(ready);
     play(2.0);
     EXPECT_EQ(events(), (std::vector<std::string>{"0.000 AppActivated com.apple.TextEdit",
-                                                  "0.060 SystemAction.run mute"}));
+                                                  "0.060 MediaKey 7"}));
     EXPECT_TRUE(logged("[appSystem] mute after activation of com.apple.TextEdit"));
 
     desktop().ignoresActivation.insert(kBehind);
+    // Without the window server's theme calls the switch goes through System Events.
+    windowServer().setMissing(platform::sim::SimWindowServer::Entry::theme, true);
     startTimeline();
     SliceConfig stuck = pill("Stuck", "appSystem", "darkmode");
     stuck.bundleId = kBehind;
     RadialMenuController::executeSlice(stuck);
     play(2.0);
-    EXPECT_EQ(events(), (std::vector<std::string>{"1.560 SystemAction.run darkmode"}));
+    EXPECT_EQ(events(), (std::vector<std::string>{
+                            "1.560 ProcessRan /usr/bin/osascript -e tell application \"System "
+                            "Events\" to tell appearance preferences to set dark mode to not dark "
+                            "mode"}));
+    EXPECT_TRUE(desktop().darkMode);
 }
 
 TEST_F(Timelines, ClosedAppLaunchesHiddenOnThePointersSecondDisplay) {
