@@ -10,6 +10,7 @@
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Platform/testing/PlatformFixture.h"
+#include "tests/app/actions/ActionsJournal.h"
 
 namespace kestramond {
 namespace {
@@ -39,16 +40,7 @@ protected:
                 out.emplace_back(e->event, e->hid);
         return out;
     }
-    std::vector<std::string> ran() {
-        std::vector<std::string> out;
-        for (const auto& entry : journal().entries())
-            if (auto* e = std::get_if<platform::sim::ProcessRan>(&entry.effect)) {
-                std::string text = e->executable;
-                for (const auto& a : e->arguments) text += " " + a;
-                out.push_back(text);
-            }
-        return out;
-    }
+    std::vector<std::string> ran() { return testing::programsRan(journal()); }
     std::vector<std::string> lines() {
         runUntilIdle();
         auto out = lines_;

@@ -7,6 +7,7 @@
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Platform/testing/PlatformFixture.h"
+#include "tests/app/actions/ActionsJournal.h"
 
 namespace kestramond {
 namespace {
@@ -36,16 +37,7 @@ protected:
         }
         return out;
     }
-    std::vector<std::string> ran() {
-        std::vector<std::string> out;
-        for (const auto& entry : journal().entries())
-            if (auto* e = std::get_if<platform::sim::ProcessRan>(&entry.effect)) {
-                std::string text = e->executable;
-                for (const auto& a : e->arguments) text += " " + a;
-                out.push_back(text);
-            }
-        return out;
-    }
+    std::vector<std::string> ran() { return testing::programsRan(journal()); }
     std::vector<std::string> lines_;
 };
 
