@@ -21,6 +21,8 @@
 #include "Platform/sim/SimUpdater.h"
 #include "Platform/sim/SimHid.h"
 #include "Platform/sim/SimInput.h"
+#include "Platform/sim/SimKeyboardLayouts.h"
+#include "Platform/sim/SimWindowServer.h"
 
 namespace {
 
@@ -51,6 +53,8 @@ int main(int argc, char** argv) {
     platform::Process::install(new platform::sim::ToolRouter(
         *new platform::sim::SimProcess(desktop), platform::SpawnProcess::shared()));
     (new platform::sim::SimInput(desktop))->install();
+    (new platform::sim::SimKeyboardLayouts)->install();
+    (new platform::sim::SimWindowServer(desktop))->install();
 
     // The query runs before the guard, so it leaves a running instance alone.
     if (auto bundleId = LaunchOptions::valueAfter(arguments, "--dump-menuscan")) {

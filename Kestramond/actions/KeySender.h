@@ -1,33 +1,48 @@
 #pragma once
 
-// Stand-in for the key sender until the action executors are built: nothing is posted; each
-// request is recorded in `StandInCalls` ("KeySender.send cmd+v", "KeySender.typeString hello",
-// "KeySender.sendWhenModifiersClear keyCode=9 flags=1048576 logged=0"). Main thread.
+// Posts key presses on the user's behalf: a chord written as a hotkey string ("cmd+v") once the
+// user's own modifier keys are up, or a text typed character by character through the current
+// keyboard layout. Every event carries the program's own-event marker, so the event tap never
+// takes it for the user's. Main thread; the modifier polls and typed presses run on the main
+// queue.
 
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
+#include <utility>
 
-#include "Kestramond/StandInCalls.h"
 #include "KestramondCore/input/ParsedHotkey.h"
 
 namespace kestramond {
 
 struct KeySender {
-    // Parses the hotkey string and posts it once the user's modifier keys are up (at most 1 s).
-    static void send(const std::string& hotkeyString) {
-        StandInCalls::record("KeySender.send " + hotkeyString);
-    }
-    // Posts the chord marked as this program's own once the modifiers are up or `deadline` (an
-    // uptime) has passed; `logged` true skips the waiting line.
-    static void sendWhenModifiersClear(const ParsedHotkey& hotkey, double deadline, bool logged) {
-        (void)deadline;
-        StandInCalls::record(
-            "KeySender.sendWhenModifiersClear keyCode=" + std::to_string(hotkey.keyCode) +
-            " flags=" + std::to_string(hotkey.modifiers) + " logged=" + (logged ? "1" : "0"));
-    }
-    // Types the text through the current keyboard layout.
-    static void typeString(const std::string& text) {
-        StandInCalls::record("KeySender.typeString " + text);
-    }
+    // Arrows, Home, End, Page Up, Page Down and Forward Delete: posted with Fn and numeric pad.
+    static const std::set<std::uint16_t>& navKeyCodes();
+    static constexpr std::uint64_t kNavFlags = 0xA00000;
+    // Shift, Control, Option and Command: the modifiers a chord waits for.
+    static constexpr std::uint64_t kWaitMask = 0x1E0000;
+    static constexpr double kPollInterval = 0.02;
+    static constexpr double kModifierWait = 1.0;
+    static constexpr double kTypingStep = 0.012;
+
+    // Character (its UTF-8 text) to the key code and flags that type it.
+    using LayoutMap = std::map<std::string, std::pair<std::uint16_t, std::uint64_t>>;
+
+    // Parses the hotkey string and posts it once the user's modifiers are up (at most 1 s).
+    static void send(const std::string& hotkeyString);
+    // Posts the chord once the modifiers are up or `deadline` (an uptime) has passed; `logged`
+    // true skips the waiting line.
+    static void sendWhenModifiersClear(const ParsedHotkey& hotkey, double deadline, bool logged);
+    // Posts the chord's key-down and key-up at once.
+    static void postNow(const ParsedHotkey& hotkey);
+    // Schedules one press per character, 12 ms apart, and returns at once.
+    static void typeString(const std::string& text);
+    // The character map of the current keyboard layout (cached per layout id).
+    static LayoutMap layoutMap();
+    // Forgets the cached map (tests).
+    static void resetLayoutCache();
 };
 
 }  // namespace kestramond

@@ -38,6 +38,12 @@ inline constexpr const char* kWorkspaceScreensDidWakeNotification =
 inline constexpr const char* kWorkspaceSessionDidBecomeActiveNotification =
     "NSWorkspaceSessionDidBecomeActiveNotification";
 inline constexpr const char* kWorkspaceApplicationKey = "NSWorkspaceApplicationKey";
+// An application came to the front (its pid under `kWorkspaceApplicationKey`).
+inline constexpr const char* kWorkspaceDidActivateApplicationNotification =
+    "NSWorkspaceDidActivateApplicationNotification";
+// The user moved to another Space.
+inline constexpr const char* kWorkspaceActiveSpaceDidChangeNotification =
+    "NSWorkspaceActiveSpaceDidChangeNotification";
 // Posted on the workspace's center when the user changes an accessibility display option
 // (reduce motion, reduce transparency, ...).
 inline constexpr const char* kWorkspaceAccessibilityDisplayOptionsDidChangeNotification =

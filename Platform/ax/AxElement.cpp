@@ -45,4 +45,19 @@ AxHit AxElement::elementAtPosition(float x, float y) const {
                    : AxHit{std::nullopt, AxError::apiDisabled};
 }
 
+AxError AxElement::windowNumber(std::uint32_t& number) const {
+    auto* backend = AxBackend::installed();
+    return backend ? backend->windowNumber(*this, number) : AxError::apiDisabled;
+}
+
+std::optional<AxElement> AxElement::fromRemoteToken(const std::array<std::uint8_t, 20>& token) {
+    auto* backend = AxBackend::installed();
+    return backend ? backend->fromRemoteToken(token) : std::nullopt;
+}
+
+bool AxElement::remoteTokensAvailable() {
+    auto* backend = AxBackend::installed();
+    return backend && backend->hasRemoteTokens();
+}
+
 }  // namespace platform

@@ -7,11 +7,15 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
+
+#include "Platform/geometry/Point.h"
+#include "Platform/geometry/Size.h"
 
 namespace platform {
 
@@ -56,6 +60,13 @@ public:
     // top left of the primary display).
     AxHit elementAtPosition(float x, float y) const;
 
+    // The window server's number of a window element (the private window-number call).
+    AxError windowNumber(std::uint32_t& number) const;
+    // The element a 20-byte remote token names (pid, 0, 0x636F636F, element id; little-endian);
+    // none when the private call is missing or names no element.
+    static std::optional<AxElement> fromRemoteToken(const std::array<std::uint8_t, 20>& token);
+    static bool remoteTokensAvailable();
+
     // The platform's equality: the same element of the same app.
     bool operator==(const AxElement&) const = default;
 
@@ -64,8 +75,10 @@ private:
     std::uint64_t id_ = 0;
 };
 
-// An attribute's value: a Boolean, a number, a text, an element or a list of elements.
-struct AxValue : std::variant<bool, double, std::string, AxElement, std::vector<AxElement>> {
+// An attribute's value: a Boolean, a number, a text, an element, a list of elements, or a point
+// or size (top-left global coordinates, as "AXPosition" and "AXSize" carry them).
+struct AxValue
+    : std::variant<bool, double, std::string, AxElement, std::vector<AxElement>, Point, Size> {
     using variant::variant;
     AxValue(const char* text) : variant(std::string(text)) {}
 };
@@ -96,6 +109,12 @@ public:
                                  const AxValue& value) = 0;
     virtual AxError performAction(const AxElement& element, const std::string& action) = 0;
     virtual AxHit elementAtPosition(const AxElement& application, float x, float y) = 0;
+    // The private calls; a backend without them answers as a system that lacks them.
+    virtual AxError windowNumber(const AxElement&, std::uint32_t&) { return AxError::failure; }
+    virtual bool hasRemoteTokens() { return false; }
+    virtual std::optional<AxElement> fromRemoteToken(const std::array<std::uint8_t, 20>&) {
+        return std::nullopt;
+    }
 
     // None installed: every call fails with `apiDisabled`.
     static AxBackend* installed();

@@ -82,6 +82,28 @@ std::string_view trimSpacesAndTabs(std::string_view s) {
     return trim(s, [](char32_t c) { return c == U' ' || c == U'\t'; });
 }
 
+std::vector<std::string> splitOnWhitespace(std::string_view s) {
+    std::vector<std::string> out;
+    const auto* p = reinterpret_cast<const uint8_t*>(s.data());
+    int32_t n = static_cast<int32_t>(s.size());
+    int32_t i = 0, start = -1;
+    while (i < n) {
+        int32_t at = i;
+        UChar32 c;
+        U8_NEXT(p, i, n, c);
+        bool space = c >= 0 && isWhitespaceOrNewline(static_cast<char32_t>(c));
+        if (space && start >= 0) {
+            out.emplace_back(
+                s.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(at - start)));
+            start = -1;
+        } else if (!space && start < 0) {
+            start = at;
+        }
+    }
+    if (start >= 0) out.emplace_back(s.substr(static_cast<std::size_t>(start)));
+    return out;
+}
+
 std::string lowercased(std::string_view s) {
     std::u16string u = toUtf16(s);
     std::vector<UChar> out(u.size() * 3 + 4);
@@ -132,6 +154,26 @@ std::string prefixCharacters(std::string_view s, std::size_t count) {
         end = next;
     }
     return toUtf8(reinterpret_cast<const UChar*>(u.data()), end);
+}
+
+std::vector<std::u16string> characters16(std::string_view s) {
+    std::vector<std::u16string> out;
+    std::u16string u = toUtf16(s);
+    if (u.empty()) return out;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UBreakIterator, BreakCloser> it(
+        ubrk_open(UBRK_CHARACTER, "", reinterpret_cast<const UChar*>(u.data()),
+                  static_cast<int32_t>(u.size()), &status));
+    if (U_FAILURE(status)) return {u};
+    int32_t start = ubrk_first(it.get());
+    for (int32_t end; (end = ubrk_next(it.get())) != UBRK_DONE; start = end)
+        out.push_back(
+            u.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)));
+    return out;
+}
+
+std::string utf8(std::u16string_view s) {
+    return toUtf8(reinterpret_cast<const UChar*>(s.data()), static_cast<int32_t>(s.size()));
 }
 
 bool isValidUtf8(std::string_view s) {

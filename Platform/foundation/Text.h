@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Unicode-aware text helpers (ICU). Never use isspace/tolower on UTF-8 bytes.
 namespace platform::text {
@@ -17,6 +18,9 @@ std::string_view trimWhitespaceAndNewlines(std::string_view s);
 // Only ' ' and '\t'.
 std::string_view trimSpacesAndTabs(std::string_view s);
 
+// The pieces between runs of whitespace and line breaks; no empty pieces.
+std::vector<std::string> splitOnWhitespace(std::string_view s);
+
 std::string lowercased(std::string_view s);
 std::string uppercased(std::string_view s);
 
@@ -26,5 +30,10 @@ std::size_t characterCount(std::string_view s);
 std::string prefixCharacters(std::string_view s, std::size_t count);
 
 bool isValidUtf8(std::string_view s);
+
+// The user-perceived characters of the text, each as UTF-16 units.
+std::vector<std::u16string> characters16(std::string_view s);
+// One UTF-16 text as UTF-8 (lone surrogates become U+FFFD).
+std::string utf8(std::u16string_view s);
 
 }  // namespace platform::text

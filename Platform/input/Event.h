@@ -27,6 +27,7 @@ enum class EventType : std::uint32_t {
     keyDown = 10,
     keyUp = 11,
     flagsChanged = 12,
+    systemDefined = 14,
     scrollWheel = 22,
     otherMouseDown = 25,
     otherMouseUp = 26,
@@ -164,6 +165,11 @@ struct Event {
         touches = {};
         for (std::size_t i = 0; i < touchCount; ++i) touches[i] = value[i];
     }
+
+    // ---- System-defined events (type 14): the media keys ----
+    std::int16_t subtype = 0;
+    std::int64_t data1 = 0;
+    std::int64_t data2 = 0;
 
     bool operator==(const Event&) const = default;
 };

@@ -21,6 +21,13 @@ EventPost& EventPost::shared() {
     return none;
 }
 
+std::optional<Event> EventPost::makeKeyboardEvent(std::uint16_t keyCode, bool keyDown) {
+    Event event;
+    event.type = keyDown ? EventType::keyDown : EventType::keyUp;
+    event.keyCode = keyCode;
+    return event;
+}
+
 void EventPost::install(EventPost* poster) {
     installedPoster.store(poster);
 }

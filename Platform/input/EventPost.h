@@ -3,6 +3,9 @@
 // Posting a synthesized event into the input stream: at the HID level (as if a device sent it;
 // session taps see it too) or at the session level. Any thread.
 
+#include <cstdint>
+#include <optional>
+
 #include "Platform/input/Event.h"
 
 namespace platform {
@@ -18,7 +21,14 @@ public:
 
     static void post(const Event& event, Location location) { shared().postEvent(event, location); }
 
+    // A key press or release of `keyCode`, no flags, ready to post; absent when the system
+    // cannot make one.
+    static std::optional<Event> keyboardEvent(std::uint16_t keyCode, bool keyDown) {
+        return shared().makeKeyboardEvent(keyCode, keyDown);
+    }
+
     virtual void postEvent(const Event& event, Location location) = 0;
+    virtual std::optional<Event> makeKeyboardEvent(std::uint16_t keyCode, bool keyDown);
 };
 
 }  // namespace platform

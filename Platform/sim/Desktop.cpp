@@ -67,12 +67,21 @@ RunningApp Desktop::launch(RunningApp app) {
 bool Desktop::activate(pid_t pid) {
     auto found = app(pid);
     if (!found) return false;
+    bool changed = false;
     {
         std::lock_guard lock(appsMutex_);
+        changed = frontPid_ != pid;
         frontPid_ = pid;
     }
     journal_.record(AppActivated{pid, found->bundleIdentifier});
+    if (changed)
+        workspaceNotifications_.post(kWorkspaceDidActivateApplicationNotification,
+                                     {{kWorkspaceApplicationKey, std::int64_t{pid}}});
     return true;
+}
+
+void Desktop::changeSpace() {
+    workspaceNotifications_.post(kWorkspaceActiveSpaceDidChangeNotification);
 }
 
 bool Desktop::terminate(pid_t pid) {

@@ -2,9 +2,10 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <deque>
-#include <map>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -99,6 +100,8 @@ public:
     void wake();
     void screensWake();
     void sessionBecomeActive();
+    // The user moves to another Space.
+    void changeSpace();
 
     // The user's answers to the next alerts and file panels, in order. An alert without a queued
     // answer ends as its last button; a file panel without one is cancelled.
@@ -148,6 +151,17 @@ public:
     // Apps (by bundle identifier) that stay behind when asked to come to the front; a test
     // brings them forward itself with `activate`.
     std::set<std::string> ignoresActivation;
+
+    // ---- Wi-Fi and the appearance, as the system tools report them ----
+    // The hardware ports networksetup lists, (port, device) in order.
+    std::vector<std::pair<std::string, std::string>> hardwarePorts = {{"Ethernet", "en1"},
+                                                                      {"Wi-Fi", "en0"}};
+    std::atomic<bool> wifiPower{true};
+    // networksetup's power query answers this instead; its power set fails with an error.
+    std::optional<std::string> wifiPowerAnswer;
+    bool wifiSetFails = false;
+    // The system's dark appearance (the window server's theme and System Events agree on it).
+    std::atomic<bool> darkMode{false};
 
     Journal& journal() { return journal_; }
     const Journal& journal() const { return journal_; }

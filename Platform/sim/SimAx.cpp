@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Platform/runtime/MainQueue.h"
 #include "Platform/sim/Desktop.h"
 
 namespace platform::sim {
@@ -20,6 +21,15 @@ std::string describe(const AxValue& value) {
     if (auto* s = std::get_if<std::string>(&value)) return *s;
     if (auto* e = std::get_if<AxElement>(&value))
         return "element " + std::to_string(e->pid()) + "/" + std::to_string(e->id());
+    char buffer[64];
+    if (auto* p = std::get_if<Point>(&value)) {
+        std::snprintf(buffer, sizeof buffer, "%g,%g", p->x, p->y);
+        return buffer;
+    }
+    if (auto* z = std::get_if<Size>(&value)) {
+        std::snprintf(buffer, sizeof buffer, "%gx%g", z->width, z->height);
+        return buffer;
+    }
     return "elements";
 }
 
@@ -159,14 +169,36 @@ AxError SimAx::setAttribute(const AxElement& element, const std::string& name,
     if (auto error = failure(element.pid())) return *error;
     Node* n = node(element);
     if (!n) return AxError::invalidUIElement;
-    n->attributes[name] = value;
-    // A window given the focus becomes its app's focused window.
     auto* on = std::get_if<bool>(&value);
+    if (name == "AXFrontmost" && element.id() == 0 && on && *on) {
+        auto answer = frontmostAnswers_.count(element.pid())
+                          ? frontmostAnswers_[element.pid()]
+                          : std::make_pair(FrontmostAnswer::now, 0.0);
+        if (answer.first == FrontmostAnswer::refused) return AxError::cannotComplete;
+        // The app comes forward on the desktop's own thread, as the system would tell it.
+        pid_t pid = element.pid();
+        Desktop* desktop = &desktop_;
+        if (answer.first == FrontmostAnswer::now)
+            MainQueue::async([desktop, pid] { desktop->activate(pid); });
+        else if (answer.first == FrontmostAnswer::later)
+            MainQueue::asyncAfter(answer.second, [desktop, pid] { desktop->activate(pid); });
+    }
+    n->attributes[name] = value;
+    // A window moves and resizes with its position and size.
+    if (auto* p = std::get_if<Point>(&value); p && name == "AXPosition" && n->frame)
+        n->frame->origin = *p;
+    if (auto* z = std::get_if<Size>(&value); z && name == "AXSize" && n->frame) n->frame->size = *z;
+    // A window given the focus becomes its app's focused window.
     if (name == "AXFocused" && on && *on && text(*n, "AXRole") == "AXWindow")
         nodes_[{element.pid(), 0}].attributes["AXFocusedWindow"] = element;
     desktop_.journal().record(AxAttributeSet{element.pid(), text(*n, "AXRole"), text(*n, "AXTitle"),
                                              name, describe(value)});
     return AxError::success;
+}
+
+void SimAx::setFrontmostAnswer(pid_t pid, FrontmostAnswer answer, double delay) {
+    std::lock_guard lock(mutex_);
+    frontmostAnswers_[pid] = {answer, delay};
 }
 
 AxError SimAx::performAction(const AxElement& element, const std::string& action) {
@@ -197,6 +229,38 @@ AxHit SimAx::elementAtPosition(const AxElement& application, float x, float y) {
     auto hit = deepestAt(application.pid(), application.id(), x, y);
     if (!hit) return {std::nullopt, AxError::noValue};
     return {AxElement(application.pid(), *hit), AxError::success};
+}
+
+void SimAx::setWindowNumber(const AxElement& element, std::uint32_t number) {
+    std::lock_guard lock(mutex_);
+    if (Node* n = node(element)) n->windowNumber = number;
+}
+
+AxError SimAx::windowNumber(const AxElement& element, std::uint32_t& number) {
+    std::lock_guard lock(mutex_);
+    if (auto error = failure(element.pid())) return *error;
+    const Node* n = node(element);
+    if (!n) return AxError::invalidUIElement;
+    if (!n->windowNumber) return AxError::failure;
+    number = *n->windowNumber;
+    return AxError::success;
+}
+
+std::optional<AxElement> SimAx::fromRemoteToken(const std::array<std::uint8_t, 20>& token) {
+    if (!remoteTokens_.load()) return std::nullopt;
+    ++tokenLookups_;
+    auto read = [&](std::size_t at, std::size_t bytes) {
+        std::uint64_t value = 0;
+        for (std::size_t i = 0; i < bytes; ++i) value |= std::uint64_t{token[at + i]} << (8 * i);
+        return value;
+    };
+    if (read(8, 4) != 0x636F636F) return std::nullopt;
+    auto pid = static_cast<pid_t>(static_cast<std::int32_t>(read(0, 4)));
+    std::uint64_t id = read(12, 8);
+    std::lock_guard lock(mutex_);
+    // Element ids of the app's own tree; the application element is not made from a token.
+    if (id == 0 || !nodes_.count({pid, id})) return std::nullopt;
+    return AxElement(pid, id);
 }
 
 }  // namespace platform::sim

@@ -7,6 +7,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -44,6 +45,18 @@ public:
     // one "AXList" of "AXDockItem"s with these titles. Returns the list's items.
     std::vector<AxElement> addDock(const std::vector<std::string>& titles);
 
+    // How an app answers "AXFrontmost" set to true: it comes to the front at once (the
+    // default), after `delay` seconds, never, or refuses the write.
+    enum class FrontmostAnswer { now, later, never, refused };
+    void setFrontmostAnswer(pid_t pid, FrontmostAnswer answer, double delay = 0);
+
+    // The window server's number of a window element (its window-number call answers it).
+    void setWindowNumber(const AxElement& element, std::uint32_t number);
+    // Whether the private remote-token call exists (it does at start); counts the elements it
+    // was asked to make.
+    void setRemoteTokens(bool available) { remoteTokens_ = available; }
+    int tokenLookups() const { return tokenLookups_.load(); }
+
     // AxBackend
     AxError setMessagingTimeout(const AxElement& element, double seconds) override;
     AxCopied copyAttribute(const AxElement& element, const std::string& name) override;
@@ -51,6 +64,9 @@ public:
                          const AxValue& value) override;
     AxError performAction(const AxElement& element, const std::string& action) override;
     AxHit elementAtPosition(const AxElement& application, float x, float y) override;
+    AxError windowNumber(const AxElement& element, std::uint32_t& number) override;
+    bool hasRemoteTokens() override { return remoteTokens_.load(); }
+    std::optional<AxElement> fromRemoteToken(const std::array<std::uint8_t, 20>& token) override;
 
 private:
     struct Node {
@@ -59,6 +75,7 @@ private:
         std::map<std::string, AxValue> attributes;
         std::optional<Rect> frame;
         std::optional<double> timeout;
+        std::optional<std::uint32_t> windowNumber;
     };
     using Key = std::pair<pid_t, std::uint64_t>;
 
@@ -74,7 +91,10 @@ private:
     mutable std::mutex mutex_;
     std::map<Key, Node> nodes_;
     std::map<pid_t, AxError> failures_;
+    std::map<pid_t, std::pair<FrontmostAnswer, double>> frontmostAnswers_;
     std::uint64_t nextId_ = 1;
+    std::atomic<bool> remoteTokens_{true};
+    std::atomic<int> tokenLookups_{0};
 };
 
 }  // namespace platform::sim

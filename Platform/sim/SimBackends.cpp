@@ -14,6 +14,30 @@ ProcessResult SimProcess::run(const ProcessRequest& request) {
     if (auto it = results_.find(request.executable); it != results_.end()) return it->second;
     ProcessResult success;
     success.exitStatus = 0;
+    const auto& args = request.arguments;
+    if (request.executable == "/usr/sbin/networksetup" && !args.empty()) {
+        // networksetup's own words for the Wi-Fi ports and their power.
+        if (args[0] == "-listallhardwareports") {
+            std::string out = "\n";
+            for (const auto& [port, device] : desktop_.hardwarePorts)
+                out += "Hardware Port: " + port + "\nDevice: " + device +
+                       "\nEthernet Address: 00:00:00:00:00:00\n\n";
+            success.standardOutput = out;
+        } else if (args[0] == "-getairportpower" && args.size() == 2) {
+            success.standardOutput = desktop_.wifiPowerAnswer.value_or(
+                "Wi-Fi Power (" + args[1] + "): " + (desktop_.wifiPower ? "On" : "Off") + "\n");
+        } else if (args[0] == "-setairportpower" && args.size() == 3) {
+            if (desktop_.wifiSetFails) {
+                success.exitStatus = 1;
+                success.standardOutput = "Error: -3900  The operation couldn't be completed.\n";
+            } else {
+                desktop_.wifiPower = args[2] == "on";
+            }
+        }
+    }
+    if (request.executable == "/usr/bin/osascript" && args.size() == 2 &&
+        args[1].find("set dark mode to not dark mode") != std::string::npos)
+        desktop_.darkMode = !desktop_.darkMode;
     return success;
 }
 
@@ -51,9 +75,13 @@ std::optional<ProcessInfo> SimProcessTable::info(pid_t pid) const {
     return std::nullopt;
 }
 
-pid_t SimProcessTable::currentProcessId() const { return desktop_.ownPid(); }
+pid_t SimProcessTable::currentProcessId() const {
+    return desktop_.ownPid();
+}
 
-uid_t SimProcessTable::currentUserId() const { return desktop_.userId(); }
+uid_t SimProcessTable::currentUserId() const {
+    return desktop_.userId();
+}
 
 bool SimProcessTable::sendSignal(pid_t pid, int signal) {
     bool exists = false;
@@ -78,7 +106,8 @@ HttpResult SimHttp::perform(const HttpRequest& request) {
         if (auto it = routes_.find({request.method, request.url}); it != routes_.end())
             handler = it->second;
     }
-    if (!handler) return HttpResult{std::nullopt, "no route for " + request.method + " " + request.url};
+    if (!handler)
+        return HttpResult{std::nullopt, "no route for " + request.method + " " + request.url};
     return handler(request);
 }
 

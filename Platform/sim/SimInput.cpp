@@ -332,6 +332,11 @@ std::uint64_t SimInput::modifierFlags(StateID) const {
     return held_.load();
 }
 
+std::optional<Event> SimInput::makeKeyboardEvent(std::uint16_t keyCode, bool keyDown) {
+    if (failKeyCode_.load() == int{keyCode}) return std::nullopt;
+    return EventPost::makeKeyboardEvent(keyCode, keyDown);
+}
+
 std::optional<Event> SimInput::pass(Event event) {
     const bool outer = !delivering_;
     delivering_ = true;

@@ -104,6 +104,13 @@ public:
     void postEvent(const Event& event, EventPost::Location location) override;
     std::uint64_t modifierFlags(StateID state) const override;
 
+    // ---- Synthesized key events ----
+    // Key events of `keyCode` cannot be made (none: they all can).
+    void failKeyboardEvents(std::optional<std::uint16_t> keyCode) {
+        failKeyCode_ = keyCode ? int{*keyCode} : -1;
+    }
+    std::optional<Event> makeKeyboardEvent(std::uint16_t keyCode, bool keyDown) override;
+
 private:
     std::optional<Event> pass(Event event);
     // A stamped move to `to` (the pointer goes there), not yet sent.
@@ -121,6 +128,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<std::weak_ptr<SimEventTap>> taps_;  // head first; guarded by `mutex_`
     std::deque<Event> posts_;                       // guarded by `mutex_`
+    std::atomic<int> failKeyCode_{-1};
 };
 
 }  // namespace platform::sim

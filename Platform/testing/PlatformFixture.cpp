@@ -99,6 +99,10 @@ void PlatformFixture::SetUp() {
     GlobalQueue::setMode(GlobalQueue::Mode::inline_);
     input_ = std::make_unique<sim::SimInput>(*desktop_);
     input_->install();
+    keyboardLayouts_ = std::make_unique<sim::SimKeyboardLayouts>();
+    keyboardLayouts_->install();
+    windowServer_ = std::make_unique<sim::SimWindowServer>(*desktop_);
+    windowServer_->install();
 
     resetProcessState();
     Console::startCapturing();
@@ -115,6 +119,8 @@ void PlatformFixture::TearDown() {
     appleScript_.reset();
     ax_.reset();
     input_.reset();
+    keyboardLayouts_.reset();
+    windowServer_.reset();
     hid_.reset();
     updateFramework_.reset();
     statusBar_.reset();

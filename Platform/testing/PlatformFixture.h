@@ -19,6 +19,8 @@
 #include "Platform/sim/SimBackends.h"
 #include "Platform/sim/SimHid.h"
 #include "Platform/sim/SimInput.h"
+#include "Platform/sim/SimKeyboardLayouts.h"
+#include "Platform/sim/SimWindowServer.h"
 #include "Platform/sim/SimStatusBar.h"
 #include "Platform/sim/SimUpdater.h"
 
@@ -79,6 +81,8 @@ protected:
     sim::SimAppleScript& appleScript() { return *appleScript_; }
     // The user's keyboard and pointer, and the event taps.
     sim::SimInput& input() { return *input_; }
+    sim::SimKeyboardLayouts& keyboardLayouts() { return *keyboardLayouts_; }
+    sim::SimWindowServer& windowServer() { return *windowServer_; }
     // The test's HOME folder (it exists, empty at the start).
     const std::filesystem::path& home() const { return home_; }
     // The lines written to the console so far.
@@ -100,6 +104,8 @@ private:
     std::unique_ptr<sim::SimAx> ax_;
     std::unique_ptr<sim::SimAppleScript> appleScript_;
     std::unique_ptr<sim::SimInput> input_;
+    std::unique_ptr<sim::SimKeyboardLayouts> keyboardLayouts_;
+    std::unique_ptr<sim::SimWindowServer> windowServer_;
     std::filesystem::path sandbox_;
     std::filesystem::path home_;
     std::map<std::string, std::optional<std::string>> savedEnvironment_;

@@ -17,6 +17,7 @@
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "KestramondCore/input/KeyCodeMap.h"
+#include "Platform/foundation/Text.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/runtime/RunLoop.h"
 #include "Platform/testing/PlatformFixture.h"
@@ -37,12 +38,11 @@ inline SliceConfig pill(const std::string& label, const std::string& kind,
     return p;
 }
 
-// "keys 8/1048576": what the key sender is asked to post for a hotkey string.
+// "Keys cmd+v": the key-down the key sender posts for a hotkey string.
 inline std::string keysFor(const std::string& hotkey) {
     auto parsed = KeyCodeMap::parse(hotkey);
     if (!parsed) return "unparsable " + hotkey;
-    return "KeySender.sendWhenModifiersClear keyCode=" + std::to_string(parsed->keyCode) +
-           " flags=" + std::to_string(parsed->modifiers) + " logged=0";
+    return "Keys " + KeyCodeMap::chord(parsed->keyCode, parsed->modifiers).value_or("?");
 }
 
 class DispatchFixture : public platform::testing::PlatformFixture {
@@ -114,7 +114,7 @@ protected:
         clock().setUptime(target);
         collect();
     }
-    // "0.250 KeySender.typeString hi", in order; fire counts left out. Within one turn of the
+    // "0.250 Keys h", in order; fire counts left out. Within one turn of the
     // loop, stand-in calls come before journal entries and toasts.
     const std::vector<std::string>& events() {
         collect();
@@ -172,6 +172,17 @@ private:
             std::string text = "FilesRevealed";
             for (const auto& p : e->paths) text += " " + p;
             return tidy(text);
+        }
+        if (auto* e = std::get_if<EventPosted>(&effect)) {
+            if (e->event.type == platform::EventType::systemDefined)
+                return (e->event.data1 & 0xFF00) == 0xA00
+                           ? "MediaKey " + std::to_string(e->event.data1 >> 16)
+                           : std::string();
+            if (e->event.type != platform::EventType::keyDown) return {};
+            if (e->event.textLength > 0)
+                return "Keys '" + platform::text::utf8(e->event.unicodeString()) + "'";
+            return "Keys " +
+                   KeyCodeMap::chord(e->event.keyCode, e->event.flags & ~0xA00000ull).value_or("?");
         }
         if (auto* e = std::get_if<AxActionPerformed>(&effect))
             return "AxAction " + e->action + " " + e->role + " '" + e->title + "'";

@@ -95,7 +95,7 @@ TEST_F(Dispatch, StepsAreNeitherSuppressedNorCounted) {
     RadialMenuController::captureQuiet = true;
     SliceConfig step = pill("Step", "system", "mute");
     RadialMenuController::executeSlice(step, std::nullopt, std::nullopt, {}, StepChain{}, true);
-    EXPECT_EQ(events(), (std::vector<std::string>{"0.000 SystemAction.run mute"}));
+    EXPECT_EQ(events(), (std::vector<std::string>{"0.000 MediaKey 7"}));
     EXPECT_EQ(PillLibrary::shared().fireCount(step.id), 0);
     EXPECT_EQ(FrameMeter::shared().marks("fire"), 1);
 }
@@ -122,8 +122,8 @@ TEST_F(Dispatch, LogLineNamesTheStoredKindLabelHotkeyAndTarget) {
                   "[EXECUTE] type=frobnicate label='Odd' hotkey='cmd+k' target=com.apple.TextEdit",
                   "[EXECUTE] type=hotkey label='Plain' hotkey='cmd+j' target=-"}));
     // A name outside the kinds runs as a hotkey.
-    EXPECT_EQ(events(), (std::vector<std::string>{"0.000 KeySender.send cmd+j",
-                                                  "0.060 " + keysFor("cmd+k")}));
+    EXPECT_EQ(events(),
+              (std::vector<std::string>{"0.000 Keys cmd+j", "0.060 " + keysFor("cmd+k")}));
 }
 
 TEST_F(Dispatch, FailingOwnConditionSkipsTheActionButNotTheFollowingSteps) {
@@ -133,8 +133,7 @@ TEST_F(Dispatch, FailingOwnConditionSkipsTheActionButNotTheFollowingSteps) {
     RadialMenuController::executeSlice(go);
     play(1.0);
 
-    EXPECT_EQ(events(), (std::vector<std::string>{"0.350 KeySender.send cmd+1",
-                                                  "0.470 KeySender.send cmd+2"}));
+    EXPECT_EQ(events(), (std::vector<std::string>{"0.350 Keys cmd+1", "0.470 Keys cmd+2"}));
     EXPECT_TRUE(logged("[STEPS] 'Go' first step skipped — condition front:com.apple.Safari"));
 }
 

@@ -137,9 +137,9 @@ TEST_F(Executors, PasteKeysFollowAndReturnComesAfterThem) {
 
     C::pasteText("Hello\nthere", true);
     play(1.0);
-    EXPECT_EQ(events(), (std::vector<std::string>{
-                            "0.000 Pasteboard cleared", "0.000 Pasteboard Hello\nthere",
-                            "0.040 KeySender.send cmd+v", "0.160 KeySender.send return"}));
+    EXPECT_EQ(events(),
+              (std::vector<std::string>{"0.000 Pasteboard cleared", "0.000 Pasteboard Hello\nthere",
+                                        "0.040 Keys cmd+v", "0.160 Keys return"}));
 }
 
 TEST_F(Executors, AppleScriptRunsOffTheMainThreadAndReportsErrors) {
@@ -191,14 +191,22 @@ TEST_F(Executors, RestoreFocusBringsTheAppBackBeforeTheHeldPill) {
     play(0.01);
     EXPECT_EQ(order.back(), "behind");
 
-    platform::AxElement window(safariPid(), 7);
+    auto window = ax().add(platform::AxElement::application(safariPid()), "AXWindow", "Page");
     C::restoreFocus(kBehind, window, [&] { order.push_back("window"); });
     runUntilIdle();
     EXPECT_EQ(order.back(), "window");
-    EXPECT_EQ(events(), (std::vector<std::string>{
-                            "0.000 AppActivated com.apple.Safari",
-                            "0.200 WindowManager.focus com.apple.Safari pid=" +
-                                std::to_string(safariPid()) + " why=undo window's hotkey"}));
+    const std::vector<std::string> raise = {"0.200 AxSet AXMain=true AXWindow 'Page'",
+                                            "0.200 AxSet AXFocused=true AXWindow 'Page'",
+                                            "0.200 AxAction AXRaise AXWindow 'Page'"};
+    std::vector<std::string> expected = {"0.000 AppActivated com.apple.Safari"};
+    expected.insert(expected.end(), raise.begin(), raise.end());
+    expected.insert(expected.end(), raise.begin(), raise.end());
+    EXPECT_EQ(events(), expected);
+    EXPECT_EQ(logStartingWith("[WINPICK] raise"),
+              (std::vector<std::string>{
+                  "[WINPICK] raise (undo window's hotkey) wantTitled=true focused=same after=0ms "
+                  "unmin=false space=false front=true pid=" +
+                  std::to_string(safariPid()) + " frontPid=" + std::to_string(safariPid())}));
 }
 
 }  // namespace

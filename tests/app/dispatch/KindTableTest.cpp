@@ -42,7 +42,7 @@ SliceConfig pillOfKind(const std::string& kind) {
     }
     if (kind == "notion") p.script = "Team-Notes";
     if (kind == "file") p.script = "~/report.txt";
-    if (kind == "window") p.script = "leftHalf";
+    if (kind == "window") p.script = "left-half";
     if (kind == "dial") {
         p.hotkey = "volumeup";
         p.script = "volumedown";
@@ -74,43 +74,46 @@ std::vector<Row> rows() {
     };
     all.push_back({"hotkey", Target::front, {"0.060 " + keysFor("cmd+c")}});
     all.push_back({"hotkey", Target::behind, {toSafari, "0.060 " + keysFor("cmd+c")}});
-    all.push_back({"hotkey", Target::none, {"0.000 KeySender.send cmd+c"}});
+    all.push_back({"hotkey", Target::none, {"0.000 Keys cmd+c"}});
     std::vector<std::string> pasted = {"0.000 Pasteboard cleared", "0.000 Pasteboard hello",
-                                       "0.040 KeySender.send cmd+v"};
+                                       "0.040 Keys cmd+v"};
     all.push_back({"paste", Target::front, pasted});
-    all.push_back({"paste",
-                   Target::behind,
-                   {toSafari, "0.250 Pasteboard cleared", "0.250 Pasteboard hello",
-                    "0.290 KeySender.send cmd+v"}});
+    all.push_back(
+        {"paste",
+         Target::behind,
+         {toSafari, "0.250 Pasteboard cleared", "0.250 Pasteboard hello", "0.290 Keys cmd+v"}});
     all.push_back({"paste", Target::none, pasted});
     same("launch", {toSafari});
     same("url", {"0.000 URLOpened https://example.com (behind)"});
     same("shell", {"0.000 ProcessRan /bin/zsh -c echo hi"});
     same("shortcut", {"0.000 URLOpened shortcuts://run-shortcut?name=Morning%20Routine (behind)"});
     same("applescript", {"0.000 AppleScriptRan beep"});
-    std::vector<std::string> sequenced = {"0.000 KeySender.send cmd+a", "0.120 Pasteboard cleared",
-                                          "0.120 Pasteboard x", "0.160 KeySender.send cmd+v"};
+    std::vector<std::string> sequenced = {"0.000 Keys cmd+a", "0.120 Pasteboard cleared",
+                                          "0.120 Pasteboard x", "0.160 Keys cmd+v"};
     all.push_back({"sequence", Target::front, sequenced});
     all.push_back({"sequence",
                    Target::behind,
-                   {toSafari, "0.300 KeySender.send cmd+a", "0.420 Pasteboard cleared",
-                    "0.420 Pasteboard x", "0.460 KeySender.send cmd+v"}});
+                   {toSafari, "0.300 Keys cmd+a", "0.420 Pasteboard cleared", "0.420 Pasteboard x",
+                    "0.460 Keys cmd+v"}});
     all.push_back({"sequence", Target::none, sequenced});
     same("notion", {"0.000 ProcessRan /usr/bin/open -a Notion https://www.notion.so/Team-Notes"});
     same("file", {"0.000 ProcessRan /usr/bin/open -R ~/report.txt"});
-    same("window", {"0.000 WindowManager.apply leftHalf"});
+    // The front app's focused window takes the left half of the 1512 × 945 visible frame.
+    same("window", {"0.000 AxSet AXSize=756x945 AXWindow 'Draft'",
+                    "0.000 AxSet AXPosition=0,37 AXWindow 'Draft'",
+                    "0.000 AxSet AXSize=756x945 AXWindow 'Draft'"});
     same("layout", {"0.000 LayoutRunner.run 0"});
     all.push_back({"submenu", Target::front, {"0.060 " + keysFor("cmd+s")}});
     all.push_back({"submenu", Target::behind, {toSafari, "0.060 " + keysFor("cmd+s")}});
-    all.push_back({"submenu", Target::none, {"0.000 KeySender.send cmd+s"}});
+    all.push_back({"submenu", Target::none, {"0.000 Keys cmd+s"}});
     same("appContext", {toSafari, "0.180 openContext com.apple.Safari"});
     same("appHotkey", {toSafari, "0.060 " + keysFor("cmd+w")});
-    same("appSystem", {toSafari, "0.060 SystemAction.run mute"});
+    same("appSystem", {toSafari, "0.060 MediaKey 7"});
     same("settings", {"0.000 SidePanelController.show"});
     same("cancelConfirm", {});
     same("addPill", {"0.000 RadialMenuController.fillPendingAddSeat"});
     same("focusWindow", {"0.000 WindowPicker.fire focusWindow"});
-    same("system", {"0.000 SystemAction.run mute"});
+    same("system", {"0.000 MediaKey 7"});
     for (Target t : {Target::front, Target::behind, Target::none}) {
         std::string keyTarget = t == Target::front ? kFront : t == Target::behind ? kBehind : "-";
         all.push_back({"dial",
@@ -121,9 +124,9 @@ std::vector<Row> rows() {
                             keyTarget + " appTarget=- pill={id}"}});
     }
     same("wait", {});
-    all.push_back({"typeText", Target::front, {"0.000 KeySender.typeString hi"}});
-    all.push_back({"typeText", Target::behind, {toSafari, "0.250 KeySender.typeString hi"}});
-    all.push_back({"typeText", Target::none, {"0.000 KeySender.typeString hi"}});
+    all.push_back({"typeText", Target::front, {"0.000 Keys h", "0.012 Keys i"}});
+    all.push_back({"typeText", Target::behind, {toSafari, "0.250 Keys h", "0.262 Keys i"}});
+    all.push_back({"typeText", Target::none, {"0.000 Keys h", "0.012 Keys i"}});
     same("runPill", {"0.000 URLOpened https://kestramond.example/run (behind)"});
     return all;
 }
@@ -139,6 +142,11 @@ TEST_F(KindTable, EveryKindWithItsTargetInFrontBehindOrAbsent) {
     ASSERT_EQ(table.size(), 3 * ActionType::caseCount);
 
     std::ofstream(home() / "report.txt") << "quarterly";
+    for (const auto& app : desktop().runningApps()) {
+        if (app.bundleIdentifier != kFront) continue;
+        auto draft = ax().add(platform::AxElement::application(app.pid), "AXWindow", "Draft");
+        ax().put(platform::AxElement::application(app.pid), "AXFocusedWindow", draft);
+    }
     SliceConfig runTarget = pill("Run target", "url", "https://kestramond.example/run");
     runTarget.id = platform::Uuid::fromString(kRunTargetId);
     setUniversal({runTarget});

@@ -56,9 +56,9 @@ TEST_F(Timelines, PasteWithoutTargetSendsItsStepToWhateverIsInFront) {
     RadialMenuController::executeSlice(paste);
     play(1.0);
 
-    EXPECT_EQ(events(), (std::vector<std::string>{
-                            "0.000 Pasteboard cleared", "0.000 Pasteboard Best, Robin",
-                            "0.040 KeySender.send cmd+v", "0.300 KeySender.send cmd+s"}));
+    EXPECT_EQ(events(),
+              (std::vector<std::string>{"0.000 Pasteboard cleared", "0.000 Pasteboard Best, Robin",
+                                        "0.040 Keys cmd+v", "0.300 Keys cmd+s"}));
     EXPECT_EQ(logStartingWith("[STEPS]"),
               (std::vector<std::string>{"[STEPS] 'Sign' step 2/2 hotkey → whatever is in front"}));
 }
@@ -70,8 +70,7 @@ TEST_F(Timelines, SkippedStepStillWaitsItsPause) {
     RadialMenuController::executeSlice(go);
     play(1.0);
 
-    EXPECT_EQ(events(), (std::vector<std::string>{"0.000 SystemAction.run mute",
-                                                  "0.240 KeySender.send cmd+2"}));
+    EXPECT_EQ(events(), (std::vector<std::string>{"0.000 MediaKey 7", "0.240 Keys cmd+2"}));
     EXPECT_TRUE(logged("[STEPS] 'Go' step 2/3 skipped — condition notfront:com.apple.TextEdit"));
 }
 
@@ -90,8 +89,8 @@ TEST_F(Timelines, KindsWithoutFollowingStepsAndTheTypingPause) {
     typed.thenSteps = std::vector<SliceConfig>{keyStep("return")};
     RadialMenuController::executeSlice(typed);
     play(1.0);
-    EXPECT_EQ(events(), (std::vector<std::string>{"0.000 KeySender.typeString abc",
-                                                  "0.186 KeySender.send return"}));
+    EXPECT_EQ(events(), (std::vector<std::string>{"0.000 Keys a", "0.012 Keys b", "0.024 Keys c",
+                                                  "0.186 Keys return"}));
 }
 
 TEST_F(Timelines, RunPillStepNamingTheFiringPillIsACycle) {
@@ -102,7 +101,7 @@ TEST_F(Timelines, RunPillStepNamingTheFiringPillIsACycle) {
     setUniversal({go});
     RadialMenuController::executeSlice(go);
     play(1.0);
-    EXPECT_EQ(events(), (std::vector<std::string>{"0.000 SystemAction.run mute"}));
+    EXPECT_EQ(events(), (std::vector<std::string>{"0.000 MediaKey 7"}));
     EXPECT_TRUE(
         logged("[STEPS] run pill refused — 'Go' is already running in this chain (a cycle)"));
 }
@@ -117,10 +116,10 @@ TEST_F(Timelines, SequencePausesByKindAndWaitValue) {
         seqStep("key", "cmd+3"), seqStep("Key", "cmd+4"), seqStep("key", "cmd+5")};
     RadialMenuController::executeSlice(seq);
     play(2.0);
-    EXPECT_EQ(events(), (std::vector<std::string>{
-                            "0.250 KeySender.send cmd+1", "0.370 KeySender.send cmd+2",
-                            "0.490 KeySender.send not a key", "0.610 KeySender.send cmd+3",
-                            "0.850 KeySender.send cmd+5"}));
+    EXPECT_EQ(events(), (std::vector<std::string>{"0.250 Keys cmd+1", "0.370 Keys cmd+2",
+                                                  "0.610 Keys cmd+3", "0.850 Keys cmd+5"}));
+    EXPECT_EQ(console(),
+              (std::vector<std::string>{"Kestramond: Cannot parse hotkey string 'not a key'"}));
 }
 
 TEST_F(Timelines, SequenceStepWithFailingConditionGoesStraightOn) {
@@ -130,8 +129,7 @@ TEST_F(Timelines, SequenceStepWithFailingConditionGoesStraightOn) {
         seqStep("app", kBehind, "notfront:com.apple.TextEdit"), seqStep("key", "cmd+3")};
     RadialMenuController::executeSlice(seq);
     play(1.0);
-    EXPECT_EQ(events(), (std::vector<std::string>{"0.000 KeySender.send cmd+2",
-                                                  "0.120 KeySender.send cmd+3"}));
+    EXPECT_EQ(events(), (std::vector<std::string>{"0.000 Keys cmd+2", "0.120 Keys cmd+3"}));
     EXPECT_EQ(logStartingWith("[SEQ]"),
               (std::vector<std::string>{
                   "[SEQ] step 0 (key) skipped — condition front:com.apple.Safari",
@@ -151,9 +149,8 @@ TEST_F(Timelines, SequenceRunningItselfStopsAtDepthThree) {
     EXPECT_EQ(RadialMenuController::sequencePillDepth, 0);
     // The refused step pauses 0.12 s, the dispatched ones 0.3 s.
     play(1.0);
-    EXPECT_EQ(events(), (std::vector<std::string>{
-                            "0.120 KeySender.send cmd+1", "0.300 KeySender.send cmd+1",
-                            "0.300 KeySender.send cmd+1", "0.300 KeySender.send cmd+1"}));
+    EXPECT_EQ(events(), (std::vector<std::string>{"0.120 Keys cmd+1", "0.300 Keys cmd+1",
+                                                  "0.300 Keys cmd+1", "0.300 Keys cmd+1"}));
 }
 
 TEST_F(Timelines, SequencePillStepThatIsNoPill) {
@@ -162,7 +159,7 @@ TEST_F(Timelines, SequencePillStepThatIsNoPill) {
     RadialMenuController::executeSlice(seq);
     play(1.0);
     EXPECT_TRUE(logged("[SEQ] pill step skipped — pill xyz not found"));
-    EXPECT_EQ(events(), (std::vector<std::string>{"0.120 KeySender.send cmd+1"}));
+    EXPECT_EQ(events(), (std::vector<std::string>{"0.120 Keys cmd+1"}));
 }
 
 // ---- Activation ----
@@ -222,16 +219,22 @@ TEST_F(Timelines, AppSystemWaitsForItsAppOrOnePointFiveSeconds) {
     RadialMenuController::executeSlice(ready);
     play(2.0);
     EXPECT_EQ(events(), (std::vector<std::string>{"0.000 AppActivated com.apple.TextEdit",
-                                                  "0.060 SystemAction.run mute"}));
+                                                  "0.060 MediaKey 7"}));
     EXPECT_TRUE(logged("[appSystem] mute after activation of com.apple.TextEdit"));
 
     desktop().ignoresActivation.insert(kBehind);
+    // Without the window server's theme calls the switch goes through System Events.
+    windowServer().setMissing(platform::sim::SimWindowServer::Entry::theme, true);
     startTimeline();
     SliceConfig stuck = pill("Stuck", "appSystem", "darkmode");
     stuck.bundleId = kBehind;
     RadialMenuController::executeSlice(stuck);
     play(2.0);
-    EXPECT_EQ(events(), (std::vector<std::string>{"1.560 SystemAction.run darkmode"}));
+    EXPECT_EQ(events(), (std::vector<std::string>{
+                            "1.560 ProcessRan /usr/bin/osascript -e tell application \"System "
+                            "Events\" to tell appearance preferences to set dark mode to not dark "
+                            "mode"}));
+    EXPECT_TRUE(desktop().darkMode);
 }
 
 TEST_F(Timelines, ClosedAppLaunchesHiddenOnThePointersSecondDisplay) {

@@ -1,0 +1,51 @@
+#pragma once
+
+// The window server's private entry points: the system appearance theme, a process's serial
+// number, bringing one window of a process to the front and posting an event record to it. Any
+// of them may be missing on a system: each call then answers nothing. Any thread.
+
+#include <sys/types.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace platform {
+
+// A process serial number: two 32-bit words.
+struct ProcessSerialNumber {
+    std::uint32_t high = 0;
+    std::uint32_t low = 0;
+    bool operator==(const ProcessSerialNumber&) const = default;
+};
+
+using EventRecord = std::array<std::uint8_t, 256>;
+
+class WindowServerPrivate {
+public:
+    static constexpr std::uint32_t kFrontOptions = 0x200;
+
+    virtual ~WindowServerPrivate() = default;
+    static WindowServerPrivate& shared();
+    // Not owned; null goes back to a system where every entry point is missing.
+    static void install(WindowServerPrivate* server);
+
+    // True while the dark appearance is on; none: the entry point is missing.
+    virtual std::optional<bool> darkTheme() = 0;
+    // False when the entry point is missing.
+    virtual bool setDarkTheme(bool dark) = 0;
+    // The status of the serial-number lookup (0: found, `psn` filled); none: missing.
+    virtual std::optional<std::int32_t> processForPid(pid_t pid, ProcessSerialNumber& psn) = 0;
+    // The status of the front-process request (0: in front with that window); none: missing.
+    virtual std::optional<std::int32_t> setFrontProcess(const ProcessSerialNumber& psn,
+                                                        std::uint32_t windowNumber,
+                                                        std::uint32_t options) = 0;
+    // Whether the entry points are there; posting reports nothing back.
+    virtual bool hasPostEventRecord() = 0;
+    virtual void postEventRecord(const ProcessSerialNumber& psn, const EventRecord& record) = 0;
+
+    // The record that makes a window the key window of its process.
+    static EventRecord windowActivationRecord(std::uint32_t windowNumber);
+};
+
+}  // namespace platform
