@@ -40,6 +40,26 @@ std::optional<Point> captureAim(const KestramondModel& model, const RingCaptureG
     return Point(aim->x - geometry.aimHub.x, aim->y - geometry.aimHub.y);
 }
 
+// The fire reaction of one surface: its fired and armed pills only, so a pill reacts on the
+// surface it sits on and nowhere else.
+FanReaction captureReaction(const KestramondModel& model, const RingCaptureGeometry& geometry,
+                            PillSurface surface, const std::vector<SliceConfig>& pills) {
+    FanReaction reaction;
+    const std::optional<FiredPill>& fired = model.firedPill();
+    if (fired && fired->surface == surface && captureInside(fired->index, pills.size()))
+        reaction.firedID = pills[static_cast<std::size_t>(fired->index)].id;
+    reaction.pulse = model.firePulse();
+    reaction.undo = model.undoActive();
+    reaction.inPlace = model.fireInPlace();
+    reaction.aim = captureAim(model, geometry);
+    const std::optional<int>& sticky = model.stickySelection();
+    if (model.stickyIsSatellite() == (surface == PillSurface::satellite) &&
+        !model.stickyIsCancel() && captureInside(sticky, pills.size()))
+        reaction.armedID = pills[static_cast<std::size_t>(*sticky)].id;
+    reaction.charge = model.armCharge();
+    return reaction;
+}
+
 const std::optional<std::vector<int>>& captureSeatTable(const KestramondModel& model) {
     return model.seatTableOverride ? model.seatTableOverride : RadialMenuController::fixedSlotTable;
 }
@@ -185,20 +205,7 @@ RootState RingCapture::state(const KestramondModel& model, const RingCaptureGeom
     out.departing =
         model.emergeKind() == KestramondModel::EmergeKind::close && !model.isPresented();
 
-    const std::vector<SliceConfig>& slices = model.slices();
-    FanReaction& reaction = out.reaction;
-    const std::optional<FiredPill>& fired = model.firedPill();
-    if (fired && fired->surface == PillSurface::root && captureInside(fired->index, slices.size()))
-        reaction.firedID = slices[static_cast<std::size_t>(fired->index)].id;
-    reaction.pulse = model.firePulse();
-    reaction.undo = model.undoActive();
-    reaction.inPlace = model.fireInPlace();
-    reaction.aim = captureAim(model, geometry);
-    const std::optional<int>& sticky = model.stickySelection();
-    if (!model.stickyIsSatellite() && !model.stickyIsCancel() &&
-        captureInside(sticky, slices.size()))
-        reaction.armedID = slices[static_cast<std::size_t>(*sticky)].id;
-    reaction.charge = model.armCharge();
+    out.reaction = captureReaction(model, geometry, PillSurface::root, model.slices());
     return out;
 }
 
@@ -262,19 +269,7 @@ FanState RingCapture::fan(const KestramondModel& model, const RingCaptureGeometr
         out.tear = FanTear{tear->offset, tear->t, tear->drift};
     out.folderEmerged = phase == FanState::Phase::closing ? geometry.emerged(parent) : 1.0;
 
-    FanReaction& reaction = out.reaction;
-    const std::optional<FiredPill>& fired = model.firedPill();
-    if (fired && fired->surface == PillSurface::satellite &&
-        captureInside(fired->index, list.size()))
-        reaction.firedID = list[static_cast<std::size_t>(fired->index)].id;
-    reaction.pulse = model.firePulse();
-    reaction.undo = model.undoActive();
-    reaction.inPlace = model.fireInPlace();
-    reaction.aim = captureAim(model, geometry);
-    const std::optional<int>& sticky = model.stickySelection();
-    if (model.stickyIsSatellite() && !model.stickyIsCancel() && captureInside(sticky, list.size()))
-        reaction.armedID = list[static_cast<std::size_t>(*sticky)].id;
-    reaction.charge = model.armCharge();
+    out.reaction = captureReaction(model, geometry, PillSurface::satellite, list);
     return out;
 }
 

@@ -261,6 +261,15 @@ TEST_F(RingCaptureTest, LiveAndFrameOrbitRaiseForManyPills) {
     }
 }
 
+TEST_F(RingCaptureTest, ModelReadsAreTrackedClockReadsAreNot) {
+    model->slices = pills(3);
+    model->emergeKind = KestramondModel::EmergeKind::close;
+    const auto read = [&] { (void)RingCapture::root(*model, content.captureGeometry()); };
+    EXPECT_EQ(changesHeard(read, [&] { model->flipScale = 0.5; }), 1);
+    EXPECT_EQ(changesHeard(read, [&] { model->emergence.bodyT = 0.3; }), 0);
+    EXPECT_EQ(changesHeard(read, [&] { model->seatTableOverride = std::vector<int>{1}; }), 0);
+}
+
 // ---- Root rows and the root state ----
 
 TEST_F(RingCaptureTest, SettledRowsAgainstUnsettled) {
