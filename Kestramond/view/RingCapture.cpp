@@ -383,9 +383,21 @@ RingCaptureGeometry KestramondContent::captureGeometry() const {
     return g;
 }
 
-RingCaptureGeometry KestramondContent::captureGeometryNow() const {
+namespace {
+
+// A view without a model: every pill at the hub, never an empty function to call.
+RingCaptureGeometry captureWithoutModel() {
     RingCaptureGeometry g;
-    if (!model) return g;
+    g.seatDeg = [](int) { return -90.0; };
+    g.emerged = [](int) { return 0.0; };
+    return g;
+}
+
+}  // namespace
+
+RingCaptureGeometry KestramondContent::captureGeometryNow() const {
+    if (!model) return captureWithoutModel();
+    RingCaptureGeometry g;
     const KestramondModel& m = *model;
     g.orbit = liveOrbit(m);
     g.pillSize = m.appearance().pillSize;
@@ -398,8 +410,8 @@ RingCaptureGeometry KestramondContent::captureGeometryNow() const {
 }
 
 RingCaptureGeometry KestramondContent::captureGeometry(double canvasClock) const {
+    if (!model) return captureWithoutModel();
     RingCaptureGeometry g;
-    if (!model) return g;
     const KestramondModel& m = *model;
     g.orbit = liveOrbit(m);
     g.pillSize = m.appearance().pillSize;

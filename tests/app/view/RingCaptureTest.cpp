@@ -270,6 +270,16 @@ TEST_F(RingCaptureTest, ModelReadsAreTrackedClockReadsAreNot) {
     EXPECT_EQ(changesHeard(read, [&] { model->seatTableOverride = std::vector<int>{1}; }), 0);
 }
 
+TEST_F(RingCaptureTest, ViewWithoutModelKeepsEveryPillAtTheHub) {
+    const KestramondContent bare;
+    for (const RingCaptureGeometry& g : {bare.captureGeometry(), bare.captureGeometry(0.5)}) {
+        EXPECT_EQ(g.seatDeg(3), -90);
+        EXPECT_EQ(g.emerged(3), 0);
+    }
+    EXPECT_FALSE(bare.openFanPicture());
+    EXPECT_FALSE(bare.closingFanPicture());
+}
+
 // ---- Root rows and the root state ----
 
 TEST_F(RingCaptureTest, SettledRowsAgainstUnsettled) {
