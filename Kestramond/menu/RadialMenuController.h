@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <unordered_map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +23,7 @@
 #include "Kestramond/arrange/ArrangeNav.h"
 #include "Kestramond/config/SliceConfig.h"
 #include "KestramondCore/input/TriggerStep.h"
+#include "KestramondCore/layout/FanLayout.h"
 #include "KestramondCore/model/LayerRef.h"
 #include "KestramondCore/model/MacroSteps.h"
 #include "Platform/appkit/Window.h"
@@ -33,6 +36,7 @@ namespace kestramond {
 
 class HotkeyManager;
 class KestramondModel;
+struct RingCaptureGeometry;
 
 class RadialMenuController {
 public:
@@ -237,6 +241,55 @@ public:
     // One petal seat (0 to 6) per pill: a free `slot` keeps its seat, the others take the next
     // free one. The last input and result are kept.
     static std::vector<int> satSeatTable(const std::vector<SliceConfig>& pills);
+
+    // ---- Ring geometry for hit tests (stand-ins of the session and folders, and the capture) ----
+    // The fixed seat (0 to 7) of each root pill when the ring uses fixed slots.
+    static inline std::optional<std::vector<int>> fixedSlotTable;
+    // The seat count spacing the root ring with the fixed table (8 or 4).
+    static inline int fixedSlotSpacingN = 8;
+    // Seat -> carry offset of the folder pills that have a petal seat and an entry in `carry`.
+    static std::map<int, platform::Point> carriesBySeat(
+        const std::unordered_map<platform::Uuid, platform::Point>& carry,
+        const std::vector<SliceConfig>& rows);
+    // A satellite bloom, points in the ring view's frame, angles in degrees.
+    struct BloomGeom {
+        bool centered = false;
+        platform::Point center;
+        double radius = 0;
+        std::vector<platform::Point> petalCenters;
+        std::vector<double> petalAngles;
+        double stepDeg = 0;
+        std::optional<double> strandDeg;
+        bool operator==(const BloomGeom&) const = default;
+    };
+    // The ring canvas inside the panel, from the live configuration and the model.
+    struct RingFrame {
+        double orbit = 0;
+        double frameCenter = 0;
+        double frameOriginInPanel = 0;
+        double panelSize = 0;
+        double pillSize = 0;
+        int count = 1;
+        bool operator==(const RingFrame&) const = default;
+    };
+    // None without a panel or a model.
+    std::optional<RingFrame> ringFrame() const;
+    // A screen point in ring-view coordinates (canvas centred in the panel, origin top left, y
+    // down); none without a panel or a model.
+    std::optional<platform::Point> viewPoint(platform::Point fromScreen) const;
+    // The geometry hit tests use: the ring fully out, the fixed slot table only.
+    std::optional<RingCaptureGeometry> captureGeometry() const;
+    std::optional<FanState> openFanStateForHits() const;
+    std::optional<FanState> closingFanStateForHits() const;
+    bool fanIsClosingForHits() const;
+    // None: the closing fan while only a folder closes, else the open one.
+    std::optional<FanPicture> fanPictureForHits(std::optional<bool> closing) const;
+    // A petal's home on screen (the hub at the panel's centre, y up).
+    std::optional<platform::Point> petalHomeScreen(const platform::Uuid& id) const;
+    // Developer parity note: a petal point computed here against the layout's answer.
+    void shadowPetal(const std::string& name, int index, platform::Point point, bool closing,
+                     const std::function<std::optional<platform::Point>(
+                         const FanPicture&, const platform::Uuid&)>& expected) const;
 
 private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

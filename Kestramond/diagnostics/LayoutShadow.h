@@ -1,0 +1,59 @@
+#pragma once
+
+// Stand-in for the layout parity probe until the developer probes are built: the layout's own
+// picture of a fan state, a short label for probe keys, and one agree or disagree note per key,
+// logged when it first appears or changes verdict and recorded in `StandInCalls`.
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+#include "Kestramond/StandInCalls.h"
+#include "Kestramond/log/DebugLog.h"
+#include "KestramondCore/layout/FanLayout.h"
+#include "Platform/geometry/Point.h"
+
+namespace kestramond {
+
+struct LayoutShadow {
+    // Main thread only.
+    static inline bool enabled = false;
+
+    static FanPicture picture(const FanState& state) { return FanLayout::place(state); }
+
+    static std::string label(const FanState& state) {
+        return std::string(state.phase == FanState::Phase::open ? "open" : "closing") + " n" +
+               std::to_string(state.count) + " r" + std::to_string(state.rows.size());
+    }
+
+    // "drawn (x, y) layout (x, y) off d".
+    static std::string comparison(platform::Point drawn, platform::Point layout) {
+        char text[160];
+        std::snprintf(text, sizeof text, "drawn (%.2f, %.2f) layout (%.2f, %.2f) off %.2f", drawn.x,
+                      drawn.y, layout.x, layout.y,
+                      std::hypot(drawn.x - layout.x, drawn.y - layout.y));
+        return text;
+    }
+
+    static void noteRaw(const std::string& key, bool ok,
+                        const std::function<std::string()>& message) {
+        auto [at, fresh] = verdicts().try_emplace(key, ok);
+        if (!fresh && at->second == ok) return;
+        at->second = ok;
+        const std::string line = "[SHADOW] " + key + (ok ? " agrees " : " DISAGREES ") + message();
+        DebugLog::write(line);
+        StandInCalls::record("LayoutShadow.noteRaw " + line);
+    }
+
+    static void reset() { verdicts().clear(); }
+
+private:
+    static std::unordered_map<std::string, bool>& verdicts() {
+        static std::unordered_map<std::string, bool> memo;
+        return memo;
+    }
+};
+
+}  // namespace kestramond

@@ -1,0 +1,139 @@
+// The controller's ring geometry: the ring frame in the panel, screen to ring-view points, and
+// the capture's hit-test states and pictures (the ring fully out, the fixed slot table only).
+
+#include <algorithm>
+#include <cmath>
+
+#include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/diagnostics/LayoutShadow.h"
+#include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/view/KestramondModel.h"
+#include "Kestramond/view/RingCapture.h"
+#include "KestramondCore/input/GrammarEngine.h"
+
+namespace kestramond {
+
+std::map<int, platform::Point> RadialMenuController::carriesBySeat(
+    const std::unordered_map<platform::Uuid, platform::Point>& carry,
+    const std::vector<SliceConfig>& rows) {
+    std::map<int, platform::Point> out;
+    if (carry.empty()) return out;
+    const std::vector<int> seats = satSeatTable(rows);
+    for (std::size_t i = 0; i < rows.size() && i < seats.size(); ++i) {
+        if (auto at = carry.find(rows[i].id); at != carry.end())
+            out.try_emplace(seats[i], at->second);
+    }
+    return out;
+}
+
+std::optional<RadialMenuController::RingFrame> RadialMenuController::ringFrame() const {
+    if (!panel || !model) return std::nullopt;
+    const AppearanceConfig& look = ConfigManager::shared().config().appearance;
+    const KestramondModel& m = *model;
+    const double frameOrbit = RingCapture::raisedOrbit(m, look.orbitRadius, look.pillSize);
+    const double side = (look.pillSize / 2 + frameOrbit) * 2 + 40;
+    RingFrame frame;
+    frame.orbit = RingCapture::raisedOrbit(m, look.orbitRadius * m.orbitScale(), look.pillSize);
+    frame.frameCenter = side / 2;
+    frame.panelSize = panel->frame().width();
+    frame.frameOriginInPanel = (frame.panelSize - side) / 2;
+    frame.pillSize = look.pillSize;
+    frame.count = std::max<int>(1, static_cast<int>(m.slices().size()));
+    return frame;
+}
+
+std::optional<platform::Point> RadialMenuController::viewPoint(platform::Point fromScreen) const {
+    const std::optional<RingFrame> ring = ringFrame();
+    if (!ring) return std::nullopt;
+    const platform::Rect frame = panel->frame();
+    const double side = ring->frameCenter * 2;
+    // The canvas is centred in the panel; the screen's y grows upward, the canvas's downward.
+    const double x = fromScreen.x - frame.minX() - (frame.width() - side) / 2;
+    const double y = frame.maxY() - fromScreen.y - (frame.height() - side) / 2;
+    return platform::Point(x, y);
+}
+
+std::optional<RingCaptureGeometry> RadialMenuController::captureGeometry() const {
+    if (!panel || !model) return std::nullopt;
+    const std::optional<RingFrame> ring = ringFrame();
+    if (!ring) return std::nullopt;
+    const platform::Rect frame = panel->frame();
+    const std::optional<platform::Point> hub =
+        viewPoint(platform::Point(frame.midX(), frame.midY()));
+    if (!hub) return std::nullopt;
+    RingCaptureGeometry g;
+    g.orbit = ring->orbit;
+    g.pillSize = ring->pillSize;
+    g.aimHub = *hub;
+    g.seatDeg = [m = model.get(), count = ring->count](int i) {
+        return GrammarEngine::pillAngleDeg(i, count, m->pairLayout(), fixedSlotTable);
+    };
+    g.emerged = [](int) { return 1.0; };
+    g.emergeNow = 1;
+    return g;
+}
+
+std::optional<FanState> RadialMenuController::openFanStateForHits() const {
+    if (!model) return std::nullopt;
+    const std::optional<RingCaptureGeometry> geometry = captureGeometry();
+    if (!geometry) return std::nullopt;
+    return RingCapture::openFan(*model, *geometry);
+}
+
+std::optional<FanState> RadialMenuController::closingFanStateForHits() const {
+    if (!model) return std::nullopt;
+    const std::optional<RingCaptureGeometry> geometry = captureGeometry();
+    if (!geometry) return std::nullopt;
+    return RingCapture::closingFan(*model, *geometry);
+}
+
+bool RadialMenuController::fanIsClosingForHits() const {
+    return model && !model->satelliteParent() && model->satCloseParent().has_value();
+}
+
+std::optional<FanPicture> RadialMenuController::fanPictureForHits(
+    std::optional<bool> closing) const {
+    if (!model || model->editArrangeMode()) return std::nullopt;
+    const bool useClosing = closing.value_or(fanIsClosingForHits());
+    const std::optional<FanState> state =
+        useClosing ? closingFanStateForHits() : openFanStateForHits();
+    if (!state) return std::nullopt;
+    return FanLayout::place(*state);
+}
+
+std::optional<platform::Point> RadialMenuController::petalHomeScreen(
+    const platform::Uuid& id) const {
+    if (!panel) return std::nullopt;
+    const std::optional<FanPicture> picture = fanPictureForHits(std::nullopt);
+    if (!picture) return std::nullopt;
+    const std::optional<FanPlaced> petal = picture->petal(id);
+    if (!petal) return std::nullopt;
+    const platform::Rect frame = panel->frame();
+    return platform::Point(frame.midX() + petal->home.x, frame.midY() - petal->home.y);
+}
+
+void RadialMenuController::shadowPetal(
+    const std::string& name, int index, platform::Point point, bool closing,
+    const std::function<std::optional<platform::Point>(const FanPicture&, const platform::Uuid&)>&
+        expected) const {
+    if (!LayoutShadow::enabled || !model) return;
+    const std::vector<SliceConfig>& list =
+        closing ? model->satCloseSlices() : model->satelliteSlices();
+    if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return;
+    const SliceConfig& pill = list[static_cast<std::size_t>(index)];
+    const std::optional<FanState> state =
+        closing ? closingFanStateForHits() : openFanStateForHits();
+    if (!state) return;
+    const std::string key = name + "[" + LayoutShadow::label(*state) + "]";
+    const std::optional<platform::Point> e = expected(LayoutShadow::picture(*state), pill.id);
+    if (e && panel) {
+        const platform::Rect frame = panel->frame();
+        const platform::Point screen(frame.midX() + e->x, frame.midY() - e->y);
+        const bool ok = std::hypot(point.x - screen.x, point.y - screen.y) <= 0.25;
+        LayoutShadow::noteRaw(key, ok, [&] { return LayoutShadow::comparison(point, screen); });
+        return;
+    }
+    LayoutShadow::noteRaw(key, false, [&] { return name + " has no layout answer"; });
+}
+
+}  // namespace kestramond

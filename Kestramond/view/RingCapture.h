@@ -1,0 +1,102 @@
+#pragma once
+
+// The bridge from the ring's view model to the pure layouts: per-frame `RootState` and
+// `FanState` records built from `KestramondModel`, so the content view draws, the controller
+// hit-tests and arrange mode aims at one and the same geometry. Stateless; main thread only.
+
+#include <functional>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "Kestramond/config/SliceConfig.h"
+#include "Kestramond/menu/RadialMenuController.h"
+#include "KestramondCore/layout/FanLayout.h"
+#include "KestramondCore/layout/RootLayout.h"
+#include "Platform/foundation/Uuid.h"
+#include "Platform/geometry/Point.h"
+#include "Platform/geometry/Size.h"
+
+namespace kestramond {
+
+class KestramondModel;
+
+// What a drawing or hit-testing context hands to the capture. Its functions refer to their model,
+// so a geometry must not outlive the model it was built from.
+struct RingCaptureGeometry {
+    double orbit = 0;
+    double pillSize = 0;
+    platform::Point
+        aimHub;  // the hub in ring-view coordinates; only makes the fire aim hub-relative
+    std::function<double(int)> seatDeg;
+    std::function<double(int)> emerged;
+    double emergeNow = 0;
+};
+
+// Everything the model says about one root pill.
+struct RootRowRead {
+    struct Tear {
+        platform::Point bloomPoint;
+        double t = 0;
+        platform::Size drift;
+        bool operator==(const Tear&) const = default;
+    };
+    struct Glide {
+        platform::Point centre;
+        double t = 0;
+        bool operator==(const Glide&) const = default;
+    };
+    platform::Uuid id;
+    platform::Point rest;
+    std::optional<double> lean = std::nullopt;
+    std::optional<Tear> tear = std::nullopt;
+    std::optional<double> confirmOut = std::nullopt;
+    std::optional<platform::Point> carry = std::nullopt;
+    std::optional<Glide> glide = std::nullopt;
+    bool operator==(const RootRowRead&) const = default;
+};
+
+struct RingCapture {
+    // sin 22.5°: half the chord between neighbouring seats of an eight-seat ring, per unit radius.
+    static constexpr double kSin22_5 = 0.3826834323650898;
+    static constexpr int kOpenFanSeats = 7;
+
+    // Shared rules over the model and the live configuration.
+    // The seat count that spaces the frame orbit: the pill count, or the fixed spacing count when
+    // a fixed slot table covers exactly the pills.
+    static int spacingCount(const KestramondModel& model);
+    // The root ring's radius for that base orbit, raised so the model's pills stand 8 points apart.
+    static double raisedOrbit(const KestramondModel& model, double baseOrbit, double pillSize);
+    // The chord between neighbouring seats of the configured eight-seat ring.
+    static double rootChord();
+    static FanStyle fanStyle();
+    // The folder pill's root seat angle, always over the fixed slot table.
+    static double folderDeg(const KestramondModel& model, int index);
+    static double confirmGap(double pillSize) { return pillSize / 2 + 6 + 8; }
+
+    static std::optional<RingCaptureGeometry> modelGeometry(const KestramondModel& model);
+    static double modelFrameCenter(const KestramondModel& model);
+    static RootRowRead rootRow(const KestramondModel& model, const RingCaptureGeometry& geometry,
+                               int index, bool settled);
+    static std::optional<RootState> root(const KestramondModel& model,
+                                         const RingCaptureGeometry& geometry);
+
+    static std::optional<FanState> openFan(const KestramondModel& model,
+                                           const RingCaptureGeometry& geometry);
+    static std::optional<FanState> closingFan(const KestramondModel& model,
+                                              const RingCaptureGeometry& geometry);
+    // The fan seat of pill `index` of the open folder; the index itself outside its pills.
+    static int fanRowSeat(const KestramondModel& model, int index);
+    // The open folder's bloom from the model alone, in ring-canvas coordinates.
+    static std::optional<RadialMenuController::BloomGeom> modelBloom(const KestramondModel& model);
+
+private:
+    static RootState state(const KestramondModel& model, const RingCaptureGeometry& geometry,
+                           const std::vector<RootRowRead>& reads);
+    static FanState fan(const KestramondModel& model, const RingCaptureGeometry& geometry,
+                        FanState::Phase phase, int parent, const std::vector<SliceConfig>& list,
+                        int count, const std::unordered_map<platform::Uuid, platform::Point>& carry,
+                        std::optional<int> confirmSeat);
+};
+
+}  // namespace kestramond
