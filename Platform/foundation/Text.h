@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <optional>
 #include <string_view>
 
 // Unicode-aware text helpers (ICU). Never use isspace/tolower on UTF-8 bytes.
@@ -26,5 +27,9 @@ std::size_t characterCount(std::string_view s);
 std::string prefixCharacters(std::string_view s, std::size_t count);
 
 bool isValidUtf8(std::string_view s);
+// Whether the code point carries the Unicode Emoji property (ASCII digits do).
+bool isEmoji(char32_t c);
+// The first code point of valid UTF-8, or none.
+std::optional<char32_t> firstScalar(std::string_view s);
 
 }  // namespace platform::text
