@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Kestramond/view/faces/ContextAppBadge.h"
+#include "Platform/drawing/Canvas.h"
 
 namespace kestramond {
 namespace {
@@ -49,6 +50,17 @@ TEST(BadgeHole, TheSafeguardSpotCutsItsCircleFromTheCorner) {
         EXPECT_TRUE(badgeFilled(path, {28, 28}));
         EXPECT_TRUE(badgeFilled(path, {mirrored ? 50.0 : 6.0, 50}));
     }
+}
+
+TEST(BadgeHole, APaintedBodyLeavesTheNotchClear) {
+    platform::drawing::RenderSurface surface({56, 56}, 2);
+    surface.context().fill(ContextAppBadge::Hole{{kSafeguard}, false}.path(kBadgePill),
+                           platform::drawing::Color::rgb(0.2, 0.4, 0.8));
+    const auto pixels = surface.bitmap();
+    const int notch = static_cast<int>((56 - 4.48) * 2);
+    EXPECT_EQ(pixels.color(notch, notch).a, 0);
+    EXPECT_EQ(pixels.color(56, 56).a, 1);
+    surface.image().writePng("snapshots/faces/badge-hole.png");
 }
 
 TEST(BadgeHole, OverlappingSpotsMakeOneHole) {
