@@ -5,9 +5,14 @@
 #include <limits>
 
 #include "Kestramond/editor/HotkeyDisplay.h"
+#include "Kestramond/view/ContrastColor.h"
 #include "Kestramond/view/CustomIconCache.h"
+#include "Kestramond/view/HubGlyphs.h"
+#include "Kestramond/view/KestramondMark.h"
 #include "Kestramond/view/faces/FaceIconSources.h"
 #include "Kestramond/view/faces/PillChip.h"
+#include "Kestramond/windows/LayoutGlyph.h"
+#include "Kestramond/windows/WindowGlyph.h"
 #include "KestramondCore/model/ActionType.h"
 #include "Platform/foundation/Text.h"
 #include "Platform/runtime/ResetHooks.h"
@@ -112,6 +117,59 @@ PillGlyph::Source PillGlyph::source(const SliceConfig& slice, bool appIconFace) 
         return pillGlyphText(PillGlyphKind::symbol, icon);
     }
     return Source{};
+}
+
+platform::ui::View PillGlyph::body(platform::ui::Context& ctx) const {
+    namespace ui = platform::ui;
+    using platform::drawing::Font;
+    using platform::drawing::FontDesign;
+    using platform::drawing::FontWeight;
+    const auto shown = source(slice, appIconFace);
+    const auto hex = glyphColorHex(slice);
+    const ui::Color glyph = hex ? colorFromHex(*hex) : ui::Color::primary;
+    switch (shown.kind) {
+        case PillGlyphKind::confirmSymbol:
+        case PillGlyphKind::symbol:
+            return ui::Symbol(shown.text).font(Font::system(iconSize)).foreground(glyph);
+        case PillGlyphKind::hotkeyText:
+            return ui::Text(shown.text)
+                .font(Font::system(60, FontWeight::semibold, FontDesign::rounded))
+                .lineLimit(1)
+                .minimumScaleFactor(0.05)
+                .foreground(glyph);
+        case PillGlyphKind::windowCommand:
+            return ui::View(WindowGlyph{shown.text}).foreground(glyph);
+        case PillGlyphKind::layout:
+            return ui::View(LayoutGlyph{shown.placements, false}).foreground(glyph);
+        case PillGlyphKind::favicon:
+        case PillGlyphKind::customIcon:
+        case PillGlyphKind::appIcon:
+        case PillGlyphKind::fileIcon:
+            return ui::Picture(IconRep::forDrawing(*shown.image, iconSize * ctx.env().displayScale))
+                .resizable()
+                .aspectFit()
+                .clipShape(ui::RoundedRectangle{std::max(iconSize * 0.22, 4.0)});
+        case PillGlyphKind::emoji:
+            return ui::Text(shown.text)
+                .font(Font::system(iconSize * 0.95))
+                .lineLimit(1)
+                .minimumScaleFactor(0.5);
+        case PillGlyphKind::appMark:
+            return ui::View(AppStoreMark{iconSize})
+                .flexFrame(std::nullopt, std::nullopt, std::numeric_limits<double>::infinity(),
+                           std::nullopt, std::nullopt, std::numeric_limits<double>::infinity());
+        case PillGlyphKind::brandMark:
+            return ui::View(KestramondMark{iconSize})
+                .flexFrame(std::nullopt, std::nullopt, std::numeric_limits<double>::infinity(),
+                           std::nullopt, std::nullopt, std::numeric_limits<double>::infinity());
+        case PillGlyphKind::letter:
+            break;
+    }
+    return ui::Text(letter(slice))
+        .font(Font::system(iconSize * 0.55, FontWeight::semibold, FontDesign::rounded))
+        .foreground(ui::Color::primary)
+        .frame(iconSize, iconSize)
+        .background(ui::ColorView(ui::Color::primary.opacity(0.15)));
 }
 
 std::optional<std::string> PillGlyph::glyphColorHex(const SliceConfig& slice) {

@@ -13,6 +13,7 @@
 #include "Kestramond/config/LayoutPlacement.h"
 #include "Kestramond/config/SliceConfig.h"
 #include "Platform/drawing/Image.h"
+#include "Platform/ui/View.h"
 
 namespace kestramond {
 
@@ -44,11 +45,14 @@ struct PillGlyph {
         bool operator==(const Source&) const = default;
     };
 
-    double displayScale = 1;
     SliceConfig slice;
     double iconSize = 0;
     double pillSize = 0;
     bool appIconFace = false;
+
+    // Drawn at the environment's display scale; the caller sets the frame.
+    platform::ui::View body(platform::ui::Context& ctx) const;
+    bool operator==(const PillGlyph&) const = default;
 
     // The first test that yields wins; the letter tile is the last resort.
     static Source source(const SliceConfig& slice, bool appIconFace);
