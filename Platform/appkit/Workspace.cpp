@@ -55,4 +55,8 @@ std::vector<RunningApplication> Workspace::runningApplications(
     return found;
 }
 
+drawing::Image Workspace::iconForFile(const std::string&) const {
+    return drawing::Image::blank({32, 32}, "file icon");
+}
+
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/drawing/Image.h"
 #include "Platform/foundation/NotificationCenter.h"
 
 namespace platform {
@@ -96,6 +97,8 @@ public:
     // Opens the application at that URL, or brings it to the front when it runs; false when no
     // application is there.
     virtual bool openApplication(const std::string& url) = 0;
+    // The file browser's icon of what is at that path, 32 points on a side; any thread.
+    virtual drawing::Image iconForFile(const std::string& path) const;
 };
 
 }  // namespace platform

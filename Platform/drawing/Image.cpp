@@ -2,10 +2,17 @@
 
 #include <cairo.h>
 
+#include <atomic>
 #include <cstring>
 #include <system_error>
 
 namespace platform::drawing {
+
+std::uint64_t Image::Identity::next() {
+    static std::atomic<std::uint64_t> counter{0};
+    return ++counter;
+}
+
 
 Rgba Bitmap::color(int x, int y) const {
     std::uint32_t p = at(x, y);

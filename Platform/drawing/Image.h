@@ -33,6 +33,21 @@ struct Bitmap {
 };
 
 struct Image {
+    // One bitmap of a multi-size image.
+    struct Representation {
+        int pixelsWide = 0;
+        int pixelsHigh = 0;
+        std::shared_ptr<const Bitmap> bitmap;
+        bool operator==(const Representation&) const = default;
+    };
+    // Which image object this is: copies share it, a new image never reuses one. Left out of
+    // value equality.
+    struct Identity {
+        std::uint64_t value = next();
+        static std::uint64_t next();
+        bool operator==(const Identity&) const { return true; }
+    };
+
     // One drawing step into the image, in its own coordinates (origin at the bottom left).
     struct Operation {
         enum class Kind {
@@ -56,6 +71,9 @@ struct Image {
     std::string description;
     std::vector<Operation> operations;
     std::shared_ptr<const Bitmap> bitmap;
+    // Sizes to pick from when drawing; empty for a single-bitmap or vector image.
+    std::vector<Representation> representations;
+    Identity identity;
 
     // The system symbol `name`.
     static Image systemSymbol(std::string name, std::string accessibilityDescription) {

@@ -187,4 +187,16 @@ bool isValidUtf8(std::string_view s) {
     return true;
 }
 
+bool isEmoji(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_EMOJI) != 0; }
+
+std::optional<char32_t> firstScalar(std::string_view s) {
+    if (s.empty()) return std::nullopt;
+    const auto* p = reinterpret_cast<const uint8_t*>(s.data());
+    int32_t i = 0;
+    UChar32 c;
+    U8_NEXT(p, i, static_cast<int32_t>(s.size()), c);
+    if (c < 0) return std::nullopt;
+    return static_cast<char32_t>(c);
+}
+
 }  // namespace platform::text

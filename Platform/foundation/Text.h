@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +31,10 @@ std::size_t characterCount(std::string_view s);
 std::string prefixCharacters(std::string_view s, std::size_t count);
 
 bool isValidUtf8(std::string_view s);
+// Whether the code point carries the Unicode Emoji property (ASCII digits do).
+bool isEmoji(char32_t c);
+// The first code point of valid UTF-8, or none.
+std::optional<char32_t> firstScalar(std::string_view s);
 
 // The user-perceived characters of the text, each as UTF-16 units.
 std::vector<std::u16string> characters16(std::string_view s);

@@ -1,5 +1,7 @@
 #include "Platform/sim/SimAppKit.h"
 
+#include <algorithm>
+
 #include "Platform/appkit/InstanceChannel.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/runtime/MainQueue.h"
@@ -280,6 +282,13 @@ bool SimAppKit::isProcessTrustedWithPrompt(bool prompt) {
 std::optional<Point> SimAppKit::eventLocation() const {
     if (desktop_.eventCreationFails) return std::nullopt;
     return desktop_.pointerInDisplaySpace();
+}
+
+drawing::Image SimAppKit::iconForFile(const std::string&) const {
+    ++iconForFileCalls_;
+    drawing::Bitmap pixels(64, 64);
+    std::fill(pixels.pixels.begin(), pixels.pixels.end(), 0xFF3D7BD9u);
+    return drawing::Image::fromBitmap(std::move(pixels), 2, "file icon");
 }
 
 }  // namespace platform::sim

@@ -58,6 +58,9 @@ public:
     std::optional<std::string> urlForApplication(
         const std::string& bundleIdentifier) const override;
     bool openApplication(const std::string& url) override;
+    // One fixed picture for every path; the calls are counted.
+    drawing::Image iconForFile(const std::string& path) const override;
+    int iconForFileCalls() const { return iconForFileCalls_.load(); }
 
     // DialogAnswers
     ModalResponse answerAlert(const Alert& alert, bool sheet) override;
@@ -99,6 +102,7 @@ private:
     Desktop& desktop_;
     bool installed_ = false;
     std::atomic<std::uint64_t> nextActivity_{1};
+    mutable std::atomic<int> iconForFileCalls_{0};
 };
 
 }  // namespace platform::sim

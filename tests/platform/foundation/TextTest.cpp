@@ -22,3 +22,13 @@ TEST(Text, CaseMappingAndCharacters) {
     EXPECT_TRUE(text::isValidUtf8("ok ✓"));
     EXPECT_FALSE(text::isValidUtf8("\xC3("));
 }
+
+TEST(Text, EmojiPropertyAndFirstScalar) {
+    EXPECT_TRUE(text::isEmoji(U'🚀'));
+    EXPECT_TRUE(text::isEmoji(U'1'));  // digits carry the property
+    EXPECT_FALSE(text::isEmoji(U'a'));
+    EXPECT_FALSE(text::isEmoji(U'é'));
+    EXPECT_EQ(text::firstScalar("🚀x"), U'🚀');
+    EXPECT_EQ(text::firstScalar(""), std::nullopt);
+    EXPECT_EQ(text::firstScalar("\xC3("), std::nullopt);
+}

@@ -1,0 +1,104 @@
+#include "Kestramond/view/faces/FaceIconSources.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <string_view>
+
+#include "Platform/runtime/ResetHooks.h"
+
+namespace kestramond {
+
+std::map<std::string, FaceIconSources::Image>& FaceIconSources::appIcons() {
+    static auto& table = *[] {
+        auto* made = new std::map<std::string, Image>;
+        platform::ResetHooks::add("FaceIconSources.appIcons", [made] { made->clear(); });
+        return made;
+    }();
+    return table;
+}
+
+std::map<std::string, FaceIconSources::Image>& FaceIconSources::favicons() {
+    static auto& table = *[] {
+        auto* made = new std::map<std::string, Image>;
+        platform::ResetHooks::add("FaceIconSources.favicons", [made] { made->clear(); });
+        return made;
+    }();
+    return table;
+}
+
+std::optional<FaceIconSources::Image> FaceIconSources::appIcon(const std::string& bundleId) {
+    const auto found = appIcons().find(bundleId);
+    if (found == appIcons().end()) return std::nullopt;
+    return found->second;
+}
+
+std::optional<FaceIconSources::Image> FaceIconSources::favicon(const std::string& url) {
+    const auto found = favicons().find(url);
+    if (found == favicons().end()) return std::nullopt;
+    return found->second;
+}
+
+bool FaceIconSources::isWindowCommand(const std::string& raw) {
+    static constexpr std::array<std::string_view, 41> names = {"left-half",
+                                                               "right-half",
+                                                               "center-half",
+                                                               "top-half",
+                                                               "bottom-half",
+                                                               "top-left",
+                                                               "top-right",
+                                                               "bottom-left",
+                                                               "bottom-right",
+                                                               "maximize",
+                                                               "almost-maximize",
+                                                               "maximize-height",
+                                                               "make-smaller",
+                                                               "make-larger",
+                                                               "center",
+                                                               "restore",
+                                                               "next-display",
+                                                               "prev-display",
+                                                               "first-third",
+                                                               "center-third",
+                                                               "last-third",
+                                                               "first-two-thirds",
+                                                               "center-two-thirds",
+                                                               "last-two-thirds",
+                                                               "first-fourth",
+                                                               "second-fourth",
+                                                               "third-fourth",
+                                                               "last-fourth",
+                                                               "first-three-fourths",
+                                                               "center-three-fourths",
+                                                               "last-three-fourths",
+                                                               "top-left-sixth",
+                                                               "top-center-sixth",
+                                                               "top-right-sixth",
+                                                               "bottom-left-sixth",
+                                                               "bottom-center-sixth",
+                                                               "bottom-right-sixth",
+                                                               "move-left",
+                                                               "move-right",
+                                                               "move-up",
+                                                               "move-down"};
+    return std::find(names.begin(), names.end(), raw) != names.end();
+}
+
+FaceIconSources::Image FaceIconSources::rasterised(const Image& image, int px) {
+    // The source's first pixel colours every size: enough for a picture the faces only place.
+    std::uint32_t fill = 0xFF808080u;
+    if (image.bitmap && !image.bitmap->pixels.empty()) fill = image.bitmap->pixels.front();
+    Image out = Image::blank({px / 2.0, px / 2.0}, image.description);
+    for (const int side : {128, 256, 512}) {
+        if (side > px) break;
+        auto bitmap = std::make_shared<platform::drawing::Bitmap>(side, side);
+        std::fill(bitmap->pixels.begin(), bitmap->pixels.end(), fill);
+        out.representations.push_back({side, side, bitmap});
+    }
+    if (out.representations.empty()) return image;
+    out.bitmap = out.representations.back().bitmap;
+    out.scale = 2;
+    return out;
+}
+
+}  // namespace kestramond

@@ -1,0 +1,27 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "Platform/appkit/Workspace.h"
+#include "Platform/testing/PlatformFixture.h"
+
+namespace {
+
+class SimFileIcon : public platform::testing::PlatformFixture {};
+
+TEST_F(SimFileIcon, OneFixedPictureCountedFromAnyThread) {
+    const auto first = platform::Workspace::shared().iconForFile("/a");
+    EXPECT_EQ(first.size, platform::Size(32, 32));
+    EXPECT_TRUE(first.hasPixels());
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i) {
+        threads.emplace_back([] { platform::Workspace::shared().iconForFile("/b"); });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(appKit().iconForFileCalls(), 5);
+    EXPECT_EQ(platform::Workspace::shared().iconForFile("/c").bitmap->pixels,
+              first.bitmap->pixels);
+}
+
+}  // namespace
