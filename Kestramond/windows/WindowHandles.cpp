@@ -35,8 +35,10 @@ void WindowHandles::learn(const std::vector<CensusWindow>& windows) {
         std::lock_guard guard(lock_);
         std::map<pid_t, std::set<std::uint32_t>> groups;
         for (const auto& w : windows) groups[w.pid].insert(w.windowID);
-        for (const auto& [pid, ids] : groups) {
-            std::erase_if(kept_, [&, pid = pid](const auto& entry) {
+        for (const auto& group : groups) {
+            const pid_t pid = group.first;
+            const std::set<std::uint32_t>& ids = group.second;
+            std::erase_if(kept_, [&](const auto& entry) {
                 return entry.second.pid == pid && !ids.count(entry.first);
             });
             std::set<std::uint32_t> missing;

@@ -408,7 +408,10 @@ void WindowManager::move(const AxElement& window, const platform::Screen& screen
         visibles.push_back(s.visibleFrame);
     }
     axAsync([=] {
-        auto [p, s] = windowManagerReadFrame(window);
+        // Named, not a structured binding: clang 14 cannot capture a binding in a lambda.
+        const auto frame = windowManagerReadFrame(window);
+        const auto& p = frame.first;
+        const auto& s = frame.second;
         if (s.width > 0 && s.height > 0) {
             Rect f(p.x, h - p.y - s.height, s.width, s.height);
             auto i = ScreenMove::indexOfDisplayHolding(f, frames);
