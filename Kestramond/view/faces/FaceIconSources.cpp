@@ -1,10 +1,9 @@
 #include "Kestramond/view/faces/FaceIconSources.h"
 
 #include <algorithm>
-#include <array>
 #include <memory>
-#include <string_view>
 
+#include "Kestramond/windows/WindowCommand.h"
 #include "Platform/runtime/ResetHooks.h"
 
 namespace kestramond {
@@ -40,48 +39,7 @@ std::optional<FaceIconSources::Image> FaceIconSources::favicon(const std::string
 }
 
 bool FaceIconSources::isWindowCommand(const std::string& raw) {
-    static constexpr std::array<std::string_view, 41> names = {"left-half",
-                                                               "right-half",
-                                                               "center-half",
-                                                               "top-half",
-                                                               "bottom-half",
-                                                               "top-left",
-                                                               "top-right",
-                                                               "bottom-left",
-                                                               "bottom-right",
-                                                               "maximize",
-                                                               "almost-maximize",
-                                                               "maximize-height",
-                                                               "make-smaller",
-                                                               "make-larger",
-                                                               "center",
-                                                               "restore",
-                                                               "next-display",
-                                                               "prev-display",
-                                                               "first-third",
-                                                               "center-third",
-                                                               "last-third",
-                                                               "first-two-thirds",
-                                                               "center-two-thirds",
-                                                               "last-two-thirds",
-                                                               "first-fourth",
-                                                               "second-fourth",
-                                                               "third-fourth",
-                                                               "last-fourth",
-                                                               "first-three-fourths",
-                                                               "center-three-fourths",
-                                                               "last-three-fourths",
-                                                               "top-left-sixth",
-                                                               "top-center-sixth",
-                                                               "top-right-sixth",
-                                                               "bottom-left-sixth",
-                                                               "bottom-center-sixth",
-                                                               "bottom-right-sixth",
-                                                               "move-left",
-                                                               "move-right",
-                                                               "move-up",
-                                                               "move-down"};
-    return std::find(names.begin(), names.end(), raw) != names.end();
+    return WindowCommands::fromRawValue(raw).has_value();
 }
 
 FaceIconSources::Image FaceIconSources::rasterised(const Image& image, int px) {
