@@ -6,8 +6,9 @@
 
 #include "Platform/appkit/InstanceChannel.h"
 #include "Platform/appkit/Menu.h"
-#include "Platform/appkit/Workspace.h"
 #include "Platform/appkit/Window.h"
+#include "Platform/appkit/WindowKeyNotices.h"
+#include "Platform/appkit/Workspace.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/foundation/ProcessTable.h"
 #include "Platform/runtime/MainQueue.h"
@@ -17,6 +18,10 @@
 namespace platform {
 
 namespace {
+
+void postKeyNotice(const char* name, const Window& window) {
+    NotificationCenter::default_().post(name, {{"window", std::int64_t{window.windowNumber()}}});
+}
 
 std::function<void(int)>& exitHandler() {
     static auto& handler = *new std::function<void(int)>;
@@ -85,9 +90,15 @@ void Application::setKeyWindow(Window* window) {
     if (window == keyWindow_) return;
     Window* old = keyWindow_;
     keyWindow_ = nullptr;
-    if (old) old->resignKey();
+    if (old) {
+        old->resignKey();
+        postKeyNotice(kWindowDidResignKeyNotification, *old);
+    }
     keyWindow_ = window;
-    if (window) window->becomeKey();
+    if (window) {
+        window->becomeKey();
+        postKeyNotice(kWindowDidBecomeKeyNotification, *window);
+    }
 }
 
 int Application::registerWindow(Window* window) {
