@@ -57,7 +57,9 @@ HotkeyManager::Surfaces HotkeyManager::surfaces() const {
 
 bool HotkeyManager::inPassThroughZone(Point point, bool forScroll) const {
     const Surfaces s = surfaces();
-    if (s.legendFrame.contains(point) || s.togglesFrame.contains(point)) return true;
+    if (s.legendFrame.contains(point) || s.togglesFrame.contains(point) ||
+        feedbackFrame().contains(point))
+        return true;
     return forScroll ? isInsideEditorFrame(point) : inEditorZone(point);
 }
 

@@ -9,6 +9,10 @@
 #include "Kestramond/triggers/EngineClock.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "KestramondCore/input/ModifierFlags.h"
+#include "Platform/appkit/Application.h"
+#include "Platform/appkit/Window.h"
+#include "Platform/appkit/WindowKeyNotices.h"
+#include "Platform/appkit/Workspace.h"
 #include "Platform/runtime/Clock.h"
 
 namespace kestramond {
@@ -255,6 +259,69 @@ void HotkeyManager::applicationActivated(std::int32_t pid, const std::string& na
     DebugLog::write("[FOCUS] '" + (name.empty() ? "?" : name) +
                     "' activated over the open ring → the keys are its only while it shows a "
                     "window over the ring");
+}
+
+namespace {
+
+// The ring's panel: the window the controller published, or one of the panel's class.
+bool ringKeysIsRingPanel(std::int64_t number, int published) {
+    if (number != 0 && number == published) return true;
+    for (const platform::Window* window : platform::Application::shared().windows())
+        if (window->windowNumber() == number) return window->className() == "RadialMenuPanel";
+    return false;
+}
+
+}  // namespace
+
+void HotkeyManager::watchRingFocus() {
+    if (!focusObservers.empty()) return;
+    using platform::Notification;
+    using platform::NotificationCenter;
+    const auto onMainQueue = NotificationCenter::Delivery::mainQueue;
+    auto& windows = NotificationCenter::default_();
+    const Weak weak(life_);
+    focusObservers.emplace_back(
+        &windows, windows.addObserver(
+                      platform::kWindowDidResignKeyNotification,
+                      [weak](const Notification& note) {
+                          auto body = [&](HotkeyManager& self) {
+                              const auto number = note.value<std::int64_t>("window").value_or(0);
+                              if (!ringKeysIsRingPanel(number, self.menuPanelWindowNumber.load()))
+                                  return;
+                              if (platform::Application::shared().keyWindow()) return;
+                              const auto front =
+                                  platform::Workspace::shared().frontmostApplication();
+                              self.ringResignedKey(front ? front->processIdentifier : 0,
+                                                   front ? front->localizedName.value_or("") : "");
+                          };
+                          withEngine(weak, body);
+                      },
+                      onMainQueue));
+    focusObservers.emplace_back(&windows, windows.addObserver(
+                                              platform::kWindowDidBecomeKeyNotification,
+                                              [weak](const Notification&) {
+                                                  auto body = [](HotkeyManager& self) {
+                                                      self.ourWindowBecameKey();
+                                                  };
+                                                  withEngine(weak, body);
+                                              },
+                                              onMainQueue));
+    auto& workspace = platform::Workspace::shared().notificationCenter();
+    focusObservers.emplace_back(
+        &workspace,
+        workspace.addObserver(
+            platform::kWorkspaceDidActivateApplicationNotification,
+            [weak](const Notification& note) {
+                auto body = [&](HotkeyManager& self) {
+                    const auto pid = note.value<std::int64_t>(platform::kWorkspaceApplicationKey);
+                    if (!pid) return;
+                    const auto app = platform::Workspace::shared().application(pid_t(*pid));
+                    self.applicationActivated(std::int32_t(*pid),
+                                              app ? app->localizedName.value_or("") : "");
+                };
+                withEngine(weak, body);
+            },
+            onMainQueue));
 }
 
 }  // namespace kestramond

@@ -12,6 +12,7 @@
 #include "Kestramond/triggers/EngineClock.h"
 #include "Kestramond/triggers/TouchMonitor.h"
 #include "KestramondCore/input/PadTapZones.h"
+#include "Platform/appkit/Workspace.h"
 #include "Platform/foundation/Console.h"
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/foundation/ProcessTable.h"
@@ -144,6 +145,11 @@ HotkeyManager::~HotkeyManager() {
     }
     if (gestureLabObserver_)
         platform::NotificationCenter::default_().removeObserver(*gestureLabObserver_);
+    // A workspace replaced since (a test's desktop) took its observers with it.
+    for (const auto& [center, token] : focusObservers)
+        if (center == &platform::NotificationCenter::default_() ||
+            center == &platform::Workspace::shared().notificationCenter())
+            center->removeObserver(token);
     {
         // Waits for a block running on the tap thread; later ones find no engine.
         std::unique_lock guard(life_->mutex);
@@ -228,6 +234,7 @@ void HotkeyManager::start(const std::string& triggerString, const std::string& a
             },
             platform::NotificationCenter::Delivery::mainQueue);
     }
+    watchRingFocus();
     if (parseChords({triggerString, alt}).empty())
         platform::Console::write("Kestramond: Cannot parse trigger hotkey '" + triggerString + "'");
     stop();

@@ -41,6 +41,7 @@
 #include "KestramondCore/input/ParsedHotkey.h"
 #include "KestramondCore/input/RingKeys.h"
 #include "KestramondCore/input/TriggerStep.h"
+#include "Platform/foundation/NotificationCenter.h"
 #include "Platform/geometry/Point.h"
 #include "Platform/geometry/Rect.h"
 #include "Platform/input/Event.h"
@@ -257,6 +258,11 @@ public:
     void ringResignedKey(std::int32_t frontPid, const std::string& frontName);
     void ourWindowBecameKey();
     void applicationActivated(std::int32_t pid, const std::string& name);
+    // Main thread: observes the window key notices and app activations for the three above, once.
+    void watchRingFocus();
+    // The observers `watchRingFocus` added, with their centres; removed with the engine.
+    std::vector<std::pair<platform::NotificationCenter*, platform::NotificationCenter::Token>>
+        focusObservers;
     std::atomic<bool> focusLeftTheRing{false};
     std::atomic<std::int32_t> keysOwnerPid{0};
     // A key the ring owns went down or up (main thread).

@@ -8,6 +8,8 @@
 #include "Kestramond/dials/DialController.h"
 #include "Kestramond/triggers/TouchMonitor.h"
 #include "KestramondCore/layout/ScreenPlacement.h"
+#include "Platform/appkit/Window.h"
+#include "Platform/sim/Desktop.h"
 
 namespace kestramond {
 namespace {
@@ -80,6 +82,28 @@ TEST_F(PointerBodyTest, WhileARingIsOpen) {
     const std::vector<Case> cases{
         {"inside", [] {}, {500, 400}, false, {false, false}, {"down 500,400", "up 500,400"}},
         {"on the legend", [] {}, {430, 330}, false, {true, true}, {}},
+        {"on the feedback chip",
+         [this] {
+             engine->setFeedbackFrame({540, 440, 40, 40});
+         },
+         {550, 450},
+         false,
+         {true, true},
+         {}},
+        {"right on the feedback chip",
+         [this] {
+             engine->setFeedbackFrame({540, 440, 40, 40});
+         },
+         {550, 450},
+         true,
+         {true, true},
+         {}},
+        {"where the chip was",
+         [] {},
+         {550, 450},
+         false,
+         {false, false},
+         {"down 550,450", "up 550,450"}},
         {"outside", [] {}, {100, 100}, false, {true, true}, {"outside 100,100"}},
         {"outside, sticky",
          [this] { engine->stickyArmed = true; },
@@ -117,6 +141,7 @@ TEST_F(PointerBodyTest, WhileARingIsOpen) {
         engine->panelHasHardPress = false;
         engine->editModeActive = false;
         engine->windowCover.setCoverOwnerForTests(std::nullopt);
+        engine->setFeedbackFrame({});
         c.arrange();
         calls.clear();
         EXPECT_EQ(click(c.at, c.right), c.passed);
@@ -135,12 +160,40 @@ TEST_F(PointerBodyTest, WhileARingIsOpen) {
     EXPECT_FALSE(input().scroll(-2, 1).has_value());
     input().moveTo({430, 330});
     EXPECT_TRUE(input().scroll(3).has_value());
+    engine->setFeedbackFrame({540, 440, 40, 40});
+    input().moveTo({550, 450});
+    EXPECT_TRUE(input().scroll(3).has_value());
+    engine->setFeedbackFrame({});
     input().moveTo({50, 50});
     EXPECT_TRUE(input().scroll(3).has_value());
     // Pressure and gestures always pass; pressure is reported.
     EXPECT_TRUE(input().pressure(2).has_value());
     settle();
     EXPECT_EQ(ringCalls(), (std::vector<std::string>{"pomodoro 3", "pomodoro -2 m", "pressure 2"}));
+}
+
+// This test verifies the cover over the desktop's windows: another program's window above the
+// ring's panel takes the clicks at its place, one below it does not.
+TEST_F(PointerBodyTest, WindowsAboveTheRingTakeTheirClicks) {
+    platform::Window panel({400, 300, 200, 200}, platform::StyleMask::borderless,
+                           platform::BackingStore::buffered, false);
+    panel.setLevel(platform::WindowLevels::popUpMenu);
+    panel.orderFront();
+    engine->menuPanelWindowNumber = panel.windowNumber();
+    openRing();
+    // Notes' window covers the ring's right half (the window server's y grows downward).
+    desktop().foreignWindows = {{90, 900, "Notes", 200, {500, 482, 100, 200}}};
+    EXPECT_EQ(click({550, 400}), (std::pair<bool, bool>{true, true}));
+    EXPECT_EQ(click({450, 400}), (std::pair<bool, bool>{false, false}));
+    desktop().foreignWindows[0].layer = 0;
+    advance(0.3);
+    EXPECT_EQ(click({550, 400}), (std::pair<bool, bool>{false, false}));
+    const std::string panelNumber = std::to_string(panel.windowNumber());
+    EXPECT_EQ(logged("[COVER] click"),
+              std::vector<std::string>{"[COVER] click at (550,400) under 'Notes' (panel #" +
+                                       panelNumber + ") — passed through"});
+    EXPECT_EQ(ringCalls(), (std::vector<std::string>{"down 450,400", "up 450,400", "down 550,400",
+                                                     "up 550,400"}));
 }
 
 // This test verifies that moves always pass and reach the ring with their screen point, and that

@@ -2,7 +2,12 @@
 // their owed key-ups, the keyboard focus leaving the ring, and the hyper arrow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "EngineFixture.h"
+#include "Platform/appkit/Application.h"
+#include "Platform/appkit/Window.h"
+#include "Platform/sim/Desktop.h"
 
 namespace kestramond {
 namespace {
@@ -83,6 +88,66 @@ TEST_F(RingKeysTest, FocusLostToAnotherAppsWindowOverTheRing) {
                   "shows a window over the ring",
                   "[FOCUS] key passed through — the ring is open but not key",
                   "[FOCUS] a window of ours became key → keys back with the ring"}));
+}
+
+// This test verifies the focus through the desktop: the ring's panel resigns key as Notes comes
+// to the front; its keys are Notes' while Notes shows a window above the panel; the panel
+// becoming key again brings them back; an app activated over the open ring takes them too.
+TEST_F(RingKeysTest, FocusFollowsTheDesktop) {
+    // The ring's panel: a borderless panel that can become key.
+    struct Panel : platform::Window {
+        using Window::Window;
+        bool canBecomeKey() const override { return true; }
+    } panel({400, 300, 200, 200}, platform::StyleMask::borderless, platform::BackingStore::buffered,
+            false);
+    panel.setLevel(platform::WindowLevels::popUpMenu);
+    panel.makeKeyAndOrderFront();
+    engine->menuPanelWindowNumber = panel.windowNumber();
+    engine->setMenuIsOpen(true);
+    const auto notes = desktop().launch({0, "com.example.Notes", "Notes", "", ""});
+    desktop().foreignWindows = {{90, notes.pid, "Notes", 200, {350, 432, 300, 300}}};
+    platform::Application::shared().setKeyWindow(nullptr);
+    desktop().activate(notes.pid);
+    settle();
+    EXPECT_TRUE(engine->focusLeftTheRing.load());
+    EXPECT_EQ(engine->keysOwnerPid.load(), notes.pid);
+    EXPECT_TRUE(input().keyDown(kRight, 0).has_value());
+    EXPECT_TRUE(input().keyUp(kRight, 0).has_value());
+    // Notes' window goes below the ring: the keys are the ring's at the cover's next look.
+    desktop().foreignWindows[0].layer = 0;
+    advance(0.3);
+    EXPECT_FALSE(input().keyDown(kRight, 0).has_value());
+    EXPECT_FALSE(input().keyUp(kRight, 0).has_value());
+    desktop().foreignWindows[0].layer = 200;
+    advance(0.3);
+    panel.makeKeyAndOrderFront();
+    settle();
+    EXPECT_FALSE(engine->focusLeftTheRing.load());
+    EXPECT_FALSE(input().keyDown(kRight, 0).has_value());
+    EXPECT_FALSE(input().keyUp(kRight, 0).has_value());
+    // Another app activated while the ring is open; with the ring closed nothing changes.
+    desktop().activate(platform::sim::Desktop::kFinderPid);
+    settle();
+    EXPECT_EQ(engine->keysOwnerPid.load(), platform::sim::Desktop::kFinderPid);
+    // A quick loss and return of the key status: at the notice's turn the panel is key again.
+    platform::Application::shared().setKeyWindow(nullptr);
+    panel.makeKeyAndOrderFront();
+    engine->setMenuIsOpen(false);
+    desktop().activate(notes.pid);
+    settle();
+    EXPECT_FALSE(engine->focusLeftTheRing.load());
+    const auto focus = logged("[FOCUS]");
+    ASSERT_FALSE(focus.empty());
+    EXPECT_EQ(focus.front(),
+              "[FOCUS] ring resigned key → 'Notes' holds the focus; the keys are its only while "
+              "it shows a window over the ring");
+    EXPECT_EQ(std::count(focus.begin(), focus.end(),
+                         "[FOCUS] a window of ours became key → keys back with the ring"),
+              2);
+    EXPECT_EQ(std::count(focus.begin(), focus.end(),
+                         "[FOCUS] 'Finder' activated over the open ring → the keys are its only "
+                         "while it shows a window over the ring"),
+              1);
 }
 
 // This test verifies the hyper arrow: Caps Lock and a held Command (hyper row "main") make Up
