@@ -424,6 +424,7 @@ void HotkeyManager::updateModifierMenus(const std::map<std::string, std::string>
     onTap([rows = std::move(rows), caps](HotkeyManager& self) {
         self.modifierLanes = rows;
         self.capsLane = caps;
+        self.syncFnWitness();
     });
 }
 
@@ -472,6 +473,7 @@ void HotkeyManager::updateHyperOptions(bool includesShift, HyperKeySpec::QuickPr
         self.hyperMask = mask;
         self.hyperQuickPress = quickPress;
         self.hyperMouse = mouse;
+        self.syncFnWitness();
     });
     if (anyTap) {
         TouchMonitor::start();

@@ -241,6 +241,13 @@ public:
     void capsJoinsHeldKey();
     void capsFlickMoved(const platform::Event& event);
 
+    // ---- The fn witness ----
+    // Tap thread: runs the keyboards' fn reader while some menu key (a hyper hold while the
+    // hyper key is on, or a modifier menu) is fn.
+    void syncFnWitness();
+    // Main thread: the keyboards' fn went down or up.
+    void fnFromKeyboard(bool down);
+
     // ---- Ring keys (tap thread unless said) ----
     // True: the key is the ring's and the event is swallowed.
     bool claimRingKey(const platform::Event& event, bool down);

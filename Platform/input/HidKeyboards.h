@@ -7,6 +7,7 @@
 // back whole.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -34,6 +35,22 @@ public:
     virtual std::optional<bool> capsLockState() const = 0;
     // False when the state could not be set (no service, refused).
     virtual bool setCapsLockState(bool on) = 0;
+
+    // ---- Reading the keyboards directly (needs Input Monitoring) ----
+    // Whether this program may listen to the keyboards. The request may ask the user; it answers
+    // the access afterwards. Main thread.
+    virtual bool listenAccess() const { return false; }
+    virtual bool requestListenAccess() { return false; }
+    // The code of a reader that could not be opened because nothing reads the keyboards here.
+    static constexpr int kNoKeyboardReader = -536870201;
+    // Opens one reader of the fn key on every keyboard (usage 3 of the top-case page 0xFF and of
+    // the keyboard vendor page 0xFF01): `onValue` gets each value reported, on the main thread.
+    // Answers 0 when it opened, else the failure's code. Closing a reader that is not open does
+    // nothing.
+    virtual int openFnReader(std::function<void(std::int64_t)> /*onValue*/) {
+        return kNoKeyboardReader;
+    }
+    virtual void closeFnReader() {}
 };
 
 }  // namespace platform

@@ -22,6 +22,9 @@ public:
     // Where a freshly created event says the pointer is, in global display coordinates (origin at
     // the top left of the primary display); none when no event can be created.
     virtual std::optional<Point> eventLocation() const = 0;
+    // Whether the arrow cursor shows now (the pointer may be on another device); none when the
+    // system offers no such query.
+    virtual std::optional<bool> cursorVisible() const { return std::nullopt; }
 };
 
 }  // namespace platform

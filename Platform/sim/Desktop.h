@@ -132,6 +132,8 @@ public:
     bool accessibilityTrusted = true;
     // Whether the mouse moves the pointer.
     bool pointerAssociated = true;
+    // Whether the arrow cursor shows (false while the pointer is on another device).
+    std::atomic<bool> cursorVisible{true};
     // The accessibility display option "Reduce motion".
     bool reduceMotion = false;
 

@@ -216,6 +216,8 @@ void SimAppKit::setArrowCursor() { desktop_.journal().record(ArrowCursorSet{}); 
 
 namespace platform::sim {
 
+std::optional<bool> SimAppKit::cursorVisible() const { return desktop_.cursorVisible.load(); }
+
 std::vector<WindowInfo> SimAppKit::foreignWindows() const { return desktop_.foreignWindows; }
 
 }  // namespace platform::sim

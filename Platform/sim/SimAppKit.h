@@ -94,6 +94,7 @@ public:
     void associateMouseAndCursorPosition(bool connected) override;
     void setArrowCursor() override;
     std::optional<Point> eventLocation() const override;
+    std::optional<bool> cursorVisible() const override;
 
     // WindowServer
     std::vector<WindowInfo> foreignWindows() const override;

@@ -62,4 +62,64 @@ void SimHid::setRefuseCapsLockConnection(bool refuse) {
     refuseCapsConnection_ = refuse;
 }
 
+bool SimHid::listenAccess() const {
+    std::lock_guard lock(mutex_);
+    return listenGranted_;
+}
+
+bool SimHid::requestListenAccess() {
+    std::lock_guard lock(mutex_);
+    ++listenRequests_;
+    if (grantedOnRequest_) listenGranted_ = true;
+    return listenGranted_;
+}
+
+void SimHid::setListenAccess(bool granted, bool grantedOnRequest) {
+    std::lock_guard lock(mutex_);
+    listenGranted_ = granted;
+    grantedOnRequest_ = grantedOnRequest;
+}
+
+int SimHid::listenRequests() const {
+    std::lock_guard lock(mutex_);
+    return listenRequests_;
+}
+
+int SimHid::openFnReader(std::function<void(std::int64_t)> onValue) {
+    std::lock_guard lock(mutex_);
+    if (fnOpenCode_ != 0) return fnOpenCode_;
+    ++fnOpens_;
+    fnReader_ = std::move(onValue);
+    return 0;
+}
+
+void SimHid::closeFnReader() {
+    std::lock_guard lock(mutex_);
+    fnReader_ = nullptr;
+}
+
+void SimHid::setFnReaderOpenCode(int code) {
+    std::lock_guard lock(mutex_);
+    fnOpenCode_ = code;
+}
+
+bool SimHid::fnReaderOpen() const {
+    std::lock_guard lock(mutex_);
+    return static_cast<bool>(fnReader_);
+}
+
+int SimHid::fnReaderOpens() const {
+    std::lock_guard lock(mutex_);
+    return fnOpens_;
+}
+
+void SimHid::fnValue(std::int64_t value) {
+    std::function<void(std::int64_t)> reader;
+    {
+        std::lock_guard lock(mutex_);
+        reader = fnReader_;
+    }
+    if (reader) reader(value);
+}
+
 }  // namespace platform::sim

@@ -4,6 +4,7 @@
 // journaled (`KeyMappingSet`), refused ones too; `refuseSets` makes the driver refuse them.
 // `install` puts it in place of the port; the destructor takes it out again.
 
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -35,6 +36,20 @@ public:
     void setCapsLockServiceMissing(bool missing);
     void setRefuseCapsLockConnection(bool refuse);
 
+    // Input Monitoring: granted now, and granted when the program asks (default: both).
+    bool listenAccess() const override;
+    bool requestListenAccess() override;
+    void setListenAccess(bool granted, bool grantedOnRequest);
+    int listenRequests() const;
+    // The fn-key reader; `setFnReaderOpenCode` makes opening fail with that code (0: it opens).
+    int openFnReader(std::function<void(std::int64_t)> onValue) override;
+    void closeFnReader() override;
+    void setFnReaderOpenCode(int code);
+    bool fnReaderOpen() const;
+    int fnReaderOpens() const;
+    // A keyboard reports the fn key's value to the open reader (main thread).
+    void fnValue(std::int64_t value);
+
 private:
     Desktop& desktop_;
     mutable std::mutex mutex_;
@@ -44,6 +59,12 @@ private:
     bool capsServiceMissing_ = false;
     bool refuseCapsConnection_ = false;
     bool installed_ = false;
+    bool listenGranted_ = true;
+    bool grantedOnRequest_ = true;
+    int listenRequests_ = 0;
+    int fnOpenCode_ = 0;
+    int fnOpens_ = 0;
+    std::function<void(std::int64_t)> fnReader_;
 };
 
 }  // namespace platform::sim
