@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "EngineFixture.h"
 #include "Platform/appkit/Application.h"
@@ -148,6 +149,112 @@ TEST_F(RingKeysTest, FocusFollowsTheDesktop) {
                          "[FOCUS] 'Finder' activated over the open ring → the keys are its only "
                          "while it shows a window over the ring"),
               1);
+}
+
+// This test verifies key-ups over the open ring: a direction key-up whose press went to the
+// application is still the ring's; a layer key-up whose press was not claimed passes.
+TEST_F(RingKeysTest, KeyUpsWithoutTheirPress) {
+    engine->setMenuIsOpen(true);
+    EXPECT_FALSE(input().keyUp(kUp, 0).has_value());
+    EXPECT_TRUE(input().keyUp(kOne, 0).has_value());
+    EXPECT_FALSE(input().keyDown(kOne, 0).has_value());
+    EXPECT_FALSE(input().keyUp(kOne, 0).has_value());
+    settle();
+    EXPECT_EQ(calls, (std::vector<std::string>{"ringKey 126 up direction", "ringKey 18 down layer",
+                                               "ringKey 18 up layer"}));
+}
+
+// This test verifies that a ring key spends the press of the menu key that opened the ring, once:
+// its release then opens nothing.
+TEST_F(RingKeysTest, ARingKeySpendsTheHeldPressOnce) {
+    engine->updateModifierMenus({{"control", "main"}});
+    settle();
+    engine->setMenuIsOpen(true);
+    engine->noteMenuOpenedBy(MenuOpener::key("control"));
+    input().setModifiers(ModifierFlags::control, 59);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(input().keyDown(kRight).has_value());
+        EXPECT_FALSE(input().keyUp(kRight).has_value());
+    }
+    input().setModifiers(0, 59);
+    settle();
+    EXPECT_EQ(logged("[CTRLKEY] control held"),
+              std::vector<std::string>{
+                  "[CTRLKEY] control held — a ring key used the press: its release opens nothing"});
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "ringKey 124 down direction"), 2);
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                            [](const std::string& c) { return c.starts_with("trigger"); }),
+              0);
+}
+
+// This test verifies the hyper arrow's other cases: a held key bound to the picker opens nothing;
+// one menu key held before Caps Lock (joined by it) opens its hyper lane; two held open nothing.
+TEST_F(RingKeysTest, TheHyperArrowsOtherCases) {
+    engine->hyperKeyEnabled = true;
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> holds;
+        bool modifierFirst;
+        std::uint64_t flags;
+        std::uint16_t modifierKey;
+        bool swallowed;
+        std::vector<std::string> calls;
+        std::string line;
+    };
+    const std::vector<Case> cases{
+        {"held command bound to the picker",
+         {{"command", "picker"}},
+         false,
+         kCmd,
+         55,
+         false,
+         {},
+         "[HYPERARROW] arrow 126 with Caps Lock but no single menu-key press under way (mods="},
+        {"option held before Caps Lock",
+         {{"option", "window"}},
+         true,
+         kOpt,
+         58,
+         true,
+         {"fired window control ", "trigger window", "release window parked=1",
+          "ringKey 126 down direction early"},
+         // Caps Lock joins the held Option: one Caps Lock + Option press.
+         "[HYPERARROW] Caps Lock + option + 126 → open window as a tap — the arrow plays into "
+         "it"},
+        {"option and shift held before Caps Lock",
+         {{"option", "window"}},
+         true,
+         kOpt | kShift,
+         58,
+         false,
+         {},
+         "[HYPERARROW] arrow 126 with Caps Lock but no single menu-key press under way (mods="},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine->updateHyperOptions(true, HyperKeySpec::QuickPress::none, {}, {}, c.holds);
+        ringOpen = false;
+        engine->setMenuIsOpen(false);
+        advance(1);
+        settle();
+        calls.clear();
+        const std::size_t before = logged("[HYPERARROW]").size();
+        if (c.modifierFirst) input().setModifiers(c.flags, c.modifierKey);
+        input().keyDown(kHyper, 0);
+        if (!c.modifierFirst) input().setModifiers(c.flags, c.modifierKey);
+        EXPECT_EQ(!input().keyDown(kUp).has_value(), c.swallowed);
+        input().keyUp(kUp);
+        input().keyUp(kHyper, 0);
+        input().setModifiers(0, c.modifierKey);
+        settle();
+        std::vector<std::string> downs;
+        for (const auto& call : calls)
+            if (!call.starts_with("ringKey 126 up")) downs.push_back(call);
+        EXPECT_EQ(downs, c.calls);
+        const auto lines = logged("[HYPERARROW]");
+        ASSERT_EQ(lines.size(), before + 1);
+        EXPECT_TRUE(lines.back().starts_with(c.line)) << lines.back();
+    }
 }
 
 // This test verifies the hyper arrow: Caps Lock and a held Command (hyper row "main") make Up
