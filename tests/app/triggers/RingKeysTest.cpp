@@ -6,6 +6,7 @@
 #include <map>
 
 #include "EngineFixture.h"
+#include "Kestramond/ZonePanel.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/sim/Desktop.h"
@@ -162,6 +163,23 @@ TEST_F(RingKeysTest, KeyUpsWithoutTheirPress) {
     settle();
     EXPECT_EQ(calls, (std::vector<std::string>{"ringKey 126 up direction", "ringKey 18 down layer",
                                                "ringKey 18 up layer"}));
+}
+
+// This test verifies that a key typed into one of our panels while the ring is open is never
+// claimed: it passes to the panel, with its line.
+TEST_F(RingKeysTest, KeysInOurPanelsPass) {
+    ZonePanel editor({100, 100, 300, 200}, platform::StyleMask::titled,
+                     platform::BackingStore::buffered, false);
+    editor.makeKeyAndOrderFront();
+    engine->setMenuIsOpen(true);
+    EXPECT_TRUE(input().keyDown(kRight, 0).has_value());
+    EXPECT_TRUE(input().keyUp(kRight, 0).has_value());
+    EXPECT_TRUE(input().keyDown(kOne, 0).has_value());
+    settle();
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(logged("[TAPKEY]").front(),
+              "[TAPKEY] 124 not claimed — live=true liveCount=2 keysLeft=false editorKey=true "
+              "chord=false caps=false");
 }
 
 // This test verifies that a ring key spends the press of the menu key that opened the ring, once:
