@@ -206,13 +206,15 @@ TEST_F(RingKeysTest, ARingKeySpendsTheHeldPressOnce) {
 }
 
 // This test verifies the hyper arrow's other cases: a held key bound to the picker opens nothing;
-// one menu key held before Caps Lock (joined by it) opens its hyper lane; two held open nothing.
+// one menu key held before Caps Lock (joined by it) opens its hyper lane; two held open nothing;
+// with a ring open the arrow is just the open ring's.
 TEST_F(RingKeysTest, TheHyperArrowsOtherCases) {
     engine->hyperKeyEnabled = true;
     struct Case {
         const char* what;
         std::map<std::string, std::string> holds;
         bool modifierFirst;
+        bool menuOpen;
         std::uint64_t flags;
         std::uint16_t modifierKey;
         bool swallowed;
@@ -223,6 +225,7 @@ TEST_F(RingKeysTest, TheHyperArrowsOtherCases) {
         {"held command bound to the picker",
          {{"command", "picker"}},
          false,
+         false,
          kCmd,
          55,
          false,
@@ -231,6 +234,7 @@ TEST_F(RingKeysTest, TheHyperArrowsOtherCases) {
         {"option held before Caps Lock",
          {{"option", "window"}},
          true,
+         false,
          kOpt,
          58,
          true,
@@ -242,17 +246,27 @@ TEST_F(RingKeysTest, TheHyperArrowsOtherCases) {
         {"option and shift held before Caps Lock",
          {{"option", "window"}},
          true,
+         false,
          kOpt | kShift,
          58,
          false,
          {},
          "[HYPERARROW] arrow 126 with Caps Lock but no single menu-key press under way (mods="},
+        {"held command with a ring open",
+         {{"command", "window"}},
+         false,
+         true,
+         kCmd,
+         55,
+         true,
+         {"ringKey 126 down direction"},
+         "[HYPERARROW] Caps Lock + command + 126 → the open ring's arrow"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         engine->updateHyperOptions(true, HyperKeySpec::QuickPress::none, {}, {}, c.holds);
-        ringOpen = false;
-        engine->setMenuIsOpen(false);
+        ringOpen = c.menuOpen;
+        engine->setMenuIsOpen(c.menuOpen);
         advance(1);
         settle();
         calls.clear();
