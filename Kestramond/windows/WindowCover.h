@@ -37,12 +37,15 @@ public:
             return;
         scannedAt_ = now;
         panel_ = panelWindowNumber;
-        windows_ = platform::WindowList::onScreen();
+        windows_.clear();
         above_.clear();
+        // No ring panel published: nothing can lie above it, and the list is not read.
+        if (panelWindowNumber == 0) return;
+        windows_ = platform::WindowList::onScreen();
         const auto panel = std::find_if(
             windows_.begin(), windows_.end(),
             [&](const platform::WindowInfo& w) { return w.number == panelWindowNumber; });
-        if (panelWindowNumber == 0 || panel == windows_.end()) return;
+        if (panel == windows_.end()) return;
         for (auto it = windows_.begin(); it != windows_.end(); ++it) {
             if (it == panel || it->ownerPid == ownPid) continue;
             const bool inFront =
