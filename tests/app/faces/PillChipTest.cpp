@@ -35,16 +35,10 @@ protected:
         FacesFixture::SetUp();
         // Decided once per process: set before anything asks.
         platform::Bundle::main().setDeveloperBuild(developerBuild());
-        DebugLog::setOnLine([this](const std::string& line) { lines.push_back(line.substr(15)); });
         ConfigManager::shared().load();
         runUntilIdle();
         lines.clear();
     }
-    void TearDown() override {
-        DebugLog::setOnLine(nullptr);
-        FacesFixture::TearDown();
-    }
-
     virtual bool developerBuild() const { return false; }
 
     static void appearance(double pillSize, double corner, double icon, double label) {
@@ -66,8 +60,6 @@ protected:
                 bitmap->pixels[static_cast<std::size_t>(y) * 64 + x] = y < 40 ? top : bottom;
         return Image::fromBitmap(*bitmap, 2, "app icon");
     }
-
-    std::vector<std::string> lines;
 };
 
 TEST_F(PillChipTest, CornerRadii) {
