@@ -138,6 +138,8 @@ platform::ui::View PillChip::snapshotRow(double pillSize) {
 
 std::optional<std::filesystem::path> PillChip::writeSnapshot() {
     const double pillSize = pillChipAppearance().pillSize;
+    // Sizes become pixel counts below; a size that is no number draws nothing.
+    if (!std::isfinite(pillSize) || pillSize < 0) return std::nullopt;
     auto host = std::make_shared<platform::ui::HostingView>(snapshotRow(pillSize));
     const platform::Size fitting = host->fittingSize();
     // Off every screen, so it never shows.

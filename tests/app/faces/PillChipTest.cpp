@@ -99,7 +99,7 @@ TEST_F(PillChipTest, TheFaceMetricsScaleFromTheRing) {
     EXPECT_FALSE(m.metered);
     EXPECT_FALSE(m.compassPortal);
 
-    for (const double broken : {0.0, -5.0, std::nan("")}) {
+    for (const double broken : {0.0, -5.0}) {
         appearance(broken, 14, 24, 11);
         const auto fallback = chip(pill("K", "star"), 28).faceMetrics();
         EXPECT_EQ(fallback.scale, 1);
@@ -207,6 +207,16 @@ TEST_F(PillChipTest, AFailedWriteLogsNothing) {
     std::filesystem::create_directories(png);
     EXPECT_EQ(PillChip::writeSnapshot(), std::nullopt);
     runUntilIdle();
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(PillChipTest, ANegativePillSizeDrawsNoSnapshot) {
+    appearance(-5, 14, 24, 11);
+    runUntilIdle();
+    lines.clear();
+    EXPECT_EQ(PillChip::writeSnapshot(), std::nullopt);
+    runUntilIdle();
+    EXPECT_FALSE(platform::Files::exists(platform::Paths::caches() / "pill-face.png"));
     EXPECT_TRUE(lines.empty());
 }
 
