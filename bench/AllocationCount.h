@@ -26,6 +26,12 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
     throw std::bad_alloc();
 }
+// The library's temporary buffers (stable_sort) take the nothrow form: it must come from here
+// too, or its memory would go back through our delete to a different allocator.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    bench::allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size == 0 ? 1 : size);
+}
 void operator delete(void* p) noexcept {
     std::free(p);
 }

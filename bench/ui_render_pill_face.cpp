@@ -1,6 +1,9 @@
-// The icon decision of a ring's worth of pills: `PillGlyph.source` over 14 pills whose lookups
-// are all warm (symbols, app icons, favicons, file icons), as every face evaluation runs it.
-// Prints microseconds ("us_per_ring") and allocations ("allocs_per_ring") per pass of 14.
+// A pill face rendered off-screen: a 112-pt face (an app icon and a two-line label) at scale 2,
+// with Pango text and with the fixed shaper, as the sprite cache renders a face bitmap; prints
+// the time and allocations per render. And the icon decision of a ring's worth of pills:
+// `PillGlyph.source` over 14 pills whose lookups are all warm (symbols, app icons, favicons, file
+// icons), as every face evaluation runs it; prints microseconds ("us_per_ring") and allocations
+// ("allocs_per_ring") per pass of 14.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -10,10 +13,14 @@
 #include <vector>
 
 #include "Kestramond/view/faces/FaceIconSources.h"
+#include "Kestramond/view/faces/PillChip.h"
+#include "Kestramond/view/faces/PillFaceView.h"
 #include "Kestramond/view/faces/PillGlyph.h"
+#include "Platform/drawing/TextShaper.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/SimAppKit.h"
+#include "Platform/ui/HostingView.h"
 
 #include "bench/AllocationCount.h"
 
@@ -58,13 +65,22 @@ std::vector<SliceConfig> benchRing(const std::string& file) {
     return ring;
 }
 
+// A manual clock and the simulated desktop, installed once for every benchmark of the program.
+void benchPlatform() {
+    static const bool installed = [] {
+        auto* clock = new platform::ManualClock;
+        platform::Clock::install(clock);
+        auto* desktop = platform::sim::Desktop::makeStandard().release();
+        platform::sim::Desktop::install(desktop);
+        auto* appKit = new platform::sim::SimAppKit{*desktop};
+        appKit->install();
+        return true;
+    }();
+    (void)installed;
+}
+
 void BM_PillGlyphSourceOverARing(benchmark::State& state) {
-    platform::ManualClock clock;
-    platform::Clock::install(&clock);
-    auto desktop = platform::sim::Desktop::makeStandard();
-    platform::sim::Desktop::install(desktop.get());
-    platform::sim::SimAppKit appKit{*desktop};
-    appKit.install();
+    benchPlatform();
     const std::string file = "/tmp/kestramond-bench-pill-face.txt";
     std::ofstream(file) << "x";
     for (const char* app : {"com.bench.one", "com.bench.two", "com.bench.three"}) {
@@ -90,5 +106,46 @@ void BM_PillGlyphSourceOverARing(benchmark::State& state) {
         static_cast<double>(allocated) / static_cast<double>(passes);
 }
 BENCHMARK(BM_PillGlyphSourceOverARing);
+
+// An app icon with the three representations a rasterised icon holds.
+platform::drawing::Image benchAppIcon() {
+    auto icon = platform::drawing::Image::blank({256, 256}, "bench app");
+    for (const int side : {128, 256, 512}) {
+        auto bitmap = std::make_shared<platform::drawing::Bitmap>(side, side);
+        std::fill(bitmap->pixels.begin(), bitmap->pixels.end(), 0xFF3D8DF0u);
+        icon.representations.push_back({side, side, bitmap});
+    }
+    icon.bitmap = icon.representations.back().bitmap;
+    icon.scale = 2;
+    return icon;
+}
+
+void renderFace(benchmark::State& state, platform::drawing::TextShaper& shaper) {
+    namespace ui = platform::ui;
+    benchPlatform();
+    platform::drawing::ShaperScope scope(shaper);
+    kestramond::FaceIconSources::appIcons()["com.bench.face"] = benchAppIcon();
+    auto pill = benchPill("Calendar and reminders", "", "launch");
+    pill.bundleId = "com.bench.face";
+    const kestramond::FaceMetrics metrics{
+        112,  48, 20, true, std::nullopt, false, 2, true, kestramond::SwitcherIconScale::medium,
+        false};
+    const ui::View face = ui::View(kestramond::PillFaceView{pill, metrics, std::nullopt, 0})
+                              .modifier(kestramond::pillContentScheme());
+    benchmark::DoNotOptimize(ui::ImageRenderer::render(face, {}, 2));  // warm the caches
+    const long before = bench::allocationCount();
+    for (auto _ : state) benchmark::DoNotOptimize(ui::ImageRenderer::render(face, {}, 2));
+    state.counters["allocs_per_render"] = static_cast<double>(bench::allocationCount() - before) /
+                                          static_cast<double>(state.iterations());
+}
+
+void BM_RenderPillFacePango(benchmark::State& state) {
+    renderFace(state, platform::drawing::TextShaper::pango());
+}
+void BM_RenderPillFaceFixed(benchmark::State& state) {
+    renderFace(state, platform::drawing::TextShaper::fixed());
+}
+BENCHMARK(BM_RenderPillFacePango);
+BENCHMARK(BM_RenderPillFaceFixed);
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/log/LiveLog.h"
 #include "Kestramond/menu/EntranceMode.h"
+#include "Kestramond/view/faces/PillChip.h"
 #include "Platform/foundation/DistributedNotificationCenter.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "Platform/runtime/ResetHooks.h"
@@ -46,7 +47,25 @@ bool RadialMenuController::captureQuiet = [] {
 double RadialMenuController::lastCancelCueAt = 0;
 double RadialMenuController::lastNavFeedbackAt = 0;
 
-RadialMenuController::RadialMenuController() { observeStaticEntrance(); }
+RadialMenuController::RadialMenuController() {
+    observeStaticEntrance();
+    observeIdleSimulator();
+}
+
+void RadialMenuController::observeIdleSimulator() {
+    PillChip::observeSnapshotProbe();
+}
+
+void RadialMenuController::prewarm() {
+    StandInCalls::record("RadialMenuController.prewarm");
+    std::vector<std::string> scripts;
+    for (const auto& entry : allConfigPills()) {
+        const auto& script = entry.slice.script;
+        if (entry.slice.actionType == "file" && script && !script->empty())
+            scripts.push_back(*script);
+    }
+    PillChip::prewarmFileIcons(scripts);
+}
 
 RadialMenuController::~RadialMenuController() {
     platform::DistributedNotificationCenter::default_().removeObserver(entranceObserver_);

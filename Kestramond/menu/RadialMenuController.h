@@ -72,7 +72,10 @@ public:
     // The trigger engine, set by the start-up sequence; not owned.
     HotkeyManager* hotkeyManager = nullptr;
 
-    static void prewarm() { StandInCalls::record("RadialMenuController.prewarm"); }
+    // Warms what the first ring draws: here, the file icons of every "file" pill.
+    static void prewarm();
+    // The developer observers, installed once at start: the pill face snapshot probe.
+    void observeIdleSimulator();
     void prebuildPanel() { StandInCalls::record("RadialMenuController.prebuildPanel"); }
     void prewarmFireTimeSurfaces() {
         StandInCalls::record("RadialMenuController.prewarmFireTimeSurfaces");

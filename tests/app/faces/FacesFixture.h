@@ -7,9 +7,14 @@
 #include <optional>
 #include <string>
 
+#include <fstream>
+#include <vector>
+
 #include "Kestramond/StandInCalls.h"
 #include "Kestramond/config/SliceConfig.h"
+#include "Kestramond/log/DebugLog.h"
 #include "Platform/drawing/Image.h"
+#include "Platform/foundation/Paths.h"
 #include "Platform/testing/PlatformFixture.h"
 
 namespace kestramond::testing {
@@ -21,6 +26,18 @@ protected:
     void SetUp() override {
         PlatformFixture::SetUp();
         StandInCalls::clear();
+        DebugLog::setOnLine([this](const std::string& line) { lines.push_back(line.substr(15)); });
+    }
+    void TearDown() override {
+        DebugLog::setOnLine(nullptr);
+        PlatformFixture::TearDown();
+    }
+
+    // A file in the test's home; returns its path.
+    static std::string touch(const std::string& name) {
+        const auto path = platform::Paths::home() / name;
+        std::ofstream(path) << "x";
+        return path.string();
     }
 
     static SliceConfig pill(std::string label, std::string icon = {},
@@ -41,6 +58,9 @@ protected:
         }
         return image;
     }
+
+    // The log's lines, without their time stamps.
+    std::vector<std::string> lines;
 };
 
 }  // namespace kestramond::testing

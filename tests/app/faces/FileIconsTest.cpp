@@ -16,23 +16,7 @@ namespace {
 
 class FileIconsTest : public testing::FacesFixture {
 protected:
-    void SetUp() override {
-        FacesFixture::SetUp();
-        DebugLog::setOnLine([this](const std::string& line) { lines.push_back(line.substr(15)); });
-    }
-    void TearDown() override {
-        DebugLog::setOnLine(nullptr);
-        FacesFixture::TearDown();
-    }
-    // A file in the test's home; returns its path.
-    std::string touch(const std::string& name) {
-        const auto path = platform::Paths::home() / name;
-        std::ofstream(path) << "x";
-        return path.string();
-    }
     int calls() { return appKit().iconForFileCalls(); }
-
-    std::vector<std::string> lines;
 };
 
 TEST_F(FileIconsTest, AbsentOrEmptyPathsNeverAskTheWorkspace) {
