@@ -10,10 +10,14 @@
 
 #include "Kestramond/StandInCalls.h"
 #include "Kestramond/config/AppearanceConfig.h"
+#include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingCapture.h"
+#include "KestramondCore/arrange/ArrangeSurface.h"
 #include "KestramondCore/layout/FanLayout.h"
 #include "KestramondCore/layout/PillReaction.h"
+#include "Platform/geometry/Point.h"
+#include "Platform/geometry/Size.h"
 
 namespace kestramond {
 
@@ -54,6 +58,48 @@ struct KestramondContent {
     RingCaptureGeometry captureGeometry(double canvasClock) const;
     std::optional<FanPicture> openFanPicture() const;
     std::optional<FanPicture> closingFanPicture() const;
+
+    // ==== Content geometry, faces and views (bloom, reactions, placement, scale, hub) ====
+    using Point = platform::Point;
+    using Size = platform::Size;
+    using BloomGeom = RadialMenuController::BloomGeom;
+
+    // -- Satellite bloom: the open folder's seats and petals, the closing folder's seats --
+    BloomGeom satBloom() const;
+    BloomGeom satBloomNow() const;
+    BloomGeom satCloseBloom() const;
+    std::optional<Point> satPetalCenter(int index) const;
+    std::optional<Point> satPetalCenterNow(int index) const;
+    int satRowSeat(int row) const;
+    int satCloseRowSeat(int row) const;
+    int satAltShelfOrd(int hostOrd) const;
+    // How far the ring panel reaches past the ring canvas on each side.
+    double panelOverhang() const;
+
+    // -- Reactions of fired, armed and held pills --
+    struct Spoke {
+        Point origin;  // where the pill is thrown from: the ring or the folder's centre
+        Point rest;    // the pill's own centre
+        bool operator==(const Spoke&) const = default;
+    };
+    Size armChargeOffset(PillSurface surface, int index) const;
+    Size leadOutOffset(PillSurface surface, int index) const;
+    std::optional<Spoke> pillSpoke(PillSurface surface, int index) const;
+    bool soloFiredFace(int index) const;
+
+    // -- Arrange overlays' answers the geometry asks (neutral until arrange mode draws) --
+    Point pillCenter(int index) const;
+    Point pillCenterNow(int index) const;
+    Point compassHubCenter() const;
+    // The drawn offset from the ring centre of open folder row `index` in arrange mode.
+    std::optional<Point> arrangeFanMain(int index) const;
+    std::optional<std::pair<int, bool>> arrangePreviewSeat(ArrangeSurface surface,
+                                                           const platform::Uuid& id,
+                                                           bool liveOnShelf) const;
+    bool altDetached(int index) const;
+    bool satPetalHeld(int index) const;
+    bool satPetalHeldAsAlt(int index) const;
+    // ==== end of content geometry block ====
 
 private:
     RingCaptureGeometry captureGeometryNow() const;
