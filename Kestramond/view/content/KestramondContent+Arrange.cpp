@@ -5,8 +5,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "Kestramond/view/content/ContentMemo.h"
 #include "Kestramond/view/content/KestramondContent.h"
+#include "Kestramond/view/layers/BandScope.h"
 #include "KestramondCore/input/GrammarEngine.h"
 
 namespace kestramond {
@@ -27,10 +27,8 @@ Point KestramondContent::pillCenterNow(int index) const {
 }
 
 Point KestramondContent::pillCenter(int index) const {
-    const std::optional<Point> memo =
-        ContentMemo::point(model, ContentMemo::pillKey(index),
-                           [this, index] { return std::optional(pillCenterNow(index)); });
-    return memo ? *memo : pillCenterNow(index);
+    return BandScope::rememberPillCenter(model, index,
+                                         [this, index] { return pillCenterNow(index); });
 }
 
 Point KestramondContent::compassHubCenter() const {

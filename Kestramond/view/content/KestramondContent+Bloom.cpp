@@ -3,13 +3,15 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/view/content/ContentMemo.h"
 #include "Kestramond/view/content/KestramondContent.h"
 #include "Kestramond/view/content/RingPanelSize.h"
+#include "Kestramond/view/layers/BandScope.h"
 #include "KestramondCore/input/GrammarEngine.h"
 #include "KestramondCore/layout/SatelliteGeometry.h"
+#include "Platform/ui/Animation.h"
 
 namespace kestramond {
 
@@ -107,7 +109,9 @@ RadialMenuController::BloomGeom KestramondContent::satBloomNow() const {
 }
 
 RadialMenuController::BloomGeom KestramondContent::satBloom() const {
-    return ContentMemo::bloom(model, [this] { return satBloomNow(); });
+    // Never none, so the scope's single slot always keeps it.
+    return *BandScope::rememberOne(model, BandScope::bloom,
+                                   [this] { return std::optional<BloomGeom>(satBloomNow()); });
 }
 
 RadialMenuController::BloomGeom KestramondContent::satCloseBloom() const {
@@ -144,8 +148,8 @@ std::optional<Point> KestramondContent::satPetalCenterNow(int index) const {
 }
 
 std::optional<Point> KestramondContent::satPetalCenter(int index) const {
-    return ContentMemo::point(model, ContentMemo::petalKey(index),
-                              [this, index] { return satPetalCenterNow(index); });
+    return BandScope::remember(model, BandScope::points, BandScope::satPetalCenterKey(index),
+                               [this, index] { return satPetalCenterNow(index); });
 }
 
 int KestramondContent::satAltShelfOrd(int hostOrd) const {
@@ -169,6 +173,13 @@ double KestramondContent::panelOverhang() const {
     const double pillSize = config.appearance.pillSize;
     const double orbit = RingPanelSize::orbitFor(n, config);
     return RingPanelSize::side(n, config) / 2 - (pillSize / 2 + orbit + 20);
+}
+
+void KestramondContent::hubGoesNow() const {
+    platform::ui::withAnimation(std::nullopt, [this] { hubSwallowT.set(0); });
+    if (!model || !model->onHubGone) return;
+    auto gone = std::exchange(model->onHubGone, nullptr);
+    gone();
 }
 
 }  // namespace kestramond

@@ -21,6 +21,24 @@ bool reactionsFired(const KestramondModel& m, PillSurface surface, int index) {
 
 }  // namespace
 
+bool KestramondContent::isReacting(PillSurface surface, int index) const {
+    return model && reactionsFired(*model, surface, index) &&
+           (model->firePulse() < 1 || model->undoActive());
+}
+
+double KestramondContent::undoHeldBase(int index, PillSurface surface, double base) const {
+    if (model && model->undoActive() && reactionsFired(*model, surface, index)) return 1;
+    return base;
+}
+
+double KestramondContent::rootPillT(int index) const {
+    const double base = undoHeldBase(index, PillSurface::root, emergeNow());
+    if (model && isReacting(PillSurface::root, index) &&
+        model->emergeKind() == KestramondModel::EmergeKind::close && !model->isPresented())
+        return 1;
+    return base;
+}
+
 std::optional<KestramondContent::Spoke> KestramondContent::pillSpoke(PillSurface surface,
                                                                      int index) const {
     if (!model) return std::nullopt;
