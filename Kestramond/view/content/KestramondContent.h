@@ -25,10 +25,22 @@
 #include "Platform/ui/Observation.h"
 
 // Content geometry block
+#include <unordered_map>
+#include <vector>
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/view/RingRecords.h"
+#include "Kestramond/view/faces/ContextAppBadge.h"
+#include "Kestramond/view/faces/FaceMetrics.h"
+#include "Kestramond/view/faces/PillFaceView.h"
 #include "KestramondCore/arrange/ArrangeSurface.h"
+#include "KestramondCore/input/SafeguardBadge.h"
+#include "KestramondCore/layout/AltFlip.h"
+#include "KestramondCore/layout/BodyOwner.h"
+#include "KestramondCore/layout/RootLayout.h"
+#include "Platform/drawing/Color.h"
 #include "Platform/geometry/Point.h"
 #include "Platform/geometry/Size.h"
+#include "Platform/ui/View.h"
 
 namespace kestramond {
 
@@ -164,6 +176,102 @@ struct KestramondContent {
     bool altDetached(int index) const;
     bool satPetalHeld(int index) const;
     bool satPetalHeldAsAlt(int index) const;
+    // -- Faces and flip frames: which face is up, how far the coin has turned, body specs --
+    FlipFrame flipFrame(const SliceConfig& pill, PillSurface surface) const;
+    FlipFrame flipFrameNow(const SliceConfig& pill, PillSurface surface) const;
+    FlipFrame layerFlipFrame(const SliceConfig& pill, PillSurface surface) const;
+    SliceConfig guardFace(const SliceConfig& pill) const;
+    SliceConfig guardFace(const SliceConfig& pill, PillSurface surface) const;
+    // The same rule as `guardFace` on the root surface.
+    SliceConfig shownFace(const SliceConfig& pill) const { return guardFace(pill); }
+    SliceConfig displaySlice(int index) const;
+    static std::optional<std::string> bodyTintHex(const SliceConfig& pill, bool showingAlt);
+    std::optional<platform::drawing::Color> bodyColor(const SliceConfig& pill,
+                                                      PillSurface surface) const;
+    PillBodySpec bodySpec(const SliceConfig& pill, int index) const;
+    double silhouetteRadius(const SliceConfig& pill, PillSurface surface,
+                            std::string_view tag = {}) const;
+    bool reactionIsRound(const SliceConfig& pill, PillSurface surface, int index) const;
+    bool layerShowsAlt(const SliceConfig& pill) const;
+    bool showAltPetal(const SliceConfig& child) const;
+    bool parkedAltDotShows(int index) const;
+    FlipFrame parkedAltDotFrame() const;
+    bool isRevealedSeat(const SliceConfig& pill) const;
+    bool cardOwns(const SliceConfig& pill) const;
+    bool cardOwnsRoot(int index) const;
+    bool cardHasFace(const SliceConfig& pill) const;
+    // The model's face metrics (the model's own `faceMetrics`).
+    FaceMetrics faceMetrics() const;
+    PillFaceView pillFace(const SliceConfig& pill, bool showsLevel) const;
+    platform::ui::View pillDots(const SliceConfig& pill, bool isOpen) const;
+    double rootPetalFade(int index) const;
+
+    // -- Dial faces --
+    std::optional<FaceHint> dialHint(const SliceConfig& pill) const;
+    bool dialIsSilent(const SliceConfig& pill) const;
+    // The app whose volume a dial pill turns: its own bundle identifier.
+    std::optional<std::string> dialApp(const SliceConfig& pill) const;
+    struct DialRow {
+        PillSurface surface = PillSurface::root;
+        int index = 0;
+        bool operator==(const DialRow&) const = default;
+    };
+    std::optional<DialRow> menuDialRow(const platform::Uuid& id) const;
+    std::optional<Point> menuDialCentre(const DialRow& row) const;
+    // -- Root pill placement, body owner and cover --
+    struct RootPlacement {
+        Point drawn;
+        double clock = 0;
+        bool operator==(const RootPlacement&) const = default;
+    };
+    using RootPictureByID = std::unordered_map<platform::Uuid, RootPlaced>;
+    Point emergedPosition(int index) const;
+    // `label` names the caller in parity notes.
+    RootPlacement rootPlacement(int index, std::string_view label,
+                                const RootPictureByID* picture) const;
+    std::optional<RootPictureByID> rootPictureByID(double canvasClock) const;
+    RootBodyOwner rootBodyOwner(int index) const;
+    bool coverHidesUnderBody(int index) const;
+    double coverSwell(int index) const;
+    double hoverSwellNow(PillSurface surface, int index) const;
+    double reactionExit() const;
+    bool petalIsReacting() const;
+    double satCloseClock(int index, double base) const;
+    std::vector<Point> openParentAnchor(int index, double radius, double inset,
+                                        double roundness) const;
+    // A path's elements as points: ends of moves and lines, `steps` points per curve.
+    static std::vector<Point> outlinePoints(const platform::drawing::Path& path, int steps);
+
+    // -- Root pill scale, opacity and badges --
+    using PillScaleSource = std::optional<double>;
+    PillScaleSource rootPillScaleSource(int index, bool isActive = false) const;
+    double rootPillScale(int index, bool isActive = false) const;
+    struct ContentScaleParts {
+        double base = 1;
+        bool hover = false;
+        bool operator==(const ContentScaleParts&) const = default;
+    };
+    ContentScaleParts rootContentScaleParts(int index, bool isActive = false) const;
+    double satellitePetalScale(int index, bool hovered = false) const;
+    double pillInteractionScale(PillSurface surface, int index) const;
+    double rootPillOpacity(int index, bool isMatch, bool body) const;
+    std::optional<RootBodyInput> rootBodyInput(int index) const;
+    bool rootRecededByOpen(int index) const;
+    bool rootBeneathClosing(int index) const;
+    bool rootBeneathFolder(int index) const;
+    std::optional<SafeguardBadge> safeguardBadge(const SliceConfig& pill, bool reacting) const;
+    struct BadgeDisc {
+        Point c;
+        double r = 0;
+        bool operator==(const BadgeDisc&) const = default;
+    };
+    BadgeDisc safeguardDisc(Point bodyCenter, double bodyFactor) const;
+    bool undoBadgeOn(int index) const;
+    ContextAppBadge::Hole rootBadgeHoleShape(int index) const;
+    ContextAppBadge::Hole rootBodyBadgeHoleShape(int index) const;
+    double alarmDefocus() const;
+    double compassLift(int index) const;
+    double compassSeatFactor(int index) const;
     // ==== end of content geometry block ====
 
 private:
