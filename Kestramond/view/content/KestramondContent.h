@@ -25,6 +25,7 @@
 #include "Platform/ui/Observation.h"
 
 // Content geometry block
+#include <functional>
 #include <unordered_map>
 #include <vector>
 #include "Kestramond/menu/RadialMenuController.h"
@@ -154,6 +155,8 @@ struct KestramondContent {
     double panelOverhang() const;
 
     // -- Reactions of fired, armed and held pills --
+    // The lead-out plus, while a charge pulls, the charge offset of petal `i`.
+    Size petalLead(int i) const;
     struct Spoke {
         Point origin;  // where the pill is thrown from: the ring or the folder's centre
         Point rest;    // the pill's own centre
@@ -272,6 +275,47 @@ struct KestramondContent {
     double alarmDefocus() const;
     double compassLift(int index) const;
     double compassSeatFactor(int index) const;
+    // -- Petals of an opening or closing folder --
+    struct PetalGaps {
+        double now = 0;   // edge to edge as drawn now; negative overlaps
+        double rest = 0;  // edge to edge at full size, the petal on its seat
+        bool operator==(const PetalGaps&) const = default;
+    };
+    Point bloomOpenC() const;
+    Point legacyPetalDrawnPoint(int i, Point petalPoint) const;
+    Point petalDrawnPoint(int i, Point petalPoint, std::optional<Point> drawn) const;
+    // The position rule of a petal's placement: a dragged petal stays where the drag froze it.
+    Point petalPosition(int i, Point petalPoint, std::optional<Point> drawn) const;
+    std::optional<PetalGaps> petalGaps(const std::optional<FanPlaced>& placed,
+                                       std::optional<Point> folder, double size) const;
+    std::optional<PetalGaps> petalOpenGaps(int i, const SliceConfig& child,
+                                           const std::optional<FanPicture>& fan,
+                                           const std::function<Point()>& seat) const;
+    Point satCloseAnchor(int parent) const;
+    std::optional<PetalGaps> petalCloseGaps(int i, const SliceConfig& child,
+                                            const std::optional<FanPicture>& closing, double pp,
+                                            const std::function<Point()>& seat,
+                                            const std::function<Point()>& anchor) const;
+    double chargeBodyScale(int index) const;
+    struct OpenPetalRow {
+        Point seat;
+        std::optional<Point> drawn;
+        std::optional<PetalGaps> gaps;
+        bool operator==(const OpenPetalRow&) const = default;
+    };
+    struct ClosingPetalRow {
+        int i = 0;
+        SliceConfig child;
+        double pp = 0;
+        Point petal;
+        Point bloom;
+        std::optional<FanPicture> closing;
+        bool operator==(const ClosingPetalRow&) const = default;
+    };
+    OpenPetalRow openPetalRow(int i, const SliceConfig& child, const std::optional<FanPicture>& fan,
+                              const BloomGeom& bloom) const;
+    std::vector<ClosingPetalRow> closingPetalRows() const;
+    SliceConfig petalShownFace(int i, const SliceConfig& child) const;
     // ==== end of content geometry block ====
 
 private:
