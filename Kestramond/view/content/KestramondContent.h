@@ -11,6 +11,7 @@
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "Kestramond/StandInCalls.h"
 #include "Kestramond/actions/FaviconCache.h"
@@ -18,6 +19,9 @@
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingCapture.h"
 #include "Kestramond/view/clocks/GooSpringState.h"
+#include "Kestramond/view/layers/RingBandSlot.h"
+#include "Kestramond/view/sprites/GooFieldPicture.h"
+#include "Kestramond/view/sprites/RingSprite.h"
 #include "Kestramond/windows/RunningWindows.h"
 #include "KestramondCore/layout/FanLayout.h"
 #include "KestramondCore/layout/PillReaction.h"
@@ -129,6 +133,15 @@ struct KestramondContent {
     double rootPillT(int index) const;
     double undoHeldBase(int index, PillSurface surface, double base) const;
     bool isReacting(PillSurface surface, int index) const;
+
+    // ---- Sprites and goo of the bands ----
+    using GooFieldPicture = kestramond::GooFieldPicture;
+    // The sprites of one band for this pass, read under the caller's tracking.
+    std::vector<RingSprite> ringSprites(const RingBandSlot& slot) const;
+    // The goo band's picture of this pass; none while the goo is off.
+    std::optional<GooFieldPicture> gooFieldPicture() const;
+    // Advances the goo physics to `now` (media time).
+    void tickGoo(double now) const;
 
     // ---- Capture geometry ----
     // The geometry the view draws with now (one per band build), and at a canvas clock.
