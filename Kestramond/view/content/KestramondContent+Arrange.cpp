@@ -59,4 +59,6 @@ bool KestramondContent::satPetalHeldAsAlt(int) const {
     return false;
 }
 
+platform::ui::View KestramondContent::hubNoteView() const { return {}; }
+
 }  // namespace kestramond

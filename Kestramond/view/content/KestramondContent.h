@@ -29,11 +29,14 @@
 #include "Platform/ui/Observation.h"
 
 // Content geometry block
+#include <cstdint>
 #include <functional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/view/RingRecords.h"
+#include "Kestramond/view/content/GlassPadShape.h"
 #include "Kestramond/view/faces/ContextAppBadge.h"
 #include "Kestramond/view/faces/FaceMetrics.h"
 #include "Kestramond/view/faces/PillFaceView.h"
@@ -44,6 +47,7 @@
 #include "KestramondCore/layout/RootLayout.h"
 #include "Platform/drawing/Color.h"
 #include "Platform/geometry/Point.h"
+#include "Platform/geometry/Rect.h"
 #include "Platform/geometry/Size.h"
 #include "Platform/ui/View.h"
 
@@ -329,10 +333,54 @@ struct KestramondContent {
                               const BloomGeom& bloom) const;
     std::vector<ClosingPetalRow> closingPetalRows() const;
     SliceConfig petalShownFace(int i, const SliceConfig& child) const;
+    // -- Views: root pill, capture rings, held signal, dial scale --
+    platform::ui::View pillView(int index) const;
+    platform::ui::View captureRings(double progress) const;
+    // Absent unless root pill `index` is held as a cancel.
+    platform::ui::View heldSignal(bool isParent, int index) const;
+    // A red border revealed along a pill's outline as `drain` grows; shown only while it is above
+    // 0.
+    static platform::ui::View cancelRing(double corner, double drain);
+    platform::ui::View dialPillScale(const SliceConfig& pill, std::optional<double> diameter) const;
+    // -- Hub: face, Pomodoro pieces, body, tilt, identity, compass heading, frame probe --
+    platform::ui::View hubFace() const;
+    platform::ui::View hubView() const;
+    // Absent unless the hub carries a running, paused or (automatic mode) ringing clock.
+    platform::ui::View pomodoroClock() const;
+    platform::ui::Color pomodoroHubTint() const;
+    platform::ui::View pomodoroAlarmButtons() const;
+    platform::ui::View hubBodyInner() const;
+    platform::ui::View tiltedHub() const;
+    std::string hubIdentityKey() const;
+    // The hub unit's transaction rule: the hub moves at once during a compass swap or a mute.
+    bool hubDropsAnimation() const;
+    // The hub unit's frame probe, on each change of its global frame after the first.
+    void hubFrameChanged(platform::Rect global) const;
+    platform::ui::View compassHeading() const;
+    // "[HUBGEO]" lines written; the content body resets it.
+    static inline int hubGeoLines = 0;
+    platform::ui::View hubNoteView() const;
+    // -- Glass pad --
+    std::vector<GlassPadShape::Lobe> glassPadLobes() const;
+    platform::ui::View glassPad() const;
+    // -- Views: face content, petal items, the turning dials' faces --
+    platform::ui::View dialFaceStatic(const SliceConfig& pill) const;
+    platform::ui::View faceContent(const SliceConfig& pill, bool hovered) const;
+    platform::ui::View petalItem(int i, const SliceConfig& child, Point petalPoint,
+                                 std::optional<Point> drawn, double corner,
+                                 std::optional<PetalGaps> gaps, SpritePiece piece) const;
+    platform::ui::View menuDialFaceLayer() const;
+    // -- Hover bubbles --
+    void scheduleHotkeyBubble(std::optional<int> k, std::uint64_t delayNs) const;
+    void scheduleSatBubble(std::optional<int> k, std::uint64_t delayNs) const;
+    std::optional<std::string> bubbleText(const SliceConfig& pill) const;
+    Point bubblePosition(Point around, const std::string& combo) const;
+    platform::ui::View bubbleView(Point center, const std::string& combo) const;
     // ==== end of content geometry block ====
 
 private:
     RingCaptureGeometry captureGeometryNow() const;
+    void scheduleBubble(bool satellite, std::optional<int> k, std::uint64_t delayNs) const;
 };
 
 }  // namespace kestramond
