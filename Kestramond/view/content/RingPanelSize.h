@@ -4,11 +4,9 @@
 // preparation owns; kept here until that exists, so the ring content can measure its margin.
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
 
 #include "Kestramond/config/RadialConfig.h"
-#include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/view/content/KestramondContent.h"
 #include "KestramondCore/layout/PillReaction.h"
 
 namespace kestramond {
@@ -16,14 +14,8 @@ namespace kestramond {
 struct RingPanelSize {
     // The root orbit of `n` pills: raised so neighbours stand 8 points apart.
     static double orbitFor(int n, const RadialConfig& config) {
-        const double p = config.appearance.pillSize;
-        const double r = config.appearance.orbitRadius;
-        if (n < 2) return r;
-        const auto& table = RadialMenuController::fixedSlotTable;
-        const int k = table && static_cast<int>(table->size()) == n
-                          ? RadialMenuController::fixedSlotSpacingN
-                          : n;
-        return std::max(r, (p + 8) / (2 * std::sin(std::numbers::pi / k)));
+        return KestramondContent::dynamicOrbit(config.appearance.orbitRadius,
+                                               config.appearance.pillSize, n);
     }
 
     static double side(int n, const RadialConfig& config) {
