@@ -1,62 +1,386 @@
 #pragma once
 
-// Stand-in for the ring content view until it is built: the hub glyph's size rule, the end of
-// the hub's disappearance, which fires the model's one-shot `onHubGone`, and the orbit, emergence
-// and capture reads the ring draws with (the capture members live with `RingCapture`).
+// The ring's content view: a plain value built on the ring's model and hosted by the ring panel.
+// Copies (one per band) share what the value refers to: the model, the two goo physics states,
+// the observed shared objects and the view's own state, so a change made through one copy is seen
+// by every other. Main thread only.
+//
+// Members are declared here and defined in the view/content/ file of their concern.
 
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "Kestramond/StandInCalls.h"
+#include "Kestramond/actions/FaviconCache.h"
 #include "Kestramond/config/AppearanceConfig.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingCapture.h"
+#include "Kestramond/view/clocks/GooSpringState.h"
+#include "Kestramond/view/layers/RingBandSlot.h"
+#include "Kestramond/view/sprites/GooFieldPicture.h"
+#include "Kestramond/view/sprites/RingSprite.h"
+#include "Kestramond/windows/RunningWindows.h"
 #include "KestramondCore/layout/FanLayout.h"
 #include "KestramondCore/layout/PillReaction.h"
+#include "Platform/runtime/WorkItem.h"
+#include "Platform/ui/Observation.h"
+
+// Content geometry block
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+#include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/view/RingRecords.h"
+#include "Kestramond/view/content/GlassPadShape.h"
+#include "Kestramond/view/faces/ContextAppBadge.h"
+#include "Kestramond/view/faces/FaceMetrics.h"
+#include "Kestramond/view/faces/PillFaceView.h"
+#include "KestramondCore/arrange/ArrangeSurface.h"
+#include "KestramondCore/input/SafeguardBadge.h"
+#include "KestramondCore/layout/AltFlip.h"
+#include "KestramondCore/layout/BodyOwner.h"
+#include "KestramondCore/layout/RootLayout.h"
+#include "Platform/drawing/Color.h"
+#include "Platform/geometry/Point.h"
+#include "Platform/geometry/Rect.h"
+#include "Platform/geometry/Size.h"
+#include "Platform/ui/View.h"
 
 namespace kestramond {
 
+// One value of the view's own state. It persists while the view stays in its tree, and every copy
+// of the view shares it; reading it inside a tracking scope records the read, and a different
+// value tells its readers once, as a model property does.
+template <class T>
+class ContentState {
+public:
+    ContentState() : box_(std::make_shared<platform::ui::Observed<T>>()) {}
+    ContentState(T initial)  // NOLINT: implicit, so the record reads like its table
+        : box_(std::make_shared<platform::ui::Observed<T>>(std::move(initial))) {}
+
+    const T& operator()() const { return (*box_)(); }
+    const T& peek() const { return box_->peek(); }
+    // Through any copy, const or not: the state lives outside the value.
+    void set(const T& value) const { box_->set(value); }
+
+private:
+    std::shared_ptr<platform::ui::Observed<T>> box_;
+};
+
+// View state that nobody observes (a pending task), shared by copies the same way.
+template <class T>
+class ContentBox {
+public:
+    const T& operator()() const { return *box_; }
+    void set(T value) const { *box_ = std::move(value); }
+
+private:
+    std::shared_ptr<T> box_ = std::make_shared<T>();
+};
+
 struct KestramondContent {
+    // A view of `model` (none: a bare view that draws nothing) with fresh goo states and view
+    // state at their initial values.
+    explicit KestramondContent(KestramondModel* ringModel = nullptr) : model(ringModel) {}
+
+    // ---- Stored fields, in this order ----
+    // The ring's observable state; bands compare contents by this identity.
     KestramondModel* model = nullptr;
+    // Goo physics of the root ring and of the open folder, stepped by the goo spring.
+    std::shared_ptr<GooSpringState> gooState = std::make_shared<GooSpringState>();
+    std::shared_ptr<GooSpringState> satGooState = std::make_shared<GooSpringState>();
+    // How far the hub has swallowed the ring, 0 to 1; 1 until the first emergence changes it.
+    ContentState<double> hubSwallowT{1.0};
+    // Observed shared objects: a favicon's arrival and a new window census redraw the content.
+    FaviconCache* faviconCache = &FaviconCache::shared();
+    RunningWindows* runningWindows = &RunningWindows::shared();
+    // The hover bubbles: the pill whose bubble shows, and the pending delayed show.
+    ContentState<std::optional<int>> hotkeyBubbleIndex;
+    ContentBox<std::optional<platform::WorkItem>> hotkeyBubbleTask;
+    ContentState<std::optional<int>> satBubbleIndex;
+    ContentBox<std::optional<platform::WorkItem>> satBubbleTask;
 
-    // The fraction of the hub's diameter a hub glyph takes.
-    static double hubGlyphFraction(std::string_view icon) {
-        if (icon == "kestramond.mark") return 0.54;
-        if (icon == "kestramond.appmark") return 0.46;
-        if (icon == "macwindow") return 0.36;
-        if (icon == "safari") return 0.40;
-        return 0.38;
-    }
+    // ---- Hub ----
+    // The fraction of the hub's side a hub glyph with this icon fills.
+    static double hubGlyphFraction(std::string_view icon);
+    // Ends the hub's swallow at once and fires the model's one-shot `onHubGone`.
+    void hubGoesNow() const;
 
-    // The hub has finished disappearing: takes the model's `onHubGone`, clears it, calls it once.
-    void hubGoesNow() {
-        StandInCalls::record("KestramondContent.hubGoesNow");
-        if (!model) return;
-        auto gone = std::exchange(model->onHubGone, nullptr);
-        if (gone) gone();
-    }
-
+    // ---- Emergence and orbit radius (KestramondContent+Emergence.cpp) ----
+    // Size factor of a root pill at emergence progress t.
+    double emergenceSize(double t) const;
+    // Corner roundness of an emerging pill: 1 a full circle, 0 its own shape.
+    double emergenceRoundness(double t) const;
+    // The ring's emergence progress; 0 during an open whose pulse is not primed yet.
+    double emergeNow() const;
+    // The same gate over the goo's own smoothed emergence, for the goo canvas; never memoised.
+    double canvasEmergeNow() const;
+    // Whether a root pill is drawn at emergence progress t.
+    bool rootPillShown(double t) const;
+    // Blur of root pills while the layer flies, in points.
+    double flightBlur() const;
     // The live orbit: the model's orbit × its scale, raised so its pills stand 8 points apart.
     static double liveOrbit(const KestramondModel& m);
     // The same rule for `appearance` without the orbit scale, over this view's model's pills.
     double frameOrbit(const AppearanceConfig& appearance) const;
+    // The rule on its own inputs (the controller passes the radius already scaled).
+    static double dynamicOrbit(double configured, double pillSize, int count);
+
+    // ---- Pill reactions ----
     // Emergence factor of root pill `index` at `emergeNow`; a fired pill reacting while the ring
     // closes stays out.
     double rootPillT(int index) const;
     double undoHeldBase(int index, PillSurface surface, double base) const;
     bool isReacting(PillSurface surface, int index) const;
-    // The ring's emergence progress; 0 during an open whose pulse is not primed yet.
-    double emergeNow() const;
 
+    // ---- Sprites and goo of the bands ----
+    using GooFieldPicture = kestramond::GooFieldPicture;
+    // The sprites of one band for this pass, read under the caller's tracking.
+    std::vector<RingSprite> ringSprites(const RingBandSlot& slot) const;
+    // The goo band's picture of this pass; none while the goo is off.
+    std::optional<GooFieldPicture> gooFieldPicture() const;
+    // Advances the goo physics to `now` (media time).
+    void tickGoo(double now) const;
+
+    // ---- Capture geometry ----
     // The geometry the view draws with now (one per band build), and at a canvas clock.
     RingCaptureGeometry captureGeometry() const;
     RingCaptureGeometry captureGeometry(double canvasClock) const;
     std::optional<FanPicture> openFanPicture() const;
     std::optional<FanPicture> closingFanPicture() const;
 
+    // ==== Content geometry, faces and views (bloom, reactions, placement, scale, hub) ====
+    using Point = platform::Point;
+    using Size = platform::Size;
+    using BloomGeom = RadialMenuController::BloomGeom;
+
+    // -- Satellite bloom: the open folder's seats and petals, the closing folder's seats --
+    BloomGeom satBloom() const;
+    BloomGeom satBloomNow() const;
+    BloomGeom satCloseBloom() const;
+    std::optional<Point> satPetalCenter(int index) const;
+    std::optional<Point> satPetalCenterNow(int index) const;
+    int satRowSeat(int row) const;
+    int satCloseRowSeat(int row) const;
+    int satAltShelfOrd(int hostOrd) const;
+    // How far the ring panel reaches past the ring canvas on each side.
+    double panelOverhang() const;
+
+    // -- Reactions of fired, armed and held pills --
+    // The lead-out plus, while a charge pulls, the charge offset of petal `i`.
+    Size petalLead(int i) const;
+    struct Spoke {
+        Point origin;  // where the pill is thrown from: the ring or the folder's centre
+        Point rest;    // the pill's own centre
+        bool operator==(const Spoke&) const = default;
+    };
+    Size armChargeOffset(PillSurface surface, int index) const;
+    Size leadOutOffset(PillSurface surface, int index) const;
+    std::optional<Spoke> pillSpoke(PillSurface surface, int index) const;
+    bool soloFiredFace(int index) const;
+
+    // -- Arrange overlays' answers the geometry asks (neutral until arrange mode draws) --
+    Point pillCenter(int index) const;
+    Point pillCenterNow(int index) const;
+    Point compassHubCenter() const;
+    // The drawn offset from the ring centre of open folder row `index` in arrange mode.
+    std::optional<Point> arrangeFanMain(int index) const;
+    std::optional<std::pair<int, bool>> arrangePreviewSeat(ArrangeSurface surface,
+                                                           const platform::Uuid& id,
+                                                           bool liveOnShelf) const;
+    bool altDetached(int index) const;
+    bool satPetalHeld(int index) const;
+    bool satPetalHeldAsAlt(int index) const;
+    // -- Faces and flip frames: which face is up, how far the coin has turned, body specs --
+    FlipFrame flipFrame(const SliceConfig& pill, PillSurface surface) const;
+    FlipFrame flipFrameNow(const SliceConfig& pill, PillSurface surface) const;
+    FlipFrame layerFlipFrame(const SliceConfig& pill, PillSurface surface) const;
+    SliceConfig guardFace(const SliceConfig& pill) const;
+    SliceConfig guardFace(const SliceConfig& pill, PillSurface surface) const;
+    // The same rule as `guardFace` on the root surface.
+    SliceConfig shownFace(const SliceConfig& pill) const { return guardFace(pill); }
+    SliceConfig displaySlice(int index) const;
+    static std::optional<std::string> bodyTintHex(const SliceConfig& pill, bool showingAlt);
+    std::optional<platform::drawing::Color> bodyColor(const SliceConfig& pill,
+                                                      PillSurface surface) const;
+    PillBodySpec bodySpec(const SliceConfig& pill, int index) const;
+    double silhouetteRadius(const SliceConfig& pill, PillSurface surface,
+                            std::string_view tag = {}) const;
+    bool reactionIsRound(const SliceConfig& pill, PillSurface surface, int index) const;
+    bool layerShowsAlt(const SliceConfig& pill) const;
+    bool showAltPetal(const SliceConfig& child) const;
+    bool parkedAltDotShows(int index) const;
+    FlipFrame parkedAltDotFrame() const;
+    bool isRevealedSeat(const SliceConfig& pill) const;
+    bool cardOwns(const SliceConfig& pill) const;
+    bool cardOwnsRoot(int index) const;
+    bool cardHasFace(const SliceConfig& pill) const;
+    // The model's face metrics (the model's own `faceMetrics`).
+    FaceMetrics faceMetrics() const;
+    PillFaceView pillFace(const SliceConfig& pill, bool showsLevel) const;
+    platform::ui::View pillDots(const SliceConfig& pill, bool isOpen) const;
+    double rootPetalFade(int index) const;
+
+    // -- Dial faces --
+    std::optional<FaceHint> dialHint(const SliceConfig& pill) const;
+    bool dialIsSilent(const SliceConfig& pill) const;
+    // The app whose volume a dial pill turns: its own bundle identifier.
+    std::optional<std::string> dialApp(const SliceConfig& pill) const;
+    struct DialRow {
+        PillSurface surface = PillSurface::root;
+        int index = 0;
+        bool operator==(const DialRow&) const = default;
+    };
+    std::optional<DialRow> menuDialRow(const platform::Uuid& id) const;
+    std::optional<Point> menuDialCentre(const DialRow& row) const;
+    // -- Root pill placement, body owner and cover --
+    struct RootPlacement {
+        Point drawn;
+        double clock = 0;
+        bool operator==(const RootPlacement&) const = default;
+    };
+    using RootPictureByID = std::unordered_map<platform::Uuid, RootPlaced>;
+    Point emergedPosition(int index) const;
+    // `label` names the caller in parity notes.
+    RootPlacement rootPlacement(int index, std::string_view label,
+                                const RootPictureByID* picture) const;
+    std::optional<RootPictureByID> rootPictureByID(double canvasClock) const;
+    RootBodyOwner rootBodyOwner(int index) const;
+    bool coverHidesUnderBody(int index) const;
+    double coverSwell(int index) const;
+    double hoverSwellNow(PillSurface surface, int index) const;
+    double reactionExit() const;
+    bool petalIsReacting() const;
+    double satCloseClock(int index, double base) const;
+    std::vector<Point> openParentAnchor(int index, double radius, double inset,
+                                        double roundness) const;
+    // A path's elements as points: ends of moves and lines, `steps` points per curve.
+    static std::vector<Point> outlinePoints(const platform::drawing::Path& path, int steps);
+
+    // -- Root pill scale, opacity and badges --
+    using PillScaleSource = std::optional<double>;
+    PillScaleSource rootPillScaleSource(int index, bool isActive = false) const;
+    double rootPillScale(int index, bool isActive = false) const;
+    struct ContentScaleParts {
+        double base = 1;
+        bool hover = false;
+        bool operator==(const ContentScaleParts&) const = default;
+    };
+    ContentScaleParts rootContentScaleParts(int index, bool isActive = false) const;
+    double satellitePetalScale(int index, bool hovered = false) const;
+    double pillInteractionScale(PillSurface surface, int index) const;
+    double rootPillOpacity(int index, bool isMatch, bool body) const;
+    std::optional<RootBodyInput> rootBodyInput(int index) const;
+    bool rootRecededByOpen(int index) const;
+    bool rootBeneathClosing(int index) const;
+    bool rootBeneathFolder(int index) const;
+    std::optional<SafeguardBadge> safeguardBadge(const SliceConfig& pill, bool reacting) const;
+    struct BadgeDisc {
+        Point c;
+        double r = 0;
+        bool operator==(const BadgeDisc&) const = default;
+    };
+    BadgeDisc safeguardDisc(Point bodyCenter, double bodyFactor) const;
+    bool undoBadgeOn(int index) const;
+    ContextAppBadge::Hole rootBadgeHoleShape(int index) const;
+    ContextAppBadge::Hole rootBodyBadgeHoleShape(int index) const;
+    double alarmDefocus() const;
+    double compassLift(int index) const;
+    double compassSeatFactor(int index) const;
+    // -- Petals of an opening or closing folder --
+    struct PetalGaps {
+        double now = 0;   // edge to edge as drawn now; negative overlaps
+        double rest = 0;  // edge to edge at full size, the petal on its seat
+        bool operator==(const PetalGaps&) const = default;
+    };
+    Point bloomOpenC() const;
+    Point legacyPetalDrawnPoint(int i, Point petalPoint) const;
+    Point petalDrawnPoint(int i, Point petalPoint, std::optional<Point> drawn) const;
+    // The position rule of a petal's placement: a dragged petal stays where the drag froze it.
+    Point petalPosition(int i, Point petalPoint, std::optional<Point> drawn) const;
+    std::optional<PetalGaps> petalGaps(const std::optional<FanPlaced>& placed,
+                                       std::optional<Point> folder, double size) const;
+    std::optional<PetalGaps> petalOpenGaps(int i, const SliceConfig& child,
+                                           const std::optional<FanPicture>& fan,
+                                           const std::function<Point()>& seat) const;
+    Point satCloseAnchor(int parent) const;
+    std::optional<PetalGaps> petalCloseGaps(int i, const SliceConfig& child,
+                                            const std::optional<FanPicture>& closing, double pp,
+                                            const std::function<Point()>& seat,
+                                            const std::function<Point()>& anchor) const;
+    double chargeBodyScale(int index) const;
+    struct OpenPetalRow {
+        Point seat;
+        std::optional<Point> drawn;
+        std::optional<PetalGaps> gaps;
+        bool operator==(const OpenPetalRow&) const = default;
+    };
+    struct ClosingPetalRow {
+        int i = 0;
+        SliceConfig child;
+        double pp = 0;
+        Point petal;
+        Point bloom;
+        std::optional<FanPicture> closing;
+        bool operator==(const ClosingPetalRow&) const = default;
+    };
+    OpenPetalRow openPetalRow(int i, const SliceConfig& child, const std::optional<FanPicture>& fan,
+                              const BloomGeom& bloom) const;
+    std::vector<ClosingPetalRow> closingPetalRows() const;
+    SliceConfig petalShownFace(int i, const SliceConfig& child) const;
+    // -- Views: root pill, capture rings, held signal, dial scale --
+    platform::ui::View pillView(int index) const;
+    platform::ui::View captureRings(double progress) const;
+    // Absent unless root pill `index` is held as a cancel.
+    platform::ui::View heldSignal(bool isParent, int index) const;
+    // A red border revealed along a pill's outline as `drain` grows; shown only while it is above
+    // 0.
+    static platform::ui::View cancelRing(double corner, double drain);
+    platform::ui::View dialPillScale(const SliceConfig& pill, std::optional<double> diameter) const;
+    // -- Hub: face, Pomodoro pieces, body, tilt, identity, compass heading, frame probe --
+    platform::ui::View hubFace() const;
+    platform::ui::View hubView() const;
+    // Absent unless the hub carries a running, paused or (automatic mode) ringing clock.
+    platform::ui::View pomodoroClock() const;
+    platform::ui::Color pomodoroHubTint() const;
+    platform::ui::View pomodoroAlarmButtons() const;
+    platform::ui::View hubBodyInner() const;
+    platform::ui::View tiltedHub() const;
+    std::string hubIdentityKey() const;
+    // The hub unit's transaction rule: the hub moves at once during a compass swap or a mute.
+    bool hubDropsAnimation() const;
+    // The hub unit's frame probe, on each change of its global frame after the first.
+    void hubFrameChanged(platform::Rect global) const;
+    platform::ui::View compassHeading() const;
+    // "[HUBGEO]" lines written; the content body resets it.
+    static inline int hubGeoLines = 0;
+    platform::ui::View hubNoteView() const;
+    // -- Glass pad --
+    std::vector<GlassPadShape::Lobe> glassPadLobes() const;
+    platform::ui::View glassPad() const;
+    // -- Views: face content, petal items, the turning dials' faces --
+    platform::ui::View dialFaceStatic(const SliceConfig& pill) const;
+    platform::ui::View faceContent(const SliceConfig& pill, bool hovered) const;
+    platform::ui::View petalItem(int i, const SliceConfig& child, Point petalPoint,
+                                 std::optional<Point> drawn, double corner,
+                                 std::optional<PetalGaps> gaps, SpritePiece piece) const;
+    platform::ui::View menuDialFaceLayer() const;
+    // -- Hover bubbles --
+    void scheduleHotkeyBubble(std::optional<int> k, std::uint64_t delayNs) const;
+    void scheduleSatBubble(std::optional<int> k, std::uint64_t delayNs) const;
+    std::optional<std::string> bubbleText(const SliceConfig& pill) const;
+    Point bubblePosition(Point around, const std::string& combo) const;
+    platform::ui::View bubbleView(Point center, const std::string& combo) const;
+    // ==== end of content geometry block ====
+
 private:
     RingCaptureGeometry captureGeometryNow() const;
+    void scheduleBubble(bool satellite, std::optional<int> k, std::uint64_t delayNs) const;
 };
 
 }  // namespace kestramond
