@@ -6,8 +6,8 @@
 
 #include "Platform/appkit/InstanceChannel.h"
 #include "Platform/appkit/Menu.h"
-#include "Platform/appkit/Workspace.h"
 #include "Platform/appkit/Window.h"
+#include "Platform/appkit/Workspace.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/foundation/ProcessTable.h"
 #include "Platform/runtime/MainQueue.h"
@@ -79,6 +79,11 @@ void Application::activate(bool) {
     self.processIdentifier = ProcessTable::shared().currentProcessId();
     self.bundleIdentifier = Bundle::main().identifier();
     Workspace::shared().activate(self);
+}
+
+void Application::deactivate() {
+    setKeyWindow(nullptr);
+    Workspace::shared().deactivateOwnApplication();
 }
 
 void Application::setKeyWindow(Window* window) {

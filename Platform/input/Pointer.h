@@ -22,6 +22,11 @@ public:
     // Where a freshly created event says the pointer is, in global display coordinates (origin at
     // the top left of the primary display); none when no event can be created.
     virtual std::optional<Point> eventLocation() const = 0;
+    // Moves the pointer to a point in global display coordinates; no move event is made.
+    virtual void warp(Point) {}
+    // Sets how long local events stay suppressed after a warp: the system's error code, or none
+    // when the call is missing on this system.
+    virtual std::optional<int> setLocalEventsSuppressionInterval(double) { return std::nullopt; }
 };
 
 }  // namespace platform

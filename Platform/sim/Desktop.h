@@ -132,6 +132,10 @@ public:
     bool accessibilityTrusted = true;
     // Whether the mouse moves the pointer.
     bool pointerAssociated = true;
+    // The call that sets the local event-suppression interval after a warp is missing; else the
+    // interval it last set.
+    bool localSuppressionMissing = false;
+    double localSuppressionInterval = 0.25;
     // The accessibility display option "Reduce motion".
     bool reduceMotion = false;
 
