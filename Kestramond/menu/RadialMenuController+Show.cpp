@@ -306,9 +306,16 @@ void RadialMenuController::show() {
         std::weak_ptr<bool> alive = weakSelf();
         const platform::Uuid id = *quickSwipeHang;
         platform::MainQueue::asyncAfter(kShowHangSettle, [this, alive, id] {
-            if (alive.expired() || quickSwipeHang != id || !visible_ || !panel) return;
+            if (alive.expired() || quickSwipeHang != id || !visible_ || !panel || !model ||
+                !model->isPresented.peek() || model->firedPill.peek())
+                return;
             quickSwipeHang.reset();
-            panel->setFrame(constrainToScreen(panel->frame()), true);
+            const platform::Rect target = constrainToScreen(panel->frame());
+            DebugLog::write(logText(
+                "[QSEDGE] nothing happened in %.0f ms — the ring settles inside (%.0f,%.0f) → "
+                "(%.0f,%.0f) and is shown",
+                200.0, panel->frame().minX(), panel->frame().minY(), target.minX(), target.minY()));
+            panel->setFrame(target, true);
             if (auto screen = panel->screen()) showSessionVeil(*screen);
             glideHandToHub(freshCursorNS());
             if (model) model->emergePulse = model->emergePulse.peek() + 1;

@@ -139,5 +139,30 @@ TEST_F(session, AnEdgeOpenGlidesThePointerToTheHub) {
     EXPECT_EQ(linesWith("[MTRACK] glide LANDED warps=", mark).size(), 1u);
 }
 
+// This test verifies a quick swipe at the right edge: the ring hangs past the edge, transparent and
+// without a glide, then settles inside 0.2 s later and is revealed at the next frame.
+TEST_F(session, AQuickSwipeAtTheEdgeHangsThenSettles) {
+    launch();
+    input().moveTo({1505, 491});
+    settle();
+    HotkeyManager::lastOpen = HotkeyManager::LastOpen{"control", "flick"};
+    const std::size_t mark = lineCount();
+    ring().triggerDown(TriggerStep::Lane::main);
+    runUntilIdle();
+    ASSERT_TRUE(ring().quickSwipeHang);
+    EXPECT_EQ(linesWith("[QSEDGE] the ring hangs past the edge by (", mark).size(), 1u);
+    EXPECT_TRUE(linesWith("[MTRACK] edge-open glide", mark).empty());
+    frames(6);
+    EXPECT_EQ(panel().alphaValue(), 0);
+    advance(0.2);
+    EXPECT_FALSE(ring().quickSwipeHang);
+    EXPECT_EQ(
+        linesWith("[QSEDGE] nothing happened in 200 ms — the ring settles inside (", mark).size(),
+        1u);
+    frames(1);
+    EXPECT_EQ(linesWith("[REVEAL] via=hangSettled origin=(", mark).size(), 1u);
+    EXPECT_EQ(panel().alphaValue(), 1);
+}
+
 }  // namespace
 }  // namespace kestramond
