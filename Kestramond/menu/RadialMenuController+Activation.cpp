@@ -115,10 +115,6 @@ struct HotkeyWait {
 
 }  // namespace
 
-platform::Point RadialMenuController::freshCursorNS() {
-    return platform::Pointer::shared().location();
-}
-
 void RadialMenuController::launchOrFocus(const std::string& bundleId) {
     auto& workspace = platform::Workspace::shared();
     if (auto running = firstRunning(bundleId)) {

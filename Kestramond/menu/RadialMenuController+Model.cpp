@@ -36,14 +36,6 @@ KestramondModel& RadialMenuController::ensureModel() {
     return *model;
 }
 
-void RadialMenuController::ensurePanel(platform::Size, KestramondModel& live) {
-    StandInCalls::record("RadialMenuController.ensurePanel");
-    if (ghostModel) return;
-    ghostModel = std::make_shared<KestramondModel>();
-    ghostModel->isGhost = true;
-    ghostModel->appearance = live.appearance.peek();
-}
-
 void RadialMenuController::hoverSliceSounds(std::optional<int> index) {
     StandInCalls::record("RadialMenuController.hoverSliceSounds " + modelCallIndex(index));
 }

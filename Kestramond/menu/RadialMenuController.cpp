@@ -7,6 +7,9 @@
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/log/LiveLog.h"
 #include "Kestramond/menu/EntranceMode.h"
+#include "Kestramond/overlays/FingerBadge.h"
+#include "Kestramond/triggers/HotkeyManager.h"
+#include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/faces/PillChip.h"
 #include "Platform/foundation/DistributedNotificationCenter.h"
 #include "Platform/foundation/UserDefaults.h"
@@ -41,6 +44,15 @@ bool RadialMenuController::captureQuiet = [] {
         RadialMenuController::captureQuiet = false;
         RadialMenuController::lastCancelCueAt = 0;
         RadialMenuController::lastNavFeedbackAt = 0;
+        RadialMenuController::shownAt.reset();
+        RadialMenuController::lastOpenAt.reset();
+        RadialMenuController::lastRehearsalAt.reset();
+        RadialMenuController::openCount = 0;
+        RadialMenuController::hoverCalls = 0;
+        RadialMenuController::controlDeckSession = false;
+        RadialMenuController::controlDeckPending = false;
+        RadialMenuController::editPressPointSet = false;
+        RadialMenuController::triggeredAt = 0;
     });
     return false;
 }();
@@ -69,6 +81,13 @@ void RadialMenuController::prewarm() {
 
 RadialMenuController::~RadialMenuController() {
     platform::DistributedNotificationCenter::default_().removeObserver(entranceObserver_);
+    // The session's timers, link and monitors go with the controller.
+    removeEventMonitors();
+    if (frameLink) frameLink->invalidate();
+    autoDismissTimer.invalidate();
+    cursorTicker.invalidate();
+    recenterAnimTimer.invalidate();
+    idleRewarmTimer.invalidate();
 }
 
 int RadialMenuController::entranceMode() {
@@ -119,23 +138,49 @@ void RadialMenuController::writeLaneSlices(const LayerRef& ref, std::vector<Slic
 }
 
 void RadialMenuController::syncFlickScope() {
+    const RadialConfig& config = ConfigManager::shared().config();
+    // The flick scope, the frame scope and the intro buttons are not built: recorded.
     StandInCalls::record("RadialMenuController.syncFlickScope");
-    LiveLog::shared().sync(ConfigManager::shared().config().showLiveLog);
+    LiveLog::shared().sync(config.showLiveLog);
+    FingerBadge::shared().sync(config.showFingerBadge);
+    if (!hotkeyManager) return;
+    hotkeyManager->onAnyClick = [](bool) {};
+    hotkeyManager->onAnyKeyDown = [](bool) {};
+    hotkeyManager->onAnyMouseMoved = nullptr;
 }
 
-void RadialMenuController::triggerDown(TriggerStep::Lane lane) {
-    static constexpr const char* kNames[] = {"main", "context", "window", "switcher", "compass"};
-    StandInCalls::record(std::string("RadialMenuController.triggerDown ") +
-                         kNames[static_cast<int>(lane)]);
+void RadialMenuController::updateConfig() {
+    StandInCalls::record("RadialMenuController.updateConfig");
+    syncFlickScope();
+    const RadialConfig& config = ConfigManager::shared().config();
+    if (model) {
+        if (model->showHitTestDebug.peek() != config.showHitTestDebug)
+            model->showHitTestDebug = config.showHitTestDebug;
+        if (model->showFPS.peek() != config.showFPS) model->showFPS = config.showFPS;
+    }
+    // An open ring takes the saved pills (live editing's refresh stands in).
+    if (visible_ && model) StandInCalls::record("RadialMenuController.syncVisibleSlicesBody");
 }
 
-void RadialMenuController::dismiss(bool animated, const std::string& reason) {
-    visible_ = false;
-    StandInCalls::record(std::string("RadialMenuController.dismiss animated=") +
-                         (animated ? "1" : "0") + " reason=" + reason);
+int RadialMenuController::currentLayer() const {
+    if (!currentLayerID) return 0;
+    for (std::size_t i = 0; i < effectiveLayers_.size(); ++i)
+        if (effectiveLayers_[i].id == *currentLayerID) return static_cast<int>(i);
+    return 0;
 }
 
-void RadialMenuController::arrangeFromOutside(const ArrangeNav::Dest& dest, const std::string& via) {
+bool RadialMenuController::revealHeld() const {
+    return quickSwipeHang.has_value() || earlyArrowHold.has_value() ||
+           (earlyArrowPending && earlyArrowUnseen);
+}
+
+void RadialMenuController::setEffectiveLayers(std::vector<Layer> layers) {
+    effectiveLayers_ = std::move(layers);
+    // The open ring's layer keys are published by the layer keys' own code (not built).
+}
+
+void RadialMenuController::arrangeFromOutside(const ArrangeNav::Dest& dest,
+                                              const std::string& via) {
     static constexpr const char* kKinds[] = {"context", "universal", "window",
                                              "apps",    "deck",      "compass"};
     std::string target = kKinds[static_cast<int>(dest.kind)];

@@ -1,41 +1,58 @@
 #pragma once
 
-// Stand-in for the ring's controller until the menu session is built. It holds only what the
-// preset installer asks of it (reading and writing one layer's pills through the configuration
-// store, and the arrange refresh after an install, each call recorded in `calls()`) and what the
-// start-up sequence asks of it (its warm-ups and syncs, recorded in `StandInCalls`), and it keeps
-// the entrance mode the developer toggle sets. `shared()` is null until the start-up sequence (or
-// a test) sets it.
+// The ring's controller: one object that holds what a ring session needs between two events. Its
+// operations are spread over files by concern: the trigger entry (+Trigger), the open (+Show), the
+// reveal stages (+Reveal), the event monitors and the pointer glide (+Monitors, +Glide), the frame
+// clock (+FrameClock), the close (+Dismiss), the panel and its preparation (+Panel), the session
+// context (+Context), the screen geometry (+Geometry), the view model (+Model), the capture's
+// geometry (+Capture) and firing (+Dispatch, +Steps, +Executors, +Activation). What other
+// subsystems will do for it (hover, composing a ring, firing, the veil, the trail, rewarms) stands
+// in as recorded calls in `StandInCalls`. `shared()` is null until the start-up sequence (or a
+// test) sets it. Main thread only, but for `triggeredAt` and `editPressPointSet`.
 
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <unordered_map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "Kestramond/StandInCalls.h"
 #include "Kestramond/arrange/ArrangeNav.h"
+#include "Kestramond/config/SettingsEnums.h"
 #include "Kestramond/config/SliceConfig.h"
+#include "Kestramond/menu/RadialMenuPanel.h"
+#include "Kestramond/overlays/BackdropWindow.h"
+#include "Kestramond/overlays/TrailStore.h"
 #include "KestramondCore/input/TriggerStep.h"
 #include "KestramondCore/layout/FanLayout.h"
+#include "KestramondCore/layout/FramePace.h"
 #include "KestramondCore/model/LayerRef.h"
 #include "KestramondCore/model/MacroSteps.h"
+#include "KestramondCore/model/MenuLayers.h"
+#include "KestramondCore/model/MenuStoreKey.h"
+#include "Platform/appkit/EventMonitor.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/ax/AxElement.h"
 #include "Platform/geometry/Point.h"
 #include "Platform/geometry/Size.h"
+#include "Platform/runtime/DisplayLink.h"
+#include "Platform/runtime/Timer.h"
+#include "Platform/runtime/WorkItem.h"
 
 namespace kestramond {
 
 class HotkeyManager;
 class KestramondModel;
+struct ColdMask;
+struct RadialConfig;
 struct RingCaptureGeometry;
 
 class RadialMenuController {
@@ -66,45 +83,266 @@ public:
 
     const std::vector<Call>& calls() const { return calls_; }
 
-    // The ring panel; none until the menu session makes one (never here).
-    std::shared_ptr<platform::Panel> panel;
+    // The ring panel, made once by `ensurePanel` and kept; parked between sessions.
+    std::shared_ptr<RadialMenuPanel> panel;
 
     // The trigger engine, set by the start-up sequence; not owned.
     HotkeyManager* hotkeyManager = nullptr;
 
+    // ---- Start-up warm-ups (stand-ins but the panel's prebuild and the file icons) ----
     // Warms what the first ring draws: here, the file icons of every "file" pill.
     static void prewarm();
     // The developer observers, installed once at start: the pill face snapshot probe.
     void observeIdleSimulator();
-    void prebuildPanel() { StandInCalls::record("RadialMenuController.prebuildPanel"); }
+    // Builds and warms the panel once, off view; a second call only installs the monitors.
+    void prebuildPanel();
     void prewarmFireTimeSurfaces() {
         StandInCalls::record("RadialMenuController.prewarmFireTimeSurfaces");
     }
     void syncAlwaysOnTrail() { StandInCalls::record("RadialMenuController.syncAlwaysOnTrail"); }
-    // Recorded; also switches the live log by the configuration's `showLiveLog`.
+    // The diagnostic overlays the configuration switches (the live log among them).
     void syncFlickScope();
     void armDictationYield() { StandInCalls::record("RadialMenuController.armDictationYield"); }
+    // Brings what the controller owns up to date with a changed configuration.
+    void updateConfig();
 
-    // What the trigger engine's callbacks ask of the session, recorded in `StandInCalls`
-    // ("RadialMenuController.triggerDown compass"). The ring never opens here: `setVisible`
-    // stands for a session a test opened or closed.
+    // ---- Session records ----
+    // Which menu a session shows.
+    struct SessionMenu {
+        std::optional<std::string> key;
+        RingKind kind = RingKind::universal;
+        std::optional<platform::Uuid> startLayerID;
+        std::set<platform::Uuid> verbatim;
+        std::optional<std::string> appBundleId;
+        bool operator==(const SessionMenu&) const = default;
+        static SessionMenu none() { return {}; }
+    };
+    // What opened the ring, as the trigger engine recorded it.
+    struct SessionOpen {
+        std::string source = "hotkey";
+        std::string gesture;
+        bool byFlick() const { return source == "control" && gesture == "flick"; }
+        bool operator==(const SessionOpen&) const = default;
+    };
+    struct PointerCapture {
+        std::string bundleId;
+        std::optional<platform::Point> point;
+    };
+    using Layer = MenuLayer<SliceConfig>;
+    struct ComposedRing {
+        std::vector<Layer> layers;
+        SessionMenu menu;
+    };
+    struct SessionContext {
+        std::string frontBid;
+        std::optional<std::string> hubAppBundleId;
+        std::optional<std::string> pointerAppBundleId;
+        std::optional<std::int32_t> targetPID;
+        std::optional<platform::Rect> targetFrame;
+        std::vector<Layer> effectiveLayers;
+        int layerIndex = 0;
+        SessionMenu menu;
+    };
+    struct CursorSample {
+        platform::Point point;
+        double time = 0;  // uptime
+    };
+    // A named per-frame step; `step` gets the seconds since its previous step and answers
+    // whether to go on.
+    struct FrameRun {
+        std::string key;
+        std::function<bool(double)> step;
+        double last = 0;
+        bool stepped = false;
+    };
+
+    // ---- Trigger entry and trigger modes ----
     void triggerDown(TriggerStep::Lane lane);
-    void triggerParked() { StandInCalls::record("RadialMenuController.triggerParked"); }
+    void smartTriggerUp();
+    void triggerParked();
+    void encoderPush();
+    void beginTriggerSession(bool smart, bool held);
+    void openLane(TriggerStep::Lane lane);
+    std::optional<std::pair<std::string, int>> focusTarget(const std::string& key);
+    void settleAbandonedHandover();
+    bool handoverCloseRefused();
+    void startAutoDismissTimer();
+    void stopAutoDismissTimer();
+    // Still stand-ins of firing and hover (recorded).
     void confirmAndDismiss() { StandInCalls::record("RadialMenuController.confirmAndDismiss"); }
-    void smartTriggerUp() { StandInCalls::record("RadialMenuController.smartTriggerUp"); }
-    void encoderPush() { StandInCalls::record("RadialMenuController.encoderPush"); }
     void cancelSubmenuHoverTimer() {
         StandInCalls::record("RadialMenuController.cancelSubmenuHoverTimer");
     }
-    void updateConfig() { StandInCalls::record("RadialMenuController.updateConfig"); }
     // The fingers left the trackpad (the lift commit); recorded.
     void padLifted() { StandInCalls::record("RadialMenuController.padLifted"); }
-    // Ends the session; recorded as "RadialMenuController.dismiss animated=0 reason=<reason>".
+    void commitArmedTether(int index);
+    void clearSticky();
+    void resetCursorSamples();
+    // Hover entry of the open ring: counts the passes (`hoverCalls`) and records the point.
+    void handlePanelHover(platform::Point screenPoint, double eventTime, const std::string& source);
+    static inline int hoverCalls = 0;
+
+    // ---- Opening the ring ----
+    void show();
+    // Closes the ring with a reason for the log; refused while the live pill editor holds it.
     void dismiss(bool animated, const std::string& reason);
     bool isVisible() const { return visible_; }
+    // Tests: a session opened or closed without the ring (no effect beyond the flag).
     void setVisible(bool visible) { visible_ = visible; }
     // Whether the trigger is held down right now.
     bool isTriggerActivelyHeld = false;
+    // The ring's reveal is held back (a quick-swipe hang or an early arrow).
+    bool revealHeld() const;
+    int currentLayer() const;
+    void setEffectiveLayers(std::vector<Layer> layers);
+    const std::vector<Layer>& effectiveLayers() const { return effectiveLayers_; }
+
+    // ---- The session context ----
+    std::optional<SessionContext> resolveSessionContext(const RadialConfig& config);
+    bool captureAppUnderCursor(const std::string& laneTag,
+                               const std::optional<std::string>& refuseAs);
+    // The app owning the topmost normal window of another process at a display point.
+    std::optional<std::string> bundleId(platform::Point atCG) const;
+    void bailOpen(const std::string& reason);
+    // The stored menu's layers (the ring composition stands in); recorded.
+    ComposedRing composeRing(TriggerStep::Lane lane, const RadialConfig& config,
+                             const std::string& frontBid);
+
+    // ---- Event monitors, the cursor ticker, the glide, the veil ----
+    void installEventMonitors();
+    void startCursorTicker();
+    void stopCursorTicker();
+    void placeDot(platform::Point screenPoint);
+    void glideHandToHub(platform::Point from);
+    void showSessionVeil(const platform::Screen& screen);
+    void animateCursorRecenter(platform::Point offset, double minDuration, double maxDuration,
+                               std::optional<platform::Point> destination, bool drawn,
+                               std::optional<platform::Point> handTakesOverToward,
+                               bool ridesFolderOpen, const std::string& from);
+    void stopRecenterGlide();
+
+    // ---- The frame clock ----
+    void startFrameClock();
+    void stopFrameClock();
+    void frameClockTick(platform::DisplayLink& link);
+    void runOnFrameClock(const std::string& key, bool firstSampleNow,
+                         std::function<bool(double)> step);
+    void stopFrameRun(const std::string& key);
+    void stepFrameRuns(double now);
+    void updateFramePace(double now);
+    FramePace::Travel frameTravel(const KestramondModel& model) const;
+
+    // ---- The panel's life ----
+    static double panelSize(int forMaxCount, const RadialConfig& config);
+    void parkPanelInvisible();
+
+    // ---- Screen geometry ----
+    platform::Point anchorPoint(MenuPosition position);
+    platform::Rect constrainToScreen(const platform::Rect& frame);
+    // How far the open ring may reach from its centre (both the same here).
+    std::pair<double, double> onScreenRadius() const;
+    std::optional<platform::Screen> currentScreen();
+    void warpCursorRaw(platform::Point to, const std::string& source, const std::string& via);
+    // The local event-suppression setter, looked up once (none when the system lacks it).
+    static bool setLocalSuppression(double seconds);
+
+    // ---- Session state (read by tests and the other concerns) ----
+    TriggerStep::Lane lane = TriggerStep::Lane::main;
+    SessionMenu sessionMenu;
+    SessionOpen sessionOpen;
+    std::optional<platform::Uuid> currentLayerID;
+    std::string contextualBundleId;
+    std::optional<std::string> explicitTargetBundleId;
+    std::optional<PointerCapture> pointerCapture;
+    std::optional<std::string> pendingHubNote;
+    std::optional<platform::Point> lastCursorProbeCG;
+    bool handoverInProgress = false;
+    bool openViaLaneSwitch = false;
+    bool swapKeepsPillViews = false;
+    bool pendingHybridSwitch = false;
+    std::optional<platform::Point> pendingAnchorOverride;
+    bool sessionEdgeOpen = false;
+    bool flickKeyWatch = false;
+    bool quickSwipeKeyDown = false;
+    bool flickFirstLook = false;
+    platform::Point flickVector;
+    std::optional<double> flickEndWait;
+    std::optional<platform::Uuid> quickSwipeHang;
+    struct EdgeOpen {
+        platform::Point center;
+        platform::Point pointer;
+    };
+    std::optional<EdgeOpen> edgeOpenFrom;
+    bool standsAtPointer = false;
+    struct EdgeWarp {
+        double at = 0;
+        platform::Point lastOld;
+        platform::Point d;
+    };
+    std::optional<EdgeWarp> edgeWarp;
+    std::optional<platform::Uuid> earlyArrowHold;
+    bool earlyArrowPending = false;
+    bool earlyArrowUnseen = false;
+    std::vector<SliceConfig> submenuPath;
+    std::optional<int> stickyFlickSelection;
+    std::optional<platform::Point> smartTriggerStartCursor;
+    std::optional<double> smartTriggerDownTime;
+    std::optional<SliceConfig> pendingKeySend;
+    std::optional<std::string> pendingKeySendTarget;
+    std::optional<platform::Point> pendingKeySendPoint;
+    bool sessionCommitted = false;
+    bool liveEditMode = false;
+    bool flipFrozen = false;
+    bool arrangeHeadroomApplied = false;
+    bool rehearsing = false;
+    std::optional<std::uint16_t> navHoldKey;
+    std::vector<CursorSample> cursorSamples;
+    std::vector<CursorSample> slowHandSamples;
+    bool isRecenterGliding = false;
+    bool drawnFlight = false;
+    bool handCaught = false;
+    bool glideYieldsToHand = false;
+    platform::Point warpGlideAccum;
+    platform::Point warpOtherAccum;
+    double bloomHandTravel = 0;
+    bool cursorWasOnHub = true;
+    // The four monitors (0: not installed).
+    platform::EventMonitor::Token keyMonitor = 0;
+    platform::EventMonitor::Token clickMonitor = 0;
+    platform::EventMonitor::Token localMouseMonitor = 0;
+    platform::EventMonitor::Token pressureMonitor = 0;
+    // Clocks, timers and tokens.
+    std::shared_ptr<platform::DisplayLink> frameLink;
+    std::vector<std::shared_ptr<FrameRun>> frameRuns;
+    FramePace::Governor paceGovernor;
+    double paceLastFrame = 0;
+    double lastTickAt = 0;
+    double lastSpringTime = 0;
+    std::optional<double> bandCloseSince;
+    int bandCloseFrames = 0;
+    int progressSprings = 0;  // running progress springs (none are built yet)
+    bool satCloseRunning = false;
+    std::uint64_t sessionToken = 0;
+    int showToken = 0;
+    int hubRevealSerial = 0;
+    platform::Uuid closeAnimToken = platform::Uuid::random();
+    platform::Timer autoDismissTimer;
+    platform::Timer cursorTicker;
+    platform::Timer recenterAnimTimer;
+    platform::Timer idleRewarmTimer;
+    // The veil and the pointer trail the controller owns.
+    BackdropWindow backdropWindow;
+    TrailStore trailStore;
+
+    // When `show()` last presented the ring (uptime), and the opens since launch.
+    static inline std::optional<double> shownAt;
+    static inline std::optional<double> lastOpenAt;
+    static inline std::optional<double> lastRehearsalAt;
+    static inline int openCount = 0;
+    static inline bool controlDeckSession = false;
+    static inline bool controlDeckPending = false;
+    // An arrange drag holds a press point; the finger-tap handlers read it from their thread.
+    static inline std::atomic<bool> editPressPointSet{false};
 
     // Opens the ring on that menu in arrange mode; recorded with the destination and `via`.
     void arrangeFromOutside(const ArrangeNav::Dest& dest, const std::string& via);
@@ -115,7 +353,7 @@ public:
     // The window overview the ring started is showing; Escape clears it (the event tap).
     static inline std::atomic<bool> exposeActive{false};
     // When the last gesture opened a ring (seconds since 1970; 0: none). The trigger engine sets
-    // it at a flick and a pad tap.
+    // it from the event tap's thread; `show()` reads and clears it.
     static inline std::atomic<double> triggeredAt{0};
     // True while a screenshot selection runs: the open ring ignores clicks and fires nothing.
     static bool captureQuiet;
@@ -190,9 +428,10 @@ public:
     // Sequence pill steps being dispatched right now, nested.
     static int sequencePillDepth;
 
-    // Stand-ins of the session, edit mode and ring dials, recorded in `StandInCalls`.
-    // The pointer read through a fresh event, in screen coordinates.
+    // The pointer through a fresh event, in screen coordinates (then the trigger engine's last
+    // trusted point, then the window server's location).
     platform::Point freshCursorNS();
+    // Stand-ins of edit mode and ring dials, recorded in `StandInCalls`.
     void fillPendingAddSeat() { StandInCalls::record("RadialMenuController.fillPendingAddSeat"); }
     // The pill's own id in the stored menus (an alternative standing in its host's seat answers
     // its host's); here the pill's id.
@@ -206,7 +445,6 @@ public:
                   const std::optional<std::string>& appTarget, std::optional<double> step,
                   const std::optional<std::string>& face,
                   const std::optional<platform::Uuid>& pillID, std::optional<platform::Point> at);
-
 
     // ---- The ring's view model (stand-in until the menu session is built) ----
     // The arrange bar's buttons; `layer` carries the layer's id.
@@ -236,7 +474,11 @@ public:
     KestramondModel& ensureModel();
     // The ghost picture's model (`isGhost`, the live model's look), made with the ring panel.
     std::shared_ptr<KestramondModel> ghostModel;
-    void ensurePanel(platform::Size panelSize, KestramondModel& live);
+    GhostPicture ghostPicture;
+    std::shared_ptr<PassThroughView> ghostHostView;
+    std::shared_ptr<platform::ui::HostingView> liveHostView;
+    // The panel, made on the first call at side `panelSize`; later calls return it unchanged.
+    RadialMenuPanel& ensurePanel(double panelSize, KestramondModel& live);
     // Recorded in `StandInCalls` ("RadialMenuController.handleHoverChange 3", "... nil").
     void hoverSliceSounds(std::optional<int> index);
     void handleHoverChange(std::optional<int> index);
@@ -295,7 +537,22 @@ public:
                          const FanPicture&, const platform::Uuid&)>& expected) const;
 
 private:
+    // The weak handle deferred work and callbacks hold.
+    std::weak_ptr<bool> weakSelf() const { return alive_; }
+    void removeEventMonitors();
+    void installSessionCallbacks();
+    void applySessionToModel(const SessionContext& context, const Layer& layer,
+                             const RadialConfig& config);
+    void startRevealStages(double t0, double idle);
+    void awaitColdFrame(std::shared_ptr<ColdMask> mask);
+    void entranceBlock(bool laneSwitch, bool swapArrival);
+    void closeVeil(bool animated);
+    void panelMoveRule(platform::Point p, double eventTime);
+    void outsideClick(platform::Point p);
+    std::optional<platform::Event> keyMonitorStep(const platform::Event& event);
+
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::vector<Layer> effectiveLayers_;
     std::vector<Call> calls_;
     std::uint64_t entranceObserver_ = 0;
     bool visible_ = false;

@@ -86,6 +86,11 @@ void Application::activate(bool) {
     Workspace::shared().activate(self);
 }
 
+void Application::deactivate() {
+    setKeyWindow(nullptr);
+    Workspace::shared().deactivateOwnApplication();
+}
+
 void Application::setKeyWindow(Window* window) {
     if (window == keyWindow_) return;
     Window* old = keyWindow_;

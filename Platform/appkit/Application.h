@@ -54,6 +54,8 @@ public:
 
     // Brings this application to the front.
     void activate(bool ignoringOtherApps);
+    // Gives up the front: no window of this application stays key.
+    void deactivate();
 
     // Live windows, oldest first.
     const std::vector<Window*>& windows() const { return windows_; }

@@ -16,6 +16,8 @@ struct Screen {
     double backingScaleFactor = 1;
     // The display's number; 0 where the backend has none.
     std::uint32_t displayID = 0;
+    // The highest refresh rate the display runs at.
+    int maximumFramesPerSecond = 120;
     bool operator==(const Screen&) const = default;
 
     static std::vector<Screen> screens();

@@ -102,6 +102,10 @@ void Window::makeKeyAndOrderFront() {
     if (canBecomeKey()) Application::shared().setKeyWindow(this);
 }
 
+void Window::makeKeyWindow() {
+    if (canBecomeKey()) Application::shared().setKeyWindow(this);
+}
+
 void Window::orderOut() {
     setVisible(false);
 }

@@ -70,6 +70,9 @@ public:
     virtual void orderFront();
     virtual void orderFrontRegardless();
     virtual void makeKeyAndOrderFront();
+    // Makes the window key without ordering it or activating the application; a window that
+    // cannot become key stays as it is.
+    virtual void makeKeyWindow();
     virtual void orderOut();
     virtual void close();
 
@@ -117,6 +120,10 @@ public:
     void setHasShadow(bool on) { hasShadow_ = on; }
     bool hasClearBackground() const { return clearBackground_; }
     void setClearBackground(bool on) { clearBackground_ = on; }
+    // The named appearance the window draws with ("NSAppearanceNameDarkAqua"); none: the
+    // system's.
+    const std::optional<std::string>& appearance() const { return appearance_; }
+    void setAppearance(std::optional<std::string> name) { appearance_ = std::move(name); }
     const std::string& title() const { return title_; }
     void setTitle(std::string title) { title_ = std::move(title); }
     // The name the program gives a window to find it again ("FrameScope"); empty by default.
@@ -142,6 +149,7 @@ private:
     WindowDelegate* delegate_ = nullptr;
     std::string title_;
     std::string identifier_;
+    std::optional<std::string> appearance_;
     std::vector<Window*> children_;
     Window* parent_ = nullptr;
     std::shared_ptr<ui::NativeView> contentView_;

@@ -66,6 +66,8 @@ public:
     // The polite quit request; returns whether it was delivered. It does not wait for the end.
     virtual bool terminate(const RunningApplication& app) = 0;
     virtual bool activate(const RunningApplication& app) = 0;
+    // This program gives up the front.
+    virtual void deactivateOwnApplication() {}
     // Opens the installed application with that bundle identifier (or brings it to the front when
     // it runs); false when none is installed.
     virtual bool launchApplication(const std::string& bundleIdentifier) = 0;

@@ -92,8 +92,12 @@ struct Event {
     // ---- Trackpad and scroll fields ----
     std::int64_t scrollPointDelta = 0;     // field 96
     std::int64_t scrollMomentumPhase = 0;  // field 123
-    // A pressure event's stage (0 none, 1 click, 2 firm press).
+    // A pressure event's stage (0 none, 1 click, 2 firm press) and force (0 to 1).
     std::int64_t pressureStage = 0;
+    double pressure = 0;
+    // The window of this application the event is for (0: none), and the point in it (y up).
+    int windowNumber = 0;
+    Point locationInWindow;
     // A gesture frame's touches, the first `kMaxTouches`.
     static constexpr std::size_t kMaxTouches = 10;
     std::array<GestureTouch, kMaxTouches> touches{};
@@ -149,6 +153,9 @@ struct Event {
                 break;
         }
     }
+
+    std::int64_t stage() const { return pressureStage; }
+    bool isARepeat() const { return autorepeat != 0; }
 
     std::u16string_view unicodeString() const { return {text.data(), textLength}; }
     // Keeps the first `kMaxText` units.

@@ -25,6 +25,11 @@ public:
     // Whether the arrow cursor shows now (the pointer may be on another device); none when the
     // system offers no such query.
     virtual std::optional<bool> cursorVisible() const { return std::nullopt; }
+    // Moves the pointer to a point in global display coordinates; no move event is made.
+    virtual void warp(Point) {}
+    // Sets how long local events stay suppressed after a warp: the system's error code, or none
+    // when the call is missing on this system.
+    virtual std::optional<int> setLocalEventsSuppressionInterval(double) { return std::nullopt; }
 };
 
 }  // namespace platform

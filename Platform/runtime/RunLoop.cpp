@@ -192,8 +192,11 @@ bool RunLoop::fireDueTimers() {
             block = it->second.block;
             if (double interval = it->second.interval; interval > 0) {
                 double next = fire + interval;
-                if (next <= now + kDueTolerance)
+                if (next <= now + kDueTolerance) {
                     next = fire + interval * (std::floor((now - fire) / interval) + 1);
+                    // Rounding can leave the next fire due still: a missed fire is skipped.
+                    while (next <= now + kDueTolerance) next += interval;
+                }
                 it->second.fire = next;
                 timerOrder_.emplace(next, id);
             } else {

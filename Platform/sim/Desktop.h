@@ -134,6 +134,10 @@ public:
     bool pointerAssociated = true;
     // Whether the arrow cursor shows (false while the pointer is on another device).
     std::atomic<bool> cursorVisible{true};
+    // The call that sets the local event-suppression interval after a warp is missing; else the
+    // interval it last set.
+    bool localSuppressionMissing = false;
+    double localSuppressionInterval = 0.25;
     // The accessibility display option "Reduce motion".
     bool reduceMotion = false;
 

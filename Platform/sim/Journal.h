@@ -60,6 +60,15 @@ struct QuitRequested {
 struct OwnAppActivated {
     bool operator==(const OwnAppActivated&) const = default;
 };
+// This program gave up the front.
+struct OwnAppDeactivated {
+    bool operator==(const OwnAppDeactivated&) const = default;
+};
+// The program moved the pointer itself (global display coordinates); no move event follows.
+struct PointerWarped {
+    Point to;
+    bool operator==(const PointerWarped&) const = default;
+};
 struct AlertShown {
     std::string messageText;
     std::string informativeText;
@@ -171,13 +180,14 @@ struct InputDelivered {
     bool operator==(const InputDelivered&) const = default;
 };
 
-using Effect = std::variant<AppLaunched, AppActivated, AppTerminated, ProcessRan, ProcessSignalled,
-                            HttpRequested, QuitRequested, OwnAppActivated, AlertShown,
-                            FilePanelShown, PasteboardWritten, MailDraftComposed, FilesRevealed,
-                            URLOpened, ActivityBegun, ActivityEnded, PointerAssociated,
-                            ArrowCursorSet, FileOpened, MenuShown, UpdateCheckRequested,
-                            KeyMappingSet, AccessibilityPromptShown, AppleScriptRan,
-                            AxActionPerformed, AxAttributeSet, EventPosted, InputDelivered>;
+using Effect =
+    std::variant<AppLaunched, AppActivated, AppTerminated, ProcessRan, ProcessSignalled,
+                 HttpRequested, QuitRequested, OwnAppActivated, AlertShown, FilePanelShown,
+                 PasteboardWritten, MailDraftComposed, FilesRevealed, URLOpened, ActivityBegun,
+                 ActivityEnded, PointerAssociated, ArrowCursorSet, FileOpened, MenuShown,
+                 UpdateCheckRequested, KeyMappingSet, AccessibilityPromptShown, AppleScriptRan,
+                 AxActionPerformed, AxAttributeSet, EventPosted, InputDelivered, OwnAppDeactivated,
+                 PointerWarped>;
 
 struct JournalEntry {
     double uptime = 0;  // the clock's uptime when the effect happened

@@ -210,6 +210,21 @@ void SimAppKit::associateMouseAndCursorPosition(bool connected) {
     desktop_.journal().record(PointerAssociated{connected});
 }
 
+void SimAppKit::deactivateOwnApplication() { desktop_.journal().record(OwnAppDeactivated{}); }
+
+void SimAppKit::warp(Point displayPoint) {
+    const auto& screens = desktop_.screens();
+    const double top = screens.empty() ? 0 : screens.front().frame.maxY();
+    desktop_.setPointer({displayPoint.x, top - displayPoint.y});
+    desktop_.journal().record(PointerWarped{displayPoint});
+}
+
+std::optional<int> SimAppKit::setLocalEventsSuppressionInterval(double seconds) {
+    if (desktop_.localSuppressionMissing) return std::nullopt;
+    desktop_.localSuppressionInterval = seconds;
+    return 0;
+}
+
 void SimAppKit::setArrowCursor() { desktop_.journal().record(ArrowCursorSet{}); }
 
 }  // namespace platform::sim

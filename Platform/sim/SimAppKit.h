@@ -47,6 +47,7 @@ public:
     std::optional<RunningApplication> frontmostApplication() const override;
     bool terminate(const RunningApplication& app) override;
     bool activate(const RunningApplication& app) override;
+    void deactivateOwnApplication() override;
     bool launchApplication(const std::string& bundleIdentifier) override;
     bool openURL(const std::string& url) override;
     void activateFileViewerSelecting(const std::vector<std::filesystem::path>& files) override;
@@ -65,7 +66,7 @@ public:
     // DialogAnswers
     ModalResponse answerAlert(const Alert& alert, bool sheet) override;
     std::optional<std::vector<std::filesystem::path>> answerFilePanel(const SavePanel& panel,
-                                                                     bool open) override;
+                                                                      bool open) override;
 
     // Pasteboard
     void clearContents() override;
@@ -95,6 +96,8 @@ public:
     void setArrowCursor() override;
     std::optional<Point> eventLocation() const override;
     std::optional<bool> cursorVisible() const override;
+    void warp(Point displayPoint) override;
+    std::optional<int> setLocalEventsSuppressionInterval(double seconds) override;
 
     // WindowServer
     std::vector<WindowInfo> foreignWindows() const override;

@@ -2,6 +2,8 @@
 
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/EventMonitor.h"
+#include "Platform/appkit/Screen.h"
+#include "Platform/appkit/Window.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/SimWindowEvents.h"
@@ -25,8 +27,22 @@ std::optional<Event> SimEvents::post(const Event& event, Target target) {
     }
     auto& app = Application::shared();
     auto previous = app.currentEvent();
-    app.setCurrentEvent(event);
-    auto left = EventMonitor::deliverLocal(event);
+    Event stamped = event;
+    // A click is for the frontmost window of ours under the pointer that takes clicks.
+    const auto screens = Screen::screens();
+    const double top = screens.empty() ? 0 : screens.front().frame.maxY();
+    const Point global{event.location.x, top - event.location.y};
+    for (Window* window : app.orderedWindows()) {
+        if (!window->isVisible() || window->ignoresMouseEvents() ||
+            !window->frame().contains(global))
+            continue;
+        stamped.windowNumber = window->windowNumber();
+        stamped.locationInWindow = {global.x - window->frame().minX(),
+                                    global.y - window->frame().minY()};
+        break;
+    }
+    app.setCurrentEvent(stamped);
+    auto left = EventMonitor::deliverLocal(stamped);
     if (left) SimWindowEvents::deliver(*left);
     app.setCurrentEvent(previous);
     return left;

@@ -95,6 +95,8 @@ public:
             if (v->performKeyEquivalent(keyCode)) return true;
         return false;
     }
+    // Whether the first click in a window of an inactive application reaches this view.
+    virtual bool acceptsFirstMouse() const { return false; }
     // Whether a press here may drag a window that moves by its background.
     virtual bool mouseDownCanMoveWindow() const { return true; }
 

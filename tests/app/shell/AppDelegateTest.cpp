@@ -136,9 +136,12 @@ TEST_F(AppDelegateTest, DeferredStepsFollowTheClock) {
     EXPECT_TRUE(logged("[APPICON] handed to AppKit as a bitmap (NSBitmapImageRep)"));
 
     advance(0.59);
-    EXPECT_FALSE(StandInCalls::contains("RadialMenuController.prebuildPanel"));
+    EXPECT_FALSE(delegate_->menuController().panel);
     advance(0.01);
-    EXPECT_LT(at("IntroWindowController.play"), at("RadialMenuController.prebuildPanel"));
+    // The ring's panel is built, then its lanes are prewarmed.
+    EXPECT_TRUE(delegate_->menuController().panel);
+    EXPECT_TRUE(logged("[OPEN] prebuild complete — panel ready before first trigger"));
+    EXPECT_LT(at("IntroWindowController.play"), at("RadialMenuController.prewarmAllLanes"));
     EXPECT_GT(at("OnboardingWindowController.show startAt=0 fadeIn=1"),
               at("IntroWindowController.play"));
     EXPECT_TRUE(StandInCalls::contains("AppIconCache.prewarm com.b com.a"));

@@ -7,6 +7,7 @@
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/panel/DraftShelf.h"
 #include "Kestramond/triggers/ModifierChooserPanel.h"
+#include "Platform/foundation/NotificationCenter.h"
 #include "Platform/runtime/Clock.h"
 #include "TriggerFixture.h"
 
@@ -42,14 +43,20 @@ const LaneCase kLaneCases[] = {
     {"compass", &HotkeyManager::onPickerTrigger, &HotkeyManager::onPickerHoldRelease},
 };
 
+// This test verifies that each lane's trigger opens the ring on that lane: the open's notice
+// names the lane.
 TEST_F(TriggerWiringTest, EachLaneOpensItsRing) {
+    std::vector<std::string> lanes;
+    platform::NotificationCenter::default_().addObserver(
+        "KestramondMenuDidShow", [&](const platform::Notification& n) {
+            lanes.push_back(n.value<std::string>("lane").value_or("?"));
+        });
     for (const auto& lane : kLaneCases) {
-        StandInCalls::clear();
+        lanes.clear();
         (engine().*lane.trigger)();
-        EXPECT_EQ(StandInCalls::all(),
-                  std::vector<std::string>{std::string("RadialMenuController.triggerDown ") +
-                                           lane.name})
-            << lane.name;
+        EXPECT_EQ(lanes, std::vector<std::string>{lane.name});
+        EXPECT_TRUE(ring().isVisible()) << lane.name;
+        ring().dismiss(false, "next lane");
     }
 }
 
@@ -62,7 +69,8 @@ TEST_F(TriggerWiringTest, ReleasesFollowTheLiveTriggerMode) {
     } modes[] = {
         {TriggerMode::toggle, {}},
         {TriggerMode::hold, {"RadialMenuController.confirmAndDismiss"}},
-        {TriggerMode::smart, {"RadialMenuController.smartTriggerUp"}},
+        // No ring was opened by a smart press: the verdict has no start point.
+        {TriggerMode::smart, {"RadialMenuController.cancelSubmenuHoverTimer"}},
     };
     for (const auto& m : modes) {
         setMode(m.mode);
@@ -73,23 +81,28 @@ TEST_F(TriggerWiringTest, ReleasesFollowTheLiveTriggerMode) {
             StandInCalls::clear();
             (engine().*lane.release)(true);
             EXPECT_EQ(StandInCalls::all(),
-                      std::vector<std::string>{"RadialMenuController.triggerParked"})
+                      std::vector<std::string>{"RadialMenuController.cancelSubmenuHoverTimer"})
                 << lane.name;
         }
     }
+    EXPECT_EQ(loggedCount("[SMART] parked — the key is up, no verdict (a modifier tap)"), 15u);
+    EXPECT_EQ(loggedCount("[SMART] smartTriggerUp — no startCursor, ignoring"), 5u);
 }
 
 TEST_F(TriggerWiringTest, EncoderPushAndReleaseReachTheRing) {
+    // In toggle mode a push opens the hidden ring.
     engine().onEncoderPush();
-    EXPECT_EQ(StandInCalls::all(), std::vector<std::string>{"RadialMenuController.encoderPush"});
+    EXPECT_TRUE(ring().isVisible());
+    ring().dismiss(false, "test");
+    StandInCalls::clear();
 
     setMode(TriggerMode::hold);
     ring().isTriggerActivelyHeld = true;
     engine().onEncoderPushRelease();
     EXPECT_FALSE(ring().isTriggerActivelyHeld);
-    EXPECT_EQ(StandInCalls::all(), (std::vector<std::string>{
-                                       "RadialMenuController.cancelSubmenuHoverTimer",
-                                       "RadialMenuController.confirmAndDismiss"}));
+    EXPECT_EQ(StandInCalls::all(),
+              (std::vector<std::string>{"RadialMenuController.cancelSubmenuHoverTimer",
+                                        "RadialMenuController.confirmAndDismiss"}));
 
     setMode(TriggerMode::toggle);
     engine().onEncoderPushRelease();
@@ -101,9 +114,10 @@ TEST_F(TriggerWiringTest, ARecordingOfNothingSaysSoAndMakesNoDraft) {
     const double now = platform::Clock::shared().uptime();
     engine().onRecordingFinished(std::nullopt);
 
-    EXPECT_EQ(FiredToast::presented(),
-              (std::vector<FiredToast::Presented>{
-                  {InfoCapsuleView{"Nothing recorded", "info.circle"}, 1.6, Placement::topCenter}}));
+    EXPECT_EQ(
+        FiredToast::presented(),
+        (std::vector<FiredToast::Presented>{
+            {InfoCapsuleView{"Nothing recorded", "info.circle"}, 1.6, Placement::topCenter}}));
     EXPECT_EQ(FiredToast::capsuleText(), "Nothing recorded");
     EXPECT_DOUBLE_EQ(FiredToast::refusalUntil(), now + 1.6);
     EXPECT_TRUE(PillLibrary::shared().drafts().empty());
@@ -114,7 +128,8 @@ TEST_F(TriggerWiringTest, ARecordingOfNothingSaysSoAndMakesNoDraft) {
 // This test verifies that a recorded action becomes the newest draft, shows the shelf in its own
 // floating panel (made once), and is named by its kind, or "Draft" without one.
 TEST_F(TriggerWiringTest, ARecordedActionBecomesADraftOnTheShelf) {
-    engine().onRecordingFinished(RecognisedAction{std::nullopt, "Copy link", "cmd+l", std::nullopt});
+    engine().onRecordingFinished(
+        RecognisedAction{std::nullopt, "Copy link", "cmd+l", std::nullopt});
 
     ASSERT_EQ(PillLibrary::shared().drafts().size(), 1u);
     const auto& draft = PillLibrary::shared().drafts()[0];
@@ -154,10 +169,11 @@ TEST_F(TriggerWiringTest, AModifierHoldClosesTheOpenRingQuietlyBeforeTheChooser)
     ring().setVisible(true);
     advance(5);
     engine().onModifierHold("command");
-    EXPECT_EQ(StandInCalls::all(),
-              (std::vector<std::string>{
-                  "RadialMenuController.dismiss animated=0 reason=modifier-chooser",
-                  "ModifierChooserPanel.toggle command"}));
+    EXPECT_FALSE(ring().isVisible());
+    EXPECT_TRUE(logged("[LIFECYCLE] dismiss reason=modifier-chooser after=?"));
+    EXPECT_EQ(StandInCalls::all().back(), "ModifierChooserPanel.toggle command");
+    // The cue was silenced by the stamps set just before the close.
+    EXPECT_FALSE(StandInCalls::contains("Haptics.feel navigate"));
     const double now = platform::Clock::shared().uptime();
     EXPECT_EQ(RadialMenuController::lastCancelCueAt, now);
     EXPECT_EQ(RadialMenuController::lastNavFeedbackAt, now);

@@ -214,7 +214,8 @@ TEST_F(EngineLifeTest, TheDefaultChordReachesTheRingThroughTheDelegate) {
     ASSERT_TRUE(chord);
     EXPECT_FALSE(input().keyDown(chord->keyCode, chord->modifiers).has_value());
     settle();
-    EXPECT_TRUE(StandInCalls::contains("RadialMenuController.triggerDown main"));
+    EXPECT_TRUE(delegate.menuController().isVisible());
+    EXPECT_EQ(delegate.menuController().lane, TriggerStep::Lane::main);
     delegate.hotkeyManager().stop();
 }
 

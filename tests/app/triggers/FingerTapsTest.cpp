@@ -44,10 +44,13 @@ TEST_F(FingerTapsTest, TapsOpenCloseAndTheKeyReleases) {
     input().keyDown(kHyper, 0);
     TouchMonitor::deliverFingerTap(2);
     settle();
+    controller.setVisible(true);
     TouchMonitor::deliverFingerTap(2);
     settle();
-    EXPECT_TRUE(StandInCalls::contains(
-        "RadialMenuController.dismiss animated=1 reason=hyper finger tap again"));
+    EXPECT_FALSE(controller.isVisible());
+    EXPECT_EQ(
+        logged("[LIFECYCLE] dismiss"),
+        std::vector<std::string>{"[LIFECYCLE] dismiss reason=hyper finger tap again after=?"});
     engine->setMenuIsOpen(false);
     ringOpen = false;
     TouchMonitor::deliverFingerTap(3);

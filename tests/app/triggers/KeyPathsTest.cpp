@@ -65,10 +65,12 @@ TEST_F(KeyPathsTest, CommandCommaOpensTheSettings) {
     RadialMenuController::setShared(&controller);
     EXPECT_TRUE(input().keyDown(43, kCmd).has_value());  // no ring: passes
     engine->setMenuIsOpen(true);
+    controller.setVisible(true);
     EXPECT_FALSE(input().keyDown(43, kCmd).has_value());
     settle();
-    EXPECT_TRUE(
-        StandInCalls::contains("RadialMenuController.dismiss animated=1 reason=unspecified"));
+    EXPECT_FALSE(controller.isVisible());
+    EXPECT_EQ(logged("[LIFECYCLE] dismiss"),
+              std::vector<std::string>{"[LIFECYCLE] dismiss reason=unspecified after=?"});
     EXPECT_FALSE(StandInCalls::contains("SettingsWindowController.show"));
     advance(0.3);
     EXPECT_TRUE(StandInCalls::contains("SettingsWindowController.show"));

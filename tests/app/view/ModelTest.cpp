@@ -99,7 +99,7 @@ TEST_F(ModelTest, FreshGhostAndOffscreenModelsStartAtTheInitialValues) {
 
     RadialMenuController controller;
     KestramondModel& live = controller.ensureModel();
-    controller.ensurePanel({400, 400}, live);
+    controller.ensurePanel(400, live);
     ASSERT_TRUE(controller.ghostModel);
     expectInitialModel(*controller.ghostModel, "ghost");
     EXPECT_TRUE(controller.ghostModel->isGhost);

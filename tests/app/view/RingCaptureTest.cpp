@@ -43,9 +43,8 @@ protected:
         ConfigManager::shared().load();
         setStyle("drill");
         model = &controller.ensureModel();
-        controller.panel =
-            std::make_shared<platform::Panel>(Rect(100, 100, 400, 400), platform::StyleMask::titled,
-                                              platform::BackingStore::buffered, false);
+        controller.panel = std::make_shared<RadialMenuPanel>(400);
+        controller.panel->setFrame(Rect(100, 100, 400, 400), false);
         content.model = model;
     }
     void TearDown() override {

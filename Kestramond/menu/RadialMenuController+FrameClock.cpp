@@ -1,0 +1,193 @@
+// The frame clock: a display link on the panel's content view calls the controller once per
+// frame while the ring is open and for as long as a closing ring still moves; each tick steps the
+// frame meter, the named frame runs and the frame pace. The pace keeps the link at 80 to 120
+// frames per second while anything travels (the ring on screen counts) and at 60 otherwise or
+// while frames keep coming late.
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Kestramond/diagnostics/FrameMeter.h"
+#include "Kestramond/log/DebugLog.h"
+#include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/view/KestramondModel.h"
+#include "Kestramond/view/clocks/PaceClock.h"
+#include "Platform/runtime/Clock.h"
+
+namespace kestramond {
+
+namespace {
+
+constexpr double kFrameStallGap = 0.05;
+constexpr double kFrameCloseSpan = 1.0;
+constexpr double kFrameLateFast = 0.0125;
+constexpr double kFrameLateCalm = 0.025;
+
+platform::FrameRateRange frameClockRange(FramePace::Pace pace) {
+    const FramePace::Range r = FramePace::range(pace);
+    return {r.min, r.max, r.preferred};
+}
+
+}  // namespace
+
+void RadialMenuController::startFrameClock() {
+    if (frameLink) frameLink->invalidate();
+    frameLink.reset();
+    if (!panel || !panel->contentView()) return;
+    std::weak_ptr<bool> alive = weakSelf();
+    frameLink = platform::DisplayLink::make(*panel->contentView(),
+                                            [this, alive](platform::DisplayLink& link) {
+                                                if (!alive.expired()) frameClockTick(link);
+                                            });
+    frameLink->setPreferredFrameRateRange(frameClockRange(FramePace::Pace::fast));
+    frameLink->addToMainRunLoop();
+    if (PaceClock::shared().pace() != FramePace::Pace::fast)
+        PaceClock::shared().pace = FramePace::Pace::fast;
+    lastSpringTime = 0;
+    lastTickAt = 0;
+}
+
+void RadialMenuController::stopFrameClock() {
+    const double now = platform::Clock::shared().mediaTime();
+    if (progressSprings > 0 || satCloseRunning || !frameRuns.empty()) return;
+    if (bandCloseSince && now - *bandCloseSince < kFrameCloseSpan) return;
+    if (frameLink) frameLink->invalidate();
+    frameLink.reset();
+    paceGovernor = FramePace::Governor{};
+    paceLastFrame = 0;
+    lastSpringTime = 0;
+    lastTickAt = 0;
+}
+
+void RadialMenuController::frameClockTick(platform::DisplayLink& link) {
+    const double now = link.timestamp();
+    // 5. Outside arrange mode: the bands' frame (not built), and the close's count.
+    if (bandCloseSince) {
+        ++bandCloseFrames;
+        if (!visible_ && now - *bandCloseSince >= kFrameCloseSpan) {
+            bandCloseSince.reset();
+            stopFrameClock();
+        }
+    }
+    // 7.
+    FrameMeter::shared().tick(now, link.targetTimestamp());
+    // 8. The stall line.
+    if (lastTickAt > 0 && now - lastTickAt > kFrameStallGap) {
+        const int index = currentLayer();
+        const std::string layerName =
+            index < static_cast<int>(effectiveLayers_.size()) && !effectiveLayers_.empty()
+                ? effectiveLayers_[index].name
+                : std::string("?");
+        char line[256];
+        std::snprintf(line, sizeof line,
+                      "[STALL] main thread blocked %.0fms — last mark '%s', lane '%s'",
+                      (now - lastTickAt) * 1000, FrameMeter::shared().lastMarkLabel.c_str(),
+                      layerName.c_str());
+        DebugLog::write(line);
+    }
+    // 9, 10.
+    lastTickAt = now;
+    stepFrameRuns(now);
+    updateFramePace(now);
+}
+
+void RadialMenuController::runOnFrameClock(const std::string& key, bool firstSampleNow,
+                                           std::function<bool(double)> step) {
+    stopFrameRun(key);
+    auto run = std::make_shared<FrameRun>();
+    run->key = key;
+    run->step = std::move(step);
+    run->last = platform::Clock::shared().mediaTime();
+    if (firstSampleNow) {
+        run->stepped = true;
+        if (!run->step(0)) return;
+    }
+    frameRuns.push_back(std::move(run));
+    if (!frameLink && panel) startFrameClock();
+}
+
+void RadialMenuController::stopFrameRun(const std::string& key) {
+    std::erase_if(frameRuns, [&](const auto& run) { return run->key == key; });
+}
+
+void RadialMenuController::stepFrameRuns(double now) {
+    if (frameRuns.empty()) return;
+    // The runs as they stood: one added during the pass is first stepped in the next frame.
+    const std::vector<std::shared_ptr<FrameRun>> pass = frameRuns;
+    for (const auto& run : pass) {
+        const double previous = run->last;
+        const bool wasStepped = run->stepped;
+        run->stepped = true;
+        run->last = now;
+        const double dt = std::clamp(now - previous, 0.0,
+                                     wasStepped ? FrameStep::stallClamp : FrameStep::firstStep);
+        if (!run->step(dt)) std::erase(frameRuns, run);
+    }
+    if (frameRuns.empty() && progressSprings == 0 && !visible_) stopFrameClock();
+}
+
+FramePace::Travel RadialMenuController::frameTravel(const KestramondModel& m) const {
+    FramePace::Travel travel;
+    const bool presented = m.isPresented.peek();
+    travel.emergence = std::abs(m.emergence.bodyT() - (presented ? 1.0 : 0.0)) > 0.01;
+    for (const auto& run : frameRuns)
+        if (!FramePace::calmRuns().contains(run->key)) travel.frameRun = true;
+    travel.springs = progressSprings > 0;
+    travel.folderClose = satCloseRunning;
+    const auto compass = m.compassTransition.peek().kind;
+    travel.compass = compass == CompassTransition::Kind::committed ||
+                     compass == CompassTransition::Kind::arriving;
+    travel.tear = m.tearPullOut.peek().has_value();
+    travel.recenterGlide = isRecenterGliding;
+    travel.arranging = m.editArrangeMode.peek();
+    travel.onScreen = presented;
+    return travel;
+}
+
+void RadialMenuController::updateFramePace(double now) {
+    if (!model) return;
+    const FramePace::Pace published = PaceClock::shared().pace();
+    const bool arranging = model->editArrangeMode.peek();
+    // Lateness is not measured at the calm rate outside arrange mode; but a capped governor is
+    // still fed, so that the ring comes back to full rate once its hold is over.
+    if (published == FramePace::Pace::calm && !arranging && !paceGovernor.capped()) {
+        paceLastFrame = 0;
+    } else {
+        if (paceLastFrame > 0) {
+            const double limit =
+                published == FramePace::Pace::calm ? kFrameLateCalm : kFrameLateFast;
+            paceGovernor.frame(now, now - paceLastFrame > limit);
+        }
+        paceLastFrame = now;
+    }
+    const FramePace::Travel travel = frameTravel(*model);
+    const FramePace::Pace pace = FramePace::pace(travel, paceGovernor);
+    if (pace == published) return;
+    PaceClock::shared().pace = pace;
+    std::vector<std::string> reasons = travel.names();
+    if (paceGovernor.capped()) {
+        char held[96];
+        std::snprintf(held, sizeof held, "held at 60 — frames came late (hold %.1f s)",
+                      paceGovernor.hold());
+        reasons.push_back(held);
+    }
+    if (travel.frameRun) {
+        std::string keys;
+        for (const auto& run : frameRuns) keys += (keys.empty() ? "" : "+") + run->key;
+        reasons.push_back("runs=" + keys);
+    }
+    if (travel.springs) reasons.push_back("springs=" + std::to_string(progressSprings));
+    if (travel.emergence) {
+        char body[64];
+        std::snprintf(body, sizeof body, "bodyT=%.3f presented=%s", model->emergence.bodyT(),
+                      model->isPresented.peek() ? "y" : "n");
+        reasons.push_back(body);
+    }
+    std::string line =
+        std::string("[PACE] → ") + (pace == FramePace::Pace::fast ? "fast (120)" : "calm (60)");
+    for (std::size_t i = 0; i < reasons.size(); ++i) line += (i == 0 ? " — " : " · ") + reasons[i];
+    DebugLog::write(line);
+    if (frameLink) frameLink->setPreferredFrameRateRange(frameClockRange(pace));
+}
+
+}  // namespace kestramond

@@ -1,0 +1,265 @@
+// While the ring is open the controller hears the user through four event monitors (keys, left
+// clicks and pressure on its own panel, right clicks anywhere) and the trigger engine's
+// per-session callbacks; the cursor ticker feeds the drawn pointer; and the veil shows behind the
+// ring.
+
+#include <cmath>
+#include <cstdio>
+
+#include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/log/DebugLog.h"
+#include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/overlays/CustomCursor.h"
+#include "Kestramond/triggers/HotkeyManager.h"
+#include "Kestramond/view/KestramondModel.h"
+#include "KestramondCore/input/RingKeys.h"
+#include "KestramondCore/layout/ScreenPlacement.h"
+#include "Platform/appkit/Application.h"
+#include "Platform/runtime/Clock.h"
+#include "Platform/runtime/MainQueue.h"
+
+namespace kestramond {
+
+namespace {
+
+using platform::Event;
+using platform::eventMaskFor;
+using platform::EventType;
+
+constexpr double kMonitorWarpStragglers = 0.25;
+constexpr double kMonitorTickerInterval = 1.0 / 120;
+constexpr std::uint16_t kMonitorReturn = 36;
+constexpr std::uint16_t kMonitorEnter = 76;
+
+double monitorDistance(platform::Point a, platform::Point b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+}  // namespace
+
+void RadialMenuController::installEventMonitors() {
+    std::weak_ptr<bool> alive = weakSelf();
+    if (!keyMonitor)
+        keyMonitor = platform::EventMonitor::addLocalMonitor(
+            eventMaskFor(EventType::keyDown) | eventMaskFor(EventType::keyUp),
+            [this, alive](const Event& event) -> std::optional<Event> {
+                if (alive.expired()) return event;
+                return keyMonitorStep(event);
+            });
+    if (!clickMonitor)
+        clickMonitor = platform::EventMonitor::addGlobalMonitor(
+            eventMaskFor(EventType::rightMouseDown), [this, alive](const Event&) {
+                if (alive.expired() || !panel || !visible_) return;
+                if (!panel->frame().contains(freshCursorNS())) dismiss(true, "unspecified");
+            });
+    if (!pressureMonitor)
+        pressureMonitor = platform::EventMonitor::addLocalMonitor(
+            eventMaskFor(EventType::pressure), [alive](const Event& event) -> std::optional<Event> {
+                if (!alive.expired() && !captureQuiet)
+                    StandInCalls::record("RadialMenuController.handlePressure " +
+                                         std::to_string(event.stage()));
+                return event;
+            });
+    if (!localMouseMonitor)
+        localMouseMonitor = platform::EventMonitor::addLocalMonitor(
+            eventMaskFor(EventType::leftMouseDown),
+            [this, alive](const Event& event) -> std::optional<Event> {
+                if (alive.expired() || !panel || !visible_ || captureQuiet ||
+                    event.windowNumber != panel->windowNumber())
+                    return event;
+                const platform::Point screen{panel->frame().minX() + event.locationInWindow.x,
+                                             panel->frame().minY() + event.locationInWindow.y};
+                platform::MainQueue::async([alive, screen] {
+                    if (!alive.expired())
+                        StandInCalls::record("RadialMenuController.handlePanelClick " +
+                                             std::to_string(long(screen.x)) + "," +
+                                             std::to_string(long(screen.y)));
+                });
+                return std::nullopt;
+            });
+}
+
+void RadialMenuController::removeEventMonitors() {
+    for (platform::EventMonitor::Token* slot :
+         {&keyMonitor, &clickMonitor, &pressureMonitor, &localMouseMonitor}) {
+        if (*slot) platform::EventMonitor::removeMonitor(*slot);
+        *slot = 0;
+    }
+}
+
+std::optional<Event> RadialMenuController::keyMonitorStep(const Event& event) {
+    // 1, 2.
+    if (!model) return event;
+    if (!panel || panel->alphaValue() <= 0.02) {
+        navHoldKey.reset();
+        HotkeyManager::navHoldKeyForTaps = -1;
+        return event;
+    }
+    // 3. The navigation hold key's release is the trigger's release.
+    if (event.type == EventType::keyUp) {
+        if (navHoldKey && *navHoldKey == event.keyCode) {
+            navHoldKey.reset();
+            HotkeyManager::navHoldKeyForTaps = -1;
+            DebugLog::write("[NAV] hold-key release → smartTriggerUp");
+            smartTriggerUp();
+            return std::nullopt;
+        }
+        return event;
+    }
+    // 5. Another window of ours holds the keys, or the live editor does.
+    platform::Window* key = platform::Application::shared().keyWindow();
+    if ((key && key != panel.get()) || liveEditMode) return event;
+    // 9, 10. Close keys and Return; the rest of the ring's keys are the ring keys' own.
+    if (RingKeys::closeKeys().contains(event.keyCode)) {
+        StandInCalls::record("RadialMenuController.handleEscape");
+        return std::nullopt;
+    }
+    if (event.keyCode != kMonitorReturn && event.keyCode != kMonitorEnter) return event;
+    if (!event.isARepeat()) StandInCalls::record("RadialMenuController.fireHoverCard Return");
+    return std::nullopt;
+}
+
+void RadialMenuController::installSessionCallbacks() {
+    std::weak_ptr<bool> alive = weakSelf();
+    HotkeyManager::setNavKeyUpHook([this, alive](std::uint16_t keyCode) {
+        if (alive.expired() || !navHoldKey || *navHoldKey != keyCode) return;
+        navHoldKey.reset();
+        HotkeyManager::navHoldKeyForTaps = -1;
+        DebugLog::write("[NAV] hold-key release (tap) → smartTriggerUp");
+        smartTriggerUp();
+    });
+    if (!hotkeyManager) return;
+    HotkeyManager& engine = *hotkeyManager;
+    engine.onPanelMouseDown = [alive](platform::Point p) {
+        if (!alive.expired())
+            StandInCalls::record("RadialMenuController.handlePanelClick " +
+                                 std::to_string(long(p.x)) + "," + std::to_string(long(p.y)));
+    };
+    engine.onPanelRightMouseDown = [alive](platform::Point) {
+        if (!alive.expired()) StandInCalls::record("RadialMenuController.handlePanelRightClick");
+    };
+    engine.onOutsideMouseDown = [this, alive](platform::Point p) {
+        if (!alive.expired()) outsideClick(p);
+    };
+    engine.onPanelMouseMoved = [this, alive](platform::Point p, double eventTime) {
+        if (!alive.expired()) panelMoveRule(p, eventTime);
+    };
+    engine.onEscape = [alive] {
+        if (!alive.expired()) StandInCalls::record("RadialMenuController.handleEscape");
+    };
+    engine.onAnnotate = [this, alive](bool on) {
+        platform::MainQueue::async([this, alive, on] {
+            if (!alive.expired() && model) model->annotateActive = on;
+        });
+    };
+    engine.onShiftChanged = [this, alive](bool held) {
+        if (alive.expired() || !model) return;
+        StandInCalls::record(std::string("RadialMenuController.arrangeModeKeyChanged ") +
+                             (held ? "true" : "false"));
+    };
+}
+
+void RadialMenuController::outsideClick(platform::Point p) {
+    if (liveEditMode) return;
+    if (!stickyFlickSelection) {
+        const RadialConfig& config = ConfigManager::shared().config();
+        if (config.selectionStyle == SelectionStyle::wedge && panel) {
+            const platform::Rect f = panel->frame();
+            const double dx = p.x - f.midX(), dy = p.y - f.midY();
+            if (config.wedgeInfiniteReach ||
+                dx * dx + dy * dy <= config.wedgeMaxReach * config.wedgeMaxReach) {
+                StandInCalls::record("RadialMenuController.handlePanelClick " +
+                                     std::to_string(long(p.x)) + "," + std::to_string(long(p.y)));
+                return;
+            }
+        }
+        dismiss(true, "unspecified");
+        return;
+    }
+    if (isTriggerActivelyHeld) {
+        DebugLog::write("[CLICK] tether armed → outside click inert");
+        return;
+    }
+    DebugLog::write("[CLICK] parked tether → outside click commits " +
+                    std::to_string(*stickyFlickSelection));
+    commitArmedTether(*stickyFlickSelection);
+}
+
+void RadialMenuController::panelMoveRule(platform::Point p, double eventTime) {
+    if (edgeWarp) {
+        const double age = platform::Clock::shared().uptime() - edgeWarp->at;
+        if (age <= kMonitorWarpStragglers) {
+            const platform::Point after{edgeWarp->lastOld.x + edgeWarp->d.x,
+                                        edgeWarp->lastOld.y + edgeWarp->d.y};
+            if (monitorDistance(p, edgeWarp->lastOld) < monitorDistance(p, after)) {
+                edgeWarp->lastOld = p;
+                const platform::Point moved{p.x + edgeWarp->d.x, p.y + edgeWarp->d.y};
+                char line[160];
+                std::snprintf(
+                    line, sizeof line,
+                    "[EDGEWARP] straggler (%.0f,%.0f) → (%.0f,%.0f), %.0f ms after the jump", p.x,
+                    p.y, moved.x, moved.y, age * 1000);
+                DebugLog::write(line);
+                p = moved;
+            } else {
+                edgeWarp.reset();
+                char line[96];
+                std::snprintf(line, sizeof line,
+                              "[EDGEWARP] first new-frame move %.0f ms after the jump", age * 1000);
+                DebugLog::write(line);
+            }
+        } else {
+            edgeWarp.reset();
+        }
+    }
+    handlePanelHover(p, eventTime, "real");
+}
+
+void RadialMenuController::handlePanelHover(platform::Point screenPoint, double,
+                                            const std::string& source) {
+    // The hover body is not built: the pass is counted and recorded.
+    ++hoverCalls;
+    StandInCalls::record("RadialMenuController.handlePanelHover " + source + " " +
+                         std::to_string(long(screenPoint.x)) + "," +
+                         std::to_string(long(screenPoint.y)));
+}
+
+void RadialMenuController::startCursorTicker() {
+    cursorTicker.invalidate();
+    cursorTicker = {};
+    if (!CustomCursor::styleEnabled()) {
+        if (model && model->cursorViewPoint.peek()) model->cursorViewPoint = std::nullopt;
+        return;
+    }
+    std::weak_ptr<bool> alive = weakSelf();
+    platform::MainQueue::async([this, alive] {
+        if (alive.expired() || !visible_ || !CustomCursor::styleEnabled()) return;
+        placeDot(freshCursorNS());
+        cursorTicker = platform::Timer::scheduled(
+            platform::RunLoop::main(), kMonitorTickerInterval, true,
+            [this, alive](platform::Timer&) {
+                if (alive.expired() || !visible_ || !CustomCursor::styleEnabled()) return;
+                placeDot(freshCursorNS());
+            });
+    });
+}
+
+void RadialMenuController::stopCursorTicker() {
+    cursorTicker.invalidate();
+    cursorTicker = {};
+    if (model && model->cursorViewPoint.peek()) model->cursorViewPoint = std::nullopt;
+}
+
+void RadialMenuController::placeDot(platform::Point screenPoint) {
+    if (!model) return;
+    const auto point = viewPoint(screenPoint);
+    if (model->cursorViewPoint.peek() != point) model->cursorViewPoint = point;
+}
+
+void RadialMenuController::showSessionVeil(const platform::Screen&) {
+    if (!panel) return;
+    backdropWindow.ringRadius = onScreenRadius().first;
+    backdropWindow.show();
+}
+
+}  // namespace kestramond

@@ -1,0 +1,198 @@
+// The ring panel's life: made once with its view tree, sized for the largest ring, warmed off
+// view shortly after launch, and parked invisible after every close.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/log/DebugLog.h"
+#include "Kestramond/menu/LogText.h"
+#include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/menu/RingContentRoot.h"
+#include "Kestramond/view/KestramondModel.h"
+#include "Kestramond/windows/StationarySpace.h"
+#include "KestramondCore/layout/PillReaction.h"
+#include "Platform/appkit/Application.h"
+#include "Platform/runtime/Clock.h"
+#include "Platform/runtime/MainQueue.h"
+
+namespace kestramond {
+
+namespace {
+
+constexpr double kPanelOffViewY = 60000;
+constexpr double kPanelWarmAlpha = 0.01;
+constexpr platform::WindowLevel kPanelWarmLevel = -1;
+constexpr double kPanelSettleDelay = 0.25;
+constexpr double kPanelPulseDelay = 0.05;
+constexpr double kPanelSweepEnd = 0.2;
+constexpr double kPanelSweepSteps[] = {0, 0.03, 0.06, 0.09, 0.12};
+
+// The most pills of one ring in a list, counting folders' own rings.
+int panelDeepestCount(const std::vector<SliceConfig>& pills) {
+    int deepest = static_cast<int>(pills.size());
+    for (const auto& pill : pills)
+        if (pill.children) deepest = std::max(deepest, panelDeepestCount(*pill.children));
+    return deepest;
+}
+
+}  // namespace
+
+RadialMenuPanel& RadialMenuController::ensurePanel(double size, KestramondModel& live) {
+    if (panel) return *panel;
+    auto made = std::make_shared<RadialMenuPanel>(size);
+    made->allowsKey = true;
+    made->setOpaque(false);
+    made->setClearBackground(true);
+    made->setHasShadow(false);
+    made->setLevel(platform::WindowLevels::popUpMenu);
+    made->setMovableByWindowBackground(false);
+    made->setHidesOnDeactivate(false);
+    made->setCollectionBehavior(platform::CollectionBehavior::canJoinAllSpaces |
+                                platform::CollectionBehavior::fullScreenAuxiliary);
+    made->syncAppearance();
+
+    auto container = std::make_shared<FirstMouseContainerView>();
+    container->setFrame({0, 0, size, size});
+    auto live_ = std::make_shared<FirstMouseHostingView>(ringContentRoot(live));
+    live_->setFrame(container->bounds());
+
+    ghostModel = std::make_shared<KestramondModel>();
+    ghostModel->isGhost = true;
+    ghostModel->appearance = live.appearance.peek();
+    auto ghostHost = std::make_shared<PassThroughHostingView>(
+        ringContentRoot(*ghostModel).allowsHitTesting(false));
+    auto ghostLayer = std::make_shared<PassThroughView>();
+    ghostLayer->setFrame(container->bounds());
+    ghostHost->setFrame(ghostLayer->bounds());
+    ghostLayer->addSubview(ghostHost);
+    ghostLayer->alphaValue = 0;
+    container->addSubview(ghostLayer);
+
+    ghostHostView = ghostLayer;
+    liveHostView = live_;
+    container->addSubview(live_);
+    made->setContentView(container);
+    panel = made;
+    return *panel;
+}
+
+double RadialMenuController::panelSize(int n, const RadialConfig& config) {
+    const double p = config.appearance.pillSize;
+    const double r = config.appearance.orbitRadius;
+    double r1 = r;
+    if (n >= 2) {
+        int k = n;
+        if (fixedSlotTable && static_cast<int>(fixedSlotTable->size()) == n) k = fixedSlotSpacingN;
+        r1 = std::max(r, (p + 8) / (2 * std::sin(M_PI / k)));
+    }
+    double outer = std::max(r1, 0.0);
+    double overhang = 0;
+    const std::string& style = config.submenuStyle;
+    if (style == "centered" || style == "satellite") {
+        const double e = style == "centered"
+                             ? p + 0.9 * p + r1 + std::max(r1, 1.28 * p / 0.7653668647301796)
+                             : 0.6 * p + r1 + 1.2 * r1;
+        outer = std::max(e, r1);
+        overhang = e > 0 ? std::max(e - r1 - 0.5 * p - 40, 0.0) : 0;
+    }
+    const double h = p / 2;
+    const double s = PillReaction::ringScale(1.0);
+    const double d = std::max(h + 6 + r1 + 8, h + 6 + (outer - h) + 8);
+    const double y = h * s + d - r1 - h - 40;
+    return 2 * (h + r1) + 80 + 2 * std::max({overhang, y, 0.0});
+}
+
+void RadialMenuController::prebuildPanel() {
+    // 1, 2.
+    installEventMonitors();
+    if (panel) return;
+    // 3 to 5.
+    KestramondModel& live = ensureModel();
+    const RadialConfig config = ConfigManager::shared().config();
+    int count = 1;
+    config.forEachLayer([&](const LayerRef&, const std::vector<SliceConfig>& pills) {
+        count = std::max(count, panelDeepestCount(pills));
+        return false;
+    });
+    const double side = panelSize(count, config) + 2 * (config.appearance.pillSize * 1.5 + 40);
+    RadialMenuPanel& made = ensurePanel(side, live);
+    // 6. The content lays out and draws once.
+    if (liveHostView) liveHostView->updateNow();
+    // 7, 8. The veil, trail and pointer overlay composites are not built.
+    // 9. The warp path is warmed by one warp onto the pointer itself.
+    warpCursorRaw(freshCursorNS(), "prewarm", "prebuildPanel()");
+    // 10. Composited once, off view.
+    const platform::Point origin = made.frame().origin;
+    const bool ignored = made.ignoresMouseEvents();
+    const platform::WindowLevel level = made.level();
+    made.setLevel(kPanelWarmLevel);
+    made.setFrameOrigin({origin.x, kPanelOffViewY});
+    made.setAlphaValue(kPanelWarmAlpha);
+    made.setIgnoresMouseEvents(true);
+    made.orderFrontRegardless();
+    StationarySpace::pin(&made);
+    (void)ignored;
+    std::weak_ptr<bool> alive = weakSelf();
+    // 11. The pointer-dot sweep, only with the custom pointer style (not built: off).
+    // 12. The settle, and one replay of the emergence.
+    platform::MainQueue::asyncAfter(kPanelSettleDelay, [this, alive, origin, level] {
+        if (alive.expired() || !panel) return;
+        panel->setFrameOrigin(origin);
+        panel->setLevel(level);
+        if (model && model->isPresented.peek()) {
+            if (revealHeld()) return;
+            panel->setAlphaValue(1);
+            panel->setIgnoresMouseEvents(false);
+            DebugLog::write(logText("[REVEAL] via=prebuildRace origin=(%.0f,%.0f)",
+                                    panel->frame().minX(), panel->frame().minY()));
+            return;
+        }
+        parkPanelInvisible();
+        DebugLog::write(
+            "[OPEN] shader prewarm composited OFF-SCREEN (above the top edge) — parked");
+    });
+    platform::MainQueue::asyncAfter(kPanelPulseDelay, [this, alive] {
+        if (alive.expired() || !model || model->isPresented.peek()) return;
+        model->emergePulse = model->emergePulse.peek() + 1;
+    });
+    (void)kPanelSweepEnd;
+    (void)kPanelSweepSteps;
+    // 13.
+    DebugLog::write("[OPEN] prebuild complete — panel ready before first trigger");
+    // 14, 15. The lane prewarm and the idle rewarm stand in.
+    StandInCalls::record("RadialMenuController.prewarmAllLanes");
+    StandInCalls::record("RadialMenuController.scheduleIdleRewarm");
+}
+
+void RadialMenuController::parkPanelInvisible() {
+    // 1. The band close's account; the clock stops here once the ring is gone.
+    if (bandCloseSince) {
+        const double elapsed = platform::Clock::shared().mediaTime() - *bandCloseSince;
+        DebugLog::write(logText("[CLOSE] the band's close played %d frames over %.0f ms",
+                                bandCloseFrames, elapsed * 1000));
+        bandCloseSince.reset();
+        bandCloseFrames = 0;
+        if (!visible_) stopFrameClock();
+    }
+    // 2. The arrange headroom is not built.
+    arrangeHeadroomApplied = false;
+    // 3 to 7.
+    if (!panel) return;
+    DebugLog::write(logText("[PARK] origin=(%.0f,%.0f) size=%.0f", panel->frame().minX(),
+                            panel->frame().minY(), panel->frame().width()));
+    const bool wasKey = panel->isKeyWindow();
+    panel->setAlphaValue(0);
+    panel->setIgnoresMouseEvents(true);
+    if (panel->level() != platform::WindowLevels::popUpMenu)
+        panel->setLevel(platform::WindowLevels::popUpMenu);
+    panel->allowsKey = false;
+    if (wasKey) platform::Application::shared().deactivate();
+    if (liveHostView) liveHostView->setNeedsUpdate();
+    panel->setFrameOrigin({panel->frame().minX(), kPanelOffViewY});
+    // 8. The ghost watch and the idle rewarm stand in.
+    StandInCalls::record("RadialMenuController.scheduleIdleRewarm");
+}
+
+}  // namespace kestramond

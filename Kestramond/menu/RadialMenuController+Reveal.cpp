@@ -1,0 +1,152 @@
+// The reveal of a panel that is still transparent when the ring opens: at the next frame after a
+// recent open (the warm frame), or after a long idle at the frame after a second pulse that
+// follows a run of steady frames (the cold mask); each with a belt that reveals a panel still
+// transparent at its time.
+
+#include <cstdarg>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "Kestramond/diagnostics/FrameMeter.h"
+#include "Kestramond/log/DebugLog.h"
+#include "Kestramond/menu/LogText.h"
+#include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/view/KestramondModel.h"
+#include "Platform/foundation/ProcessStats.h"
+#include "Platform/runtime/Clock.h"
+#include "Platform/runtime/MainQueue.h"
+
+namespace kestramond {
+
+// The state of one cold mask, shared by its frame closures.
+struct ColdMask {
+    double lastFrame = 0;
+    int frames = 0;
+    int steady = 0;
+    std::vector<double> gaps;
+    platform::ProcessStats cost;
+    double t0 = 0;
+    double idle = 0;
+};
+
+namespace {
+
+constexpr double kRevealSteadyGap = 0.0175;
+constexpr int kRevealFrameCap = 20;
+constexpr int kRevealHandPasses = 3;
+constexpr double kRevealIdleCold = 600;
+constexpr double kRevealColdBelt = 0.35;
+constexpr double kRevealWarmBelt = 0.05;
+
+void revealLogOpenCost(const char* kind, const ColdMask& mask, int frames) {
+    const platform::ProcessStats now = platform::ProcessStats::now();
+    DebugLog::write(logText("[OPENCOST] %s %.0fms minflt=+%lld majflt=+%lld cpu=+%.0fms frames=%d",
+                            kind, (platform::Clock::shared().uptime() - mask.t0) * 1000,
+                            static_cast<long long>(now.minorFaults - mask.cost.minorFaults),
+                            static_cast<long long>(now.majorFaults - mask.cost.majorFaults),
+                            (now.cpuSeconds - mask.cost.cpuSeconds) * 1000, frames));
+}
+
+}  // namespace
+
+void RadialMenuController::startRevealStages(double t0, double idle) {
+    auto mask = std::make_shared<ColdMask>();
+    mask->cost = platform::ProcessStats::now();
+    mask->t0 = t0;
+    mask->idle = idle;
+    double sinceWarm = idle;
+    if (lastRehearsalAt) sinceWarm = std::min(idle, t0 - *lastRehearsalAt);
+    const bool cold = openCount == 1 || idle < 0 || sinceWarm > kRevealIdleCold;
+    std::weak_ptr<bool> alive = weakSelf();
+    if (cold) {
+        awaitColdFrame(mask);
+        platform::MainQueue::asyncAfter(kRevealColdBelt, [this, alive] {
+            if (alive.expired() || !model || !panel || !model->isPresented.peek() ||
+                panel->alphaValue() >= 1)
+                return;
+            model->emergePulse = model->emergePulse.peek() + 1;
+            FrameMeter::shared().onNextFrame = [this, alive] {
+                if (alive.expired() || !model || !panel || !model->isPresented.peek() ||
+                    revealHeld() || panel->alphaValue() >= 1)
+                    return;
+                panel->setAlphaValue(1);
+                DebugLog::write(logText(
+                    "[OPEN] cold mask released by belt (revealed one frame after the re-pulse) | "
+                    "[REVEAL] origin=(%.0f,%.0f)",
+                    panel->frame().minX(), panel->frame().minY()));
+            };
+        });
+        return;
+    }
+    if (idle > kRevealIdleCold && lastRehearsalAt)
+        DebugLog::write(
+            logText("[OPEN] warm after %.0fs idle — the rehearsal ran %.0fs ago, so no cold mask",
+                    idle, t0 - *lastRehearsalAt));
+    FrameMeter::shared().onNextFrame = [this, alive, mask] {
+        if (alive.expired() || !model || !model->isPresented.peek() || !panel) {
+            DebugLog::write("[REVEAL] warmFrame cancelled — session ended");
+            return;
+        }
+        if (revealHeld()) return;
+        panel->setAlphaValue(1);
+        DebugLog::write(logText("[REVEAL] via=warmFrame origin=(%.0f,%.0f)", panel->frame().minX(),
+                                panel->frame().minY()));
+        revealLogOpenCost("WARM", *mask, 1);
+    };
+    platform::MainQueue::asyncAfter(kRevealWarmBelt, [this, alive] {
+        if (alive.expired() || !model || !panel || !model->isPresented.peek() ||
+            panel->alphaValue() >= 1 || revealHeld())
+            return;
+        panel->setAlphaValue(1);
+        DebugLog::write(logText("[REVEAL] via=warmBelt origin=(%.0f,%.0f)", panel->frame().minX(),
+                                panel->frame().minY()));
+    });
+}
+
+void RadialMenuController::awaitColdFrame(std::shared_ptr<ColdMask> mask) {
+    std::weak_ptr<bool> alive = weakSelf();
+    FrameMeter::shared().onNextFrame = [this, alive, mask] {
+        if (alive.expired()) return;
+        const double now = platform::Clock::shared().mediaTime();
+        const double gap = mask->lastFrame == 0 ? 1 : now - mask->lastFrame;
+        mask->lastFrame = now;
+        ++mask->frames;
+        if (mask->frames > 1) mask->gaps.push_back(gap);
+        bool released = false;
+        if (gap <= kRevealSteadyGap) {
+            ++mask->steady;
+            released = mask->steady > 1;
+        } else {
+            mask->steady = 0;
+        }
+        if (!released && mask->frames < kRevealFrameCap && hoverCalls < kRevealHandPasses) {
+            awaitColdFrame(mask);
+            return;
+        }
+        if (!model || !model->isPresented.peek()) {
+            DebugLog::write("[OPEN] cold mask cancelled — session ended");
+            return;
+        }
+        // The re-pulse: the opening starts again on a steady clock; the reveal comes a frame on.
+        model->emergePulse = model->emergePulse.peek() + 1;
+        FrameMeter::shared().onNextFrame = [this, alive, mask] {
+            if (alive.expired() || !model || !model->isPresented.peek() || !panel) {
+                DebugLog::write("[OPEN] cold mask reveal cancelled — session ended");
+                return;
+            }
+            if (revealHeld()) return;
+            panel->setAlphaValue(1);
+            const char* why = mask->steady >= 2                ? "yes"
+                              : hoverCalls < kRevealHandPasses ? "CAP"
+                                                               : "HAND";
+            DebugLog::write(logText(
+                "[OPEN] cold mask released after %d frames (steady=%s), revealed one frame after "
+                "the re-pulse | [REVEAL] origin=(%.0f,%.0f)",
+                mask->frames, why, panel->frame().minX(), panel->frame().minY()));
+            revealLogOpenCost("COLD", *mask, mask->frames);
+        };
+    };
+}
+
+}  // namespace kestramond

@@ -1,0 +1,433 @@
+// Opening the ring: one synchronous pass that resets what the last session left, resolves the
+// new session's context and ring, places the panel under the pointer, applies the session to the
+// view model, shows the panel without activating the app and installs the session's callbacks;
+// with the deferred pieces of the opening (the open report and the entrance).
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+
+#include "Kestramond/FeedbackChipController.h"
+#include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/diagnostics/FrameMeter.h"
+#include "Kestramond/log/DebugLog.h"
+#include "Kestramond/menu/LogText.h"
+#include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/overlays/FiredToast.h"
+#include "Kestramond/triggers/HotkeyManager.h"
+#include "Kestramond/view/KestramondModel.h"
+#include "Kestramond/windows/StationarySpace.h"
+#include "KestramondCore/input/PointerContinuity.h"
+#include "KestramondCore/layout/CompassSwap.h"
+#include "KestramondCore/layout/ScreenPlacement.h"
+#include "Platform/appkit/Application.h"
+#include "Platform/foundation/NotificationCenter.h"
+#include "Platform/foundation/ProcessStats.h"
+#include "Platform/input/Pointer.h"
+#include "Platform/runtime/Clock.h"
+#include "Platform/runtime/MainQueue.h"
+
+namespace kestramond {
+
+namespace {
+
+constexpr const char* kMenuDidShow = "KestramondMenuDidShow";
+constexpr double kShowPhaseReport = 0.004;
+constexpr double kShowHangSettle = 0.2;
+
+const char* showLaneWord(TriggerStep::Lane lane) {
+    switch (lane) {
+        case TriggerStep::Lane::compass:
+            return "compass";
+        case TriggerStep::Lane::context:
+            return "context";
+        case TriggerStep::Lane::switcher:
+            return "switcher";
+        case TriggerStep::Lane::window:
+            return "window";
+        case TriggerStep::Lane::main:
+            break;
+    }
+    return "main";
+}
+
+const char* showSessionKind(TriggerStep::Lane lane) {
+    switch (lane) {
+        case TriggerStep::Lane::compass:
+            return "compass";
+        case TriggerStep::Lane::context:
+            return "context";
+        case TriggerStep::Lane::window:
+            return "window";
+        case TriggerStep::Lane::switcher:
+            return "apps";
+        case TriggerStep::Lane::main:
+            break;
+    }
+    return "open";
+}
+
+bool showSquareDiffers(platform::Point a, platform::Point b) {
+    return a.x != b.x || a.y != b.y;
+}
+
+}  // namespace
+
+void RadialMenuController::show() {
+    auto& clock = platform::Clock::shared();
+    // 1 to 3.
+    const double t0 = clock.uptime();
+    probeHoldsRing = false;
+    if (visible_) return;
+    const double idle = lastOpenAt ? t0 - *lastOpenAt : -1;
+    // 4. The developer stall tracer is not built.
+    // 5. A pointer that jumped away from where the hand had it is put back.
+    if (hotkeyManager) {
+        if (auto trusted = hotkeyManager->trustedPointerCG.load()) {
+            const platform::Point fresh = ScreenSpace::toQuartz(freshCursorNS());
+            const auto display = [](platform::Point p) {
+                return platform::Screen::displayContaining(p).value_or(0);
+            };
+            const bool sameDisplay = display(fresh) == display(*trusted);
+            const auto verdict = PointerContinuity::verdict(fresh, *trusted, sameDisplay,
+                                                            PointerContinuity::maxHandGap);
+            if (verdict.kind != PointerContinuity::Verdict::Kind::trusted) {
+                DebugLog::write(logText(
+                    "[JUMP] open found the pointer at (%.0f,%.0f) but the hand last had it at "
+                    "(%.0f,%.0f) — gap %.0f pt%s — restored to the hand before the capture",
+                    fresh.x, fresh.y, trusted->x, trusted->y,
+                    std::hypot(fresh.x - trusted->x, fresh.y - trusted->y),
+                    sameDisplay ? "" : ", other display"));
+                warpCursorRaw(ScreenSpace::toAppKit(*trusted), "other", "show() layer 1");
+                if (!handCaught) platform::Pointer::shared().associateMouseAndCursorPosition(true);
+                FiredToast::showInfo("Pointer jumped — put back where your hand had it", 2, false);
+            }
+        }
+    }
+    // 6. The side panel yields (it stands in).
+    // 7. The notice goes out before the context is resolved, so also when it is refused.
+    platform::NotificationCenter::default_().post(
+        kMenuDidShow,
+        {{"lane", std::string(showLaneWord(lane))}, {"source", HotkeyManager::lastOpen.source}});
+    // 8 to 10.
+    if (!handoverInProgress)
+        sessionOpen = SessionOpen{HotkeyManager::lastOpen.source, HotkeyManager::lastOpen.gesture};
+    const MenuOpener opener = HotkeyManager::openingKey.value_or(MenuOpener::other());
+    if (hotkeyManager) hotkeyManager->noteMenuOpenedBy(opener);
+    DebugLog::write(std::string("[HYPER] ") + showLaneWord(lane) + " opened by " +
+                    opener.logName());
+    HotkeyManager::lastOpen = HotkeyManager::LastOpen{};
+    // 11. Flick state.
+    if (handoverInProgress) {
+        flickKeyWatch = false;
+    } else {
+        const bool byFlick = sessionOpen.byFlick();
+        sessionEdgeOpen = false;
+        flickKeyWatch = byFlick;
+        quickSwipeKeyDown = byFlick && HotkeyManager::lastFlickKeyStillDown.load();
+        flickFirstLook = byFlick;
+        flickVector = byFlick ? HotkeyManager::lastFlickVector.load().value_or(platform::Point{})
+                              : platform::Point{};
+        flickEndWait.reset();
+    }
+    // 12. The last session's leftovers.
+    liveEditMode = false;
+    editPressPointSet = false;
+    if (model) {
+        KestramondModel& m = *model;
+        if (m.editArrangeMode.peek()) m.editArrangeMode = false;
+        if (m.revealedPillID.peek()) m.revealedPillID = std::nullopt;
+        if (m.editDragIndex.peek()) m.editDragIndex = std::nullopt;
+        if (m.editDragGhostSlot.peek()) m.editDragGhostSlot = std::nullopt;
+        if (m.altLayerActive.peek()) m.altLayerActive = false;
+        if (m.tornIndex.peek()) m.tornIndex = std::nullopt;
+        if (m.strandCut.peek()) m.strandCut = std::nullopt;
+        if (m.tearPullOut.peek()) m.tearPullOut = std::nullopt;
+        m.gooBusy = true;
+    }
+    arrangeHeadroomApplied = false;
+    if (hotkeyManager) hotkeyManager->editModeActive = false;
+    sessionCommitted = false;
+    flipFrozen = false;
+    const bool viaLaneSwitch = std::exchange(openViaLaneSwitch, false);
+    cursorWasOnHub = true;
+    // 13 to 15.
+    shownAt = t0;
+    const double triggered = triggeredAt.exchange(0);
+    std::string gestureToShown = "?";
+    if (triggered > 0)
+        gestureToShown =
+            std::to_string(static_cast<long>((clock.now().secondsSince1970 - triggered) * 1000)) +
+            "ms";
+    bandCloseSince.reset();
+    DebugLog::write(std::string("[LIFECYCLE] show (contextOnlyMode=") +
+                    (lane == TriggerStep::Lane::context ? "true" : "false") +
+                    ") gesture→shown=" + gestureToShown);
+    hoverCalls = 0;
+    // 16, 17.
+    FrameMeter::shared().beginSession(showSessionKind(lane));
+    const RadialConfig config = ConfigManager::shared().config();
+    auto context = resolveSessionContext(config);
+    if (!context) return;
+    // 18. The session's menu and layer.
+    sessionMenu = context->menu;
+    setEffectiveLayers(context->effectiveLayers);
+    const auto& layers = effectiveLayers_;
+    if (context->layerIndex >= 0 && context->layerIndex < static_cast<int>(layers.size()))
+        currentLayerID = layers[context->layerIndex].id;
+    else
+        currentLayerID =
+            layers.empty() ? std::nullopt : std::optional<platform::Uuid>(layers[0].id);
+    // 19, 20. The control deck and the layer motion stand in.
+    if (!handoverInProgress) controlDeckSession = controlDeckPending = false;
+    const double layersAt = clock.uptime();
+    const Layer layer = layers.empty() ? Layer{} : layers[currentLayer()];
+    // 21.
+    if (!handoverInProgress) {
+        if (config.soundsEnabled) {
+            const std::uint64_t token = ++sessionToken;
+            std::weak_ptr<bool> alive = weakSelf();
+            platform::MainQueue::asyncAfter(0.06, [this, alive, token] {
+                if (alive.expired()) return;
+                if (visible_ && sessionToken == token)
+                    StandInCalls::record("RadialMenuController.emitOpenCue");
+                else
+                    DebugLog::write("[SOUND] open cue cancelled — session ended");
+            });
+        }
+        if (hotkeyManager) hotkeyManager->setMenuIsOpen(true);
+    }
+    // 22, 23.
+    if (auto screen =
+            platform::Screen::primary() ? platform::Screen::primary() : platform::Screen::main())
+        ScreenSpace::setPrimaryHeight(screen->frame.maxY());
+    else
+        ScreenSpace::setPrimaryHeight(0);
+    int maxCount = 1;
+    for (const auto& each : layers) maxCount = std::max(maxCount, int(each.slices.size()));
+    const double base = panelSize(maxCount, config);
+    const double side = base + 2 * (1.5 * config.appearance.pillSize + 40);
+    // 24, 25.
+    submenuPath.clear();
+    KestramondModel& m = ensureModel();
+    applySessionToModel(*context, layer, config);
+    ++showToken;
+    // 26.
+    const double panelStart = clock.uptime();
+    RadialMenuPanel& thePanel = ensurePanel(side, m);
+    const double panelEnd = clock.uptime();
+    // 27. The event stream against the window server.
+    const platform::Point pointerNow = freshCursorNS();
+    if (hotkeyManager) {
+        if (auto trusted = hotkeyManager->trustedPointerCG.load()) {
+            const platform::Point events = ScreenSpace::toAppKit(*trusted);
+            const double dx = pointerNow.x - events.x, dy = pointerNow.y - events.y;
+            if (std::abs(dx) > 25 || std::abs(dy) > 25)
+                DebugLog::write(logText(
+                    "[ANCHOR-DIVERGE] windowServer=(%.0f,%.0f) events=(%.0f,%.0f) d=(%.0f,%.0f)",
+                    pointerNow.x, pointerNow.y, events.x, events.y, dx, dy));
+        }
+    }
+    // 28, 29. Where the ring opens, and whether it hangs past an edge after a quick swipe.
+    const bool hadOverride = pendingAnchorOverride.has_value();
+    const platform::Point anchor = anchorPoint(config.menuPosition);
+    const platform::Point wanted{anchor.x - side / 2, anchor.y - side / 2};
+    const platform::Point clamped = constrainToScreen({wanted, {side, side}}).origin;
+    const bool atCursor = config.menuPosition == MenuPosition::cursor;
+    const bool hangs = !handoverInProgress && atCursor && sessionOpen.byFlick() && !hadOverride &&
+                       showSquareDiffers(clamped, wanted);
+    quickSwipeHang = hangs ? std::optional<platform::Uuid>(platform::Uuid::random()) : std::nullopt;
+    const platform::Point used = hangs ? wanted : clamped;
+    // 30.
+    standsAtPointer = false;
+    edgeOpenFrom.reset();
+    if (hangs) {
+        DebugLog::write(logText(
+            "[QSEDGE] the ring hangs past the edge by (%.0f,%.0f) — the pointer stays, hidden "
+            "until a fire",
+            wanted.x - clamped.x, wanted.y - clamped.y));
+    } else if (!handoverInProgress && atCursor && !hadOverride &&
+               showSquareDiffers(clamped, wanted)) {
+        edgeOpenFrom = EdgeOpen{{wanted.x + side / 2, wanted.y + side / 2}, anchor};
+    }
+    // 31. Place the panel.
+    const platform::Rect previous = thePanel.frame();
+    thePanel.syncAppearance();
+    DebugLog::write(logText(
+        "[PANELPOS] open move: was=(%.0f,%.0f) → (%.0f,%.0f) size=%.0f cursor=(%.0f,%.0f)",
+        previous.minX(), previous.minY(), used.x, used.y, base, pointerNow.x, pointerNow.y));
+    thePanel.setFrame({used, {side, side}}, true);
+    // 32. A lane switch's hybrid nudge.
+    if (std::exchange(pendingHybridSwitch, false) &&
+        (std::abs(used.x - wanted.x) > 0.5 || std::abs(used.y - wanted.y) > 0.5)) {
+        const platform::Rect f = thePanel.frame();
+        DebugLog::write(logText("[COMPASS] hybrid edge-nudge clampD=(%.0f,%.0f) -> hub=(%.0f,%.0f)",
+                                used.x - wanted.x, used.y - wanted.y, f.midX(), f.midY()));
+        warpCursorRaw({f.midX(), f.midY()}, "other", "show()");
+    }
+    // 33. The frame clock, and the panel's geometry for the trigger engine.
+    FrameMeter::refreshFrameBudget(thePanel.screen());
+    startFrameClock();
+    if (hotkeyManager) {
+        hotkeyManager->setMenuPanelFrame(thePanel.frame(), 0);
+        hotkeyManager->menuPanelWindowNumber = thePanel.windowNumber();
+    }
+    // 34.
+    if (!handoverInProgress) trailStore.menuDidOpen(sessionOpen.byFlick());
+    // 35.
+    visible_ = true;
+    startCursorTicker();
+    // 36.
+    ++openCount;
+    const platform::ProcessStats baseline = platform::ProcessStats::now();
+    lastOpenAt = t0;
+    rehearsing = false;
+    {
+        std::weak_ptr<bool> alive = weakSelf();
+        const int number = openCount;
+        platform::MainQueue::async(
+            [alive, number, t0, idle, layersAt, panelStart, panelEnd, baseline] {
+                if (alive.expired()) return;
+                const double now = platform::Clock::shared().uptime();
+                const platform::ProcessStats stats = platform::ProcessStats::now();
+                DebugLog::write(logText(
+                    "[OPEN] #%d interactive in %.0fms | idle %.0fs | layers %.0f panel %.0f "
+                    "pos+backdrop %.0f frame %.0f | majf +%lld minf +%lld",
+                    number, (now - t0) * 1000, idle, (layersAt - t0) * 1000,
+                    (panelEnd - panelStart) * 1000, 0.0, 0.0,
+                    static_cast<long long>(stats.majorFaults - baseline.majorFaults),
+                    static_cast<long long>(stats.minorFaults - baseline.minorFaults)));
+            });
+    }
+    // 37. The hand glides to the hub, or a hanging ring settles later.
+    if (atCursor && !hadOverride && !hangs) {
+        glideHandToHub(anchor);
+    } else if (hangs && quickSwipeHang) {
+        std::weak_ptr<bool> alive = weakSelf();
+        const platform::Uuid id = *quickSwipeHang;
+        platform::MainQueue::asyncAfter(kShowHangSettle, [this, alive, id] {
+            if (alive.expired() || quickSwipeHang != id || !visible_ || !panel || !model ||
+                !model->isPresented.peek() || model->firedPill.peek())
+                return;
+            quickSwipeHang.reset();
+            const platform::Rect target = constrainToScreen(panel->frame());
+            DebugLog::write(logText(
+                "[QSEDGE] nothing happened in %.0f ms — the ring settles inside (%.0f,%.0f) → "
+                "(%.0f,%.0f) and is shown",
+                200.0, panel->frame().minX(), panel->frame().minY(), target.minX(), target.minY()));
+            panel->setFrame(target, true);
+            if (auto screen = panel->screen()) showSessionVeil(*screen);
+            glideHandToHub(freshCursorNS());
+            if (model) model->emergePulse = model->emergePulse.peek() + 1;
+            std::weak_ptr<bool> again = weakSelf();
+            FrameMeter::shared().onNextFrame = [this, again] {
+                if (again.expired() || !model || !model->isPresented.peek() || revealHeld() ||
+                    !panel)
+                    return;
+                panel->setAlphaValue(1);
+                DebugLog::write(logText("[REVEAL] via=hangSettled origin=(%.0f,%.0f)",
+                                        panel->frame().minX(), panel->frame().minY()));
+            };
+        });
+    }
+    // 38.
+    startAutoDismissTimer();
+    // 39. Side windows: the feedback chip beside the ring.
+    if (!handoverInProgress) FeedbackChipController::shared().show(&thePanel);
+    // 40, 41. Panel flags and the reveal.
+    if (m.isPresented.peek()) m.isPresented = false;
+    thePanel.setIgnoresMouseEvents(false);
+    if (thePanel.level() != platform::WindowLevels::popUpMenu)
+        thePanel.setLevel(platform::WindowLevels::popUpMenu);
+    idleRewarmTimer.invalidate();
+    if (thePanel.alphaValue() < 1) startRevealStages(t0, idle);
+    thePanel.allowsKey = true;
+    // 42, 43. Front without activating the app, on every space, key.
+    if (!handoverInProgress) {
+        thePanel.orderFrontRegardless();
+        StationarySpace::pin(&thePanel);
+        thePanel.makeKeyWindow();
+        if (!thePanel.isKeyWindow()) {
+            platform::Window* key = platform::Application::shared().keyWindow();
+            DebugLog::write(
+                std::string("[FOCUS] open left the ring NOT key — active=false keyWindow=") +
+                (key ? key->className() : std::string("nil")) +
+                " canBecomeKey=" + (thePanel.canBecomeKey() ? "true" : "false"));
+        }
+    }
+    // 44 to 46. The veil.
+    if (auto screen = thePanel.screen() ? thePanel.screen() : platform::Screen::main()) {
+        if (!handoverInProgress && !quickSwipeHang) showSessionVeil(*screen);
+        backdropWindow.setExtraSpots();
+    }
+    (void)kShowPhaseReport;
+    // 47. The entrance, on the next turn.
+    {
+        std::weak_ptr<bool> alive = weakSelf();
+        const bool swapArrival =
+            m.compassTransition.peek().kind == CompassTransition::Kind::committed;
+        platform::MainQueue::async([this, alive, viaLaneSwitch, swapArrival] {
+            if (!alive.expired()) entranceBlock(viaLaneSwitch, swapArrival);
+        });
+    }
+    // 48. The session's monitors and trigger-engine callbacks.
+    installEventMonitors();
+    installSessionCallbacks();
+    // 49. The fixed slots are refreshed by the layer code (not built).
+}
+
+void RadialMenuController::applySessionToModel(const SessionContext& context, const Layer& layer,
+                                               const RadialConfig& config) {
+    KestramondModel& m = *model;
+    contextualBundleId = context.frontBid;
+    m.pointerApp = context.pointerAppBundleId;
+    m.hubAppBundleId = context.hubAppBundleId;
+    m.hubAppRevealed = false;
+    m.hubNote = pendingHubNote;
+    m.hubAlone = pendingHubNote.has_value();
+    pendingHubNote.reset();
+    if (m.hubAppBundleId.peek()) {
+        const int serial = ++hubRevealSerial;
+        std::weak_ptr<bool> alive = weakSelf();
+        platform::MainQueue::asyncAfter(0.4, [this, alive, serial] {
+            if (alive.expired() || !visible_ || hubRevealSerial != serial || !model) return;
+            if (model->hubAppBundleId.peek() && !model->hubAppRevealed.peek())
+                model->hubAppRevealed = true;
+        });
+    }
+    const bool swapArrival = m.compassTransition.peek().kind == CompassTransition::Kind::committed;
+    m.compassTransition =
+        CompassSwap::step(m.compassTransition.peek(), CompassSwapEvent::shown(swapArrival));
+    m.slices = layer.slices;
+    if (!swapKeepsPillViews) m.rootGeneration = m.rootGeneration.peek() + 1;
+    m.emergence.bodyT = 0.0;
+    m.emergeKind = KestramondModel::EmergeKind::open;
+    m.emergeLanded = false;
+    m.onHubGone = nullptr;
+    m.soloFire = false;
+    DebugLog::write("[EMERGE] pulse from show()");
+    m.emergePulse = m.emergePulse.peek() + 1;
+    m.gooMuted = swapArrival;
+    m.disabledRootIndices = std::set<int>{};
+    m.appearance = config.appearance;
+    m.orbitScale = lane == TriggerStep::Lane::compass && submenuPath.empty() ? 0.72 : 1.0;
+    m.showHitTestDebug = config.showHitTestDebug;
+    m.showFPS = config.showFPS;
+    m.layerName = layer.name;
+    m.currentLayerIndex = currentLayer();
+}
+
+void RadialMenuController::entranceBlock(bool laneSwitch, bool swapArrival) {
+    if (!visible_ || !model) return;
+    model->isPresented = true;
+    const auto entrance = CompassSwap::entrance(laneSwitch, swapArrival);
+    static constexpr const char* kEntrances[] = {"bloom", "converge", "rigid"};
+    DebugLog::write(std::string("[COMPASS] open entrance=") +
+                    kEntrances[static_cast<int>(entrance)] +
+                    " laneSwitch=" + (laneSwitch ? "true" : "false") +
+                    " swapArrival=" + (swapArrival ? "true" : "false"));
+    model->cursorOverHub = false;
+    model->hubXArmed = false;
+}
+
+}  // namespace kestramond

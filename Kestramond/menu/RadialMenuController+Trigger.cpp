@@ -1,0 +1,334 @@
+// The door between the trigger engine and the ring: a press decides by the core press rule
+// whether it opens a lane, hands the showing ring over to another lane, commits a parked tether,
+// closes or does nothing; a release does what the trigger mode says; and the auto-dismiss timer.
+
+#include <cmath>
+
+#include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/log/DebugLog.h"
+#include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/overlays/FiredToast.h"
+#include "Kestramond/triggers/HotkeyManager.h"
+#include "Kestramond/view/KestramondModel.h"
+#include "KestramondCore/input/FocusKeys.h"
+#include "KestramondCore/layout/ScreenPlacement.h"
+#include "KestramondCore/model/MenuStoreKey.h"
+#include "Platform/input/EventPost.h"
+#include "Platform/runtime/Clock.h"
+#include "Platform/runtime/MainQueue.h"
+
+namespace kestramond {
+
+namespace {
+
+constexpr std::uint16_t kTriggerReturnKey = 36;
+constexpr double kSmartTravel = 15;
+constexpr double kSmartHold = 0.35;
+constexpr double kEditorToastHold = 1.6;
+
+const char* triggerLaneName(TriggerStep::Lane lane) {
+    static constexpr const char* kNames[] = {"main", "context", "window", "switcher", "compass"};
+    return kNames[static_cast<int>(lane)];
+}
+
+// Return, down and up, from our own source: picks the highlighted window in App Exposé.
+void triggerPostReturn() {
+    for (bool down : {true, false}) {
+        auto event = platform::EventPost::keyboardEvent(kTriggerReturnKey, down);
+        if (!event) continue;
+        event->sourceUserData = HotkeyManager::kOwnEventMarker;
+        platform::EventPost::post(*event, platform::EventPost::Location::hid);
+    }
+}
+
+// "(x,y)" in whole points.
+std::string triggerPointText(platform::Point p) {
+    return "(" + std::to_string(static_cast<long>(p.x)) + "," +
+           std::to_string(static_cast<long>(p.y)) + ")";
+}
+
+}  // namespace
+
+void RadialMenuController::triggerDown(TriggerStep::Lane pressed) {
+    // 1. The chooser strip and the dial panel have no visible panel here yet.
+    // 2. App Exposé waits for a pick: this press picks.
+    if (exposeActive.load()) {
+        exposeActive.store(false);
+        triggerPostReturn();
+        return;
+    }
+    // 3. Focus re-routing by a layer focus key.
+    std::optional<int> rerouteLayer;
+    if (HotkeyManager::openingKey && HotkeyManager::openingKey->kind == MenuOpener::Kind::key) {
+        const std::string name = HotkeyManager::openingKey->keyID;
+        if (auto target = focusTarget(name)) {
+            const std::string number = std::to_string(target->second + 1);
+            if (visible_ && lane == TriggerStep::Lane::context &&
+                sessionMenu.appBundleId == target->first && currentLayer() != target->second) {
+                DebugLog::write("[FOCUS] " + name + " → " + target->first + " layer " + number +
+                                " (switch)");
+                StandInCalls::record("RadialMenuController.goToLayer " +
+                                     std::to_string(target->second) + " key");
+                return;
+            }
+            DebugLog::write("[FOCUS] " + name + " → " + target->first + " layer " + number +
+                            " instead of " + triggerLaneName(pressed));
+            pressed = TriggerStep::Lane::context;
+            rerouteLayer = target->second;
+        }
+    }
+    // 4. The rule's inputs.
+    const TriggerMode mode = ConfigManager::shared().config().triggerMode;
+    const bool smart = mode == TriggerMode::smart;
+    const bool held = mode == TriggerMode::hold || smart;
+    const std::optional<TriggerStep::Lane> showing =
+        visible_ ? std::optional<TriggerStep::Lane>(lane) : std::nullopt;
+    const bool tetherArmed = smart && stickyFlickSelection.has_value();
+    const bool sameKeyStillHeld = mode != TriggerMode::toggle && isTriggerActivelyHeld;
+    // 5. The verdict.
+    switch (TriggerStep::press(pressed, showing, tetherArmed, sameKeyStillHeld)) {
+        case TriggerStep::Press::switchLane:
+            DebugLog::write(std::string("[SWITCH] ") + triggerLaneName(*showing) + " → " +
+                            triggerLaneName(pressed));
+            handoverInProgress = true;
+            dismiss(true, "unspecified");
+            handoverInProgress = false;
+            if (handoverCloseRefused()) {
+                smartTriggerStartCursor.reset();
+                return;
+            }
+            [[fallthrough]];
+        case TriggerStep::Press::open:
+            beginTriggerSession(smart, held);
+            openLane(pressed);
+            if (rerouteLayer && visible_ && lane == TriggerStep::Lane::context &&
+                currentLayer() != *rerouteLayer)
+                StandInCalls::record("RadialMenuController.goToLayer " +
+                                     std::to_string(*rerouteLayer) + " landing");
+            settleAbandonedHandover();
+            return;
+        case TriggerStep::Press::commitParkedTether:
+            if (stickyFlickSelection) {
+                DebugLog::write(std::string("[SMART] ") + triggerLaneName(pressed) +
+                                " tap commits parked tether " +
+                                std::to_string(*stickyFlickSelection));
+                commitArmedTether(*stickyFlickSelection);
+            }
+            smartTriggerStartCursor.reset();
+            return;
+        case TriggerStep::Press::closeSameLane:
+            dismiss(true, "unspecified");
+            smartTriggerStartCursor.reset();
+            return;
+        case TriggerStep::Press::ignore:
+            return;
+    }
+}
+
+std::optional<std::pair<std::string, int>> RadialMenuController::focusTarget(
+    const std::string& key) {
+    const platform::Point pointer = freshCursorNS();
+    lastCursorProbeCG = ScreenSpace::toQuartz(pointer);
+    const std::optional<std::string> bid = bundleId(*lastCursorProbeCG);
+    if (!bid) return std::nullopt;
+    const RadialConfig& config = ConfigManager::shared().config();
+    auto menu = config.menus.find(MenuStoreKey::context(*bid));
+    if (menu == config.menus.end()) return std::nullopt;
+    std::vector<std::string> focusKeys;
+    for (const auto& layer : menu->second.layers) focusKeys.push_back(layer.focusKey);
+    auto index = FocusKeys::layerIndex(key, focusKeys, config.focusModeOn);
+    if (!index) return std::nullopt;
+    return std::make_pair(*bid, *index);
+}
+
+void RadialMenuController::beginTriggerSession(bool smart, bool held) {
+    if (smart) {
+        smartTriggerStartCursor = freshCursorNS();
+        smartTriggerDownTime = platform::Clock::shared().uptime();
+    }
+    if (pendingKeySend) StandInCalls::record("FiredToast.hide");
+    pendingKeySend.reset();
+    pendingKeySendTarget.reset();
+    resetCursorSamples();
+    isTriggerActivelyHeld = held;
+}
+
+void RadialMenuController::openLane(TriggerStep::Lane pressed) {
+    switch (pressed) {
+        case TriggerStep::Lane::main:
+            show();
+            return;
+        case TriggerStep::Lane::context:
+            if (!captureAppUnderCursor("CONTEXT", std::string("app"))) return;
+            lane = TriggerStep::Lane::context;
+            show();
+            return;
+        case TriggerStep::Lane::window:
+            if (!captureAppUnderCursor("WINDOW", std::string("window"))) return;
+            lane = TriggerStep::Lane::window;
+            show();
+            return;
+        case TriggerStep::Lane::switcher:
+            lane = TriggerStep::Lane::switcher;
+            show();
+            return;
+        case TriggerStep::Lane::compass:
+            // The compass is not built: it opens as its lane's plain ring.
+            StandInCalls::record("RadialMenuController.showPicker");
+            lane = TriggerStep::Lane::compass;
+            show();
+            return;
+    }
+}
+
+void RadialMenuController::settleAbandonedHandover() {
+    if (visible_ || !panel || panel->alphaValue() <= 0.02) return;
+    DebugLog::write("[SWITCH] destination refused — the handover becomes a close");
+    visible_ = true;
+    dismiss(true, "handover-refused");
+}
+
+bool RadialMenuController::handoverCloseRefused() {
+    if (!visible_) return false;
+    DebugLog::write(
+        "[SWITCH] close refused — the editor holds the ring; the switch changes nothing");
+    FiredToast::showInfo("Close the pill editor first", kEditorToastHold, false);
+    return true;
+}
+
+void RadialMenuController::smartTriggerUp() {
+    // 1. Deferred keys first.
+    if (pendingKeySend) {
+        SliceConfig pill = *std::exchange(pendingKeySend, std::nullopt);
+        auto target = std::exchange(pendingKeySendTarget, std::nullopt);
+        auto point = std::exchange(pendingKeySendPoint, std::nullopt);
+        DebugLog::write("[FLICK-FIRE] trigger released → sending deferred keys");
+        StandInCalls::record("RadialMenuController.hapticActionFired");
+        std::weak_ptr<bool> alive = weakSelf();
+        platform::MainQueue::asyncAfter(0.05, [this, alive, pill, target, point] {
+            if (alive.expired()) return;
+            executeSlice(pill, target, point, [this, alive](const std::string& bid) {
+                if (alive.expired()) return;
+                explicitTargetBundleId = bid;
+                lane = TriggerStep::Lane::context;
+                show();
+            });
+        });
+        isTriggerActivelyHeld = false;
+        cancelSubmenuHoverTimer();
+        smartTriggerStartCursor.reset();
+        return;
+    }
+    // 2, 3.
+    isTriggerActivelyHeld = false;
+    cancelSubmenuHoverTimer();
+    if (!smartTriggerStartCursor) {
+        DebugLog::write("[SMART] smartTriggerUp — no startCursor, ignoring");
+        return;
+    }
+    // 4, 5.
+    const platform::Point start = *std::exchange(smartTriggerStartCursor, std::nullopt);
+    const platform::Point now = freshCursorNS();
+    const std::optional<int> hovered = model ? model->hoveredSlice.peek() : std::nullopt;
+    const bool isBack = model && model->isBackState.peek();
+    const bool onHub = model && (model->isCancelState.peek() || isBack);
+    const double distance = std::hypot(now.x - start.x, now.y - start.y);
+    DebugLog::write([&] {
+        return "[SMART] smartTriggerUp — distance=" + std::to_string(int(distance)) +
+               " threshold=15 onHub=" + (onHub ? "true" : "false") +
+               " hovered=" + (hovered ? std::to_string(*hovered) : std::string("nil")) +
+               " isBack=" + (isBack ? "true" : "false") + " start=" + triggerPointText(start) +
+               " now=" + triggerPointText(now);
+    });
+    // 6 to 8: travel first, then the hold; both inclusive.
+    const double heldFor =
+        smartTriggerDownTime ? platform::Clock::shared().uptime() - *smartTriggerDownTime : -1;
+    if (distance >= kSmartTravel || onHub) {
+        DebugLog::write(std::string("[SMART] smartTriggerUp → confirmAndDismiss (") +
+                        (distance >= kSmartTravel ? "cursor-moved" : "on-hub") + ")");
+        confirmAndDismiss();
+    } else if (smartTriggerDownTime && heldFor >= kSmartHold - 1e-9) {
+        DebugLog::write("[SMART] smartTriggerUp → dismiss (held still, no movement)");
+        dismiss(true, "unspecified");
+    } else {
+        DebugLog::write("[SMART] smartTriggerUp → menu stays open (tap, no movement)");
+        if (stickyFlickSelection) {
+            DebugLog::write("[FLICK-SELECT] parked with tether armed → goo reabsorbed");
+            clearSticky();
+            if (model) model->hoveredSlice = std::nullopt;
+        }
+    }
+    smartTriggerDownTime.reset();
+}
+
+void RadialMenuController::triggerParked() {
+    isTriggerActivelyHeld = false;
+    cancelSubmenuHoverTimer();
+    smartTriggerStartCursor.reset();
+    smartTriggerDownTime.reset();
+    DebugLog::write("[SMART] parked — the key is up, no verdict (a modifier tap)");
+}
+
+void RadialMenuController::encoderPush() {
+    if (exposeActive.load()) {
+        exposeActive.store(false);
+        triggerPostReturn();
+        return;
+    }
+    const TriggerMode mode = ConfigManager::shared().config().triggerMode;
+    if (mode == TriggerMode::hold) {
+        isTriggerActivelyHeld = true;
+        if (!visible_) show();
+        return;
+    }
+    if (!visible_) {
+        if (mode == TriggerMode::smart)
+            triggerDown(TriggerStep::Lane::main);
+        else
+            show();
+        return;
+    }
+    const std::string source = mode == TriggerMode::smart ? "knob-smart" : "knob-toggle";
+    if (model && model->isBackState.peek()) {
+        StandInCalls::record("RadialMenuController.popSubmenu");
+        return;
+    }
+    if (model && model->hoveredSlice.peek()) {
+        StandInCalls::record("RadialMenuController.handleDiscreteCommit " +
+                             std::to_string(*model->hoveredSlice.peek()) + " " + source);
+    } else {
+        dismiss(true, "unspecified");
+    }
+    if (mode == TriggerMode::smart) {
+        smartTriggerStartCursor.reset();
+        isTriggerActivelyHeld = false;
+    }
+}
+
+void RadialMenuController::startAutoDismissTimer() {
+    autoDismissTimer.invalidate();
+    const double timeout = ConfigManager::shared().config().autoDismissTimeout;
+    if (timeout <= 0) return;
+    std::weak_ptr<bool> alive = weakSelf();
+    autoDismissTimer = platform::Timer::scheduled(platform::RunLoop::main(), timeout, false,
+                                                  [this, alive](platform::Timer&) {
+                                                      if (!alive.expired())
+                                                          dismiss(true, "unspecified");
+                                                  });
+}
+
+void RadialMenuController::stopAutoDismissTimer() {
+    autoDismissTimer.invalidate();
+    autoDismissTimer = {};
+}
+
+void RadialMenuController::commitArmedTether(int index) {
+    StandInCalls::record("RadialMenuController.commitArmedTether " + std::to_string(index));
+}
+
+void RadialMenuController::clearSticky() {
+    stickyFlickSelection.reset();
+    if (hotkeyManager) hotkeyManager->stickyArmed = false;
+}
+
+}  // namespace kestramond

@@ -1,0 +1,94 @@
+#include "Platform/runtime/DisplayLink.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "Platform/appkit/Screen.h"
+#include "Platform/appkit/Window.h"
+#include "Platform/runtime/Clock.h"
+#include "Platform/runtime/RunLoop.h"
+#include "Platform/ui/NativeView.h"
+
+namespace platform {
+
+namespace {
+
+std::atomic<int>& displayLinkLiveCount() {
+    static std::atomic<int> count{0};
+    return count;
+}
+
+}  // namespace
+
+std::shared_ptr<DisplayLink> DisplayLink::make(ui::NativeView& view, Tick tick) {
+    std::optional<Screen> screen;
+    if (Window* window = view.window()) screen = window->screen();
+    if (!screen) screen = Screen::main();
+    const double maximum = screen ? screen->maximumFramesPerSecond : kMaxFramesPerSecond;
+    return std::shared_ptr<DisplayLink>(new DisplayLink(maximum, std::move(tick)));
+}
+
+DisplayLink::DisplayLink(double screenMaximum, Tick tick)
+    : screenMaximum_(screenMaximum > 0 ? screenMaximum : kMaxFramesPerSecond),
+      tick_(std::move(tick)) {}
+
+DisplayLink::~DisplayLink() {
+    invalidate();
+}
+
+double DisplayLink::frameInterval() const {
+    const double wanted = range_.preferred > 0 ? range_.preferred : range_.maximum;
+    const double rate =
+        std::min({wanted > 0 ? wanted : kMaxFramesPerSecond, screenMaximum_, kMaxFramesPerSecond});
+    return 1.0 / rate;
+}
+
+void DisplayLink::setPreferredFrameRateRange(FrameRateRange range) {
+    if (range == range_) return;
+    const double oldInterval = frameInterval();
+    range_ = range;
+    if (!timer_ || frameInterval() == oldInterval) return;
+    // The new rate starts at the next frame of the old one.
+    RunLoop::main().removeTimer(timer_);
+    timer_ = 0;
+    schedule(std::max(nextFire_ + frameInterval() - oldInterval, Clock::shared().uptime()));
+}
+
+void DisplayLink::addToMainRunLoop() {
+    if (!valid_ || timer_) return;
+    displayLinkLiveCount().fetch_add(1);
+    schedule(Clock::shared().uptime() + frameInterval());
+}
+
+void DisplayLink::schedule(double firstFire) {
+    nextFire_ = firstFire;
+    std::weak_ptr<DisplayLink> weak = weak_from_this();
+    timer_ = RunLoop::main().addTimer(firstFire, frameInterval(), [weak] {
+        if (auto link = weak.lock()) link->fire();
+    });
+}
+
+void DisplayLink::fire() {
+    if (!valid_) return;
+    timestamp_ = Clock::shared().uptime();
+    targetTimestamp_ = timestamp_ + frameInterval();
+    nextFire_ = targetTimestamp_;
+    // The tick may invalidate or release the link: keep it alive until it returns.
+    auto self = shared_from_this();
+    if (tick_) tick_(*this);
+}
+
+void DisplayLink::invalidate() {
+    if (timer_) {
+        RunLoop::main().removeTimer(timer_);
+        timer_ = 0;
+        displayLinkLiveCount().fetch_sub(1);
+    }
+    valid_ = false;
+}
+
+int DisplayLink::liveCount() {
+    return displayLinkLiveCount().load();
+}
+
+}  // namespace platform

@@ -1,0 +1,71 @@
+#pragma once
+
+// A display link: a callback once per display frame of the screen a view is on, at a frame rate
+// the owner prefers within the screen's maximum. Here it is a repeating main-loop timer at
+// 1 / min(preferred, the screen's maximum frames per second, 120): under the manual clock,
+// `advance(1.0 / 120)` is one frame, and a jump of the clock followed by one loop turn is one late
+// frame (missed frames are skipped, not queued). Main thread only.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace platform {
+
+namespace ui {
+class NativeView;
+}
+
+struct FrameRateRange {
+    float minimum = 0;
+    float maximum = 0;
+    float preferred = 0;
+    bool operator==(const FrameRateRange&) const = default;
+};
+
+class DisplayLink : public std::enable_shared_from_this<DisplayLink> {
+public:
+    using Tick = std::function<void(DisplayLink&)>;
+    // The fastest a link here runs.
+    static constexpr double kMaxFramesPerSecond = 120;
+
+    // A link for the screen `view` is on (the main screen while it has no window); it runs once
+    // added to the main run loop.
+    static std::shared_ptr<DisplayLink> make(ui::NativeView& view, Tick tick);
+    ~DisplayLink();
+    DisplayLink(const DisplayLink&) = delete;
+    DisplayLink& operator=(const DisplayLink&) = delete;
+
+    void setPreferredFrameRateRange(FrameRateRange range);
+    FrameRateRange preferredFrameRateRange() const { return range_; }
+    void addToMainRunLoop();
+    // Stops the ticks for good.
+    void invalidate();
+    bool isValid() const { return valid_; }
+    bool isRunning() const { return timer_ != 0; }
+
+    // The time of the frame being ticked, and of the next one (the clock's uptime).
+    double timestamp() const { return timestamp_; }
+    double targetTimestamp() const { return targetTimestamp_; }
+    // Seconds between two frames at the current rate.
+    double frameInterval() const;
+
+    // Links added to the main run loop and not invalidated.
+    static int liveCount();
+
+private:
+    DisplayLink(double screenMaximum, Tick tick);
+    void schedule(double firstFire);
+    void fire();
+
+    double screenMaximum_;
+    Tick tick_;
+    FrameRateRange range_{60, 60, 60};
+    bool valid_ = true;
+    std::uint64_t timer_ = 0;
+    double nextFire_ = 0;
+    double timestamp_ = 0;
+    double targetTimestamp_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,63 @@
+// The ring's open from a parked panel: wall time from entering the main lane's trigger to the
+// end of the first frame-clock tick and the host update after it, the view model composed; and
+// the allocations of one open ("allocs_per_open"); the time per open prints in ms. The close
+// between two opens is not measured.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/menu/RadialMenuController.h"
+#include "Platform/runtime/RunLoop.h"
+#include "Platform/sim/Desktop.h"
+#include "Platform/sim/SimAppKit.h"
+#include "Platform/ui/HostingView.h"
+
+#include "bench/AllocationCount.h"
+
+namespace {
+
+using kestramond::RadialMenuController;
+
+// A home of its own, so the configuration store never touches the user's folder.
+void useScratchHome() {
+    char pattern[] = "/tmp/kestramond-bench-XXXXXX";
+    if (const char* made = ::mkdtemp(pattern)) ::setenv("HOME", made, 1);
+    for (const char* name : {"XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME",
+                             "XDG_RUNTIME_DIR"})
+        ::unsetenv(name);
+}
+
+void BM_SessionOpen(benchmark::State& state) {
+    useScratchHome();
+    auto desktop = platform::sim::Desktop::makeStandard();
+    platform::sim::Desktop::install(desktop.get());
+    platform::sim::SimAppKit appKit(*desktop);
+    appKit.install();
+    kestramond::ConfigManager::shared().load();
+    RadialMenuController ring;
+    ring.prebuildPanel();
+    ring.parkPanelInvisible();
+    long allocations = 0;
+    for (auto _ : state) {
+        const long before = bench::allocationCount();
+        ring.triggerDown(kestramond::TriggerStep::Lane::main);
+        if (ring.frameLink) ring.frameClockTick(*ring.frameLink);
+        if (ring.liveHostView) ring.liveHostView->updateNow();
+        allocations += bench::allocationCount() - before;
+        state.PauseTiming();
+        ring.dismiss(false, "bench");
+        platform::RunLoop::main().runOnce(0);
+        state.ResumeTiming();
+    }
+    state.counters["allocs_per_open"] =
+        benchmark::Counter(static_cast<double>(allocations) / state.iterations());
+    platform::sim::Desktop::install(nullptr);
+}
+
+}  // namespace
+
+BENCHMARK(BM_SessionOpen)->Unit(benchmark::kMillisecond);

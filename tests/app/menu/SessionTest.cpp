@@ -1,0 +1,168 @@
+// The ring session end to end: a trigger typed on the simulated keyboard opens the ring in its
+// panel under the pointer, the display link reveals it, a move is heard, a click elsewhere closes
+// it and the panel parks; the next open is warm.
+
+#include <gtest/gtest.h>
+
+#include "Kestramond/view/KestramondModel.h"
+#include "Platform/foundation/NotificationCenter.h"
+#include "Platform/testing/Probe.h"
+#include "SessionFixture.h"
+
+namespace kestramond {
+namespace {
+
+using platform::sim::AppActivated;
+using platform::sim::OwnAppActivated;
+using platform::sim::PointerWarped;
+
+class session : public testing::SessionFixture {};
+
+// This test verifies the whole first session of a launched application, step by step.
+TEST_F(session, TriggerOpensRevealsListensClosesAndParks) {
+    launch();
+    ASSERT_TRUE(ring().panel);
+    EXPECT_EQ(panel().alphaValue(), 0);
+    EXPECT_EQ(panel().frame().minY(), 60000);
+    EXPECT_EQ(platform::EventMonitor::count(), 4u);
+    const auto warpsBefore = journal().effects<PointerWarped>().size();
+
+    std::vector<platform::UserInfo> shown;
+    platform::NotificationCenter::default_().addObserver(
+        "KestramondMenuDidShow",
+        [&](const platform::Notification& n) { shown.push_back(n.userInfo); });
+    journal().clear();
+    const platform::Point pointer = desktop().pointer();
+
+    // (1) The main chord.
+    const std::size_t mark = lineCount();
+    typeMainChord();
+    ASSERT_TRUE(ring().isVisible());
+    auto show = linesWith("[LIFECYCLE] show (contextOnlyMode=false) gesture→shown=", mark);
+    ASSERT_EQ(show.size(), 1u);
+    EXPECT_TRUE(show[0].ends_with("ms") || show[0].ends_with("?")) << show[0];
+    auto move = linesWith("[PANELPOS] open move: was=(", mark);
+    ASSERT_EQ(move.size(), 1u);
+    EXPECT_NE(move[0].find(",60000) → "), std::string::npos) << move[0];
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ((shown[0]), (platform::UserInfo{{"lane", std::string("main")},
+                                              {"source", std::string("hotkey")}}));
+    const platform::Rect frame = panel().frame();
+    EXPECT_DOUBLE_EQ(frame.midX(), pointer.x);
+    EXPECT_DOUBLE_EQ(frame.midY(), pointer.y);
+    EXPECT_EQ(panel().level(), 101);
+    EXPECT_TRUE(panel().isKeyWindow());
+    EXPECT_TRUE(panel().isVisible());
+    EXPECT_TRUE(journal().effects<OwnAppActivated>().empty());
+    EXPECT_TRUE(journal().effects<AppActivated>().empty());
+    EXPECT_TRUE(journal().effects<PointerWarped>().empty());
+    ASSERT_TRUE(ring().frameLink);
+    EXPECT_EQ(ring().frameLink->preferredFrameRateRange(),
+              (platform::FrameRateRange{80, 120, 120}));
+    EXPECT_TRUE(engine().menuIsOpen());
+    (void)warpsBefore;
+
+    // (2) Four frames: the cold mask releases at the third and reveals at the fourth.
+    const std::size_t beforeFrames = lineCount();
+    frames(3);
+    EXPECT_LT(panel().alphaValue(), 1);
+    frames(1);
+    auto released = linesWith(
+        "[OPEN] cold mask released after 3 frames (steady=yes), revealed one "
+        "frame after the re-pulse | [REVEAL] origin=(",
+        beforeFrames);
+    EXPECT_EQ(released.size(), 1u);
+    EXPECT_EQ(panel().alphaValue(), 1);
+    platform::testing::snapshotPng(*ring().liveHostView, "open");
+
+    // (3) A move over the panel: one hover pass.
+    const int hoversBefore = RadialMenuController::hoverCalls;
+    input().moveTo({pointer.x + 30, pointer.y + 10});
+    settle();
+    EXPECT_EQ(RadialMenuController::hoverCalls, hoversBefore + 1);
+
+    // (4) A right click elsewhere closes.
+    const std::size_t beforeClose = lineCount();
+    input().moveTo({40, 120});
+    input().mouseDown(true);
+    input().mouseUp(true);
+    settle();
+    EXPECT_FALSE(ring().isVisible());
+    auto dismissed = linesWith("[LIFECYCLE] dismiss reason=unspecified after=", beforeClose);
+    ASSERT_EQ(dismissed.size(), 1u);
+    EXPECT_TRUE(dismissed[0].ends_with("ms"));
+    EXPECT_EQ(platform::EventMonitor::count(), 0u);
+    EXPECT_FALSE(engine().menuIsOpen());
+    EXPECT_FALSE(panel().isKeyWindow());
+
+    // (5) The close plays, then the panel parks and the clock stops.
+    advance(0.26);
+    EXPECT_EQ(linesWith("[CLOSE] the band's close played ", beforeClose).size(), 1u);
+    EXPECT_EQ(linesWith("[PARK] origin=(", beforeClose).size(), 1u);
+    EXPECT_EQ(panel().alphaValue(), 0);
+    EXPECT_EQ(panel().frame().minY(), 60000);
+    EXPECT_FALSE(ring().frameLink);
+    EXPECT_EQ(platform::DisplayLink::liveCount(), 0);
+
+    // (6) A later trigger opens warm: revealed at the next frame.
+    advance(2);
+    input().moveTo(pointer);
+    const std::size_t beforeAgain = lineCount();
+    typeMainChord();
+    ASSERT_TRUE(ring().isVisible());
+    frames(1);
+    EXPECT_EQ(linesWith("[REVEAL] via=warmFrame origin=(", beforeAgain).size(), 1u);
+    EXPECT_EQ(panel().alphaValue(), 1);
+}
+
+// This test verifies an open at the left edge: the panel is kept on screen and the pointer glides
+// onto its hub in warps, and the landing is heard once.
+TEST_F(session, AnEdgeOpenGlidesThePointerToTheHub) {
+    launch();
+    input().moveTo({5, 491});
+    settle();
+    journal().clear();
+    const std::size_t mark = lineCount();
+    typeMainChord();
+    ASSERT_TRUE(ring().isVisible());
+    const platform::Rect frame = panel().frame();
+    EXPECT_GT(frame.midX(), 5);
+    EXPECT_EQ(linesWith("[MTRACK] edge-open glide d=(", mark).size(), 1u);
+    const int hoversBefore = RadialMenuController::hoverCalls;
+    advance(0.3);
+    auto warps = journal().effects<PointerWarped>();
+    ASSERT_FALSE(warps.empty());
+    const platform::Point hubCG = ScreenSpace::toQuartz({frame.midX(), frame.midY()});
+    EXPECT_NEAR(warps.back().to.x, hubCG.x, 0.01);
+    EXPECT_NEAR(warps.back().to.y, hubCG.y, 0.01);
+    EXPECT_EQ(RadialMenuController::hoverCalls, hoversBefore + 1);
+    EXPECT_EQ(linesWith("[MTRACK] glide LANDED warps=", mark).size(), 1u);
+}
+
+// This test verifies a quick swipe at the right edge: the ring hangs past the edge, transparent and
+// without a glide, then settles inside 0.2 s later and is revealed at the next frame.
+TEST_F(session, AQuickSwipeAtTheEdgeHangsThenSettles) {
+    launch();
+    input().moveTo({1505, 491});
+    settle();
+    HotkeyManager::lastOpen = HotkeyManager::LastOpen{"control", "flick"};
+    const std::size_t mark = lineCount();
+    ring().triggerDown(TriggerStep::Lane::main);
+    runUntilIdle();
+    ASSERT_TRUE(ring().quickSwipeHang);
+    EXPECT_EQ(linesWith("[QSEDGE] the ring hangs past the edge by (", mark).size(), 1u);
+    EXPECT_TRUE(linesWith("[MTRACK] edge-open glide", mark).empty());
+    frames(6);
+    EXPECT_EQ(panel().alphaValue(), 0);
+    advance(0.2);
+    EXPECT_FALSE(ring().quickSwipeHang);
+    EXPECT_EQ(
+        linesWith("[QSEDGE] nothing happened in 200 ms — the ring settles inside (", mark).size(),
+        1u);
+    frames(1);
+    EXPECT_EQ(linesWith("[REVEAL] via=hangSettled origin=(", mark).size(), 1u);
+    EXPECT_EQ(panel().alphaValue(), 1);
+}
+
+}  // namespace
+}  // namespace kestramond

@@ -1,0 +1,58 @@
+#include "Platform/runtime/DisplayLink.h"
+
+#include <memory>
+#include <vector>
+
+#include "Platform/testing/PlatformFixture.h"
+#include "Platform/ui/NativeView.h"
+
+namespace platform {
+namespace {
+
+class DisplayLinkTest : public testing::PlatformFixture {
+protected:
+    ui::NativeView view;
+    std::vector<double> ticks;
+    std::shared_ptr<DisplayLink> make() {
+        return DisplayLink::make(view, [this](DisplayLink& link) {
+            ticks.push_back(link.timestamp());
+            EXPECT_NEAR(link.targetTimestamp() - link.timestamp(), link.frameInterval(), 1e-12);
+        });
+    }
+};
+
+// This test verifies the simulated frames: one per 1/120 s at a preferred 120, one per 1/60 s at
+// 60, none before it is added or after it is invalidated; a jump of the clock is one late frame.
+TEST_F(DisplayLinkTest, TicksAtTheWantedRateAndSkipsMissedFrames) {
+    auto link = make();
+    link->setPreferredFrameRateRange({80, 120, 120});
+    advance(1.0 / 120);
+    EXPECT_TRUE(ticks.empty());
+    link->addToMainRunLoop();
+    EXPECT_EQ(DisplayLink::liveCount(), 1);
+    for (int i = 0; i < 4; ++i) advance(1.0 / 120);
+    EXPECT_EQ(ticks.size(), 4u);
+    clock().setUptime(clock().uptime() + 0.3);
+    runUntilIdle();
+    EXPECT_EQ(ticks.size(), 5u);
+    link->setPreferredFrameRateRange({60, 60, 60});
+    ticks.clear();
+    advance(0.1);
+    EXPECT_GE(ticks.size(), 5u);
+    EXPECT_LE(ticks.size(), 7u);
+    link->invalidate();
+    EXPECT_EQ(DisplayLink::liveCount(), 0);
+    ticks.clear();
+    advance(0.1);
+    EXPECT_TRUE(ticks.empty());
+}
+
+// This test verifies that a preference above the screen's maximum runs at the maximum.
+TEST_F(DisplayLinkTest, NeverFasterThanTheScreen) {
+    auto link = make();
+    link->setPreferredFrameRateRange({80, 240, 240});
+    EXPECT_NEAR(link->frameInterval(), 1.0 / 120, 1e-12);
+}
+
+}  // namespace
+}  // namespace platform
