@@ -103,6 +103,19 @@ TEST_F(SystemActionTools, DarkModeGoesThroughTheThemeCalls) {
     EXPECT_TRUE(ran().empty());
 }
 
+TEST_F(SystemActionTools, WithoutTheThemeGetterTheAppearanceTellsTheState) {
+    // The setter alone is there: the application's appearance (which follows the system's)
+    // says whether dark is on, and the switch still goes through the window server.
+    windowServer().setMissing(platform::sim::SimWindowServer::Entry::themeGetter, true);
+    SystemAction::toggleDarkMode();
+    EXPECT_TRUE(desktop().darkMode);
+    SystemAction::toggleDarkMode();
+    EXPECT_FALSE(desktop().darkMode);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"[SYSTEM] dark mode → dark via SkyLight 0ms",
+                                                 "[SYSTEM] dark mode → light via SkyLight 0ms"}));
+    EXPECT_TRUE(ran().empty());
+}
+
 TEST_F(SystemActionTools, WithoutThemeCallsSystemEventsSwitches) {
     windowServer().setMissing(platform::sim::SimWindowServer::Entry::theme, true);
     SystemAction::toggleDarkMode();
