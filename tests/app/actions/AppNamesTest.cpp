@@ -153,6 +153,9 @@ TEST_F(AppNamesTest, RasterisingKeepsTheSizesThatFit) {
         }
         EXPECT_EQ(sides, c.sides) << c.px;
         EXPECT_EQ(out.bitmap, out.representations.back().bitmap);
+        if (c.px == 512) {
+            EXPECT_TRUE(out.writePng("snapshots/actions/app-icon-512.png"));
+        }
     }
     // Below 128 pixels nothing fits: the source itself comes back.
     for (int px : {127, 100, 0}) {
