@@ -56,6 +56,15 @@ namespace kestramond {
 namespace {
 
 constexpr const char* kCalibrationDoneKey = "CalibrationDone";
+
+// The class names AppKit gives an icon's representations: bitmaps, or the icon services' own
+// drawing when the image holds no pixels.
+std::vector<std::string> representationClasses(const platform::drawing::Image& icon) {
+    if (icon.representations.empty())
+        return {icon.hasPixels() ? "NSBitmapImageRep" : "NSISIconImageRep"};
+    return std::vector<std::string>(icon.representations.size(), "NSBitmapImageRep");
+}
+
 constexpr double kWarmUpDelay = 0.2;
 constexpr double kSettingsDelay = 0.25;
 constexpr double kPrebuildDelay = 0.8;
@@ -209,9 +218,9 @@ void AppDelegate::applicationDidFinishLaunching() {
         DialController::glanceLevel(DialController::Readout::brightness);
         DialController::glanceLevel(DialController::Readout::keyboardLight);
         auto& app = platform::Application::shared();
-        app.setIconRepresentations(AppIconCache::rasterised(app.iconRepresentations(), 512));
+        app.setApplicationIconImage(AppIconCache::rasterised(app.applicationIconImage(), 512));
         std::string classes;
-        for (const auto& name : app.iconRepresentations())
+        for (const auto& name : representationClasses(app.applicationIconImage()))
             classes += (classes.empty() ? "" : ",") + name;
         DebugLog::write("[APPICON] handed to AppKit as a bitmap (" + classes + ")");
     });

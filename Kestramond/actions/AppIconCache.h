@@ -1,26 +1,40 @@
 #pragma once
 
-// Stand-in for the app-icon cache until the action executors are built: records each warm-up in
-// the order given; a rasterised image is one bitmap representation.
+// App icons by bundle identifier, rasterised once into fixed bitmaps so drawing one never renders
+// the source icon again. Icons found are kept for the life of the process (never refreshed); an
+// identifier of no installed app is never kept, so an app installed later is found next time.
+// Any thread.
+//
+// An icon is one image of 256 x 256 points holding three representations, 128, 256 and 512
+// pixels square (in that order); its `bitmap` is the 512-pixel one at scale 2. A face that draws
+// at a given size picks the smallest representation that covers it.
 
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "Kestramond/StandInCalls.h"
+#include "Kestramond/log/SharedCache.h"
+#include "Platform/drawing/Image.h"
 
 namespace kestramond {
 
 struct AppIconCache {
-    static void prewarm(const std::vector<std::string>& bundleIds) {
-        std::string call = "AppIconCache.prewarm";
-        for (const auto& id : bundleIds) call += " " + id;
-        StandInCalls::record(call);
-    }
-    // The image redrawn into a square bitmap of `px` pixels, as its representation classes.
-    static std::vector<std::string> rasterised(const std::vector<std::string>&, int px) {
-        StandInCalls::record("AppIconCache.rasterised " + std::to_string(px));
-        return {"NSBitmapImageRep"};
-    }
+    using Image = platform::drawing::Image;
+
+    // The rasterised icon of the installed app with that identifier, or none. A miss renders it
+    // on the calling thread, caches it and logs "[ICON] miss ..." with its cost.
+    static std::optional<Image> icon(const std::string& bundleId);
+    // `image` drawn into square bitmaps of 128, 256 and 512 pixels (those not above `px`), each
+    // a representation, in an image px / 2 points on a side; `image` itself when none fits
+    // (every px below 128).
+    static Image rasterised(const Image& image, int px);
+    // Renders the icons not cached yet in the background and adds them on the main queue,
+    // leaving any entry stored meanwhile; logs how many were rendered. Returns at once; does
+    // nothing when every icon is cached.
+    static void prewarm(const std::vector<std::string>& bundleIds);
+
+    // Bundle identifier to rasterised icon; emptied between tests.
+    static SharedCache<std::string, Image>& cache();
 };
 
 }  // namespace kestramond

@@ -1,62 +1,66 @@
 #include "Kestramond/actions/AppName.h"
 
-#include "Kestramond/StandInCalls.h"
-
 #include <map>
-#include <mutex>
+
+#include "Kestramond/log/DebugLog.h"
+#include "KestramondCore/insights/ActionRecognition.h"
+#include "Platform/appkit/Workspace.h"
+#include "Platform/foundation/Url.h"
+#include "Platform/runtime/GlobalQueue.h"
+#include "Platform/runtime/MainQueue.h"
+#include "Platform/runtime/ResetHooks.h"
 
 namespace kestramond {
 
-namespace {
-
-struct AppNameState {
-    std::mutex lock;
-    std::map<std::string, std::string> installed;
-    std::vector<std::string> asked;
-};
-
-AppNameState& appNameState() {
-    static AppNameState* s = new AppNameState;  // leaked: nothing runs during static destruction
-    return *s;
+SharedCache<std::string, std::string>& AppName::cache() {
+    static auto& shared = *[] {
+        auto* made = new SharedCache<std::string, std::string>;
+        platform::ResetHooks::add("AppName", [made] { made->removeAll(); });
+        return made;
+    }();
+    return shared;
 }
-
-// "com.example.Notes" reads as "Notes".
-std::string nameFromIdentifier(const std::string& bundleId) {
-    auto dot = bundleId.rfind('.');
-    std::string last = dot == std::string::npos ? bundleId : bundleId.substr(dot + 1);
-    return last.empty() ? bundleId : last;
-}
-
-}  // namespace
 
 std::string AppName::display(const std::string& bundleId) {
-    std::lock_guard guard(appNameState().lock);
-    appNameState().asked.push_back(bundleId);
-    auto it = appNameState().installed.find(bundleId);
-    if (it != appNameState().installed.end()) return it->second;
-    return nameFromIdentifier(bundleId);
+    if (auto cached = cache().value(bundleId)) return std::move(*cached);
+    if (auto name = resolve(bundleId)) {  // outside the lock
+        cache().set(*name, bundleId);
+        return std::move(*name);
+    }
+    return ActionRecognition::appName(bundleId);
+}
+
+std::optional<std::string> AppName::resolve(const std::string& bundleId) {
+    auto& workspace = platform::Workspace::shared();
+    for (const auto& app : workspace.runningApplications()) {
+        if (app.bundleIdentifier != bundleId) continue;
+        if (app.localizedName) return app.localizedName;
+        break;  // its bundle on disk names it; later instances are not asked
+    }
+    auto url = workspace.urlForApplication(bundleId);
+    if (!url) return std::nullopt;
+    auto path = platform::url::filePath(*url);
+    if (!path) return std::nullopt;
+    std::string name = workspace.displayName(path->string());
+    constexpr std::string_view kAppSuffix = ".app";
+    if (name.size() >= kAppSuffix.size() &&
+        name.compare(name.size() - kAppSuffix.size(), kAppSuffix.size(), kAppSuffix) == 0)
+        name.resize(name.size() - kAppSuffix.size());
+    return name;
 }
 
 void AppName::prewarm(const std::set<std::string>& bundleIds) {
-    std::string call = "AppName.prewarm";
-    for (const auto& id : bundleIds) call += " " + id;
-    StandInCalls::record(call);
-}
-
-void AppName::registerInstalled(const std::string& bundleId, const std::string& name) {
-    std::lock_guard guard(appNameState().lock);
-    appNameState().installed[bundleId] = name;
-}
-
-std::vector<std::string> AppName::asked() {
-    std::lock_guard guard(appNameState().lock);
-    return appNameState().asked;
-}
-
-void AppName::reset() {
-    std::lock_guard guard(appNameState().lock);
-    appNameState().installed.clear();
-    appNameState().asked.clear();
+    if (bundleIds.empty()) return;
+    platform::GlobalQueue::async(platform::QualityOfService::utility, [bundleIds] {
+        std::map<std::string, std::string> found;
+        for (const auto& id : bundleIds)
+            if (auto name = resolve(id)) found.emplace(id, std::move(*name));
+        platform::MainQueue::async([found = std::move(found)] {
+            for (const auto& [id, name] : found)
+                if (!cache().value(id)) cache().set(name, id);
+            DebugLog::write("[PREWARM] " + std::to_string(found.size()) + " app names cached");
+        });
+    });
 }
 
 }  // namespace kestramond

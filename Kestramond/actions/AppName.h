@@ -1,25 +1,29 @@
 #pragma once
 
-// Stand-in for the app-name lookup until the action executors are built: names that tests
-// register stand for installed apps, any other identifier gets a name made from itself, and
-// every asked identifier is recorded; a warm-up is recorded in `StandInCalls`.
+// The name the user sees for an app known by its bundle identifier. Names found are kept for the
+// life of the process (never refreshed); a name not found is never kept, so an app installed
+// later is found on the next question. Any thread.
 
+#include <optional>
 #include <set>
 #include <string>
-#include <vector>
+
+#include "Kestramond/log/SharedCache.h"
 
 namespace kestramond {
 
 struct AppName {
-    // The display name of the app with this bundle identifier; never empty for a non-empty id.
+    // The cached name; else the running or installed app's name (then cached); else a name made
+    // from the identifier itself (not cached). Never empty for a non-empty identifier.
     static std::string display(const std::string& bundleId);
-    // Resolves and caches the names in the background; records the identifiers, sorted.
+    // The name of a running or installed app with exactly that identifier, or none; uncached.
+    static std::optional<std::string> resolve(const std::string& bundleId);
+    // Resolves the names in the background and adds those found on the main queue, leaving any
+    // entry stored meanwhile; logs how many were found. Returns at once.
     static void prewarm(const std::set<std::string>& bundleIds);
 
-    // Test seams of the stand-in.
-    static void registerInstalled(const std::string& bundleId, const std::string& name);
-    static std::vector<std::string> asked();
-    static void reset();
+    // Bundle identifier to name; emptied between tests.
+    static SharedCache<std::string, std::string>& cache();
 };
 
 }  // namespace kestramond

@@ -26,12 +26,14 @@
 #include "KestramondCore/input/ModifierTrigger.h"
 #include "KestramondCore/model/SystemToggle.h"
 #include "Platform/appkit/Screen.h"
+#include "Platform/appkit/SystemInfo.h"
 #include "Platform/foundation/Process.h"
 #include "Platform/foundation/Text.h"
 #include "Platform/input/EventPost.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/GlobalQueue.h"
 #include "Platform/runtime/MainQueue.h"
+#include "Platform/runtime/ResetHooks.h"
 #include "Platform/windows/WindowServerPrivate.h"
 
 namespace kestramond {
@@ -78,7 +80,11 @@ struct SystemAction {
 
 private:
     static std::int64_t& brightRoute() {
-        static std::int64_t route = 0;
+        static std::int64_t& route = *[] {
+            auto* made = new std::int64_t(0);
+            platform::ResetHooks::add("SystemAction.brightRoute", [made] { *made = 0; });
+            return made;
+        }();
         return route;
     }
     static void keyPress(std::uint16_t keyCode, std::uint64_t flags);
@@ -332,12 +338,13 @@ inline void SystemAction::toggleWiFi() {
 inline void SystemAction::toggleDarkMode() {
     const double start = platform::Clock::shared().uptime();
     auto& server = platform::WindowServerPrivate::shared();
-    auto dark = server.darkTheme();
-    if (!dark) {
+    if (!server.hasDarkThemeSetter()) {
         toggleDarkModeViaSystemEvents(start);
         return;
     }
-    const bool toDark = !*dark;
+    // Without the getter, this application's appearance tells, as it follows the system's.
+    const bool toDark =
+        !server.darkTheme().value_or(platform::SystemInfo::shared().appearanceIsDark());
     platform::GlobalQueue::async(platform::QualityOfService::userInitiated, [toDark, start] {
         platform::WindowServerPrivate::shared().setDarkTheme(toDark);
         DebugLog::write([&] {

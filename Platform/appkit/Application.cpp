@@ -141,7 +141,7 @@ void Application::reset() {
     terminating_ = false;
     exitStatus_.reset();
     currentEvent_.reset();
-    iconRepresentations_ = {"NSISIconImageRep"};
+    iconImage_ = bundleIcon();
     mainMenu_.reset();
 }
 

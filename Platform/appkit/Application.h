@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/drawing/Image.h"
 #include "Platform/input/Event.h"
 
 namespace platform {
@@ -66,11 +67,11 @@ public:
     // Makes `window` the key window (the previous one resigns first); null: no key window.
     void setKeyWindow(Window* window);
 
-    // The icon, as the class names of its image representations.
-    const std::vector<std::string>& iconRepresentations() const { return iconRepresentations_; }
-    void setIconRepresentations(std::vector<std::string> classes) {
-        iconRepresentations_ = std::move(classes);
-    }
+    // The icon the Dock and the switcher show; at first the bundle's own, drawn on demand.
+    const drawing::Image& applicationIconImage() const { return iconImage_; }
+    void setApplicationIconImage(drawing::Image image) { iconImage_ = std::move(image); }
+    // The bundle's icon as the application starts with it: 128 points, no pixels of its own.
+    static drawing::Image bundleIcon() { return drawing::Image::blank({128, 128}, "bundle icon"); }
 
     // The menus of the menu bar while this application is in front; none at first.
     const std::shared_ptr<Menu>& mainMenu() const { return mainMenu_; }
@@ -98,7 +99,7 @@ private:
     bool terminating_ = false;
     std::optional<int> exitStatus_;
     std::optional<Event> currentEvent_;
-    std::vector<std::string> iconRepresentations_{"NSISIconImageRep"};
+    drawing::Image iconImage_ = bundleIcon();
     std::unique_ptr<InstanceChannel> channel_;
     std::shared_ptr<Menu> mainMenu_;
 };

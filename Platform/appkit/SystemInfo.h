@@ -33,6 +33,9 @@ public:
     // The same question; with `prompt`, a process that is not trusted also makes the system ask
     // the user to grant it (the answer does not wait for the user).
     virtual bool isProcessTrustedWithPrompt(bool prompt) = 0;
+    // Whether this application's effective appearance is closer to the dark one than to the
+    // light one (it follows the system's unless the application chose one).
+    virtual bool appearanceIsDark() const { return false; }
 };
 
 // What this Linux machine says, for a run without a simulated desktop.

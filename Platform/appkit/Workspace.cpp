@@ -59,4 +59,11 @@ drawing::Image Workspace::iconForFile(const std::string&) const {
     return drawing::Image::blank({32, 32}, "file icon");
 }
 
+std::string Workspace::displayName(const std::string& path) const {
+    std::filesystem::path p(path);
+    while (p.has_relative_path() && p.filename().empty()) p = p.parent_path();
+    std::string name = p.filename().string();
+    return name.empty() ? path : name;
+}
+
 }  // namespace platform

@@ -101,6 +101,11 @@ public:
     virtual bool openApplication(const std::string& url) = 0;
     // The file browser's icon of what is at that path, 32 points on a side; any thread.
     virtual drawing::Image iconForFile(const std::string& path) const;
+    // The name the file browser shows for what is at that path: its last component, with an
+    // extension the user sees (an application reads "Notes.app"); any thread.
+    virtual std::string displayName(const std::string& path) const;
+    // Whether the application with that process identifier has quit (or never ran).
+    virtual bool isTerminated(pid_t pid) const { return !application(pid).has_value(); }
 };
 
 }  // namespace platform

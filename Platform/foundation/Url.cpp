@@ -63,4 +63,27 @@ std::string fileURL(const std::filesystem::path& absolutePath, bool isDirectory)
     return "file://" + percentEncode(path, "/!$&'()*+,;=:@");
 }
 
+std::optional<std::filesystem::path> filePath(std::string_view fileURL) {
+    constexpr std::string_view kScheme = "file://";
+    if (fileURL.substr(0, kScheme.size()) != kScheme) return std::nullopt;
+    std::string_view encoded = fileURL.substr(kScheme.size());
+    std::string path;
+    path.reserve(encoded.size());
+    auto hexValue = [](char c) {
+        return isDigit(c) ? c - '0' : (c >= 'a' ? c - 'a' + 10 : c - 'A' + 10);
+    };
+    for (std::size_t i = 0; i < encoded.size(); ++i) {
+        if (encoded[i] == '%' && i + 2 < encoded.size() && isHex(encoded[i + 1]) &&
+            isHex(encoded[i + 2])) {
+            path += static_cast<char>(hexValue(encoded[i + 1]) * 16 + hexValue(encoded[i + 2]));
+            i += 2;
+            continue;
+        }
+        path += encoded[i];
+    }
+    if (path.empty() || path.front() != '/') return std::nullopt;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return std::filesystem::path(path);
+}
+
 }  // namespace platform::url

@@ -3,6 +3,7 @@
 // URL text: a strict check of absolute URLs, percent-encoding and file URLs.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,5 +21,9 @@ std::string percentEncode(std::string_view text, std::string_view alsoAllowed = 
 
 // "file://" and the path (absolute), percent-encoded; a folder's URL ends in "/".
 std::string fileURL(const std::filesystem::path& absolutePath, bool isDirectory);
+
+// The path a "file://" URL names, percent-decoded, without a folder's closing "/"; none for any
+// other URL.
+std::optional<std::filesystem::path> filePath(std::string_view fileURL);
 
 }  // namespace platform::url

@@ -202,6 +202,7 @@ OperatingSystemVersion SimAppKit::operatingSystemVersion() const {
 std::string SimAppKit::fullUserName() const { return desktop_.userFullName; }
 std::optional<std::string> SimAppKit::hardwareModel() const { return desktop_.hardwareModel; }
 bool SimAppKit::isProcessTrusted() const { return desktop_.accessibilityTrusted; }
+bool SimAppKit::appearanceIsDark() const { return desktop_.darkMode.load(); }
 
 Point SimAppKit::location() const { return desktop_.pointer(); }
 

@@ -89,6 +89,8 @@ public:
     std::optional<std::string> hardwareModel() const override;
     bool isProcessTrusted() const override;
     bool isProcessTrustedWithPrompt(bool prompt) override;
+    // The desktop's dark flag.
+    bool appearanceIsDark() const override;
 
     // Pointer
     Point location() const override;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Platform/runtime/Clock.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/sim/Desktop.h"
 
@@ -58,7 +59,17 @@ const SimAx::Node* SimAx::node(const AxElement& element) const {
     return element.id() == 0 && element.pid() > 0 ? &emptyApp : nullptr;
 }
 
-std::optional<AxError> SimAx::failure(pid_t pid) const {
+std::optional<AxError> SimAx::failure(const AxElement& element) const {
+    const pid_t pid = element.pid();
+    if (unresponsive_.count(pid)) {
+        std::optional<double> timeout;
+        if (const Node* n = node(element)) timeout = n->timeout;
+        if (!timeout)
+            if (const Node* app = node(AxElement::application(pid))) timeout = app->timeout;
+        if (auto* manual = dynamic_cast<ManualClock*>(&Clock::shared()))
+            manual->advance(timeout.value_or(kSystemMessagingTimeout));
+        return AxError::cannotComplete;
+    }
     auto it = failures_.find(pid);
     if (it == failures_.end()) return std::nullopt;
     return it->second;
@@ -106,6 +117,14 @@ std::optional<double> SimAx::messagingTimeout(const AxElement& element) const {
     return n ? n->timeout : std::nullopt;
 }
 
+void SimAx::setUnresponsive(pid_t pid, bool unresponsive) {
+    std::lock_guard lock(mutex_);
+    if (unresponsive)
+        unresponsive_.insert(pid);
+    else
+        unresponsive_.erase(pid);
+}
+
 void SimAx::failApp(pid_t pid, std::optional<AxError> error) {
     std::lock_guard lock(mutex_);
     if (error)
@@ -140,7 +159,7 @@ AxError SimAx::setMessagingTimeout(const AxElement& element, double seconds) {
 AxCopied SimAx::copyAttribute(const AxElement& element, const std::string& name) {
     std::lock_guard lock(mutex_);
     AxCopied copied;
-    if (auto error = failure(element.pid())) {
+    if (auto error = failure(element)) {
         copied.error = *error;
         return copied;
     }
@@ -166,7 +185,7 @@ AxCopied SimAx::copyAttribute(const AxElement& element, const std::string& name)
 AxError SimAx::setAttribute(const AxElement& element, const std::string& name,
                             const AxValue& value) {
     std::lock_guard lock(mutex_);
-    if (auto error = failure(element.pid())) return *error;
+    if (auto error = failure(element)) return *error;
     Node* n = node(element);
     if (!n) return AxError::invalidUIElement;
     auto* on = std::get_if<bool>(&value);
@@ -203,7 +222,7 @@ void SimAx::setFrontmostAnswer(pid_t pid, FrontmostAnswer answer, double delay) 
 
 AxError SimAx::performAction(const AxElement& element, const std::string& action) {
     std::lock_guard lock(mutex_);
-    if (auto error = failure(element.pid())) return *error;
+    if (auto error = failure(element)) return *error;
     Node* n = node(element);
     if (!n) return AxError::invalidUIElement;
     desktop_.journal().record(
@@ -224,7 +243,7 @@ std::optional<std::uint64_t> SimAx::deepestAt(pid_t pid, std::uint64_t id, doubl
 
 AxHit SimAx::elementAtPosition(const AxElement& application, float x, float y) {
     std::lock_guard lock(mutex_);
-    if (auto error = failure(application.pid())) return {std::nullopt, *error};
+    if (auto error = failure(application)) return {std::nullopt, *error};
     if (!node(application)) return {std::nullopt, AxError::invalidUIElement};
     auto hit = deepestAt(application.pid(), application.id(), x, y);
     if (!hit) return {std::nullopt, AxError::noValue};
@@ -238,7 +257,7 @@ void SimAx::setWindowNumber(const AxElement& element, std::uint32_t number) {
 
 AxError SimAx::windowNumber(const AxElement& element, std::uint32_t& number) {
     std::lock_guard lock(mutex_);
-    if (auto error = failure(element.pid())) return *error;
+    if (auto error = failure(element)) return *error;
     const Node* n = node(element);
     if (!n) return AxError::invalidUIElement;
     if (!n->windowNumber) return AxError::failure;

@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +42,11 @@ public:
     std::optional<double> messagingTimeout(const AxElement& element) const;
     // Every call on that app's elements fails with `error`; none answers again.
     void failApp(pid_t pid, std::optional<AxError> error);
+    // An app that never answers: each call on its elements fails with `cannotComplete` once the
+    // element's messaging time-out has passed (else its app element's, else the system's 6 s);
+    // a manual clock moves on by that time.
+    void setUnresponsive(pid_t pid, bool unresponsive);
+    static constexpr double kSystemMessagingTimeout = 6.0;
     // The Dock running (launched on the desktop when it is not), its application element holding
     // one "AXList" of "AXDockItem"s with these titles. Returns the list's items.
     std::vector<AxElement> addDock(const std::vector<std::string>& titles);
@@ -82,7 +88,7 @@ private:
     // The node, creating an application's root on first use; null for an unknown element.
     Node* node(const AxElement& element);
     const Node* node(const AxElement& element) const;
-    std::optional<AxError> failure(pid_t pid) const;
+    std::optional<AxError> failure(const AxElement& element) const;
     std::string text(const Node& node, const char* attribute) const;
     std::optional<std::uint64_t> deepestAt(pid_t pid, std::uint64_t id, double x, double y) const;
 
@@ -91,6 +97,7 @@ private:
     mutable std::mutex mutex_;
     std::map<Key, Node> nodes_;
     std::map<pid_t, AxError> failures_;
+    std::set<pid_t> unresponsive_;
     std::map<pid_t, std::pair<FrontmostAnswer, double>> frontmostAnswers_;
     std::uint64_t nextId_ = 1;
     std::atomic<bool> remoteTokens_{true};

@@ -49,9 +49,14 @@ std::vector<SimWindowServer::FrontRequest> SimWindowServer::frontRequests() cons
     return frontRequests_;
 }
 
+bool SimWindowServer::hasDarkThemeSetter() {
+    std::lock_guard lock(mutex_);
+    return !missing_.count(Entry::theme);
+}
+
 std::optional<bool> SimWindowServer::darkTheme() {
     std::lock_guard lock(mutex_);
-    if (missing_.count(Entry::theme)) return std::nullopt;
+    if (missing_.count(Entry::theme) || missing_.count(Entry::themeGetter)) return std::nullopt;
     return desktop_.darkMode.load();
 }
 

@@ -16,7 +16,8 @@ class Desktop;
 
 class SimWindowServer final : public WindowServerPrivate {
 public:
-    enum class Entry { theme, processForPid, frontProcess, postEventRecord };
+    // `theme`: the setter (so the getter too); `themeGetter`: the getter alone.
+    enum class Entry { theme, themeGetter, processForPid, frontProcess, postEventRecord };
 
     struct Posted {
         ProcessSerialNumber psn;
@@ -41,6 +42,7 @@ public:
     std::vector<Posted> posted() const;
     std::vector<FrontRequest> frontRequests() const;
 
+    bool hasDarkThemeSetter() override;
     std::optional<bool> darkTheme() override;
     bool setDarkTheme(bool dark) override;
     std::optional<std::int32_t> processForPid(pid_t pid, ProcessSerialNumber& psn) override;

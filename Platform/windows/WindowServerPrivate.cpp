@@ -11,6 +11,7 @@ std::atomic<WindowServerPrivate*> installedWindowServerPrivate{nullptr};
 
 class MissingWindowServerPrivate final : public WindowServerPrivate {
 public:
+    bool hasDarkThemeSetter() override { return false; }
     std::optional<bool> darkTheme() override { return std::nullopt; }
     bool setDarkTheme(bool) override { return false; }
     std::optional<std::int32_t> processForPid(pid_t, ProcessSerialNumber&) override {

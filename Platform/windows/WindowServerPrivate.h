@@ -30,6 +30,8 @@ public:
     // Not owned; null goes back to a system where every entry point is missing.
     static void install(WindowServerPrivate* server);
 
+    // Whether the theme setter is there (without it the getter is never looked up).
+    virtual bool hasDarkThemeSetter() = 0;
     // True while the dark appearance is on; none: the entry point is missing.
     virtual std::optional<bool> darkTheme() = 0;
     // False when the entry point is missing.

@@ -9,6 +9,7 @@
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/triggers/HotkeyManager.h"
+#include "Platform/foundation/Bundle.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "tests/app/actions/ActionsJournal.h"
 
@@ -22,6 +23,8 @@ class SystemActionRun : public platform::testing::PlatformFixture {
 protected:
     void SetUp() override {
         PlatformFixture::SetUp();
+        // Read once, when the configuration is first loaded.
+        platform::Bundle::main().setDeveloperBuild(developerBuild_);
         DebugLog::setOnLine([this](const std::string& line) { lines_.push_back(line.substr(15)); });
         ConfigManager::shared().load();
         runUntilIdle();
@@ -54,6 +57,12 @@ protected:
         return out;
     }
     std::vector<std::string> lines_;
+    bool developerBuild_ = false;
+};
+
+class SystemActionRunDeveloper : public SystemActionRun {
+protected:
+    SystemActionRunDeveloper() { developerBuild_ = true; }
 };
 
 TEST_F(SystemActionRun, MuteIsOneMediaKeyPressAtTheHidTap) {
@@ -95,6 +104,68 @@ TEST_F(SystemActionRun, LockIsControlCommandQWithoutTheMarker) {
         EXPECT_TRUE(hid);
     }
     EXPECT_EQ(lines(), (std::vector<std::string>{"[SYSTEM] lock screen"}));
+}
+
+TEST_F(SystemActionRunDeveloper, ADeveloperBuildCyclesTheBrightnessRoutes) {
+    struct Step {
+        const char* script;
+        platform::EventType type;
+        std::int64_t keyOrData1;
+        std::uint64_t flags;
+        bool hid;
+    };
+    using platform::EventType;
+    const Step steps[] = {
+        {"brightnessUp", EventType::systemDefined, 2 << 16 | 0xA00, 0xA00, true},
+        {"brightnessUp", EventType::systemDefined, 2 << 16 | 0xA00, 0xA00, false},
+        {"brightnessUp", EventType::keyDown, 122, 0x800000, true},
+        {"brightnessUp", EventType::keyDown, 113, 0, true},
+        {"brightnessDown", EventType::systemDefined, 3 << 16 | 0xA00, 0xA00, true},
+        {"brightnessDown", EventType::systemDefined, 3 << 16 | 0xA00, 0xA00, false},
+        {"brightnessDown", EventType::keyDown, 120, 0x800000, true},
+        {"brightnessDown", EventType::keyDown, 107, 0, true},
+    };
+    for (const auto& step : steps) {
+        journal().clear();
+        SystemAction::run(step.script);
+        auto events = posted();
+        ASSERT_EQ(events.size(), 2u) << step.script;
+        const auto& down = events[0].first;
+        EXPECT_EQ(down.type, step.type);
+        if (step.type == EventType::systemDefined) {
+            EXPECT_EQ(down.data1, step.keyOrData1);
+        } else {
+            EXPECT_EQ(down.keyCode, step.keyOrData1);
+            EXPECT_EQ(events[1].first.type, EventType::keyUp);
+            EXPECT_EQ(events[1].first.keyCode, step.keyOrData1);
+        }
+        EXPECT_EQ(down.flags & 0xFFFFFF, step.flags);
+        EXPECT_EQ(events[0].second, step.hid);
+        EXPECT_EQ(events[1].second, step.hid);
+    }
+    EXPECT_EQ(
+        lines(),
+        (std::vector<std::string>{
+            "[SYSTEM] media key 2", "[BRIGHTROUTE] step up took route 0 media key (HID tap)",
+            "[SYSTEM] media key 2", "[BRIGHTROUTE] step up took route 1 media key (session tap)",
+            "[BRIGHTROUTE] step up took route 2 F1/F2 with fn",
+            "[BRIGHTROUTE] step up took route 3 F14/F15", "[SYSTEM] media key 3",
+            "[BRIGHTROUTE] step down took route 0 media key (HID tap)", "[SYSTEM] media key 3",
+            "[BRIGHTROUTE] step down took route 1 media key (session tap)",
+            "[BRIGHTROUTE] step down took route 2 F1/F2 with fn",
+            "[BRIGHTROUTE] step down took route 3 F14/F15"}));
+}
+
+TEST_F(SystemActionRun, AReleaseBuildStepsBrightnessByTheMediaKeyAlone) {
+    for (int i = 0; i < 3; ++i) {
+        journal().clear();
+        SystemAction::run("brightnessUp");
+        auto events = posted();
+        ASSERT_EQ(events.size(), 2u);
+        EXPECT_EQ(events[0].first.type, platform::EventType::systemDefined);
+        EXPECT_TRUE(events[0].second);
+    }
+    EXPECT_EQ(lines(), std::vector<std::string>(3, "[SYSTEM] media key 2"));
 }
 
 TEST_F(SystemActionRun, TheTableOfKeysAndTools) {

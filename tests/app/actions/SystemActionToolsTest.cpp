@@ -94,11 +94,18 @@ TEST_F(SystemActionTools, AnUnreadablePowerOrAFailedSetIsNoSuccess) {
 }
 
 TEST_F(SystemActionTools, DarkModeGoesThroughTheThemeCalls) {
-    SystemAction::toggleDarkMode();
-    EXPECT_TRUE(desktop().darkMode);
-    SystemAction::toggleDarkMode();
-    EXPECT_FALSE(desktop().darkMode);
+    // With the setter alone (no getter), the application's appearance, which follows the
+    // system's, says whether dark is on; the switch still goes through the window server.
+    for (bool getter : {true, false}) {
+        windowServer().setMissing(platform::sim::SimWindowServer::Entry::themeGetter, !getter);
+        SystemAction::toggleDarkMode();
+        EXPECT_TRUE(desktop().darkMode) << getter;
+        SystemAction::toggleDarkMode();
+        EXPECT_FALSE(desktop().darkMode) << getter;
+    }
     EXPECT_EQ(lines(), (std::vector<std::string>{"[SYSTEM] dark mode → dark via SkyLight 0ms",
+                                                 "[SYSTEM] dark mode → light via SkyLight 0ms",
+                                                 "[SYSTEM] dark mode → dark via SkyLight 0ms",
                                                  "[SYSTEM] dark mode → light via SkyLight 0ms"}));
     EXPECT_TRUE(ran().empty());
 }

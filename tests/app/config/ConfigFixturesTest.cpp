@@ -5,11 +5,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "Kestramond/actions/AppName.h"
 #include "Kestramond/config/LayersDecodeReport.h"
 #include "Kestramond/config/LegacyKeys.h"
 #include "Kestramond/config/RadialConfig.h"
 #include "KestramondCore/model/LayersCensus.h"
+#include "Platform/testing/PlatformFixture.h"
 #include "tests/app/config/PillLabels.h"
 
 namespace kestramond {
@@ -72,8 +72,14 @@ TEST(ConfigFixtures, CurrentFileIsRepairedAndSettles) {
                                "never opened"}));
 }
 
-TEST(ConfigFixtures, LegacyFileMovesIntoLayers) {
-    AppName::reset();
+class ConfigFixturesOnDesktop : public platform::testing::PlatformFixture {};
+
+TEST_F(ConfigFixturesOnDesktop, LegacyFileMovesIntoLayers) {
+    // The pinned apps: Terminal runs, Notes is only installed.
+    desktop().launch(
+        {0, "com.apple.Terminal", "Terminal", "/System/Applications/Utilities/Terminal.app", ""});
+    desktop().installedApps["com.apple.Notes"] = {0, "com.apple.Notes", "",
+                                                  "/System/Applications/Notes.app", ""};
     const std::string raw = fixture("legacy.json");
     LayersDecodeReport report;
     RadialConfig config = RadialConfig::decode(raw, &report);
@@ -110,6 +116,7 @@ TEST(ConfigFixtures, LegacyFileMovesIntoLayers) {
               std::vector<std::string>{"Pulls"});
     const auto& pins = config.startSlices("apps");
     ASSERT_EQ(pins.size(), 2u);
+    EXPECT_EQ(labels(pins), (std::vector<std::string>{"Terminal", "Notes"}));
     EXPECT_EQ(pins[0].bundleId, std::optional<std::string>("com.apple.Terminal"));
     EXPECT_TRUE(pins[0].requireConfirm && pins[0].hideLabel);
     EXPECT_EQ(labels(*pins[0].altActionBox), std::vector<std::string>{"New window"});

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "Kestramond/actions/AppName.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "tests/app/log/LogCapture.h"
@@ -434,9 +433,12 @@ TEST(SliceConfigOperations, StepsIdentity) {
               "front:com.a");
 }
 
-TEST(SliceConfigOperations, Constructors) {
-    AppName::reset();
-    AppName::registerInstalled("com.example.notes", "Notes Deluxe");
+class SliceConfigOnDesktop : public platform::testing::PlatformFixture {};
+
+TEST_F(SliceConfigOnDesktop, Constructors) {
+    // Installed, not running: the bundle's name on disk, without its ".app".
+    desktop().installedApps["com.example.notes"] = {0, "com.example.notes", "",
+                                                    "/Applications/Notes Deluxe.app", ""};
     SliceConfig launcher = SliceConfig::launch("com.example.notes", true);
     EXPECT_EQ(launcher.label, "Notes Deluxe");
     EXPECT_TRUE(launcher.hideLabel);

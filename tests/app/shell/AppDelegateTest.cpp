@@ -5,6 +5,8 @@
 #include "Kestramond/CrashReporter.h"
 #include "Kestramond/SystemDialog.h"
 #include "Kestramond/UpdaterManager.h"
+#include "Kestramond/actions/AppIconCache.h"
+#include "Kestramond/actions/AppName.h"
 #include "Kestramond/config/AppPaths.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/settings/SettingsWindowController.h"
@@ -124,6 +126,7 @@ TEST_F(AppDelegateTest, DeferredStepsFollowTheClock) {
     layer.slices = {SliceConfig::launch("com.b", false), SliceConfig::launch("com.a", false),
                     SliceConfig::launch("com.b", true), emptyApp, noApp};
     config.menus["apps"].layers = {layer};
+    desktop().installedApps["com.a"] = {0, "com.a", "Alpha", "/Applications/Alpha.app", ""};
     launch({}, config);
     EXPECT_TRUE(TouchMonitor::calibrating);
     EXPECT_TRUE(logged("[CALIB] session START (3 min)"));
@@ -133,7 +136,11 @@ TEST_F(AppDelegateTest, DeferredStepsFollowTheClock) {
     advance(0.01);
     EXPECT_TRUE(StandInCalls::contains("RadialMenuController.prewarm"));
     EXPECT_TRUE(StandInCalls::contains("DialController.glanceLevel keyboardLight"));
-    EXPECT_TRUE(logged("[APPICON] handed to AppKit as a bitmap (NSBitmapImageRep)"));
+    EXPECT_TRUE(
+        logged("[APPICON] handed to AppKit as a bitmap "
+               "(NSBitmapImageRep,NSBitmapImageRep,NSBitmapImageRep)"));
+    const auto& icon = platform::Application::shared().applicationIconImage();
+    EXPECT_EQ(icon.size, platform::Size(256, 256));
 
     advance(0.59);
     EXPECT_FALSE(delegate_->menuController().panel);
@@ -144,8 +151,14 @@ TEST_F(AppDelegateTest, DeferredStepsFollowTheClock) {
     EXPECT_LT(at("IntroWindowController.play"), at("RadialMenuController.prewarmAllLanes"));
     EXPECT_GT(at("OnboardingWindowController.show startAt=0 fadeIn=1"),
               at("IntroWindowController.play"));
-    EXPECT_TRUE(StandInCalls::contains("AppIconCache.prewarm com.b com.a"));
-    EXPECT_TRUE(StandInCalls::contains("AppName.prewarm com.a com.b"));
+    // Only com.a is installed: its name and icon are cached, com.b's are not.
+    EXPECT_TRUE(logged("[PREWARM] 1 app icons cached"));
+    EXPECT_TRUE(logged("[PREWARM] 1 app names cached"));
+    EXPECT_EQ(AppName::cache().value("com.a"), std::optional<std::string>("Alpha"));
+    EXPECT_FALSE(AppName::cache().value("com.b"));
+    ASSERT_TRUE(AppIconCache::cache().value("com.a"));
+    EXPECT_EQ(AppIconCache::cache().value("com.a")->representations.size(), 3u);
+    EXPECT_FALSE(AppIconCache::cache().value("com.b"));
     EXPECT_LT(at("SettingsWindowController.prewarm"), at("RadialMenuController.syncAlwaysOnTrail"));
     auto begun = journal().effects<ActivityBegun>();
     ASSERT_EQ(begun.size(), 2u);

@@ -6,6 +6,7 @@
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/windows/WindowManager.h"
 #include "Platform/foundation/Bundle.h"
+#include "Platform/runtime/Clock.h"
 #include "Platform/testing/PlatformFixture.h"
 
 namespace kestramond {
@@ -95,6 +96,17 @@ TEST_F(WindowCommandsApply, PlacementsOnTheVisibleFrame) {
     EXPECT_EQ(writes(), frameWrites("0,25", "1440x437.5"));
     apply("bottom-right");
     EXPECT_EQ(writes(), frameWrites("720,462.5", "720x437.5"));
+}
+
+TEST_F(WindowCommandsApply, AnUnresponsiveAppCostsOneShortTimeoutAndIsLeftAlone) {
+    ax().setUnresponsive(safari_, true);
+    const double before = platform::Clock::shared().uptime();
+    apply("left-half");
+    // Its app element got the short time-out before the one call that asks for its window.
+    EXPECT_NEAR(platform::Clock::shared().uptime() - before, WindowManager::kAxTimeout, 1e-9);
+    EXPECT_TRUE(writes().empty());
+    EXPECT_EQ(lines(), (std::vector<std::string>{
+                           "[WINDOW] left-half: no focused AX window for com.apple.Safari"}));
 }
 
 TEST_F(WindowCommandsApply, UnknownNamesTouchNoWindow) {

@@ -46,4 +46,22 @@ TEST(Url, FileURLsOfFilesAndFolders) {
     EXPECT_EQ(url::fileURL("/tmp/50%#1", false), "file:///tmp/50%25%231");
 }
 
+TEST(Url, FilePathsReadBackFromFileURLs) {
+    struct Case {
+        const char* url;
+        std::optional<std::filesystem::path> path;
+    };
+    const Case cases[] = {
+        {"file:///Applications/Notes.app/", "/Applications/Notes.app"},
+        {"file:///Users/robin/a%20b.txt", "/Users/robin/a b.txt"},
+        {"file:///tmp/50%25%231", "/tmp/50%#1"},
+        {"file:///tmp/odd%2", "/tmp/odd%2"},  // a broken escape stays as written
+        {"file:///", "/"},
+        {"https://example.com/a", std::nullopt},
+        {"file://relative", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(url::filePath(c.url), c.path) << c.url;
+    EXPECT_EQ(url::filePath(url::fileURL("/Users/robin/ä ö", true)), "/Users/robin/ä ö");
+}
+
 }  // namespace

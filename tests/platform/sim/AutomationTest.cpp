@@ -6,6 +6,7 @@
 #include "Platform/appkit/Workspace.h"
 #include "Platform/foundation/AppleScript.h"
 #include "Platform/foundation/Process.h"
+#include "Platform/runtime/Clock.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/sim/ToolRouter.h"
 #include "Platform/testing/PlatformFixture.h"
@@ -111,6 +112,44 @@ TEST_F(Automation, AccessibilityTreesAnswerAttributesHitTestsAndFailures) {
     EXPECT_EQ(app.elementAtPosition(20, 15).error, AxError::cannotComplete);
     ax().failApp(pid, std::nullopt);
     EXPECT_EQ(front.copyAttribute("AXTitle").error, AxError::success);
+}
+
+TEST_F(Automation, AnUnresponsiveAppFailsEachCallAfterItsTimeout) {
+    pid_t pid = desktop().launch({0, "com.example.stuck", "Stuck", "", ""}).pid;
+    auto app = AxElement::application(pid);
+    auto window = ax().add(app, "AXWindow", "Busy", platform::Rect(0, 0, 100, 100));
+    auto& clock = platform::Clock::shared();
+    ax().setUnresponsive(pid, true);
+
+    struct Case {
+        double windowTimeout;  // 0: none given
+        double appTimeout;
+        double waited;
+    };
+    const Case cases[] = {
+        {0, 0, SimAx::kSystemMessagingTimeout},
+        {0, 0.1, 0.1},
+        {0.25, 0.1, 0.25},
+    };
+    for (const auto& c : cases) {
+        if (c.appTimeout > 0) app.setMessagingTimeout(c.appTimeout);
+        if (c.windowTimeout > 0) window.setMessagingTimeout(c.windowTimeout);
+        double before = clock.uptime();
+        EXPECT_EQ(window.copyAttribute("AXTitle").error, AxError::cannotComplete);
+        EXPECT_NEAR(clock.uptime() - before, c.waited, 1e-9);
+    }
+    // Every kind of call waits; nothing is written.
+    double before = clock.uptime();
+    EXPECT_EQ(window.setAttribute("AXPosition", platform::Point(5, 5)), AxError::cannotComplete);
+    EXPECT_EQ(window.performAction("AXRaise"), AxError::cannotComplete);
+    EXPECT_EQ(app.elementAtPosition(5, 5).error, AxError::cannotComplete);
+    EXPECT_NEAR(clock.uptime() - before, 0.6, 1e-9);
+    EXPECT_TRUE(journal().effects<AxAttributeSet>().empty());
+
+    ax().setUnresponsive(pid, false);
+    before = clock.uptime();
+    EXPECT_EQ(window.copyAttribute("AXTitle").as<std::string>(), "Busy");
+    EXPECT_EQ(clock.uptime(), before);
 }
 
 TEST_F(Automation, DockHoldsOneListOfItems) {

@@ -24,4 +24,20 @@ TEST_F(SimFileIcon, OneFixedPictureCountedFromAnyThread) {
               first.bitmap->pixels);
 }
 
+TEST_F(SimFileIcon, DisplayNamesKeepTheApplicationExtension) {
+    const auto& workspace = platform::Workspace::shared();
+    EXPECT_EQ(workspace.displayName("/Applications/Notes.app"), "Notes.app");
+    EXPECT_EQ(workspace.displayName("/Applications/Notes.app/"), "Notes.app");
+    EXPECT_EQ(workspace.displayName("/"), "/");
+}
+
+TEST_F(SimFileIcon, AnAppIsTerminatedOnceItQuits) {
+    auto& workspace = platform::Workspace::shared();
+    auto app = desktop().launch({0, "com.example.notes", "Notes", "/Applications/Notes.app", ""});
+    EXPECT_FALSE(workspace.isTerminated(app.pid));
+    desktop().terminate(app.pid);
+    EXPECT_TRUE(workspace.isTerminated(app.pid));
+    EXPECT_TRUE(workspace.isTerminated(99999));
+}
+
 }  // namespace
