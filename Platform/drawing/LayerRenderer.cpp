@@ -185,11 +185,20 @@ Mat3 layerToParent(const Layer& l) {
         mat3Translate(p.x, p.y));
 }
 
+// The sublayers by z position, equal z keeping their order (a sort on (z, index), which needs
+// no scratch buffer).
 std::vector<std::shared_ptr<Layer>> layerDrawOrder(const Layer& l) {
     auto order = l.sublayers();
-    std::stable_sort(order.begin(), order.end(),
-                     [](const auto& a, const auto& b) { return a->zPosition() < b->zPosition(); });
-    return order;
+    auto byZ = [](const auto& a, const auto& b) { return a->zPosition() < b->zPosition(); };
+    if (std::is_sorted(order.begin(), order.end(), byZ)) return order;
+    std::vector<std::pair<double, std::size_t>> keys;
+    keys.reserve(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) keys.emplace_back(order[i]->zPosition(), i);
+    std::sort(keys.begin(), keys.end());
+    std::vector<std::shared_ptr<Layer>> sorted;
+    sorted.reserve(order.size());
+    for (const auto& key : keys) sorted.push_back(order[key.second]);
+    return sorted;
 }
 
 // A snapshot of a rasterised subtree: valid while nothing in it was written and no animation
