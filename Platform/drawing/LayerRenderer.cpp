@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 
+#include "Platform/drawing/PangoText.h"
 #include "Platform/runtime/Clock.h"
 
 namespace platform::drawing {
@@ -142,26 +143,6 @@ Rect layerContentsRect(const Layer& l, const Image& image) {
     return r.offsetBy(b.minX(), b.minY());
 }
 
-cairo_surface_t* layerBitmapSurface(const Bitmap& bitmap) {
-    auto* data = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(bitmap.pixels.data()));
-    return cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, bitmap.width,
-                                               bitmap.height, bitmap.width * 4);
-}
-
-void layerDrawImage(cairo_t* cr, const Image& image, const Rect& rect, double alpha) {
-    if (!image.bitmap || image.bitmap->width == 0 || image.bitmap->height == 0 || alpha <= 0)
-        return;
-    cairo_surface_t* surface = layerBitmapSurface(*image.bitmap);
-    cairo_save(cr);
-    cairo_translate(cr, rect.minX(), rect.minY());
-    cairo_scale(cr, rect.width() / image.bitmap->width, rect.height() / image.bitmap->height);
-    cairo_set_source_surface(cr, surface, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-    cairo_paint_with_alpha(cr, alpha);
-    cairo_restore(cr);
-    cairo_surface_destroy(surface);
-}
-
 // The blur radius a layer's filters ask for (0 without a blur filter).
 double layerBlurRadius(const Layer& l) {
     for (const Filter& f : l.filters())
@@ -278,15 +259,15 @@ struct LayerPainter {
             const double t = fade->progress(now);
             cairo_push_group(cr);
             if (fade->fromContents)
-                layerDrawImage(cr, *fade->fromContents,
-                               layerContentsRect(shown, *fade->fromContents), 1 - t);
+                detail::paintImage(cr, *fade->fromContents,
+                                   layerContentsRect(shown, *fade->fromContents), 1 - t);
             cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
-            layerDrawImage(cr, image, r, t);
+            detail::paintImage(cr, image, r, t);
             cairo_pop_group_to_source(cr);
             cairo_paint(cr);
             return;
         }
-        layerDrawImage(cr, image, r, 1);
+        detail::paintImage(cr, image, r, 1);
     }
 
     void shapeContent(const ShapeLayer& s) {
@@ -313,7 +294,7 @@ struct LayerPainter {
         const int w = std::max(1, static_cast<int>(std::ceil(e.width() * scale - 1e-9)));
         const int h = std::max(1, static_cast<int>(std::ceil(e.height() * scale - 1e-9)));
         auto bitmap = std::make_shared<Bitmap>(w, h);
-        cairo_surface_t* surface = layerBitmapSurface(*bitmap);
+        cairo_surface_t* surface = detail::bitmapSurface(*bitmap);
         cairo_t* off = cairo_create(surface);
         cairo_scale(off, scale, scale);
         cairo_translate(off, -e.minX(), -e.minY());
@@ -418,7 +399,7 @@ struct LayerPainter {
         const Mat3 pixelToLayer = {1 / scale, 0, 0, 0, 1 / scale, 0, e.minX(), e.minY(), 1};
         const Mat3 pixelToParent = mat3Multiply(pixelToLayer, toParent);
         if (affine) {
-            cairo_surface_t* surface = layerBitmapSurface(*pixels);
+            cairo_surface_t* surface = detail::bitmapSurface(*pixels);
             cairo_save(cr);
             cairo_matrix_t m{pixelToParent[0], pixelToParent[1], pixelToParent[3],
                              pixelToParent[4], pixelToParent[6], pixelToParent[7]};
@@ -453,7 +434,7 @@ struct LayerPainter {
         if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return;
         Bitmap patch(w, h);
         warpBitmap(pixels, *inverse, dx0, dy0, patch);
-        cairo_surface_t* surface = layerBitmapSurface(patch);
+        cairo_surface_t* surface = detail::bitmapSurface(patch);
         cairo_save(cr);
         cairo_identity_matrix(cr);
         cairo_set_source_surface(cr, surface, dx0, dy0);
