@@ -449,29 +449,32 @@ struct LayerPainter {
 void warpBitmap(const Bitmap& src, const std::array<double, 9>& deviceToSource, int x0, int y0,
                 Bitmap& out) {
     const Mat3& m = deviceToSource;
-    auto texel = [&](int x, int y, int shift) -> double {
+    // Four neighbours read once per pixel; outside the source counts as clear.
+    auto texel = [&](int x, int y) -> std::uint32_t {
         if (x < 0 || y < 0 || x >= src.width || y >= src.height) return 0;
-        return static_cast<double>((src.at(x, y) >> shift) & 0xFF);
+        return src.pixels[static_cast<std::size_t>(y) * src.width + x];
     };
     for (int y = 0; y < out.height; ++y) {
+        const double py = y0 + y + 0.5;
         for (int x = 0; x < out.width; ++x) {
-            const double px = x0 + x + 0.5, py = y0 + y + 0.5;
-            const double sx = px * m[0] + py * m[3] + m[6];
-            const double sy = px * m[1] + py * m[4] + m[7];
+            const double px = x0 + x + 0.5;
             const double sw = px * m[2] + py * m[5] + m[8];
             if (sw <= 1e-12) continue;
-            const double u = sx / sw - 0.5, v = sy / sw - 0.5;
+            const double u = (px * m[0] + py * m[3] + m[6]) / sw - 0.5;
+            const double v = (px * m[1] + py * m[4] + m[7]) / sw - 0.5;
             if (u < -1 || v < -1 || u > src.width || v > src.height) continue;
             const int iu = static_cast<int>(std::floor(u)), iv = static_cast<int>(std::floor(v));
             const double fu = u - iu, fv = v - iv;
+            const double w00 = (1 - fu) * (1 - fv), w10 = fu * (1 - fv), w01 = (1 - fu) * fv,
+                         w11 = fu * fv;
+            const std::uint32_t p00 = texel(iu, iv), p10 = texel(iu + 1, iv),
+                                p01 = texel(iu, iv + 1), p11 = texel(iu + 1, iv + 1);
+            if ((p00 | p10 | p01 | p11) == 0) continue;
             std::uint32_t pixel = 0;
             for (int shift = 0; shift < 32; shift += 8) {
-                const double top = texel(iu, iv, shift) * (1 - fu) + texel(iu + 1, iv, shift) * fu;
-                const double bottom =
-                    texel(iu, iv + 1, shift) * (1 - fu) + texel(iu + 1, iv + 1, shift) * fu;
-                const double value = top * (1 - fv) + bottom * fv;
-                pixel |= static_cast<std::uint32_t>(std::clamp(std::lround(value), 0L, 255L))
-                         << shift;
+                const double value = ((p00 >> shift) & 0xFF) * w00 + ((p10 >> shift) & 0xFF) * w10 +
+                                     ((p01 >> shift) & 0xFF) * w01 + ((p11 >> shift) & 0xFF) * w11;
+                pixel |= static_cast<std::uint32_t>(std::min(255.0, value + 0.5)) << shift;
             }
             out.pixels[static_cast<std::size_t>(y) * out.width + x] = pixel;
         }
