@@ -7,10 +7,12 @@
 #include <numbers>
 
 #include "Platform/drawing/Canvas.h"
+#include "Platform/drawing/LayerRenderer.h"
 #include "Platform/drawing/Symbols.h"
 #include "Platform/drawing/TextShaper.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/RunLoop.h"
+#include "Platform/ui/Representable.h"
 
 namespace platform::ui {
 
@@ -536,6 +538,19 @@ void applyTransform(drawing::GraphicsContext& g, const RNode& n, double now) {
     }
 }
 
+// A native view and its subviews, its top-left corner at the origin (y down).
+void drawNativeTree(drawing::GraphicsContext& g, const NativeView& view) {
+    view.drawContent(g);
+    for (const auto& sub : view.subviews()) {
+        const Rect f = sub->frame();
+        const double y = view.isFlipped() ? f.minY() : view.frame().height() - f.maxY();
+        g.save();
+        g.translate(f.minX(), y);
+        drawNativeTree(g, *sub);
+        g.restore();
+    }
+}
+
 void draw(drawing::GraphicsContext& g, const RNode& n, double now) {
     const Node& node = *n.node;
     g.save();
@@ -557,6 +572,30 @@ void draw(drawing::GraphicsContext& g, const RNode& n, double now) {
         const double reach = node.v[0] + std::max(std::abs(node.v[1]), std::abs(node.v[2])) + 2;
         g.clip(drawing::Path::rect(local.insetBy(-reach, -reach)));
         g.beginShadow(node.color, node.v[0], {node.v[1], node.v[2]});
+    }
+    if (n.kind == NodeKind::rotation3D) {
+        const double degrees = presentedValue(n, Attr::rotation3D, now, node.v[0]);
+        if (std::fmod(degrees, 360) != 0) {
+            // Drawn offscreen and warped through the rotation seen in perspective.
+            const double w = local.width(), h = local.height();
+            const Point a{node.anchor.x * w, node.anchor.y * h};
+            const double anchorZ = node.v[1], perspective = node.v[2];
+            const Transform3D turn =
+                Transform3D::translation(-a.x, -a.y, -anchorZ)
+                    .concatenating(Transform3D::rotation(degrees * std::numbers::pi / 180,
+                                                         node.axis3.x, node.axis3.y, node.axis3.z))
+                    .concatenating(Transform3D::perspective(
+                        perspective > 0 ? std::max(w, h) / perspective : 0))
+                    .concatenating(Transform3D::translation(a.x, a.y, anchorZ));
+            const double margin = std::max(w, h) / 2;
+            drawing::drawTransformed(g, local.insetBy(-margin, -margin), turn, 1,
+                                     [&](drawing::GraphicsContext& off) {
+                                         for (const auto& c : n.children)
+                                             if (c) draw(off, *c, now);
+                                     });
+            g.restore();
+            return;
+        }
     }
     if (n.kind == NodeKind::clip) g.clip(node.shape.path(local));
     switch (n.kind) {
@@ -594,6 +633,7 @@ void draw(drawing::GraphicsContext& g, const RNode& n, double now) {
             break;
         case NodeKind::canvas:
             if (node.draw) node.draw(g, local.size);
+            if (n.nativeView) drawNativeTree(g, *n.nativeView);
             break;
         default:
             break;
@@ -667,10 +707,17 @@ bool hit(const RNode& n, Point p, double now, std::vector<const RNode*>& chain) 
             break;
         case NodeKind::contentShape:
             return leaf(node.shape.path(local).contains(q));
+        case NodeKind::canvas:
+            if (n.nativeView) {
+                // The native view answers for itself, in its superview's (the host's) terms.
+                const Rect f = n.nativeView->frame();
+                return leaf(local.contains(q) &&
+                            n.nativeView->hitTest({q.x + f.minX(), q.y + f.minY()}) != nullptr);
+            }
+            return leaf(local.contains(q));
         case NodeKind::text:
         case NodeKind::symbol:
         case NodeKind::image:
-        case NodeKind::canvas:
             return leaf(local.contains(q));
         case NodeKind::color:
             return leaf(!node.color.isClear() && local.contains(q));
@@ -728,6 +775,11 @@ struct HostingView::Ghost {
 };
 
 struct HostingView::Element {
+    ~Element() {
+        if (native) native->removeFromSuperview();
+    }
+    // A representable's native view, made once.
+    std::shared_ptr<NativeView> native;
     std::uint64_t generation = 0;
     bool isNew = true;
     std::shared_ptr<const Node> lastNode;
@@ -1035,6 +1087,18 @@ std::shared_ptr<RNode> HostingView::resolve(const View& view, std::uint64_t id, 
         default:
             break;
     }
+    if (node.kind == NodeKind::canvas && node.native) {
+        RepresentableContext ctx{inner.transaction, inner.env};
+        if (!e.native) {
+            e.native = node.native->make(ctx);
+            if (e.native) addSubview(e.native);
+            if (e.native) node.native->update(*e.native, ctx);
+        } else if (e.lastNode != view.shared()) {
+            node.native->update(*e.native, ctx);
+        }
+        e.lastNode = view.shared();
+        r->nativeView = e.native;
+    }
     gResolveScope = &inner;
     switch (node.kind) {
         case NodeKind::text:
@@ -1100,10 +1164,19 @@ void HostingView::updateNow() {
     if (proposal.width) size = {*proposal.width, *proposal.height};
     contentSize_ = size;
     place(*root_, {0, 0, size.width, size.height});
+    placeNativeViews(*root_, {0, 0});
     firstUpdate_ = false;
     updating_ = false;
     for (auto& handler : pass.changeHandlers) handler();
     if (pass.ticking) scheduleTick();
+}
+
+void HostingView::placeNativeViews(RNode& n, Point origin) {
+    origin = {origin.x + n.frame.minX(), origin.y + n.frame.minY()};
+    if (n.nativeView) n.nativeView->setFrame({origin, n.frame.size});
+    if (n.kind == NodeKind::offset) origin = {origin.x + n.node->v[0], origin.y + n.node->v[1]};
+    for (auto& c : n.children)
+        if (c && !c->ghost) placeNativeViews(*c, origin);
 }
 
 bool HostingView::isStale() const {
@@ -1120,7 +1193,6 @@ drawing::Image HostingView::render(std::optional<double> scale) {
     if (needsUpdate_ || !root_) updateNow();
     drawing::RenderSurface surface(contentSize_, scale.value_or(backingScaleFactor()));
     if (root_) draw(surface.context(), *root_, now());
-    ++gRenders;
     return surface.image("HostingView");
 }
 

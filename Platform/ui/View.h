@@ -80,6 +80,7 @@ struct UnitPoint {
 class Context;
 class View;
 struct Node;
+struct RepresentableBox;
 
 // Type-erased component or modifier value.
 struct Box {
@@ -167,6 +168,8 @@ struct Node {
     std::function<void()> action;
     std::shared_ptr<const Box> box;
     std::shared_ptr<const void> control;
+    // A canvas-kind leaf holding a native view made and updated by a `Representable`.
+    std::shared_ptr<const RepresentableBox> native;
 };
 
 // A hashable key for `.animation(a, value)`, `.id(x)` and `.onChange(value, f)`.
@@ -244,7 +247,7 @@ public:
     View scaleEffect(double s, UnitPoint anchor = {}) const { return scaleEffect(s, s, anchor); }
     View scaleEffect(double sx, double sy, UnitPoint anchor = {}) const;
     View rotationEffect(double degrees, UnitPoint anchor = {}) const;
-    // Kept as a presented value; drawn flat.
+    // Drawn in perspective (the nearer edge larger), offscreen and warped.
     View rotation3DEffect(double degrees, Axis3 axis, UnitPoint anchor = {}, double anchorZ = 0,
                           double perspective = 1) const;
     View shadow(Color color, double radius, double x = 0, double y = 0) const;
