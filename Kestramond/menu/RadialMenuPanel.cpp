@@ -7,8 +7,8 @@ RadialMenuPanel::RadialMenuPanel(double size)
             platform::BackingStore::buffered, false) {}
 
 void RadialMenuPanel::syncAppearance() {
-    if (appearance() == std::optional<std::string>(kDarkAqua)) return;
-    setAppearance(std::string(kDarkAqua));
+    if (appearance() == platform::drawing::Appearance::darkAqua()) return;
+    setAppearance(platform::drawing::Appearance::darkAqua());
 }
 
 void ResizingView::setFrame(const platform::Rect& frame) {

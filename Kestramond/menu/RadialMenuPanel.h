@@ -18,8 +18,6 @@ namespace kestramond {
 
 class RadialMenuPanel : public platform::Panel {
 public:
-    static constexpr const char* kDarkAqua = "NSAppearanceNameDarkAqua";
-
     // A square panel of side `size` at the origin: non-activating, buffered, not deferred.
     explicit RadialMenuPanel(double size);
     std::string className() const override { return "RadialMenuPanel"; }

@@ -131,10 +131,6 @@ public:
     void setHasShadow(bool on) { hasShadow_ = on; }
     bool hasClearBackground() const { return clearBackground_; }
     void setClearBackground(bool on) { clearBackground_ = on; }
-    // The named appearance the window draws with ("NSAppearanceNameDarkAqua"); none: the
-    // system's.
-    const std::optional<std::string>& appearance() const { return appearance_; }
-    void setAppearance(std::optional<std::string> name) { appearance_ = std::move(name); }
     const std::string& title() const { return title_; }
     void setTitle(std::string title) { title_ = std::move(title); }
     // The name the program gives a window to find it again ("FrameScope"); empty by default.
@@ -160,7 +156,6 @@ private:
     WindowDelegate* delegate_ = nullptr;
     std::string title_;
     std::string identifier_;
-    std::optional<std::string> appearance_;
     std::vector<Window*> children_;
     Window* parent_ = nullptr;
     std::shared_ptr<ui::NativeView> contentView_;

@@ -34,8 +34,9 @@ TEST_F(RingPanelPlatformTest, KeyWithoutActivationAndDeactivate) {
     EXPECT_FALSE(panel.isKeyWindow());
     EXPECT_EQ(journal().effects<sim::OwnAppDeactivated>().size(), 1u);
     EXPECT_FALSE(panel.appearance());
-    panel.setAppearance(std::string("NSAppearanceNameDarkAqua"));
-    EXPECT_EQ(panel.appearance(), std::optional<std::string>("NSAppearanceNameDarkAqua"));
+    panel.setAppearance(drawing::Appearance::darkAqua());
+    ASSERT_TRUE(panel.appearance());
+    EXPECT_EQ(panel.appearance()->name(), "NSAppearanceNameDarkAqua");
 }
 
 // This test verifies a warp: the pointer moves, the warp is journaled, no move event reaches
