@@ -83,6 +83,11 @@ void Filter::setInput(std::string_view key, double value) {
     inputs.emplace_back(std::string(key), value);
 }
 
+void Layer::noteWrite() {
+    changeStamp_ = ++gLayerWrites;
+    Transaction::noteChange();
+}
+
 Layer::~Layer() {
     for (auto& sub : sublayers_) sub->superlayer_ = nullptr;
 }
@@ -179,8 +184,7 @@ void Layer::setValue(double value, std::string_view keyPath) {
 
 void Layer::willWrite(LayerKey key, const LayerValue& oldValue, const LayerValue& newValue) {
     if (key == LayerKey::contents) {
-        ++gLayerWrites;
-        Transaction::noteChange();
+        noteWrite();
         if (Transaction::disableActions() || !implicitAnimations) return;
         const auto& table = actions.value_;
         if (auto it = table.find("contents"); it != table.end()) {
@@ -196,8 +200,7 @@ void Layer::willWrite(LayerKey key, const LayerValue& oldValue, const LayerValue
 
 void Layer::willWriteKeyPath(std::string_view keyPath, const LayerValue& oldValue,
                              const LayerValue& newValue) {
-    ++gLayerWrites;
-    Transaction::noteChange();
+    noteWrite();
     if (Transaction::disableActions() || !implicitAnimations) return;
     const auto& table = actions.value_;
     std::optional<BasicAnimation> custom;
@@ -238,8 +241,7 @@ void Layer::addSublayer(std::shared_ptr<Layer> layer) {
 void Layer::insertSublayer(std::shared_ptr<Layer> layer, std::size_t index) {
     if (!layer || layer.get() == this) return;
     layer->removeFromSuperlayer();
-    ++gLayerWrites;
-    Transaction::noteChange();
+    noteWrite();
     layer->superlayer_ = this;
     index = std::min(index, sublayers_.size());
     sublayers_.insert(sublayers_.begin() + static_cast<std::ptrdiff_t>(index), std::move(layer));
@@ -248,8 +250,7 @@ void Layer::insertSublayer(std::shared_ptr<Layer> layer, std::size_t index) {
 void Layer::removeFromSuperlayer() {
     Layer* parent = superlayer_;
     if (!parent) return;
-    ++gLayerWrites;
-    Transaction::noteChange();
+    parent->noteWrite();
     superlayer_ = nullptr;
     auto& list = parent->sublayers_;
     auto it =
@@ -262,8 +263,7 @@ void Layer::removeFromSuperlayer() {
 
 void Layer::removeAllSublayers() {
     if (sublayers_.empty()) return;
-    ++gLayerWrites;
-    Transaction::noteChange();
+    noteWrite();
     auto old = std::move(sublayers_);
     sublayers_.clear();
     for (auto& sub : old) sub->superlayer_ = nullptr;

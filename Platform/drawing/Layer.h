@@ -206,6 +206,12 @@ public:
     // Every property write so far, in every layer.
     static std::uint64_t writes();
 
+    // For the renderer: the write that last changed this layer's own properties or its list of
+    // sublayers (comparable across layers), and a bitmap it keeps of the subtree.
+    std::uint64_t changeStamp() const { return changeStamp_; }
+    const std::shared_ptr<void>& rasterCache() const { return rasterCache_; }
+    void setRasterCache(std::shared_ptr<void> cache) const { rasterCache_ = std::move(cache); }
+
     // For dumps: "CALayer", "CAShapeLayer".
     virtual std::string className() const { return "CALayer"; }
 
@@ -234,7 +240,11 @@ private:
     static LayerValue animatableValue(LayerKey key, const T& value);
     void pruneEnded() const;
 
+    void noteWrite();
+
     Layer* superlayer_ = nullptr;
+    std::uint64_t changeStamp_ = 0;
+    mutable std::shared_ptr<void> rasterCache_;
     std::vector<std::shared_ptr<Layer>> sublayers_;
     mutable std::map<std::string, LayerAnimation, std::less<>> animations_;
 };

@@ -3,13 +3,77 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
 
 #include "Platform/runtime/Clock.h"
 
 namespace platform::drawing {
 
 namespace {
+
+std::uint64_t gLayerRasterizations = 0;
+
+// ---- small geometry: 3x3 matrices acting on row vectors [x y 1] ----------------------------
+
+using Mat3 = std::array<double, 9>;
+
+Mat3 mat3Multiply(const Mat3& a, const Mat3& b) {
+    Mat3 r{};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            for (int k = 0; k < 3; ++k) r[i * 3 + j] += a[i * 3 + k] * b[k * 3 + j];
+    return r;
+}
+
+std::optional<Mat3> mat3Invert(const Mat3& m) {
+    const double a = m[0], b = m[1], c = m[2], d = m[3], e = m[4], f = m[5], g = m[6], h = m[7],
+                 i = m[8];
+    const double A = e * i - f * h, B = -(d * i - f * g), C = d * h - e * g;
+    const double det = a * A + b * B + c * C;
+    if (std::abs(det) < 1e-15) return std::nullopt;
+    const double k = 1 / det;
+    return Mat3{A * k, -(b * i - c * h) * k, (b * f - c * e) * k,
+                B * k, (a * i - c * g) * k,  -(a * f - c * d) * k,
+                C * k, -(a * h - b * g) * k, (a * e - b * d) * k};
+}
+
+Mat3 mat3Translate(double x, double y) {
+    return {1, 0, 0, 0, 1, 0, x, y, 1};
+}
+
+Mat3 mat3FromAffine(const cairo_matrix_t& m) {
+    return {m.xx, m.yx, 0, m.xy, m.yy, 0, m.x0, m.y0, 1};
+}
+
+// The z = 0 plane of a layer transform: [m11 m12 m14; m21 m22 m24; m41 m42 m44].
+Mat3 mat3FromTransform(const Transform3D& t) {
+    return {t.m11, t.m12, t.m14, t.m21, t.m22, t.m24, t.m41, t.m42, t.m44};
+}
+
+// Projects; none behind the eye (w not positive).
+std::optional<Point> mat3Apply(const Mat3& m, Point p) {
+    const double x = p.x * m[0] + p.y * m[3] + m[6];
+    const double y = p.x * m[1] + p.y * m[4] + m[7];
+    const double w = p.x * m[2] + p.y * m[5] + m[8];
+    if (w <= 1e-9) return std::nullopt;
+    return Point{x / w, y / w};
+}
+
+// The box of a rectangle's projected corners; null when a corner falls behind the eye.
+Rect mat3ApplyRect(const Mat3& m, const Rect& r) {
+    Rect out = Rect::null();
+    for (Point c : {Point{r.minX(), r.minY()}, Point{r.maxX(), r.minY()}, Point{r.minX(), r.maxY()},
+                    Point{r.maxX(), r.maxY()}}) {
+        auto q = mat3Apply(m, c);
+        if (!q) return Rect::null();
+        out = out.unionWith(Rect{q->x, q->y, 0, 0});
+    }
+    return out;
+}
+
+// ---- paths and colours ---------------------------------------------------------------------
 
 void layerRendererPath(cairo_t* cr, const Path& path) {
     cairo_new_path(cr);
@@ -47,42 +111,47 @@ void layerRendererSource(cairo_t* cr, const Color& color, ColorScheme scheme) {
     cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
 }
 
-Path layerOutline(const Layer& l) {
-    const Rect b{0, 0, l.bounds().width(), l.bounds().height()};
+Path layerOutline(const Rect& b, const Layer& l) {
     if (l.cornerRadius() > 0) return Path::roundedRect(b, l.cornerRadius(), l.cornerCurve());
     return Path::rect(b);
 }
 
 // Where the contents image lands in the bounds, by gravity.
 Rect layerContentsRect(const Layer& l, const Image& image) {
-    const double w = l.bounds().width(), h = l.bounds().height();
+    const Rect b = l.bounds();
+    const double w = b.width(), h = b.height();
     const double scale = l.contentsScale() > 0 ? l.contentsScale() : 1;
     const double iw = image.pixelWidth() / scale, ih = image.pixelHeight() / scale;
+    Rect r{0, 0, w, h};
     switch (l.contentsGravity()) {
         case ContentsGravity::resize:
-            return {0, 0, w, h};
+            break;
         case ContentsGravity::center:
-            return {(w - iw) / 2, (h - ih) / 2, iw, ih};
+            r = {(w - iw) / 2, (h - ih) / 2, iw, ih};
+            break;
         case ContentsGravity::resizeAspect:
         case ContentsGravity::resizeAspectFill: {
-            if (iw <= 0 || ih <= 0) return {0, 0, w, h};
+            if (iw <= 0 || ih <= 0) break;
             const double k = l.contentsGravity() == ContentsGravity::resizeAspect
                                  ? std::min(w / iw, h / ih)
                                  : std::max(w / iw, h / ih);
-            return {(w - iw * k) / 2, (h - ih * k) / 2, iw * k, ih * k};
+            r = {(w - iw * k) / 2, (h - ih * k) / 2, iw * k, ih * k};
+            break;
         }
     }
-    return {0, 0, w, h};
+    return r.offsetBy(b.minX(), b.minY());
+}
+
+cairo_surface_t* layerBitmapSurface(const Bitmap& bitmap) {
+    auto* data = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(bitmap.pixels.data()));
+    return cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, bitmap.width,
+                                               bitmap.height, bitmap.width * 4);
 }
 
 void layerDrawImage(cairo_t* cr, const Image& image, const Rect& rect, double alpha) {
     if (!image.bitmap || image.bitmap->width == 0 || image.bitmap->height == 0 || alpha <= 0)
         return;
-    auto* data =
-        reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(image.bitmap->pixels.data()));
-    cairo_surface_t* surface =
-        cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, image.bitmap->width,
-                                            image.bitmap->height, image.bitmap->width * 4);
+    cairo_surface_t* surface = layerBitmapSurface(*image.bitmap);
     cairo_save(cr);
     cairo_translate(cr, rect.minX(), rect.minY());
     cairo_scale(cr, rect.width() / image.bitmap->width, rect.height() / image.bitmap->height);
@@ -93,59 +162,119 @@ void layerDrawImage(cairo_t* cr, const Image& image, const Rect& rect, double al
     cairo_surface_destroy(surface);
 }
 
+// The blur radius a layer's filters ask for (0 without a blur filter).
+double layerBlurRadius(const Layer& l) {
+    for (const Filter& f : l.filters())
+        if (f.type == "CIGaussianBlur") return std::max(0.0, f.input("inputRadius").value_or(10));
+    return 0;
+}
+
+// How far a blur of radius r reaches beyond what it blurs.
+double layerBlurMargin(double radius) {
+    return radius > 0 ? std::ceil(3 * radius) + 1 : 0;
+}
+
+// The layer's own coordinates to its superlayer's: the anchor to the origin, the transform, the
+// position.
+Mat3 layerToParent(const Layer& l) {
+    const Rect b = l.bounds();
+    const Point a = l.anchorPoint(), p = l.position();
+    const Point anchor{b.minX() + a.x * b.width(), b.minY() + a.y * b.height()};
+    return mat3Multiply(
+        mat3Multiply(mat3Translate(-anchor.x, -anchor.y), mat3FromTransform(l.transform())),
+        mat3Translate(p.x, p.y));
+}
+
+std::vector<std::shared_ptr<Layer>> layerDrawOrder(const Layer& l) {
+    auto order = l.sublayers();
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a->zPosition() < b->zPosition(); });
+    return order;
+}
+
+// A snapshot of a rasterised subtree: valid while nothing in it was written and no animation
+// runs in it.
+struct RasterCache {
+    std::uint64_t stamp = 0;
+    Rect extent;
+    double scale = 0;
+    ColorScheme scheme = ColorScheme::light;
+    std::shared_ptr<Bitmap> pixels;
+};
+
 struct LayerPainter {
     cairo_t* cr;
     ColorScheme scheme;
     double now;
 
-    // The layer's own drawing and its sublayers, origin at the bounds' top-left corner.
-    void content(const Layer& model) {
-        auto shown = model.presentation();
-        const Layer& l = *shown;
-        cairo_t* c = cr;
-        cairo_save(c);
-        // The bounds' origin shifts what is drawn inside.
-        cairo_translate(c, -l.bounds().minX(), -l.bounds().minY());
-        cairo_translate(c, l.bounds().minX(), l.bounds().minY());
+    // What the layer draws, in its own coordinates: bounds, sublayers, shape paths, and what
+    // blurs spread into. Null when nothing is visible.
+    Rect extent(const Layer& model) {
+        auto shownPtr = model.presentation();
+        const Layer& l = *shownPtr;
+        Rect e = l.bounds();
+        if (const auto* shape = dynamic_cast<const ShapeLayer*>(&l);
+            shape && !shape->path().isEmpty()) {
+            double reach = shape->strokeColor() ? shape->lineWidth() / 2 + 1 : 0;
+            e = e.unionWith(shape->path().bounds().insetBy(-reach, -reach));
+        }
+        if (!l.masksToBounds()) {
+            for (const auto& sub : model.sublayers()) {
+                auto shownSub = sub->presentation();
+                if (shownSub->hidden() || shownSub->opacity() <= 0) continue;
+                Rect se = extent(*sub);
+                if (se.isNull()) continue;
+                Rect pe = mat3ApplyRect(layerToParent(*shownSub), se);
+                if (!pe.isNull()) e = e.unionWith(pe);
+            }
+        }
+        const double m = layerBlurMargin(layerBlurRadius(l));
+        return e.insetBy(-m, -m);
+    }
+
+    // The layer's own drawing and its sublayers in its own coordinates, with no effect.
+    void content(const Layer& model, const Layer& l) {
+        cairo_save(cr);
+        const Rect b = l.bounds();
         if (l.backgroundColor()) {
-            layerRendererPath(c, layerOutline(l));
-            layerRendererSource(c, *l.backgroundColor(), scheme);
-            cairo_fill(c);
+            layerRendererPath(cr, layerOutline(b, l));
+            layerRendererSource(cr, *l.backgroundColor(), scheme);
+            cairo_fill(cr);
         }
         if (l.contents()) contents(model, l);
         if (const auto* shape = dynamic_cast<const ShapeLayer*>(&l)) shapeContent(*shape);
         if (l.masksToBounds()) {
-            layerRendererPath(c, layerOutline(l));
-            cairo_clip(c);
+            layerRendererPath(cr, layerOutline(b, l));
+            cairo_clip(cr);
         }
-        cairo_translate(c, -l.bounds().minX(), -l.bounds().minY());
-        auto order = model.sublayers();
-        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
-            return a->zPosition() < b->zPosition();
-        });
-        for (const auto& sub : order) place(*sub);
-        cairo_restore(c);
+        for (const auto& sub : layerDrawOrder(model)) place(*sub);
+        cairo_restore(cr);
         if (l.borderColor() && l.borderWidth() > 0) {
             const double w = l.borderWidth();
-            const Rect b{w / 2, w / 2, l.bounds().width() - w, l.bounds().height() - w};
-            layerRendererPath(
-                c, Path::roundedRect(b, std::max(0.0, l.cornerRadius() - w / 2), l.cornerCurve()));
-            layerRendererSource(c, *l.borderColor(), scheme);
-            cairo_set_line_width(c, w);
-            cairo_stroke(c);
+            const Rect inner{b.minX() + w / 2, b.minY() + w / 2, b.width() - w, b.height() - w};
+            layerRendererPath(cr, Path::roundedRect(inner, std::max(0.0, l.cornerRadius() - w / 2),
+                                                    l.cornerCurve()));
+            layerRendererSource(cr, *l.borderColor(), scheme);
+            cairo_set_line_width(cr, w);
+            cairo_stroke(cr);
         }
     }
 
     void contents(const Layer& model, const Layer& shown) {
         const Image& image = *shown.contents();
         const Rect r = layerContentsRect(shown, image);
-        const LayerAnimation* fade = nullptr;
-        for (const auto& key : model.animationKeys())
-            if (const auto* a = model.animation(key); a && a->transition()) fade = a;
-        if (fade && fade->beginTime <= now) {
+        if (const LayerAnimation* fade = model.animation("contents");
+            fade && fade->transition() && fade->beginTime <= now) {
+            // A linear mix of the two pictures: the new one is added, not laid over.
             const double t = fade->progress(now);
-            if (fade->fromContents) layerDrawImage(cr, *fade->fromContents, r, 1 - t);
+            cairo_push_group(cr);
+            if (fade->fromContents)
+                layerDrawImage(cr, *fade->fromContents,
+                               layerContentsRect(shown, *fade->fromContents), 1 - t);
+            cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
             layerDrawImage(cr, image, r, t);
+            cairo_pop_group_to_source(cr);
+            cairo_paint(cr);
             return;
         }
         layerDrawImage(cr, image, r, 1);
@@ -168,39 +297,226 @@ struct LayerPainter {
         }
     }
 
-    // The layer placed in its superlayer's coordinates.
-    void place(const Layer& model) {
-        auto shown = model.presentation();
-        const Layer& l = *shown;
-        if (l.hidden() || l.opacity() <= 0) return;
-        const Rect b = l.bounds();
-        const Point a = l.anchorPoint(), p = l.position();
-        const Point anchor{a.x * b.width(), a.y * b.height()};
-        cairo_save(cr);
-        cairo_translate(cr, p.x, p.y);
-        const AffineTransform t = l.transform().affine();
-        cairo_matrix_t m{t.a, t.b, t.c, t.d, t.tx, t.ty};
-        cairo_transform(cr, &m);
-        cairo_translate(cr, -anchor.x, -anchor.y);
-        const bool group = l.opacity() < 1;
-        if (group) cairo_push_group(cr);
-        content(model);
-        if (group) {
-            cairo_pop_group_to_source(cr);
-            cairo_paint_with_alpha(cr, l.opacity());
+    // Pixels of the layer's content with its blur and mask, covering `e` (layer coordinates)
+    // at `scale` pixels per point.
+    std::shared_ptr<Bitmap> offscreen(const Layer& model, const Layer& l, const Rect& e,
+                                      double scale) {
+        const int w = std::max(1, static_cast<int>(std::ceil(e.width() * scale - 1e-9)));
+        const int h = std::max(1, static_cast<int>(std::ceil(e.height() * scale - 1e-9)));
+        auto bitmap = std::make_shared<Bitmap>(w, h);
+        cairo_surface_t* surface = layerBitmapSurface(*bitmap);
+        cairo_t* off = cairo_create(surface);
+        cairo_scale(off, scale, scale);
+        cairo_translate(off, -e.minX(), -e.minY());
+        LayerPainter inner{off, scheme, now};
+        inner.content(model, l);
+        if (const auto& mask = l.mask()) {
+            cairo_push_group(off);
+            inner.place(*mask);
+            cairo_pattern_t* pattern = cairo_pop_group(off);
+            cairo_set_operator(off, CAIRO_OPERATOR_DEST_IN);
+            cairo_set_source(off, pattern);
+            cairo_paint(off);
+            cairo_pattern_destroy(pattern);
         }
+        cairo_destroy(off);
+        cairo_surface_flush(surface);
+        cairo_surface_destroy(surface);
+        if (const double r = layerBlurRadius(l); r > 0) blurBitmap(*bitmap, r * scale);
+        return bitmap;
+    }
+
+    // The newest write anywhere in the subtree, or none while an animation runs in it.
+    static std::optional<std::uint64_t> subtreeStamp(const Layer& l) {
+        if (l.hasRunningAnimations()) return std::nullopt;
+        std::uint64_t stamp = l.changeStamp();
+        if (const auto& mask = l.mask()) {
+            auto m = subtreeStamp(*mask);
+            if (!m) return std::nullopt;
+            stamp = std::max(stamp, *m);
+        }
+        for (const auto& sub : l.sublayers()) {
+            auto s = subtreeStamp(*sub);
+            if (!s) return std::nullopt;
+            stamp = std::max(stamp, *s);
+        }
+        return stamp;
+    }
+
+    std::shared_ptr<Bitmap> rasterized(const Layer& model, const Layer& l, const Rect& e,
+                                       double scale) {
+        auto stamp = subtreeStamp(model);
+        auto* cache = static_cast<RasterCache*>(model.rasterCache().get());
+        if (stamp && cache && cache->stamp == *stamp && cache->extent == e &&
+            cache->scale == scale && cache->scheme == scheme)
+            return cache->pixels;
+        auto pixels = offscreen(model, l, e, scale);
+        ++gLayerRasterizations;
+        if (stamp)
+            model.setRasterCache(
+                std::make_shared<RasterCache>(RasterCache{*stamp, e, scale, scheme, pixels}));
+        else
+            model.setRasterCache(nullptr);
+        return pixels;
+    }
+
+    // Pixels per point of the current device mapping.
+    double deviceScale() const {
+        cairo_matrix_t m;
+        cairo_get_matrix(cr, &m);
+        return std::max(1e-6, std::sqrt(std::abs(m.xx * m.yy - m.xy * m.yx)));
+    }
+
+    // The layer placed in its superlayer's coordinates (the context's).
+    void place(const Layer& model) {
+        auto shownPtr = model.presentation();
+        placeWith(model, *shownPtr, layerToParent(*shownPtr));
+    }
+
+    // The layer drawn through `toParent` (its own coordinates to the context's).
+    void placeWith(const Layer& model, const Layer& l, const Mat3& toParent) {
+        if (l.hidden() || l.opacity() <= 0) return;
+        const bool affine = std::abs(toParent[2]) < 1e-12 && std::abs(toParent[5]) < 1e-12 &&
+                            std::abs(toParent[8] - 1) < 1e-12;
+        const bool effects = layerBlurRadius(l) > 0 || l.mask() || l.shouldRasterize();
+        if (affine && !effects) {
+            cairo_save(cr);
+            cairo_matrix_t m{toParent[0], toParent[1], toParent[3],
+                             toParent[4], toParent[6], toParent[7]};
+            cairo_transform(cr, &m);
+            const bool group = l.opacity() < 1;
+            if (group) cairo_push_group(cr);
+            content(model, l);
+            if (group) {
+                cairo_pop_group_to_source(cr);
+                cairo_paint_with_alpha(cr, l.opacity());
+            }
+            cairo_restore(cr);
+            return;
+        }
+        const Rect e = extent(model);
+        if (e.isNull() || e.isEmpty()) return;
+        // A rasterised layer draws at its own scale; others match the device, magnified with
+        // the layer's scale so an enlarged layer stays sharp.
+        const double magnify = std::max(
+            1.0, std::sqrt(std::abs(toParent[0] * toParent[4] - toParent[1] * toParent[3]) /
+                           std::max(1e-12, toParent[8] * toParent[8])));
+        const double scale = l.shouldRasterize() ? std::max(1e-3, l.rasterizationScale())
+                                                 : std::min(8.0, deviceScale() * magnify);
+        auto pixels =
+            l.shouldRasterize() ? rasterized(model, l, e, scale) : offscreen(model, l, e, scale);
+        // Offscreen pixels to layer coordinates, then to the context's.
+        const Mat3 pixelToLayer = {1 / scale, 0, 0, 0, 1 / scale, 0, e.minX(), e.minY(), 1};
+        const Mat3 pixelToParent = mat3Multiply(pixelToLayer, toParent);
+        if (affine) {
+            cairo_surface_t* surface = layerBitmapSurface(*pixels);
+            cairo_save(cr);
+            cairo_matrix_t m{pixelToParent[0], pixelToParent[1], pixelToParent[3],
+                             pixelToParent[4], pixelToParent[6], pixelToParent[7]};
+            cairo_transform(cr, &m);
+            cairo_set_source_surface(cr, surface, 0, 0);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+            cairo_rectangle(cr, 0, 0, pixels->width, pixels->height);
+            cairo_clip(cr);
+            cairo_paint_with_alpha(cr, l.opacity());
+            cairo_restore(cr);
+            cairo_surface_destroy(surface);
+            return;
+        }
+        cairo_matrix_t ctm;
+        cairo_get_matrix(cr, &ctm);
+        warp(*pixels, mat3Multiply(pixelToParent, mat3FromAffine(ctm)), l.opacity());
+    }
+
+    // Draws `pixels` mapped by `pixelToDevice` (a homography), sampling bilinearly through its
+    // inverse, at `alpha`.
+    void warp(const Bitmap& pixels, const Mat3& pixelToDevice, double alpha) {
+        auto inverse = mat3Invert(pixelToDevice);
+        if (!inverse) return;
+        Rect box = mat3ApplyRect(pixelToDevice, Rect{0, 0, static_cast<double>(pixels.width),
+                                                     static_cast<double>(pixels.height)});
+        if (box.isNull()) return;
+        const int dx0 = static_cast<int>(std::floor(box.minX()));
+        const int dy0 = static_cast<int>(std::floor(box.minY()));
+        const int dx1 = static_cast<int>(std::ceil(box.maxX()));
+        const int dy1 = static_cast<int>(std::ceil(box.maxY()));
+        const int w = dx1 - dx0, h = dy1 - dy0;
+        if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return;
+        Bitmap patch(w, h);
+        warpBitmap(pixels, *inverse, dx0, dy0, patch);
+        cairo_surface_t* surface = layerBitmapSurface(patch);
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        cairo_set_source_surface(cr, surface, dx0, dy0);
+        cairo_paint_with_alpha(cr, alpha);
         cairo_restore(cr);
+        cairo_surface_destroy(surface);
     }
 };
 
 }  // namespace
+
+void warpBitmap(const Bitmap& src, const std::array<double, 9>& deviceToSource, int x0, int y0,
+                Bitmap& out) {
+    const Mat3& m = deviceToSource;
+    auto texel = [&](int x, int y, int shift) -> double {
+        if (x < 0 || y < 0 || x >= src.width || y >= src.height) return 0;
+        return static_cast<double>((src.at(x, y) >> shift) & 0xFF);
+    };
+    for (int y = 0; y < out.height; ++y) {
+        for (int x = 0; x < out.width; ++x) {
+            const double px = x0 + x + 0.5, py = y0 + y + 0.5;
+            const double sx = px * m[0] + py * m[3] + m[6];
+            const double sy = px * m[1] + py * m[4] + m[7];
+            const double sw = px * m[2] + py * m[5] + m[8];
+            if (sw <= 1e-12) continue;
+            const double u = sx / sw - 0.5, v = sy / sw - 0.5;
+            if (u < -1 || v < -1 || u > src.width || v > src.height) continue;
+            const int iu = static_cast<int>(std::floor(u)), iv = static_cast<int>(std::floor(v));
+            const double fu = u - iu, fv = v - iv;
+            std::uint32_t pixel = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                const double top = texel(iu, iv, shift) * (1 - fu) + texel(iu + 1, iv, shift) * fu;
+                const double bottom =
+                    texel(iu, iv + 1, shift) * (1 - fu) + texel(iu + 1, iv + 1, shift) * fu;
+                const double value = top * (1 - fv) + bottom * fv;
+                pixel |= static_cast<std::uint32_t>(std::clamp(std::lround(value), 0L, 255L))
+                         << shift;
+            }
+            out.pixels[static_cast<std::size_t>(y) * out.width + x] = pixel;
+        }
+    }
+}
 
 void drawLayer(GraphicsContext& g, const Layer& layer) {
     LayerPainter{g.cairo(), g.scheme, Clock::shared().mediaTime()}.place(layer);
 }
 
 void drawLayerContent(GraphicsContext& g, const Layer& layer) {
-    LayerPainter{g.cairo(), g.scheme, Clock::shared().mediaTime()}.content(layer);
+    // The bounds' origin at the context's origin: the layer's effects without its placement.
+    auto shown = layer.presentation();
+    LayerPainter painter{g.cairo(), g.scheme, Clock::shared().mediaTime()};
+    painter.placeWith(layer, *shown,
+                      mat3Translate(-shown->bounds().minX(), -shown->bounds().minY()));
+}
+
+void drawTransformed(GraphicsContext& g, const Rect& extent, const Transform3D& transform,
+                     double opacity, const std::function<void(GraphicsContext&)>& draw) {
+    if (extent.isEmpty() || opacity <= 0) return;
+    cairo_t* cr = g.cairo();
+    cairo_matrix_t ctm;
+    cairo_get_matrix(cr, &ctm);
+    const double device = std::max(1e-6, std::sqrt(std::abs(ctm.xx * ctm.yy - ctm.xy * ctm.yx)));
+    const double scale = std::min(8.0, device);
+    RenderSurface surface(Size{extent.width(), extent.height()}, scale);
+    surface.context().scheme = g.scheme;
+    surface.context().translate(-extent.minX(), -extent.minY());
+    draw(surface.context());
+    Bitmap pixels = surface.bitmap();
+    const Mat3 pixelToLocal = {1 / scale, 0, 0, 0, 1 / scale, 0, extent.minX(), extent.minY(), 1};
+    const Mat3 toDevice =
+        mat3Multiply(mat3Multiply(pixelToLocal, mat3FromTransform(transform)), mat3FromAffine(ctm));
+    LayerPainter{cr, g.scheme, Clock::shared().mediaTime()}.warp(pixels, toDevice, opacity);
 }
 
 Image renderLayer(const Layer& root, Size size, double scale) {
@@ -209,6 +525,69 @@ Image renderLayer(const Layer& root, Size size, double scale) {
     return surface.image("layer");
 }
 
-void blurBitmap(Bitmap&, double) {}
+std::uint64_t layerRasterizations() {
+    return gLayerRasterizations;
+}
+
+namespace {
+
+// Widths of three boxes whose passes approximate a Gaussian of deviation `sigma`.
+std::array<int, 3> layerBlurBoxes(double sigma) {
+    constexpr int n = 3;
+    const double ideal = std::sqrt(12 * sigma * sigma / n + 1);
+    int wl = static_cast<int>(std::floor(ideal));
+    if (wl % 2 == 0) --wl;
+    const int wu = wl + 2;
+    const double mIdeal = (12 * sigma * sigma - n * wl * wl - 4 * n * wl - 3 * n) / (-4.0 * wl - 4);
+    const int m = static_cast<int>(std::lround(mIdeal));
+    std::array<int, 3> sizes{};
+    for (int i = 0; i < n; ++i) sizes[static_cast<std::size_t>(i)] = i < m ? wl : wu;
+    return sizes;
+}
+
+// One box pass of radius r along rows (stride 1) or columns, outside counting as clear.
+void layerBoxPass(std::vector<std::uint32_t>& px, std::vector<std::uint32_t>& tmp, int width,
+                  int height, int r, bool rows) {
+    if (r <= 0) return;
+    const int lines = rows ? height : width, length = rows ? width : height;
+    const std::size_t step = rows ? 1 : static_cast<std::size_t>(width);
+    const double inv = 1.0 / (2 * r + 1);
+    for (int line = 0; line < lines; ++line) {
+        const std::size_t base =
+            rows ? static_cast<std::size_t>(line) * width : static_cast<std::size_t>(line);
+        std::array<long, 4> sum{};
+        auto channel = [&](int i, int c) -> long {
+            if (i < 0 || i >= length) return 0;
+            return static_cast<long>((px[base + static_cast<std::size_t>(i) * step] >> (c * 8)) &
+                                     0xFF);
+        };
+        for (int i = -r; i <= r; ++i)
+            for (int c = 0; c < 4; ++c) sum[static_cast<std::size_t>(c)] += channel(i, c);
+        for (int i = 0; i < length; ++i) {
+            std::uint32_t out = 0;
+            for (int c = 0; c < 4; ++c)
+                out |= static_cast<std::uint32_t>(std::clamp(
+                           std::lround(static_cast<double>(sum[static_cast<std::size_t>(c)]) * inv),
+                           0L, 255L))
+                       << (c * 8);
+            tmp[base + static_cast<std::size_t>(i) * step] = out;
+            for (int c = 0; c < 4; ++c)
+                sum[static_cast<std::size_t>(c)] += channel(i + r + 1, c) - channel(i - r, c);
+        }
+    }
+    px.swap(tmp);
+}
+
+}  // namespace
+
+void blurBitmap(Bitmap& bitmap, double sigmaPixels) {
+    if (sigmaPixels <= 0 || bitmap.width == 0 || bitmap.height == 0) return;
+    std::vector<std::uint32_t> tmp(bitmap.pixels.size());
+    for (int box : layerBlurBoxes(sigmaPixels)) {
+        const int r = (box - 1) / 2;
+        layerBoxPass(bitmap.pixels, tmp, bitmap.width, bitmap.height, r, true);
+        layerBoxPass(bitmap.pixels, tmp, bitmap.width, bitmap.height, r, false);
+    }
+}
 
 }  // namespace platform::drawing

@@ -5,6 +5,10 @@
 // the subtree offscreen and warps it. Opacity and masks composite as groups; a blur filter
 // spreads beyond the bounds; a rasterised layer reuses its bitmap while nothing in it changed.
 
+#include <array>
+#include <cstdint>
+#include <functional>
+
 #include "Platform/drawing/Canvas.h"
 #include "Platform/drawing/Image.h"
 #include "Platform/drawing/Layer.h"
@@ -18,6 +22,21 @@ void drawLayer(GraphicsContext& g, const Layer& layer);
 void drawLayerContent(GraphicsContext& g, const Layer& layer);
 // `root` placed by its own geometry into a transparent image of `size` points at `scale`.
 Image renderLayer(const Layer& root, Size size, double scale);
+
+// What `draw` paints (in coordinates covering `extent`) mapped through `transform` (its z = 0
+// plane, with the perspective divide) into `g`, at `opacity`: rendered offscreen at the device
+// scale, then warped by the inverse homography with bilinear sampling. Views' 3-D rotations use it.
+void drawTransformed(GraphicsContext& g, const Rect& extent, const Transform3D& transform,
+                     double opacity, const std::function<void(GraphicsContext&)>& draw);
+
+// Fills `out` (whose top-left pixel is device pixel (x0, y0)) by sampling `src` bilinearly at
+// `deviceToSource` of each pixel centre (a 3x3 homography on row vectors [x y 1]); what falls
+// outside `src` stays clear.
+void warpBitmap(const Bitmap& src, const std::array<double, 9>& deviceToSource, int x0, int y0,
+                Bitmap& out);
+
+// Subtrees drawn afresh for rasterised layers so far (a cached bitmap counts nothing).
+std::uint64_t layerRasterizations();
 
 // Blurs premultiplied pixels in place, as a Gaussian of deviation `sigmaPixels`: three box
 // passes each way over the gamma-encoded values. The bitmap must already hold the margin the

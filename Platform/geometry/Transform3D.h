@@ -43,6 +43,27 @@ struct Transform3D {
         return t;
     }
 
+    // A plane homography as a layer transform: `h` acts on row vectors [x y 1] (row-major
+    // h11 h12 h13 / h21 h22 h23 / h31 h32 h33), so x' = (x h11 + y h21 + h31) / w with
+    // w = x h13 + y h23 + h33. z passes through unchanged.
+    static constexpr Transform3D fromHomography(const std::array<double, 9>& h) {
+        Transform3D t;
+        t.m11 = h[0]; t.m12 = h[1]; t.m14 = h[2];
+        t.m21 = h[3]; t.m22 = h[4]; t.m24 = h[5];
+        t.m41 = h[6]; t.m42 = h[7]; t.m44 = h[8];
+        return t;
+    }
+    // What the transform does to the z = 0 plane, as a homography on row vectors [x y 1].
+    constexpr std::array<double, 9> homography2D() const {
+        return {m11, m12, m14, m21, m22, m24, m41, m42, m44};
+    }
+    // A perspective view: points toward the viewer (z > 0) grow, seen from `distance`.
+    static constexpr Transform3D perspective(double distance) {
+        Transform3D t;
+        if (distance != 0) t.m34 = -1 / distance;
+        return t;
+    }
+
     constexpr std::array<double, 16> values() const {
         return {m11, m12, m13, m14, m21, m22, m23, m24, m31, m32, m33, m34, m41, m42, m43, m44};
     }

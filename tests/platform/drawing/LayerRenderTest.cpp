@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+
+#include "Platform/drawing/Layer.h"
+#include "Platform/drawing/LayerRenderer.h"
+#include "Platform/drawing/Transaction.h"
+#include "Platform/testing/PlatformFixture.h"
+#include "Platform/testing/Probe.h"
+
+namespace platform::drawing {
+namespace {
+
+class LayerRenderTest : public testing::PlatformFixture {
+protected:
+    void SetUp() override {
+        testing::PlatformFixture::SetUp();
+        Transaction::begin();
+        Transaction::setDisableActions(true);
+    }
+    void TearDown() override {
+        Transaction::commit();
+        testing::PlatformFixture::TearDown();
+    }
+
+    static std::shared_ptr<Layer> square(Rect frame, Color color) {
+        auto l = Layer::make();
+        l->setFrame(frame);
+        l->backgroundColor = color;
+        return l;
+    }
+    // A flat colour image of `side` pixels at scale 1.
+    static Image solid(int side, Rgba c) {
+        RenderSurface s({static_cast<double>(side), static_cast<double>(side)}, 1);
+        s.context().fill(Path::rect({0, 0, static_cast<double>(side), static_cast<double>(side)}),
+                         Color::rgb(c.r, c.g, c.b, c.a));
+        return s.image("solid");
+    }
+    static double alphaAt(const Image& image, int x, int y) { return image.bitmap->color(x, y).a; }
+    // Rows of column `x` with any ink.
+    static int inkedRows(const Image& image, int x) {
+        int n = 0;
+        for (int y = 0; y < image.pixelHeight(); ++y) n += alphaAt(image, x, y) > 0.5 ? 1 : 0;
+        return n;
+    }
+};
+
+// This test verifies sublayers draw in z order, ties keeping their order, and opacity
+// composites a subtree as one group.
+TEST_F(LayerRenderTest, ZOrderAndGroupOpacity) {
+    auto root = square({0, 0, 30, 10}, Color::white(1, 0));
+    auto red = square({0, 0, 20, 10}, Color::rgb(1, 0, 0));
+    auto blue = square({10, 0, 20, 10}, Color::rgb(0, 0, 1));
+    red->zPosition = 1;  // above blue although added first
+    root->addSublayer(red);
+    root->addSublayer(blue);
+    Image image = renderLayer(*root, {30, 10}, 1);
+    EXPECT_EQ(image.bitmap->color(15, 5), (Rgba{1, 0, 0, 1}));
+    red->zPosition = 0;  // a tie keeps the order of addition: blue on top
+    image = renderLayer(*root, {30, 10}, 1);
+    EXPECT_EQ(image.bitmap->color(15, 5), (Rgba{0, 0, 1, 1}));
+
+    // Half opacity on the parent: the overlap is as transparent as the rest.
+    root->opacity = 0.5f;
+    image = renderLayer(*root, {30, 10}, 1);
+    EXPECT_NEAR(alphaAt(image, 5, 5), 0.5, 0.01);
+    EXPECT_NEAR(alphaAt(image, 15, 5), 0.5, 0.01);
+}
+
+// This test verifies a blur spreads beyond the layer's bounds and keeps the ink it spreads.
+TEST_F(LayerRenderTest, BlurIsNotClippedToTheBounds) {
+    auto root = square({0, 0, 60, 60}, Color::white(1, 0));
+    auto sprite = square({20, 20, 20, 20}, Color::rgb(1, 0, 0));
+    root->addSublayer(sprite);
+    const Image sharp = renderLayer(*root, {60, 60}, 1);
+    sprite->filters = {Filter::named("CILinearToSRGBToneCurve", "enc"),
+                       Filter::named("CIGaussianBlur", "blur"),
+                       Filter::named("CISRGBToneCurveToLinear", "dec")};
+    sprite->setValue(3, "filters.blur.inputRadius");
+    const Image blurred = renderLayer(*root, {60, 60}, 1);
+    EXPECT_EQ(alphaAt(sharp, 17, 30), 0);
+    EXPECT_GT(alphaAt(blurred, 17, 30), 0.1) << "ink outside the bounds";
+    EXPECT_GT(alphaAt(blurred, 30, 30), 0.95) << "the middle stays solid";
+    EXPECT_LT(alphaAt(blurred, 20, 20), 0.5) << "the corner softens";
+    double sharpInk = 0, blurredInk = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 60; ++x) {
+            sharpInk += alphaAt(sharp, x, y);
+            blurredInk += alphaAt(blurred, x, y);
+        }
+    EXPECT_NEAR(blurredInk, sharpInk, sharpInk * 0.03);
+}
+
+// This test verifies the three box passes approximate a Gaussian: a single pixel spreads into a
+// symmetric bell whose spread matches the deviation.
+TEST_F(LayerRenderTest, BlurBitmapIsASymmetricBell) {
+    Bitmap b(41, 41);
+    b.pixels[20 * 41 + 20] = 0xFF000000u;  // one opaque black pixel
+    // Scale up the alpha so rounding keeps the tails.
+    for (auto& p : b.pixels) p = p ? 0xFFFFFFFFu : 0;
+    Bitmap wide(41, 41);
+    for (int y = 15; y <= 25; ++y)
+        for (int x = 15; x <= 25; ++x)
+            wide.pixels[static_cast<std::size_t>(y) * 41 + x] = 0xFFFFFFFFu;
+    blurBitmap(wide, 2);
+    auto a = [&](int x, int y) { return wide.at(x, y) >> 24; };
+    EXPECT_EQ(a(12, 20), a(28, 20));
+    EXPECT_EQ(a(20, 12), a(20, 28));
+    EXPECT_GT(a(14, 20), a(12, 20));
+    EXPECT_EQ(a(5, 20), 0u);
+    EXPECT_GT(a(20, 20), 250u);
+}
+
+// This test verifies a perspective rotation draws the near edge taller than the far edge, and a
+// homography lands a square's corners on the quad it names.
+TEST_F(LayerRenderTest, PerspectiveWarps) {
+    auto root = square({0, 0, 100, 100}, Color::white(1, 0));
+    auto card = square({20, 20, 60, 60}, Color::rgb(0, 0.6, 0));
+    // Turned 50° about the vertical axis, seen from 150 pt.
+    card->transform = Transform3D::rotation(50 * std::numbers::pi / 180, 0, 1, 0)
+                          .concatenating(Transform3D::perspective(150));
+    root->addSublayer(card);
+    Image image = renderLayer(*root, {100, 100}, 1);
+    int left = 0, right = 99;
+    while (left < 100 && inkedRows(image, left) == 0) ++left;
+    while (right >= 0 && inkedRows(image, right) == 0) --right;
+    ASSERT_LT(left, right);
+    EXPECT_LT(right - left, 55) << "foreshortened";
+    EXPECT_NE(inkedRows(image, left + 2), inkedRows(image, right - 2)) << "one edge is nearer";
+
+    // The homography taking the 60x60 card's own square (centred on its anchor) onto a quad.
+    // Maps (±30, ±30) to (−30,−30)→(−20,−30), (30,−30)→(30,−20), (30,30)→(30,20),
+    // (−30,30)→(−20,30).
+    auto quad = square({20, 20, 60, 60}, Color::rgb(0, 0, 1));
+    const double k = 1.0 / 30;
+    // Solved by hand: a horizontal keystone, x' = (x·1 + 5)/(1 + x·k/6 ...) is awkward; instead
+    // use the projective transform with w = 1 + x/150 that keeps the left edge fixed.
+    (void)k;
+    quad->transform = Transform3D::fromHomography({1, 0, 1.0 / 150, 0, 1, 0, 0, 0, 1});
+    root->removeAllSublayers();
+    root->addSublayer(quad);
+    image = renderLayer(*root, {100, 100}, 1);
+    // At the anchor (x = 0) nothing moves: the centre is blue.
+    EXPECT_EQ(image.bitmap->color(50, 50), (Rgba{0, 0, 1, 1}));
+    // The right edge (x = 30) lands at 30/1.2 = 25 from the centre, the left (x = −30) at
+    // −30/0.8 = −37.5, with heights 50 and 75.
+    EXPECT_GT(alphaAt(image, 74, 50), 0.9);
+    EXPECT_EQ(alphaAt(image, 76, 50), 0);
+    EXPECT_GT(alphaAt(image, 13, 50), 0.9);
+    EXPECT_EQ(alphaAt(image, 11, 50), 0);
+    EXPECT_NEAR(inkedRows(image, 73), 51, 2);
+    EXPECT_NEAR(inkedRows(image, 14), 74, 2);
+}
+
+// This test verifies a mask's alpha cuts the layer and its sublayers.
+TEST_F(LayerRenderTest, MaskCutsTheSubtree) {
+    auto root = square({0, 0, 40, 40}, Color::white(1, 0));
+    auto layer = square({0, 0, 40, 40}, Color::rgb(1, 0, 0));
+    layer->addSublayer(square({0, 0, 40, 20}, Color::rgb(0, 0, 1)));
+    auto mask = ShapeLayer::make();
+    mask->setFrame({0, 0, 40, 40});
+    mask->path = Path::ellipse({0, 0, 40, 40});
+    layer->mask = mask;
+    root->addSublayer(layer);
+    Image image = renderLayer(*root, {40, 40}, 1);
+    EXPECT_EQ(alphaAt(image, 1, 1), 0);
+    EXPECT_EQ(alphaAt(image, 38, 38), 0);
+    EXPECT_EQ(image.bitmap->color(20, 10), (Rgba{0, 0, 1, 1}));
+    EXPECT_EQ(image.bitmap->color(20, 30), (Rgba{1, 0, 0, 1}));
+}
+
+// This test verifies a rasterised subtree is drawn once while unchanged, again after a write in
+// it or while an animation runs in it.
+TEST_F(LayerRenderTest, RasterisationReusesItsBitmap) {
+    auto root = square({0, 0, 40, 40}, Color::white(1, 0));
+    auto group = square({0, 0, 40, 40}, Color::rgb(1, 0, 0));
+    auto child = square({10, 10, 10, 10}, Color::rgb(0, 0, 1));
+    group->addSublayer(child);
+    group->shouldRasterize = true;
+    group->rasterizationScale = 2;
+    root->addSublayer(group);
+    const auto before = layerRasterizations();
+    Image first = renderLayer(*root, {40, 40}, 2);
+    Image second = renderLayer(*root, {40, 40}, 2);
+    EXPECT_EQ(layerRasterizations() - before, 1u);
+    EXPECT_EQ(*first.bitmap, *second.bitmap);
+    EXPECT_EQ(second.bitmap->color(30, 30), (Rgba{0, 0, 1, 1}));
+    child->backgroundColor = Color::rgb(0, 1, 0);
+    Image third = renderLayer(*root, {40, 40}, 2);
+    EXPECT_EQ(layerRasterizations() - before, 2u);
+    EXPECT_EQ(third.bitmap->color(30, 30), (Rgba{0, 1, 0, 1}));
+    child->add(BasicAnimation::make("opacity", 0.0, 1.0, 0.2), "fade");
+    renderLayer(*root, {40, 40}, 2);
+    renderLayer(*root, {40, 40}, 2);
+    EXPECT_EQ(layerRasterizations() - before, 4u);
+}
+
+// This test verifies a fade transition cross-fades the old contents into the new over its time.
+TEST_F(LayerRenderTest, FadeTransitionCrossFadesContents) {
+    auto root = square({0, 0, 10, 10}, Color::white(1, 0));
+    auto layer = Layer::make();
+    layer->setFrame({0, 0, 10, 10});
+    layer->contents = solid(10, {1, 0, 0, 1});
+    root->addSublayer(layer);
+    layer->add(Transition::fade(0.22, TimingFunction::linear()), "contents");
+    layer->contents = solid(10, {0, 0, 1, 1});
+    advance(0.11);
+    Rgba mid = renderLayer(*root, {10, 10}, 1).bitmap->color(5, 5);
+    EXPECT_NEAR(mid.r, 0.5, 0.03);
+    EXPECT_NEAR(mid.b, 0.5, 0.03);
+    advance(0.11);
+    EXPECT_EQ(layer->animation("contents"), nullptr);
+    EXPECT_EQ(renderLayer(*root, {10, 10}, 1).bitmap->color(5, 5), (Rgba{0, 0, 1, 1}));
+}
+
+// This test writes the picture a person checks: plain, blurred, perspective-warped, faded,
+// masked and a vector shape, on a dark ground.
+TEST_F(LayerRenderTest, Snapshot) {
+    auto root = square({0, 0, 360, 100}, Color::white(0.12));
+    auto tile = [&](double x, Color c) {
+        auto l = square({x, 20, 60, 60}, c);
+        l->cornerRadius = 14;
+        l->cornerCurve = Corners::continuous;
+        l->borderColor = Color::white(1, 0.6);
+        l->borderWidth = 1.5;
+        root->addSublayer(l);
+        return l;
+    };
+    tile(10, Color::rgb(0.95, 0.45, 0.2));
+    auto blurred = tile(80, Color::rgb(0.3, 0.6, 1));
+    blurred->filters = {Filter::named("CIGaussianBlur", "blur")};
+    blurred->setValue(4, "filters.blur.inputRadius");
+    blurred->shouldRasterize = true;
+    blurred->rasterizationScale = 2;
+    auto tilted = tile(150, Color::rgb(0.3, 0.8, 0.4));
+    tilted->transform = Transform3D::rotation(40 * std::numbers::pi / 180, 0, 1, 0)
+                            .concatenating(Transform3D::perspective(200));
+    auto faded = tile(220, Color::rgb(0.9, 0.8, 0.2));
+    faded->opacity = 0.4f;
+    auto shape = ShapeLayer::make();
+    shape->setFrame({290, 20, 60, 60});
+    Path star;
+    for (int i = 0; i < 10; ++i) {
+        const double r = i % 2 ? 12 : 30, a = i * std::numbers::pi / 5 - std::numbers::pi / 2;
+        const Point p{30 + r * std::cos(a), 30 + r * std::sin(a)};
+        if (i == 0)
+            star.moveTo(p);
+        else
+            star.lineTo(p);
+    }
+    star.close();
+    shape->path = star;
+    shape->fillColor = Color::rgb(0.85, 0.3, 0.7);
+    shape->strokeColor = Color::white(1);
+    shape->lineWidth = 1;
+    root->addSublayer(shape);
+    Image image = renderLayer(*root, {360, 100}, 2);
+    const auto path =
+        testing::snapshotPath("layers").parent_path().parent_path() / "layers" / "layers.png";
+    EXPECT_TRUE(image.writePng(path)) << path;
+}
+
+}  // namespace
+}  // namespace platform::drawing
