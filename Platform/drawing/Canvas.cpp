@@ -212,22 +212,28 @@ _cairo* GraphicsContext::cairo() const {
     return impl_->cr;
 }
 
-void GraphicsContext::drawImage(const Image& image, const Rect& rect, double opacity) {
-    if (!image.bitmap || image.bitmap->width == 0 || image.bitmap->height == 0) return;
-    cairo_t* cr = impl_->cr;
-    auto* data =
-        reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(image.bitmap->pixels.data()));
-    cairo_surface_t* surface =
-        cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, image.bitmap->width,
-                                            image.bitmap->height, image.bitmap->width * 4);
+cairo_surface_t* detail::bitmapSurface(const Bitmap& bitmap) {
+    auto* data = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(bitmap.pixels.data()));
+    return cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, bitmap.width,
+                                               bitmap.height, bitmap.width * 4);
+}
+
+void detail::paintImage(cairo_t* cr, const Image& image, const Rect& rect, double alpha) {
+    if (!image.bitmap || image.bitmap->width == 0 || image.bitmap->height == 0 || alpha <= 0)
+        return;
+    cairo_surface_t* surface = bitmapSurface(*image.bitmap);
     cairo_save(cr);
     cairo_translate(cr, rect.minX(), rect.minY());
     cairo_scale(cr, rect.width() / image.bitmap->width, rect.height() / image.bitmap->height);
     cairo_set_source_surface(cr, surface, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-    cairo_paint_with_alpha(cr, opacity);
+    cairo_paint_with_alpha(cr, alpha);
     cairo_restore(cr);
     cairo_surface_destroy(surface);
+}
+
+void GraphicsContext::drawImage(const Image& image, const Rect& rect, double opacity) {
+    detail::paintImage(impl_->cr, image, rect, opacity);
 }
 
 // --- Symbols --------------------------------------------------------------------------------

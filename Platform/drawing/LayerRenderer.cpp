@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 
+#include "Platform/drawing/PangoText.h"
 #include "Platform/runtime/Clock.h"
 
 namespace platform::drawing {
@@ -142,26 +143,6 @@ Rect layerContentsRect(const Layer& l, const Image& image) {
     return r.offsetBy(b.minX(), b.minY());
 }
 
-cairo_surface_t* layerBitmapSurface(const Bitmap& bitmap) {
-    auto* data = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(bitmap.pixels.data()));
-    return cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, bitmap.width,
-                                               bitmap.height, bitmap.width * 4);
-}
-
-void layerDrawImage(cairo_t* cr, const Image& image, const Rect& rect, double alpha) {
-    if (!image.bitmap || image.bitmap->width == 0 || image.bitmap->height == 0 || alpha <= 0)
-        return;
-    cairo_surface_t* surface = layerBitmapSurface(*image.bitmap);
-    cairo_save(cr);
-    cairo_translate(cr, rect.minX(), rect.minY());
-    cairo_scale(cr, rect.width() / image.bitmap->width, rect.height() / image.bitmap->height);
-    cairo_set_source_surface(cr, surface, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-    cairo_paint_with_alpha(cr, alpha);
-    cairo_restore(cr);
-    cairo_surface_destroy(surface);
-}
-
 // The blur radius a layer's filters ask for (0 without a blur filter).
 double layerBlurRadius(const Layer& l) {
     for (const Filter& f : l.filters())
@@ -185,11 +166,20 @@ Mat3 layerToParent(const Layer& l) {
         mat3Translate(p.x, p.y));
 }
 
+// The sublayers by z position, equal z keeping their order (a sort on (z, index), which needs
+// no scratch buffer).
 std::vector<std::shared_ptr<Layer>> layerDrawOrder(const Layer& l) {
     auto order = l.sublayers();
-    std::stable_sort(order.begin(), order.end(),
-                     [](const auto& a, const auto& b) { return a->zPosition() < b->zPosition(); });
-    return order;
+    auto byZ = [](const auto& a, const auto& b) { return a->zPosition() < b->zPosition(); };
+    if (std::is_sorted(order.begin(), order.end(), byZ)) return order;
+    std::vector<std::pair<double, std::size_t>> keys;
+    keys.reserve(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) keys.emplace_back(order[i]->zPosition(), i);
+    std::sort(keys.begin(), keys.end());
+    std::vector<std::shared_ptr<Layer>> sorted;
+    sorted.reserve(order.size());
+    for (const auto& key : keys) sorted.push_back(order[key.second]);
+    return sorted;
 }
 
 // A snapshot of a rasterised subtree: valid while nothing in it was written and no animation
@@ -269,15 +259,15 @@ struct LayerPainter {
             const double t = fade->progress(now);
             cairo_push_group(cr);
             if (fade->fromContents)
-                layerDrawImage(cr, *fade->fromContents,
-                               layerContentsRect(shown, *fade->fromContents), 1 - t);
+                detail::paintImage(cr, *fade->fromContents,
+                                   layerContentsRect(shown, *fade->fromContents), 1 - t);
             cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
-            layerDrawImage(cr, image, r, t);
+            detail::paintImage(cr, image, r, t);
             cairo_pop_group_to_source(cr);
             cairo_paint(cr);
             return;
         }
-        layerDrawImage(cr, image, r, 1);
+        detail::paintImage(cr, image, r, 1);
     }
 
     void shapeContent(const ShapeLayer& s) {
@@ -304,7 +294,7 @@ struct LayerPainter {
         const int w = std::max(1, static_cast<int>(std::ceil(e.width() * scale - 1e-9)));
         const int h = std::max(1, static_cast<int>(std::ceil(e.height() * scale - 1e-9)));
         auto bitmap = std::make_shared<Bitmap>(w, h);
-        cairo_surface_t* surface = layerBitmapSurface(*bitmap);
+        cairo_surface_t* surface = detail::bitmapSurface(*bitmap);
         cairo_t* off = cairo_create(surface);
         cairo_scale(off, scale, scale);
         cairo_translate(off, -e.minX(), -e.minY());
@@ -409,7 +399,7 @@ struct LayerPainter {
         const Mat3 pixelToLayer = {1 / scale, 0, 0, 0, 1 / scale, 0, e.minX(), e.minY(), 1};
         const Mat3 pixelToParent = mat3Multiply(pixelToLayer, toParent);
         if (affine) {
-            cairo_surface_t* surface = layerBitmapSurface(*pixels);
+            cairo_surface_t* surface = detail::bitmapSurface(*pixels);
             cairo_save(cr);
             cairo_matrix_t m{pixelToParent[0], pixelToParent[1], pixelToParent[3],
                              pixelToParent[4], pixelToParent[6], pixelToParent[7]};
@@ -444,7 +434,7 @@ struct LayerPainter {
         if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return;
         Bitmap patch(w, h);
         warpBitmap(pixels, *inverse, dx0, dy0, patch);
-        cairo_surface_t* surface = layerBitmapSurface(patch);
+        cairo_surface_t* surface = detail::bitmapSurface(patch);
         cairo_save(cr);
         cairo_identity_matrix(cr);
         cairo_set_source_surface(cr, surface, dx0, dy0);
@@ -459,29 +449,32 @@ struct LayerPainter {
 void warpBitmap(const Bitmap& src, const std::array<double, 9>& deviceToSource, int x0, int y0,
                 Bitmap& out) {
     const Mat3& m = deviceToSource;
-    auto texel = [&](int x, int y, int shift) -> double {
+    // Four neighbours read once per pixel; outside the source counts as clear.
+    auto texel = [&](int x, int y) -> std::uint32_t {
         if (x < 0 || y < 0 || x >= src.width || y >= src.height) return 0;
-        return static_cast<double>((src.at(x, y) >> shift) & 0xFF);
+        return src.pixels[static_cast<std::size_t>(y) * src.width + x];
     };
     for (int y = 0; y < out.height; ++y) {
+        const double py = y0 + y + 0.5;
         for (int x = 0; x < out.width; ++x) {
-            const double px = x0 + x + 0.5, py = y0 + y + 0.5;
-            const double sx = px * m[0] + py * m[3] + m[6];
-            const double sy = px * m[1] + py * m[4] + m[7];
+            const double px = x0 + x + 0.5;
             const double sw = px * m[2] + py * m[5] + m[8];
             if (sw <= 1e-12) continue;
-            const double u = sx / sw - 0.5, v = sy / sw - 0.5;
+            const double u = (px * m[0] + py * m[3] + m[6]) / sw - 0.5;
+            const double v = (px * m[1] + py * m[4] + m[7]) / sw - 0.5;
             if (u < -1 || v < -1 || u > src.width || v > src.height) continue;
             const int iu = static_cast<int>(std::floor(u)), iv = static_cast<int>(std::floor(v));
             const double fu = u - iu, fv = v - iv;
+            const double w00 = (1 - fu) * (1 - fv), w10 = fu * (1 - fv), w01 = (1 - fu) * fv,
+                         w11 = fu * fv;
+            const std::uint32_t p00 = texel(iu, iv), p10 = texel(iu + 1, iv),
+                                p01 = texel(iu, iv + 1), p11 = texel(iu + 1, iv + 1);
+            if ((p00 | p10 | p01 | p11) == 0) continue;
             std::uint32_t pixel = 0;
             for (int shift = 0; shift < 32; shift += 8) {
-                const double top = texel(iu, iv, shift) * (1 - fu) + texel(iu + 1, iv, shift) * fu;
-                const double bottom =
-                    texel(iu, iv + 1, shift) * (1 - fu) + texel(iu + 1, iv + 1, shift) * fu;
-                const double value = top * (1 - fv) + bottom * fv;
-                pixel |= static_cast<std::uint32_t>(std::clamp(std::lround(value), 0L, 255L))
-                         << shift;
+                const double value = ((p00 >> shift) & 0xFF) * w00 + ((p10 >> shift) & 0xFF) * w10 +
+                                     ((p01 >> shift) & 0xFF) * w01 + ((p11 >> shift) & 0xFF) * w11;
+                pixel |= static_cast<std::uint32_t>(std::min(255.0, value + 0.5)) << shift;
             }
             out.pixels[static_cast<std::size_t>(y) * out.width + x] = pixel;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
-// Internal to the drawing module: Pango layouts for measuring and drawing text.
+// Internal to the drawing module: Pango layouts for measuring and drawing text, and pixels
+// painted through Cairo.
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "Platform/drawing/Font.h"
+#include "Platform/drawing/Image.h"
 
 namespace platform::drawing::detail {
 
@@ -16,5 +18,10 @@ PangoFontDescription* fontDescription(const Font& font);
 PangoLayout* makeLayout(PangoContext* context, std::string_view text, const Font& font,
                         double tracking);
 void prepareContext(PangoContext* context);
+
+// A Cairo surface over the bitmap's pixels (not copied); the caller destroys it.
+cairo_surface_t* bitmapSurface(const Bitmap& bitmap);
+// The image stretched over `rect` at `alpha`, with the context's operator.
+void paintImage(cairo_t* cr, const Image& image, const Rect& rect, double alpha);
 
 }  // namespace platform::drawing::detail

@@ -5,45 +5,13 @@
 #include <cstdio>
 #include <numbers>
 
+#include "Platform/geometry/CubicBezier.h"
+
 namespace platform::ui {
 
 namespace {
 
 thread_local std::optional<Animation> gCurrent;
-
-double bezier(double a, double b, double t) {
-    // One coordinate of a cubic Bézier from 0 to 1 with controls a and b.
-    const double u = 1 - t;
-    return 3 * u * u * t * a + 3 * u * t * t * b + t * t * t;
-}
-double bezierSlope(double a, double b, double t) {
-    const double u = 1 - t;
-    return 3 * u * u * a + 6 * u * t * (b - a) + 3 * t * t * (1 - b);
-}
-
-// The curve parameter whose x is `x`.
-double solveCurve(double x1, double x2, double x) {
-    double t = x;
-    for (int i = 0; i < 8; ++i) {
-        double err = bezier(x1, x2, t) - x;
-        if (std::abs(err) < 1e-9) return t;
-        double d = bezierSlope(x1, x2, t);
-        if (std::abs(d) < 1e-9) break;
-        t -= err / d;
-    }
-    double lo = 0, hi = 1;
-    t = x;
-    for (int i = 0; i < 60; ++i) {
-        double v = bezier(x1, x2, t);
-        if (std::abs(v - x) < 1e-10) break;
-        if (v < x)
-            lo = t;
-        else
-            hi = t;
-        t = (lo + hi) / 2;
-    }
-    return t;
-}
 
 // Displacement x(t) (1 at the start, 0 at the target) and its derivative.
 void springState(double omega, double zeta, double u0, double t, double& x, double& dx) {
@@ -96,10 +64,11 @@ Animation::Sample Animation::sample(double t, double velocity) const {
     if (t <= 0) return {0, velocity};
     if (kind == Kind::timingCurve) {
         if (duration <= 0 || t >= duration) return {1, 0};
-        const double s = solveCurve(x1, x2, t / duration);
-        const double y = bezier(y1, y2, s);
-        const double dxds = bezierSlope(x1, x2, s);
-        const double dyds = bezierSlope(y1, y2, s);
+        const CubicBezier curve{x1, y1, x2, y2};
+        const double s = curve.parameterAt(t / duration);
+        const double y = CubicBezier::coordinate(y1, y2, s);
+        const double dxds = CubicBezier::slope(x1, x2, s);
+        const double dyds = CubicBezier::slope(y1, y2, s);
         return {y, dxds > 1e-9 ? dyds / dxds / duration : 0};
     }
     if (response <= 0) return {1, 0};

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "Platform/drawing/Canvas.h"
+#include "Platform/drawing/LayerRenderer.h"
 #include "Platform/drawing/Symbols.h"
 #include "Platform/drawing/TextShaper.h"
 #include "Platform/runtime/Clock.h"
@@ -570,6 +571,30 @@ void draw(drawing::GraphicsContext& g, const RNode& n, double now) {
         const double reach = node.v[0] + std::max(std::abs(node.v[1]), std::abs(node.v[2])) + 2;
         g.clip(drawing::Path::rect(local.insetBy(-reach, -reach)));
         g.beginShadow(node.color, node.v[0], {node.v[1], node.v[2]});
+    }
+    if (n.kind == NodeKind::rotation3D) {
+        const double degrees = presentedValue(n, Attr::rotation3D, now, node.v[0]);
+        if (std::fmod(degrees, 360) != 0) {
+            // Drawn offscreen and warped through the rotation seen in perspective.
+            const double w = local.width(), h = local.height();
+            const Point a{node.anchor.x * w, node.anchor.y * h};
+            const double anchorZ = node.v[1], perspective = node.v[2];
+            const Transform3D turn =
+                Transform3D::translation(-a.x, -a.y, -anchorZ)
+                    .concatenating(Transform3D::rotation(degrees * std::numbers::pi / 180,
+                                                         node.axis3.x, node.axis3.y, node.axis3.z))
+                    .concatenating(Transform3D::perspective(
+                        perspective > 0 ? std::max(w, h) / perspective : 0))
+                    .concatenating(Transform3D::translation(a.x, a.y, anchorZ));
+            const double margin = std::max(w, h) / 2;
+            drawing::drawTransformed(g, local.insetBy(-margin, -margin), turn, 1,
+                                     [&](drawing::GraphicsContext& off) {
+                                         for (const auto& c : n.children)
+                                             if (c) draw(off, *c, now);
+                                     });
+            g.restore();
+            return;
+        }
     }
     if (n.kind == NodeKind::clip) g.clip(node.shape.path(local));
     switch (n.kind) {

@@ -247,7 +247,7 @@ public:
     View scaleEffect(double s, UnitPoint anchor = {}) const { return scaleEffect(s, s, anchor); }
     View scaleEffect(double sx, double sy, UnitPoint anchor = {}) const;
     View rotationEffect(double degrees, UnitPoint anchor = {}) const;
-    // Kept as a presented value; drawn flat.
+    // Drawn in perspective (the nearer edge larger), offscreen and warped.
     View rotation3DEffect(double degrees, Axis3 axis, UnitPoint anchor = {}, double anchorZ = 0,
                           double perspective = 1) const;
     View shadow(Color color, double radius, double x = 0, double y = 0) const;

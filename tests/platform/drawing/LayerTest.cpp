@@ -109,5 +109,184 @@ TEST_F(LayerTest, RendersAPlainTree) {
     EXPECT_EQ(image.bitmap->color(5, 5).a, 0);
 }
 
+// This test verifies each of the band's fifteen null-action keys stops the implicit animation its
+// write would start, and that without the table the animatable ones do animate.
+TEST_F(LayerTest, NullActionsForEveryStillKey) {
+    const char* still[] = {
+        "position",  "bounds",     "frame",   "contents",      "opacity",
+        "transform", "zPosition",  "filters", "sublayers",     "filters.blur.inputRadius",
+        "onOrderIn", "onOrderOut", "hidden",  "contentsScale", "anchorPoint"};
+    LayerActions table;
+    for (const char* key : still) table[key] = LayerAction::null();
+    ASSERT_EQ(table.size(), 15u);
+
+    struct Case {
+        const char* name;
+        void (*write)(Layer&);
+    } cases[] = {
+        {"position",
+         [](Layer& l) {
+             l.position = Point{5, 6};
+         }},
+        {"bounds",
+         [](Layer& l) {
+             l.bounds = Rect{0, 0, 7, 8};
+         }},
+        {"frame",
+         [](Layer& l) {
+             l.setFrame({1, 2, 30, 40});
+         }},
+        {"contents",
+         [](Layer& l) {
+             l.contents = Image::blank({2, 2});
+         }},
+        {"opacity", [](Layer& l) { l.opacity = 0.25f; }},
+        {"transform", [](Layer& l) { l.transform = Transform3D::scale(2, 2, 1); }},
+        {"zPosition", [](Layer& l) { l.zPosition = 3; }},
+        {"filters.blur.inputRadius", [](Layer& l) { l.setValue(5, "filters.blur.inputRadius"); }},
+        {"contentsScale", [](Layer& l) { l.contentsScale = 2; }},
+        {"anchorPoint",
+         [](Layer& l) {
+             l.anchorPoint = Point{0, 0};
+         }},
+    };
+    for (const auto& c : cases) {
+        auto make = [] {
+            auto l = Layer::make();
+            Transaction t;
+            Transaction::setDisableActions(true);
+            l->filters = {Filter::named("CIGaussianBlur", "blur")};
+            l->setValue(1, "filters.blur.inputRadius");
+            return l;
+        };
+        auto plain = make();
+        c.write(*plain);
+        EXPECT_FALSE(plain->animationKeys().empty()) << c.name << " animates by default";
+        auto quiet = make();
+        quiet->actions = table;
+        c.write(*quiet);
+        EXPECT_TRUE(quiet->animationKeys().empty()) << c.name;
+    }
+}
+
+// This test verifies nested transactions: the inner one inherits what it does not set, its
+// duration shapes the implicit animation, and only the outermost commit counts.
+TEST_F(LayerTest, NestedTransactionsInheritAndCommitOnce) {
+    auto layer = Layer::make();
+    const auto commits = Transaction::commits();
+    {
+        Transaction outer;
+        Transaction::setDisableActions(true);
+        {
+            Transaction inner;
+            layer->opacity = 0.5f;  // actions still disabled
+            EXPECT_EQ(layer->animation("opacity"), nullptr);
+            Transaction::setDisableActions(false);
+            Transaction::setAnimationDuration(0.5);
+            Transaction::setAnimationTimingFunction(TimingFunction::linear());
+            layer->opacity = 0.0f;
+            ASSERT_NE(layer->animation("opacity"), nullptr);
+            EXPECT_EQ(layer->animation("opacity")->duration(), 0.5);
+        }
+        EXPECT_EQ(Transaction::commits(), commits);
+        EXPECT_TRUE(Transaction::disableActions());
+        EXPECT_EQ(Transaction::animationDuration(), 0.25);
+    }
+    EXPECT_EQ(Transaction::commits(), commits + 1);
+    EXPECT_FALSE(Transaction::disableActions());
+    advance(0.25);
+    EXPECT_NEAR(layer->presentation()->opacity(), 0.25, 1e-6) << "linear, half way";
+}
+
+// This test verifies a completion block waits for the transaction's animations to end by the
+// clock, and runs on the next turn of the loop when none was added.
+TEST_F(LayerTest, CompletionWaitsForTheAnimations) {
+    auto layer = Layer::make();
+    int done = 0;
+    {
+        Transaction t;
+        Transaction::setAnimationDuration(0.3);
+        Transaction::setCompletionBlock([&] { ++done; });
+        layer->position = Point{10, 0};
+    }
+    testing::runUntilIdle();
+    advance(0.29);
+    EXPECT_EQ(done, 0);
+    advance(0.01);
+    EXPECT_EQ(done, 1);
+    {
+        Transaction t;
+        Transaction::setCompletionBlock([&] { ++done; });
+    }
+    EXPECT_EQ(done, 1);
+    testing::runUntilIdle();
+    EXPECT_EQ(done, 2);
+}
+
+// This test verifies the presentation copy holds the animated transform and blur mid-way, which
+// is what a layer hands over when it is removed, and the model values once the animations end.
+TEST_F(LayerTest, PresentationMidway) {
+    auto layer = Layer::make();
+    Transaction t;
+    Transaction::setDisableActions(true);
+    layer->filters = {Filter::named("CIGaussianBlur", "blur")};
+    layer->setValue(0, "filters.blur.inputRadius");
+    layer->transform = Transform3D::identity();
+    layer->add(BasicAnimation::make("filters.blur.inputRadius", 6.0, 0.0, 0.2),
+               "filters.blur.inputRadius");
+    layer->add(BasicAnimation::make("transform", Transform3D::scale(3, 3, 1),
+                                    Transform3D::identity(), 0.2),
+               "transform");
+    advance(0.1);
+    auto shown = layer->presentation();
+    EXPECT_NEAR(*shown->value("filters.blur.inputRadius"), 3, 1e-9);
+    EXPECT_NEAR(shown->transform().m11, 2, 1e-9);
+    EXPECT_EQ(layer->value("filters.blur.inputRadius"), 0.0) << "the model keeps its value";
+    EXPECT_EQ(shown->sublayers().size(), 0u);
+    advance(0.1);
+    shown = layer->presentation();
+    EXPECT_EQ(shown->value("filters.blur.inputRadius"), 0.0);
+    EXPECT_EQ(shown->transform(), Transform3D::identity());
+}
+
+// This test verifies a new animation under a key replaces the running one, and an explicit one
+// that asks to stay is kept after its end.
+TEST_F(LayerTest, AnimationKeysReplaceAndStay) {
+    auto layer = Layer::make();
+    layer->add(BasicAnimation::make("opacity", 0.0, 1.0, 0.5), "fade");
+    layer->add(BasicAnimation::make("opacity", 1.0, 0.0, 0.1), "fade");
+    ASSERT_NE(layer->animation("fade"), nullptr);
+    EXPECT_EQ(layer->animation("fade")->duration(), 0.1);
+    auto kept = BasicAnimation::make("position", Point{0, 0}, Point{4, 4}, 0.1);
+    kept.removedOnCompletion = false;
+    layer->add(kept, "move");
+    advance(0.2);
+    EXPECT_EQ(layer->animation("fade"), nullptr);
+    EXPECT_NE(layer->animation("move"), nullptr);
+    layer->removeAnimation("move");
+    EXPECT_EQ(layer->animationKeys(), std::vector<std::string>{});
+}
+
+// This test verifies the frame places the bounds around the position by the anchor, and the
+// sublayer list keeps one parent per layer.
+TEST_F(LayerTest, FrameAndTree) {
+    auto parent = Layer::make();
+    auto other = Layer::make();
+    auto child = Layer::make();
+    Transaction t;
+    Transaction::setDisableActions(true);
+    child->anchorPoint = Point{0, 1};
+    child->setFrame({10, 20, 30, 40});
+    EXPECT_EQ(child->position(), (Point{10, 60}));
+    EXPECT_EQ(child->frame(), (Rect{10, 20, 30, 40}));
+    parent->addSublayer(child);
+    other->addSublayer(child);
+    EXPECT_TRUE(parent->sublayers().empty());
+    EXPECT_EQ(child->superlayer(), other.get());
+    child->removeFromSuperlayer();
+    EXPECT_EQ(child->superlayer(), nullptr);
+    EXPECT_TRUE(other->sublayers().empty());
+}
+
 }  // namespace
 }  // namespace platform::drawing

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,23 @@ TEST_F(RepresentableTest, ACommitMarksWindowsForDisplay) {
     }
     EXPECT_TRUE(window.viewsNeedDisplay());
     EXPECT_EQ(window.backingScaleFactor(), 2);
+}
+
+// This test verifies the image renderer draws final values even inside an animation, and counts
+// its own renders only (a host's render counts nothing).
+TEST_F(RepresentableTest, ImageRendererDrawsFinalValuesAndCountsItsRenders) {
+    const auto before = ImageRenderer::renders();
+    std::optional<drawing::Image> image;
+    withAnimation(Animation::easeOut(1), [&] {
+        image =
+            ImageRenderer::render(ColorView(Color::rgb(0, 0, 1)).frame(10, 10).opacity(0.5), {}, 1);
+    });
+    ASSERT_TRUE(image);
+    EXPECT_NEAR(image->bitmap->color(5, 5).a, 0.5, 0.01);
+    EXPECT_EQ(ImageRenderer::renders(), before + 1);
+    HostingView host(ColorView(Color::rgb(0, 0, 1)).frame(10, 10));
+    host.render(1);
+    EXPECT_EQ(ImageRenderer::renders(), before + 1);
 }
 
 }  // namespace
