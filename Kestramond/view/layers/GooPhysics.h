@@ -1,0 +1,86 @@
+#pragma once
+
+// The goo's spring physics: the bridges that grow toward the pill under the hand, the hover
+// swell, the folder charge, the presence of the whole field and its blur. One step per goo
+// frame; it changes the two physics states in place and queues every model write on the main
+// queue (emergence writes carry the pulse they were made under and are dropped when it moved).
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "Kestramond/view/KestramondModel.h"
+#include "Kestramond/view/clocks/GooSpringState.h"
+#include "KestramondCore/layout/AltFlip.h"
+#include "KestramondCore/layout/FanLayout.h"
+#include "KestramondCore/layout/PillReaction.h"
+#include "Platform/geometry/Point.h"
+#include "Platform/geometry/Size.h"
+
+namespace kestramond {
+
+// What the goo asks the content view about single pills: the content view answers from its
+// memoised geometry, tests from a small scene. Points are ring canvas points.
+class GooReads {
+public:
+    struct Bloom {
+        platform::Point center;
+        std::vector<platform::Point> petalCenters;
+    };
+
+    virtual ~GooReads() = default;
+    // (h, h): h = frameOrbit + pillSize / 2 + 20.
+    virtual platform::Point ringCentre() const = 0;
+    virtual double liveOrbit() const = 0;
+    virtual platform::Point pillCenter(int index) const = 0;
+    virtual platform::Size armChargeOffset(PillSurface surface, int index) const = 0;
+    virtual FlipFrame flipFrame(int index, PillSurface surface) const = 0;
+    virtual bool isReacting(PillSurface surface, int index) const = 0;
+    // The folder card draws this petal.
+    virtual bool cardOwns(int petal) const = 0;
+    virtual std::optional<platform::Point> satPetalCenter(int petal) const = 0;
+    virtual std::optional<Bloom> satBloom() const = 0;
+    // Ring-centred, as the fan layout places it.
+    virtual std::optional<FanPicture> openFanPicture() const = 0;
+    // 1 whenever motion is reduced; 2 lets the blur follow the presence spring.
+    virtual int entranceMode() const = 0;
+    // Ends the hub swallow at once (run from the main queue).
+    virtual std::function<void()> hubGoesNow() const = 0;
+};
+
+// A bridge's goal this step: its direction and length from the origin.
+struct GooBridgeTarget {
+    double angle = 0;
+    double length = 0;
+};
+
+struct GooPhysics {
+    struct States {
+        GooSpringState& root;
+        GooSpringState& sat;
+        double hubSwallowT = 0;
+    };
+
+    // One step of dt seconds.
+    static void stepGooSpring(KestramondModel& model, States states, const GooReads& reads,
+                              double dt);
+    static void stepHoverSwell(GooSpringState& state, std::optional<int> hovered, double dt,
+                               bool landsSwell = false);
+    static void resetBridges(GooSpringState& root, GooSpringState& sat);
+    static void stepBridgePair(GooSpringState& state, int want,
+                               std::optional<GooBridgeTarget> target, double dt, bool fastBreak);
+
+    // The blur of the field from the flight and the presence.
+    static double blurFor(bool flying, double flipScale, int entranceMode, bool presented,
+                          double present);
+    // Whether a blur differing from the published one is worth publishing.
+    static bool publishesBlur(double published, double blurNow);
+    // The presence at which a closing ring swallows its hub.
+    static double hubSwallowThreshold(double liveOrbit, double pillSize, double hubSize);
+
+    // Developer probe statics.
+    static inline bool probeWasFlying = false;
+    static inline int probeTicks = 0;
+};
+
+}  // namespace kestramond
