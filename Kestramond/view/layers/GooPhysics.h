@@ -7,11 +7,13 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/clocks/GooSpringState.h"
 #include "KestramondCore/layout/AltFlip.h"
+#include "KestramondCore/layout/BodyOwner.h"
 #include "KestramondCore/layout/FanLayout.h"
 #include "KestramondCore/layout/PillReaction.h"
 #include "Platform/geometry/Point.h"
@@ -46,6 +48,13 @@ public:
     virtual int entranceMode() const = 0;
     // Ends the hub swallow at once (run from the main queue).
     virtual std::function<void()> hubGoesNow() const = 0;
+
+    // What the strands ask of their target pills.
+    virtual std::optional<std::string> bodyTintHex(int index, PillSurface surface,
+                                                   bool showingAlt) const = 0;
+    virtual RootBodyOwner rootBodyOwner(int index) const = 0;
+    virtual bool coverHidesUnderBody(int index) const = 0;
+    virtual double rootPillT(int index) const = 0;
 };
 
 // A bridge's goal this step: its direction and length from the origin.

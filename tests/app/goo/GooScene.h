@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,12 @@ public:
     std::set<int> cardPetals;
     int mode = 0;
     int* hubGone = nullptr;
+    std::map<int, std::string> rootTints;
+    std::map<int, std::string> petalTints;
+    std::map<int, RootBodyOwner> owners;
+    std::set<int> coverHides;
+    std::set<int> reactingRoots;
+    std::map<int, double> pillT;
 
     platform::Point ringCentre() const override { return centre; }
     double liveOrbit() const override { return orbit; }
@@ -49,7 +56,8 @@ public:
         return it == flips.end() ? FlipFrame{} : it->second;
     }
     bool isReacting(PillSurface surface, int index) const override {
-        return surface == PillSurface::satellite && reactingPetals.count(index);
+        return surface == PillSurface::satellite ? reactingPetals.count(index) > 0
+                                                 : reactingRoots.count(index) > 0;
     }
     bool cardOwns(int petal) const override { return cardPetals.count(petal); }
     std::optional<platform::Point> satPetalCenter(int petal) const override {
@@ -60,6 +68,20 @@ public:
     std::optional<Bloom> satBloom() const override { return std::nullopt; }
     std::optional<FanPicture> openFanPicture() const override { return std::nullopt; }
     int entranceMode() const override { return mode; }
+    std::optional<std::string> bodyTintHex(int index, PillSurface surface, bool) const override {
+        const auto& tints = surface == PillSurface::root ? rootTints : petalTints;
+        auto it = tints.find(index);
+        return it == tints.end() ? std::nullopt : std::optional<std::string>(it->second);
+    }
+    RootBodyOwner rootBodyOwner(int index) const override {
+        auto it = owners.find(index);
+        return it == owners.end() ? RootBodyOwner::canvas : it->second;
+    }
+    bool coverHidesUnderBody(int index) const override { return coverHides.count(index) > 0; }
+    double rootPillT(int index) const override {
+        auto it = pillT.find(index);
+        return it == pillT.end() ? 1.0 : it->second;
+    }
     std::function<void()> hubGoesNow() const override {
         int* gone = hubGone;
         return [gone] {
