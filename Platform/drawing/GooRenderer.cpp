@@ -55,6 +55,43 @@ double gooNow() {
     return now ? now() : gooSteadyNow();
 }
 
+// The box of a path's points and control points: conservative for curves, and free of the
+// flattening the tight bounds would take on every frame.
+bool gooBounds(const Path& path, double& x0, double& y0, double& x1, double& y1) {
+    x0 = y0 = INFINITY;
+    x1 = y1 = -INFINITY;
+    bool any = false;
+    for (const Path::Element& e : path.elements()) {
+        const int points = e.kind == Path::Element::Kind::close   ? 0
+                           : e.kind == Path::Element::Kind::quad  ? 2
+                           : e.kind == Path::Element::Kind::cubic ? 3
+                                                                  : 1;
+        for (int i = 0; i < points; ++i) {
+            any = true;
+            x0 = std::min(x0, e.p[i].x);
+            y0 = std::min(y0, e.p[i].y);
+            x1 = std::max(x1, e.p[i].x);
+            y1 = std::max(y1, e.p[i].y);
+        }
+    }
+    return any;
+}
+
+// dst += k × src over n floats, eight at a time.
+void gooAxpy(float* __restrict dst, const float* __restrict src, float k, int n) {
+    using V = float __attribute__((vector_size(32)));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        V d;
+        V v;
+        std::memcpy(&d, dst + i, sizeof d);
+        std::memcpy(&v, src + i, sizeof v);
+        d += v * k;
+        std::memcpy(dst + i, &d, sizeof d);
+    }
+    for (; i < n; ++i) dst[i] += k * src[i];
+}
+
 int gooRoundUp64(int v) {
     return (v + 63) / 64 * 64;
 }
@@ -121,6 +158,10 @@ struct GooRenderer::FieldTexture {
     int w = 0;
     int h = 0;
     std::vector<float> values;
+    // Where anything is: the rows that hold a value and the columns between xLo and xHi.
+    std::vector<char> rows;
+    int xLo = 0;
+    int xHi = -1;
 };
 
 struct GooRenderer::Draw {
@@ -155,8 +196,9 @@ GooRenderer::GooRenderer() : layer_(std::make_shared<GooLayer>()) {}
 GooRenderer::~GooRenderer() = default;
 
 bool GooRenderer::drawable(const Path& path) {
-    if (path.isEmpty()) return false;
-    const double w = path.bounds().width();
+    double x0, y0, x1, y1;
+    if (!gooBounds(path, x0, y0, x1, y1)) return false;
+    const double w = x1 - x0;
     return std::isfinite(w) && w > 0;
 }
 
@@ -273,29 +315,33 @@ void GooRenderer::blurField(const Upload& source, FieldTexture& out, int w, int 
         int hi = w - 1;
         while (src[hi] == 0) --hi;
         rowUsed[y] = 1;
+        // The row in float with r zeros either side, then one multiply-add per tap.
+        line_.assign(static_cast<std::size_t>(w) + 2 * r, 0.0f);
+        for (int x = lo; x <= hi; ++x) line_[x + r] = src[x] * (1.0f / 255);
         float* dst = scratch_.data() + static_cast<std::size_t>(y) * w;
-        for (int x = lo; x <= hi; ++x) {
-            if (src[x] == 0) continue;
-            const float v = src[x] / 255.0f;
-            const int from = std::max(x - r, 0);
-            const int to = std::min(x + r, w - 1);
-            const float* kk = k.data() + (from - x + r);
-            for (int t = from; t <= to; ++t) dst[t] += v * kk[t - from];
-        }
+        const int from = std::max(lo - r, 0);
+        const int to = std::min(hi + r, w - 1);
+        for (int j = 0; j <= 2 * r; ++j)
+            gooAxpy(dst + from, line_.data() + j + from, k[j], to - from + 1);
         xLo = std::min(xLo, std::max(lo - r, 0));
         xHi = std::max(xHi, std::min(hi + r, w - 1));
     }
     std::fill(out.values.begin(), out.values.end(), 0.0f);
+    out.rows.assign(h, 0);
+    out.xLo = xLo;
+    out.xHi = xHi;
     if (xHi < xLo) return;
     for (int y = 0; y < h; ++y) {
         if (!rowUsed[y]) continue;
+        std::fill(out.rows.begin() + std::max(y - r, 0),
+                  out.rows.begin() + std::min(y + r, h - 1) + 1, 1);
         const float* src = scratch_.data() + static_cast<std::size_t>(y) * w;
         const int from = std::max(y - r, 0);
         const int to = std::min(y + r, h - 1);
         for (int t = from; t <= to; ++t) {
             const float kv = k[t - y + r];
             float* dst = out.values.data() + static_cast<std::size_t>(t) * w;
-            for (int x = xLo; x <= xHi; ++x) dst[x] += kv * src[x];
+            gooAxpy(dst + xLo, src + xLo, kv, xHi - xLo + 1);
         }
     }
 }
@@ -306,13 +352,14 @@ std::optional<GooRenderer::Draw> GooRenderer::field(const std::vector<const Path
     std::vector<const Path*> kept;
     double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
     for (const Path* p : paths) {
-        if (!p || !drawable(*p)) continue;
+        double bx0, by0, bx1, by1;
+        if (!p || !gooBounds(*p, bx0, by0, bx1, by1)) continue;
+        if (!(std::isfinite(bx1 - bx0) && bx1 - bx0 > 0)) continue;
         kept.push_back(p);
-        const Rect b = p->bounds();
-        minX = std::min(minX, b.minX());
-        minY = std::min(minY, b.minY());
-        maxX = std::max(maxX, b.maxX());
-        maxY = std::max(maxY, b.maxY());
+        minX = std::min(minX, bx0);
+        minY = std::min(minY, by0);
+        maxX = std::max(maxX, bx1);
+        maxY = std::max(maxY, by1);
     }
     if (kept.empty()) return std::nullopt;
     const double scale = frame.scale;
@@ -380,46 +427,93 @@ std::optional<GooRenderer::Draw> GooRenderer::field(const std::vector<const Path
     return d;
 }
 
-void GooRenderer::drawField(const Draw& d, std::vector<std::uint32_t>& target, int pxW,
-                            int pxH) const {
-    const int rx = static_cast<int>(std::lround(d.u.rect[0]));
-    const int ry = static_cast<int>(std::lround(d.u.rect[1]));
-    const int qw = d.w * d.s;
-    const int qh = d.h * d.s;
-    const int xFrom = std::max(rx, 0);
-    const int xTo = std::min(rx + qw, pxW);
-    const int yFrom = std::max(ry, 0);
-    const int yTo = std::min(ry + qh, pxH);
-    auto texel = [&](int tx, int ty) -> float {
-        if (tx < 0 || ty < 0 || tx >= d.w || ty >= d.h) return 0;
-        if (d.blurredField) return d.blurredField->values[static_cast<std::size_t>(ty) * d.w + tx];
-        return d.upload->bytes[static_cast<std::size_t>(ty) * d.upload->bytesPerRow + tx] / 255.0f;
+namespace {
+
+// The field stage over its quad: sample (nearest at one pixel per texel, linear between texel
+// centres when stretched), threshold, tint, blend.
+// The field stage over its quad: sample (nearest at one pixel per texel, linear between texel
+// centres when stretched ×2), threshold, tint, blend. `line` is scratch for one texel row.
+template <class T>
+void gooDrawRows(const T* texels, std::size_t stride, float unit, int w, int h, int s, int rx,
+                 int ry, const GooRenderer::FieldU& u, std::uint32_t* target, int pxW, int xFrom,
+                 int xTo, int yFrom, int yTo, const std::vector<char>* rows,
+                 std::vector<float>& line) {
+    const float ca = u.colour[3] * u.opacity;
+    const bool threshold = u.thresholded > 0.5f;
+    auto ch = [](float v) {
+        return static_cast<std::uint32_t>(std::clamp(v * 255 + 0.5f, 0.0f, 255.0f));
     };
-    const float ca = d.u.colour[3] * d.u.opacity;
-    const bool threshold = d.u.thresholded > 0.5f;
+    const std::uint32_t solid = ch(ca) << 24 | ch(u.colour[0] * ca) << 16 |
+                                ch(u.colour[1] * ca) << 8 | ch(u.colour[2] * ca);
+    auto rowAt = [&](int ty) -> const T* {
+        if (ty < 0 || ty >= h || (rows && !(*rows)[ty])) return nullptr;
+        return texels + static_cast<std::size_t>(ty) * stride;
+    };
+    // line[i + 1] is texel column i of this output row; one zero either side.
+    line.assign(static_cast<std::size_t>(w) + 2, 0.0f);
     for (int py = yFrom; py < yTo; ++py) {
-        std::uint32_t* row = target.data() + static_cast<std::size_t>(py) * pxW;
+        std::uint32_t* out = target + static_cast<std::size_t>(py) * pxW;
+        if (s == 1) {
+            const T* r0 = rowAt(py - ry);
+            if (!r0) continue;
+            for (int i = 0; i < w; ++i) line[i + 1] = static_cast<float>(r0[i]) * unit;
+        } else {
+            const float wy = (py - ry + 0.5f) / 2 - 0.5f;
+            const int ty = static_cast<int>(std::floor(wy));
+            const float fy = wy - ty;
+            const T* r0 = rowAt(ty);
+            const T* r1 = rowAt(ty + 1);
+            if (!r0 && !r1) continue;
+            const float g0 = (1 - fy) * unit;
+            const float g1 = fy * unit;
+            for (int i = 0; i < w; ++i)
+                line[i + 1] = (r0 ? static_cast<float>(r0[i]) * g0 : 0.0f) +
+                              (r1 ? static_cast<float>(r1[i]) * g1 : 0.0f);
+        }
         for (int px = xFrom; px < xTo; ++px) {
             float v;
-            if (d.s == 1) {
-                v = texel(px - rx, py - ry);
+            if (s == 1) {
+                v = line[px - rx + 1];
             } else {
-                // Linear filtering between texel centres.
-                const float u = (px - rx + 0.5f) / d.s - 0.5f;
-                const float w = (py - ry + 0.5f) / d.s - 0.5f;
-                const int tx = static_cast<int>(std::floor(u));
-                const int ty = static_cast<int>(std::floor(w));
-                const float fx = u - tx;
-                const float fy = w - ty;
-                v = (texel(tx, ty) * (1 - fx) + texel(tx + 1, ty) * fx) * (1 - fy) +
-                    (texel(tx, ty + 1) * (1 - fx) + texel(tx + 1, ty + 1) * fx) * fy;
+                // Pixel 2i sits a quarter texel before texel i's centre, 2i + 1 a quarter after.
+                const int q = px - rx;
+                const int i = q >> 1;
+                v = q & 1 ? line[i + 1] * 0.75f + line[i + 2] * 0.25f
+                          : line[i] * 0.25f + line[i + 1] * 0.75f;
             }
             if (v <= 0) continue;
-            float a = threshold ? std::clamp(d.u.k * (v - 0.5f) + 0.5f, 0.0f, 1.0f) : v;
-            a *= ca;
+            const float a = threshold ? std::clamp(u.k * (v - 0.5f) + 0.5f, 0.0f, 1.0f) : v;
             if (a <= 0) continue;
-            gooBlend(row[px], d.u.colour[0] * a, d.u.colour[1] * a, d.u.colour[2] * a, a);
+            if (a >= 1 && ca >= 1) {
+                out[px] = solid;
+                continue;
+            }
+            const float t = a * ca;
+            gooBlend(out[px], u.colour[0] * t, u.colour[1] * t, u.colour[2] * t, t);
         }
+    }
+}
+
+}  // namespace
+
+void GooRenderer::drawField(const Draw& d, std::vector<std::uint32_t>& target, int pxW, int pxH) {
+    const int rx = static_cast<int>(std::lround(d.u.rect[0]));
+    const int ry = static_cast<int>(std::lround(d.u.rect[1]));
+    const int xFrom = std::max(rx, 0);
+    const int xTo = std::min(rx + d.w * d.s, pxW);
+    const int yFrom = std::max(ry, 0);
+    const int yTo = std::min(ry + d.h * d.s, pxH);
+    if (d.blurredField) {
+        // Only the columns the blur reached, one texel of linear filtering either side.
+        const FieldTexture& f = *d.blurredField;
+        const int cFrom = std::max(xFrom, rx + (f.xLo - 1) * d.s);
+        const int cTo = std::min(xTo, rx + (f.xHi + 2) * d.s);
+        gooDrawRows(f.values.data(), static_cast<std::size_t>(d.w), 1.0f, d.w, d.h, d.s, rx, ry,
+                    d.u, target.data(), pxW, cFrom, cTo, yFrom, yTo, &f.rows, line_);
+    } else {
+        gooDrawRows(d.upload->bytes.data(), static_cast<std::size_t>(d.upload->bytesPerRow),
+                    1.0f / 255, d.w, d.h, d.s, rx, ry, d.u, target.data(), pxW, xFrom, xTo, yFrom,
+                    yTo, nullptr, line_);
     }
 }
 

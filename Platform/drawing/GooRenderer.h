@@ -104,7 +104,8 @@ public:
     bool hasKernel(int key) const { return kernels_.count(key) > 0; }
 
     static bool hasInk(const GooFieldPicture& picture);
-    // A path the field can draw: not empty, with a finite bounding width above 0.
+    // A path the field can draw: not empty, its box of points and control points finite and
+    // wider than 0.
     static bool drawable(const Path& path);
     // The kernel key of a sigma: sigma × 20 rounded to the nearest whole number.
     static int kernelKey(double sigma);
@@ -125,7 +126,7 @@ private:
     FieldTexture& blurredTexture(int index, int w, int h);
     const std::vector<float>& gaussian(double sigma);
     void blurField(const Upload& source, FieldTexture& out, int w, int h, double sigma);
-    void drawField(const Draw& draw, std::vector<std::uint32_t>& target, int pxW, int pxH) const;
+    void drawField(const Draw& draw, std::vector<std::uint32_t>& target, int pxW, int pxH);
     static void punch(const HoleU& hole, std::vector<std::uint32_t>& target, int pxW, int pxH);
     void defocus(std::vector<std::uint32_t>& target, int pxW, int pxH, double sigma);
     void account(double t0) const;
@@ -142,6 +143,7 @@ private:
     std::vector<FieldU> lastDraws_;
     std::vector<HoleU> lastHoles_;
     std::vector<float> scratch_;
+    std::vector<float> line_;
     int drawnFrames_ = 0;
 };
 
