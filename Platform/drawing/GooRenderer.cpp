@@ -396,9 +396,12 @@ std::optional<GooRenderer::Draw> GooRenderer::field(const std::vector<const Path
     // Cairo's y already points down: no flip.
     cairo_scale(cr, K, K);
     cairo_translate(cr, -x0, -y0);
-    cairo_new_path(cr);
-    for (const Path* p : kept) gooAppendPath(cr, *p);
-    cairo_fill(cr);
+    // Each path filled on its own: overlapping paths of opposite turning must not cancel.
+    for (const Path* p : kept) {
+        cairo_new_path(cr);
+        gooAppendPath(cr, *p);
+        cairo_fill(cr);
+    }
     cairo_restore(cr);
     cairo_surface_flush(up->surface);
     waits().fill += gooNow() - fillStart;

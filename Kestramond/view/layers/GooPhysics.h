@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "Kestramond/view/KestramondModel.h"
+#include "Kestramond/view/RingRecords.h"
 #include "Kestramond/view/clocks/GooSpringState.h"
 #include "KestramondCore/layout/AltFlip.h"
 #include "KestramondCore/layout/BodyOwner.h"
 #include "KestramondCore/layout/FanLayout.h"
 #include "KestramondCore/layout/PillReaction.h"
+#include "Platform/drawing/GooPicture.h"
 #include "Platform/geometry/Point.h"
 #include "Platform/geometry/Size.h"
 
@@ -55,6 +57,58 @@ public:
     virtual RootBodyOwner rootBodyOwner(int index) const = 0;
     virtual bool coverHidesUnderBody(int index) const = 0;
     virtual double rootPillT(int index) const = 0;
+
+    // What the goo picture asks of the content view.
+    struct Placement {
+        platform::Point drawn;
+        double clock = 0;
+    };
+    struct Gaps {
+        double now = 0;
+        double rest = 0;
+    };
+    virtual double emergeNow() const = 0;
+    virtual double canvasEmergeNow() const = 0;
+    // The root pill as the canvas draws it at the canvas emergence.
+    virtual Placement rootPlacement(int index) const = 0;
+    virtual bool rootPillShown(double clock) const = 0;
+    virtual std::optional<RootBodyInput> rootBodyInput(int index) const = 0;
+    virtual bool rootCardOwns(int index) const = 0;
+    virtual double pillInteractionScale(PillSurface surface, int index) const = 0;
+    virtual double emergenceSize(double clock) const = 0;
+    virtual double emergenceRoundness(double clock) const = 0;
+    virtual std::vector<platform::Point> openParentAnchor(int index, double radius, double inset,
+                                                          double roundness) const = 0;
+    virtual PillBodySpec bodySpec(PillSurface surface, int index) const = 0;
+    virtual double coverSwell(int index) const = 0;
+    virtual double rootPillScale(int index) const = 0;
+    virtual bool undoBadgeOn(int index) const = 0;
+    // A safeguard badge shows on the pill's guard face (root) or on the shown side (petal).
+    virtual bool wearsSafeguard(PillSurface surface, int index, bool showingAlt,
+                                bool reacting) const = 0;
+    // The hole under a petal's safeguard badge.
+    virtual platform::drawing::GooCut safeguardDisc(platform::Point bodyCenter,
+                                                    double bodyFactor) const = 0;
+    virtual double hubScaleNow() const = 0;
+    virtual platform::Point compassHubCenter() const = 0;
+    virtual bool showAltPetal(int petal) const = 0;
+    virtual bool satPetalHeld(int petal) const = 0;
+    virtual platform::Point legacyPetalDrawnPoint(int petal, platform::Point petalPoint) const = 0;
+    virtual std::vector<int> satSeatTable(const std::vector<SliceConfig>& petals) const = 0;
+    virtual std::optional<Gaps> petalOpenGaps(int petal, const std::optional<FanPicture>& fan,
+                                              int seat) const = 0;
+    virtual std::optional<platform::drawing::Color> bodyColor(PillSurface surface,
+                                                              int index) const = 0;
+    virtual double silhouetteRadius(PillSurface surface, int index, bool showingAlt) const = 0;
+
+    // What the closing folder asks.
+    virtual std::optional<Bloom> satCloseBloom() const = 0;
+    virtual std::optional<FanPicture> closingFanPicture() const = 0;
+    virtual std::optional<platform::Point> satCloseAnchor(int parent) const = 0;
+    virtual platform::Size leadOutOffset(PillSurface surface, int index) const = 0;
+    virtual std::optional<Gaps> petalCloseGaps(int petal, const std::optional<FanPicture>& fan,
+                                               int seat, platform::Point anchor) const = 0;
+    virtual bool petalIsReacting() const = 0;
 };
 
 // A bridge's goal this step: its direction and length from the origin.

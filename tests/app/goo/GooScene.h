@@ -31,6 +31,7 @@ public:
     std::set<int> reactingPetals;
     std::set<int> cardPetals;
     int mode = 0;
+    double petalLift = 80;
     int* hubGone = nullptr;
     std::map<int, std::string> rootTints;
     std::map<int, std::string> petalTints;
@@ -63,10 +64,10 @@ public:
     std::optional<platform::Point> satPetalCenter(int petal) const override {
         // Petals fan out beyond pill 0.
         const platform::Point folder = pillCenter(0);
-        return platform::Point{folder.x + (petal - 1) * 70, folder.y - 80};
+        return platform::Point{folder.x + (petal - 1) * 70, folder.y - petalLift};
     }
     std::optional<Bloom> satBloom() const override { return std::nullopt; }
-    std::optional<FanPicture> openFanPicture() const override { return std::nullopt; }
+    std::optional<FanPicture> openFanPicture() const override { return openFan; }
     int entranceMode() const override { return mode; }
     std::optional<std::string> bodyTintHex(int index, PillSurface surface, bool) const override {
         const auto& tints = surface == PillSurface::root ? rootTints : petalTints;
@@ -82,6 +83,94 @@ public:
         auto it = pillT.find(index);
         return it == pillT.end() ? 1.0 : it->second;
     }
+    // The picture's reads: every pill fully out at its seat, plain bodies of radius 14.
+    std::set<int> filled;
+    std::set<int> undoBadges;
+    std::set<int> guardedRoots;
+    std::set<int> guardedPetals;
+    std::set<int> heldPetals;
+    std::set<int> cardRoots;
+    std::map<int, double> placementClock;
+    std::map<int, std::optional<RootBodyInput>> inputs;
+    std::optional<FanPicture> openFan;
+    std::optional<FanPicture> closingFan;
+    std::optional<Bloom> closeBloom;
+    std::optional<platform::Point> closeAnchor;
+    std::map<int, platform::Size> leadOuts;
+    bool anyPetalReacting = false;
+    double canvasT = 1;
+
+    double emergeNow() const override { return canvasT; }
+    double canvasEmergeNow() const override { return canvasT; }
+    Placement rootPlacement(int index) const override {
+        auto it = placementClock.find(index);
+        return {pillCenter(index), it == placementClock.end() ? 1.0 : it->second};
+    }
+    bool rootPillShown(double clock) const override { return clock > 0.05; }
+    std::optional<RootBodyInput> rootBodyInput(int index) const override {
+        auto it = inputs.find(index);
+        return it == inputs.end() ? std::optional<RootBodyInput>(RootBodyInput{}) : it->second;
+    }
+    bool rootCardOwns(int index) const override { return cardRoots.count(index) > 0; }
+    double pillInteractionScale(PillSurface, int) const override { return 1; }
+    double emergenceSize(double clock) const override { return std::min(clock, 1.0); }
+    double emergenceRoundness(double) const override { return 0; }
+    std::vector<platform::Point> openParentAnchor(int, double radius, double inset,
+                                                  double) const override {
+        std::vector<platform::Point> points;
+        for (int k = 0; k < 16; ++k) {
+            const double a = 2 * M_PI * k / 16;
+            points.push_back({std::cos(a) * radius * inset, std::sin(a) * radius * inset});
+        }
+        return points;
+    }
+    PillBodySpec bodySpec(PillSurface surface, int index) const override {
+        PillBodySpec spec;
+        spec.radius = 14;
+        spec.size = 60;
+        if (surface == PillSurface::root && filled.count(index))
+            spec.fill = platform::drawing::Color::red;
+        spec.flip = flipFrame(index, surface);
+        return spec;
+    }
+    double coverSwell(int) const override { return 1; }
+    double rootPillScale(int) const override { return 1; }
+    bool undoBadgeOn(int index) const override { return undoBadges.count(index) > 0; }
+    bool wearsSafeguard(PillSurface surface, int index, bool, bool) const override {
+        return (surface == PillSurface::root ? guardedRoots : guardedPetals).count(index) > 0;
+    }
+    platform::drawing::GooCut safeguardDisc(platform::Point c, double factor) const override {
+        return {{c.x + 20 * factor, c.y + 20 * factor}, 9 * factor};
+    }
+    double hubScaleNow() const override { return 1; }
+    platform::Point compassHubCenter() const override { return centre; }
+    bool showAltPetal(int) const override { return false; }
+    bool satPetalHeld(int petal) const override { return heldPetals.count(petal) > 0; }
+    platform::Point legacyPetalDrawnPoint(int, platform::Point p) const override { return p; }
+    std::vector<int> satSeatTable(const std::vector<SliceConfig>&) const override { return {}; }
+    std::optional<Gaps> petalOpenGaps(int, const std::optional<FanPicture>&, int) const override {
+        return std::nullopt;
+    }
+    std::optional<platform::drawing::Color> bodyColor(PillSurface surface,
+                                                      int index) const override {
+        const auto& tints = surface == PillSurface::root ? rootTints : petalTints;
+        if (!tints.count(index)) return std::nullopt;
+        return platform::drawing::Color::green;
+    }
+    double silhouetteRadius(PillSurface, int, bool) const override { return 14; }
+    std::optional<Bloom> satCloseBloom() const override { return closeBloom; }
+    std::optional<FanPicture> closingFanPicture() const override { return closingFan; }
+    std::optional<platform::Point> satCloseAnchor(int) const override { return closeAnchor; }
+    platform::Size leadOutOffset(PillSurface, int index) const override {
+        auto it = leadOuts.find(index);
+        return it == leadOuts.end() ? platform::Size{} : it->second;
+    }
+    std::optional<Gaps> petalCloseGaps(int, const std::optional<FanPicture>&, int,
+                                       platform::Point) const override {
+        return std::nullopt;
+    }
+    bool petalIsReacting() const override { return anyPetalReacting; }
+
     std::function<void()> hubGoesNow() const override {
         int* gone = hubGone;
         return [gone] {
