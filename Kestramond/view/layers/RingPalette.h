@@ -1,6 +1,7 @@
 #pragma once
 
-// Stand-in for the ring layers' palette until they are built: only the ring's ink colour.
+// The ring's colours: its ink, used wherever the ring draws in ink and no other colour is set
+// (bodies, hub paint, badges, dial faces, capsules, bubbles, the compass heading, the goo).
 
 #include "Platform/drawing/Color.h"
 

@@ -1,0 +1,103 @@
+#pragma once
+
+// The description a piece's bitmap is rendered from: any equatable value, type-erased. Two specs
+// are equal when they wrap the same type and equal values; a cached bitmap stays valid while its
+// spec does. A spec type may also describe its fields (`SpecMirror mirror() const`), which the
+// developer diagnostics use to name what changed.
+
+#include <charconv>
+#include <concepts>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+namespace kestramond {
+
+// A value's printed form and its labelled fields, for naming where two values differ.
+struct SpecMirror {
+    struct Field;
+    std::string printed;
+    std::vector<Field> fields;
+
+    // A record of these fields, printed as "(label: value, ...)".
+    static SpecMirror record(std::vector<Field> fields);
+    static SpecMirror leaf(std::string printed) { return {std::move(printed), {}}; }
+};
+
+struct SpecMirror::Field {
+    std::string label;
+    SpecMirror value;
+};
+
+template <class T>
+SpecMirror mirrorOf(const T& value) {
+    if constexpr (requires {
+                      { value.mirror() } -> std::convertible_to<SpecMirror>;
+                  }) {
+        return value.mirror();
+    } else if constexpr (std::is_same_v<T, bool>) {
+        return SpecMirror::leaf(value ? "true" : "false");
+    } else if constexpr (std::is_arithmetic_v<T>) {
+        char buffer[32];
+        auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+        return SpecMirror::leaf(std::string(buffer, result.ptr));
+    } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+        return SpecMirror::leaf(std::string(std::string_view(value)));
+    } else {
+        return SpecMirror::leaf(typeid(T).name());
+    }
+}
+
+class SpriteSpec {
+public:
+    template <class T>
+    requires std::equality_comparable<T> &&
+        (!std::is_same_v<std::decay_t<T>, SpriteSpec>)explicit SpriteSpec(T value)
+        : holder_(std::make_shared<Holder<T>>(std::move(value))) {}
+
+    // The left spec's test given the right one's value.
+    bool operator==(const SpriteSpec& other) const { return holder_->accepts(*other.holder_); }
+
+    // The wrapped value when it is a T.
+    template <class T>
+    const T* value() const {
+        if (holder_->type() != typeid(T)) return nullptr;
+        return &static_cast<const Holder<T>&>(*holder_).value;
+    }
+    const std::type_info& type() const { return holder_->type(); }
+    SpecMirror mirror() const { return holder_->mirror(); }
+
+private:
+    struct Base {
+        virtual ~Base() = default;
+        virtual const std::type_info& type() const = 0;
+        virtual bool accepts(const Base& other) const = 0;
+        virtual SpecMirror mirror() const = 0;
+    };
+    template <class T>
+    struct Holder final : Base {
+        explicit Holder(T v) : value(std::move(v)) {}
+        const std::type_info& type() const override { return typeid(T); }
+        bool accepts(const Base& other) const override {
+            return other.type() == typeid(T) && static_cast<const Holder<T>&>(other).value == value;
+        }
+        SpecMirror mirror() const override { return mirrorOf(value); }
+        T value;
+    };
+    std::shared_ptr<const Base> holder_;
+};
+
+// Where two values first differ: the dotted path of field labels ("?" for an unlabelled field),
+// then "=" and the first 24 characters of both leaf values ("a.b=1→2"); "same" when nothing
+// differs. Values compare by their printed form; at most four levels are descended.
+std::string specFirstDiff(const SpecMirror& a, const SpecMirror& b);
+
+// The fields of two values whose printed forms differ, paired in order, as "label=old→new"
+// joined by spaces; "type" when the two have different numbers of fields.
+std::string specFieldChanges(const SpecMirror& a, const SpecMirror& b);
+
+}  // namespace kestramond
