@@ -1,7 +1,8 @@
 #pragma once
 
 // Stand-in for the frame meter until frame timing is built: the labelled marks dropped into the
-// current frame session are counted by label (nothing is measured). Main thread.
+// current frame session are counted by label (nothing is measured), and metered pill faces
+// count their builds. Main thread.
 
 #include <map>
 #include <string>
@@ -15,7 +16,10 @@ public:
     static FrameMeter& shared() {
         static FrameMeter& instance = *[] {
             auto* made = new FrameMeter;
-            platform::ResetHooks::add("FrameMeter", [made] { made->marks_.clear(); });
+            platform::ResetHooks::add("FrameMeter", [made] {
+                made->marks_.clear();
+                made->faceBuilds = 0;
+            });
             return made;
         }();
         return instance;
@@ -26,6 +30,9 @@ public:
         auto it = marks_.find(label);
         return it == marks_.end() ? 0 : it->second;
     }
+
+    // Evaluations of metered pill faces.
+    int faceBuilds = 0;
 
 private:
     std::map<std::string, int> marks_;

@@ -339,29 +339,6 @@ double KestramondContent::frameOrbit(const AppearanceConfig& appearance) const {
     return RingCapture::raisedOrbit(*model, appearance.orbitRadius, appearance.pillSize);
 }
 
-bool KestramondContent::isReacting(PillSurface surface, int index) const {
-    if (!model) return false;
-    const std::optional<FiredPill>& fired = model->firedPill();
-    return fired && fired->surface == surface && fired->index == index &&
-           (model->firePulse() < 1 || model->undoActive());
-}
-
-double KestramondContent::undoHeldBase(int index, PillSurface surface, double base) const {
-    if (!model) return base;
-    const std::optional<FiredPill>& fired = model->firedPill();
-    if (model->undoActive() && fired && fired->surface == surface && fired->index == index)
-        return 1;
-    return base;
-}
-
-double KestramondContent::rootPillT(int index) const {
-    const double base = undoHeldBase(index, PillSurface::root, emergeNow());
-    if (model && isReacting(PillSurface::root, index) &&
-        model->emergeKind() == KestramondModel::EmergeKind::close && !model->isPresented())
-        return 1;
-    return base;
-}
-
 double KestramondContent::emergeNow() const {
     if (!model) return 0;
     const bool banded = BandScope::openFor(model);

@@ -362,6 +362,24 @@ void drawTier1(cairo_t* cr, std::string_view n, double lw) {
         cairo_stroke(cr);
         polyline(cr, {{0.7, 0.3}, {0.56, 0.56}, {0.3, 0.7}, {0.44, 0.44}}, true);
         cairo_fill(cr);
+    } else if (n == "speaker.slash.fill") {
+        // The speaker, cut by a slash that clears a gap on either side of itself.
+        cairo_push_group(cr);
+        polyline(cr, {{0.14, 0.37}, {0.36, 0.37}, {0.66, 0.12}, {0.66, 0.88}, {0.36, 0.63},
+                      {0.14, 0.63}},
+                 true);
+        cairo_fill(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
+        cairo_set_source_rgba(cr, 0, 0, 0, 1);
+        cairo_set_line_width(cr, lw * 2.6);
+        polyline(cr, {{0.12, 0.1}, {0.9, 0.88}});
+        cairo_stroke(cr);
+        cairo_pop_group_to_source(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_paint(cr);
+        cairo_set_line_width(cr, lw);
+        polyline(cr, {{0.12, 0.1}, {0.9, 0.88}});
+        cairo_stroke(cr);
     }
 }
 
@@ -378,6 +396,7 @@ constexpr SymbolInfo kTier1[] = {
     {"arrow.right"},
     {"macwindow"},
     {"safari"},
+    {"speaker.slash.fill"},
 };
 
 constexpr std::string_view kTier2[] = {
@@ -540,7 +559,6 @@ constexpr std::string_view kTier2[] = {
     "smallcircle.filled.circle",
     "speaker.fill",
     "speaker.slash",
-    "speaker.slash.fill",
     "speaker.wave.1.fill",
     "speaker.wave.2",
     "speaker.wave.2.circle",

@@ -381,7 +381,8 @@ Size measureUncached(RNode& n, Proposal p) {
                 p.width ? std::optional<double>(std::max(0.0, *p.width - h)) : std::nullopt,
                 p.height ? std::optional<double>(std::max(0.0, *p.height - v)) : std::nullopt};
             Size cs = measureChild(content(n), cp);
-            return {cs.width + h, cs.height + v};
+            // Negative padding grows the content past the frame; the frame never goes below 0.
+            return {std::max(0.0, cs.width + h), std::max(0.0, cs.height + v)};
         }
         case NodeKind::fixedSize:
             return measureChild(content(n), {node.flags[0] ? std::nullopt : p.width,
@@ -934,9 +935,14 @@ std::shared_ptr<RNode> HostingView::resolve(const View& view, std::uint64_t id, 
     switch (node.kind) {
         case NodeKind::component:
         case NodeKind::modifier: {
+            // An equal modifier still runs again for new content: its last body holds the old.
+            const bool sameContent =
+                node.kind != NodeKind::modifier ||
+                (e.lastNode && !e.lastNode->children.empty() &&
+                 e.lastNode->children[0].shared() == node.children[0].shared());
             const bool same = e.lastNode == view.shared() ||
                               (e.lastNode && node.box->equatable() && e.lastNode->box &&
-                               node.box->equals(*e.lastNode->box));
+                               node.box->equals(*e.lastNode->box) && sameContent);
             if (e.dirty || !e.lastNode || !same) {
                 std::vector<const Signal*> read;
                 {

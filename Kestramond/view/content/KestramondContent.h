@@ -28,6 +28,25 @@
 #include "Platform/runtime/WorkItem.h"
 #include "Platform/ui/Observation.h"
 
+// Content geometry block
+#include <functional>
+#include <unordered_map>
+#include <vector>
+#include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/view/RingRecords.h"
+#include "Kestramond/view/faces/ContextAppBadge.h"
+#include "Kestramond/view/faces/FaceMetrics.h"
+#include "Kestramond/view/faces/PillFaceView.h"
+#include "KestramondCore/arrange/ArrangeSurface.h"
+#include "KestramondCore/input/SafeguardBadge.h"
+#include "KestramondCore/layout/AltFlip.h"
+#include "KestramondCore/layout/BodyOwner.h"
+#include "KestramondCore/layout/RootLayout.h"
+#include "Platform/drawing/Color.h"
+#include "Platform/geometry/Point.h"
+#include "Platform/geometry/Size.h"
+#include "Platform/ui/View.h"
+
 namespace kestramond {
 
 // One value of the view's own state. It persists while the view stays in its tree, and every copy
@@ -83,22 +102,10 @@ struct KestramondContent {
     ContentBox<std::optional<platform::WorkItem>> satBubbleTask;
 
     // ---- Hub ----
-    // The fraction of the hub's diameter a hub glyph takes.
-    static double hubGlyphFraction(std::string_view icon) {
-        if (icon == "kestramond.mark") return 0.54;
-        if (icon == "kestramond.appmark") return 0.46;
-        if (icon == "macwindow") return 0.36;
-        if (icon == "safari") return 0.40;
-        return 0.38;
-    }
-
-    // The hub has finished disappearing: takes the model's `onHubGone`, clears it, calls it once.
-    void hubGoesNow() {
-        StandInCalls::record("KestramondContent.hubGoesNow");
-        if (!model) return;
-        auto gone = std::exchange(model->onHubGone, nullptr);
-        if (gone) gone();
-    }
+    // The fraction of the hub's side a hub glyph with this icon fills.
+    static double hubGlyphFraction(std::string_view icon);
+    // Ends the hub's swallow at once and fires the model's one-shot `onHubGone`.
+    void hubGoesNow() const;
 
     // ---- Emergence and orbit radius (KestramondContent+Emergence.cpp) ----
     // Size factor of a root pill at emergence progress t.
@@ -142,6 +149,187 @@ struct KestramondContent {
     RingCaptureGeometry captureGeometry(double canvasClock) const;
     std::optional<FanPicture> openFanPicture() const;
     std::optional<FanPicture> closingFanPicture() const;
+
+    // ==== Content geometry, faces and views (bloom, reactions, placement, scale, hub) ====
+    using Point = platform::Point;
+    using Size = platform::Size;
+    using BloomGeom = RadialMenuController::BloomGeom;
+
+    // -- Satellite bloom: the open folder's seats and petals, the closing folder's seats --
+    BloomGeom satBloom() const;
+    BloomGeom satBloomNow() const;
+    BloomGeom satCloseBloom() const;
+    std::optional<Point> satPetalCenter(int index) const;
+    std::optional<Point> satPetalCenterNow(int index) const;
+    int satRowSeat(int row) const;
+    int satCloseRowSeat(int row) const;
+    int satAltShelfOrd(int hostOrd) const;
+    // How far the ring panel reaches past the ring canvas on each side.
+    double panelOverhang() const;
+
+    // -- Reactions of fired, armed and held pills --
+    // The lead-out plus, while a charge pulls, the charge offset of petal `i`.
+    Size petalLead(int i) const;
+    struct Spoke {
+        Point origin;  // where the pill is thrown from: the ring or the folder's centre
+        Point rest;    // the pill's own centre
+        bool operator==(const Spoke&) const = default;
+    };
+    Size armChargeOffset(PillSurface surface, int index) const;
+    Size leadOutOffset(PillSurface surface, int index) const;
+    std::optional<Spoke> pillSpoke(PillSurface surface, int index) const;
+    bool soloFiredFace(int index) const;
+
+    // -- Arrange overlays' answers the geometry asks (neutral until arrange mode draws) --
+    Point pillCenter(int index) const;
+    Point pillCenterNow(int index) const;
+    Point compassHubCenter() const;
+    // The drawn offset from the ring centre of open folder row `index` in arrange mode.
+    std::optional<Point> arrangeFanMain(int index) const;
+    std::optional<std::pair<int, bool>> arrangePreviewSeat(ArrangeSurface surface,
+                                                           const platform::Uuid& id,
+                                                           bool liveOnShelf) const;
+    bool altDetached(int index) const;
+    bool satPetalHeld(int index) const;
+    bool satPetalHeldAsAlt(int index) const;
+    // -- Faces and flip frames: which face is up, how far the coin has turned, body specs --
+    FlipFrame flipFrame(const SliceConfig& pill, PillSurface surface) const;
+    FlipFrame flipFrameNow(const SliceConfig& pill, PillSurface surface) const;
+    FlipFrame layerFlipFrame(const SliceConfig& pill, PillSurface surface) const;
+    SliceConfig guardFace(const SliceConfig& pill) const;
+    SliceConfig guardFace(const SliceConfig& pill, PillSurface surface) const;
+    // The same rule as `guardFace` on the root surface.
+    SliceConfig shownFace(const SliceConfig& pill) const { return guardFace(pill); }
+    SliceConfig displaySlice(int index) const;
+    static std::optional<std::string> bodyTintHex(const SliceConfig& pill, bool showingAlt);
+    std::optional<platform::drawing::Color> bodyColor(const SliceConfig& pill,
+                                                      PillSurface surface) const;
+    PillBodySpec bodySpec(const SliceConfig& pill, int index) const;
+    double silhouetteRadius(const SliceConfig& pill, PillSurface surface,
+                            std::string_view tag = {}) const;
+    bool reactionIsRound(const SliceConfig& pill, PillSurface surface, int index) const;
+    bool layerShowsAlt(const SliceConfig& pill) const;
+    bool showAltPetal(const SliceConfig& child) const;
+    bool parkedAltDotShows(int index) const;
+    FlipFrame parkedAltDotFrame() const;
+    bool isRevealedSeat(const SliceConfig& pill) const;
+    bool cardOwns(const SliceConfig& pill) const;
+    bool cardOwnsRoot(int index) const;
+    bool cardHasFace(const SliceConfig& pill) const;
+    // The model's face metrics (the model's own `faceMetrics`).
+    FaceMetrics faceMetrics() const;
+    PillFaceView pillFace(const SliceConfig& pill, bool showsLevel) const;
+    platform::ui::View pillDots(const SliceConfig& pill, bool isOpen) const;
+    double rootPetalFade(int index) const;
+
+    // -- Dial faces --
+    std::optional<FaceHint> dialHint(const SliceConfig& pill) const;
+    bool dialIsSilent(const SliceConfig& pill) const;
+    // The app whose volume a dial pill turns: its own bundle identifier.
+    std::optional<std::string> dialApp(const SliceConfig& pill) const;
+    struct DialRow {
+        PillSurface surface = PillSurface::root;
+        int index = 0;
+        bool operator==(const DialRow&) const = default;
+    };
+    std::optional<DialRow> menuDialRow(const platform::Uuid& id) const;
+    std::optional<Point> menuDialCentre(const DialRow& row) const;
+    // -- Root pill placement, body owner and cover --
+    struct RootPlacement {
+        Point drawn;
+        double clock = 0;
+        bool operator==(const RootPlacement&) const = default;
+    };
+    using RootPictureByID = std::unordered_map<platform::Uuid, RootPlaced>;
+    Point emergedPosition(int index) const;
+    // `label` names the caller in parity notes.
+    RootPlacement rootPlacement(int index, std::string_view label,
+                                const RootPictureByID* picture) const;
+    std::optional<RootPictureByID> rootPictureByID(double canvasClock) const;
+    RootBodyOwner rootBodyOwner(int index) const;
+    bool coverHidesUnderBody(int index) const;
+    double coverSwell(int index) const;
+    double hoverSwellNow(PillSurface surface, int index) const;
+    double reactionExit() const;
+    bool petalIsReacting() const;
+    double satCloseClock(int index, double base) const;
+    std::vector<Point> openParentAnchor(int index, double radius, double inset,
+                                        double roundness) const;
+    // A path's elements as points: ends of moves and lines, `steps` points per curve.
+    static std::vector<Point> outlinePoints(const platform::drawing::Path& path, int steps);
+
+    // -- Root pill scale, opacity and badges --
+    using PillScaleSource = std::optional<double>;
+    PillScaleSource rootPillScaleSource(int index, bool isActive = false) const;
+    double rootPillScale(int index, bool isActive = false) const;
+    struct ContentScaleParts {
+        double base = 1;
+        bool hover = false;
+        bool operator==(const ContentScaleParts&) const = default;
+    };
+    ContentScaleParts rootContentScaleParts(int index, bool isActive = false) const;
+    double satellitePetalScale(int index, bool hovered = false) const;
+    double pillInteractionScale(PillSurface surface, int index) const;
+    double rootPillOpacity(int index, bool isMatch, bool body) const;
+    std::optional<RootBodyInput> rootBodyInput(int index) const;
+    bool rootRecededByOpen(int index) const;
+    bool rootBeneathClosing(int index) const;
+    bool rootBeneathFolder(int index) const;
+    std::optional<SafeguardBadge> safeguardBadge(const SliceConfig& pill, bool reacting) const;
+    struct BadgeDisc {
+        Point c;
+        double r = 0;
+        bool operator==(const BadgeDisc&) const = default;
+    };
+    BadgeDisc safeguardDisc(Point bodyCenter, double bodyFactor) const;
+    bool undoBadgeOn(int index) const;
+    ContextAppBadge::Hole rootBadgeHoleShape(int index) const;
+    ContextAppBadge::Hole rootBodyBadgeHoleShape(int index) const;
+    double alarmDefocus() const;
+    double compassLift(int index) const;
+    double compassSeatFactor(int index) const;
+    // -- Petals of an opening or closing folder --
+    struct PetalGaps {
+        double now = 0;   // edge to edge as drawn now; negative overlaps
+        double rest = 0;  // edge to edge at full size, the petal on its seat
+        bool operator==(const PetalGaps&) const = default;
+    };
+    Point bloomOpenC() const;
+    Point legacyPetalDrawnPoint(int i, Point petalPoint) const;
+    Point petalDrawnPoint(int i, Point petalPoint, std::optional<Point> drawn) const;
+    // The position rule of a petal's placement: a dragged petal stays where the drag froze it.
+    Point petalPosition(int i, Point petalPoint, std::optional<Point> drawn) const;
+    std::optional<PetalGaps> petalGaps(const std::optional<FanPlaced>& placed,
+                                       std::optional<Point> folder, double size) const;
+    std::optional<PetalGaps> petalOpenGaps(int i, const SliceConfig& child,
+                                           const std::optional<FanPicture>& fan,
+                                           const std::function<Point()>& seat) const;
+    Point satCloseAnchor(int parent) const;
+    std::optional<PetalGaps> petalCloseGaps(int i, const SliceConfig& child,
+                                            const std::optional<FanPicture>& closing, double pp,
+                                            const std::function<Point()>& seat,
+                                            const std::function<Point()>& anchor) const;
+    double chargeBodyScale(int index) const;
+    struct OpenPetalRow {
+        Point seat;
+        std::optional<Point> drawn;
+        std::optional<PetalGaps> gaps;
+        bool operator==(const OpenPetalRow&) const = default;
+    };
+    struct ClosingPetalRow {
+        int i = 0;
+        SliceConfig child;
+        double pp = 0;
+        Point petal;
+        Point bloom;
+        std::optional<FanPicture> closing;
+        bool operator==(const ClosingPetalRow&) const = default;
+    };
+    OpenPetalRow openPetalRow(int i, const SliceConfig& child, const std::optional<FanPicture>& fan,
+                              const BloomGeom& bloom) const;
+    std::vector<ClosingPetalRow> closingPetalRows() const;
+    SliceConfig petalShownFace(int i, const SliceConfig& child) const;
+    // ==== end of content geometry block ====
 
 private:
     RingCaptureGeometry captureGeometryNow() const;

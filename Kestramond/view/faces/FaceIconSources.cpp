@@ -26,6 +26,15 @@ std::map<std::string, FaceIconSources::Image>& FaceIconSources::favicons() {
     return table;
 }
 
+int& FaceIconSources::faviconGeneration() {
+    static int& generation = *[] {
+        auto* made = new int(0);
+        platform::ResetHooks::add("FaceIconSources.faviconGeneration", [made] { *made = 0; });
+        return made;
+    }();
+    return generation;
+}
+
 std::optional<FaceIconSources::Image> FaceIconSources::appIcon(const std::string& bundleId) {
     const auto found = appIcons().find(bundleId);
     if (found == appIcons().end()) return std::nullopt;

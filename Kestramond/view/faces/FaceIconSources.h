@@ -21,6 +21,8 @@ struct FaceIconSources {
 
     static std::optional<Image> appIcon(const std::string& bundleId);
     static std::optional<Image> favicon(const std::string& url);
+    // Raised by one each time a fetched favicon is stored; faces showing favicons compare it.
+    static int& faviconGeneration();
     // Whether the text names a window command.
     static bool isWindowCommand(const std::string& raw);
     // The image drawn into square bitmaps 128, 256 and 512 pixels wide (those not above px),

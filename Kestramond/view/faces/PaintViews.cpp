@@ -24,6 +24,11 @@ platform::drawing::Path BodyPaint::outline(const platform::Rect& frame) const {
     return GooEdge{radius, gooBlur, gooScale}.path(frame.insetBy(-grow, -grow));
 }
 
+platform::ui::View BodyPaint::body(platform::ui::Context&) const {
+    const double grow = tint ? inflate : 0;
+    return platform::ui::fill(GooEdge{radius, gooBlur, gooScale}, fill()).padding(-grow);
+}
+
 platform::drawing::Color BodyPaint::fill() const {
     return tint ? *tint : RingPalette::ink();
 }
@@ -38,6 +43,10 @@ void HubPaint::draw(platform::drawing::GraphicsContext& context,
     const double d = std::min(frame.width(), frame.height());
     context.fill(platform::drawing::Path::ellipse(platform::Rect::centered(frame.center(), {d, d})),
                  RingPalette::ink());
+}
+
+platform::ui::View HubPaint::body(platform::ui::Context&) const {
+    return platform::ui::fill(platform::ui::Circle{}, RingPalette::ink());
 }
 
 std::vector<DialScaleFace::Tick> DialScaleFace::ticks(platform::Size canvas) const {
@@ -94,6 +103,14 @@ void DialScaleFace::draw(platform::drawing::GraphicsContext& context, platform::
         style.lineWidth = tick.lineWidth;
         context.stroke(segment, tick.color, style);
     }
+}
+
+platform::ui::View DialScaleFace::body(platform::ui::Context&) const {
+    const DialScaleFace face = *this;
+    platform::ui::View canvas =
+        platform::ui::Canvas([face](platform::drawing::GraphicsContext& context,
+                                    platform::Size size) { face.draw(context, size); });
+    return diameter ? canvas.frame(*diameter, *diameter) : canvas;
 }
 
 }  // namespace kestramond

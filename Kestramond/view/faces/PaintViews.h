@@ -11,6 +11,7 @@
 #include "Platform/drawing/Color.h"
 #include "Platform/drawing/Path.h"
 #include "Platform/geometry/Rect.h"
+#include "Platform/ui/View.h"
 
 namespace kestramond {
 
@@ -37,11 +38,14 @@ struct BodyPaint {
     platform::drawing::Path outline(const platform::Rect& frame) const;
     platform::drawing::Color fill() const;
     void draw(platform::drawing::GraphicsContext& context, const platform::Rect& frame) const;
+    // The outline as a view: a tinted body reaches `inflate` beyond its frame on every side.
+    platform::ui::View body(platform::ui::Context&) const;
     bool operator==(const BodyPaint&) const = default;
 };
 
 struct HubPaint {
     void draw(platform::drawing::GraphicsContext& context, const platform::Rect& frame) const;
+    platform::ui::View body(platform::ui::Context&) const;
     bool operator==(const HubPaint&) const = default;
 };
 
@@ -70,6 +74,8 @@ struct DialScaleFace {
     // The ticks drawn on a canvas of that size, in index order.
     std::vector<Tick> ticks(platform::Size canvas) const;
     void draw(platform::drawing::GraphicsContext& context, platform::Size canvas) const;
+    // One canvas, framed `diameter` square when given, else the holder's size.
+    platform::ui::View body(platform::ui::Context&) const;
     bool operator==(const DialScaleFace&) const = default;
 };
 

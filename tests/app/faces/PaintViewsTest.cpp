@@ -5,6 +5,9 @@
 #include "Kestramond/view/faces/PaintViews.h"
 #include "KestramondCore/layout/GooField.h"
 #include "Platform/drawing/Canvas.h"
+#include "Platform/testing/PlatformFixture.h"
+#include "Platform/testing/Probe.h"
+#include "Platform/ui/HostingView.h"
 
 namespace kestramond {
 namespace {
@@ -114,6 +117,36 @@ TEST(DialScaleFace, SlitScaleKeepsTheOuterEnds) {
     const auto ticks = face.ticks({80, 80});
     EXPECT_NEAR(ticks[0].outer.x, 40 + 0.855 * 40, 1e-9);
     EXPECT_NEAR(ticks[0].outer.x - ticks[0].inner.x, 0.169 * 80, 1e-9);
+}
+
+class PaintViewsHosted : public platform::testing::PlatformFixture {};
+
+// As views: a tinted body's outline is laid out `inflate` beyond its frame, an ink body's never;
+// the dial scale takes its diameter or its holder's size.
+TEST_F(PaintViewsHosted, BodiesAndTheDialScaleAsViews) {
+    namespace ui = platform::ui;
+    using platform::testing::Probe;
+    const platform::testing::Selector edge{
+        [](const ui::RNode& n) { return n.kind == ui::NodeKind::shape; }, "goo edge"};
+    for (const bool tinted : {false, true}) {
+        const BodyPaint body{8, tinted ? std::optional(Color::red) : std::nullopt, 2, 7, 1};
+        ui::HostingView host(ui::View(body).frame(40, 40));
+        Probe p(host);
+        const auto shape = p.find(edge);
+        EXPECT_EQ(shape.frame(), tinted ? Rect(-2, -2, 44, 44) : Rect(0, 0, 40, 40));
+        EXPECT_EQ(shape.node().node->shape.path(shape.frame()), body.outline({0, 0, 40, 40}))
+            << "the same outline the sprites draw";
+        EXPECT_EQ(shape.node().node->shapeStyle.color, body.fill());
+    }
+    DialScaleFace dial;
+    dial.diameter = 30;
+    ui::HostingView fixed(ui::View(dial).frame(80, 80));
+    Probe p(fixed);
+    EXPECT_EQ(p.find(platform::testing::type<DialScaleFace>()).frame(), Rect(25, 25, 30, 30));
+    dial.diameter = std::nullopt;
+    ui::HostingView filling(ui::View(dial).frame(80, 60));
+    Probe q(filling);
+    EXPECT_EQ(q.find(platform::testing::type<DialScaleFace>()).frame(), Rect(0, 0, 80, 60));
 }
 
 TEST(PaintViews, Snapshot) {

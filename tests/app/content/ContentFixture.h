@@ -1,0 +1,83 @@
+#pragma once
+
+// Shared by the content view tests: a model with eight pills on the default look, its content
+// view, pill makers, the ring centre and a folder opener.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "Kestramond/StandInCalls.h"
+#include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/view/KestramondModel.h"
+#include "Kestramond/view/RingCapture.h"
+#include "Kestramond/view/content/KestramondContent.h"
+#include "Platform/testing/PlatformFixture.h"
+
+namespace kestramond::testing {
+
+class ContentFixture : public platform::testing::PlatformFixture {
+protected:
+    void SetUp() override {
+        PlatformFixture::SetUp();
+        StandInCalls::clear();
+        ConfigManager::shared().load();
+        setStyle("drill");
+        model.slices = pills("p", 8);
+    }
+    void TearDown() override {
+        RadialMenuController::fixedSlotTable.reset();
+        RadialMenuController::fixedSlotSpacingN = 8;
+        PlatformFixture::TearDown();
+    }
+
+    static void setStyle(const std::string& style) {
+        RadialConfig config = ConfigManager::shared().config();
+        config.submenuStyle = style;
+        ConfigManager::shared().save(config);
+    }
+
+    static SliceConfig pill(std::string label, std::optional<int> slot = std::nullopt) {
+        SliceConfig p;
+        p.id = platform::Uuid::random();
+        p.label = std::move(label);
+        p.slot = slot;
+        return p;
+    }
+    static std::vector<SliceConfig> pills(const std::string& prefix, int n) {
+        std::vector<SliceConfig> out;
+        for (int i = 0; i < n; ++i) out.push_back(pill(prefix + std::to_string(i)));
+        return out;
+    }
+    static SliceConfig folder(std::string label) {
+        SliceConfig p = pill(std::move(label));
+        p.actionType = "submenu";
+        return p;
+    }
+
+    // Root pill `index` opens a folder of `petals` children.
+    void openFolder(int index, int petals) {
+        model.satelliteParent = index;
+        model.satelliteSlices = pills("s", petals);
+    }
+
+    double h() const { return RingCapture::modelFrameCenter(model); }
+    double orbit() const { return KestramondContent::liveOrbit(model); }
+    static platform::Point toward(double deg, double length) {
+        const double rad = deg * std::numbers::pi / 180;
+        return {std::cos(rad) * length, std::sin(rad) * length};
+    }
+    static void expectNear(platform::Point a, platform::Point b, double eps = 1e-9) {
+        EXPECT_NEAR(a.x, b.x, eps);
+        EXPECT_NEAR(a.y, b.y, eps);
+    }
+
+    KestramondModel model;
+    KestramondContent content{&model};
+};
+
+}  // namespace kestramond::testing
