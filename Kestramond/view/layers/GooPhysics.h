@@ -95,19 +95,25 @@ public:
     virtual bool satPetalHeld(int petal) const = 0;
     virtual platform::Point legacyPetalDrawnPoint(int petal, platform::Point petalPoint) const = 0;
     virtual std::vector<int> satSeatTable(const std::vector<SliceConfig>& petals) const = 0;
+    // Gaps to the folder: `seat` is the petal's seat centre.
     virtual std::optional<Gaps> petalOpenGaps(int petal, const std::optional<FanPicture>& fan,
-                                              int seat) const = 0;
+                                              platform::Point seat) const = 0;
     virtual std::optional<platform::drawing::Color> bodyColor(PillSurface surface,
                                                               int index) const = 0;
     virtual double silhouetteRadius(PillSurface surface, int index, bool showingAlt) const = 0;
 
-    // What the closing folder asks.
+    // What the closing folder asks; petals are rows of the closing snapshot.
+    virtual FlipFrame closingFlipFrame(int petal) const = 0;
+    virtual bool closingCardOwns(int petal) const = 0;
+    virtual double closingSilhouetteRadius(int petal) const = 0;
     virtual std::optional<Bloom> satCloseBloom() const = 0;
     virtual std::optional<FanPicture> closingFanPicture() const = 0;
     virtual std::optional<platform::Point> satCloseAnchor(int parent) const = 0;
     virtual platform::Size leadOutOffset(PillSurface surface, int index) const = 0;
+    // Gaps of a closing petal at close progress pp.
     virtual std::optional<Gaps> petalCloseGaps(int petal, const std::optional<FanPicture>& fan,
-                                               int seat, platform::Point anchor) const = 0;
+                                               double pp, platform::Point seat,
+                                               platform::Point anchor) const = 0;
     virtual bool petalIsReacting() const = 0;
 };
 

@@ -175,6 +175,14 @@ void GooPictureBuilder::openPetalBody(int j, Point anchor, const std::optional<F
     // Where the petal is drawn.
     const std::vector<int> seats = reads_.satSeatTable(petals);
     const int seat = j < static_cast<int>(seats.size()) ? seats[j] : j;
+    Point centre = anchor;
+    if (auto own = reads_.satPetalCenter(j)) {
+        centre = *own;
+    } else if (bloom) {
+        centre = seat >= 0 && seat < static_cast<int>(bloom->petalCenters.size())
+                     ? bloom->petalCenters[seat]
+                     : bloom->center;
+    }
     Point point;
     std::optional<FanPlaced> placed;
     if (fan) placed = fan->petal(petal.id);
@@ -182,18 +190,10 @@ void GooPictureBuilder::openPetalBody(int j, Point anchor, const std::optional<F
         const Point c = reads_.ringCentre();
         point = {placed->drawn.x + c.x, placed->drawn.y + c.y};
     } else {
-        Point centre = anchor;
-        if (auto own = reads_.satPetalCenter(j)) {
-            centre = *own;
-        } else if (bloom) {
-            centre = seat >= 0 && seat < static_cast<int>(bloom->petalCenters.size())
-                         ? bloom->petalCenters[seat]
-                         : bloom->center;
-        }
         point = reads_.legacyPetalDrawnPoint(j, centre);
     }
     if (openT * P < P * 0.08) return;
-    if (auto gaps = reads_.petalOpenGaps(j, fan, seat); gaps && gaps->rest > 4 && gaps->now <= 4)
+    if (auto gaps = reads_.petalOpenGaps(j, fan, centre); gaps && gaps->rest > 4 && gaps->now <= 4)
         return;
     const double s = reads_.pillInteractionScale(PillSurface::satellite, j);
     double k = 1;
@@ -356,20 +356,21 @@ std::vector<std::pair<Path, GooField::Layer>> GooPictureBuilder::closingPetalBod
     const auto fired = model_.firedPill();
     for (int j = 0; j < static_cast<int>(petals.size()); ++j) {
         const SliceConfig& petal = petals[j];
-        const FlipFrame flip = reads_.flipFrame(j, PillSurface::satellite);
-        if (!gooPictureTint(petal, flip.showsAlternate).empty() || reads_.cardOwns(j)) continue;
+        const FlipFrame flip = reads_.closingFlipFrame(j);
+        if (!gooPictureTint(petal, flip.showsAlternate).empty() || reads_.closingCardOwns(j))
+            continue;
         const bool firedHere =
             fired && fired->surface == PillSurface::satellite && fired->index == j;
         const int seat = j < static_cast<int>(seats.size()) ? seats[j] : j;
+        Point centre = bloom ? bloom->center : anchor.value_or(Point{});
+        if (bloom && seat >= 0 && seat < static_cast<int>(bloom->petalCenters.size()))
+            centre = bloom->petalCenters[seat];
         Point point;
         std::optional<FanPlaced> placed;
         if (fan) placed = fan->petal(petal.id);
         if (placed) {
             point = {placed->drawn.x + c.x, placed->drawn.y + c.y};
         } else if (anchor) {
-            Point centre = bloom ? bloom->center : *anchor;
-            if (bloom && seat >= 0 && seat < static_cast<int>(bloom->petalCenters.size()))
-                centre = bloom->petalCenters[seat];
             const double o =
                 reads_.isReacting(PillSurface::satellite, j) || (model_.undoActive() && firedHere)
                     ? 1
@@ -388,11 +389,11 @@ std::vector<std::pair<Path, GooField::Layer>> GooPictureBuilder::closingPetalBod
         if (firedHere && !(model_.firePulse() >= 1 && !model_.undoActive())) continue;
         const Point layerAnchor =
             fan ? Point{fan->anchor.x + c.x, fan->anchor.y + c.y} : anchor.value_or(point);
-        if (auto gaps = reads_.petalCloseGaps(j, fan, seat, layerAnchor);
+        if (auto gaps = reads_.petalCloseGaps(j, fan, t, centre, anchor.value_or(layerAnchor));
             gaps && gaps->rest > 20 && gaps->now <= 20)
             continue;
         const double dist = std::hypot(point.x - layerAnchor.x, point.y - layerAnchor.y);
-        const double radius = t * reads_.silhouetteRadius(PillSurface::satellite, j, false);
+        const double radius = t * reads_.closingSilhouetteRadius(j);
         Path path = gooPictureRoundedBody(point, t * P, t * P, radius);
         const GooField::Layer layer = dist - (P / 2 + t * P / 2) < 2.5 * root_.blurNow
                                           ? GooField::Layer::shared

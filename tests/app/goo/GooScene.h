@@ -148,7 +148,8 @@ public:
     bool satPetalHeld(int petal) const override { return heldPetals.count(petal) > 0; }
     platform::Point legacyPetalDrawnPoint(int, platform::Point p) const override { return p; }
     std::vector<int> satSeatTable(const std::vector<SliceConfig>&) const override { return {}; }
-    std::optional<Gaps> petalOpenGaps(int, const std::optional<FanPicture>&, int) const override {
+    std::optional<Gaps> petalOpenGaps(int, const std::optional<FanPicture>&,
+                                      platform::Point) const override {
         return std::nullopt;
     }
     std::optional<platform::drawing::Color> bodyColor(PillSurface surface,
@@ -165,11 +166,16 @@ public:
         auto it = leadOuts.find(index);
         return it == leadOuts.end() ? platform::Size{} : it->second;
     }
-    std::optional<Gaps> petalCloseGaps(int, const std::optional<FanPicture>&, int,
-                                       platform::Point) const override {
+    std::optional<Gaps> petalCloseGaps(int, const std::optional<FanPicture>&, double,
+                                       platform::Point, platform::Point) const override {
         return std::nullopt;
     }
     bool petalIsReacting() const override { return anyPetalReacting; }
+    FlipFrame closingFlipFrame(int petal) const override {
+        return flipFrame(petal, PillSurface::satellite);
+    }
+    bool closingCardOwns(int petal) const override { return cardOwns(petal); }
+    double closingSilhouetteRadius(int) const override { return 14; }
 
     std::function<void()> hubGoesNow() const override {
         int* gone = hubGone;
