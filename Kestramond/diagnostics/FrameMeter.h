@@ -2,7 +2,7 @@
 
 // Stand-in for the frame meter until frame timing is built: the labelled marks dropped into the
 // current frame session are counted by label (nothing is measured), and metered pill faces
-// count their builds. Main thread.
+// count their builds; the goo renderer adds up its cost. Main thread.
 
 #include <map>
 #include <string>
@@ -19,11 +19,17 @@ public:
             platform::ResetHooks::add("FrameMeter", [made] {
                 made->marks_.clear();
                 made->faceBuilds = 0;
+                made->gooMs = 0;
+                made->gooFrames = 0;
             });
             return made;
         }();
         return instance;
     }
+
+    // The goo renderer's calls: their cost in milliseconds and their number.
+    double gooMs = 0;
+    int gooFrames = 0;
 
     void mark(const std::string& label) { ++marks_[label]; }
     int marks(const std::string& label) const {
