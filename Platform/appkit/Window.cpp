@@ -3,7 +3,11 @@
 #include <algorithm>
 
 #include "Platform/appkit/Application.h"
+#include "Platform/drawing/Layer.h"
+#include "Platform/drawing/LayerRenderer.h"
+#include "Platform/drawing/Transaction.h"
 #include "Platform/foundation/NotificationCenter.h"
+#include "Platform/runtime/ResetHooks.h"
 #include "Platform/ui/NativeView.h"
 
 namespace platform {
@@ -14,12 +18,91 @@ void postWindowNotification(const char* name, int number) {
     NotificationCenter::default_().post(name, {{"window", std::int64_t{number}}});
 }
 
+constexpr drawing::Color kWindowDefaultAccent = drawing::Color::rgb(0.0, 0.478, 1.0);
+drawing::Appearance gWindowSystemAppearance = drawing::Appearance::aqua();
+drawing::Color gWindowAccent = kWindowDefaultAccent;
+
+void windowAppearanceResettable() {
+    static const bool added = [] {
+        ResetHooks::add("platform.SystemAppearance", [] {
+            gWindowSystemAppearance = drawing::Appearance::aqua();
+            gWindowAccent = kWindowDefaultAccent;
+        });
+        return true;
+    }();
+    (void)added;
+}
+
 }  // namespace
 
 Window::Window(Rect contentRect, unsigned styleMask, BackingStore, bool)
     : number_(0), styleMask_(styleMask), frame_(contentRect) {
     number_ = Application::shared().registerWindow(this);
+    // A layer commit asks every window to display again.
+    static const auto commitObserver = drawing::Transaction::addCommitObserver([] {
+        for (Window* w : Application::shared().windows()) w->setViewsNeedDisplay(true);
+    });
+    (void)commitObserver;
 }
+
+double Window::backingScaleFactor() const {
+    if (auto s = screen()) return s->backingScaleFactor;
+    if (auto s = Screen::main()) return s->backingScaleFactor;
+    return 2;
+}
+
+drawing::Appearance Window::effectiveAppearance() const {
+    return appearance_.value_or(systemAppearance());
+}
+
+drawing::Appearance systemAppearance() {
+    return gWindowSystemAppearance;
+}
+void setSystemAppearance(drawing::Appearance appearance) {
+    windowAppearanceResettable();
+    gWindowSystemAppearance = appearance;
+}
+drawing::Color controlAccentColor(const drawing::Appearance& appearance) {
+    // The dark appearance lifts the accent a little, as the system's controls do.
+    if (!appearance.isDark()) return gWindowAccent;
+    drawing::Rgba c = gWindowAccent.resolved(drawing::ColorScheme::light);
+    auto lift = [](double v) { return std::min(1.0, v + (1 - v) * 0.1); };
+    return drawing::Color::rgb(lift(c.r), lift(c.g), lift(c.b), c.a);
+}
+void setControlAccentColor(drawing::Color accent) {
+    windowAppearanceResettable();
+    gWindowAccent = accent;
+}
+
+namespace ui {
+void NativeView::drawContent(drawing::GraphicsContext& g) const {
+    if (layer_) drawing::drawLayerContent(g, *layer_);
+}
+
+void NativeView::setLayer(std::shared_ptr<drawing::Layer> layer) {
+    layer_ = std::move(layer);
+    if (!layer_) return;
+    layer_->implicitAnimations = false;
+    layerFollowsBounds();
+}
+
+void NativeView::setWantsLayer(bool wants) {
+    wantsLayer_ = wants;
+    if (wants && !layer_) setLayer(drawing::Layer::make());
+}
+
+void NativeView::layerFollowsBounds() {
+    const Rect bounds{0, 0, frame_.width(), frame_.height()};
+    if (layer_->frame() != bounds) layer_->setFrame(bounds);
+}
+
+drawing::Appearance NativeView::effectiveAppearance() const {
+    for (const NativeView* v = this; v; v = v->superview())
+        if (v->appearance_) return *v->appearance_;
+    if (window_) return window_->effectiveAppearance();
+    return systemAppearance();
+}
+}  // namespace ui
 
 Window::~Window() {
     if (contentView_) contentView_->setWindow(nullptr);

@@ -12,6 +12,7 @@
 
 #include "Platform/appkit/AppKitTypes.h"
 #include "Platform/appkit/Screen.h"
+#include "Platform/drawing/Appearance.h"
 #include "Platform/geometry/Rect.h"
 
 namespace platform {
@@ -89,6 +90,16 @@ public:
     ui::NativeView* contentView() const { return contentView_.get(); }
     void setContentView(std::shared_ptr<ui::NativeView> view);
 
+    // Pixels per point: the screen's (the main screen's off screen; 2 without screens).
+    double backingScaleFactor() const;
+    // The appearance set here, else the system's.
+    std::optional<drawing::Appearance> appearance() const { return appearance_; }
+    void setAppearance(std::optional<drawing::Appearance> a) { appearance_ = a; }
+    drawing::Appearance effectiveAppearance() const;
+    // Set by every layer commit; whoever draws the window clears it.
+    bool viewsNeedDisplay() const { return viewsNeedDisplay_; }
+    void setViewsNeedDisplay(bool on) { viewsNeedDisplay_ = on; }
+
     // Escape, and the other cancel commands.
     virtual void cancelOperation() {}
 
@@ -150,7 +161,16 @@ private:
         SheetCompletion completion;
     };
     std::vector<Sheet> sheets_;
+    std::optional<drawing::Appearance> appearance_;
+    bool viewsNeedDisplay_ = false;
 };
+
+// The system's appearance and accent colour (the simulated desktop sets them). The accent
+// resolves per appearance: `controlAccentColor` is what controls draw with.
+drawing::Appearance systemAppearance();
+void setSystemAppearance(drawing::Appearance appearance);
+drawing::Color controlAccentColor(const drawing::Appearance& appearance);
+void setControlAccentColor(drawing::Color accent);
 
 // A panel: a window that by default hides while the application is inactive and closes on Escape.
 class Panel : public Window {

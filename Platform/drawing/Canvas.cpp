@@ -208,6 +208,10 @@ void GraphicsContext::drawText(std::string_view text, const Font& font, const Co
     g_object_unref(layout);
 }
 
+_cairo* GraphicsContext::cairo() const {
+    return impl_->cr;
+}
+
 void GraphicsContext::drawImage(const Image& image, const Rect& rect, double opacity) {
     if (!image.bitmap || image.bitmap->width == 0 || image.bitmap->height == 0) return;
     cairo_t* cr = impl_->cr;

@@ -12,6 +12,8 @@
 #include "Platform/drawing/Image.h"
 #include "Platform/drawing/Path.h"
 
+struct _cairo;  // Cairo's context type
+
 namespace platform::drawing {
 
 enum class BlendMode { normal, destinationOut, plusLighter, lighten, sourceAtop, copy };
@@ -52,6 +54,8 @@ public:
 
     struct Impl;
     Impl& impl() { return *impl_; }
+    // The Cairo context drawn into (the layer renderer draws through it directly).
+    _cairo* cairo() const;
 
 private:
     friend class RenderSurface;

@@ -11,6 +11,7 @@
 #include "Platform/drawing/TextShaper.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/RunLoop.h"
+#include "Platform/ui/Representable.h"
 
 namespace platform::ui {
 
@@ -536,6 +537,19 @@ void applyTransform(drawing::GraphicsContext& g, const RNode& n, double now) {
     }
 }
 
+// A native view and its subviews, its top-left corner at the origin (y down).
+void drawNativeTree(drawing::GraphicsContext& g, const NativeView& view) {
+    view.drawContent(g);
+    for (const auto& sub : view.subviews()) {
+        const Rect f = sub->frame();
+        const double y = view.isFlipped() ? f.minY() : view.frame().height() - f.maxY();
+        g.save();
+        g.translate(f.minX(), y);
+        drawNativeTree(g, *sub);
+        g.restore();
+    }
+}
+
 void draw(drawing::GraphicsContext& g, const RNode& n, double now) {
     const Node& node = *n.node;
     g.save();
@@ -594,6 +608,7 @@ void draw(drawing::GraphicsContext& g, const RNode& n, double now) {
             break;
         case NodeKind::canvas:
             if (node.draw) node.draw(g, local.size);
+            if (n.nativeView) drawNativeTree(g, *n.nativeView);
             break;
         default:
             break;
@@ -667,10 +682,17 @@ bool hit(const RNode& n, Point p, double now, std::vector<const RNode*>& chain) 
             break;
         case NodeKind::contentShape:
             return leaf(node.shape.path(local).contains(q));
+        case NodeKind::canvas:
+            if (n.nativeView) {
+                // The native view answers for itself, in its superview's (the host's) terms.
+                const Rect f = n.nativeView->frame();
+                return leaf(local.contains(q) &&
+                            n.nativeView->hitTest({q.x + f.minX(), q.y + f.minY()}) != nullptr);
+            }
+            return leaf(local.contains(q));
         case NodeKind::text:
         case NodeKind::symbol:
         case NodeKind::image:
-        case NodeKind::canvas:
             return leaf(local.contains(q));
         case NodeKind::color:
             return leaf(!node.color.isClear() && local.contains(q));
@@ -728,6 +750,11 @@ struct HostingView::Ghost {
 };
 
 struct HostingView::Element {
+    ~Element() {
+        if (native) native->removeFromSuperview();
+    }
+    // A representable's native view, made once.
+    std::shared_ptr<NativeView> native;
     std::uint64_t generation = 0;
     bool isNew = true;
     std::shared_ptr<const Node> lastNode;
@@ -1035,6 +1062,18 @@ std::shared_ptr<RNode> HostingView::resolve(const View& view, std::uint64_t id, 
         default:
             break;
     }
+    if (node.kind == NodeKind::canvas && node.native) {
+        RepresentableContext ctx{inner.transaction, inner.env};
+        if (!e.native) {
+            e.native = node.native->make(ctx);
+            if (e.native) addSubview(e.native);
+            if (e.native) node.native->update(*e.native, ctx);
+        } else if (e.lastNode != view.shared()) {
+            node.native->update(*e.native, ctx);
+        }
+        e.lastNode = view.shared();
+        r->nativeView = e.native;
+    }
     gResolveScope = &inner;
     switch (node.kind) {
         case NodeKind::text:
@@ -1100,10 +1139,19 @@ void HostingView::updateNow() {
     if (proposal.width) size = {*proposal.width, *proposal.height};
     contentSize_ = size;
     place(*root_, {0, 0, size.width, size.height});
+    placeNativeViews(*root_, {0, 0});
     firstUpdate_ = false;
     updating_ = false;
     for (auto& handler : pass.changeHandlers) handler();
     if (pass.ticking) scheduleTick();
+}
+
+void HostingView::placeNativeViews(RNode& n, Point origin) {
+    origin = {origin.x + n.frame.minX(), origin.y + n.frame.minY()};
+    if (n.nativeView) n.nativeView->setFrame({origin, n.frame.size});
+    if (n.kind == NodeKind::offset) origin = {origin.x + n.node->v[0], origin.y + n.node->v[1]};
+    for (auto& c : n.children)
+        if (c && !c->ghost) placeNativeViews(*c, origin);
 }
 
 bool HostingView::isStale() const {
@@ -1120,7 +1168,6 @@ drawing::Image HostingView::render(std::optional<double> scale) {
     if (needsUpdate_ || !root_) updateNow();
     drawing::RenderSurface surface(contentSize_, scale.value_or(backingScaleFactor()));
     if (root_) draw(surface.context(), *root_, now());
-    ++gRenders;
     return surface.image("HostingView");
 }
 

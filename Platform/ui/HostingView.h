@@ -63,6 +63,8 @@ struct RNode {
     double ghostEnd = 0;
     // Layout: the frame in the parent's coordinates.
     Rect frame;
+    // A native view of a `Representable` (canvas kind), kept by the host as its subview.
+    std::shared_ptr<NativeView> nativeView;
     // Text as laid out.
     std::vector<std::string> lines;
     Font textFont;
@@ -126,6 +128,8 @@ private:
     void resolveChildren(const std::vector<View>& views, std::uint64_t id, Pass& pass, RNode& r);
     void setTarget(Tracks& t, Attr a, double value, const Pass& pass);
     void scheduleTick();
+    // Gives the native views of the tree their frames in this view (y down).
+    void placeNativeViews(RNode& n, Point origin);
 
     View rootView_;
     EnvironmentValues baseEnv_;
@@ -143,7 +147,8 @@ private:
     double nextGhostEnd_ = 0;
 };
 
-// Renders a view off-screen into a transparent image; none when it has no size.
+// Renders a view off-screen into a transparent image, every animation at its final value; none
+// when it has no size. `renders()` counts the images it made.
 struct ImageRenderer {
     static std::optional<drawing::Image> render(const View& view, Proposal proposal, double scale,
                                                 const EnvironmentValues& env = {});

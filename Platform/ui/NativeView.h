@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "Platform/drawing/Appearance.h"
 #include "Platform/geometry/Rect.h"
 
 namespace platform {
@@ -18,6 +20,7 @@ class Window;
 }
 namespace platform::drawing {
 class GraphicsContext;
+class Layer;
 }
 
 namespace platform::ui {
@@ -28,7 +31,16 @@ public:
     virtual std::string className() const { return "NSView"; }
 
     Rect frame() const { return frame_; }
-    virtual void setFrame(const Rect& frame) { frame_ = frame; }
+    // Goes through `setFrameOrigin` and `setFrameSize` for the parts that change.
+    virtual void setFrame(const Rect& frame) {
+        if (frame.origin != frame_.origin) setFrameOrigin(frame.origin);
+        if (frame.size != frame_.size) setFrameSize(frame.size);
+    }
+    virtual void setFrameOrigin(Point origin) { frame_.origin = origin; }
+    virtual void setFrameSize(Size size) {
+        frame_.size = size;
+        if (layer_) layerFollowsBounds();
+    }
     Rect bounds() const { return {0, 0, frame_.width(), frame_.height()}; }
     virtual bool isFlipped() const { return false; }
 
@@ -37,23 +49,32 @@ public:
     void addSubview(std::shared_ptr<NativeView> view) {
         view->removeFromSuperview();
         view->superview_ = this;
-        view->setWindow(window_);
+        NativeView* added = view.get();
         subviews_.push_back(std::move(view));
+        added->setWindow(window_);
+        added->viewDidMoveToSuperview();
     }
     void removeFromSuperview() {
         if (!superview_) return;
+        auto keep = shared_from_this_or_null();
         auto& list = superview_->subviews_;
         NativeView* self = this;
         std::erase_if(list, [self](const auto& v) { return v.get() == self; });
         superview_ = nullptr;
         setWindow(nullptr);
+        viewDidMoveToSuperview();
     }
+    // After the view joined or left a superview (or a window).
+    virtual void viewDidMoveToSuperview() {}
+    virtual void viewDidMoveToWindow() {}
 
     Window* window() const { return window_; }
     // Called by the window (and superviews) as the view moves between windows.
     void setWindow(Window* window) {
+        const bool moved = window != window_;
         window_ = window;
         for (auto& v : subviews_) v->setWindow(window);
+        if (moved) viewDidMoveToWindow();
     }
     double backingScaleFactor() const { return backingScale_; }
     void setBackingScaleFactor(double scale) { backingScale_ = scale; }
@@ -100,9 +121,55 @@ public:
 
     // Draws the view's own content with the origin at its top-left corner, y down, in points;
     // subviews are drawn after it by whoever renders the window.
-    virtual void drawContent(drawing::GraphicsContext&) const {}
+    // By default a layer-backed view draws its layer tree. (The layer members are defined with
+    // the window.)
+    virtual void drawContent(drawing::GraphicsContext& g) const;
+
+    // Layer backing: the view's layer follows its bounds and never animates implicitly.
+    drawing::Layer* layer() const { return layer_.get(); }
+    const std::shared_ptr<drawing::Layer>& sharedLayer() const { return layer_; }
+    void setLayer(std::shared_ptr<drawing::Layer> layer);
+    bool wantsLayer() const { return wantsLayer_; }
+    // Wanting a layer makes one when the view has none.
+    void setWantsLayer(bool wants);
+
+    // Window coordinates: y up from the window's bottom-left corner. A view's own coordinates
+    // run y down when it is flipped.
+    Point convertToWindow(Point p) const {
+        const NativeView* v = this;
+        while (v) {
+            const Rect f = v->frame_;
+            const bool parentFlipped = v->superview_ && v->superview_->isFlipped();
+            const double up = v->isFlipped() ? f.height() - p.y : p.y;  // from the bottom
+            p = {f.minX() + p.x, parentFlipped ? f.minY() + f.height() - up : f.minY() + up};
+            v = v->superview_;
+        }
+        return p;
+    }
+    Rect convertToWindow(const Rect& r) const {
+        Point a = convertToWindow(Point{r.minX(), r.minY()});
+        Point b = convertToWindow(Point{r.maxX(), r.maxY()});
+        return {std::min(a.x, b.x), std::min(a.y, b.y), r.width(), r.height()};
+    }
+    Point convertFromWindow(Point p) const {
+        Point origin = convertToWindow(Point{0, 0});
+        Point unitX = convertToWindow(Point{1, 0}), unitY = convertToWindow(Point{0, 1});
+        return {(p.x - origin.x) / (unitX.x - origin.x), (p.y - origin.y) / (unitY.y - origin.y)};
+    }
+
+    // The appearance set here or on the nearest superview, else the window's (defined with the
+    // window).
+    std::optional<drawing::Appearance> appearance() const { return appearance_; }
+    void setAppearance(std::optional<drawing::Appearance> appearance) { appearance_ = appearance; }
+    drawing::Appearance effectiveAppearance() const;
 
 private:
+    void layerFollowsBounds();
+    std::shared_ptr<NativeView> shared_from_this_or_null() { return weak_from_this().lock(); }
+
+    std::shared_ptr<drawing::Layer> layer_;
+    bool wantsLayer_ = false;
+    std::optional<drawing::Appearance> appearance_;
     Rect frame_;
     NativeView* superview_ = nullptr;
     std::vector<std::shared_ptr<NativeView>> subviews_;

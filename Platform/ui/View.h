@@ -80,6 +80,7 @@ struct UnitPoint {
 class Context;
 class View;
 struct Node;
+struct RepresentableBox;
 
 // Type-erased component or modifier value.
 struct Box {
@@ -167,6 +168,8 @@ struct Node {
     std::function<void()> action;
     std::shared_ptr<const Box> box;
     std::shared_ptr<const void> control;
+    // A canvas-kind leaf holding a native view made and updated by a `Representable`.
+    std::shared_ptr<const RepresentableBox> native;
 };
 
 // A hashable key for `.animation(a, value)`, `.id(x)` and `.onChange(value, f)`.

@@ -1,0 +1,12 @@
+#include "Platform/ui/Representable.h"
+
+namespace platform::ui {
+
+View nativeViewNode(std::shared_ptr<const RepresentableBox> box) {
+    auto node = std::make_shared<Node>();
+    node->kind = NodeKind::canvas;
+    node->native = std::move(box);
+    return View(std::move(node));
+}
+
+}  // namespace platform::ui
