@@ -4,23 +4,33 @@
 
 namespace platform::drawing {
 
-void GooLayer::setGeometry(DrawableSize size, double scale, const Rect& frame) {
+GooLayer::GooLayer() {
+    LayerActions still;
+    for (const char* key :
+         {"position", "bounds", "anchorPoint", "contents", "contentsScale", "hidden", "opacity"})
+        still[key] = LayerAction::null();
+    actions = still;
+    anchorPoint = Point{0, 0};
+    name = "goo";
+}
+
+void GooLayer::setGeometry(DrawableSize size, double scale, const Rect& rect) {
     if (!(drawableSize_ == size)) {
         drawableSize_ = size;
         ++geometryWrites_;
     }
-    if (contentsScale_ != scale) {
-        contentsScale_ = scale;
+    if (contentsScale() != scale) {
+        contentsScale = scale;
         ++geometryWrites_;
     }
-    if (!(frame_ == frame)) {
-        frame_ = frame;
+    if (!(frame() == rect)) {
+        setFrame(rect);
         ++geometryWrites_;
     }
 }
 
 void GooLayer::present(Image image) {
-    composite_ = std::move(image);
+    contents = std::optional<Image>(std::move(image));
 }
 
 }  // namespace platform::drawing

@@ -1,17 +1,18 @@
 #pragma once
 
-// The layer the goo renderer draws into: it shows the renderer's last composite. Its drawable
-// size, contents scale and frame are set only when they differ, so an unchanged frame writes
-// nothing. Main thread only.
+// The layer the goo renderer draws into: its contents are the renderer's last composite. Its
+// drawable size, contents scale and frame are set only when they differ, so an unchanged frame
+// writes nothing; nothing on it animates implicitly. Main thread only.
 
 #include <optional>
 
 #include "Platform/drawing/Image.h"
+#include "Platform/drawing/Layer.h"
 #include "Platform/geometry/Rect.h"
 
 namespace platform::drawing {
 
-class GooLayer {
+class GooLayer : public Layer {
 public:
     struct DrawableSize {
         int width = 0;
@@ -19,14 +20,14 @@ public:
         bool operator==(const DrawableSize&) const = default;
     };
 
-    bool isHidden() const { return hidden_; }
-    void setHidden(bool hidden) {
-        if (hidden_ != hidden) hidden_ = hidden;
+    GooLayer();
+
+    bool isHidden() const { return hidden(); }
+    void setHidden(bool hide) {
+        if (hidden() != hide) hidden = hide;
     }
     const DrawableSize& drawableSize() const { return drawableSize_; }
-    double contentsScale() const { return contentsScale_; }
-    const Rect& frame() const { return frame_; }
-    const std::optional<Image>& composite() const { return composite_; }
+    const std::optional<Image>& composite() const { return contents(); }
     // Geometry writes that changed something.
     int geometryWrites() const { return geometryWrites_; }
 
@@ -36,11 +37,7 @@ public:
     void present(Image image);
 
 private:
-    bool hidden_ = false;
     DrawableSize drawableSize_;
-    double contentsScale_ = 1;
-    Rect frame_;
-    std::optional<Image> composite_;
     int geometryWrites_ = 0;
 };
 

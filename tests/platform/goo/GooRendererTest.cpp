@@ -8,6 +8,7 @@
 
 #include "Platform/drawing/GooLayer.h"
 #include "Platform/drawing/GooRenderer.h"
+#include "Platform/drawing/LayerRenderer.h"
 #include "Platform/testing/Probe.h"
 
 namespace platform::drawing {
@@ -315,6 +316,29 @@ TEST_F(GooRendererTest, GeometryIsWrittenOnlyWhenItChanges) {
     f.picture.blur = 5;
     r.render(f);
     EXPECT_EQ(r.layer()->geometryWrites(), writes);
+}
+
+TEST_F(GooRendererTest, TheGooLayerShowsTheCompositeInTheLayerTree) {
+    GooRenderer r;
+    GooRenderer::Frame f = plain(7);
+    f.offset = {20, 0};
+    r.render(f);
+    auto root = Layer::make();
+    Transaction::begin();
+    Transaction::setDisableActions(true);
+    root->bounds = Rect(0, 0, 240, 200);
+    root->anchorPoint = Point{0, 0};
+    root->addSublayer(r.layer());
+    Transaction::commit();
+    EXPECT_EQ(r.layer()->frame(), Rect(20, 0, 200, 200));
+    const Image image = renderLayer(*root, {240, 200}, 2);
+    const Bitmap& b = *image.bitmap;
+    EXPECT_EQ(b.at(240, 200) >> 24, 255u) << "the body, moved by the offset";
+    EXPECT_EQ(b.at(140, 200) >> 24, 0u);
+    // An unchanged frame writes nothing to the layer.
+    const auto writes = Layer::writes();
+    r.render(f);
+    EXPECT_EQ(Layer::writes(), writes);
 }
 
 TEST_F(GooRendererTest, WritesAPictureOfAHubAStrandAndBodies) {
