@@ -3,7 +3,7 @@
 // The least of the frame meter until frame timing is built: labelled marks (counted by label,
 // the last one kept), the per-open frame session's kind and frame count, the frame budget, the
 // one-shot next-frame closure the frame clock runs at its next tick; metered pill faces count
-// their builds. Main thread.
+// their builds; the goo renderer adds up its cost. Main thread.
 
 #include <algorithm>
 #include <functional>
@@ -30,6 +30,10 @@ public:
         }();
         return instance;
     }
+
+    // The goo renderer's calls: their cost in milliseconds and their number.
+    double gooMs = 0;
+    int gooFrames = 0;
 
     // 1000 / 120 until a screen tells otherwise.
     static constexpr double kDefaultBudgetMs = 1000.0 / 120;

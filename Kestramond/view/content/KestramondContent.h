@@ -46,6 +46,7 @@
 #include "KestramondCore/layout/BodyOwner.h"
 #include "KestramondCore/layout/RootLayout.h"
 #include "Platform/drawing/Color.h"
+#include "Platform/drawing/GooPicture.h"
 #include "Platform/geometry/Point.h"
 #include "Platform/geometry/Rect.h"
 #include "Platform/geometry/Size.h"
@@ -377,6 +378,22 @@ struct KestramondContent {
     Point bubblePosition(Point around, const std::string& combo) const;
     platform::ui::View bubbleView(Point center, const std::string& combo) const;
     // ==== end of content geometry block ====
+
+    // ==== The goo field (view/layers/Goo*.cpp, view/content/EmergePulse.cpp) ====
+    using GooPicture = platform::drawing::GooPicture;
+    // The goo's shapes of this pass; latches drifting petals and restarts a closed folder.
+    GooPicture gooPicture() const;
+    // One step of the goo physics, dt seconds; model writes are queued on the main queue.
+    void stepGooSpring(double dt) const;
+    // The four bridges back at rest, their geometry kept.
+    void resetBridges() const;
+    // The root pill drawn as the isolated goo body, if any.
+    std::optional<int> isolatedRootPill() const;
+    // The goo's start for the model's emergence kind; called when `emergePulse` changes.
+    void handleEmergePulse() const;
+    static std::string annotateTerm(const SliceConfig& pill);
+    static std::string annotatePetalTerm(const SliceConfig& pill);
+    // ==== end of the goo field ====
 
 private:
     RingCaptureGeometry captureGeometryNow() const;

@@ -1,0 +1,70 @@
+#include "Kestramond/view/layers/GooBand.h"
+
+#include <set>
+
+#include "Kestramond/config/AppPaths.h"
+#include "Kestramond/diagnostics/FrameMeter.h"
+#include "Kestramond/log/DebugLog.h"
+#include "Platform/runtime/Clock.h"
+#include "Platform/runtime/MainQueue.h"
+
+namespace kestramond {
+
+GooPoseKey::Change GooBand::tickRing(const KestramondContent& content, double now,
+                                     const std::vector<Entry>& live) {
+    const GooPoseKey before(*content.gooState, *content.satGooState);
+    content.tickGoo(now);
+    const GooPoseKey after(*content.gooState, *content.satGooState);
+    const GooPoseKey::Change change = GooPoseKey::change(before, after);
+    if (change.any() && AppPaths::isDevBuild())
+        lastOtherTrigger = platform::Clock::shared().mediaTime();
+    for (const Entry& band : live) {
+        if (!band.content || band.content->model != content.model) continue;
+        std::string reason;
+        if (GooPoseKey::marks(band.slot, change, reason) && band.dirty) band.dirty(reason);
+    }
+    return change;
+}
+
+void GooBand::tickGooFields(double now, const std::vector<Entry>& live) {
+    std::set<const KestramondModel*> ticked;
+    for (const Entry& band : live) {
+        if (band.slot.kind != RingBandSlot::Kind::gooField || !band.inWindow || !band.content ||
+            !band.content->model)
+            continue;
+        const KestramondModel* model = band.content->model;
+        if (!model->gooBusy() || !ticked.insert(model).second) continue;
+        tickRing(*band.content, now, live);
+    }
+}
+
+platform::drawing::GooRenderer::Frame GooBand::frame(
+    const platform::drawing::GooFieldPicture& picture, const platform::Rect& extent,
+    platform::Point offset, std::optional<double> windowScale, std::optional<double> screenScale,
+    platform::drawing::ColorScheme scheme, bool offscreenCopy) {
+    platform::drawing::GooRenderer::Frame f;
+    f.picture = picture;
+    f.extent = extent;
+    f.offset = offset;
+    f.scale = windowScale ? *windowScale : screenScale ? *screenScale : 2;
+    f.ink = picture.ink.resolved(scheme);
+    if (picture.cap) f.capColour = picture.cap->colour.resolved(scheme);
+    f.neverBlocks = !offscreenCopy;
+    return f;
+}
+
+void GooBand::installRendererHooks() {
+    auto& hooks = platform::drawing::GooRenderer::hooks();
+    hooks.now = [] { return platform::Clock::shared().mediaTime(); };
+    hooks.developer = [] { return AppPaths::isDevBuild(); };
+    hooks.log = [](const std::string& line) { DebugLog::write(line); };
+    hooks.account = [](double ms) {
+        FrameMeter::shared().gooMs += ms;
+        ++FrameMeter::shared().gooFrames;
+    };
+    hooks.onMain = [](std::function<void()> block) {
+        platform::MainQueue::async(std::move(block));
+    };
+}
+
+}  // namespace kestramond

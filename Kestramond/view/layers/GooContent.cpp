@@ -1,0 +1,66 @@
+// The content view's goo members: each builds the goo's reads over this view and hands over to
+// the physics, the strands or the picture builder.
+
+#include "Kestramond/log/DebugLog.h"
+#include "Kestramond/view/content/EmergePulse.h"
+#include "Kestramond/view/content/KestramondContent.h"
+#include "Kestramond/view/layers/GooContentReads.h"
+#include "Kestramond/view/layers/GooPicture.h"
+#include "Kestramond/view/layers/GooStrands.h"
+#include "Platform/runtime/Clock.h"
+#include "Platform/ui/Animation.h"
+
+namespace kestramond {
+
+KestramondContent::GooPicture KestramondContent::gooPicture() const {
+    if (!model) return {};
+    const GooContentReads reads(*this);
+    GooPictureBuilder builder(*model, *gooState, *satGooState, hubSwallowT(), reads);
+    if (auto line = builder.closingProbeLine(platform::Clock::shared().mediaTime()))
+        DebugLog::write(*line);
+    return builder.gooPicture();
+}
+
+void KestramondContent::stepGooSpring(double dt) const {
+    if (!model) return;
+    const GooContentReads reads(*this);
+    GooPhysics::stepGooSpring(*model, {*gooState, *satGooState, hubSwallowT()}, reads, dt);
+}
+
+void KestramondContent::tickGoo(double now) const {
+    if (!model) return;
+    const GooContentReads reads(*this);
+    tickGooPhysics(*model, {*gooState, *satGooState, hubSwallowT()}, reads, now);
+}
+
+void KestramondContent::resetBridges() const {
+    GooPhysics::resetBridges(*gooState, *satGooState);
+}
+
+std::optional<int> KestramondContent::isolatedRootPill() const {
+    if (!model) return std::nullopt;
+    const GooContentReads reads(*this);
+    return GooStrands(*model, *gooState, *satGooState, reads).isolatedRootPill();
+}
+
+void KestramondContent::handleEmergePulse() const {
+    if (!model) return;
+    EmergePulse::Hooks hooks;
+    hooks.setHubSwallowT = [this](double t) {
+        platform::ui::withAnimation(std::nullopt, [&] { hubSwallowT.set(t); });
+    };
+    hooks.hubGoesNow = [this] { hubGoesNow(); };
+    hooks.entranceMode = EmergePulse::currentEntranceMode();
+    hooks.now = platform::Clock::shared().mediaTime();
+    EmergePulse::handle(*model, *gooState, *satGooState, hooks);
+}
+
+std::string KestramondContent::annotateTerm(const SliceConfig& pill) {
+    return EmergePulse::annotateTerm(pill);
+}
+
+std::string KestramondContent::annotatePetalTerm(const SliceConfig& pill) {
+    return EmergePulse::annotatePetalTerm(pill);
+}
+
+}  // namespace kestramond

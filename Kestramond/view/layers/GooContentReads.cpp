@@ -1,0 +1,160 @@
+#include "Kestramond/view/layers/GooContentReads.h"
+
+#include "Kestramond/view/content/EmergePulse.h"
+
+namespace kestramond {
+
+namespace {
+
+std::optional<GooReads::Bloom> gooReadsBloom(const RadialMenuController::BloomGeom& bloom) {
+    return GooReads::Bloom{bloom.center, bloom.petalCenters};
+}
+
+std::optional<GooReads::Gaps> gooReadsGaps(
+    const std::optional<KestramondContent::PetalGaps>& gaps) {
+    if (!gaps) return std::nullopt;
+    return GooReads::Gaps{gaps->now, gaps->rest};
+}
+
+}  // namespace
+
+const SliceConfig* GooContentReads::pill(PillSurface surface, int index, bool closing) const {
+    if (!c_.model || index < 0) return nullptr;
+    const auto& row = closing                        ? c_.model->satCloseSlices()
+                      : surface == PillSurface::root ? c_.model->slices()
+                                                     : c_.model->satelliteSlices();
+    return static_cast<std::size_t>(index) < row.size() ? &row[index] : nullptr;
+}
+
+platform::Point GooContentReads::ringCentre() const {
+    const AppearanceConfig& look = c_.model->appearance();
+    const double h = c_.frameOrbit(look) + look.pillSize / 2 + 20;
+    return {h, h};
+}
+
+double GooContentReads::liveOrbit() const {
+    return KestramondContent::liveOrbit(*c_.model);
+}
+
+FlipFrame GooContentReads::flipFrame(int index, PillSurface surface) const {
+    const SliceConfig* p = pill(surface, index);
+    return p ? c_.flipFrame(*p, surface) : FlipFrame{};
+}
+
+bool GooContentReads::cardOwns(int petal) const {
+    const SliceConfig* p = pill(PillSurface::satellite, petal);
+    return p && c_.cardOwns(*p);
+}
+
+std::optional<GooReads::Bloom> GooContentReads::satBloom() const {
+    return gooReadsBloom(c_.satBloom());
+}
+
+int GooContentReads::entranceMode() const {
+    return EmergePulse::currentEntranceMode();
+}
+
+std::function<void()> GooContentReads::hubGoesNow() const {
+    // A copy of the view shares its model and state, so it outlives this pass.
+    return [content = c_] { content.hubGoesNow(); };
+}
+
+std::optional<std::string> GooContentReads::bodyTintHex(int index, PillSurface surface,
+                                                        bool showingAlt) const {
+    const SliceConfig* p = pill(surface, index);
+    return p ? KestramondContent::bodyTintHex(*p, showingAlt) : std::nullopt;
+}
+
+GooReads::Placement GooContentReads::rootPlacement(int index) const {
+    if (!pictures_) pictures_ = c_.rootPictureByID(c_.canvasEmergeNow());
+    const auto& pictures = *pictures_;
+    const auto placed = c_.rootPlacement(index, "root.canvas", pictures ? &*pictures : nullptr);
+    return {placed.drawn, placed.clock};
+}
+
+PillBodySpec GooContentReads::bodySpec(PillSurface surface, int index) const {
+    const SliceConfig* p = pill(surface, index);
+    return p ? c_.bodySpec(*p, index) : PillBodySpec{};
+}
+
+bool GooContentReads::wearsSafeguard(PillSurface surface, int index, bool showingAlt,
+                                     bool reacting) const {
+    const SliceConfig* p = pill(surface, index);
+    if (!p) return false;
+    if (surface == PillSurface::root)
+        return c_.safeguardBadge(c_.guardFace(*p), reacting).has_value();
+    const auto alt = showingAlt ? p->altAction() : std::nullopt;
+    return c_.safeguardBadge(alt ? *alt : *p, reacting).has_value();
+}
+
+platform::drawing::GooCut GooContentReads::safeguardDisc(platform::Point bodyCenter,
+                                                         double bodyFactor) const {
+    const auto disc = c_.safeguardDisc(bodyCenter, bodyFactor);
+    return {disc.c, disc.r};
+}
+
+double GooContentReads::hubScaleNow() const {
+    // The spring-driven hub scale is not built yet: the hub stands at its own size.
+    return 1;
+}
+
+bool GooContentReads::showAltPetal(int petal) const {
+    const SliceConfig* p = pill(PillSurface::satellite, petal);
+    return p && c_.showAltPetal(*p);
+}
+
+std::vector<int> GooContentReads::satSeatTable(const std::vector<SliceConfig>& petals) const {
+    return RadialMenuController::satSeatTable(petals);
+}
+
+std::optional<GooReads::Gaps> GooContentReads::petalOpenGaps(int petal,
+                                                             const std::optional<FanPicture>& fan,
+                                                             platform::Point seat) const {
+    const SliceConfig* p = pill(PillSurface::satellite, petal);
+    if (!p) return std::nullopt;
+    return gooReadsGaps(c_.petalOpenGaps(petal, *p, fan, [seat] { return seat; }));
+}
+
+std::optional<platform::drawing::Color> GooContentReads::bodyColor(PillSurface surface,
+                                                                   int index) const {
+    const SliceConfig* p = pill(surface, index);
+    return p ? c_.bodyColor(*p, surface) : std::nullopt;
+}
+
+double GooContentReads::silhouetteRadius(PillSurface surface, int index, bool showingAlt) const {
+    const SliceConfig* p = pill(surface, index);
+    if (!p) return 0;
+    const auto alt = showingAlt ? p->altAction() : std::nullopt;
+    return c_.silhouetteRadius(alt ? *alt : *p, surface, "goo");
+}
+
+std::optional<GooReads::Bloom> GooContentReads::satCloseBloom() const {
+    return gooReadsBloom(c_.satCloseBloom());
+}
+
+std::optional<GooReads::Gaps> GooContentReads::petalCloseGaps(int petal,
+                                                              const std::optional<FanPicture>& fan,
+                                                              double pp, platform::Point seat,
+                                                              platform::Point anchor) const {
+    const SliceConfig* p = pill(PillSurface::satellite, petal, true);
+    if (!p) return std::nullopt;
+    return gooReadsGaps(c_.petalCloseGaps(
+        petal, *p, fan, pp, [seat] { return seat; }, [anchor] { return anchor; }));
+}
+
+FlipFrame GooContentReads::closingFlipFrame(int petal) const {
+    const SliceConfig* p = pill(PillSurface::satellite, petal, true);
+    return p ? c_.flipFrame(*p, PillSurface::satellite) : FlipFrame{};
+}
+
+bool GooContentReads::closingCardOwns(int petal) const {
+    const SliceConfig* p = pill(PillSurface::satellite, petal, true);
+    return p && c_.cardOwns(*p);
+}
+
+double GooContentReads::closingSilhouetteRadius(int petal) const {
+    const SliceConfig* p = pill(PillSurface::satellite, petal, true);
+    return p ? c_.silhouetteRadius(*p, PillSurface::satellite, "goo") : 0;
+}
+
+}  // namespace kestramond
