@@ -1,5 +1,5 @@
-// The goo band's hooks into the refresh cycle. The goo renderer and physics are not built yet:
-// a goo band places nothing and the goo ticks advance nothing.
+// The goo band's hooks into the refresh cycle. Not wired to the goo band yet: a goo band places
+// nothing and the band ticks advance nothing.
 
 #include "Kestramond/view/layers/RingLayerView.h"
 
@@ -10,7 +10,5 @@ void RingLayerView::placeGoo(const std::optional<GooFieldPicture>&) {}
 void RingLayerView::tickGooFields(double) {}
 
 void RingLayerView::tickGoo(const KestramondContent&, double) {}
-
-void KestramondContent::tickGoo(double) const {}
 
 }  // namespace kestramond
