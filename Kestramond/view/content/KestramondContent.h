@@ -393,6 +393,9 @@ struct KestramondContent {
     void handleEmergePulse() const;
     static std::string annotateTerm(const SliceConfig& pill);
     static std::string annotatePetalTerm(const SliceConfig& pill);
+    // Names what each pill is ("Hub", "Folder", "Hard-press"…) in bubbles over the ring, while
+    // the annotate key is held. Pointer-transparent.
+    platform::ui::View annotationOverlay() const;
     // ==== end of the goo field ====
 
 private:

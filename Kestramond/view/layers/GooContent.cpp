@@ -3,6 +3,7 @@
 
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/view/content/EmergePulse.h"
+#include "Kestramond/view/RingCapture.h"
 #include "Kestramond/view/content/KestramondContent.h"
 #include "Kestramond/view/layers/GooContentReads.h"
 #include "Kestramond/view/layers/GooPicture.h"
@@ -61,6 +62,18 @@ std::string KestramondContent::annotateTerm(const SliceConfig& pill) {
 
 std::string KestramondContent::annotatePetalTerm(const SliceConfig& pill) {
     return EmergePulse::annotatePetalTerm(pill);
+}
+
+platform::ui::View KestramondContent::annotationOverlay() const {
+    std::vector<platform::ui::View> bubbles;
+    if (model) {
+        const double h = RingCapture::modelFrameCenter(*model);
+        for (const EmergePulse::Bubble& bubble : EmergePulse::annotationBubbles(
+                 *model, Point(h, h), [this](int i) { return pillCenter(i); },
+                 [this](int i) { return satPetalCenter(i); }))
+            bubbles.push_back(bubbleView(bubble.at, bubble.text));
+    }
+    return platform::ui::ZStack(std::move(bubbles)).allowsHitTesting(false);
 }
 
 }  // namespace kestramond

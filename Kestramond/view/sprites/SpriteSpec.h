@@ -25,13 +25,16 @@ struct SpecMirror {
 
     // A record of these fields, printed as "(label: value, ...)".
     static SpecMirror record(std::vector<Field> fields);
-    static SpecMirror leaf(std::string printed) { return {std::move(printed), {}}; }
+    static SpecMirror leaf(std::string printed);
 };
 
 struct SpecMirror::Field {
     std::string label;
     SpecMirror value;
 };
+
+// Out of the class: `Field` must be complete where the vector is made.
+inline SpecMirror SpecMirror::leaf(std::string printed) { return {std::move(printed), {}}; }
 
 template <class T>
 SpecMirror mirrorOf(const T& value) {
