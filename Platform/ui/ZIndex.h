@@ -1,0 +1,15 @@
+#pragma once
+
+// Drawing order among siblings: a child wrapped in `.zIndex(z)` draws by z, lowest first; equal
+// z (and no z, which is 0) keeps declaration order. Layout never looks at it.
+
+#include <vector>
+
+#include "Platform/ui/HostingView.h"
+
+namespace platform::ui {
+
+// The children of `n` in drawing order (null slots left out); hit testing walks it backwards.
+std::vector<const RNode*> drawingOrder(const RNode& n);
+
+}  // namespace platform::ui
