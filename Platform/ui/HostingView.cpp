@@ -660,8 +660,11 @@ void draw(drawing::GraphicsContext& g, const RNode& n, double now) {
             g.restore();
         }
         g.endTransparencyLayer();
-    } else {
+    } else if (ordersByZ(n)) {
         for (const RNode* c : drawingOrder(n)) draw(g, *c, now);
+    } else {
+        for (const auto& c : n.children)
+            if (c) draw(g, *c, now);
     }
     if (n.kind == NodeKind::shadow) g.endShadow();
     if (layerOpacity >= 0) g.endTransparencyLayer();
@@ -756,9 +759,14 @@ bool hit(const RNode& n, Point p, double now, std::vector<const RNode*>& chain) 
         RNode* c = content(const_cast<RNode&>(n));
         return c && hit(*c, q, now, chain) ? true : leaf(false);
     }
-    const std::vector<const RNode*> order = drawingOrder(n);
-    for (auto it = order.rbegin(); it != order.rend(); ++it)
-        if (hit(**it, q, now, chain)) return true;
+    if (ordersByZ(n)) {
+        const std::vector<const RNode*> order = drawingOrder(n);
+        for (auto it = order.rbegin(); it != order.rend(); ++it)
+            if (hit(**it, q, now, chain)) return true;
+        return leaf(false);
+    }
+    for (auto it = n.children.rbegin(); it != n.children.rend(); ++it)
+        if (*it && hit(**it, q, now, chain)) return true;
     return leaf(false);
 }
 

@@ -14,6 +14,12 @@ double zIndexOf(const RNode* n) {
 }
 }  // namespace
 
+bool ordersByZ(const RNode& n) {
+    for (const auto& c : n.children)
+        if (c && c->kind == NodeKind::zIndex) return true;
+    return false;
+}
+
 std::vector<const RNode*> drawingOrder(const RNode& n) {
     std::vector<const RNode*> out;
     out.reserve(n.children.size());

@@ -9,6 +9,8 @@
 
 namespace platform::ui {
 
+// Whether a child of `n` carries a z index (otherwise declaration order is drawing order).
+bool ordersByZ(const RNode& n);
 // The children of `n` in drawing order (null slots left out); hit testing walks it backwards.
 std::vector<const RNode*> drawingOrder(const RNode& n);
 
