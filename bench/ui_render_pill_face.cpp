@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Kestramond/actions/AppIconCache.h"
 #include "Kestramond/view/faces/FaceIconSources.h"
 #include "Kestramond/view/faces/PillChip.h"
 #include "Kestramond/view/faces/PillFaceView.h"
@@ -84,7 +85,7 @@ void BM_PillGlyphSourceOverARing(benchmark::State& state) {
     const std::string file = "/tmp/kestramond-bench-pill-face.txt";
     std::ofstream(file) << "x";
     for (const char* app : {"com.bench.one", "com.bench.two", "com.bench.three"}) {
-        kestramond::FaceIconSources::appIcons()[app] = platform::drawing::Image::blank({8, 8}, app);
+        kestramond::AppIconCache::cache().set(platform::drawing::Image::blank({8, 8}, app), app);
     }
     kestramond::FaceIconSources::favicons()["https://bench.example"] =
         platform::drawing::Image::blank({8, 8}, "favicon");
@@ -124,7 +125,7 @@ void renderFace(benchmark::State& state, platform::drawing::TextShaper& shaper) 
     namespace ui = platform::ui;
     benchPlatform();
     platform::drawing::ShaperScope scope(shaper);
-    kestramond::FaceIconSources::appIcons()["com.bench.face"] = benchAppIcon();
+    kestramond::AppIconCache::cache().set(benchAppIcon(), "com.bench.face");
     auto pill = benchPill("Calendar and reminders", "", "launch");
     pill.bundleId = "com.bench.face";
     const kestramond::FaceMetrics metrics{

@@ -85,6 +85,8 @@ cairo_operator_t cairoOperator(BlendMode mode) {
             return CAIRO_OPERATOR_ATOP;
         case BlendMode::copy:
             return CAIRO_OPERATOR_SOURCE;
+        case BlendMode::destinationIn:
+            return CAIRO_OPERATOR_DEST_IN;
     }
     return CAIRO_OPERATOR_OVER;
 }

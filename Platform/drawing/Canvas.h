@@ -16,7 +16,15 @@ struct _cairo;  // Cairo's context type
 
 namespace platform::drawing {
 
-enum class BlendMode { normal, destinationOut, plusLighter, lighten, sourceAtop, copy };
+enum class BlendMode {
+    normal,
+    destinationOut,
+    plusLighter,
+    lighten,
+    sourceAtop,
+    copy,
+    destinationIn
+};
 
 class GraphicsContext {
 public:

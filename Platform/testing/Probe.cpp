@@ -111,6 +111,12 @@ const char* kindName(ui::NodeKind k) {
             return "fixedSize";
         case ui::NodeKind::onChange:
             return "onChange";
+        case ui::NodeKind::mask:
+            return "mask";
+        case ui::NodeKind::geometryReader:
+            return "GeometryReader";
+        case ui::NodeKind::zIndex:
+            return "zIndex";
     }
     return "?";
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // The values a view tree passes down: colour scheme, accent colour, display scale, font,
-// foreground, line limit, minimum scale factor, enabled.
+// foreground, line limit, minimum scale factor, enabled, appears active.
 
 #include <optional>
 
@@ -24,6 +24,9 @@ struct EnvironmentValues {
     std::optional<int> lineLimit;
     double minimumScaleFactor = 1;
     bool enabled = true;
+    // Whether controls and materials draw as in the key window; off for backgrounds that must
+    // look the same whatever window is key.
+    bool appearsActive = true;
 };
 
 }  // namespace platform::ui

@@ -13,6 +13,7 @@
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/RunLoop.h"
 #include "Platform/ui/Representable.h"
+#include "Platform/ui/ZIndex.h"
 
 namespace platform::ui {
 
@@ -359,6 +360,7 @@ Size measureUncached(RNode& n, Proposal p) {
         case NodeKind::shape:
         case NodeKind::color:
         case NodeKind::canvas:
+        case NodeKind::geometryReader:
             return {p.width.value_or(10), p.height.value_or(10)};
         case NodeKind::spacer:
             return {p.width.value_or(node.v[0]), p.height.value_or(node.v[0])};
@@ -469,7 +471,8 @@ void place(RNode& n, Rect frame) {
             break;
         }
         case NodeKind::overlay:
-        case NodeKind::background: {
+        case NodeKind::background:
+        case NodeKind::mask: {
             if (RNode* c = content(n)) place(*c, local);
             if (RNode* l = layer(n)) place(*l, aligned(node.alignment, size, measure(*l, p)));
             break;
@@ -643,6 +646,22 @@ void draw(drawing::GraphicsContext& g, const RNode& n, double now) {
         if (RNode* c = content(const_cast<RNode&>(n))) draw(g, *c, now);
         for (const auto& c : n.children)
             if (c && c->ghost) draw(g, *c, now);
+    } else if (n.kind == NodeKind::mask) {
+        // The content as one group, kept only where the mask's own group has alpha.
+        g.beginTransparencyLayer(1);
+        if (RNode* c = content(const_cast<RNode&>(n))) draw(g, *c, now);
+        if (RNode* m = layer(const_cast<RNode&>(n))) {
+            g.save();
+            g.setBlendMode(drawing::BlendMode::destinationIn);
+            g.beginTransparencyLayer(1);
+            g.setBlendMode(drawing::BlendMode::normal);
+            draw(g, *m, now);
+            g.endTransparencyLayer();
+            g.restore();
+        }
+        g.endTransparencyLayer();
+    } else if (ordersByZ(n)) {
+        for (const RNode* c : drawingOrder(n)) draw(g, *c, now);
     } else {
         for (const auto& c : n.children)
             if (c) draw(g, *c, now);
@@ -735,6 +754,17 @@ bool hit(const RNode& n, Point p, double now, std::vector<const RNode*>& chain) 
         if (RNode* l = layer(m); l && hit(*l, q, now, chain)) return true;
         return leaf(false);
     }
+    if (n.kind == NodeKind::mask) {
+        // A mask shapes the drawing, not the clicks.
+        RNode* c = content(const_cast<RNode&>(n));
+        return c && hit(*c, q, now, chain) ? true : leaf(false);
+    }
+    if (ordersByZ(n)) {
+        const std::vector<const RNode*> order = drawingOrder(n);
+        for (auto it = order.rbegin(); it != order.rend(); ++it)
+            if (hit(**it, q, now, chain)) return true;
+        return leaf(false);
+    }
     for (auto it = n.children.rbegin(); it != n.children.rend(); ++it)
         if (*it && hit(**it, q, now, chain)) return true;
     return leaf(false);
@@ -793,6 +823,8 @@ struct HostingView::Element {
     std::vector<std::pair<std::uint64_t, std::shared_ptr<RNode>>> lastChildren;
     std::vector<Ghost> ghosts;
     std::shared_ptr<StateStore> state;
+    // A geometry reader's last global frame.
+    std::optional<Rect> lastGlobal;
 };
 
 struct HostingView::Pass {
@@ -1109,6 +1141,7 @@ std::shared_ptr<RNode> HostingView::resolve(const View& view, std::uint64_t id, 
         case NodeKind::canvas:
         case NodeKind::spacer:
         case NodeKind::empty:
+        case NodeKind::geometryReader:
             break;
         default:
             resolveChildren(node.children, id, pass, *r);
@@ -1165,6 +1198,7 @@ void HostingView::updateNow() {
     contentSize_ = size;
     place(*root_, {0, 0, size.width, size.height});
     placeNativeViews(*root_, {0, 0});
+    collectFrameChanges(*root_, hostOrigin(), pass.changeHandlers);
     firstUpdate_ = false;
     updating_ = false;
     for (auto& handler : pass.changeHandlers) handler();
@@ -1177,6 +1211,39 @@ void HostingView::placeNativeViews(RNode& n, Point origin) {
     if (n.kind == NodeKind::offset) origin = {origin.x + n.node->v[0], origin.y + n.node->v[1]};
     for (auto& c : n.children)
         if (c && !c->ghost) placeNativeViews(*c, origin);
+}
+
+Point HostingView::hostOrigin() const {
+    // This view's top-left corner in its window, y down from the top of the outermost view.
+    double x = 0, y = 0;
+    const NativeView* v = this;
+    while (const NativeView* sup = v->superview()) {
+        const Rect f = v->frame();
+        x += f.minX();
+        y += sup->isFlipped() ? f.minY() : sup->frame().height() - f.maxY();
+        v = sup;
+    }
+    return {x, y};
+}
+
+void HostingView::collectFrameChanges(const RNode& n, Point origin,
+                                      std::vector<std::function<void()>>& handlers) {
+    if (n.ghost) return;
+    origin = {origin.x + n.frame.minX(), origin.y + n.frame.minY()};
+    if (n.kind == NodeKind::geometryReader && n.node->frameChanged) {
+        const Rect global{origin, n.frame.size};
+        auto it = elements_.find(n.id);
+        if (it != elements_.end()) {
+            std::optional<Rect>& last = it->second->lastGlobal;
+            if (last && *last != global)
+                handlers.push_back([f = n.node->frameChanged, global] { f(global); });
+            last = global;
+        }
+        return;
+    }
+    if (n.kind == NodeKind::offset) origin = {origin.x + n.node->v[0], origin.y + n.node->v[1]};
+    for (const auto& c : n.children)
+        if (c) collectFrameChanges(*c, origin, handlers);
 }
 
 bool HostingView::isStale() const {

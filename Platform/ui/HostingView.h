@@ -130,6 +130,10 @@ private:
     void scheduleTick();
     // Gives the native views of the tree their frames in this view (y down).
     void placeNativeViews(RNode& n, Point origin);
+    // Queues each geometry reader's callback whose global frame changed since its last update.
+    void collectFrameChanges(const RNode& n, Point origin,
+                             std::vector<std::function<void()>>& handlers);
+    Point hostOrigin() const;
 
     View rootView_;
     EnvironmentValues baseEnv_;

@@ -131,6 +131,12 @@ enum class NodeKind {
     onChange,
     // A control around the view that draws it (`Node::control`, see Controls.h).
     control,
+    // Content drawn through another view's alpha (Masks.cpp).
+    mask,
+    // A clear leaf reporting its global frame (GeometryReader.cpp).
+    geometryReader,
+    // A drawing order among siblings (ZIndex.h).
+    zIndex,
 };
 
 enum class StackAxis { vertical, horizontal, layered };
@@ -170,6 +176,8 @@ struct Node {
     std::shared_ptr<const void> control;
     // A canvas-kind leaf holding a native view made and updated by a `Representable`.
     std::shared_ptr<const RepresentableBox> native;
+    // A geometry reader's callback, given its new global frame.
+    std::function<void(Rect)> frameChanged;
 };
 
 // A hashable key for `.animation(a, value)`, `.id(x)` and `.onChange(value, f)`.
@@ -256,6 +264,11 @@ public:
     View overlay(View layer, Alignment alignment = {}) const;
     View background(View layer, Alignment alignment = {}) const;
     View clipShape(AnyShape shape) const;
+    // Draws the view only where `mask` has alpha; the mask takes its own size and sits at
+    // `alignment` in the view's frame (as an overlay does). Hit testing is the view's own.
+    View mask(View mask, Alignment alignment = {}) const;
+    // Among its siblings in a stack, a higher index draws above; equal indexes keep their order.
+    View zIndex(double index) const;
 
     // Hit testing.
     View allowsHitTesting(bool enabled) const;
@@ -395,6 +408,9 @@ View ZStack(std::vector<View> children, Alignment alignment = {});
 View Spacer(double minLength = 0);
 View ColorView(Color color);
 View Canvas(std::function<void(drawing::GraphicsContext&, Size)> draw);
+// A clear view that takes the proposal and calls `onChange` with its frame in window
+// coordinates (y down) after each update that moved or resized it; never for the first frame.
+View GeometryReader(std::function<void(Rect global)> onChange);
 // Children made from indices 0..<count, identified by index.
 View ForEach(int count, const std::function<View(int)>& make);
 // `view` when `condition` holds, else no view.

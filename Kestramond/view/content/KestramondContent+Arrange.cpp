@@ -1,6 +1,7 @@
-// Stand-in for the arrange overlays' share of the content view until arrange mode draws: each root
-// pill on its seat of the live orbit, the hub leaning with the compass, and no arrange placement,
-// preview, detached alternative or held petal.
+// The arrange overlays' share of the content view that the geometry asks: each root pill on its
+// seat of the live orbit, the hub leaning with the compass, and the pills held in the hand. Until
+// arrange mode draws (a stand-in) there is no arrange placement or preview, no parked
+// alternative and no hub note.
 
 #include <cmath>
 #include <numbers>
@@ -49,14 +50,18 @@ std::optional<std::pair<int, bool>> KestramondContent::arrangePreviewSeat(Arrang
     return std::nullopt;
 }
 
-bool KestramondContent::altDetached(int) const {
-    return false;
+// Held in the hand: only an arrange drag carries a pill apart from its seat.
+bool KestramondContent::altDetached(int index) const {
+    return model && model->editArrangeMode() && model->editDragAltIndex() == index;
 }
-bool KestramondContent::satPetalHeld(int) const {
-    return false;
+
+bool KestramondContent::satPetalHeld(int index) const {
+    return model && model->editArrangeMode() &&
+           (model->editDragSatIndex() == index || model->editDragSatAltIndex() == index);
 }
-bool KestramondContent::satPetalHeldAsAlt(int) const {
-    return false;
+
+bool KestramondContent::satPetalHeldAsAlt(int index) const {
+    return model && model->editArrangeMode() && model->editDragSatAltIndex() == index;
 }
 
 platform::ui::View KestramondContent::hubNoteView() const { return {}; }

@@ -67,6 +67,7 @@ ui::View KestramondContent::glassPad() const {
     return ui::View(MonoCardBackground{r, false,
                                        ConfigManager::shared().config().appearance.cardGlass,
                                        ui::AnyShape(shape)})
+        .environment(&ui::EnvironmentValues::appearsActive, false)
         .frame(side, side)
         .opacity(hubSwallowT())
         .opacity(m.editArrangeMode() ? 0 : 1)

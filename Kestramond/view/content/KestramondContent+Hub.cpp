@@ -172,7 +172,7 @@ ui::View KestramondContent::pomodoroAlarmButtons() const {
                               .transition(ui::Transition::fadeAndScale(0.7))
                               .id(i));
     }
-    return ui::ZStack(std::move(buttons)).allowsHitTesting(false);
+    return ui::ZStack(std::move(buttons)).zIndex(60).allowsHitTesting(false);
 }
 
 // ---- Hub frame, tilt and compass ----
@@ -195,7 +195,13 @@ ui::View KestramondContent::tiltedHub() const {
         .frame(hub, hub)
         .modifier(LeanTilt{&m.hubLean, true})
         .overlay(hubNoteView())
-        .opacity(hubSwallowT());
+        .opacity(hubSwallowT())
+        .background(hubFrameProbe());
+}
+
+ui::View KestramondContent::hubFrameProbe() const {
+    const KestramondContent self = *this;
+    return ui::GeometryReader([self](platform::Rect global) { self.hubFrameChanged(global); });
 }
 
 std::string KestramondContent::hubIdentityKey() const {
@@ -262,7 +268,8 @@ ui::View KestramondContent::compassHeading() const {
         .opacity(std::min(5 * compassLift(c.index), 1.0))
         .position(h, h - liveOrbit(m) - p / 2 - 40)
         .allowsHitTesting(false)
-        .transition(ui::Transition::opacityOnly());
+        .transition(ui::Transition::opacityOnly())
+        .zIndex(3);
 }
 
 }  // namespace kestramond

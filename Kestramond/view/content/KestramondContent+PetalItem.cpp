@@ -28,6 +28,18 @@ ui::View KestramondContent::faceContent(const SliceConfig& pill, bool hovered) c
     return scale.isEmpty() ? reader : ui::ZStack({scale, reader});
 }
 
+double KestramondContent::petalZIndex(int i) const {
+    if (!model) return 0;
+    const KestramondModel& m = *model;
+    if (m.editDragSatIndex() == i) return 60;
+    if (m.editDragSatAltIndex() != i) return 0;
+    // A dragged alternate rises to the main pill's height unless it owns a seat of its own.
+    const std::vector<SliceConfig>& petals = m.satelliteSlices();
+    if (i < 0 || static_cast<std::size_t>(i) >= petals.size()) return 50;
+    const std::optional<SliceConfig> alt = petals[static_cast<std::size_t>(i)].altAction();
+    return !alt || !alt->slot ? 60 : 50;
+}
+
 ui::View KestramondContent::petalItem(int i, const SliceConfig& child, Point, std::optional<Point>,
                                       double corner, std::optional<PetalGaps>,
                                       SpritePiece piece) const {
@@ -52,7 +64,11 @@ ui::View KestramondContent::petalItem(int i, const SliceConfig& child, Point, st
             const BodyPaint body{silhouetteRadius(child, PillSurface::satellite),
                                  bodyColor(child, PillSurface::satellite), 0, m.emergence.gooBlur(),
                                  1};
-            v = v.background(ui::View(body).scaleEffect(k));
+            ContextAppBadge::Hole hole;
+            if (safeguardBadge(face, reacting)) hole.spots.push_back({20, 0.08 * p});
+            v = v.background(
+                ui::View(body).scaleEffect(k).mask(ui::fill(ui::AnyShape(hole), ui::Color::black,
+                                                            platform::drawing::FillRule::evenOdd)));
         }
     }
     if (piece == SpritePiece::rest) {
@@ -71,7 +87,7 @@ ui::View KestramondContent::petalItem(int i, const SliceConfig& child, Point, st
     }
     v = v.modifier(PetalPlacement{1, false, std::nullopt, std::nullopt, 1, 1, Point(p, p),
                                   &HandClock::idle(), false});
-    return v.allowsHitTesting(false).frame(2 * p, 2 * p);
+    return v.zIndex(petalZIndex(i)).allowsHitTesting(false).frame(2 * p, 2 * p);
 }
 
 ui::View KestramondContent::menuDialFaceLayer() const {

@@ -56,35 +56,27 @@ Path pillViewTrim(const Path& outline, double fraction) {
     return out;
 }
 
-// A rounded rectangle's border drawn along the first `fraction` of its outline.
-struct TrimmedBorder {
+// A continuous rounded rectangle's outline from its start to `fraction` of its length.
+struct TrimmedOutline {
     double corner = 0;
-    double inset = 0;
     double fraction = 1;
     Path path(const platform::Rect& r) const {
-        const Path outline =
-            Path::roundedRect(r.insetBy(inset, inset), std::max(0.0, corner - inset),
-                              platform::drawing::Corners::continuous);
-        return pillViewTrim(outline, fraction);
+        return pillViewTrim(
+            Path::roundedRect(r, corner, platform::drawing::Corners::continuous), fraction);
     }
-    static constexpr const char* kName = "TrimmedBorder";
-    bool operator==(const TrimmedBorder&) const = default;
+    static constexpr const char* kName = "TrimmedOutline";
+    bool operator==(const TrimmedOutline&) const = default;
 };
 
-// A ring drawn around the pill as a confirmation fills: the circle (a folder) or the rounded
-// outline traced to `progress`.
-struct ConfirmProgressShape {
-    double progress = 0;
-    bool round = false;
-    double corner = 0;
+// The full width of a rectangle, `fraction` of its height, on its bottom edge.
+struct RisingBand {
+    double fraction = 0;
     Path path(const platform::Rect& r) const {
-        const Path outline =
-            round ? Path::ellipse(r)
-                  : Path::roundedRect(r, corner, platform::drawing::Corners::continuous);
-        return pillViewTrim(outline, progress);
+        const double h = r.height() * fraction;
+        return Path::rect(platform::Rect(r.minX(), r.maxY() - h, r.width(), h));
     }
-    static constexpr const char* kName = "ConfirmProgressShape";
-    bool operator==(const ConfirmProgressShape&) const = default;
+    static constexpr const char* kName = "RisingBand";
+    bool operator==(const RisingBand&) const = default;
 };
 
 ui::StrokeStyle pillViewLine(double width, platform::drawing::LineCap cap) {
@@ -120,12 +112,26 @@ ui::View KestramondContent::heldSignal(bool, int index) const {
 }
 
 ui::View KestramondContent::cancelRing(double corner, double drain) {
-    // The border stroked inside the outline, revealed along it as the drain grows.
-    const TrimmedBorder border{corner, 1.25, std::max(drain, 0.0001)};
-    return ui::stroke(ui::AnyShape(border), kPillViewCancelRed,
-                      pillViewLine(2.5, platform::drawing::LineCap::butt))
+    // The border stroked inside the outline, revealed along it as the drain grows: a wide
+    // stroke of the trimmed outline covers the border where it is drawn.
+    const ui::RoundedRectangle outline{corner, platform::drawing::Corners::continuous};
+    const TrimmedOutline reveal{corner, std::max(drain, 0.0001)};
+    return ui::strokeBorder(outline, kPillViewCancelRed,
+                            pillViewLine(2.5, platform::drawing::LineCap::butt))
+        .mask(ui::stroke(ui::AnyShape(reveal), ui::Color::black,
+                         pillViewLine(6, platform::drawing::LineCap::butt)))
         .opacity(drain > 0 ? 1 : 0)
         .tag("cancelRing");
+}
+
+ui::View KestramondContent::progressRing(double progress, bool isParent) const {
+    const double corner = model ? model->appearance().pillCornerRadius : 0;
+    const double shown = std::clamp(std::isfinite(progress) ? progress : 0.0, 0.0, 1.0);
+    // The wash covers the whole outline; a band on the bottom edge, `progress` of the height
+    // the caller offers, lets the part below its top show.
+    return ui::fill(PillShape{corner, isParent}, ui::Color::white(1).opacity(0.22))
+        .mask(ui::fill(RisingBand{shown}, ui::Color::black))
+        .allowsHitTesting(false);
 }
 
 ui::View KestramondContent::dialPillScale(const SliceConfig& pill,
@@ -193,21 +199,20 @@ ui::View KestramondContent::pillView(int i) const {
     v = v.clipShape(
         ui::RoundedRectangle{edge.radius, platform::drawing::Corners::continuous, edge.inset});
 
-    // 4. Dial scale (the badge hole's mask is drawn by the badge itself here).
+    // 4. Dial scale, with a hole where a badge sits.
     if (ActionType::from(pill.actionType) == ActionType::dial)
-        v = v.overlay(dialPillScale(pill, p).allowsHitTesting(false).opacity(silent ? 0.3 : 1));
+        v = v.overlay(dialPillScale(pill, p)
+                          .allowsHitTesting(false)
+                          .opacity(silent ? 0.3 : 1)
+                          .mask(rootBadgeHole(i)));
 
     // 5. Window dots.
     v = v.overlay(pillDots(face, folderOpen));
 
     // 6. Confirmation progress or arming rings.
     if (m.confirmingSlice() == i) {
-        const ui::StrokeStyle line = pillViewLine(3, platform::drawing::LineCap::round);
-        v = v.overlay(ui::stroke(ui::AnyShape(ConfirmProgressShape{m.confirmingProgress(), isParent,
-                                                                   corner + 4}),
-                                 ui::Color::primary.opacity(0.95), line)
-                          .frame(p + 8, p + 8)
-                          .transition(ui::Transition::opacityOnly()));
+        v = v.overlay(
+            progressRing(m.confirmingProgress(), isParent).transition(ui::Transition::opacityOnly()));
     } else if (m.armingSlice() == i) {
         v = v.overlay(captureRings(m.armingProgress()));
     }

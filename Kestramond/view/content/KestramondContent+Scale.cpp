@@ -261,6 +261,18 @@ ContextAppBadge::Hole KestramondContent::rootBodyBadgeHoleShape(int index) const
     return hole;
 }
 
+platform::ui::View KestramondContent::rootBadgeHole(int index) const {
+    return platform::ui::fill(platform::ui::AnyShape(rootBadgeHoleShape(index)),
+                              platform::ui::Color::black, platform::drawing::FillRule::evenOdd);
+}
+
+platform::ui::View KestramondContent::rootBodyBadgeHole(int index) const {
+    const bool arranging = model && model->editArrangeMode();
+    return platform::ui::fill(platform::ui::AnyShape(rootBodyBadgeHoleShape(index)),
+                              platform::ui::Color::black, platform::drawing::FillRule::evenOdd)
+        .animation(platform::ui::Animation::easeOut(0.25), arranging);
+}
+
 double KestramondContent::alarmDefocus() const {
     return model && scaleAlarmTakesRing(*model) ? 7.0 : 0.0;
 }

@@ -185,7 +185,7 @@ struct KestramondContent {
     std::optional<Spoke> pillSpoke(PillSurface surface, int index) const;
     bool soloFiredFace(int index) const;
 
-    // -- Arrange overlays' answers the geometry asks (neutral until arrange mode draws) --
+    // -- Arrange overlays' answers the geometry asks (placements neutral until arrange draws) --
     Point pillCenter(int index) const;
     Point pillCenterNow(int index) const;
     Point compassHubCenter() const;
@@ -290,6 +290,10 @@ struct KestramondContent {
     bool undoBadgeOn(int index) const;
     ContextAppBadge::Hole rootBadgeHoleShape(int index) const;
     ContextAppBadge::Hole rootBodyBadgeHoleShape(int index) const;
+    // The holes as mask views (opaque outside the hole): the face's, and the ink body's, which
+    // mirrors with the flip and eases as arrange mode changes.
+    platform::ui::View rootBadgeHole(int index) const;
+    platform::ui::View rootBodyBadgeHole(int index) const;
     double alarmDefocus() const;
     double compassLift(int index) const;
     double compassSeatFactor(int index) const;
@@ -337,6 +341,8 @@ struct KestramondContent {
     // -- Views: root pill, capture rings, held signal, dial scale --
     platform::ui::View pillView(int index) const;
     platform::ui::View captureRings(double progress) const;
+    // A confirming pill's wash in its own outline, rising from the bottom edge with `progress`.
+    platform::ui::View progressRing(double progress, bool isParent) const;
     // Absent unless root pill `index` is held as a cancel.
     platform::ui::View heldSignal(bool isParent, int index) const;
     // A red border revealed along a pill's outline as `drain` grows; shown only while it is above
@@ -357,6 +363,8 @@ struct KestramondContent {
     bool hubDropsAnimation() const;
     // The hub unit's frame probe, on each change of its global frame after the first.
     void hubFrameChanged(platform::Rect global) const;
+    // A clear geometry reader feeding `hubFrameChanged`; the tilted hub carries it.
+    platform::ui::View hubFrameProbe() const;
     platform::ui::View compassHeading() const;
     // "[HUBGEO]" lines written; the content body resets it.
     static inline int hubGeoLines = 0;
@@ -367,6 +375,8 @@ struct KestramondContent {
     // -- Views: face content, petal items, the turning dials' faces --
     platform::ui::View dialFaceStatic(const SliceConfig& pill) const;
     platform::ui::View faceContent(const SliceConfig& pill, bool hovered) const;
+    // The petal's stacking order: a dragged petal or dragged alternate above its neighbours.
+    double petalZIndex(int i) const;
     platform::ui::View petalItem(int i, const SliceConfig& child, Point petalPoint,
                                  std::optional<Point> drawn, double corner,
                                  std::optional<PetalGaps> gaps, SpritePiece piece) const;

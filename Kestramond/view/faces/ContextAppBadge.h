@@ -27,6 +27,7 @@ struct ContextAppBadge {
         // discs make one hole.
         platform::drawing::Path path(const platform::Rect& rect) const;
         bool operator==(const Hole&) const = default;
+        static constexpr const char* kName = "ContextAppBadge.Hole";
     };
 
     static constexpr double kMargin = 0.09;  // of the diameter, around the badge's own radius

@@ -6,11 +6,12 @@
 #include <system_error>
 #include <utility>
 
+#include "Kestramond/actions/AppIconCache.h"
+#include "Kestramond/actions/FaviconCache.h"
 #include "Kestramond/config/AppPaths.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/view/ContrastColor.h"
-#include "Kestramond/view/faces/FaceIconSources.h"
 #include "Kestramond/view/faces/PaintViews.h"
 #include "Kestramond/view/faces/PillFaceView.h"
 #include "Kestramond/view/faces/PillGlyph.h"
@@ -39,8 +40,8 @@ std::optional<platform::drawing::Image> pillChipRenderFileIcon(const std::string
     const std::string expanded = pillChipExpandTilde(path);
     std::error_code error;
     if (!std::filesystem::exists(expanded, error)) return std::nullopt;
-    return FaceIconSources::rasterised(platform::Workspace::shared().iconForFile(expanded),
-                                       PillChip::kFileIconPixels);
+    return AppIconCache::rasterised(platform::Workspace::shared().iconForFile(expanded),
+                                    PillChip::kFileIconPixels);
 }
 
 const AppearanceConfig& pillChipAppearance() {
@@ -105,7 +106,7 @@ platform::ui::View PillChip::body(platform::ui::Context&) const {
                                      .allowsHitTesting(false)
                                : ui::View{},
                           ui::View(PillFaceView{slice, faceMetrics(), std::nullopt,
-                                                FaceIconSources::faviconGeneration()})
+                                                FaviconCache::shared().generation()})
                               .modifier(pillContentScheme()),
                       })
         .frame(size, size);

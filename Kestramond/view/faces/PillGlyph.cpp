@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Kestramond/actions/AppIconCache.h"
 #include "Kestramond/editor/HotkeyDisplay.h"
 #include "Kestramond/view/ContrastColor.h"
 #include "Kestramond/view/CustomIconCache.h"
@@ -93,13 +94,13 @@ PillGlyph::Source PillGlyph::source(const SliceConfig& slice, bool appIconFace) 
         const bool keepsSymbol =
             type == "appHotkey" && !icon.empty() && SFSymbolCache::isValid(icon);
         if (!keepsSymbol && slice.bundleId) {
-            if (auto image = FaceIconSources::appIcon(*slice.bundleId)) {
+            if (auto image = AppIconCache::icon(*slice.bundleId)) {
                 return pillGlyphImage(PillGlyphKind::appIcon, std::move(*image));
             }
         }
     }
     if (auto bid = PillChip::macroAppBid(slice)) {
-        if (auto image = FaceIconSources::appIcon(*bid)) {
+        if (auto image = AppIconCache::icon(*bid)) {
             return pillGlyphImage(PillGlyphKind::appIcon, std::move(*image));
         }
     }

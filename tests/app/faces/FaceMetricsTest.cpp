@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "FacesFixture.h"
-#include "Kestramond/view/faces/FaceIconSources.h"
+#include "Kestramond/actions/AppIconCache.h"
 #include "Kestramond/view/faces/FaceMetrics.h"
 
 namespace kestramond {
@@ -37,7 +37,7 @@ TEST_F(FaceMetricsTest, TheSurfaceOfTheMetrics) {
 }
 
 TEST_F(FaceMetricsTest, FactsOfAPill) {
-    FaceIconSources::appIcons()["com.example.app"] = Image::blank({8, 8});
+    AppIconCache::cache().set(Image::blank({8, 8}), "com.example.app");
     struct Case {
         const char* name;
         SliceConfig slice;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "FacesFixture.h"
+#include "Kestramond/actions/AppIconCache.h"
 #include "Kestramond/diagnostics/FrameMeter.h"
 #include "Kestramond/view/ContrastColor.h"
 #include "Kestramond/view/faces/FaceIconSources.h"
@@ -68,7 +69,7 @@ protected:
     }
 
     SliceConfig appPill(std::string label, std::string type = "launch") {
-        FaceIconSources::appIcons()["com.example.app"] = Image::blank({64, 64}, "app");
+        AppIconCache::cache().set(Image::blank({64, 64}, "app"), "com.example.app");
         auto p = pill(std::move(label), "", std::move(type));
         p.bundleId = "com.example.app";
         return p;

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "FacesFixture.h"
+#include "Kestramond/actions/AppIconCache.h"
 #include "Kestramond/view/ContrastColor.h"
 #include "Kestramond/view/KestramondMark.h"
-#include "Kestramond/view/faces/FaceIconSources.h"
 #include "Kestramond/view/faces/PillGlyph.h"
 #include "Kestramond/windows/WindowGlyph.h"
 #include "Platform/drawing/TextShaper.h"
@@ -74,7 +74,7 @@ TEST_F(GlyphViewTest, AnAppIconDrawsTheRepresentationForItsPixels) {
     for (const int w : {128, 256, 512}) {
         icon.representations.push_back({w, w, std::make_shared<platform::drawing::Bitmap>(w, w)});
     }
-    FaceIconSources::appIcons()["com.example.app"] = icon;
+    AppIconCache::cache().set(icon, "com.example.app");
     auto p = pill("Go", "", "launch");
     p.bundleId = "com.example.app";
     ui::HostingView host(glyph(p, 40, true));
@@ -106,7 +106,7 @@ TEST_F(GlyphViewTest, Snapshot) {
     auto bitmap = std::make_shared<platform::drawing::Bitmap>(128, 128);
     std::fill(bitmap->pixels.begin(), bitmap->pixels.end(), 0xFF3D7BD9u);
     icon.representations = {{128, 128, bitmap}, {256, 256, bitmap}};
-    FaceIconSources::appIcons()["com.example.app"] = icon;
+    AppIconCache::cache().set(icon, "com.example.app");
     auto app = pill("Go", "", "launch");
     app.bundleId = "com.example.app";
     std::vector<ui::View> row;

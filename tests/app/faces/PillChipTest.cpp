@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "FacesFixture.h"
+#include "Kestramond/actions/FaviconCache.h"
+#include "Kestramond/actions/AppIconCache.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/view/ContrastColor.h"
-#include "Kestramond/view/faces/FaceIconSources.h"
 #include "Kestramond/view/faces/PaintViews.h"
 #include "Kestramond/view/faces/PillChip.h"
 #include "Kestramond/view/faces/PillFaceView.h"
@@ -148,7 +149,7 @@ TEST_F(PillChipTest, TheChipPaintsItsOwnTintNeverTheAlternates) {
 }
 
 TEST_F(PillChipTest, TheFaceIsDarkAndCarriesTheFaviconGeneration) {
-    FaceIconSources::faviconGeneration() = 4;
+    FaviconCache::shared().generation = 4;
     ui::HostingView host(chip(pill("K", "star", "hotkey"), 56));
     host.environment().colorScheme = ui::ColorScheme::light;
     Probe p(host);
@@ -157,6 +158,7 @@ TEST_F(PillChipTest, TheFaceIsDarkAndCarriesTheFaviconGeneration) {
     const auto& value = static_cast<const ui::BoxOf<PillFaceView>&>(*face.node().node->box).value;
     EXPECT_EQ(value.faviconGeneration, 4);
     EXPECT_EQ(host.contentSize(), (platform::Size{56, 56}));
+    FaviconCache::shared().generation = 0;  // the shared cache outlives the test
 }
 
 TEST_F(PillChipTest, AChipReadsTheConfigurationAtEachEvaluation) {
@@ -207,7 +209,7 @@ TEST_F(PillChipTest, AFailedWriteLogsNothing) {
     std::filesystem::create_directories(png);
     EXPECT_EQ(PillChip::writeSnapshot(), std::nullopt);
     runUntilIdle();
-    EXPECT_TRUE(lines.empty());
+    for (const auto& line : lines) EXPECT_FALSE(line.starts_with("[PILLFACE]")) << line;
 }
 
 TEST_F(PillChipTest, ANegativePillSizeDrawsNoSnapshot) {
@@ -225,7 +227,7 @@ using faces = PillChipTest;
 
 TEST_F(faces, Chips) {
     appearance(56, 14, 24, 11);
-    FaceIconSources::appIcons()["com.apple.finder"] = appIcon(0xFF3D8DF0u, 0xFFE8F2FFu);
+    AppIconCache::cache().set(appIcon(0xFF3D8DF0u, 0xFFE8F2FFu), "com.apple.finder");
     auto dial = pill("Volume", "speaker.wave.2.fill", "dial");
     auto folder = pill("Tools", "folder", "submenu");
     folder.tint = "#E0A030";

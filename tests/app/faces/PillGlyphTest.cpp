@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "FacesFixture.h"
+#include "Kestramond/actions/AppIconCache.h"
 #include "Kestramond/view/faces/FaceIconSources.h"
 #include "Kestramond/view/faces/PillChip.h"
 #include "Kestramond/view/faces/PillGlyph.h"
@@ -17,7 +18,7 @@ class PillGlyphTest : public testing::FacesFixture {
 protected:
     void SetUp() override {
         FacesFixture::SetUp();
-        FaceIconSources::appIcons()["com.example.app"] = Image::blank({8, 8}, "app");
+        AppIconCache::cache().set(Image::blank({8, 8}, "app"), "com.example.app");
         FaceIconSources::favicons()["https://example.com"] = Image::blank({8, 8}, "favicon");
     }
 };
