@@ -4,6 +4,7 @@
 // the empty seats follow the seat rule (main seats without a pill, then shelf spots without an
 // alternative); everything else answers "nothing" unless a test sets it. Main thread only.
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -15,6 +16,7 @@
 #include "Kestramond/config/SliceConfig.h"
 #include "Kestramond/view/content/KestramondContent.h"
 #include "KestramondCore/arrange/ArrangeSurface.h"
+#include "KestramondCore/input/GrammarEngine.h"
 #include "Platform/foundation/Uuid.h"
 #include "Platform/geometry/Point.h"
 #include "Platform/geometry/Size.h"
@@ -148,12 +150,18 @@ struct ArrangeOverlayStandIn {
         return out;
     }
 
-    // A root seat's centre on the live orbit times `factor`, at seat × 45 − 90 degrees.
+    // A root seat's centre on the live orbit times `factor`, at the seat's angle in the seat
+    // table of a ring of max(pills, slot + 1) seats.
     static platform::Point ghostSlotCenter(const KestramondContent& c, int slot, double factor) {
         if (!c.model) return {};
-        const double mid = RingCapture::modelFrameCenter(*c.model);
-        const double orbit = KestramondContent::liveOrbit(*c.model) * factor;
-        const double a = (slot * 45.0 - 90) * std::numbers::pi / 180;
+        const KestramondModel& m = *c.model;
+        const double mid = RingCapture::modelFrameCenter(m);
+        const double orbit = KestramondContent::liveOrbit(m) * factor;
+        const int count = std::max(static_cast<int>(m.slices().size()), slot + 1);
+        const std::optional<std::vector<int>>& slots =
+            m.seatTableOverride ? m.seatTableOverride : RadialMenuController::fixedSlotTable;
+        const double a = GrammarEngine::pillAngleDeg(slot, count, m.pairLayout(), slots) *
+                         std::numbers::pi / 180;
         return {mid + orbit * std::cos(a), mid + orbit * std::sin(a)};
     }
 

@@ -31,11 +31,9 @@ void RingLayerView::placeGoo(const std::optional<GooFieldPicture>& picture) {
         gooRenderer = std::make_shared<platform::drawing::GooRenderer>();
         root->addSublayer(gooRenderer->layer());
     }
-    if (!picture) {
-        gooRenderer->layer()->hidden = true;
-        return;
-    }
-    gooRenderer->layer()->hidden = false;
+    platform::drawing::Layer& layer = *gooRenderer->layer();
+    if (layer.hidden() != !picture) layer.hidden = !picture;
+    if (!picture) return;
     const KestramondContent& c = *content();
     std::optional<double> windowScale;
     if (window()) windowScale = window()->backingScaleFactor();

@@ -30,6 +30,7 @@ protected:
         band(RingBandSlot::coverRows());
         band(RingBandSlot::inkBodies());
         band(RingBandSlot::petals());
+        band(RingBandSlot::gooField());
         RingLayerView::applyDirty();
     }
     void TearDown() override {
@@ -77,8 +78,28 @@ protected:
         backdrop->bounds = platform::Rect(0, 0, side, side);
         backdrop->position = platform::Point(side / 2, side / 2);
         canvas->addSublayer(backdrop);
-        for (const auto& view : bands)
-            if (view->slot.kind != RingBandSlot::Kind::gooField) canvas->addSublayer(view->root);
+        // Back to front as the ring stacks its bands.
+        const auto rank = [](const RingBandSlot& slot) {
+            using K = RingBandSlot::Kind;
+            switch (slot.kind) {
+                case K::gooField: return 0.0;
+                case K::emptyBoxes: return 1.0;
+                case K::bodyRows: return 10 + slot.z;
+                case K::coverRows: return 20.0;
+                case K::inkBodies: return 21.0;
+                case K::parkedAlts: return 25.0;
+                case K::rootRows: return 100 + slot.z;
+                case K::petals: return 200.0;
+                case K::altRows: return 300 + slot.z;
+                case K::greyMarks: return 400.0;
+            }
+            return 0.0;
+        };
+        std::vector<std::shared_ptr<RingLayerView>> ordered = bands;
+        std::stable_sort(ordered.begin(), ordered.end(), [&](const auto& a, const auto& b) {
+            return rank(a->slot) < rank(b->slot);
+        });
+        for (const auto& view : ordered) canvas->addSublayer(view->root);
         const platform::drawing::Image image = platform::drawing::renderLayer(
             *canvas, {side, side}, 2);
         const std::filesystem::path path =
@@ -144,7 +165,7 @@ TEST_F(RedrawTest, SnapshotOfTheRingWithItsFolderOpen) {
 TEST_F(RedrawTest, SnapshotOfTheArrangeBands) {
     model.editArrangeMode = true;
     std::vector<SliceConfig> rows = model.slices();
-    rows.resize(7);
+    rows[7] = SliceConfig{};
     rows[3].altActionBox = std::vector<SliceConfig>{bench::spriteBenchPill("Second", "bolt")};
     model.slices = rows;
     ArrangeOverlayStandIn::placement = [](const KestramondContent& c, ArrangeSurface, int i,
