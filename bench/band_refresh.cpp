@@ -1,12 +1,13 @@
-// One unchanged refresh pass of the open ring's bands: 8 root pills and 7 petals, each a sprite
-// with a bitmap face (from an installed sprite builder), placed by the real band views through
-// the real sprite cache. Every pass marks both bands moving, builds them and reconciles their
-// layers; nothing changed, so nothing should be written or rendered. Prints microseconds
-// ("us_per_pass"), layer writes ("writes_per_pass") and allocations ("allocs_per_pass").
+// Refresh passes of the open ring's bands, built by the real sprite builders on an 8-pill ring
+// (dials at seats 2 and 5, one tinted pill, one with an alternate, a folder of 7 petals) and
+// placed by the real band views through the real sprite cache. Cases: an unchanged pass with the
+// folder closed and open, a hover move between the two dials, a label edit, and a frame of the
+// ring emerging. Prints microseconds ("us_per_pass"), allocations ("allocs_per_pass"), rendered
+// bitmaps ("renders_per_pass") and layer writes ("writes_per_pass").
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,7 +15,6 @@
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/content/KestramondContent.h"
 #include "Kestramond/view/layers/RingLayerView.h"
-#include "Kestramond/view/sprites/SpritePass.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/drawing/Layer.h"
 #include "Platform/runtime/Clock.h"
@@ -23,14 +23,14 @@
 #include "Platform/ui/HostingView.h"
 
 #include "bench/AllocationCount.h"
+#include "bench/SpriteBenchRing.h"
 
 namespace {
 
 using kestramond::KestramondContent;
+using kestramond::KestramondModel;
 using kestramond::RingBandSlot;
 using kestramond::RingLayerView;
-using kestramond::RingSprite;
-using kestramond::SpriteSpec;
 
 class BandBenchHost : public platform::ui::NativeView {
 public:
@@ -38,41 +38,9 @@ public:
     bool isFlipped() const override { return true; }
 };
 
-struct BandBenchFace {
-    std::string label;
-    int hovered = -1;
-    bool operator==(const BandBenchFace&) const = default;
-};
+enum class BandBenchCase { closed, open, dialHover, labelEdit, emerging };
 
-std::vector<RingSprite> bandBenchSprites(const KestramondContent& content, const char* prefix,
-                                         int count, double radius) {
-    std::vector<RingSprite> list;
-    list.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        RingSprite s;
-        s.id = std::string(prefix) + std::to_string(i);
-        s.size = {124, 124};
-        const double a = 6.283185307179586 * i / count;
-        s.position = {210 + radius * std::cos(a), 210 + radius * std::sin(a)};
-        s.snapHalf = 31;
-        s.order = i;
-        RingSprite::Piece face;
-        face.key = "face";
-        kestramond::KestramondModel* model = content.model;
-        const std::string label = s.id;
-        face.spec = [model, label] {
-            return SpriteSpec(BandBenchFace{label, model->hoveredSlice().value_or(-1)});
-        };
-        face.content = [] {
-            return platform::ui::fill(platform::ui::Circle{}, platform::ui::Color::white(0.8));
-        };
-        s.pieces.push_back(std::move(face));
-        list.push_back(std::move(s));
-    }
-    return list;
-}
-
-void BM_BandRefreshUnchanged(benchmark::State& state) {
+void bandBenchRun(benchmark::State& state, BandBenchCase which) {
     platform::ManualClock clock;
     platform::Clock::install(&clock);
     auto desktop = platform::sim::Desktop::makeStandard();
@@ -80,40 +48,70 @@ void BM_BandRefreshUnchanged(benchmark::State& state) {
     platform::sim::SimAppKit appKit{*desktop};
     appKit.install();
 
-    kestramond::KestramondModel model;
-    model.slices = std::vector<kestramond::SliceConfig>(8);
+    KestramondModel model;
+    bench::loadSpriteBenchRing(model);
+    model.isPresented = true;
+    model.emergeKind = KestramondModel::EmergeKind::drill;
+    if (which != BandBenchCase::closed) bench::openSpriteBenchFolder(model);
     const KestramondContent content{&model};
-    kestramond::SpritePass::install(RingBandSlot::Kind::rootRows,
-                                    [](const KestramondContent& c, const RingBandSlot&) {
-                                        return bandBenchSprites(c, "root:", 8, 110);
-                                    });
-    kestramond::SpritePass::install(RingBandSlot::Kind::petals,
-                                    [](const KestramondContent& c, const RingBandSlot&) {
-                                        return bandBenchSprites(c, "petal:", 7, 180);
-                                    });
 
-    auto window = std::make_shared<platform::Panel>(platform::Rect(100, 100, 420, 420),
+    auto window = std::make_shared<platform::Panel>(platform::Rect(100, 100, 480, 480),
                                                     platform::StyleMask::titled,
                                                     platform::BackingStore::buffered, false);
     auto host = std::make_shared<BandBenchHost>();
-    host->setFrame({0, 0, 420, 420});
+    host->setFrame({0, 0, 480, 480});
     window->setContentView(host);
+    std::vector<RingBandSlot> slots;
+    for (double z : {-2.0, 0.0, 2.0, 50.0, 60.0}) slots.push_back(RingBandSlot::rootRows(z));
+    for (double z : {-3.0, 0.0}) slots.push_back(RingBandSlot::bodyRows(z));
+    for (RingBandSlot slot : {RingBandSlot::coverRows(), RingBandSlot::inkBodies(),
+                              RingBandSlot::petals(), RingBandSlot::gooField()})
+        slots.push_back(slot);
     std::vector<std::shared_ptr<RingLayerView>> bands;
-    for (RingBandSlot slot : {RingBandSlot::rootRows(0), RingBandSlot::petals()}) {
+    for (const RingBandSlot& slot : slots) {
         auto band = std::make_shared<RingLayerView>(slot);
-        band->setFrame({0, 0, 420, 420});
+        band->setFrame({0, 0, 480, 480});
         band->setContent(content);
         host->addSubview(band);
         bands.push_back(band);
     }
     RingLayerView::applyDirty();  // the first pass renders every face
 
+    long step = 0;
+    const std::function<void()> change = [&] {
+        ++step;
+        switch (which) {
+            case BandBenchCase::closed:
+            case BandBenchCase::open:
+                break;
+            case BandBenchCase::dialHover: {
+                const int from = step % 2 ? 2 : 5;
+                const int to = step % 2 ? 5 : 2;
+                model.rowHover.move(from, to);
+                model.hoveredSlice = to;
+                break;
+            }
+            case BandBenchCase::labelEdit: {
+                std::vector<kestramond::SliceConfig> list = model.slices();
+                list[1].label = "Pill " + std::to_string(step);
+                model.slices = list;
+                break;
+            }
+            case BandBenchCase::emerging:
+                model.emergence.bodyT = 0.3 + 0.6 * static_cast<double>(step % 50) / 50;
+                clock.advance(1.0 / 120);
+                break;
+        }
+    };
+
     long passes = 0;
     double seconds = 0;
     const auto writesBefore = platform::drawing::Layer::writes();
+    const auto rendersBefore = platform::ui::ImageRenderer::renders();
     const long before = bench::allocationCount();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        change();
         RingLayerView::frameTick(true, &model);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ++passes;
@@ -121,13 +119,34 @@ void BM_BandRefreshUnchanged(benchmark::State& state) {
     const long allocated = bench::allocationCount() - before;
     const double n = static_cast<double>(passes);
     state.counters["us_per_pass"] = seconds * 1e6 / n;
+    state.counters["allocs_per_pass"] = static_cast<double>(allocated) / n;
+    state.counters["renders_per_pass"] =
+        static_cast<double>(platform::ui::ImageRenderer::renders() - rendersBefore) / n;
     state.counters["writes_per_pass"] =
         static_cast<double>(platform::drawing::Layer::writes() - writesBefore) / n;
-    state.counters["allocs_per_pass"] = static_cast<double>(allocated) / n;
     bands.clear();
-    kestramond::SpritePass::clear();
     platform::Clock::install(nullptr);
 }
-BENCHMARK(BM_BandRefreshUnchanged);
+
+void BM_BandRefreshUnchangedFolderClosed(benchmark::State& state) {
+    bandBenchRun(state, BandBenchCase::closed);
+}
+void BM_BandRefreshUnchangedFolderOpen(benchmark::State& state) {
+    bandBenchRun(state, BandBenchCase::open);
+}
+void BM_BandRefreshDialHoverMove(benchmark::State& state) {
+    bandBenchRun(state, BandBenchCase::dialHover);
+}
+void BM_BandRefreshLabelEdit(benchmark::State& state) {
+    bandBenchRun(state, BandBenchCase::labelEdit);
+}
+void BM_BandRefreshEmergenceFrame(benchmark::State& state) {
+    bandBenchRun(state, BandBenchCase::emerging);
+}
+BENCHMARK(BM_BandRefreshUnchangedFolderClosed);
+BENCHMARK(BM_BandRefreshUnchangedFolderOpen);
+BENCHMARK(BM_BandRefreshDialHoverMove);
+BENCHMARK(BM_BandRefreshLabelEdit);
+BENCHMARK(BM_BandRefreshEmergenceFrame);
 
 }  // namespace

@@ -7,12 +7,15 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
 #include "Kestramond/StandInCalls.h"
 #include "Kestramond/log/DebugLog.h"
+#include "KestramondCore/arrange/ArrangeSurface.h"
 #include "KestramondCore/layout/FanLayout.h"
+#include "Platform/foundation/Uuid.h"
 #include "Platform/geometry/Point.h"
 
 namespace kestramond {
@@ -20,6 +23,15 @@ namespace kestramond {
 struct LayoutShadow {
     // Main thread only.
     static inline bool enabled = false;
+    static inline bool coverageRunning = false;
+    // The developer goo A/B switch: below 1 turns the goo field off.
+    static inline std::optional<int> gooPassOverride;
+    // Glyph angles read by the grey marks while the probe runs, by mark key.
+    static inline std::unordered_map<platform::Uuid, double> glyphReads;
+
+    static void glyphRead(ArrangeSurface, const platform::Uuid& key, double target, bool arranging) {
+        if (enabled && arranging) glyphReads[key] = target;
+    }
 
     static FanPicture picture(const FanState& state) { return FanLayout::place(state); }
 
@@ -47,9 +59,28 @@ struct LayoutShadow {
         StandInCalls::record("LayoutShadow.noteRaw " + line);
     }
 
-    static void reset() { verdicts().clear(); }
+    // The message of a petal the layout has no answer for.
+    static std::string petal(const platform::Uuid& id) {
+        return id.toString() + " has no layout answer";
+    }
+    // The message of a drawn point against the layout's: the id, then the comparison.
+    static std::string compare(const platform::Uuid& id, platform::Point drawn,
+                               platform::Point layout) {
+        return id.toString() + " " + comparison(drawn, layout);
+    }
+    // The probe's frame counter, counted up by each read.
+    static int nextFrame() { return frameCounter()++; }
+
+    static void reset() {
+        verdicts().clear();
+        frameCounter() = 0;
+    }
 
 private:
+    static int& frameCounter() {
+        static int counter = 0;
+        return counter;
+    }
     static std::unordered_map<std::string, bool>& verdicts() {
         static std::unordered_map<std::string, bool> memo;
         return memo;

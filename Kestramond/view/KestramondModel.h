@@ -6,6 +6,7 @@
 // live in the owned clocks so a frame redraws only their readers. Main thread only.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -132,6 +133,10 @@ public:
     KestramondModel& operator=(const KestramondModel&) = delete;
     KestramondModel(KestramondModel&&) = delete;
     KestramondModel& operator=(KestramondModel&&) = delete;
+
+    // Lives exactly as long as this model: tables keyed by a model's address hold it weakly, so
+    // a new model at a freed address never inherits their entries.
+    const std::shared_ptr<const int> lifeToken = std::make_shared<const int>(0);
 
     // ---- Owned clocks, never replaced ----
     AltRevealClock altReveal;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace platform::drawing {
 
@@ -60,6 +61,14 @@ Color Color::hsb(double hue, double saturation, double brightness, double a) {
         default:
             return rgb(v, p, q, a);
     }
+}
+
+std::string Color::description() const {
+    char text[200];
+    std::snprintf(text, sizeof text, "%s(%.17g %.17g %.17g %.17g | %.17g %.17g %.17g %.17g)",
+                  name_ ? name_ : "rgba", light_.r, light_.g, light_.b, light_.a, dark_.r,
+                  dark_.g, dark_.b, dark_.a);
+    return text;
 }
 
 Hsb Color::hsbComponents(ColorScheme scheme) const {

@@ -3,6 +3,7 @@
 // Colours: sRGB components with alpha, as doubles. A colour may look different under the light
 // and the dark scheme (the semantic colours); `resolved` picks the components for one scheme.
 
+#include <string>
 #include <string_view>
 
 namespace platform::drawing {
@@ -44,6 +45,9 @@ public:
     constexpr Rgba resolved(ColorScheme scheme) const {
         return scheme == ColorScheme::dark ? dark_ : light_;
     }
+    // A stable text of both schemes' components (and the semantic name), for value keys: equal
+    // colours give equal texts.
+    std::string description() const;
     Hsb hsbComponents(ColorScheme scheme = ColorScheme::light) const;
     // The semantic name ("primary"), or null for a plain colour.
     constexpr const char* name() const { return name_; }

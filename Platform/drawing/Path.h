@@ -62,6 +62,17 @@ public:
     // The outline flattened into closed polygons (for hit tests and tests).
     std::vector<std::vector<Point>> flattened(double tolerance = 0.05) const;
 
+    // Boolean shapes over the flattened outlines (0.05 pt), deterministic so that equal inputs
+    // give equal paths. Each closed outline of `other` is taken as convex (rounded rectangles,
+    // ellipses). `intersection`: the parts of this path inside `other`. `subtracting`: this path
+    // with `other` cut out, the cut wound against this path so the result fills under `rule`.
+    Path intersection(const Path& other, FillRule rule = FillRule::nonZero) const;
+    Path subtracting(const Path& other, FillRule rule = FillRule::nonZero) const;
+    // The area a stroke of this path covers, as a filled outline (closed subpaths only get a
+    // ring of an outer and a reversed inner outline; open ones a band).
+    Path strokedPath(double lineWidth, LineCap cap = LineCap::butt,
+                     LineJoin join = LineJoin::miter, double miterLimit = 10) const;
+
     bool operator==(const Path&) const = default;
 
 private:

@@ -22,6 +22,7 @@
 #include "Kestramond/view/layers/RingBandSlot.h"
 #include "Kestramond/view/sprites/GooFieldPicture.h"
 #include "Kestramond/view/sprites/RingSprite.h"
+#include "Kestramond/view/sprites/SpriteSpecs.h"
 #include "Kestramond/windows/RunningWindows.h"
 #include "KestramondCore/layout/FanLayout.h"
 #include "KestramondCore/layout/PillReaction.h"
@@ -139,8 +140,22 @@ struct KestramondContent {
     double undoHeldBase(int index, PillSurface surface, double base) const;
     bool isReacting(PillSurface surface, int index) const;
 
-    // ---- Sprites and goo of the bands ----
+    // ---- Sprites and goo of the bands (view/sprites/) ----
     using GooFieldPicture = kestramond::GooFieldPicture;
+    using RootPillSpec = kestramond::RootPillSpec;
+    using VectorBodyKey = kestramond::VectorBodyKey;
+    using InkSpec = kestramond::InkSpec;
+    using PetalBodySpec = kestramond::PetalBodySpec;
+    using PetalFaceSpec = kestramond::PetalFaceSpec;
+    using PetalRestSpec = kestramond::PetalRestSpec;
+    using ClosingPetalSpec = kestramond::ClosingPetalSpec;
+    using AltLegSpec = kestramond::AltLegSpec;
+    using EmptyBoxSpec = kestramond::EmptyBoxSpec;
+    struct EmptySeat {
+        int seat = 0;
+        bool onShelf = false;
+        bool operator==(const EmptySeat&) const = default;
+    };
     // The sprites of one band for this pass, read under the caller's tracking.
     std::vector<RingSprite> ringSprites(const RingBandSlot& slot) const;
     // The goo band's picture of this pass; none while the goo is off.
@@ -388,6 +403,52 @@ struct KestramondContent {
     Point bubblePosition(Point around, const std::string& combo) const;
     platform::ui::View bubbleView(Point center, const std::string& combo) const;
     // ==== end of content geometry block ====
+
+    // ==== Sprite builders (view/sprites/) ====
+    // The rectangle the goo field covers, in ring frame coordinates.
+    platform::Rect gooExtent() const;
+    static double gooBleed(double frameOrbit, double pillSize);
+    // Root pills and their bodies.
+    std::optional<RingSprite> rootPillSprite(int index) const;
+    RootPillSpec rootPillSpec(int index, bool hovered, bool confirmed) const;
+    RingSprite::Vector vectorBody(double radius, std::optional<platform::drawing::Color> fill,
+                                  double inflate, double scale,
+                                  const std::vector<ContextAppBadge::Spot>& gaps, bool mirrored,
+                                  std::optional<double> clipRadius, double blur,
+                                  platform::Size canvas) const;
+    RingSprite::Vector rootBodyVector(int index, platform::Size canvas) const;
+    RingSprite::Vector colouredBodyVector(int index, double t, platform::Size canvas) const;
+    std::optional<RingSprite> colouredBodySprite(int index) const;
+    std::optional<RingSprite> coverBodySprite(int index) const;
+    std::vector<RingSprite> inkBodySprites() const;
+    double inkRootRadius(int index, double t) const;
+    SliceConfig inkPetalFace(int index, const SliceConfig& petal) const;
+    struct Reaction {
+        RingSprite::Vector vector;
+        double alpha = 0;
+    };
+    std::optional<Reaction> reactionVector(PillSurface surface, const SliceConfig& slice,
+                                           int index, platform::Size canvas) const;
+    // Petals of the open and the closing folder.
+    std::vector<RingSprite> petalSprites() const;
+    RingSprite petalSprite(int i, const SliceConfig& child, const OpenPetalRow& row,
+                           double corner) const;
+    double petalRung(int i) const;
+    RingSprite closingPetalSprite(const ClosingPetalRow& row) const;
+    double closingPetalOpacity(const ClosingPetalRow& row) const;
+    // Arrange mode: alternate rows, link marks, grey marks and empty boxes.
+    std::vector<std::pair<double, RingSprite>> altRowSprites(ArrangeSurface surface) const;
+    std::optional<std::pair<double, RingSprite>> altLegSprite(ArrangeSurface surface, int i,
+                                                              const SliceConfig& s,
+                                                              bool rootParked) const;
+    static RingSprite linkMarkSprite(const std::string& id, bool linked, Point at, double order);
+    AltLegSpec altLegSpec(ArrangeSurface surface, int i, const SliceConfig& s,
+                          const SliceConfig& alt) const;
+    std::vector<RingSprite> greyMarkSprites(ArrangeSurface surface) const;
+    std::vector<RingSprite> emptyBoxSprites(ArrangeSurface surface) const;
+    // The paths `vectorBody` made, by key; emptied whole past 4,096.
+    static std::unordered_map<VectorBodyKey, platform::drawing::Path, VectorBodyKeyHash>&
+    vectorBodyPaths();
 
     // ==== The goo field (view/layers/Goo*.cpp, view/content/EmergePulse.cpp) ====
     using GooPicture = platform::drawing::GooPicture;

@@ -1,14 +1,56 @@
-// The goo band's hooks into the refresh cycle. Not wired to the goo band yet: a goo band places
-// nothing and the band ticks advance nothing.
+// The goo band's hooks into the refresh cycle: handing each built picture to the band's goo
+// renderer, and the goo ticks that advance a ring's goo and mark the bands that moved with it.
 
+#include "Kestramond/view/layers/GooBand.h"
 #include "Kestramond/view/layers/RingLayerView.h"
+#include "Platform/appkit/Screen.h"
+#include "Platform/drawing/GooLayer.h"
 
 namespace kestramond {
 
-void RingLayerView::placeGoo(const std::optional<GooFieldPicture>&) {}
+namespace {
 
-void RingLayerView::tickGooFields(double) {}
+std::vector<GooBand::Entry> gooLiveEntries() {
+    std::vector<GooBand::Entry> entries;
+    for (RingLayerView* band : RingLayerView::live()) {
+        GooBand::Entry entry;
+        entry.slot = band->slot;
+        entry.content = band->content() ? &*band->content() : nullptr;
+        entry.inWindow = band->window() != nullptr;
+        entry.dirty = [band](const std::string& reason) { band->dirty(reason); };
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
 
-void RingLayerView::tickGoo(const KestramondContent&, double) {}
+}  // namespace
+
+void RingLayerView::placeGoo(const std::optional<GooFieldPicture>& picture) {
+    if (!content()) return;
+    if (!gooRenderer) {
+        gooRenderer = std::make_shared<platform::drawing::GooRenderer>();
+        root->addSublayer(gooRenderer->layer());
+    }
+    platform::drawing::Layer& layer = *gooRenderer->layer();
+    if (layer.hidden() != !picture) layer.hidden = !picture;
+    if (!picture) return;
+    const KestramondContent& c = *content();
+    std::optional<double> windowScale;
+    if (window()) windowScale = window()->backingScaleFactor();
+    std::optional<double> screenScale;
+    if (auto screen = platform::Screen::main()) screenScale = screen->backingScaleFactor;
+    gooRenderer->render(GooBand::frame(*picture, c.gooExtent(), ringOffset(c), windowScale,
+                                       screenScale, scheme,
+                                       c.model && c.model->isOffscreenCopy));
+}
+
+void RingLayerView::tickGooFields(double now) {
+    if (live().empty()) return;
+    GooBand::tickGooFields(now, gooLiveEntries());
+}
+
+void RingLayerView::tickGoo(const KestramondContent& content, double now) {
+    GooBand::tickRing(content, now, gooLiveEntries());
+}
 
 }  // namespace kestramond

@@ -27,6 +27,7 @@
 #include "Kestramond/view/sprites/GooFieldPicture.h"
 #include "Kestramond/view/sprites/RingSprite.h"
 #include "Kestramond/view/sprites/SpriteSpec.h"
+#include "Platform/drawing/GooRenderer.h"
 #include "Platform/drawing/Layer.h"
 #include "Platform/runtime/Timer.h"
 #include "Platform/ui/Environment.h"
@@ -146,6 +147,8 @@ public:
     std::unordered_set<std::string> depLogged;
     std::optional<platform::Timer> copyClock;
     PendingFlags pendingFlags;
+    // The goo band's renderer, made at its first placement.
+    std::shared_ptr<platform::drawing::GooRenderer> gooRenderer;
 
     // ---- Shared state of every band view ----
     // Every band view alive, in creation order.

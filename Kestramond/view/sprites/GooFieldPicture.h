@@ -1,22 +1,13 @@
 #pragma once
 
-// Stand-in for the goo band's picture until the goo picture is built: the numbers of one goo
-// band pass that the band hands to its renderer. Equality compares every field.
+// The goo band's picture: the goo's shapes with everything the renderer needs to draw them (the
+// flip fade with the hub disc handed over apart, the open folder's tinted cap, blur, ink and the
+// alarm's defocus). Pictures compare exactly, so an unchanged ring draws no goo frame.
 
-#include "Kestramond/view/layers/RingPalette.h"
-#include "Platform/drawing/Color.h"
+#include "Platform/drawing/GooPicture.h"
 
 namespace kestramond {
 
-struct GooFieldPicture {
-    // 1, or the layer flip's fade while it is below 1.
-    double fade = 1;
-    // The goo's current blur, points.
-    double blur = 0;
-    platform::drawing::Color ink = RingPalette::ink();
-    // The Pomodoro alarm's defocus, points.
-    double defocus = 0;
-    bool operator==(const GooFieldPicture&) const = default;
-};
+using GooFieldPicture = platform::drawing::GooFieldPicture;
 
 }  // namespace kestramond

@@ -1,7 +1,8 @@
 #pragma once
 
-// Stand-in for the sprite pass's memo until the sprite builders are built: the complete sprite
-// lists of families that several bands share, kept for one refresh pass. Main thread only.
+// The sprite pass's memo: the complete sprite lists of families that several bands share (the
+// root rungs, the body rungs, the alternate rows of a surface), kept for one refresh pass and
+// keyed by the model's identity, so two models never share a list. Main thread only.
 
 #include <string>
 #include <unordered_map>
@@ -18,10 +19,15 @@ struct SpriteFamilies {
     // Passes ended so far, for tests.
     static inline int ended = 0;
 
-    // Empties the memo, keeping its storage.
+    // Empties the whole memo, keeping its storage.
     static void endPass() {
         ++ended;
         if (!built.empty()) built.clear();
+    }
+
+    // "<decimal hash of the model's address>|<name>".
+    static std::string key(const void* model, const char* name) {
+        return std::to_string(std::hash<const void*>{}(model)) + "|" + name;
     }
 };
 

@@ -1,10 +1,12 @@
 #pragma once
 
-// Stand-in for the sprite pass until the sprite builders are built: `ringSprites` answers from a
-// builder installed per band slot kind (tests install one); no goo picture is drawn.
+// A test seam of the sprite pass: a builder installed for a band slot kind answers in place of
+// the real builders (the band tests drive the refresh cycle with hand-made sprites), and counts
+// of the pass's builds.
 
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "Kestramond/view/layers/RingBandSlot.h"
@@ -17,11 +19,13 @@ struct KestramondContent;
 struct SpritePass {
     using Builder =
         std::function<std::vector<RingSprite>(const KestramondContent&, const RingBandSlot&)>;
-    // The builder of one slot kind; a kind without one builds no sprites.
+    // Overrides the builders of one slot kind until `clear`.
     static void install(RingBandSlot::Kind kind, Builder builder);
     static void clear();
-    // Sprite lists built so far, for tests.
+    // Sprite lists asked for so far.
     static int builds();
+    // Complete builds of a memoised family ("root", "bodies", "altRoot", "altFan") so far.
+    static int familyBuilds(const std::string& family);
 };
 
 }  // namespace kestramond
