@@ -111,6 +111,10 @@ const char* kindName(ui::NodeKind k) {
             return "fixedSize";
         case ui::NodeKind::onChange:
             return "onChange";
+        case ui::NodeKind::zIndex:
+            return "zIndex";
+        case ui::NodeKind::blur:
+            return "blur";
     }
     return "?";
 }
@@ -229,6 +233,13 @@ void dumpNode(const ui::HostingView& host, const ui::RNode& n, int depth, std::o
                 break;
             case ui::NodeKind::clip:
                 out << " " << node.shape.name();
+                break;
+            case ui::NodeKind::zIndex:
+                out << " " << num(node.v[0]);
+                break;
+            case ui::NodeKind::blur:
+                out << " " << num(presentedOf(n, ui::Attr::blur, node.v[0]))
+                    << (node.flags[0] ? " opaque" : "");
                 break;
             default:
                 break;

@@ -131,6 +131,8 @@ enum class NodeKind {
     onChange,
     // A control around the view that draws it (`Node::control`, see Controls.h).
     control,
+    zIndex,
+    blur,
 };
 
 enum class StackAxis { vertical, horizontal, layered };
@@ -251,6 +253,13 @@ public:
     View rotation3DEffect(double degrees, Axis3 axis, UnitPoint anchor = {}, double anchorZ = 0,
                           double perspective = 1) const;
     View shadow(Color color, double radius, double x = 0, double y = 0) const;
+    // A Gaussian blur of `radius` points; not opaque, it spreads past the frame and thins the
+    // edges, opaque it stays inside the frame.
+    View blur(double radius, bool opaque = false) const;
+    // Drawing order among the children of a layered stack: ascending z, equal z in declaration
+    // order. A `ForEach` inside the stack lends its children to it, so each competes on its own;
+    // a nested stack keeps its children's z to itself. Layout is unchanged.
+    View zIndex(double z) const;
 
     // Layers.
     View overlay(View layer, Alignment alignment = {}) const;

@@ -11,6 +11,4 @@ void RingLayerView::tickGooFields(double) {}
 
 void RingLayerView::tickGoo(const KestramondContent&, double) {}
 
-void KestramondContent::tickGoo(double) const {}
-
 }  // namespace kestramond
