@@ -82,6 +82,10 @@ public:
     // Evaluations of metered pill faces.
     int faceBuilds = 0;
 
+    // The ring body's builds: their summed milliseconds and their number.
+    double bodyMs = 0;
+    int bodyBuilds = 0;
+
 private:
     std::map<std::string, int> marks_;
 };

@@ -1,8 +1,7 @@
 #pragma once
 
-// The root view the ring panel hosts for a model. The ring's composition is not built yet: until
-// it is, this draws a plain stand-in (the hub and one disc per root pill on the orbit), so the
-// session runs end to end. The composition replaces this one function.
+// The root view the ring panel hosts for a model: the ring's content view, centred in a frame
+// that fills the panel.
 
 #include "Platform/ui/View.h"
 

@@ -10,6 +10,7 @@
 
 #include "Kestramond/StandInCalls.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/overlays/CustomCursorScope.h"
 
 namespace kestramond {
 

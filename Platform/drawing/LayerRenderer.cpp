@@ -512,6 +512,22 @@ void drawTransformed(GraphicsContext& g, const Rect& extent, const Transform3D& 
     LayerPainter{cr, g.scheme, Clock::shared().mediaTime()}.warp(pixels, toDevice, opacity);
 }
 
+void drawBlurred(GraphicsContext& g, const Rect& extent, double radius,
+                 const std::function<void(GraphicsContext&)>& draw) {
+    if (extent.isEmpty()) return;
+    cairo_matrix_t ctm;
+    cairo_get_matrix(g.cairo(), &ctm);
+    const double device = std::sqrt(std::abs(ctm.xx * ctm.yy - ctm.xy * ctm.yx));
+    const double scale = std::clamp(device, 1e-3, 8.0);
+    RenderSurface surface(Size{extent.width(), extent.height()}, scale);
+    surface.context().scheme = g.scheme;
+    surface.context().translate(-extent.minX(), -extent.minY());
+    draw(surface.context());
+    Bitmap pixels = surface.bitmap();
+    if (radius > 0) blurBitmap(pixels, radius * scale);
+    g.drawImage(Image::fromBitmap(std::move(pixels), scale, "blur"), extent);
+}
+
 Image renderLayer(const Layer& root, Size size, double scale) {
     RenderSurface surface(size, scale);
     drawLayer(surface.context(), root);

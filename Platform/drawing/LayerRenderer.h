@@ -29,6 +29,11 @@ Image renderLayer(const Layer& root, Size size, double scale);
 void drawTransformed(GraphicsContext& g, const Rect& extent, const Transform3D& transform,
                      double opacity, const std::function<void(GraphicsContext&)>& draw);
 
+// What `draw` paints (in coordinates covering `extent`), rendered offscreen at the device scale,
+// blurred as a Gaussian of deviation `radius` points and drawn back; nothing outside `extent`.
+void drawBlurred(GraphicsContext& g, const Rect& extent, double radius,
+                 const std::function<void(GraphicsContext&)>& draw);
+
 // Fills `out` (whose top-left pixel is device pixel (x0, y0)) by sampling `src` bilinearly at
 // `deviceToSource` of each pixel centre (a 3x3 homography on row vectors [x y 1]); what falls
 // outside `src` stays clear.

@@ -117,6 +117,8 @@ const char* kindName(ui::NodeKind k) {
             return "GeometryReader";
         case ui::NodeKind::zIndex:
             return "zIndex";
+        case ui::NodeKind::blur:
+            return "blur";
     }
     return "?";
 }
@@ -235,6 +237,13 @@ void dumpNode(const ui::HostingView& host, const ui::RNode& n, int depth, std::o
                 break;
             case ui::NodeKind::clip:
                 out << " " << node.shape.name();
+                break;
+            case ui::NodeKind::zIndex:
+                out << " " << num(node.v[0]);
+                break;
+            case ui::NodeKind::blur:
+                out << " " << num(presentedOf(n, ui::Attr::blur, node.v[0]))
+                    << (node.flags[0] ? " opaque" : "");
                 break;
             default:
                 break;

@@ -13,7 +13,6 @@
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/RunLoop.h"
 #include "Platform/ui/Representable.h"
-#include "Platform/ui/ZIndex.h"
 
 namespace platform::ui {
 
@@ -484,6 +483,62 @@ void place(RNode& n, Rect frame) {
     }
 }
 
+// --- Z order --------------------------------------------------------------------------------
+
+// The z-index a child lends its stack: the outermost `zIndex` through the wrappers around it
+// (a nested stack or a leaf ends the search), 0 without one.
+double stackZ(const RNode* n) {
+    while (n) {
+        switch (n->kind) {
+            case NodeKind::zIndex:
+                return n->node->v[0];
+            case NodeKind::stack:
+            case NodeKind::control:
+            case NodeKind::text:
+            case NodeKind::symbol:
+            case NodeKind::image:
+            case NodeKind::shape:
+            case NodeKind::color:
+            case NodeKind::canvas:
+            case NodeKind::spacer:
+            case NodeKind::empty:
+                return 0;
+            default:
+                break;
+        }
+        const RNode* next = nullptr;
+        for (const auto& c : n->children)
+            if (c) {
+                next = c.get();
+                break;
+            }
+        n = next;
+    }
+    return 0;
+}
+
+// Children in drawing order: a layered stack stable-sorts them by z; others keep their order.
+std::vector<const RNode*> drawOrder(const RNode& n) {
+    std::vector<const RNode*> out;
+    out.reserve(n.children.size());
+    bool sorted = true;
+    double last = -std::numeric_limits<double>::infinity();
+    for (const auto& c : n.children) {
+        if (!c) continue;
+        out.push_back(c.get());
+        if (n.kind == NodeKind::stack && n.node->axis == StackAxis::layered) {
+            const double z = stackZ(c.get());
+            if (z < last) sorted = false;
+            last = std::max(last, z);
+        }
+    }
+    if (!sorted)
+        std::stable_sort(out.begin(), out.end(), [](const RNode* a, const RNode* b) {
+            return stackZ(a) < stackZ(b);
+        });
+    return out;
+}
+
 // --- Drawing --------------------------------------------------------------------------------
 
 struct Presented {
@@ -554,6 +609,19 @@ void drawNativeTree(drawing::GraphicsContext& g, const NativeView& view) {
     }
 }
 
+void draw(drawing::GraphicsContext& g, const RNode& n, double now);
+
+// The children drawn offscreen at the device scale, blurred, and drawn back. Not opaque, the
+// blur spreads three deviations past the frame; opaque, it is cut at the frame.
+void drawBlurred(drawing::GraphicsContext& g, const RNode& n, const Rect& local, double radius,
+                 double now) {
+    const double margin = n.node->flags[0] ? 0 : std::ceil(radius * 3);
+    drawing::drawBlurred(g, local.insetBy(-margin, -margin), radius,
+                         [&](drawing::GraphicsContext& off) {
+                             for (const RNode* c : drawOrder(n)) draw(off, *c, now);
+                         });
+}
+
 void draw(drawing::GraphicsContext& g, const RNode& n, double now) {
     const Node& node = *n.node;
     g.save();
@@ -596,6 +664,14 @@ void draw(drawing::GraphicsContext& g, const RNode& n, double now) {
                                          for (const auto& c : n.children)
                                              if (c) draw(off, *c, now);
                                      });
+            g.restore();
+            return;
+        }
+    }
+    if (n.kind == NodeKind::blur) {
+        const double radius = presentedValue(n, Attr::blur, now, node.v[0]);
+        if (radius > 0) {
+            drawBlurred(g, n, local, radius, now);
             g.restore();
             return;
         }
@@ -660,11 +736,8 @@ void draw(drawing::GraphicsContext& g, const RNode& n, double now) {
             g.restore();
         }
         g.endTransparencyLayer();
-    } else if (ordersByZ(n)) {
-        for (const RNode* c : drawingOrder(n)) draw(g, *c, now);
     } else {
-        for (const auto& c : n.children)
-            if (c) draw(g, *c, now);
+        for (const RNode* c : drawOrder(n)) draw(g, *c, now);
     }
     if (n.kind == NodeKind::shadow) g.endShadow();
     if (layerOpacity >= 0) g.endTransparencyLayer();
@@ -759,14 +832,9 @@ bool hit(const RNode& n, Point p, double now, std::vector<const RNode*>& chain) 
         RNode* c = content(const_cast<RNode&>(n));
         return c && hit(*c, q, now, chain) ? true : leaf(false);
     }
-    if (ordersByZ(n)) {
-        const std::vector<const RNode*> order = drawingOrder(n);
-        for (auto it = order.rbegin(); it != order.rend(); ++it)
-            if (hit(**it, q, now, chain)) return true;
-        return leaf(false);
-    }
-    for (auto it = n.children.rbegin(); it != n.children.rend(); ++it)
-        if (*it && hit(**it, q, now, chain)) return true;
+    const std::vector<const RNode*> order = drawOrder(n);
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+        if (hit(**it, q, now, chain)) return true;
     return leaf(false);
 }
 
@@ -1104,6 +1172,9 @@ std::shared_ptr<RNode> HostingView::resolve(const View& view, std::uint64_t id, 
             break;
         case NodeKind::rotation3D:
             setTarget(tracks(), Attr::rotation3D, node.v[0], pass);
+            break;
+        case NodeKind::blur:
+            setTarget(tracks(), Attr::blur, node.v[0], pass);
             break;
         case NodeKind::transition: {
             Tracks& t = tracks();

@@ -39,6 +39,7 @@ enum class Attr {
     positionY,
     transitionOpacity,
     transitionScale,
+    blur,
     count
 };
 

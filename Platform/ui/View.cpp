@@ -145,6 +145,17 @@ View View::shadow(Color color, double radius, double x, double y) const {
     });
 }
 
+View View::blur(double radius, bool opaque) const {
+    return wrap(NodeKind::blur, [&](Node& n) {
+        n.v[0] = radius;
+        n.flags[0] = opaque;
+    });
+}
+
+View View::zIndex(double z) const {
+    return wrap(NodeKind::zIndex, [&](Node& n) { n.v[0] = z; });
+}
+
 View View::overlay(View layer, Alignment alignment) const {
     return wrap(NodeKind::overlay, [&](Node& n) {
         n.children.push_back(std::move(layer));

@@ -135,8 +135,8 @@ enum class NodeKind {
     mask,
     // A clear leaf reporting its global frame (GeometryReader.cpp).
     geometryReader,
-    // A drawing order among siblings (ZIndex.h).
     zIndex,
+    blur,
 };
 
 enum class StackAxis { vertical, horizontal, layered };
@@ -259,6 +259,13 @@ public:
     View rotation3DEffect(double degrees, Axis3 axis, UnitPoint anchor = {}, double anchorZ = 0,
                           double perspective = 1) const;
     View shadow(Color color, double radius, double x = 0, double y = 0) const;
+    // A Gaussian blur of `radius` points; not opaque, it spreads past the frame and thins the
+    // edges, opaque it stays inside the frame.
+    View blur(double radius, bool opaque = false) const;
+    // Drawing order among the children of a layered stack: ascending z, equal z in declaration
+    // order. A `ForEach` inside the stack lends its children to it, so each competes on its own;
+    // a nested stack keeps its children's z to itself. Layout is unchanged.
+    View zIndex(double z) const;
 
     // Layers.
     View overlay(View layer, Alignment alignment = {}) const;
@@ -267,8 +274,6 @@ public:
     // Draws the view only where `mask` has alpha; the mask takes its own size and sits at
     // `alignment` in the view's frame (as an overlay does). Hit testing is the view's own.
     View mask(View mask, Alignment alignment = {}) const;
-    // Among its siblings in a stack, a higher index draws above; equal indexes keep their order.
-    View zIndex(double index) const;
 
     // Hit testing.
     View allowsHitTesting(bool enabled) const;

@@ -126,6 +126,10 @@ platform::Point KestramondContent::bubblePosition(Point around, const std::strin
 
 ui::View KestramondContent::bubbleView(Point center, const std::string& combo) const {
     const Point at = bubblePosition(center, combo);
+    return bubbleCapsule(combo).position(at.x, at.y);
+}
+
+ui::View KestramondContent::bubbleCapsule(const std::string& combo) const {
     ui::StrokeStyle rim;
     rim.lineWidth = 0.5;
     return ui::Text(combo)
@@ -136,8 +140,7 @@ ui::View KestramondContent::bubbleView(Point center, const std::string& combo) c
         .padding(platform::EdgeInsets{4, 9, 4, 9})
         .background(ui::fill(ui::Capsule{}, RingPalette::ink()))
         .overlay(ui::stroke(ui::Capsule{}, ui::Color::white(1).opacity(0.18), rim))
-        .shadow(ui::Color::black.opacity(0.35), 6, 0, 2)
-        .position(at.x, at.y);
+        .shadow(ui::Color::black.opacity(0.35), 6, 0, 2);
 }
 
 }  // namespace kestramond

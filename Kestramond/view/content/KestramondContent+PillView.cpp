@@ -131,7 +131,8 @@ ui::View KestramondContent::progressRing(double progress, bool isParent) const {
     // the caller offers, lets the part below its top show.
     return ui::fill(PillShape{corner, isParent}, ui::Color::white(1).opacity(0.22))
         .mask(ui::fill(RisingBand{shown}, ui::Color::black))
-        .allowsHitTesting(false);
+        .allowsHitTesting(false)
+        .transition(ui::Transition::opacityOnly());
 }
 
 ui::View KestramondContent::dialPillScale(const SliceConfig& pill,

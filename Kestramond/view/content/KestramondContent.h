@@ -402,6 +402,8 @@ struct KestramondContent {
     std::optional<std::string> bubbleText(const SliceConfig& pill) const;
     Point bubblePosition(Point around, const std::string& combo) const;
     platform::ui::View bubbleView(Point center, const std::string& combo) const;
+    // The bubble itself, unplaced.
+    platform::ui::View bubbleCapsule(const std::string& combo) const;
     // ==== end of content geometry block ====
 
     // ==== Sprite builders (view/sprites/) ====
@@ -468,6 +470,59 @@ struct KestramondContent {
     // the annotate key is held. Pointer-transparent.
     platform::ui::View annotationOverlay() const;
     // ==== end of the goo field ====
+
+    // ==== The ring as one picture (view/content/KestramondContent+Body.cpp and neighbours) ====
+    // The open ring: 29 layers in the S x S canvas, with the change handlers and the watchdog.
+    platform::ui::View body(platform::ui::Context& ctx) const;
+    // The z-indices (and band arguments) of the five root-row bands.
+    static constexpr double rootRowRungs[5] = {-2, 0, 2, 50, 60};
+    // Adds one body build of `ms` to the frame meter; a slow one is logged and marked.
+    static void bodyBuildFinished(double ms);
+    // The layers the body builds itself, by their place in the stack.
+    platform::ui::View compassLiftShadow() const;  // 4
+    platform::ui::View springLoadHint() const;     // 7
+    platform::ui::View draggedAltLayer() const;    // 8
+    platform::ui::View pointerDotLayer() const;    // 9
+    platform::ui::View parkedAltDots() const;      // 16
+    platform::ui::View hubUnit() const;            // 18
+    platform::ui::View revealedAltLayer() const;   // 22
+    platform::ui::View rootBubbleLayer() const;    // 27
+    platform::ui::View petalBubbleLayer() const;   // 28
+    // The z-index layer 22 takes (-1, 0 or 21).
+    double revealedAltZ() const;
+    // -- Hub unit frame: scale, z, position and animation rule; a rationed "[HUBPOS]" line --
+    platform::ui::View hubUnitFrame(platform::ui::View unit) const;
+    double hubUnitZ() const;
+    // "[HUBPOS]" lines spent since the ring was last presented.
+    static inline int hubPosLines = 0;
+    // -- Hover bubbles and annotation --
+    platform::ui::View hotkeyBubble(int index, const std::string& combo) const;
+    // -- Hit-test debug overlay --
+    platform::ui::View hitTestDebugOverlay() const;
+    platform::drawing::Path wedgeDebugSliver(int index, double maxReach) const;
+
+    // -- Arrange overlays' members the body places (neutral stand-ins until arrange draws) --
+    double hubScaleNow() const;
+    Point ghostSlotCenter(int slot, double orbitFactor) const;
+    Point arrangeShelfPoint(ArrangeSurface surface, int seat) const;
+    Point satShelfCenter(int ordinal) const;
+    platform::ui::View shelfPill(const SliceConfig& pill) const;
+    platform::ui::View arrangeAltPillLeg(ArrangeSurface surface, int i, const SliceConfig& s,
+                                         bool rootParked, bool onTop) const;
+    platform::ui::View emptySlotGhost(bool dragged, Point at, std::optional<double> size,
+                                      std::optional<double> corner, bool pressed) const;
+    platform::ui::View ringEmptyBoxes(ArrangeSurface surface) const;
+    platform::ui::View arrangeAltRows(ArrangeSurface surface) const;
+    platform::ui::View arrangeMarkers(ArrangeSurface surface) const;
+    platform::ui::View arrangeUndoBar(bool satellite) const;
+    platform::ui::View arrangeFolderModeNote() const;
+    platform::ui::View arrangeFolderPlace() const;
+    platform::ui::View arrangeDeleteCard(const KestramondModel::ArrangeDeleteAsk& ask) const;
+    // A band of this content for `slot`, framed to the canvas, taking no pointer events.
+    platform::ui::View band(const RingBandSlot& slot) const;
+    // The ring canvas's side.
+    double canvasSide() const;
+    // ==== end of the ring as one picture ====
 
 private:
     RingCaptureGeometry captureGeometryNow() const;

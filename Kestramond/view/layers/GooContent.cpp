@@ -73,7 +73,8 @@ platform::ui::View KestramondContent::annotationOverlay() const {
                  [this](int i) { return satPetalCenter(i); }))
             bubbles.push_back(bubbleView(bubble.at, bubble.text));
     }
-    return platform::ui::ZStack(std::move(bubbles)).allowsHitTesting(false);
+    const double side = canvasSide();
+    return platform::ui::ZStack(std::move(bubbles)).frame(side, side).allowsHitTesting(false);
 }
 
 }  // namespace kestramond

@@ -93,10 +93,7 @@ platform::drawing::GooCut GooContentReads::safeguardDisc(platform::Point bodyCen
     return {disc.c, disc.r};
 }
 
-double GooContentReads::hubScaleNow() const {
-    // The spring-driven hub scale is not built yet: the hub stands at its own size.
-    return 1;
-}
+double GooContentReads::hubScaleNow() const { return c_.hubScaleNow(); }
 
 bool GooContentReads::showAltPetal(int petal) const {
     const SliceConfig* p = pill(PillSurface::satellite, petal);
