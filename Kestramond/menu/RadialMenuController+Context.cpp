@@ -73,37 +73,43 @@ void RadialMenuController::bailOpen(const std::string& reason) {
     DebugLog::write("[LIFECYCLE] open bailed — " + reason);
     lane = TriggerStep::Lane::main;
     if (!handoverInProgress) controlDeckSession = false;
-    StandInCalls::record("RadialMenuController.resetPickerState");
+    resetPickerState();
 }
 
 RadialMenuController::ComposedRing RadialMenuController::composeRing(TriggerStep::Lane forLane,
                                                                      const RadialConfig& config,
-                                                                     const std::string& frontBid) {
+                                                                     const std::string& frontBid,
+                                                                     bool deck) {
     // The composition of a ring (site folders, generated layers) is not built: the stored
     // menu's layers as they are.
     ComposedRing ring;
     std::string key = "universal";
     RingKind kind = RingKind::universal;
-    switch (forLane) {
-        case TriggerStep::Lane::context:
-            key = MenuStoreKey::context(frontBid);
-            kind = RingKind::context;
-            ring.menu.appBundleId = frontBid;
-            break;
-        case TriggerStep::Lane::window:
-            key = "window";
-            kind = RingKind::window;
-            if (!frontBid.empty()) ring.menu.appBundleId = frontBid;
-            break;
-        case TriggerStep::Lane::switcher:
-            key = "apps";
-            kind = RingKind::apps;
-            break;
-        case TriggerStep::Lane::compass:
-            kind = RingKind::compass;
-            break;
-        case TriggerStep::Lane::main:
-            break;
+    if (deck) {
+        key = std::string(MenuStoreKey::deck);
+        kind = RingKind::deck;
+    } else {
+        switch (forLane) {
+            case TriggerStep::Lane::context:
+                key = MenuStoreKey::context(frontBid);
+                kind = RingKind::context;
+                ring.menu.appBundleId = frontBid;
+                break;
+            case TriggerStep::Lane::window:
+                key = "window";
+                kind = RingKind::window;
+                if (!frontBid.empty()) ring.menu.appBundleId = frontBid;
+                break;
+            case TriggerStep::Lane::switcher:
+                key = "apps";
+                kind = RingKind::apps;
+                break;
+            case TriggerStep::Lane::compass:
+                kind = RingKind::compass;
+                break;
+            case TriggerStep::Lane::main:
+                break;
+        }
     }
     StandInCalls::record("RadialMenuController.composeRing " + key);
     ring.menu.key = key;
@@ -115,6 +121,13 @@ RadialMenuController::ComposedRing RadialMenuController::composeRing(TriggerStep
             for (const auto& layer : ring.layers) ring.menu.verbatim.insert(layer.id);
     }
     return ring;
+}
+
+int RadialMenuController::startLayerIndex(const ComposedRing& ring) {
+    if (!ring.menu.startLayerID) return 0;
+    for (std::size_t i = 0; i < ring.layers.size(); ++i)
+        if (ring.layers[i].id == *ring.menu.startLayerID) return static_cast<int>(i);
+    return 0;
 }
 
 std::optional<RadialMenuController::SessionContext> RadialMenuController::resolveSessionContext(
@@ -177,12 +190,7 @@ std::optional<RadialMenuController::SessionContext> RadialMenuController::resolv
         ring = composeRing(lane, config, frontBid);
     }
     // 11. The start layer.
-    int index = 0;
-    const int count = static_cast<int>(ring.layers.size());
-    if (count >= 2 && ring.menu.startLayerID) {
-        for (int i = 0; i < count; ++i)
-            if (ring.layers[i].id == *ring.menu.startLayerID) index = i;
-    }
+    const int index = ring.layers.size() >= 2 ? startLayerIndex(ring) : 0;
     // 12.
     if (ring.layers.empty()) {
         bailOpen(std::string("no layers to show (") + contextKindName(ring.menu.kind) + ")");

@@ -6,13 +6,17 @@
 
 #include "Kestramond/FeedbackChipController.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/diagnostics/AnimSpeed.h"
 #include "Kestramond/diagnostics/FrameMeter.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/menu/LogText.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/overlays/CustomCursor.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
+#include "Kestramond/view/content/KestramondContent.h"
+#include "KestramondCore/input/GrammarEngine.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/MainQueue.h"
@@ -33,6 +37,11 @@ void RadialMenuController::dismiss(bool animated, const std::string& reason) {
     // Preamble: always.
     if (model && model->tearPullOut.peek() && !model->tornIndex.peek())
         model->tearPullOut = std::nullopt;
+    dialPress.reset();
+    if (folderPress) {
+        folderPress.reset();
+        HotkeyManager::folderPressActive = false;
+    }
     ++hubRevealSerial;
     pointerCapture.reset();
     if (!handoverInProgress) CustomCursor::show(false);
@@ -49,7 +58,11 @@ void RadialMenuController::dismiss(bool animated, const std::string& reason) {
     if (model && !flipFrozen) model->ringFlip = FlipSpring{};
     if (model && model->editArrangeMode.peek()) model->editArrangeMode = false;
     if (model && !flipFrozen && model->altLayerActive.peek()) model->altLayerActive = false;
-    if (!handoverInProgress) controlDeckSession = controlDeckPending = false;
+    if (!handoverInProgress) {
+        if (controlDeckSession || controlDeckPending)
+            DebugLog::write("[DECK] session ends with the menu");
+        controlDeckSession = controlDeckPending = false;
+    }
     // 24.
     std::string after = "?";
     if (shownAt)
@@ -77,6 +90,8 @@ void RadialMenuController::dismiss(bool animated, const std::string& reason) {
             lastCancelCueAt = now;
             lastNavFeedbackAt = now;
             StandInCalls::record("Haptics.feel navigate");
+            if (ConfigManager::shared().config().soundsEnabled)
+                StandInCalls::record("RadialMenuController.emitMenuVoice close");
         }
     }
     // 37.
@@ -94,6 +109,7 @@ void RadialMenuController::dismiss(bool animated, const std::string& reason) {
     }
     // 41.
     lane = TriggerStep::Lane::main;
+    resetPickerState();
     submenuPath.clear();
     // 42.
     if (!handoverInProgress) {
@@ -183,11 +199,38 @@ void RadialMenuController::dismiss(bool animated, const std::string& reason) {
 }
 
 void RadialMenuController::closeVeil(bool animated) {
-    if (animated && model) {
-        backdropWindow.hide(true, 0.26);
+    if (!animated || !model) {
+        backdropWindow.hide(animated);
         return;
     }
-    backdropWindow.hide(animated);
+    const RadialConfig config = ConfigManager::shared().config();
+    const double speed = AnimSpeed::override     ? *AnimSpeed::override
+                         : config.slowAnimations ? 0.12
+                                                 : 1.0;
+    const double from = model->emergence.bodyT();
+    const double hubRadius = model->appearance.peek().hubSize * 0.5;
+    const double orbit = KestramondContent::liveOrbit(*model);
+    const double pill = model->appearance.peek().pillSize;
+    // The veil goes with the hub; a newer show of the veil keeps it.
+    const int generation = backdropWindow.showGeneration;
+    std::weak_ptr<bool> alive = weakSelf();
+    auto hideNow = [this, alive, generation] {
+        if (alive.expired() || backdropWindow.showGeneration != generation) return;
+        backdropWindow.hide(false);
+    };
+    model->onHubGone = hideNow;
+    const double sinceFadeIn = platform::Clock::shared().uptime() - backdropWindow.fadeInStartedAt;
+    if (sinceFadeIn < GrammarEngine::VeilMotion::arrival) {
+        // Inside the arrival the veil stays whole until the hub goes, the net as its limit.
+        const double net = GrammarEngine::VeilClose::safetyNet(from, hubRadius, orbit, pill, speed);
+        platform::MainQueue::asyncAfter(net, hideNow);
+        DebugLog::write(logText(
+            "[VEIL] close inside the arrival: whole until the hub goes (net %.0f ms; from %.2f)",
+            net * 1000, from));
+        return;
+    }
+    backdropWindow.hide(
+        true, GrammarEngine::VeilMotion::closeLength(from, hubRadius, orbit, pill, speed));
 }
 
 }  // namespace kestramond

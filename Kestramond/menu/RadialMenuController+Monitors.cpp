@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Kestramond/FeedbackChipController.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/dials/CornerDialController.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/overlays/CustomCursor.h"
@@ -30,6 +32,11 @@ constexpr double kMonitorWarpStragglers = 0.25;
 constexpr double kMonitorTickerInterval = 1.0 / 120;
 constexpr std::uint16_t kMonitorReturn = 36;
 constexpr std::uint16_t kMonitorEnter = 76;
+
+void monitorRecord(const std::string& what, platform::Point p) {
+    StandInCalls::record("RadialMenuController." + what + " " + std::to_string(long(p.x)) + "," +
+                         std::to_string(long(p.y)));
+}
 
 double monitorDistance(platform::Point a, platform::Point b) {
     return std::hypot(a.x - b.x, a.y - b.y);
@@ -128,35 +135,112 @@ void RadialMenuController::installSessionCallbacks() {
         DebugLog::write("[NAV] hold-key release (tap) → smartTriggerUp");
         smartTriggerUp();
     });
-    if (!hotkeyManager) return;
-    HotkeyManager& engine = *hotkeyManager;
-    engine.onPanelMouseDown = [alive](platform::Point p) {
+    installEventMonitors();
+    HotkeyManager* engine = hotkeyManager;
+    if (engine) {
+        engine->onPanelMouseDown = [alive](platform::Point p) {
+            if (!alive.expired()) monitorRecord("handlePanelClick", p);
+        };
+        engine->onAnnotate = [this, alive](bool on) {
+            platform::MainQueue::async([this, alive, on] {
+                if (!alive.expired() && model) model->annotateActive = on;
+            });
+        };
+        engine->onVoskMark = [this, alive] {
+            if (alive.expired()) {
+                DebugLog::write("[MARK] state: controller gone");
+                return;
+            }
+            DebugLog::write(markLine());
+        };
+    }
+    CornerDialController::shared().refresh();
+    if (engine) {
+        engine->onAltLayer = [this, alive](bool on) {
+            platform::MainQueue::async([this, alive, on] {
+                if (!alive.expired()) {
+                    const bool locked = hotkeyManager && hotkeyManager->altLocked();
+                    StandInCalls::record(std::string("RadialMenuController.setAltLayer ") +
+                                         (on || locked ? "true" : "false"));
+                }
+                StandInCalls::record(std::string("FolderStripController.setAltLayer ") +
+                                     (on ? "true" : "false"));
+            });
+        };
+        engine->onAltLock = [alive](bool on) {
+            platform::MainQueue::async([alive, on] {
+                if (!alive.expired())
+                    StandInCalls::record(std::string("RadialMenuController.setAltLayer ") +
+                                         (on ? "true" : "false"));
+            });
+        };
+        engine->onFlickKeyUp = [alive] {
+            if (!alive.expired()) StandInCalls::record("RadialMenuController.quickSwipeKeyUp");
+        };
+    }
+    FeedbackChipController::shared().onFrameChange = [this, alive](platform::Rect frame) {
+        if (!alive.expired() && hotkeyManager) hotkeyManager->setFeedbackFrame(frame);
+    };
+    if (!engine) return;
+    engine->onPressureStage = [alive](int stage) {
         if (!alive.expired())
-            StandInCalls::record("RadialMenuController.handlePanelClick " +
-                                 std::to_string(long(p.x)) + "," + std::to_string(long(p.y)));
+            StandInCalls::record("RadialMenuController.handlePressure " + std::to_string(stage));
     };
-    engine.onPanelRightMouseDown = [alive](platform::Point) {
-        if (!alive.expired()) StandInCalls::record("RadialMenuController.handlePanelRightClick");
+    engine->onPanelRightMouseDown = [alive](platform::Point p) {
+        if (!alive.expired()) monitorRecord("handlePanelRightClick", p);
     };
-    engine.onOutsideMouseDown = [this, alive](platform::Point p) {
+    engine->onOutsideMouseDown = [this, alive](platform::Point p) {
         if (!alive.expired()) outsideClick(p);
     };
-    engine.onPanelMouseMoved = [this, alive](platform::Point p, double eventTime) {
+    engine->onPanelMouseMoved = [this, alive](platform::Point p, double eventTime) {
         if (!alive.expired()) panelMoveRule(p, eventTime);
     };
-    engine.onEscape = [alive] {
+    engine->onPomodoroScroll = [alive](double deltaY, bool momentum) {
+        if (!alive.expired())
+            StandInCalls::record("RadialMenuController.handlePomodoroScroll " +
+                                 std::to_string(long(deltaY)) + (momentum ? " momentum" : ""));
+    };
+    engine->onPanelMouseDragged = [alive](platform::Point p) {
+        if (!alive.expired()) monitorRecord("updateEditDrag", p);
+    };
+    engine->onPanelMouseUp = [alive](platform::Point p) {
+        if (!alive.expired()) monitorRecord("handleConfirmCommit", p);
+    };
+    engine->onEscape = [alive] {
         if (!alive.expired()) StandInCalls::record("RadialMenuController.handleEscape");
     };
-    engine.onAnnotate = [this, alive](bool on) {
-        platform::MainQueue::async([this, alive, on] {
-            if (!alive.expired() && model) model->annotateActive = on;
-        });
+    engine->onRingKey = [alive](DirectionKeys::KeyEvent key) {
+        if (!alive.expired())
+            StandInCalls::record("RadialMenuController.ringKeyFromTap " +
+                                 std::to_string(key.keyCode) + (key.down ? " down" : " up"));
     };
-    engine.onShiftChanged = [this, alive](bool held) {
-        if (alive.expired() || !model) return;
+    engine->onArrangeInsertTap = [this, alive] {
+        if (alive.expired() || !visible_ || !model || !model->editArrangeMode.peek()) return;
+        StandInCalls::record("RadialMenuController.setArrangeDropMode via=⇧ tap");
+    };
+    engine->onArrangeHistoryKey = [alive](ArrangeKeys::Step step) {
+        if (!alive.expired())
+            StandInCalls::record("RadialMenuController.arrangeKey " +
+                                 std::to_string(static_cast<int>(step)));
+    };
+    engine->onShiftChanged = [this, alive](bool held) {
+        if (alive.expired() || !model || model->shiftHeld.peek() == held) return;
+        model->shiftHeld = held;
         StandInCalls::record(std::string("RadialMenuController.arrangeModeKeyChanged ") +
                              (held ? "true" : "false"));
     };
+}
+
+std::string RadialMenuController::markLine() const {
+    const KestramondModel* m = model.get();
+    const auto parent = m ? m->satelliteParent.peek() : std::nullopt;
+    return std::string("[MARK] state: arrange=") +
+           (m && m->editArrangeMode.peek() ? "true" : "false") +
+           " bloom=" + (parent ? std::to_string(*parent) : std::string("nil")) +
+           " petals=" + std::to_string(m ? int(m->satelliteSlices.peek().size()) : -1) +
+           " visible=" + (visible_ ? "true" : "false") +
+           " liveEdit=" + (liveEditMode ? "true" : "false") +
+           " roots=" + std::to_string(m ? int(m->slices.peek().size()) : -1);
 }
 
 void RadialMenuController::outsideClick(platform::Point p) {

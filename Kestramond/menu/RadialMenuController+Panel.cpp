@@ -10,10 +10,13 @@
 #include "Kestramond/menu/LogText.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/menu/RingContentRoot.h"
+#include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/windows/StationarySpace.h"
+#include "KestramondCore/input/SpaceSwipe.h"
 #include "KestramondCore/layout/PillReaction.h"
 #include "Platform/appkit/Application.h"
+#include "Platform/appkit/Workspace.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/MainQueue.h"
 
@@ -28,6 +31,9 @@ constexpr double kPanelSettleDelay = 0.25;
 constexpr double kPanelPulseDelay = 0.05;
 constexpr double kPanelSweepEnd = 0.2;
 constexpr double kPanelSweepSteps[] = {0, 0.03, 0.06, 0.09, 0.12};
+// A Space change sooner than this after an open is a spurious notice, not a completed switch.
+constexpr double kPanelSpaceSettled = 0.6;
+constexpr double kPanelDistantPast = 1e9;
 
 // The most pills of one ring in a list, counting folders' own rings.
 int panelDeepestCount(const std::vector<SliceConfig>& pills) {
@@ -62,7 +68,8 @@ RadialMenuPanel& RadialMenuController::ensurePanel(double size, KestramondModel&
     ghostModel->isGhost = true;
     ghostModel->appearance = live.appearance.peek();
     auto ghostHost = std::make_shared<PassThroughHostingView>(
-        ringContentRoot(*ghostModel).allowsHitTesting(false));
+        platform::ui::View(GhostPictureBlur{&ghostPicture, ringContentRoot(*ghostModel)})
+            .allowsHitTesting(false));
     auto ghostLayer = std::make_shared<PassThroughView>();
     ghostLayer->setFrame(container->bounds());
     ghostHost->setFrame(ghostLayer->bounds());
@@ -193,6 +200,42 @@ void RadialMenuController::parkPanelInvisible() {
     panel->setFrameOrigin({panel->frame().minX(), kPanelOffViewY});
     // 8. The ghost watch and the idle rewarm stand in.
     StandInCalls::record("RadialMenuController.scheduleIdleRewarm");
+}
+
+void RadialMenuController::installSpaceFollow() {
+    if (spaceFollowObserver_) return;
+    std::weak_ptr<bool> alive = weakSelf();
+    spaceFollowObserver_ = platform::Workspace::shared().notificationCenter().addObserver(
+        platform::kWorkspaceActiveSpaceDidChangeNotification,
+        [this, alive](const platform::Notification&) {
+            if (alive.expired() || !visible_) return;
+            const double elapsed =
+                shownAt ? platform::Clock::shared().uptime() - *shownAt : kPanelDistantPast;
+            const std::string ms = std::to_string(std::llround(elapsed * 1000));
+            if (elapsed >= kPanelSpaceSettled) {
+                DebugLog::write("[SPACE] changed " + ms +
+                                "ms after open — the ring closes (a cut)");
+                dismiss(false, "desktop changed");
+            } else {
+                DebugLog::write("[SPACE] notification " + ms +
+                                "ms after open — too fast for a completed switch, spurious; "
+                                "keeping the ring");
+            }
+        },
+        platform::NotificationCenter::Delivery::mainQueue);
+}
+
+void RadialMenuController::desktopSwipeBegan() {
+    if (!visible_) return;
+    const bool pillDragActive =
+        editPressPointSet.load() || (model && model->arrangeDragSurface().has_value()) ||
+        HotkeyManager::folderPressActive.load() || HotkeyManager::stripTearActive.load();
+    if (!SpaceSwipe::closesRing(true, pillDragActive)) {
+        DebugLog::write("[SPACE] a desktop swipe began during a pill drag — the ring stays");
+        return;
+    }
+    DebugLog::write("[SPACE] the desktop swipe began — the ring closes (a cut)");
+    dismiss(SpaceSwipe::closeAnimated, "desktop swipe");
 }
 
 }  // namespace kestramond

@@ -3,6 +3,7 @@
 // view model, shows the panel without activating the app and installs the session's callbacks;
 // with the deferred pieces of the opening (the open report and the entrance).
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -14,15 +15,20 @@
 #include "Kestramond/menu/LogText.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/overlays/FiredToast.h"
+#include "Kestramond/triggers/DesktopSwipeWatch.h"
 #include "Kestramond/triggers/HotkeyManager.h"
+#include "Kestramond/triggers/KeyboardHandBack.h"
+#include "Kestramond/triggers/TouchMonitor.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/windows/StationarySpace.h"
 #include "KestramondCore/input/PointerContinuity.h"
 #include "KestramondCore/layout/CompassSwap.h"
 #include "KestramondCore/layout/ScreenPlacement.h"
 #include "Platform/appkit/Application.h"
+#include "Platform/appkit/Workspace.h"
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/foundation/ProcessStats.h"
+#include "Platform/foundation/ProcessTable.h"
 #include "Platform/input/Pointer.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/MainQueue.h"
@@ -33,6 +39,7 @@ namespace {
 
 constexpr const char* kMenuDidShow = "KestramondMenuDidShow";
 constexpr double kShowPhaseReport = 0.004;
+constexpr double kShowStampReport = 0.012;
 constexpr double kShowHangSettle = 0.2;
 
 const char* showLaneWord(TriggerStep::Lane lane) {
@@ -65,6 +72,12 @@ const char* showSessionKind(TriggerStep::Lane lane) {
             break;
     }
     return "open";
+}
+
+// Whether this application is the front one.
+bool showAppIsActive() {
+    auto front = platform::Workspace::shared().frontmostApplication();
+    return front && front->processIdentifier == platform::ProcessTable::shared().currentProcessId();
 }
 
 bool showSquareDiffers(platform::Point a, platform::Point b) {
@@ -137,10 +150,16 @@ void RadialMenuController::show() {
         KestramondModel& m = *model;
         if (m.editArrangeMode.peek()) m.editArrangeMode = false;
         if (m.revealedPillID.peek()) m.revealedPillID = std::nullopt;
+        if (m.altRevealT() != 1) m.setAltRevealT(1);
         if (m.editDragIndex.peek()) m.editDragIndex = std::nullopt;
         if (m.editDragGhostSlot.peek()) m.editDragGhostSlot = std::nullopt;
+        if (m.editDragOffset() != platform::Size{}) m.setEditDragOffset({});
+        if (m.compassHubLean.peek() != platform::Size{}) m.compassHubLean = platform::Size{};
+        const FlipSpring flip = m.ringFlip.peek();
+        if (flip.t != 0 || flip.target != 0) m.ringFlip = FlipSpring{};
         if (m.altLayerActive.peek()) m.altLayerActive = false;
         if (m.tornIndex.peek()) m.tornIndex = std::nullopt;
+        if (m.emergence.cardTornID.get()) m.emergence.cardTornID = std::nullopt;
         if (m.strandCut.peek()) m.strandCut = std::nullopt;
         if (m.tearPullOut.peek()) m.tearPullOut = std::nullopt;
         m.gooBusy = true;
@@ -159,11 +178,19 @@ void RadialMenuController::show() {
         gestureToShown =
             std::to_string(static_cast<long>((clock.now().secondsSince1970 - triggered) * 1000)) +
             "ms";
+    {
+        std::weak_ptr<bool> alive = weakSelf();
+        KeyboardHandBack::menuOpened(std::weak_ptr<platform::Window>(panel),
+                                     [this, alive] { return !alive.expired() && visible_; });
+    }
     bandCloseSince.reset();
     DebugLog::write(std::string("[LIFECYCLE] show (contextOnlyMode=") +
                     (lane == TriggerStep::Lane::context ? "true" : "false") +
                     ") gesture→shown=" + gestureToShown);
     hoverCalls = 0;
+    hoverOverBudget = 0;
+    hoverTotalMs = 0;
+    hoverWorstMs = 0;
     // 16, 17.
     FrameMeter::shared().beginSession(showSessionKind(lane));
     const RadialConfig config = ConfigManager::shared().config();
@@ -178,8 +205,25 @@ void RadialMenuController::show() {
     else
         currentLayerID =
             layers.empty() ? std::nullopt : std::optional<platform::Uuid>(layers[0].id);
-    // 19, 20. The control deck and the layer motion stand in.
-    if (!handoverInProgress) controlDeckSession = controlDeckPending = false;
+    // 19. The control deck takes the main lane's place when the compass asked for it.
+    if (lane != TriggerStep::Lane::main) {
+        controlDeckSession = controlDeckPending = false;
+    } else if (controlDeckPending || controlDeckSession) {
+        controlDeckPending = false;
+        controlDeckSession = true;
+        ComposedRing deck = composeRing(lane, config, context->frontBid, true);
+        sessionMenu = deck.menu;
+        const int count = static_cast<int>(deck.layers.size());
+        const int start = count < 2 ? 0 : std::clamp(startLayerIndex(deck), 0, count - 1);
+        setEffectiveLayers(std::move(deck.layers));
+        if (start < count)
+            currentLayerID = effectiveLayers_[start].id;
+        else
+            currentLayerID = effectiveLayers_.empty()
+                                 ? std::nullopt
+                                 : std::optional<platform::Uuid>(effectiveLayers_[0].id);
+    }
+    // 20. The layer motion stands in.
     const double layersAt = clock.uptime();
     const Layer layer = layers.empty() ? Layer{} : layers[currentLayer()];
     // 21.
@@ -196,6 +240,7 @@ void RadialMenuController::show() {
             });
         }
         if (hotkeyManager) hotkeyManager->setMenuIsOpen(true);
+        TouchMonitor::menuOpenHint = true;
     }
     // 22, 23.
     if (auto screen =
@@ -210,12 +255,21 @@ void RadialMenuController::show() {
     // 24, 25.
     submenuPath.clear();
     KestramondModel& m = ensureModel();
+    installSpaceFollow();
+    {
+        std::weak_ptr<bool> alive = weakSelf();
+        DesktopSwipeWatch::install([this, alive] {
+            if (!alive.expired()) desktopSwipeBegan();
+        });
+    }
     applySessionToModel(*context, layer, config);
     ++showToken;
     // 26.
     const double panelStart = clock.uptime();
     RadialMenuPanel& thePanel = ensurePanel(side, m);
     const double panelEnd = clock.uptime();
+    std::vector<std::pair<const char*, double>> stamps{{"t0", clock.uptime()}};
+    const auto stamp = [&](const char* label) { stamps.emplace_back(label, clock.uptime()); };
     // 27. The event stream against the window server.
     const platform::Point pointerNow = freshCursorNS();
     if (hotkeyManager) {
@@ -228,9 +282,11 @@ void RadialMenuController::show() {
                     pointerNow.x, pointerNow.y, events.x, events.y, dx, dy));
         }
     }
+    stamp("diverge");
     // 28, 29. Where the ring opens, and whether it hangs past an edge after a quick swipe.
     const bool hadOverride = pendingAnchorOverride.has_value();
     const platform::Point anchor = anchorPoint(config.menuPosition);
+    stamp("anchorPoint");
     const platform::Point wanted{anchor.x - side / 2, anchor.y - side / 2};
     const platform::Point clamped = constrainToScreen({wanted, {side, side}}).origin;
     const bool atCursor = config.menuPosition == MenuPosition::cursor;
@@ -251,12 +307,21 @@ void RadialMenuController::show() {
         edgeOpenFrom = EdgeOpen{{wanted.x + side / 2, wanted.y + side / 2}, anchor};
     }
     // 31. Place the panel.
+    const double placeStart = clock.uptime();
     const platform::Rect previous = thePanel.frame();
+    if (m.editArrangeMode.peek() && previous.width() != side)
+        DebugLog::write(
+            logText("[ARRANGE-RESIZE] %.0f → %.0f DURING arrange", previous.width(), base));
     thePanel.syncAppearance();
     DebugLog::write(logText(
         "[PANELPOS] open move: was=(%.0f,%.0f) → (%.0f,%.0f) size=%.0f cursor=(%.0f,%.0f)",
         previous.minX(), previous.minY(), used.x, used.y, base, pointerNow.x, pointerNow.y));
     thePanel.setFrame({used, {side, side}}, true);
+    if (clock.uptime() - placeStart > kShowPhaseReport)
+        DebugLog::write(logText("[OPENPHASE] setFrame=%.0fms resized=%s %.0f→%.0f",
+                                (clock.uptime() - placeStart) * 1000,
+                                previous.width() == base ? "no" : "yes", previous.width(), base));
+    stamp("setFrame");
     // 32. A lane switch's hybrid nudge.
     if (std::exchange(pendingHybridSwitch, false) &&
         (std::abs(used.x - wanted.x) > 0.5 || std::abs(used.y - wanted.y) > 0.5)) {
@@ -265,6 +330,7 @@ void RadialMenuController::show() {
                                 used.x - wanted.x, used.y - wanted.y, f.midX(), f.midY()));
         warpCursorRaw({f.midX(), f.midY()}, "other", "show()");
     }
+    stamp("hybridNudge");
     // 33. The frame clock, and the panel's geometry for the trigger engine.
     FrameMeter::refreshFrameBudget(thePanel.screen());
     startFrameClock();
@@ -272,11 +338,21 @@ void RadialMenuController::show() {
         hotkeyManager->setMenuPanelFrame(thePanel.frame(), 0);
         hotkeyManager->menuPanelWindowNumber = thePanel.windowNumber();
     }
+    stamp("hardPress");
     // 34.
-    if (!handoverInProgress) trailStore.menuDidOpen(sessionOpen.byFlick());
+    if (!handoverInProgress) {
+        const double trailStart = clock.uptime();
+        trailStore.menuDidOpen(sessionOpen.byFlick());
+        if (clock.uptime() - trailStart > kShowPhaseReport)
+            DebugLog::write(
+                logText("[OPENPHASE] trailWindow=%.0fms", (clock.uptime() - trailStart) * 1000));
+    }
+    stamp("trailStore");
     // 35.
     visible_ = true;
+    stamp("cursorHide");
     startCursorTicker();
+    stamp("cursorTicker");
     // 36.
     ++openCount;
     const platform::ProcessStats baseline = platform::ProcessStats::now();
@@ -330,37 +406,85 @@ void RadialMenuController::show() {
             };
         });
     }
+    stamp("edgeGlide");
     // 38.
     startAutoDismissTimer();
     // 39. Side windows: the feedback chip beside the ring.
-    if (!handoverInProgress) FeedbackChipController::shared().show(&thePanel);
+    if (!handoverInProgress) {
+        const double sideStart = clock.uptime();
+        FeedbackChipController::shared().show(&thePanel);
+        if (clock.uptime() - sideStart > kShowPhaseReport)
+            DebugLog::write(
+                logText("[OPENPHASE] sideWindows=%.0fms", (clock.uptime() - sideStart) * 1000));
+    }
+    stamp("sideWindows");
     // 40, 41. Panel flags and the reveal.
     if (m.isPresented.peek()) m.isPresented = false;
+    stamp("isPresented");
     thePanel.setIgnoresMouseEvents(false);
     if (thePanel.level() != platform::WindowLevels::popUpMenu)
         thePanel.setLevel(platform::WindowLevels::popUpMenu);
     idleRewarmTimer.invalidate();
     if (thePanel.alphaValue() < 1) startRevealStages(t0, idle);
     thePanel.allowsKey = true;
+    stamp("panelFlags");
     // 42, 43. Front without activating the app, on every space, key.
     if (!handoverInProgress) {
         thePanel.orderFrontRegardless();
+        stamp("orderFront");
+    }
+    double pinTime = 0, makeKeyTime = 0, makeKeyCpu = 0;
+    if (!handoverInProgress) {
+        const double pinStart = clock.uptime();
         StationarySpace::pin(&thePanel);
+        pinTime = clock.uptime() - pinStart;
+        if (pinTime > kShowPhaseReport)
+            DebugLog::write(logText("[OPENPHASE] StationarySpace.pin=%.0fms", pinTime * 1000));
+        const double keyStart = clock.uptime();
+        const double cpuStart = platform::ProcessStats::threadCpuSeconds();
         thePanel.makeKeyWindow();
+        makeKeyTime = clock.uptime() - keyStart;
+        makeKeyCpu = platform::ProcessStats::threadCpuSeconds() - cpuStart;
         if (!thePanel.isKeyWindow()) {
             platform::Window* key = platform::Application::shared().keyWindow();
-            DebugLog::write(
-                std::string("[FOCUS] open left the ring NOT key — active=false keyWindow=") +
-                (key ? key->className() : std::string("nil")) +
-                " canBecomeKey=" + (thePanel.canBecomeKey() ? "true" : "false"));
+            DebugLog::write(std::string("[FOCUS] open left the ring NOT key — active=") +
+                            (showAppIsActive() ? "true" : "false") +
+                            " keyWindow=" + (key ? key->className() : std::string("nil")) +
+                            " canBecomeKey=" + (thePanel.canBecomeKey() ? "true" : "false"));
         }
     }
     // 44 to 46. The veil.
-    if (auto screen = thePanel.screen() ? thePanel.screen() : platform::Screen::main()) {
-        if (!handoverInProgress && !quickSwipeHang) showSessionVeil(*screen);
+    const double screenStart = clock.uptime();
+    auto screen = thePanel.screen() ? thePanel.screen() : platform::Screen::main();
+    const double screenTime = clock.uptime() - screenStart;
+    if (screenTime > kShowPhaseReport)
+        DebugLog::write(logText("[OPENPHASE] panel.screen=%.0fms", screenTime * 1000));
+    if (screen) {
+        double veilTime = 0;
+        if (!handoverInProgress && !quickSwipeHang) {
+            const double veilStart = clock.uptime();
+            showSessionVeil(*screen);
+            veilTime = clock.uptime() - veilStart;
+        }
+        if (std::max({pinTime, makeKeyTime, screenTime, veilTime}) > kShowPhaseReport)
+            DebugLog::write(
+                logText("[OPENPHASE] pin=%.0f makeKey=%.0f (cpu %.1f) screen=%.0f "
+                        "backdrop.show=%.0f",
+                        pinTime * 1000, makeKeyTime * 1000, makeKeyCpu * 1000, screenTime * 1000,
+                        veilTime * 1000));
+        stamp("backdrop");
+        // 45. Where a slow open spent its time.
+        if (stamps.back().second - stamps.front().second > kShowStampReport) {
+            std::string line =
+                std::string("[OPENSTAMP]") + (handoverInProgress ? " (swap)" : " (fresh)");
+            for (std::size_t i = 1; i < stamps.size(); ++i) {
+                const double gap = stamps[i].second - stamps[i - 1].second;
+                if (gap >= 0.001) line += logText(" %s=%.0f", stamps[i].first, gap * 1000);
+            }
+            DebugLog::write(line);
+        }
         backdropWindow.setExtraSpots();
     }
-    (void)kShowPhaseReport;
     // 47. The entrance, on the next turn.
     {
         std::weak_ptr<bool> alive = weakSelf();
@@ -371,7 +495,6 @@ void RadialMenuController::show() {
         });
     }
     // 48. The session's monitors and trigger-engine callbacks.
-    installEventMonitors();
     installSessionCallbacks();
     // 49. The fixed slots are refreshed by the layer code (not built).
 }

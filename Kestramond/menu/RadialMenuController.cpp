@@ -11,6 +11,7 @@
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/faces/PillChip.h"
+#include "Platform/appkit/Workspace.h"
 #include "Platform/foundation/DistributedNotificationCenter.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "Platform/runtime/ResetHooks.h"
@@ -49,6 +50,9 @@ bool RadialMenuController::captureQuiet = [] {
         RadialMenuController::lastRehearsalAt.reset();
         RadialMenuController::openCount = 0;
         RadialMenuController::hoverCalls = 0;
+        RadialMenuController::hoverOverBudget = 0;
+        RadialMenuController::hoverTotalMs = 0;
+        RadialMenuController::hoverWorstMs = 0;
         RadialMenuController::controlDeckSession = false;
         RadialMenuController::controlDeckPending = false;
         RadialMenuController::editPressPointSet = false;
@@ -81,6 +85,8 @@ void RadialMenuController::prewarm() {
 
 RadialMenuController::~RadialMenuController() {
     platform::DistributedNotificationCenter::default_().removeObserver(entranceObserver_);
+    if (spaceFollowObserver_)
+        platform::Workspace::shared().notificationCenter().removeObserver(spaceFollowObserver_);
     // The session's timers, link and monitors go with the controller.
     removeEventMonitors();
     if (frameLink) frameLink->invalidate();

@@ -156,6 +156,19 @@ public:
         bool stepped = false;
     };
 
+    // A press held on a folder, petal or dial pill: the root index (a petal's: its satellite's
+    // parent), the pill as pressed, the screen point, whether its satellite was open, and what a
+    // window or directory folder shows.
+    struct FolderPress {
+        int index = 0;
+        SliceConfig slice;
+        platform::Point start;
+        bool wasOpen = false;
+        std::optional<std::string> windowsOf;
+        std::optional<std::string> dirOf;
+        std::optional<int> petal;
+    };
+
     // ---- Trigger entry and trigger modes ----
     void triggerDown(TriggerStep::Lane lane);
     void smartTriggerUp();
@@ -181,6 +194,10 @@ public:
     // Hover entry of the open ring: counts the passes (`hoverCalls`) and records the point.
     void handlePanelHover(platform::Point screenPoint, double eventTime, const std::string& source);
     static inline int hoverCalls = 0;
+    // The session's hover cost: passes over budget, their total and worst time.
+    static inline int hoverOverBudget = 0;
+    static inline double hoverTotalMs = 0;
+    static inline double hoverWorstMs = 0;
 
     // ---- Opening the ring ----
     void show();
@@ -204,9 +221,14 @@ public:
     // The app owning the topmost normal window of another process at a display point.
     std::optional<std::string> bundleId(platform::Point atCG) const;
     void bailOpen(const std::string& reason);
+    // Forgets the window picker's lane state (the picker stands in); recorded.
+    void resetPickerState() { StandInCalls::record("RadialMenuController.resetPickerState"); }
     // The stored menu's layers (the ring composition stands in); recorded.
+    // `deck`: the control deck's ring, whatever the lane.
     ComposedRing composeRing(TriggerStep::Lane lane, const RadialConfig& config,
-                             const std::string& frontBid);
+                             const std::string& frontBid, bool deck = false);
+    // The index of the ring's start layer among its layers (0 without one).
+    static int startLayerIndex(const ComposedRing& ring);
 
     // ---- Event monitors, the cursor ticker, the glide, the veil ----
     void installEventMonitors();
@@ -234,6 +256,10 @@ public:
 
     // ---- The panel's life ----
     static double panelSize(int forMaxCount, const RadialConfig& config);
+    // Closes the open ring when the user moves to another Space; installed once.
+    void installSpaceFollow();
+    // A trackpad swipe between desktops began: the open ring is cut unless a pill is dragged.
+    void desktopSwipeBegan();
     void parkPanelInvisible();
 
     // ---- Screen geometry ----
@@ -291,6 +317,8 @@ public:
     std::optional<std::string> pendingKeySendTarget;
     std::optional<platform::Point> pendingKeySendPoint;
     bool sessionCommitted = false;
+    std::optional<FolderPress> folderPress;
+    std::optional<FolderPress> dialPress;
     bool liveEditMode = false;
     bool flipFrozen = false;
     bool arrangeHeadroomApplied = false;
@@ -541,6 +569,8 @@ private:
     std::weak_ptr<bool> weakSelf() const { return alive_; }
     void removeEventMonitors();
     void installSessionCallbacks();
+    // The developer mark hotkey's line: what the ring holds right now.
+    std::string markLine() const;
     void applySessionToModel(const SessionContext& context, const Layer& layer,
                              const RadialConfig& config);
     void startRevealStages(double t0, double idle);
@@ -555,6 +585,7 @@ private:
     std::vector<Layer> effectiveLayers_;
     std::vector<Call> calls_;
     std::uint64_t entranceObserver_ = 0;
+    std::uint64_t spaceFollowObserver_ = 0;  // 0: not installed
     bool visible_ = false;
 };
 

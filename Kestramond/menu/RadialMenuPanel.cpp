@@ -1,5 +1,11 @@
 #include "Kestramond/menu/RadialMenuPanel.h"
 
+#include <cmath>
+
+#include "Platform/drawing/Canvas.h"
+#include "Platform/drawing/LayerRenderer.h"
+#include "Platform/ui/HostingView.h"
+
 namespace kestramond {
 
 RadialMenuPanel::RadialMenuPanel(double size)
@@ -19,6 +25,27 @@ void ResizingView::setFrame(const platform::Rect& frame) {
 platform::ui::NativeView* FirstMouseContainerView::hitTest(platform::Point p) {
     const platform::Point local{p.x - frame().minX(), p.y - frame().minY()};
     return bounds().contains(local) ? this : nullptr;
+}
+
+platform::ui::View GhostPictureBlur::body(platform::ui::Context& ctx) const {
+    const double radius = picture ? picture->blur() : 0;
+    if (radius <= 0) return content;
+    // The content is drawn with room around it for the blur to spread into, so what reaches the
+    // view's edges fades out instead of stopping hard.
+    const platform::ui::EnvironmentValues env = ctx.env();
+    return platform::ui::Canvas(
+        [inner = content, radius, env](platform::drawing::GraphicsContext& g, platform::Size size) {
+            const double margin = std::ceil(3 * radius) + 1;
+            const double scale = env.displayScale;
+            auto image = platform::ui::ImageRenderer::render(
+                inner.frame(size.width, size.height).padding(margin),
+                {size.width + 2 * margin, size.height + 2 * margin}, scale, env);
+            if (!image || !image->bitmap) return;
+            platform::drawing::Bitmap pixels = *image->bitmap;
+            platform::drawing::blurBitmap(pixels, radius * scale);
+            g.drawImage(platform::drawing::Image::fromBitmap(std::move(pixels), scale, "ghost"),
+                        {-margin, -margin, size.width + 2 * margin, size.height + 2 * margin});
+        });
 }
 
 }  // namespace kestramond

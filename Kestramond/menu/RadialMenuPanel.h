@@ -13,6 +13,7 @@
 #include "Platform/ui/HostingView.h"
 #include "Platform/ui/NativeView.h"
 #include "Platform/ui/Observation.h"
+#include "Platform/ui/View.h"
 
 namespace kestramond {
 
@@ -67,6 +68,15 @@ public:
 class GhostPicture {
 public:
     platform::ui::Observed<double> blur{0.0};
+};
+
+// `content` blurred by the picture's radius; the edges fade into transparency rather than being
+// clamped opaque. Reading the radius in the body redraws the view whenever it changes. The
+// picture must outlive the view.
+struct GhostPictureBlur {
+    const GhostPicture* picture = nullptr;
+    platform::ui::View content;
+    platform::ui::View body(platform::ui::Context& ctx) const;
 };
 
 }  // namespace kestramond

@@ -24,6 +24,10 @@ void HotkeyManager::hyperFingerTap(int fingers) {
             self.hyperFingerHeldLane.reset();
             self.hyperFingerHeldCount = 0;
         }
+        if (RadialMenuController::editPressPointSet.load()) {
+            DebugLog::write("[HYPERTAP] tap ignored — an arrange drag is in progress");
+            return;
+        }
         self.hyperUsedAsModifier = true;
         RadialMenuController::triggeredAt.store(platform::Clock::shared().now().secondsSince1970);
         const std::string count = std::to_string(fingers);

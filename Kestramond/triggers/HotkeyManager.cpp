@@ -390,6 +390,11 @@ void HotkeyManager::fourFingerTap(std::optional<platform::Point> at) {
             });
         }
     }
+    // A press held in arrange mode is a drag: four fingers landing then are part of it.
+    if (RadialMenuController::editPressPointSet.load()) {
+        DebugLog::write("[PADTAP] tap ignored — an arrange drag is in progress");
+        return;
+    }
     DebugLog::write(std::string("[PADTAP] tap → ") + laneName(lane));
     fireOpen(lane, MenuOpener::pad(), "");
     fireRelease(lane, false);

@@ -38,6 +38,8 @@ struct TouchMonitor {
         return set >= 0 ? set : touchPeak.load();
     }
     static inline std::atomic<int> landingClusterForTests{-1};
+    // The ring has just opened: the monitor's tap recogniser reads it (any thread).
+    static inline std::atomic<bool> menuOpenHint{false};
 
     // The burst flags, under `lock`: a click, a finger's travel and gesture frames during the
     // touch.
@@ -62,6 +64,7 @@ struct TouchMonitor {
         onTwist = nullptr;
         fingersDown = 0;
         landingClusterForTests = -1;
+        menuOpenHint = false;
         std::lock_guard guard(lock);
         clickDuringTouch = movedDuringTouch = false;
         burstGestureFrames = 0;

@@ -33,6 +33,8 @@ enum class EventType : std::uint32_t {
     otherMouseUp = 26,
     otherMouseDragged = 27,
     gesture = 29,
+    // The Dock's own control events (desktop and Space swipes among them).
+    dockControl = 30,
     quickLook = 33,
     pressure = 34,
     // Notices an event tap's callback gets when the system switched the tap off.
@@ -58,6 +60,9 @@ enum class EventField : std::uint32_t {
     // Scrolls: the point delta on the vertical axis, and the momentum phase (0: the hand).
     scrollWheelPointDeltaAxis1 = 96,
     scrollWheelMomentumPhase = 123,
+    // Dock control events: the HID event type, and the gesture's phase (1: began).
+    hidEventType = 110,
+    gesturePhase = 132,
 };
 
 // One finger of a trackpad gesture frame.
@@ -92,6 +97,8 @@ struct Event {
     // ---- Trackpad and scroll fields ----
     std::int64_t scrollPointDelta = 0;     // field 96
     std::int64_t scrollMomentumPhase = 0;  // field 123
+    std::int64_t hidEventType = 0;         // field 110
+    std::int64_t gesturePhase = 0;         // field 132
     // A pressure event's stage (0 none, 1 click, 2 firm press) and force (0 to 1).
     std::int64_t pressureStage = 0;
     double pressure = 0;
@@ -122,6 +129,10 @@ struct Event {
                 return scrollPointDelta;
             case EventField::scrollWheelMomentumPhase:
                 return scrollMomentumPhase;
+            case EventField::hidEventType:
+                return hidEventType;
+            case EventField::gesturePhase:
+                return gesturePhase;
         }
         return 0;
     }
@@ -150,6 +161,12 @@ struct Event {
                 break;
             case EventField::scrollWheelMomentumPhase:
                 scrollMomentumPhase = value;
+                break;
+            case EventField::hidEventType:
+                hidEventType = value;
+                break;
+            case EventField::gesturePhase:
+                gesturePhase = value;
                 break;
         }
     }

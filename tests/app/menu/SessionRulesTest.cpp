@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "Kestramond/diagnostics/FrameMeter.h"
+#include "Kestramond/triggers/DesktopSwipeWatch.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/clocks/PaceClock.h"
 #include "SessionFixture.h"
@@ -268,6 +271,197 @@ TEST_F(SessionRules, DismissWays) {
     EXPECT_EQ(ring().model->emergeKind.peek(), KestramondModel::EmergeKind::cut);
     EXPECT_EQ(linesWith("[PARK] origin=(", mark).size(), 1u);
     EXPECT_EQ(ring().panel->alphaValue(), 0);
+
+    // A closed ring's close still lets go of a press left behind, and logs nothing.
+    mark = lineCount();
+    ring().folderPress = RadialMenuController::FolderPress{};
+    ring().dialPress = RadialMenuController::FolderPress{};
+    HotkeyManager::folderPressActive = true;
+    ring().dismiss(true, "unspecified");
+    EXPECT_FALSE(ring().folderPress);
+    EXPECT_FALSE(ring().dialPress);
+    EXPECT_FALSE(HotkeyManager::folderPressActive);
+    EXPECT_TRUE(linesWith("[LIFECYCLE]", mark).empty());
+}
+
+// This test verifies the control deck taking the main lane's place at the compass's request: its
+// stored ring on its start layer for the session, and the flags ended with the close.
+TEST_F(SessionRules, TheControlDeckTakesTheMainLane) {
+    launch();
+    RadialConfig copy = ConfigManager::shared().config();
+    MenuLayers<SliceConfig> deck = copy.menus.at("universal");
+    deck.layers.push_back(deck.layers.front());
+    deck.layers.back().id = platform::Uuid::random();
+    deck.layers.back().name = "Deck two";
+    deck.startLayerID = deck.layers.back().id;
+    copy.menus["deck"] = deck;
+    ConfigManager::shared().save(std::move(copy));
+    runUntilIdle();
+
+    RadialMenuController::controlDeckPending = true;
+    openMain();
+    EXPECT_TRUE(RadialMenuController::controlDeckSession);
+    EXPECT_FALSE(RadialMenuController::controlDeckPending);
+    EXPECT_EQ(ring().sessionMenu.kind, RingKind::deck);
+    EXPECT_EQ(ring().currentLayerID, deck.startLayerID);
+    EXPECT_EQ(ring().model->layerName.peek(), "Deck two");
+
+    const std::size_t mark = lineCount();
+    ring().dismiss(true, "unspecified");
+    EXPECT_EQ(linesWith("[DECK]", mark),
+              std::vector<std::string>{"[DECK] session ends with the menu"});
+    EXPECT_FALSE(RadialMenuController::controlDeckSession);
+
+    // Another lane ends a pending deck without showing it.
+    advance(1);
+    RadialMenuController::controlDeckPending = true;
+    ring().triggerDown(Lane::window);
+    runUntilIdle();
+    EXPECT_FALSE(RadialMenuController::controlDeckPending);
+    EXPECT_NE(ring().sessionMenu.kind, RingKind::deck);
+}
+
+// This test verifies the veil's close: inside its arrival it stays whole until the hub goes, the
+// safety net hiding it at the latest; later it plays its close in reverse with the ring.
+TEST_F(SessionRules, TheVeilClosesWithTheHub) {
+    launch();
+    openMain();
+    frames(4);
+    std::size_t mark = lineCount();
+    ring().dismiss(true, "unspecified");
+    auto inside =
+        linesWith("[VEIL] close inside the arrival: whole until the hub goes (net ", mark);
+    ASSERT_EQ(inside.size(), 1u);
+    EXPECT_NE(inside[0].find(" ms; from "), std::string::npos) << inside[0];
+    EXPECT_TRUE(ring().backdropWindow.visible);
+    ASSERT_TRUE(ring().model->onHubGone);
+    advance(1);
+    EXPECT_FALSE(ring().backdropWindow.visible);
+
+    openMain();
+    advance(0.5);
+    mark = lineCount();
+    StandInCalls::clear();
+    ring().dismiss(true, "unspecified");
+    EXPECT_TRUE(linesWith("[VEIL]", mark).empty());
+    EXPECT_TRUE(StandInCalls::contains("BackdropWindow.hide animated=1 reversed"));
+    EXPECT_FALSE(ring().backdropWindow.visible);
+    // The hub going later does not touch a veil shown again since.
+    auto hubGone = ring().model->onHubGone;
+    ASSERT_TRUE(hubGone);
+    advance(1);
+    openMain();
+    hubGone();
+    EXPECT_TRUE(ring().backdropWindow.visible);
+}
+
+// This test verifies the state mark: the developer mark hotkey writes what the open ring holds.
+TEST_F(SessionRules, TheMarkLineTellsTheRingsState) {
+    launch();
+    openMain();
+    const std::size_t mark = lineCount();
+    ASSERT_TRUE(engine().onVoskMark);
+    engine().onVoskMark();
+    const auto roots = std::to_string(ring().model->slices.peek().size());
+    EXPECT_EQ(linesWith("[MARK] state:", mark),
+              std::vector<std::string>{"[MARK] state: arrange=false bloom=nil petals=0 "
+                                       "visible=true liveEdit=false roots=" +
+                                       roots});
+}
+
+// This test verifies the ring following the desktop: only the beginning of a Dock swipe (HID type
+// 23, phase 1) cuts the open ring, not during a pill drag; a Space change cuts it once the open
+// has settled and is taken for a spurious notice before 0.6 s.
+TEST_F(SessionRules, ASwipeOrASpaceChangeCutsTheRing) {
+    launch();
+    openMain();
+    EXPECT_TRUE(DesktopSwipeWatch::installed());
+    const auto swipe = [&](std::int64_t hidType, std::int64_t phase) {
+        platform::Event event;
+        event.type = platform::EventType::dockControl;
+        event.setIntegerValue(platform::EventField::hidEventType, hidType);
+        event.setIntegerValue(platform::EventField::gesturePhase, phase);
+        input().send(event);
+        runUntilIdle();
+    };
+    std::size_t mark = lineCount();
+    swipe(23, 2);
+    swipe(22, 1);
+    EXPECT_TRUE(ring().isVisible());
+    EXPECT_TRUE(linesWith("[SPACE]", mark).empty());
+
+    RadialMenuController::editPressPointSet = true;
+    swipe(23, 1);
+    RadialMenuController::editPressPointSet = false;
+    EXPECT_TRUE(ring().isVisible());
+    swipe(23, 1);
+    EXPECT_FALSE(ring().isVisible());
+    EXPECT_EQ(ring().model->emergeKind.peek(), KestramondModel::EmergeKind::cut);
+    EXPECT_EQ(linesWith("[SPACE]", mark),
+              (std::vector<std::string>{
+                  "[SPACE] macOS began a desktop swipe",
+                  "[SPACE] a desktop swipe began during a pill drag — the ring stays",
+                  "[SPACE] macOS began a desktop swipe",
+                  "[SPACE] the desktop swipe began — the ring closes (a cut)"}));
+    EXPECT_EQ(linesWith("[LIFECYCLE] dismiss reason=desktop swipe", mark).size(), 1u);
+
+    advance(1);
+    openMain();
+    mark = lineCount();
+    advance(0.1);
+    desktop().changeSpace();
+    runUntilIdle();
+    EXPECT_TRUE(ring().isVisible());
+    advance(0.6);
+    desktop().changeSpace();
+    runUntilIdle();
+    EXPECT_FALSE(ring().isVisible());
+    EXPECT_EQ(linesWith("[SPACE]", mark),
+              (std::vector<std::string>{
+                  "[SPACE] notification 100ms after open — too fast for a completed switch, "
+                  "spurious; keeping the ring",
+                  "[SPACE] changed 700ms after open — the ring closes (a cut)"}));
+}
+
+// This test verifies the keyboard hand-back: an open while Universal Control is in front brings
+// the app whose window is in front forward, ends the agent and keeps the ring key; an open with
+// another app in front does none of it.
+TEST_F(SessionRules, AnOpenUnderUniversalControlHandsTheKeyboardBack) {
+    launch();
+    const pid_t notes = desktop().launch({0, "com.apple.Notes", "Notes", "", ""}).pid;
+    platform::WindowInfo window;
+    window.number = 77;
+    window.ownerPid = notes;
+    window.bounds = {100, 100, 400, 300};
+    desktop().foreignWindows = {window};
+    const pid_t agent =
+        desktop().launch({0, "com.apple.universalcontrol", "Universal Control", "", ""}).pid;
+    desktop().activate(agent);
+    runUntilIdle();
+    journal().clear();
+
+    std::size_t mark = lineCount();
+    openMain();
+    advance(0.3);
+    EXPECT_EQ(journal().effects<platform::sim::ProcessSignalled>(),
+              (std::vector<platform::sim::ProcessSignalled>{{agent, SIGKILL}}));
+    const auto lines = linesWith("[HANDBACK]", mark);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0],
+              "[HANDBACK] menu opened while Universal Control held the keyboard → the focus went "
+              "to 'Notes' on this desktop, then its agent force-quit: ok");
+    EXPECT_EQ(desktop().frontApp()->pid, notes);
+    EXPECT_TRUE(ring().panel->isKeyWindow());
+    ring().dismiss(false, "reset");
+
+    // Notes in front: nothing to hand back.
+    advance(1);
+    mark = lineCount();
+    journal().clear();
+    openMain();
+    advance(0.3);
+    EXPECT_TRUE(journal().effects<platform::sim::ProcessSignalled>().empty());
+    EXPECT_TRUE(linesWith("[HANDBACK]", mark).empty());
 }
 
 }  // namespace

@@ -40,7 +40,8 @@ TEST_F(session, TriggerOpensRevealsListensClosesAndParks) {
     ASSERT_TRUE(ring().isVisible());
     auto show = linesWith("[LIFECYCLE] show (contextOnlyMode=false) gesture→shown=", mark);
     ASSERT_EQ(show.size(), 1u);
-    EXPECT_TRUE(show[0].ends_with("ms") || show[0].ends_with("?")) << show[0];
+    EXPECT_TRUE(show[0].ends_with("ms")) << show[0];
+    EXPECT_EQ(RadialMenuController::triggeredAt.load(), 0);
     auto move = linesWith("[PANELPOS] open move: was=(", mark);
     ASSERT_EQ(move.size(), 1u);
     EXPECT_NE(move[0].find(",60000) → "), std::string::npos) << move[0];

@@ -124,5 +124,36 @@ TEST_F(FingerTapsTest, MainThreadReadsWhileEventsStream) {
     EXPECT_FALSE(logged("[HYPERTAP] hyper + 4 fingers").empty());
 }
 
+// This test verifies that a finger tap during an arrange drag is part of the drag: neither the
+// hyper finger tap nor the pad's four-finger tap opens anything, each says why; once the drag
+// ends the same taps open again.
+TEST_F(FingerTapsTest, TapsWaitOutAnArrangeDrag) {
+    engine->updatePadClickTrigger("Window");
+    engine->updatePadGestureStyle("tap");
+    settle();
+    ASSERT_TRUE(TouchMonitor::onFourFingerTap);
+    input().keyDown(kHyper, 0);
+    RadialMenuController::editPressPointSet = true;
+    TouchMonitor::deliverFingerTap(2);
+    settle();
+    input().keyUp(kHyper, 0);
+    settle();
+    TouchMonitor::onFourFingerTap(std::nullopt);
+    settle();
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(RadialMenuController::triggeredAt.load(), 0);
+    EXPECT_EQ(logged("[HYPERTAP] tap"),
+              std::vector<std::string>{"[HYPERTAP] tap ignored — an arrange drag is in progress"});
+    EXPECT_EQ(logged("[PADTAP]"),
+              std::vector<std::string>{"[PADTAP] tap ignored — an arrange drag is in progress"});
+
+    RadialMenuController::editPressPointSet = false;
+    TouchMonitor::onFourFingerTap(std::nullopt);
+    settle();
+    EXPECT_EQ(calls, (std::vector<std::string>{"fired window pad ", "trigger window",
+                                               "release window parked=0"}));
+    EXPECT_GT(RadialMenuController::triggeredAt.load(), 0);
+}
+
 }  // namespace
 }  // namespace kestramond
