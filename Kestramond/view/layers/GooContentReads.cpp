@@ -1,5 +1,7 @@
 #include "Kestramond/view/layers/GooContentReads.h"
 
+#include <cstdio>
+
 #include "Kestramond/view/content/EmergePulse.h"
 
 namespace kestramond {
@@ -152,6 +154,64 @@ bool GooContentReads::closingCardOwns(int petal) const {
 double GooContentReads::closingSilhouetteRadius(int petal) const {
     const SliceConfig* p = pill(PillSurface::satellite, petal, true);
     return p ? c_.silhouetteRadius(*p, PillSurface::satellite, "goo") : 0;
+}
+
+namespace {
+
+const char* strandProbeFlag(bool on) { return on ? "true" : "false"; }
+
+std::string strandProbeOptional(const std::optional<int>& value) {
+    return value ? "Optional(" + std::to_string(*value) + ")" : "nil";
+}
+
+const char* strandProbeOwner(RootBodyOwner owner) {
+    switch (owner) {
+        case RootBodyOwner::canvas: return "canvas";
+        case RootBodyOwner::pillView: return "pillView";
+        case RootBodyOwner::coloured: return "coloured";
+        case RootBodyOwner::band: return "band";
+        case RootBodyOwner::none: return "none";
+        case RootBodyOwner::backing: return "backing";
+    }
+    return "?";
+}
+
+}  // namespace
+
+std::string GooContentReads::strandProbeBody(bool isSatellite, int index) const {
+    const PillSurface surface = isSatellite ? PillSurface::satellite : PillSurface::root;
+    const SliceConfig* p = pill(surface, index);
+    if (!p) return {};
+    const KestramondModel& m = *c_.model;
+    const FlipFrame flip = flipFrame(index, surface);
+    const std::optional<std::string> tint = bodyTintHex(index, surface, flip.showsAlternate);
+    const bool coloured = tint && !tint->empty();
+    char text[512];
+    if (isSatellite) {
+        const bool pressed = m.pressIndex() == index && m.pressIsSatellite();
+        std::snprintf(text, sizeof text,
+                      "coloured=%s open=%.3f hides=%s reacting=%s pressed=%s turning=%s",
+                      strandProbeFlag(coloured), m.satOpenT(), strandProbeFlag(m.satOpenT() >= 0.98),
+                      strandProbeFlag(isReacting(PillSurface::satellite, index)),
+                      strandProbeFlag(pressed), strandProbeFlag(flip.isTurning));
+        return text;
+    }
+    const PillBodySpec body = c_.bodySpec(*p, index);
+    const bool isMatch = m.searchQuery().empty() || m.matchingIndices().count(index) > 0;
+    const bool defocus =
+        c_.rootRecededByOpen(index) ||
+        (c_.rootBeneathClosing(index) && m.closingRing() == KestramondModel::ClosingRing::beneath);
+    std::snprintf(text, sizeof text,
+                  "coloured=%s owner=%s t=%.3f coverHides=%s op=%.3f defocus=%.1f turning=%s "
+                  "sticky=%s hov=%s gooMuted=%s arrange=%s fill=%s",
+                  strandProbeFlag(coloured), strandProbeOwner(c_.rootBodyOwner(index)),
+                  c_.rootPillT(index), strandProbeFlag(c_.coverHidesUnderBody(index)),
+                  c_.rootPillOpacity(index, isMatch, true), defocus ? 7.0 : 0.0,
+                  strandProbeFlag(body.flip.isTurning),
+                  strandProbeOptional(m.stickySelection()).c_str(),
+                  strandProbeOptional(m.hoveredSlice()).c_str(), strandProbeFlag(m.gooMuted()),
+                  strandProbeFlag(m.editArrangeMode()), body.fill ? "tint" : "nil");
+    return text;
 }
 
 }  // namespace kestramond

@@ -34,6 +34,7 @@ public:
     std::optional<std::string> bodyTintHex(int index, PillSurface surface,
                                            bool showingAlt) const override;
     RootBodyOwner rootBodyOwner(int index) const override { return c_.rootBodyOwner(index); }
+    std::string strandProbeBody(bool isSatellite, int index) const override;
     bool coverHidesUnderBody(int index) const override { return c_.coverHidesUnderBody(index); }
     double rootPillT(int index) const override { return c_.rootPillT(index); }
 

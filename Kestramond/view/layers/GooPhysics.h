@@ -115,6 +115,9 @@ public:
                                                double pp, platform::Point seat,
                                                platform::Point anchor) const = 0;
     virtual bool petalIsReacting() const = 0;
+
+    // The target's part of a "[STRAND]" probe line; empty when no pill is there.
+    virtual std::string strandProbeBody(bool /*isSatellite*/, int /*index*/) const { return {}; }
 };
 
 // A bridge's goal this step: its direction and length from the origin.

@@ -8,6 +8,7 @@
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/diagnostics/AnimSpeed.h"
 #include "Kestramond/view/ContrastColor.h"
+#include "Kestramond/view/RingRecords.h"
 #include "Kestramond/view/faces/PillGlyph.h"
 #include "Kestramond/view/layers/GooStrands.h"
 #include "KestramondCore/layout/HubLean.h"
@@ -274,8 +275,9 @@ GooPictureBuilder::Picture GooPictureBuilder::gooPicture() {
                         const std::vector<Point> outline = reads_.openParentAnchor(
                             i, r, 1, reads_.emergenceRoundness(placed.clock));
                         picture.shared.push_back(polygon(outline, placed.drawn));
-                        if (reads_.bodySpec(PillSurface::root, i).fill)
-                            picture.capSpot = GooCapSpot{placed.drawn, r, outline};
+                        const bool tinted = reads_.bodySpec(PillSurface::root, i).fill.has_value();
+                        if (tinted) picture.capSpot = GooCapSpot{placed.drawn, r, outline};
+                        FolderRimProbe::log(r, model_.satOpenT(), tinted, placed.drawn);
                     }
                     continue;
                 }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+
+#include "Kestramond/log/DebugLog.h"
 
 namespace kestramond {
 
@@ -134,7 +137,11 @@ std::optional<StrandGeometry> GooStrands::strandGeometry(
     g.origin = origin.value_or(reads_.ringCentre());
     double cut = 0;
     double length = std::max(bridge.len, 0.0);
-    if (bridge.targetIndex >= 0 && strandTargetLacksUnderBody(bridge, isSatellite)) {
+    const bool lacksUnderBody =
+        bridge.targetIndex >= 0 && strandTargetLacksUnderBody(bridge, isSatellite);
+    if (bridge.targetIndex >= 0 && DebugLog::probeChannels().count("STRAND"))
+        probeStrand(bridge, isSatellite, lacksUnderBody);
+    if (lacksUnderBody) {
         cut = g.tipHalf + 7 - pill * 0.25;
         if (cut >= 0)
             length = std::max(bridge.len - cut, 0.0);
@@ -146,6 +153,21 @@ std::optional<StrandGeometry> GooStrands::strandGeometry(
     g.buried = std::max(bridge.buried - cut, 0.0);
     g.tipToCenter = cut + bridge.tipToCenter;
     return g;
+}
+
+// One line per strand target, written when its memo changes: what decides the cut and how the
+// target's body is drawn, to chase strands that stop short or overshoot.
+void GooStrands::probeStrand(const GooBridge& bridge, bool isSatellite,
+                             bool lacksUnderBody) const {
+    const std::string key = (isSatellite ? "sat" : "root") + std::to_string(bridge.targetIndex);
+    const std::string memo = std::string("cut=") + (lacksUnderBody ? "true" : "false") + " " +
+                             reads_.strandProbeBody(isSatellite, bridge.targetIndex);
+    std::string& last = strandProbeLast[key];
+    if (last == memo) return;
+    last = memo;
+    char tail[64];
+    std::snprintf(tail, sizeof tail, " len=%.0f shown=%.2f", bridge.len, bridge.shown);
+    DebugLog::write("[STRAND] " + key + " " + memo + tail);
 }
 
 std::optional<Path> GooStrands::bridgePath(const GooBridge& bridge, std::optional<Point> origin,

@@ -4,7 +4,9 @@
 // petal, each drawn from one bridge of the physics; which strands the goo picture draws, and
 // which root pill stands alone as the isolated body. Reads only.
 
+#include <map>
 #include <optional>
+#include <string>
 
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/clocks/GooSpringState.h"
@@ -60,8 +62,12 @@ public:
     // A compass transition under way hides the root strands and the hub disc.
     static bool compassBlocks(const CompassTransition& transition);
 
+    // The last "[STRAND]" memo under each key ("root3", "sat0"); main thread.
+    static inline std::map<std::string, std::string> strandProbeLast;
+
 private:
     bool hidden() const;
+    void probeStrand(const GooBridge& bridge, bool isSatellite, bool lacksUnderBody) const;
     bool oddCompassSlot(int index) const;
 
     const KestramondModel& model_;

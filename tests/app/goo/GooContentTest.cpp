@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Kestramond/view/content/KestramondContent.h"
+#include "Kestramond/view/layers/GooContentReads.h"
 #include "tests/app/goo/GooScene.h"
 
 namespace kestramond::testing {
@@ -57,6 +58,22 @@ TEST_F(GooContentTest, AHoveredPillIsIsolatedOnceFullyOut) {
     view.gooState->active.shown = 1;
     view.resetBridges();
     EXPECT_EQ(view.gooState->active.targetIndex, -1);
+}
+
+TEST_F(GooContentTest, TheStrandProbeDescribesTheRealTarget) {
+    const KestramondContent view = content();
+    const GooContentReads reads(view);
+    model->hoveredSlice = 3;
+    const std::string root = reads.strandProbeBody(false, 3);
+    EXPECT_EQ(root.rfind("coloured=false owner=", 0), 0u) << root;
+    for (const char* part : {" sticky=nil hov=Optional(3) gooMuted=false arrange=false fill=nil",
+                             " defocus=0.0 "})
+        EXPECT_NE(root.find(part), std::string::npos) << root;
+    model->satelliteSlices = std::vector<SliceConfig>{pill("a")};
+    model->satOpenT = 0.99;
+    EXPECT_EQ(reads.strandProbeBody(true, 0),
+              "coloured=false open=0.990 hides=true reacting=false pressed=false turning=false");
+    EXPECT_EQ(reads.strandProbeBody(true, 5), "") << "no petal there";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Kestramond/log/DebugLog.h"
 #include "Kestramond/view/layers/GooPicture.h"
 #include "Kestramond/view/layers/GooStrands.h"
 #include "tests/app/goo/GooScene.h"
@@ -141,7 +142,16 @@ TEST_F(GooPictureTest, ArrangeModeSeparatesRootBodiesAndDropsPetals) {
 TEST_F(GooPictureTest, TheOpenFolderIsItsAnchorOutlineAndItsPetalsJoinNearIt) {
     openFolder(0);
     reads.filled.insert(0);
+    std::vector<std::string> lines;
+    DebugLog::setOnLine([&](const std::string& line) {
+        if (const auto at = line.find("[FOLDERRIM]"); at != std::string::npos)
+            lines.push_back(line.substr(at));
+    });
     const GooPicture p = picture();
+    runUntilIdle();
+    DebugLog::setOnLine(nullptr);
+    ASSERT_EQ(lines.size(), 1u) << "the rim probe hears of the open folder";
+    EXPECT_EQ(lines[0].rfind("[FOLDERRIM] anchorR=30.0 openT=1.00 tinted=yes", 0), 0u) << lines[0];
     EXPECT_FALSE(contains(p.shared, rootBody(0)));
     ASSERT_TRUE(p.capSpot) << "a coloured parent sets the cap spot, at inset 1";
     EXPECT_EQ(p.capSpot->r, 30);

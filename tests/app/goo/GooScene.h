@@ -33,6 +33,7 @@ public:
     int mode = 0;
     double petalLift = 80;
     int* hubGone = nullptr;
+    std::string strandBody = "body";
     std::map<int, std::string> rootTints;
     std::map<int, std::string> petalTints;
     std::map<int, RootBodyOwner> owners;
@@ -41,6 +42,7 @@ public:
     std::map<int, double> pillT;
 
     platform::Point ringCentre() const override { return centre; }
+    std::string strandProbeBody(bool, int) const override { return strandBody; }
     double liveOrbit() const override { return orbit; }
     platform::Point pillCenter(int index) const override {
         const double a = (index * 360.0 / count - 90) * M_PI / 180;

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <limits>
 
+#include "Kestramond/log/DebugLog.h"
 #include "Kestramond/view/layers/GooStrands.h"
+#include "Platform/foundation/UserDefaults.h"
 #include "tests/app/goo/GooScene.h"
 
 namespace kestramond::testing {
@@ -235,6 +237,37 @@ TEST_F(GooStrandsTest, TheSatFadingStrandStartsAtTheFolderWithThePillsWidth) {
     EXPECT_EQ(*path, *strands().bridgePath(sat.fading, reads.pillCenter(0), 60.0));
     sat.fading.shown = 0;
     EXPECT_FALSE(strands().satFadingStrandPath());
+}
+
+TEST_F(GooStrandsTest, TheStrandProbeWritesATargetsLineWhenItsMemoChanges) {
+    platform::UserDefaults::standard().set(DebugLog::kProbesKey, std::string("STRAND"));
+    GooStrands::strandProbeLast.clear();
+    std::vector<std::string> lines;
+    DebugLog::setOnLine([&](const std::string& line) {
+        if (const auto at = line.find("[STRAND]"); at != std::string::npos)
+            lines.push_back(line.substr(at));
+    });
+    auto strand = [&](const GooBridge& b, std::optional<Point> origin = std::nullopt) {
+        (void)strands().strandGeometry(b, origin, std::nullopt);
+        runUntilIdle();
+    };
+    strand(bridgeTo(2, 0.5, 120.4));
+    strand(bridgeTo(2, 0.8, 90)) /* same memo: no line */;
+    reads.rootTints[2] = "#FF0000";
+    reads.owners[2] = RootBodyOwner::pillView;
+    strand(bridgeTo(2, 0.8, 90));
+    strand(bridgeTo(-1, 1, 50)) /* no target: no line */;
+    strand(bridgeTo(2, 0.01, 50)) /* not shown: no strand, no line */;
+    openFolder();
+    reads.strandBody = "petal";
+    strand(bridgeTo(1, 1, 40), Point{10, 10});
+    DebugLog::setOnLine(nullptr);
+    const std::vector<std::string> want{
+        "[STRAND] root2 cut=false body len=120 shown=0.50",
+        "[STRAND] root2 cut=true body len=90 shown=0.80",
+        "[STRAND] sat1 cut=false petal len=40 shown=1.00",
+    };
+    EXPECT_EQ(lines, want);
 }
 
 }  // namespace

@@ -329,12 +329,13 @@ TEST_F(SessionRules, TheVeilClosesWithTheHub) {
     frames(4);
     std::size_t mark = lineCount();
     ring().dismiss(true, "unspecified");
+    // Read before the main queue runs: the goo may let the hub go on its next tick.
+    EXPECT_TRUE(ring().backdropWindow.visible);
+    ASSERT_TRUE(ring().model->onHubGone);
     auto inside =
         linesWith("[VEIL] close inside the arrival: whole until the hub goes (net ", mark);
     ASSERT_EQ(inside.size(), 1u);
     EXPECT_NE(inside[0].find(" ms; from "), std::string::npos) << inside[0];
-    EXPECT_TRUE(ring().backdropWindow.visible);
-    ASSERT_TRUE(ring().model->onHubGone);
     advance(1);
     EXPECT_FALSE(ring().backdropWindow.visible);
 
@@ -343,12 +344,12 @@ TEST_F(SessionRules, TheVeilClosesWithTheHub) {
     mark = lineCount();
     StandInCalls::clear();
     ring().dismiss(true, "unspecified");
-    EXPECT_TRUE(linesWith("[VEIL]", mark).empty());
-    EXPECT_TRUE(StandInCalls::contains("BackdropWindow.hide animated=1 reversed"));
-    EXPECT_FALSE(ring().backdropWindow.visible);
     // The hub going later does not touch a veil shown again since.
     auto hubGone = ring().model->onHubGone;
     ASSERT_TRUE(hubGone);
+    EXPECT_TRUE(linesWith("[VEIL]", mark).empty());
+    EXPECT_TRUE(StandInCalls::contains("BackdropWindow.hide animated=1 reversed"));
+    EXPECT_FALSE(ring().backdropWindow.visible);
     advance(1);
     openMain();
     hubGone();
