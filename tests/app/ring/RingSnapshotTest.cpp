@@ -1,19 +1,14 @@
 // The whole composed ring for people to look at: eight pills (two dials, one tinted, one
-// guarded), one folder of four open, the goo bodies under them. The sprite builders here draw
-// each root pill and petal as its body and face, so the picture shows the bands in place among
-// the body's own layers.
+// guarded), one folder of four open (the other pills recede behind it), the goo bodies under
+// them, every band drawn by the real sprite pass among the body's own layers.
 
 #include <filesystem>
 
-#include "Kestramond/view/faces/PaintViews.h"
 #include "Kestramond/view/sprites/SpritePass.h"
 #include "RingFixture.h"
 
 namespace kestramond {
 namespace {
-
-namespace ui = platform::ui;
-using platform::Point;
 
 class RingSnapshotTest : public testing::RingFixture {
 protected:
@@ -22,28 +17,6 @@ protected:
         RingFixture::TearDown();
     }
 };
-
-// One pill as a sprite: its body and face on a canvas of twice its size.
-RingSprite snapshotPillSprite(const KestramondContent& c, std::string id, Point at, int order,
-                              ui::View face, const SliceConfig& pill, PillSurface surface) {
-    const double p = c.model->appearance().pillSize;
-    RingSprite s;
-    s.id = std::move(id);
-    s.size = {2 * p, 2 * p};
-    s.position = at;
-    s.snapHalf = p / 2;
-    s.order = order;
-    RingSprite::Piece piece;
-    piece.key = "face";
-    const std::string key = s.id;
-    piece.spec = [key] { return SpriteSpec(key); };
-    const BodyPaint paint{c.silhouetteRadius(pill, surface), c.bodyColor(pill, surface), 0, 0, 1};
-    piece.content = [paint, face, p] {
-        return ui::ZStack({ui::View(paint).frame(p, p), face.frame(p, p)}).frame(2 * p, 2 * p);
-    };
-    s.pieces.push_back(std::move(piece));
-    return s;
-}
 
 TEST_F(RingSnapshotTest, ComposedRing) {
     const char* icons[] = {"doc.on.doc",     "",     "speaker.wave.2", "safari",
@@ -75,33 +48,6 @@ TEST_F(RingSnapshotTest, ComposedRing) {
     model.isPresented = true;
     model.annotateActive = false;
     setStyle("centered");
-
-    SpritePass::install(RingBandSlot::Kind::rootRows,
-                        [](const KestramondContent& c, const RingBandSlot& slot) {
-                            std::vector<RingSprite> out;
-                            if (slot.z != 0) return out;
-                            const auto& rows = c.model->slices();
-                            for (int i = 0; i < static_cast<int>(rows.size()); ++i)
-                                out.push_back(snapshotPillSprite(
-                                    c, "root:" + std::to_string(i), c.emergedPosition(i), i,
-                                    c.pillView(i), rows[static_cast<std::size_t>(i)],
-                                    PillSurface::root));
-                            return out;
-                        });
-    SpritePass::install(RingBandSlot::Kind::petals, [](const KestramondContent& c,
-                                                        const RingBandSlot&) {
-        std::vector<RingSprite> out;
-        const auto& rows = c.model->satelliteSlices();
-        for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
-            const SliceConfig& child = rows[static_cast<std::size_t>(i)];
-            const Point at = *c.satPetalCenter(i);
-            out.push_back(snapshotPillSprite(
-                c, "petal:" + std::to_string(i), at, i,
-                c.petalItem(i, child, at, std::nullopt, 16, std::nullopt, SpritePiece::face),
-                child, PillSurface::satellite));
-        }
-        return out;
-    });
 
     EXPECT_TRUE(std::filesystem::exists(ringSnapshot("ring")));
 }
