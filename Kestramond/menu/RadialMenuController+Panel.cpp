@@ -85,15 +85,18 @@ RadialMenuPanel& RadialMenuController::ensurePanel(double size, KestramondModel&
     return *panel;
 }
 
-double RadialMenuController::panelSize(int n, const RadialConfig& config) {
+double RadialMenuController::panelOrbit(int n, const RadialConfig& config) {
     const double p = config.appearance.pillSize;
     const double r = config.appearance.orbitRadius;
-    double r1 = r;
-    if (n >= 2) {
-        int k = n;
-        if (fixedSlotTable && static_cast<int>(fixedSlotTable->size()) == n) k = fixedSlotSpacingN;
-        r1 = std::max(r, (p + 8) / (2 * std::sin(M_PI / k)));
-    }
+    if (n < 2) return r;
+    int k = n;
+    if (fixedSlotTable && static_cast<int>(fixedSlotTable->size()) == n) k = fixedSlotSpacingN;
+    return std::max(r, (p + 8) / (2 * std::sin(M_PI / k)));
+}
+
+double RadialMenuController::panelSize(int n, const RadialConfig& config) {
+    const double p = config.appearance.pillSize;
+    const double r1 = panelOrbit(n, config);
     double outer = std::max(r1, 0.0);
     double overhang = 0;
     const std::string& style = config.submenuStyle;

@@ -256,6 +256,8 @@ public:
 
     // ---- The panel's life ----
     static double panelSize(int forMaxCount, const RadialConfig& config);
+    // The root orbit the panel is sized for: pills at least 8 points apart.
+    static double panelOrbit(int count, const RadialConfig& config);
     // Closes the open ring when the user moves to another Space; installed once.
     void installSpaceFollow();
     // A trackpad swipe between desktops began: the open ring is cut unless a pill is dragged.

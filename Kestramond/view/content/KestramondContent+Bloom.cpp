@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/view/content/KestramondContent.h"
-#include "Kestramond/view/content/RingPanelSize.h"
 #include "Kestramond/view/layers/BandScope.h"
 #include "KestramondCore/input/GrammarEngine.h"
 #include "KestramondCore/layout/SatelliteGeometry.h"
@@ -171,8 +171,8 @@ double KestramondContent::panelOverhang() const {
     const int n = model ? std::max<int>(1, static_cast<int>(model->slices().size())) : 1;
     const RadialConfig& config = ConfigManager::shared().config();
     const double pillSize = config.appearance.pillSize;
-    const double orbit = RingPanelSize::orbitFor(n, config);
-    return RingPanelSize::side(n, config) / 2 - (pillSize / 2 + orbit + 20);
+    const double orbit = RadialMenuController::panelOrbit(n, config);
+    return RadialMenuController::panelSize(n, config) / 2 - (pillSize / 2 + orbit + 20);
 }
 
 void KestramondContent::hubGoesNow() const {

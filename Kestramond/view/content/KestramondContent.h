@@ -428,6 +428,8 @@ struct KestramondContent {
     struct Reaction {
         RingSprite::Vector vector;
         double alpha = 0;
+        // The sprite piece that draws the ring: a vector only, no bitmap.
+        RingSprite::Piece piece() const;
     };
     std::optional<Reaction> reactionVector(PillSurface surface, const SliceConfig& slice,
                                            int index, platform::Size canvas) const;

@@ -184,15 +184,8 @@ RingSprite KestramondContent::petalSprite(int i, const SliceConfig& child, const
     };
     rest.content = content(SpritePiece::rest);
     s.pieces.push_back(std::move(rest));
-    if (auto ring = reactionVector(PillSurface::satellite, child, i, canvas)) {
-        RingSprite::Piece reaction;
-        reaction.key = "reaction";
-        reaction.spec = [] { return SpriteSpec(0); };
-        reaction.content = [] { return platform::ui::View(); };
-        reaction.opacity = ring->alpha;
-        reaction.vector = ring->vector;
-        s.pieces.push_back(std::move(reaction));
-    }
+    if (auto ring = reactionVector(PillSurface::satellite, child, i, canvas))
+        s.pieces.push_back(ring->piece());
     const double emerging = gaps && gaps->rest > 4 && gaps->now <= 4 ? 0 : 1;
     s.position = at;
     s.transform = spriteTransform(t);
@@ -323,12 +316,8 @@ RingSprite KestramondContent::closingPetalSprite(const ClosingPetalRow& row) con
         rest.opacity = q;
         s.pieces.push_back(std::move(rest));
         if (auto ring = reactionVector(PillSurface::satellite, child, i, canvas)) {
-            RingSprite::Piece reaction;
-            reaction.key = "reaction";
-            reaction.spec = [] { return SpriteSpec(0); };
-            reaction.content = [] { return platform::ui::View(); };
-            reaction.opacity = q * ring->alpha;
-            reaction.vector = ring->vector;
+            RingSprite::Piece reaction = ring->piece();
+            reaction.opacity *= q;
             s.pieces.push_back(std::move(reaction));
         }
     }

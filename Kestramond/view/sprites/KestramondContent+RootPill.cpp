@@ -197,15 +197,8 @@ std::optional<RingSprite> KestramondContent::rootPillSprite(int index) const {
                     ? 7
                     : 0;
     sprite.pieces.push_back(std::move(face));
-    if (auto ring = reactionVector(PillSurface::root, slice, index, canvas)) {
-        RingSprite::Piece reaction;
-        reaction.key = "reaction";
-        reaction.spec = [] { return SpriteSpec(0); };
-        reaction.content = [] { return platform::ui::View(); };
-        reaction.opacity = ring->alpha;
-        reaction.vector = ring->vector;
-        sprite.pieces.push_back(std::move(reaction));
-    }
+    if (auto ring = reactionVector(PillSurface::root, slice, index, canvas))
+        sprite.pieces.push_back(ring->piece());
     sprite.position = at;
     sprite.transform = spriteTransform(t);
     const double t0 = rootPillT(index);
@@ -214,6 +207,16 @@ std::optional<RingSprite> KestramondContent::rootPillSprite(int index) const {
     sprite.order = index;
     sprite.snapHalf = p / 2;
     return sprite;
+}
+
+RingSprite::Piece KestramondContent::Reaction::piece() const {
+    RingSprite::Piece reaction;
+    reaction.key = "reaction";
+    reaction.spec = [] { return SpriteSpec(0); };
+    reaction.content = [] { return platform::ui::View(); };
+    reaction.opacity = alpha;
+    reaction.vector = vector;
+    return reaction;
 }
 
 std::optional<KestramondContent::Reaction> KestramondContent::reactionVector(
