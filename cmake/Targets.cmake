@@ -66,9 +66,14 @@ endfunction()
 
 # Test programs' own code is compiled without optimisation: it runs briefly and only once, so
 # the compile time spent optimising it is never paid back. The libraries keep the build's level.
+# It also keeps only line tables for debugging and leaves the undefined-behaviour checks to the
+# code under test: together they cost a third of a test unit's compile time.
 function(kestramond_test_code target)
     if(CMAKE_BUILD_TYPE STREQUAL "Debug")
-        target_compile_options(${target} PRIVATE -O0)
+        target_compile_options(${target} PRIVATE -O0 -g1)
+    endif()
+    if(KESTRAMOND_SANITIZE)
+        target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
     endif()
 endfunction()
 
@@ -140,8 +145,15 @@ function(kestramond_test_folders)
                 add_dependencies(${target} Kestramond)
                 target_compile_definitions(${target} PRIVATE KESTRAMOND_EXECUTABLE="./Kestramond")
             endif()
-            gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                                 PROPERTIES ${properties})
+            # A program runs all its tests in one process: starting a sanitized process costs
+            # more than most tests. KESTRAMOND_TEST_EACH_ALONE gives every test its own.
+            if(KESTRAMOND_TEST_EACH_ALONE)
+                gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+                                     PROPERTIES ${properties})
+            else()
+                add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
+                set_tests_properties(${target} PROPERTIES ${properties})
+            endif()
         endforeach()
     endforeach()
 endfunction()
@@ -154,6 +166,8 @@ function(kestramond_benchmarks)
         set(target "bench_${name}")
         add_executable(${target} "${src}")
         kestramond_target_options(${target})
+        # The test build only keeps them compiling; they are timed in the run build.
+        kestramond_test_code(${target})
         target_link_libraries(${target} PRIVATE KestramondApp benchmark::benchmark
                               benchmark::benchmark_main)
         set_property(GLOBAL APPEND PROPERTY KESTRAMOND_BENCH_TARGETS ${target})
