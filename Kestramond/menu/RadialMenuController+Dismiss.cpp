@@ -215,8 +215,7 @@ void RadialMenuController::dismiss(bool animated, const std::string& reason) {
     if (quickSwipeHang || standsAtPointer) {
         quickSwipeHang.reset();
         standsAtPointer = false;
-        if (model && model->firedPill.peek() && firedThrowLanding && panel)
-            pullFiredToastInside();
+        if (model && model->firedPill.peek() && firedThrowLanding && panel) pullFiredToastInside();
     }
     // 46. A pill fired before the reveal needs a visible window for its throw.
     bool revealDeferred = false;
@@ -250,10 +249,10 @@ void RadialMenuController::dismiss(bool animated, const std::string& reason) {
             const double bodyT = model->emergence.bodyT();
             model->soloFire = fired && (bodyT < 0.98 || earlyArrowWasPending);
             if (model->soloFire.peek())
-                DebugLog::write(logText(
-                    "[EMERGE] a pill fired at %.2f of the open — the ring snaps away, "
-                    "the toast plays alone",
-                    bodyT));
+                DebugLog::write(
+                    logText("[EMERGE] a pill fired at %.2f of the open — the ring snaps away, "
+                            "the toast plays alone",
+                            bodyT));
             model->emergeKind = KestramondModel::EmergeKind::close;
             DebugLog::write("[EMERGE] pulse from dismiss(animated:reason:)");
             model->emergePulse = model->emergePulse.peek() + 1;

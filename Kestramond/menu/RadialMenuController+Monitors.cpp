@@ -7,9 +7,9 @@
 #include <cstdio>
 
 #include "Kestramond/FeedbackChipController.h"
-#include "Kestramond/editor/EditorPlacement.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/dials/CornerDialController.h"
+#include "Kestramond/editor/EditorPlacement.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/overlays/CustomCursor.h"

@@ -106,7 +106,7 @@ void RadialMenuController::show() {
     // 4. A developer build watches the first opens and an open after a long idle for stalls.
     if (AppPaths::isDevBuild() && (openCount < 2 || idle > kShowLongIdle)) {
         StallTracer::shared().start();
-        const std::string label = openCount == 0     ? std::string("open #1 (cold)")
+        const std::string label = openCount == 0         ? std::string("open #1 (cold)")
                                   : idle > kShowLongIdle ? logText("open after %.0fs idle", idle)
                                                          : std::string("open #2 (warm)");
         StallTracer::shared().watch(label, idle > kShowLongIdle || openCount == 0 ? 0.6 : 0.3);

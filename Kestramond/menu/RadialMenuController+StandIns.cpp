@@ -17,7 +17,9 @@ void standInRecord(const std::string& call) {
     StandInCalls::record("RadialMenuController." + call);
 }
 
-const char* standInFlag(bool on) { return on ? "true" : "false"; }
+const char* standInFlag(bool on) {
+    return on ? "true" : "false";
+}
 
 }  // namespace
 
@@ -29,9 +31,13 @@ void RadialMenuController::setEditHub(bool on) {
     standInRecord(std::string("setEditHub ") + standInFlag(on));
 }
 
-void RadialMenuController::cutAltRevealFold() { standInRecord("cutAltRevealFold"); }
+void RadialMenuController::cutAltRevealFold() {
+    standInRecord("cutAltRevealFold");
+}
 
-void RadialMenuController::clearFolderShrink() { standInRecord("clearFolderShrink"); }
+void RadialMenuController::clearFolderShrink() {
+    standInRecord("clearFolderShrink");
+}
 
 void RadialMenuController::closeSatellite(SatCloseReason reason, const std::string& from) {
     standInRecord(std::string("closeSatellite ") +
@@ -46,7 +52,9 @@ void RadialMenuController::applyHubLean(KestramondModel&, const HubLean::Target&
                   " handHasLeft=" + standInFlag(handHasLeft) + " from=" + from);
 }
 
-void RadialMenuController::endLayerMotion() { standInRecord("endLayerMotion"); }
+void RadialMenuController::endLayerMotion() {
+    standInRecord("endLayerMotion");
+}
 
 void RadialMenuController::scheduleLayerGhostSync(double after, int triesLeft, bool continuing) {
     char line[96];
@@ -55,50 +63,78 @@ void RadialMenuController::scheduleLayerGhostSync(double after, int triesLeft, b
     standInRecord(line);
 }
 
-void RadialMenuController::forgetLayerCaptionLinger() { standInRecord("forgetLayerCaptionLinger"); }
+void RadialMenuController::forgetLayerCaptionLinger() {
+    standInRecord("forgetLayerCaptionLinger");
+}
 
-void RadialMenuController::watchKeyboardLock() { standInRecord("watchKeyboardLock"); }
+void RadialMenuController::watchKeyboardLock() {
+    standInRecord("watchKeyboardLock");
+}
 
-void RadialMenuController::refreshFixedSlots() { standInRecord("refreshFixedSlots"); }
+void RadialMenuController::refreshFixedSlots() {
+    standInRecord("refreshFixedSlots");
+}
 
-void RadialMenuController::syncHardPressPassthrough() { standInRecord("syncHardPressPassthrough"); }
+void RadialMenuController::syncHardPressPassthrough() {
+    standInRecord("syncHardPressPassthrough");
+}
 
 void RadialMenuController::refreshEditorNoConsumeZone() {
     standInRecord("refreshEditorNoConsumeZone");
 }
 
-void RadialMenuController::onScreenProbe() { standInRecord("onScreenProbe"); }
+void RadialMenuController::onScreenProbe() {
+    standInRecord("onScreenProbe");
+}
 
-bool RadialMenuController::confirmingPillIsReacting() const { return false; }
+bool RadialMenuController::confirmingPillIsReacting() const {
+    return false;
+}
 
-void RadialMenuController::exitInlineConfirm() { standInRecord("exitInlineConfirm"); }
+void RadialMenuController::exitInlineConfirm() {
+    standInRecord("exitInlineConfirm");
+}
 
 void RadialMenuController::hideWindowCard(const std::string& why) {
     standInRecord("hideWindowCard " + why);
 }
 
-void RadialMenuController::cleanupPendingArrangeAdd() { standInRecord("cleanupPendingArrangeAdd"); }
+void RadialMenuController::cleanupPendingArrangeAdd() {
+    standInRecord("cleanupPendingArrangeAdd");
+}
 
-void RadialMenuController::cleanupEmptySlices() { standInRecord("cleanupEmptySlices"); }
+void RadialMenuController::cleanupEmptySlices() {
+    standInRecord("cleanupEmptySlices");
+}
 
-void RadialMenuController::cancelConfirmHold() { standInRecord("cancelConfirmHold"); }
+void RadialMenuController::cancelConfirmHold() {
+    standInRecord("cancelConfirmHold");
+}
 
 void RadialMenuController::releaseHand(const std::string& why) {
     standInRecord("releaseHand " + why);
 }
 
-void RadialMenuController::satCloseRidesTheMenu() { standInRecord("satCloseRidesTheMenu"); }
+void RadialMenuController::satCloseRidesTheMenu() {
+    standInRecord("satCloseRidesTheMenu");
+}
 
 void RadialMenuController::captureSatCloseSnapshot(const std::string& kind) {
     standInRecord("captureSatCloseSnapshot " + kind);
 }
 
-void RadialMenuController::endMenuDialTurn() { standInRecord("endMenuDialTurn"); }
+void RadialMenuController::endMenuDialTurn() {
+    standInRecord("endMenuDialTurn");
+}
 
-void RadialMenuController::clearArmFill() { standInRecord("clearArmFill"); }
+void RadialMenuController::clearArmFill() {
+    standInRecord("clearArmFill");
+}
 
 // Arrange mode's enlarged panel is not built: the ring sits at the panel's edge.
-double RadialMenuController::arrangeHeadroomInset() const { return 0; }
+double RadialMenuController::arrangeHeadroomInset() const {
+    return 0;
+}
 
 void RadialMenuController::setEditorFocusActive(bool on) {
     if (on == editorFocusActive_) return;
@@ -109,8 +145,8 @@ void RadialMenuController::setEditorFocusActive(bool on) {
 std::string RadialMenuController::hoverSummary() {
     if (hoverCalls <= 0) return {};
     char line[128];
-    std::snprintf(line, sizeof line, "hover ×%d avg %.2fms worst %.1fms over-budget %d",
-                  hoverCalls, hoverTotalMs / hoverCalls, hoverWorstMs, hoverOverBudget);
+    std::snprintf(line, sizeof line, "hover ×%d avg %.2fms worst %.1fms over-budget %d", hoverCalls,
+                  hoverTotalMs / hoverCalls, hoverWorstMs, hoverOverBudget);
     return line;
 }
 

@@ -71,8 +71,7 @@ const std::vector<Step> kShowSteps = {
     {"RadialMenuController.closeSatellite freshSession from=show()", false},
     {"RadialMenuController.applyHubLean none handHasLeft=false from=open", false},
     {"RadialMenuController.endLayerMotion", false},
-    {"RadialMenuController.scheduleLayerGhostSync after=0.10 triesLeft=80 continuing=false",
-     false},
+    {"RadialMenuController.scheduleLayerGhostSync after=0.10 triesLeft=80 continuing=false", false},
     {"RadialMenuController.forgetLayerCaptionLinger", false},
     {"RadialMenuController.watchKeyboardLock", false},
     {"RadialMenuController.syncHardPressPassthrough", false},
@@ -169,16 +168,18 @@ struct ProbeRow {
     bool torn;
     bool closeProbe;
     bool satClose;
+    bool onScreen;
 };
 
 class SessionProbes : public SessionSteps, public ::testing::WithParamInterface<ProbeRow> {};
 
-// This test verifies the close's probe lines: the pointer 0.12 s after the close, and a torn
-// pill's close, each only under its channel.
-TEST_P(SessionProbes, TheCloseProbesWriteUnderTheirChannels) {
+// This test verifies the session's probes: the pointer 0.12 s after the close, a torn pill's
+// close and the look at the opened ring 0.3 s after the open, each only under its channel.
+TEST_P(SessionProbes, EachProbeWritesOnlyUnderItsChannel) {
     const ProbeRow& row = GetParam();
     probes(row.channels);
     launch();
+    StandInCalls::clear();
     openMain();
     frames(4);
     if (row.torn) ring().model->tornIndex = 1;
@@ -198,13 +199,17 @@ TEST_P(SessionProbes, TheCloseProbesWriteUnderTheirChannels) {
                   p.x, p.y);
     EXPECT_EQ(linesWith("[CLOSE-PROBE]", mark),
               row.closeProbe ? std::vector<std::string>{line} : std::vector<std::string>{});
+    EXPECT_FALSE(StandInCalls::contains("RadialMenuController.onScreenProbe"));
+    advance(0.2);
+    EXPECT_EQ(StandInCalls::contains("RadialMenuController.onScreenProbe"), row.onScreen);
 }
 
 INSTANTIATE_TEST_SUITE_P(Channels, SessionProbes,
-                         ::testing::Values(ProbeRow{"", true, false, false},
-                                           ProbeRow{"close-probe", false, true, false},
-                                           ProbeRow{"SATCLOSE", false, false, false},
-                                           ProbeRow{"SATCLOSE, CLOSE-PROBE", true, true, true}));
+                         ::testing::Values(ProbeRow{"", true, false, false, false},
+                                           ProbeRow{"close-probe", false, true, false, false},
+                                           ProbeRow{"SATCLOSE", false, false, false, false},
+                                           ProbeRow{"SATCLOSE, CLOSE-PROBE, ONSCREEN", true, true,
+                                                    true, true}));
 
 // This test verifies the close of a ring left hanging past the edge after a pill fired from it:
 // the toast's landing is pulled inside the screen with the panel.
