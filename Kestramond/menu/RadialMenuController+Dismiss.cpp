@@ -3,21 +3,32 @@
 // to another lane only clears the model's presentation: the next lane's ring takes over.
 
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "Kestramond/FeedbackChipController.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/diagnostics/AnimSpeed.h"
 #include "Kestramond/diagnostics/FrameMeter.h"
+#include "Kestramond/diagnostics/StallTracer.h"
+#include "Kestramond/dials/PomodoroCapsuleWindow.h"
+#include "Kestramond/legend/VeilTunerWindowController.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/LogText.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/overlays/CustomCursor.h"
+#include "Kestramond/overlays/FingerBadge.h"
 #include "Kestramond/overlays/FiredToast.h"
+#include "Kestramond/overlays/GlobalCursorOverlay.h"
+#include "Kestramond/panel/ArrangeSidePanels.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/content/KestramondContent.h"
 #include "KestramondCore/input/GrammarEngine.h"
+#include "KestramondCore/input/QuickSwipeEdge.h"
+#include "KestramondCore/layout/ScreenPlacement.h"
 #include "Platform/appkit/Application.h"
+#include "Platform/input/Pointer.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/MainQueue.h"
 
@@ -29,12 +40,13 @@ constexpr double kDismissParkWait = 0.26;
 constexpr double kDismissFiredParkWait = 0.76;
 constexpr double kDismissCueGap = 0.15;
 constexpr platform::WindowLevel kDismissFiredLevel = 103;
+constexpr double kDismissCloseProbe = 0.12;
 
 }  // namespace
 
 void RadialMenuController::dismiss(bool animated, const std::string& reason) {
     auto& clock = platform::Clock::shared();
-    // Preamble: always.
+    // Preamble, always: leftovers that may outlive a visible ring.
     if (model && model->tearPullOut.peek() && !model->tornIndex.peek())
         model->tearPullOut = std::nullopt;
     dialPress.reset();
@@ -42,27 +54,61 @@ void RadialMenuController::dismiss(bool animated, const std::string& reason) {
         folderPress.reset();
         HotkeyManager::folderPressActive = false;
     }
+    tearRefusedFolder.reset();
     ++hubRevealSerial;
     pointerCapture.reset();
+    dismissArmHintDown();
+    frameScopeWindow.menuDidClose();
+    // 7. The Pomodoro capsule takes over from the ring's hub clock.
+    if (model && model->pomodoro.peek().run != Pomodoro::Run::idle) {
+        std::weak_ptr<bool> alive = weakSelf();
+        platform::MainQueue::async([this, alive] {
+            if (alive.expired() || !model) return;
+            const RadialConfig& config = ConfigManager::shared().config();
+            PomodoroCapsuleWindow::shared().update(model->pomodoro.peek(), config.pomodoroWork,
+                                                   config.pomodoroRest);
+        });
+    }
     if (!handoverInProgress) CustomCursor::show(false);
-    if (!handoverInProgress) stopCursorTicker();
+    VeilTunerWindowController::shared().hide();
+    if (!handoverInProgress) {
+        stopCursorTicker();
+        GlobalCursorOverlay::shared().truthOverride.reset();
+    }
     if (!visible_) return;
     // Refusal.
     if (liveEditMode) {
         DebugLog::write("[LIVEEDIT] dismiss suppressed — editor is open");
         return;
     }
-    // Teardown.
+    // Teardown: 13 to 23.
+    setEditPill(std::nullopt);
+    cutAltRevealFold();
+    setEditHub(false);
+    if (!confirmingPillIsReacting()) exitInlineConfirm();
+    hideWindowCard("ring closed");
     if (model && model->annotateActive.peek()) model->annotateActive = false;
     stopFrameRun("ringFlip");
+    forgetLayerCaptionLinger();
+    ++keyboardLockSerial;
+    keyboardLocked = false;
     if (model && !flipFrozen) model->ringFlip = FlipSpring{};
-    if (model && model->editArrangeMode.peek()) model->editArrangeMode = false;
+    altLayerLatched = false;
+    if (model && model->editArrangeMode.peek()) {
+        cleanupPendingArrangeAdd();
+        cleanupEmptySlices();
+        model->editArrangeMode = false;
+    }
+    VeilTunerWindowController::shared().hide();
+    if (model && model->altLatchedPillID.peek()) model->altLatchedPillID = std::nullopt;
     if (model && !flipFrozen && model->altLayerActive.peek()) model->altLayerActive = false;
     if (!handoverInProgress) {
         if (controlDeckSession || controlDeckPending)
             DebugLog::write("[DECK] session ends with the menu");
         controlDeckSession = controlDeckPending = false;
     }
+    cancelConfirmHold();
+    endLayerMotion();
     // 24.
     std::string after = "?";
     if (shownAt)
@@ -75,18 +121,45 @@ void RadialMenuController::dismiss(bool animated, const std::string& reason) {
         bandCloseFrames = 0;
     }
     stopFrameClock();
+    if (const std::string summary = hoverSummary(); !summary.empty())
+        DebugLog::write("[FRAMES] " + summary);
     FrameMeter::shared().endSession();
-    // 31.
-    if (!handoverInProgress) trailStore.menuDidClose();
-    // 33.
-    if (model && !model->satelliteSlices.peek().empty()) {
-        model->satelliteSlices = std::vector<SliceConfig>{};
-        model->fanOpen = false;
+    // 29. Where the pointer is a moment after the close, as the window server and the app see it.
+    if (DebugLog::probeChannels().contains("CLOSE-PROBE")) {
+        std::weak_ptr<bool> alive = weakSelf();
+        platform::MainQueue::asyncAfter(kDismissCloseProbe, [alive] {
+            if (alive.expired()) return;
+            std::string windowServer = "NIL";
+            if (auto location = platform::Pointer::shared().eventLocation()) {
+                const platform::Point p = ScreenSpace::toAppKit(*location);
+                windowServer = logText("(%.0f,%.0f)", p.x, p.y);
+            }
+            const platform::Point ns = platform::Pointer::shared().location();
+            DebugLog::write("[CLOSE-PROBE] +120ms windowServer=" + windowServer +
+                            logText(" nsEvent=(%.0f,%.0f)", ns.x, ns.y));
+        });
     }
+    // 30 to 34.
+    FingerBadge::shared().lastCount = -1;
+    FingerBadge::shared().frozen.reset();
+    if (!handoverInProgress) trailStore.menuDidClose();
+    releaseHand("menu closed");
+    satCloseRidesTheMenu();
+    captureSatCloseSnapshot("menu");
+    endMenuDialTurn();
+    if (model) {
+        model->menuDialClock.forgetSpins();
+        if (!model->satelliteSlices.peek().empty()) {
+            model->satelliteSlices = std::vector<SliceConfig>{};
+            model->fanOpen = false;
+        }
+    }
+    clearArmFill();
     // 35. The close cue, when nothing fired.
-    if (!pendingKeySend && !sessionCommitted && !handoverInProgress) {
+    if (!pendingKeySend && !sessionCommitted) {
+        dismissArmHintDown();
         const double now = clock.uptime();
-        if (now - lastCancelCueAt > kDismissCueGap) {
+        if (!handoverInProgress && now - lastCancelCueAt > kDismissCueGap) {
             lastCancelCueAt = now;
             lastNavFeedbackAt = now;
             StandInCalls::record("Haptics.feel navigate");
@@ -94,18 +167,30 @@ void RadialMenuController::dismiss(bool animated, const std::string& reason) {
                 StandInCalls::record("RadialMenuController.emitMenuVoice close");
         }
     }
-    // 37.
+    closeSatellite(SatCloseReason::sessionEnd, "dismiss(animated:reason:)");
+    // 37, 38.
     visible_ = false;
+    if (model && model->tornIndex.peek() && DebugLog::probeChannels().contains("SATCLOSE"))
+        DebugLog::write(std::string("[SATCLOSE] dismiss: isVisible=false animated=") +
+                        (animated ? "true" : "false") + " reason=" + reason);
     // 39.
     stopAutoDismissTimer();
     cancelSubmenuHoverTimer();
+    settleTimer.invalidate();
+    settleTimer = platform::Timer{};
+    clearFolderShrink();
     isTriggerActivelyHeld = false;
     smartTriggerStartCursor.reset();
     clearSticky();
     // 40.
     if (!handoverInProgress) {
+        legendWindow.hide();
+        togglesWindow.hide();
         FeedbackChipController::shared().hide();
-        closeVeil(animated);
+        menuNameWindow.hide();
+        if (!sidePanelHoldsVeil) closeVeil(animated);
+        parkedFromFrame.reset();
+        ArrangeSidePanels::hide();
     }
     // 41.
     lane = TriggerStep::Lane::main;
@@ -114,6 +199,8 @@ void RadialMenuController::dismiss(bool animated, const std::string& reason) {
     // 42.
     if (!handoverInProgress) {
         if (hotkeyManager) hotkeyManager->setMenuIsOpen(false);
+        StallTracer::shared().running = false;
+        StallTracer::shared().thread = false;
         removeEventMonitors();
     }
     // 43, 44.
@@ -124,9 +211,12 @@ void RadialMenuController::dismiss(bool animated, const std::string& reason) {
     earlyArrowPending = false;
     earlyArrowUnseen = false;
     edgeOpenFrom.reset();
-    // 45. The hanging ring.
-    quickSwipeHang.reset();
-    standsAtPointer = false;
+    // 45. A pill fired from a ring hanging past the edge: its toast is pulled onto the screen.
+    if (quickSwipeHang || standsAtPointer) {
+        quickSwipeHang.reset();
+        standsAtPointer = false;
+        if (model && model->firedPill.peek() && firedThrowLanding && panel) pullFiredToastInside();
+    }
     // 46. A pill fired before the reveal needs a visible window for its throw.
     bool revealDeferred = false;
     if (model && model->firedPill.peek() && panel && panel->alphaValue() <= 0.02) {
@@ -139,15 +229,12 @@ void RadialMenuController::dismiss(bool animated, const std::string& reason) {
         } else {
             panel->setAlphaValue(1);
         }
-        char line[200];
-        std::snprintf(
-            line, sizeof line,
+        DebugLog::write(logText(
             "[REVEAL] via=firedBeforeReveal%s origin=(%.0f,%.0f) — the throw needs a window",
             revealDeferred ? " (next frame, after the solo snap)" : "", panel->frame().minX(),
-            panel->frame().minY());
-        DebugLog::write(line);
+            panel->frame().minY()));
     }
-    // 48. The animated close.
+    // 47, 48. The animated close.
     if (animated && !handoverInProgress && panel &&
         (revealDeferred || panel->alphaValue() > 0.02)) {
         panel->setIgnoresMouseEvents(true);
@@ -156,18 +243,16 @@ void RadialMenuController::dismiss(bool animated, const std::string& reason) {
         double wait = kDismissParkWait;
         if (model) {
             model->isPresented = false;
+            // The hover setter is not built: the hovered pill is cleared without feedback.
             model->hoveredSlice = std::nullopt;
             const bool fired = model->firedPill.peek().has_value();
             const double bodyT = model->emergence.bodyT();
             model->soloFire = fired && (bodyT < 0.98 || earlyArrowWasPending);
-            if (model->soloFire.peek()) {
-                char line[160];
-                std::snprintf(line, sizeof line,
-                              "[EMERGE] a pill fired at %.2f of the open — the ring snaps away, "
-                              "the toast plays alone",
-                              bodyT);
-                DebugLog::write(line);
-            }
+            if (model->soloFire.peek())
+                DebugLog::write(
+                    logText("[EMERGE] a pill fired at %.2f of the open — the ring snaps away, "
+                            "the toast plays alone",
+                            bodyT));
             model->emergeKind = KestramondModel::EmergeKind::close;
             DebugLog::write("[EMERGE] pulse from dismiss(animated:reason:)");
             model->emergePulse = model->emergePulse.peek() + 1;
@@ -196,6 +281,36 @@ void RadialMenuController::dismiss(bool animated, const std::string& reason) {
     }
     if (panel && panel->isKeyWindow()) platform::Application::shared().setKeyWindow(nullptr);
     parkPanelInvisible();
+}
+
+void RadialMenuController::dismissArmHintDown() {
+    if (!FiredToast::armHintUp()) return;
+    FiredToast::setArmHintUp(false);
+    if (platform::Clock::shared().uptime() >= FiredToast::refusalUntil()) FiredToast::hide();
+}
+
+void RadialMenuController::pullFiredToastInside() {
+    const platform::Point pointer = freshCursorNS();
+    std::optional<platform::Screen> screen;
+    for (const auto& each : platform::Screen::screens())
+        if (each.frame.contains(pointer)) {
+            screen = each;
+            break;
+        }
+    if (!screen) screen = panel->screen();
+    if (!screen) screen = platform::Screen::main();
+    if (!screen) return;
+    const platform::Point landing = *firedThrowLanding;
+    const double room = 0.75 * ConfigManager::shared().config().appearance.pillSize;
+    const platform::Point offset = QuickSwipeEdge::pullInside(landing, room, screen->visibleFrame);
+    if (offset.x != 0 || offset.y != 0) {
+        const platform::Rect frame = panel->frame();
+        panel->setFrameOrigin({frame.minX() + offset.x, frame.minY() + offset.y});
+        firedThrowLanding = platform::Point{landing.x + offset.x, landing.y + offset.y};
+    }
+    DebugLog::write(logText(
+        "[QSEDGE] fired from the hanging ring — toast at (%.0f,%.0f), pulled in by (%.0f,%.0f)",
+        landing.x, landing.y, offset.x, offset.y));
 }
 
 void RadialMenuController::closeVeil(bool animated) {

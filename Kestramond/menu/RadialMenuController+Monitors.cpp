@@ -9,6 +9,7 @@
 #include "Kestramond/FeedbackChipController.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/dials/CornerDialController.h"
+#include "Kestramond/editor/EditorPlacement.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/overlays/CustomCursor.h"
@@ -141,6 +142,11 @@ void RadialMenuController::installSessionCallbacks() {
         engine->onPanelMouseDown = [alive](platform::Point p) {
             if (!alive.expired()) monitorRecord("handlePanelClick", p);
         };
+    }
+    EditorPlacement::onWindowsChanged = [this, alive] {
+        if (!alive.expired()) refreshEditorNoConsumeZone();
+    };
+    if (engine) {
         engine->onAnnotate = [this, alive](bool on) {
             platform::MainQueue::async([this, alive, on] {
                 if (!alive.expired() && model) model->annotateActive = on;
@@ -178,6 +184,18 @@ void RadialMenuController::installSessionCallbacks() {
             if (!alive.expired()) StandInCalls::record("RadialMenuController.quickSwipeKeyUp");
         };
     }
+    legendWindow.onFrameChange = [this, alive](platform::Rect frame) {
+        if (alive.expired() || !hotkeyManager) return;
+        HotkeyManager::Surfaces surfaces = hotkeyManager->surfaces();
+        surfaces.legendFrame = frame;
+        hotkeyManager->setSurfaces(surfaces);
+    };
+    togglesWindow.onFrameChange = [this, alive](platform::Rect frame) {
+        if (alive.expired() || !hotkeyManager) return;
+        HotkeyManager::Surfaces surfaces = hotkeyManager->surfaces();
+        surfaces.togglesFrame = frame;
+        hotkeyManager->setSurfaces(surfaces);
+    };
     FeedbackChipController::shared().onFrameChange = [this, alive](platform::Rect frame) {
         if (!alive.expired() && hotkeyManager) hotkeyManager->setFeedbackFrame(frame);
     };

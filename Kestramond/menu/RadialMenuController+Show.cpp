@@ -9,12 +9,20 @@
 #include <cstdio>
 
 #include "Kestramond/FeedbackChipController.h"
+#include "Kestramond/config/AppPaths.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/diagnostics/FrameMeter.h"
+#include "Kestramond/diagnostics/OpenHistory.h"
+#include "Kestramond/diagnostics/StallTracer.h"
+#include "Kestramond/legend/VeilTunerWindowController.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/LogText.h"
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/overlays/CustomCursor.h"
 #include "Kestramond/overlays/FiredToast.h"
+#include "Kestramond/panel/SidePanelController.h"
+#include "Kestramond/tours/NudgeCenter.h"
+#include "Kestramond/tours/OnboardingPractice.h"
 #include "Kestramond/triggers/DesktopSwipeWatch.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/triggers/KeyboardHandBack.h"
@@ -41,6 +49,8 @@ constexpr const char* kMenuDidShow = "KestramondMenuDidShow";
 constexpr double kShowPhaseReport = 0.004;
 constexpr double kShowStampReport = 0.012;
 constexpr double kShowHangSettle = 0.2;
+constexpr double kShowOnScreenProbe = 0.3;
+constexpr double kShowLongIdle = 600;
 
 const char* showLaneWord(TriggerStep::Lane lane) {
     switch (lane) {
@@ -93,7 +103,14 @@ void RadialMenuController::show() {
     probeHoldsRing = false;
     if (visible_) return;
     const double idle = lastOpenAt ? t0 - *lastOpenAt : -1;
-    // 4. The developer stall tracer is not built.
+    // 4. A developer build watches the first opens and an open after a long idle for stalls.
+    if (AppPaths::isDevBuild() && (openCount < 2 || idle > kShowLongIdle)) {
+        StallTracer::shared().start();
+        const std::string label = openCount == 0         ? std::string("open #1 (cold)")
+                                  : idle > kShowLongIdle ? logText("open after %.0fs idle", idle)
+                                                         : std::string("open #2 (warm)");
+        StallTracer::shared().watch(label, idle > kShowLongIdle || openCount == 0 ? 0.6 : 0.3);
+    }
     // 5. A pointer that jumped away from where the hand had it is put back.
     if (hotkeyManager) {
         if (auto trusted = hotkeyManager->trustedPointerCG.load()) {
@@ -117,12 +134,14 @@ void RadialMenuController::show() {
             }
         }
     }
-    // 6. The side panel yields (it stands in).
+    // 6.
+    SidePanelController::shared().yieldToMenu();
     // 7. The notice goes out before the context is resolved, so also when it is refused.
     platform::NotificationCenter::default_().post(
         kMenuDidShow,
         {{"lane", std::string(showLaneWord(lane))}, {"source", HotkeyManager::lastOpen.source}});
     // 8 to 10.
+    NudgeCenter::menuOpened(OnboardingPractice::isLive());
     if (!handoverInProgress)
         sessionOpen = SessionOpen{HotkeyManager::lastOpen.source, HotkeyManager::lastOpen.gesture};
     const MenuOpener opener = HotkeyManager::openingKey.value_or(MenuOpener::other());
@@ -143,34 +162,69 @@ void RadialMenuController::show() {
                               : platform::Point{};
         flickEndWait.reset();
     }
-    // 12. The last session's leftovers.
+    // 12. The last session's leftovers; the model's only once it exists.
+    KestramondModel* const last = model.get();
     liveEditMode = false;
+    liveEditPillID.reset();
     editPressPointSet = false;
-    if (model) {
-        KestramondModel& m = *model;
-        if (m.editArrangeMode.peek()) m.editArrangeMode = false;
-        if (m.revealedPillID.peek()) m.revealedPillID = std::nullopt;
-        if (m.altRevealT() != 1) m.setAltRevealT(1);
-        if (m.editDragIndex.peek()) m.editDragIndex = std::nullopt;
-        if (m.editDragGhostSlot.peek()) m.editDragGhostSlot = std::nullopt;
-        if (m.editDragOffset() != platform::Size{}) m.setEditDragOffset({});
-        if (m.compassHubLean.peek() != platform::Size{}) m.compassHubLean = platform::Size{};
-        const FlipSpring flip = m.ringFlip.peek();
-        if (flip.t != 0 || flip.target != 0) m.ringFlip = FlipSpring{};
-        if (m.altLayerActive.peek()) m.altLayerActive = false;
-        if (m.tornIndex.peek()) m.tornIndex = std::nullopt;
-        if (m.emergence.cardTornID.get()) m.emergence.cardTornID = std::nullopt;
-        if (m.strandCut.peek()) m.strandCut = std::nullopt;
-        if (m.tearPullOut.peek()) m.tearPullOut = std::nullopt;
-        m.gooBusy = true;
+    editPressPillIndex.reset();
+    setEditPill(std::nullopt);
+    setEditHub(false);
+    if (last && last->editArrangeMode.peek()) last->editArrangeMode = false;
+    altRevealPending = false;
+    altRevealStartedAt = 0;
+    altRevealFoldFrom.reset();
+    altRevealFoldStartedAt = 0;
+    setEditorFocusActive(false);
+    editorFocusLibraryWasShown = false;
+    if (last) {
+        if (last->revealedPillID.peek()) last->revealedPillID = std::nullopt;
+        if (last->altRevealT() != 1) last->setAltRevealT(1);
     }
+    VeilTunerWindowController::shared().hide();
     arrangeHeadroomApplied = false;
+    if (handRoomRestore) handRoomRestore->cancel();
+    handRoomRestore.reset();
+    handRoomFrame.reset();
     if (hotkeyManager) hotkeyManager->editModeActive = false;
+    if (last) {
+        if (last->editDragIndex.peek()) last->editDragIndex = std::nullopt;
+        if (last->editDragGhostSlot.peek()) last->editDragGhostSlot = std::nullopt;
+        if (last->editDragOffset() != platform::Size{}) last->setEditDragOffset({});
+    }
     sessionCommitted = false;
+    suppressReArmIndex.reset();
+    slowTransitPill.reset();
+    awaitingHubReentry = false;
+    awaitingFreshContactID.reset();
+    if (last && last->compassHubLean.peek() != platform::Size{})
+        last->compassHubLean = platform::Size{};
+    compassHubFollowLastAt = 0;
+    compassAimFilter.reset();
     flipFrozen = false;
+    if (last) {
+        const FlipSpring flip = last->ringFlip.peek();
+        if (flip.t != 0 || flip.target != 0) last->ringFlip = FlipSpring{};
+        if (last->altLayerActive.peek()) last->altLayerActive = false;
+    }
+    clearFolderShrink();
+    closeSatellite(SatCloseReason::freshSession, "show()");
+    if (last) {
+        if (last->tornIndex.peek()) last->tornIndex = std::nullopt;
+        if (last->emergence.cardTornID.get()) last->emergence.cardTornID = std::nullopt;
+        if (last->strandCut.peek()) last->strandCut = std::nullopt;
+    }
+    satCloseDone = nullptr;
+    tearFold.reset();
+    tearFoldHand.reset();
+    if (last && last->tearPullOut.peek()) last->tearPullOut = std::nullopt;
     const bool viaLaneSwitch = std::exchange(openViaLaneSwitch, false);
+    if (last) applyHubLean(*last, HubLean::Target::none(), false, "open");
     cursorWasOnHub = true;
-    // 13 to 15.
+    crossingPrev.reset();
+    satCrossingPrev.reset();
+    if (last) last->gooBusy = true;
+    // 13, 15.
     shownAt = t0;
     const double triggered = triggeredAt.exchange(0);
     std::string gestureToShown = "?";
@@ -178,6 +232,13 @@ void RadialMenuController::show() {
         gestureToShown =
             std::to_string(static_cast<long>((clock.now().secondsSince1970 - triggered) * 1000)) +
             "ms";
+    // 14. A developer look at what the screen shows of the opened ring.
+    if (DebugLog::probeChannels().contains("ONSCREEN")) {
+        std::weak_ptr<bool> alive = weakSelf();
+        platform::MainQueue::asyncAfter(kShowOnScreenProbe, [this, alive] {
+            if (!alive.expired()) onScreenProbe();
+        });
+    }
     {
         std::weak_ptr<bool> alive = weakSelf();
         KeyboardHandBack::menuOpened(std::weak_ptr<platform::Window>(panel),
@@ -223,7 +284,11 @@ void RadialMenuController::show() {
                                  ? std::nullopt
                                  : std::optional<platform::Uuid>(effectiveLayers_[0].id);
     }
-    // 20. The layer motion stands in.
+    // 20. A layer motion or caption of the last session ends; the ghost picture follows the ring.
+    endLayerMotion();
+    scheduleLayerGhostSync(0.1, 80, false);
+    forgetLayerCaptionLinger();
+    watchKeyboardLock();
     const double layersAt = clock.uptime();
     const Layer layer = layers.empty() ? Layer{} : layers[currentLayer()];
     // 21.
@@ -240,6 +305,7 @@ void RadialMenuController::show() {
             });
         }
         if (hotkeyManager) hotkeyManager->setMenuIsOpen(true);
+        if (AppPaths::isDevBuild()) StallTracer::shared().start();
         TouchMonitor::menuOpenHint = true;
     }
     // 22, 23.
@@ -335,9 +401,11 @@ void RadialMenuController::show() {
     FrameMeter::refreshFrameBudget(thePanel.screen());
     startFrameClock();
     if (hotkeyManager) {
-        hotkeyManager->setMenuPanelFrame(thePanel.frame(), 0);
+        hotkeyManager->setMenuPanelFrame(thePanel.frame(),
+                                         arrangeHeadroomApplied ? 0 : arrangeHeadroomInset());
         hotkeyManager->menuPanelWindowNumber = thePanel.windowNumber();
     }
+    syncHardPressPassthrough();
     stamp("hardPress");
     // 34.
     if (!handoverInProgress) {
@@ -350,13 +418,17 @@ void RadialMenuController::show() {
     stamp("trailStore");
     // 35.
     visible_ = true;
+    if (!handoverInProgress) CustomCursor::hide();
     stamp("cursorHide");
     startCursorTicker();
     stamp("cursorTicker");
     // 36.
     ++openCount;
+    OpenHistory::note();
     const platform::ProcessStats baseline = platform::ProcessStats::now();
     lastOpenAt = t0;
+    // The reveal's cost line reads it when the reveal measures its cost.
+    [[maybe_unused]] const OpenCost openCost = openCostNow();
     rehearsing = false;
     {
         std::weak_ptr<bool> alive = weakSelf();
@@ -409,10 +481,12 @@ void RadialMenuController::show() {
     stamp("edgeGlide");
     // 38.
     startAutoDismissTimer();
-    // 39. Side windows: the feedback chip beside the ring.
+    // 39. Side windows: the toggles, the feedback chip and the legend beside the ring.
     if (!handoverInProgress) {
         const double sideStart = clock.uptime();
+        if (config.showToggles) togglesWindow.show(&thePanel);
         FeedbackChipController::shared().show(&thePanel);
+        if (config.showLegend) legendWindow.show(&thePanel);
         if (clock.uptime() - sideStart > kShowPhaseReport)
             DebugLog::write(
                 logText("[OPENPHASE] sideWindows=%.0fms", (clock.uptime() - sideStart) * 1000));
@@ -466,6 +540,7 @@ void RadialMenuController::show() {
             showSessionVeil(*screen);
             veilTime = clock.uptime() - veilStart;
         }
+        frameScopeWindow.menuDidOpen();
         if (std::max({pinTime, makeKeyTime, screenTime, veilTime}) > kShowPhaseReport)
             DebugLog::write(
                 logText("[OPENPHASE] pin=%.0f makeKey=%.0f (cpu %.1f) screen=%.0f "
@@ -496,7 +571,8 @@ void RadialMenuController::show() {
     }
     // 48. The session's monitors and trigger-engine callbacks.
     installSessionCallbacks();
-    // 49. The fixed slots are refreshed by the layer code (not built).
+    // 49.
+    refreshFixedSlots();
 }
 
 void RadialMenuController::applySessionToModel(const SessionContext& context, const Layer& layer,

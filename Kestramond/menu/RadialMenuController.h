@@ -27,12 +27,17 @@
 #include "Kestramond/arrange/ArrangeNav.h"
 #include "Kestramond/config/SettingsEnums.h"
 #include "Kestramond/config/SliceConfig.h"
+#include "Kestramond/diagnostics/FrameScopeWindowController.h"
+#include "Kestramond/legend/LegendWindowController.h"
 #include "Kestramond/menu/RadialMenuPanel.h"
 #include "Kestramond/overlays/BackdropWindow.h"
 #include "Kestramond/overlays/TrailStore.h"
+#include "Kestramond/view/RingRecords.h"
 #include "KestramondCore/input/TriggerStep.h"
+#include "KestramondCore/layout/CompassSwap.h"
 #include "KestramondCore/layout/FanLayout.h"
 #include "KestramondCore/layout/FramePace.h"
+#include "KestramondCore/layout/HubLean.h"
 #include "KestramondCore/model/LayerRef.h"
 #include "KestramondCore/model/MacroSteps.h"
 #include "KestramondCore/model/MenuLayers.h"
@@ -41,6 +46,7 @@
 #include "Platform/appkit/Window.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/ax/AxElement.h"
+#include "Platform/foundation/ProcessStats.h"
 #include "Platform/geometry/Point.h"
 #include "Platform/geometry/Size.h"
 #include "Platform/runtime/DisplayLink.h"
@@ -198,6 +204,8 @@ public:
     static inline int hoverOverBudget = 0;
     static inline double hoverTotalMs = 0;
     static inline double hoverWorstMs = 0;
+    // The session's hover cost in one line; empty when there was no hover.
+    static std::string hoverSummary();
 
     // ---- Opening the ring ----
     void show();
@@ -360,9 +368,83 @@ public:
     platform::Timer cursorTicker;
     platform::Timer recenterAnimTimer;
     platform::Timer idleRewarmTimer;
-    // The veil and the pointer trail the controller owns.
+    platform::Timer settleTimer;
+    // The windows and stores the controller owns: the legend and toggles beside the ring, the
+    // veil, the frame HUD, the menu-name window and the pointer trail.
+    LegendWindowController legendWindow{LegendPane::legend};
+    LegendWindowController togglesWindow{LegendPane::toggles};
     BackdropWindow backdropWindow;
+    // Another panel holds the veil: the close leaves it up.
+    bool sidePanelHoldsVeil = false;
+    FrameScopeWindowController frameScopeWindow;
+    MenuNameWindowController menuNameWindow;
     TrailStore trailStore;
+
+    // ---- Per-session state that the open clears and the close ends ----
+    // An editor over the ring has the keyboard; a change is told to the trigger engine.
+    bool editorFocusActive() const { return editorFocusActive_; }
+    void setEditorFocusActive(bool on);
+    std::optional<platform::Uuid> liveEditPillID;
+    std::optional<int> editPressPillIndex;
+    bool altRevealPending = false;
+    double altRevealStartedAt = 0;
+    std::optional<double> altRevealFoldFrom;
+    double altRevealFoldStartedAt = 0;
+    bool editorFocusLibraryWasShown = false;
+    std::optional<platform::Rect> handRoomFrame;
+    std::optional<platform::WorkItem> handRoomRestore;
+    std::optional<int> suppressReArmIndex;
+    std::optional<int> slowTransitPill;
+    bool awaitingHubReentry = false;
+    std::optional<platform::Uuid> awaitingFreshContactID;
+    double compassHubFollowLastAt = 0;
+    CompassSwap::AimFilter compassAimFilter;
+    std::optional<platform::Point> crossingPrev;
+    std::optional<platform::Point> satCrossingPrev;
+    std::function<void()> satCloseDone;
+    std::optional<platform::Point> tearFold;
+    std::optional<platform::Point> tearFoldHand;
+    std::optional<platform::Uuid> tearRefusedFolder;
+    int keyboardLockSerial = 0;
+    bool keyboardLocked = false;
+    bool altLayerLatched = false;
+    std::optional<platform::Rect> parkedFromFrame;
+    // Where the fired pill's toast lands.
+    std::optional<platform::Point> firedThrowLanding;
+
+    // ---- Steps of the open and close that other concerns own (recorded until they are built) ----
+    enum class SatCloseReason { freshSession, sessionEnd };
+    void setEditPill(const std::optional<platform::Uuid>& id);
+    void setEditHub(bool on);
+    void cutAltRevealFold();
+    void clearFolderShrink();
+    void closeSatellite(SatCloseReason reason, const std::string& from);
+    void applyHubLean(KestramondModel& model, const HubLean::Target& target, bool handHasLeft,
+                      const std::string& from);
+    void endLayerMotion();
+    void scheduleLayerGhostSync(double after, int triesLeft, bool continuing);
+    void forgetLayerCaptionLinger();
+    void watchKeyboardLock();
+    void refreshFixedSlots();
+    void syncHardPressPassthrough();
+    void refreshEditorNoConsumeZone();
+    void onScreenProbe();
+    bool confirmingPillIsReacting() const;
+    void exitInlineConfirm();
+    void hideWindowCard(const std::string& why);
+    void cleanupPendingArrangeAdd();
+    void cleanupEmptySlices();
+    void cancelConfirmHold();
+    void releaseHand(const std::string& why);
+    void satCloseRidesTheMenu();
+    void captureSatCloseSnapshot(const std::string& kind);
+    void endMenuDialTurn();
+    void clearArmFill();
+    // The ring's inset inside the enlarged arrange panel.
+    double arrangeHeadroomInset() const;
+    // The process's faults and processor time now, the baseline of an open's cost.
+    using OpenCost = platform::ProcessStats;
+    static OpenCost openCostNow() { return platform::ProcessStats::now(); }
 
     // When `show()` last presented the ring (uptime), and the opens since launch.
     static inline std::optional<double> shownAt;
@@ -579,6 +661,9 @@ private:
     void awaitColdFrame(std::shared_ptr<ColdMask> mask);
     void entranceBlock(bool laneSwitch, bool swapArrival);
     void closeVeil(bool animated);
+    // The arm hint goes down, its toast with it unless a refusal still owns the toast.
+    void dismissArmHintDown();
+    void pullFiredToastInside();
     void panelMoveRule(platform::Point p, double eventTime);
     void outsideClick(platform::Point p);
     std::optional<platform::Event> keyMonitorStep(const platform::Event& event);
@@ -589,6 +674,7 @@ private:
     std::uint64_t entranceObserver_ = 0;
     std::uint64_t spaceFollowObserver_ = 0;  // 0: not installed
     bool visible_ = false;
+    bool editorFocusActive_ = false;
 };
 
 }  // namespace kestramond

@@ -23,6 +23,7 @@ struct CustomCursor {
     static void releaseDialHold(const std::string& why) {
         StandInCalls::record("CustomCursor.dialHold.release " + why);
     }
+    static void hide() { StandInCalls::record("CustomCursor.hide"); }
     static void show(bool force) { StandInCalls::record(std::string("CustomCursor.show force=") + (force ? "1" : "0")); }
 };
 

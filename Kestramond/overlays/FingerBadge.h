@@ -1,7 +1,9 @@
 #pragma once
 
-// Stand-in for the finger-count badge until the overlays are built: records each sync.
+// Stand-in for the finger-count badge until the overlays are built: records each sync; keeps the
+// count it last drew (-1: redraw) and the count it is frozen at.
 
+#include <optional>
 #include <string>
 
 #include "Kestramond/StandInCalls.h"
@@ -14,6 +16,9 @@ public:
         static FingerBadge& instance = *new FingerBadge;
         return instance;
     }
+
+    int lastCount = -1;
+    std::optional<int> frozen;
 
     void sync(bool enabled) { StandInCalls::record(std::string("FingerBadge.sync ") + (enabled ? "on" : "off")); }
 };

@@ -12,6 +12,7 @@ namespace {
 struct ToastState {
     std::optional<std::string> capsuleText;
     double refusalUntil = 0;
+    bool armHintUp = false;
     std::vector<FiredToast::Info> shown;
     std::vector<FiredToast::Presented> presented;
 };
@@ -59,6 +60,16 @@ std::optional<std::string> FiredToast::capsuleText() {
 double FiredToast::refusalUntil() {
     return toastState().refusalUntil;
 }
+
+bool FiredToast::armHintUp() {
+    return toastState().armHintUp;
+}
+
+void FiredToast::setArmHintUp(bool up) {
+    toastState().armHintUp = up;
+}
+
+void FiredToast::hide() { StandInCalls::record("FiredToast.hide"); }
 
 std::vector<FiredToast::Info> FiredToast::shownInfos() {
     return toastState().shown;

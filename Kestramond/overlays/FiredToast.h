@@ -45,6 +45,11 @@ struct FiredToast {
     static void setCapsuleText(std::optional<std::string> text);
     static void setRefusalUntil(double uptime);
 
+    // Whether the arm hint shows; hiding the toast panel now is recorded in `StandInCalls`.
+    static bool armHintUp();
+    static void setArmHintUp(bool up);
+    static void hide();
+
     // Every info toast asked for since launch, oldest first.
     static std::vector<Info> shownInfos();
 };

@@ -4,11 +4,13 @@
 // the configuration (and its stand-down for a screen capture); starts, stops, the shutdown and
 // the stand-down and stand-up are recorded. Nothing is drawn.
 
+#include <optional>
 #include <string>
 
 #include "Kestramond/StandInCalls.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/overlays/CustomCursor.h"
+#include "Platform/geometry/Point.h"
 #include "Platform/runtime/ResetHooks.h"
 
 namespace kestramond {
@@ -18,11 +20,17 @@ public:
     static GlobalCursorOverlay& shared() {
         static GlobalCursorOverlay& instance = *[] {
             auto* made = new GlobalCursorOverlay;
-            platform::ResetHooks::add("GlobalCursorOverlay", [made] { made->suppressed_ = false; });
+            platform::ResetHooks::add("GlobalCursorOverlay", [made] {
+                made->suppressed_ = false;
+                made->truthOverride.reset();
+            });
             return made;
         }();
         return instance;
     }
+
+    // A position the dot shows instead of the measured one.
+    std::optional<platform::Point> truthOverride;
 
     // The custom pointer is on, its scope is global and no screen capture holds it down.
     bool wanted() const {

@@ -37,6 +37,8 @@ public:
         StandInCalls::record("SidePanelController.hide");
         if (panel_) panel_->orderOut();
     }
+    // The ring opens: the side panel steps aside unless it is pinned.
+    void yieldToMenu() { StandInCalls::record("SidePanelController.yieldToMenu"); }
     // None before the first show.
     platform::Window* window() const { return panel_.get(); }
 

@@ -23,6 +23,11 @@ struct NudgeCenter {
     }
     static void showNextNow() { StandInCalls::record("NudgeCenter.showNextNow"); }
     static void reset() { StandInCalls::record("NudgeCenter.reset"); }
+    // A ring opened (during a practice lesson or not).
+    static void menuOpened(bool practice) {
+        StandInCalls::record(std::string("NudgeCenter.menuOpened practice=") +
+                             (practice ? "1" : "0"));
+    }
 };
 
 }  // namespace kestramond

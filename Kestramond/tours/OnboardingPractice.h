@@ -1,13 +1,15 @@
 #pragma once
 
 // What the onboarding lesson listens for: the in-process notification a practice pill's fire
-// posts, with the user-info key "via" ("hold" or "key").
+// posts, with the user-info key "via" ("hold" or "key"); and whether a practice lesson's window is
+// visible on the active space (never, until the lesson is built).
 
 namespace kestramond {
 
 struct OnboardingPractice {
     static constexpr const char* fired = "kestramondPracticeFired";
     static constexpr const char* viaKey = "via";
+    static bool isLive() { return false; }
 };
 
 }  // namespace kestramond

@@ -1,0 +1,39 @@
+#pragma once
+
+// Stand-in for the floating Pomodoro capsule until it is built: given the Pomodoro and the work
+// and rest lengths, a running, paused or ringing one is recorded as shown (with its state), an
+// idle one as hidden. It makes no window.
+
+#include <string>
+
+#include "Kestramond/StandInCalls.h"
+#include "Kestramond/dials/Pomodoro.h"
+
+namespace kestramond {
+
+class PomodoroCapsuleWindow {
+public:
+    static PomodoroCapsuleWindow& shared() {
+        static PomodoroCapsuleWindow& instance = *new PomodoroCapsuleWindow;
+        return instance;
+    }
+
+    void update(const Pomodoro& pomodoro, double /*work*/, double /*rest*/) {
+        switch (pomodoro.run) {
+            case Pomodoro::Run::idle:
+                StandInCalls::record("PomodoroCapsuleWindow.hide");
+                return;
+            case Pomodoro::Run::running:
+                StandInCalls::record("PomodoroCapsuleWindow.show running");
+                return;
+            case Pomodoro::Run::paused:
+                StandInCalls::record("PomodoroCapsuleWindow.show paused");
+                return;
+            case Pomodoro::Run::ringing:
+                StandInCalls::record("PomodoroCapsuleWindow.show ringing");
+                return;
+        }
+    }
+};
+
+}  // namespace kestramond

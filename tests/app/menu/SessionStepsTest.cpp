@@ -1,0 +1,271 @@
+// The open and the close call the pieces they hand work to in their fixed order (a handover
+// leaving out the first appearance's), and their developer probe lines and edge pull-in.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Kestramond/dials/Pomodoro.h"
+#include "Kestramond/overlays/FiredToast.h"
+#include "Kestramond/view/KestramondModel.h"
+#include "Platform/appkit/Screen.h"
+#include "Platform/foundation/Bundle.h"
+#include "Platform/foundation/UserDefaults.h"
+#include "SessionFixture.h"
+
+namespace kestramond {
+namespace {
+
+using Lane = TriggerStep::Lane;
+
+class SessionSteps : public testing::SessionFixture {
+protected:
+    void sideWindowsOn() {
+        RadialConfig copy = ConfigManager::shared().config();
+        copy.showLegend = true;
+        copy.showToggles = true;
+        ConfigManager::shared().save(std::move(copy));
+        runUntilIdle();
+    }
+    void openMain() {
+        ring().triggerDown(Lane::main);
+        runUntilIdle();
+        ASSERT_TRUE(ring().isVisible());
+    }
+    static void probes(const std::string& channels) {
+        platform::UserDefaults::standard().set(DebugLog::kProbesKey, channels);
+    }
+};
+
+struct Step {
+    const char* call;
+    bool firstAppearanceOnly;  // left out under a handover
+};
+
+// The first of `steps` (those a handover keeps, under one) missing from `calls` after its
+// predecessor; empty when all are there in order.
+std::string firstOutOfOrder(const std::vector<std::string>& calls, const std::vector<Step>& steps,
+                            bool handover) {
+    std::size_t at = 0;
+    for (const Step& step : steps) {
+        if (handover && step.firstAppearanceOnly) {
+            if (std::find(calls.begin(), calls.end(), step.call) != calls.end())
+                return std::string("made under a handover: ") + step.call;
+            continue;
+        }
+        auto found = std::find(calls.begin() + at, calls.end(), step.call);
+        if (found == calls.end()) return step.call;
+        at = static_cast<std::size_t>(found - calls.begin()) + 1;
+    }
+    return {};
+}
+
+const std::vector<Step> kShowSteps = {
+    {"SidePanelController.yieldToMenu", false},
+    {"NudgeCenter.menuOpened practice=0", false},
+    {"RadialMenuController.setEditPill nil", false},
+    {"RadialMenuController.setEditHub false", false},
+    {"VeilTunerWindowController.hide", false},
+    {"RadialMenuController.clearFolderShrink", false},
+    {"RadialMenuController.closeSatellite freshSession from=show()", false},
+    {"RadialMenuController.applyHubLean none handHasLeft=false from=open", false},
+    {"RadialMenuController.endLayerMotion", false},
+    {"RadialMenuController.scheduleLayerGhostSync after=0.10 triesLeft=80 continuing=false", false},
+    {"RadialMenuController.forgetLayerCaptionLinger", false},
+    {"RadialMenuController.watchKeyboardLock", false},
+    {"RadialMenuController.syncHardPressPassthrough", false},
+    {"TrailStore.menuDidOpen swipe=0", true},
+    {"CustomCursor.hide", true},
+    {"OpenHistory.note", false},
+    {"LegendWindowController.toggles.show", true},
+    {"LegendWindowController.legend.show", true},
+    {"FrameScopeWindowController.menuDidOpen", false},
+    {"RadialMenuController.refreshFixedSlots", false},
+};
+
+const std::vector<Step> kDismissSteps = {
+    {"FrameScopeWindowController.menuDidClose", false},
+    {"CustomCursor.show force=0", true},
+    {"VeilTunerWindowController.hide", false},
+    {"RadialMenuController.setEditPill nil", false},
+    {"RadialMenuController.cutAltRevealFold", false},
+    {"RadialMenuController.setEditHub false", false},
+    {"RadialMenuController.exitInlineConfirm", false},
+    {"RadialMenuController.hideWindowCard ring closed", false},
+    {"RadialMenuController.forgetLayerCaptionLinger", false},
+    {"RadialMenuController.cancelConfirmHold", false},
+    {"RadialMenuController.endLayerMotion", false},
+    {"TrailStore.menuDidClose", true},
+    {"RadialMenuController.releaseHand menu closed", false},
+    {"RadialMenuController.satCloseRidesTheMenu", false},
+    {"RadialMenuController.captureSatCloseSnapshot menu", false},
+    {"RadialMenuController.endMenuDialTurn", false},
+    {"RadialMenuController.clearArmFill", false},
+    {"Haptics.feel navigate", true},
+    {"RadialMenuController.closeSatellite sessionEnd from=dismiss(animated:reason:)", false},
+    {"RadialMenuController.cancelSubmenuHoverTimer", false},
+    {"RadialMenuController.clearFolderShrink", false},
+    {"LegendWindowController.legend.hide", true},
+    {"LegendWindowController.toggles.hide", true},
+    {"ArrangeSidePanels.hide", true},
+    {"RadialMenuController.resetPickerState", false},
+};
+
+// This test verifies the order of the open's and the close's calls to the pieces they hand work
+// to, a fresh session and a handover.
+TEST_F(SessionSteps, OpenAndCloseCallTheirPiecesInOrder) {
+    launch();
+    sideWindowsOn();
+    for (const bool handover : {false, true}) {
+        SCOPED_TRACE(handover ? "handover" : "fresh");
+        std::vector<std::string> shown, closed;
+        if (!handover) {
+            StandInCalls::clear();
+            openMain();
+            shown = StandInCalls::all();
+            StandInCalls::clear();
+            ring().dismiss(true, "unspecified");
+            closed = StandInCalls::all();
+        } else {
+            openMain();
+            ring().handoverInProgress = true;
+            StandInCalls::clear();
+            ring().dismiss(true, "unspecified");
+            closed = StandInCalls::all();
+            StandInCalls::clear();
+            ring().show();
+            shown = StandInCalls::all();
+            ring().handoverInProgress = false;
+            ring().dismiss(false, "unspecified");
+        }
+        EXPECT_EQ(firstOutOfOrder(shown, kShowSteps, handover), "");
+        EXPECT_EQ(firstOutOfOrder(closed, kDismissSteps, handover), "");
+        advance(1);
+    }
+}
+
+// This test verifies the developer stall watch of the first opens of a developer build.
+TEST_F(SessionSteps, ADeveloperBuildWatchesTheFirstOpensForStalls) {
+    platform::Bundle::main().setDeveloperBuild(true);
+    launch();
+    RadialMenuController::openCount = 0;
+    RadialMenuController::lastOpenAt.reset();
+    const char* const labels[] = {"open #1 (cold) for=0.6", "open #2 (warm) for=0.3"};
+    for (const char* label : labels) {
+        StandInCalls::clear();
+        openMain();
+        EXPECT_EQ(StandInCalls::count(std::string("StallTracer.watch ") + label), 1u) << label;
+        ring().dismiss(false, "unspecified");
+    }
+    StandInCalls::clear();
+    openMain();
+    EXPECT_EQ(StandInCalls::count("StallTracer.start"), 1u) << "only with the menu's opening";
+}
+
+struct ProbeRow {
+    const char* channels;
+    bool torn;
+    bool closeProbe;
+    bool satClose;
+    bool onScreen;
+};
+
+class SessionProbes : public SessionSteps, public ::testing::WithParamInterface<ProbeRow> {};
+
+// This test verifies the session's probes: the pointer 0.12 s after the close, a torn pill's
+// close and the look at the opened ring 0.3 s after the open, each only under its channel.
+TEST_P(SessionProbes, EachProbeWritesOnlyUnderItsChannel) {
+    const ProbeRow& row = GetParam();
+    probes(row.channels);
+    launch();
+    StandInCalls::clear();
+    openMain();
+    frames(4);
+    if (row.torn) ring().model->tornIndex = 1;
+    const std::size_t mark = lineCount();
+    ring().dismiss(true, "hub-click");
+    EXPECT_EQ(linesWith("[SATCLOSE]", mark),
+              row.satClose ? std::vector<std::string>{"[SATCLOSE] dismiss: isVisible=false "
+                                                      "animated=true reason=hub-click"}
+                           : std::vector<std::string>{});
+    advance(0.11);
+    EXPECT_TRUE(linesWith("[CLOSE-PROBE]", mark).empty());
+    advance(0.01);
+    const platform::Point p = desktop().pointer();
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "[CLOSE-PROBE] +120ms windowServer=(%.0f,%.0f) nsEvent=(%.0f,%.0f)", p.x, p.y,
+                  p.x, p.y);
+    EXPECT_EQ(linesWith("[CLOSE-PROBE]", mark),
+              row.closeProbe ? std::vector<std::string>{line} : std::vector<std::string>{});
+    EXPECT_FALSE(StandInCalls::contains("RadialMenuController.onScreenProbe"));
+    advance(0.2);
+    EXPECT_EQ(StandInCalls::contains("RadialMenuController.onScreenProbe"), row.onScreen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Channels, SessionProbes,
+                         ::testing::Values(ProbeRow{"", true, false, false, false},
+                                           ProbeRow{"close-probe", false, true, false, false},
+                                           ProbeRow{"SATCLOSE", false, false, false, false},
+                                           ProbeRow{"SATCLOSE, CLOSE-PROBE, ONSCREEN", true, true,
+                                                    true, true}));
+
+// This test verifies the close of a ring left hanging past the edge after a pill fired from it:
+// the toast's landing is pulled inside the screen with the panel.
+TEST_F(SessionSteps, APillFiredFromAHangingRingLandsOnTheScreen) {
+    launch();
+    openMain();
+    frames(4);
+    const platform::Rect visible = platform::Screen::main()->visibleFrame;
+    const double room = 0.75 * ConfigManager::shared().config().appearance.pillSize;
+    ring().quickSwipeHang = platform::Uuid::random();
+    ring().model->firedPill = FiredPill{};
+    ring().firedThrowLanding = platform::Point{visible.maxX() + 10, visible.midY()};
+    const platform::Point origin = panel().frame().origin;
+    const std::size_t mark = lineCount();
+    ring().dismiss(true, "unspecified");
+    const double dx = visible.maxX() - room - (visible.maxX() + 10);
+    char expected[160];
+    std::snprintf(expected, sizeof expected,
+                  "[QSEDGE] fired from the hanging ring — toast at (%.0f,%.0f), pulled in by "
+                  "(%.0f,0)",
+                  visible.maxX() + 10, visible.midY(), dx);
+    EXPECT_EQ(linesWith("[QSEDGE] fired", mark), std::vector<std::string>{expected});
+    EXPECT_DOUBLE_EQ(panel().frame().minX(), origin.x + dx);
+    EXPECT_DOUBLE_EQ(ring().firedThrowLanding->x, visible.maxX() - room);
+    EXPECT_FALSE(ring().quickSwipeHang);
+}
+
+// This test verifies the close's hand-over to the Pomodoro capsule on the next turn, and the arm
+// hint going down without hiding a refusal still on screen.
+TEST_F(SessionSteps, TheCloseHandsOverThePomodoroAndTheArmHint) {
+    launch();
+    openMain();
+    Pomodoro running;
+    running.run = Pomodoro::Run::running;
+    ring().model->pomodoro = running;
+    FiredToast::setArmHintUp(true);
+    FiredToast::setRefusalUntil(platform::Clock::shared().uptime() + 1);
+    StandInCalls::clear();
+    ring().dismiss(false, "unspecified");
+    EXPECT_FALSE(FiredToast::armHintUp());
+    EXPECT_FALSE(StandInCalls::contains("FiredToast.hide"));
+    EXPECT_FALSE(StandInCalls::contains("PomodoroCapsuleWindow.show running"));
+    runUntilIdle();
+    EXPECT_EQ(StandInCalls::count("PomodoroCapsuleWindow.show running"), 1u);
+
+    // Idle by the next turn: the capsule hides; a hint with no refusal up hides the toast.
+    openMain();
+    FiredToast::setArmHintUp(true);
+    FiredToast::setRefusalUntil(0);
+    StandInCalls::clear();
+    ring().dismiss(false, "unspecified");
+    ring().model->pomodoro = Pomodoro{};
+    runUntilIdle();
+    EXPECT_EQ(StandInCalls::count("FiredToast.hide"), 1u);
+    EXPECT_EQ(StandInCalls::count("PomodoroCapsuleWindow.hide"), 1u);
+}
+
+}  // namespace
+}  // namespace kestramond
