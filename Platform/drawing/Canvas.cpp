@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/drawing/CairoPath.h"
 #include "Platform/drawing/PangoText.h"
 #include "Platform/drawing/Symbols.h"
 
@@ -41,34 +42,6 @@ namespace {
 
 void setColor(cairo_t* cr, const Rgba& c) {
     cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
-}
-
-void appendPath(cairo_t* cr, const Path& path) {
-    cairo_new_path(cr);
-    for (const auto& e : path.elements()) {
-        switch (e.kind) {
-            case Path::Element::Kind::move:
-                cairo_move_to(cr, e.p[0].x, e.p[0].y);
-                break;
-            case Path::Element::Kind::line:
-                cairo_line_to(cr, e.p[0].x, e.p[0].y);
-                break;
-            case Path::Element::Kind::quad: {
-                double x0, y0;
-                cairo_get_current_point(cr, &x0, &y0);
-                Point c = e.p[0], p = e.p[1];
-                cairo_curve_to(cr, x0 + 2.0 / 3 * (c.x - x0), y0 + 2.0 / 3 * (c.y - y0),
-                               p.x + 2.0 / 3 * (c.x - p.x), p.y + 2.0 / 3 * (c.y - p.y), p.x, p.y);
-                break;
-            }
-            case Path::Element::Kind::cubic:
-                cairo_curve_to(cr, e.p[0].x, e.p[0].y, e.p[1].x, e.p[1].y, e.p[2].x, e.p[2].y);
-                break;
-            case Path::Element::Kind::close:
-                cairo_close_path(cr);
-                break;
-        }
-    }
 }
 
 cairo_operator_t cairoOperator(BlendMode mode) {
@@ -117,7 +90,7 @@ void GraphicsContext::concat(const AffineTransform& t) {
     cairo_transform(impl_->cr, &m);
 }
 void GraphicsContext::clip(const Path& path, FillRule rule) {
-    appendPath(impl_->cr, path);
+    setCairoPath(impl_->cr, path);
     cairo_set_fill_rule(
         impl_->cr, rule == FillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
     cairo_clip(impl_->cr);
@@ -128,7 +101,7 @@ void GraphicsContext::setBlendMode(BlendMode mode) {
 
 void GraphicsContext::fill(const Path& path, const Color& color, FillRule rule) {
     cairo_t* cr = impl_->cr;
-    appendPath(cr, path);
+    setCairoPath(cr, path);
     cairo_set_fill_rule(
         cr, rule == FillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
     setColor(cr, color.resolved(scheme));
@@ -137,7 +110,7 @@ void GraphicsContext::fill(const Path& path, const Color& color, FillRule rule) 
 
 void GraphicsContext::stroke(const Path& path, const Color& color, const StrokeStyle& style) {
     cairo_t* cr = impl_->cr;
-    appendPath(cr, path);
+    setCairoPath(cr, path);
     cairo_set_line_width(cr, style.lineWidth);
     cairo_set_line_cap(cr, style.lineCap == LineCap::round    ? CAIRO_LINE_CAP_ROUND
                            : style.lineCap == LineCap::square ? CAIRO_LINE_CAP_SQUARE

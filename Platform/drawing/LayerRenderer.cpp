@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 
+#include "Platform/drawing/CairoPath.h"
 #include "Platform/drawing/PangoText.h"
 #include "Platform/runtime/Clock.h"
 
@@ -75,37 +76,6 @@ Rect mat3ApplyRect(const Mat3& m, const Rect& r) {
 }
 
 // ---- paths and colours ---------------------------------------------------------------------
-
-void layerRendererPath(cairo_t* cr, const Path& path) {
-    cairo_new_path(cr);
-    Point current;
-    for (const auto& e : path.elements()) {
-        switch (e.kind) {
-            case Path::Element::Kind::move:
-                cairo_move_to(cr, e.p[0].x, e.p[0].y);
-                current = e.p[0];
-                break;
-            case Path::Element::Kind::line:
-                cairo_line_to(cr, e.p[0].x, e.p[0].y);
-                current = e.p[0];
-                break;
-            case Path::Element::Kind::quad: {
-                const Point c1 = current + (e.p[0] - current) * (2.0 / 3.0);
-                const Point c2 = e.p[1] + (e.p[0] - e.p[1]) * (2.0 / 3.0);
-                cairo_curve_to(cr, c1.x, c1.y, c2.x, c2.y, e.p[1].x, e.p[1].y);
-                current = e.p[1];
-                break;
-            }
-            case Path::Element::Kind::cubic:
-                cairo_curve_to(cr, e.p[0].x, e.p[0].y, e.p[1].x, e.p[1].y, e.p[2].x, e.p[2].y);
-                current = e.p[2];
-                break;
-            case Path::Element::Kind::close:
-                cairo_close_path(cr);
-                break;
-        }
-    }
-}
 
 void layerRendererSource(cairo_t* cr, const Color& color, ColorScheme scheme) {
     const Rgba c = color.resolved(scheme);
@@ -227,14 +197,14 @@ struct LayerPainter {
         cairo_save(cr);
         const Rect b = l.bounds();
         if (l.backgroundColor()) {
-            layerRendererPath(cr, layerOutline(b, l));
+            setCairoPath(cr, layerOutline(b, l));
             layerRendererSource(cr, *l.backgroundColor(), scheme);
             cairo_fill(cr);
         }
         if (l.contents()) contents(model, l);
         if (const auto* shape = dynamic_cast<const ShapeLayer*>(&l)) shapeContent(*shape);
         if (l.masksToBounds()) {
-            layerRendererPath(cr, layerOutline(b, l));
+            setCairoPath(cr, layerOutline(b, l));
             cairo_clip(cr);
         }
         for (const auto& sub : layerDrawOrder(model)) place(*sub);
@@ -242,7 +212,7 @@ struct LayerPainter {
         if (l.borderColor() && l.borderWidth() > 0) {
             const double w = l.borderWidth();
             const Rect inner{b.minX() + w / 2, b.minY() + w / 2, b.width() - w, b.height() - w};
-            layerRendererPath(cr, Path::roundedRect(inner, std::max(0.0, l.cornerRadius() - w / 2),
+            setCairoPath(cr, Path::roundedRect(inner, std::max(0.0, l.cornerRadius() - w / 2),
                                                     l.cornerCurve()));
             layerRendererSource(cr, *l.borderColor(), scheme);
             cairo_set_line_width(cr, w);
@@ -273,14 +243,14 @@ struct LayerPainter {
     void shapeContent(const ShapeLayer& s) {
         if (s.path().isEmpty()) return;
         if (s.fillColor()) {
-            layerRendererPath(cr, s.path());
+            setCairoPath(cr, s.path());
             cairo_set_fill_rule(cr, s.fillRule() == FillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD
                                                                       : CAIRO_FILL_RULE_WINDING);
             layerRendererSource(cr, *s.fillColor(), scheme);
             cairo_fill(cr);
         }
         if (s.strokeColor() && s.lineWidth() > 0) {
-            layerRendererPath(cr, s.path());
+            setCairoPath(cr, s.path());
             layerRendererSource(cr, *s.strokeColor(), scheme);
             cairo_set_line_width(cr, s.lineWidth());
             cairo_stroke(cr);

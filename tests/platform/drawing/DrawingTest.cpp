@@ -177,7 +177,9 @@ TEST(DrawingHeaders, PublicHeadersIncludeNoCairoPangoOrGlib) {
     int checked = 0;
     for (const char* folder : {"Platform/drawing", "Platform/ui"}) {
         for (const auto& entry : std::filesystem::directory_iterator(root / folder)) {
-            if (entry.path().extension() != ".h" || entry.path().filename() == "PangoText.h")
+            // The two headers the kit's own renderers share with each other.
+            const auto name = entry.path().filename();
+            if (entry.path().extension() != ".h" || name == "PangoText.h" || name == "CairoPath.h")
                 continue;
             std::ifstream in(entry.path());
             std::string line;
