@@ -12,6 +12,7 @@
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/clocks/PaceClock.h"
+#include "Kestramond/view/layers/RingLayerView.h"
 #include "Platform/runtime/Clock.h"
 
 namespace kestramond {
@@ -61,7 +62,12 @@ void RadialMenuController::stopFrameClock() {
 
 void RadialMenuController::frameClockTick(platform::DisplayLink& link) {
     const double now = link.timestamp();
-    // 5. Outside arrange mode: the bands' frame (not built), and the close's count.
+    // 5, 6. The bands' frame: it also steps the goo, which plays the ring's emergence. The
+    // arrange motion is not built: in arrange mode the bands move while a drag is under way.
+    const bool moving = model && (frameTravel(*model).writesRingEachFrame() ||
+                                  (model->editArrangeMode.peek() &&
+                                   model->arrangeDragSurface().has_value()));
+    RingLayerView::frameTick(moving, model.get());
     if (bandCloseSince) {
         ++bandCloseFrames;
         if (!visible_ && now - *bandCloseSince >= kFrameCloseSpan) {

@@ -165,7 +165,7 @@ TEST_F(SessionRules, FrameRunsClampAndEnd) {
 
 // This test verifies the pace: three late frames cap the ring at 60 for 1 s, after which it comes
 // back to full rate (the capped governor keeps being fed); a closed ring turns calm with no
-// reasons.
+// reasons once its close has played.
 TEST_F(SessionRules, PaceCapsUncapsAndCalms) {
     launch();
     openMain();
@@ -186,7 +186,11 @@ TEST_F(SessionRules, PaceCapsUncapsAndCalms) {
               (platform::FrameRateRange{80, 120, 120}));
     const std::size_t closing = lineCount();
     ring().dismiss(true, "unspecified");
+    // The close plays (the emergence runs back to 0) before the panel parks at 0.26 s.
     frames(1);
+    EXPECT_TRUE(linesWith("[PACE]", closing).empty());
+    frames(29);
+    EXPECT_EQ(ring().model->emergence.bodyT(), 0);
     EXPECT_EQ(linesWith("[PACE]", closing), (std::vector<std::string>{"[PACE] → calm (60)"}));
 }
 

@@ -140,6 +140,20 @@ TEST_F(session, AnEdgeOpenGlidesThePointerToTheHub) {
     EXPECT_EQ(linesWith("[MTRACK] glide LANDED warps=", mark).size(), 1u);
 }
 
+// This test verifies that an opened ring settles within a second: the emergence has played out,
+// the ring is presented and the panel is fully shown. Its picture is the ring as a user sees it.
+TEST_F(session, AnOpenedRingSettlesWithinASecond) {
+    launch();
+    typeMainChord();
+    ASSERT_TRUE(ring().isVisible());
+    frames(120);
+    ASSERT_TRUE(ring().model);
+    EXPECT_NEAR(ring().model->emergence.bodyT(), 1, 0.001);
+    EXPECT_TRUE(ring().model->isPresented.peek());
+    EXPECT_EQ(panel().alphaValue(), 1);
+    platform::testing::snapshotPng(*ring().liveHostView, "open-settled");
+}
+
 // This test verifies a quick swipe at the right edge: the ring hangs past the edge, transparent and
 // without a glide, then settles inside 0.2 s later and is revealed at the next frame.
 TEST_F(session, AQuickSwipeAtTheEdgeHangsThenSettles) {
