@@ -4,6 +4,7 @@
 // `running` flag and the `thread` it samples from), and each watched open is recorded with its
 // label and threshold.
 
+#include <atomic>
 #include <cstdio>
 #include <string>
 
@@ -17,7 +18,10 @@ public:
     static StallTracer& shared() {
         static StallTracer& instance = *[] {
             auto* made = new StallTracer;
-            platform::ResetHooks::add("StallTracer", [made] { *made = StallTracer{}; });
+            platform::ResetHooks::add("StallTracer", [made] {
+                made->running = made->thread = false;
+                made->heartbeat = 0;
+            });
             return made;
         }();
         return instance;
@@ -26,6 +30,8 @@ public:
     bool running = false;
     // Whether the sampler's thread is held.
     bool thread = false;
+    // The frame clock's last tick, on the host clock; the sampler's thread reads it.
+    std::atomic<double> heartbeat{0};
 
     void start() {
         running = true;

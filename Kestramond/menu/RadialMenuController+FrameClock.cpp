@@ -6,9 +6,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
+#include "Kestramond/config/AppPaths.h"
 #include "Kestramond/diagnostics/FrameMeter.h"
+#include "Kestramond/diagnostics/StallTracer.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/menu/ArrangeAimPass.h"
+#include "Kestramond/menu/ArrangeEntryLine.h"
+#include "Kestramond/menu/LogText.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/clocks/PaceClock.h"
@@ -23,6 +29,9 @@ constexpr double kFrameStallGap = 0.05;
 constexpr double kFrameCloseSpan = 1.0;
 constexpr double kFrameLateFast = 0.0125;
 constexpr double kFrameLateCalm = 0.025;
+constexpr double kFrameArrangeLateGap = 25;
+// Frames right after entering arrange mode or picking a pill up are expected to be slow.
+constexpr double kFrameArrangeGrace = 0.06;
 
 platform::FrameRateRange frameClockRange(FramePace::Pace pace) {
     const FramePace::Range r = FramePace::range(pace);
@@ -62,17 +71,46 @@ void RadialMenuController::stopFrameClock() {
 
 void RadialMenuController::frameClockTick(platform::DisplayLink& link) {
     const double now = link.timestamp();
-    // 5, 6. The bands' frame: it also steps the goo, which plays the ring's emergence. The
-    // arrange motion is not built: in arrange mode the bands move while a drag is under way.
-    const bool moving = model && (frameTravel(*model).writesRingEachFrame() ||
-                                  (model->editArrangeMode.peek() &&
-                                   model->arrangeDragSurface().has_value()));
-    RingLayerView::frameTick(moving, model.get());
-    if (bandCloseSince) {
-        ++bandCloseFrames;
-        if (!visible_ && now - *bandCloseSince >= kFrameCloseSpan) {
-            bandCloseSince.reset();
-            stopFrameClock();
+    // 1 to 4.
+    if (pendingCursorLean && model) {
+        const PendingCursorLean lean = *std::exchange(pendingCursorLean, std::nullopt);
+        applyHubLean(*model, lean.target, lean.handHasLeft, "cursor");
+    }
+    stepCompassHubFollow(now);
+    stepArmCharge(now);
+    if (model && (model->editArrangeMode.peek() || model->editBadgePill.peek() ||
+                  model->revealedPillID.peek()))
+        stepAltReveal(now);
+    // 5, 6. The bands' frame: it also steps the goo, which plays the ring's emergence.
+    const bool arranging = model && model->editArrangeMode.peek();
+    if (!arranging) {
+        const bool moving = model && frameTravel(*model).writesRingEachFrame();
+        RingLayerView::frameTick(moving, model.get());
+        if (bandCloseSince) {
+            ++bandCloseFrames;
+            if (!visible_ && now - *bandCloseSince >= kFrameCloseSpan) {
+                bandCloseSince.reset();
+                stopFrameClock();
+            }
+        }
+    } else {
+        // The arrange motion is not built: the bands move while a drag is under way.
+        if (ArrangeAimPass::dirty || model->arrangeDragSurface()) ArrangeAimPass::ensure(*model);
+        const bool motion = false;  // what the arrange motion's step will answer
+        const bool moving = motion || model->arrangeDragSurface().has_value() ||
+                            frameTravel(*model).writesRingEachFrame();
+        RingLayerView::frameTick(moving, model.get());
+        if (AppPaths::isDevBuild() && lastTickAt > 0) {
+            const double gap = (now - lastTickAt) * 1000;
+            ArrangeEntryLine::tick(now, gap);
+            if (gap > kFrameArrangeLateGap)
+                DebugLog::write(logText(
+                    "[ARRANGE-FRAME] gap=%.0fms motion=%s reveal=%s ords=%s seats=%s drag=%s", gap,
+                    motion ? "yes" : "no", model->satRevealGhost.peek() ? "on" : "off",
+                    model->satStartShiftOrds.peek() ? "set" : "nil",
+                    model->arrangePreview.peek() ? "set" : "nil",
+                    model->editDragSatIndex.peek() || model->editDragSatAltIndex.peek() ? "yes"
+                                                                                        : "no"));
         }
     }
     // 7.
@@ -93,7 +131,13 @@ void RadialMenuController::frameClockTick(platform::DisplayLink& link) {
     }
     // 9, 10.
     lastTickAt = now;
+    StallTracer::shared().heartbeat = platform::Clock::shared().uptime();
+    stepProgressSprings(now);
     stepFrameRuns(now);
+    stepSatClose(now);
+    stepWindowCard(now);
+    stepTearDrift();
+    stepFlip(now);
     updateFramePace(now);
 }
 
@@ -162,7 +206,9 @@ void RadialMenuController::updateFramePace(double now) {
         if (paceLastFrame > 0) {
             const double limit =
                 published == FramePace::Pace::calm ? kFrameLateCalm : kFrameLateFast;
-            paceGovernor.frame(now, now - paceLastFrame > limit);
+            const bool late = now - ArrangeEntryLine::lastStart() >= kFrameArrangeGrace &&
+                              now - paceLastFrame > limit;
+            paceGovernor.frame(now, late);
         }
         paceLastFrame = now;
     }

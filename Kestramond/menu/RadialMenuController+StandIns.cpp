@@ -75,6 +75,15 @@ void RadialMenuController::refreshFixedSlots() {
     standInRecord("refreshFixedSlots");
 }
 
+void RadialMenuController::stepCompassHubFollow(double) {}
+void RadialMenuController::stepArmCharge(double) {}
+void RadialMenuController::stepAltReveal(double) {}
+void RadialMenuController::stepProgressSprings(double) {}
+void RadialMenuController::stepSatClose(double) {}
+void RadialMenuController::stepWindowCard(double) {}
+void RadialMenuController::stepTearDrift() {}
+void RadialMenuController::stepFlip(double) {}
+
 void RadialMenuController::syncHardPressPassthrough() {
     standInRecord("syncHardPressPassthrough");
 }

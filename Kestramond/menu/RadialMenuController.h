@@ -360,6 +360,12 @@ public:
     int bandCloseFrames = 0;
     int progressSprings = 0;  // running progress springs (none are built yet)
     bool satCloseRunning = false;
+    // A hub lean waiting for the next frame.
+    struct PendingCursorLean {
+        HubLean::Target target;
+        bool handHasLeft = false;
+    };
+    std::optional<PendingCursorLean> pendingCursorLean;
     std::uint64_t sessionToken = 0;
     int showToken = 0;
     int hubRevealSerial = 0;
@@ -426,6 +432,15 @@ public:
     void forgetLayerCaptionLinger();
     void watchKeyboardLock();
     void refreshFixedSlots();
+    // Per-frame steps of concerns not built yet: they have nothing to step, so record nothing.
+    void stepCompassHubFollow(double now);
+    void stepArmCharge(double now);
+    void stepAltReveal(double now);
+    void stepProgressSprings(double now);
+    void stepSatClose(double now);
+    void stepWindowCard(double now);
+    void stepTearDrift();
+    void stepFlip(double now);
     void syncHardPressPassthrough();
     void refreshEditorNoConsumeZone();
     void onScreenProbe();

@@ -6,6 +6,7 @@
 #include <csignal>
 
 #include "Kestramond/diagnostics/FrameMeter.h"
+#include "Kestramond/menu/ArrangeEntryLine.h"
 #include "Kestramond/triggers/DesktopSwipeWatch.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/clocks/PaceClock.h"
@@ -192,6 +193,26 @@ TEST_F(SessionRules, PaceCapsUncapsAndCalms) {
     frames(29);
     EXPECT_EQ(ring().model->emergence.bodyT(), 0);
     EXPECT_EQ(linesWith("[PACE]", closing), (std::vector<std::string>{"[PACE] → calm (60)"}));
+}
+
+// This test verifies that frames coming late just after a pill was picked up in arrange mode do
+// not cap the pace, and that the same frames 0.06 s later do.
+TEST_F(SessionRules, LateFramesRightAfterAPickUpDoNotCount) {
+    launch();
+    openMain();
+    frames(4);
+    const auto lateFrames = [&] {
+        for (int i = 0; i < 3; ++i) {
+            clock().setUptime(clock().uptime() + 0.02);
+            runUntilIdle();
+        }
+    };
+    const std::size_t mark = lineCount();
+    ArrangeEntryLine::pickup.start(clock().mediaTime());
+    lateFrames();
+    EXPECT_TRUE(linesWith("[PACE]", mark).empty());
+    lateFrames();
+    EXPECT_EQ(linesWith("[PACE] → calm (60)", mark).size(), 1u);
 }
 
 // This test verifies the cold mask's other two releases and both belts.
