@@ -27,9 +27,10 @@ inline void loadSpriteBenchRing(kestramond::KestramondModel& model) {
     look.orbitRadius = 110;
     model.appearance = look;
     std::vector<SliceConfig> pills;
-    const char* icons[] = {"folder", "safari", "speaker.wave.2", "terminal",
-                           "mail",   "sun.max", "music.note",    "calendar"};
-    for (int i = 0; i < 8; ++i) pills.push_back(spriteBenchPill("Pill " + std::to_string(i), icons[i]));
+    const char* icons[] = {"folder", "safari",  "speaker.wave.2", "terminal",
+                           "mail",   "sun.max", "music.note",     "calendar"};
+    for (int i = 0; i < 8; ++i)
+        pills.push_back(spriteBenchPill("Pill " + std::to_string(i), icons[i]));
     pills[0].actionType = "submenu";
     pills[0].label = "Folder";
     pills[2].actionType = "dial";
@@ -42,7 +43,8 @@ inline void loadSpriteBenchRing(kestramond::KestramondModel& model) {
     SliceConfig alt = spriteBenchPill("Alternate", "star");
     pills[6].altActionBox = std::vector<SliceConfig>{alt};
     std::vector<SliceConfig> petals;
-    for (int i = 0; i < 7; ++i) petals.push_back(spriteBenchPill("Petal " + std::to_string(i), "doc"));
+    for (int i = 0; i < 7; ++i)
+        petals.push_back(spriteBenchPill("Petal " + std::to_string(i), "doc"));
     pills[0].children = petals;
     model.slices = pills;
     kestramond::DialController::systemLevels()["volume"] = 0.4;

@@ -28,7 +28,7 @@ using kestramond::RadialMenuController;
 using kestramond::SliceConfig;
 
 // The simulated desktop with a manual clock, set up once for the program.
-struct Desk {
+struct DispatchDesk {
     platform::ManualClock clock;
     std::unique_ptr<platform::sim::Desktop> desktop = platform::sim::Desktop::makeStandard();
     platform::sim::SimAppKit appKit{*desktop};
@@ -36,7 +36,7 @@ struct Desk {
     platform::sim::SimAx ax{*desktop};
     platform::sim::SimAppleScript scripts{*desktop};
 
-    Desk() {
+    DispatchDesk() {
         platform::Clock::install(&clock);
         platform::sim::Desktop::install(desktop.get());
         appKit.install();
@@ -57,8 +57,8 @@ struct Desk {
     }
 };
 
-Desk& desk() {
-    static Desk& d = *new Desk;
+DispatchDesk& dispatchDesk() {
+    static DispatchDesk& d = *new DispatchDesk;
     return d;
 }
 
@@ -71,7 +71,7 @@ SliceConfig pill(const char* kind) {
 
 void runDispatch(benchmark::State& state, const SliceConfig& fired,
                  const std::optional<std::string>& target) {
-    Desk& d = desk();
+    DispatchDesk& d = dispatchDesk();
     d.settle();
     long allocated = 0;
     double seconds = 0;

@@ -31,7 +31,7 @@ using Steady = std::chrono::steady_clock;
 
 // The simulated desktop with a manual clock, set up once for the program: two apps whose names
 // and icons are cached, and a front Safari window on a 1440 x 900 screen.
-struct Desk {
+struct ExecutorsDesk {
     platform::ManualClock clock;
     std::unique_ptr<platform::sim::Desktop> desktop = platform::sim::Desktop::makeStandard();
     platform::sim::SimAppKit appKit{*desktop};
@@ -40,7 +40,7 @@ struct Desk {
     platform::sim::SimKeyboardLayouts layouts;
     platform::sim::SimWindowServer windowServer{*desktop};
 
-    Desk() {
+    ExecutorsDesk() {
         platform::Clock::install(&clock);
         platform::sim::Desktop::install(desktop.get());
         appKit.install();
@@ -81,8 +81,8 @@ struct Desk {
     }
 };
 
-Desk& desk() {
-    static Desk& d = *new Desk;
+ExecutorsDesk& executorsDesk() {
+    static ExecutorsDesk& d = *new ExecutorsDesk;
     return d;
 }
 
@@ -90,7 +90,7 @@ Desk& desk() {
 // threads' allocations would land in the count).
 template <class Body>
 void measure(benchmark::State& state, const char* timeName, double timeScale, Body&& body) {
-    desk();
+    executorsDesk();
     long allocated = 0;
     double seconds = 0;
     for (auto _ : state) {
@@ -136,9 +136,9 @@ void BM_KeySenderChordPost(benchmark::State& state) {
     long posts = 0;
     measure(state, "us_per_chord", 1e6, [&] {
         kestramond::KeySender::postNow(chord);
-        if (++posts % 256 == 0) desk().desktop->journal().clear();
+        if (++posts % 256 == 0) executorsDesk().desktop->journal().clear();
     });
-    desk().settle();
+    executorsDesk().settle();
 }
 BENCHMARK(BM_KeySenderChordPost);
 
@@ -150,9 +150,9 @@ void BM_WindowManagerApply(benchmark::State& state) {
         kestramond::WindowManager::apply(commands[i++ % 4]);
         while (platform::SerialQueue::drainAll() || platform::RunLoop::main().runOnce(0)) {
         }
-        if (i % 64 == 0) desk().desktop->journal().clear();
+        if (i % 64 == 0) executorsDesk().desktop->journal().clear();
     });
-    desk().settle();
+    executorsDesk().settle();
 }
 BENCHMARK(BM_WindowManagerApply);
 

@@ -3,44 +3,13 @@
 // so the steady state allocates nothing; the "allocs/frame" counter shows it.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <numbers>
 
 #include "KestramondCore/input/GrammarEngine.h"
 #include "KestramondCore/layout/FanLayout.h"
 #include "KestramondCore/layout/RootLayout.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-
-void* countedAlloc(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) {
-    return countedAlloc(n);
-}
-void* operator new[](std::size_t n) {
-    return countedAlloc(n);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "bench/AllocationCount.h"
 
 namespace {
 
@@ -105,7 +74,7 @@ void BM_RingFrame(benchmark::State& state) {
     RootLayout::place(frame.root, placed);
     FanLayout::place(frame.fan, picture);
 
-    const long before = gAllocations.load();
+    const long before = bench::allocationCount();
     for (auto _ : state) {
         RootLayout::place(frame.root, placed);
         FanLayout::place(frame.fan, picture);
@@ -114,7 +83,7 @@ void BM_RingFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(picture.petals.data());
         benchmark::DoNotOptimize(hit);
     }
-    const long allocations = gAllocations.load() - before;
+    const long allocations = bench::allocationCount() - before;
     state.counters["allocs/frame"] =
         static_cast<double>(allocations) /
         static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
@@ -127,7 +96,7 @@ BENCHMARK(BM_RingFrame)->Arg(0)->Arg(1)->ArgName("arc")->Unit(benchmark::kNanose
 void BM_RingFrameFreshLists(benchmark::State& state) {
     const RingFrame frame = makeFrame(FanStyle::centered);
     const Point pointer = frame.fan.folderSeat * 1.9;
-    const long before = gAllocations.load();
+    const long before = bench::allocationCount();
     for (auto _ : state) {
         auto placed = RootLayout::place(frame.root);
         auto picture = FanLayout::place(frame.fan);
@@ -136,7 +105,7 @@ void BM_RingFrameFreshLists(benchmark::State& state) {
         benchmark::DoNotOptimize(hit);
     }
     state.counters["allocs/frame"] =
-        static_cast<double>(gAllocations.load() - before) /
+        static_cast<double>(bench::allocationCount() - before) /
         static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
 }
 BENCHMARK(BM_RingFrameFreshLists)->Unit(benchmark::kNanosecond);

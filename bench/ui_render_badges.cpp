@@ -2,50 +2,11 @@
 // and with the fixed shaper; prints time and allocations per render.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "Kestramond/view/PillBadges.h"
 #include "Kestramond/view/PillChrome.h"
 #include "Platform/drawing/TextShaper.h"
 #include "Platform/ui/HostingView.h"
-
-// Counting allocations means replacing the global operator new with one over malloc; GCC then
-// takes the matching free in operator delete for a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-    return operator new(size, tag);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "bench/AllocationCount.h"
 
 namespace {
 
@@ -74,10 +35,10 @@ void render(benchmark::State& state, platform::drawing::TextShaper& shaper) {
     platform::drawing::ShaperScope scope(shaper);
     const ui::View view = scene();
     benchmark::DoNotOptimize(ui::ImageRenderer::render(view, {}, 2));  // warm caches
-    const long before = allocations.load();
+    const long before = bench::allocationCount();
     for (auto _ : state) benchmark::DoNotOptimize(ui::ImageRenderer::render(view, {}, 2));
-    state.counters["allocs_per_render"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_render"] = static_cast<double>(bench::allocationCount() - before) /
+                                          static_cast<double>(state.iterations());
 }
 
 void BM_RenderBadgesPango(benchmark::State& state) {

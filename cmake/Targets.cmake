@@ -158,18 +158,17 @@ function(kestramond_test_folders)
     endforeach()
 endfunction()
 
-# bench/*.cpp becomes the Google Benchmark program bench_<name>.
+# bench/*.cpp becomes the Google Benchmark program bench_kestramond.
 function(kestramond_benchmarks)
+    # One program for every benchmark: compiled in batches, it costs a fraction of one program
+    # per benchmark. `--benchmark_filter` picks some.
     file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/bench/*.cpp")
-    foreach(src IN LISTS sources)
-        get_filename_component(name "${src}" NAME_WE)
-        set(target "bench_${name}")
-        add_executable(${target} "${src}")
-        kestramond_target_options(${target})
-        # The test build only keeps them compiling; they are timed in the run build.
-        kestramond_test_code(${target})
-        target_link_libraries(${target} PRIVATE KestramondApp benchmark::benchmark
-                              benchmark::benchmark_main)
-        set_property(GLOBAL APPEND PROPERTY KESTRAMOND_BENCH_TARGETS ${target})
-    endforeach()
+    set(target bench_kestramond)
+    kestramond_unity_sources(sources ${target} 8 ${sources})
+    add_executable(${target} ${sources})
+    kestramond_target_options(${target})
+    # The test build only keeps it compiling; it is timed in the run build.
+    kestramond_test_code(${target})
+    target_link_libraries(${target} PRIVATE KestramondApp benchmark::benchmark
+                          benchmark::benchmark_main)
 endfunction()
