@@ -5,6 +5,61 @@ if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "KESTRAMOND_FUZZ needs clang (libFuzzer); see scripts/fuzz")
 endif()
 
+# The targets exercise only the configuration readers, so they link a library of just the
+# sources those readers need instead of KestramondApp: an instrumented build of the whole
+# application costs several times more than the fuzzing itself.
+set(FUZZ_SCOPE_SOURCES
+    # The readers under test and the value types they decode. PillLayouts.cpp itself stays out:
+    # the layouts store saves through ConfigManager, which reaches the overlays and settings UI.
+    Kestramond/config/RadialConfig.cpp
+    Kestramond/config/RadialConfig+Decode.cpp
+    Kestramond/config/RadialConfig+Menus.cpp
+    Kestramond/config/SliceConfig.cpp
+    Kestramond/config/PillLayouts+Coding.cpp
+    Kestramond/config/CommunityPreset.cpp
+    Kestramond/config/CommunityIndex.cpp
+    Kestramond/config/LegacyKeys.cpp
+    Kestramond/config/AppearanceConfig.cpp
+    Kestramond/config/DesignProfile.cpp
+    Kestramond/config/NavigationProfile.cpp
+    Kestramond/config/SettingsEnums.cpp
+    Kestramond/config/LayoutPlacement.cpp
+    Kestramond/config/SequenceStep.cpp
+    Kestramond/config/AppPaths.cpp
+    Kestramond/feel/HapticPattern.cpp
+    Kestramond/feel/SoundCue.cpp
+    Kestramond/menu/ConfigRingKeys.cpp
+    Kestramond/actions/AppName.cpp
+    # The readers log what they skip.
+    Kestramond/log/DebugLog.cpp
+    # The foundation and run loop pieces those stand on.
+    Platform/foundation/UserDefaults.cpp
+    Platform/foundation/Files.cpp
+    Platform/foundation/Paths.cpp
+    Platform/foundation/Bundle.cpp
+    Platform/foundation/Console.cpp
+    Platform/foundation/Http.cpp
+    Platform/foundation/NotificationCenter.cpp
+    Platform/foundation/Url.cpp
+    # AppName asks the workspace for names; its icons are Images, so Cairo comes along.
+    Platform/appkit/Workspace.cpp
+    Platform/drawing/Image.cpp
+    Platform/runtime/Clock.cpp
+    Platform/runtime/MainQueue.cpp
+    Platform/runtime/SerialQueue.cpp
+    Platform/runtime/GlobalQueue.cpp
+    Platform/runtime/ResetHooks.cpp
+    Platform/runtime/RunLoop.cpp
+)
+kestramond_library(KestramondFuzzScope ${FUZZ_SCOPE_SOURCES})
+target_link_libraries(KestramondFuzzScope PUBLIC KestramondCore PlatformBase Threads::Threads
+                      CURL::libcurl PRIVATE PkgConfig::CAIRO)
+# As the Platform library has them.
+target_compile_definitions(KestramondFuzzScope PRIVATE
+    KESTRAMOND_VERSION="${PROJECT_VERSION}"
+    KESTRAMOND_DEVELOPER_BUILD=$<BOOL:${KESTRAMOND_DEVELOPER_BUILD}>
+    KESTRAMOND_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+
 add_custom_target(fuzz_all)
 file(GLOB fuzz_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/fuzz/*.cpp")
 foreach(src IN LISTS fuzz_sources)
@@ -12,7 +67,7 @@ foreach(src IN LISTS fuzz_sources)
     set(target "fuzz_${name}")
     add_executable(${target} "${src}")
     kestramond_target_options(${target})
-    target_link_libraries(${target} PRIVATE KestramondApp)
+    target_link_libraries(${target} PRIVATE KestramondFuzzScope)
     target_link_options(${target} PRIVATE -fsanitize=fuzzer)
     add_dependencies(fuzz_all ${target})
 endforeach()
