@@ -54,6 +54,12 @@ protected:
     HotkeyManager& engine() { return delegate_->hotkeyManager(); }
     RadialMenuPanel& panel() { return *ring().panel; }
 
+    // Opens the main ring as the trigger engine would, and lets its entrance run.
+    void openMain() {
+        ring().triggerDown(TriggerStep::Lane::main);
+        runUntilIdle();
+        ASSERT_TRUE(ring().isVisible());
+    }
     // The main chord, typed.
     void typeMainChord() {
         auto chord = KeyCodeMap::parse(ConfigManager::shared().config().trigger);

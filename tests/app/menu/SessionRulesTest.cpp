@@ -25,12 +25,6 @@ protected:
         ConfigManager::shared().save(std::move(copy));
         runUntilIdle();
     }
-    // Opens the main ring and lets its entrance run.
-    void openMain() {
-        ring().triggerDown(Lane::main);
-        runUntilIdle();
-        ASSERT_TRUE(ring().isVisible());
-    }
 };
 
 // This test verifies the eight rows of the press rule as the controller acts on them.

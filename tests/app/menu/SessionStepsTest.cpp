@@ -28,11 +28,6 @@ protected:
         ConfigManager::shared().save(std::move(copy));
         runUntilIdle();
     }
-    void openMain() {
-        ring().triggerDown(Lane::main);
-        runUntilIdle();
-        ASSERT_TRUE(ring().isVisible());
-    }
     static void probes(const std::string& channels) {
         platform::UserDefaults::standard().set(DebugLog::kProbesKey, channels);
     }
