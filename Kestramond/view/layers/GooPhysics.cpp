@@ -17,6 +17,16 @@ namespace kestramond {
 
 namespace {
 
+// The physics publish to the model on the next turn of the main queue; a model gone by then (an
+// off-screen copy whose window closed) is left alone.
+template <class Body>
+void gooPhysicsPublish(const KestramondModel* model, Body body) {
+    platform::MainQueue::async(
+        [life = std::weak_ptr<const int>(model->lifeToken), body = std::move(body)] {
+            if (!life.expired()) body();
+        });
+}
+
 using platform::Point;
 
 double gooPhysicsSmooth(double u) {
@@ -259,10 +269,9 @@ void GooPhysics::stepGooSpring(KestramondModel& model, States states, const GooR
             std::map<int, double> satMap;
             for (const auto& [i, xv] : root.hoverSwell) rootMap[i] = xv.first;
             for (const auto& [i, xv] : sat.hoverSwell) satMap[i] = xv.first;
-            platform::MainQueue::async(
-                [m, rootMap = std::move(rootMap), satMap = std::move(satMap)] {
-                    m->swell.publish(rootMap, satMap);
-                });
+            gooPhysicsPublish(m, [m, rootMap = std::move(rootMap), satMap = std::move(satMap)] {
+                m->swell.publish(rootMap, satMap);
+            });
         }
         root.swellWasMoving = busy;
     }
@@ -384,14 +393,14 @@ void GooPhysics::stepGooSpring(KestramondModel& model, States states, const GooR
                               model.flipFade(), presented ? "y" : "n");
                 DebugLog::write(std::string(line));
             }
-            platform::MainQueue::async([m, pulse, blur] {
+            gooPhysicsPublish(m, [m, pulse, blur] {
                 if (m->emergePulse() == pulse && m->emergence.gooBlur() != blur)
                     m->emergence.gooBlur = blur;
             });
         }
         if (std::abs(model.emergence.bodyT() - root.present) > 0.004) {
             const double present = root.present;
-            platform::MainQueue::async([m, pulse, present] {
+            gooPhysicsPublish(m, [m, pulse, present] {
                 if (m->emergePulse() == pulse) m->emergence.bodyT = present;
             });
         }
@@ -421,7 +430,7 @@ void GooPhysics::stepGooSpring(KestramondModel& model, States states, const GooR
             const int now = root.chargeIndex;
             root.chargePublishedIndex = now;
             root.chargePublished = scale;
-            platform::MainQueue::async([m, old, now, scale] {
+            gooPhysicsPublish(m, [m, old, now, scale] {
                 if (old >= 0 && old != now) m->swell.cell(false, old).charge = 1.0;
                 if (now >= 0) m->swell.cell(false, now).charge = scale;
             });
@@ -433,7 +442,7 @@ void GooPhysics::stepGooSpring(KestramondModel& model, States states, const GooR
     if (closing && states.hubSwallowT > 0) {
         const double threshold = hubSwallowThreshold(reads.liveOrbit(), pill, appearance.hubSize);
         if (root.present <= threshold) {
-            platform::MainQueue::async([m, pulse, gone = reads.hubGoesNow()] {
+            gooPhysicsPublish(m, [m, pulse, gone = reads.hubGoesNow()] {
                 if (m->emergePulse() == pulse &&
                     m->emergeKind() == KestramondModel::EmergeKind::close && !m->isPresented() &&
                     gone)
@@ -446,7 +455,7 @@ void GooPhysics::stepGooSpring(KestramondModel& model, States states, const GooR
     const bool landing = model.emergeKind() == KestramondModel::EmergeKind::open && presented &&
                          !model.emergeLanded();
     if (landing && std::abs(root.present - 1) < 0.001 && std::abs(root.presentVel) < 0.02) {
-        platform::MainQueue::async([m, pulse] {
+        gooPhysicsPublish(m, [m, pulse] {
             if (m->emergePulse() == pulse && m->emergeKind() == KestramondModel::EmergeKind::open)
                 m->emergeLanded = true;
         });
@@ -477,7 +486,7 @@ void GooPhysics::stepGooSpring(KestramondModel& model, States states, const GooR
     };
     const bool busy = !idle();
     if (busy != model.gooBusy()) {
-        platform::MainQueue::async([m, busy] { m->gooBusy = busy; });
+        gooPhysicsPublish(m, [m, busy] { m->gooBusy = busy; });
     }
 }
 

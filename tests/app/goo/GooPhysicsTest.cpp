@@ -233,6 +233,16 @@ TEST_F(GooPhysicsTest, PresenceDrivesBodyTAndLandsAnOpen) {
     EXPECT_NEAR(model->emergence.bodyT(), 1, 0.005);
 }
 
+// This test verifies that what the physics queued for a model that is gone by the next turn of
+// the main queue (an off-screen copy whose window closed) is dropped, not written.
+TEST_F(GooPhysicsTest, WritesQueuedForAModelThatIsGoneAreDropped) {
+    model->emergeKind = KestramondModel::EmergeKind::open;
+    model->emergeLanded = false;
+    step();
+    model.reset();
+    runUntilIdle();
+}
+
 TEST_F(GooPhysicsTest, ALandingQueuedUnderAnOldPulseIsDropped) {
     model->emergeKind = KestramondModel::EmergeKind::open;
     model->emergeLanded = false;
