@@ -1,7 +1,8 @@
 # Sourced by the other scripts: paths and the compiler cache.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-JOBS="$(nproc)"
+# KESTRAMOND_JOBS caps parallel compiles (several builds sharing one machine).
+JOBS="${KESTRAMOND_JOBS:-$(nproc)}"
 # A clean clone in another folder reuses the cache.
 export CCACHE_BASEDIR="$ROOT"
 export CCACHE_NOHASHDIR=1
