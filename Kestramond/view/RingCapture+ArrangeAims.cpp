@@ -32,6 +32,11 @@ std::optional<int> RingCapture::startShiftOf(const KestramondModel& model, const
     return at->second;
 }
 
+const SliceConfig* RingCapture::altOf(const SliceConfig& pill) {
+    if (!pill.altActionBox || pill.altActionBox->empty()) return nullptr;
+    return &pill.altActionBox->front();
+}
+
 std::optional<ArrangeAimState> RingCapture::arrangeAimState(const KestramondModel& model) {
     if (!model.editArrangeMode()) return std::nullopt;
     ArrangeAimState state;
@@ -78,7 +83,7 @@ RootAimRow RingCapture::rootAimRow(const KestramondModel& model, int index, int 
             row.tradeDeg = GrammarEngine::pillAngleDeg(*dragged, count, model.pairLayout(), table);
     }
     row.dragged = model.editDragIndex() == index;
-    const std::optional<SliceConfig> alt = s.altAction();
+    const SliceConfig* alt = altOf(s);
     if (alt && alt->slot) {
         row.parked = RootParkedAlt{alt->id, *alt->slot, arrangePreviewOf(model, alt->id),
                                    model.editDragAltIndex() == index};
@@ -98,7 +103,7 @@ FanAimRow RingCapture::fanAimRow(const KestramondModel& model, int index) {
         row.placed = SeatPreview{fanRowSeat(model, index), false};
     row.row = index;
     row.dragged = model.editDragSatIndex() == index;
-    const std::optional<SliceConfig> alt = s.altAction();
+    const SliceConfig* alt = altOf(s);
     if (alt && alt->slot) {
         FanParkedAlt parked;
         parked.id = alt->id;

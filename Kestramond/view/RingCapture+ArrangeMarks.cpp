@@ -28,7 +28,7 @@ RingCapture::BlueMark RingCapture::blueMark(const KestramondModel& model, Arrang
     const bool root = surface == ArrangeSurface::root;
     const SliceConfig& s =
         (root ? model.slices() : model.satelliteSlices()).at(static_cast<std::size_t>(index));
-    const std::optional<SliceConfig> a = s.altAction();
+    const SliceConfig* a = altOf(s);
     const std::optional<std::vector<int>>& table = seatTable(model);
 
     BlueMark mark;
@@ -93,7 +93,8 @@ std::vector<RingCapture::RootGreyMark> RingCapture::rootGreyMarks(const Kestramo
 
     std::optional<Uuid> heldAlt;
     if (const std::optional<int>& at = model.editDragAltIndex(); inSlices(at)) {
-        if (const auto alt = slices[static_cast<std::size_t>(*at)].altAction()) heldAlt = alt->id;
+        if (const SliceConfig* alt = altOf(slices[static_cast<std::size_t>(*at)]))
+            heldAlt = alt->id;
     }
 
     std::map<int, Uuid> mainAt;
@@ -118,7 +119,7 @@ std::vector<RingCapture::RootGreyMark> RingCapture::rootGreyMarks(const Kestramo
 
     std::vector<RootGreyMark> out;
     for (const SliceConfig& s : slices) {
-        const std::optional<SliceConfig> a = s.altAction();
+        const SliceConfig* a = altOf(s);
         if (!a || !a->slot) continue;
         const std::optional<SeatPreview> preview = arrangePreviewOf(model, a->id);
         if (preview && !preview->onShelf) continue;  // previewed onto a seat of the ring
@@ -144,7 +145,7 @@ std::vector<RingCapture::FanGreyMark> RingCapture::fanGreyMarks(const Kestramond
 
     for (std::size_t i = 0; i < list.size(); ++i) {
         const SliceConfig& s = list[i];
-        const std::optional<SliceConfig> a = s.altAction();
+        const SliceConfig* a = altOf(s);
         const std::optional<SeatPreview> preview = arrangePreviewOf(model, s.id);
         const std::optional<int> shifted = startShiftOf(model, s.id);
         const int ownSeat = i < own.size() ? own[i] : static_cast<int>(i);

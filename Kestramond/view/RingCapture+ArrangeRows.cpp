@@ -80,7 +80,7 @@ ArrangeRootState::Row RingCapture::arrangeRootRow(const KestramondModel& model,
     ArrangeRootState::Row row;
     row.id = s.id;
     if (withAlt || model.editDragAltIndex() == index) {
-        if (const std::optional<SliceConfig> a = s.altAction()) {
+        if (const SliceConfig* a = altOf(s)) {
             ArrangeRootState::Alt alt;
             alt.id = a->id;
             alt.slot = a->slot;
@@ -155,7 +155,7 @@ ArrangeFanRow RingCapture::arrangeFanRow(const KestramondModel& model, int index
     ArrangeFanRow row;
     row.id = s.id;
     row.mainShown = rowsShownAngle(ArrangeAims::fanMain(aim, seatAngles));
-    if (const std::optional<SliceConfig> a = s.altAction()) {
+    if (const SliceConfig* a = altOf(s)) {
         ArrangeFanRow::Alt alt;
         alt.id = a->id;
         alt.slot = a->slot;
@@ -194,7 +194,7 @@ std::optional<ArrangeRootRowPlaced> RingCapture::coupleRow(const KestramondModel
     const std::vector<SliceConfig>& slices = model.slices();
     const auto holds = [&](const SliceConfig& s) {
         if (s.id == couple->id) return true;
-        const std::optional<SliceConfig> alt = s.altAction();
+        const SliceConfig* alt = altOf(s);
         return alt && alt->id == couple->id;
     };
     const auto at = std::find_if(slices.begin(), slices.end(), holds);

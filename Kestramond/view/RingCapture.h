@@ -159,6 +159,8 @@ private:
     static std::optional<SeatPreview> arrangePreviewOf(const KestramondModel& model,
                                                        const platform::Uuid& id);
     static std::optional<int> startShiftOf(const KestramondModel& model, const platform::Uuid& id);
+    // A pill's alternative in place, without copying it; null without one.
+    static const SliceConfig* altOf(const SliceConfig& pill);
 
     static RootState state(const KestramondModel& model, const RingCaptureGeometry& geometry,
                            const std::vector<RootRowRead>& reads);
