@@ -33,6 +33,20 @@ Size motionDecayed(Size s, double k) {
     return {s.width - k * s.width, s.height - k * s.height};
 }
 
+// The shown value, or the target, of a channel's row; none for a row it does not track.
+template <class Rows>
+std::optional<double> motionShown(const Rows& rows, const typename Rows::key_type& key) {
+    auto at = rows.find(key);
+    if (at == rows.end()) return std::nullopt;
+    return at->second.shown;
+}
+template <class Rows>
+std::optional<double> motionTarget(const Rows& rows, const typename Rows::key_type& key) {
+    auto at = rows.find(key);
+    if (at == rows.end()) return std::nullopt;
+    return at->second.target;
+}
+
 }  // namespace
 
 ArrangeMotion& ArrangeMotion::shared() {
@@ -198,29 +212,18 @@ void ArrangeMotion::aimRadius(ArrangeSurface surface, const Uuid& id, double tar
 }
 
 std::optional<double> ArrangeMotion::shownAngle(ArrangeSurface surface, const Uuid& id) const {
-    auto at = glide_.rows.find({surface, id});
-    if (at == glide_.rows.end()) return std::nullopt;
-    return at->second.shown;
+    return motionShown(glide_.rows, {surface, id});
 }
 
 std::optional<double> ArrangeMotion::shownRadius(ArrangeSurface surface, const Uuid& id) const {
-    auto at = radii_.rows.find({surface, id});
-    if (at == radii_.rows.end()) return std::nullopt;
-    return at->second.shown;
+    return motionShown(radii_.rows, {surface, id});
 }
 
 std::optional<double> ArrangeMotion::aimedTarget(ArrangeSurface surface,
                                                  ArrangeAim::Channel channel,
                                                  const Uuid& id) const {
-    const Key key{surface, id};
-    if (channel == ArrangeAim::Channel::angle) {
-        auto at = glide_.rows.find(key);
-        if (at == glide_.rows.end()) return std::nullopt;
-        return at->second.target;
-    }
-    auto at = radii_.rows.find(key);
-    if (at == radii_.rows.end()) return std::nullopt;
-    return at->second.target;
+    if (channel == ArrangeAim::Channel::angle) return motionTarget(glide_.rows, {surface, id});
+    return motionTarget(radii_.rows, {surface, id});
 }
 
 void ArrangeMotion::pin(ArrangeSurface surface, const Uuid& id, double angle) {
@@ -234,15 +237,11 @@ void ArrangeMotion::aimGlyph(ArrangeSurface surface, const Uuid& rowID, double t
 }
 
 std::optional<double> ArrangeMotion::shownGlyph(ArrangeSurface surface, const Uuid& rowID) const {
-    auto at = glyph_.rows.find({surface, rowID});
-    if (at == glyph_.rows.end()) return std::nullopt;
-    return at->second.shown;
+    return motionShown(glyph_.rows, {surface, rowID});
 }
 
 std::optional<double> ArrangeMotion::aimedGlyph(ArrangeSurface surface, const Uuid& rowID) const {
-    auto at = glyph_.rows.find({surface, rowID});
-    if (at == glyph_.rows.end()) return std::nullopt;
-    return at->second.target;
+    return motionTarget(glyph_.rows, {surface, rowID});
 }
 
 void ArrangeMotion::pinGlyph(ArrangeSurface surface, const Uuid& rowID, double angle) {
