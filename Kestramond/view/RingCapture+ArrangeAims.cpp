@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingCapture.h"
 #include "Kestramond/view/content/KestramondContent.h"
