@@ -4,6 +4,7 @@
 // back as one label per seat ("." nothing, "_" a faceless entry) and one per shelf seat.
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,17 @@ inline TestPill blank(std::string_view name = "blank", std::optional<int> slot =
     p.id = uid(name);
     p.slot = slot;
     return p;
+}
+
+// Failures name the pill instead of dumping its bytes.
+inline void PrintTo(const TestPill& p, std::ostream* os) {
+    *os << (p.isFaceless() ? "faceless" : p.label) << "@"
+        << (p.slot ? std::to_string(*p.slot) : "-") << (p.unlinked ? " unlinked" : "");
+    if (const std::optional<TestPill> alt = p.altItem()) {
+        *os << " [";
+        PrintTo(*alt, os);
+        *os << "]";
+    }
 }
 
 inline Slots slotsOf(const std::vector<TestPill>& list) {
