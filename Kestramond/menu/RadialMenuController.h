@@ -24,7 +24,6 @@
 #include <vector>
 
 #include "Kestramond/StandInCalls.h"
-#include "Kestramond/arrange/ArrangeNav.h"
 #include "Kestramond/config/SettingsEnums.h"
 #include "Kestramond/config/SliceConfig.h"
 #include "Kestramond/diagnostics/FrameScopeWindowController.h"
@@ -33,6 +32,7 @@
 #include "Kestramond/overlays/BackdropWindow.h"
 #include "Kestramond/overlays/TrailStore.h"
 #include "Kestramond/view/RingRecords.h"
+#include "KestramondCore/arrange/ArrangeNav.h"
 #include "KestramondCore/input/TriggerStep.h"
 #include "KestramondCore/layout/CompassSwap.h"
 #include "KestramondCore/layout/FanLayout.h"
