@@ -22,7 +22,7 @@ inline int nextSeat(int seat) {
 
 template <DualListItem Item>
 bool SatHover::apply(const Op& op, std::vector<Item>& list, int slotCount,
-                     const std::optional<Item>& newItem,
+                     const std::optional<std::type_identity_t<Item>>& newItem,
                      const std::optional<platform::Uuid>& draggedID,
                      std::optional<int> handCameFrom) {
     using K = Op::Kind;

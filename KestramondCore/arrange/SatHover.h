@@ -9,6 +9,7 @@
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -185,7 +186,7 @@ struct SatHover {
     // The folder edits are the controller's own: false.
     template <DualListItem Item>
     static bool apply(const Op& op, std::vector<Item>& list, int slotCount,
-                      const std::optional<Item>& newItem,
+                      const std::optional<std::type_identity_t<Item>>& newItem,
                       const std::optional<platform::Uuid>& draggedID,
                       std::optional<int> handCameFrom);
     // The held pill leaves its row and becomes a row of its own at the start or the end.
