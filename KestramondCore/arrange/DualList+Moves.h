@@ -52,9 +52,7 @@ bool DualList::rotate(std::vector<Item>& list, int slotCount, int from, int to, 
     for (std::size_t i = 0; i < list.size(); ++i)
         if (table[i] == t && !list[i].isFaceless()) occupied = true;
 
-    std::optional<std::size_t> facelessAtTarget;
-    for (std::size_t i = 0; i < list.size() && !facelessAtTarget; ++i)
-        if (table[i] == t && list[i].isFaceless()) facelessAtTarget = i;
+    const std::optional<std::size_t> facelessAtTarget = facelessAt(list, n, t);
 
     if (facelessAtTarget) {
         // Rings other than eight: the faceless entry gives way and its alternative stays.
@@ -144,9 +142,7 @@ void DualList::leaveEmptySlice(std::vector<Item>& list, int at, int slotCount) {
     // Seven seats keep a host where a main left, so a loose shelf pill parked there stays shown.
     if (!compactSeats(slotCount)) return;
     if (firstSeatedAt(slotTable(list, slotCount), at)) return;
-    Item blank = Item::blankHost();
-    blank.slot = at;
-    blank.unlinked = false;
+    Item blank = blankAt<Item>(at);
     for (Item& entry : list) {
         std::optional<Item> alt = entry.altItem();
         if (!alt || !alt->unlinked || alt->slot != at) continue;
@@ -204,11 +200,30 @@ bool DualList::leaveSeat(std::vector<Item>& list, int slotCount, int row) {
     }
     if (list.size() >= static_cast<std::size_t>(std::max(slotCount, 0))) return false;
     list[*j].setAltItem(std::nullopt);
-    Item blank = Item::blankHost();
-    blank.slot = row;
-    blank.unlinked = false;
+    Item blank = blankAt<Item>(row);
     blank.setAltItem(std::move(parked));
     list.push_back(std::move(blank));
+    return true;
+}
+
+template <DualListItem Item>
+std::optional<std::size_t> DualList::facelessAt(const std::vector<Item>& list, int slotCount,
+                                                int seat) {
+    const std::vector<int> table = slotTable(list, slotCount);
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (table[i] == seat && list[i].isFaceless()) return i;
+    return std::nullopt;
+}
+
+template <DualListItem Item>
+bool DualList::takeEmptySeat(std::vector<Item>& list, int slotCount, Item item, int seat) {
+    if (const std::optional<std::size_t> faceless = facelessAt(list, slotCount, seat)) {
+        item.setAltItem(list[*faceless].altItem());
+        list[*faceless] = std::move(item);
+        return true;
+    }
+    if (list.size() >= static_cast<std::size_t>(std::max(slotCount, 0))) return false;
+    list.push_back(std::move(item));
     return true;
 }
 
@@ -239,19 +254,8 @@ bool DualList::arriveMain(std::vector<Item>& list, int slotCount, Item newItem, 
             copy[static_cast<std::size_t>(*x)] = std::move(newItem);
             if (alt && !host(*alt, copy, slotCount, std::nullopt)) return false;
         }
-    } else {
-        const std::vector<int> table = slotTable(copy, slotCount);
-        std::optional<std::size_t> faceless;
-        for (std::size_t i = 0; i < copy.size() && !faceless; ++i)
-            if (table[i] == s && copy[i].isFaceless()) faceless = i;
-        if (faceless) {
-            newItem.setAltItem(copy[*faceless].altItem());
-            copy[*faceless] = std::move(newItem);
-        } else if (copy.size() < static_cast<std::size_t>(std::max(slotCount, 0))) {
-            copy.push_back(std::move(newItem));
-        } else {
-            return false;
-        }
+    } else if (!takeEmptySeat(copy, slotCount, std::move(newItem), s)) {
+        return false;
     }
     resolveCollisions(copy, slotCount);
     if (verify(copy, slotCount)) return false;

@@ -97,6 +97,7 @@ bool DualList::altToMain(std::vector<Item>& list, int slotCount, int fromRow, in
     Item a = *copy[hh].altItem();
     const bool wasUnlinked = a.unlinked;
     copy[hh].setAltItem(std::nullopt);
+    a.setAltItem(std::nullopt);
     a.unlinked = false;
     a.slot = t;
 
@@ -119,20 +120,8 @@ bool DualList::altToMain(std::vector<Item>& list, int slotCount, int fromRow, in
             if (parked && !host(*parked, copy, slotCount, std::nullopt)) return false;
             if (!host(std::move(pushed), copy, slotCount, std::nullopt)) return false;
         }
-    } else {
-        a.setAltItem(std::nullopt);
-        const std::vector<int> table = slotTable(copy, slotCount);
-        std::optional<std::size_t> faceless;
-        for (std::size_t k = 0; k < copy.size() && !faceless; ++k)
-            if (table[k] == t && copy[k].isFaceless()) faceless = k;
-        if (faceless) {
-            a.setAltItem(copy[*faceless].altItem());
-            copy[*faceless] = std::move(a);
-        } else if (copy.size() < static_cast<std::size_t>(std::max(slotCount, 0))) {
-            copy.push_back(std::move(a));
-        } else {
-            return false;
-        }
+    } else if (!takeEmptySeat(copy, slotCount, std::move(a), t)) {
+        return false;
     }
     resolveCollisions(copy, slotCount);
     list = std::move(copy);

@@ -14,9 +14,7 @@ std::vector<platform::Uuid> DualList::fillBlanks(std::vector<Item>& list, int sl
     const std::vector<int> table = slotTable(list, slotCount);
     for (int seat = 0; seat < slotCount; ++seat) {
         if (std::find(table.begin(), table.end(), seat) != table.end()) continue;
-        Item blank = Item::blankHost();
-        blank.slot = seat;
-        blank.unlinked = false;
+        Item blank = blankAt<Item>(seat);
         made.push_back(blank.id);
         list.push_back(std::move(blank));
     }

@@ -195,9 +195,7 @@ struct DualList {
         if (!allowsPlaceholderHosts(slotCount) ||
             list.size() >= static_cast<std::size_t>(slotCount))
             return false;
-        Item blank = Item::blankHost();
-        blank.slot = seat;
-        blank.unlinked = false;
+        Item blank = blankAt<Item>(seat);
         blank.setAltItem(std::move(item));
         list.push_back(std::move(blank));
         return true;
@@ -339,6 +337,22 @@ private:
     static int wrapSeat(std::int64_t value, int slotCount);
     static int clampSeat(int seat, int slotCount);
     static std::optional<std::size_t> firstSeatedAt(const std::vector<int>& table, int seat);
+    // A new blank entry asking for `seat` (none: the first free seat of the next table).
+    template <DualListItem Item>
+    static Item blankAt(std::optional<int> seat) {
+        Item blank = Item::blankHost();
+        blank.slot = seat;
+        blank.unlinked = false;
+        return blank;
+    }
+    // The first faceless entry seated at `seat`.
+    template <DualListItem Item>
+    static std::optional<std::size_t> facelessAt(const std::vector<Item>& list, int slotCount,
+                                                 int seat);
+    // A main arriving where no real main sits replaces the faceless entry there, taking its
+    // alternative, or joins the list when there is room.
+    template <DualListItem Item>
+    static bool takeEmptySeat(std::vector<Item>& list, int slotCount, Item item, int seat);
     template <DualListItem Item>
     static bool tradeSeats(std::vector<Item>& list, int slotCount, const std::vector<int>& table,
                            std::size_t blank, std::size_t main);
