@@ -12,6 +12,7 @@
 #include "KestramondCore/arrange/DualList.h"
 #include "KestramondCore/arrange/SatHover.h"
 #include "bench/AllocationCount.h"
+#include "bench/ArrangeBenchPill.h"
 
 namespace {
 
@@ -19,21 +20,13 @@ using kestramond::DualList;
 using kestramond::SatHover;
 using kestramond::SliceConfig;
 
-SliceConfig decideBenchPill(const std::string& label, std::optional<int> slot) {
-    SliceConfig pill;
-    pill.id = platform::Uuid::random();
-    pill.label = label;
-    pill.slot = slot;
-    return pill;
-}
-
 void BM_ArrangeDecide(benchmark::State& state) {
     std::vector<SliceConfig> ring;
-    for (int i = 0; i < 8; ++i) ring.push_back(decideBenchPill("p" + std::to_string(i), i));
+    for (int i = 0; i < 8; ++i) ring.push_back(bench::arrangeBenchPill("p" + std::to_string(i), i));
     for (int i : {1, 4})
         ring[static_cast<std::size_t>(i)].altActionBox =
-            std::vector<SliceConfig>{decideBenchPill("alt" + std::to_string(i), std::nullopt)};
-    ring[6].altActionBox = std::vector<SliceConfig>{decideBenchPill("parked", 3)};
+            std::vector<SliceConfig>{bench::arrangeBenchPill("alt" + std::to_string(i), std::nullopt)};
+    ring[6].altActionBox = std::vector<SliceConfig>{bench::arrangeBenchPill("parked", 3)};
 
     // The hand holds the main of row 1, nearest to seat 5's petal.
     SatHover::Candidates candidates;
