@@ -144,7 +144,8 @@ void Window::animateFrame(const Rect& to, double duration, CubicBezier curve,
     frameAnimation_ = Timer::scheduled(
         RunLoop::main(), kWindowFrameStep, true, [this, from, to, start, duration, curve](Timer& t) {
             const double x = (Clock::shared().uptime() - start) / duration;
-            if (x < 1) {
+            // Clock sums carry rounding: a step within a nanosecond of the end is the end.
+            if (x < 1 - 1e-9) {
                 const double p = curve.progress(x);
                 const auto mix = [p](double a, double b) { return a + (b - a) * p; };
                 setFrame(Rect(mix(from.minX(), to.minX()), mix(from.minY(), to.minY()),
