@@ -17,22 +17,14 @@
 #include "Platform/ui/HostingView.h"
 
 #include "bench/AllocationCount.h"
+#include "bench/ScratchHome.h"
 
 namespace {
 
 using kestramond::RadialMenuController;
 
-// A home of its own, so the configuration store never touches the user's folder.
-void useScratchHome() {
-    char pattern[] = "/tmp/kestramond-bench-XXXXXX";
-    if (const char* made = ::mkdtemp(pattern)) ::setenv("HOME", made, 1);
-    for (const char* name : {"XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME",
-                             "XDG_RUNTIME_DIR"})
-        ::unsetenv(name);
-}
-
 void BM_SessionOpen(benchmark::State& state) {
-    useScratchHome();
+    bench::useScratchHome();
     auto desktop = platform::sim::Desktop::makeStandard();
     platform::sim::Desktop::install(desktop.get());
     platform::sim::SimAppKit appKit(*desktop);
