@@ -7,22 +7,17 @@
 #include <cmath>
 #include <vector>
 
-#include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Platform/runtime/Clock.h"
-#include "Platform/sim/Desktop.h"
-#include "Platform/sim/SimAppKit.h"
 
 #include "bench/AllocationCount.h"
-#include "bench/ScratchHome.h"
+#include "bench/SimulatedDesktop.h"
 
 namespace {
 
 using kestramond::RadialMenuController;
 using kestramond::SliceConfig;
-
-constexpr double kRingStatePeriod = 1.0 / 120;
 
 SliceConfig ringStatePill(const std::string& label, std::optional<int> altSlot, bool withAlt) {
     SliceConfig pill;
@@ -37,62 +32,53 @@ SliceConfig ringStatePill(const std::string& label, std::optional<int> altSlot, 
 }
 
 void BM_RingStateMove(benchmark::State& state) {
-    bench::useScratchHome();
-    auto desktop = platform::sim::Desktop::makeStandard();
-    platform::sim::Desktop::install(desktop.get());
-    platform::sim::SimAppKit appKit(*desktop);
-    appKit.install();
-    kestramond::ConfigManager::shared().load();
-    {
-        RadialMenuController ring;
-        kestramond::KestramondModel& model = ring.ensureModel();
-        ring.panel = std::make_shared<kestramond::RadialMenuPanel>(400);
-        ring.panel->setFrame({556, 291, 400, 400}, false);
-        std::vector<SliceConfig> rows;
-        for (int i = 0; i < 8; ++i)
-            rows.push_back(ringStatePill("p" + std::to_string(i), i == 3 ? std::optional(6)
-                                                                         : std::nullopt,
-                                         i % 2 == 1));
-        RadialMenuController::Layer layer;
-        layer.slices = rows;
-        ring.setEffectiveLayers({layer});
-        ring.currentLayerID = layer.id;
-        ring.setVisible(true);
-        model.slices = rows;
-        model.altLayerActive = true;
-        model.ringFlip = kestramond::FlipSpring{1, 0, 1};
-        ring.refreshFixedSlots();
+    bench::SimulatedDesktop sim;
+    RadialMenuController ring;
+    kestramond::KestramondModel& model = ring.ensureModel();
+    ring.panel = std::make_shared<kestramond::RadialMenuPanel>(400);
+    ring.panel->setFrame({556, 291, 400, 400}, false);
+    std::vector<SliceConfig> rows;
+    for (int i = 0; i < 8; ++i)
+        rows.push_back(ringStatePill("p" + std::to_string(i), i == 3 ? std::optional(6)
+                                                                     : std::nullopt,
+                                     i % 2 == 1));
+    RadialMenuController::Layer layer;
+    layer.slices = rows;
+    ring.setEffectiveLayers({layer});
+    ring.currentLayerID = layer.id;
+    ring.setVisible(true);
+    model.slices = rows;
+    model.altLayerActive = true;
+    model.ringFlip = kestramond::FlipSpring{1, 0, 1};
+    ring.refreshFixedSlots();
 
-        // A hand that sweeps round the ring while swinging in and out across the pills.
-        std::vector<platform::Point> path;
-        for (int i = 0; i < 1024; ++i) {
-            const double a = i * 2 * M_PI / 256, r = 110 + 70 * std::sin(i * 2 * M_PI / 64);
-            path.push_back({756 + r * std::cos(a), 491 + r * std::sin(a)});
-        }
-        std::size_t step = 0;
-        const double start = platform::Clock::shared().uptime();
-        const auto move = [&] {
-            const platform::Point p = path[step % path.size()];
-            desktop->setPointer(p);
-            ring.pendingSampleTime = start + kRingStatePeriod * static_cast<double>(step++);
-            ring.recordCursorSample(p);
-            const double speed = ring.currentCursorSpeed();
-            const auto direction = ring.currentCursorDirection();
-            const auto hit = ring.hitTestHovered();
-            const auto shown = ring.resolvedSlices(false);
-            return speed + (direction ? direction->x : 0) + (hit ? *hit : -1) +
-                   static_cast<double>(shown.size());
-        };
-        for (int i = 0; i < 512; ++i) move();  // the sample buffers at their steady size
-
-        const long before = bench::allocationCount();
-        for (auto _ : state) benchmark::DoNotOptimize(move());
-        state.counters["allocs_per_move"] =
-            static_cast<double>(bench::allocationCount() - before) /
-            static_cast<double>(state.iterations());
-        state.SetItemsProcessed(state.iterations());
+    // A hand that sweeps round the ring while swinging in and out across the pills.
+    std::vector<platform::Point> path;
+    for (int i = 0; i < 1024; ++i) {
+        const double a = i * 2 * M_PI / 256, r = 110 + 70 * std::sin(i * 2 * M_PI / 64);
+        path.push_back({756 + r * std::cos(a), 491 + r * std::sin(a)});
     }
-    platform::sim::Desktop::install(nullptr);
+    std::size_t step = 0;
+    const auto move = [&] {
+        const platform::Point p = path[step++ % path.size()];
+        sim.desktop->setPointer(p);
+        ring.pendingSampleTime = platform::Clock::shared().uptime();
+        ring.recordCursorSample(p);
+        const double speed = ring.currentCursorSpeed();
+        const auto direction = ring.currentCursorDirection();
+        const auto hit = ring.hitTestHovered();
+        const auto shown = ring.resolvedSlices(false);
+        return speed + (direction ? direction->x : 0) + (hit ? *hit : -1) +
+               static_cast<double>(shown.size());
+    };
+    for (int i = 0; i < 512; ++i) move();  // the sample buffers at their steady size
+
+    const long before = bench::allocationCount();
+    for (auto _ : state) benchmark::DoNotOptimize(move());
+    state.counters["allocs_per_move"] =
+        static_cast<double>(bench::allocationCount() - before) /
+        static_cast<double>(state.iterations());
+    state.SetItemsProcessed(state.iterations());
 }
 
 }  // namespace

@@ -17,19 +17,14 @@
 #include "Platform/ui/HostingView.h"
 
 #include "bench/AllocationCount.h"
-#include "bench/ScratchHome.h"
+#include "bench/SimulatedDesktop.h"
 
 namespace {
 
 using kestramond::RadialMenuController;
 
 void BM_SessionOpen(benchmark::State& state) {
-    bench::useScratchHome();
-    auto desktop = platform::sim::Desktop::makeStandard();
-    platform::sim::Desktop::install(desktop.get());
-    platform::sim::SimAppKit appKit(*desktop);
-    appKit.install();
-    kestramond::ConfigManager::shared().load();
+    bench::SimulatedDesktop desktop;
     RadialMenuController ring;
     ring.prebuildPanel();
     ring.parkPanelInvisible();
@@ -47,7 +42,6 @@ void BM_SessionOpen(benchmark::State& state) {
     }
     state.counters["allocs_per_open"] =
         benchmark::Counter(static_cast<double>(allocations) / state.iterations());
-    platform::sim::Desktop::install(nullptr);
 }
 
 }  // namespace
