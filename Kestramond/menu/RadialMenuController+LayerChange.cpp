@@ -130,10 +130,10 @@ bool RadialMenuController::goToLayer(int index, LayerCause cause) {
         });
         scheduleLayerGhostSync(kLayerGhostSyncAfter, kLayerGhostSyncTries, false);
         DebugLog::write([&] {
-            char line[320];
-            std::snprintf(line, sizeof line, "[LAYER] %s → %s in place (%s, bodyT %.2f)",
-                          oldName.c_str(), newName.c_str(), layerInPlaceReason(cause), bodyT);
-            return std::string(line);
+            char progress[32];
+            std::snprintf(progress, sizeof progress, "%.2f", bodyT);
+            return "[LAYER] " + oldName + " → " + newName + " in place (" +
+                   layerInPlaceReason(cause) + ", bodyT " + progress + ")";
         });
         return true;
     }

@@ -161,7 +161,12 @@ TEST_F(LayerChange, ArrivedRingsFly) {
     EXPECT_EQ(logged("[LAYER] Three").back(),
               "[LAYER] Three → Two (key 2, higher — flying back out); ARRIVAL ONLY: the old "
               "layer is cut (no ghost copy yet)");
+    // Until the flight has steps of its own, the next frame lands it.
+    ring->stepFlip(0);
+    EXPECT_FALSE(ring->flipRamp);
+    EXPECT_DOUBLE_EQ(model->flipScale.peek(), 1);
     // Cutting the motion ends the flight and rests the look.
+    EXPECT_TRUE(ring->goToLayer(2, LayerCause::key));
     ring->endLayerMotion();
     EXPECT_FALSE(ring->flipRamp);
     EXPECT_DOUBLE_EQ(model->flipScale.peek(), 1);
