@@ -39,9 +39,8 @@ void BM_RingStateMove(benchmark::State& state) {
     ring.panel->setFrame({556, 291, 400, 400}, false);
     std::vector<SliceConfig> rows;
     for (int i = 0; i < 8; ++i)
-        rows.push_back(ringStatePill("p" + std::to_string(i), i == 3 ? std::optional(6)
-                                                                     : std::nullopt,
-                                     i % 2 == 1));
+        rows.push_back(ringStatePill("p" + std::to_string(i),
+                                     i == 3 ? std::optional(6) : std::nullopt, i % 2 == 1));
     RadialMenuController::Layer layer;
     layer.slices = rows;
     ring.setEffectiveLayers({layer});
@@ -75,9 +74,8 @@ void BM_RingStateMove(benchmark::State& state) {
 
     const long before = bench::allocationCount();
     for (auto _ : state) benchmark::DoNotOptimize(move());
-    state.counters["allocs_per_move"] =
-        static_cast<double>(bench::allocationCount() - before) /
-        static_cast<double>(state.iterations());
+    state.counters["allocs_per_move"] = static_cast<double>(bench::allocationCount() - before) /
+                                        static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations());
 }
 

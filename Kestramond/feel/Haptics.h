@@ -14,7 +14,7 @@ namespace kestramond {
 struct Haptics {
     // The feel's id, as the configuration's feel maps key it.
     static const char* id(HapticFeel feel) {
-        static constexpr const char* kIds[] = {"tick", "fire",        "navigate", "folderOpen",
+        static constexpr const char* kIds[] = {"tick",        "fire", "navigate", "folderOpen",
                                                "folderClose", "snap", "cancel"};
         return kIds[static_cast<int>(feel)];
     }

@@ -61,8 +61,8 @@ RingKeys::LayerKeys ConfigRingKeys::layerKeyCodes(const std::string& menu,
     return layerKeyCodes(stored->second.layers, config);
 }
 
-RingKeys::LayerKeys ConfigRingKeys::layerKeyCodes(
-    const std::vector<MenuLayer<SliceConfig>>& layers, const RadialConfig& config) {
+RingKeys::LayerKeys ConfigRingKeys::layerKeyCodes(const std::vector<MenuLayer<SliceConfig>>& layers,
+                                                  const RadialConfig& config) {
     if (layers.size() < 2) return {};
     RingKeys::LayerKeys codes;
     for (const auto& layer : layers) codes.push_back(bareKeyCode(layer.key));

@@ -207,16 +207,16 @@ void RadialMenuController::refreshFixedSlots() {
     bool fixed = true;
     if (!m.submenuParent.peek()) {
         // Seats stay put while the user arranges.
-        fixed = pickerOnlyMode() ||
-                (sessionMenu.key && ConfigManager::shared().config().fixedEight(*sessionMenu.key)) ||
-                (fixedSlotTable && m.editArrangeMode.peek());
+        fixed =
+            pickerOnlyMode() ||
+            (sessionMenu.key && ConfigManager::shared().config().fixedEight(*sessionMenu.key)) ||
+            (fixedSlotTable && m.editArrangeMode.peek());
     }
     if (rows.empty()) {
         fixedSlotTable = std::vector<int>{};
         ArrangeAimPass::markDirty();
-        DebugLog::write([&] {
-            return "[SLOTS] empty ring '" + m.layerName.peek() + "' — all 8 slots free";
-        });
+        DebugLog::write(
+            [&] { return "[SLOTS] empty ring '" + m.layerName.peek() + "' — all 8 slots free"; });
         return;
     }
     if (!fixed) {

@@ -61,8 +61,8 @@ void RadialMenuController::refreshModelForCurrentSlices(bool rebuildsContent) {
     publishReorder([&] {
         m.slices = std::move(rows);
         if (rebuildsContent) m.rootGeneration = m.rootGeneration.peek() + 1;
-        m.submenuParent = submenuPath.empty() ? std::nullopt
-                                              : std::optional<SliceConfig>(submenuPath.back());
+        m.submenuParent =
+            submenuPath.empty() ? std::nullopt : std::optional<SliceConfig>(submenuPath.back());
         refreshFixedSlots();
         m.pairLayout = pairs;
         if (rebuildsContent) setHovered(ArrangeSurface::root, std::nullopt, false);
@@ -70,8 +70,8 @@ void RadialMenuController::refreshModelForCurrentSlices(bool rebuildsContent) {
         m.isBackState = false;
         m.searchQuery = std::string();
         m.matchingIndices = std::set<int>{};
-        m.disabledRootIndices = pickerOnlyMode() && submenuPath.empty() ? picker.disabledIndices
-                                                                        : std::set<int>{};
+        m.disabledRootIndices =
+            pickerOnlyMode() && submenuPath.empty() ? picker.disabledIndices : std::set<int>{};
     });
     playClick("folder-open", "hover");
 }
@@ -79,13 +79,12 @@ void RadialMenuController::refreshModelForCurrentSlices(bool rebuildsContent) {
 void RadialMenuController::publishOpenRingKeys() {
     RingKeys::LayerKeys codes =
         ConfigRingKeys::layerKeyCodes(effectiveLayers_, ConfigManager::shared().config());
-    if (codes == openRingLayerKeys) return;
-    openRingLayerKeys = codes;
+    if (codes == layerChange.openRingKeys) return;
+    layerChange.openRingKeys = codes;
     if (!hotkeyManager) return;
     // The tap thread reads the snapshot: nothing but the store happens under its lock.
-    hotkeyManager->withRingKeys([&codes](HotkeyManager::RingKeyState& state) {
-        state.snapshot.openLayerKeys.swap(codes);
-    });
+    hotkeyManager->withRingKeys(
+        [&codes](HotkeyManager::RingKeyState& state) { state.snapshot.openLayerKeys.swap(codes); });
 }
 
 void RadialMenuController::syncHardPressPassthrough() {

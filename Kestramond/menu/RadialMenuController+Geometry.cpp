@@ -95,22 +95,20 @@ std::optional<RadialMenuController::RingFrame> RadialMenuController::ringFrame()
 double RadialMenuController::currentRingRadius() const {
     const AppearanceConfig& look = ConfigManager::shared().config().appearance;
     // Without a model the ring is sized for eight seats, unscaled.
-    const double orbit =
-        model ? geometryOrbit(*model, look)
-              : KestramondContent::dynamicOrbit(look.orbitRadius, look.pillSize, 8);
+    const double orbit = model
+                             ? geometryOrbit(*model, look)
+                             : KestramondContent::dynamicOrbit(look.orbitRadius, look.pillSize, 8);
     return (look.pillSize / 2 + orbit) * 1.12;
 }
 
 std::optional<platform::Point> RadialMenuController::pillScreenPoint(int index) const {
-    if (!panel || !model || index < 0 ||
-        index >= static_cast<int>(model->slices.peek().size()))
+    if (!panel || !model || index < 0 || index >= static_cast<int>(model->slices.peek().size()))
         return std::nullopt;
     const std::optional<RingCaptureGeometry> geometry = captureGeometry();
     if (!geometry) return std::nullopt;
     const RootRowRead row = RingCapture::rootRow(*model, *geometry, index, true);
-    const platform::Point target = RingLayout::rootTarget(row.rest, std::nullopt, std::nullopt,
-                                                          row.confirmOut, row.carry,
-                                                          geometryGlide(row.glide));
+    const platform::Point target = RingLayout::rootTarget(
+        row.rest, std::nullopt, std::nullopt, row.confirmOut, row.carry, geometryGlide(row.glide));
     const platform::Rect frame = panel->frame();
     return platform::Point(frame.midX() + target.x, frame.midY() - target.y);
 }
@@ -144,8 +142,8 @@ std::optional<platform::Point> RadialMenuController::rootShelfScreenPoint(
     const std::optional<RingFrame> ring = ringFrame();
     if (!ring) return std::nullopt;
     const std::vector<SliceConfig>& rows = model->slices.peek();
-    const auto found =
-        std::find_if(rows.begin(), rows.end(), [&id](const SliceConfig& row) { return row.id == id; });
+    const auto found = std::find_if(rows.begin(), rows.end(),
+                                    [&id](const SliceConfig& row) { return row.id == id; });
     if (found == rows.end()) return std::nullopt;
     int seat = static_cast<int>(found - rows.begin());
     if (fixedSlotTable && seat < static_cast<int>(fixedSlotTable->size()))
@@ -330,7 +328,8 @@ void RadialMenuController::recordCursorSample(platform::Point point) {
     // Sample times never run ahead of now, nor back before the newest sample.
     double t = std::min(pendingSampleTime, platform::Clock::shared().uptime());
     if (!cursorSamples.empty() && cursorSamples.back().time >= t) t = cursorSamples.back().time;
-    if (cursorSamples.capacity() <= kGeometryFastSamples) cursorSamples.reserve(kGeometryFastSamples + 1);
+    if (cursorSamples.capacity() <= kGeometryFastSamples)
+        cursorSamples.reserve(kGeometryFastSamples + 1);
     cursorSamples.push_back({point, t});
     if (cursorSamples.size() > kGeometryFastSamples)
         cursorSamples.erase(cursorSamples.begin(),

@@ -47,8 +47,8 @@ void RadialMenuController::pomodoroSwitchedOff() {
     if (!model) return;
     const bool wasActive = model->pomodoro.peek().run != Pomodoro::Run::idle;
     model->pomodoro = Pomodoro{};
-    pomodoroTimer.invalidate();
-    pomodoroTimer = platform::Timer{};
+    hubScroll.pomodoroTimer.invalidate();
+    hubScroll.pomodoroTimer = platform::Timer{};
     if (wasActive) PomodoroCapsuleWindow::shared().dismissAnimated();
     syncPomodoroCapsule();
     DebugLog::write(std::string("[POMODORO] switched off (was active: ") +

@@ -68,8 +68,7 @@ bool RadialMenuController::mayChangeLayer(LayerCause cause) const {
 std::string RadialMenuController::layerRefusalState() const {
     if (!model) return "no ring";
     const KestramondModel& m = *model;
-    const bool folder =
-        !submenuPath.empty() || m.satelliteParent.peek() || m.satCloseParent.peek();
+    const bool folder = !submenuPath.empty() || m.satelliteParent.peek() || m.satCloseParent.peek();
     const bool editor = liveEditMode || m.editBadgePill.peek() || m.editBadgeHub.peek();
     const bool committed = m.confirmFlankPillID.peek() || m.confirmingSlice.peek() ||
                            stickyFlickSelection || sessionCommitted;
@@ -97,9 +96,9 @@ bool RadialMenuController::goToLayer(int index, LayerCause cause) {
     const int old = currentLayer();
     switch (LayerJump::decide(old, index, count).kind) {
         case LayerJump::Decision::Kind::refuse:
-            refuseLayerKey("no layer " + std::to_string(index + 1) + " (" +
-                               std::to_string(count) + " layers)",
-                           std::nullopt);
+            refuseLayerKey(
+                "no layer " + std::to_string(index + 1) + " (" + std::to_string(count) + " layers)",
+                std::nullopt);
             return false;
         case LayerJump::Decision::Kind::stay:
             // The current layer's key only shows its caption for a moment.
@@ -159,7 +158,7 @@ bool RadialMenuController::goToLayer(int index, LayerCause cause) {
     ramp.u = u;
     ramp.ghostLeaving = faithful;
     if (AppPaths::isDevBuild()) ramp.trace = std::vector<double>{};
-    flipRamp = std::move(ramp);
+    layerChange.flipRamp = std::move(ramp);
     if (!frameLink && panel) startFrameClock();
     scheduleLayerGhostSync(kLayerGhostSyncAfter, kLayerGhostSyncTries, false);
     DebugLog::write([&] {
@@ -180,8 +179,8 @@ void RadialMenuController::refreshLayerCaption() {
         LayerCaption::shows(current, startLayerIndex(), layerChange.captionLingers)) {
         layerText = layerChange.captionNote
                         ? *layerChange.captionNote
-                        : LayerCaption::text(current,
-                                             effectiveLayers_[static_cast<std::size_t>(current)].name);
+                        : LayerCaption::text(
+                              current, effectiveLayers_[static_cast<std::size_t>(current)].name);
     }
     std::optional<std::string> capsule =
         LayerCaption::capsule(layerChange.keyboardLocked, layerText);
@@ -264,8 +263,7 @@ bool RadialMenuController::layerFromHubSwipe(double deltaY, bool isMomentum) {
         goToLayer(*target, LayerCause::hubSwipe);
     } else {
         refuseLayerKey("hub swipe " + direction + " — no layer past " +
-                           std::to_string(current + 1) + " (" + std::to_string(count) +
-                           " layers)",
+                           std::to_string(current + 1) + " (" + std::to_string(count) + " layers)",
                        std::nullopt);
     }
     return true;
@@ -281,8 +279,8 @@ void RadialMenuController::compassLaneJump(std::uint16_t key, double dirDeg,
     navHoldKey = key;
     HotkeyManager::navHoldKeyForTaps = key;
     DebugLog::write([&] {
-        return "[" + source + "] key " + std::to_string(key) + " HOLD → lane '" + laneName +
-               "' (" + std::to_string(static_cast<long>(dirDeg)) + "°)";
+        return "[" + source + "] key " + std::to_string(key) + " HOLD → lane '" + laneName + "' (" +
+               std::to_string(static_cast<long>(dirDeg)) + "°)";
     });
     triggerDown(TriggerStep::lane(laneName).value_or(TriggerStep::Lane::main));
 }

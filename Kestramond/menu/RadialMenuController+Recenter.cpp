@@ -19,8 +19,8 @@ namespace kestramond {
 namespace {
 
 constexpr double kRecenterTick = 0.016;
-constexpr double kRecenterStill = 8;        // points moved per tick
-constexpr double kRecenterLongest = 0.25;   // seconds
+constexpr double kRecenterStill = 8;       // points moved per tick
+constexpr double kRecenterLongest = 0.25;  // seconds
 constexpr double kRecenterKickShare = 0.22;
 constexpr double kRecenterKickMost = 24;
 constexpr double kRecenterGlide = 0.13;
@@ -41,7 +41,8 @@ void RadialMenuController::whenHandSettles(std::function<void()> step) {
         platform::Point last;
         double start = 0;
     };
-    auto watch = std::make_shared<Watch>(Watch{freshCursorNS(), platform::Clock::shared().uptime()});
+    auto watch =
+        std::make_shared<Watch>(Watch{freshCursorNS(), platform::Clock::shared().uptime()});
     std::weak_ptr<bool> alive = weakSelf();
     settleTimer = platform::Timer::scheduled(
         platform::RunLoop::main(), kRecenterTick, true,
@@ -102,7 +103,8 @@ void RadialMenuController::recenterPanelAtCursor(bool animated) {
         });
         platform::MainQueue::async([this, alive] {
             if (alive.expired() || !model) return;
-            if (model->recenterKick.peek() != platform::Size{}) model->recenterKick = platform::Size{};
+            if (model->recenterKick.peek() != platform::Size{})
+                model->recenterKick = platform::Size{};
         });
     }
     panel->animateFrame(target, kRecenterGlide, kRecenterEaseOut, [this, alive] {

@@ -58,7 +58,7 @@ void RadialMenuController::applyHubLean(KestramondModel&, const HubLean::Target&
 // The layer flight is not built: cutting it drops the flight and rests the flip look.
 void RadialMenuController::endLayerMotion() {
     standInRecord("endLayerMotion");
-    flipRamp.reset();
+    layerChange.flipRamp.reset();
     if (!model) return;
     if (model->flipScale.peek() != 1) model->flipScale = 1.0;
     if (model->flipFade.peek() != 1) model->flipFade = 1.0;
@@ -80,7 +80,7 @@ void RadialMenuController::stepWindowCard(double) {}
 void RadialMenuController::stepTearDrift() {}
 // Without the flight's own steps a started flight lands on the next frame.
 void RadialMenuController::stepFlip(double) {
-    if (flipRamp) endLayerMotion();
+    if (layerChange.flipRamp) endLayerMotion();
 }
 
 void RadialMenuController::refreshEditorNoConsumeZone() {

@@ -4,11 +4,9 @@
 // operations are spread over files by concern: the trigger entry (+Trigger), the open (+Show), the
 // reveal stages (+Reveal), the event monitors and the pointer glide (+Monitors, +Glide), the frame
 // clock (+FrameClock), the close (+Dismiss), the panel and its preparation (+Panel), the session
-// context (+Context), the ring's composition and rows (+Composition), the current layer in the
-// view model (+CurrentLayer), layer changes (+LayerChange), the screen geometry and pointer
-// samples (+Geometry), recentring (+Recenter), the hub scroll and session hooks (+HubScroll), the
-// view model (+Model), the capture's geometry (+Capture) and firing (+Dispatch, +Steps,
-// +Executors, +Activation). What other
+// context (+Context), the open ring's state (+Composition, +CurrentLayer, +LayerChange,
+// +Geometry, +Recenter, +HubScroll), the view model (+Model), the capture's geometry (+Capture)
+// and firing (+Dispatch, +Steps, +Executors, +Activation). What other
 // subsystems will do for it (hover, composing a ring, firing, the veil, the trail, rewarms) stands
 // in as recorded calls in `StandInCalls`. `shared()` is null until the start-up sequence (or a
 // test) sets it. Main thread only, but for `triggeredAt` and `editPressPointSet`.
@@ -31,19 +29,18 @@
 #include "Kestramond/config/SettingsEnums.h"
 #include "Kestramond/config/SliceConfig.h"
 #include "Kestramond/diagnostics/FrameScopeWindowController.h"
-#include "Kestramond/legend/LegendWindowController.h"
 #include "Kestramond/dials/Pomodoro.h"
-#include "Kestramond/menu/FlipRamp.h"
+#include "Kestramond/legend/LegendWindowController.h"
 #include "Kestramond/menu/HubScrollState.h"
 #include "Kestramond/menu/LayerChangeState.h"
 #include "Kestramond/menu/PickerState.h"
 #include "Kestramond/menu/RadialMenuPanel.h"
+#include "Kestramond/menu/RingLane.h"
 #include "Kestramond/overlays/BackdropWindow.h"
 #include "Kestramond/overlays/TrailStore.h"
 #include "Kestramond/view/RingRecords.h"
 #include "KestramondCore/arrange/ArrangeSurface.h"
 #include "KestramondCore/cues/HapticFeel.h"
-#include "KestramondCore/input/RingKeys.h"
 #include "KestramondCore/input/TriggerStep.h"
 #include "KestramondCore/layout/CompassSwap.h"
 #include "KestramondCore/layout/FanLayout.h"
@@ -120,8 +117,6 @@ public:
     void syncAlwaysOnTrail() { StandInCalls::record("RadialMenuController.syncAlwaysOnTrail"); }
     // The diagnostic overlays the configuration switches (the live log among them).
     void syncFlickScope();
-    // Lets another program (a dictation tool) take the key window from the open ring for a
-    // second; observed once per process.
     void armDictationYield();
     // Brings what the controller owns up to date with a changed configuration.
     void updateConfig();
@@ -149,21 +144,7 @@ public:
         std::optional<platform::Point> point;
     };
     using Layer = MenuLayer<SliceConfig>;
-    // The menu a ring session composes: the stored key follows from the kind (and the app).
-    struct RingLane {
-        enum class Kind { universal, window, context, apps, deck };
-        Kind kind = Kind::universal;
-        // window: the app whose window ring it is (empty: none); context: the app's bundle id.
-        std::string app;
-        static RingLane universal() { return {Kind::universal, {}}; }
-        static RingLane window(std::string app) { return {Kind::window, std::move(app)}; }
-        static RingLane context(std::string bundleId) {
-            return {Kind::context, std::move(bundleId)};
-        }
-        static RingLane apps() { return {Kind::apps, {}}; }
-        static RingLane deck() { return {Kind::deck, {}}; }
-        bool operator==(const RingLane&) const = default;
-    };
+    using RingLane = kestramond::RingLane;
     struct ComposedRing {
         std::vector<Layer> layers;
         SessionMenu menu;
@@ -260,15 +241,10 @@ public:
     // The app owning the topmost normal window of another process at a display point.
     std::optional<std::string> bundleId(platform::Point atCG) const;
     void bailOpen(const std::string& reason);
-    // Forgets the compass lane's per-session state.
     void resetPickerState();
-    // The ring a lane composes from the stored menus; reads nothing but its arguments.
-    // `siteFolder` does not change the composition.
     static ComposedRing composeRing(const RingLane& lane, const RadialConfig& config,
                                     bool siteFolder);
-    // The session's start layer among the effective layers (0 without one).
     int startLayerIndex() const;
-    // The app switcher's layers from the stored "apps" menu; none without one.
     static std::vector<Layer> makeSwitcherLayers(const RadialConfig& config);
 
     // ---- Event monitors, the cursor ticker, the glide, the veil ----
@@ -353,7 +329,6 @@ public:
     bool earlyArrowPending = false;
     bool earlyArrowUnseen = false;
     std::vector<SliceConfig> submenuPath;
-    // Empty root seats whose add pill shows, and the petal the hand crosses on its way out.
     std::set<int> revealedAddSeatSlots;
     std::optional<int> satTransitPetal;
     std::optional<int> stickyFlickSelection;
@@ -461,7 +436,6 @@ public:
     void closeSatellite(SatCloseReason reason, const std::string& from);
     void applyHubLean(KestramondModel& model, const HubLean::Target& target, bool handHasLeft,
                       const std::string& from);
-    // Cuts a running layer flight: the flight ends and the ring's flip look rests.
     void endLayerMotion();
     void scheduleLayerGhostSync(double after, int triesLeft, bool continuing);
     // Per-frame steps of concerns not built yet: they have nothing to step, so record nothing.
@@ -504,7 +478,6 @@ public:
 
     // Opens the ring on that menu in arrange mode; recorded with the destination and `via`.
     void arrangeFromOutside(const ArrangeNav::Dest& dest, const std::string& via);
-    // The user switched the Pomodoro off: the ring's Pomodoro goes back to idle.
     void pomodoroSwitchedOff();
 
     // The window overview the ring started is showing; Escape clears it (the event tap).
@@ -693,123 +666,72 @@ public:
                      const std::function<std::optional<platform::Point>(
                          const FanPicture&, const platform::Uuid&)>& expected) const;
 
-    // ---- The open ring's composition and rows ----
-    // Recomposes the open session's ring from the live configuration; stores only what changed.
+    // ---- The open ring: composition and rows (+Composition), the current layer in the model
+    // (+CurrentLayer), layer changes (+LayerChange), screen points and pointer samples
+    // (+Geometry), recentring (+Recenter), the hub scroll and session hooks (+HubScroll) ----
     void recomposeSessionRing();
-    // The pill rows of the level the ring shows now. `display`: as the views draw them (in-seat
-    // alternates not swapped in); otherwise as hit tests and commits see them.
     std::vector<SliceConfig> resolvedSlices(bool display) const;
     std::vector<SliceConfig> visibleSlices() const { return resolvedSlices(false); }
-    // The fixed seat table of the model's rows and its spacing, from the model's pills.
     void refreshFixedSlots();
     static int deepestSliceCount(const std::vector<SliceConfig>& pills);
-    // At least 1.
     static int maxSliceCountAcrossLayers(const std::vector<Layer>& layers);
-    // A pill's alternative standing in its seat (its id, no alternative of its own, marked
-    // substituted); none without an alternative.
     static std::optional<SliceConfig> altInSeat(const SliceConfig& pill);
     bool pickerOnlyMode() const { return lane == TriggerStep::Lane::compass; }
     bool contextOnlyMode() const { return lane == TriggerStep::Lane::context; }
     bool windowOnlyMode() const { return lane == TriggerStep::Lane::window; }
     bool switcherOnlyMode() const { return lane == TriggerStep::Lane::switcher; }
-
-    // ---- The current layer in the view model ----
-    // Pushes the current layer's root into the model: no folder, hover or pair layout left.
     void applyCurrentLayer(KestramondModel& model);
-    // The layer's name and index, the ring's kind and look, then the caption.
     void publishLayer(KestramondModel& model, const Layer& layer);
-    // Pushes the current level's rows into the model in one reorder.
     void refreshModelForCurrentSlices(bool rebuildsContent);
-    // Hands the effective layers' key codes to the trigger engine when they changed.
     void publishOpenRingKeys();
-    // Tells the trigger engine whether firm presses matter on the rows and petals shown.
     void syncHardPressPassthrough();
-    // Root seats that cannot be chosen now.
     std::set<int> currentRootDisabled() const;
-    // The model's close mark on the hub (false, and writes ignored, without a model).
     bool hubXArmed() const;
     void setHubXArmed(bool armed);
     void closeSatelliteHoverCleanup();
-    // The open ring's layer keys as last handed to the trigger engine.
-    RingKeys::LayerKeys openRingLayerKeys;
-    // The compass lane's per-session state.
-    PickerState picker;
-
-    // ---- Layer changes ----
-    // True when the ring moved to layer `index`.
+    void updateSearchMatches();
     bool goToLayer(int index, LayerCause cause);
     bool mayChangeLayer(LayerCause cause) const;
-    // Why layer changes are refused now, for the log.
     std::string layerRefusalState() const;
-    // The cancel feel, the caption lingering with `note`, and the log line.
     void refuseLayerKey(const std::string& reason, const std::optional<std::string>& note);
     void refreshLayerCaption();
     void lingerLayerCaption(const std::optional<std::string>& note, bool refreshNow);
     void forgetLayerCaptionLinger();
-    // Looks whether a password prompt hides key presses: once now, then each second while the
-    // ring shows.
     void watchKeyboardLock();
-    // True when the scroll was taken.
     bool layerFromHubSwipe(double deltaY, bool isMomentum);
-    // A direction key held on the compass jumps to the lane in that direction.
     void compassLaneJump(std::uint16_t key, double dirDeg, const std::string& source);
-    LayerChangeState layerChange;
-    // The running layer flight.
-    std::optional<FlipRamp> flipRamp;
-
-    // ---- Screen geometry and pointer samples ----
-    // The ring's drawn outer radius with its margin.
     double currentRingRadius() const;
-    // Screen points (none without panel, model or ring frame).
     std::optional<platform::Point> pillScreenPoint(int index) const;
     std::optional<platform::Point> ringScreenPoint(double angleDeg, double orbitFactor) const;
     std::optional<platform::Point> tornPillScreenPoint(int index) const;
     std::optional<platform::Point> rootShelfScreenPoint(const platform::Uuid& id) const;
     std::optional<platform::Point> throwLandingScreenPoint(int index) const;
-    // The root pill under the pointer now, hit-tested afresh.
     std::optional<int> hitTestHovered();
     void recordCursorSample(platform::Point point);
-    // The time base of the samples: the later of the pending move's and the newest sample's.
     double sampleNow() const;
-    // Points per second over the last 80 ms.
     double currentCursorSpeed() const;
-    // The hand's unit direction (screen coordinates, y up), if it moved.
     std::optional<platform::Point> currentCursorDirection() const;
     int recentSampleCount() const;
     std::string recentSamplesDescription() const;
-    // The uptime of the pointer move being handled.
-    double pendingSampleTime = 0;
-    // Where the move being handled came from ("real", "landing").
-    std::string probeHoverSource;
-
-    // ---- Recentring ----
-    // Runs `step` once when the pointer settles; a newer call replaces it.
     void whenHandSettles(std::function<void()> step);
     void recenterWhenHandSettles();
-    // Moves the panel so its centre is at the pointer, kept on screen.
     void recenterPanelAtCursor(bool animated);
-
-    // ---- Search marks, the hub's Pomodoro scroll ----
-    void updateSearchMatches();
-    // The last taker of a scroll: a step up or down of the Pomodoro while the ring is idle.
     void handlePomodoroScroll(double deltaY, bool isMomentum);
+    PickerState picker;
+    LayerChangeState layerChange;
     HubScrollState hubScroll;
-    // The Pomodoro's ticking timer (the ring-side Pomodoro's).
-    platform::Timer pomodoroTimer;
+    double pendingSampleTime = 0;  // uptime of the pointer move being handled
+    std::string probeHoverSource;
 
-    // ---- Least stand-ins of concerns not built yet (recorded in `StandInCalls`) ----
-    // Sets the hovered root pill or petal (none clears it).
+    // ---- Least stand-ins of concerns not built yet (+StandIns, recorded in `StandInCalls`) ----
     void setHovered(ArrangeSurface surface, std::optional<int> index, bool feedback);
-    // Whether root seat `at` holds no pill or only a faceless one.
     static bool rootSeatIsEmpty(const std::vector<SliceConfig>& rows, int at,
                                 const std::optional<std::vector<int>>& table);
-    // Whether the ghost holds a faithful picture of the ring now (never, until it is built).
     bool layerGhostIsFaithful() const { return false; }
     void placeLayerGhost(bool onTop);
     void hapticNavigation(bool sound, HapticFeel feel, const std::string& cue, bool alternate,
                           const std::string& from);
     void playClick(const std::string& key, const std::string& cue);
-    // Runs the model changes as one published reorder.
     void publishReorder(const std::function<void()>& changes);
     void advanceCompass(const CompassSwapEvent& event);
     static std::vector<SliceConfig> rowNormalized(std::vector<SliceConfig> rows);
@@ -823,7 +745,6 @@ private:
     // The weak handle deferred work and callbacks hold.
     std::weak_ptr<bool> weakSelf() const { return alive_; }
     void removeEventMonitors();
-    // One look of the keyboard-lock watch of generation `serial`.
     void lookForKeyboardLock(int serial);
     void installSessionCallbacks();
     // The developer mark hotkey's line: what the ring holds right now.

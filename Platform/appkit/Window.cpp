@@ -142,7 +142,8 @@ void Window::animateFrame(const Rect& to, double duration, CubicBezier curve,
     const Rect from = frame_;
     const double start = Clock::shared().uptime();
     frameAnimation_ = Timer::scheduled(
-        RunLoop::main(), kWindowFrameStep, true, [this, from, to, start, duration, curve](Timer& t) {
+        RunLoop::main(), kWindowFrameStep, true,
+        [this, from, to, start, duration, curve](Timer& t) {
             const double x = (Clock::shared().uptime() - start) / duration;
             // Clock sums carry rounding: a step within a nanosecond of the end is the end.
             if (x < 1 - 1e-9) {

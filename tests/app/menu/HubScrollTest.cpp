@@ -87,11 +87,12 @@ TEST_F(HubScroll, SwitchingThePomodoroOff) {
             running.startedAt = clock().now();
         }
         model->pomodoro = running;
-        ring->pomodoroTimer = platform::Timer::scheduled(0.25, true, [](platform::Timer&) {});
+        ring->hubScroll.pomodoroTimer =
+            platform::Timer::scheduled(0.25, true, [](platform::Timer&) {});
         StandInCalls::clear();
         ring->pomodoroSwitchedOff();
         EXPECT_EQ(model->pomodoro.peek(), Pomodoro{});
-        EXPECT_FALSE(ring->pomodoroTimer.isValid());
+        EXPECT_FALSE(ring->hubScroll.pomodoroTimer.isValid());
         EXPECT_EQ(StandInCalls::contains("PomodoroCapsuleWindow.dismissAnimated"), active);
         EXPECT_TRUE(StandInCalls::contains("PomodoroCapsuleWindow.hide"));
         EXPECT_EQ(logged("[POMODORO]").back(), std::string("[POMODORO] switched off (was active: ") +

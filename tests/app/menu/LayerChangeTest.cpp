@@ -120,7 +120,7 @@ TEST_F(LayerChange, EarlyLandingAndRowChangesHappenInPlace) {
         EXPECT_EQ(ring->currentLayer(), 1);
         EXPECT_EQ(model->layerName.peek(), "Two");
         EXPECT_EQ(model->slices.peek().size(), 4u);
-        EXPECT_FALSE(ring->flipRamp);
+        EXPECT_FALSE(ring->layerChange.flipRamp);
         EXPECT_DOUBLE_EQ(model->flipScale.peek(), 1);
         EXPECT_TRUE(model->gooBusy.peek());
         EXPECT_EQ(StandInCalls::count("RadialMenuController.hapticNavigation sound=true "
@@ -144,10 +144,10 @@ TEST_F(LayerChange, ArrivedRingsFly) {
     EXPECT_TRUE(StandInCalls::contains(
         "RadialMenuController.hapticNavigation sound=true feel=navigate cue=nav alternate=false "
         "from=goToLayer(_:cause:)"));
-    ASSERT_TRUE(ring->flipRamp);
-    EXPECT_EQ(ring->flipRamp->turn, LayerTurn::deeper);
-    EXPECT_EQ(ring->flipRamp->u, 0);
-    EXPECT_FALSE(ring->flipRamp->ghostLeaving);
+    ASSERT_TRUE(ring->layerChange.flipRamp);
+    EXPECT_EQ(ring->layerChange.flipRamp->turn, LayerTurn::deeper);
+    EXPECT_EQ(ring->layerChange.flipRamp->u, 0);
+    EXPECT_FALSE(ring->layerChange.flipRamp->ghostLeaving);
     const auto look = LayerFlight::arriving(LayerTurn::deeper, 0);
     EXPECT_DOUBLE_EQ(model->flipScale.peek(), look.scale);
     EXPECT_DOUBLE_EQ(model->flipFade.peek(), look.fade);
@@ -156,19 +156,19 @@ TEST_F(LayerChange, ArrivedRingsFly) {
               "[LAYER] One → Three (key 3, deeper — flying in); ARRIVAL ONLY: the old layer is "
               "cut (no ghost copy yet)");
     EXPECT_TRUE(ring->goToLayer(1, LayerCause::key));
-    EXPECT_EQ(ring->flipRamp->turn, LayerTurn::back);
-    EXPECT_EQ(ring->flipRamp->u, 1);
+    EXPECT_EQ(ring->layerChange.flipRamp->turn, LayerTurn::back);
+    EXPECT_EQ(ring->layerChange.flipRamp->u, 1);
     EXPECT_EQ(logged("[LAYER] Three").back(),
               "[LAYER] Three → Two (key 2, higher — flying back out); ARRIVAL ONLY: the old "
               "layer is cut (no ghost copy yet)");
     // Until the flight has steps of its own, the next frame lands it.
     ring->stepFlip(0);
-    EXPECT_FALSE(ring->flipRamp);
+    EXPECT_FALSE(ring->layerChange.flipRamp);
     EXPECT_DOUBLE_EQ(model->flipScale.peek(), 1);
     // Cutting the motion ends the flight and rests the look.
     EXPECT_TRUE(ring->goToLayer(2, LayerCause::key));
     ring->endLayerMotion();
-    EXPECT_FALSE(ring->flipRamp);
+    EXPECT_FALSE(ring->layerChange.flipRamp);
     EXPECT_DOUBLE_EQ(model->flipScale.peek(), 1);
     EXPECT_DOUBLE_EQ(model->flipFade.peek(), 1);
 }

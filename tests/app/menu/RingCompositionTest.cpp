@@ -111,9 +111,9 @@ TEST_F(RingComposition, RecomposeComparesBeforeItStores) {
     ring->recomposeSessionRing();
     const auto composed = ring->effectiveLayers();
     ASSERT_EQ(composed.size(), 2u);
-    ASSERT_EQ(ring->openRingLayerKeys.size(), 2u);
+    ASSERT_EQ(ring->layerChange.openRingKeys.size(), 2u);
     EXPECT_EQ(engine.withRingKeys([](auto& s) { return s.snapshot.openLayerKeys; }),
-              ring->openRingLayerKeys);
+              ring->layerChange.openRingKeys);
 
     // Unchanged: the engine's copy is not written again.
     const RingKeys::LayerKeys marker{std::uint16_t{99}};
@@ -127,8 +127,8 @@ TEST_F(RingComposition, RecomposeComparesBeforeItStores) {
     ring->recomposeSessionRing();
     EXPECT_EQ(ring->effectiveLayers()[1].key, "3");
     EXPECT_EQ(engine.withRingKeys([](auto& s) { return s.snapshot.openLayerKeys; }),
-              ring->openRingLayerKeys);
-    EXPECT_NE(ring->openRingLayerKeys, marker);
+              ring->layerChange.openRingKeys);
+    EXPECT_NE(ring->layerChange.openRingKeys, marker);
 
     // Rings with no stored menu to follow.
     for (const auto& [key, kind] :
