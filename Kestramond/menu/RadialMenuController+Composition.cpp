@@ -44,6 +44,15 @@ ComposedRing compositionFromStorage(const RadialConfig& config, std::string key,
     return ring;
 }
 
+// The first layer with the start id; 0 without one.
+int compositionStartIndex(const std::vector<RadialMenuController::Layer>& layers,
+                          const std::optional<platform::Uuid>& start) {
+    if (!start) return 0;
+    for (std::size_t i = 0; i < layers.size(); ++i)
+        if (layers[i].id == *start) return static_cast<int>(i);
+    return 0;
+}
+
 std::string compositionSeatList(const std::vector<int>& seats) {
     std::string text = "[";
     for (std::size_t i = 0; i < seats.size(); ++i)
@@ -54,10 +63,7 @@ std::string compositionSeatList(const std::vector<int>& seats) {
 }  // namespace
 
 int RadialMenuController::ComposedRing::startIndex() const {
-    if (!menu.startLayerID) return 0;
-    for (std::size_t i = 0; i < layers.size(); ++i)
-        if (layers[i].id == *menu.startLayerID) return static_cast<int>(i);
-    return 0;
+    return compositionStartIndex(layers, menu.startLayerID);
 }
 
 RadialMenuController::ComposedRing RadialMenuController::composeRing(const RingLane& lane,
@@ -104,10 +110,7 @@ RadialMenuController::ComposedRing RadialMenuController::composeRing(const RingL
 }
 
 int RadialMenuController::startLayerIndex() const {
-    if (!sessionMenu.startLayerID) return 0;
-    for (std::size_t i = 0; i < effectiveLayers_.size(); ++i)
-        if (effectiveLayers_[i].id == *sessionMenu.startLayerID) return static_cast<int>(i);
-    return 0;
+    return compositionStartIndex(effectiveLayers_, sessionMenu.startLayerID);
 }
 
 void RadialMenuController::recomposeSessionRing() {
