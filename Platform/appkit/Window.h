@@ -13,7 +13,9 @@
 #include "Platform/appkit/AppKitTypes.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/drawing/Appearance.h"
+#include "Platform/geometry/CubicBezier.h"
 #include "Platform/geometry/Rect.h"
+#include "Platform/runtime/Timer.h"
 
 namespace platform {
 
@@ -53,6 +55,11 @@ public:
     Rect frame() const { return frame_; }
     virtual void setFrame(const Rect& frame, bool display);
     void setFrameOrigin(Point origin);
+    // Moves the frame to `to` in `duration` seconds along the timing curve, one step per frame on
+    // the main run loop, then runs `completion` on the main thread. A newer animation takes over
+    // from where the frame stands; the one it replaces still runs its completion.
+    void animateFrame(const Rect& to, double duration, CubicBezier curve,
+                      std::function<void()> completion);
     // Centres the window on the main screen's visible frame (none: unchanged).
     void center();
     // Keeps a frame on `screen` (its top no higher than the visible frame's top); none: unchanged.
@@ -166,6 +173,8 @@ private:
     std::vector<Sheet> sheets_;
     std::optional<drawing::Appearance> appearance_;
     bool viewsNeedDisplay_ = false;
+    Timer frameAnimation_;
+    std::function<void()> frameAnimationDone_;
 };
 
 // The system's appearance and accent colour (the simulated desktop sets them). The accent

@@ -71,7 +71,6 @@ TEST_F(AppDelegateTest, StartUpRunsItsStepsInOrder) {
         "CustomCursor.startVisibilityProbe",
         "AppVolume.restore",
         "FingerBadge.sync off",
-        "RadialMenuController.armDictationYield",
         "PhoneRemote.startIfEnabled",
         "ScreenCornersController.sync",
         "GlobalCursorOverlay.stop",

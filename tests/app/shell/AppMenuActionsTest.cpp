@@ -68,7 +68,8 @@ TEST_F(AppMenuActionsTest, SwitchesWriteSaveApplyAndLog) {
          {},
          [](AppDelegate& a) { a.setPomodoro(false); },
          [](const RadialConfig& c) { return !c.pomodoroEnabled; },
-         {"RadialMenuController.pomodoroSwitchedOff"},
+         // Before the ring's first open there is no Pomodoro on it to clear.
+         {},
          "[POMODORO] toggle → false"},
         {"pomodoro on",
          [](RadialConfig& c) { c.pomodoroEnabled = false; },
@@ -193,7 +194,7 @@ TEST_F(AppMenuActionsTest, SwitchesWriteSaveApplyAndLog) {
         "GlobalCursorOverlay.start", "GlobalCursorOverlay.stop", "GlobalCursorOverlay.shutdown",
         "CustomCursor.show force=1"};
     const std::vector<std::string> applyCalls{
-        "RadialMenuController.syncAlwaysOnTrail", "RadialMenuController.pomodoroSwitchedOff",
+        "RadialMenuController.syncAlwaysOnTrail", "PomodoroCapsuleWindow.hide",
         "RadialMenuController.syncFlickScope", "ScreenCornersController.sync"};
     for (const auto& c : cases) {
         RadialConfig config;
