@@ -28,8 +28,7 @@ void TouchMonitor::start() {
     if (!framework.open() || !framework.has(kRegisterSymbol) || !framework.has(kStartSymbol))
         return;
     for (platform::MultitouchDevice device : discoverDevices(framework)) {
-        if (std::find(startedDevices.begin(), startedDevices.end(), device) !=
-            startedDevices.end())
+        if (std::find(startedDevices.begin(), startedDevices.end(), device) != startedDevices.end())
             continue;
         startedDevices.push_back(device);
         framework.registerCallback(device, frameCallback);

@@ -20,13 +20,13 @@ namespace {
 namespace Record = platform::MultitouchRecord;
 using platform::Point;
 
-constexpr double kEntryStampGap = 0.08;     // a stamp this recent is not renewed
-constexpr double kStampLifetime = 2;        // stamps of lifted contacts go after this
-constexpr double kSteeringTravel = 0.02;    // a lift of a finger that moved this far releases
-constexpr double kProbeInterval = 0.15;     // between two position probe lines
-constexpr double kVetoAge = 1;              // contacts that landed this recently are watched
-constexpr double kVetoTravel = 0.08;        // pad units a watched contact may move
-constexpr double kPeakWindow = 0.25;        // the finger-count history of the peak
+constexpr double kEntryStampGap = 0.08;   // a stamp this recent is not renewed
+constexpr double kStampLifetime = 2;      // stamps of lifted contacts go after this
+constexpr double kSteeringTravel = 0.02;  // a lift of a finger that moved this far releases
+constexpr double kProbeInterval = 0.15;   // between two position probe lines
+constexpr double kVetoAge = 1;            // contacts that landed this recently are watched
+constexpr double kVetoTravel = 0.08;      // pad units a watched contact may move
+constexpr double kPeakWindow = 0.25;      // the finger-count history of the peak
 
 template <class T>
 T recordField(const std::uint8_t* record, std::size_t offset) {
@@ -146,8 +146,8 @@ void positionProbe(std::span<const TouchMonitor::Contact> contacts, int count) {
     const Point first = contacts.front().pos;
     DebugLog::write([&] {
         char line[96];
-        std::snprintf(line, sizeof line, "[MTPOS] n=%d pos=(%.3f,%.3f) frames=%d", count,
-                      first.x, first.y, frames);
+        std::snprintf(line, sizeof line, "[MTPOS] n=%d pos=(%.3f,%.3f) frames=%d", count, first.x,
+                      first.y, frames);
         return std::string(line);
     });
 }
@@ -158,8 +158,8 @@ int TouchMonitor::frameCallback(platform::MultitouchDevice device, const void* r
                                 double /*timestamp*/, int /*frame*/) {
     const int n = std::max(count, 0);
     setFingers(n, device);
-    if (records && (n > 2 || (n >= 1 && (menuOpenHint.load() || calibrating.load() ||
-                                         TouchScope::enabled()))))
+    if (records &&
+        (n > 2 || (n >= 1 && (menuOpenHint.load() || calibrating.load() || TouchScope::enabled()))))
         noteMTFrame(records, n);
     return 0;
 }
@@ -176,8 +176,8 @@ int TouchMonitor::noteMTFrame(const void* records, int count) {
         const auto state = recordField<std::int32_t>(record, Record::state);
         const auto x = recordField<float>(record, Record::x);
         const auto y = recordField<float>(record, Record::y);
-        const bool valid = id >= 1 && id <= 99 && x >= -0.1f && x <= 1.1f && y >= -0.1f &&
-                           y <= 1.1f;
+        const bool valid =
+            id >= 1 && id <= 99 && x >= -0.1f && x <= 1.1f && y >= -0.1f && y <= 1.1f;
         if (!valid) {
             // The framework's record layout is not the one read here: no position can be
             // trusted for the rest of the process; the finger counts still flow.
@@ -185,8 +185,7 @@ int TouchMonitor::noteMTFrame(const void* records, int count) {
                 DebugLog::write([&] {
                     return "[PADTAP] MTTouch layout validation FAILED (i=" + std::to_string(i) +
                            " id=" + std::to_string(id) + " x=" + floatText(x) +
-                           " y=" + floatText(y) +
-                           ") — position veto disabled for this session";
+                           " y=" + floatText(y) + ") — position veto disabled for this session";
                 });
             return count;
         }

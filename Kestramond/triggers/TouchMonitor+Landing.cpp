@@ -16,7 +16,7 @@ namespace {
 constexpr double kClusterWindow = 0.35;  // landings this close count as together
 constexpr double kRecentLandings = 1;    // only landings younger than this are asked about
 constexpr double kFreshLandings = 0.35;
-constexpr double kSpeedScale = 1400;     // pad units to the glide's points
+constexpr double kSpeedScale = 1400;  // pad units to the glide's points
 constexpr double kShortestInterval = 0.001;
 constexpr double kLongestInterval = 0.25;
 

@@ -22,16 +22,16 @@ namespace {
 using platform::Point;
 using PadEvent = FlickScope::PadEvent;
 
-constexpr double kStaleBurst = 0.28;    // a burst this old may be replaced; longest hold
-constexpr double kLongBurst = 0.35;     // a burst this old gives way to a fresh hand
-constexpr double kSteadyCount = 0.15;   // the count's rest before a rise opens a new burst
-constexpr double kLandingSpan = 0.15;   // the largest landing span of a tap
+constexpr double kStaleBurst = 0.28;   // a burst this old may be replaced; longest hold
+constexpr double kLongBurst = 0.35;    // a burst this old gives way to a fresh hand
+constexpr double kSteadyCount = 0.15;  // the count's rest before a rise opens a new burst
+constexpr double kLandingSpan = 0.15;  // the largest landing span of a tap
 constexpr double kShortestTap = 0.04;
 constexpr double kLargestDrift = 0.018;
 constexpr double kCountHistory = 0.25;
-constexpr double kTapLandings = 0.35;   // contacts landed this long before the start belong
-constexpr int kPadTapFingers = 4;       // lift and cluster needed without finger taps; the
-                                        // four-finger callback's peak
+constexpr double kTapLandings = 0.35;  // contacts landed this long before the start belong
+constexpr int kPadTapFingers = 4;      // lift and cluster needed without finger taps; the
+                                       // four-finger callback's peak
 
 template <class... Args>
 std::string tapText(const char* format, Args... args) {
@@ -90,9 +90,10 @@ void judgeBurst(int down, double now, TapVerdict& v) {
     if (M::clickDuringTouch) {
         v.mark = PadEvent{PadEvent::Kind::click};
         if (log)
-            v.line = "[PADTAP] click veto — the pad physically clicked during the touch (a press, "
-                     "not a tap; hold=" +
-                     touch::msText(sincePeak) + "ms)";
+            v.line =
+                "[PADTAP] click veto — the pad physically clicked during the touch (a press, "
+                "not a tap; hold=" +
+                touch::msText(sincePeak) + "ms)";
         return;
     }
     // The gesture-touch intake wrote its own line when it set the flag.
@@ -100,8 +101,9 @@ void judgeBurst(int down, double now, TapVerdict& v) {
     if (touch::longerThan(sincePeak, kStaleBurst)) {
         v.mark = PadEvent{PadEvent::Kind::tooSlow};
         if (log)
-            v.line = "[PADTAP] window miss — held " + touch::msText(sincePeak) + "ms from peak (> " +
-                     touch::msText(kStaleBurst) + "ms; burst " + touch::msText(total) +
+            v.line = "[PADTAP] window miss — held " + touch::msText(sincePeak) +
+                     "ms from peak (> " + touch::msText(kStaleBurst) + "ms; burst " +
+                     touch::msText(total) +
                      "ms, g29frames=" + std::to_string(M::burstGestureFrames) +
                      ", fall=" + touch::msText(now - M::burstFallStartAt) + "ms)";
         return;
@@ -163,7 +165,8 @@ void finishTap(const TapVerdict& v) {
         std::lock_guard guard(M::lock);
         M::fingerOrigins.forEach([&](int id, const Point& origin) {
             origins.push_back(origin);
-            if (const float* size = M::fingerSize.find(id)) sizes.push_back(tapText("%.2f", double{*size}));
+            if (const float* size = M::fingerSize.find(id))
+                sizes.push_back(tapText("%.2f", double{*size}));
         });
         M::landingStamp.forEach([&](int id, double stamp) {
             const bool inTap = touch::atLeast(stamp, cutoff);
@@ -179,15 +182,14 @@ void finishTap(const TapVerdict& v) {
             if (!log) return;
             const std::int32_t* first = M::fingerFirstState.find(id);
             const std::int32_t* lastState = M::fingerLastState.find(id);
-            ghosts.push_back(
-                "#" + std::to_string(id) + (inTap ? "*" : "") +
-                " first=" + std::to_string(first ? *first : -1) +
-                " last=" + std::to_string(lastState ? *lastState : -1) +
-                " origin=" + pointText(origin) + " pos=" + pointText(last) +
-                " size=" + tapText("%.2f", size ? double{*size} : 0.0) + " " +
-                (shape ? tapText("ellipse=%.1fx%.1f dens=%.2f", double{shape->major},
-                                 double{shape->minor}, double{shape->density})
-                       : std::string("ellipse=–")));
+            ghosts.push_back("#" + std::to_string(id) + (inTap ? "*" : "") +
+                             " first=" + std::to_string(first ? *first : -1) +
+                             " last=" + std::to_string(lastState ? *lastState : -1) +
+                             " origin=" + pointText(origin) + " pos=" + pointText(last) +
+                             " size=" + tapText("%.2f", size ? double{*size} : 0.0) + " " +
+                             (shape ? tapText("ellipse=%.1fx%.1f dens=%.2f", double{shape->major},
+                                              double{shape->minor}, double{shape->density})
+                                    : std::string("ellipse=–")));
         });
     }
     if (v.wanted && log) {
@@ -207,8 +209,8 @@ void finishTap(const TapVerdict& v) {
         const std::string peak = std::to_string(v.peak);
         return "[PADTAP] " + peak + "-finger tap detected (peak=" + peak +
                " base=" + std::to_string(v.base) + ", rise=" + touch::msText(rise) +
-               "ms hold=" + touch::msText(hold) + "ms fall=" + touch::msText(fall) +
-               "ms) sizes=[" + joined + "]";
+               "ms hold=" + touch::msText(hold) + "ms fall=" + touch::msText(fall) + "ms) sizes=[" +
+               joined + "]";
     });
     const int peak = v.peak;
     platform::MainQueue::async([peak] {
@@ -219,8 +221,8 @@ void finishTap(const TapVerdict& v) {
     });
     if (centroid)
         DebugLog::write([&] {
-            return tapText("[PADTAP] centroid=(%.2f,%.2f) of %d origins", centroid->x,
-                           centroid->y, static_cast<int>(origins.size()));
+            return tapText("[PADTAP] centroid=(%.2f,%.2f) of %d origins", centroid->x, centroid->y,
+                           static_cast<int>(origins.size()));
         });
     if (peak >= kPadTapFingers)
         platform::MainQueue::async([centroid] { M::onFourFingerTap(centroid); });
@@ -231,9 +233,9 @@ void finishTap(const TapVerdict& v) {
             --fingers;
             const PalmCue::Contact& dropped = contacts[static_cast<std::size_t>(*palm.dropped)];
             DebugLog::write([&] {
-                return tapText("[PALM] dropped contact at (%.2f,%.2f) size %.2f — %s → %d finger(s)",
-                               dropped.x, dropped.y, dropped.size,
-                               palm.why.value_or("").c_str(), fingers);
+                return tapText(
+                    "[PALM] dropped contact at (%.2f,%.2f) size %.2f — %s → %d finger(s)",
+                    dropped.x, dropped.y, dropped.size, palm.why.value_or("").c_str(), fingers);
             });
         }
     }
@@ -271,8 +273,7 @@ void TouchMonitor::setFingers(int count, platform::MultitouchDevice device) {
             bool startNew = false;
             if (fresh && (!burstStart || burstFired || long_)) {
                 startNew = true;
-                if (burstStart && touch::shorterThan(sinceChange, kSteadyCount) &&
-                    touch::logging())
+                if (burstStart && touch::shorterThan(sinceChange, kSteadyCount) && touch::logging())
                     freshHand = "[PADTAP] fresh hand → new burst (base had moved " +
                                 touch::msText(sinceChange) + "ms ago, needs " +
                                 touch::msText(kSteadyCount) +

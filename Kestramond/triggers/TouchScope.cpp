@@ -93,9 +93,9 @@ ScopeMark ScopeMark::of(const ScopeTouch& t, Size pad) {
                   static_cast<double>(t.size), static_cast<double>(t.density),
                   static_cast<double>(t.major), static_cast<double>(t.minor), t.state);
     mark.label = label;
-    mark.labelCenter = {std::min(std::max(centre.x, kLabelInsetX), pad.width - kLabelInsetX),
-                        std::min(std::max(centre.y + h / 2 + kLabelGap, kLabelInsetY),
-                                 pad.height - kLabelInsetY)};
+    mark.labelCenter = {
+        std::min(std::max(centre.x, kLabelInsetX), pad.width - kLabelInsetX),
+        std::min(std::max(centre.y + h / 2 + kLabelGap, kLabelInsetY), pad.height - kLabelInsetY)};
     return mark;
 }
 
@@ -110,16 +110,20 @@ ui::View TouchScopeView::body(ui::Context& ctx) const {
     ctx.observe(model);
     const std::vector<ScopeTouch> touches = model.touches.get();
     ui::View pad =
-        ui::ZStack({ui::fill(ui::RoundedRectangle{10, Corners::continuous},
-                             Color::black.opacity(0.85)),
-                    ui::Canvas([touches](platform::drawing::GraphicsContext& g, Size size) {
-                        for (const ScopeTouch& t : touches) drawScopeMark(g, ScopeMark::of(t, size));
-                    })})
-            .aspectRatio(kPadAspect, ui::ContentMode::fit);
+        ui::ZStack(
+            {ui::fill(ui::RoundedRectangle{10, Corners::continuous}, Color::black.opacity(0.85)),
+             ui::Canvas([touches](platform::drawing::GraphicsContext& g, Size size) {
+                 for (const ScopeTouch& t : touches) drawScopeMark(g, ScopeMark::of(t, size));
+             })})
+            .aspectRatio(kPadAspect, ui::ContentMode::fit)
+            .tag("touchScopePad");
     const Font small = Font::system(9, FontWeight::regular, FontDesign::monospaced);
     const Color dim = Color::white(1).opacity(0.7);
-    ui::View row = ui::HStack({ui::Text(countText(touches.size())).font(small).foreground(dim),
-                               ui::Spacer(), ui::Text(kLegend).font(small).foreground(dim)})
+    // One line each: the spacer takes what the texts leave.
+    auto rowText = [&](std::string text) {
+        return ui::Text(std::move(text)).font(small).foreground(dim).fixedSize(true, false);
+    };
+    ui::View row = ui::HStack({rowText(countText(touches.size())), ui::Spacer(), rowText(kLegend)})
                        .padding(platform::EdgeInsets{0, 6, 0, 6});
     return ui::VStack({pad, row}, 6)
         .padding(8)
@@ -189,9 +193,9 @@ void TouchScope::show() {
     if (!screen && !screens.empty()) screen = screens.front();
     if (screen) {
         const Rect visible = screen->visibleFrame;
-        panel_->setFrame({visible.minX() + 12, visible.minY() + 56, kPlacedSize.width,
-                          kPlacedSize.height},
-                         true);
+        panel_->setFrame(
+            {visible.minX() + 12, visible.minY() + 56, kPlacedSize.width, kPlacedSize.height},
+            true);
     }
     panel_->orderFrontRegardless();
     DebugLog::write("[SCOPE] trackpad scope ON at " + scopeRectText(panel_->frame()));

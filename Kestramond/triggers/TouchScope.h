@@ -24,7 +24,7 @@ namespace kestramond {
 // One contact of a frame, as its record reports it.
 struct ScopeTouch {
     int id = 0;
-    platform::Point pos;  // normalised pad position, y up
+    platform::Point pos{};  // normalised pad position, y up
     float size = 0;
     float angle = 0;  // the ellipse's angle, radians
     float major = 0;

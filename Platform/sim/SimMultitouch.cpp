@@ -52,9 +52,12 @@ void SimMultitouch::setImagePresent(bool present) {
     if (!present) opened_ = false;
 }
 
-void SimMultitouch::removeSymbol(const std::string& name) {
+void SimMultitouch::setSymbolMissing(const std::string& name, bool missing) {
     std::lock_guard lock(mutex_);
-    missing_.insert(name);
+    if (missing)
+        missing_.insert(name);
+    else
+        missing_.erase(name);
 }
 
 void SimMultitouch::setListing(Listing listing) {

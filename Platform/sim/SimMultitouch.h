@@ -55,8 +55,8 @@ public:
 
     // ---- The machine ----
     void setImagePresent(bool present);
-    // The image lacks the function of that name.
-    void removeSymbol(const std::string& name);
+    // The image lacks the function of that name (or has it again).
+    void setSymbolMissing(const std::string& name, bool missing);
     void setListing(Listing listing);
     // Connects another trackpad; it is listed after the others.
     MultitouchDevice addDevice();

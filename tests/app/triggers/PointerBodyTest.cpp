@@ -282,8 +282,9 @@ TEST_F(PointerBodyTest, TrackpadPresses) {
     using Contact = platform::sim::SimMultitouch::Contact;
     TouchMonitor::start();
     auto* pad = multitouch().device(1);
-    multitouch().frame(pad, {Contact{.id = 1, .state = 3, .x = 0.4f}, Contact{.id = 2, .state = 3, .x = 0.5f},
-                             Contact{.id = 3, .state = 3, .x = 0.6f}});
+    multitouch().frame(
+        pad, {Contact{.id = 1, .state = 3, .x = 0.4f}, Contact{.id = 2, .state = 3, .x = 0.5f},
+              Contact{.id = 3, .state = 3, .x = 0.6f}});
     EXPECT_EQ(click({300, 300}, true), (std::pair<bool, bool>{false, false}));
     EXPECT_EQ(logged("[RCLICK]"),
               std::vector<std::string>{"[RCLICK] swallowed — 3 contacts in the last 250ms "
