@@ -3,7 +3,6 @@
 // gesture-state flush and the finger-count peak.
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -33,16 +32,6 @@ T recordField(const std::uint8_t* record, std::size_t offset) {
     T value;
     std::memcpy(&value, record + offset, sizeof value);
     return value;
-}
-
-// The shortest decimal text that reads back as the same single-precision value ("1.2", "1.0",
-// "nan").
-std::string floatText(float value) {
-    char buffer[32];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    std::string out(buffer, error == std::errc{} ? end : buffer);
-    if (out.find_first_not_of("-0123456789") == std::string::npos) out += ".0";
-    return out;
 }
 
 // What one frame gathers before it takes the lock; kept per thread so frames allocate nothing
@@ -184,8 +173,9 @@ int TouchMonitor::noteMTFrame(const void* records, int count) {
             if (!mtLayoutBroken.exchange(true))
                 DebugLog::write([&] {
                     return "[PADTAP] MTTouch layout validation FAILED (i=" + std::to_string(i) +
-                           " id=" + std::to_string(id) + " x=" + floatText(x) +
-                           " y=" + floatText(y) + ") — position veto disabled for this session";
+                           " id=" + std::to_string(id) + " x=" + touch::shortestText(x) +
+                           " y=" + touch::shortestText(y) +
+                           ") — position veto disabled for this session";
                 });
             return count;
         }

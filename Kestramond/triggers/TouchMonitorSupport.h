@@ -3,6 +3,7 @@
 // What the touch monitor's files share: the clocks they read, the time comparisons and the
 // millisecond text of durations.
 
+#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -44,6 +45,17 @@ inline long long ms(double seconds) {
 }
 inline std::string msText(double seconds) {
     return std::to_string(ms(seconds));
+}
+
+// The shortest text that reads back as the same value, as the platform prints numbers: "1.2",
+// "12.0" for whole ones, "nan".
+template <class T>
+std::string shortestText(T value) {
+    char buffer[32];
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    std::string out(buffer, error == std::errc{} ? end : buffer);
+    if (out.find_first_not_of("-0123456789") == std::string::npos) out += ".0";
+    return out;
 }
 
 // Whether a log line would go anywhere: its text is built only then.

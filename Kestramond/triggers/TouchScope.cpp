@@ -1,10 +1,10 @@
 #include "Kestramond/triggers/TouchScope.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/triggers/TouchMonitorSupport.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "Platform/runtime/MainQueue.h"
@@ -33,19 +33,9 @@ TouchScope*& touchScopeInstance() {
     return instance;
 }
 
-// A coordinate as the platform prints it: the shortest text that reads back, "12.0" for whole
-// numbers.
-std::string scopeNumber(double value) {
-    char buffer[32];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    std::string out(buffer, error == std::errc{} ? end : buffer);
-    if (out.find_first_not_of("-0123456789") == std::string::npos) out += ".0";
-    return out;
-}
-
 std::string scopeRectText(const Rect& r) {
-    return "(" + scopeNumber(r.minX()) + ", " + scopeNumber(r.minY()) + ", " +
-           scopeNumber(r.width()) + ", " + scopeNumber(r.height()) + ")";
+    return "(" + touch::shortestText(r.minX()) + ", " + touch::shortestText(r.minY()) + ", " +
+           touch::shortestText(r.width()) + ", " + touch::shortestText(r.height()) + ")";
 }
 
 void drawScopeMark(platform::drawing::GraphicsContext& g, const ScopeMark& mark) {

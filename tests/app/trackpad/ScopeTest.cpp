@@ -162,28 +162,20 @@ TEST_F(ScopeTest, PlacedOnTheScreenUnderThePointer) {
 // contact carries every field of its record, and a frame without contacts empties the list;
 // while it is hidden nothing is published.
 TEST_F(ScopeTest, FramesReachTheScopeOnlyWhileItShows) {
-    frame({Contact{.id = 7,
-                   .state = 4,
-                   .fingerID = 3,
-                   .x = 0.25f,
-                   .y = 0.75f,
-                   .size = 0.9f,
-                   .angle = 0.3f,
-                   .major = 10,
-                   .minor = 8,
-                   .density = 0.6f}});
+    const Contact contact{.id = 7,
+                          .state = 4,
+                          .fingerID = 3,
+                          .x = 0.25f,
+                          .y = 0.75f,
+                          .size = 0.9f,
+                          .angle = 0.3f,
+                          .major = 10,
+                          .minor = 8,
+                          .density = 0.6f};
+    frame({contact});
     EXPECT_TRUE(TouchScopeModel::shared().touches.get().empty());
     scope().show();
-    frame({Contact{.id = 7,
-                   .state = 4,
-                   .fingerID = 3,
-                   .x = 0.25f,
-                   .y = 0.75f,
-                   .size = 0.9f,
-                   .angle = 0.3f,
-                   .major = 10,
-                   .minor = 8,
-                   .density = 0.6f}});
+    frame({contact});
     EXPECT_EQ(TouchScopeModel::shared().touches.get(),
               (std::vector<ScopeTouch>{{7, {0.25, 0.75}, 0.9f, 0.3f, 10, 8, 0.6f, 4, 3}}));
     lift();

@@ -77,10 +77,8 @@ protected:
         return log_->messages();
     }
     std::vector<std::string> logged(const std::string& prefix) {
-        std::vector<std::string> out;
-        for (auto& line : logLines())
-            if (line.starts_with(prefix)) out.push_back(line);
-        return out;
+        settle();
+        return log_->startingWith(prefix);
     }
     void clearLog() {
         settle();
