@@ -106,6 +106,20 @@ TEST_F(FingerTapsTest, LiftsAndTwists) {
     EXPECT_EQ(calls, (std::vector<std::string>{"altLayer 1", "altLock 1", "altLayer 0"}));
 }
 
+// This test verifies a pad binding on a machine without the multitouch framework: the console
+// says the stream is unavailable.
+TEST_F(FingerTapsTest, APadBindingWithoutTheStreamSaysSo) {
+    TouchMonitor::stop();
+    TouchMonitor::resetForTests();
+    multitouch().setImagePresent(false);
+    engine->updatePadClickTrigger("Main");
+    settle();
+    EXPECT_FALSE(TouchMonitor::available);
+    EXPECT_EQ(consoleLines().back(),
+              "Kestramond: pad-click trigger bound but the multitouch stream is unavailable (no "
+              "Force Touch trackpad, or MultitouchSupport changed).");
+}
+
 // This test verifies the threads: finger taps, glide takes and hand reads on main and another
 // thread while pointer events stream through the tap.
 TEST_F(FingerTapsTest, MainThreadReadsWhileEventsStream) {
