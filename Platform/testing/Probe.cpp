@@ -119,6 +119,8 @@ const char* kindName(ui::NodeKind k) {
             return "zIndex";
         case ui::NodeKind::blur:
             return "blur";
+        case ui::NodeKind::aspectRatio:
+            return "aspectRatio";
     }
     return "?";
 }

@@ -335,6 +335,31 @@ Size imageSize(const RNode& n, Proposal p) {
     return {w, h};
 }
 
+// The proposal an aspect-ratio wrapper hands its content: the largest (fit) or smallest (fill)
+// size of the ratio against the proposed sides; a missing or unbounded side follows the other,
+// and with neither the content's ideal size is shaped to the ratio.
+Proposal aspectProposal(RNode& n, Proposal p) {
+    const double ratio = n.node->v[0];
+    const bool fill = n.node->flags[0];
+    auto bounded = [](std::optional<double> v) { return v && std::isfinite(*v); };
+    std::optional<double> w = bounded(p.width) ? p.width : std::nullopt;
+    std::optional<double> h = bounded(p.height) ? p.height : std::nullopt;
+    if (!(ratio > 0) || !std::isfinite(ratio)) return p;
+    if (!w && !h) {
+        const Size ideal = measureChild(content(n), {});
+        w = ideal.width;
+        h = ideal.height;
+    }
+    if (w && h) {
+        const double byWidth = *w / ratio;
+        const bool widthLeads = fill ? byWidth >= *h : byWidth <= *h;
+        if (widthLeads) return {*w, byWidth};
+        return {*h * ratio, *h};
+    }
+    if (w) return {*w, *w / ratio};
+    return {*h * ratio, *h};
+}
+
 Size measureUncached(RNode& n, Proposal p);
 
 Size measure(RNode& n, Proposal p) {
@@ -394,6 +419,8 @@ Size measureUncached(RNode& n, Proposal p) {
             Size ideal = (p.width && p.height) ? Size{} : measureChild(content(n), {});
             return {p.width.value_or(ideal.width), p.height.value_or(ideal.height)};
         }
+        case NodeKind::aspectRatio:
+            return measureChild(content(n), aspectProposal(n, p));
         default:
             return measureChild(content(n), p);
     }
@@ -459,6 +486,10 @@ void place(RNode& n, Rect frame) {
                                        node.flags[1] ? std::nullopt : p.height});
                 place(*c, aligned({}, size, cs));
             }
+            break;
+        }
+        case NodeKind::aspectRatio: {
+            if (RNode* c = content(n)) place(*c, aligned({}, size, measure(*c, aspectProposal(n, p))));
             break;
         }
         case NodeKind::position: {

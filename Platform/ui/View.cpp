@@ -92,6 +92,13 @@ View View::fixedSize(bool horizontal, bool vertical) const {
     });
 }
 
+View View::aspectRatio(double ratio, ContentMode mode) const {
+    return wrap(NodeKind::aspectRatio, [&](Node& n) {
+        n.v[0] = ratio;
+        n.flags[0] = mode == ContentMode::fill;
+    });
+}
+
 View View::position(double x, double y) const {
     return wrap(NodeKind::position, [&](Node& n) {
         n.v[0] = x;

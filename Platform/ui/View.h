@@ -137,7 +137,11 @@ enum class NodeKind {
     geometryReader,
     zIndex,
     blur,
+    // The content proposed the largest (fit) or smallest (fill) size of a width-to-height ratio.
+    aspectRatio,
 };
+
+enum class ContentMode { fit, fill };
 
 enum class StackAxis { vertical, horizontal, layered };
 
@@ -248,6 +252,9 @@ public:
     View padding(EdgeInsets insets) const;
     View fixedSize(bool horizontal = true, bool vertical = true) const;
     View position(double x, double y) const;
+    // Proposes the content a size of `ratio` (width over height) that fits in (or fills) the
+    // proposal; without a proposal, the content's ideal size shaped to the ratio.
+    View aspectRatio(double ratio, ContentMode mode = ContentMode::fit) const;
 
     // Presentation (no effect on layout).
     View offset(double x, double y) const;
