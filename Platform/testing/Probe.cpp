@@ -119,6 +119,32 @@ const char* kindName(ui::NodeKind k) {
             return "zIndex";
         case ui::NodeKind::blur:
             return "blur";
+        case ui::NodeKind::scroll:
+            return "ScrollView";
+        case ui::NodeKind::scrollReader:
+            return "ScrollViewReader";
+        case ui::NodeKind::lazyStack:
+            return "Lazy";
+        case ui::NodeKind::divider:
+            return "Divider";
+        case ui::NodeKind::presentation:
+            return "presentation";
+        case ui::NodeKind::windowChrome:
+            return "windowChrome";
+        case ui::NodeKind::lifecycle:
+            return "lifecycle";
+        case ui::NodeKind::coordinateSpace:
+            return "coordinateSpace";
+        case ui::NodeKind::matchedGeometry:
+            return "matchedGeometry";
+        case ui::NodeKind::preference:
+            return "preference";
+        case ui::NodeKind::preferenceReader:
+            return "onPreferenceChange";
+        case ui::NodeKind::layoutValue:
+            return "layoutValue";
+        case ui::NodeKind::customLayout:
+            return "Layout";
     }
     return "?";
 }
