@@ -157,7 +157,8 @@ struct ContainersSection {
                               .padding(EdgeInsets{0, 10, 0, 10}));
         all.push_back(VStack(std::move(lines), 0, HorizontalAlignment::leading)
                           .background(fill(card, Color::quaternary))
-                          .overlay(strokeBorder(card, Color::separator, strokeWidth(1))));
+                          .overlay(strokeBorder(card, Color::separator, strokeWidth(1))
+                                       .allowsHitTesting(false)));
         if (!footer.isEmpty())
             all.push_back(footer.font(Font::system(11))
                               .foreground(Color::secondary)
@@ -462,13 +463,11 @@ void detail::lazyPlace(RNode& n, Rect frame, Rect viewport) {
     LazyPass& lp = *n.lazy;
     LazyState& st = *lp.state;
     const double cross = containersCross(frame.size, vertical);
-    if (!spec.columns.empty() && detail::lazyColumnCount(spec, cross) != lp.columns) {
-        // The columns follow the width: make the rows again for the new count.
-        st.crossLength = cross;
-        st.extents.assign(detail::lazyLines(spec, detail::lazyColumnCount(spec, cross)).size(), NAN);
+    // The columns follow the width: a new count makes the rows again in another round.
+    if (!spec.columns.empty() && detail::lazyColumnCount(spec, cross) != lp.columns)
         st.wantsAnotherPass = true;
-    }
     st.crossLength = cross;
+    if (st.extents.size() != lp.lines.size()) st.extents.assign(lp.lines.size(), NAN);
     lp.columnWidths = detail::lazyColumnWidths(spec, cross, lp.columns);
     // Measure the rows made, then record their lines' lengths.
     std::vector<Size> sizes(n.children.size());
@@ -549,6 +548,10 @@ void detail::lazyPlace(RNode& n, Rect frame, Rect viewport) {
     const double b = vertical ? st.window.maxY() : st.window.maxX();
     const auto [first, last] = containersRange(st, starts, a, b);
     if (first >= 0 && (first < st.firstLine || last > st.lastLine || st.lastLine < 0))
+        st.wantsAnotherPass = true;
+    // Rows made on a guess far past one screen either side are let go in another round.
+    const auto [keepFirst, keepLast] = containersRange(st, starts, a - (b - a), b + (b - a));
+    if (keepFirst >= 0 && (st.firstLine < keepFirst - 1 || st.lastLine > keepLast + 1))
         st.wantsAnotherPass = true;
 }
 

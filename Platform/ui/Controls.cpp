@@ -10,6 +10,7 @@
 
 #include "Platform/appkit/Window.h"
 #include "Platform/appkit/Workspace.h"
+#include "Platform/runtime/ResetHooks.h"
 #include "Platform/drawing/TextShaper.h"
 #include "Platform/ui/ControlMetrics.h"
 #include "Platform/ui/HostParts.h"
@@ -463,6 +464,11 @@ struct ControlsSlider {
             if (phase < 2 && binding.get() != x) binding.set(x);
             if (phase == 2 && opts.onEditingChanged) opts.onEditingChanged(false);
         };
+        info.pointFor = [opts, knob](double x, Size size) {
+            const double span = opts.maximum - opts.minimum;
+            const double f = span > 0 ? std::clamp((x - opts.minimum) / span, 0.0, 1.0) : 0;
+            return Point{knob / 2 + f * std::max(0.0, size.width - knob), size.height / 2};
+        };
         info.setValue = [binding, opts](double x) {
             if (opts.onEditingChanged) opts.onEditingChanged(true);
             const double clamped = std::clamp(x, opts.minimum, opts.maximum);
@@ -528,6 +534,7 @@ struct ControlsPicker {
             info.valueText = controlsTagOf(options[static_cast<std::size_t>(selected)]);
         const auto binding = selection;
         const auto opts = options;
+        for (const auto& o : options) info.optionTags.push_back(controlsTagOf(o));
         info.selectTag = [binding, opts](const std::string& tag) {
             for (std::size_t i = 0; i < opts.size(); ++i)
                 if (controlsTagOf(opts[i]) == tag) {
@@ -656,7 +663,11 @@ struct ColorPanelState {
 };
 
 ColorPanelState& controlsColorPanel() {
-    static auto* state = new ColorPanelState();
+    static auto* state = [] {
+        auto* made = new ColorPanelState();
+        ResetHooks::add("ColorPanel", [made] { *made = ColorPanelState{}; });
+        return made;
+    }();
     return *state;
 }
 
@@ -719,6 +730,42 @@ struct ControlsSpinner {
 }  // namespace
 
 // --- Builders --------------------------------------------------------------------------------
+
+const char* toString(ControlInfo::Kind kind) {
+    switch (kind) {
+        case ControlInfo::Kind::button:
+            return "button";
+        case ControlInfo::Kind::toggle:
+            return "toggle";
+        case ControlInfo::Kind::textEditor:
+            return "textEditor";
+        case ControlInfo::Kind::textField:
+            return "textField";
+        case ControlInfo::Kind::slider:
+            return "slider";
+        case ControlInfo::Kind::picker:
+            return "picker";
+        case ControlInfo::Kind::menu:
+            return "menu";
+        case ControlInfo::Kind::colorWell:
+            return "colorWell";
+        case ControlInfo::Kind::hover:
+            return "hover";
+        case ControlInfo::Kind::help:
+            return "help";
+        case ControlInfo::Kind::tap:
+            return "tap";
+        case ControlInfo::Kind::drag:
+            return "drag";
+        case ControlInfo::Kind::drop:
+            return "drop";
+        case ControlInfo::Kind::contextMenu:
+            return "contextMenu";
+        case ControlInfo::Kind::focusable:
+            return "focusable";
+    }
+    return "?";
+}
 
 const ControlInfo* controlOf(const RNode& node) {
     if (node.kind != NodeKind::control || !node.node || !node.node->control) return nullptr;

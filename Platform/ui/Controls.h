@@ -80,7 +80,13 @@ struct ControlInfo {
     std::string valueText;
     std::function<bool(const std::string&)> selectTag;
     std::function<void(double)> setValue;
+    // A picker's option tags, in the order of its menu's items.
+    std::vector<std::string> optionTags;
+    // A slider: where in the control (of a size) a value stands.
+    std::function<Point(double, Size)> pointFor;
 };
+
+const char* toString(ControlInfo::Kind kind);
 
 // --- Buttons and toggles -------------------------------------------------------------------------
 

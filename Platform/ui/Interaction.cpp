@@ -117,7 +117,7 @@ void HostingView::clearFocus() {
 }
 
 bool HostingView::moveFocus(bool backward) {
-    updateNow();
+    if (isStale()) updateNow();
     std::vector<const RNode*> all;
     interactionControls(interactionScope(root()), all);
     std::vector<const RNode*> order;
@@ -141,7 +141,7 @@ bool HostingView::moveFocus(bool backward) {
 // --- Pointer -----------------------------------------------------------------------------------
 
 bool HostingView::pointerDown(Point p, bool secondary) {
-    updateNow();
+    if (isStale()) updateNow();
     auto& in = interaction();
     in.tracked.reset();
     const auto chain = hitTest(p);
@@ -297,7 +297,7 @@ bool HostingView::pointerUp(Point p) {
 }
 
 void HostingView::pointerMoved(std::optional<Point> p) {
-    updateNow();
+    if (isStale()) updateNow();
     auto& in = interaction();
     in.pointer = p;
     std::map<std::uint64_t, std::shared_ptr<const ControlInfo>> now;
@@ -330,23 +330,23 @@ void HostingView::pointerMoved(std::optional<Point> p) {
             setNeedsUpdate();
         }
         if (helpOwner && !helpText.empty()) {
-            std::weak_ptr<NativeView> weak = weak_from_this();
+            std::weak_ptr<bool> alive = alive_;
             const Point at = *p;
             in.tooltipTimer = RunLoop::main().addTimer(
-                Clock::shared().uptime() + kTooltipDelay, 0, [weak, helpText, at] {
-                    auto self = std::static_pointer_cast<HostingView>(weak.lock());
-                    if (!self) return;
-                    auto& state = self->interaction();
+                Clock::shared().uptime() + kTooltipDelay, 0, [this, alive, helpText, at] {
+                    auto live = alive.lock();
+                    if (!live || !*live) return;
+                    auto& state = interaction();
                     state.tooltipTimer = 0;
                     state.tooltip = HostInteraction::Tooltip{helpText, at};
-                    self->setNeedsUpdate();
+                    setNeedsUpdate();
                 });
         }
     }
 }
 
 bool HostingView::scrollWheel(Point p, double dx, double dy) {
-    updateNow();
+    if (isStale()) updateNow();
     const auto chain = hitTest(p);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         const RNode* n = *it;
@@ -359,7 +359,7 @@ bool HostingView::scrollWheel(Point p, double dx, double dy) {
                                 std::max(0.0, st.content.height - st.viewport.height))};
         if (st.offset == before) continue;  // at its end: the next scroll view out takes it
         setNeedsUpdate();
-        updateNow();
+        if (isStale()) updateNow();
         return true;
     }
     return false;
@@ -368,7 +368,7 @@ bool HostingView::scrollWheel(Point p, double dx, double dy) {
 // --- Keys --------------------------------------------------------------------------------------
 
 bool HostingView::keyEquivalent(const KeyPress& key) {
-    updateNow();
+    if (isStale()) updateNow();
     auto& in = interaction();
     if (in.menu && key.keyCode == keys::escape) {
         closeMenu();
@@ -399,7 +399,7 @@ bool HostingView::keyEquivalent(const KeyPress& key) {
 }
 
 bool HostingView::keyDown(const KeyPress& key) {
-    updateNow();
+    if (isStale()) updateNow();
     auto& in = interaction();
     if (in.menu && key.keyCode == keys::escape) {
         closeMenu();
@@ -461,7 +461,7 @@ bool interactionAccepts(const ControlInfo& info, const std::vector<DropItem>& it
 }  // namespace
 
 void HostingView::dragOver(std::optional<Point> p, const std::vector<DropItem>& items) {
-    updateNow();
+    if (isStale()) updateNow();
     auto& in = interaction();
     std::set<std::uint64_t> now;
     std::map<std::uint64_t, std::shared_ptr<const ControlInfo>> infos;
@@ -488,7 +488,7 @@ void HostingView::dragOver(std::optional<Point> p, const std::vector<DropItem>& 
 }
 
 bool HostingView::performDrop(Point p, const std::vector<DropItem>& items) {
-    updateNow();
+    if (isStale()) updateNow();
     const auto chain = hitTest(p);
     std::shared_ptr<const ControlInfo> target;
     Rect frame;
