@@ -162,7 +162,9 @@ struct ControlsButton {
 View controlsCheckbox(bool on, const ControlsFrame& c) {
     const double side = c.metrics.checkbox;
     const RoundedRectangle box{3};
-    View look = fill(box, on ? c.env.accentColor : Color::white(1))
+    // Off: white in light mode (as the window checkboxes always drew), a dark well in dark mode.
+    static const Color off = Color::dynamic(Color::white(1), Color::white(0.24));
+    View look = fill(box, on ? c.env.accentColor : off)
                     .overlay(strokeBorder(box, Color::secondary.opacity(0.6), strokeWidth(1)))
                     .overlay(when(on,
                                   [&] {
@@ -552,7 +554,7 @@ struct ControlsPicker {
                                .font(Font::system(fontSize, on ? FontWeight::medium
                                                                : FontWeight::regular))
                                .foreground(Color::primary)
-                               .padding(EdgeInsets{0, c.metrics.paddingH, 0, c.metrics.paddingH})
+                               .padding(EdgeInsets{0, c.metrics.paddingH - 2, 0, c.metrics.paddingH - 2})
                                .flexFrame(std::nullopt, std::nullopt, kControlsInfinity,
                                           c.metrics.height - 4, c.metrics.height - 4,
                                           c.metrics.height - 4)
@@ -584,9 +586,12 @@ struct ControlsPicker {
                                ? controlsOptionFace(options[static_cast<std::size_t>(selected)])
                                : Text("");
             const RoundedRectangle face{c.metrics.cornerRadius};
-            look = HStack({current.font(Font::system(fontSize)).lineLimit(1), Spacer(4),
+            look = HStack({current.font(Font::system(fontSize))
+                               .lineLimit(1)
+                               .flexFrame(0, std::nullopt, kControlsInfinity, std::nullopt,
+                                          std::nullopt, std::nullopt, Alignment::leading()),
                            controlsPopUpMark(fontSize, Color::secondary)},
-                          4)
+                          8)
                        .padding(EdgeInsets{0, 8, 0, 5})
                        .flexFrame(std::nullopt, std::nullopt, std::nullopt, c.metrics.height,
                                   std::nullopt, std::nullopt)

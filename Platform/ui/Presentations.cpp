@@ -277,7 +277,13 @@ View detail::menuLayer(const std::vector<MenuItem>& items, const std::optional<s
                                         .font(Font::system(11, FontWeight::semibold))
                                         .opacity(item.checked ? 1 : 0),
                                     item.symbol.empty() ? View{} : Symbol(item.symbol).font(Font::system(13)),
-                                    Text(item.title).font(Font::system(13)), Spacer()},
+                                    Text(item.title)
+                                        .font(Font::system(13))
+                                        .lineLimit(1)
+                                        .flexFrame(std::nullopt, std::nullopt,
+                                                   std::numeric_limits<double>::infinity(),
+                                                   std::nullopt, std::nullopt, std::nullopt,
+                                                   Alignment::leading())},
                                    6)
                                 .foreground(item.role == ButtonRole::destructive ? Color::red
                                                                                  : Color::primary)

@@ -104,7 +104,7 @@ View kitGallery() {
         kitGalleryRow("segmented", kitGalleryStates([&] {
                           return Picker("", Binding<int>::constant(1), three)
                               .pickerStyle(PickerStyle::segmented)
-                              .frame(170, std::nullopt);
+                              .frame(176, std::nullopt);
                       })),
         kitGalleryRow("pop-up", kitGalleryStates([&] {
                           return Picker("", Binding<int>::constant(0), three).fixedSize();
@@ -146,7 +146,7 @@ View kitGallery() {
     };
     return VStack(std::move(rows), 6, HorizontalAlignment::leading)
         .padding(20)
-        .frame(1000, std::nullopt, Alignment::topLeading())
+        .frame(1120, std::nullopt, Alignment::topLeading())
         .background(ColorView(Color::windowBackground));
 }
 
@@ -165,41 +165,51 @@ TEST_F(KitGalleryTest, ControlsInEveryStateLightAndDark) {
 }
 
 TEST_F(KitGalleryTest, PresentationsOverAWindow) {
-    HostingView host{View(KitGalleryBody{[](Context&) {
-        return HStack({VStack({Text("A sheet").font(Font::system(11)).foreground(Color::secondary),
-                               Text("Window content").frame(300, 200)
-                                   .background(ColorView(Color::windowBackground))
-                                   .sheet(Binding<bool>::constant(true), [] {
-                                       return VStack({Text("Edit pill").font(Font::system(13, FontWeight::bold)),
-                                                      TextField("Name", Binding<std::string>::constant("Mail"))
-                                                          .frame(200, std::nullopt),
-                                                      HStack({Button("Cancel", [] {}).buttonStyle(ButtonStyle::bordered),
-                                                              Button("Save", [] {}).buttonStyle(ButtonStyle::borderedProminent)})})
-                                           .padding(16);
-                                   })}),
-                       Text("Layers")
-                           .padding(6)
-                           .popover(Binding<bool>::constant(true),
-                                    [] { return VStack({Text("Layer 1"), Text("Layer 2")}).padding(12); },
-                                    Edge::bottom)
-                           .frame(200, 300, Alignment::top()),
-                       Text("Content")
-                           .frame(300, 300)
-                           .alert("Discard changes?", Binding<bool>::constant(true),
-                                  {{"Discard", ButtonRole::destructive, {}}, {"Keep editing", ButtonRole::none, {}}},
-                                  "Your edits are not saved.")},
-                      20, VerticalAlignment::top)
-            .padding(20)
-            .background(ColorView(Color::windowBackground));
-    }})};
-    host.setFrame({0, 0, 900, 360});
-    testing::Probe p(host);
-    // A menu opened from a button, as a user would see it.
-    host.openMenu({40, 300, 120, 22}, {MenuItem::button("Rename…", {}), MenuItem::button("Duplicate", {}),
-                                       MenuItem::divider(),
-                                       MenuItem::button("Delete", {}, ButtonRole::destructive)});
-    testing::snapshotPng(host, "presentations", 2, "kit");
+    auto window = [](View content) {
+        return VStack({Text("Window content").foreground(Color::secondary), Spacer()})
+            .padding(16)
+            .frame(420, 300)
+            .background(ColorView(Color::windowBackground))
+            .overlay(content);
+    };
+    // A sheet with its default and cancel buttons.
+    HostingView sheet{window(Text("").sheet(Binding<bool>::constant(true), [] {
+        return VStack({Text("Edit pill").font(Font::system(13, FontWeight::bold)),
+                       TextField("Name", Binding<std::string>::constant("Mail")).frame(220, std::nullopt),
+                       HStack({Button("Cancel", [] {}).buttonStyle(ButtonStyle::bordered),
+                               Button("Save", [] {}).buttonStyle(ButtonStyle::borderedProminent)})})
+            .padding(16);
+    }))};
+    sheet.setFrame({0, 0, 420, 300});
+    testing::snapshotPng(sheet, "presentation-sheet", 2, "kit");
+    // A popover hanging from a button, and a menu opened from another.
+    HostingView popover{window(VStack({Button("Layers", [] {})
+                                           .buttonStyle(ButtonStyle::bordered)
+                                           .popover(Binding<bool>::constant(true),
+                                                    [] {
+                                                        return VStack({Text("Layer 1"), Text("Layer 2"),
+                                                                       Text("Layer 3")},
+                                                                      6, HorizontalAlignment::leading)
+                                                            .padding(12);
+                                                    },
+                                                    Edge::bottom),
+                                       Spacer()})
+                                   .padding(40))};
+    popover.setFrame({0, 0, 420, 300});
+    popover.updateNow();
+    popover.openMenu({260, 60, 120, 22}, {MenuItem::button("Rename…", {}), MenuItem::button("Duplicate", {}),
+                                          MenuItem::divider(),
+                                          MenuItem::button("Delete", {}, ButtonRole::destructive)});
+    testing::snapshotPng(popover, "presentation-popover-menu", 2, "kit");
+    // An alert: the destructive button and the default one.
+    HostingView alert{window(Text("").alert("Discard changes?", Binding<bool>::constant(true),
+                                            {{"Discard", ButtonRole::destructive, {}},
+                                             {"Keep editing", ButtonRole::none, {}}},
+                                            "Your edits are not saved."))};
+    alert.setFrame({0, 0, 420, 300});
+    testing::Probe p(alert);
     EXPECT_TRUE(p.exists(testing::text("Your edits are not saved.")));
+    testing::snapshotPng(alert, "presentation-alert", 2, "kit");
 }
 
 TEST_F(KitGalleryTest, EverySymbolAt16And32WithTheLetterTilesMarked) {
