@@ -183,8 +183,12 @@ View controlsSwitch(bool on, const ControlsFrame& c) {
     const double knob = h - 4;
     const Color track = on ? c.env.accentColor : Color::primary.opacity(0.12);
     View look = ZStack({fill(Capsule{}, track),
+                        // A soft rim below the knob stands for its shadow (a blur per switch
+                        // would cost a form of many switches its frame).
                         fill(Circle{}, Color::white(1))
-                            .shadow(Color::black.opacity(0.25), 1, 0, 0.5)
+                            .background(fill(Circle{}, Color::black.opacity(0.14))
+                                            .offset(0, 0.5)
+                                            .padding(-0.5))
                             .frame(knob, knob)
                             .offset(on ? (w - h) / 2 : -(w - h) / 2, 0)})
                     .frame(w, h);
@@ -441,9 +445,9 @@ struct ControlsSlider {
             g.fill(drawing::Path::capsule({x0, y - 2, x1 - x0, 4}), Color::primary.opacity(0.12));
             g.fill(drawing::Path::capsule({x0, y - 2, x - x0, 4}), accent);
             const Rect k{x - knob / 2, y - knob / 2, knob, knob};
-            g.beginShadow(Color::black.opacity(0.3), 1, {0, 0.5});
+            g.fill(drawing::Path::ellipse(k.insetBy(-0.5, -0.5).offsetBy(0, 0.5)),
+                   Color::black.opacity(0.16));
             g.fill(drawing::Path::ellipse(k), down ? Color::white(0.92) : Color::white(1));
-            g.endShadow();
             g.stroke(drawing::Path::ellipse(k.insetBy(0.25, 0.25)), Color::black.opacity(0.12),
                      strokeWidth(0.5));
             if (focus)
@@ -560,7 +564,8 @@ struct ControlsPicker {
                                           c.metrics.height - 4)
                                .background(when(on, [&] {
                                    return fill(face, Color::controlBackground)
-                                       .shadow(Color::black.opacity(0.2), 1, 0, 0.5);
+                                       .overlay(strokeBorder(face, Color::black.opacity(0.12),
+                                                             strokeWidth(0.5)));
                                }))
                                .contentShape(Rectangle{});
                 ControlInfo segInfo;
