@@ -27,13 +27,6 @@ View containersLazy(std::shared_ptr<LazySpec> spec) {
     return View(std::move(n));
 }
 
-std::vector<LazySpec::Column> containersColumns(const std::vector<GridItem>& items) {
-    std::vector<LazySpec::Column> out;
-    for (const auto& g : items)
-        out.push_back({static_cast<LazySpec::Column::Kind>(g.kind), g.minimum, g.maximum, g.spacing});
-    return out;
-}
-
 std::vector<LazySectionSpec> containersSections(std::vector<LazySection> sections) {
     std::vector<LazySectionSpec> out;
     for (auto& s : sections)
@@ -109,7 +102,7 @@ View LazyVGrid(std::vector<GridItem> columns, std::vector<LazySection> sections,
     spec->alignment = {alignment, VerticalAlignment::top};
     spec->pinnedHeaders = pinnedHeaders;
     spec->sections = containersSections(std::move(sections));
-    spec->columns = containersColumns(columns);
+    spec->columns = std::move(columns);
     if (spec->columns.empty()) spec->columns.push_back({});
     return containersLazy(std::move(spec));
 }
@@ -260,7 +253,7 @@ std::uint64_t detail::lazyItemKey(const LazySectionSpec& section, int item) {
 
 int detail::lazyColumnCount(const LazySpec& spec, double crossLength) {
     if (spec.columns.empty()) return 1;
-    if (spec.columns.size() == 1 && spec.columns[0].kind == LazySpec::Column::Kind::adaptive) {
+    if (spec.columns.size() == 1 && spec.columns[0].kind == GridItem::Kind::adaptive) {
         const auto& c = spec.columns[0];
         if (crossLength <= 0) return 1;
         const int n = static_cast<int>(std::floor((crossLength + c.spacing) /
@@ -277,7 +270,7 @@ std::vector<double> detail::lazyColumnWidths(const LazySpec& spec, double crossL
         widths[0] = crossLength;
         return widths;
     }
-    if (spec.columns.size() == 1 && spec.columns[0].kind == LazySpec::Column::Kind::adaptive) {
+    if (spec.columns.size() == 1 && spec.columns[0].kind == GridItem::Kind::adaptive) {
         const auto& c = spec.columns[0];
         const double each = (crossLength - c.spacing * (columns - 1)) / columns;
         for (auto& w : widths) w = std::clamp(each, c.minimum, std::max(c.minimum, c.maximum));
@@ -289,14 +282,14 @@ std::vector<double> detail::lazyColumnWidths(const LazySpec& spec, double crossL
     for (std::size_t i = 0; i < spec.columns.size(); ++i) {
         const auto& c = spec.columns[i];
         if (i + 1 < spec.columns.size()) left -= c.spacing;
-        if (c.kind == LazySpec::Column::Kind::fixed)
+        if (c.kind == GridItem::Kind::fixed)
             left -= (widths[i] = c.minimum);
         else
             ++flexible;
     }
     for (std::size_t i = 0; i < spec.columns.size(); ++i) {
         const auto& c = spec.columns[i];
-        if (c.kind == LazySpec::Column::Kind::fixed) continue;
+        if (c.kind == GridItem::Kind::fixed) continue;
         widths[i] = std::clamp(left / std::max(1, flexible), c.minimum,
                                std::max(c.minimum, c.maximum));
     }
@@ -595,6 +588,16 @@ void containersScrollsTo(const RNode* n, const RNode* target, std::vector<const 
     path.pop_back();
 }
 
+// The innermost scroll view around `target`.
+const RNode* containersScrollAround(const RNode* root, const RNode* target) {
+    std::vector<const RNode*> path;
+    bool found = false;
+    containersScrollsTo(root, target, path, found);
+    for (auto it = path.rbegin(); it != path.rend(); ++it)
+        if ((*it)->kind == NodeKind::scroll) return *it;
+    return nullptr;
+}
+
 }  // namespace
 
 Point detail::scrollOffsetFor(const HostingView& host, const RNode& scroll, Rect target,
@@ -655,17 +658,8 @@ void HostingView::scrollTo(std::uint64_t readerId, std::uint64_t key,
     if (!root_) updateNow();
     const RNode* reader = containersFindId(root_.get(), readerId);
     if (!reader) return;
-    const RNode* target = detail::findKeyed(reader, key);
-    std::vector<const RNode*> path;
-    bool found = false;
-    if (target) {
-        containersScrollsTo(root_.get(), target, path, found);
-        const RNode* scroll = nullptr;
-        for (auto it = path.rbegin(); it != path.rend(); ++it)
-            if ((*it)->kind == NodeKind::scroll) {
-                scroll = *it;
-                break;
-            }
+    if (const RNode* target = detail::findKeyed(reader, key)) {
+        const RNode* scroll = containersScrollAround(root_.get(), target);
         if (!scroll) return;
         scroll->scroll->offset = detail::scrollOffsetFor(*this, *scroll, frameOf(target), anchor);
         setNeedsUpdate();
@@ -676,13 +670,7 @@ void HostingView::scrollTo(std::uint64_t readerId, std::uint64_t key,
     int line = 0;
     const RNode* lazy = containersLazyOwner(reader, key, line);
     if (!lazy) return;
-    containersScrollsTo(root_.get(), lazy, path, found);
-    const RNode* scroll = nullptr;
-    for (auto it = path.rbegin(); it != path.rend(); ++it)
-        if ((*it)->kind == NodeKind::scroll) {
-            scroll = *it;
-            break;
-        }
+    const RNode* scroll = containersScrollAround(root_.get(), lazy);
     if (!scroll) return;
     const LazySpec& spec = *static_cast<const LazySpec*>(lazy->node->spec.get());
     const LazyState& st = *lazy->lazy->state;

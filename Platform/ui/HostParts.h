@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Platform/foundation/NotificationCenter.h"
+#include "Platform/ui/Containers.h"
 #include "Platform/ui/HostingView.h"
 
 namespace platform::ui {
@@ -46,8 +47,6 @@ struct ScrollReaderSpec {
 
 // --- Lazy stacks and grids ---------------------------------------------------------------------
 
-struct GridItemSpec;
-
 struct LazySectionSpec {
     View header;
     int count = 0;
@@ -61,15 +60,8 @@ struct LazySpec {
     Alignment alignment;
     bool pinnedHeaders = false;
     std::vector<LazySectionSpec> sections;
-    // A grid: its columns (rows for a horizontal grid); a stack has none.
-    struct Column {
-        enum class Kind { fixed, flexible, adaptive };
-        Kind kind = Kind::flexible;
-        double minimum = 10;
-        double maximum = std::numeric_limits<double>::infinity();
-        double spacing = 8;
-    };
-    std::vector<Column> columns;
+    // A grid: its columns; a stack has none.
+    std::vector<GridItem> columns;
 };
 
 // One line of a lazy container: a section header, or a row of one item (a stack) or of up to
