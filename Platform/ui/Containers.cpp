@@ -68,15 +68,24 @@ void ScrollViewProxy::scrollToKey(std::uint64_t key, std::optional<UnitPoint> an
     host_->scrollTo(reader_, key, anchor);
 }
 
-View LazyVStack(std::vector<LazySection> sections, double spacing, HorizontalAlignment alignment,
-                bool pinnedHeaders) {
+namespace {
+// A vertical lazy stack, or a grid when it has columns.
+View containersVerticalLazy(std::vector<GridItem> columns, std::vector<LazySection> sections,
+                            double spacing, HorizontalAlignment alignment, bool pinnedHeaders) {
     auto spec = std::make_shared<LazySpec>();
     spec->axis = Axis::vertical;
     spec->spacing = spacing;
     spec->alignment = {alignment, VerticalAlignment::top};
     spec->pinnedHeaders = pinnedHeaders;
     spec->sections = containersSections(std::move(sections));
+    spec->columns = std::move(columns);
     return containersLazy(std::move(spec));
+}
+}  // namespace
+
+View LazyVStack(std::vector<LazySection> sections, double spacing, HorizontalAlignment alignment,
+                bool pinnedHeaders) {
+    return containersVerticalLazy({}, std::move(sections), spacing, alignment, pinnedHeaders);
 }
 
 View LazyVStack(int count, std::function<View(int)> make, double spacing,
@@ -96,15 +105,9 @@ View LazyHStack(int count, std::function<View(int)> make, double spacing,
 
 View LazyVGrid(std::vector<GridItem> columns, std::vector<LazySection> sections, double spacing,
                HorizontalAlignment alignment, bool pinnedHeaders) {
-    auto spec = std::make_shared<LazySpec>();
-    spec->axis = Axis::vertical;
-    spec->spacing = spacing;
-    spec->alignment = {alignment, VerticalAlignment::top};
-    spec->pinnedHeaders = pinnedHeaders;
-    spec->sections = containersSections(std::move(sections));
-    spec->columns = std::move(columns);
-    if (spec->columns.empty()) spec->columns.push_back({});
-    return containersLazy(std::move(spec));
+    if (columns.empty()) columns.push_back({});
+    return containersVerticalLazy(std::move(columns), std::move(sections), spacing, alignment,
+                                  pinnedHeaders);
 }
 
 View LazyVGrid(std::vector<GridItem> columns, int count, std::function<View(int)> make,
