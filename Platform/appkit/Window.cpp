@@ -244,6 +244,11 @@ bool Window::canBecomeMain() const {
 bool Window::isKeyWindow() const {
     return Application::shared().keyWindow() == this;
 }
+void Window::performClose() {
+    if (delegate_ && !delegate_->windowShouldClose(*this)) return;
+    close();
+}
+
 void Window::becomeKey() {}
 void Window::resignKey() {}
 

@@ -330,6 +330,18 @@ View ForEach(int count, const std::function<View(int)>& build) {
     return View(std::move(n));
 }
 
+View ForEachKeyed(std::vector<std::pair<std::uint64_t, View>> items) {
+    std::vector<View> children;
+    children.reserve(items.size());
+    for (auto& [key, view] : items) children.push_back(view.idKeyed(key));
+    auto n = make(NodeKind::stack);
+    n->axis = StackAxis::layered;
+    n->children = std::move(children);
+    n->flags[0] = true;
+    n->flags[1] = true;  // children identified by their keys
+    return View(std::move(n));
+}
+
 View fill(AnyShape shape, std::optional<Color> color, drawing::FillRule rule) {
     auto n = make(NodeKind::shape);
     n->shape = std::move(shape);
