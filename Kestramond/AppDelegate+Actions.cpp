@@ -79,7 +79,7 @@ void AppDelegate::setGlideTrail(bool on) {
 
 void AppDelegate::setPomodoro(bool on) {
     saveChanged([on](RadialConfig& c) { c.pomodoroEnabled = on; });
-    if (!on) RadialMenuController::pomodoroSwitchedOff();
+    if (!on) menuController_->pomodoroSwitchedOff();
     DebugLog::write("[POMODORO] toggle → " + flag(on));
 }
 
