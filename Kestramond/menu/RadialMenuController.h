@@ -25,7 +25,6 @@
 #include <vector>
 
 #include "Kestramond/StandInCalls.h"
-#include "Kestramond/arrange/ArrangeNav.h"
 #include "Kestramond/config/SettingsEnums.h"
 #include "Kestramond/config/SliceConfig.h"
 #include "Kestramond/diagnostics/FrameScopeWindowController.h"
@@ -39,6 +38,7 @@
 #include "Kestramond/overlays/BackdropWindow.h"
 #include "Kestramond/overlays/TrailStore.h"
 #include "Kestramond/view/RingRecords.h"
+#include "KestramondCore/arrange/ArrangeNav.h"
 #include "KestramondCore/arrange/ArrangeSurface.h"
 #include "KestramondCore/cues/HapticFeel.h"
 #include "KestramondCore/input/TriggerStep.h"
