@@ -106,6 +106,8 @@ void PlatformFixture::SetUp() {
     windowServer_->install();
     multitouch_ = std::make_unique<sim::SimMultitouch>(*desktop_);
     multitouch_->install();
+    audio_ = std::make_unique<sim::SimAudio>(*desktop_);
+    audio_->install();
 
     resetProcessState();
     Console::startCapturing();
@@ -121,6 +123,7 @@ void PlatformFixture::TearDown() {
     Console::stopCapturing();
 
     GlobalQueue::setMode(GlobalQueue::Mode::threads);
+    audio_.reset();
     appleScript_.reset();
     ax_.reset();
     input_.reset();
@@ -161,8 +164,12 @@ void PlatformFixture::resetProcessState() {
 void PlatformFixture::advance(double seconds) {
     double target = clock_.uptime() + std::max(0.0, seconds);
     runUntilIdle();
-    while (auto next = RunLoop::main().nextTimerUptime()) {
-        if (*next > target) break;
+    for (;;) {
+        // The next timer of the main loop or delayed block of a serial queue, whichever is first.
+        auto next = RunLoop::main().nextTimerUptime();
+        if (auto queued = SerialQueue::nextDeadline(); queued && (!next || *queued < *next))
+            next = queued;
+        if (!next || *next > target) break;
         clock_.setUptime(*next);
         runUntilIdle();
     }

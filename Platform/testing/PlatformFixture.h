@@ -15,6 +15,7 @@
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/SimAppKit.h"
 #include "Platform/sim/SimAppleScript.h"
+#include "Platform/sim/SimAudio.h"
 #include "Platform/sim/SimAx.h"
 #include "Platform/sim/SimBackends.h"
 #include "Platform/sim/SimHid.h"
@@ -86,6 +87,8 @@ protected:
     sim::SimKeyboardLayouts& keyboardLayouts() { return *keyboardLayouts_; }
     // The trackpads and their frame thread.
     sim::SimMultitouch& multitouch() { return *multitouch_; }
+    // The audio output: every sound and system sound played, journaled.
+    sim::SimAudio& audio() { return *audio_; }
     sim::SimWindowServer& windowServer() { return *windowServer_; }
     // The test's HOME folder (it exists, empty at the start).
     const std::filesystem::path& home() const { return home_; }
@@ -111,6 +114,7 @@ private:
     std::unique_ptr<sim::SimKeyboardLayouts> keyboardLayouts_;
     std::unique_ptr<sim::SimWindowServer> windowServer_;
     std::unique_ptr<sim::SimMultitouch> multitouch_;
+    std::unique_ptr<sim::SimAudio> audio_;
     std::filesystem::path sandbox_;
     std::filesystem::path home_;
     std::map<std::string, std::optional<std::string>> savedEnvironment_;
