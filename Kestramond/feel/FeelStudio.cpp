@@ -61,7 +61,9 @@ ui::View studioCard(const std::string& title, const std::string& symbol, bool co
          ui::VStack(std::move(stacked), 0, ui::HorizontalAlignment::leading)
              .padding(EdgeInsets{4, 14, 4, 14})
              .background(ui::fill(shape, Color::windowBackground.opacity(0.55)))
-             .overlay(ui::strokeBorder(shape, Color::primary.opacity(0.06), ui::strokeWidth(1)))},
+             // The outline is drawn only: the rows under it take the clicks.
+             .overlay(ui::strokeBorder(shape, Color::primary.opacity(0.06), ui::strokeWidth(1))
+                          .allowsHitTesting(false))},
         8, ui::HorizontalAlignment::leading);
 }
 
@@ -138,9 +140,11 @@ ui::View FeelStudioRoot::body(ui::Context& ctx) const {
         ui::HStack({ui::Text("\u25b6 tries a row. A click, a drag or a switch changes it \u2014 "
                              "and \u21ba puts it back.")
                         .font(Font::system(11))
-                        .foreground(Color::secondary),
+                        .foreground(Color::secondary)
+                        .fixedSize(),
                     ui::Spacer(),
                     ui::Button("Reset everything", [m] { m->resetEverything(); })
+                        .buttonStyle(ui::ButtonStyle::bordered)
                         .controlSize(ui::ControlSize::small)
                         .disabled(!m->anythingTuned())
                         .tag("reset everything")})

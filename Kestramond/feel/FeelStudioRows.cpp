@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "Kestramond/feel/FeelStudio.h"
 #include "Kestramond/feel/HapticEditor.h"
@@ -28,6 +29,7 @@ constexpr double kRowPercentWidth = 40;
 constexpr double kRowResetWidth = 18;
 constexpr double kRowSwitchWidth = 34;
 constexpr double kRowIconWidth = 28;
+constexpr double kRowWide = std::numeric_limits<double>::infinity();
 
 ui::View rowIcon(std::string_view symbol, bool on) {
     return ui::Symbol(std::string(symbol))
@@ -36,6 +38,7 @@ ui::View rowIcon(std::string_view symbol, bool on) {
         .frame(kRowIconWidth, std::nullopt);
 }
 
+// The name column takes whatever the fixed columns leave.
 ui::View rowName(std::string_view title, std::string_view where, int whereLines, bool on) {
     return ui::VStack({ui::Text(std::string(title))
                            .font(Font::system(13, FontWeight::medium))
@@ -45,8 +48,13 @@ ui::View rowName(std::string_view title, std::string_view where, int whereLines,
                            .foreground(Color::secondary)
                            .lineLimit(whereLines)},
                       2, ui::HorizontalAlignment::leading)
+        .flexFrame(std::nullopt, std::nullopt, kRowWide, std::nullopt, std::nullopt, std::nullopt,
+                   ui::Alignment::leading())
         .opacity(on ? 1 : 0.5);
 }
+
+// The least room between the name and the controls.
+ui::View rowGap() { return ui::ColorView(Color::clear).frame(8, 1); }
 
 ui::View rowSwitch(bool on, std::function<void(bool)> set, const std::string& tag) {
     return ui::Toggle(ui::Binding<bool>([on] { return on; }, std::move(set)), ui::View{})
@@ -108,8 +116,10 @@ ui::View SoundTuneRow::body(ui::Context& ctx) const {
     ui::View voice =
         ui::Button(rowButtonFace(ui::HStack({ui::Text(m->voiceTitle(c))
                                                  .font(Font::system(12, FontWeight::medium))
-                                                 .lineLimit(1),
-                                             ui::Spacer(),
+                                                 .lineLimit(1)
+                                                 .flexFrame(std::nullopt, std::nullopt, kRowWide,
+                                                            std::nullopt, std::nullopt,
+                                                            std::nullopt, ui::Alignment::leading()),
                                              ui::Symbol("chevron.right")
                                                  .font(Font::system(9, FontWeight::bold))
                                                  .foreground(Color::tertiary)},
@@ -121,7 +131,7 @@ ui::View SoundTuneRow::body(ui::Context& ctx) const {
             .tag("voice " + id);
 
     std::vector<ui::View> items{rowIcon(c.icon(), on), rowName(c.title(), c.where_(), 2, on),
-                                ui::Spacer(8), voice};
+                                rowGap(), voice};
     if (c == SoundCue::alternates) {
         items.push_back(ui::Text("follows the menu's level")
                             .font(Font::system(11))
@@ -174,7 +184,7 @@ ui::View HapticTuneRow::body(ui::Context& ctx) const {
             .disabled(!on)
             .tag("pattern " + id);
     std::vector<ui::View> line1{rowIcon(f.icon(), on), rowName(f.title(), f.where_(), 1, on),
-                                ui::Spacer(8), pattern};
+                                rowGap(), pattern};
     for (ui::View& tool : rowTools(
              m->isTuned(f),
              [m, f] {
@@ -183,7 +193,8 @@ ui::View HapticTuneRow::body(ui::Context& ctx) const {
              },
              [steps] { Haptics::play(steps); }))
         line1.push_back(std::move(tool));
-    line1.push_back(rowSwitch(on, [m, f](bool value) { m->setFeelOn(f, value); }, "switch " + id));
+    line1.push_back(
+        rowSwitch(on, [m, f](bool value) { m->setFeelOn(f, value); }, "feel switch " + id));
 
     std::vector<ui::View> line2{ui::ColorView(Color::clear).frame(34, 1)};
     if (steps.size() < 2) {
@@ -208,7 +219,7 @@ ui::View HapticTuneRow::body(ui::Context& ctx) const {
                        ui::HStack(std::move(line2), 6).disabled(!on).opacity(on ? 1 : 0.4)},
                       8, ui::HorizontalAlignment::leading)
         .padding(EdgeInsets{10, 0, 10, 0})
-        .tag("row " + id);
+        .tag("feel row " + id);
 }
 
 ui::View PulseChip::body(ui::Context& ctx) const {

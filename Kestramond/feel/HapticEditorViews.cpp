@@ -67,7 +67,8 @@ ui::View editorStepStrip(HapticEditorModel* m) {
                 .background(ui::fill(card, chosen ? Color::accent.opacity(0.22)
                                                   : Color::primary.opacity(0.06)))
                 .overlay(ui::strokeBorder(card, chosen ? Color::accent : Color::clear,
-                                          ui::strokeWidth(1.5)))
+                                          ui::strokeWidth(1.5))
+                             .allowsHitTesting(false))
                 .contentShape(card);
         const auto index = static_cast<std::int64_t>(i);
         items.push_back(
@@ -81,7 +82,8 @@ ui::View editorStepStrip(HapticEditorModel* m) {
                                    3)
                             .foreground(Color::secondary)
                             .padding(EdgeInsets{9, 12, 9, 12})
-                            .overlay(ui::strokeBorder(card, Color::primary.opacity(0.18), dashed))
+                            .overlay(ui::strokeBorder(card, Color::primary.opacity(0.18), dashed)
+                                         .allowsHitTesting(false))
                             .contentShape(card);
         items.push_back(editorPlain(ui::Button(face, [m] { m->addStep(); }))
                             .tag("add step")
@@ -203,6 +205,7 @@ ui::View editorLab(HapticEditorModel* m, ui::StateRef<bool> open) {
         parts.push_back(editorLabSlider(
             "B", ui::Binding<double>([m] { return m->labB(); }, [m](double v) { m->labB = v; })));
         parts.push_back(ui::Button("Try the selected tap with these", [m] { m->tryLab(); })
+                            .buttonStyle(ui::ButtonStyle::bordered)
                             .controlSize(ui::ControlSize::small));
     }
     return ui::VStack(std::move(parts), 8, ui::HorizontalAlignment::leading);
@@ -227,12 +230,14 @@ ui::View HapticEditorRoot::body(ui::Context& ctx) const {
 
     ui::View column = ui::ScrollView(
         ui::VStack({editorSection("THE PATTERN \u2014 tap a step to edit it",
-                                  ui::ScrollView(editorStepStrip(m), ui::Axis::horizontal, false)),
+                                  ui::ScrollView(editorStepStrip(m), ui::Axis::horizontal, false)
+                                      .fixedSize(false, true)),
                     editorSection(withWait ? "THIS STEP \u2014 its tap, and the wait before it"
                                            : "THIS STEP \u2014 its tap",
                                   editorInspector(m)),
                     editorSection("START FROM",
-                                  ui::ScrollView(editorPresets(m), ui::Axis::horizontal, false)),
+                                  ui::ScrollView(editorPresets(m), ui::Axis::horizontal, false)
+                                      .fixedSize(false, true)),
                     editorLab(m, labOpen)},
                    18, ui::HorizontalAlignment::leading)
             .padding(24));
@@ -252,6 +257,7 @@ ui::View HapticEditorRoot::body(ui::Context& ctx) const {
                                    .foreground(Color::secondary),
                                ui::Spacer(),
                                ui::Button("Back to the app's own", [m] { m->resetToApp(); })
+                                   .buttonStyle(ui::ButtonStyle::bordered)
                                    .controlSize(ui::ControlSize::small)},
                               12)
                        .padding(EdgeInsets{12, 24, 12, 24});
