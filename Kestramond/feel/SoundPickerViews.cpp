@@ -159,7 +159,8 @@ ui::View SoundPickerRoot::body(ui::Context& ctx) const {
 
     ui::View foot = ui::HStack({ui::Text("\u25b6 plays a sound \u00b7 click its name to keep it")
                                     .font(Font::system(11))
-                                    .foreground(Color::secondary),
+                                    .foreground(Color::secondary)
+                                    .fixedSize(),
                                 ui::Spacer()})
                         .padding(EdgeInsets{10, 18, 10, 18});
 

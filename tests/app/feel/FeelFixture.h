@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Kestramond/config/ConfigManager.h"
+#include "Platform/foundation/Bundle.h"
 #include "Platform/sim/Journal.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "tests/app/log/LogCapture.h"
@@ -20,6 +21,8 @@ class FeelFixture : public platform::testing::PlatformFixture {
 protected:
     void SetUp() override {
         PlatformFixture::SetUp();
+        // Decided once per process: set before anything asks.
+        platform::Bundle::main().setDeveloperBuild(developerBuild());
         ConfigManager::shared().load();
         log = std::make_unique<LogCapture>();
     }
@@ -27,6 +30,8 @@ protected:
         log.reset();
         PlatformFixture::TearDown();
     }
+
+    virtual bool developerBuild() const { return false; }
 
     static void editConfig(const std::function<void(RadialConfig&)>& change) {
         RadialConfig copy = ConfigManager::shared().config();
