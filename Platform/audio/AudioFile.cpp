@@ -70,7 +70,7 @@ std::optional<AudioFile> AudioFile::read(const std::filesystem::path& file) {
     return audioFileDecode(handle, info);
 }
 
-std::optional<AudioFile> AudioFile::read(std::string_view bytes) {
+std::optional<AudioFile> AudioFile::decode(std::string_view bytes) {
     MemoryFile memory{bytes.data(), static_cast<sf_count_t>(bytes.size()), 0};
     SF_VIRTUAL_IO io{memoryLength, memorySeek, memoryRead, memoryWrite, memoryTell};
     SF_INFO info{};

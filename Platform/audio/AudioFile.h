@@ -35,7 +35,7 @@ struct AudioFile {
     // The whole file; none when it cannot be opened or decoded, or holds no frame.
     static std::optional<AudioFile> read(const std::filesystem::path& file);
     // The same from a file's bytes in memory.
-    static std::optional<AudioFile> read(std::string_view bytes);
+    static std::optional<AudioFile> decode(std::string_view bytes);
     // Writes `buffer` in `format` to the open descriptor of a file the caller made (left open);
     // out-of-range samples are clipped. False when the library refuses the format or a write fails.
     static bool write(int fd, const AudioBuffer& buffer, int format);

@@ -13,7 +13,7 @@ AudioPlayer::AudioPlayer(std::shared_ptr<const AudioBuffer> buffer, std::string 
 AudioPlayer::~AudioPlayer() { AudioOutput::shared().stop(voice_); }
 
 std::shared_ptr<AudioPlayer> AudioPlayer::fromData(std::string_view bytes, std::string label) {
-    auto file = AudioFile::read(bytes);
+    auto file = AudioFile::decode(bytes);
     if (!file) return nullptr;
     return std::make_shared<AudioPlayer>(
         std::make_shared<const AudioBuffer>(std::move(file->buffer)), std::move(label));
