@@ -139,7 +139,7 @@ bool SerialQueue::drain() {
         std::function<void()> block;
         {
             std::lock_guard lock(mutex_);
-            promoteDueLocked(Clock::shared().uptime());
+            if (!delayed_.empty()) promoteDueLocked(Clock::shared().uptime());
             if (pending_.empty()) break;
             block = std::move(pending_.front());
             pending_.pop_front();
@@ -214,7 +214,8 @@ void SerialQueue::threadMain() {
             std::unique_lock lock(mutex_);
             for (;;) {
                 const bool running = mode() == Mode::thread;
-                if (running) promoteDueLocked(Clock::shared().uptime());
+                // The clock is read only while something waits for it.
+                if (running && !delayed_.empty()) promoteDueLocked(Clock::shared().uptime());
                 if (stopping_ || (running && !pending_.empty())) break;
                 if (!running || delayed_.empty()) {
                     wake_.wait(lock);
