@@ -67,12 +67,6 @@ ui::View studioCard(const std::string& title, const std::string& symbol, bool co
         8, ui::HorizontalAlignment::leading);
 }
 
-std::string studioPercent(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%lld %%", static_cast<long long>(std::llround(value * 100)));
-    return text;
-}
-
 }  // namespace
 
 ui::View FeelStudioRoot::body(ui::Context& ctx) const {
@@ -101,7 +95,7 @@ ui::View FeelStudioRoot::body(ui::Context& ctx) const {
              .disabled(!soundsOn)
              .tag("volume"),
          ui::Symbol("speaker.wave.3.fill").font(Font::system(11)).foreground(Color::secondary),
-         ui::Text(studioPercent(m->volume()))
+         ui::Text(percentText(m->volume()))
              .font(Font::system(12, FontWeight::medium).withMonospacedDigits())
              .foreground(Color::secondary)
              .frame(44, std::nullopt, ui::Alignment::trailing()),

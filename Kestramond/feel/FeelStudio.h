@@ -19,6 +19,9 @@
 
 namespace kestramond {
 
+// A level or volume as the page shows it: "%lld %" of value × 100, halves away from zero.
+std::string percentText(double value);
+
 // The reset and try buttons of a row: the reset keeps its 18 points but is invisible and
 // disabled while the row is not tuned.
 std::vector<platform::ui::View> rowTools(bool tuned, std::function<void()> reset,

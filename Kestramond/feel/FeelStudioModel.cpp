@@ -17,6 +17,17 @@ namespace {
 constexpr double kFeelStudioSnapLow = 0.98;
 constexpr double kFeelStudioSnapHigh = 1.02;
 
+// A row's switch: off puts the id in the set of what is switched off, on takes it out.
+void feelStudioSwitch(platform::ui::Published<std::set<std::string>>& off, const std::string& id,
+                      bool on) {
+    off.modify([&](auto& ids) {
+        if (on)
+            ids.erase(id);
+        else
+            ids.insert(id);
+    });
+}
+
 }  // namespace
 
 template <class Change>
@@ -40,13 +51,7 @@ void FeelStudioModel::reload() {
 // ---- Sounds ------------------------------------------------------------------------------------
 
 void FeelStudioModel::setCueOn(SoundCue cue, bool on) {
-    const std::string id(cue.id());
-    cuesOff.modify([&](auto& off) {
-        if (on)
-            off.erase(id);
-        else
-            off.insert(id);
-    });
+    feelStudioSwitch(cuesOff, std::string(cue.id()), on);
     saveConfig([this](RadialConfig& c) { c.soundCuesOff = cuesOff(); });
     if (on) NavThud::audition(cue, false);
 }
@@ -123,13 +128,7 @@ void FeelStudioModel::volumeDragEnded() {
 // ---- Haptics -----------------------------------------------------------------------------------
 
 void FeelStudioModel::setFeelOn(HapticFeel feel, bool on) {
-    const std::string id(feel.id());
-    feelsOff.modify([&](auto& off) {
-        if (on)
-            off.erase(id);
-        else
-            off.insert(id);
-    });
+    feelStudioSwitch(feelsOff, std::string(feel.id()), on);
     saveConfig([this](RadialConfig& c) { c.hapticFeelsOff = feelsOff(); });
     if (on) Haptics::feel(feel);
 }

@@ -65,13 +65,6 @@ ui::View rowSwitch(bool on, std::function<void(bool)> set, const std::string& ta
         .frame(kRowSwitchWidth, std::nullopt, ui::Alignment::trailing());
 }
 
-// "%lld %" of a level, rounded half away from zero.
-std::string rowPercent(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%lld %%", static_cast<long long>(std::llround(value * 100)));
-    return text;
-}
-
 ui::View rowButtonFace(ui::View content) {
     const ui::RoundedRectangle shape{7, Corners::continuous};
     return content.padding(EdgeInsets{6, 10, 6, 10})
@@ -80,6 +73,12 @@ ui::View rowButtonFace(ui::View content) {
 }
 
 }  // namespace
+
+std::string percentText(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld %%", static_cast<long long>(std::llround(value * 100)));
+    return text;
+}
 
 std::vector<ui::View> rowTools(bool tuned, std::function<void()> reset,
                                std::function<void()> play) {
@@ -152,7 +151,7 @@ ui::View SoundTuneRow::body(ui::Context& ctx) const {
                             .frame(kRowLevelWidth, std::nullopt)
                             .disabled(!on)
                             .tag("level " + id));
-        items.push_back(ui::Text(rowPercent(m->level(c)))
+        items.push_back(ui::Text(percentText(m->level(c)))
                             .font(Font::system(11, FontWeight::medium).withMonospacedDigits())
                             .foreground(m->cueLevel().contains(id) ? Color::primary
                                                                    : Color::tertiary)
