@@ -26,8 +26,6 @@ set(FUZZ_SCOPE_SOURCES
     Kestramond/config/LayoutPlacement.cpp
     Kestramond/config/SequenceStep.cpp
     Kestramond/config/AppPaths.cpp
-    Kestramond/feel/HapticPattern.cpp
-    Kestramond/feel/SoundCue.cpp
     Kestramond/menu/ConfigRingKeys.cpp
     Kestramond/actions/AppName.cpp
     # The readers log what they skip.
