@@ -63,7 +63,8 @@ double FolderClose::reachElapsed(double elapsed) {
 }
 
 bool FolderClose::isHome(double elapsed) {
-    return elapsed >= duration();
+    // Steps summed from frame times land on the end within rounding.
+    return elapsed >= duration() - 1e-9;
 }
 
 double FolderClose::startElapsed(std::optional<double> openElapsed) {
