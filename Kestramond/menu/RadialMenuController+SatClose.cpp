@@ -93,7 +93,7 @@ void RadialMenuController::advanceSatClose(double dt) {
                 "[SATCLOSE] the ring comes back at %.0f ms (reach %.2f; the last petal went at %.2f)",
                 run.elapsed * 1000, reach, run.petalsGone));
         }
-        if (!FolderClose::isHome(run.elapsed)) return;
+        if (!FolderClose::isHome(run.elapsed + kSatCloseSlack)) return;
     }
     // The run is home.
     model->satCloseT = 0.0;

@@ -314,18 +314,9 @@ std::optional<int> RadialMenuController::petalUnder(platform::Point frame, doubl
     const std::optional<int> parent = model->satelliteParent.peek();
     if (!parent || *parent >= count) return std::nullopt;
     const double hitR = pillSize / 2 + 6;
-    const double theta =
-        GrammarEngine::pillAngleDeg(*parent, std::max(count, 1), pairLayout, fixedSlotTable);
-    // Reused between calls: a hit test per pointer move allocates nothing once grown.
-    thread_local std::vector<double> angles;
-    if (ConfigManager::shared().config().submenuStyle != "centered") {
-        const std::vector<SliceConfig>& rows = model->satelliteSlices.peek();
-        SatelliteGeometry::angles(static_cast<int>(rows.size()), theta, 2 * orbitRadius,
-                                  rootChord8(), angles);
-        return GrammarEngine::petalPreciseHit(frame, frameCenter, 2 * orbitRadius, angles, hitR);
-    }
-    // Centred: the seat points of the open fan's frame (not the petals' drawn places).
     const Point c(frameCenter, frameCenter);
+    // The seat points of the open fan's frame, not the petals' drawn places; the first seat in
+    // reach wins. Both styles test the seats the fan is drawn on, so a petal is hit where it shows.
     std::optional<int> hitSeat;
     const auto tryCentre = [&](int seat, Point centre) {
         if (!hitSeat && std::hypot(frame.x - centre.x, frame.y - centre.y) <= hitR) hitSeat = seat;
@@ -333,15 +324,25 @@ std::optional<int> RadialMenuController::petalUnder(platform::Point frame, doubl
     std::optional<FanState> state;
     if (!model->editArrangeMode.peek()) state = openFanStateForHits();
     if (state) {
+        // Reused between calls: a hit test per pointer move allocates nothing once grown.
         thread_local FanPicture picture;
         FanLayout::place(*state, picture);
         for (std::size_t i = 0; i < picture.frame.seatAngles.size(); ++i)
             tryCentre(static_cast<int>(i), c + picture.frame.seatPoint(static_cast<int>(i)));
     } else {
-        const std::optional<Point>& pull = model->satPullOutOffset.peek();
-        const Point centre = c + (pull ? *pull : satelliteDirection(theta, orbitRadius));
-        const double radius = std::max(orbitRadius, pillSize * 1.28 / kSatelliteTwoSin22_5);
-        SatelliteGeometry::centeredPetalAngles(kSatelliteSeats, theta, angles);
+        const double theta =
+            GrammarEngine::pillAngleDeg(*parent, std::max(count, 1), pairLayout, fixedSlotTable);
+        thread_local std::vector<double> angles;
+        Point centre = c;
+        double radius = 2 * orbitRadius;
+        if (ConfigManager::shared().config().submenuStyle == "centered") {
+            const std::optional<Point>& pull = model->satPullOutOffset.peek();
+            centre = c + (pull ? *pull : satelliteDirection(theta, orbitRadius));
+            radius = std::max(orbitRadius, pillSize * 1.28 / kSatelliteTwoSin22_5);
+            SatelliteGeometry::centeredPetalAngles(kSatelliteSeats, theta, angles);
+        } else {
+            SatelliteGeometry::angles(kSatelliteSeats, theta, radius, rootChord8(), angles);
+        }
         for (std::size_t i = 0; i < angles.size(); ++i)
             tryCentre(static_cast<int>(i), centre + satelliteDirection(angles[i], radius));
     }

@@ -63,8 +63,7 @@ double FolderClose::reachElapsed(double elapsed) {
 }
 
 bool FolderClose::isHome(double elapsed) {
-    // Steps summed from frame times land on the end within rounding.
-    return elapsed >= duration() - 1e-9;
+    return elapsed >= duration();
 }
 
 double FolderClose::startElapsed(std::optional<double> openElapsed) {
