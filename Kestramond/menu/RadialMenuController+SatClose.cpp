@@ -119,9 +119,10 @@ void RadialMenuController::emitMenuVoice(const RadialConfig& config, const std::
                                          bool alternate) {
     const double now = platform::Clock::shared().uptime();
     // Repeats coalesce within a beat of the last voice that sounded, with the same flag.
-    if (now - lastMenuVoiceAt < kSatCloseVoiceGap && alternate == lastMenuVoiceWasAlternate) {
+    if (now - lastMenuVoiceAt < kSatCloseVoiceGap - kSatCloseSlack &&
+        alternate == lastMenuVoiceWasAlternate) {
         DebugLog::write(logText("[SOUND] %s cue coalesced — voice spoke %.0fms ago", why.c_str(),
-                                std::floor((now - lastMenuVoiceAt) * 1000)));
+                                (now - lastMenuVoiceAt) * 1000));
         return;
     }
     const auto stored = [&config](const char* cue) -> std::optional<std::string> {
