@@ -15,6 +15,7 @@
 #include "KestramondCore/arrange/ArrangeLayout.h"
 #include "KestramondCore/arrange/ArrangeMotion.h"
 #include "bench/AllocationCount.h"
+#include "bench/ArrangeBenchPill.h"
 
 namespace {
 
@@ -25,13 +26,7 @@ using kestramond::KestramondModel;
 using kestramond::RingCapture;
 using kestramond::SliceConfig;
 
-SliceConfig arrangeBenchPill(const std::string& label, std::optional<int> slot = std::nullopt) {
-    SliceConfig pill;
-    pill.id = platform::Uuid::random();
-    pill.label = label;
-    pill.slot = slot;
-    return pill;
-}
+using bench::arrangeBenchPill;
 
 void BM_ArrangeFrame(benchmark::State& state) {
     kestramond::RadialMenuController::fixedSlotTable = std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7};

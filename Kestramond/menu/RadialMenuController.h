@@ -27,7 +27,6 @@
 #include <vector>
 
 #include "Kestramond/StandInCalls.h"
-#include "Kestramond/arrange/ArrangeNav.h"
 #include "Kestramond/config/SettingsEnums.h"
 #include "Kestramond/config/SliceConfig.h"
 #include "Kestramond/diagnostics/FrameScopeWindowController.h"
@@ -47,6 +46,7 @@
 #include "Kestramond/overlays/TrailStore.h"
 #include "Kestramond/strips/FolderStrip.h"
 #include "Kestramond/view/RingRecords.h"
+#include "KestramondCore/arrange/ArrangeNav.h"
 #include "KestramondCore/arrange/ArrangeSurface.h"
 #include "KestramondCore/cues/HapticFeel.h"
 #include "KestramondCore/input/GrammarEngine.h"

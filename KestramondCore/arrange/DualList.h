@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "KestramondCore/model/PillProtocols.h"
@@ -194,9 +195,7 @@ struct DualList {
         if (!allowsPlaceholderHosts(slotCount) ||
             list.size() >= static_cast<std::size_t>(slotCount))
             return false;
-        Item blank = Item::blankHost();
-        blank.slot = seat;
-        blank.unlinked = false;
+        Item blank = blankAt<Item>(seat);
         blank.setAltItem(std::move(item));
         list.push_back(std::move(blank));
         return true;
@@ -249,6 +248,126 @@ struct DualList {
             list[i].setAltItem(std::move(alt));
         }
     }
+
+    // ---- Seat moves (DualList+Moves.h) ----
+    // Carries the real main at `from` to `to` (clamped; `from` is not) and shifts the mains in
+    // between; on eight seats a main and a blank trade seats instead. With `wraps` the shift takes
+    // the shorter way round; on exactly half a lap `handCameFrom` picks the side the hand came
+    // along. The links are made canonical even when the move is then refused.
+    template <DualListItem Item>
+    static bool rotate(std::vector<Item>& list, int slotCount, int from, int to, bool wraps,
+                       std::optional<int> handCameFrom);
+    // After a main was taken out: the shelf pill parked at `row` keeps a faceless host there.
+    template <DualListItem Item>
+    static bool leaveSeat(std::vector<Item>& list, int slotCount, int row);
+    // A pill from outside the list takes seat `at` (clamped); a real main there goes to its
+    // own shelf seat as the newcomer's loose alternative.
+    template <DualListItem Item>
+    static bool arriveMain(std::vector<Item>& list, int slotCount, Item newItem, int at);
+    // A pill from outside the list parks, loose, at shelf seat `at` (clamped) when none shows
+    // there and some entry can host it.
+    template <DualListItem Item>
+    static bool arriveAlt(std::vector<Item>& list, int slotCount, Item newItem, int at);
+
+    // ---- Moves between the sides, swaps and links (DualList+Swaps.h) ----
+    // Per-row deltas an operation causes, keyed by the seat before it (never reduced mod n).
+    struct RowPreview {
+        std::vector<int> mainDelta;
+        std::vector<int> altDelta;
+        std::vector<int> gapDelta;    // seats that no entry held before
+        std::vector<int> emptyDelta;  // shelf seats that showed nothing before
+        static RowPreview zero(int slotCount);
+        bool operator==(const RowPreview&) const = default;
+    };
+
+    // The main at seat `from` goes to shelf seat `to` (clamped), trading with whatever shows
+    // there.
+    template <DualListItem Item>
+    static bool mainToAlt(std::vector<Item>& list, int slotCount, int from, int to);
+    // The alternative shown at `fromRow` comes down to seat `toRow` (clamped).
+    template <DualListItem Item>
+    static bool altToMain(std::vector<Item>& list, int slotCount, int fromRow, int toRow);
+    // The real main at `row` and the alternative shown there trade sides.
+    template <DualListItem Item>
+    static bool swapSides(std::vector<Item>& list, int slotCount, int row);
+    // A parked alternative moves along the shelf to `to` (clamped), trading with one parked
+    // there. No collision pass.
+    template <DualListItem Item>
+    static bool moveAlt(std::vector<Item>& list, int slotCount, int from, int to);
+    // The entries at seats a and b trade seats (or the one at a moves to an empty b).
+    template <DualListItem Item>
+    static bool swapMains(std::vector<Item>& list, int slotCount, int a, int b);
+    // Rows a and b trade everything that shows in them, in place and without normalising.
+    template <DualListItem Item>
+    static bool swapWholeRows(std::vector<Item>& list, int slotCount, int a, int b);
+    // Unlinks the riding alternative at `row` (it stays parked there), or links the one parked
+    // there to the real main under it. No collision pass.
+    template <DualListItem Item>
+    static bool toggleLink(std::vector<Item>& list, int slotCount, int row);
+    // What `op` (taking the list in-out, returning whether it changed it) would move, row by
+    // row; all zeros when it refuses.
+    template <DualListItem Item, class Op>
+    static RowPreview preview(const std::vector<Item>& list, int slotCount, Op&& op);
+
+    // ---- Blank hosts and parked alternatives (DualList+Tidy.h) ----
+    // A blank on every free seat of an eight-seat ring; the new blanks' ids in seat order.
+    template <DualListItem Item>
+    static std::vector<platform::Uuid> fillBlanks(std::vector<Item>& list, int slotCount);
+    // Placeholder hosts hand their alternative (parked where it shows) to a real main without
+    // one, then blanks not in `keep` go.
+    template <DualListItem Item>
+    static void settleBlankHosts(std::vector<Item>& list, int slotCount,
+                                 const std::unordered_set<platform::Uuid>& keep);
+    // Parked alternatives move into the free entry seated under them, or trade hosts crosswise.
+    template <DualListItem Item>
+    static void rehomeParkedAlts(std::vector<Item>& list, int slotCount);
+    // Parked alternatives standing over an empty seat move onto the nearest occupied seat that
+    // shows nothing, their host's seat first.
+    template <DualListItem Item>
+    static void compactParkedAlts(std::vector<Item>& list, int slotCount);
+    template <DualListItem Item>
+    static void settleFolder(std::vector<Item>& list, int slotCount);
+    // A folder that stores no children has an empty list; anything else keeps what it stores.
+    template <DualListItem Item>
+    static std::optional<std::vector<Item>> folderChildren(bool isFolder,
+                                                           std::optional<std::vector<Item>> stored);
+
+private:
+    // ((value mod n) + n) mod n, for seat arithmetic on unclamped seats.
+    static int wrapSeat(std::int64_t value, int slotCount);
+    static int clampSeat(int seat, int slotCount);
+    static std::optional<std::size_t> firstSeatedAt(const std::vector<int>& table, int seat);
+    // A new blank entry asking for `seat` (none: the first free seat of the next table).
+    template <DualListItem Item>
+    static Item blankAt(std::optional<int> seat) {
+        Item blank = Item::blankHost();
+        blank.slot = seat;
+        blank.unlinked = false;
+        return blank;
+    }
+    // The first faceless entry seated at `seat`.
+    template <DualListItem Item>
+    static std::optional<std::size_t> facelessAt(const std::vector<Item>& list, int slotCount,
+                                                 int seat);
+    // A main arriving where no real main sits replaces the faceless entry there, taking its
+    // alternative, or joins the list when there is room.
+    template <DualListItem Item>
+    static bool takeEmptySeat(std::vector<Item>& list, int slotCount, Item item, int seat);
+    template <DualListItem Item>
+    static bool tradeSeats(std::vector<Item>& list, int slotCount, const std::vector<int>& table,
+                           std::size_t blank, std::size_t main);
+    template <DualListItem Item>
+    static void leaveEmptySlice(std::vector<Item>& list, int at, int slotCount);
+    template <DualListItem Item>
+    static void floatFaceless(std::vector<Item>& list, int slotCount);
+    // Each alternative's id and the shelf seat where it shows, in list order.
+    template <DualListItem Item>
+    static std::vector<std::pair<platform::Uuid, int>> shownAltRows(const std::vector<Item>& list,
+                                                                     int slotCount);
 };
 
 }  // namespace kestramond
+
+#include "KestramondCore/arrange/DualList+Moves.h"
+#include "KestramondCore/arrange/DualList+Swaps.h"
+#include "KestramondCore/arrange/DualList+Tidy.h"

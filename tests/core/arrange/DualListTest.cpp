@@ -10,40 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/core/model/TestPill.h"
+#include "tests/core/arrange/SeatListPills.h"
 
 namespace kestramond::testing {
 namespace {
-
-using Slots = std::vector<std::optional<int>>;
-
-// Pills "m0", "m1", … with the given slots.
-std::vector<TestPill> seated(const Slots& slots) {
-    std::vector<TestPill> out;
-    for (std::size_t i = 0; i < slots.size(); ++i)
-        out.push_back(pill("m" + std::to_string(i)).withSlot(slots[i]));
-    return out;
-}
-
-TestPill riding(std::string_view name) {
-    return pill(name);
-}
-TestPill parkedAt(std::string_view name, int seat, bool unlinked = false) {
-    TestPill p = pill(name).withSlot(seat);
-    p.unlinked = unlinked;
-    return p;
-}
-TestPill blank() {
-    TestPill p;
-    p.id = uid("blank");
-    return p;
-}
-
-std::vector<std::optional<int>> slotsOf(const std::vector<TestPill>& list) {
-    std::vector<std::optional<int>> out;
-    for (const TestPill& p : list) out.push_back(p.slot);
-    return out;
-}
 
 TEST(DualList, SeatTableWishesClampsAndProbesUpward) {
     struct Case {
