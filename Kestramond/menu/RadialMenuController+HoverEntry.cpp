@@ -25,6 +25,15 @@ bool hoverEntryInside(std::optional<int> index, std::size_t count) {
     return index && *index >= 0 && static_cast<std::size_t>(*index) < count;
 }
 
+// The ring view's inset in a panel `width` wide: a square of the pill plus twice the orbit and
+// 40 points, the orbit raised for the model's pills (the view is sized without the orbit scale).
+double hoverEntryInset(double width, const KestramondModel& model) {
+    const AppearanceConfig& look = ConfigManager::shared().config().appearance;
+    const double orbit = KestramondContent::dynamicOrbit(
+        look.orbitRadius, look.pillSize, static_cast<int>(model.slices.peek().size()));
+    return (width - (look.pillSize + 2 * orbit + 40)) / 2;
+}
+
 }  // namespace
 
 void RadialMenuController::handlePanelHover(platform::Point screenPoint, double eventTime,
@@ -118,12 +127,9 @@ bool RadialMenuController::satSeatIsEmpty(const SliceConfig& pill) const {
 
 std::optional<platform::Point> RadialMenuController::viewPoint(platform::Point fromScreen) const {
     if (!panel || !model) return std::nullopt;
-    const AppearanceConfig& look = ConfigManager::shared().config().appearance;
-    const double orbit = KestramondContent::dynamicOrbit(
-        look.orbitRadius, look.pillSize, static_cast<int>(model->slices.peek().size()));
     const platform::Rect frame = panel->frame();
     const double w = frame.width();
-    const double inset = (w - (look.pillSize + 2 * orbit + 40)) / 2;
+    const double inset = hoverEntryInset(w, *model);
     // The view's y axis points down; the panel's width serves both axes.
     return platform::Point(fromScreen.x - frame.minX() - inset,
                            w - inset - (fromScreen.y - frame.minY()));
@@ -131,12 +137,9 @@ std::optional<platform::Point> RadialMenuController::viewPoint(platform::Point f
 
 std::optional<platform::Point> RadialMenuController::screenPoint(platform::Point fromView) const {
     if (!panel || !model) return std::nullopt;
-    const AppearanceConfig& look = ConfigManager::shared().config().appearance;
-    const double orbit = KestramondContent::dynamicOrbit(
-        look.orbitRadius, look.pillSize, static_cast<int>(model->slices.peek().size()));
     const platform::Rect frame = panel->frame();
     const double w = frame.width();
-    const double inset = (w - (look.pillSize + 2 * orbit + 40)) / 2;
+    const double inset = hoverEntryInset(w, *model);
     return platform::Point(inset + fromView.x + frame.minX(),
                            frame.minY() + w - inset - fromView.y);
 }

@@ -1,9 +1,9 @@
 // The steps of the open and close whose work belongs to concerns of the controller that are not
 // built yet (the pen, folders and satellites, layer motion, confirmation, the hand, arrange mode),
-// and the least of the hover, cues, arrange and add seats that the open ring's state calls:
-// each is recorded in `StandInCalls` under its own name, so the session's order can be checked,
-// and its body is replaced where that concern is built. The hover cost line and the editor focus
-// are real.
+// and the least of the hover body, firing, folders, cues, arrange and add seats that the ring's
+// state and input call: each is recorded in `StandInCalls` under its own name, so the session's
+// order can be checked, and its body is replaced where that concern is built. The editor focus
+// is real.
 
 #include <algorithm>
 #include <cstdio>

@@ -222,7 +222,7 @@ GrammarEngine::ArmedClickTarget RadialMenuController::classifyArmedClick(platfor
 
 std::string RadialMenuController::sessionCommitStyle() const {
     const TriggerStage stage = ConfigManager::shared().config().triggerStage;
-    // The core's rule has no say for the trackpad: a pad-opened session follows the same style.
+    // How the session opened counts only through the flick: a pad opening takes the same style.
     return GrammarEngine::CommitStyle::effective(stage.commitStyle(), stage == TriggerStage::click,
                                                  sessionOpen.byFlick());
 }
