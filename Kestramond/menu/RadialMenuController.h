@@ -611,7 +611,7 @@ public:
     void handleHoverChange(std::optional<int> index);
     void arrangeModeChanged(bool on);
 
-    // ---- Ring geometry for hit tests (stand-ins of the session and folders, and the capture) ----
+    // ---- Ring geometry for hit tests: the fixed seats, the bloom record and the capture ----
     // The fixed seat (0 to 7) of each root pill when the ring uses fixed slots.
     static inline std::optional<std::vector<int>> fixedSlotTable;
     // The seat count spacing the root ring with the fixed table (8 or 4).
