@@ -39,7 +39,8 @@ struct OpenApps {
             more.label = "More";
             more.actionType = "submenu";
             more.children = std::vector<SliceConfig>{};
-            for (const std::string& bundleId : seating.more) more.children->push_back(launch(bundleId));
+            for (const std::string& bundleId : seating.more)
+                more.children->push_back(launch(bundleId));
             pills.push_back(std::move(more));
         }
         return pills;

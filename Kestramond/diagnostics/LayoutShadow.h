@@ -29,7 +29,8 @@ struct LayoutShadow {
     // Glyph angles read by the grey marks while the probe runs, by mark key.
     static inline std::unordered_map<platform::Uuid, double> glyphReads;
 
-    static void glyphRead(ArrangeSurface, const platform::Uuid& key, double target, bool arranging) {
+    static void glyphRead(ArrangeSurface, const platform::Uuid& key, double target,
+                          bool arranging) {
         if (enabled && arranging) glyphReads[key] = target;
     }
 
@@ -64,11 +65,11 @@ struct LayoutShadow {
     template <class Bloom>
     static void bloom(const std::string& name, const Bloom& old, const Bloom& layout,
                       const FanState& state) {
-        bool ok = old.centered == layout.centered &&
-                  std::hypot(old.center.x - layout.center.x, old.center.y - layout.center.y) <=
-                      0.25 &&
-                  std::abs(old.radius - layout.radius) <= 0.25 &&
-                  old.petalCenters.size() == layout.petalCenters.size();
+        bool ok =
+            old.centered == layout.centered &&
+            std::hypot(old.center.x - layout.center.x, old.center.y - layout.center.y) <= 0.25 &&
+            std::abs(old.radius - layout.radius) <= 0.25 &&
+            old.petalCenters.size() == layout.petalCenters.size();
         for (std::size_t i = 0; ok && i < old.petalCenters.size(); ++i)
             ok = std::hypot(old.petalCenters[i].x - layout.petalCenters[i].x,
                             old.petalCenters[i].y - layout.petalCenters[i].y) <= 0.25;

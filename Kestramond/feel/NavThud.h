@@ -29,7 +29,8 @@ struct NavThud {
     static void prewarm() { StandInCalls::record("NavThud.prewarm"); }
 
     // The voice the cue plays for what the configuration stores for it (none: nothing stored).
-    static SoundVoice resolvedVoice(const std::string& cue, const std::optional<std::string>& picked) {
+    static SoundVoice resolvedVoice(const std::string& cue,
+                                    const std::optional<std::string>& picked) {
         if (picked && !picked->empty() && !picked->starts_with("kit:")) return {*picked};
         static const std::map<std::string, std::string> shipped{
             {"openMenu", "blip"}, {"alternates", "fifth"}, {"hover", "pop"}, {"nav", "shipped"}};

@@ -2,7 +2,7 @@
 
 // The compass lane's per-session state: the lane it drilled into, the lane behind each of its
 // pills, the seats that cannot be chosen, when it opened, and the window watch with the trigger
-// point it probes. Main thread only.
+// point it probes, and the hand after a lane switch. Main thread only.
 
 #include <optional>
 #include <set>
@@ -27,6 +27,9 @@ struct PickerState {
     std::optional<platform::Point> probePointCG;
     // The seat whose hover click sounded on the compass.
     std::optional<int> hoverRung;
+    // Uptime of the last lane switch, and whether the hand has settled since.
+    double lastFlickDrill = -1e9;
+    bool postSwitchHandSettled = true;
 };
 
 }  // namespace kestramond

@@ -56,8 +56,9 @@ void RadialMenuController::handlePanelClick(platform::Point p) {
         }
         DebugLog::write("[POMODORO] in-ring alarm button " + std::to_string(*button));
         PomodoroCapsuleWindow& capsule = PomodoroCapsuleWindow::shared();
-        const std::function<void()>& callback =
-            *button == 0 ? capsule.onStop : *button == 1 ? capsule.onContinue : capsule.onSwitch;
+        const std::function<void()>& callback = *button == 0   ? capsule.onStop
+                                                : *button == 1 ? capsule.onContinue
+                                                               : capsule.onSwitch;
         if (callback) callback();
         return;
     }
@@ -72,8 +73,8 @@ void RadialMenuController::handlePanelClick(platform::Point p) {
         return;
     }
     // 5.
-    if (model &&
-        (model->editBadgePill.peek() || model->editBadgeHub.peek() || model->editArrangeMode.peek())) {
+    if (model && (model->editBadgePill.peek() || model->editBadgeHub.peek() ||
+                  model->editArrangeMode.peek())) {
         beginEditPress(p);
         return;
     }
@@ -105,9 +106,11 @@ void RadialMenuController::handlePanelClick(platform::Point p) {
             const int i = *under;
             const std::vector<SliceConfig> rows = resolvedSlices(false);
             if (i < static_cast<int>(rows.size()) &&
-                ActionType::from(rows[static_cast<std::size_t>(i)].actionType) == ActionType::dial) {
+                ActionType::from(rows[static_cast<std::size_t>(i)].actionType) ==
+                    ActionType::dial) {
                 const SliceConfig& pill = rows[static_cast<std::size_t>(i)];
-                dialPress = FolderPress{i, pill, p, false, std::nullopt, std::nullopt, std::nullopt};
+                dialPress =
+                    FolderPress{i, pill, p, false, std::nullopt, std::nullopt, std::nullopt};
                 startPress(i);
                 DebugLog::write("[DIALTEAR] press on '" + pill.label + "' — held");
                 return;
@@ -115,16 +118,17 @@ void RadialMenuController::handlePanelClick(platform::Point p) {
             if (std::optional<Tearable> tear = tearablePill(i)) {
                 const bool wasOpen = model->satelliteParent.peek() == i;
                 if (tear->dir) DirectoryStrips::prewarm(*tear->dir);
-                folderPress = FolderPress{i,           tear->pill,    p,           wasOpen,
-                                          tear->windowsOf, tear->dir, std::nullopt};
+                folderPress = FolderPress{i,         tear->pill,  p, wasOpen, tear->windowsOf,
+                                          tear->dir, std::nullopt};
                 startPress(i);
                 const std::vector<SliceConfig>& shown = model->slices.peek();
-                const std::string label =
-                    i < static_cast<int>(shown.size()) ? shown[static_cast<std::size_t>(i)].label
-                                                       : std::string();
-                DebugLog::write(logText(
-                    "[TEAR] press on folder '%s' at (%.0f,%.0f) open=%s — up = click, travel = tear",
-                    label.c_str(), p.x, p.y, clickFlag(wasOpen)));
+                const std::string label = i < static_cast<int>(shown.size())
+                                              ? shown[static_cast<std::size_t>(i)].label
+                                              : std::string();
+                DebugLog::write(
+                    logText("[TEAR] press on folder '%s' at (%.0f,%.0f) open=%s — up = click, "
+                            "travel = tear",
+                            label.c_str(), p.x, p.y, clickFlag(wasOpen)));
                 return;
             }
         }
@@ -155,9 +159,10 @@ void RadialMenuController::handlePanelClick(platform::Point p) {
         fireHoverCard("click"))
         return;
     // 10.
-    DebugLog::write(logText("[CLICK] click=(%.0f,%.0f) panel=(%.0f,%.0f,%.0f,%.0f) hubScreen=(%.0f,%.0f)",
-                            p.x, p.y, frame.minX(), frame.minY(), frame.width(), frame.height(),
-                            frame.minX() + frame.width() / 2, frame.minY() + frame.width() / 2));
+    DebugLog::write(
+        logText("[CLICK] click=(%.0f,%.0f) panel=(%.0f,%.0f,%.0f,%.0f) hubScreen=(%.0f,%.0f)", p.x,
+                p.y, frame.minX(), frame.minY(), frame.width(), frame.height(),
+                frame.minX() + frame.width() / 2, frame.minY() + frame.width() / 2));
     // 11. The ring's square in the panel, y down; the panel's width serves both axes.
     const AppearanceConfig& look = config.appearance;
     const int n = model ? static_cast<int>(model->slices.peek().size()) : 0;
@@ -173,8 +178,8 @@ void RadialMenuController::handlePanelClick(platform::Point p) {
     const double hubR = look.hubSize / 2 + 4;
     const double pillR = look.pillSize / 2 + 6;
     const int depth = static_cast<int>(submenuPath.size());
-    const bool hubFree = !model || model->compassTransition.peek().kind ==
-                                       CompassTransition::Kind::idle ||
+    const bool hubFree = !model ||
+                         model->compassTransition.peek().kind == CompassTransition::Kind::idle ||
                          model->compassTransition.peek().kind == CompassTransition::Kind::arriving;
     // 12. An empty ring.
     if (n == 0) {
@@ -204,8 +209,7 @@ void RadialMenuController::handlePanelClick(platform::Point p) {
                 *petal < static_cast<int>(petals.size())) {
                 const SliceConfig& pill = petals[static_cast<std::size_t>(*petal)];
                 if (std::optional<std::string> path = DirectoryStrips::folderPath(pill)) {
-                    folderPress =
-                        FolderPress{*parent, pill, p, false, std::nullopt, path, *petal};
+                    folderPress = FolderPress{*parent, pill, p, false, std::nullopt, path, *petal};
                     HotkeyManager::folderPressActive = true;
                     resetCursorSamples();
                     DirectoryStrips::prewarm(*path);
@@ -332,9 +336,8 @@ std::optional<RadialMenuController::CardTearSource> RadialMenuController::hoverC
     const std::vector<SliceConfig>& petals = model->satelliteSlices.peek();
     bool found = false;
     for (const SliceConfig& petal : petals) {
-        if (petal.id == *card.petalID ||
-            (petal.altActionBox && !petal.altActionBox->empty() &&
-             petal.altActionBox->front().id == *card.petalID)) {
+        if (petal.id == *card.petalID || (petal.altActionBox && !petal.altActionBox->empty() &&
+                                          petal.altActionBox->front().id == *card.petalID)) {
             found = true;
             break;
         }
@@ -358,7 +361,7 @@ platform::Point RadialMenuController::tearGrabPoint(int index, platform::Point a
 
 RadialMenuController::ArmFill RadialMenuController::armFillCharge(double r) const {
     // No lower clamp: below the start radius the charge is negative.
-    return {std::min((r - armFillStartR) / 34, 1.0), r < armFillStartR - 8};
+    return {std::min((r - tether.armFillStartR) / 34, 1.0), r < tether.armFillStartR - 8};
 }
 
 }  // namespace kestramond

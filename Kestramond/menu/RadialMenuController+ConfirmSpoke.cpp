@@ -83,8 +83,7 @@ std::optional<platform::Point> RadialMenuController::confirmOriginScreenPoint() 
     return spokeOriginScreen(model->confirmFlankIsPetal.peek());
 }
 
-std::optional<RadialMenuController::SeatAnchor> RadialMenuController::confirmingPillAnchor()
-    const {
+std::optional<RadialMenuController::SeatAnchor> RadialMenuController::confirmingPillAnchor() const {
     if (!model) return std::nullopt;
     const std::optional<platform::Uuid>& waiting = model->confirmFlankPillID.peek();
     if (!waiting) return std::nullopt;

@@ -42,12 +42,13 @@ void RadialMenuController::handlePanelHover(platform::Point screenPoint, double 
     const auto& clock = platform::Clock::shared();
     pendingSampleTime = clock.uptime() - (clock.now().secondsSince1970 - eventTime);
     if (probeHoverSource != source) probeHoverSource = source;
-    const double step = probeLastHover ? std::hypot(screenPoint.x - probeLastHover->x,
-                                                    screenPoint.y - probeLastHover->y)
-                                       : 0;
-    probeHoverStep = step;
+    const double step = hoverEntry.probeLastHover
+                            ? std::hypot(screenPoint.x - hoverEntry.probeLastHover->x,
+                                         screenPoint.y - hoverEntry.probeLastHover->y)
+                            : 0;
+    hoverEntry.probeHoverStep = step;
     if (model && model->satelliteParent.peek() && !isRecenterGliding) bloomHandTravel += step;
-    probeLastHover = screenPoint;
+    hoverEntry.probeLastHover = screenPoint;
     const double started = clock.mediaTime();
     handlePanelHoverBody(screenPoint);
     const double ms = (clock.mediaTime() - started) * 1000;

@@ -84,15 +84,14 @@ void RadialMenuController::startWindowWatch() {
                 return;
             }
             // The watch ends by itself once the compass is gone or a folder opened.
-            if (!visible_ || lane != TriggerStep::Lane::compass || !submenuPath.empty() ||
-                !panel) {
+            if (!visible_ || lane != TriggerStep::Lane::compass || !submenuPath.empty() || !panel) {
                 t.invalidate();
                 picker.windowWatchTimer = platform::Timer{};
                 return;
             }
             const platform::Rect frame = panel->frame();
-            const platform::Point probe =
-                picker.probePointCG.value_or(platform::Point(frame.midX(), ScreenSpace::primaryHeight() - frame.midY()));
+            const platform::Point probe = picker.probePointCG.value_or(
+                platform::Point(frame.midX(), ScreenSpace::primaryHeight() - frame.midY()));
             platform::GlobalQueue::async(
                 platform::QualityOfService::userInitiated, [this, alive, probe] {
                     if (alive.expired()) return;
@@ -119,9 +118,9 @@ void RadialMenuController::refreshPickerPills() {
         current >= static_cast<int>(effectiveLayers_.size()) || model->editArrangeMode.peek())
         return;
     const std::string target =
-        SessionTarget::resolve(explicitTargetBundleId,
-                               pointerCapture ? std::optional<std::string>(pointerCapture->bundleId)
-                                              : std::nullopt)
+        SessionTarget::resolve(
+            explicitTargetBundleId,
+            pointerCapture ? std::optional<std::string>(pointerCapture->bundleId) : std::nullopt)
             .value_or("");
     std::vector<Layer> layers = effectiveLayers_;
     layers[static_cast<std::size_t>(current)] =
@@ -142,7 +141,7 @@ void RadialMenuController::switchToLane(GrammarEngine::PickerLane target,
     if (target != GrammarEngine::PickerLane::main) controlDeckSession = false;
     if (!picker.hoverRung) playClick("compass-portal-guaranteed", "hover");
     picker.hoverRung.reset();
-    hoverClickMutedUntil = clock.uptime() + kLanesHoverMute;
+    cues.hoverClickMutedUntil = clock.uptime() + kLanesHoverMute;
     DebugLog::write(logText("[COMPASS] switchToLane arrivedBySwap=%s leanIdx=%s leanT=%.2f",
                             lanesFlag(swapLean.has_value()),
                             swapLean ? std::to_string(swapLean->index).c_str() : "nil",
@@ -216,22 +215,23 @@ void RadialMenuController::switchToLane(GrammarEngine::PickerLane target,
             std::lock_guard guard(TouchMonitor::lock);
             fingers = TouchMonitor::fingersDown.load();
         }
-        DebugLog::write(logText("[MTRACK] switch lane=%s hybrid=%s anchor=%s cursorNow=(%.0f,%.0f) "
-                                "isVisible=%s fingers=%d",
-                                laneName.c_str(), lanesFlag(hybrid),
-                                lanesPointText(anchor, "NIL").c_str(), pointer.x, pointer.y,
-                                lanesFlag(visible_), fingers));
-        lastFlickDrill = clock.uptime();
-        postSwitchHandSettled = false;
+        DebugLog::write(
+            logText("[MTRACK] switch lane=%s hybrid=%s anchor=%s cursorNow=(%.0f,%.0f) "
+                    "isVisible=%s fingers=%d",
+                    laneName.c_str(), lanesFlag(hybrid), lanesPointText(anchor, "NIL").c_str(),
+                    pointer.x, pointer.y, lanesFlag(visible_), fingers));
+        picker.lastFlickDrill = clock.uptime();
+        picker.postSwitchHandSettled = false;
         resetCursorSamples();
         // The hand glides back to the old ring's centre.
         if (!hybrid && recenter && centre) {
             const platform::Point from = swapLean ? freshCursorNS() : pointer;
-            DebugLog::write(logText("[MTRACK] glide start from=(%.0f,%.0f) to=(%.0f,%.0f) dist=%.0f "
-                                    "swap=%s",
-                                    from.x, from.y, centre->x, centre->y,
-                                    std::hypot(centre->x - from.x, centre->y - from.y),
-                                    lanesFlag(swapLean.has_value())));
+            DebugLog::write(
+                logText("[MTRACK] glide start from=(%.0f,%.0f) to=(%.0f,%.0f) dist=%.0f "
+                        "swap=%s",
+                        from.x, from.y, centre->x, centre->y,
+                        std::hypot(centre->x - from.x, centre->y - from.y),
+                        lanesFlag(swapLean.has_value())));
             const platform::Point offset = *centre - from;
             std::weak_ptr<bool> alive = weakSelf();
             const int token = showToken;
@@ -314,7 +314,8 @@ std::pair<std::string, std::string> RadialMenuController::compassPillIdentity(
     }
     if (defaultIcon) icon = *defaultIcon;
     if (defaultLabel) label = *defaultLabel;
-    if (auto at = config.compassIcons.find(lane); at != config.compassIcons.end() && !at->second.empty())
+    if (auto at = config.compassIcons.find(lane);
+        at != config.compassIcons.end() && !at->second.empty())
         icon = at->second;
     if (auto at = config.compassLabels.find(lane);
         at != config.compassLabels.end() && !at->second.empty())

@@ -147,8 +147,9 @@ std::optional<FolderStrip::StripSource> RadialMenuController::stripSource(
 std::optional<FolderStrip::StripSource> RadialMenuController::tearSource(
     const SliceConfig& pill) const {
     const bool launch = ActionType::from(pill.actionType) == ActionType::launch;
-    const int windows =
-        pill.bundleId && !pill.bundleId->empty() ? RunningWindows::shared().dots(*pill.bundleId) : 0;
+    const int windows = pill.bundleId && !pill.bundleId->empty()
+                            ? RunningWindows::shared().dots(*pill.bundleId)
+                            : 0;
     return FolderStrip::tearSource(pillKindsIsFolder(pill), pillKindsHasWindowChoice(pill), launch,
                                    windows, DirectoryStrips::folderPath(pill).has_value());
 }

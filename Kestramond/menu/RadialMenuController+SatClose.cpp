@@ -89,9 +89,10 @@ void RadialMenuController::advanceSatClose(double dt) {
         if (model->closingRing.peek() == KestramondModel::ClosingRing::beneath &&
             FolderClose::ringReturns(run.elapsed, run.petalsGone)) {
             model->closingRing = KestramondModel::ClosingRing::returning;
-            DebugLog::write(logText(
-                "[SATCLOSE] the ring comes back at %.0f ms (reach %.2f; the last petal went at %.2f)",
-                run.elapsed * 1000, reach, run.petalsGone));
+            DebugLog::write(
+                logText("[SATCLOSE] the ring comes back at %.0f ms (reach %.2f; the last petal "
+                        "went at %.2f)",
+                        run.elapsed * 1000, reach, run.petalsGone));
         }
         if (!FolderClose::isHome(run.elapsed + kSatCloseSlack)) return;
     }
@@ -119,10 +120,10 @@ void RadialMenuController::emitMenuVoice(const RadialConfig& config, const std::
                                          bool alternate) {
     const double now = platform::Clock::shared().uptime();
     // Repeats coalesce within a beat of the last voice that sounded, with the same flag.
-    if (now - lastMenuVoiceAt < kSatCloseVoiceGap - kSatCloseSlack &&
-        alternate == lastMenuVoiceWasAlternate) {
+    if (now - HoverCueState::lastMenuVoiceAt < kSatCloseVoiceGap - kSatCloseSlack &&
+        alternate == HoverCueState::lastMenuVoiceWasAlternate) {
         DebugLog::write(logText("[SOUND] %s cue coalesced — voice spoke %.0fms ago", why.c_str(),
-                                (now - lastMenuVoiceAt) * 1000));
+                                (now - HoverCueState::lastMenuVoiceAt) * 1000));
         return;
     }
     const auto stored = [&config](const char* cue) -> std::optional<std::string> {
@@ -153,12 +154,12 @@ void RadialMenuController::emitMenuVoice(const RadialConfig& config, const std::
     }
     // A voice that did not sound leaves the coalescing window where it was.
     if (sounded) {
-        lastMenuVoiceAt = now;
-        lastMenuVoiceWasAlternate = alternate;
+        HoverCueState::lastMenuVoiceAt = now;
+        HoverCueState::lastMenuVoiceWasAlternate = alternate;
     }
     DebugLog::write("[SOUND] " + why + " cue " + (sounded ? voice.rawValue : "OFF") +
-                    (alternate ? " — the alternates' voice" : "") + " (lane: " + SoundCue::openMenu +
-                    ")");
+                    (alternate ? " — the alternates' voice" : "") +
+                    " (lane: " + SoundCue::openMenu + ")");
 }
 
 void RadialMenuController::surfaceHoverCue(const std::string& surface, const std::string& cue,
@@ -175,9 +176,9 @@ void RadialMenuController::tickBloomHubCue(int sp, platform::Point screenPoint, 
     const std::optional<platform::Point> hub = pillScreenPoint(sp);
     if (!hub) return;
     const bool inside = std::hypot(screenPoint.x - hub->x, screenPoint.y - hub->y) <= hitR;
-    if (inside && !cursorWasOnBloomHub && !folderTiltAwaitsHand)
+    if (inside && !cues.cursorWasOnBloomHub && !cues.folderTiltAwaitsHand)
         surfaceHoverCue("hub", SoundCue::hover, true);
-    cursorWasOnBloomHub = inside;
+    cues.cursorWasOnBloomHub = inside;
 }
 
 }  // namespace kestramond

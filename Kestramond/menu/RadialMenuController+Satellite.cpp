@@ -67,9 +67,9 @@ SatelliteRing satelliteRing(const KestramondModel& model) {
     const AppearanceConfig& look = ConfigManager::shared().config().appearance;
     SatelliteRing ring;
     ring.pillSize = look.pillSize;
-    ring.orbit = KestramondContent::dynamicOrbit(look.orbitRadius * model.orbitScale.peek(),
-                                                 look.pillSize,
-                                                 static_cast<int>(model.slices.peek().size()));
+    ring.orbit =
+        KestramondContent::dynamicOrbit(look.orbitRadius * model.orbitScale.peek(), look.pillSize,
+                                        static_cast<int>(model.slices.peek().size()));
     ring.c = (ring.pillSize + 2 * ring.orbit + 40) / 2;
     return ring;
 }
@@ -168,7 +168,8 @@ std::optional<RadialMenuController::BloomScreen> RadialMenuController::satBloomS
 
     // From the model: the seats, the folder's angle and the style's circle.
     const auto fromModel = [&]() {
-        const int count = petalCount.value_or(static_cast<int>(model->satelliteSlices.peek().size()));
+        const int count =
+            petalCount.value_or(static_cast<int>(model->satelliteSlices.peek().size()));
         const bool reveals = revealOverride.value_or(model->satRevealGhost.peek());
         const int k = model->editArrangeMode.peek() && reveals && count < kSatelliteSeats
                           ? kSatelliteSeats + 1
@@ -194,14 +195,15 @@ std::optional<RadialMenuController::BloomScreen> RadialMenuController::satBloomS
             g.stepDeg = SatelliteGeometry::stepDegrees(orbit2, chord);
         }
         g.petalCenters.reserve(g.petalAngles.size());
-        for (double a : g.petalAngles) g.petalCenters.push_back(g.center + satelliteDirection(a, g.radius));
+        for (double a : g.petalAngles)
+            g.petalCenters.push_back(g.center + satelliteDirection(a, g.radius));
         if (const std::optional<int> seat = model->confirmPetalSeat();
             seat && satelliteInside(*seat, g.petalCenters.size())) {
             const auto at = static_cast<std::size_t>(*seat);
             g.petalCenters[at] =
-                g.center + satelliteDirection(g.petalAngles[at],
-                                              g.radius + (ring.pillSize / 2 + 6 + 8) *
-                                                             model->confirmPullT.peek());
+                g.center + satelliteDirection(
+                               g.petalAngles[at],
+                               g.radius + (ring.pillSize / 2 + 6 + 8) * model->confirmPullT.peek());
         }
         for (const auto& [seat, offset] :
              carriesBySeat(model->emergence.cardCarry(), model->satelliteSlices.peek())) {
@@ -228,9 +230,9 @@ std::optional<RadialMenuController::BloomScreen> RadialMenuController::satBloomS
                     const auto placed = std::find_if(
                         picture->petals.begin(), picture->petals.end(),
                         [i](const FanPlaced& p) { return p.seat == static_cast<int>(i); });
-                    g.petalCenters.push_back(
-                        c + (placed != picture->petals.end() ? placed->target
-                                                             : f.seatPoint(static_cast<int>(i))));
+                    g.petalCenters.push_back(c + (placed != picture->petals.end()
+                                                      ? placed->target
+                                                      : f.seatPoint(static_cast<int>(i))));
                 }
                 g.petalAngles = f.seatAngles;
                 g.stepDeg = f.stepDeg;
@@ -275,9 +277,8 @@ std::optional<platform::Point> RadialMenuController::satSeatScreenPoint(int seat
     if (LayoutShadow::enabled && panel) {
         if (const std::optional<FanState> state = openFanStateForHits()) {
             const FanPicture picture = LayoutShadow::picture(*state);
-            const auto placed =
-                std::find_if(picture.petals.begin(), picture.petals.end(),
-                             [seat](const FanPlaced& p) { return p.seat == seat; });
+            const auto placed = std::find_if(picture.petals.begin(), picture.petals.end(),
+                                             [seat](const FanPlaced& p) { return p.seat == seat; });
             const Point e =
                 placed != picture.petals.end() ? placed->target : picture.frame.seatPoint(seat);
             const platform::Rect frame = panel->frame();

@@ -46,8 +46,7 @@ void RadialMenuController::clearFolderShrink() {
 }
 
 void RadialMenuController::closeSatellite(BloomClose::Reason reason, const std::string& from) {
-    standInRecord("closeSatellite " + std::string(platform::enumName(reason)) +
-                  " from=" + from);
+    standInRecord("closeSatellite " + std::string(platform::enumName(reason)) + " from=" + from);
 }
 
 void RadialMenuController::applyHubLean(KestramondModel&, const HubLean::Target& target,
@@ -279,13 +278,13 @@ void RadialMenuController::fireResolvedSlice(const SliceConfig& pill, bool viaHa
                   " click=" + standInFlag(viaClick) + " yes=" + standInFlag(viaYes) + " echo=" +
                   (echoAt ? std::to_string(echoAt->index) + (echoAt->satellite ? "s" : "r")
                           : std::string("nil")) +
-                  " inPlace=" + standInFlag(fireInPlace) + " censusWaited=" +
-                  standInFlag(censusWaited));
+                  " inPlace=" + standInFlag(fireInPlace) +
+                  " censusWaited=" + standInFlag(censusWaited));
 }
 
 void RadialMenuController::satelliteClicked(int index, bool viaClick) {
-    standInRecord("satelliteClicked " + std::to_string(index) + " viaClick=" +
-                  standInFlag(viaClick));
+    standInRecord("satelliteClicked " + std::to_string(index) +
+                  " viaClick=" + standInFlag(viaClick));
 }
 
 void RadialMenuController::fireSliceDirect(int index) {
@@ -365,10 +364,10 @@ std::optional<int> RadialMenuController::pillUnder(platform::Point screenPoint) 
     const std::optional<RingFrame> ring = ringFrame();
     if (!ring) return std::nullopt;
     const platform::Rect frame = panel->frame();
-    const auto near = GrammarEngine::nearestRootPill(
-        screenPoint.x - frame.midX(), frame.midY() - screenPoint.y,
-        static_cast<int>(model->slices.peek().size()), model->pairLayout.peek(), ring->orbit,
-        fixedSlotTable);
+    const auto near =
+        GrammarEngine::nearestRootPill(screenPoint.x - frame.midX(), frame.midY() - screenPoint.y,
+                                       static_cast<int>(model->slices.peek().size()),
+                                       model->pairLayout.peek(), ring->orbit, fixedSlotTable);
     const double hitR = ring->pillSize / 2 + 6;
     if (!near || near->d2 > hitR * hitR) return std::nullopt;
     return near->index;

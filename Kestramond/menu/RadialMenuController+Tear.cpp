@@ -18,8 +18,9 @@ bool RadialMenuController::clickIsTheOpenings(const std::string& kind) const {
     if (!shownAt) return false;
     const double since = platform::Clock::shared().uptime() - *shownAt;
     if (since >= kTearOpeningGesture) return false;
-    DebugLog::write(logText("[CLICK] %s click %.0f ms after the show — the opening gesture's, not a close",
-                            kind.c_str(), since * 1000));
+    DebugLog::write(
+        logText("[CLICK] %s click %.0f ms after the show — the opening gesture's, not a close",
+                kind.c_str(), since * 1000));
     return true;
 }
 

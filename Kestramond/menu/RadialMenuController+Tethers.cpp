@@ -70,9 +70,9 @@ void RadialMenuController::armSatelliteTether(int index) {
     setHovered(ArrangeSurface::satellite, index, false);
     const auto [hint, atPointer] = armCommitHint(petal);
     FiredToast::showArmHint(hint, atPointer);
-    DebugLog::write("[SAT-TETHER] armed petal " + row + " '" + petal.label + "' " +
-                    (ConfigManager::shared().config().researchReselection ? "(fluid border)"
-                                                                          : "(tether)"));
+    DebugLog::write(
+        "[SAT-TETHER] armed petal " + row + " '" + petal.label + "' " +
+        (ConfigManager::shared().config().researchReselection ? "(fluid border)" : "(tether)"));
 }
 
 bool RadialMenuController::armedSatelliteStep(platform::Point cursor,
@@ -125,9 +125,9 @@ void RadialMenuController::updateArmDrain(platform::Point cursor) {
     double drain = 1;
     if (!isTriggerActivelyHeld && !liftCommits() && panel) {
         const platform::Rect frame = panel->frame();
-        drain = GrammarEngine::armReachDrain(
-            tetherDistance(cursor, {frame.midX(), frame.midY()}),
-            ConfigManager::shared().config().armReach, kTetherDrainBand);
+        drain = GrammarEngine::armReachDrain(tetherDistance(cursor, {frame.midX(), frame.midY()}),
+                                             ConfigManager::shared().config().armReach,
+                                             kTetherDrainBand);
     }
     const double old = model->armDrain.peek();
     if (std::abs(drain - old) <= 0.001) return;
@@ -200,7 +200,8 @@ GrammarEngine::ArmedClickTarget RadialMenuController::classifyArmedClick(platfor
     }
     const std::optional<int> parent = model->satelliteParent.peek();
     if (parent) {
-        if (const auto folder = pillScreenPoint(*parent); folder && tetherDistance(point, *folder) <= r)
+        if (const auto folder = pillScreenPoint(*parent);
+            folder && tetherDistance(point, *folder) <= r)
             return Target::cancelSurface;
     }
     // Root pills where they rest: no lean, no tear.
@@ -256,11 +257,10 @@ std::optional<std::string> RadialMenuController::contextFireTarget() const {
     if (contextualBundleId.empty()) return std::nullopt;
     using Kind = GrammarEngine::FireTargetLane::Kind;
     const GrammarEngine::FireTargetLane fire = currentFireLane();
-    const bool appLane =
-        fire.kind == Kind::context || fire.kind == Kind::window ||
-        (fire.kind == Kind::picker && fire.drilled &&
-         (*fire.drilled == GrammarEngine::PickerLane::context ||
-          *fire.drilled == GrammarEngine::PickerLane::window));
+    const bool appLane = fire.kind == Kind::context || fire.kind == Kind::window ||
+                         (fire.kind == Kind::picker && fire.drilled &&
+                          (*fire.drilled == GrammarEngine::PickerLane::context ||
+                           *fire.drilled == GrammarEngine::PickerLane::window));
     if (!appLane) return std::nullopt;
     return contextualBundleId;
 }

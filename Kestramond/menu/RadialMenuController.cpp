@@ -60,8 +60,8 @@ bool RadialMenuController::captureQuiet = [] {
         RadialMenuController::triggeredAt = 0;
         RadialMenuController::lastTrailVerdict = "init";
         RadialMenuController::lastTrailFeedTrace = -1e9;
-        RadialMenuController::lastMenuVoiceAt = 0;
-        RadialMenuController::lastMenuVoiceWasAlternate = false;
+        HoverCueState::lastMenuVoiceAt = 0;
+        HoverCueState::lastMenuVoiceWasAlternate = false;
         RadialMenuController::hoverBodyStandIn = nullptr;
     });
     return false;

@@ -32,6 +32,8 @@
 #include "Kestramond/diagnostics/FrameScopeWindowController.h"
 #include "Kestramond/dials/Pomodoro.h"
 #include "Kestramond/legend/LegendWindowController.h"
+#include "Kestramond/menu/HoverCueState.h"
+#include "Kestramond/menu/HoverEntryState.h"
 #include "Kestramond/menu/HubScrollState.h"
 #include "Kestramond/menu/LayerChangeState.h"
 #include "Kestramond/menu/PickerState.h"
@@ -732,8 +734,7 @@ public:
     static inline double hoverWorstMs = 0;
     // The session's hover cost in one line; empty when there was no hover.
     static std::string hoverSummary();
-    std::optional<platform::Point> probeLastHover;
-    double probeHoverStep = 0;
+    HoverEntryState hoverEntry;
 
     // ---- Confirm spoke geometry and the pointer-trail feed (+ConfirmSpoke) ----
     struct SeatAnchor {
@@ -854,8 +855,6 @@ public:
     // A click of this kind ("hub", "empty", "dead-zone", "fall-through") under 0.25 s after the
     // show belongs to the opening gesture.
     bool clickIsTheOpenings(const std::string& kind) const;
-    // Where the arm fill began (hand distance from the hub).
-    double armFillStartR = 0;
     TearPressState tearPress;
 
     // ---- Lanes and the compass (+Lanes) ----
@@ -885,11 +884,6 @@ public:
         GrammarEngine::PickerLane lane;
         bool operator==(const CompassSeat&) const = default;
     };
-    // Hover clicks stay silent until then (uptime).
-    double hoverClickMutedUntil = 0;
-    // Uptime of the last lane switch; the hand settles after it.
-    double lastFlickDrill = -1e9;
-    bool postSwitchHandSettled = true;
 
     // ---- Firm presses (+Pressure) ----
     struct PressTarget {
@@ -912,11 +906,7 @@ public:
     }
     void tickBloomHubCue(int sp, platform::Point screenPoint, double hitR);
     SatCloseState satClose;
-    bool cursorWasOnBloomHub = true;
-    bool folderTiltAwaitsHand = false;
-    // The last menu voice that sounded (uptime) and whether it was the alternates' voice.
-    static inline double lastMenuVoiceAt = 0;
-    static inline bool lastMenuVoiceWasAlternate = false;
+    HoverCueState cues;
 
     // ---- The window preview card (+WindowCard) ----
     void presentWindowCard(const SliceConfig& pill, bool isPetal, bool byHover,

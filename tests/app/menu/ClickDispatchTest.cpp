@@ -372,7 +372,7 @@ TEST_F(ClickDispatch, GrabPointAndArmFill) {
     model->tearPullOut = KestramondModel::TearPullOut{3, {}, 0.5, {10, 4}};
     EXPECT_EQ(ring->tearGrabPoint(3, {600, 400}), Point(590, 404));
     EXPECT_EQ(ring->tearGrabPoint(2, {600, 400}), Point(600, 400));
-    ring->armFillStartR = 100;
+    ring->tether.armFillStartR = 100;
     EXPECT_EQ(ring->armFillCharge(117), (RadialMenuController::ArmFill{0.5, false}));
     EXPECT_EQ(ring->armFillCharge(200), (RadialMenuController::ArmFill{1, false}));
     EXPECT_EQ(ring->armFillCharge(91.5), (RadialMenuController::ArmFill{-0.25, true}));

@@ -40,10 +40,10 @@ protected:
 TEST_F(HoverEntry, StepsTravelAndTheFrameBudget) {
     openOn({layer("A", pills(8))});
     hover({700, 500});
-    EXPECT_EQ(ring->probeHoverStep, 0);
+    EXPECT_EQ(ring->hoverEntry.probeHoverStep, 0);
     EXPECT_EQ(ring->probeHoverSource, "real");
     hover({703, 504});
-    EXPECT_DOUBLE_EQ(ring->probeHoverStep, 5);
+    EXPECT_DOUBLE_EQ(ring->hoverEntry.probeHoverStep, 5);
     EXPECT_EQ(ring->bloomHandTravel, 0);
 
     model->satelliteParent = 2;
@@ -55,7 +55,7 @@ TEST_F(HoverEntry, StepsTravelAndTheFrameBudget) {
 
     ring->dismiss(false, "test");
     ring->handlePanelHover({709, 500}, clock().now().secondsSince1970, "landing");
-    EXPECT_DOUBLE_EQ(ring->probeHoverStep, 12);
+    EXPECT_DOUBLE_EQ(ring->hoverEntry.probeHoverStep, 12);
     EXPECT_EQ(ring->probeHoverSource, "landing");
 
     // A body of 9 ms against the 8.33 ms budget no screen measured.

@@ -121,7 +121,7 @@ TEST_F(Lanes, ASwitchKeepsTheLeftTarget) {
     EXPECT_EQ(linesWith("[MTRACK] glide start", mark).size(), 0u);
     EXPECT_TRUE(StandInCalls::contains(
         "RadialMenuController.playClick compass-portal-guaranteed cue=hover"));
-    EXPECT_FALSE(ring().postSwitchHandSettled);
+    EXPECT_FALSE(ring().picker.postSwitchHandSettled);
 }
 
 // This test verifies the glide back with the recentre switch on and hybrid off: at once without a

@@ -24,7 +24,7 @@ TEST_F(RingInputSession, MovesPressesAndPressureReachTheRing) {
     input().moveTo(*pill);
     settle();
     EXPECT_GT(RadialMenuController::hoverCalls, hovers);
-    EXPECT_EQ(ring().probeLastHover, *pill);
+    EXPECT_EQ(ring().hoverEntry.probeLastHover, *pill);
     StandInCalls::clear();
     const std::size_t mark = lineCount();
     input().mouseDown();

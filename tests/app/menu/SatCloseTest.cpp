@@ -195,7 +195,7 @@ TEST_F(SatClose, HoverCues) {
     at(hub + Point(30, 0));
     at(hub);
     at(hub + Point(31, 0));
-    ring->folderTiltAwaitsHand = true;
+    ring->cues.folderTiltAwaitsHand = true;
     at(hub);
     EXPECT_EQ(StandInCalls::count("Haptics.play tick ×1"), 1u);
 }
