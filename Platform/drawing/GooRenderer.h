@@ -91,9 +91,17 @@ public:
 
     void render(const Frame& frame);
 
+    // Blurred fields are computed on a grid coarser than the drawable (each texel a square of
+    // 2, 4 or 8 pixels, keeping the blur's deviation at 3 texels or more) and the threshold is
+    // taken on the field upsampled to every pixel: the edge is a smooth iso-line, so the
+    // picture is the same to within a step of alpha off its one-pixel rim. Off, the field is
+    // computed at the drawable's own density (the parity check draws both ways).
+    void setReducedField(bool reduced) { reducedField_ = reduced; }
+
     const std::shared_ptr<GooLayer>& layer() const { return layer_; }
-    int queued() const { return *queued_; }
-    const std::optional<Frame>& lastDrawn() const { return lastDrawn_; }
+    int queued() const;
+    // The last frame drawn, none once a frame was skipped or found nothing to draw.
+    const Frame* lastDrawn() const { return lastValid_ ? &last_ : nullptr; }
     // The field draws of the last drawn frame, in order (field draws, cap, hub-again).
     const std::vector<FieldU>& lastDraws() const { return lastDraws_; }
     const std::vector<HoleU>& lastHoles() const { return lastHoles_; }
@@ -119,31 +127,56 @@ private:
     struct Upload;
     struct FieldTexture;
     struct Draw;
+    // Pixels drawn into, and the box of them that may hold ink (cleared before the next use).
+    struct Canvas {
+        std::shared_ptr<Bitmap> bitmap;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        void include(int ax0, int ay0, int ax1, int ay1);
+    };
+    struct Kernel {
+        int reduction = 1;
+        std::vector<float> weights;
+    };
 
-    std::optional<Draw> field(const std::vector<const Path*>& paths, double blur, Rgba colour,
-                              const Frame& frame, int pxW, int pxH, int& n);
+    bool field(const Path* const* paths, std::size_t count, double blur, Rgba colour,
+               const Frame& frame, int pxW, int pxH, int& n, Draw& out);
     Upload* upload(int index, int w, int h);
     FieldTexture& blurredTexture(int index, int w, int h);
-    const std::vector<float>& gaussian(double sigma);
-    void blurField(const Upload& source, FieldTexture& out, int w, int h, double sigma);
-    void drawField(const Draw& draw, std::vector<std::uint32_t>& target, int pxW, int pxH);
-    static void punch(const HoleU& hole, std::vector<std::uint32_t>& target, int pxW, int pxH);
-    void defocus(std::vector<std::uint32_t>& target, int pxW, int pxH, double sigma);
+    const std::vector<float>& gaussian(double sigma, int reduction);
+    void blurField(const Upload& source, FieldTexture& out, int w, int h, double sigma,
+                   int reduction);
+    void drawField(const Draw& draw, Canvas& target);
+    static void punch(const HoleU& hole, Canvas& target);
+    void defocus(Canvas& target, double sigma);
+    Canvas& freshTarget(int pxW, int pxH);
+    static void prepare(Canvas& canvas, int pxW, int pxH);
     void account(double t0) const;
 
     std::shared_ptr<GooLayer> layer_;
+    bool reducedField_ = true;
     int frameIndex_ = 0;
     std::array<std::vector<std::unique_ptr<Upload>>, 3> uploads_;
     std::vector<std::unique_ptr<FieldTexture>> blurred_;
-    std::vector<std::uint32_t> group_;
-    std::vector<std::uint32_t> defocused_;
-    std::map<int, std::vector<float>> kernels_;
-    std::optional<Frame> lastDrawn_;
-    std::shared_ptr<int> queued_ = std::make_shared<int>(0);
+    // The drawables handed to the layer in turn; one still shown or held elsewhere is skipped.
+    std::array<Canvas, 3> targets_;
+    Canvas group_;
+    Canvas defocused_;
+    std::vector<float> defocusA_;
+    std::vector<float> defocusB_;
+    std::map<int, Kernel> kernels_;
+    Frame last_;
+    bool lastValid_ = false;
+    // This renderer's entry in the presentations still queued on the main queue.
+    std::uint64_t presentations_ = 0;
     std::vector<FieldU> lastDraws_;
     std::vector<HoleU> lastHoles_;
+    std::vector<Draw> draws_;
+    std::vector<const Path*> paths_;
+    std::vector<const Path*> kept_;
+    std::vector<char> rowUsed_;
     std::vector<float> scratch_;
     std::vector<float> line_;
+    std::vector<std::array<int, 3>> cellRuns_;
     int drawnFrames_ = 0;
 };
 
