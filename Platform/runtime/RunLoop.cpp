@@ -162,13 +162,19 @@ void RunLoop::reset() {
 }
 
 bool RunLoop::runPerformed() {
-    std::vector<Block> blocks;
+    // The two lists trade places each turn and keep their storage: a steady stream of blocks
+    // allocates nothing here. A turn run from inside a block takes a list of its own.
+    std::vector<Block> blocks = std::move(spare_);
+    blocks.clear();
     {
         std::lock_guard lock(mutex_);
         blocks.swap(performed_);
     }
     for (auto& block : blocks) block();
-    return !blocks.empty();
+    const bool ran = !blocks.empty();
+    blocks.clear();
+    if (blocks.capacity() > spare_.capacity()) spare_ = std::move(blocks);
+    return ran;
 }
 
 bool RunLoop::fireDueTimers() {

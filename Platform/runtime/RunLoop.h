@@ -99,6 +99,7 @@ private:
     mutable std::mutex mutex_;
     int wakeFd_ = -1;
     std::vector<Block> performed_;
+    std::vector<Block> spare_;  // the loop's own thread only
     std::unordered_map<Id, Timer> timers_;
     std::set<std::pair<double, Id>> timerOrder_;
     std::vector<Observer> observers_;
