@@ -18,7 +18,6 @@
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/view/KestramondModel.h"
-#include "Kestramond/view/layers/RingLayerView.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/RunLoop.h"
 #include "Platform/sim/Desktop.h"
@@ -124,11 +123,6 @@ void tickRun(benchmark::State& state, TickPhase phase, bool folder) {
                     .count();
             allocations += bench::allocationCount() - before;
             if (ms.size() < ms.capacity()) ms.push_back(elapsed);
-            if (std::getenv("TICKDBG") && ms.size() < 200)
-                std::fprintf(stderr, "frame %ld ms %.3f goo %d bodyT %.3f allocs %ld\n", frame, elapsed,
-                             [] { int n = -1; for (auto* b : kestramond::RingLayerView::live()) if (b->gooRenderer) n += 1000 + b->gooRenderer->drawnFrames(); return n; }(),
-                             ring.model ? ring.model->emergence.bodyT() : -1.0,
-                             bench::allocationCount() - before);
             ++frame;
         }
         std::sort(ms.begin(), ms.end());
