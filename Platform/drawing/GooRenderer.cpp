@@ -175,6 +175,11 @@ struct GooRenderer::FieldTexture {
     std::vector<char> rows;
     int xLo = 0;
     int xHi = -1;
+    // What it was made from, to keep it while they stay the same.
+    bool valid = false;
+    double x0 = 0, y0 = 0, sigma = 0;
+    int q = 0;
+    std::vector<Path> paths;
 };
 
 struct GooRenderer::Draw {
@@ -304,12 +309,15 @@ GooRenderer::Upload* GooRenderer::upload(int index, int w, int h) {
     return raw;
 }
 
-GooRenderer::FieldTexture& GooRenderer::blurredTexture(int index, int w, int h) {
+GooRenderer::FieldTexture& GooRenderer::blurredTexture(int index, int w, int h,
+                                                       std::size_t room) {
     while (static_cast<int>(blurred_.size()) <= index)
         blurred_.push_back(std::make_unique<FieldTexture>());
     FieldTexture& t = *blurred_[index];
+    if (t.w != w || t.h != h) t.valid = false;
     t.w = w;
     t.h = h;
+    if (t.values.capacity() < room) t.values.reserve(room);
     t.values.resize(static_cast<std::size_t>(w) * h);
     return t;
 }
@@ -449,9 +457,52 @@ bool GooRenderer::field(const Path* const* paths, std::size_t count, double blur
             reduction *= 2;
     const int w = (W + reduction - 1) / reduction;
     const int h = (H + reduction - 1) / reduction;
-    Upload* up = upload(n, w, h);
+    // A blurred field's buffers are made for the whole drawable at once: a field that grows
+    // from frame to frame (the ring emerging) then never makes them again.
+    const int q = s * reduction;
+    const int roomW = blurred ? std::max(w, (pxW + q - 1) / q + 2) : w;
+    const int roomH = blurred ? std::max(h, (pxH + q - 1) / q + 2) : h;
+    Upload* up = upload(n, roomW, roomH);
     if (!up) return false;
     ++n;
+
+    d = Draw{};
+    d.w = w;
+    d.h = h;
+    d.q = q;
+    d.quadW = W * s;
+    d.quadH = H * s;
+    d.u.rect = {static_cast<float>((x0 - extent.minX()) * scale),
+                static_cast<float>((y0 - extent.minY()) * scale), static_cast<float>(W * s),
+                static_cast<float>(H * s)};
+    d.u.viewport = {static_cast<float>(pxW), static_cast<float>(pxH)};
+    // The share of the design's texture the quad samples (its texture rounded up to 64 texels).
+    if (reduction == 1)
+        d.u.uvScale = {static_cast<float>(W) / up->w, static_cast<float>(H) / up->h};
+    else
+        d.u.uvScale = {static_cast<float>(W) / gooRoundUp64(W),
+                       static_cast<float>(H) / gooRoundUp64(H)};
+    d.u.colour = {static_cast<float>(colour.r), static_cast<float>(colour.g),
+                  static_cast<float>(colour.b), static_cast<float>(colour.a)};
+    d.u.k = 30;
+    d.u.opacity = 1;
+    d.u.thresholded = blurred ? 1 : 0;
+
+    const std::size_t room = static_cast<std::size_t>(roomW) * roomH;
+    FieldTexture* texture = blurred ? &blurredTexture(n - 1, w, h, room) : nullptr;
+    if (texture) {
+        // The same paths on the same grid as this field's last frame: its field is still good.
+        FieldTexture& t = *texture;
+        const bool same = t.valid && t.x0 == x0 && t.y0 == y0 && t.q == q && t.sigma == sigma &&
+                          t.paths.size() == kept_.size() &&
+                          std::equal(kept_.begin(), kept_.end(), t.paths.begin(),
+                                     [](const Path* a, const Path& b) { return *a == b; });
+        if (same) {
+            d.blurredField = &t;
+            return true;
+        }
+        t.valid = false;
+    }
 
     const double fillStart = gooNow();
     for (int y = 0; y < h; ++y)
@@ -474,30 +525,17 @@ bool GooRenderer::field(const Path* const* paths, std::size_t count, double blur
     cairo_surface_flush(up->surface);
     waits().fill += gooNow() - fillStart;
 
-    d = Draw{};
-    d.w = w;
-    d.h = h;
-    d.q = s * reduction;
-    d.quadW = W * s;
-    d.quadH = H * s;
-    d.u.rect = {static_cast<float>((x0 - extent.minX()) * scale),
-                static_cast<float>((y0 - extent.minY()) * scale), static_cast<float>(W * s),
-                static_cast<float>(H * s)};
-    d.u.viewport = {static_cast<float>(pxW), static_cast<float>(pxH)};
-    // The share of the design's texture the quad samples (its texture rounded up to 64 texels).
-    if (reduction == 1)
-        d.u.uvScale = {static_cast<float>(W) / up->w, static_cast<float>(H) / up->h};
-    else
-        d.u.uvScale = {static_cast<float>(W) / gooRoundUp64(W),
-                       static_cast<float>(H) / gooRoundUp64(H)};
-    d.u.colour = {static_cast<float>(colour.r), static_cast<float>(colour.g),
-                  static_cast<float>(colour.b), static_cast<float>(colour.a)};
-    d.u.k = 30;
-    d.u.opacity = 1;
-    d.u.thresholded = blurred ? 1 : 0;
-    if (blurred) {
-        FieldTexture& t = blurredTexture(n - 1, w, h);
+    if (texture) {
+        if (scratch_.capacity() < room) scratch_.reserve(room);
+        FieldTexture& t = *texture;
         blurField(*up, t, w, h, sigma, reduction);
+        t.valid = true;
+        t.x0 = x0;
+        t.y0 = y0;
+        t.q = q;
+        t.sigma = sigma;
+        t.paths.resize(kept_.size());
+        for (std::size_t i = 0; i < kept_.size(); ++i) t.paths[i] = *kept_[i];
         d.blurredField = &t;
     } else {
         d.upload = up;
@@ -586,7 +624,8 @@ void gooDrawTexels(const T* texels, std::size_t stride, float unit, int w, int h
 void gooDrawCells(const float* texels, int w, int h, int q, int rx, int ry, const GooStage& st,
                   std::uint32_t* target, int pxW, int xFrom, int xTo, int yFrom, int yTo,
                   const std::vector<char>& rows, int colLo, int colHi,
-                  std::vector<std::array<int, 3>>& runs, std::vector<float>& line) {
+                  std::vector<std::array<int, 3>>& runs, std::vector<float>& line,
+                  GooRenderer::Canvas& canvas) {
     if (xTo <= xFrom || yTo <= yFrom || colHi < colLo) return;
     const float inv = 1.0f / static_cast<float>(q);
     const int half = q / 2;
@@ -641,6 +680,9 @@ void gooDrawCells(const float* texels, int w, int h, int q, int rx, int ry, cons
         const int rowStart = ry + q * j + half;
         const int pyFrom = std::max(rowStart, yFrom);
         const int pyTo = std::min(rowStart + q, yTo);
+        // What this cell row may write: the canvas clears it before its next use.
+        canvas.include(std::max(rx + q * runs.front()[0] + half, xFrom), pyFrom,
+                       std::min(rx + q * (runs.back()[1] + 1) + half, xTo), pyTo);
         for (int py = pyFrom; py < pyTo; ++py) {
             const float fy = (static_cast<float>(py - rowStart) + 0.5f) * inv;
             std::uint32_t* out = target + static_cast<std::size_t>(py) * pxW;
@@ -684,13 +726,14 @@ void GooRenderer::drawField(const Draw& d, Canvas& canvas) {
         const int cFrom = std::max(xFrom, rx + (f.xLo - 1) * d.q);
         const int cTo = std::min(xTo, rx + (f.xHi + 2) * d.q);
         if (cTo <= cFrom) return;
-        canvas.include(cFrom, yFrom, cTo, yTo);
-        if (d.q == 1)
+        if (d.q == 1) {
+            canvas.include(cFrom, yFrom, cTo, yTo);
             gooDrawTexels(f.values.data(), static_cast<std::size_t>(d.w), 1.0f, d.w, d.h, rx, ry,
                           st, b.pixels.data(), pxW, cFrom, cTo, yFrom, yTo, &f.rows);
-        else
+        } else {
             gooDrawCells(f.values.data(), d.w, d.h, d.q, rx, ry, st, b.pixels.data(), pxW, cFrom,
-                         cTo, yFrom, yTo, f.rows, f.xLo, f.xHi, cellRuns_, line_);
+                         cTo, yFrom, yTo, f.rows, f.xLo, f.xHi, cellRuns_, line_, canvas);
+        }
     } else {
         canvas.include(xFrom, yFrom, xTo, yTo);
         gooDrawTexels(d.upload->bytes.data(), static_cast<std::size_t>(d.upload->bytesPerRow),

@@ -123,16 +123,17 @@ public:
     static void setDeviceAvailable(bool available);
     static bool deviceAvailable();
 
-private:
-    struct Upload;
-    struct FieldTexture;
-    struct Draw;
     // Pixels drawn into, and the box of them that may hold ink (cleared before the next use).
     struct Canvas {
         std::shared_ptr<Bitmap> bitmap;
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         void include(int ax0, int ay0, int ax1, int ay1);
     };
+
+private:
+    struct Upload;
+    struct FieldTexture;
+    struct Draw;
     struct Kernel {
         int reduction = 1;
         std::vector<float> weights;
@@ -141,7 +142,7 @@ private:
     bool field(const Path* const* paths, std::size_t count, double blur, Rgba colour,
                const Frame& frame, int pxW, int pxH, int& n, Draw& out);
     Upload* upload(int index, int w, int h);
-    FieldTexture& blurredTexture(int index, int w, int h);
+    FieldTexture& blurredTexture(int index, int w, int h, std::size_t room);
     const std::vector<float>& gaussian(double sigma, int reduction);
     void blurField(const Upload& source, FieldTexture& out, int w, int h, double sigma,
                    int reduction);
