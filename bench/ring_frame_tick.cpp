@@ -42,8 +42,9 @@ void tickScratchHome() {
         ::unsetenv(name);
 }
 
-// Everything one frame of the app does on its main thread.
-void tickFrame(platform::ManualClock& clock) {
+// Everything one frame of the app does on its main thread (kept out of line, so a profiler
+// can single it out).
+[[gnu::noinline]] void tickFrame(platform::ManualClock& clock) {
     clock.advance(kTickFrame);
     while (platform::RunLoop::main().runOnce(0)) {
     }
