@@ -128,7 +128,9 @@ void tickRun(benchmark::State& state, TickPhase phase, bool folder) {
         }
         std::sort(ms.begin(), ms.end());
         const auto at = [&](double q) {
-            return ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * ms.size()))];
+            return ms.empty()
+                       ? 0.0
+                       : ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * ms.size()))];
         };
         state.counters["ms_median"] = at(0.5);
         state.counters["ms_p95"] = at(0.95);

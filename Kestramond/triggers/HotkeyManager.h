@@ -671,8 +671,8 @@ private:
         platform::Point point;     // screen, y up
         platform::Point location;  // top-left origin
         double dx = 0, dy = 0;
-        bool notices = false;  // the move notices want it
-        bool trail = false;    // the "[TRAIL]" line is due
+        bool notices = false;             // the move notices want it
+        bool trail = false;               // the "[TRAIL]" line is due
         std::optional<double> panelDate;  // the open ring's move, with the event's date
     };
     struct MoveMailbox {

@@ -112,14 +112,19 @@ int gooRoundUp64(int v) {
 // Premultiplied ARGB32 source-over of a premultiplied float colour.
 inline void gooBlend(std::uint32_t& dst, float r, float g, float b, float a) {
     if (a <= 0) return;
+    auto ch = [](float v) {
+        return static_cast<std::uint32_t>(std::clamp(v + 0.5f, 0.0f, 255.0f));
+    };
+    if (dst == 0) {
+        // Over nothing the colour is itself (the same sums less their zero terms).
+        dst = ch(a * 255) << 24 | ch(r * 255) << 16 | ch(g * 255) << 8 | ch(b * 255);
+        return;
+    }
     const float keep = 1 - a;
     const float da = static_cast<float>(dst >> 24);
     const float dr = static_cast<float>((dst >> 16) & 0xff);
     const float dg = static_cast<float>((dst >> 8) & 0xff);
     const float db = static_cast<float>(dst & 0xff);
-    auto ch = [](float v) {
-        return static_cast<std::uint32_t>(std::clamp(v + 0.5f, 0.0f, 255.0f));
-    };
     dst = ch(a * 255 + da * keep) << 24 | ch(r * 255 + dr * keep) << 16 |
           ch(g * 255 + dg * keep) << 8 | ch(b * 255 + db * keep);
 }
@@ -309,8 +314,7 @@ GooRenderer::Upload* GooRenderer::upload(int index, int w, int h) {
     return raw;
 }
 
-GooRenderer::FieldTexture& GooRenderer::blurredTexture(int index, int w, int h,
-                                                       std::size_t room) {
+GooRenderer::FieldTexture& GooRenderer::blurredTexture(int index, int w, int h, std::size_t room) {
     while (static_cast<int>(blurred_.size()) <= index)
         blurred_.push_back(std::make_unique<FieldTexture>());
     FieldTexture& t = *blurred_[index];
@@ -356,6 +360,8 @@ void GooRenderer::blurField(const Upload& source, FieldTexture& out, int w, int 
     const int r = static_cast<int>(k.size() / 2);
     scratch_.resize(static_cast<std::size_t>(w) * h);
     rowUsed_.assign(h, 0);
+    rowFrom_.resize(h);
+    rowTo_.resize(h);
     int xLo = w;
     int xHi = -1;
     for (int y = 0; y < h; ++y) {
@@ -367,6 +373,8 @@ void GooRenderer::blurField(const Upload& source, FieldTexture& out, int w, int 
         int hi = w - 1;
         while (src[hi] == 0) --hi;
         rowUsed_[y] = 1;
+        rowFrom_[y] = std::max(lo - r, 0);
+        rowTo_[y] = std::min(hi + r, w - 1);
         // The row in float with r zeros either side, then one multiply-add per tap.
         line_.assign(static_cast<std::size_t>(w) + 2 * r, 0.0f);
         for (int x = lo; x <= hi; ++x) line_[x + r] = src[x] * (1.0f / 255);
@@ -375,7 +383,8 @@ void GooRenderer::blurField(const Upload& source, FieldTexture& out, int w, int 
         const int to = std::min(hi + r, w - 1);
         std::fill(dst, dst + w, 0.0f);
         const float* in = line_.data() + from;
-        for (int j = 0; j < r; ++j) gooAxpy2(dst + from, in + j, in + 2 * r - j, k[j], to - from + 1);
+        for (int j = 0; j < r; ++j)
+            gooAxpy2(dst + from, in + j, in + 2 * r - j, k[j], to - from + 1);
         gooAxpy(dst + from, in + r, k[r], to - from + 1);
         xLo = std::min(xLo, from);
         xHi = std::max(xHi, to);
@@ -384,7 +393,6 @@ void GooRenderer::blurField(const Upload& source, FieldTexture& out, int w, int 
     out.xLo = xLo;
     out.xHi = xHi;
     if (xHi < xLo) return;
-    const int span = xHi - xLo + 1;
     for (int y = 0; y < h; ++y) {
         if (!rowUsed_[y]) continue;
         std::fill(out.rows.begin() + std::max(y - r, 0),
@@ -394,19 +402,23 @@ void GooRenderer::blurField(const Upload& source, FieldTexture& out, int w, int 
         if (!out.rows[t]) continue;
         float* dst = out.values.data() + static_cast<std::size_t>(t) * w;
         std::fill(dst, dst + w, 0.0f);
-        auto row = [&](int y) -> const float* {
-            return y >= 0 && y < h && rowUsed_[y]
-                       ? scratch_.data() + static_cast<std::size_t>(y) * w + xLo
-                       : nullptr;
-        };
-        if (const float* c = row(t)) gooAxpy(dst + xLo, c, k[r], span);
+        // Each source row only over the columns its horizontal pass reached (zero beyond).
+        auto used = [&](int y) { return y >= 0 && y < h && rowUsed_[y]; };
+        auto row = [&](int y) { return scratch_.data() + static_cast<std::size_t>(y) * w; };
+        if (used(t))
+            gooAxpy(dst + rowFrom_[t], row(t) + rowFrom_[t], k[r], rowTo_[t] - rowFrom_[t] + 1);
         for (int d = 1; d <= r; ++d) {
-            const float* above = row(t - d);
-            const float* below = row(t + d);
-            if (above && below)
-                gooAxpy2(dst + xLo, above, below, k[r - d], span);
-            else if (above || below)
-                gooAxpy(dst + xLo, above ? above : below, k[r - d], span);
+            const bool above = used(t - d);
+            const bool below = used(t + d);
+            if (above && below) {
+                const int from = std::min(rowFrom_[t - d], rowFrom_[t + d]);
+                const int to = std::max(rowTo_[t - d], rowTo_[t + d]);
+                gooAxpy2(dst + from, row(t - d) + from, row(t + d) + from, k[r - d], to - from + 1);
+            } else if (above || below) {
+                const int y = above ? t - d : t + d;
+                gooAxpy(dst + rowFrom_[y], row(y) + rowFrom_[y], k[r - d],
+                        rowTo_[y] - rowFrom_[y] + 1);
+            }
         }
     }
 }

@@ -175,6 +175,8 @@ private:
     std::vector<const Path*> paths_;
     std::vector<const Path*> kept_;
     std::vector<char> rowUsed_;
+    std::vector<int> rowFrom_;
+    std::vector<int> rowTo_;
     std::vector<float> scratch_;
     std::vector<float> line_;
     std::vector<std::array<int, 3>> cellRuns_;

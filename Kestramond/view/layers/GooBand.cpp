@@ -40,8 +40,7 @@ void GooBand::tickGooFields(double now, const std::vector<Entry>& live) {
             !band.content->model)
             continue;
         const KestramondModel* model = band.content->model;
-        if (!model->gooBusy() ||
-            std::find(ticked.begin(), ticked.end(), model) != ticked.end())
+        if (!model->gooBusy() || std::find(ticked.begin(), ticked.end(), model) != ticked.end())
             continue;
         ticked.push_back(model);
         tickRing(*band.content, now, live);

@@ -62,8 +62,8 @@ void gooParityPaste(Bitmap& sheet, const Bitmap& picture, int x0, int y0) {
 void gooParityPasteDifference(Bitmap& sheet, const Bitmap& a, const Bitmap& b, int x0, int y0) {
     for (int y = 0; y < a.height; ++y)
         for (int x = 0; x < a.width; ++x) {
-            const int d = std::min(255, 8 * std::abs(gooParityAlpha(a, x, y) -
-                                                     gooParityAlpha(b, x, y)));
+            const int d =
+                std::min(255, 8 * std::abs(gooParityAlpha(a, x, y) - gooParityAlpha(b, x, y)));
             const std::uint32_t fade = static_cast<std::uint32_t>(255 - d);
             sheet.pixels[static_cast<std::size_t>(y0 + y) * sheet.width + x0 + x] =
                 0xffff0000u | fade << 8 | fade;
@@ -102,8 +102,8 @@ TEST(GooParityTest, TheReducedFieldDrawsTheSamePictureOffItsRim) {
         ++sheetRow;
     }
     ASSERT_EQ(sheetRow, 2);
-    const auto path = platform::testing::snapshotPath("x").parent_path().parent_path() / "goo" /
-                      "parity.png";
+    const auto path =
+        platform::testing::snapshotPath("x").parent_path().parent_path() / "goo" / "parity.png";
     EXPECT_TRUE(Image::fromBitmap(std::move(sheet), 2, "parity").writePng(path));
 }
 
