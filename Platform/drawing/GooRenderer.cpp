@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <map>
 
 #include "Platform/drawing/CairoPath.h"
@@ -171,20 +172,48 @@ struct GooRenderer::Upload {
     }
 };
 
-// The blurred field, kept in float: the ramp of 30 would turn 8-bit steps into bands.
+// A blurred field, on a grid of q-pixel texels aligned with the drawable and reaching past it
+// by the blur's pad, kept from frame to frame with what it was made from: a frame whose paths
+// changed only here and there recomputes only the texels they reach. The field stays in float:
+// the ramp of 30 would turn 8-bit steps into bands.
 struct GooRenderer::FieldTexture {
+    // The grid: texel (0, 0) starts at pixel (gx, gy) of the drawable.
     int w = 0;
     int h = 0;
+    int q = 0;
+    int gx = 0;
+    int gy = 0;
+    double sigma = 0;
+    int reduction = 1;
+    Rect extent;
+    double scale = 0;
+    bool valid = false;
+    // Coverage, A8.
+    std::vector<unsigned char> cover;
+    int coverStride = 0;
+    cairo_surface_t* surface = nullptr;
+    cairo_t* context = nullptr;
+    // The horizontal pass, and each of its rows' used flag and reach.
+    std::vector<float> across;
+    std::vector<char> used;
+    std::vector<int> from;
+    std::vector<int> to;
+    // The field, and where anything is: the rows that hold a value, the columns xLo to xHi.
     std::vector<float> values;
-    // Where anything is: the rows that hold a value and the columns between xLo and xHi.
     std::vector<char> rows;
     int xLo = 0;
     int xHi = -1;
-    // What it was made from, to keep it while they stay the same.
-    bool valid = false;
-    double x0 = 0, y0 = 0, sigma = 0;
-    int q = 0;
+    // The paths it holds and their boxes (x0, y0, x1, y1).
     std::vector<Path> paths;
+    std::vector<std::array<double, 4>> boxes;
+
+    ~FieldTexture() { release(); }
+    void release() {
+        if (context) cairo_destroy(context);
+        if (surface) cairo_surface_destroy(surface);
+        context = nullptr;
+        surface = nullptr;
+    }
 };
 
 struct GooRenderer::Draw {
@@ -196,6 +225,8 @@ struct GooRenderer::Draw {
     int q = 1;      // pixels per texel
     int quadW = 0;  // the quad, pixels
     int quadH = 0;
+    int gx = 0;  // texel (0, 0)'s pixel
+    int gy = 0;
 };
 
 void GooRenderer::Canvas::include(int ax0, int ay0, int ax1, int ay1) {
@@ -314,16 +345,10 @@ GooRenderer::Upload* GooRenderer::upload(int index, int w, int h) {
     return raw;
 }
 
-GooRenderer::FieldTexture& GooRenderer::blurredTexture(int index, int w, int h, std::size_t room) {
+GooRenderer::FieldTexture& GooRenderer::fieldTexture(int index) {
     while (static_cast<int>(blurred_.size()) <= index)
         blurred_.push_back(std::make_unique<FieldTexture>());
-    FieldTexture& t = *blurred_[index];
-    if (t.w != w || t.h != h) t.valid = false;
-    t.w = w;
-    t.h = h;
-    if (t.values.capacity() < room) t.values.reserve(room);
-    t.values.resize(static_cast<std::size_t>(w) * h);
-    return t;
+    return *blurred_[index];
 }
 
 // The kernel of a field's sigma (in its texels at the design's density) on a grid `reduction`
@@ -353,74 +378,126 @@ const std::vector<float>& GooRenderer::gaussian(double sigma, int reduction) {
     return weights;
 }
 
-// Separable, zero outside; rows and columns that hold nothing are skipped.
-void GooRenderer::blurField(const Upload& source, FieldTexture& out, int w, int h, double sigma,
-                            int reduction) {
-    const std::vector<float>& k = gaussian(sigma, reduction);
-    const int r = static_cast<int>(k.size() / 2);
-    scratch_.resize(static_cast<std::size_t>(w) * h);
-    rowUsed_.assign(h, 0);
-    rowFrom_.resize(h);
-    rowTo_.resize(h);
-    int xLo = w;
-    int xHi = -1;
-    for (int y = 0; y < h; ++y) {
-        const unsigned char* src =
-            source.bytes.data() + static_cast<std::size_t>(y) * source.bytesPerRow;
+// The texels [tx0, tx1) × [ty0, ty1) of a field's coverage filled again from its paths, and the
+// field recomputed as far as that reaches. The blur is separable, zero outside; rows that hold
+// nothing are skipped and each row is taken over the columns it reached.
+void GooRenderer::updateField(FieldTexture& t, const Path* const* paths, std::size_t count,
+                              int tx0, int ty0, int tx1, int ty1) {
+    const int w = t.w;
+    const int h = t.h;
+    const double fillStart = gooNow();
+    // The paths that reach those texels filled afresh into a raster of the whole grid, then
+    // those texels copied in: cairo's coverage of a pixel does not always come out the same
+    // under a clip or on a smaller raster.
+    const int pw = tx1 - tx0;
+    if (!patch_ || patch_->w < w || patch_->h < h) {
+        patch_ = Upload::make(gooRoundUp64(std::max(w, patch_ ? patch_->w : 0)),
+                              gooRoundUp64(std::max(h, patch_ ? patch_->h : 0)));
+        if (!patch_) return;
+    }
+    Upload& up = *patch_;
+    for (int y = ty0; y < ty1; ++y)
+        std::memset(up.bytes.data() + static_cast<std::size_t>(y) * up.bytesPerRow + tx0, 0,
+                    static_cast<std::size_t>(pw));
+    cairo_surface_mark_dirty(up.surface);
+    cairo_t* cr = up.context;
+    cairo_save(cr);
+    // Cairo's y already points down: no flip.
+    const double k = t.scale / t.q;
+    cairo_scale(cr, k, k);
+    const double ox = t.extent.minX() + t.gx / t.scale;
+    const double oy = t.extent.minY() + t.gy / t.scale;
+    cairo_translate(cr, -ox, -oy);
+    // Each path filled on its own: overlapping paths of opposite turning must not cancel.
+    for (std::size_t i = 0; i < count; ++i) {
+        double bx0, by0, bx1, by1;
+        if (!gooBounds(*paths[i], bx0, by0, bx1, by1)) continue;
+        if ((bx1 - ox) * k < tx0 - 1 || (bx0 - ox) * k > tx1 + 1 || (by1 - oy) * k < ty0 - 1 ||
+            (by0 - oy) * k > ty1 + 1)
+            continue;
+        setCairoPath(cr, *paths[i]);
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+    cairo_surface_flush(up.surface);
+    for (int y = ty0; y < ty1; ++y)
+        std::memcpy(t.cover.data() + static_cast<std::size_t>(y) * t.coverStride + tx0,
+                    up.bytes.data() + static_cast<std::size_t>(y) * up.bytesPerRow + tx0,
+                    static_cast<std::size_t>(pw));
+    waits().fill += gooNow() - fillStart;
+
+    const std::vector<float>& kernel = gaussian(t.sigma, t.reduction);
+    const int r = static_cast<int>(kernel.size() / 2);
+    // The columns the changed texels reach; outside them both passes stand as they were (each
+    // column's sums are the same whichever columns are taken with it).
+    const int cx0 = std::max(tx0 - r, 0);
+    const int cx1 = std::min(tx1 + r, w);
+    for (int y = ty0; y < ty1; ++y) {
+        const unsigned char* src = t.cover.data() + static_cast<std::size_t>(y) * t.coverStride;
+        float* dst = t.across.data() + static_cast<std::size_t>(y) * w;
         int lo = 0;
         while (lo < w && src[lo] == 0) ++lo;
-        if (lo == w) continue;
+        if (lo == w) {
+            if (t.used[y]) std::fill(dst, dst + w, 0.0f);
+            t.used[y] = 0;
+            continue;
+        }
         int hi = w - 1;
         while (src[hi] == 0) --hi;
-        rowUsed_[y] = 1;
-        rowFrom_[y] = std::max(lo - r, 0);
-        rowTo_[y] = std::min(hi + r, w - 1);
-        // The row in float with r zeros either side, then one multiply-add per tap.
+        t.used[y] = 1;
+        t.from[y] = std::max(lo - r, 0);
+        t.to[y] = std::min(hi + r, w - 1);
+        std::fill(dst + cx0, dst + cx1, 0.0f);
+        const int from = std::max(t.from[y], cx0);
+        const int n = std::min(t.to[y], cx1 - 1) - from + 1;
+        if (n <= 0) continue;
+        // The row in float with r zeros either side, then one multiply-add per pair of taps.
         line_.assign(static_cast<std::size_t>(w) + 2 * r, 0.0f);
-        for (int x = lo; x <= hi; ++x) line_[x + r] = src[x] * (1.0f / 255);
-        float* dst = scratch_.data() + static_cast<std::size_t>(y) * w;
-        const int from = std::max(lo - r, 0);
-        const int to = std::min(hi + r, w - 1);
-        std::fill(dst, dst + w, 0.0f);
+        for (int x = std::max(lo, from - r); x <= std::min(hi, from + n - 1 + r); ++x)
+            line_[x + r] = src[x] * (1.0f / 255);
         const float* in = line_.data() + from;
-        for (int j = 0; j < r; ++j)
-            gooAxpy2(dst + from, in + j, in + 2 * r - j, k[j], to - from + 1);
-        gooAxpy(dst + from, in + r, k[r], to - from + 1);
-        xLo = std::min(xLo, from);
-        xHi = std::max(xHi, to);
+        for (int j = 0; j < r; ++j) gooAxpy2(dst + from, in + j, in + 2 * r - j, kernel[j], n);
+        gooAxpy(dst + from, in + r, kernel[r], n);
     }
-    out.rows.assign(h, 0);
-    out.xLo = xLo;
-    out.xHi = xHi;
-    if (xHi < xLo) return;
-    for (int y = 0; y < h; ++y) {
-        if (!rowUsed_[y]) continue;
-        std::fill(out.rows.begin() + std::max(y - r, 0),
-                  out.rows.begin() + std::min(y + r, h - 1) + 1, 1);
-    }
-    for (int t = 0; t < h; ++t) {
-        if (!out.rows[t]) continue;
-        float* dst = out.values.data() + static_cast<std::size_t>(t) * w;
-        std::fill(dst, dst + w, 0.0f);
-        // Each source row only over the columns its horizontal pass reached (zero beyond).
-        auto used = [&](int y) { return y >= 0 && y < h && rowUsed_[y]; };
-        auto row = [&](int y) { return scratch_.data() + static_cast<std::size_t>(y) * w; };
-        if (used(t))
-            gooAxpy(dst + rowFrom_[t], row(t) + rowFrom_[t], k[r], rowTo_[t] - rowFrom_[t] + 1);
-        for (int d = 1; d <= r; ++d) {
-            const bool above = used(t - d);
-            const bool below = used(t + d);
-            if (above && below) {
-                const int from = std::min(rowFrom_[t - d], rowFrom_[t + d]);
-                const int to = std::max(rowTo_[t - d], rowTo_[t + d]);
-                gooAxpy2(dst + from, row(t - d) + from, row(t + d) + from, k[r - d], to - from + 1);
-            } else if (above || below) {
-                const int y = above ? t - d : t + d;
-                gooAxpy(dst + rowFrom_[y], row(y) + rowFrom_[y], k[r - d],
-                        rowTo_[y] - rowFrom_[y] + 1);
-            }
+    auto used = [&](int y) { return y >= 0 && y < h && t.used[y]; };
+    auto row = [&](int y) { return t.across.data() + static_cast<std::size_t>(y) * w; };
+    // dst += k × source row over its reach within the columns.
+    auto add = [&](float* dst, int y, float k) {
+        const int from = std::max(t.from[y], cx0);
+        const int to = std::min(t.to[y], cx1 - 1);
+        if (to >= from) gooAxpy(dst + from, row(y) + from, k, to - from + 1);
+    };
+    for (int y = std::max(ty0 - r, 0); y < std::min(ty1 + r, h); ++y) {
+        float* dst = t.values.data() + static_cast<std::size_t>(y) * w;
+        std::fill(dst + cx0, dst + cx1, 0.0f);
+        bool any = false;
+        if (used(y)) {
+            add(dst, y, kernel[r]);
+            any = true;
         }
+        for (int d = 1; d <= r; ++d) {
+            const bool above = used(y - d);
+            const bool below = used(y + d);
+            if (above && below) {
+                const int from = std::max(std::min(t.from[y - d], t.from[y + d]), cx0);
+                const int to = std::min(std::max(t.to[y - d], t.to[y + d]), cx1 - 1);
+                if (to >= from)
+                    gooAxpy2(dst + from, row(y - d) + from, row(y + d) + from, kernel[r - d],
+                             to - from + 1);
+            } else if (above || below) {
+                add(dst, above ? y - d : y + d, kernel[r - d]);
+            }
+            any = any || above || below;
+        }
+        t.rows[y] = any ? 1 : 0;
     }
+    t.xLo = w;
+    t.xHi = -1;
+    for (int y = 0; y < h; ++y)
+        if (t.used[y]) {
+            t.xLo = std::min(t.xLo, t.from[y]);
+            t.xHi = std::max(t.xHi, t.to[y]);
+        }
 }
 
 bool GooRenderer::field(const Path* const* paths, std::size_t count, double blur, Rgba colour,
@@ -461,26 +538,14 @@ bool GooRenderer::field(const Path* const* paths, std::size_t count, double blur
         return false;
     const int W = static_cast<int>(wD);
     const int H = static_cast<int>(hD);
-    // The grid the field is computed on: `reduction` design texels a side.
     const double sigma = blur * K;
     int reduction = 1;
     if (blurred && reducedField_)
         while (reduction < kGooMaxReduction && sigma / (2 * reduction) >= kGooMinTexelSigma)
             reduction *= 2;
-    const int w = (W + reduction - 1) / reduction;
-    const int h = (H + reduction - 1) / reduction;
-    // A blurred field's buffers are made for the whole drawable at once: a field that grows
-    // from frame to frame (the ring emerging) then never makes them again.
     const int q = s * reduction;
-    const int roomW = blurred ? std::max(w, (pxW + q - 1) / q + 2) : w;
-    const int roomH = blurred ? std::max(h, (pxH + q - 1) / q + 2) : h;
-    Upload* up = upload(n, roomW, roomH);
-    if (!up) return false;
-    ++n;
 
     d = Draw{};
-    d.w = w;
-    d.h = h;
     d.q = q;
     d.quadW = W * s;
     d.quadH = H * s;
@@ -489,69 +554,147 @@ bool GooRenderer::field(const Path* const* paths, std::size_t count, double blur
                 static_cast<float>(H * s)};
     d.u.viewport = {static_cast<float>(pxW), static_cast<float>(pxH)};
     // The share of the design's texture the quad samples (its texture rounded up to 64 texels).
-    if (reduction == 1)
-        d.u.uvScale = {static_cast<float>(W) / up->w, static_cast<float>(H) / up->h};
-    else
-        d.u.uvScale = {static_cast<float>(W) / gooRoundUp64(W),
-                       static_cast<float>(H) / gooRoundUp64(H)};
+    d.u.uvScale = {static_cast<float>(W) / gooRoundUp64(W), static_cast<float>(H) / gooRoundUp64(H)};
     d.u.colour = {static_cast<float>(colour.r), static_cast<float>(colour.g),
                   static_cast<float>(colour.b), static_cast<float>(colour.a)};
     d.u.k = 30;
     d.u.opacity = 1;
     d.u.thresholded = blurred ? 1 : 0;
 
-    const std::size_t room = static_cast<std::size_t>(roomW) * roomH;
-    FieldTexture* texture = blurred ? &blurredTexture(n - 1, w, h, room) : nullptr;
-    if (texture) {
-        // The same paths on the same grid as this field's last frame: its field is still good.
-        FieldTexture& t = *texture;
-        const bool same = t.valid && t.x0 == x0 && t.y0 == y0 && t.q == q && t.sigma == sigma &&
-                          t.paths.size() == kept_.size() &&
-                          std::equal(kept_.begin(), kept_.end(), t.paths.begin(),
-                                     [](const Path* a, const Path& b) { return *a == b; });
-        if (same) {
-            d.blurredField = &t;
-            return true;
+    if (!blurred) {
+        // Coverage at the drawable's density, sampled as it is.
+        Upload* up = upload(n, W, H);
+        if (!up) return false;
+        ++n;
+        d.u.uvScale = {static_cast<float>(W) / up->w, static_cast<float>(H) / up->h};
+        const double fillStart = gooNow();
+        for (int y = 0; y < H; ++y)
+            std::memset(up->bytes.data() + static_cast<std::size_t>(y) * up->bytesPerRow, 0,
+                        static_cast<std::size_t>(W));
+        cairo_surface_mark_dirty(up->surface);
+        cairo_t* cr = up->context;
+        cairo_save(cr);
+        cairo_rectangle(cr, 0, 0, W, H);
+        cairo_clip(cr);
+        cairo_scale(cr, K, K);
+        cairo_translate(cr, -x0, -y0);
+        for (const Path* p : kept_) {
+            setCairoPath(cr, *p);
+            cairo_fill(cr);
         }
-        t.valid = false;
-    }
-
-    const double fillStart = gooNow();
-    for (int y = 0; y < h; ++y)
-        std::memset(up->bytes.data() + static_cast<std::size_t>(y) * up->bytesPerRow, 0,
-                    static_cast<std::size_t>(w));
-    cairo_surface_mark_dirty(up->surface);
-    cairo_t* cr = up->context;
-    cairo_save(cr);
-    cairo_rectangle(cr, 0, 0, w, h);
-    cairo_clip(cr);
-    // Cairo's y already points down: no flip.
-    cairo_scale(cr, K / reduction, K / reduction);
-    cairo_translate(cr, -x0, -y0);
-    // Each path filled on its own: overlapping paths of opposite turning must not cancel.
-    for (const Path* p : kept_) {
-        setCairoPath(cr, *p);
-        cairo_fill(cr);
-    }
-    cairo_restore(cr);
-    cairo_surface_flush(up->surface);
-    waits().fill += gooNow() - fillStart;
-
-    if (texture) {
-        if (scratch_.capacity() < room) scratch_.reserve(room);
-        FieldTexture& t = *texture;
-        blurField(*up, t, w, h, sigma, reduction);
-        t.valid = true;
-        t.x0 = x0;
-        t.y0 = y0;
-        t.q = q;
-        t.sigma = sigma;
-        t.paths.resize(kept_.size());
-        for (std::size_t i = 0; i < kept_.size(); ++i) t.paths[i] = *kept_[i];
-        d.blurredField = &t;
-    } else {
+        cairo_restore(cr);
+        cairo_surface_flush(up->surface);
+        waits().fill += gooNow() - fillStart;
+        d.w = W;
+        d.h = H;
+        d.gx = static_cast<int>(std::lround(d.u.rect[0]));
+        d.gy = static_cast<int>(std::lround(d.u.rect[1]));
         d.upload = up;
+        damage_.unblurred = true;
+        return true;
     }
+
+    // The field's grid: the drawable and the blur's pad around it.
+    const int margin = static_cast<int>(std::ceil(pad * scale / q)) + 1;
+    const int gw = (pxW + q - 1) / q + 2 * margin;
+    const int gh = (pxH + q - 1) / q + 2 * margin;
+    const int gx = -margin * q;
+    const int gy = -margin * q;
+    FieldTexture& t = fieldTexture(n);
+    ++n;
+    d.w = gw;
+    d.h = gh;
+    d.gx = gx;
+    d.gy = gy;
+    d.blurredField = &t;
+    newBoxes_.clear();
+    for (const Path* p : kept_) {
+        std::array<double, 4> box{};
+        gooBounds(*p, box[0], box[1], box[2], box[3]);
+        newBoxes_.push_back(box);
+    }
+    const bool sameGrid = t.valid && t.w == gw && t.h == gh && t.q == q && t.gx == gx &&
+                          t.gy == gy && t.sigma == sigma && t.reduction == reduction &&
+                          t.extent == extent && t.scale == scale;
+    if (!sameGrid) {
+        t.valid = false;
+        if (t.w != gw || t.h != gh || !t.surface) {
+            t.release();
+            t.coverStride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, gw);
+            if (t.coverStride <= 0) return false;
+            t.cover.assign(static_cast<std::size_t>(t.coverStride) * gh, 0);
+            t.surface = cairo_image_surface_create_for_data(t.cover.data(), CAIRO_FORMAT_A8, gw,
+                                                            gh, t.coverStride);
+            if (cairo_surface_status(t.surface) != CAIRO_STATUS_SUCCESS) return false;
+            t.context = cairo_create(t.surface);
+            if (cairo_status(t.context) != CAIRO_STATUS_SUCCESS) return false;
+            cairo_set_source_rgba(t.context, 1, 1, 1, 1);
+            cairo_set_fill_rule(t.context, CAIRO_FILL_RULE_WINDING);
+        } else {
+            std::fill(t.cover.begin(), t.cover.end(), 0);
+        }
+        const std::size_t cells = static_cast<std::size_t>(gw) * gh;
+        t.across.assign(cells, 0.0f);
+        t.values.assign(cells, 0.0f);
+        t.used.assign(gh, 0);
+        t.rows.assign(gh, 0);
+        t.from.assign(gh, 0);
+        t.to.assign(gh, -1);
+        t.w = gw;
+        t.h = gh;
+        t.q = q;
+        t.gx = gx;
+        t.gy = gy;
+        t.sigma = sigma;
+        t.reduction = reduction;
+        t.extent = extent;
+        t.scale = scale;
+        t.paths.clear();
+        t.boxes.clear();
+    }
+    // What changed since the field's last frame: the texels around the old and new box of each
+    // path that differs; everything when the grid or the number of paths changed.
+    const int r = static_cast<int>(gaussian(sigma, reduction).size() / 2) + 1;
+    auto texel = [&](double v, double origin, int g) { return ((v - origin) * scale - g) / q; };
+    bool whole = !sameGrid || t.paths.size() != kept_.size();
+    changed_.clear();
+    for (std::size_t i = 0; !whole && i < kept_.size(); ++i) {
+        if (t.paths[i] == *kept_[i]) continue;
+        const auto& a = t.boxes[i];
+        const auto& b = newBoxes_[i];
+        const std::array<int, 4> box{
+            std::max(0, static_cast<int>(std::floor(
+                            texel(std::min(a[0], b[0]), extent.minX(), gx))) - 1),
+            std::max(0, static_cast<int>(std::floor(
+                            texel(std::min(a[1], b[1]), extent.minY(), gy))) - 1),
+            std::min(gw, static_cast<int>(std::ceil(
+                             texel(std::max(a[2], b[2]), extent.minX(), gx))) + 1),
+            std::min(gh, static_cast<int>(std::ceil(
+                             texel(std::max(a[3], b[3]), extent.minY(), gy))) + 1)};
+        if (!(box[2] > box[0] && box[3] > box[1])) {
+            whole = true;
+            break;
+        }
+        changed_.add(box[0], box[1], box[2], box[3]);
+    }
+    if (!whole && !changed_.count) return true;  // the same paths: the field stands
+    if (whole) {
+        changed_.clear();
+        changed_.add(0, 0, gw, gh);
+        damage_.whole = true;
+    }
+    for (int i = 0; i < changed_.count; ++i) {
+        const auto& c = changed_.boxes[i];
+        updateField(t, kept_.data(), kept_.size(), c[0], c[1], c[2], c[3]);
+        // The pixels whose samples reach a texel the blur changed.
+        if (!whole)
+            damage_.add(gx + (c[0] - r - 1) * q, gy + (c[1] - r - 1) * q, gx + (c[2] + r + 1) * q,
+                        gy + (c[3] + r + 1) * q);
+    }
+    t.valid = true;
+    t.paths.resize(kept_.size());
+    for (std::size_t i = 0; i < kept_.size(); ++i) t.paths[i] = *kept_[i];
+    t.boxes = newBoxes_;
     return true;
 }
 
@@ -719,50 +862,50 @@ void gooDrawCells(const float* texels, int w, int h, int q, int rx, int ry, cons
 
 }  // namespace
 
-void GooRenderer::drawField(const Draw& d, Canvas& canvas) {
+void GooRenderer::drawField(const Draw& d, Canvas& canvas, const std::array<int, 4>& clip) {
     Bitmap& b = *canvas.bitmap;
     const int pxW = b.width;
-    const int pxH = b.height;
-    const int rx = static_cast<int>(std::lround(d.u.rect[0]));
-    const int ry = static_cast<int>(std::lround(d.u.rect[1]));
-    const int xFrom = std::max(rx, 0);
-    const int xTo = std::min(rx + d.quadW, pxW);
-    const int yFrom = std::max(ry, 0);
-    const int yTo = std::min(ry + d.quadH, pxH);
+    // The quad, within the clip.
+    const int qx = static_cast<int>(std::lround(d.u.rect[0]));
+    const int qy = static_cast<int>(std::lround(d.u.rect[1]));
+    const int xFrom = std::max({qx, 0, clip[0]});
+    const int xTo = std::min({qx + d.quadW, pxW, clip[2]});
+    const int yFrom = std::max({qy, 0, clip[1]});
+    const int yTo = std::min({qy + d.quadH, b.height, clip[3]});
     if (xTo <= xFrom || yTo <= yFrom) return;
     const GooStage st = gooStage(d.u);
     if (d.blurredField) {
         // Only the columns the blur reached, one texel of linear filtering either side.
         const FieldTexture& f = *d.blurredField;
         if (f.xHi < f.xLo) return;
-        const int cFrom = std::max(xFrom, rx + (f.xLo - 1) * d.q);
-        const int cTo = std::min(xTo, rx + (f.xHi + 2) * d.q);
+        const int cFrom = std::max(xFrom, d.gx + (f.xLo - 1) * d.q);
+        const int cTo = std::min(xTo, d.gx + (f.xHi + 2) * d.q);
         if (cTo <= cFrom) return;
         if (d.q == 1) {
             canvas.include(cFrom, yFrom, cTo, yTo);
-            gooDrawTexels(f.values.data(), static_cast<std::size_t>(d.w), 1.0f, d.w, d.h, rx, ry,
-                          st, b.pixels.data(), pxW, cFrom, cTo, yFrom, yTo, &f.rows);
+            gooDrawTexels(f.values.data(), static_cast<std::size_t>(d.w), 1.0f, d.w, d.h, d.gx,
+                          d.gy, st, b.pixels.data(), pxW, cFrom, cTo, yFrom, yTo, &f.rows);
         } else {
-            gooDrawCells(f.values.data(), d.w, d.h, d.q, rx, ry, st, b.pixels.data(), pxW, cFrom,
-                         cTo, yFrom, yTo, f.rows, f.xLo, f.xHi, cellRuns_, line_, canvas);
+            gooDrawCells(f.values.data(), d.w, d.h, d.q, d.gx, d.gy, st, b.pixels.data(), pxW,
+                         cFrom, cTo, yFrom, yTo, f.rows, f.xLo, f.xHi, cellRuns_, line_, canvas);
         }
     } else {
         canvas.include(xFrom, yFrom, xTo, yTo);
         gooDrawTexels(d.upload->bytes.data(), static_cast<std::size_t>(d.upload->bytesPerRow),
-                      1.0f / 255, d.w, d.h, rx, ry, st, b.pixels.data(), pxW, xFrom, xTo, yFrom,
-                      yTo, nullptr);
+                      1.0f / 255, d.w, d.h, d.gx, d.gy, st, b.pixels.data(), pxW, xFrom, xTo,
+                      yFrom, yTo, nullptr);
     }
 }
 
-void GooRenderer::punch(const HoleU& hole, Canvas& canvas) {
+void GooRenderer::punch(const HoleU& hole, Canvas& canvas, const std::array<int, 4>& clip) {
     Bitmap& b = *canvas.bitmap;
     const float cx = hole.c[0];
     const float cy = hole.c[1];
     const float r = hole.r;
-    const int xFrom = std::max(static_cast<int>(std::floor(cx - r - 2)), canvas.x0);
-    const int xTo = std::min(static_cast<int>(std::ceil(cx + r + 2)), canvas.x1);
-    const int yFrom = std::max(static_cast<int>(std::floor(cy - r - 2)), canvas.y0);
-    const int yTo = std::min(static_cast<int>(std::ceil(cy + r + 2)), canvas.y1);
+    const int xFrom = std::max({static_cast<int>(std::floor(cx - r - 2)), canvas.x0, clip[0]});
+    const int xTo = std::min({static_cast<int>(std::ceil(cx + r + 2)), canvas.x1, clip[2]});
+    const int yFrom = std::max({static_cast<int>(std::floor(cy - r - 2)), canvas.y0, clip[1]});
+    const int yTo = std::min({static_cast<int>(std::ceil(cy + r + 2)), canvas.y1, clip[3]});
     for (int py = yFrom; py < yTo; ++py) {
         for (int px = xFrom; px < xTo; ++px) {
             const float d = std::hypot(px + 0.5f - cx, py + 0.5f - cy);
@@ -838,19 +981,58 @@ void GooRenderer::prepare(Canvas& canvas, int pxW, int pxH) {
 }
 
 // A drawable nobody else holds: not the one the layer shows, nor one a caller kept.
-GooRenderer::Canvas& GooRenderer::freshTarget(int pxW, int pxH) {
-    Canvas* pick = nullptr;
+GooRenderer::Canvas& GooRenderer::freshTarget() {
     for (Canvas& c : targets_)
-        if (c.bitmap.use_count() == 1) {
-            pick = &c;
-            break;
+        if (c.bitmap.use_count() == 1) return c;
+    Canvas& c = targets_[static_cast<std::size_t>(drawnFrames_) % targets_.size()];
+    c = Canvas{};
+    c.bitmap = std::make_shared<Bitmap>();
+    return c;
+}
+
+void GooRenderer::Damage::add(int x0, int y0, int x1, int y1) {
+    if (x1 <= x0 || y1 <= y0) return;
+    auto area = [](const std::array<int, 4>& b) {
+        return static_cast<long>(b[2] - b[0]) * (b[3] - b[1]);
+    };
+    auto join = [](const std::array<int, 4>& a, const std::array<int, 4>& b) {
+        return std::array<int, 4>{std::min(a[0], b[0]), std::min(a[1], b[1]),
+                                  std::max(a[2], b[2]), std::max(a[3], b[3])};
+    };
+    const std::array<int, 4> box{x0, y0, x1, y1};
+    // A box joins a listed one when their union is no larger than the two apart (boxes that
+    // only overlap stay apart: each is cleared and drawn whole); past the list's length, the
+    // one it grows least.
+    int best = -1;
+    long bestGrowth = 0;
+    for (int i = 0; i < count; ++i) {
+        const long growth = area(join(boxes[i], box)) - area(boxes[i]) - area(box);
+        if (growth <= 0) {
+            boxes[i] = join(boxes[i], box);
+            return;
         }
-    if (!pick) {
-        pick = &targets_[static_cast<std::size_t>(drawnFrames_) % targets_.size()];
-        pick->bitmap = std::make_shared<Bitmap>();
+        if (best < 0 || growth < bestGrowth) {
+            best = i;
+            bestGrowth = growth;
+        }
     }
-    prepare(*pick, pxW, pxH);
-    return *pick;
+    if (count == static_cast<int>(boxes.size())) {
+        boxes[best] = join(boxes[best], box);
+        return;
+    }
+    boxes[count++] = box;
+}
+
+// Whatever besides the fields' paths a frame's pixels depend on, as last drawn.
+bool GooRenderer::sameSetting(const Frame& frame, std::size_t drawCount, std::size_t capDraw,
+                              std::size_t hubAgainDraw) const {
+    const GooFieldPicture& fp = frame.picture;
+    return setting_.valid && setting_.extent == frame.extent && setting_.scale == frame.scale &&
+           setting_.ink == frame.ink && setting_.capColour == frame.capColour &&
+           setting_.cap == fp.cap && setting_.cuts == fp.picture.cuts &&
+           setting_.fade == fp.fade && setting_.defocus == fp.defocus &&
+           setting_.draws == drawCount && setting_.capDraw == capDraw &&
+           setting_.hubAgainDraw == hubAgainDraw;
 }
 
 void GooRenderer::render(const Frame& frame) {
@@ -882,6 +1064,7 @@ void GooRenderer::render(const Frame& frame) {
     int n = 0;
 
     const double blur = fp.blur;
+    damage_ = Damage{};
     draws_.clear();
     auto add = [&](const Path* const* paths, std::size_t count, double b, Rgba colour) {
         draws_.emplace_back();
@@ -932,39 +1115,93 @@ void GooRenderer::render(const Frame& frame) {
 
     const double defocusPx = fp.defocus * frame.scale;
     const bool grouped = defocusPx > 0.01 || fp.fade < 0.999;
-    Canvas* drawable = &freshTarget(pxW, pxH);
-    Canvas* first = drawable;
-    if (grouped) {
-        prepare(group_, pxW, pxH);
-        first = &group_;
-    }
-    for (std::size_t i = 0; i < fieldDraws; ++i) drawField(draws_[i], *first);
-    for (const HoleU& h : lastHoles_) punch(h, *first);
-    if (capDraw != SIZE_MAX) drawField(draws_[capDraw], *first);
-    if (!grouped && hubAgainDraw != SIZE_MAX) drawField(draws_[hubAgainDraw], *first);
-    if (grouped) {
-        Canvas* finalTarget = drawable;
-        if (defocusPx > 0.01) {
-            prepare(defocused_, pxW, pxH);
-            finalTarget = &defocused_;
-        }
-        const float fade = static_cast<float>(fp.fade);
-        Bitmap& from = *group_.bitmap;
-        Bitmap& to = *finalTarget->bitmap;
-        for (int y = group_.y0; y < group_.y1; ++y)
-            for (int x = group_.x0; x < group_.x1; ++x) {
-                const std::size_t i = static_cast<std::size_t>(y) * pxW + x;
-                to.pixels[i] = gooScale(from.pixels[i], fade);
+
+    // What this frame changed: the fields report the pixels their changes reach; anything else
+    // that changed (or a group, or a field drawn unblurred) redraws everything.
+    const std::uint64_t serial = ++frameSerial_;
+    const bool whole = damage_.whole || damage_.unblurred || grouped ||
+                       !sameSetting(frame, draws_.size(), capDraw, hubAgainDraw);
+    history_[serial % history_.size()] = {serial, whole, damage_};
+    Canvas* drawable = &freshTarget();
+    // A drawable that holds a recent frame is brought up to date where frames since changed it.
+    bool patch = !whole && drawable->holds != 0 && serial - drawable->holds < history_.size() &&
+                 drawable->bitmap->width == pxW && drawable->bitmap->height == pxH;
+    Damage since;
+    for (std::uint64_t f = drawable->holds + 1; patch && f <= serial; ++f) {
+        const auto& h = history_[f % history_.size()];
+        if (h.serial != f || h.whole) {
+            patch = false;
+        } else {
+            for (int i = 0; i < h.damage.count; ++i) {
+                const auto& b = h.damage.boxes[i];
+                since.add(b[0], b[1], b[2], b[3]);
             }
-        finalTarget->include(group_.x0, group_.y0, group_.x1, group_.y1);
-        if (hubAgainDraw != SIZE_MAX) drawField(draws_[hubAgainDraw], *finalTarget);
-        if (defocusPx > 0.01) {
-            defocus(defocused_, defocusPx);
-            drawable->bitmap->pixels.swap(defocused_.bitmap->pixels);
-            drawable->include(0, 0, pxW, pxH);
-            defocused_.include(0, 0, pxW, pxH);
         }
     }
+    if (!patch) {
+        prepare(*drawable, pxW, pxH);
+        since.clear();
+        since.add(0, 0, pxW, pxH);
+    }
+    drawable->holds = serial;
+    for (int i = 0; i < since.count; ++i) {
+        const auto& b = since.boxes[i];
+        const std::array<int, 4> clip{std::max(b[0], 0), std::max(b[1], 0), std::min(b[2], pxW),
+                                      std::min(b[3], pxH)};
+        if (clip[2] <= clip[0] || clip[3] <= clip[1]) continue;
+        if (patch) {
+            // Cleared and drawn again whole: boxes that overlap are each drawn right.
+            Bitmap& bitmap = *drawable->bitmap;
+            for (int y = clip[1]; y < clip[3]; ++y) {
+                std::uint32_t* row = bitmap.pixels.data() + static_cast<std::size_t>(y) * pxW;
+                std::fill(row + clip[0], row + clip[2], 0u);
+            }
+        }
+        Canvas* first = drawable;
+        if (grouped) {
+            prepare(group_, pxW, pxH);
+            first = &group_;
+        }
+        for (std::size_t i = 0; i < fieldDraws; ++i) drawField(draws_[i], *first, clip);
+        for (const HoleU& h : lastHoles_) punch(h, *first, clip);
+        if (capDraw != SIZE_MAX) drawField(draws_[capDraw], *first, clip);
+        if (!grouped && hubAgainDraw != SIZE_MAX) drawField(draws_[hubAgainDraw], *first, clip);
+        if (grouped) {
+            Canvas* finalTarget = drawable;
+            if (defocusPx > 0.01) {
+                prepare(defocused_, pxW, pxH);
+                finalTarget = &defocused_;
+            }
+            const float fade = static_cast<float>(fp.fade);
+            Bitmap& from = *group_.bitmap;
+            Bitmap& to = *finalTarget->bitmap;
+            for (int y = group_.y0; y < group_.y1; ++y)
+                for (int x = group_.x0; x < group_.x1; ++x) {
+                    const std::size_t i = static_cast<std::size_t>(y) * pxW + x;
+                    to.pixels[i] = gooScale(from.pixels[i], fade);
+                }
+            finalTarget->include(group_.x0, group_.y0, group_.x1, group_.y1);
+            if (hubAgainDraw != SIZE_MAX) drawField(draws_[hubAgainDraw], *finalTarget, clip);
+            if (defocusPx > 0.01) {
+                defocus(defocused_, defocusPx);
+                drawable->bitmap->pixels.swap(defocused_.bitmap->pixels);
+                drawable->include(0, 0, pxW, pxH);
+                defocused_.include(0, 0, pxW, pxH);
+            }
+        }
+    }
+    setting_.valid = true;
+    setting_.extent = frame.extent;
+    setting_.scale = frame.scale;
+    setting_.ink = frame.ink;
+    setting_.capColour = frame.capColour;
+    setting_.cap = fp.cap;
+    setting_.cuts = p.cuts;
+    setting_.fade = fp.fade;
+    setting_.defocus = fp.defocus;
+    setting_.draws = draws_.size();
+    setting_.capDraw = capDraw;
+    setting_.hubAgainDraw = hubAgainDraw;
 
     lastDraws_.clear();
     for (std::size_t i = 0; i < fieldDraws; ++i) lastDraws_.push_back(draws_[i].u);

@@ -127,6 +127,7 @@ public:
     struct Canvas {
         std::shared_ptr<Bitmap> bitmap;
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        std::uint64_t holds = 0;  // the frame it shows (0: none)
         void include(int ax0, int ay0, int ax1, int ay1);
     };
 
@@ -142,14 +143,46 @@ private:
     bool field(const Path* const* paths, std::size_t count, double blur, Rgba colour,
                const Frame& frame, int pxW, int pxH, int& n, Draw& out);
     Upload* upload(int index, int w, int h);
-    FieldTexture& blurredTexture(int index, int w, int h, std::size_t room);
+    // The boxes (x0, y0, x1, y1) a frame's field changes reach, or all of them.
+    struct Damage {
+        bool whole = false;
+        bool unblurred = false;  // a field drawn without blur: not followed, all redrawn
+        int count = 0;
+        std::array<std::array<int, 4>, 8> boxes{};
+        void add(int x0, int y0, int x1, int y1);
+        void clear() { count = 0; }
+    };
+    struct FrameDamage {
+        std::uint64_t serial = 0;
+        bool whole = true;
+        Damage damage;
+    };
+    // What else than the fields' paths the last drawn frame's pixels came from.
+    struct Setting {
+        bool valid = false;
+        Rect extent;
+        double scale = 0;
+        Rgba ink;
+        std::optional<Rgba> capColour;
+        std::optional<GooCap> cap;
+        std::vector<GooCut> cuts;
+        double fade = 1;
+        double defocus = 0;
+        std::size_t draws = 0;
+        std::size_t capDraw = 0;
+        std::size_t hubAgainDraw = 0;
+    };
+
+    FieldTexture& fieldTexture(int index);
     const std::vector<float>& gaussian(double sigma, int reduction);
-    void blurField(const Upload& source, FieldTexture& out, int w, int h, double sigma,
-                   int reduction);
-    void drawField(const Draw& draw, Canvas& target);
-    static void punch(const HoleU& hole, Canvas& target);
+    void updateField(FieldTexture& field, const Path* const* paths, std::size_t count, int tx0,
+                     int ty0, int tx1, int ty1);
+    void drawField(const Draw& draw, Canvas& target, const std::array<int, 4>& clip);
+    static void punch(const HoleU& hole, Canvas& target, const std::array<int, 4>& clip);
     void defocus(Canvas& target, double sigma);
-    Canvas& freshTarget(int pxW, int pxH);
+    Canvas& freshTarget();
+    bool sameSetting(const Frame& frame, std::size_t drawCount, std::size_t capDraw,
+                     std::size_t hubAgainDraw) const;
     static void prepare(Canvas& canvas, int pxW, int pxH);
     void account(double t0) const;
 
@@ -174,10 +207,13 @@ private:
     std::vector<Draw> draws_;
     std::vector<const Path*> paths_;
     std::vector<const Path*> kept_;
-    std::vector<char> rowUsed_;
-    std::vector<int> rowFrom_;
-    std::vector<int> rowTo_;
-    std::vector<float> scratch_;
+    std::vector<std::array<double, 4>> newBoxes_;
+    std::unique_ptr<Upload> patch_;
+    Damage damage_;
+    Damage changed_;
+    std::uint64_t frameSerial_ = 0;
+    std::array<FrameDamage, 4> history_{};
+    Setting setting_;
     std::vector<float> line_;
     std::vector<std::array<int, 3>> cellRuns_;
     int drawnFrames_ = 0;

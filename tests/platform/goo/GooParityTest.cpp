@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstdio>
 #include <set>
 #include <string>
 
@@ -105,6 +106,44 @@ TEST(GooParityTest, TheReducedFieldDrawsTheSamePictureOffItsRim) {
     const auto path =
         platform::testing::snapshotPath("x").parent_path().parent_path() / "goo" / "parity.png";
     EXPECT_TRUE(Image::fromBitmap(std::move(sheet), 2, "parity").writePng(path));
+}
+
+// A renderer that draws frame after frame recomputes only what changed since the frame its
+// drawable last held: each picture is the one a renderer drawing it first would draw.
+TEST(GooParityTest, FrameAfterFrameEachPictureIsTheOneDrawnAfresh) {
+    std::vector<GooRenderer::Frame> frames;
+    for (double wobble : {0.0, 0.5, 0.5, 3.0, -6.0, 0.0}) frames.push_back(gooParityRing(7, 2, wobble));
+    GooRenderer::Frame swollen = gooParityRing(7, 2);
+    swollen.picture.picture.shared[3] = Path::roundedRect(Rect(300, 60, 70, 70), 18);
+    frames.push_back(swollen);
+    frames.push_back(gooParityKinds(7, 1, 0));
+    GooRenderer::Frame moved = gooParityKinds(7, 1, 0);
+    moved.picture.picture.solos[0] = Path::ellipse(Rect(320, 70, 40, 40));
+    frames.push_back(moved);
+    frames.push_back(gooParityKinds(7, 0.6, 0));
+    frames.push_back(gooParityRing(7, 2, 1));
+    frames.push_back(gooParityRing(10, 2, 1));
+    frames.push_back(gooParityRing(10, 2, 2));
+    for (bool reduced : {true, false}) {
+        GooRenderer running;
+        running.setReducedField(reduced);
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            SCOPED_TRACE(i);
+            running.render(frames[i]);
+            GooRenderer fresh;
+            fresh.setReducedField(reduced);
+            fresh.render(frames[i]);
+            const Bitmap& A = *running.layer()->composite()->bitmap;
+            const Bitmap& B = *fresh.layer()->composite()->bitmap;
+            int worst = 0, count = 0, wx = 0, wy = 0;
+            for (int y = 0; y < A.height; ++y) for (int x = 0; x < A.width; ++x) {
+                int d = std::abs(gooParityAlpha(A, x, y) - gooParityAlpha(B, x, y));
+                if (A.at(x, y) != B.at(x, y)) ++count;
+                if (d > worst) { worst = d; wx = x; wy = y; }
+            }
+            EXPECT_EQ(count, 0) << "worst " << worst << " at " << wx << "," << wy;
+        }
+    }
 }
 
 // A frame draws into a drawable of its own pool that nobody else holds: never the one on
