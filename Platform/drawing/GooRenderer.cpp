@@ -653,15 +653,19 @@ bool GooRenderer::field(const Path* const* paths, std::size_t count, double blur
         t.boxes.clear();
     }
     // What changed since the field's last frame: the texels around the old and new box of each
-    // path that differs; everything when the grid or the number of paths changed.
+    // path that differs, came or went; everything when the grid changed.
     const int r = static_cast<int>(gaussian(sigma, reduction).size() / 2) + 1;
     auto texel = [&](double v, double origin, int g) { return ((v - origin) * scale - g) / q; };
-    bool whole = !sameGrid || t.paths.size() != kept_.size();
+    bool whole = !sameGrid;
     changed_.clear();
-    for (std::size_t i = 0; !whole && i < kept_.size(); ++i) {
-        if (t.paths[i] == *kept_[i]) continue;
-        const auto& a = t.boxes[i];
-        const auto& b = newBoxes_[i];
+    const std::size_t listed = std::max(t.paths.size(), kept_.size());
+    for (std::size_t i = 0; !whole && i < listed; ++i) {
+        const bool before = i < t.paths.size();
+        const bool now = i < kept_.size();
+        if (before && now && t.paths[i] == *kept_[i]) continue;
+        // A path that came or went counts with its one box.
+        const auto& a = before ? t.boxes[i] : newBoxes_[i];
+        const auto& b = now ? newBoxes_[i] : t.boxes[i];
         const std::array<int, 4> box{
             std::max(0, static_cast<int>(std::floor(
                             texel(std::min(a[0], b[0]), extent.minX(), gx))) - 1),
