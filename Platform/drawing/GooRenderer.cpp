@@ -804,6 +804,10 @@ void gooDrawCells(const float* texels, int w, int h, int q, int rx, int ry, cons
     float* bottom = top + stride;
     float* low = bottom + stride;
     float* high = low + stride;
+    // Only the texel columns the cells in the clip read.
+    colLo = std::max(colLo, iFirst);
+    colHi = std::min(colHi, iLast + 1);
+    if (colHi < colLo) return;
     const int span = colHi - colLo + 1;
     for (int j = jFirst; j <= jLast; ++j) {
         const bool has0 = j >= 0 && j < h && rows[j];
