@@ -24,6 +24,7 @@
 #include "Platform/sim/SimAppKit.h"
 
 #include "bench/AllocationCount.h"
+#include "bench/SimulatedDesktop.h"
 
 namespace {
 
@@ -33,14 +34,6 @@ constexpr double kTickFrame = 1.0 / 120;
 constexpr double kTickFrameMs = 1000.0 / 120;
 
 enum class TickPhase { emerging, hovering, settled };
-
-void tickScratchHome() {
-    char pattern[] = "/tmp/kestramond-bench-XXXXXX";
-    if (const char* made = ::mkdtemp(pattern)) ::setenv("HOME", made, 1);
-    for (const char* name : {"XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME",
-                             "XDG_RUNTIME_DIR"})
-        ::unsetenv(name);
-}
 
 // Everything one frame of the app does on its main thread (kept out of line, so a profiler
 // can single it out).
@@ -66,15 +59,10 @@ void tickOpenFolder(kestramond::KestramondModel& model) {
 }
 
 void tickRun(benchmark::State& state, TickPhase phase, bool folder) {
-    tickScratchHome();
     platform::ManualClock clock;
     platform::Clock::install(&clock);
-    auto desktop = platform::sim::Desktop::makeStandard();
-    platform::sim::Desktop::install(desktop.get());
-    platform::sim::SimAppKit appKit(*desktop);
-    appKit.install();
-    kestramond::ConfigManager::shared().load();
     {
+        bench::SimulatedDesktop desktop;
         RadialMenuController ring;
         ring.prebuildPanel();
         ring.parkPanelInvisible();
@@ -141,7 +129,6 @@ void tickRun(benchmark::State& state, TickPhase phase, bool folder) {
         ring.dismiss(false, "bench");
         platform::RunLoop::main().runOnce(0);
     }
-    platform::sim::Desktop::install(nullptr);
     platform::Clock::install(nullptr);
 }
 
