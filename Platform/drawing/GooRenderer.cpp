@@ -1099,9 +1099,12 @@ void GooRenderer::render(const Frame& frame) {
     const std::size_t fieldDraws = draws_.size();
     std::size_t capDraw = SIZE_MAX;
     if (fp.cap && frame.capColour) {
+        // The cap is drawn unblurred, and followed with the frame's setting.
+        const bool unblurred = damage_.unblurred;
         const Path* one = &fp.cap->path;
         add(&one, 1, 0, *frame.capColour);
         if (draws_.size() > fieldDraws) capDraw = fieldDraws;
+        damage_.unblurred = unblurred;
     }
     std::size_t hubAgainDraw = SIZE_MAX;
     if (fp.hubAgain) {

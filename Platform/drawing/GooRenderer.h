@@ -6,7 +6,9 @@
 // and composited premultiplied in the ink colour. Holes are then punched, the tint cap and the
 // hub disc drawn on top, and the whole field can be faded and defocused. The result is a
 // premultiplied ARGB image for the goo layer. Frames finish synchronously: nothing waits.
-// Main thread only.
+// A frame redoes only what changed: each blurred field keeps its texels and recomputes those a
+// changed path reaches, and a drawable that still holds a recent frame is drawn again only in
+// the boxes the frames since changed. Main thread only.
 
 #include <array>
 #include <cstdint>
