@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "Kestramond/log/DebugLog.h"
 #include "Platform/testing/PlatformFixture.h"
+#include "tests/app/log/LogCapture.h"
 
 namespace kestramond {
 namespace {
@@ -35,19 +35,16 @@ class MenuBarScannerTest : public platform::testing::PlatformFixture {
 protected:
     void SetUp() override {
         PlatformFixture::SetUp();
-        DebugLog::setOnLine([this](const std::string& line) {
-            std::lock_guard guard(linesLock_);
-            lines_.push_back(line.substr(15));
-        });
+        log_.emplace();
     }
     void TearDown() override {
-        DebugLog::setOnLine(nullptr);
+        log_.reset();
         PlatformFixture::TearDown();
     }
+    // The log's messages so far.
     std::vector<std::string> lines() {
         runUntilIdle();
-        std::lock_guard guard(linesLock_);
-        return lines_;
+        return log_->messages();
     }
     pid_t launchEditor() { return desktop().launch({0, kEditor, "Editor", "", ""}).pid; }
     // An editor whose File menu holds `count` items, each with a shortcut.
@@ -61,8 +58,7 @@ protected:
     }
 
 private:
-    std::mutex linesLock_;
-    std::vector<std::string> lines_;
+    std::optional<testing::LogCapture> log_;
 };
 
 // This test verifies the walk: keys, modifiers, titles, paths and what gets no record.

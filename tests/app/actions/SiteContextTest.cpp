@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <mutex>
+#include <optional>
 
-#include "Kestramond/log/DebugLog.h"
 #include "Platform/testing/PlatformFixture.h"
+#include "tests/app/log/LogCapture.h"
 
 namespace kestramond {
 namespace {
@@ -22,19 +22,16 @@ class SiteContextTest : public platform::testing::PlatformFixture {
 protected:
     void SetUp() override {
         PlatformFixture::SetUp();
-        DebugLog::setOnLine([this](const std::string& line) {
-            std::lock_guard guard(linesLock_);
-            lines_.push_back(line.substr(15));
-        });
+        log_.emplace();
     }
     void TearDown() override {
-        DebugLog::setOnLine(nullptr);
+        log_.reset();
         PlatformFixture::TearDown();
     }
+    // The log's messages so far.
     std::vector<std::string> lines() {
         runUntilIdle();
-        std::lock_guard guard(linesLock_);
-        return lines_;
+        return log_->messages();
     }
     // Safari in front with a focused window titled `windowTitle`.
     AxElement safariWindow(const std::string& windowTitle = "Example — Safari") {
@@ -52,8 +49,7 @@ protected:
     pid_t pid_ = 0;
 
 private:
-    std::mutex linesLock_;
-    std::vector<std::string> lines_;
+    std::optional<testing::LogCapture> log_;
 };
 
 TEST_F(SiteContextTest, TheFrontWindowsWebAreaGivesThePage) {

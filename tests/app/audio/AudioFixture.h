@@ -3,13 +3,13 @@
 // The simulated desktop with its audio system, the diagnostic log's lines and small builders for
 // the per-app volume tests.
 
-#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "Kestramond/log/DebugLog.h"
 #include "Platform/audio/AudioHardware.h"
 #include "Platform/testing/PlatformFixture.h"
+#include "tests/app/log/LogCapture.h"
 
 namespace kestramond::testing {
 
@@ -17,29 +17,21 @@ class AudioFixture : public platform::testing::PlatformFixture {
 protected:
     void SetUp() override {
         PlatformFixture::SetUp();
-        DebugLog::setOnLine([this](const std::string& line) {
-            std::lock_guard guard(linesLock_);
-            lines_.push_back(line.substr(15));  // without the time stamp
-        });
+        log_.emplace();
     }
     void TearDown() override {
-        DebugLog::setOnLine(nullptr);
+        log_.reset();
         PlatformFixture::TearDown();
     }
 
-    // The log lines so far, tagged "[APPVOL]".
+    // The log lines so far tagged "[APPVOL]", without their time stamps.
     std::vector<std::string> lines() {
         runUntilIdle();
-        std::lock_guard guard(linesLock_);
-        std::vector<std::string> tagged;
-        for (const auto& line : lines_)
-            if (line.starts_with("[APPVOL]")) tagged.push_back(line);
-        return tagged;
+        return log_->startingWith("[APPVOL]");
     }
     void clearLines() {
         runUntilIdle();
-        std::lock_guard guard(linesLock_);
-        lines_.clear();
+        log_->clear();
     }
 
     // A running app.
@@ -52,8 +44,7 @@ protected:
     }
 
 private:
-    std::mutex linesLock_;
-    std::vector<std::string> lines_;
+    std::optional<LogCapture> log_;
 };
 
 }  // namespace kestramond::testing
