@@ -40,10 +40,14 @@ void tapScale(benchmark::State& state, std::uint32_t outputChannels) {
     state.counters["allocs_per_cycle"] = static_cast<double>(allocated) / cycles;
 }
 
-void BM_AppTapScaleStereoToStereo(benchmark::State& state) { tapScale(state, 2); }
+void BM_AppTapScaleStereoToStereo(benchmark::State& state) {
+    tapScale(state, 2);
+}
 BENCHMARK(BM_AppTapScaleStereoToStereo);
 
-void BM_AppTapScaleStereoToFourChannels(benchmark::State& state) { tapScale(state, 4); }
+void BM_AppTapScaleStereoToFourChannels(benchmark::State& state) {
+    tapScale(state, 4);
+}
 BENCHMARK(BM_AppTapScaleStereoToFourChannels);
 
 }  // namespace

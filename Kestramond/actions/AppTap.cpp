@@ -15,7 +15,9 @@ using platform::AudioScope;
 using platform::AudioStatus;
 using platform::Json;
 
-std::string appTapName(const std::string& bid) { return "Kestramond · " + bid; }
+std::string appTapName(const std::string& bid) {
+    return "Kestramond · " + bid;
+}
 
 void appTapLog(const std::string& bid, const std::string& what) {
     DebugLog::write([&] { return "[APPVOL] " + bid + ": " + what; });
@@ -80,7 +82,8 @@ bool AppTap::build() {
     }
     aggregateID_ = device;
 
-    if (!isFloat32(aggregateID_, AudioScope::input) || !isFloat32(aggregateID_, AudioScope::output)) {
+    if (!isFloat32(aggregateID_, AudioScope::input) ||
+        !isFloat32(aggregateID_, AudioScope::output)) {
         appTapLog(bid_, "aggregate streams are not Float32 — giving up");
         return false;
     }
@@ -125,8 +128,8 @@ bool AppTap::update(const std::set<ObjectID>& newProcesses) {
         appTapLog(bid_, "live update refused (" + std::to_string(status) + ") — rebuilding");
         return false;
     }
-    appTapLog(bid_, "tap follows " + std::to_string(newProcesses.size()) +
-                        " process(es) — updated live");
+    appTapLog(bid_,
+              "tap follows " + std::to_string(newProcesses.size()) + " process(es) — updated live");
     processes_ = newProcesses;
     return true;
 }

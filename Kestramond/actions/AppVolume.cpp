@@ -49,7 +49,9 @@ std::shared_ptr<AppVolume> AppVolume::make() {
     return std::shared_ptr<AppVolume>(new AppVolume);
 }
 
-AppVolume::AppVolume() { resetState(); }
+AppVolume::AppVolume() {
+    resetState();
+}
 
 void AppVolume::resetState() {
     taps_.clear();
@@ -60,8 +62,9 @@ void AppVolume::resetState() {
     lastKnownAudio_.clear();
     audioRereads_.clear();
     // A value that is not a number is passed over; the other levels stand.
-    levels = platform::UserDefaults::standard().numbers(kLevelsKey).value_or(
-        std::map<std::string, double>{});
+    levels = platform::UserDefaults::standard()
+                 .numbers(kLevelsKey)
+                 .value_or(std::map<std::string, double>{});
 }
 
 // ---- Census ----

@@ -20,7 +20,9 @@ FaviconCache& FaviconCache::shared() {
     return cache;
 }
 
-FaviconCache::FaviconCache() { resetState(); }
+FaviconCache::FaviconCache() {
+    resetState();
+}
 
 void FaviconCache::resetState() {
     memoryCache.clear();
@@ -55,8 +57,8 @@ std::optional<platform::HttpRequest> FaviconCache::fetchRequest(const std::strin
         if (!hostCharacter) return std::nullopt;
     }
     platform::HttpRequest request;
-    request.url = "https://" + service + "/s2/favicons?domain=" +
-                  platform::url::percentEncode(host) + "&sz=64";
+    request.url = "https://" + service +
+                  "/s2/favicons?domain=" + platform::url::percentEncode(host) + "&sz=64";
     if (!platform::url::host(request.url)) return std::nullopt;
     request.timeoutSeconds = kFetchTimeout;
     request.maxResponseBytes = kMaxFaviconBytes;
@@ -100,9 +102,8 @@ void FaviconCache::fetch(const std::string& host) {
     platform::Http::send(std::move(*request), [this, host](platform::HttpResult result) {
         std::optional<Image> image;
         if (result.ok()) image = Image::fromPngData(result.response->body, 1, "favicon " + host);
-        platform::MainQueue::async([this, host, image = std::move(image)] {
-            arrived(host, image);
-        });
+        platform::MainQueue::async(
+            [this, host, image = std::move(image)] { arrived(host, image); });
     });
 }
 

@@ -89,8 +89,8 @@ std::vector<DiscoveredShortcut> MenuBarScanner::scanMenuBar(pid_t pid) {
     return menuScanDeduplicated(std::move(found));
 }
 
-void MenuBarScanner::walk(const AxElement& element, const std::vector<std::string>& path,
-                          int depth, std::vector<DiscoveredShortcut>& into) {
+void MenuBarScanner::walk(const AxElement& element, const std::vector<std::string>& path, int depth,
+                          std::vector<DiscoveredShortcut>& into) {
     if (depth > kMaxDepth) return;
     auto children = element.copyAttribute("AXChildren").as<std::vector<AxElement>>();
     if (!children) return;
@@ -226,8 +226,9 @@ void MenuBarScanner::discover(const std::string& bundleId, bool allowActivate,
                           std::make_move_iterator(quick.end()));
             merged = menuScanDeduplicated(std::move(merged));
             DebugLog::write([&] {
-                return "[MENUSCAN] deep scan " + bundleId + ": quick=" +
-                       std::to_string(quickCount) + " deep=" + std::to_string(deepCount) +
+                return "[MENUSCAN] deep scan " + bundleId +
+                       ": quick=" + std::to_string(quickCount) +
+                       " deep=" + std::to_string(deepCount) +
                        " merged=" + std::to_string(merged.size());
             });
             (*shared)(std::move(merged));

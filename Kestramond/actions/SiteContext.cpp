@@ -85,7 +85,8 @@ std::optional<SiteContext::Page> SiteContext::currentPage(const std::string& bun
     if (after - asked > kSlowRead) {
         DebugLog::write([&] {
             char line[96];
-            std::snprintf(line, sizeof line, "[SITE] the read cost %.0f ms (%d nodes) — a frame is 16",
+            std::snprintf(line, sizeof line,
+                          "[SITE] the read cost %.0f ms (%d nodes) — a frame is 16",
                           (after - asked) * 1000, read.nodes);
             return std::string(line);
         });

@@ -93,8 +93,8 @@ std::string SitePage::canonical(std::string_view link) {
     std::string_view after = trimmed.substr(separator + 3);
     const auto hostEnd = after.find_first_of("/?#");
     const std::string_view host = after.substr(0, hostEnd);
-    std::string_view rest = hostEnd == std::string_view::npos ? std::string_view{}
-                                                              : after.substr(hostEnd);
+    std::string_view rest =
+        hostEnd == std::string_view::npos ? std::string_view{} : after.substr(hostEnd);
     if (rest == "/") rest = {};
     return text::lowercased(scheme) + "://" + text::lowercased(host) + std::string(rest);
 }

@@ -139,11 +139,9 @@ public:
     virtual AudioStatus volumeScalarToDecibels(AudioObjectID device, float& value) = 0;
 
     // ---- Process taps and aggregate devices ----
-    virtual AudioStatus createProcessTap(const TapDescription& description,
-                                         AudioObjectID& tap) = 0;
+    virtual AudioStatus createProcessTap(const TapDescription& description, AudioObjectID& tap) = 0;
     // Writes a live tap's description (its process list, say).
-    virtual AudioStatus setTapDescription(AudioObjectID tap,
-                                          const TapDescription& description) = 0;
+    virtual AudioStatus setTapDescription(AudioObjectID tap, const TapDescription& description) = 0;
     virtual AudioStatus destroyProcessTap(AudioObjectID tap) = 0;
     virtual AudioStatus createAggregateDevice(const Json& description, AudioObjectID& device) = 0;
     virtual AudioStatus destroyAggregateDevice(AudioObjectID device) = 0;

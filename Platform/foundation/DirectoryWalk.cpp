@@ -31,8 +31,8 @@ std::optional<DirectoryWalk::Path> DirectoryWalk::next() {
         Path entry = frame.folder / name;
         level_ = frame.level;
         std::error_code ec;
-        const bool folder =
-            std::filesystem::symlink_status(entry, ec).type() == std::filesystem::file_type::directory;
+        const bool folder = std::filesystem::symlink_status(entry, ec).type() ==
+                            std::filesystem::file_type::directory;
         const bool package = entry.extension() == ".app";
         if (folder && !(package && options_.skipsPackageDescendants))
             pending_ = Frame{entry, {}, 0, frame.level + 1};

@@ -28,7 +28,9 @@ void SimAudio::install() {
     AudioHardware::install(this);
 }
 
-AudioObjectID SimAudio::nextId() { return nextObject_++; }
+AudioObjectID SimAudio::nextId() {
+    return nextObject_++;
+}
 
 void SimAudio::notify(AudioSystemProperty property) {
     std::vector<std::function<void()>> blocks;
@@ -198,8 +200,7 @@ AudioStatus SimAudio::processPID(AudioObjectID process, std::int32_t& pid) {
     return kAudioHardwareBadObjectError;
 }
 
-AudioStatus SimAudio::processBundleID(AudioObjectID process,
-                                      std::optional<std::string>& bundleId) {
+AudioStatus SimAudio::processBundleID(AudioObjectID process, std::optional<std::string>& bundleId) {
     std::lock_guard lock(mutex_);
     for (const auto& [id, entry] : processes_) {
         if (id != process) continue;
@@ -307,17 +308,17 @@ AudioStatus SimAudio::createAggregateDevice(const Json& description, AudioObject
         if (!description.is_object()) return kAudioHardwareIllegalOperationError;
         // Its main sub-device must be a device, and each sub-tap a live tap.
         const Json main = description.value(kAudioAggregateDeviceMainSubDeviceKey, Json());
-        const bool known = main.is_string() &&
-                           std::any_of(devices_.begin(), devices_.end(), [&](const auto& d) {
-                               return d.second.uid == main.get<std::string>();
-                           });
+        const bool known =
+            main.is_string() && std::any_of(devices_.begin(), devices_.end(), [&](const auto& d) {
+                return d.second.uid == main.get<std::string>();
+            });
         if (!known) return kAudioHardwareBadObjectError;
         for (const Json& sub : description.value(kAudioAggregateDeviceTapListKey, Json::array())) {
             const Json uid = sub.is_object() ? sub.value(kAudioSubTapUIDKey, Json()) : Json();
-            const bool live = uid.is_string() &&
-                              std::any_of(taps_.begin(), taps_.end(), [&](const auto& t) {
-                                  return t.second.uuid.toString() == uid.get<std::string>();
-                              });
+            const bool live =
+                uid.is_string() && std::any_of(taps_.begin(), taps_.end(), [&](const auto& t) {
+                    return t.second.uuid.toString() == uid.get<std::string>();
+                });
             if (!live) return kAudioHardwareBadObjectError;
         }
         device = nextId();

@@ -24,7 +24,8 @@ protected:
     }
     // A bundle at `path` (under the system root when absolute, else under HOME) with that id.
     void install(const std::string& path, const std::string& id) {
-        const fs::path bundle = path.starts_with("/") ? systemRoot() / path.substr(1) : home() / path;
+        const fs::path bundle =
+            path.starts_with("/") ? systemRoot() / path.substr(1) : home() / path;
         ASSERT_TRUE(Files::createDirectories(bundle / "Contents"));
         ASSERT_TRUE(Files::write(bundle / "Contents" / "Info.plist",
                                  "<plist><dict><key>CFBundleIdentifier</key><string>" + id +
@@ -47,7 +48,8 @@ TEST_F(InstalledAppsTest, ASearchBeforeTheListStartsOneScanAndTheReadyNoticeFoll
     InstalledApps::warm();
     runUntilIdle();
     EXPECT_EQ(ready_, 1);
-    EXPECT_EQ(InstalledApps::search("notes", 4), (std::vector<App>{{"com.example.notes", "Notes"}}));
+    EXPECT_EQ(InstalledApps::search("notes", 4),
+              (std::vector<App>{{"com.example.notes", "Notes"}}));
     // Read once per run: an app installed later is not seen.
     install("/Applications/Later.app", "com.example.later");
     EXPECT_TRUE(InstalledApps::search("later", 4).empty());
@@ -63,7 +65,7 @@ TEST_F(InstalledAppsTest, TheScanKeepsTheFirstCopyAndTwoLevels) {
     install("/System/Applications/Utilities/Terminal.app", "com.example.terminal");
     install("/Applications/.Hidden.app", "com.example.hidden");
     install("/Applications/Readme.App", "com.example.readme");  // not exactly "app"
-    install("/Applications/Broken.app", "");                      // no identifier
+    install("/Applications/Broken.app", "");                    // no identifier
     install("/Applications/Outer.app/Contents/Inner.app", "com.example.inner");  // inside a package
     ASSERT_TRUE(Files::write(systemRoot() / "Applications" / "notes.txt", "x"));
 
@@ -73,15 +75,15 @@ TEST_F(InstalledAppsTest, TheScanKeepsTheFirstCopyAndTwoLevels) {
     EXPECT_EQ(ids, (std::vector<std::string>{"com.example.console", "com.example.hometool",
                                              "com.example.notes", "com.example.terminal",
                                              "com.example.writer"}));
-    EXPECT_EQ(InstalledApps::search("notes", 1), (std::vector<App>{{"com.example.notes", "Notes"}}));
+    EXPECT_EQ(InstalledApps::search("notes", 1),
+              (std::vector<App>{{"com.example.notes", "Notes"}}));
 }
 
 TEST_F(InstalledAppsTest, MatchesRankByScoreThenShorterNameThenListOrder) {
     // Found in name order: Mail Box, Mail Merge, Mail, Mailbox, Mailed, Mailer, ...
-    for (const char* name : {"Mail Merge", "Mail", "Mailbox", "Mail Box", "Gmail", "Mailer",
-                             "Mailed", "Maxi"})
-        install(std::string("/Applications/") + name + ".app",
-                std::string("com.example.") + name);
+    for (const char* name :
+         {"Mail Merge", "Mail", "Mailbox", "Mail Box", "Gmail", "Mailer", "Mailed", "Maxi"})
+        install(std::string("/Applications/") + name + ".app", std::string("com.example.") + name);
     std::vector<std::string> names;
     for (const auto& app : ready("mail", 6)) names.push_back(app.name);
     // "Mailbox" and "Mail Box" score alike: the shorter first; "Mailed" and "Mailer" tie

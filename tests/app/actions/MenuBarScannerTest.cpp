@@ -66,7 +66,7 @@ TEST_F(MenuBarScannerTest, AScanReadsEveryShortcutWithItsPath) {
     const pid_t pid = launchEditor();
     const AxElement bar = ax().menuBar(pid);
     const AxElement file = ax().addMenu(bar, "File");
-    ax().addMenuItem(file, "New", "N");                       // no modifiers: command alone
+    ax().addMenuItem(file, "New", "N");                        // no modifiers: command alone
     ax().addMenuItem(file, "Save As…", "S", std::nullopt, 1);  // shift + command
     ax().addMenuItem(file, "Bare", "x", std::nullopt, 8);      // no command
     ax().addMenuItem(file, "Everything", "k", std::nullopt, 7);
@@ -81,7 +81,7 @@ TEST_F(MenuBarScannerTest, AScanReadsEveryShortcutWithItsPath) {
     const AxElement edit = ax().addMenu(bar, "Edit");
     const AxElement untitled = ax().add(edit, "AXGroup");
     ax().addMenuItem(untitled, "Copy", "c");
-    ax().addMenuItem(untitled, "Copy", "c");  // the same pair again: dropped
+    ax().addMenuItem(untitled, "Copy", "c");   // the same pair again: dropped
     ax().addMenuItem(edit, "Duplicate", "c");  // the same key, another title: kept
 
     EXPECT_EQ(menuScanRows(MenuBarScanner::scanMenuBar(pid)),
@@ -145,7 +145,7 @@ TEST_F(MenuBarScannerTest, QuickScansAreKeptForTheRun) {
     AxElement file = ax().addMenu(ax().menuBar(other), "Message");
     ax().addMenuItem(file, "Send", "D", std::nullopt, 1);
     ax().addMenuItem(file, "Reply", "r");
-    ax().addMenuItem(file, "", "u");       // no title: not in the map
+    ax().addMenuItem(file, "", "u");        // no title: not in the map
     ax().addMenuItem(file, "Answer", "r");  // the first label of a key wins
     ax().addMenuItem(file, "Raw", "raw");   // a key without a QMK name: no record
     const auto scan = MenuBarScanner::quickScan("com.example.mail");
@@ -220,7 +220,8 @@ TEST_F(MenuBarScannerTest, DiscoverRunsTheDeepScanAtFourteenRecords) {
     ASSERT_EQ(got.size(), 15u);
     EXPECT_EQ(got[13].label, "Item 13");
     EXPECT_EQ(got[14].label, "Zoom");
-    EXPECT_EQ(lines().back(), "[MENUSCAN] deep scan com.example.editor: quick=14 deep=15 merged=15");
+    EXPECT_EQ(lines().back(),
+              "[MENUSCAN] deep scan com.example.editor: quick=14 deep=15 merged=15");
     advance(5);
     EXPECT_EQ(completions, 1);
 }

@@ -55,9 +55,9 @@ private:
 TEST_F(SiteContextTest, TheFrontWindowsWebAreaGivesThePage) {
     const AxElement window = safariWindow();
     ax().addWebArea(nest(window, 3), "https://www.example.com/a?b=1", "Example Domain");
-    EXPECT_EQ(SiteContext::currentPage(kSafari),
-              (Page{"https://www.example.com/a?b=1", "Example Domain", "", "Safari",
-                    "example.com"}));
+    EXPECT_EQ(
+        SiteContext::currentPage(kSafari),
+        (Page{"https://www.example.com/a?b=1", "Example Domain", "", "Safari", "example.com"}));
     EXPECT_EQ(ax().messagingTimeout(AxElement::application(pid_)), 0.08f);
 }
 
@@ -96,8 +96,8 @@ TEST_F(SiteContextTest, AnswersAreKeptForTwoSecondsAfterTheRead) {
     ax().setUnresponsive(pid_, true);
     // Three calls time out at 0.08 s each: the window, the app's role and its children.
     EXPECT_EQ(SiteContext::currentPage(kSafari), std::nullopt);
-    EXPECT_EQ(lines(), (std::vector<std::string>{
-                           "[SITE] the read cost 240 ms (1 nodes) — a frame is 16"}));
+    EXPECT_EQ(lines(),
+              (std::vector<std::string>{"[SITE] the read cost 240 ms (1 nodes) — a frame is 16"}));
     ax().setUnresponsive(pid_, false);
     const AxElement area = ax().addWebArea(window, "https://example.com", "Example");
     advance(1.9);  // 2.14 s after the question, 1.9 s after the read
@@ -131,7 +131,8 @@ TEST_F(SiteContextTest, TheSearchKeepsToItsBudget) {
              sim.addWebArea(root, "https://after.example.com", "After");
          },
          SiteContext::WebArea{"https://after.example.com", "After"}, 3},
-        {"a text link", [&](AxElement root) {
+        {"a text link",
+         [&](AxElement root) {
              const AxElement area = sim.add(root, "AXWebArea", "Text");
              sim.put(area, "AXURL", "https://text.example.com");
          },

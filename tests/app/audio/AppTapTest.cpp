@@ -27,8 +27,7 @@ struct Buffers {
     AudioBufferList view() { return {list}; }
     void add(std::uint32_t channels, Samples* samples, std::uint32_t bytes = ~0u) {
         list.push_back({channels,
-                        bytes != ~0u ? bytes
-                                     : static_cast<std::uint32_t>(samples->size() * 4),
+                        bytes != ~0u ? bytes : static_cast<std::uint32_t>(samples->size() * 4),
                         samples ? samples->data() : nullptr});
     }
 };
@@ -45,14 +44,26 @@ TEST(AppTapScale, CopiesInputChannelsInTurnWithTheGainAndSilenceWhereInputLacks)
     const Case cases[] = {
         {"stereo to stereo", {{2, stereo}}, {{2, Samples(6, 9)}}, 0.5f, {{.5, 1, 1.5, 2, 2.5, 3}}},
         {"gain 0 is silence", {{2, stereo}}, {{2, Samples(6, 9)}}, 0, {Samples(6, 0)}},
-        {"extra output frames are silent", {{2, {1, 2}}}, {{2, Samples(6, 9)}}, 1,
+        {"extra output frames are silent",
+         {{2, {1, 2}}},
+         {{2, Samples(6, 9)}},
+         1,
          {{1, 2, 0, 0, 0, 0}}},
-        {"four channels carry 0, 1, 0, 1", {{2, {1, 2, 3, 4}}}, {{4, Samples(8, 9)}}, 1,
+        {"four channels carry 0, 1, 0, 1",
+         {{2, {1, 2, 3, 4}}},
+         {{4, Samples(8, 9)}},
+         1,
          {{1, 2, 1, 2, 3, 4, 3, 4}}},
         {"mono carries channel 0", {{2, stereo}}, {{1, Samples(3, 9)}}, 1, {{1, 3, 5}}},
-        {"channels continue across output buffers", {{2, {1, 2}}}, {{1, {9}}, {1, {9}}}, 1,
+        {"channels continue across output buffers",
+         {{2, {1, 2}}},
+         {{1, {9}}, {1, {9}}},
+         1,
          {{1}, {2}}},
-        {"split input buffers", {{1, {1, 3}}, {1, {2, 4}}}, {{2, Samples(4, 9)}}, 1,
+        {"split input buffers",
+         {{1, {1, 3}}, {1, {2, 4}}},
+         {{2, Samples(4, 9)}},
+         1,
          {{1, 2, 3, 4}}},
         {"no input at all", {}, {{2, Samples(4, 9)}}, 1, {Samples(4, 0)}},
     };
@@ -130,8 +141,7 @@ TEST_F(AppTapTest, ALiveTapPlaysTheCaptureIntoTheOutputWithItsGain) {
     const auto description = audio().tapDescription(tap->tapID());
     ASSERT_TRUE(description);
     EXPECT_EQ(description->name, "Kestramond · com.example.player");
-    EXPECT_EQ(std::set<AudioObjectID>(description->processes.begin(),
-                                      description->processes.end()),
+    EXPECT_EQ(std::set<AudioObjectID>(description->processes.begin(), description->processes.end()),
               tap->processes());
     EXPECT_TRUE(description->isPrivate && description->processRestoreEnabled &&
                 description->stereoMixdown && !description->exclusive);
@@ -146,8 +156,8 @@ TEST_F(AppTapTest, ALiveTapPlaysTheCaptureIntoTheOutputWithItsGain) {
     EXPECT_EQ(aggregate->at("master"), SimAudio::kBuiltInOutputUID);
     EXPECT_EQ(aggregate->at("subdevices"),
               platform::Json::array({{{"uid", SimAudio::kBuiltInOutputUID}}}));
-    EXPECT_EQ(aggregate->at("taps"), platform::Json::array({{{"drift", true},
-                                                             {"uid", description->uuid.toString()}}}));
+    EXPECT_EQ(aggregate->at("taps"),
+              platform::Json::array({{{"drift", true}, {"uid", description->uuid.toString()}}}));
     EXPECT_EQ(aggregate->at("private"), true);
     EXPECT_EQ(aggregate->at("stacked"), false);
     EXPECT_EQ(aggregate->at("tapautostart"), true);
@@ -180,7 +190,8 @@ TEST_F(AppTapTest, ARefusedBuildLogsItsStepAndLeavesNothingBehind) {
          "aggregate streams are not Float32 — giving up"},
         {"output format", [&] { audio().setAggregateFormat(platform::AudioScope::output, int16); },
          "aggregate streams are not Float32 — giving up"},
-        {"IO proc", [&] { audio().refuse(Step::ioProc, nope); }, "IO proc refused (" + status + ")"},
+        {"IO proc", [&] { audio().refuse(Step::ioProc, nope); },
+         "IO proc refused (" + status + ")"},
         {"start", [&] { audio().refuse(Step::start, nope); }, "start refused (" + status + ")"},
     };
     const auto ids = players(1);
@@ -256,7 +267,8 @@ TEST_F(AppTapTest, IOCyclesOnTheirOwnThreadSeeGainChangesAndEndBeforeTheCell) {
             ++cycles;
         }
     });
-    for (int i = 0; i < 2000 && cycles.load() < 50; ++i) tap->setGain(static_cast<float>(i % 10) / 10);
+    for (int i = 0; i < 2000 && cycles.load() < 50; ++i)
+        tap->setGain(static_cast<float>(i % 10) / 10);
     waitUntil([&] { return cycles.load() >= 50; }, 10);
     tap.reset();
     stop = true;

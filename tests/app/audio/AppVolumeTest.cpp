@@ -88,8 +88,9 @@ TEST_F(AppVolumeTest, ResetAndTheOwnAppAreLogged) {
     clearLines();
     EXPECT_FALSE(volume().nudge(platform::Bundle::main().identifier(), -0.1));
     EXPECT_TRUE(volume().levels().empty());
-    EXPECT_EQ(lines(), (std::vector<std::string>{
-                           "[APPVOL] refused — an app volume dial may not turn Kestramond itself"}));
+    EXPECT_EQ(lines(),
+              (std::vector<std::string>{
+                  "[APPVOL] refused — an app volume dial may not turn Kestramond itself"}));
 }
 
 // A running app without audio processes is logged once; its tap comes with its first process.
@@ -191,7 +192,8 @@ TEST_F(AppVolumeTest, LevelsSurviveARelaunchAndABadValueCostsOnlyItself) {
         platform::Bundle::main().identifier(),
         R"({"appVolumeLevels": {"com.a": 0.5, "com.b": "loud", "com.c": 0.2}})"));
     auto relaunched = AppVolume::make();
-    EXPECT_EQ(relaunched->levels(), (std::map<std::string, double>{{"com.a", 0.5}, {"com.c", 0.2}}));
+    EXPECT_EQ(relaunched->levels(),
+              (std::map<std::string, double>{{"com.a", 0.5}, {"com.c", 0.2}}));
     relaunched->set(0.3, "com.d");
     EXPECT_EQ(UserDefaults::standard().numbers(AppVolume::kLevelsKey),
               (UserDefaults::Numbers{{"com.a", 0.5}, {"com.c", 0.2}, {"com.d", 0.3}}));

@@ -19,8 +19,8 @@ TEST(SitePage, LabelsTakeThePageTitleThenTheWindowThenTheDomain) {
     const Case cases[] = {
         {"the page's own title", "Inbox (3)", "Whatever — Mail", "Mail", mail,
          SitePage::Label{"Inbox (3)", Source::page}},
-        {"an empty title falls to the window title less the app", "", "Inbox — Mail", "Mail",
-         mail, SitePage::Label{"Inbox", Source::window}},
+        {"an empty title falls to the window title less the app", "", "Inbox — Mail", "Mail", mail,
+         SitePage::Label{"Inbox", Source::window}},
         {"Untitled, with blanks, and a window titled as the app", "  untitled ", "Mail", "Mail",
          mail, SitePage::Label{"mail.example.com", Source::domain}},
         {"a title that is only a link", "HTTPS://mail.example.com", "Inbox | Mail", "mail", mail,

@@ -14,7 +14,9 @@ namespace fs = std::filesystem;
 
 class DirectoryWalkTest : public platform::testing::PlatformFixture {
 protected:
-    void make(const fs::path& relative) { ASSERT_TRUE(Files::createDirectories(home() / relative)); }
+    void make(const fs::path& relative) {
+        ASSERT_TRUE(Files::createDirectories(home() / relative));
+    }
     void file(const fs::path& relative) { ASSERT_TRUE(Files::write(home() / relative, "x")); }
 };
 
@@ -37,8 +39,8 @@ TEST_F(DirectoryWalkTest, EntriesComeDepthFirstWithTheirLevels) {
         if (entry->filename() == "Skip") walk->skipDescendants();
     }
     const std::vector<std::pair<std::string, int>> expected = {
-        {"Apps", 1},           {"Apps/Tools", 2}, {"Apps/Tools/Deep", 3}, {"Apps/Tools/Deep/x", 4},
-        {"Notes.app", 1},      {"Skip", 1},       {"a.txt", 1},
+        {"Apps", 1},      {"Apps/Tools", 2}, {"Apps/Tools/Deep", 3}, {"Apps/Tools/Deep/x", 4},
+        {"Notes.app", 1}, {"Skip", 1},       {"a.txt", 1},
     };
     EXPECT_EQ(seen, expected);
 

@@ -69,9 +69,8 @@ TEST_F(AudioTest, TapsAggregatesAndIOProcsAreJournaledAndRunOnlyWhenStarted) {
 
     int cycles = 0;
     AudioIOProcID proc = 0;
-    ASSERT_EQ(hw.createIOProcIDWithBlock(device, [&](const AudioBufferList&,
-                                                     AudioBufferList&) { ++cycles; },
-                                         proc),
+    ASSERT_EQ(hw.createIOProcIDWithBlock(
+                  device, [&](const AudioBufferList&, AudioBufferList&) { ++cycles; }, proc),
               kAudioHardwareNoError);
     AudioBufferList none;
     EXPECT_EQ(audio().runIOCycle(none, none), 0);
@@ -87,10 +86,14 @@ TEST_F(AudioTest, TapsAggregatesAndIOProcsAreJournaledAndRunOnlyWhenStarted) {
     EXPECT_TRUE(audio().aggregateDevices().empty());
     EXPECT_EQ(audio().ioProcCount(), 0u);
     const std::vector<AudioCalled> expected = {
-        {Call::tapCreated, tapID, "tap"},   {Call::aggregateCreated, device, "agg"},
-        {Call::ioProcCreated, device, ""},  {Call::started, device, ""},
-        {Call::stopped, device, ""},        {Call::ioProcDestroyed, device, ""},
-        {Call::aggregateDestroyed, device, "agg"}, {Call::tapDestroyed, tapID, "tap"},
+        {Call::tapCreated, tapID, "tap"},
+        {Call::aggregateCreated, device, "agg"},
+        {Call::ioProcCreated, device, ""},
+        {Call::started, device, ""},
+        {Call::stopped, device, ""},
+        {Call::ioProcDestroyed, device, ""},
+        {Call::aggregateDestroyed, device, "agg"},
+        {Call::tapDestroyed, tapID, "tap"},
     };
     EXPECT_EQ(journal().effects<AudioCalled>(), expected);
 
