@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform/testing/PlatformFixture.h"
-#include "tests/app/log/LogCapture.h"
+#include "tests/app/log/LoggedFixture.h"
 
 namespace kestramond {
 namespace {
@@ -31,21 +30,9 @@ std::vector<std::string> menuScanRows(const Shortcuts& records) {
     return rows;
 }
 
-class MenuBarScannerTest : public platform::testing::PlatformFixture {
+class MenuBarScannerTest : public testing::LoggedFixture {
 protected:
-    void SetUp() override {
-        PlatformFixture::SetUp();
-        log_.emplace();
-    }
-    void TearDown() override {
-        log_.reset();
-        PlatformFixture::TearDown();
-    }
-    // The log's messages so far.
-    std::vector<std::string> lines() {
-        runUntilIdle();
-        return log_->messages();
-    }
+    std::vector<std::string> lines() { return messages(); }
     pid_t launchEditor() { return desktop().launch({0, kEditor, "Editor", "", ""}).pid; }
     // An editor whose File menu holds `count` items, each with a shortcut.
     pid_t editorWithItems(int count) {
@@ -56,9 +43,6 @@ protected:
                              static_cast<double>(i % 8));
         return pid;
     }
-
-private:
-    std::optional<testing::LogCapture> log_;
 };
 
 // This test verifies the walk: keys, modifiers, titles, paths and what gets no record.

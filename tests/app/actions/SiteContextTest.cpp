@@ -7,8 +7,7 @@
 
 #include <optional>
 
-#include "Platform/testing/PlatformFixture.h"
-#include "tests/app/log/LogCapture.h"
+#include "tests/app/log/LoggedFixture.h"
 
 namespace kestramond {
 namespace {
@@ -18,21 +17,9 @@ using Page = SiteContext::Page;
 
 constexpr const char* kSafari = "com.apple.Safari";
 
-class SiteContextTest : public platform::testing::PlatformFixture {
+class SiteContextTest : public testing::LoggedFixture {
 protected:
-    void SetUp() override {
-        PlatformFixture::SetUp();
-        log_.emplace();
-    }
-    void TearDown() override {
-        log_.reset();
-        PlatformFixture::TearDown();
-    }
-    // The log's messages so far.
-    std::vector<std::string> lines() {
-        runUntilIdle();
-        return log_->messages();
-    }
+    std::vector<std::string> lines() { return messages(); }
     // Safari in front with a focused window titled `windowTitle`.
     AxElement safariWindow(const std::string& windowTitle = "Example — Safari") {
         pid_ = desktop().launch({0, kSafari, "Safari", "", ""}).pid;
@@ -47,9 +34,6 @@ protected:
         return parent;
     }
     pid_t pid_ = 0;
-
-private:
-    std::optional<testing::LogCapture> log_;
 };
 
 TEST_F(SiteContextTest, TheFrontWindowsWebAreaGivesThePage) {

@@ -3,36 +3,19 @@
 // The simulated desktop with its audio system, the diagnostic log's lines and small builders for
 // the per-app volume tests.
 
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "Platform/audio/AudioHardware.h"
-#include "Platform/testing/PlatformFixture.h"
-#include "tests/app/log/LogCapture.h"
+#include "tests/app/log/LoggedFixture.h"
 
 namespace kestramond::testing {
 
-class AudioFixture : public platform::testing::PlatformFixture {
+class AudioFixture : public LoggedFixture {
 protected:
-    void SetUp() override {
-        PlatformFixture::SetUp();
-        log_.emplace();
-    }
-    void TearDown() override {
-        log_.reset();
-        PlatformFixture::TearDown();
-    }
-
     // The log lines so far tagged "[APPVOL]", without their time stamps.
-    std::vector<std::string> lines() {
-        runUntilIdle();
-        return log_->startingWith("[APPVOL]");
-    }
-    void clearLines() {
-        runUntilIdle();
-        log_->clear();
-    }
+    std::vector<std::string> lines() { return messagesStartingWith("[APPVOL]"); }
+    void clearLines() { clearMessages(); }
 
     // A running app.
     pid_t run(const std::string& bid, pid_t pid = 0) {
@@ -42,9 +25,6 @@ protected:
     platform::AudioObjectID runWithAudio(const std::string& bid, bool sounding = false) {
         return audio().addProcess(run(bid), bid, sounding);
     }
-
-private:
-    std::optional<LogCapture> log_;
 };
 
 }  // namespace kestramond::testing
