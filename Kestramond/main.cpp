@@ -14,6 +14,7 @@
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/SimAppKit.h"
 #include "Platform/sim/SimAppleScript.h"
+#include "Platform/sim/SimAudio.h"
 #include "Platform/sim/SimAx.h"
 #include "Platform/sim/SimBackends.h"
 #include "Platform/sim/ToolRouter.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
     keyboards->install();
     (new platform::sim::SimAx(desktop))->install();
     (new platform::sim::SimAppleScript(desktop))->install();
+    (new platform::sim::SimAudio(desktop))->install();
     // The macOS tools are answered by the simulated desktop; a user's own script really runs.
     platform::Process::install(new platform::sim::ToolRouter(
         *new platform::sim::SimProcess(desktop), platform::SpawnProcess::shared()));

@@ -8,6 +8,7 @@
 #include "Platform/foundation/Console.h"
 #include "Platform/foundation/Files.h"
 #include "Platform/foundation/NotificationCenter.h"
+#include "Platform/foundation/Paths.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "Platform/runtime/GlobalQueue.h"
 #include "Platform/runtime/ResetHooks.h"
@@ -67,6 +68,8 @@ void PlatformFixture::SetUp() {
     home_ = sandbox_ / "home";
     fs::create_directories(home_);
     fs::create_directories(sandbox_ / "tmp");
+    fs::create_directories(systemRoot());
+    Paths::setSystemRoot(systemRoot());
     setEnvironment("HOME", home_.string());
     setEnvironment("TMPDIR", (sandbox_ / "tmp").string());
     for (const char* name : kClearedVariables) setEnvironment(name, std::nullopt);
@@ -97,6 +100,8 @@ void PlatformFixture::SetUp() {
     ax_->install();
     appleScript_ = std::make_unique<sim::SimAppleScript>(*desktop_);
     appleScript_->install();
+    audio_ = std::make_unique<sim::SimAudio>(*desktop_);
+    audio_->install();
     GlobalQueue::setMode(GlobalQueue::Mode::inline_);
     input_ = std::make_unique<sim::SimInput>(*desktop_);
     input_->install();
@@ -122,6 +127,7 @@ void PlatformFixture::TearDown() {
 
     GlobalQueue::setMode(GlobalQueue::Mode::threads);
     appleScript_.reset();
+    audio_.reset();
     ax_.reset();
     input_.reset();
     keyboardLayouts_.reset();
@@ -137,6 +143,7 @@ void PlatformFixture::TearDown() {
     SerialQueue::setDefaultMode(savedQueueMode_);
     Clock::install(nullptr);
     drawing::TextShaper::install(nullptr);
+    Paths::setSystemRoot({});
 
     for (auto& [name, value] : savedEnvironment_) {
         if (value)
