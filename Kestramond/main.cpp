@@ -1,5 +1,7 @@
-// The process entry: the launch date, the menu-scan query, the launch line, the polite quit
-// request to older instances, then the application and its delegate on the simulated desktop.
+// The process entry: the launch date, the menu-scan query, the desktop, the launch line, the
+// polite quit request to older instances, then the application and its delegate. The simulated
+// desktop answers every port; where an X server answers (or `--desktop x11` says so), the X11
+// desktop takes over the screens, the pointer, the event taps and the borderless windows.
 #include <iostream>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "Kestramond/actions/MenuBarScanner.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/TerminationSignals.h"
+#include "Platform/foundation/Console.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/SimAppKit.h"
@@ -23,11 +26,16 @@
 #include "Platform/sim/SimInput.h"
 #include "Platform/sim/SimKeyboardLayouts.h"
 #include "Platform/sim/SimWindowServer.h"
+#include "Platform/x11/X11Desktop.h"
 
 namespace {
 
 // The one application delegate, kept for the life of the process.
 kestramond::AppDelegate* delegate = nullptr;
+// The X11 desktop when it backs the ports, and the simulated input it stands in for: both kept
+// for the life of the process.
+platform::x11::X11Desktop* x11Desktop = nullptr;
+platform::sim::SimInput* simInput = nullptr;
 
 }  // namespace
 
@@ -39,7 +47,7 @@ int main(int argc, char** argv) {
     appLaunchDate = platform::Clock::shared().now();
     std::vector<std::string> arguments(argv, argv + argc);
 
-    // This machine has no desktop of its own: the program runs on the simulated one.
+    // Every port starts on the simulated desktop; the X11 desktop takes over its own below.
     auto& desktop = platform::sim::Desktop::current();
     auto* appKit = new platform::sim::SimAppKit(desktop);
     appKit->install();
@@ -52,7 +60,8 @@ int main(int argc, char** argv) {
     // The macOS tools are answered by the simulated desktop; a user's own script really runs.
     platform::Process::install(new platform::sim::ToolRouter(
         *new platform::sim::SimProcess(desktop), platform::SpawnProcess::shared()));
-    (new platform::sim::SimInput(desktop))->install();
+    simInput = new platform::sim::SimInput(desktop);
+    simInput->install();
     (new platform::sim::SimKeyboardLayouts)->install();
     (new platform::sim::SimWindowServer(desktop))->install();
 
@@ -65,6 +74,34 @@ int main(int argc, char** argv) {
             std::cout << line << '\n';
         std::cout.flush();
         return 0;
+    }
+
+    const auto choice = LaunchOptions::desktop(arguments);
+    if (choice == LaunchOptions::Desktop::invalid) {
+        platform::Console::write("Kestramond: Unknown desktop; use --desktop sim or --desktop x11.");
+        return 1;
+    }
+    std::string why;
+    if (choice != LaunchOptions::Desktop::sim) {
+        if (auto opened = platform::x11::X11Desktop::open(std::nullopt, why)) {
+            x11Desktop = opened.release();
+            // The simulated desktop's other answers agree with the real screens.
+            std::vector<platform::sim::SimScreen> screens;
+            for (const auto& screen : x11Desktop->screens())
+                screens.push_back({screen.frame, screen.visibleFrame, screen.backingScaleFactor,
+                                   screen.displayID});
+            desktop.setScreens(std::move(screens));
+            x11Desktop->install(*appKit);
+            platform::Console::write("Kestramond: Desktop: X11 (display " + x11Desktop->displayName() +
+                                     ")");
+        } else if (choice == LaunchOptions::Desktop::x11) {
+            platform::Console::write("Kestramond: Cannot use the X11 desktop: " + why + ".");
+            return 1;
+        } else {
+            platform::Console::write("Kestramond: Desktop: simulated (" + why + ")");
+        }
+    } else {
+        platform::Console::write("Kestramond: Desktop: simulated");
     }
 
     InstanceGuard::logLaunch(arguments);

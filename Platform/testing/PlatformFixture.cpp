@@ -23,8 +23,10 @@ namespace {
 // test; stop after this many turns and say so.
 constexpr int kMaxIdleTurns = 100000;
 
+// DISPLAY too: a program a test starts runs on the simulated desktop unless the test gives it an
+// X server of its own.
 constexpr const char* kClearedVariables[] = {"XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME",
-                                             "XDG_STATE_HOME", "XDG_RUNTIME_DIR"};
+                                             "XDG_STATE_HOME", "XDG_RUNTIME_DIR", "DISPLAY"};
 
 }  // namespace
 

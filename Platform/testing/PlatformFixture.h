@@ -42,7 +42,7 @@ bool waitUntil(const std::function<bool()>& condition, double seconds);
 //   its simulated processes, process table, HTTP route table, desktop services, Accessibility
 //   trees and AppleScript installed; the global queues run their blocks inline;
 // - a temporary HOME (and TMPDIR) of its own, with the XDG_* variables unset, so nothing reaches
-//   the real home folder;
+//   the real home folder, and DISPLAY unset, so no program it starts reaches a real desktop;
 // - in-memory standard user defaults, no notification observers, no file faults, the bundle's
 //   built switches, console lines captured;
 // - every `platform::ResetHooks` hook run, before the test and after it.

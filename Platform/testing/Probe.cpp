@@ -510,7 +510,10 @@ void expectGolden(const std::string& name, const std::string& text) {
 
 std::filesystem::path snapshotPath(const std::string& name) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string suite = info ? info->test_suite_name() : "snapshots";
+    return snapshotPath(info ? info->test_suite_name() : "snapshots", name);
+}
+
+std::filesystem::path snapshotPath(const std::string& suite, const std::string& name) {
     return std::filesystem::path(KESTRAMOND_SNAPSHOT_DIR) / suite / (name + ".png");
 }
 

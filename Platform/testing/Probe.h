@@ -110,6 +110,8 @@ void expectGolden(const std::string& name, const std::string& text);
 
 // build/snapshots/<current test suite>/<name>.png.
 std::filesystem::path snapshotPath(const std::string& name);
+// build/snapshots/<suite>/<name>.png.
+std::filesystem::path snapshotPath(const std::string& suite, const std::string& name);
 
 // Renders the host with Pango text into build/snapshots/<suite>/<name>.png; returns the path.
 std::filesystem::path snapshotPng(ui::HostingView& host, const std::string& name, double scale = 2);

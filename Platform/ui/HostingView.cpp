@@ -1334,6 +1334,11 @@ drawing::Image HostingView::render(std::optional<double> scale) {
     return surface.image("HostingView");
 }
 
+void HostingView::drawContent(drawing::GraphicsContext& g) const {
+    NativeView::drawContent(g);
+    if (root_) draw(g, *root_, now());
+}
+
 std::vector<const RNode*> HostingView::hitTest(Point p) const {
     std::vector<const RNode*> chain;
     if (root_) hit(*root_, p, now(), chain);

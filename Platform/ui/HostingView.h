@@ -102,6 +102,9 @@ public:
 
     // The drawn tree at `scale` (default: the backing scale), transparent where nothing is.
     drawing::Image render(std::optional<double> scale = std::nullopt);
+    // The drawn tree as it stands, where the view is (its top left at the origin): a window
+    // drawn whole shows what its hosting views show.
+    void drawContent(drawing::GraphicsContext& g) const override;
     // The element that takes a click at a point in host coordinates (y down), with the chain of
     // elements from the root to it.
     std::vector<const RNode*> hitTest(Point p) const;
