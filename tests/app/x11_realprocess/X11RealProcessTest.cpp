@@ -144,6 +144,26 @@ TEST_F(X11RealProcessTest, TheMainChordOpensTheRingUnderThePointerAndEscapeClose
     EXPECT_EQ(program.exitStatus(), 0) << program.err();
 }
 
+TEST_F(X11RealProcessTest, TheServerGoingAwayEndsTheProgramAsSigtermDoes) {
+    std::string why;
+    auto own = Xvfb::start(why);
+    ASSERT_TRUE(own) << why;
+    ::setenv("DISPLAY", own->display().c_str(), 1);
+    ChildProgram program(KESTRAMOND_EXECUTABLE, home(), "gone");
+    ASSERT_TRUE(launched(program)) << program.err();
+    ASSERT_TRUE(own->kill());
+    ASSERT_TRUE(ends(program)) << program.err();
+    EXPECT_EQ(program.exitStatus(), 0) << program.err();
+    const std::string console = program.err();
+    EXPECT_EQ(console.find("Kestramond: The X server went away; quitting.\n"),
+              console.rfind("Kestramond: The X server went away; quitting.\n"))
+        << console;
+    EXPECT_NE(console.find("Kestramond: The X server went away; quitting.\n"), std::string::npos)
+        << console;
+    // As after SIGTERM: the running flag goes, so the next launch sees no crash.
+    EXPECT_FALSE(fs::exists(home() / ".cache/Kestramond/running-com.kestramond.app.flag"));
+}
+
 TEST_F(X11RealProcessTest, AForcedDesktopIsHonouredOrRefused) {
     ChildProgram simulated(KESTRAMOND_EXECUTABLE, home(), "sim", {"--desktop", "sim"});
     ASSERT_TRUE(launched(simulated)) << simulated.err();
