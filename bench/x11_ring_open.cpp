@@ -2,7 +2,9 @@
 // ring's first frame copied into its X window, the whole application launched on the X11
 // desktop of an Xvfb of its own. Each iteration closes the ring with Escape and waits until it is
 // parked again, outside the timing. Prints the median in ms and its ratio to 8.33 ms (one frame
-// at 120 Hz); skips, saying why, where Xvfb cannot start.
+// at 120 Hz), and the median time until the ring's controller showed it ("shown_ms": the rest is
+// the reveal's wait for its first frames and the copy); skips, saying why, where Xvfb cannot
+// start.
 #include <benchmark/benchmark.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,18 +96,26 @@ void BM_X11ChordToFirstFrame(benchmark::State& state) {
         if (ring.panel && number == ring.panel->windowNumber()) copied = true;
     };
     std::vector<double> samples;
+    std::vector<double> shown;
     for (auto _ : state) {
         copied = false;
+        std::optional<double> shownAt;
         const auto start = BenchClock::now();
         client->chord({XKB_KEY_Control_L, XKB_KEY_Alt_L, XKB_KEY_Shift_L, XKB_KEY_Super_L,
                        XKB_KEY_Tab});
-        if (!x11TurnUntil([&] { return copied; }, 10)) {
+        auto firstFrame = [&] {
+            if (!shownAt && ring.isVisible())
+                shownAt = std::chrono::duration<double>(BenchClock::now() - start).count();
+            return copied;
+        };
+        if (!x11TurnUntil(firstFrame, 10)) {
             state.SkipWithError("the chord showed no ring");
             break;
         }
         const double seconds = std::chrono::duration<double>(BenchClock::now() - start).count();
         state.SetIterationTime(seconds);
         samples.push_back(seconds * 1000);
+        shown.push_back(shownAt.value_or(seconds) * 1000);
         client->key(XKB_KEY_Escape, true);
         client->key(XKB_KEY_Escape, false);
         if (!x11TurnUntil(parked, 10)) {
@@ -114,8 +125,10 @@ void BM_X11ChordToFirstFrame(benchmark::State& state) {
     }
     if (!samples.empty()) {
         std::sort(samples.begin(), samples.end());
+        std::sort(shown.begin(), shown.end());
         const double median = samples[samples.size() / 2];
         state.counters["median_ms"] = median;
+        state.counters["shown_ms"] = shown[shown.size() / 2];
         state.counters["x_8.33ms"] = median / kX11FrameMs;
         std::printf("X11 chord to the ring's first frame: median %.2f ms, %.2f x 8.33 ms\n",
                     median, median / kX11FrameMs);
