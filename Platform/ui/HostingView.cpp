@@ -599,6 +599,7 @@ void applyTransform(drawing::GraphicsContext& g, const RNode& n, double now) {
 // A native view and its subviews, its top-left corner at the origin (y down).
 void drawNativeTree(drawing::GraphicsContext& g, const NativeView& view) {
     view.drawContent(g);
+    if (view.drawsSubviews()) return;
     for (const auto& sub : view.subviews()) {
         const Rect f = sub->frame();
         const double y = view.isFlipped() ? f.minY() : view.frame().height() - f.maxY();

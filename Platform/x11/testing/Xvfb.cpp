@@ -245,6 +245,12 @@ int Client::inputRectangles(xcb_window_t window) {
     return reply ? static_cast<int>(reply->rectangles_len) : -1;
 }
 
+void Client::paintRoot(std::uint32_t rgb) {
+    xcb_change_window_attributes(connection_, root_, XCB_CW_BACK_PIXEL, &rgb);
+    xcb_clear_area(connection_, 0, root_, 0, 0, 0, 0);
+    sync();
+}
+
 drawing::Bitmap Client::capture() {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
     const int width = screen->width_in_pixels;

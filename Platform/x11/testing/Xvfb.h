@@ -85,6 +85,8 @@ public:
     std::optional<Shown> overrideRedirectWindow();
     // The input rectangles of a window's input shape.
     int inputRectangles(xcb_window_t window);
+    // Paints the root window's background `rgb` (0xRRGGBB), as a desktop's wallpaper would.
+    void paintRoot(std::uint32_t rgb);
     // The root window as it shows, alpha opaque.
     drawing::Bitmap capture();
 

@@ -43,6 +43,8 @@ protected:
         ::setenv("DISPLAY", server_->display().c_str(), 1);
         client_ = Client::open(server_->display());
         ASSERT_TRUE(client_) << "cannot connect to " << server_->display();
+        // A wallpaper, so the picture shows where the ring's window draws over black.
+        client_->paintRoot(0x3A4A5C);
     }
 
     bool launched(ChildProgram& p) {
@@ -83,14 +85,15 @@ protected:
 Xvfb* X11RealProcessTest::server_ = nullptr;
 std::string X11RealProcessTest::why_;
 
-// How many pixels of `rect` (root coordinates) differ from black.
+// How many pixels of `rect` (root coordinates) are neither black nor the wallpaper.
 int litPixels(const platform::drawing::Bitmap& screen, const platform::Rect& rect) {
     int lit = 0;
     for (int y = static_cast<int>(rect.minY()); y < static_cast<int>(rect.maxY()); ++y)
-        for (int x = static_cast<int>(rect.minX()); x < static_cast<int>(rect.maxX()); ++x)
-            if (x >= 0 && y >= 0 && x < screen.width && y < screen.height &&
-                (screen.at(x, y) & 0xFFFFFFu) != 0)
-                ++lit;
+        for (int x = static_cast<int>(rect.minX()); x < static_cast<int>(rect.maxX()); ++x) {
+            if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) continue;
+            const std::uint32_t rgb = screen.at(x, y) & 0xFFFFFFu;
+            if (rgb != 0 && rgb != 0x3A4A5Cu) ++lit;
+        }
     return lit;
 }
 
