@@ -5,7 +5,6 @@
 #include "Kestramond/FeedbackReporter.h"
 #include "Kestramond/SystemDialog.h"
 #include "Kestramond/UpdaterManager.h"
-#include "Kestramond/arrange/ArrangeNav.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/diagnostics/GuideBench.h"
 #include "Kestramond/insights/ShortcutMapWindowController.h"
@@ -27,6 +26,7 @@
 #include "Kestramond/tours/TimingGuide.h"
 #include "Kestramond/triggers/TouchMonitor.h"
 #include "Kestramond/triggers/TouchScope.h"
+#include "KestramondCore/arrange/ArrangeNav.h"
 #include "Platform/appkit/Alert.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/foundation/Console.h"
@@ -79,7 +79,7 @@ void AppDelegate::setGlideTrail(bool on) {
 
 void AppDelegate::setPomodoro(bool on) {
     saveChanged([on](RadialConfig& c) { c.pomodoroEnabled = on; });
-    if (!on) RadialMenuController::pomodoroSwitchedOff();
+    if (!on) menuController_->pomodoroSwitchedOff();
     DebugLog::write("[POMODORO] toggle → " + flag(on));
 }
 

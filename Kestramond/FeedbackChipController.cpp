@@ -53,11 +53,11 @@ ui::View FeedbackChipView::body(ui::Context& ctx) const {
                                          .opacity(on ? 0.25 : 0.12)))
             .contentShape(shape);
     auto onTap = this->onTap;
-    return ui::onHover(ui::Button(label,
-                                  [onTap] {
-                                      if (onTap) onTap();
-                                  }),
-                       [hovered](bool inside) { hovered.set(inside); })
+    return ui::Button(label,
+                      [onTap] {
+                          if (onTap) onTap();
+                      })
+        .onHover([hovered](bool inside) { hovered.set(inside); })
         .animation(ui::Animation::easeOut(0.15), on);
 }
 

@@ -98,22 +98,20 @@ ui::View FeedbackView::body(ui::Context& ctx) const {
                    2, ui::HorizontalAlignment::leading));
 
     auto onDone = this->onDone;
-    ui::View cancel = ui::keyboardShortcut(ui::Button("Cancel", [onDone] { onDone(); }),
-                                           ui::KeyboardShortcut::cancelAction);
+    ui::View cancel = ui::Button("Cancel", [onDone] { onDone(); })
+                          .keyboardShortcut(ui::KeyboardShortcut::cancelAction);
     const std::string kindNow = kind.get();
     const std::string messageNow = message.get();
     const bool diagnosticsNow = includeDiagnostics.get();
-    ui::View send = ui::keyboardShortcut(
-        ui::disabled(ui::Button(
-                         "Send…",
-                         [onDone, kindNow, messageNow, diagnosticsNow] {
-                             CrashReporter::shared().composeReport(feedbackWindowLower(kindNow),
-                                                                   messageNow, diagnosticsNow);
-                             onDone();
-                         },
-                         ui::ButtonStyle::borderedProminent),
-                     feedbackWindowBlank(messageNow)),
-        ui::KeyboardShortcut::defaultAction);
+    ui::View send = ui::Button("Send…",
+                               [onDone, kindNow, messageNow, diagnosticsNow] {
+                                   CrashReporter::shared().composeReport(
+                                       feedbackWindowLower(kindNow), messageNow, diagnosticsNow);
+                                   onDone();
+                               })
+                        .buttonStyle(ui::ButtonStyle::borderedProminent)
+                        .disabled(feedbackWindowBlank(messageNow))
+                        .keyboardShortcut(ui::KeyboardShortcut::defaultAction);
 
     return ui::VStack({header, ui::HStack(chips, 8), editor, diagnostics,
                        ui::HStack({cancel, ui::Spacer(), send})},

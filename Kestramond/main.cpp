@@ -25,6 +25,7 @@
 #include "Platform/sim/SimHid.h"
 #include "Platform/sim/SimInput.h"
 #include "Platform/sim/SimKeyboardLayouts.h"
+#include "Platform/sim/SimMultitouch.h"
 #include "Platform/sim/SimWindowServer.h"
 #include "Platform/x11/X11Desktop.h"
 
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
     simInput->install();
     (new platform::sim::SimKeyboardLayouts)->install();
     (new platform::sim::SimWindowServer(desktop))->install();
+    (new platform::sim::SimMultitouch(desktop))->install();
 
     // The query runs before the guard, so it leaves a running instance alone.
     if (auto bundleId = LaunchOptions::valueAfter(arguments, "--dump-menuscan")) {

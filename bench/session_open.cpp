@@ -17,27 +17,14 @@
 #include "Platform/ui/HostingView.h"
 
 #include "bench/AllocationCount.h"
+#include "bench/SimulatedDesktop.h"
 
 namespace {
 
 using kestramond::RadialMenuController;
 
-// A home of its own, so the configuration store never touches the user's folder.
-void useScratchHome() {
-    char pattern[] = "/tmp/kestramond-bench-XXXXXX";
-    if (const char* made = ::mkdtemp(pattern)) ::setenv("HOME", made, 1);
-    for (const char* name : {"XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME",
-                             "XDG_RUNTIME_DIR"})
-        ::unsetenv(name);
-}
-
 void BM_SessionOpen(benchmark::State& state) {
-    useScratchHome();
-    auto desktop = platform::sim::Desktop::makeStandard();
-    platform::sim::Desktop::install(desktop.get());
-    platform::sim::SimAppKit appKit(*desktop);
-    appKit.install();
-    kestramond::ConfigManager::shared().load();
+    bench::SimulatedDesktop desktop;
     RadialMenuController ring;
     ring.prebuildPanel();
     ring.parkPanelInvisible();
@@ -55,7 +42,6 @@ void BM_SessionOpen(benchmark::State& state) {
     }
     state.counters["allocs_per_open"] =
         benchmark::Counter(static_cast<double>(allocations) / state.iterations());
-    platform::sim::Desktop::install(nullptr);
 }
 
 }  // namespace

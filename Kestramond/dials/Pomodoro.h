@@ -13,6 +13,9 @@ namespace kestramond {
 
 enum class PomodoroPhase { work, rest };
 
+// The two gestures that drive the timer: a two-finger step up or down over the open ring.
+enum class PomodoroGesture { up, down };
+
 struct Pomodoro {
     enum class Run { idle, running, paused, ringing };
 

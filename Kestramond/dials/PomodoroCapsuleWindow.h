@@ -18,6 +18,9 @@ public:
         return instance;
     }
 
+    // Fades the capsule out and hides it.
+    void dismissAnimated() { StandInCalls::record("PomodoroCapsuleWindow.dismissAnimated"); }
+
     void update(const Pomodoro& pomodoro, double /*work*/, double /*rest*/) {
         switch (pomodoro.run) {
             case Pomodoro::Run::idle:

@@ -12,6 +12,9 @@ struct ArrangeAimPass {
     // Main thread only.
     static inline bool dirty = false;
 
+    // The aims are re-posed on the next frame that needs them.
+    static void markDirty() { dirty = true; }
+
     static void ensure(const KestramondModel& model) {
         if (!dirty || model.isOffscreenCopy) return;
         dirty = false;

@@ -57,10 +57,15 @@ std::set<std::uint16_t> ConfigRingKeys::reserved(const RadialConfig& config) {
 RingKeys::LayerKeys ConfigRingKeys::layerKeyCodes(const std::string& menu,
                                                   const RadialConfig& config) {
     auto stored = config.menus.find(menu);
-    if (stored == config.menus.end() || stored->second.layers.size() < 2) return {};
+    if (stored == config.menus.end()) return {};
+    return layerKeyCodes(stored->second.layers, config);
+}
+
+RingKeys::LayerKeys ConfigRingKeys::layerKeyCodes(const std::vector<MenuLayer<SliceConfig>>& layers,
+                                                  const RadialConfig& config) {
+    if (layers.size() < 2) return {};
     RingKeys::LayerKeys codes;
-    for (const auto& layer : stored->second.layers)
-        codes.push_back(bareKeyCode(layer.key));
+    for (const auto& layer : layers) codes.push_back(bareKeyCode(layer.key));
     return RingKeys::usableLayerKeys(codes, reserved(config));
 }
 

@@ -7,7 +7,9 @@
 #include <set>
 #include <string>
 
+#include "Kestramond/config/SliceConfig.h"
 #include "KestramondCore/input/RingKeys.h"
+#include "KestramondCore/model/MenuLayers.h"
 
 namespace kestramond {
 
@@ -21,6 +23,9 @@ struct ConfigRingKeys {
     // layer whose key is empty, not a bare key, or reserved. Empty when the menu is missing or has
     // fewer than two layers (a single layer has nothing to switch to).
     static RingKeys::LayerKeys layerKeyCodes(const std::string& menu, const RadialConfig& config);
+    // The same for the layers themselves (the open ring's).
+    static RingKeys::LayerKeys layerKeyCodes(const std::vector<MenuLayer<SliceConfig>>& layers,
+                                             const RadialConfig& config);
 };
 
 }  // namespace kestramond

@@ -1,4 +1,4 @@
-// The controller's ring geometry: the ring frame in the panel, screen to ring-view points, and
+// The controller's ring geometry: screen to ring-view points, and
 // the capture's hit-test states and pictures (the ring fully out, the fixed slot table only).
 
 #include <algorithm>
@@ -26,28 +26,12 @@ std::map<int, platform::Point> RadialMenuController::carriesBySeat(
     return out;
 }
 
-std::optional<RadialMenuController::RingFrame> RadialMenuController::ringFrame() const {
-    if (!panel || !model) return std::nullopt;
-    const AppearanceConfig& look = ConfigManager::shared().config().appearance;
-    const KestramondModel& m = *model;
-    const double frameOrbit = RingCapture::raisedOrbit(m, look.orbitRadius, look.pillSize);
-    const double side = (look.pillSize / 2 + frameOrbit) * 2 + 40;
-    RingFrame frame;
-    frame.orbit = RingCapture::raisedOrbit(m, look.orbitRadius * m.orbitScale(), look.pillSize);
-    frame.frameCenter = side / 2;
-    frame.panelSize = panel->frame().width();
-    frame.frameOriginInPanel = (frame.panelSize - side) / 2;
-    frame.pillSize = look.pillSize;
-    frame.count = std::max<int>(1, static_cast<int>(m.slices().size()));
-    return frame;
-}
-
 std::optional<platform::Point> RadialMenuController::viewPoint(platform::Point fromScreen) const {
-    const std::optional<RingFrame> ring = ringFrame();
-    if (!ring) return std::nullopt;
+    if (!panel || !model) return std::nullopt;
     const platform::Rect frame = panel->frame();
-    const double side = ring->frameCenter * 2;
-    // The canvas is centred in the panel; the screen's y grows upward, the canvas's downward.
+    // The canvas the content view draws, centred in the panel; the screen's y grows upward, the
+    // canvas's downward.
+    const double side = RingCapture::modelFrameCenter(*model) * 2;
     const double x = fromScreen.x - frame.minX() - (frame.width() - side) / 2;
     const double y = frame.maxY() - fromScreen.y - (frame.height() - side) / 2;
     return platform::Point(x, y);

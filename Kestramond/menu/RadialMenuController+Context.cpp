@@ -33,6 +33,24 @@ std::optional<std::string> contextBundleOf(pid_t pid) {
     return std::nullopt;
 }
 
+// The menu a session lane composes (the compass borrows the universal one).
+RadialMenuController::RingLane contextRingLane(TriggerStep::Lane lane,
+                                               const std::string& frontBid) {
+    using RingLane = RadialMenuController::RingLane;
+    switch (lane) {
+        case TriggerStep::Lane::context:
+            return RingLane::context(frontBid);
+        case TriggerStep::Lane::window:
+            return RingLane::window(frontBid);
+        case TriggerStep::Lane::switcher:
+            return RingLane::apps();
+        case TriggerStep::Lane::main:
+        case TriggerStep::Lane::compass:
+            break;
+    }
+    return RingLane::universal();
+}
+
 bool contextIsOwnApp(const std::optional<std::string>& bundleId) {
     return bundleId.value_or("") == platform::Bundle::main().identifier();
 }
@@ -76,58 +94,13 @@ void RadialMenuController::bailOpen(const std::string& reason) {
     resetPickerState();
 }
 
-RadialMenuController::ComposedRing RadialMenuController::composeRing(TriggerStep::Lane forLane,
-                                                                     const RadialConfig& config,
-                                                                     const std::string& frontBid,
-                                                                     bool deck) {
-    // The composition of a ring (site folders, generated layers) is not built: the stored
-    // menu's layers as they are.
-    ComposedRing ring;
-    std::string key = "universal";
-    RingKind kind = RingKind::universal;
-    if (deck) {
-        key = std::string(MenuStoreKey::deck);
-        kind = RingKind::deck;
-    } else {
-        switch (forLane) {
-            case TriggerStep::Lane::context:
-                key = MenuStoreKey::context(frontBid);
-                kind = RingKind::context;
-                ring.menu.appBundleId = frontBid;
-                break;
-            case TriggerStep::Lane::window:
-                key = "window";
-                kind = RingKind::window;
-                if (!frontBid.empty()) ring.menu.appBundleId = frontBid;
-                break;
-            case TriggerStep::Lane::switcher:
-                key = "apps";
-                kind = RingKind::apps;
-                break;
-            case TriggerStep::Lane::compass:
-                kind = RingKind::compass;
-                break;
-            case TriggerStep::Lane::main:
-                break;
-        }
-    }
-    StandInCalls::record("RadialMenuController.composeRing " + key);
-    ring.menu.key = key;
-    ring.menu.kind = kind;
-    if (auto menu = config.menus.find(key); menu != config.menus.end()) {
-        ring.layers = menu->second.layers;
-        ring.menu.startLayerID = menu->second.startLayerID;
-        if (kind != RingKind::apps)
-            for (const auto& layer : ring.layers) ring.menu.verbatim.insert(layer.id);
-    }
-    return ring;
-}
-
-int RadialMenuController::startLayerIndex(const ComposedRing& ring) {
-    if (!ring.menu.startLayerID) return 0;
-    for (std::size_t i = 0; i < ring.layers.size(); ++i)
-        if (ring.layers[i].id == *ring.menu.startLayerID) return static_cast<int>(i);
-    return 0;
+std::vector<RadialMenuController::Layer> RadialMenuController::makeSwitcherLayers(
+    const RadialConfig& config) {
+    // The switcher's filling from the running apps is not built: the stored layers as they are.
+    StandInCalls::record("RadialMenuController.makeSwitcherLayers");
+    auto stored = config.menus.find(std::string(MenuStoreKey::apps));
+    if (stored == config.menus.end()) return {};
+    return stored->second.layers;
 }
 
 std::optional<RadialMenuController::SessionContext> RadialMenuController::resolveSessionContext(
@@ -187,10 +160,18 @@ std::optional<RadialMenuController::SessionContext> RadialMenuController::resolv
         ring.menu.kind = lane == TriggerStep::Lane::window ? RingKind::window : RingKind::context;
         ring.menu.startLayerID = alone.id;
     } else {
-        ring = composeRing(lane, config, frontBid);
+        ring = composeRing(contextRingLane(lane, frontBid), config, true);
+        if (lane == TriggerStep::Lane::compass) {
+            // The compass's own seats are not built: it shows the universal ring's layers, as a
+            // generated ring with no stored menu.
+            const auto start = ring.menu.startLayerID;
+            ring.menu = SessionMenu{};
+            ring.menu.kind = RingKind::compass;
+            ring.menu.startLayerID = start;
+        }
     }
     // 11. The start layer.
-    const int index = ring.layers.size() >= 2 ? startLayerIndex(ring) : 0;
+    const int index = ring.layers.size() >= 2 ? ring.startIndex() : 0;
     // 12.
     if (ring.layers.empty()) {
         bailOpen(std::string("no layers to show (") + contextKindName(ring.menu.kind) + ")");

@@ -90,8 +90,8 @@ void RadialMenuController::dismiss(bool animated, const std::string& reason) {
     if (model && model->annotateActive.peek()) model->annotateActive = false;
     stopFrameRun("ringFlip");
     forgetLayerCaptionLinger();
-    ++keyboardLockSerial;
-    keyboardLocked = false;
+    ++layerChange.keyboardLockSerial;
+    layerChange.keyboardLocked = false;
     if (model && !flipFrozen) model->ringFlip = FlipSpring{};
     altLayerLatched = false;
     if (model && model->editArrangeMode.peek()) {

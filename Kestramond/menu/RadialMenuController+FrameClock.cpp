@@ -17,8 +17,10 @@
 #include "Kestramond/menu/LogText.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/view/KestramondModel.h"
+#include "Kestramond/view/RingCapture.h"
 #include "Kestramond/view/clocks/PaceClock.h"
 #include "Kestramond/view/layers/RingLayerView.h"
+#include "KestramondCore/arrange/ArrangeMotion.h"
 #include "Platform/runtime/Clock.h"
 
 namespace kestramond {
@@ -94,9 +96,14 @@ void RadialMenuController::frameClockTick(platform::DisplayLink& link) {
             }
         }
     } else {
-        // The arrange motion is not built: the bands move while a drag is under way.
+        const double dt = lastTickAt > 0 ? now - lastTickAt : 1.0 / 120;
         if (ArrangeAimPass::dirty || model->arrangeDragSurface()) ArrangeAimPass::ensure(*model);
-        const bool motion = false;  // what the arrange motion's step will answer
+        const bool motion = ArrangeMotion::shared().step(dt);
+        // A landing couple re-bases on its row's place, so it stays where it was let go.
+        if (const std::optional<ArrangeRootRowPlaced> placed = RingCapture::coupleRow(*model);
+            placed && placed->coupleTarget)
+            ArrangeMotion::shared().coupleRebase(ArrangeSurface::root, *placed->coupleTarget);
+        if (motion) model->editDragPreviewTick = model->editDragPreviewTick.peek() + 1;
         const bool moving = motion || model->arrangeDragSurface().has_value() ||
                             frameTravel(*model).writesRingEachFrame();
         RingLayerView::frameTick(moving, model.get());

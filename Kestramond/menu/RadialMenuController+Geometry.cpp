@@ -1,6 +1,7 @@
-// The ring's sense of the screen: the pointer read fresh, the screen and the anchor where the
-// ring opens, how far it reaches so its panel can be kept on screen, pointer warps, and the
-// pointer samples.
+// The ring's sense of the screen: the ring frame in the panel and the screen points of what it
+// draws, the pointer read fresh, the screen and the anchor where the ring opens, how far it
+// reaches so its panel can be kept on screen, a fresh hit test, pointer warps, and the pointer
+// samples with the hand's speed and direction.
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +12,12 @@
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
+#include "Kestramond/view/RingCapture.h"
+#include "Kestramond/view/content/KestramondContent.h"
+#include "KestramondCore/input/GrammarEngine.h"
+#include "KestramondCore/input/RadialDirection.h"
 #include "KestramondCore/layout/PillReaction.h"
+#include "KestramondCore/layout/RingLayout.h"
 #include "KestramondCore/layout/ScreenPlacement.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/input/Pointer.h"
@@ -22,6 +28,36 @@ namespace kestramond {
 namespace {
 
 constexpr double kGeometrySlowWarp = 0.008;
+constexpr std::size_t kGeometryFastSamples = 8;
+constexpr std::size_t kGeometrySlowSamples = 256;
+constexpr double kGeometrySlowSpan = 0.5;
+constexpr double kGeometryRecent = 0.08;
+constexpr double kGeometryHubMargin = 4;
+constexpr double kGeometryPillMargin = 6;
+constexpr double kGeometryWedgeForgiveness = 4;
+
+// The orbit rule: the configured orbit times the model's scale, raised so that neighbouring
+// pills stay 8 points apart (not for fewer than two pills).
+double geometryOrbit(const KestramondModel& m, const AppearanceConfig& look) {
+    return KestramondContent::dynamicOrbit(look.orbitRadius * m.orbitScale.peek(), look.pillSize,
+                                           static_cast<int>(m.slices.peek().size()));
+}
+
+// A point at `angleDeg` (ring-frame coordinates, y down) and distance `d` from the ring's centre,
+// on screen.
+platform::Point geometryFramePoint(const platform::Rect& panel,
+                                   const RadialMenuController::RingFrame& ring, double angleDeg,
+                                   double d) {
+    const double theta = angleDeg * M_PI / 180;
+    return {panel.minX() + ring.frameOriginInPanel + ring.frameCenter + d * std::cos(theta),
+            panel.minY() + (panel.width() - ring.frameOriginInPanel -
+                            (ring.frameCenter + d * std::sin(theta)))};
+}
+
+std::optional<RootGlide> geometryGlide(const std::optional<RootRowRead::Glide>& glide) {
+    if (!glide) return std::nullopt;
+    return RootGlide{glide->centre, glide->t};
+}
 
 // The least orbit keeping neighbouring pills 8 points apart for `count` seats.
 double geometryLeastOrbit(double pill, int count) {
@@ -41,6 +77,132 @@ std::optional<platform::Screen> geometryPrimary() {
 }
 
 }  // namespace
+
+std::optional<RadialMenuController::RingFrame> RadialMenuController::ringFrame() const {
+    if (!panel || !model) return std::nullopt;
+    const AppearanceConfig& look = ConfigManager::shared().config().appearance;
+    RingFrame frame;
+    frame.orbit = geometryOrbit(*model, look);
+    const double side = 2 * (look.pillSize / 2 + frame.orbit) + 40;
+    frame.frameCenter = side / 2;
+    frame.panelSize = panel->frame().width();
+    frame.frameOriginInPanel = (frame.panelSize - side) / 2;
+    frame.pillSize = look.pillSize;
+    frame.count = std::max<int>(1, static_cast<int>(model->slices.peek().size()));
+    return frame;
+}
+
+double RadialMenuController::currentRingRadius() const {
+    const AppearanceConfig& look = ConfigManager::shared().config().appearance;
+    // Without a model the ring is sized for eight seats, unscaled.
+    const double orbit = model
+                             ? geometryOrbit(*model, look)
+                             : KestramondContent::dynamicOrbit(look.orbitRadius, look.pillSize, 8);
+    return (look.pillSize / 2 + orbit) * 1.12;
+}
+
+std::optional<platform::Point> RadialMenuController::pillScreenPoint(int index) const {
+    if (!panel || !model || index < 0 || index >= static_cast<int>(model->slices.peek().size()))
+        return std::nullopt;
+    const std::optional<RingCaptureGeometry> geometry = captureGeometry();
+    if (!geometry) return std::nullopt;
+    const RootRowRead row = RingCapture::rootRow(*model, *geometry, index, true);
+    const platform::Point target = RingLayout::rootTarget(
+        row.rest, std::nullopt, std::nullopt, row.confirmOut, row.carry, geometryGlide(row.glide));
+    const platform::Rect frame = panel->frame();
+    return platform::Point(frame.midX() + target.x, frame.midY() - target.y);
+}
+
+std::optional<platform::Point> RadialMenuController::ringScreenPoint(double angleDeg,
+                                                                     double orbitFactor) const {
+    const std::optional<RingFrame> ring = ringFrame();
+    if (!ring) return std::nullopt;
+    return geometryFramePoint(panel->frame(), *ring, angleDeg, orbitFactor * ring->orbit);
+}
+
+std::optional<platform::Point> RadialMenuController::tornPillScreenPoint(int index) const {
+    if (!panel || !model) return std::nullopt;
+    const auto& tear = model->tearPullOut.peek();
+    if (!tear || tear->index != index || index < 0 ||
+        index >= static_cast<int>(model->slices.peek().size()))
+        return std::nullopt;
+    const std::optional<RingCaptureGeometry> geometry = captureGeometry();
+    if (!geometry) return std::nullopt;
+    const RootRowRead row = RingCapture::rootRow(*model, *geometry, index, false);
+    std::optional<RingLayout::Tear> pulled;
+    if (row.tear) pulled = RingLayout::Tear{row.tear->bloomPoint, row.tear->t, row.tear->drift};
+    const platform::Point target = RingLayout::rootTarget(row.rest, std::nullopt, pulled,
+                                                          std::nullopt, std::nullopt, std::nullopt);
+    const platform::Rect frame = panel->frame();
+    return platform::Point(frame.midX() + target.x, frame.midY() - target.y);
+}
+
+std::optional<platform::Point> RadialMenuController::rootShelfScreenPoint(
+    const platform::Uuid& id) const {
+    const std::optional<RingFrame> ring = ringFrame();
+    if (!ring) return std::nullopt;
+    const std::vector<SliceConfig>& rows = model->slices.peek();
+    const auto found = std::find_if(rows.begin(), rows.end(),
+                                    [&id](const SliceConfig& row) { return row.id == id; });
+    if (found == rows.end()) return std::nullopt;
+    int seat = static_cast<int>(found - rows.begin());
+    if (fixedSlotTable && seat < static_cast<int>(fixedSlotTable->size()))
+        seat = (*fixedSlotTable)[static_cast<std::size_t>(seat)];
+    // Shelf seats keep the eight-seat step whatever the pill count.
+    return geometryFramePoint(panel->frame(), *ring, seat * 45.0 - 90,
+                              ring->orbit + ring->pillSize + 30);
+}
+
+std::optional<platform::Point> RadialMenuController::throwLandingScreenPoint(int index) const {
+    const std::optional<RingFrame> ring = ringFrame();
+    if (!ring) return std::nullopt;
+    double angle =
+        GrammarEngine::pillAngleDeg(index, ring->count, model->pairLayout.peek(), fixedSlotTable);
+    const double cap = ring->orbit + (ring->pillSize / 2 + kGeometryPillMargin) + 8;
+    double distance = cap;
+    if (const auto& aim = model->firedAim.peek()) {
+        const double ax = aim->x - ring->frameCenter, ay = aim->y - ring->frameCenter;
+        const double a = std::hypot(ax, ay);
+        // An aim at the centre says nothing about the direction.
+        if (a > 4) {
+            if (ring->orbit <= a) angle = std::atan2(ay, ax) * 180 / M_PI;
+            distance = std::min(std::max(ring->orbit, a), cap);
+        }
+    }
+    return geometryFramePoint(panel->frame(), *ring, angle, distance);
+}
+
+std::optional<int> RadialMenuController::hitTestHovered() {
+    if (!panel || !model) return std::nullopt;
+    const int count = static_cast<int>(model->slices.peek().size());
+    if (count == 0) return std::nullopt;
+    const RadialConfig& config = ConfigManager::shared().config();
+    const AppearanceConfig& look = config.appearance;
+    const platform::Point pointer = freshCursorNS();
+    const platform::Rect frame = panel->frame();
+    const double dx = pointer.x - frame.midX();
+    const double dy = frame.midY() - pointer.y;
+    const double u = dx * dx + dy * dy;
+    const double orbit = geometryOrbit(*model, look);
+    const double hubR = look.hubSize / 2 + kGeometryHubMargin;
+    if (u <= hubR * hubR) return std::nullopt;
+    const double w = look.pillSize / 2 + kGeometryPillMargin;
+    const bool pair = model->pairLayout.peek();
+    std::optional<int> hit;
+    const auto nearest = GrammarEngine::nearestRootPill(dx, dy, count, pair, orbit, fixedSlotTable);
+    if (nearest && nearest->d2 <= w * w) {
+        hit = nearest->index;
+    } else if (!pair && u >= (orbit - w) * (orbit - w)) {
+        hit = GrammarEngine::rootWedgeHit(dx, dy, count, false, hubR * hubR, orbit, w,
+                                          config.wedgeMaxReach, config.wedgeInfiniteReach,
+                                          kGeometryWedgeForgiveness, fixedSlotTable);
+    }
+    if (!hit) return std::nullopt;
+    const std::set<int> disabled = currentRootDisabled();
+    if (disabled.empty()) return hit;
+    const std::vector<int> seats(disabled.begin(), disabled.end());
+    return GrammarEngine::hitRespectingDisabled(hit, seats);
+}
 
 platform::Point RadialMenuController::freshCursorNS() {
     if (ScreenSpace::primaryHeight() == 0) {
@@ -160,6 +322,76 @@ void RadialMenuController::warpCursorRaw(platform::Point to, const std::string& 
 void RadialMenuController::resetCursorSamples() {
     cursorSamples.clear();
     slowHandSamples.clear();
+}
+
+void RadialMenuController::recordCursorSample(platform::Point point) {
+    // Sample times never run ahead of now, nor back before the newest sample.
+    double t = std::min(pendingSampleTime, platform::Clock::shared().uptime());
+    if (!cursorSamples.empty() && cursorSamples.back().time >= t) t = cursorSamples.back().time;
+    if (cursorSamples.capacity() <= kGeometryFastSamples)
+        cursorSamples.reserve(kGeometryFastSamples + 1);
+    cursorSamples.push_back({point, t});
+    if (cursorSamples.size() > kGeometryFastSamples)
+        cursorSamples.erase(cursorSamples.begin(),
+                            cursorSamples.end() - static_cast<long>(kGeometryFastSamples));
+    if (slowHandSamples.capacity() <= kGeometrySlowSamples)
+        slowHandSamples.reserve(kGeometrySlowSamples + 1);
+    slowHandSamples.push_back({point, t});
+    const double cut = t - kGeometrySlowSpan;
+    auto kept = std::find_if(slowHandSamples.begin(), slowHandSamples.end(),
+                             [cut](const CursorSample& s) { return s.time >= cut; });
+    if (slowHandSamples.end() - kept > static_cast<long>(kGeometrySlowSamples))
+        kept = slowHandSamples.end() - static_cast<long>(kGeometrySlowSamples);
+    slowHandSamples.erase(slowHandSamples.begin(), kept);
+}
+
+double RadialMenuController::sampleNow() const {
+    if (cursorSamples.empty()) return pendingSampleTime;
+    return std::max(pendingSampleTime, cursorSamples.back().time);
+}
+
+double RadialMenuController::currentCursorSpeed() const {
+    if (cursorSamples.size() < 2) return 0;
+    const double cut = sampleNow() - kGeometryRecent;
+    const auto first = std::find_if(cursorSamples.begin(), cursorSamples.end(),
+                                    [cut](const CursorSample& s) { return s.time >= cut; });
+    if (cursorSamples.end() - first < 2) return 0;
+    const CursorSample& last = cursorSamples.back();
+    const double dt = last.time - first->time;
+    if (!(dt > 0)) return 0;
+    return std::hypot(last.point.x - first->point.x, last.point.y - first->point.y) / dt;
+}
+
+std::optional<platform::Point> RadialMenuController::currentCursorDirection() const {
+    // Reused between calls: reading the direction on every move allocates nothing.
+    thread_local std::vector<RadialDirection::Sample> fast, slow;
+    const auto convert = [](const std::vector<CursorSample>& from,
+                            std::vector<RadialDirection::Sample>& to) {
+        to.clear();
+        for (const CursorSample& s : from) to.push_back({s.point.x, s.point.y, s.time});
+    };
+    convert(cursorSamples, fast);
+    convert(slowHandSamples, slow);
+    return RadialDirection::handDirection(fast, slow, sampleNow());
+}
+
+int RadialMenuController::recentSampleCount() const {
+    const double cut = sampleNow() - kGeometryRecent;
+    return static_cast<int>(std::count_if(cursorSamples.begin(), cursorSamples.end(),
+                                          [cut](const CursorSample& s) { return s.time >= cut; }));
+}
+
+std::string RadialMenuController::recentSamplesDescription() const {
+    const double now = sampleNow();
+    std::string text;
+    for (const CursorSample& s : cursorSamples) {
+        if (s.time < now - kGeometryRecent) continue;
+        char one[96];
+        std::snprintf(one, sizeof one, "(%.0f,%.0f)@-%.0fms", s.point.x, s.point.y,
+                      (now - s.time) * 1000);
+        text += (text.empty() ? "" : " ") + std::string(one);
+    }
+    return text + " src=" + probeHoverSource;
 }
 
 }  // namespace kestramond

@@ -168,18 +168,15 @@ void RadialMenuController::installSessionCallbacks() {
             platform::MainQueue::async([this, alive, on] {
                 if (!alive.expired()) {
                     const bool locked = hotkeyManager && hotkeyManager->altLocked();
-                    StandInCalls::record(std::string("RadialMenuController.setAltLayer ") +
-                                         (on || locked ? "true" : "false"));
+                    setAltLayer(on || locked);
                 }
                 StandInCalls::record(std::string("FolderStripController.setAltLayer ") +
                                      (on ? "true" : "false"));
             });
         };
-        engine->onAltLock = [alive](bool on) {
-            platform::MainQueue::async([alive, on] {
-                if (!alive.expired())
-                    StandInCalls::record(std::string("RadialMenuController.setAltLayer ") +
-                                         (on ? "true" : "false"));
+        engine->onAltLock = [this, alive](bool on) {
+            platform::MainQueue::async([this, alive, on] {
+                if (!alive.expired()) setAltLayer(on);
             });
         };
         engine->onFlickKeyUp = [alive] {
@@ -215,10 +212,11 @@ void RadialMenuController::installSessionCallbacks() {
     engine->onPanelMouseMoved = [this, alive](platform::Point p, double eventTime) {
         if (!alive.expired()) panelMoveRule(p, eventTime);
     };
-    engine->onPomodoroScroll = [alive](double deltaY, bool momentum) {
-        if (!alive.expired())
-            StandInCalls::record("RadialMenuController.handlePomodoroScroll " +
-                                 std::to_string(long(deltaY)) + (momentum ? " momentum" : ""));
+    // A scroll over the open ring: a hub swipe between layers, else the Pomodoro (the menu dial,
+    // which would come between them, is not built).
+    engine->onPomodoroScroll = [this, alive](double deltaY, bool momentum) {
+        if (alive.expired()) return;
+        if (!layerFromHubSwipe(deltaY, momentum)) handlePomodoroScroll(deltaY, momentum);
     };
     engine->onPanelMouseDragged = [alive](platform::Point p) {
         if (!alive.expired()) monitorRecord("updateEditDrag", p);
@@ -321,8 +319,12 @@ void RadialMenuController::panelMoveRule(platform::Point p, double eventTime) {
     handlePanelHover(p, eventTime, "real");
 }
 
-void RadialMenuController::handlePanelHover(platform::Point screenPoint, double,
+void RadialMenuController::handlePanelHover(platform::Point screenPoint, double eventTime,
                                             const std::string& source) {
+    // The move's time on the uptime clock the samples run on (the event carries its date).
+    const auto& clock = platform::Clock::shared();
+    pendingSampleTime = clock.uptime() - (clock.now().secondsSince1970 - eventTime);
+    probeHoverSource = source;
     // The hover body is not built: the pass is counted and recorded.
     ++hoverCalls;
     StandInCalls::record("RadialMenuController.handlePanelHover " + source + " " +

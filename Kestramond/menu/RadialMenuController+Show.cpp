@@ -272,10 +272,10 @@ void RadialMenuController::show() {
     } else if (controlDeckPending || controlDeckSession) {
         controlDeckPending = false;
         controlDeckSession = true;
-        ComposedRing deck = composeRing(lane, config, context->frontBid, true);
+        ComposedRing deck = composeRing(RingLane::deck(), config, true);
         sessionMenu = deck.menu;
         const int count = static_cast<int>(deck.layers.size());
-        const int start = count < 2 ? 0 : std::clamp(startLayerIndex(deck), 0, count - 1);
+        const int start = count < 2 ? 0 : std::clamp(deck.startIndex(), 0, count - 1);
         setEffectiveLayers(std::move(deck.layers));
         if (start < count)
             currentLayerID = effectiveLayers_[start].id;
@@ -612,8 +612,7 @@ void RadialMenuController::applySessionToModel(const SessionContext& context, co
     m.orbitScale = lane == TriggerStep::Lane::compass && submenuPath.empty() ? 0.72 : 1.0;
     m.showHitTestDebug = config.showHitTestDebug;
     m.showFPS = config.showFPS;
-    m.layerName = layer.name;
-    m.currentLayerIndex = currentLayer();
+    publishLayer(m, layer);
 }
 
 void RadialMenuController::entranceBlock(bool laneSwitch, bool swapArrival) {

@@ -1,13 +1,16 @@
 // The steps of the open and close whose work belongs to concerns of the controller that are not
-// built yet (the pen, folders and satellites, layer motion, confirmation, the hand, arrange mode):
+// built yet (the pen, folders and satellites, layer motion, confirmation, the hand, arrange mode),
+// and the least of the hover, cues, arrange and add seats that the open ring's state calls:
 // each is recorded in `StandInCalls` under its own name, so the session's order can be checked,
 // and its body is replaced where that concern is built. The hover cost line and the editor focus
 // are real.
 
 #include <cstdio>
 
+#include "Kestramond/feel/Haptics.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/triggers/HotkeyManager.h"
+#include "Kestramond/view/KestramondModel.h"
 
 namespace kestramond {
 
@@ -52,8 +55,13 @@ void RadialMenuController::applyHubLean(KestramondModel&, const HubLean::Target&
                   " handHasLeft=" + standInFlag(handHasLeft) + " from=" + from);
 }
 
+// The layer flight is not built: cutting it drops the flight and rests the flip look.
 void RadialMenuController::endLayerMotion() {
     standInRecord("endLayerMotion");
+    layerChange.flipRamp.reset();
+    if (!model) return;
+    if (model->flipScale.peek() != 1) model->flipScale = 1.0;
+    if (model->flipFade.peek() != 1) model->flipFade = 1.0;
 }
 
 void RadialMenuController::scheduleLayerGhostSync(double after, int triesLeft, bool continuing) {
@@ -63,18 +71,6 @@ void RadialMenuController::scheduleLayerGhostSync(double after, int triesLeft, b
     standInRecord(line);
 }
 
-void RadialMenuController::forgetLayerCaptionLinger() {
-    standInRecord("forgetLayerCaptionLinger");
-}
-
-void RadialMenuController::watchKeyboardLock() {
-    standInRecord("watchKeyboardLock");
-}
-
-void RadialMenuController::refreshFixedSlots() {
-    standInRecord("refreshFixedSlots");
-}
-
 void RadialMenuController::stepCompassHubFollow(double) {}
 void RadialMenuController::stepArmCharge(double) {}
 void RadialMenuController::stepAltReveal(double) {}
@@ -82,10 +78,9 @@ void RadialMenuController::stepProgressSprings(double) {}
 void RadialMenuController::stepSatClose(double) {}
 void RadialMenuController::stepWindowCard(double) {}
 void RadialMenuController::stepTearDrift() {}
-void RadialMenuController::stepFlip(double) {}
-
-void RadialMenuController::syncHardPressPassthrough() {
-    standInRecord("syncHardPressPassthrough");
+// Without the flight's own steps a started flight lands on the next frame.
+void RadialMenuController::stepFlip(double) {
+    if (layerChange.flipRamp) endLayerMotion();
 }
 
 void RadialMenuController::refreshEditorNoConsumeZone() {
@@ -138,6 +133,74 @@ void RadialMenuController::endMenuDialTurn() {
 
 void RadialMenuController::clearArmFill() {
     standInRecord("clearArmFill");
+}
+
+// The hover is not built: the model's hovered pill or petal is set as it is, with no card, dial or
+// sound following it.
+void RadialMenuController::setHovered(ArrangeSurface surface, std::optional<int> index,
+                                      bool feedback) {
+    standInRecord(std::string("setHovered ") +
+                  (surface == ArrangeSurface::root ? "root " : "satellite ") +
+                  (index ? std::to_string(*index) : std::string("nil")) +
+                  " feedback=" + standInFlag(feedback));
+    if (!model) return;
+    auto& hovered = surface == ArrangeSurface::root ? model->hoveredSlice : model->satelliteHovered;
+    if (hovered.peek() != index) hovered = index;
+}
+
+// Seat `at` is empty without a pill there or with a faceless one (the table only renames seats).
+bool RadialMenuController::rootSeatIsEmpty(const std::vector<SliceConfig>& rows, int at,
+                                           const std::optional<std::vector<int>>&) {
+    if (at < 0 || at >= static_cast<int>(rows.size())) return true;
+    return rows[static_cast<std::size_t>(at)].isFaceless();
+}
+
+void RadialMenuController::placeLayerGhost(bool onTop) {
+    standInRecord(std::string("placeLayerGhost onTop=") + standInFlag(onTop));
+}
+
+void RadialMenuController::hapticNavigation(bool sound, HapticFeel feel, const std::string& cue,
+                                            bool alternate, const std::string& from) {
+    standInRecord(std::string("hapticNavigation sound=") + standInFlag(sound) +
+                  " feel=" + Haptics::id(feel) + " cue=" + cue +
+                  " alternate=" + standInFlag(alternate) + " from=" + from);
+}
+
+void RadialMenuController::playClick(const std::string& key, const std::string& cue) {
+    standInRecord("playClick " + key + " cue=" + cue);
+}
+
+// The reorder's spring is not built: the changes land at once.
+void RadialMenuController::publishReorder(const std::function<void()>& changes) {
+    standInRecord("publishReorder");
+    changes();
+}
+
+void RadialMenuController::advanceCompass(const CompassSwapEvent& event) {
+    static constexpr const char* kEvents[] = {"lean", "commit", "shown", "dismissed"};
+    standInRecord(std::string("advanceCompass ") + kEvents[static_cast<int>(event.kind)]);
+    if (!model) return;
+    const CompassTransition next = CompassSwap::step(model->compassTransition.peek(), event);
+    if (!(next == model->compassTransition.peek())) model->compassTransition = next;
+}
+
+// Arrange mode's row normalisation is not built: the rows as stored.
+std::vector<SliceConfig> RadialMenuController::rowNormalized(std::vector<SliceConfig> rows) {
+    return rows;
+}
+
+// Add seats are not built: no placeholders join the rows.
+std::vector<SliceConfig> RadialMenuController::withAddSeats(std::vector<SliceConfig> rows) const {
+    return rows;
+}
+
+void RadialMenuController::setAltLayer(bool on) {
+    standInRecord(std::string("setAltLayer ") + standInFlag(on));
+}
+
+void RadialMenuController::endDrawnFlight() {
+    standInRecord("endDrawnFlight");
+    drawnFlight = false;
 }
 
 // Arrange mode's enlarged panel is not built: the ring sits at the panel's edge.

@@ -67,8 +67,7 @@ void RadialMenuController::triggerDown(TriggerStep::Lane pressed) {
                 sessionMenu.appBundleId == target->first && currentLayer() != target->second) {
                 DebugLog::write("[FOCUS] " + name + " → " + target->first + " layer " + number +
                                 " (switch)");
-                StandInCalls::record("RadialMenuController.goToLayer " +
-                                     std::to_string(target->second) + " key");
+                goToLayer(target->second, LayerCause::key);
                 return;
             }
             DebugLog::write("[FOCUS] " + name + " → " + target->first + " layer " + number +
@@ -103,8 +102,7 @@ void RadialMenuController::triggerDown(TriggerStep::Lane pressed) {
             openLane(pressed);
             if (rerouteLayer && visible_ && lane == TriggerStep::Lane::context &&
                 currentLayer() != *rerouteLayer)
-                StandInCalls::record("RadialMenuController.goToLayer " +
-                                     std::to_string(*rerouteLayer) + " landing");
+                goToLayer(*rerouteLayer, LayerCause::landing);
             settleAbandonedHandover();
             return;
         case TriggerStep::Press::commitParkedTether:

@@ -14,6 +14,7 @@
 #include "Platform/appkit/Workspace.h"
 #include "Platform/foundation/DistributedNotificationCenter.h"
 #include "Platform/foundation/UserDefaults.h"
+#include "Platform/runtime/Clock.h"
 #include "Platform/runtime/ResetHooks.h"
 
 namespace kestramond {
@@ -63,7 +64,8 @@ bool RadialMenuController::captureQuiet = [] {
 double RadialMenuController::lastCancelCueAt = 0;
 double RadialMenuController::lastNavFeedbackAt = 0;
 
-RadialMenuController::RadialMenuController() {
+RadialMenuController::RadialMenuController()
+    : pendingSampleTime(platform::Clock::shared().uptime()) {
     observeStaticEntrance();
     observeIdleSimulator();
 }
@@ -166,6 +168,7 @@ void RadialMenuController::updateConfig() {
     }
     // An open ring takes the saved pills (live editing's refresh stands in).
     if (visible_ && model) StandInCalls::record("RadialMenuController.syncVisibleSlicesBody");
+    publishOpenRingKeys();
 }
 
 int RadialMenuController::currentLayer() const {
@@ -182,7 +185,7 @@ bool RadialMenuController::revealHeld() const {
 
 void RadialMenuController::setEffectiveLayers(std::vector<Layer> layers) {
     effectiveLayers_ = std::move(layers);
-    // The open ring's layer keys are published by the layer keys' own code (not built).
+    publishOpenRingKeys();
 }
 
 void RadialMenuController::arrangeFromOutside(const ArrangeNav::Dest& dest,

@@ -4,8 +4,9 @@
 // operations are spread over files by concern: the trigger entry (+Trigger), the open (+Show), the
 // reveal stages (+Reveal), the event monitors and the pointer glide (+Monitors, +Glide), the frame
 // clock (+FrameClock), the close (+Dismiss), the panel and its preparation (+Panel), the session
-// context (+Context), the screen geometry (+Geometry), the view model (+Model), the capture's
-// geometry (+Capture) and firing (+Dispatch, +Steps, +Executors, +Activation). What other
+// context (+Context), the open ring's state (+Composition, +CurrentLayer, +LayerChange,
+// +Geometry, +Recenter, +HubScroll), the view model (+Model), the capture's geometry (+Capture)
+// and firing (+Dispatch, +Steps, +Executors, +Activation). What other
 // subsystems will do for it (hover, composing a ring, firing, the veil, the trail, rewarms) stands
 // in as recorded calls in `StandInCalls`. `shared()` is null until the start-up sequence (or a
 // test) sets it. Main thread only, but for `triggeredAt` and `editPressPointSet`.
@@ -24,20 +25,28 @@
 #include <vector>
 
 #include "Kestramond/StandInCalls.h"
-#include "Kestramond/arrange/ArrangeNav.h"
 #include "Kestramond/config/SettingsEnums.h"
 #include "Kestramond/config/SliceConfig.h"
 #include "Kestramond/diagnostics/FrameScopeWindowController.h"
+#include "Kestramond/dials/Pomodoro.h"
 #include "Kestramond/legend/LegendWindowController.h"
+#include "Kestramond/menu/HubScrollState.h"
+#include "Kestramond/menu/LayerChangeState.h"
+#include "Kestramond/menu/PickerState.h"
 #include "Kestramond/menu/RadialMenuPanel.h"
+#include "Kestramond/menu/RingLane.h"
 #include "Kestramond/overlays/BackdropWindow.h"
 #include "Kestramond/overlays/TrailStore.h"
 #include "Kestramond/view/RingRecords.h"
+#include "KestramondCore/arrange/ArrangeNav.h"
+#include "KestramondCore/arrange/ArrangeSurface.h"
+#include "KestramondCore/cues/HapticFeel.h"
 #include "KestramondCore/input/TriggerStep.h"
 #include "KestramondCore/layout/CompassSwap.h"
 #include "KestramondCore/layout/FanLayout.h"
 #include "KestramondCore/layout/FramePace.h"
 #include "KestramondCore/layout/HubLean.h"
+#include "KestramondCore/layout/LayerJump.h"
 #include "KestramondCore/model/LayerRef.h"
 #include "KestramondCore/model/MacroSteps.h"
 #include "KestramondCore/model/MenuLayers.h"
@@ -108,7 +117,7 @@ public:
     void syncAlwaysOnTrail() { StandInCalls::record("RadialMenuController.syncAlwaysOnTrail"); }
     // The diagnostic overlays the configuration switches (the live log among them).
     void syncFlickScope();
-    void armDictationYield() { StandInCalls::record("RadialMenuController.armDictationYield"); }
+    void armDictationYield();
     // Brings what the controller owns up to date with a changed configuration.
     void updateConfig();
 
@@ -135,9 +144,12 @@ public:
         std::optional<platform::Point> point;
     };
     using Layer = MenuLayer<SliceConfig>;
+    using RingLane = kestramond::RingLane;
     struct ComposedRing {
         std::vector<Layer> layers;
         SessionMenu menu;
+        // The first layer whose id is the start id; 0 without one.
+        int startIndex() const;
     };
     struct SessionContext {
         std::string frontBid;
@@ -229,14 +241,11 @@ public:
     // The app owning the topmost normal window of another process at a display point.
     std::optional<std::string> bundleId(platform::Point atCG) const;
     void bailOpen(const std::string& reason);
-    // Forgets the window picker's lane state (the picker stands in); recorded.
-    void resetPickerState() { StandInCalls::record("RadialMenuController.resetPickerState"); }
-    // The stored menu's layers (the ring composition stands in); recorded.
-    // `deck`: the control deck's ring, whatever the lane.
-    ComposedRing composeRing(TriggerStep::Lane lane, const RadialConfig& config,
-                             const std::string& frontBid, bool deck = false);
-    // The index of the ring's start layer among its layers (0 without one).
-    static int startLayerIndex(const ComposedRing& ring);
+    void resetPickerState();
+    static ComposedRing composeRing(const RingLane& lane, const RadialConfig& config,
+                                    bool siteFolder);
+    int startLayerIndex() const;
+    static std::vector<Layer> makeSwitcherLayers(const RadialConfig& config);
 
     // ---- Event monitors, the cursor ticker, the glide, the veil ----
     void installEventMonitors();
@@ -320,6 +329,8 @@ public:
     bool earlyArrowPending = false;
     bool earlyArrowUnseen = false;
     std::vector<SliceConfig> submenuPath;
+    std::set<int> revealedAddSeatSlots;
+    std::optional<int> satTransitPetal;
     std::optional<int> stickyFlickSelection;
     std::optional<platform::Point> smartTriggerStartCursor;
     std::optional<double> smartTriggerDownTime;
@@ -411,8 +422,6 @@ public:
     std::optional<platform::Point> tearFold;
     std::optional<platform::Point> tearFoldHand;
     std::optional<platform::Uuid> tearRefusedFolder;
-    int keyboardLockSerial = 0;
-    bool keyboardLocked = false;
     bool altLayerLatched = false;
     std::optional<platform::Rect> parkedFromFrame;
     // Where the fired pill's toast lands.
@@ -429,9 +438,6 @@ public:
                       const std::string& from);
     void endLayerMotion();
     void scheduleLayerGhostSync(double after, int triesLeft, bool continuing);
-    void forgetLayerCaptionLinger();
-    void watchKeyboardLock();
-    void refreshFixedSlots();
     // Per-frame steps of concerns not built yet: they have nothing to step, so record nothing.
     void stepCompassHubFollow(double now);
     void stepArmCharge(double now);
@@ -441,7 +447,6 @@ public:
     void stepWindowCard(double now);
     void stepTearDrift();
     void stepFlip(double now);
-    void syncHardPressPassthrough();
     void refreshEditorNoConsumeZone();
     void onScreenProbe();
     bool confirmingPillIsReacting() const;
@@ -473,9 +478,7 @@ public:
 
     // Opens the ring on that menu in arrange mode; recorded with the destination and `via`.
     void arrangeFromOutside(const ArrangeNav::Dest& dest, const std::string& via);
-    static void pomodoroSwitchedOff() {
-        StandInCalls::record("RadialMenuController.pomodoroSwitchedOff");
-    }
+    void pomodoroSwitchedOff();
 
     // The window overview the ring started is showing; Escape clears it (the event tap).
     static inline std::atomic<bool> exposeActive{false};
@@ -663,10 +666,86 @@ public:
                      const std::function<std::optional<platform::Point>(
                          const FanPicture&, const platform::Uuid&)>& expected) const;
 
+    // ---- The open ring: composition and rows (+Composition), the current layer in the model
+    // (+CurrentLayer), layer changes (+LayerChange), screen points and pointer samples
+    // (+Geometry), recentring (+Recenter), the hub scroll and session hooks (+HubScroll) ----
+    void recomposeSessionRing();
+    std::vector<SliceConfig> resolvedSlices(bool display) const;
+    std::vector<SliceConfig> visibleSlices() const { return resolvedSlices(false); }
+    void refreshFixedSlots();
+    static int deepestSliceCount(const std::vector<SliceConfig>& pills);
+    static int maxSliceCountAcrossLayers(const std::vector<Layer>& layers);
+    static std::optional<SliceConfig> altInSeat(const SliceConfig& pill);
+    bool pickerOnlyMode() const { return lane == TriggerStep::Lane::compass; }
+    bool contextOnlyMode() const { return lane == TriggerStep::Lane::context; }
+    bool windowOnlyMode() const { return lane == TriggerStep::Lane::window; }
+    bool switcherOnlyMode() const { return lane == TriggerStep::Lane::switcher; }
+    void applyCurrentLayer(KestramondModel& model);
+    void publishLayer(KestramondModel& model, const Layer& layer);
+    void refreshModelForCurrentSlices(bool rebuildsContent);
+    void publishOpenRingKeys();
+    void syncHardPressPassthrough();
+    std::set<int> currentRootDisabled() const;
+    bool hubXArmed() const;
+    void setHubXArmed(bool armed);
+    void closeSatelliteHoverCleanup();
+    void updateSearchMatches();
+    bool goToLayer(int index, LayerCause cause);
+    bool mayChangeLayer(LayerCause cause) const;
+    std::string layerRefusalState() const;
+    void refuseLayerKey(const std::string& reason, const std::optional<std::string>& note);
+    void refreshLayerCaption();
+    void lingerLayerCaption(const std::optional<std::string>& note, bool refreshNow);
+    void forgetLayerCaptionLinger();
+    void watchKeyboardLock();
+    bool layerFromHubSwipe(double deltaY, bool isMomentum);
+    void compassLaneJump(std::uint16_t key, double dirDeg, const std::string& source);
+    double currentRingRadius() const;
+    std::optional<platform::Point> pillScreenPoint(int index) const;
+    std::optional<platform::Point> ringScreenPoint(double angleDeg, double orbitFactor) const;
+    std::optional<platform::Point> tornPillScreenPoint(int index) const;
+    std::optional<platform::Point> rootShelfScreenPoint(const platform::Uuid& id) const;
+    std::optional<platform::Point> throwLandingScreenPoint(int index) const;
+    std::optional<int> hitTestHovered();
+    void recordCursorSample(platform::Point point);
+    double sampleNow() const;
+    double currentCursorSpeed() const;
+    std::optional<platform::Point> currentCursorDirection() const;
+    int recentSampleCount() const;
+    std::string recentSamplesDescription() const;
+    void whenHandSettles(std::function<void()> step);
+    void recenterWhenHandSettles();
+    void recenterPanelAtCursor(bool animated);
+    void handlePomodoroScroll(double deltaY, bool isMomentum);
+    PickerState picker;
+    LayerChangeState layerChange;
+    HubScrollState hubScroll;
+    double pendingSampleTime = 0;  // uptime of the pointer move being handled
+    std::string probeHoverSource;
+
+    // ---- Least stand-ins of concerns not built yet (+StandIns, recorded in `StandInCalls`) ----
+    void setHovered(ArrangeSurface surface, std::optional<int> index, bool feedback);
+    static bool rootSeatIsEmpty(const std::vector<SliceConfig>& rows, int at,
+                                const std::optional<std::vector<int>>& table);
+    bool layerGhostIsFaithful() const { return false; }
+    void placeLayerGhost(bool onTop);
+    void hapticNavigation(bool sound, HapticFeel feel, const std::string& cue, bool alternate,
+                          const std::string& from);
+    void playClick(const std::string& key, const std::string& cue);
+    void publishReorder(const std::function<void()>& changes);
+    void advanceCompass(const CompassSwapEvent& event);
+    static std::vector<SliceConfig> rowNormalized(std::vector<SliceConfig> rows);
+    std::vector<SliceConfig> withAddSeats(std::vector<SliceConfig> rows) const;
+    void setAltLayer(bool on);
+    void endDrawnFlight();
+    void applyPomodoro(PomodoroGesture gesture);
+    void syncPomodoroCapsule();
+
 private:
     // The weak handle deferred work and callbacks hold.
     std::weak_ptr<bool> weakSelf() const { return alive_; }
     void removeEventMonitors();
+    void lookForKeyboardLock(int serial);
     void installSessionCallbacks();
     // The developer mark hotkey's line: what the ring holds right now.
     std::string markLine() const;

@@ -21,6 +21,14 @@ public:
     std::optional<int> frozen;
 
     void sync(bool enabled) { StandInCalls::record(std::string("FingerBadge.sync ") + (enabled ? "on" : "off")); }
+
+    // The trackpad's finger counts: each count shown is recorded; the finger count of the last
+    // detected tap is kept.
+    std::optional<int> lastTrigger;
+    void update(int count) {
+        StandInCalls::record("FingerBadge.update " + std::to_string(count));
+        lastCount = count;
+    }
 };
 
 }  // namespace kestramond

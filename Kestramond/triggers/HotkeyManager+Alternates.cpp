@@ -51,6 +51,7 @@ void HotkeyManager::endKeyHoldAlternates(const std::string& reason) {
     keyHoldWork.reset();
     if (!keyHoldAlternates) return;
     keyHoldAlternates.reset();
+    holdsAlternatesKey = false;
     altLayerChanged(false);
     DebugLog::write("[CTRLKEY] the held key's alternates end — " + reason);
 }
@@ -95,6 +96,7 @@ void HotkeyManager::armHeldAlternates(HeldAlternates held, const std::string& wh
                            return;
                        }
                        self.keyHoldAlternates = held;
+                       self.holdsAlternatesKey = true;
                        self.altLayerChanged(true);
                        DebugLog::write("[CTRLKEY] " + why + " → the alternates");
                    });

@@ -143,7 +143,7 @@ bool HotkeyManager::leftPress(const Event&, Point point) {
         return true;
     }
     // 5: a hyper finger tap's click.
-    const int fingers = std::max(1, TouchMonitor::touchPeak.load());
+    const int fingers = std::max(1, TouchMonitor::touchPeak());
     if (hyperFingerClickBound(fingers)) {
         consumedLastMouseDown = true;
         DebugLog::write("[HYPERTAP] left click swallowed (hyper held, " + std::to_string(fingers) +
@@ -157,7 +157,7 @@ bool HotkeyManager::leftPress(const Event&, Point point) {
     }
     if (padClickLane && padGestureStyle != "tap") {
         const int cluster = TouchMonitor::landingCluster(true);
-        const int peak = TouchMonitor::touchPeak.load();
+        const int peak = TouchMonitor::touchPeak();
         if (cluster != peak)
             DebugLog::write("[PADCLICK] landing cluster " + std::to_string(cluster) + " (peak " +
                             std::to_string(peak) + ")");
@@ -286,7 +286,7 @@ bool HotkeyManager::pointerTail(const Event& event, Point point, bool& swallow) 
             DebugLog::write("[HYPERTAP] right click swallowed (hyper held, 2-finger tap bound)");
             return true;
         }
-        if (const int peak = TouchMonitor::touchPeak.load(); peak >= 3) {
+        if (const int peak = TouchMonitor::touchPeak(); peak >= 3) {
             consumedLastRightMouseDown = true;
             DebugLog::write("[RCLICK] swallowed — " + std::to_string(peak) +
                             " contacts in the last " + "250" +

@@ -82,7 +82,6 @@ TypeState& typeState() {
             HotkeyManager::stripTearActive.store(false);
             HotkeyManager::ptrMoveCount.store(0);
             HotkeyManager::ptrDragCount.store(0);
-            TouchMonitor::resetForTests();
         });
         return made;
     }();

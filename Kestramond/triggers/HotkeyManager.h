@@ -351,6 +351,8 @@ public:
     // Whether the trackpad monitor hands finger taps to the engine.
     bool fingerTapsWanted = false;
     std::optional<HeldAlternates> keyHoldAlternates;
+    // Whether `keyHoldAlternates` holds a key, for the main thread.
+    std::atomic<bool> holdsAlternatesKey{false};
     // A delayed block that can be cancelled until it runs (any thread).
     struct Delayed {
         std::shared_ptr<std::atomic<bool>> cancelled = std::make_shared<std::atomic<bool>>(false);

@@ -2,7 +2,9 @@
 
 // Stand-in for the arrange overlays' answers to the sprite builders until arrange mode draws:
 // the empty seats follow the seat rule (main seats without a pill, then shelf spots without an
-// alternative); everything else answers "nothing" unless a test sets it. Main thread only.
+// alternative) and a row's link mark follows its blue mark (never at a coupled pair's link
+// point); the alternatives' placements answer "nothing" unless a test sets them. Main thread
+// only.
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +16,11 @@
 #include <vector>
 
 #include "Kestramond/config/SliceConfig.h"
+#include "Kestramond/diagnostics/LayoutShadow.h"
+#include "Kestramond/menu/ArrangeAimPass.h"
+#include "Kestramond/view/RingCapture.h"
 #include "Kestramond/view/content/KestramondContent.h"
+#include "KestramondCore/arrange/ArrangeMotion.h"
 #include "KestramondCore/arrange/ArrangeSurface.h"
 #include "KestramondCore/input/GrammarEngine.h"
 #include "Platform/foundation/Uuid.h"
@@ -69,22 +75,13 @@ struct ArrangeOverlayStandIn {
     using Surface = ArrangeSurface;
     using Placement = std::function<std::optional<AltLegPlacement>(
         const KestramondContent&, Surface, int, const SliceConfig&, bool rootParked)>;
-    using Mark =
-        std::function<std::optional<AltRowMark>(const KestramondContent&, Surface, int,
-                                                const SliceConfig&)>;
 
     // Set by tests; empty answers nothing.
     static inline Placement placement;
-    static inline Mark mark;
-    static inline std::vector<std::pair<platform::Uuid, int>> rootGreyMarks;
-    static inline std::vector<std::pair<platform::Uuid, int>> fanGreyMarks;
     static inline std::function<platform::Size(int)> flight;
 
     static void reset() {
         placement = nullptr;
-        mark = nullptr;
-        rootGreyMarks.clear();
-        fanGreyMarks.clear();
         flight = nullptr;
     }
 
@@ -101,9 +98,100 @@ struct ArrangeOverlayStandIn {
         return placement ? placement(c, surface, i, s, rootParked) : std::nullopt;
     }
 
+    // Row `i`'s link mark: on the host pill while it rides, else on its seat's circle at the
+    // glyph angle the arrange motion shows, pushed 16 points beyond the pill's edge. Only a
+    // linked row with a face has one, unless the root ring has no seat table at all.
     static std::optional<AltRowMark> altRowMark(const KestramondContent& c, Surface surface,
                                                 int i, const SliceConfig& s) {
-        return mark ? mark(c, surface, i, s) : std::nullopt;
+        using platform::Point;
+        if (!c.model) return std::nullopt;
+        const KestramondModel& m = *c.model;
+        const bool root = surface == Surface::root;
+        std::optional<Point> petal;
+        if (!root) {
+            petal = c.satPetalCenter(i);
+            if (!petal) return std::nullopt;
+        }
+        const RingCapture::BlueMark blue = RingCapture::blueMark(m, surface, i);
+        const std::optional<SliceConfig> alt = s.altAction();
+        const platform::Uuid key = alt ? alt->id : s.id;
+        const platform::Size hand = m.hand.offset();
+        const auto withHand = [&hand](Point p) {
+            return Point(p.x + hand.width, p.y + hand.height);
+        };
+
+        Point host;
+        if (!root) {
+            host = *petal;
+            if (m.editDragSatIndex() == i) {
+                const std::optional<Point>& frozen = m.editDragSatFrozenAnchor();
+                host = withHand(frozen ? *frozen : *petal);
+            }
+        } else if (m.editDragAltIndex() == i) {
+            host = c.pillCenter(i);
+        } else {
+            host = c.pillCenter(i);
+            // A row settling after release waits on its seat, not on the animated pill.
+            if (ArrangeMotion::shared().isSettling(ArrangeSurface::root, s.id)) {
+                const std::optional<std::vector<int>>& table = RingCapture::seatTable(m);
+                const int seat = table && i >= 0 && i < static_cast<int>(table->size())
+                                     ? (*table)[static_cast<std::size_t>(i)]
+                                     : i;
+                host = c.ghostSlotCenter(seat, 1);
+            }
+            if (m.editDragIndex() == i) host = withHand(host);
+        }
+
+        Point glyph = host;
+        Point origin;
+        std::optional<RadialMenuController::BloomGeom> bloom;
+        if (!root) {
+            bloom = c.satBloom();
+            origin = bloom->center;
+        } else {
+            const double mid = RingCapture::modelFrameCenter(m);
+            origin = Point(mid, mid);
+        }
+        if (!blue.rides) {
+            ArrangeAimPass::ensure(m);
+            const double fallback = blue.ord * 45.0 - 90;
+            const auto onCircle = [](Point centre, double radius, double deg) {
+                const double a = deg * std::numbers::pi / 180;
+                return Point(centre.x + radius * std::cos(a), centre.y + radius * std::sin(a));
+            };
+            if (bloom) {
+                const int seats = static_cast<int>(bloom->petalAngles.size());
+                if (blue.ord < 0) {
+                    glyph = bloom->center;
+                } else if (blue.ord >= seats) {
+                    glyph = blue.ord < static_cast<int>(bloom->petalCenters.size())
+                                ? bloom->petalCenters[static_cast<std::size_t>(blue.ord)]
+                                : bloom->center;
+                } else {
+                    const double target = bloom->petalAngles[static_cast<std::size_t>(blue.ord)];
+                    if (blue.drawn)
+                        LayoutShadow::glyphRead(surface, key, target, m.editArrangeMode());
+                    glyph =
+                        onCircle(bloom->center, bloom->radius,
+                                 ArrangeMotion::shared().shownGlyph(surface, key).value_or(target));
+                }
+            } else {
+                if (blue.drawn)
+                    LayoutShadow::glyphRead(surface, key, fallback, m.editArrangeMode());
+                const double radius = c.ghostSlotCenter(blue.ord, 1).distance(origin);
+                glyph =
+                    onCircle(origin, radius,
+                             ArrangeMotion::shared().shownGlyph(surface, key).value_or(fallback));
+            }
+        }
+        const Point d = glyph - origin;
+        const double length = std::max(d.length(), 0.001);
+        const double push = m.appearance().pillSize / 2 + 16;
+        const Point at = glyph + d * (push / length);
+        const AltRowMark out{key, blue.rowIsLinked, at, blue.rides};
+        if (blue.rowIsLinked && !s.isFaceless()) return out;
+        if (root && !RingCapture::seatTable(m)) return out;
+        return std::nullopt;
     }
 
     // The alternate on the shelf: its body in its tint (the ink without one) under its face.
@@ -117,10 +205,6 @@ struct ArrangeOverlayStandIn {
                              tint ? *tint : platform::drawing::Color::black),
                     platform::ui::View(c.pillFace(alt, false))})
             .frame(p, p);
-    }
-
-    static std::vector<std::pair<platform::Uuid, int>> greyMarkPopulation(Surface surface) {
-        return surface == Surface::root ? rootGreyMarks : fanGreyMarks;
     }
 
     // Main seats without a drawn pill in seat order, then shelf spots without a drawn

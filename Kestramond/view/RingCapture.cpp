@@ -61,7 +61,7 @@ FanReaction captureReaction(const KestramondModel& model, const RingCaptureGeome
 }
 
 const std::optional<std::vector<int>>& captureSeatTable(const KestramondModel& model) {
-    return model.seatTableOverride ? model.seatTableOverride : RadialMenuController::fixedSlotTable;
+    return RingCapture::seatTable(model);
 }
 
 double captureSeatDegNow(const KestramondModel& model, int index) {
@@ -72,6 +72,10 @@ double captureSeatDegNow(const KestramondModel& model, int index) {
 }  // namespace
 
 // ---- Shared rules ----
+
+const std::optional<std::vector<int>>& RingCapture::seatTable(const KestramondModel& model) {
+    return model.seatTableOverride ? model.seatTableOverride : RadialMenuController::fixedSlotTable;
+}
 
 int RingCapture::spacingCount(const KestramondModel& model) {
     const int n = static_cast<int>(model.slices().size());

@@ -11,6 +11,13 @@
 
 #include "Kestramond/config/SliceConfig.h"
 #include "Kestramond/menu/RadialMenuController.h"
+#include "KestramondCore/arrange/ArrangeAimState.h"
+#include "KestramondCore/arrange/ArrangeFanContext.h"
+#include "KestramondCore/arrange/ArrangeFanRow.h"
+#include "KestramondCore/arrange/ArrangeRootContext.h"
+#include "KestramondCore/arrange/ArrangeRootRowPlaced.h"
+#include "KestramondCore/arrange/ArrangeRootState.h"
+#include "KestramondCore/arrange/ArrangeSurface.h"
 #include "KestramondCore/layout/FanLayout.h"
 #include "KestramondCore/layout/RootLayout.h"
 #include "Platform/foundation/Uuid.h"
@@ -73,6 +80,8 @@ struct RingCapture {
     // The folder pill's root seat angle, always over the fixed slot table.
     static double folderDeg(const KestramondModel& model, int index);
     static double confirmGap(double pillSize) { return pillSize / 2 + 6 + 8; }
+    // The root ring's seat table: the model's override, else the controller's fixed table.
+    static const std::optional<std::vector<int>>& seatTable(const KestramondModel& model);
 
     static std::optional<RingCaptureGeometry> modelGeometry(const KestramondModel& model);
     static double modelFrameCenter(const KestramondModel& model);
@@ -90,7 +99,69 @@ struct RingCapture {
     // The open folder's bloom from the model alone, in ring-canvas coordinates.
     static std::optional<RadialMenuController::BloomGeom> modelBloom(const KestramondModel& model);
 
+    // ---- Arrange mode (the row builders take a valid index of their list, else throw) ----
+    // The engine's input for this frame's aims; none outside arrange mode.
+    static std::optional<ArrangeAimState> arrangeAimState(const KestramondModel& model);
+    // Root pill `index` with seat angles among `count` pills over `table`.
+    static RootAimRow rootAimRow(const KestramondModel& model, int index, int count,
+                                 const std::optional<std::vector<int>>& table, double orbit);
+    // Open-folder pill `index`.
+    static FanAimRow fanAimRow(const KestramondModel& model, int index);
+
+    // A row's link mark between its main and its alternative.
+    struct BlueMark {
+        platform::Uuid key;  // the alternative's id, else the pill's
+        int ord = 0;         // where the mark sits when it does not ride
+        bool rides = false;  // it follows the main pill as drawn
+        bool drawn = false;
+        bool isHeldRow = false;
+        bool rowIsLinked = false;
+        int rowSeat = 0;
+        bool sidesSwap = false;  // the held row hovers its own seat's shelf
+        bool operator==(const BlueMark&) const = default;
+    };
+    // A parked alternative paired with the main on its shelf seat, by the pair's id.
+    struct RootGreyMark {
+        platform::Uuid key;
+        int seat = 0;
+        bool operator==(const RootGreyMark&) const = default;
+    };
+    struct FanGreyMark {
+        int ord = 0;
+        platform::Uuid owner;
+        bool operator==(const FanGreyMark&) const = default;
+    };
+    static BlueMark blueMark(const KestramondModel& model, ArrangeSurface surface, int index);
+    // None without a seat table.
+    static std::vector<RootGreyMark> rootGreyMarks(const KestramondModel& model);
+    // In seat order.
+    static std::vector<FanGreyMark> fanGreyMarks(const KestramondModel& model);
+
+    // The arrange layout's inputs: points relative to the hub (root) or to the frame centre
+    // (folder), read from the model and the arrange motion.
+    static std::optional<ArrangeRootContext> arrangeRootContext(
+        const KestramondModel& model, const RingCaptureGeometry& geometry);
+    static ArrangeRootState::Row arrangeRootRow(const KestramondModel& model,
+                                                const RingCaptureGeometry& geometry, int index,
+                                                std::optional<platform::Point> emerged,
+                                                bool withAlt);
+    static ArrangeFanContext arrangeFanContext(const KestramondModel& model,
+                                               const RadialMenuController::BloomGeom& bloom,
+                                               double frameCenter, double pillSize);
+    static ArrangeFanRow arrangeFanRow(const KestramondModel& model, int index,
+                                       const std::vector<double>& seatAngles);
+    // The root row holding the couple, placed; and where the couple is drawn now.
+    static std::optional<ArrangeRootRowPlaced> coupleRow(const KestramondModel& model);
+    static std::optional<platform::Point> coupleDrawnNow(const KestramondModel& model);
+
 private:
+    // The arrange preview and the start-shift seat of a pill, read under the caller's tracking.
+    static std::optional<SeatPreview> arrangePreviewOf(const KestramondModel& model,
+                                                       const platform::Uuid& id);
+    static std::optional<int> startShiftOf(const KestramondModel& model, const platform::Uuid& id);
+    // A pill's alternative in place, without copying it; null without one.
+    static const SliceConfig* altOf(const SliceConfig& pill);
+
     static RootState state(const KestramondModel& model, const RingCaptureGeometry& geometry,
                            const std::vector<RootRowRead>& reads);
     static FanState fan(const KestramondModel& model, const RingCaptureGeometry& geometry,

@@ -97,11 +97,13 @@ void Application::setKeyWindow(Window* window) {
     keyWindow_ = nullptr;
     if (old) {
         old->resignKey();
+        if (old->delegate()) old->delegate()->windowDidResignKey(*old);
         postKeyNotice(kWindowDidResignKeyNotification, *old);
     }
     keyWindow_ = window;
     if (window) {
         window->becomeKey();
+        if (window->delegate()) window->delegate()->windowDidBecomeKey(*window);
         postKeyNotice(kWindowDidBecomeKeyNotification, *window);
     }
 }

@@ -36,6 +36,9 @@ public:
     // Whether this application's effective appearance is closer to the dark one than to the
     // light one (it follows the system's unless the application chose one).
     virtual bool appearanceIsDark() const { return false; }
+    // Whether secure event input is on in the session (a password field has the keyboard): key
+    // presses are then hidden from every event tap.
+    virtual bool secureEventInputEnabled() const { return false; }
 };
 
 // What this Linux machine says, for a run without a simulated desktop.

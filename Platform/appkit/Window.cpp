@@ -1,13 +1,16 @@
 #include "Platform/appkit/Window.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Platform/appkit/Application.h"
 #include "Platform/drawing/Layer.h"
 #include "Platform/drawing/LayerRenderer.h"
 #include "Platform/drawing/Transaction.h"
 #include "Platform/foundation/NotificationCenter.h"
+#include "Platform/runtime/Clock.h"
 #include "Platform/runtime/ResetHooks.h"
+#include "Platform/runtime/RunLoop.h"
 #include "Platform/ui/NativeView.h"
 
 namespace platform {
@@ -17,6 +20,9 @@ namespace {
 void postWindowNotification(const char* name, int number) {
     NotificationCenter::default_().post(name, {{"window", std::int64_t{number}}});
 }
+
+// One step of a frame animation: the display's refresh at 120 Hz.
+constexpr double kWindowFrameStep = 1.0 / 120;
 
 constexpr drawing::Color kWindowDefaultAccent = drawing::Color::rgb(0.0, 0.478, 1.0);
 drawing::Appearance gWindowSystemAppearance = drawing::Appearance::aqua();
@@ -105,6 +111,7 @@ drawing::Appearance NativeView::effectiveAppearance() const {
 }  // namespace ui
 
 Window::~Window() {
+    frameAnimation_.invalidate();
     if (contentView_) contentView_->setWindow(nullptr);
     if (parent_) parent_->removeChildWindow(*this);
     for (Window* child : children_) child->parent_ = nullptr;
@@ -120,6 +127,37 @@ void Window::setFrame(const Rect& frame, bool) {
     if (!visible_) return;  // a window off screen moves silently
     if (old.origin != frame.origin) postWindowNotification(kWindowDidMoveNotification, number_);
     if (old.size != frame.size) postWindowNotification(kWindowDidResizeNotification, number_);
+}
+
+void Window::animateFrame(const Rect& to, double duration, CubicBezier curve,
+                          std::function<void()> completion) {
+    frameAnimation_.invalidate();
+    if (auto replaced = std::exchange(frameAnimationDone_, nullptr)) replaced();
+    if (duration <= 0) {
+        setFrame(to, true);
+        if (completion) completion();
+        return;
+    }
+    frameAnimationDone_ = std::move(completion);
+    const Rect from = frame_;
+    const double start = Clock::shared().uptime();
+    frameAnimation_ = Timer::scheduled(
+        RunLoop::main(), kWindowFrameStep, true,
+        [this, from, to, start, duration, curve](Timer& t) {
+            const double x = (Clock::shared().uptime() - start) / duration;
+            // Clock sums carry rounding: a step within a nanosecond of the end is the end.
+            if (x < 1 - 1e-9) {
+                const double p = curve.progress(x);
+                const auto mix = [p](double a, double b) { return a + (b - a) * p; };
+                setFrame(Rect(mix(from.minX(), to.minX()), mix(from.minY(), to.minY()),
+                              mix(from.width(), to.width()), mix(from.height(), to.height())),
+                         true);
+                return;
+            }
+            t.invalidate();
+            setFrame(to, true);
+            if (auto done = std::exchange(frameAnimationDone_, nullptr)) done();
+        });
 }
 
 void Window::setFrameOrigin(Point origin) {
@@ -206,6 +244,11 @@ bool Window::canBecomeMain() const {
 bool Window::isKeyWindow() const {
     return Application::shared().keyWindow() == this;
 }
+void Window::performClose() {
+    if (delegate_ && !delegate_->windowShouldClose(*this)) return;
+    close();
+}
+
 void Window::becomeKey() {}
 void Window::resignKey() {}
 

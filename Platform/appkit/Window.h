@@ -13,7 +13,9 @@
 #include "Platform/appkit/AppKitTypes.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/drawing/Appearance.h"
+#include "Platform/geometry/CubicBezier.h"
 #include "Platform/geometry/Rect.h"
+#include "Platform/runtime/Timer.h"
 
 namespace platform {
 
@@ -34,6 +36,10 @@ public:
     virtual ~WindowDelegate() = default;
     // Before the window closes (its close button, or `close()`).
     virtual void windowWillClose(Window&) {}
+    // The close button asks first (`performClose`); no keeps the window open.
+    virtual bool windowShouldClose(Window&) { return true; }
+    virtual void windowDidBecomeKey(Window&) {}
+    virtual void windowDidResignKey(Window&) {}
 };
 
 class Window {
@@ -53,6 +59,11 @@ public:
     Rect frame() const { return frame_; }
     virtual void setFrame(const Rect& frame, bool display);
     void setFrameOrigin(Point origin);
+    // Moves the frame to `to` in `duration` seconds along the timing curve, one step per frame on
+    // the main run loop, then runs `completion` on the main thread. A newer animation takes over
+    // from where the frame stands; the one it replaces still runs its completion.
+    void animateFrame(const Rect& to, double duration, CubicBezier curve,
+                      std::function<void()> completion);
     // Centres the window on the main screen's visible frame (none: unchanged).
     void center();
     // Keeps a frame on `screen` (its top no higher than the visible frame's top); none: unchanged.
@@ -76,6 +87,8 @@ public:
     virtual void makeKeyWindow();
     virtual void orderOut();
     virtual void close();
+    // The title bar's close button: closes unless the delegate says it should not.
+    void performClose();
 
     virtual bool canBecomeKey() const;
     virtual bool canBecomeMain() const;
@@ -133,6 +146,11 @@ public:
     void setClearBackground(bool on) { clearBackground_ = on; }
     const std::string& title() const { return title_; }
     void setTitle(std::string title) { title_ = std::move(title); }
+    const std::string& subtitle() const { return subtitle_; }
+    void setSubtitle(std::string subtitle) { subtitle_ = std::move(subtitle); }
+    // The toolbar's view, shown in the title bar; none without a toolbar.
+    const std::shared_ptr<ui::NativeView>& toolbar() const { return toolbar_; }
+    void setToolbar(std::shared_ptr<ui::NativeView> toolbar) { toolbar_ = std::move(toolbar); }
     // The name the program gives a window to find it again ("FrameScope"); empty by default.
     const std::string& identifier() const { return identifier_; }
     void setIdentifier(std::string identifier) { identifier_ = std::move(identifier); }
@@ -155,6 +173,8 @@ private:
     bool ignoresMouseEvents_ = false;
     WindowDelegate* delegate_ = nullptr;
     std::string title_;
+    std::string subtitle_;
+    std::shared_ptr<ui::NativeView> toolbar_;
     std::string identifier_;
     std::vector<Window*> children_;
     Window* parent_ = nullptr;
@@ -166,6 +186,8 @@ private:
     std::vector<Sheet> sheets_;
     std::optional<drawing::Appearance> appearance_;
     bool viewsNeedDisplay_ = false;
+    Timer frameAnimation_;
+    std::function<void()> frameAnimationDone_;
 };
 
 // The system's appearance and accent colour (the simulated desktop sets them). The accent

@@ -368,260 +368,47 @@ void drawTier1(cairo_t* cr, std::string_view n, double lw) {
     }
 }
 
-constexpr SymbolInfo kTier1[] = {
-    {"plus"},
-    {"minus"},
-    {"option"},
-    {"gearshape.fill"},
-    {"arrow.uturn.backward"},
-    {"hand.tap.fill"},
-    {"checkmark.shield.fill"},
-    {"cursorarrow.click"},
-    {"arrow.turn.down.left"},
-    {"arrow.right"},
-    {"macwindow"},
-    {"safari"},
-    {"speaker.slash.fill"},
-};
-
-constexpr std::string_view kTier2[] = {
-    "apple.logo",
-    "arrow.clockwise",
-    "arrow.counterclockwise",
-    "arrow.counterclockwise.circle",
-    "arrow.down",
-    "arrow.down.circle",
-    "arrow.down.right.and.arrow.up.left",
-    "arrow.left",
-    "arrow.left.arrow.right",
-    "arrow.left.arrow.right.circle.fill",
-    "arrow.right.to.line",
-    "arrow.triangle.2.circlepath",
-    "arrow.triangle.branch",
-    "arrow.turn.down.right",
-    "arrow.up",
-    "arrow.up.and.down.and.arrow.left.and.right",
-    "arrow.up.arrow.down",
-    "arrow.up.forward.square",
-    "arrow.up.left.and.arrow.down.right",
-    "arrow.up.right",
-    "arrow.up.right.circle",
-    "arrow.uturn.backward.circle",
-    "arrow.uturn.backward.circle.fill",
-    "arrow.uturn.forward",
-    "arrow.uturn.left",
-    "backward.fill",
-    "bell.badge.fill",
-    "bell.fill",
-    "bell.slash.fill",
-    "bolt.fill",
-    "books.vertical",
-    "camera.viewfinder",
-    "capsule.fill",
-    "character.cursor.ibeam",
-    "chart.bar",
-    "checkmark",
-    "checkmark.circle",
-    "checkmark.circle.fill",
-    "checkmark.seal.fill",
-    "chevron.backward",
-    "chevron.down",
-    "chevron.left",
-    "chevron.right",
-    "circle",
-    "circle.circle",
-    "circle.circle.fill",
-    "circle.dashed",
-    "circle.dashed.inset.filled",
-    "circle.dotted",
-    "circle.fill",
-    "circle.grid.2x2",
-    "circle.grid.cross",
-    "circle.grid.cross.fill",
-    "circle.hexagongrid.fill",
-    "circle.lefthalf.filled",
-    "clock.arrow.circlepath",
-    "cloud.fill",
-    "cloud.fog.fill",
-    "command",
-    "command.square",
-    "cup.and.saucer",
-    "cursorarrow.click.2",
-    "cursorarrow.motionlines",
-    "cursorarrow.rays",
-    "delete.left",
-    "delete.right",
-    "dial.medium",
-    "diamond.fill",
-    "doc.on.clipboard",
-    "doc.on.doc",
-    "doc.text",
-    "drop.fill",
-    "ellipsis.circle",
-    "envelope.badge",
-    "exclamationmark.bubble",
-    "exclamationmark.triangle.fill",
-    "eye.slash",
-    "face.smiling",
-    "flame.fill",
-    "folder",
-    "folder.badge.plus",
-    "folder.circle",
-    "folder.fill",
-    "forward.end.fill",
-    "forward.fill",
-    "gearshape",
-    "globe",
-    "hand.draw",
-    "hand.point.up.left",
-    "hand.raised",
-    "hand.raised.fill",
-    "hand.raised.fingers.spread",
-    "hand.tap",
-    "hare.fill",
-    "heart.fill",
-    "hexagon.fill",
-    "info.circle",
-    "keyboard",
-    "keyboard.badge.ellipsis",
-    "largecircle.fill.circle",
-    "leaf.fill",
-    "light.max",
-    "light.min",
-    "line.3.horizontal",
-    "link",
-    "list.bullet",
-    "list.number",
-    "lock.fill",
-    "macwindow.badge.plus",
-    "macwindow.on.rectangle",
-    "magnifyingglass",
-    "menubar.rectangle",
-    "minus.circle",
-    "minus.circle.fill",
-    "minus.magnifyingglass",
-    "moon.fill",
-    "mug.fill",
-    "music.note",
-    "n.square",
-    "note.text",
-    "party.popper.fill",
-    "person.crop.circle",
-    "pin.fill",
-    "play.fill",
-    "play.rectangle",
-    "playpause.circle",
-    "playpause.fill",
-    "plus.circle",
-    "plus.magnifyingglass",
-    "plus.rectangle.on.rectangle",
-    "plus.square.on.square",
-    "questionmark.app.dashed",
-    "questionmark.circle",
-    "questionmark.circle.fill",
-    "questionmark.diamond",
-    "questionmark.diamond.fill",
-    "record.circle",
-    "rectangle.2.swap",
-    "rectangle.3.group",
-    "rectangle.3.group.fill",
-    "rectangle.bottomhalf.inset.filled",
-    "rectangle.on.rectangle",
-    "rectangle.portrait.and.arrow.right",
-    "rectangle.split.2x1",
-    "rectangle.split.3x1.fill",
-    "rectangle.stack",
-    "scissors",
-    "scope",
-    "scribble.variable",
-    "seal.fill",
-    "selection.pin.in.out",
-    "shield.fill",
-    "sidebar.left",
-    "sidebar.right",
-    "slash.circle",
-    "slider.horizontal.3",
-    "smallcircle.filled.circle",
-    "speaker.fill",
-    "speaker.slash",
-    "speaker.wave.1.fill",
-    "speaker.wave.2",
-    "speaker.wave.2.circle",
-    "speaker.wave.2.circle.fill",
-    "speaker.wave.2.fill",
-    "speaker.wave.3.fill",
-    "square.3.layers.3d",
-    "square.and.arrow.down",
-    "square.and.arrow.down.on.square",
-    "square.and.arrow.up",
-    "square.dashed",
-    "square.fill",
-    "square.grid.2x2",
-    "square.grid.3x3",
-    "square.grid.3x3.fill",
-    "square.on.square",
-    "square.stack",
-    "square.stack.3d.up",
-    "star",
-    "star.fill",
-    "sun.max",
-    "sun.max.fill",
-    "sun.min.fill",
-    "switch.2",
-    "testtube.2",
-    "text.alignleft",
-    "text.bubble",
-    "text.cursor",
-    "tortoise.fill",
-    "tray.and.arrow.down",
-    "tray.full",
-    "tray.full.fill",
-    "trash",
-    "triangle.fill",
-    "wand.and.stars",
-    "water.waves",
-    "waveform.badge.magnifyingglass",
-    "waveform.path",
-    "waveform.path.ecg",
-    "wrench.and.screwdriver",
-    "xmark",
-    "xmark.circle",
-    "xmark.circle.fill",
-    "xmark.rectangle",
-    "xmark.square",
-};
-
-SymbolInfo tier2Info(std::string_view name) {
-    return {name, 2, 1, 1};
+// An icon of the icon font, one em as big as the box's shorter side, centred. The font has one
+// weight: heavier weights thicken the outline a little.
+void drawIconGlyph(cairo_t* cr, PangoContext* context, const SymbolInfo& info, FontWeight weight,
+                   const Rect& rect) {
+    const double s = std::min(rect.width(), rect.height());
+    char utf8[5] = {};
+    const char32_t c = info.codepoint;
+    if (c < 0x10000) {
+        utf8[0] = static_cast<char>(0xE0 | (c >> 12));
+        utf8[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        utf8[2] = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        utf8[0] = static_cast<char>(0xF0 | (c >> 18));
+        utf8[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        utf8[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        utf8[3] = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    PangoLayout* layout = pango_layout_new(context);
+    pango_layout_set_text(layout, utf8, -1);
+    PangoFontDescription* desc = pango_font_description_from_string(Symbols::kIconFamily);
+    pango_font_description_set_absolute_size(desc, s * PANGO_SCALE);
+    pango_layout_set_font_description(layout, desc);
+    pango_font_description_free(desc);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    cairo_move_to(cr, rect.midX() - logical.width / 2.0 / PANGO_SCALE,
+                  rect.midY() - logical.height / 2.0 / PANGO_SCALE);
+    const double extra = Symbols::lineWidthEm(weight) - Symbols::lineWidthEm(FontWeight::regular);
+    if (extra > 0) {
+        pango_cairo_layout_path(cr, layout);
+        cairo_set_line_width(cr, s * extra * 0.5);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_fill_preserve(cr);
+        cairo_stroke(cr);
+    } else {
+        pango_cairo_show_layout(cr, layout);
+    }
+    g_object_unref(layout);
 }
 
 }  // namespace
-
-const SymbolInfo* Symbols::find(std::string_view name) {
-    for (const auto& s : kTier1)
-        if (s.name == name) return &s;
-    static const std::vector<SymbolInfo> tier2 = [] {
-        std::vector<SymbolInfo> out;
-        for (auto n : kTier2) out.push_back(tier2Info(n));
-        return out;
-    }();
-    for (const auto& s : tier2)
-        if (s.name == name) return &s;
-    return nullptr;
-}
-
-std::span<const SymbolInfo> Symbols::tier1() {
-    return kTier1;
-}
-std::span<const std::string_view> Symbols::tier2() {
-    return kTier2;
-}
-
-Size Symbols::size(std::string_view name, const Font& font) {
-    const SymbolInfo* info = find(name);
-    double w = info ? info->widthEm : 1, h = info ? info->heightEm : 1;
-    return {w * font.size, h * font.size};
-}
 
 double Symbols::lineWidthEm(FontWeight weight) {
     return 0.06 + 0.012 * static_cast<int>(weight);
@@ -638,8 +425,10 @@ void GraphicsContext::drawSymbol(std::string_view name, FontWeight weight, const
         cairo_translate(cr, rect.minX(), rect.minY());
         cairo_scale(cr, rect.width(), rect.height());
         drawTier1(cr, name, Symbols::lineWidthEm(weight));
+    } else if (!Symbols::drawsAsLetterTile(name)) {
+        drawIconGlyph(cr, impl_->textContext(), *info, weight, rect);
     } else {
-        // Placeholder: a rounded square with the name's initial.
+        // A letter tile: a rounded square with the name's initial.
         const double s = std::min(rect.width(), rect.height());
         const double x = rect.midX() - s * 0.4, y = rect.midY() - s * 0.4, w = s * 0.8,
                      r = s * 0.18;

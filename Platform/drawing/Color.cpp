@@ -33,6 +33,14 @@ const Color Color::accent =
     Color::dynamic(Color::rgb(0, 0.478, 1), Color::rgb(0.039, 0.518, 1), "accent");
 const Color Color::systemGray =
     Color::dynamic(Color::rgb(0.557, 0.557, 0.576), Color::rgb(0.557, 0.557, 0.576), "systemGray");
+const Color Color::separator = Color::dynamic(Color::rgb(0, 0, 0, 0.1), Color::rgb(1, 1, 1, 0.1),
+                                              "separator");
+const Color Color::controlBackground = Color::dynamic(
+    Color::rgb(1, 1, 1), Color::rgb(0.361, 0.361, 0.376), "controlBackground");
+const Color Color::textBackground =
+    Color::dynamic(Color::rgb(1, 1, 1), Color::rgb(0.118, 0.118, 0.118), "textBackground");
+const Color Color::quaternary = Color::dynamic(Color::rgb(0, 0, 0, 0.05),
+                                               Color::rgb(1, 1, 1, 0.06), "quaternary");
 const Color Material::regular = Color::dynamic(
     Color::rgb(0.965, 0.965, 0.965, 0.8), Color::rgb(0.157, 0.157, 0.165, 0.8), "material.regular");
 // Thinner than the regular material: more of what is behind shows through.

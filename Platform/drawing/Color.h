@@ -63,6 +63,8 @@ public:
     static const Color black, clear, red, green, blue, orange, yellow, gray;
     // Semantic colours, resolved against the scheme.
     static const Color primary, secondary, tertiary, label, windowBackground, accent, systemGray;
+    // What controls draw with: lines between rows, a control's face, a text field's ground.
+    static const Color separator, controlBackground, textBackground, quaternary;
 
 private:
     constexpr Color(Rgba light, Rgba dark, const char* name)

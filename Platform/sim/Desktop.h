@@ -140,6 +140,8 @@ public:
     double localSuppressionInterval = 0.25;
     // The accessibility display option "Reduce motion".
     bool reduceMotion = false;
+    // A password prompt holds secure event input: key presses are hidden from event taps.
+    bool secureInputEnabled = false;
 
     // ---- The pointer as events carry it, and the accessibility display options ----
     // The pointer in global display coordinates (origin at the top left of the first screen).

@@ -180,6 +180,15 @@ struct InputDelivered {
     bool operator==(const InputDelivered&) const = default;
 };
 
+// The program called the multitouch framework for a device (numbered from 1 in the order the
+// simulated framework made them).
+struct MultitouchCalled {
+    enum class Call { registered, started, unregistered };
+    Call call = Call::registered;
+    int device = 0;
+    bool operator==(const MultitouchCalled&) const = default;
+};
+
 using Effect =
     std::variant<AppLaunched, AppActivated, AppTerminated, ProcessRan, ProcessSignalled,
                  HttpRequested, QuitRequested, OwnAppActivated, AlertShown, FilePanelShown,
@@ -187,7 +196,7 @@ using Effect =
                  ActivityEnded, PointerAssociated, ArrowCursorSet, FileOpened, MenuShown,
                  UpdateCheckRequested, KeyMappingSet, AccessibilityPromptShown, AppleScriptRan,
                  AxActionPerformed, AxAttributeSet, EventPosted, InputDelivered, OwnAppDeactivated,
-                 PointerWarped>;
+                 PointerWarped, MultitouchCalled>;
 
 struct JournalEntry {
     double uptime = 0;  // the clock's uptime when the effect happened

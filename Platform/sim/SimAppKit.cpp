@@ -134,6 +134,7 @@ bool SimAppKit::openFile(const std::filesystem::path& file) {
 }
 
 bool SimAppKit::reduceMotion() const { return desktop_.reduceMotion; }
+bool SimAppKit::secureEventInputEnabled() const { return desktop_.secureInputEnabled; }
 
 NotificationCenter& SimAppKit::notificationCenter() { return desktop_.workspaceNotifications(); }
 

@@ -91,6 +91,8 @@ public:
     bool isProcessTrustedWithPrompt(bool prompt) override;
     // The desktop's dark flag.
     bool appearanceIsDark() const override;
+    // The desktop's secure-input switch.
+    bool secureEventInputEnabled() const override;
 
     // Pointer
     Point location() const override;

@@ -35,8 +35,9 @@ void runUntilIdle() {
         bool ran = RunLoop::main().runOnce(0);
         ran = SerialQueue::drainAll() || ran;
         if (ran) continue;
-        // What the taps' threads still hold may post to the main queue.
+        // What the taps' and the trackpad's threads still hold may post to the main queue.
         sim::SimInput::settleTapLoops();
+        sim::SimMultitouch::settleInstalled();
         ran = RunLoop::main().runOnce(0);
         ran = SerialQueue::drainAll() || ran;
         if (!ran) return;
@@ -105,6 +106,8 @@ void PlatformFixture::SetUp() {
     keyboardLayouts_->install();
     windowServer_ = std::make_unique<sim::SimWindowServer>(*desktop_);
     windowServer_->install();
+    multitouch_ = std::make_unique<sim::SimMultitouch>(*desktop_);
+    multitouch_->install();
 
     resetProcessState();
     Console::startCapturing();
@@ -112,6 +115,8 @@ void PlatformFixture::SetUp() {
 }
 
 void PlatformFixture::TearDown() {
+    // No trackpad frame arrives while the subsystems are reset.
+    multitouch_.reset();
     // Subsystems let go of what they hold (folders under this HOME, observers, timers) first.
     ResetHooks::runAll();
     resetProcessState();

@@ -20,6 +20,7 @@
 #include "Platform/sim/SimHid.h"
 #include "Platform/sim/SimInput.h"
 #include "Platform/sim/SimKeyboardLayouts.h"
+#include "Platform/sim/SimMultitouch.h"
 #include "Platform/sim/SimWindowServer.h"
 #include "Platform/sim/SimStatusBar.h"
 #include "Platform/sim/SimUpdater.h"
@@ -28,7 +29,8 @@ namespace platform::testing {
 
 // Turns the main run loop, and drains the serial queues in manual mode, until nothing is left to
 // do at the current time. Blocks submitted meanwhile run too, and so do blocks performed on the
-// event taps' own threads (which may hand work back to the main queue).
+// event taps' own threads and the trackpad frames posted to the multitouch frame thread (which
+// may hand work back to the main queue).
 void runUntilIdle();
 
 // Turns the main run loop (without moving the manual clock) until `condition` holds or `seconds`
@@ -82,6 +84,8 @@ protected:
     // The user's keyboard and pointer, and the event taps.
     sim::SimInput& input() { return *input_; }
     sim::SimKeyboardLayouts& keyboardLayouts() { return *keyboardLayouts_; }
+    // The trackpads and their frame thread.
+    sim::SimMultitouch& multitouch() { return *multitouch_; }
     sim::SimWindowServer& windowServer() { return *windowServer_; }
     // The test's HOME folder (it exists, empty at the start).
     const std::filesystem::path& home() const { return home_; }
@@ -106,6 +110,7 @@ private:
     std::unique_ptr<sim::SimInput> input_;
     std::unique_ptr<sim::SimKeyboardLayouts> keyboardLayouts_;
     std::unique_ptr<sim::SimWindowServer> windowServer_;
+    std::unique_ptr<sim::SimMultitouch> multitouch_;
     std::filesystem::path sandbox_;
     std::filesystem::path home_;
     std::map<std::string, std::optional<std::string>> savedEnvironment_;

@@ -8,8 +8,10 @@
 #include <fstream>
 #include <numbers>
 #include <sstream>
+#include <algorithm>
 
 #include "Platform/drawing/TextShaper.h"
+#include "Platform/ui/HostParts.h"
 #include "Platform/runtime/Clock.h"
 
 namespace platform::testing {
@@ -119,6 +121,34 @@ const char* kindName(ui::NodeKind k) {
             return "zIndex";
         case ui::NodeKind::blur:
             return "blur";
+        case ui::NodeKind::aspectRatio:
+            return "aspectRatio";
+        case ui::NodeKind::scroll:
+            return "ScrollView";
+        case ui::NodeKind::scrollReader:
+            return "ScrollViewReader";
+        case ui::NodeKind::lazyStack:
+            return "Lazy";
+        case ui::NodeKind::divider:
+            return "Divider";
+        case ui::NodeKind::presentation:
+            return "presentation";
+        case ui::NodeKind::windowChrome:
+            return "windowChrome";
+        case ui::NodeKind::lifecycle:
+            return "lifecycle";
+        case ui::NodeKind::coordinateSpace:
+            return "coordinateSpace";
+        case ui::NodeKind::matchedGeometry:
+            return "matchedGeometry";
+        case ui::NodeKind::preference:
+            return "preference";
+        case ui::NodeKind::preferenceReader:
+            return "onPreferenceChange";
+        case ui::NodeKind::layoutValue:
+            return "layoutValue";
+        case ui::NodeKind::customLayout:
+            return "Layout";
     }
     return "?";
 }
@@ -245,6 +275,21 @@ void dumpNode(const ui::HostingView& host, const ui::RNode& n, int depth, std::o
                 out << " " << num(presentedOf(n, ui::Attr::blur, node.v[0]))
                     << (node.flags[0] ? " opaque" : "");
                 break;
+            case ui::NodeKind::control: {
+                const ui::ControlInfo& info = *ui::controlOf(n);
+                out << " " << ui::toString(info.kind);
+                if (!info.label.empty()) out << " \"" << info.label << "\"";
+                if (!info.valueText.empty()) out << " value \"" << info.valueText << "\"";
+                if (info.disabled) out << " disabled";
+                if (host.focusedElement() == n.id) out << " focused";
+                if (info.shortcut == ui::KeyboardShortcut::defaultAction) out << " default";
+                if (info.shortcut == ui::KeyboardShortcut::cancelAction) out << " cancel";
+                break;
+            }
+            case ui::NodeKind::scroll:
+                out << " offset (" << num(n.scroll->offset.x) << ", " << num(n.scroll->offset.y)
+                    << ")";
+                break;
             default:
                 break;
         }
@@ -279,6 +324,14 @@ Selector symbol(std::string name) {
             },
             "symbol \"" + name + "\""};
 }
+Selector control(ui::ControlInfo::Kind kind, std::string l) {
+    return {[kind, l](const ui::RNode& n) {
+                const ui::ControlInfo* info = ui::controlOf(n);
+                return info && info->kind == kind && (l.empty() || info->label == l);
+            },
+            std::string("control ") + ui::toString(kind) + (l.empty() ? "" : " \"" + l + "\"")};
+}
+
 Selector typeNamed(std::string name) {
     return {[name](const ui::RNode& n) { return !n.typeName.empty() && n.typeName == name; },
             "type " + name};
@@ -354,8 +407,26 @@ std::string dumpTree(const ui::HostingView& host) {
     return out.str();
 }
 
+namespace {
+const ui::RNode* probeById(const ui::RNode* n, std::uint64_t id) {
+    if (!n) return nullptr;
+    if (n->id == id && !n->ghost) return n;
+    for (const auto& c : n->children)
+        if (const ui::RNode* f = probeById(c.get(), id)) return f;
+    return nullptr;
+}
+}  // namespace
+
+const ui::RNode* Found::current() const {
+    if (!node_->node || node_->id == 0) return node_;
+    auto path = probe_->host().pathTo(node_);
+    if (!path.empty()) return node_;
+    const ui::RNode* now = probeById(probe_->host().root(), node_->id);
+    return now ? now : node_;
+}
+
 Rect Found::frame() const {
-    return probe_->host().frameOf(node_);
+    return probe_->host().frameOf(current());
 }
 
 Rect Found::windowFrame() const {
@@ -479,6 +550,192 @@ bool Found::contains(const Selector& s) const {
     return probe_->findIn(held_, s) != nullptr;
 }
 
+// --- Acting on controls ------------------------------------------------------------------------
+
+namespace {
+const ui::RNode* controlAtOrUnder(const ui::RNode* n) {
+    if (!n) return nullptr;
+    if (ui::controlOf(*n)) return n;
+    for (const auto& c : n->children)
+        if (const ui::RNode* f = controlAtOrUnder(c.get())) return f;
+    return nullptr;
+}
+
+std::string probeNameOf(const ui::RNode& n) {
+    if (!n.typeName.empty()) return n.typeName;
+    if (n.kind == ui::NodeKind::text) return "Text \"" + n.node->text + "\"";
+    if (const ui::ControlInfo* info = ui::controlOf(n))
+        return std::string("control ") + ui::toString(info->kind) + " \"" + info->label + "\"";
+    return kindName(n.kind);
+}
+}  // namespace
+
+// The control at or under this view, else the nearest around it.
+const ui::RNode* Found::controlNode() const {
+    probe_->refresh();
+    const ui::RNode* n = current();
+    if (const ui::RNode* below = controlAtOrUnder(n)) return below;
+    const auto path = probe_->host().pathTo(n);
+    for (auto it = path.rbegin(); it != path.rend(); ++it)
+        if (ui::controlOf(**it)) return *it;
+    return nullptr;
+}
+
+const ui::ControlInfo* Found::control() const {
+    const ui::RNode* n = controlNode();
+    return n ? ui::controlOf(*n) : nullptr;
+}
+
+std::string Found::value() const {
+    const ui::ControlInfo* info = control();
+    return info ? info->valueText : std::string();
+}
+
+bool Found::isDisabled() const {
+    const ui::ControlInfo* info = control();
+    return info && info->disabled;
+}
+
+bool Found::isFocused() const {
+    const ui::RNode* n = controlNode();
+    return n && probe_->host().focusedElement() == n->id;
+}
+
+bool Found::press() {
+    auto& host = probe_->host();
+    probe_->refresh();
+    const ui::RNode* self = current();
+    const Point at = host.frameOf(self).center();
+    const auto chain = probe_->hitTest(at);
+    // The press must reach this view: it is on the chain, or the control that takes the press
+    // holds it (its label), or it holds what was hit.
+    const ui::RNode* taker = nullptr;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        if (ui::controlOf(**it)) {
+            taker = *it;
+            break;
+        }
+    const auto path = host.pathTo(self);
+    const bool onChain = std::find(chain.begin(), chain.end(), self) != chain.end();
+    const bool inTaker = taker && std::find(path.begin(), path.end(), taker) != path.end();
+    if (!onChain && !inTaker) {
+        ADD_FAILURE() << "the press at the centre went to "
+                      << (taker ? probeNameOf(*taker)
+                                : chain.empty() ? std::string("nothing") : probeNameOf(*chain.back()))
+                      << ", not this view";
+        return false;
+    }
+    const bool down = host.pointerDown(at);
+    const bool up = host.pointerUp(at);
+    probe_->refresh();
+    return down && up;
+}
+
+bool Found::contextClick() {
+    auto& host = probe_->host();
+    probe_->refresh();
+    const bool took = host.pointerDown(center(), true);
+    probe_->refresh();
+    return took;
+}
+
+void Found::type(const std::string& text) {
+    auto& host = probe_->host();
+    if (!isFocused()) {
+        host.pointerDown(center());
+        host.pointerUp(center());
+    }
+    const auto bounds = ui::detail::graphemeBoundaries(text);
+    for (std::size_t i = 1; i < bounds.size(); ++i) {
+        const std::string piece = text.substr(bounds[i - 1], bounds[i] - bounds[i - 1]);
+        host.keyDown(piece == "\n" ? ui::KeyPress{ui::keys::returnKey, {}, 0}
+                                   : ui::KeyPress{0, piece, 0});
+        host.updateNow();
+    }
+    probe_->refresh();
+}
+
+void Found::drag(double dx, double dy, int steps) {
+    auto& host = probe_->host();
+    const Point from = center();
+    host.pointerDown(from);
+    for (int i = 1; i <= steps; ++i)
+        host.pointerDragged({from.x + dx * i / steps, from.y + dy * i / steps});
+    host.pointerUp({from.x + dx, from.y + dy});
+    probe_->refresh();
+}
+
+void Found::setValue(double v) {
+    const ui::RNode* n = controlNode();
+    const ui::ControlInfo* info = n ? ui::controlOf(*n) : nullptr;
+    if (!info || !info->pointFor) {
+        ADD_FAILURE() << "no slider here";
+        return;
+    }
+    auto& host = probe_->host();
+    const Rect f = host.frameOf(n);
+    double current = std::strtod(info->valueText.c_str(), nullptr);
+    const Point start = info->pointFor(current, f.size);
+    const Point end = info->pointFor(v, f.size);
+    host.pointerDown({f.minX() + start.x, f.minY() + start.y});
+    for (int i = 1; i <= 4; ++i)
+        host.pointerDragged({f.minX() + start.x + (end.x - start.x) * i / 4, f.minY() + end.y});
+    host.pointerUp({f.minX() + end.x, f.minY() + end.y});
+    probe_->refresh();
+}
+
+void Found::select(const std::string& optionTag) {
+    const ui::ControlInfo* info = control();
+    if (!info || info->kind != ui::ControlInfo::Kind::picker) {
+        // A segmented picker: its segments carry their tags.
+        if (contains(tag(optionTag))) {
+            find(tag(optionTag)).press();
+            return;
+        }
+        ADD_FAILURE() << "no picker with an option " << optionTag;
+        return;
+    }
+    const auto it = std::find(info->optionTags.begin(), info->optionTags.end(), optionTag);
+    if (it == info->optionTags.end()) {
+        ADD_FAILURE() << "the picker has no option " << optionTag;
+        return;
+    }
+    const std::string title =
+        info->menu[static_cast<std::size_t>(it - info->optionTags.begin())].title;
+    press();
+    probe_->find(tag("menu " + title)).press();
+}
+
+void Found::hover() {
+    probe_->host().pointerMoved(center());
+    probe_->refresh();
+}
+
+void Found::unhover() {
+    probe_->host().pointerMoved(std::nullopt);
+    probe_->refresh();
+}
+
+bool Found::scroll(double dx, double dy) {
+    const bool took = probe_->host().scrollWheel(center(), dx, dy);
+    probe_->refresh();
+    return took;
+}
+
+bool Found::drop(const std::vector<ui::DropItem>& items) {
+    auto& host = probe_->host();
+    host.dragOver(center(), items);
+    const bool took = host.performDrop(center(), items);
+    probe_->refresh();
+    return took;
+}
+
+bool Probe::key(std::uint16_t keyCode, unsigned modifiers) {
+    const bool took = host_->keyDown({keyCode, {}, modifiers});
+    refresh();
+    return took;
+}
+
 double springValue(double from, double to, double response, double damping, double t) {
     const double w = 2 * std::numbers::pi / response;
     double x;
@@ -508,17 +765,15 @@ void expectGolden(const std::string& name, const std::string& text) {
                                   << " differs; KESTRAMOND_UPDATE_GOLDEN=1 rewrites it";
 }
 
-std::filesystem::path snapshotPath(const std::string& name) {
+std::filesystem::path snapshotPath(const std::string& name, const std::string& suite) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return snapshotPath(info ? info->test_suite_name() : "snapshots", name);
+    const std::string folder = !suite.empty() ? suite : info ? info->test_suite_name() : "snapshots";
+    return std::filesystem::path(KESTRAMOND_SNAPSHOT_DIR) / folder / (name + ".png");
 }
 
-std::filesystem::path snapshotPath(const std::string& suite, const std::string& name) {
-    return std::filesystem::path(KESTRAMOND_SNAPSHOT_DIR) / suite / (name + ".png");
-}
-
-std::filesystem::path snapshotPng(ui::HostingView& host, const std::string& name, double scale) {
-    const std::filesystem::path path = snapshotPath(name);
+std::filesystem::path snapshotPng(ui::HostingView& host, const std::string& name, double scale,
+                                  const std::string& suite) {
+    const std::filesystem::path path = snapshotPath(name, suite);
     drawing::Image image;
     {
         drawing::ShaperScope pango(drawing::TextShaper::pango());

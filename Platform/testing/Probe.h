@@ -10,6 +10,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "Platform/ui/Controls.h"
 #include "Platform/ui/HostingView.h"
 
 namespace platform::testing {
@@ -24,6 +25,8 @@ Selector tag(std::string name);
 Selector label(std::string label);
 Selector symbol(std::string name);
 Selector typeNamed(std::string name);
+// A control by kind and, when given, its label or title.
+Selector control(ui::ControlInfo::Kind kind, std::string label = {});
 template <class T>
 Selector type() {
     const std::type_info* info = &typeid(T);
@@ -69,7 +72,37 @@ public:
     std::vector<Found> findAll(const Selector& selector) const;
     bool contains(const Selector& selector) const;
 
+    // The control at or under this view, if any: its value as text, whether it is disabled and
+    // whether it has keyboard focus.
+    const ui::ControlInfo* control() const;
+    std::string value() const;
+    bool isDisabled() const;
+    bool isFocused() const;
+
+    // Acting as the user would, through the host's own hit testing: a press at the centre fails
+    // the test, naming the view that took it, when something else lies over this view.
+    bool press();
+    bool toggle() { return press(); }
+    // A secondary click (context menu).
+    bool contextClick();
+    // Presses, then types `text` key by key (grapheme clusters); "\n" is Return.
+    void type(const std::string& text);
+    // Drags from the centre by (dx, dy), in `steps` moves.
+    void drag(double dx, double dy, int steps = 4);
+    // A slider: drags its knob to `value` and releases.
+    void setValue(double value);
+    // A picker: picks the option with that tag (segmented: its segment; pop-up: from its menu).
+    void select(const std::string& tag);
+    void hover();
+    void unhover();
+    bool scroll(double dx, double dy);
+    bool drop(const std::vector<ui::DropItem>& items);
+
 private:
+    // The same element in the host's current tree (by identity), else the one found.
+    const ui::RNode* current() const;
+    const ui::RNode* controlNode() const;
+
     Probe* probe_;
     std::shared_ptr<const ui::RNode> held_;  // kept alive if a later update replaces the tree
     const ui::RNode* node_;
@@ -91,6 +124,8 @@ public:
     void refresh();
     std::shared_ptr<const ui::RNode> findIn(const std::shared_ptr<const ui::RNode>& root,
                                             const Selector& selector);
+    // A key typed into the host (the focused control first, then Tab, Return and Escape).
+    bool key(std::uint16_t keyCode, unsigned modifiers = 0);
     void findAllIn(const std::shared_ptr<const ui::RNode>& root, const Selector& selector,
                    std::vector<std::shared_ptr<const ui::RNode>>& out);
 
@@ -108,12 +143,11 @@ std::string dumpTree(const ui::HostingView& host);
 // Compares `text` with tests/golden/<name>.txt; KESTRAMOND_UPDATE_GOLDEN=1 rewrites the file.
 void expectGolden(const std::string& name, const std::string& text);
 
-// build/snapshots/<current test suite>/<name>.png.
-std::filesystem::path snapshotPath(const std::string& name);
-// build/snapshots/<suite>/<name>.png.
-std::filesystem::path snapshotPath(const std::string& suite, const std::string& name);
+// build/snapshots/<suite>/<name>.png; the suite is the current test suite's when empty.
+std::filesystem::path snapshotPath(const std::string& name, const std::string& suite = {});
 
 // Renders the host with Pango text into build/snapshots/<suite>/<name>.png; returns the path.
-std::filesystem::path snapshotPng(ui::HostingView& host, const std::string& name, double scale = 2);
+std::filesystem::path snapshotPng(ui::HostingView& host, const std::string& name, double scale = 2,
+                                  const std::string& suite = {});
 
 }  // namespace platform::testing

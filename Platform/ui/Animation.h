@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "Platform/ui/ControlTypes.h"
+
 namespace platform::ui {
 
 struct Animation {
@@ -59,10 +61,13 @@ const std::optional<Animation>& currentAnimation();
 struct Transition {
     double opacity = 1;  // opacity when absent
     double scale = 1;    // scale when absent
-    static Transition opacityOnly() { return {0, 1}; }
-    static Transition scaleFrom(double s) { return {1, s}; }
+    // When set, the view slides in from (and out to) that edge, by its own size.
+    std::optional<Edge> moveEdge;
+    static Transition move(Edge edge) { return {1, 1, edge}; }
+    static Transition opacityOnly() { return {0, 1, std::nullopt}; }
+    static Transition scaleFrom(double s) { return {1, s, std::nullopt}; }
     // Fade combined with a scale from `s`.
-    static Transition fadeAndScale(double s) { return {0, s}; }
+    static Transition fadeAndScale(double s) { return {0, s, std::nullopt}; }
     bool operator==(const Transition&) const = default;
 };
 

@@ -1,12 +1,18 @@
 #pragma once
 
 // The values a view tree passes down: colour scheme, accent colour, display scale, font,
-// foreground, line limit, minimum scale factor, enabled, appears active.
+// foreground, line limit, minimum scale factor, enabled, appears active, control size, and the
+// options the control modifiers set (`controls`, shared and copied on write).
 
+#include <functional>
+#include <memory>
 #include <optional>
+#include <string>
 
 #include "Platform/drawing/Color.h"
 #include "Platform/drawing/Font.h"
+#include "Platform/ui/ControlTypes.h"
+#include "Platform/ui/State.h"
 
 namespace platform::ui {
 
@@ -14,6 +20,25 @@ using drawing::Color;
 using drawing::ColorScheme;
 using drawing::Font;
 using drawing::FontWeight;
+
+// What the control modifiers set for the controls below them.
+struct ControlEnvironment {
+    ButtonStyle buttonStyle = ButtonStyle::plain;
+    PickerStyle pickerStyle = PickerStyle::menu;
+    ToggleStyle toggleStyle = ToggleStyle::checkbox;
+    TextFieldStyle textFieldStyle = TextFieldStyle::roundedBorder;
+    KeyboardShortcut shortcut = KeyboardShortcut::none;
+    bool labelsHidden = false;
+    // None: the control's own default (text fields take focus, buttons do not).
+    std::optional<bool> focusable;
+    bool selectAllOnFocus = false;
+    Binding<bool> focusBinding;
+    std::function<void()> onSubmit;
+    std::function<KeyPressResult(const KeyPress&)> onKeyPress;
+    std::optional<ControlPhase> previewPhase;
+    // Inside a grouped form: labelled controls put their label at the leading edge.
+    bool inForm = false;
+};
 
 struct EnvironmentValues {
     ColorScheme colorScheme = ColorScheme::light;
@@ -27,6 +52,19 @@ struct EnvironmentValues {
     // Whether controls and materials draw as in the key window; off for backgrounds that must
     // look the same whatever window is key.
     bool appearsActive = true;
+    ControlSize controlSize = ControlSize::regular;
+    std::shared_ptr<const ControlEnvironment> controls;
+
+    const ControlEnvironment& control() const {
+        static const ControlEnvironment none;
+        return controls ? *controls : none;
+    }
+    // Changes the control options for this subtree.
+    void changeControls(const std::function<void(ControlEnvironment&)>& change) {
+        auto copy = std::make_shared<ControlEnvironment>(control());
+        change(*copy);
+        controls = std::move(copy);
+    }
 };
 
 }  // namespace platform::ui

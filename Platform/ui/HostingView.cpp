@@ -12,7 +12,10 @@
 #include "Platform/drawing/TextShaper.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/RunLoop.h"
+#include "Platform/ui/HostParts.h"
+#include "Platform/ui/Interaction.h"
 #include "Platform/ui/Representable.h"
+#include "Platform/foundation/NotificationCenter.h"
 
 namespace platform::ui {
 
@@ -34,6 +37,12 @@ std::uint64_t kindTag(const View& v) {
 
 std::uint64_t childId(std::uint64_t parent, std::size_t index, const View& v) {
     return mixKey(mixKey(parent, index + 1), kindTag(v));
+}
+
+// A child of a keyed group: identified by its key, wherever it stands.
+std::uint64_t keyedChildId(std::uint64_t parent, const View& v) {
+    const Node* n = v.node();
+    return mixKey(mixKey(parent, 0x6b6579), n && n->kind == NodeKind::identity ? n->key : kindTag(v));
 }
 
 double axisLength(Size s, bool vertical) {
@@ -228,7 +237,7 @@ std::vector<StackItem> stackLayout(RNode& n, Proposal p, Size& total) {
     const Node& node = *n.node;
     std::vector<StackItem> items;
     for (auto& c : n.children)
-        if (c && !c->ghost) items.push_back({c.get(), {}});
+        if (c && !c->ghost && !c->presentationLayer) items.push_back({c.get(), {}});
     total = {0, 0};
     if (n.node->axis == StackAxis::layered) {
         for (auto& it : items) {
@@ -335,7 +344,36 @@ Size imageSize(const RNode& n, Proposal p) {
     return {w, h};
 }
 
+// The proposal an aspect-ratio wrapper hands its content: the largest (fit) or smallest (fill)
+// size of the ratio against the proposed sides; a missing or unbounded side follows the other,
+// and with neither the content's ideal size is shaped to the ratio.
+Proposal aspectProposal(RNode& n, Proposal p) {
+    const double ratio = n.node->v[0];
+    const bool fill = n.node->flags[0];
+    auto bounded = [](std::optional<double> v) { return v && std::isfinite(*v); };
+    std::optional<double> w = bounded(p.width) ? p.width : std::nullopt;
+    std::optional<double> h = bounded(p.height) ? p.height : std::nullopt;
+    if (!(ratio > 0) || !std::isfinite(ratio)) return p;
+    if (!w && !h) {
+        const Size ideal = measureChild(content(n), {});
+        w = ideal.width;
+        h = ideal.height;
+    }
+    if (w && h) {
+        const double byWidth = *w / ratio;
+        const bool widthLeads = fill ? byWidth >= *h : byWidth <= *h;
+        if (widthLeads) return {*w, byWidth};
+        return {*h * ratio, *h};
+    }
+    if (w) return {*w, *w / ratio};
+    return {*h * ratio, *h};
+}
+
 Size measureUncached(RNode& n, Proposal p);
+
+// What is visible, in the coordinates of the node being placed: scroll views narrow it, so lazy
+// containers make rows only for what shows.
+thread_local Rect gPlaceViewport{-1e9, -1e9, 2e9, 2e9};
 
 Size measure(RNode& n, Proposal p) {
     for (const auto& [proposal, size] : n.measured)
@@ -394,17 +432,74 @@ Size measureUncached(RNode& n, Proposal p) {
             Size ideal = (p.width && p.height) ? Size{} : measureChild(content(n), {});
             return {p.width.value_or(ideal.width), p.height.value_or(ideal.height)};
         }
+        case NodeKind::aspectRatio:
+            return measureChild(content(n), aspectProposal(n, p));
+        case NodeKind::scroll: {
+            const bool vertical = static_cast<const ScrollSpec*>(node.spec.get())->axis ==
+                                  Axis::vertical;
+            const Size cs = measureChild(content(n), vertical ? Proposal{p.width, std::nullopt}
+                                                              : Proposal{std::nullopt, p.height});
+            auto take = [](std::optional<double> proposed, double ideal) {
+                return proposed && std::isfinite(*proposed) ? *proposed : ideal;
+            };
+            return {take(p.width, cs.width), take(p.height, cs.height)};
+        }
+        case NodeKind::lazyStack:
+            return detail::lazyMeasure(n, p);
+        case NodeKind::divider:
+            return n.inHorizontalStack ? Size{1, p.height.value_or(0)}
+                                       : Size{p.width.value_or(0), 1};
+        case NodeKind::customLayout:
+            return detail::customLayoutMeasure(n, p);
         default:
             return measureChild(content(n), p);
     }
 }
 
+void placeIn(RNode& n, Rect frame);
+
 void place(RNode& n, Rect frame) {
+    const Rect outer = gPlaceViewport;
+    gPlaceViewport = {outer.minX() - frame.minX(), outer.minY() - frame.minY(), outer.width(),
+                      outer.height()};
+    placeIn(n, frame);
+    gPlaceViewport = outer;
+}
+
+void placeIn(RNode& n, Rect frame) {
     n.frame = frame;
     const Size size = frame.size;
     const Rect local{0, 0, size.width, size.height};
     const Node& node = *n.node;
     const Proposal p{size.width, size.height};
+    switch (n.kind) {
+        case NodeKind::scroll: {
+            RNode* c = content(n);
+            const bool vertical = static_cast<const ScrollSpec*>(node.spec.get())->axis ==
+                                  Axis::vertical;
+            const Size cs = measureChild(c, vertical ? Proposal{size.width, std::nullopt}
+                                                     : Proposal{std::nullopt, size.height});
+            const Size placed = vertical ? Size{size.width, cs.height} : Size{cs.width, size.height};
+            ScrollState& st = *n.scroll;
+            st.viewport = size;
+            st.content = placed;
+            st.offset = {std::clamp(st.offset.x, 0.0, std::max(0.0, placed.width - size.width)),
+                         std::clamp(st.offset.y, 0.0, std::max(0.0, placed.height - size.height))};
+            if (c) {
+                gPlaceViewport = {st.offset.x, st.offset.y, size.width, size.height};
+                place(*c, {0, 0, placed.width, placed.height});
+            }
+            return;
+        }
+        case NodeKind::lazyStack:
+            detail::lazyPlace(n, frame, gPlaceViewport);
+            return;
+        case NodeKind::customLayout:
+            detail::customLayoutPlace(n, frame);
+            return;
+        default:
+            break;
+    }
     switch (n.kind) {
         case NodeKind::text: {
             auto layout = layoutText(node.text, n.env, size.width);
@@ -459,6 +554,10 @@ void place(RNode& n, Rect frame) {
                                        node.flags[1] ? std::nullopt : p.height});
                 place(*c, aligned({}, size, cs));
             }
+            break;
+        }
+        case NodeKind::aspectRatio: {
+            if (RNode* c = content(n)) place(*c, aligned({}, size, measure(*c, aspectProposal(n, p))));
             break;
         }
         case NodeKind::position: {
@@ -571,6 +670,23 @@ void applyTransform(drawing::GraphicsContext& g, const RNode& n, double now) {
         }
         case NodeKind::scale:
         case NodeKind::transition: {
+            if (n.kind == NodeKind::transition && node.transition.moveEdge) {
+                const double away = presentedValue(n, Attr::transitionMove, now, 0);
+                switch (*node.transition.moveEdge) {
+                    case Edge::top:
+                        g.translate(0, -h * away);
+                        break;
+                    case Edge::bottom:
+                        g.translate(0, h * away);
+                        break;
+                    case Edge::leading:
+                        g.translate(-w * away, 0);
+                        break;
+                    case Edge::trailing:
+                        g.translate(w * away, 0);
+                        break;
+                }
+            }
             double sx, sy;
             if (n.kind == NodeKind::scale) {
                 sx = presentedValue(n, Attr::scaleX, now, node.v[0]);
@@ -621,6 +737,31 @@ void drawBlurred(drawing::GraphicsContext& g, const RNode& n, const Rect& local,
                          [&](drawing::GraphicsContext& off) {
                              for (const RNode* c : drawOrder(n)) draw(off, *c, now);
                          });
+}
+
+// A scroll view: its content clipped to the viewport and moved by the offset, then slim
+// indicators where the content overflows.
+void drawScroll(drawing::GraphicsContext& g, const RNode& n, const Rect& local, double now) {
+    const ScrollState& st = *n.scroll;
+    g.save();
+    g.clip(drawing::Path::rect(local));
+    g.translate(-st.offset.x, -st.offset.y);
+    for (const RNode* c : drawOrder(n)) draw(g, *c, now);
+    g.restore();
+    if (!static_cast<const ScrollSpec*>(n.node->spec.get())->showsIndicators) return;
+    const Color knob = Color::primary.opacity(0.28);
+    if (st.content.height > local.height() + 0.5) {
+        const double len = std::max(24.0, local.height() * local.height() / st.content.height);
+        const double y = (local.height() - len) * st.offset.y /
+                         std::max(1.0, st.content.height - local.height());
+        g.fill(drawing::Path::capsule({local.width() - 6, y + 2, 4, len - 4}), knob);
+    }
+    if (st.content.width > local.width() + 0.5) {
+        const double len = std::max(24.0, local.width() * local.width() / st.content.width);
+        const double x = (local.width() - len) * st.offset.x /
+                         std::max(1.0, st.content.width - local.width());
+        g.fill(drawing::Path::capsule({x + 2, local.height() - 6, len - 4, 4}), knob);
+    }
 }
 
 void draw(drawing::GraphicsContext& g, const RNode& n, double now) {
@@ -678,7 +819,16 @@ void draw(drawing::GraphicsContext& g, const RNode& n, double now) {
         }
     }
     if (n.kind == NodeKind::clip) g.clip(node.shape.path(local));
+    if (n.kind == NodeKind::scroll) {
+        drawScroll(g, n, local, now);
+        if (layerOpacity >= 0) g.endTransparencyLayer();
+        g.restore();
+        return;
+    }
     switch (n.kind) {
+        case NodeKind::divider:
+            g.fill(drawing::Path::rect(local), Color::separator);
+            break;
         case NodeKind::text: {
             auto& shaper = drawing::TextShaper::installed();
             const double lineHeight = shaper.metrics(n.textFont).lineHeight;
@@ -819,6 +969,16 @@ bool hit(const RNode& n, Point p, double now, std::vector<const RNode*>& chain) 
         case NodeKind::clip:
             if (!node.shape.path(local).contains(q)) return leaf(false);
             break;
+        case NodeKind::scroll: {
+            if (!local.contains(q)) return leaf(false);
+            const Point inner{q.x + n.scroll->offset.x, q.y + n.scroll->offset.y};
+            const std::vector<const RNode*> order = drawOrder(n);
+            for (auto it = order.rbegin(); it != order.rend(); ++it)
+                if (hit(**it, inner, now, chain)) return true;
+            return leaf(false);
+        }
+        case NodeKind::divider:
+            return leaf(false);
         default:
             break;
     }
@@ -866,49 +1026,19 @@ bool Tracks::running(double now) const {
 
 // --- Host -----------------------------------------------------------------------------------
 
-struct HostingView::Ghost {
-    std::uint64_t id;
-    std::shared_ptr<RNode> node;
-    std::size_t index;
-    double end;
-};
-
-struct HostingView::Element {
-    ~Element() {
-        if (native) native->removeFromSuperview();
-    }
-    // A representable's native view, made once.
-    std::shared_ptr<NativeView> native;
-    std::uint64_t generation = 0;
-    bool isNew = true;
-    std::shared_ptr<const Node> lastNode;
-    View lastBody;
-    bool dirty = true;
-    std::shared_ptr<int> evaluations = std::make_shared<int>(0);
-    std::vector<Cancellation> subscriptions;
-    bool hasKey = false;
-    std::uint64_t key = 0;
-    std::shared_ptr<Tracks> tracks;
-    std::vector<std::pair<std::uint64_t, std::shared_ptr<RNode>>> lastChildren;
-    std::vector<Ghost> ghosts;
-    std::shared_ptr<StateStore> state;
-    // A geometry reader's last global frame.
-    std::optional<Rect> lastGlobal;
-};
-
-struct HostingView::Pass {
-    double now = 0;
-    std::vector<std::function<void()>> changeHandlers;
-    bool ticking = false;
-};
-
 namespace {
 struct Scope {
     EnvironmentValues env;
     Transaction transaction;
+    bool horizontalStack = false;
 };
 thread_local const Scope* gResolveScope = nullptr;
 }  // namespace
+
+HostingView::Element::~Element() {
+    if (native) native->removeFromSuperview();
+    if (observerToken) NotificationCenter::default_().removeObserver(observerToken);
+}
 
 HostingView::HostingView(View root)
     : rootView_(std::move(root)), alive_(std::make_shared<bool>(true)) {
@@ -1008,13 +1138,16 @@ void HostingView::resolveChildren(const std::vector<View>& views, std::uint64_t 
             // A group's children join this stack.
             for (std::size_t j = 0; j < n->children.size(); ++j) {
                 if (n->children[j].isEmpty()) continue;
-                const std::uint64_t cid = childId(mixKey(id, 0xF0 + i), j, n->children[j]);
+                const std::uint64_t cid =
+                    n->flags[1] ? keyedChildId(mixKey(id, 0xF0 + i), n->children[j])
+                                : childId(mixKey(id, 0xF0 + i), j, n->children[j]);
                 if (auto c = resolve(n->children[j], cid, pass))
                     now.emplace_back(cid, std::move(c));
             }
             continue;
         }
-        const std::uint64_t cid = childId(id, i, v);
+        const std::uint64_t cid =
+            r.kind == NodeKind::stack && r.node->flags[1] ? keyedChildId(id, v) : childId(id, i, v);
         if (auto c = resolve(v, cid, pass)) now.emplace_back(cid, std::move(c));
     }
     // Children that left play their removal transition, if the change animates.
@@ -1037,6 +1170,9 @@ void HostingView::resolveChildren(const std::vector<View>& views, std::uint64_t 
             Track::make(o, t->node->transition.opacity, pass.now, 0, anim);
         tracks->tracks[static_cast<int>(Attr::transitionScale)] =
             Track::make(s, t->node->transition.scale, pass.now, 0, anim);
+        if (t->node->transition.moveEdge)
+            tracks->tracks[static_cast<int>(Attr::transitionMove)] = Track::make(
+                tracks->value(Attr::transitionMove, pass.now, 0), 1, pass.now, 0, anim);
         t->tracks = tracks;
         const double end = pass.now + anim.settleTime();
         e.ghosts.push_back({oldId, ghost, i, end});
@@ -1185,9 +1321,80 @@ std::shared_ptr<RNode> HostingView::resolve(const View& view, std::uint64_t id, 
                     Track::make(node.transition.opacity, 1, pass.now, 0, anim);
                 t.tracks[static_cast<int>(Attr::transitionScale)] =
                     Track::make(node.transition.scale, 1, pass.now, 0, anim);
+                if (node.transition.moveEdge)
+                    t.tracks[static_cast<int>(Attr::transitionMove)] =
+                        Track::make(1, 0, pass.now, 0, anim);
             }
             break;
         }
+        case NodeKind::stack:
+            if (node.axis != StackAxis::layered)
+                inner.horizontalStack = node.axis == StackAxis::horizontal;
+            break;
+        case NodeKind::divider:
+            r->inHorizontalStack = gResolveScope->horizontalStack;
+            break;
+        case NodeKind::scroll:
+            if (!e.scroll) e.scroll = std::make_shared<ScrollState>();
+            r->scroll = e.scroll;
+            pass.scrolls.push_back(r.get());
+            break;
+        case NodeKind::scrollReader: {
+            // Made again only when the reader itself is rebuilt.
+            if (e.lastNode != view.shared()) {
+                const auto* spec = static_cast<const ScrollReaderSpec*>(node.spec.get());
+                e.lastBody = spec->make(ScrollViewProxy(this, alive_, id));
+                e.lastNode = view.shared();
+            }
+            gResolveScope = &inner;
+            resolveChildren({e.lastBody}, id, pass, *r);
+            return r;
+        }
+        case NodeKind::lazyStack:
+            gResolveScope = &inner;
+            resolveLazy(view, id, pass, *r);
+            return r;
+        case NodeKind::presentation: {
+            auto spec = std::static_pointer_cast<const PresentationSpec>(node.spec);
+            if (spec->isPresented.get()) pass.presentations.push_back({r, spec});
+            break;
+        }
+        case NodeKind::windowChrome:
+            pass.chrome.push_back(std::static_pointer_cast<const WindowChromeSpec>(node.spec));
+            break;
+        case NodeKind::lifecycle: {
+            const auto* spec = static_cast<const LifecycleSpec*>(node.spec.get());
+            if (isNew && spec->onAppear) pass.changeHandlers.push_back(spec->onAppear);
+            if (spec->onReceive) {
+                if (!e.receiver)
+                    e.receiver = std::make_shared<std::function<void(const Notification&)>>();
+                *e.receiver = spec->onReceive;
+                if (e.observed != spec->notification || !e.observerToken) {
+                    if (e.observerToken)
+                        NotificationCenter::default_().removeObserver(e.observerToken);
+                    std::weak_ptr<std::function<void(const Notification&)>> weak = e.receiver;
+                    e.observerToken = NotificationCenter::default_().addObserver(
+                        spec->notification,
+                        [weak](const Notification& note) {
+                            if (auto f = weak.lock(); f && *f) (*f)(note);
+                        },
+                        NotificationCenter::Delivery::mainQueue);
+                    e.observed = spec->notification;
+                }
+            }
+            e.lastNode = view.shared();
+            break;
+        }
+        case NodeKind::matchedGeometry:
+            tracks();
+            pass.matched.push_back({r.get(), gResolveScope->transaction.animates()
+                                                 ? gResolveScope->transaction.animation
+                                                 : std::nullopt});
+            break;
+        case NodeKind::preference:
+        case NodeKind::preferenceReader:
+            pass.hasPreferences = true;
+            break;
         default:
             break;
     }
@@ -1227,54 +1434,83 @@ std::shared_ptr<RNode> HostingView::resolve(const View& view, std::uint64_t id, 
     return r;
 }
 
+std::shared_ptr<RNode> HostingView::resolveLayer(const View& view, std::uint64_t id,
+                                                 const EnvironmentValues& env, Pass& pass) {
+    Scope scope;
+    scope.env = env;
+    const Scope* outer = gResolveScope;
+    gResolveScope = &scope;
+    auto r = resolve(view, id, pass);
+    gResolveScope = outer;
+    return r;
+}
+
 void HostingView::updateNow() {
     if (updating_) return;
     updating_ = true;
     needsUpdate_ = false;
-    ++generation_;
-    Pass pass;
-    pass.now = now();
-    nextGhostEnd_ = std::numeric_limits<double>::infinity();
-    Scope scope;
-    scope.env = baseEnv_;
-    scope.transaction.animation = pendingAnimation_;
+    std::vector<std::function<void()>> handlers;
+    bool ticking = false;
+    const std::optional<Animation> animation = pendingAnimation_;
     pendingAnimation_.reset();
-    gResolveScope = &scope;
-    const std::uint64_t rootId = 0x5eed;
-    auto& slot = elements_[rootId];
-    if (!slot) slot = std::make_unique<Element>();
-    slot->generation = generation_;
-    // The root is a layered slot of one child, so a replaced root can transition too.
-    auto rootNode = std::make_shared<Node>();
-    rootNode->kind = NodeKind::stack;
-    rootNode->axis = StackAxis::layered;
-    auto holder = std::make_shared<RNode>();
-    holder->kind = NodeKind::stack;
-    holder->node = rootNode;
-    holder->id = rootId;
-    holder->env = scope.env;
-    resolveChildren({rootView_}, rootId, pass, *holder);
-    gResolveScope = nullptr;
-    // Elements not reached this pass are gone (ghosts keep their own drawn nodes).
-    for (auto it = elements_.begin(); it != elements_.end();) {
-        if (it->second->generation != generation_)
-            it = elements_.erase(it);
-        else
-            ++it;
+    // Lazy containers and scroll targets may find after layout that they need rows they have not
+    // made: a few more rounds make them.
+    for (int round = 0; round < 4; ++round) {
+        ++generation_;
+        Pass pass;
+        pass.now = now();
+        nextGhostEnd_ = std::numeric_limits<double>::infinity();
+        Scope scope;
+        scope.env = baseEnv_;
+        scope.transaction.animation = round == 0 ? animation : std::nullopt;
+        gResolveScope = &scope;
+        const std::uint64_t rootId = 0x5eed;
+        auto& slot = elements_[rootId];
+        if (!slot) slot = std::make_unique<Element>();
+        slot->generation = generation_;
+        // The root is a layered slot of one child, so a replaced root can transition too.
+        auto rootNode = std::make_shared<Node>();
+        rootNode->kind = NodeKind::stack;
+        rootNode->axis = StackAxis::layered;
+        auto holder = std::make_shared<RNode>();
+        holder->kind = NodeKind::stack;
+        holder->node = rootNode;
+        holder->id = rootId;
+        holder->env = scope.env;
+        resolveChildren({rootView_}, rootId, pass, *holder);
+        root_ = holder;
+        Proposal proposal;
+        if (frame().width() > 0 || frame().height() > 0)
+            proposal = {frame().width(), frame().height()};
+        Size size = measure(*root_, proposal);
+        if (proposal.width) size = {*proposal.width, *proposal.height};
+        contentSize_ = size;
+        place(*root_, {0, 0, size.width, size.height});
+        afterLayout(pass);
+        gResolveScope = nullptr;
+        // Elements not reached this pass are gone (ghosts keep their own drawn nodes).
+        for (auto it = elements_.begin(); it != elements_.end();) {
+            if (it->second->generation != generation_) {
+                const auto& last = it->second->lastNode;
+                if (last && last->kind == NodeKind::lifecycle) {
+                    const auto* spec = static_cast<const LifecycleSpec*>(last->spec.get());
+                    if (spec->onDisappear) pass.changeHandlers.push_back(spec->onDisappear);
+                }
+                it = elements_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto& h : pass.changeHandlers) handlers.push_back(std::move(h));
+        ticking = ticking || pass.ticking;
+        if (!pass.anotherPass) break;
     }
-    root_ = holder;
-    Proposal proposal;
-    if (frame().width() > 0 || frame().height() > 0) proposal = {frame().width(), frame().height()};
-    Size size = measure(*root_, proposal);
-    if (proposal.width) size = {*proposal.width, *proposal.height};
-    contentSize_ = size;
-    place(*root_, {0, 0, size.width, size.height});
     placeNativeViews(*root_, {0, 0});
-    collectFrameChanges(*root_, hostOrigin(), pass.changeHandlers);
+    collectFrameChanges(*root_, hostOrigin(), handlers);
     firstUpdate_ = false;
     updating_ = false;
-    for (auto& handler : pass.changeHandlers) handler();
-    if (pass.ticking) scheduleTick();
+    for (auto& handler : handlers) handler();
+    if (ticking) scheduleTick();
 }
 
 void HostingView::placeNativeViews(RNode& n, Point origin) {
@@ -1367,6 +1603,10 @@ Rect HostingView::frameOf(const RNode* node) const {
             x += d.x;
             y += d.y;
         }
+        if (n != node && n->kind == NodeKind::scroll) {
+            x -= n->scroll->offset.x;
+            y -= n->scroll->offset.y;
+        }
     }
     return {x, y, node->frame.width(), node->frame.height()};
 }
@@ -1392,6 +1632,23 @@ std::uint64_t ImageRenderer::renders() {
 
 void ImageRenderer::setFailing(bool failing) {
     gRenderFailing.store(failing);
+}
+
+namespace {
+Size hostMeasure(RNode& n, Proposal p) {
+    return measure(n, p);
+}
+void hostPlace(RNode& n, Rect frame) {
+    place(n, frame);
+}
+}  // namespace
+
+Size detail::measure(RNode& n, Proposal p) {
+    return hostMeasure(n, p);
+}
+
+void detail::place(RNode& n, Rect frame) {
+    hostPlace(n, frame);
 }
 
 }  // namespace platform::ui

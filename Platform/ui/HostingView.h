@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Platform/drawing/Image.h"
+#include "Platform/ui/ControlTypes.h"
 #include "Platform/ui/NativeView.h"
 #include "Platform/ui/View.h"
 
@@ -40,6 +41,13 @@ enum class Attr {
     transitionOpacity,
     transitionScale,
     blur,
+    // 1 while a moving transition is away, 0 in place.
+    transitionMove,
+    // A matched view's frame in its parent.
+    matchedX,
+    matchedY,
+    matchedW,
+    matchedH,
     count
 };
 
@@ -49,6 +57,11 @@ struct Tracks {
     double value(Attr a, double now, double fallback) const;
     bool running(double now) const;
 };
+
+struct ScrollState;
+struct LazyPass;
+struct HostInteraction;
+struct MenuPresentation;
 
 // One drawn element of the last update.
 struct RNode {
@@ -72,6 +85,18 @@ struct RNode {
     // Sizes measured during the last layout, by proposal: a stack asks its children more than
     // once, so nested stacks would otherwise measure their leaves many times over.
     std::vector<std::pair<Proposal, Size>> measured;
+    // A scroll view's position (its element's).
+    std::shared_ptr<ScrollState> scroll;
+    // A lazy container's lines and rows.
+    std::shared_ptr<LazyPass> lazy;
+    // A layer the host lays out over the whole tree (sheets, popovers, menus, tooltips).
+    bool presentationLayer = false;
+    // A sheet, alert or dialog: keys and focus stay inside it.
+    bool modalLayer = false;
+    // A transient layer (popover, menu): Escape and a click outside close it.
+    std::function<void()> dismissLayer;
+    // A divider inside a horizontal stack stands upright.
+    bool inHorizontalStack = false;
 };
 
 class HostingView : public NativeView {
@@ -118,11 +143,51 @@ public:
 
     static int totalEvaluations();
 
+    // The user's input, in host coordinates (y down) (Interaction.cpp). A press tracks the
+    // control under it until the release: a button fires when released over itself, a slider
+    // and a drag gesture follow the pointer; a secondary press opens a context menu. Keys go to
+    // the focused control, then to Tab focus moves and to the default and cancel shortcuts.
+    bool pointerDown(Point p, bool secondary = false);
+    void pointerDragged(Point p);
+    bool pointerUp(Point p);
+    // The pointer is now at `p` (none: it left the host): hover handlers hear enter and leave,
+    // and a tooltip shows after the hover delay.
+    void pointerMoved(std::optional<Point> p);
+    // Scrolls the innermost scroll view under `p` by (dx, dy) points.
+    bool scrollWheel(Point p, double dx, double dy);
+    bool keyDown(const KeyPress& key);
+    // Return and Escape as the window offers them before the focused view: the default and
+    // cancel buttons (inside the topmost sheet or alert), or closing a popover or menu.
+    bool keyEquivalent(const KeyPress& key);
+    // A drag of `items` over the host (none: it left), then its drop; the drop answers whether
+    // a target took it.
+    void dragOver(std::optional<Point> p, const std::vector<DropItem>& items);
+    bool performDrop(Point p, const std::vector<DropItem>& items);
+    // Keyboard focus: the focused control's element, if any; Tab order moves.
+    std::optional<std::uint64_t> focusedElement() const;
+    bool moveFocus(bool backward);
+    void focusOn(std::uint64_t element);
+    void clearFocus();
+    // Opens a menu at `anchor` (host coordinates); closes any other.
+    void openMenu(Rect anchor, std::vector<MenuItem> items, std::optional<std::string> selected = {});
+    void closeMenu();
+    bool isMenuOpen() const;
+    // Scrolls the scroll views under `readerId` until the view with `.id` key `key` shows.
+    void scrollTo(std::uint64_t readerId, std::uint64_t key, std::optional<UnitPoint> anchor);
+    // The hosts' hover delay before a tooltip shows.
+    static constexpr double kTooltipDelay = 1.0;
+
     // A release presses the control under it; Return and Escape press the control with that
     // keyboard shortcut (Controls.h).
+    void mouseDown(Point p) override;
+    void mouseDragged(Point p) override;
     void mouseUp(Point p) override;
     bool performKeyEquivalent(std::uint16_t keyCode) override;
     bool mouseDownCanMoveWindow() const override { return false; }
+    // The window whose title, subtitle and toolbar this host's tree sets, and whose size follows
+    // the tree's fitting size when `fitsWindow` is on.
+    void setFitsWindow(bool on) { fitsWindow_ = on; }
+    HostInteraction& interaction();
 
 private:
     struct Element;
@@ -140,6 +205,18 @@ private:
     void collectFrameChanges(const RNode& n, Point origin,
                              std::vector<std::function<void()>>& handlers);
     Point hostOrigin() const;
+    // After layout: presentations, matched frames, preferences, window chrome (HostPasses.cpp).
+    void afterLayout(Pass& pass);
+    // Resolves a layer over the tree in its own environment.
+    std::shared_ptr<RNode> resolveLayer(const View& view, std::uint64_t id,
+                                        const EnvironmentValues& env, Pass& pass);
+    void layoutPresentations(Pass& pass);
+    void applyMatched(Pass& pass);
+    void collectPreferences(Pass& pass);
+    void applyWindowChrome(Pass& pass);
+    void resolveLazy(const View& view, std::uint64_t id, Pass& pass, RNode& r);
+    // Focus follows the `.focused` bindings that turned true since the last update.
+    void syncFocus(std::vector<std::function<void()>>& handlers);
 
     View rootView_;
     EnvironmentValues baseEnv_;
@@ -155,6 +232,9 @@ private:
     std::shared_ptr<bool> alive_;
     bool tickScheduled_ = false;
     double nextGhostEnd_ = 0;
+    bool fitsWindow_ = false;
+    std::unique_ptr<HostInteraction> interaction_;
+    std::shared_ptr<HostingView> toolbarHost_;
 };
 
 // Renders a view off-screen into a transparent image, every animation at its final value; none

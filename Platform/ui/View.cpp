@@ -92,6 +92,13 @@ View View::fixedSize(bool horizontal, bool vertical) const {
     });
 }
 
+View View::aspectRatio(double ratio, ContentMode mode) const {
+    return wrap(NodeKind::aspectRatio, [&](Node& n) {
+        n.v[0] = ratio;
+        n.flags[0] = mode == ContentMode::fill;
+    });
+}
+
 View View::position(double x, double y) const {
     return wrap(NodeKind::position, [&](Node& n) {
         n.v[0] = x;
@@ -320,6 +327,18 @@ View ForEach(int count, const std::function<View(int)>& build) {
     n->axis = StackAxis::layered;
     n->children = std::move(children);
     n->flags[0] = true;
+    return View(std::move(n));
+}
+
+View ForEachKeyed(std::vector<std::pair<std::uint64_t, View>> items) {
+    std::vector<View> children;
+    children.reserve(items.size());
+    for (auto& [key, view] : items) children.push_back(view.idKeyed(key));
+    auto n = make(NodeKind::stack);
+    n->axis = StackAxis::layered;
+    n->children = std::move(children);
+    n->flags[0] = true;
+    n->flags[1] = true;  // children identified by their keys
     return View(std::move(n));
 }
 

@@ -22,10 +22,15 @@
 #include "Platform/drawing/Image.h"
 #include "Platform/geometry/EdgeInsets.h"
 #include "Platform/ui/Animation.h"
+#include "Platform/ui/ControlTypes.h"
 #include "Platform/ui/Environment.h"
 #include "Platform/ui/Observation.h"
 #include "Platform/ui/Shapes.h"
 #include "Platform/ui/State.h"
+
+namespace platform {
+struct Notification;
+}
 
 namespace platform::ui {
 
@@ -82,6 +87,28 @@ class View;
 struct Node;
 struct RepresentableBox;
 
+// A drag gesture: it starts once the pointer has moved `minimumDistance` points from the press and
+// reports locations in `coordinateSpace`: "local" (the view's own), "global" (the host's) or the
+// name given to an enclosing `.coordinateSpace(name)`.
+struct DragGesture {
+    double minimumDistance = 10;
+    std::string coordinateSpace = "local";
+    std::function<void(const DragValue&)> onChanged;
+    std::function<void(const DragValue&)> onEnded;
+};
+
+// A preference flows up the tree and is reduced on its way: `K` has `using Value`,
+// `static Value defaultValue()` and `static void reduce(Value& value, Value next)`.
+template <class K>
+concept PreferenceKeyType = requires(typename K::Value& v) {
+    { K::defaultValue() } -> std::convertible_to<typename K::Value>;
+    K::reduce(v, typename K::Value{});
+};
+// The type-erased side of a preference (Layouts.cpp).
+struct PreferenceSpec;
+View preferenceNode(const View& content, std::shared_ptr<const PreferenceSpec> spec);
+View preferenceReaderNode(const View& content, std::shared_ptr<const PreferenceSpec> spec);
+
 // Type-erased component or modifier value.
 struct Box {
     virtual ~Box() = default;
@@ -137,7 +164,28 @@ enum class NodeKind {
     geometryReader,
     zIndex,
     blur,
+    // The content proposed the largest (fit) or smallest (fill) size of a width-to-height ratio.
+    aspectRatio,
+    // Containers (Containers.h): a scrolled viewport, its reader, lazy stacks and grids, dividers.
+    scroll,
+    scrollReader,
+    lazyStack,
+    divider,
+    // A sheet, popover, alert or dialog hung on its content, shown while its binding is true.
+    presentation,
+    // Title, subtitle and toolbar the host gives its window.
+    windowChrome,
+    // On appear, on disappear, on a notification.
+    lifecycle,
+    coordinateSpace,
+    matchedGeometry,
+    preference,
+    preferenceReader,
+    layoutValue,
+    customLayout,
 };
+
+enum class ContentMode { fit, fill };
 
 enum class StackAxis { vertical, horizontal, layered };
 
@@ -178,6 +226,8 @@ struct Node {
     std::shared_ptr<const RepresentableBox> native;
     // A geometry reader's callback, given its new global frame.
     std::function<void(Rect)> frameChanged;
+    // What the kinds added with the containers, presentations and layouts carry.
+    std::shared_ptr<const void> spec;
 };
 
 // A hashable key for `.animation(a, value)`, `.id(x)` and `.onChange(value, f)`.
@@ -248,6 +298,9 @@ public:
     View padding(EdgeInsets insets) const;
     View fixedSize(bool horizontal = true, bool vertical = true) const;
     View position(double x, double y) const;
+    // Proposes the content a size of `ratio` (width over height) that fits in (or fills) the
+    // proposal; without a proposal, the content's ideal size shaped to the ratio.
+    View aspectRatio(double ratio, ContentMode mode = ContentMode::fit) const;
 
     // Presentation (no effect on layout).
     View offset(double x, double y) const;
@@ -324,6 +377,86 @@ public:
     View resizable() const;
     View aspectFit() const;
 
+    // Controls (Controls.cpp). These set options for every control below the view.
+    View disabled(bool isDisabled) const;
+    View keyboardShortcut(KeyboardShortcut shortcut) const;
+    View buttonStyle(ButtonStyle style) const;
+    View pickerStyle(PickerStyle style) const;
+    View toggleStyle(ToggleStyle style) const;
+    View textFieldStyle(TextFieldStyle style) const;
+    View controlSize(ControlSize size) const;
+    View labelsHidden() const;
+    View focusable(bool isFocusable = true) const;
+    // The field below takes focus while `isFocused` is true, and sets it as focus comes and goes.
+    View focused(Binding<bool> isFocused) const;
+    View selectsAllOnFocus(bool selects = true) const;
+    // Return in a text field below.
+    View onSubmit(std::function<void()> action) const;
+    // Keys reaching a focused text field below, before it edits: arrows, Return, Escape.
+    View onKeyPress(std::function<KeyPressResult(const KeyPress&)> action) const;
+    // Draws the controls below in a fixed state (galleries).
+    View previewPhase(ControlPhase phase) const;
+    // Hover tracking: `action(true)` when the pointer enters the view, `action(false)` when it
+    // leaves.
+    View onHover(std::function<void(bool)> action) const;
+    // A tooltip shown after the pointer rests on the view for the hover delay.
+    View help(std::string text) const;
+    // A menu opened by a secondary click on the view.
+    View contextMenu(std::vector<MenuItem> items) const;
+
+    // Presentations (Presentations.cpp), shown while `isPresented` is true; dismissing one sets
+    // it false.
+    View sheet(Binding<bool> isPresented, std::function<View()> content,
+               std::function<void()> onDismiss = {}) const;
+    // Attached to the view's frame; the arrow sits on `arrowEdge` of the view.
+    View popover(Binding<bool> isPresented, std::function<View()> content,
+                 Edge arrowEdge = Edge::top) const;
+    View alert(std::string title, Binding<bool> isPresented, std::vector<AlertButton> buttons,
+               std::string message = {}) const;
+    // Without a cancel button one named "Cancel" is added.
+    View confirmationDialog(std::string title, Binding<bool> isPresented,
+                            std::vector<AlertButton> buttons, std::string message = {}) const;
+    // The window's title, subtitle and toolbar items, bridged by the host into its window.
+    View navigationTitle(std::string title) const;
+    View navigationSubtitle(std::string subtitle) const;
+    View toolbar(std::vector<View> items) const;
+
+    // Gestures and drops (Gestures.cpp).
+    View onTapGesture(std::function<void()> action) const { return onTapGesture(1, std::move(action)); }
+    View onTapGesture(int count, std::function<void()> action) const;
+    View gesture(DragGesture drag) const;
+    // Recognised together with the gestures and controls inside the view.
+    View simultaneousGesture(DragGesture drag) const;
+    View coordinateSpace(std::string name) const;
+    // Drops of the given kinds; `isTargeted` follows a drag of such items over the view. The
+    // action answers whether it took the drop.
+    View onDrop(std::vector<DropItem::Kind> kinds, Binding<bool> isTargeted,
+                std::function<bool(const std::vector<DropItem>&, Point)> action) const;
+
+    // Life cycle (Gestures.cpp): after the update that first shows the view, after the update
+    // that removes it, and at each post of a notification (on the main thread).
+    View onAppear(std::function<void()> action) const;
+    View onDisappear(std::function<void()> action) const;
+    View onReceive(std::string notification, std::function<void(const Notification&)> action) const;
+
+    // Geometry (Layouts.cpp). A view that is not the source takes the frame of the source with
+    // the same id in the namespace; a change animates with the update's animation.
+    template <class T>
+    View matchedGeometryEffect(const T& id, std::string ns, bool isSource = true) const {
+        return matchedGeometryKeyed(valueKey(id), std::move(ns), isSource);
+    }
+    View matchedGeometryKeyed(std::uint64_t key, std::string ns, bool isSource) const;
+    template <PreferenceKeyType K>
+    View preference(typename K::Value value) const;
+    // A preference computed from the view's laid-out size.
+    template <PreferenceKeyType K>
+    View preference(std::function<typename K::Value(Size)> fromSize) const;
+    // Called after an update with the reduced value of the preferences below, when it changed.
+    template <PreferenceKeyType K>
+    View onPreferenceChange(std::function<void(const typename K::Value&)> action) const;
+    // A number a custom layout reads from this subview.
+    View layoutValue(std::string key, double value) const;
+
 private:
     View wrap(NodeKind kind, const std::function<void(Node&)>& setup) const;
     std::shared_ptr<const Node> node_;
@@ -399,6 +532,56 @@ View View::modifier(M modifier) const {
     return View(std::move(node));
 }
 
+// The type-erased side of a preference key: a value (constant or from the laid-out size) or a
+// reader's action, with the key's default, reduction and equality.
+struct PreferenceSpec {
+    const std::type_info* key = nullptr;
+    std::shared_ptr<const void> value;
+    std::function<std::shared_ptr<const void>(Size)> fromSize;
+    std::function<std::shared_ptr<void>()> makeDefault;
+    std::function<void(void* into, const void* next)> reduce;
+    std::function<bool(const void*, const void*)> equal;
+    std::function<void(const void*)> action;
+
+    template <class K>
+    static std::shared_ptr<PreferenceSpec> of() {
+        using V = typename K::Value;
+        auto spec = std::make_shared<PreferenceSpec>();
+        spec->key = &typeid(K);
+        spec->makeDefault = [] { return std::make_shared<V>(K::defaultValue()); };
+        spec->reduce = [](void* into, const void* next) {
+            K::reduce(*static_cast<V*>(into), *static_cast<const V*>(next));
+        };
+        spec->equal = [](const void* a, const void* b) {
+            return *static_cast<const V*>(a) == *static_cast<const V*>(b);
+        };
+        return spec;
+    }
+};
+
+template <PreferenceKeyType K>
+View View::preference(typename K::Value value) const {
+    auto spec = PreferenceSpec::of<K>();
+    spec->value = std::make_shared<const typename K::Value>(std::move(value));
+    return preferenceNode(*this, std::move(spec));
+}
+
+template <PreferenceKeyType K>
+View View::preference(std::function<typename K::Value(Size)> fromSize) const {
+    auto spec = PreferenceSpec::of<K>();
+    spec->fromSize = [fromSize](Size size) -> std::shared_ptr<const void> {
+        return std::make_shared<const typename K::Value>(fromSize(size));
+    };
+    return preferenceNode(*this, std::move(spec));
+}
+
+template <PreferenceKeyType K>
+View View::onPreferenceChange(std::function<void(const typename K::Value&)> action) const {
+    auto spec = PreferenceSpec::of<K>();
+    spec->action = [action](const void* v) { action(*static_cast<const typename K::Value*>(v)); };
+    return preferenceReaderNode(*this, std::move(spec));
+}
+
 // --- Builders --------------------------------------------------------------------------------
 
 View Text(std::string text);
@@ -418,9 +601,26 @@ View Canvas(std::function<void(drawing::GraphicsContext&, Size)> draw);
 View GeometryReader(std::function<void(Rect global)> onChange);
 // Children made from indices 0..<count, identified by index.
 View ForEach(int count, const std::function<View(int)>& make);
+// Children identified by the ids `idOf` gives (integers, strings, ...): a child keeps its state
+// and its place in animations when others come, go or move.
+View ForEachKeyed(std::vector<std::pair<std::uint64_t, View>> children);
+template <class Item, class IdOf, class Make>
+View ForEach(const std::vector<Item>& items, IdOf idOf, Make make) {
+    std::vector<std::pair<std::uint64_t, View>> children;
+    children.reserve(items.size());
+    for (const auto& item : items) children.emplace_back(valueKey(idOf(item)), View(make(item)));
+    return ForEachKeyed(std::move(children));
+}
 // `view` when `condition` holds, else no view.
 inline View when(bool condition, const std::function<View()>& make) {
     return condition ? make() : View{};
+}
+
+// A plain stroke of `width` points.
+inline StrokeStyle strokeWidth(double width) {
+    StrokeStyle s;
+    s.lineWidth = width;
+    return s;
 }
 
 View fill(AnyShape shape, std::optional<Color> color = std::nullopt,

@@ -13,7 +13,9 @@
 
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/view/RingCapture.h"
-#include "KestramondCore/arrange/ArrangePlacements.h"
+#include "KestramondCore/arrange/ArrangeFanContext.h"
+#include "KestramondCore/arrange/ArrangeFanRowPlaced.h"
+#include "KestramondCore/arrange/ArrangeRootRowPlaced.h"
 #include "KestramondCore/layout/AltFlip.h"
 #include "KestramondCore/layout/BodyOwner.h"
 #include "Platform/foundation/Uuid.h"

@@ -10,6 +10,7 @@
 #include "Kestramond/view/ArrangeOverlayStandIn.h"
 #include "Kestramond/view/ContrastColor.h"
 #include "Kestramond/view/EmptyBoxChrome.h"
+#include "Kestramond/view/RingCapture.h"
 #include "Kestramond/view/content/KestramondContent.h"
 #include "Kestramond/view/faces/PillGlyph.h"
 #include "Kestramond/view/sprites/BandSpring.h"
@@ -149,7 +150,15 @@ std::vector<RingSprite> KestramondContent::greyMarkSprites(ArrangeSurface surfac
     if (!model) return out;
     const KestramondModel& m = *model;
     const double h = m.appearance().pillSize * 0.5;
-    const auto population = ArrangeOverlayStandIn::greyMarkPopulation(surface);
+    // (pair id, seat) of every grey mark of the surface.
+    std::vector<std::pair<platform::Uuid, int>> population;
+    if (surface == ArrangeSurface::root) {
+        for (const RingCapture::RootGreyMark& mark : RingCapture::rootGreyMarks(m))
+            population.emplace_back(mark.key, mark.seat);
+    } else {
+        for (const RingCapture::FanGreyMark& mark : RingCapture::fanGreyMarks(m))
+            population.emplace_back(mark.owner, mark.ord);
+    }
     std::optional<BloomGeom> bloom;
     if (surface == ArrangeSurface::satellite) bloom = satBloom();
     for (std::size_t n = 0; n < population.size(); ++n) {

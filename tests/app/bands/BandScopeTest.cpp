@@ -103,7 +103,7 @@ TEST_F(BandScopeTest, KeysOfTheThreePointRangesAndTheRootPlacementsNeverCollide)
         return BandScope::remember(&ring, BandScope::rootPlaced,
                                    BandScope::rootPlacedKey(index, emerged), [&] {
                                        return std::optional<ArrangeRootRowPlaced>(
-                                           ArrangeRootRowPlaced{Point(x, 0), {}, {}});
+                                           ArrangeRootRowPlaced{.main = Point(x, 0)});
                                    });
     };
     EXPECT_EQ(placed(3, true, 1)->main.x, 1);
@@ -183,8 +183,8 @@ TEST_F(BandScopeTest, SingleSlotsKeepAValueAndRecomputeNone) {
         });
     };
     EXPECT_FALSE(context(std::nullopt));
-    EXPECT_EQ(context(ArrangeFanContext{{1, 2}})->seatAngles.size(), 2u);
-    EXPECT_EQ(context(ArrangeFanContext{{1}})->seatAngles.size(), 2u);
+    EXPECT_EQ(context(ArrangeFanContext{.seatAngles = {1, 2}})->seatAngles.size(), 2u);
+    EXPECT_EQ(context(ArrangeFanContext{.seatAngles = {1}})->seatAngles.size(), 2u);
     EXPECT_EQ(calls, 2);
 }
 

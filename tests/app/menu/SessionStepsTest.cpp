@@ -67,16 +67,12 @@ const std::vector<Step> kShowSteps = {
     {"RadialMenuController.applyHubLean none handHasLeft=false from=open", false},
     {"RadialMenuController.endLayerMotion", false},
     {"RadialMenuController.scheduleLayerGhostSync after=0.10 triesLeft=80 continuing=false", false},
-    {"RadialMenuController.forgetLayerCaptionLinger", false},
-    {"RadialMenuController.watchKeyboardLock", false},
-    {"RadialMenuController.syncHardPressPassthrough", false},
     {"TrailStore.menuDidOpen swipe=0", true},
     {"CustomCursor.hide", true},
     {"OpenHistory.note", false},
     {"LegendWindowController.toggles.show", true},
     {"LegendWindowController.legend.show", true},
     {"FrameScopeWindowController.menuDidOpen", false},
-    {"RadialMenuController.refreshFixedSlots", false},
 };
 
 const std::vector<Step> kDismissSteps = {
@@ -88,7 +84,6 @@ const std::vector<Step> kDismissSteps = {
     {"RadialMenuController.setEditHub false", false},
     {"RadialMenuController.exitInlineConfirm", false},
     {"RadialMenuController.hideWindowCard ring closed", false},
-    {"RadialMenuController.forgetLayerCaptionLinger", false},
     {"RadialMenuController.cancelConfirmHold", false},
     {"RadialMenuController.endLayerMotion", false},
     {"TrailStore.menuDidClose", true},
@@ -104,7 +99,7 @@ const std::vector<Step> kDismissSteps = {
     {"LegendWindowController.legend.hide", true},
     {"LegendWindowController.toggles.hide", true},
     {"ArrangeSidePanels.hide", true},
-    {"RadialMenuController.resetPickerState", false},
+    {"RadialMenuController.advanceCompass dismissed", false},
 };
 
 // This test verifies the order of the open's and the close's calls to the pieces they hand work

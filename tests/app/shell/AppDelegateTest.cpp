@@ -71,7 +71,6 @@ TEST_F(AppDelegateTest, StartUpRunsItsStepsInOrder) {
         "CustomCursor.startVisibilityProbe",
         "AppVolume.restore",
         "FingerBadge.sync off",
-        "RadialMenuController.armDictationYield",
         "PhoneRemote.startIfEnabled",
         "ScreenCornersController.sync",
         "GlobalCursorOverlay.stop",
@@ -253,7 +252,7 @@ TEST_F(AppDelegateTest, WakeAndSessionNoticesReassertTheTap) {
     EXPECT_TRUE(logged("[TAP] reassert (wake) — already alive"));
     EXPECT_FALSE(logged("[TAP] reassert (wake+1s) — already alive"));
     advance(1);
-    EXPECT_TRUE(StandInCalls::contains("TouchMonitor.restart"));
+    EXPECT_TRUE(logged("[PADCLICK] touch monitor restarted (wake)"));
     EXPECT_TRUE(logged("[TAP] reassert (wake+1s) — already alive"));
     desktop().screensWake();
     desktop().sessionBecomeActive();
@@ -295,14 +294,18 @@ TEST_F(AppDelegateTest, QuitHandsEverythingBack) {
     EXPECT_FALSE(delegate_->hotkeyManager().hasEventTap());
 
     EXPECT_EQ(StandInCalls::all(),
-              (std::vector<std::string>{"FolderStripController.writeSession", "TouchMonitor.stop",
+              (std::vector<std::string>{"FolderStripController.writeSession",
                                         "GlobalCursorOverlay.shutdown", "CustomCursor.show force=1",
                                         "StationarySpace.destroyAll"}));
     auto lines = logLines();
     auto begin = std::find(lines.begin(), lines.end(), "[QUIT] teardown begin");
+    auto padReleased = std::find(
+        lines.begin(), lines.end(),
+        "[PADCLICK] touch callbacks unregistered — device left running for the system");
     auto end = std::find(lines.begin(), lines.end(),
                          "[QUIT] teardown complete — tap off, pad released, spaces gone");
-    EXPECT_LT(begin, end);
+    EXPECT_LT(begin, padReleased);
+    EXPECT_LT(padReleased, end);
     EXPECT_NE(end, lines.end());
     // The remap goes last.
     auto restored = std::find(lines.begin(), lines.end(),

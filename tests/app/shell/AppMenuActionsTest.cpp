@@ -8,6 +8,7 @@
 #include "Kestramond/settings/PartsPanel.h"
 #include "Kestramond/tours/Discover.h"
 #include "Kestramond/triggers/TouchMonitor.h"
+#include "Kestramond/triggers/TouchScope.h"
 #include "Platform/foundation/DistributedNotificationCenter.h"
 #include "Platform/foundation/Files.h"
 #include "Platform/foundation/UserDefaults.h"
@@ -68,7 +69,8 @@ TEST_F(AppMenuActionsTest, SwitchesWriteSaveApplyAndLog) {
          {},
          [](AppDelegate& a) { a.setPomodoro(false); },
          [](const RadialConfig& c) { return !c.pomodoroEnabled; },
-         {"RadialMenuController.pomodoroSwitchedOff"},
+         // Before the ring's first open there is no Pomodoro on it to clear.
+         {},
          "[POMODORO] toggle → false"},
         {"pomodoro on",
          [](RadialConfig& c) { c.pomodoroEnabled = false; },
@@ -193,7 +195,7 @@ TEST_F(AppMenuActionsTest, SwitchesWriteSaveApplyAndLog) {
         "GlobalCursorOverlay.start", "GlobalCursorOverlay.stop", "GlobalCursorOverlay.shutdown",
         "CustomCursor.show force=1"};
     const std::vector<std::string> applyCalls{
-        "RadialMenuController.syncAlwaysOnTrail", "RadialMenuController.pomodoroSwitchedOff",
+        "RadialMenuController.syncAlwaysOnTrail", "PomodoroCapsuleWindow.hide",
         "RadialMenuController.syncFlickScope", "ScreenCornersController.sync"};
     for (const auto& c : cases) {
         RadialConfig config;
@@ -285,7 +287,6 @@ TEST_F(AppMenuActionsTest, RowsReachTheirServices) {
         {{"Discover", "Reset tours"}, {"DiscoverProgress.reset"}},
         {{"Discover", "Reset reminders"}, {"NudgeCenter.reset"}},
         {{"Shortcut Map..."}, {"ShortcutMapWindowController.show"}},
-        {{"Trackpad Scope"}, {"TouchScope.toggle on"}},
         {{"Strip Zones"}, {"StripZones.toggle on"}},
         {{"Advanced..."}, {"SettingsWindowController.show"}},
         {{"Arrange Menus..."}, {"RadialMenuController.arrangeFromOutside universal via=menu bar"}},
@@ -297,6 +298,8 @@ TEST_F(AppMenuActionsTest, RowsReachTheirServices) {
         EXPECT_TRUE(choose(c.row)) << c.row.back();
         for (const auto& call : c.calls) EXPECT_TRUE(StandInCalls::contains(call)) << call;
     }
+    EXPECT_TRUE(choose({"Trackpad Scope"}));
+    EXPECT_TRUE(TouchScope::enabled());
 
     EXPECT_TRUE(choose({"Report a Bug..."}));
     ASSERT_TRUE(FeedbackReporter::shared().panel());
@@ -375,7 +378,10 @@ TEST_F(AppMenuActionsTest, RepairTrackpadSaysHowItWent) {
     };
     auto& app = launch();
     for (const auto& c : cases) {
-        TouchMonitor::repairableDevices() = c.devices;
+        multitouch().setListing(c.devices ? platform::sim::SimMultitouch::Listing::list
+                                          : platform::sim::SimMultitouch::Listing::none);
+        while (static_cast<int>(multitouch().devices().size()) < c.devices)
+            multitouch().addDevice();
         journal().clear();
         app.repairTrackpad();
         auto shown = journal().effects<AlertShown>();

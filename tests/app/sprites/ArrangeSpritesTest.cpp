@@ -5,6 +5,7 @@
 #include "Kestramond/StandInCalls.h"
 #include "Kestramond/menu/ArrangeAimPass.h"
 #include "Kestramond/view/layers/RingLayerView.h"
+#include "KestramondCore/arrange/LinkMarks.h"
 #include "Platform/runtime/Clock.h"
 #include "tests/app/sprites/SpriteFixture.h"
 
@@ -106,28 +107,85 @@ TEST_F(ArrangeSpritesTest, ReducedMotionSnapsWithoutMarking) {
 }
 
 TEST_F(ArrangeSpritesTest, LegsAndMarksFormTheirIdsAndOrders) {
+    RadialMenuController::fixedSlotTable = std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7};
     giveAlternate(1);
     giveAlternate(3);
     placeLegs();
-    const platform::Uuid key = platform::Uuid::random();
-    ArrangeOverlayStandIn::mark = [key](const KestramondContent&, ArrangeSurface, int i,
-                                        const SliceConfig&) -> std::optional<AltRowMark> {
-        if (i != 3) return std::nullopt;
-        return AltRowMark{key, true, {5, 5}, false};
-    };
     const auto list = content.altRowSprites(ArrangeSurface::root);
-    ASSERT_EQ(list.size(), 3u);
-    EXPECT_EQ(list[0].second.id, "leg:" + model.slices()[1].altAction()->id.toString());
-    EXPECT_EQ(list[1].second.id, "leg:" + model.slices()[3].altAction()->id.toString());
-    EXPECT_EQ(list[2].second.id, "mark:" + key.toString() + ":L");
-    // The mark counts every pair before it, its own row's leg included.
-    EXPECT_EQ(list[2].second.order, 2);
-    EXPECT_TRUE(list[2].second.pieces[0].spec() == SpriteSpec(true));
+    ASSERT_EQ(list.size(), 4u);
+    const platform::Uuid alt1 = model.slices()[1].altAction()->id;
+    const platform::Uuid alt3 = model.slices()[3].altAction()->id;
+    EXPECT_EQ(list[0].second.id, "leg:" + alt1.toString());
+    EXPECT_EQ(list[1].second.id, "mark:" + alt1.toString() + ":L");
+    EXPECT_EQ(list[2].second.id, "leg:" + alt3.toString());
+    EXPECT_EQ(list[3].second.id, "mark:" + alt3.toString() + ":L");
+    // A mark counts every pair before it, its own row's leg included.
+    EXPECT_EQ(list[3].second.order, 3);
+    EXPECT_TRUE(list[3].second.pieces[0].spec() == SpriteSpec(true));
     EXPECT_EQ(list[0].second.order, 1);
     EXPECT_EQ(list[0].second.position, Point(10, 20));
+    // A riding mark sits 16 points beyond the edge of its pill, out along the spoke.
+    const Point seat = content.pillCenter(3);
+    const Point spoke = seat - Point(h(), h());
+    expectNear(list[3].second.position, seat + spoke * ((28.0 + 16) / spoke.length()));
+}
+
+TEST_F(ArrangeSpritesTest, MarksShowOnlyOnLinkedRowsWithAFaceUnlessNoSeatTable) {
+    giveAlternate(1);
+    giveAlternate(4, 6);  // parked: not linked
+    std::vector<SliceConfig> rows = model.slices();
+    rows[5] = SliceConfig{};
+    rows[5].id = platform::Uuid::random();
+    rows[5].altActionBox = std::vector<SliceConfig>{pill("alt5")};  // a blank host
+    model.slices = rows;
+    const auto marks = [&] {
+        std::vector<int> out;
+        for (int i = 0; i < 8; ++i)
+            if (ArrangeOverlayStandIn::altRowMark(content, ArrangeSurface::root, i,
+                                                  model.slices()[static_cast<std::size_t>(i)]))
+                out.push_back(i);
+        return out;
+    };
+    // Without any seat table every row has one, a row without an alternate included.
+    EXPECT_EQ(marks(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+    const auto plain =
+        ArrangeOverlayStandIn::altRowMark(content, ArrangeSurface::root, 0, model.slices()[0]);
+    EXPECT_EQ(plain->key, model.slices()[0].id);
+    EXPECT_FALSE(plain->linked);
+    RadialMenuController::fixedSlotTable = std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7};
+    EXPECT_EQ(marks(), (std::vector<int>{1}));
+}
+
+TEST_F(ArrangeSpritesTest, APinnedMarkSitsOnItsSeatAtTheShownGlyphAngle) {
+    RadialMenuController::fixedSlotTable = std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7};
+    giveAlternate(2);
+    const SliceConfig row = model.slices()[2];
+    const platform::Uuid key = row.altAction()->id;
+    // An outer drop target on the row's own seat pins the mark there.
+    model.arrangeOuterTarget = 2;
+    ArrangeAimPass::dirty = true;
+    auto mark = ArrangeOverlayStandIn::altRowMark(content, ArrangeSurface::root, 2, row);
+    ASSERT_TRUE(mark);
+    EXPECT_FALSE(mark->rides);
+    EXPECT_TRUE(StandInCalls::contains("ArrangeAimPass.ensure"));
+    const double r = orbit() + 28 + 16;
+    expectNear(mark->point, Point(h(), h()) + toward(0, r));
+    ArrangeMotion::shared().pinGlyph(ArrangeSurface::root, key, 90);
+    mark = ArrangeOverlayStandIn::altRowMark(content, ArrangeSurface::root, 2, row);
+    expectNear(mark->point, Point(h(), h()) + toward(90, r));
+    // The hand carries a riding mark along with the dragged main pill.
+    model.arrangeOuterTarget = std::nullopt;
+    model.editDragIndex = 2;
+    model.hand.offset = Size(5, -3);
+    mark = ArrangeOverlayStandIn::altRowMark(content, ArrangeSurface::root, 2, row);
+    ASSERT_TRUE(mark->rides);
+    const Point host = content.pillCenter(2) + Point(5, -3);
+    const Point spoke = host - Point(h(), h());
+    expectNear(mark->point, host + spoke * (44 / spoke.length()));
 }
 
 TEST_F(ArrangeSpritesTest, ParkedRootAlternatesComeInTheSecondPass) {
+    RadialMenuController::fixedSlotTable = std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7};
     giveAlternate(2, 6);
     placeLegs();
     const auto list = content.altRowSprites(ArrangeSurface::root);
@@ -161,9 +219,13 @@ TEST_F(ArrangeSpritesTest, LegSpecsQuantiseTheBlurAndSpotTheirDeleteBadge) {
 }
 
 TEST_F(ArrangeSpritesTest, RootGreyMarksSitOnTheirSeatsSpoke) {
-    const platform::Uuid a = platform::Uuid::random();
-    const platform::Uuid b = platform::Uuid::random();
-    ArrangeOverlayStandIn::rootGreyMarks = {{a, 0}, {b, 2}};
+    RadialMenuController::fixedSlotTable = std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7};
+    giveAlternate(3, 0);
+    giveAlternate(5, 2);
+    const platform::Uuid a =
+        LinkMarks::pairID(model.slices()[0].id, model.slices()[3].altAction()->id);
+    const platform::Uuid b =
+        LinkMarks::pairID(model.slices()[2].id, model.slices()[5].altAction()->id);
     ArrangeAimPass::dirty = true;
     const auto list = content.greyMarkSprites(ArrangeSurface::root);
     ASSERT_EQ(list.size(), 2u);
@@ -174,10 +236,11 @@ TEST_F(ArrangeSpritesTest, RootGreyMarksSitOnTheirSeatsSpoke) {
     EXPECT_NEAR(list[0].position.y, mid - r, 1e-9);
     EXPECT_NEAR(list[1].position.x, mid + r, 1e-9);
     EXPECT_NEAR(list[1].position.y, mid, 1e-9);
+    EXPECT_EQ(list[0].id, "grey:" + a.toString() + ":U");
     EXPECT_EQ(list[1].id, "grey:" + b.toString() + ":U");
     EXPECT_TRUE(list[1].pieces[0].spec() == SpriteSpec(false));
     // A tracked glyph wins over the seat's angle.
-    ArrangeMotion::shared().glyphs[{ArrangeSurface::root, a}] = 0;
+    ArrangeMotion::shared().pinGlyph(ArrangeSurface::root, a, 0);
     const auto moved = content.greyMarkSprites(ArrangeSurface::root);
     EXPECT_NEAR(moved[0].position.x, mid + r, 1e-9);
 }
@@ -185,14 +248,22 @@ TEST_F(ArrangeSpritesTest, RootGreyMarksSitOnTheirSeatsSpoke) {
 TEST_F(ArrangeSpritesTest, FolderGreyMarksWithoutAPetalAngleAreDropped) {
     openFolder(0, 3);
     model.fanOpen = true;
+    std::vector<SliceConfig> petals = model.satelliteSlices();
+    petals[0].altActionBox = std::vector<SliceConfig>{pill("far", 99)};
+    petals[2].altActionBox = std::vector<SliceConfig>{pill("near", 0)};
+    model.satelliteSlices = petals;
+    // A main previewed onto seat 99 pairs with the alternate parked there.
+    model.arrangePreview =
+        std::unordered_map<platform::Uuid, KestramondModel::SatSeat>{{petals[1].id, {99, false}}};
+    ASSERT_EQ(RingCapture::fanGreyMarks(model).size(), 2u);
     const auto bloom = content.satBloom();
-    ArrangeOverlayStandIn::fanGreyMarks = {{platform::Uuid::random(), 99},
-                                           {platform::Uuid::random(), 0}};
+    ASSERT_FALSE(bloom.petalAngles.empty());
     const auto list = content.greyMarkSprites(ArrangeSurface::satellite);
-    ASSERT_EQ(list.size(), bloom.petalAngles.empty() ? 0u : 1u);
-    if (!list.empty()) {
-        EXPECT_EQ(list[0].order, 1);
-    }
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(
+        list[0].id,
+        "grey:" + LinkMarks::pairID(petals[0].id, petals[2].altAction()->id).toString() + ":U");
+    EXPECT_EQ(list[0].order, 0);
 }
 
 TEST_F(ArrangeSpritesTest, EmptyBoxesNameTheirSeatsAndEaseWhenPressed) {

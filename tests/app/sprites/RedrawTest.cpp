@@ -164,30 +164,29 @@ TEST_F(RedrawTest, SnapshotOfTheRingWithItsFolderOpen) {
 
 TEST_F(RedrawTest, SnapshotOfTheArrangeBands) {
     model.editArrangeMode = true;
+    RadialMenuController::fixedSlotTable = std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7};
     std::vector<SliceConfig> rows = model.slices();
     rows[7] = SliceConfig{};
     rows[3].altActionBox = std::vector<SliceConfig>{bench::spriteBenchPill("Second", "bolt")};
+    // Two alternates parked on other seats' shelves: grey marks pair them with those mains.
+    for (const auto& [row, seat] : {std::pair{5, 1}, std::pair{6, 4}}) {
+        SliceConfig parked = bench::spriteBenchPill("Parked", "star");
+        parked.slot = seat;
+        rows[static_cast<std::size_t>(row)].altActionBox = std::vector<SliceConfig>{parked};
+    }
     model.slices = rows;
     ArrangeOverlayStandIn::placement = [](const KestramondContent& c, ArrangeSurface, int i,
                                           const SliceConfig& s, bool) {
         AltLegPlacement p;
         p.alt = *s.altAction();
-        const platform::Point seat = c.pillCenterNow(i);
+        // On the shelf: one pill plus 30 points beyond the seat.
+        const platform::Point seat = c.pillCenterNow(p.alt.slot ? *p.alt.slot : i);
         const double mid = RingCapture::modelFrameCenter(*c.model);
-        p.point = {mid + (seat.x - mid) * 1.55, mid + (seat.y - mid) * 1.55};
+        const platform::Point spoke = seat - platform::Point(mid, mid);
+        p.point = seat + spoke * ((c.model->appearance().pillSize + 30) / spoke.length());
         p.scale = 0.8;
         return std::optional<AltLegPlacement>(p);
     };
-    ArrangeOverlayStandIn::mark = [](const KestramondContent& c, ArrangeSurface, int i,
-                                     const SliceConfig& s) -> std::optional<AltRowMark> {
-        if (!s.altAction()) return std::nullopt;
-        const platform::Point seat = c.pillCenterNow(i);
-        const double mid = RingCapture::modelFrameCenter(*c.model);
-        return AltRowMark{s.altAction()->id, i % 2 == 0,
-                          {mid + (seat.x - mid) * 1.27, mid + (seat.y - mid) * 1.27}};
-    };
-    ArrangeOverlayStandIn::rootGreyMarks = {{platform::Uuid::random(), 1},
-                                            {platform::Uuid::random(), 4}};
     for (double z : {0.0, 60.0, 70.0}) band(RingBandSlot::altRows(ArrangeSurface::root, z));
     band(RingBandSlot::parkedAlts(true));
     band(RingBandSlot::greyMarks(ArrangeSurface::root));
@@ -201,6 +200,7 @@ TEST_F(RedrawTest, SnapshotOfTheArrangeBands) {
     RingLayerView::frameTick(false, &model);
     snapshot("arrange-bands");
     EXPECT_FALSE(bands.back()->layers.empty());
+    RadialMenuController::fixedSlotTable.reset();
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 
 // Shared by the sprite tests: the content fixture's ring of eight pills with a 56-point pill,
-// a clean sprite memo, band springs, arrange stand-ins and body path table, and sprite lookups.
+// a clean sprite memo, band springs, arrange motion and stand-ins and body path table, and
+// sprite lookups.
 
 #include <algorithm>
 #include <optional>
@@ -26,7 +27,7 @@ protected:
         SpritePass::clear();
         SpriteFamilies::endPass();
         ArrangeOverlayStandIn::reset();
-        ArrangeMotion::shared().glyphs.clear();
+        ArrangeMotion::shared() = ArrangeMotion();
         LayoutShadow::gooPassOverride.reset();
         KestramondContent::vectorBodyPaths().clear();
         AppearanceConfig look = model.appearance.peek();
@@ -36,7 +37,7 @@ protected:
     void TearDown() override {
         SpriteFamilies::endPass();
         ArrangeOverlayStandIn::reset();
-        ArrangeMotion::shared().glyphs.clear();
+        ArrangeMotion::shared() = ArrangeMotion();
         LayoutShadow::gooPassOverride.reset();
         platform::drawing::Appearance::darkAquaAbsent = false;
         ContentFixture::TearDown();

@@ -85,6 +85,19 @@ protected:
         };
     }
 
+    // Fingers on the built-in trackpad, through its frame thread: `fingers` contacts land
+    // together, rest `hold` seconds and lift.
+    void padTap(int fingers, double hold = 0.1) {
+        using Contact = platform::sim::SimMultitouch::Contact;
+        std::vector<Contact> hand;
+        for (int i = 0; i < fingers; ++i)
+            hand.push_back({.id = i + 1, .state = 3, .x = 0.3f + 0.1f * static_cast<float>(i)});
+        multitouch().frame(multitouch().device(1), hand);
+        advance(hold);
+        multitouch().frame(multitouch().device(1), std::vector<Contact>{});
+        settle();
+    }
+
     // The log's messages without their stamps, after the queues ran.
     std::vector<std::string> logLines() {
         settle();

@@ -38,23 +38,19 @@ protected:
 // the key; the same tap again closes it; three fingers open window, released when the key comes up
 // (with no quick press). Without the hyper key a tap does nothing.
 TEST_F(FingerTapsTest, TapsOpenCloseAndTheKeyReleases) {
-    TouchMonitor::deliverFingerTap(2);
-    settle();
+    padTap(2);
     EXPECT_TRUE(calls.empty());
     input().keyDown(kHyper, 0);
-    TouchMonitor::deliverFingerTap(2);
-    settle();
+    padTap(2);
     controller.setVisible(true);
-    TouchMonitor::deliverFingerTap(2);
-    settle();
+    padTap(2);
     EXPECT_FALSE(controller.isVisible());
     EXPECT_EQ(
         logged("[LIFECYCLE] dismiss"),
         std::vector<std::string>{"[LIFECYCLE] dismiss reason=hyper finger tap again after=?"});
     engine->setMenuIsOpen(false);
     ringOpen = false;
-    TouchMonitor::deliverFingerTap(3);
-    settle();
+    padTap(3);
     input().keyUp(kHyper, 0);
     settle();
     EXPECT_EQ(calls, (std::vector<std::string>{"fired context hyper ", "trigger context",
@@ -74,8 +70,7 @@ TEST_F(FingerTapsTest, BoundClicksAreSwallowed) {
     input().keyDown(kHyper, 0);
     EXPECT_FALSE(input().mouseDown().has_value());
     input().mouseUp();
-    TouchMonitor::deliverFingerTap(1);
-    settle();
+    padTap(1);
     HotkeyManager::pillHoveredForTap = true;
     EXPECT_TRUE(input().mouseDown().has_value());
     input().mouseUp();
@@ -85,19 +80,44 @@ TEST_F(FingerTapsTest, BoundClicksAreSwallowed) {
                   "[HYPERTAP] left click swallowed (hyper held, 1-finger tap bound)"});
 }
 
-// This test verifies the pad binding's lift and twist: a lift reaches the ring's controller, a
-// twist over the open ring flips the alternates lock (with its door on).
+// This test verifies the pad binding's lift and twist: a resting finger's lift reaches the ring's
+// controller, a twist over the open ring flips the alternates lock (with its door on).
 TEST_F(FingerTapsTest, LiftsAndTwists) {
+    using Contact = platform::sim::SimMultitouch::Contact;
     engine->updatePadClickTrigger("Main");
     settle();
-    EXPECT_TRUE(StandInCalls::contains("TouchMonitor.start"));
-    TouchMonitor::deliverLift();
+    ASSERT_TRUE(multitouch().isStarted(multitouch().device(1)));
+    padTap(1, 0.5);
     EXPECT_TRUE(StandInCalls::contains("RadialMenuController.padLifted"));
-    TouchMonitor::deliverTwist();  // no ring: nothing
+    // Two fingers turning like a coin: the line between them turns past 35°.
+    TouchMonitor::menuOpenHint = true;
+    auto twistWith = [&](int first) {
+        auto* pad = multitouch().device(1);
+        multitouch().frame(pad, {Contact{.id = first, .x = 0.4f, .y = 0.5f},
+                                 Contact{.id = first + 1, .x = 0.6f, .y = 0.5f}});
+        advance(0.02);
+        multitouch().frame(pad, {Contact{.id = first, .x = 0.45f, .y = 0.4f},
+                                 Contact{.id = first + 1, .x = 0.55f, .y = 0.6f}});
+        settle();
+    };
+    twistWith(1);  // no ring: nothing
     engine->setMenuIsOpen(true);
-    TouchMonitor::deliverTwist();
-    settle();
+    twistWith(3);
     EXPECT_EQ(calls, (std::vector<std::string>{"altLayer 1", "altLock 1", "altLayer 0"}));
+}
+
+// This test verifies a pad binding on a machine without the multitouch framework: the console
+// says the stream is unavailable.
+TEST_F(FingerTapsTest, APadBindingWithoutTheStreamSaysSo) {
+    TouchMonitor::stop();
+    TouchMonitor::resetForTests();
+    multitouch().setImagePresent(false);
+    engine->updatePadClickTrigger("Main");
+    settle();
+    EXPECT_FALSE(TouchMonitor::available);
+    EXPECT_EQ(consoleLines().back(),
+              "Kestramond: pad-click trigger bound but the multitouch stream is unavailable (no "
+              "Force Touch trackpad, or MultitouchSupport changed).");
 }
 
 // This test verifies the threads: finger taps, glide takes and hand reads on main and another
@@ -114,7 +134,7 @@ TEST_F(FingerTapsTest, MainThreadReadsWhileEventsStream) {
     input().keyDown(kHyper, 0);
     for (int i = 0; i < 100; ++i) {
         input().moveTo({100.0 + i, 100.0 + (i % 7)});
-        if (i % 10 == 0) TouchMonitor::deliverFingerTap(4);
+        if (i % 10 == 0) padTap(4);
         settle();
     }
     input().keyUp(kHyper, 0);
@@ -134,8 +154,7 @@ TEST_F(FingerTapsTest, TapsWaitOutAnArrangeDrag) {
     ASSERT_TRUE(TouchMonitor::onFourFingerTap);
     input().keyDown(kHyper, 0);
     RadialMenuController::editPressPointSet = true;
-    TouchMonitor::deliverFingerTap(2);
-    settle();
+    padTap(2);
     input().keyUp(kHyper, 0);
     settle();
     TouchMonitor::onFourFingerTap(std::nullopt);
@@ -144,7 +163,7 @@ TEST_F(FingerTapsTest, TapsWaitOutAnArrangeDrag) {
     EXPECT_EQ(RadialMenuController::triggeredAt.load(), 0);
     EXPECT_EQ(logged("[HYPERTAP] tap"),
               std::vector<std::string>{"[HYPERTAP] tap ignored — an arrange drag is in progress"});
-    EXPECT_EQ(logged("[PADTAP]"),
+    EXPECT_EQ(logged("[PADTAP] tap "),
               std::vector<std::string>{"[PADTAP] tap ignored — an arrange drag is in progress"});
 
     RadialMenuController::editPressPointSet = false;

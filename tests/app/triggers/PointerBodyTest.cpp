@@ -277,9 +277,14 @@ TEST_F(PointerBodyTest, SidePanelAndUndoPill) {
 
 // This test verifies the trackpad: a right click with three fingers is swallowed with its
 // release; a four-finger press opens the pad lane until the button comes up, unless a finger
-// travelled; gesture frames with three touching fingers reach the touch monitor.
+// travelled; the touching fingers of gesture frames reach the touch monitor's movement veto.
 TEST_F(PointerBodyTest, TrackpadPresses) {
-    TouchMonitor::touchPeak = 3;
+    using Contact = platform::sim::SimMultitouch::Contact;
+    TouchMonitor::start();
+    auto* pad = multitouch().device(1);
+    multitouch().frame(
+        pad, {Contact{.id = 1, .state = 3, .x = 0.4f}, Contact{.id = 2, .state = 3, .x = 0.5f},
+              Contact{.id = 3, .state = 3, .x = 0.6f}});
     EXPECT_EQ(click({300, 300}, true), (std::pair<bool, bool>{false, false}));
     EXPECT_EQ(logged("[RCLICK]"),
               std::vector<std::string>{"[RCLICK] swallowed — 3 contacts in the last 250ms "
@@ -287,7 +292,9 @@ TEST_F(PointerBodyTest, TrackpadPresses) {
     engine->updatePadClickTrigger("Context");
     engine->updatePadGestureStyle("both");
     settle();
-    TouchMonitor::touchPeak = 4;
+    // A fourth finger lands with the others: four landed together and are down.
+    multitouch().frame(pad, {Contact{.id = 1, .x = 0.4f}, Contact{.id = 2, .x = 0.5f},
+                             Contact{.id = 3, .x = 0.6f}, Contact{.id = 4, .state = 3, .x = 0.7f}});
     {
         std::lock_guard guard(TouchMonitor::lock);
         TouchMonitor::movedDuringTouch = true;
@@ -312,10 +319,15 @@ TEST_F(PointerBodyTest, TrackpadPresses) {
                                             {4, {0.4, 0.1}, GestureTouch::Phase::ended}};
     EXPECT_TRUE(input().gestureFrame(touches).has_value());
     EXPECT_TRUE(input().gestureFrame(std::span(touches).first(2)).has_value());
-    std::lock_guard guard(TouchMonitor::lock);
-    EXPECT_EQ(TouchMonitor::burstGestureFrames, 1);
-    ASSERT_EQ(TouchMonitor::notedTouches.size(), 1u);
-    EXPECT_EQ(TouchMonitor::notedTouches[0].size(), 3u);
+    {
+        std::lock_guard guard(TouchMonitor::lock);
+        EXPECT_EQ(TouchMonitor::burstGestureFrames, 1);
+        // The touching three, far from where they landed: a swipe.
+        EXPECT_TRUE(TouchMonitor::movedDuringTouch);
+    }
+    EXPECT_EQ(logged("[PADTAP] movement veto"),
+              std::vector<std::string>{
+                  "[PADTAP] movement veto — a finger travelled >0.08 (swipe, not tap)"});
 }
 
 // This test verifies a strip being torn off: drags follow it and pass, the release ends it, and

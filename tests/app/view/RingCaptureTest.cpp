@@ -147,10 +147,12 @@ TEST_F(RingCaptureTest, RingFrameAndViewPoint) {
     const auto frame = controller.ringFrame();
     ASSERT_TRUE(frame);
     const double least = (kRcPill + 8) / (2 * std::sin(std::numbers::pi / 8));
+    // The ring frame follows the scaled orbit; the canvas the views draw, the configured one.
+    const double frameSide = (kRcPill / 2 + std::max(kRcOrbit * 0.5, least)) * 2 + 40;
     const double side = (kRcPill / 2 + std::max(kRcOrbit, least)) * 2 + 40;
     EXPECT_DOUBLE_EQ(frame->orbit, std::max(kRcOrbit * 0.5, least));
-    EXPECT_DOUBLE_EQ(frame->frameCenter, side / 2);
-    EXPECT_DOUBLE_EQ(frame->frameOriginInPanel, (400 - side) / 2);
+    EXPECT_DOUBLE_EQ(frame->frameCenter, frameSide / 2);
+    EXPECT_DOUBLE_EQ(frame->frameOriginInPanel, (400 - frameSide) / 2);
     EXPECT_EQ(frame->count, 8);
     // The panel's top left corner (screen y up) is the canvas origin shifted by the margin.
     rcNear(*controller.viewPoint(Point(100, 500)), {-(400 - side) / 2, -(400 - side) / 2});

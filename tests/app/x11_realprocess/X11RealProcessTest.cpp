@@ -135,7 +135,7 @@ TEST_F(X11RealProcessTest, TheMainChordOpensTheRingUnderThePointerAndEscapeClose
         },
         10))
         << "the ring's window stays blank";
-    const fs::path snapshot = platform::testing::snapshotPath("x11", "ring-on-x");
+    const fs::path snapshot = platform::testing::snapshotPath("ring-on-x", "x11");
     EXPECT_TRUE(platform::drawing::Image::fromBitmap(screen, 1, "ring on X").writePng(snapshot));
 
     client_->key(XKB_KEY_Escape, true);

@@ -2,6 +2,7 @@
 #include "Platform/appkit/SystemInfo.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/input/Pointer.h"
+#include "Platform/input/SecureInput.h"
 #include "Platform/testing/PlatformFixture.h"
 
 namespace platform {
@@ -47,6 +48,12 @@ TEST_F(PointerAndDisplaysTest, OnlyAnUntrustedProcessIsPrompted) {
     EXPECT_TRUE(journal().effects<sim::AccessibilityPromptShown>().empty());
     EXPECT_FALSE(info.isProcessTrustedWithPrompt(true));
     EXPECT_EQ(journal().effects<sim::AccessibilityPromptShown>().size(), 1u);
+}
+
+TEST_F(PointerAndDisplaysTest, SecureInputFollowsTheDesktop) {
+    EXPECT_FALSE(SecureInput::isEnabled());
+    desktop().secureInputEnabled = true;
+    EXPECT_TRUE(SecureInput::isEnabled());
 }
 
 TEST_F(PointerAndDisplaysTest, DisplayOptionChangesAreAnnounced) {

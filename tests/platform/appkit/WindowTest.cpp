@@ -55,6 +55,49 @@ TEST_F(WindowTest, MovesOfVisibleWindowsAreAnnounced) {
                            {kWindowDidResizeNotification, w.windowNumber()}}));
 }
 
+// This test verifies an animated frame: it moves along the curve on the clock, lands exactly on
+// its target and then runs its completion; a newer animation takes over from where the frame
+// stands, the replaced one completing at once; a window gone takes its animation with it.
+TEST_F(WindowTest, AnimatedFramesMoveOnTheClock) {
+    Window w(Rect(0, 0, 100, 100), StyleMask::titled, BackingStore::buffered, false);
+    int done = 0;
+    w.animateFrame(Rect(100, 0, 200, 100), 0.1, CubicBezier{}, [&] { ++done; });
+    EXPECT_EQ(w.frame(), Rect(0, 0, 100, 100));
+    advance(0.05);
+    EXPECT_NEAR(w.frame().minX(), 50, 1.5);
+    EXPECT_NEAR(w.frame().width(), 150, 1.5);
+    EXPECT_EQ(done, 0);
+    advance(0.06);
+    EXPECT_EQ(w.frame(), Rect(100, 0, 200, 100));
+    EXPECT_EQ(done, 1);
+    advance(1);
+    EXPECT_EQ(done, 1);
+
+    int first = 0, second = 0;
+    w.animateFrame(Rect(0, 0, 200, 100), 0.2, CubicBezier{0, 0, 0.58, 1}, [&] { ++first; });
+    advance(0.05);
+    const double halfway = w.frame().minX();
+    EXPECT_LT(halfway, 100);
+    w.animateFrame(Rect(300, 0, 200, 100), 0.1, CubicBezier{}, [&] { ++second; });
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(w.frame().minX(), halfway);
+    advance(0.1);
+    EXPECT_EQ(w.frame(), Rect(300, 0, 200, 100));
+    EXPECT_EQ(second, 1);
+
+    w.animateFrame(Rect(5, 5, 10, 10), 0, CubicBezier{}, [&] { ++second; });
+    EXPECT_EQ(w.frame(), Rect(5, 5, 10, 10));
+    EXPECT_EQ(second, 2);
+
+    int never = 0;
+    {
+        Window gone(Rect(0, 0, 10, 10), StyleMask::titled, BackingStore::buffered, false);
+        gone.animateFrame(Rect(50, 0, 10, 10), 0.1, CubicBezier{}, [&] { ++never; });
+    }
+    advance(0.2);
+    EXPECT_EQ(never, 0);
+}
+
 TEST_F(WindowTest, ChildrenAndSheets) {
     auto parent = std::make_unique<Window>(Rect(0, 0, 100, 100), StyleMask::titled,
                                            BackingStore::buffered, false);

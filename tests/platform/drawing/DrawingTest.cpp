@@ -147,9 +147,9 @@ TEST_F(DrawingTest, SymbolCatalogueHasBothTiersAndNoBundleIdentifiers) {
                              "selection.pin.in.out"})
         EXPECT_TRUE(Symbols::exists(name)) << name;
     EXPECT_FALSE(Symbols::exists("no.such.symbol"));
-    for (auto name : Symbols::tier2()) {
-        EXPECT_NE(name.substr(0, 4), "com.") << name;
-        EXPECT_EQ(Symbols::find(name)->tier, 2) << name;
+    for (const auto& info : Symbols::tier2()) {
+        EXPECT_NE(info.name.substr(0, 4), "com.") << info.name;
+        EXPECT_EQ(Symbols::find(info.name)->tier, 2) << info.name;
     }
     EXPECT_EQ(Symbols::size("plus", Font::system(14)), (Size{14, 14}));
 

@@ -16,11 +16,10 @@ struct ControlsCounter {
         auto count = ctx.state<int>("count", 0);
         auto locked = ctx.state<bool>("locked", false);
         return VStack({Text("count " + std::to_string(count.get())),
-                       keyboardShortcut(disabled(Button(
-                                                     "Add", [count] { count.set(count.get() + 1); },
-                                                     ButtonStyle::borderedProminent),
-                                                 locked.get()),
-                                        KeyboardShortcut::defaultAction),
+                       Button("Add", [count] { count.set(count.get() + 1); })
+                           .buttonStyle(ButtonStyle::borderedProminent)
+                           .disabled(locked.get())
+                           .keyboardShortcut(KeyboardShortcut::defaultAction),
                        Toggle(locked.binding(), Text("Locked"))});
     }
 };
@@ -56,7 +55,7 @@ TEST_F(ControlsTest, BindingsMapBothWaysAndHoverTellsEnterAndLeave) {
     EXPECT_EQ(Binding<int>::constant(3).get(), 3);
 
     std::vector<bool> heard;
-    HostingView host{onHover(Text("hover me"), [&](bool in) { heard.push_back(in); })};
+    HostingView host{Text("hover me").onHover([&](bool in) { heard.push_back(in); })};
     testing::Probe p(host);
     const Point inside = p.find(testing::text("hover me")).center();
     ControlActions::hover(host, inside);

@@ -1,0 +1,24 @@
+#pragma once
+
+// A layer flight in progress: which way it goes, where it stands and whether the old layer leaves
+// as a picture on the ghost. The frame clock advances it; cutting the layer motion ends it.
+
+#include <optional>
+#include <vector>
+
+#include "KestramondCore/layout/LayerJump.h"
+
+namespace kestramond {
+
+struct FlipRamp {
+    LayerTurn turn = LayerTurn::deeper;
+    double u = 0;  // 0 deeper, 1 back at the start
+    bool ghostLeaving = false;
+    int frames = 0;
+    double began = 0;
+    // The flight's progress per frame, kept in a developer build.
+    std::optional<std::vector<double>> trace;
+    bool operator==(const FlipRamp&) const = default;
+};
+
+}  // namespace kestramond

@@ -1,0 +1,76 @@
+// Three doors other parts of the program open into the ring: a scroll nothing else took steps
+// the Pomodoro, switching the Pomodoro off clears it from the ring, and another program (a
+// dictation tool) may take the keyboard from the open ring for a second.
+
+#include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/dials/PomodoroCapsuleWindow.h"
+#include "Kestramond/log/DebugLog.h"
+#include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/view/KestramondModel.h"
+#include "Platform/appkit/Application.h"
+#include "Platform/foundation/DistributedNotificationCenter.h"
+#include "Platform/runtime/Clock.h"
+#include "Platform/runtime/MainQueue.h"
+
+namespace kestramond {
+
+namespace {
+
+constexpr const char* kHubScrollYieldNotice = "com.kestramond.yieldKeyboard";
+constexpr double kHubScrollYieldFor = 1;
+// A panel this faint is parked, not shown.
+constexpr double kHubScrollParkedAlpha = 0.02;
+
+}  // namespace
+
+void RadialMenuController::handlePomodoroScroll(double deltaY, bool isMomentum) {
+    if (!visible_ || !model) return;
+    const KestramondModel& m = *model;
+    if (!ConfigManager::shared().config().pomodoroEnabled) return;
+    // A busy ring drops the scroll; the sum gathered so far waits for the next one.
+    if (!submenuPath.empty() || m.satelliteParent.peek() || m.satCloseParent.peek()) return;
+    if (liveEditMode || m.editBadgePill.peek() || m.editBadgeHub.peek()) return;
+    if (m.editArrangeMode.peek()) return;
+    if (m.confirmFlankPillID.peek() || m.confirmingSlice.peek() || stickyFlickSelection ||
+        sessionCommitted)
+        return;
+    if (isRecenterGliding) return;
+    if (m.altLayerActive.peek() || m.altLatchedPillID.peek()) return;
+    const int step = TwoFingerStep::step(hubScroll.pomodoroFlip, deltaY, isMomentum,
+                                         platform::Clock::shared().uptime(),
+                                         TwoFingerStep::threshold, TwoFingerStep::cooldown);
+    if (step > 0) applyPomodoro(PomodoroGesture::up);
+    if (step < 0) applyPomodoro(PomodoroGesture::down);
+}
+
+void RadialMenuController::pomodoroSwitchedOff() {
+    if (!model) return;
+    const bool wasActive = model->pomodoro.peek().run != Pomodoro::Run::idle;
+    model->pomodoro = Pomodoro{};
+    hubScroll.pomodoroTimer.invalidate();
+    hubScroll.pomodoroTimer = platform::Timer{};
+    if (wasActive) PomodoroCapsuleWindow::shared().dismissAnimated();
+    syncPomodoroCapsule();
+    DebugLog::write(std::string("[POMODORO] switched off (was active: ") +
+                    (wasActive ? "true" : "false") + ")");
+}
+
+void RadialMenuController::armDictationYield() {
+    if (hubScroll.dictationObserver) return;
+    std::weak_ptr<bool> alive = weakSelf();
+    hubScroll.dictationObserver = platform::DistributedNotificationCenter::default_().addObserver(
+        kHubScrollYieldNotice, [this, alive](const platform::Notification&) {
+            if (alive.expired() || !panel || panel->alphaValue() <= kHubScrollParkedAlpha ||
+                !panel->isKeyWindow())
+                return;
+            DebugLog::write("[YIELD] dictation — releasing key window");
+            panel->allowsKey = false;
+            platform::Application::shared().setKeyWindow(nullptr);
+            platform::MainQueue::asyncAfter(kHubScrollYieldFor, [this, alive] {
+                // The panel may become key again; it does not take the keyboard back by itself.
+                if (!alive.expired() && panel) panel->allowsKey = true;
+            });
+        });
+}
+
+}  // namespace kestramond

@@ -1,0 +1,227 @@
+#pragma once
+
+// What the host keeps for the containers, presentations and layouts, and the layout entry points
+// they share with the host. Internal to the view kit.
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Platform/foundation/NotificationCenter.h"
+#include "Platform/ui/Containers.h"
+#include "Platform/ui/HostingView.h"
+
+namespace platform::ui {
+
+class ScrollViewProxy;
+
+// --- Scroll views ------------------------------------------------------------------------------
+
+struct ScrollTarget {
+    std::uint64_t key = 0;
+    std::optional<UnitPoint> anchor;  // none: the least scroll that shows the whole row
+};
+
+// A scroll view's position, kept by its element across updates.
+struct ScrollState {
+    Point offset;
+    Size content;
+    Size viewport;
+    std::optional<ScrollTarget> pending;
+    int pendingTries = 0;
+};
+
+struct ScrollSpec {
+    Axis axis = Axis::vertical;
+    bool showsIndicators = true;
+};
+
+struct ScrollReaderSpec {
+    std::function<View(const ScrollViewProxy&)> make;
+};
+
+// --- Lazy stacks and grids ---------------------------------------------------------------------
+
+struct LazySectionSpec {
+    View header;
+    int count = 0;
+    std::function<View(int)> make;
+    std::function<std::uint64_t(int)> idOf;  // none: the index
+};
+
+struct LazySpec {
+    Axis axis = Axis::vertical;
+    double spacing = 8;
+    Alignment alignment;
+    bool pinnedHeaders = false;
+    std::vector<LazySectionSpec> sections;
+    // A grid: its columns; a stack has none.
+    std::vector<GridItem> columns;
+};
+
+// One line of a lazy container: a section header, or a row of one item (a stack) or of up to
+// one item per column (a grid).
+struct LazyLine {
+    int section = 0;
+    bool header = false;
+    int firstItem = 0;
+    int itemCount = 0;
+};
+
+// Kept by the element across updates: measured line lengths, where it was last seen, and the
+// rows made for it (made again only when the container itself is rebuilt).
+struct LazyState {
+    std::vector<double> extents;  // per line along the axis; NaN until measured
+    double estimate = 0;          // for lines not measured yet
+    double crossLength = -1;      // the cross length last laid out in (grids: column count)
+    Rect window;                  // what was visible of it, in its own coordinates
+    bool hasWindow = false;
+    int firstLine = 0, lastLine = -1;  // the lines resolved
+    std::shared_ptr<const Node> builtFrom;  // the node the cached rows were made from
+    // Rows made for it, by (section, item): made again only when the container is rebuilt.
+    std::map<std::pair<int, int>, View> cache;
+    bool wantsAnotherPass = false;
+};
+
+// The children of a lazy container in one update: what each child is.
+struct LazySlot {
+    int line = 0;
+    int item = -1;  // -1: the section's header
+    int column = 0;
+    std::uint64_t key = 0;  // the item's id key (`scrollTo` finds rows by it)
+};
+
+struct LazyPass {
+    std::shared_ptr<LazyState> state;
+    std::vector<LazyLine> lines;
+    std::vector<LazySlot> slots;  // parallel to the RNode's children
+    int columns = 1;
+    std::vector<double> columnWidths;
+};
+
+// --- Presentations and windows ------------------------------------------------------------------
+
+struct PresentationSpec {
+    enum class Kind { sheet, popover, alert, dialog };
+    Kind kind = Kind::sheet;
+    Binding<bool> isPresented;
+    std::function<View()> content;
+    std::function<void()> onDismiss;
+    Edge arrowEdge = Edge::top;
+    std::string title;
+    std::string message;
+    std::vector<AlertButton> buttons;
+};
+
+struct WindowChromeSpec {
+    std::optional<std::string> title;
+    std::optional<std::string> subtitle;
+    std::optional<std::vector<View>> toolbar;
+};
+
+struct LifecycleSpec {
+    std::function<void()> onAppear;
+    std::function<void()> onDisappear;
+    std::string notification;
+    std::function<void(const Notification&)> onReceive;
+};
+
+// --- Custom layouts ----------------------------------------------------------------------------
+
+class LayoutSubview;
+struct CustomLayoutSpec {
+    std::function<Size(Proposal, std::vector<LayoutSubview>&)> sizeThatFits;
+    std::function<void(Rect, Proposal, std::vector<LayoutSubview>&)> placeSubviews;
+};
+
+
+// --- The host's elements and passes --------------------------------------------------------------
+
+struct HostingView::Ghost {
+    std::uint64_t id;
+    std::shared_ptr<RNode> node;
+    std::size_t index;
+    double end;
+};
+
+struct HostingView::Element {
+    ~Element();
+    // A representable's native view, made once.
+    std::shared_ptr<NativeView> native;
+    std::uint64_t generation = 0;
+    bool isNew = true;
+    std::shared_ptr<const Node> lastNode;
+    View lastBody;
+    bool dirty = true;
+    std::shared_ptr<int> evaluations = std::make_shared<int>(0);
+    std::vector<Cancellation> subscriptions;
+    bool hasKey = false;
+    std::uint64_t key = 0;
+    std::shared_ptr<Tracks> tracks;
+    std::vector<std::pair<std::uint64_t, std::shared_ptr<RNode>>> lastChildren;
+    std::vector<Ghost> ghosts;
+    std::shared_ptr<StateStore> state;
+    // A geometry reader's last global frame.
+    std::optional<Rect> lastGlobal;
+    std::shared_ptr<ScrollState> scroll;
+    std::shared_ptr<LazyState> lazy;
+    // A notification observer of `onReceive`, and the action it calls now.
+    std::uint64_t observerToken = 0;
+    std::string observed;
+    std::shared_ptr<std::function<void(const Notification&)>> receiver;
+    // A preference reader's last reported value.
+    std::shared_ptr<void> lastPreference;
+    // A matched view's last target frame.
+    std::optional<Rect> matchedTarget;
+};
+
+struct HostingView::Pass {
+    double now = 0;
+    std::vector<std::function<void()>> changeHandlers;
+    bool ticking = false;
+    struct Presented {
+        std::shared_ptr<RNode> anchor;
+        std::shared_ptr<const PresentationSpec> spec;
+    };
+    std::vector<Presented> presentations;
+    std::vector<std::shared_ptr<const WindowChromeSpec>> chrome;
+    struct Matched {
+        RNode* node;
+        std::optional<Animation> animation;
+    };
+    std::vector<Matched> matched;
+    bool hasPreferences = false;
+    bool anotherPass = false;
+    std::vector<std::shared_ptr<LazyState>> lazies;
+    std::vector<RNode*> scrolls;
+    bool hasFocusBindings = false;
+};
+
+// --- Layout entry points ------------------------------------------------------------------------
+
+namespace detail {
+Size measure(RNode& n, Proposal p);
+void place(RNode& n, Rect frame);
+Size lazyMeasure(RNode& n, Proposal p);
+void lazyPlace(RNode& n, Rect frame, Rect viewport);
+// The lines of a lazy container for `columns` columns.
+std::vector<LazyLine> lazyLines(const LazySpec& spec, int columns);
+int lazyColumnCount(const LazySpec& spec, double crossLength);
+std::vector<double> lazyColumnWidths(const LazySpec& spec, double crossLength, int columns);
+Size customLayoutMeasure(RNode& n, Proposal p);
+void customLayoutPlace(RNode& n, Rect frame);
+// The scroll offset that shows `target` (host coordinates) in the scroll view `scroll`.
+Point scrollOffsetFor(const HostingView& host, const RNode& scroll, Rect target,
+                      std::optional<UnitPoint> anchor);
+// The item key of a lazy container's item (its id, else its index).
+std::uint64_t lazyItemKey(const LazySectionSpec& section, int item);
+// The view under `root` with `.id` key `key`, or the lazy row with that item key.
+const RNode* findKeyed(const RNode* root, std::uint64_t key);
+}  // namespace detail
+
+}  // namespace platform::ui

@@ -1,0 +1,289 @@
+// What an update does after layout: presentations laid out over the tree, matched frames,
+// preferences reported, the window's title, subtitle, toolbar and size, lazy containers and
+// scroll targets asking for another round, and focus following its bindings.
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "Platform/appkit/Window.h"
+#include "Platform/ui/HostParts.h"
+#include "Platform/ui/Interaction.h"
+#include "Platform/ui/Presentations.h"
+
+namespace platform::ui {
+
+namespace {
+
+const RNode* passesFind(const RNode* n, std::uint64_t id) {
+    if (!n || n->ghost) return nullptr;
+    if (n->id == id) return n;
+    for (const auto& c : n->children)
+        if (const RNode* f = passesFind(c.get(), id)) return f;
+    return nullptr;
+}
+
+// Places a layer over the whole host, then its card (the layer's last child) where it goes.
+void passesPlaceLayer(RNode& layer, Size host, const std::function<Rect(Size)>& where) {
+    detail::place(layer, {0, 0, host.width, host.height});
+    // The layer may be wrapped (hit testing off); its stack is the first stack down.
+    RNode* stack = &layer;
+    while (stack && stack->kind != NodeKind::stack)
+        stack = stack->children.empty() ? nullptr : stack->children[0].get();
+    if (!stack || stack->children.size() < 2 || !stack->children.back()) return;
+    RNode& card = *stack->children.back();
+    card.measured.clear();
+    const Size size = detail::measure(card, {});
+    detail::place(card, where(size));
+}
+
+}  // namespace
+
+void HostingView::layoutPresentations(Pass& pass) {
+    const Size host = contentSize_;
+    auto& in = interaction();
+    std::size_t index = 0;
+    for (const auto& presented : pass.presentations) {
+        const auto spec = presented.spec;
+        const Rect anchor = frameOf(presented.anchor.get());
+        auto binding = spec->isPresented;
+        auto onDismiss = spec->onDismiss;
+        std::function<void()> dismiss = [binding, onDismiss] {
+            if (binding.get()) binding.set(false);
+            if (onDismiss) onDismiss();
+        };
+        View layer = detail::presentationLayer(*spec, dismiss);
+        const std::uint64_t id = mixKey(mixKey(presented.anchor->id, 0x9e5e47), index++);
+        auto r = resolveLayer(layer, id, presented.anchor->env, pass);
+        if (!r) continue;
+        r->presentationLayer = true;
+        r->modalLayer = spec->kind != PresentationSpec::Kind::popover;
+        if (spec->kind == PresentationSpec::Kind::popover) r->dismissLayer = dismiss;
+        passesPlaceLayer(*r, host, [&](Size card) {
+            return detail::presentationFrame(spec.get(), card, host, anchor, false);
+        });
+        root_->children.push_back(std::move(r));
+    }
+    if (in.menu) {
+        std::weak_ptr<bool> alive = alive_;
+        const std::uint64_t serial = in.menu->serial;
+        std::function<void()> close = [this, alive, serial] {
+            auto live = alive.lock();
+            if (!live || !*live) return;
+            auto& state = interaction();
+            if (state.menu && state.menu->serial == serial) closeMenu();
+        };
+        View layer = detail::menuLayer(in.menu->items, in.menu->selected, in.menu->anchor.width(),
+                                       close);
+        auto r = resolveLayer(layer, mixKey(0x3e7u, serial), baseEnv_, pass);
+        if (r) {
+            r->presentationLayer = true;
+            r->dismissLayer = close;
+            const Rect anchor = in.menu->anchor;
+            passesPlaceLayer(*r, host, [&](Size card) {
+                return detail::presentationFrame(nullptr, card, host, anchor, true);
+            });
+            root_->children.push_back(std::move(r));
+        }
+    }
+    if (in.tooltip) {
+        View layer = detail::tooltipLayer(in.tooltip->text);
+        auto r = resolveLayer(layer, 0x7001u, baseEnv_, pass);
+        if (r) {
+            r->presentationLayer = true;
+            const Point at = in.tooltip->at;
+            passesPlaceLayer(*r, host, [&](Size card) {
+                Rect f{at.x, at.y + 18, card.width, card.height};
+                f.origin.x = std::clamp(f.minX(), 0.0, std::max(0.0, host.width - card.width));
+                f.origin.y = std::clamp(f.minY(), 0.0, std::max(0.0, host.height - card.height));
+                return f;
+            });
+            root_->children.push_back(std::move(r));
+        }
+    }
+}
+
+void HostingView::applyMatched(Pass& pass) {
+    if (pass.matched.empty()) return;
+    std::map<std::pair<std::string, std::uint64_t>, Rect> sources;
+    for (const auto& m : pass.matched)
+        if (m.node->node->flags[0])
+            sources[{m.node->node->text, m.node->node->key}] = frameOf(m.node);
+    for (const auto& m : pass.matched) {
+        RNode& n = *m.node;
+        if (n.node->flags[0]) continue;
+        auto it = sources.find({n.node->text, n.node->key});
+        if (it == sources.end()) continue;
+        // The source's frame in this view's parent.
+        const Rect own = frameOf(&n);
+        const Rect target{it->second.minX() - own.minX() + n.frame.minX(),
+                          it->second.minY() - own.minY() + n.frame.minY(), it->second.width(),
+                          it->second.height()};
+        auto& e = *elements_[n.id];
+        Tracks& t = *n.tracks;
+        const Attr attrs[4] = {Attr::matchedX, Attr::matchedY, Attr::matchedW, Attr::matchedH};
+        const double to[4] = {target.minX(), target.minY(), target.width(), target.height()};
+        for (int k = 0; k < 4; ++k) {
+            const auto i = static_cast<std::size_t>(attrs[k]);
+            const bool changed = !t.targets[i] || *t.targets[i] != to[k];
+            if (changed && t.targets[i] && m.animation) {
+                const double from = t.value(attrs[k], pass.now, *t.targets[i]);
+                const double v = t.tracks[i] ? t.tracks[i]->velocityAt(pass.now) : 0;
+                t.tracks[i] = Track::make(from, to[k], pass.now, v, *m.animation);
+            } else if (changed) {
+                t.tracks[i].reset();
+            }
+            t.targets[i] = to[k];
+        }
+        e.matchedTarget = target;
+        const Rect shown{t.value(Attr::matchedX, pass.now, to[0]), t.value(Attr::matchedY, pass.now, to[1]),
+                         t.value(Attr::matchedW, pass.now, to[2]), t.value(Attr::matchedH, pass.now, to[3])};
+        n.measured.clear();
+        for (auto& c : n.children)
+            if (c) c->measured.clear();
+        detail::place(n, shown);
+        if (t.running(pass.now)) pass.ticking = true;
+    }
+}
+
+namespace {
+
+void passesGather(const RNode& n, const std::type_info& key, const PreferenceSpec& reader,
+                  void* into) {
+    if (n.ghost) return;
+    if (n.kind == NodeKind::preference) {
+        const auto* spec = static_cast<const PreferenceSpec*>(n.node->spec.get());
+        if (*spec->key == key) {
+            if (spec->value) reader.reduce(into, spec->value.get());
+            if (spec->fromSize) reader.reduce(into, spec->fromSize(n.frame.size).get());
+        }
+    }
+    for (const auto& c : n.children)
+        if (c) passesGather(*c, key, reader, into);
+}
+
+void passesReaders(RNode& n, std::vector<RNode*>& out) {
+    if (n.ghost) return;
+    if (n.kind == NodeKind::preferenceReader) out.push_back(&n);
+    for (auto& c : n.children)
+        if (c) passesReaders(*c, out);
+}
+
+}  // namespace
+
+void HostingView::collectPreferences(Pass& pass) {
+    if (!pass.hasPreferences) return;
+    std::vector<RNode*> readers;
+    passesReaders(*root_, readers);
+    for (RNode* r : readers) {
+        const auto* spec = static_cast<const PreferenceSpec*>(r->node->spec.get());
+        auto value = spec->makeDefault();
+        for (const auto& c : r->children)
+            if (c) passesGather(*c, *spec->key, *spec, value.get());
+        auto& e = *elements_[r->id];
+        const bool changed = e.lastPreference ? !spec->equal(e.lastPreference.get(), value.get())
+                                              : !spec->equal(spec->makeDefault().get(), value.get());
+        e.lastPreference = value;
+        if (!changed || !spec->action) continue;
+        auto action = spec->action;
+        pass.changeHandlers.push_back([action, value] { action(value.get()); });
+    }
+}
+
+void HostingView::applyWindowChrome(Pass& pass) {
+    Window* w = window();
+    if (!w) return;
+    std::optional<std::string> title, subtitle;
+    std::optional<std::vector<View>> toolbar;
+    for (const auto& spec : pass.chrome) {
+        if (spec->title) title = spec->title;
+        if (spec->subtitle) subtitle = spec->subtitle;
+        if (spec->toolbar) toolbar = spec->toolbar;
+    }
+    if (title && w->title() != *title) w->setTitle(*title);
+    if (subtitle && w->subtitle() != *subtitle) w->setSubtitle(*subtitle);
+    if (toolbar) {
+        View bar = HStack(*toolbar, 8).padding(EdgeInsets{4, 8, 4, 8});
+        if (!toolbarHost_) {
+            toolbarHost_ = std::make_shared<HostingView>(bar);
+            w->setToolbar(toolbarHost_);
+        } else {
+            toolbarHost_->setRootView(bar);
+            if (w->toolbar() != toolbarHost_) w->setToolbar(toolbarHost_);
+        }
+    }
+    if (fitsWindow_) {
+        const Size fit = detail::measure(*root_, {});
+        if (fit != w->frame().size && fit.width > 0 && fit.height > 0) {
+            std::weak_ptr<bool> alive = alive_;
+            pass.changeHandlers.push_back([w, fit, alive] {
+                if (auto live = alive.lock(); live && *live) w->setFrame({w->frame().origin, fit}, true);
+            });
+        }
+    }
+}
+
+void HostingView::syncFocus(std::vector<std::function<void()>>& handlers) {
+    if (!root_) return;
+    std::vector<const RNode*> stack{root_.get()};
+    auto& in = interaction();
+    while (!stack.empty()) {
+        const RNode* n = stack.back();
+        stack.pop_back();
+        if (!n || n->ghost) continue;
+        if (const ControlInfo* info = controlOf(*n); info && info->focusBinding) {
+            const bool wants = info->focusBinding.get();
+            const bool has = in.focused && *in.focused == n->id;
+            if (wants != has && !info->disabled) {
+                std::weak_ptr<bool> alive = alive_;
+                const std::uint64_t id = n->id;
+                handlers.push_back([this, alive, id, wants] {
+                    auto live = alive.lock();
+                    if (!live || !*live) return;
+                    auto& state = interaction();
+                    if (wants) {
+                        if (state.focused == id) return;
+                        focusOn(id);
+                    } else if (state.focused == id) {
+                        clearFocus();
+                    }
+                });
+            }
+        }
+        for (const auto& c : n->children) stack.push_back(c.get());
+    }
+}
+
+void HostingView::afterLayout(Pass& pass) {
+    if (!pass.presentations.empty() || (interaction_ && (interaction_->menu || interaction_->tooltip)))
+        layoutPresentations(pass);
+    applyMatched(pass);
+    collectPreferences(pass);
+    applyWindowChrome(pass);
+    for (auto& lazy : pass.lazies)
+        if (lazy->wantsAnotherPass) {
+            lazy->wantsAnotherPass = false;
+            pass.anotherPass = true;
+        }
+    for (RNode* scroll : pass.scrolls) {
+        ScrollState& st = *scroll->scroll;
+        if (!st.pending) continue;
+        if (const RNode* target = detail::findKeyed(scroll, st.pending->key)) {
+            const ScrollTarget want = *st.pending;
+            st.pending.reset();
+            // Exact now that the row exists: scroll it into place.
+            const Point offset = detail::scrollOffsetFor(*this, *scroll, frameOf(target), want.anchor);
+            if (offset != st.offset) {
+                st.offset = offset;
+                pass.anotherPass = true;
+            }
+        } else if (--st.pendingTries > 0) {
+            pass.anotherPass = true;
+        } else {
+            st.pending.reset();
+        }
+    }
+    syncFocus(pass.changeHandlers);
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,203 @@
+// The controller's side of the view model for the current layer: the new layer's root, the
+// layer's identity and look, the current level's rows, the layer keys and firm-press pills told
+// to the trigger engine, the disabled root seats, the search marks and the compass's state.
+
+#include <gtest/gtest.h>
+
+#include "OpenRingFixture.h"
+
+namespace kestramond {
+namespace {
+
+class CurrentLayer : public testing::OpenRingFixture {};
+
+// This test verifies that applying a layer leaves the model at that layer's root, with the
+// compass's disabled seats only on the compass lane.
+TEST_F(CurrentLayer, ApplyingALayerShowsItsRoot) {
+    for (const auto lane : {TriggerStep::Lane::main, TriggerStep::Lane::compass}) {
+        SCOPED_TRACE(lane == TriggerStep::Lane::main ? "main" : "compass");
+        openOn({layer("One", pills(3)), layer("Two", pills(5, "t"))});
+        ring->lane = lane;
+        ring->picker.disabledIndices = {2};
+        SliceConfig folder = pill("f");
+        ring->submenuPath = {folder};
+        ring->revealedAddSeatSlots = {4};
+        model->submenuParent = folder;
+        model->hoveredSlice = 1;
+        model->pairLayout = true;
+        model->isBackState = true;
+        model->cursorOverHub = true;
+        model->hubXArmed = true;
+        const int generation = model->rootGeneration.peek();
+        ring->currentLayerID = ring->effectiveLayers()[1].id;
+        ring->applyCurrentLayer(*model);
+        EXPECT_EQ(model->slices.peek(), ring->effectiveLayers()[1].slices);
+        EXPECT_EQ(model->rootGeneration.peek(), generation + 1);
+        EXPECT_FALSE(model->submenuParent.peek());
+        EXPECT_FALSE(model->hoveredSlice.peek());
+        EXPECT_FALSE(model->pairLayout.peek());
+        EXPECT_FALSE(model->isBackState.peek());
+        EXPECT_FALSE(model->cursorOverHub.peek());
+        EXPECT_FALSE(ring->hubXArmed());
+        EXPECT_TRUE(ring->submenuPath.empty());
+        EXPECT_TRUE(ring->revealedAddSeatSlots.empty());
+        EXPECT_EQ(model->layerName.peek(), "Two");
+        EXPECT_EQ(model->currentLayerIndex.peek(), 1);
+        EXPECT_EQ(model->disabledRootIndices.peek(),
+                  lane == TriggerStep::Lane::compass ? std::set<int>{2} : std::set<int>{});
+        EXPECT_TRUE(StandInCalls::contains("RadialMenuController.setHovered root nil feedback=false"));
+        EXPECT_TRUE(StandInCalls::contains(
+            "RadialMenuController.applyHubLean none handHasLeft=false from=layer"));
+    }
+}
+
+// This test verifies the ring's kind and look as a layer is published: the switcher's icon scale
+// only with its labels hidden, and the alarm's way onto the universal ring only.
+TEST_F(CurrentLayer, PublishingALayerSetsTheRingsLook) {
+    struct Case {
+        const char* name;
+        TriggerStep::Lane lane;
+        RingKind kind;
+        bool hideLabels;
+        std::optional<SwitcherIconScale> switcherScale;
+        bool alarmMayTakeRing;
+    };
+    const Case cases[] = {
+        {"universal", TriggerStep::Lane::main, RingKind::universal, true, std::nullopt, true},
+        {"switcher with labels", TriggerStep::Lane::switcher, RingKind::apps, false, std::nullopt,
+         false},
+        {"switcher without labels", TriggerStep::Lane::switcher, RingKind::apps, true,
+         SwitcherIconScale::full, false},
+        {"context", TriggerStep::Lane::context, RingKind::context, true, std::nullopt, false},
+        {"window", TriggerStep::Lane::window, RingKind::window, false, std::nullopt, false},
+        {"compass", TriggerStep::Lane::compass, RingKind::compass, false, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editConfig([&](RadialConfig& config) {
+            config.switcherHideLabels = c.hideLabels;
+            config.switcherIconScale = SwitcherIconScale::full;
+        });
+        openOn({layer("L", pills(2))});
+        ring->lane = c.lane;
+        ring->sessionMenu.kind = c.kind;
+        ring->sessionMenu.appBundleId = "com.example.app";
+        ring->publishLayer(*model, ring->effectiveLayers()[0]);
+        EXPECT_EQ(model->menuKind.peek(), c.kind);
+        EXPECT_EQ(model->switcherScale.peek(), c.switcherScale);
+        EXPECT_EQ(model->appIconScale.peek(), SwitcherIconScale::full);
+        EXPECT_EQ(model->alarmMayTakeRing.peek(), c.alarmMayTakeRing);
+        EXPECT_EQ(model->layerAppBundleId.peek(), "com.example.app");
+    }
+}
+
+// This test verifies the re-push of the current level's rows: the confirm pair's layout, the
+// dropped search, a rebuild that clears the hover and one that keeps it.
+TEST_F(CurrentLayer, RefreshingTheRowsRepublishesTheLevel) {
+    SliceConfig cancel = pill("Cancel");
+    cancel.actionType = "cancelConfirm";
+    SliceConfig folder = pill("f");
+    folder.children = std::vector<SliceConfig>{pill("Confirm"), cancel};
+    openOn({layer("L", {folder, pill("b")})});
+    ring->submenuPath = {folder};
+    model->searchQuery = std::string("x");
+    model->matchingIndices = std::set<int>{1};
+    model->hoveredSlice = 1;
+    const int generation = model->rootGeneration.peek();
+    ring->refreshModelForCurrentSlices(false);
+    EXPECT_TRUE(model->pairLayout.peek());
+    EXPECT_EQ(model->slices.peek().size(), 2u);
+    EXPECT_EQ(model->submenuParent.peek(), folder);
+    EXPECT_EQ(model->searchQuery.peek(), "");
+    EXPECT_TRUE(model->matchingIndices.peek().empty());
+    EXPECT_EQ(model->hoveredSlice.peek(), 1);
+    EXPECT_EQ(model->rootGeneration.peek(), generation);
+    EXPECT_EQ(StandInCalls::count("RadialMenuController.playClick folder-open cue=hover"), 1u);
+
+    ring->submenuPath.clear();
+    ring->refreshModelForCurrentSlices(true);
+    EXPECT_FALSE(model->pairLayout.peek());
+    EXPECT_FALSE(model->submenuParent.peek());
+    EXPECT_FALSE(model->hoveredSlice.peek());
+    EXPECT_EQ(model->rootGeneration.peek(), generation + 1);
+    // Without a model nothing is published.
+    RadialMenuController bare;
+    StandInCalls::clear();
+    bare.refreshModelForCurrentSlices(true);
+    EXPECT_TRUE(StandInCalls::all().empty());
+}
+
+// This test verifies that the trigger engine hands pressure events to the ring while a row or a
+// petal needs a firm press.
+TEST_F(CurrentLayer, FirmPressPillsTurnThePassthroughOn) {
+    SliceConfig firm = pill("firm");
+    firm.hardPress = true;
+    openOn({layer("L", pills(3))});
+    ring->syncHardPressPassthrough();
+    EXPECT_FALSE(engine.panelHasHardPress.load());
+    model->satelliteSlices = std::vector<SliceConfig>{pill("a"), firm};
+    ring->syncHardPressPassthrough();
+    EXPECT_TRUE(engine.panelHasHardPress.load());
+    model->satelliteSlices = std::vector<SliceConfig>{};
+    ring->syncHardPressPassthrough();
+    EXPECT_FALSE(engine.panelHasHardPress.load());
+    openOn({layer("L", {pill("a"), firm})});
+    ring->syncHardPressPassthrough();
+    EXPECT_TRUE(engine.panelHasHardPress.load());
+    ring->hotkeyManager = nullptr;
+    ring->syncHardPressPassthrough();  // no engine: nothing to tell
+}
+
+TEST_F(CurrentLayer, EmptySeatsAndTheCompassDisableRootIndices) {
+    SliceConfig addSeat = pill("");
+    addSeat.isAddSeat = true;
+    openOn({layer("L", {pill("a"), pill(""), addSeat, pill("d")})});
+    EXPECT_EQ(ring->currentRootDisabled(), (std::set<int>{1}));
+    ring->lane = TriggerStep::Lane::compass;
+    ring->picker.disabledIndices = {3};
+    EXPECT_EQ(ring->currentRootDisabled(), (std::set<int>{1, 3}));
+    ring->submenuPath = {pill("f")};
+    EXPECT_EQ(ring->currentRootDisabled(), (std::set<int>{1}));
+}
+
+TEST_F(CurrentLayer, ResettingTheCompassClearsItsSessionState) {
+    ring->pendingAnchorOverride = platform::Point{1, 2};
+    ring->edgeWarp = RadialMenuController::EdgeWarp{};
+    ring->picker.drilledLane = GrammarEngine::PickerLane::window;
+    ring->picker.pillLanes[platform::Uuid::random()] = GrammarEngine::PickerLane::main;
+    ring->picker.disabledIndices = {1};
+    ring->picker.windowResolved = true;
+    ring->isRecenterGliding = true;
+    model->hubXArmingSuppressed = true;
+    model->disabledRootIndices = std::set<int>{1};
+    model->compassTransition = CompassTransition::leaning(1, 0.5);
+    ring->resetPickerState();
+    EXPECT_FALSE(ring->pendingAnchorOverride);
+    EXPECT_FALSE(ring->edgeWarp);
+    EXPECT_FALSE(ring->picker.drilledLane);
+    EXPECT_TRUE(ring->picker.pillLanes.empty());
+    EXPECT_TRUE(ring->picker.disabledIndices.empty());
+    EXPECT_FALSE(ring->picker.windowResolved);
+    EXPECT_FALSE(ring->isRecenterGliding);
+    EXPECT_FALSE(model->hubXArmingSuppressed);
+    EXPECT_TRUE(model->disabledRootIndices.peek().empty());
+    EXPECT_EQ(model->compassTransition.peek(), CompassTransition::idle());
+}
+
+TEST_F(CurrentLayer, SmallHelpersWithoutAModel) {
+    RadialMenuController bare;
+    bare.setHubXArmed(true);
+    EXPECT_FALSE(bare.hubXArmed());
+    bare.updateSearchMatches();
+    EXPECT_TRUE(bare.currentRootDisabled().empty());
+    ring->setHubXArmed(true);
+    EXPECT_TRUE(ring->hubXArmed());
+    // Escape emptied the text: the marks go with it.
+    model->matchingIndices = std::set<int>{2};
+    model->searchQuery = std::string(" \t");
+    ring->updateSearchMatches();
+    EXPECT_TRUE(model->matchingIndices.peek().empty());
+}
+
+}  // namespace
+}  // namespace kestramond

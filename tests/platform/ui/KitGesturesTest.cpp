@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Platform/foundation/NotificationCenter.h"
+#include "Platform/testing/PlatformFixture.h"
+#include "Platform/testing/Probe.h"
+#include "Platform/ui/Containers.h"
+#include "Platform/ui/Controls.h"
+#include "Platform/ui/Layouts.h"
+
+namespace platform::ui {
+namespace {
+
+using testing::Probe;
+
+struct KitGesturesBody {
+    std::function<View(Context&)> make;
+    View body(Context& ctx) const { return make(ctx); }
+};
+
+class KitGesturesTest : public testing::PlatformFixture {};
+
+TEST_F(KitGesturesTest, ADragStartsAtItsMinimumDistanceInItsSpaceAndTakesThePressFromTaps) {
+    std::vector<DragValue> changes;
+    std::optional<DragValue> ended;
+    int taps = 0;
+    DragGesture drag{5, "StepList", [&](const DragValue& v) { changes.push_back(v); },
+                     [&](const DragValue& v) { ended = v; }};
+    HostingView host{VStack({Spacer(40).frame(std::nullopt, 40),
+                             Text("row").frame(100, 30).contentShape(Rectangle{})
+                                 .onTapGesture([&] { ++taps; })
+                                 .simultaneousGesture(drag)})
+                         .coordinateSpace("StepList")
+                         .frame(200, 200, Alignment::topLeading())};
+    Probe p(host);
+    auto row = p.find(testing::text("row"));
+    row.drag(3, 0, 3);
+    EXPECT_TRUE(changes.empty()) << "under the minimum distance";
+    EXPECT_FALSE(ended);
+    EXPECT_EQ(taps, 1) << "a short move is still a tap";
+    row.drag(0, 20, 4);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(taps, 1) << "the drag took the press";
+    const Rect f = row.frame();
+    EXPECT_NEAR(ended->startLocation.y, f.midY(), 0.01) << "in the named space";
+    EXPECT_NEAR(ended->translation().height, 20, 0.01);
+    EXPECT_EQ(changes.size(), 4u) << "from 5 points on: 5, 10, 15, 20";
+}
+
+TEST_F(KitGesturesTest, TapCountsFireOnTheirClickInARow) {
+    int singles = 0, doubles = 0;
+    HostingView host{Text("pill")
+                         .frame(60, 30)
+                         .contentShape(Rectangle{})
+                         .onTapGesture(2, [&] { ++doubles; })
+                         .onTapGesture([&] { ++singles; })};
+    Probe p(host);
+    auto pill = p.find(testing::text("pill"));
+    pill.press();
+    pill.press();
+    EXPECT_EQ(singles, 2);
+    EXPECT_EQ(doubles, 1);
+    advance(1);
+    pill.press();
+    EXPECT_EQ(doubles, 1) << "too late for a double click";
+}
+
+TEST_F(KitGesturesTest, ADropOfTwoFileURLsReachesItsTargetAndTextGoesElsewhere) {
+    std::vector<std::string> paths;
+    bool targeted = false;
+    HostingView host{View(KitGesturesBody{[&](Context& ctx) {
+        auto over = ctx.state<bool>("over", false);
+        targeted = over.get();
+        return Text("Drop files")
+            .frame(200, 100)
+            .contentShape(Rectangle{})
+            .onDrop({DropItem::Kind::fileURL}, over.binding(),
+                    [&](const std::vector<DropItem>& items, Point) {
+                        for (const auto& i : items) paths.push_back(i.path());
+                        return true;
+                    });
+    }})};
+    Probe p(host);
+    auto zone = p.find(testing::text("Drop files"));
+    host.dragOver(zone.center(), {DropItem::plainText("hello")});
+    host.updateNow();
+    EXPECT_FALSE(targeted) << "text is not for this target";
+    const std::vector<DropItem> files{DropItem{DropItem::Kind::fileURL, "file:///Users/me/A%20B.txt"},
+                                      DropItem::file("/Users/me/c.png")};
+    host.dragOver(zone.center(), files);
+    host.updateNow();
+    EXPECT_TRUE(targeted);
+    EXPECT_TRUE(zone.drop(files));
+    EXPECT_EQ(paths, (std::vector<std::string>{"/Users/me/A B.txt", "/Users/me/c.png"}));
+    EXPECT_FALSE(targeted);
+    EXPECT_FALSE(zone.drop({DropItem::plainText("x")}));
+}
+
+TEST_F(KitGesturesTest, AppearDisappearAndNotificationsRunAfterTheirUpdates) {
+    std::vector<std::string> heard;
+    std::function<void(bool)> show;
+    HostingView host{View(KitGesturesBody{[&](Context& ctx) {
+        auto shown = ctx.state<bool>("shown", true);
+        show = [shown](bool on) { shown.set(on); };
+        return VStack({when(shown.get(),
+                            [&] {
+                                return Text("card")
+                                    .onAppear([&] { heard.push_back("appear"); })
+                                    .onDisappear([&] { heard.push_back("disappear"); });
+                            }),
+                       Text("clock").onReceive("KitTick", [&](const Notification& n) {
+                           heard.push_back("tick " + n.value<std::string>("at").value_or(""));
+                       })});
+    }})};
+    host.updateNow();
+    host.updateNow();
+    EXPECT_EQ(heard, (std::vector<std::string>{"appear"}));
+    NotificationCenter::default_().post("KitTick", {{"at", std::string("1")}});
+    runUntilIdle();
+    show(false);
+    host.updateNow();
+    show(true);
+    host.updateNow();
+    EXPECT_EQ(heard, (std::vector<std::string>{"appear", "tick 1", "disappear", "appear"}));
+}
+
+struct KitTallest {
+    using Value = double;
+    static double defaultValue() { return 0; }
+    static void reduce(double& value, double next) { value = std::max(value, next); }
+};
+
+// Gives the slot to the subview whose "face" value is 1, and keeps the other laid out under it.
+struct KitSlotLayout {
+    Size sizeThatFits(Proposal p, std::vector<LayoutSubview>& subviews) const {
+        Size out{0, 0};
+        for (auto& s : subviews)
+            if (s.layoutValue("face") == 1) out = s.sizeThatFits(p);
+        return out;
+    }
+    void placeSubviews(Rect bounds, Proposal p, std::vector<LayoutSubview>& subviews) const {
+        for (auto& s : subviews) s.place(bounds.origin, {0, 0}, p);
+    }
+};
+
+TEST_F(KitGesturesTest, PreferencesReduceToTheLargestAndACustomLayoutGivesTheSlot) {
+    std::vector<double> reported;
+    HostingView host{View(KitGesturesBody{[&](Context& ctx) {
+        auto tall = ctx.state<bool>("tall", false);
+        return VStack({Text("a").frame(50, 20).preference<KitTallest>(20.0),
+                       Text("b").frame(50, tall.get() ? 70 : 40).preference<KitTallest>(
+                           std::function<double(Size)>([](Size s) { return s.height; })),
+                       Button("grow", [tall] { tall.set(true); }),
+                       CustomLayout(KitSlotLayout{},
+                                    {Text("list").frame(80, 200).tag("list").layoutValue("face", 0),
+                                     Text("face").frame(80, 60).tag("face").layoutValue("face", 1)})})
+            .onPreferenceChange<KitTallest>([&](const double& v) { reported.push_back(v); });
+    }})};
+    Probe p(host);
+    host.updateNow();
+    EXPECT_EQ(reported, (std::vector<double>{40}));
+    p.find(testing::text("grow")).press();
+    host.updateNow();
+    EXPECT_EQ(reported, (std::vector<double>{40, 70}));
+    const Rect face = p.find(testing::tag("face")).frame();
+    const Rect list = p.find(testing::tag("list")).frame();
+    EXPECT_EQ(face.minY(), list.minY()) << "both in the slot";
+    EXPECT_EQ(p.find(testing::type<KitGesturesBody>()).frame().height(),
+              20 + 70 + p.find(testing::text("grow")).frame().height() + 60 + 3 * 8)
+        << "the slot is the face's height";
+}
+
+TEST_F(KitGesturesTest, AMatchedViewTakesTheSourcesFrameAndAnimatesToTheNext) {
+    HostingView host{View(KitGesturesBody{[&](Context& ctx) {
+        auto tab = ctx.state<int>("tab", 0);
+        std::vector<View> buttons;
+        for (int i = 0; i < 3; ++i) {
+            View label = Text("tab " + std::to_string(i)).frame(60, 24).tag("tab " + std::to_string(i));
+            if (i == tab.get()) label = label.matchedGeometryEffect(i, "plate", true);
+            buttons.push_back(Button(label, [tab, i] { withAnimation(Animation::easeOut(0.2), [&] { tab.set(i); }); }));
+        }
+        return HStack(buttons, 10).background(
+            fill(RoundedRectangle{6}, Color::accent)
+                .tag("plate")
+                .matchedGeometryEffect(tab.get(), "plate", false),
+            Alignment::topLeading());
+    }})};
+    Probe p(host);
+    EXPECT_EQ(p.find(testing::tag("plate")).frame(), p.find(testing::tag("tab 0")).frame());
+    p.find(testing::text("tab 2")).press();
+    host.updateNow();
+    EXPECT_EQ(p.find(testing::tag("plate")).frame().minX(), 0) << "it starts where it was";
+    advance(0.1);
+    const double start = p.find(testing::tag("plate")).frame().minX();
+    EXPECT_GT(start, 0) << "on its way";
+    EXPECT_LT(start, p.find(testing::tag("tab 2")).frame().minX());
+    advance(0.25);
+    EXPECT_EQ(p.find(testing::tag("plate")).frame(), p.find(testing::tag("tab 2")).frame());
+}
+
+TEST_F(KitGesturesTest, AMoveTransitionSlidesInFromItsEdgeBySize) {
+    std::function<void(bool)> open;
+    HostingView host{View(KitGesturesBody{[&](Context& ctx) {
+        auto shown = ctx.state<bool>("shown", false);
+        open = [shown](bool on) { withAnimation(Animation::linear(1), [&] { shown.set(on); }); };
+        return ZStack({ColorView(Color::clear).frame(100, 100),
+                       when(shown.get(), [] {
+                           return Text("form").frame(100, 40).transition(Transition::move(Edge::bottom));
+                       })});
+    }})};
+    Probe p(host);
+    host.updateNow();
+    open(true);
+    host.updateNow();
+    std::function<const RNode*(const RNode*)> moving = [&](const RNode* n) -> const RNode* {
+        if (!n) return nullptr;
+        if (n->kind == NodeKind::transition) return n;
+        for (const auto& c : n->children)
+            if (const RNode* f = moving(c.get())) return f;
+        return nullptr;
+    };
+    const RNode* t = moving(host.root());
+    ASSERT_NE(t, nullptr);
+    const auto tracks = t->tracks;
+    ASSERT_TRUE(tracks);
+    advance(0.5);
+    EXPECT_NEAR(tracks->value(Attr::transitionMove, Clock::shared().uptime(), 0), 0.5, 0.01)
+        << "half of its height below where it rests";
+    advance(0.6);
+    EXPECT_NEAR(tracks->value(Attr::transitionMove, Clock::shared().uptime(), 0), 0, 1e-9);
+}
+
+}  // namespace
+}  // namespace platform::ui
