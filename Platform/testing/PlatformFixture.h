@@ -25,6 +25,10 @@
 #include "Platform/sim/SimStatusBar.h"
 #include "Platform/sim/SimUpdater.h"
 
+namespace platform {
+class RunLoop;
+}
+
 namespace platform::testing {
 
 // Turns the main run loop, and drains the serial queues in manual mode, until nothing is left to
@@ -32,6 +36,10 @@ namespace platform::testing {
 // event taps' own threads and the trackpad frames posted to the multitouch frame thread (which
 // may hand work back to the main queue).
 void runUntilIdle();
+
+// A run loop on a thread of its own named `name` (as the trigger engine keeps one for its tap),
+// started on first use and kept, running, for the life of the test program.
+RunLoop& threadLoop(const std::string& name);
 
 // Turns the main run loop (without moving the manual clock) until `condition` holds or `seconds`
 // of real time pass; returns whether it held. Only for waiting on real I/O: a thread, a file

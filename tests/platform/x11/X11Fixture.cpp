@@ -1,9 +1,6 @@
 #include "tests/platform/x11/X11Fixture.h"
 
-#include <atomic>
-
 #include "Platform/runtime/Semaphore.h"
-#include "Platform/runtime/Thread.h"
 
 namespace platform::x11 {
 
@@ -55,20 +52,7 @@ void X11Fixture::TearDown() {
     PlatformFixture::TearDown();
 }
 
-RunLoop& X11Fixture::tapLoop() {
-    static RunLoop* loop = [] {
-        static Semaphore ready;
-        static std::atomic<RunLoop*> made{nullptr};
-        Thread::start("X11TestTapLoop", true, [] {
-            made.store(&RunLoop::current());
-            ready.signal();
-            RunLoop::current().run();
-        });
-        ready.wait();
-        return made.load();
-    }();
-    return *loop;
-}
+RunLoop& X11Fixture::tapLoop() { return platform::testing::threadLoop("X11TestTapLoop"); }
 
 void X11Fixture::settleTapLoop() {
     auto done = std::make_shared<Semaphore>();

@@ -18,15 +18,15 @@
 namespace platform::x11 {
 
 class X11Fixture : public platform::testing::PlatformFixture {
+public:
+    // Once the program's tests are done.
+    static void stopServer();
+
 protected:
     // Generous: the test build runs under sanitizers on busy machines.
     static constexpr double kDeadline = 30;
 
     static void SetUpTestSuite();
-public:
-    static void stopServer();
-
-protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -38,10 +38,9 @@ protected:
     // Waits until every block handed to the tap loop so far has run.
     static void settleTapLoop();
 
+private:
     std::unique_ptr<X11Desktop> desktop_;
     std::unique_ptr<testing::Client> client_;
-
-private:
     static testing::Xvfb* server_;
     static std::string why_;
 };
