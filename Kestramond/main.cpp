@@ -38,6 +38,44 @@ kestramond::AppDelegate* delegate = nullptr;
 platform::x11::X11Desktop* x11Desktop = nullptr;
 platform::sim::SimInput* simInput = nullptr;
 
+// Puts the X11 desktop in place where `--desktop` asks for it or, without the flag, where an X
+// server answers, and says on the console which desktop runs; false when the flag cannot be
+// honoured.
+bool chooseDesktop(const std::vector<std::string>& arguments, platform::sim::Desktop& desktop,
+                   platform::sim::SimAppKit& appKit) {
+    using kestramond::LaunchOptions;
+    const auto choice = LaunchOptions::desktop(arguments);
+    if (choice == LaunchOptions::Desktop::invalid) {
+        platform::Console::write("Kestramond: Unknown desktop; use --desktop sim or --desktop x11.");
+        return false;
+    }
+    if (choice == LaunchOptions::Desktop::sim) {
+        platform::Console::write("Kestramond: Desktop: simulated");
+        return true;
+    }
+    std::string why;
+    auto opened = platform::x11::X11Desktop::open(std::nullopt, why);
+    if (!opened) {
+        if (choice == LaunchOptions::Desktop::x11) {
+            platform::Console::write("Kestramond: Cannot use the X11 desktop: " + why + ".");
+            return false;
+        }
+        platform::Console::write("Kestramond: Desktop: simulated (" + why + ")");
+        return true;
+    }
+    x11Desktop = opened.release();
+    // The simulated desktop's other answers agree with the real screens.
+    std::vector<platform::sim::SimScreen> screens;
+    for (const auto& screen : x11Desktop->screens())
+        screens.push_back(
+            {screen.frame, screen.visibleFrame, screen.backingScaleFactor, screen.displayID});
+    desktop.setScreens(std::move(screens));
+    x11Desktop->install(appKit);
+    platform::Console::write("Kestramond: Desktop: X11 (display " + x11Desktop->displayName() +
+                             ")");
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -78,33 +116,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    const auto choice = LaunchOptions::desktop(arguments);
-    if (choice == LaunchOptions::Desktop::invalid) {
-        platform::Console::write("Kestramond: Unknown desktop; use --desktop sim or --desktop x11.");
-        return 1;
-    }
-    std::string why;
-    if (choice != LaunchOptions::Desktop::sim) {
-        if (auto opened = platform::x11::X11Desktop::open(std::nullopt, why)) {
-            x11Desktop = opened.release();
-            // The simulated desktop's other answers agree with the real screens.
-            std::vector<platform::sim::SimScreen> screens;
-            for (const auto& screen : x11Desktop->screens())
-                screens.push_back({screen.frame, screen.visibleFrame, screen.backingScaleFactor,
-                                   screen.displayID});
-            desktop.setScreens(std::move(screens));
-            x11Desktop->install(*appKit);
-            platform::Console::write("Kestramond: Desktop: X11 (display " + x11Desktop->displayName() +
-                                     ")");
-        } else if (choice == LaunchOptions::Desktop::x11) {
-            platform::Console::write("Kestramond: Cannot use the X11 desktop: " + why + ".");
-            return 1;
-        } else {
-            platform::Console::write("Kestramond: Desktop: simulated (" + why + ")");
-        }
-    } else {
-        platform::Console::write("Kestramond: Desktop: simulated");
-    }
+    if (!chooseDesktop(arguments, desktop, *appKit)) return 1;
 
     InstanceGuard::logLaunch(arguments);
     InstanceGuard::tellOlderInstancesToQuit();
