@@ -46,7 +46,8 @@ bool chooseDesktop(const std::vector<std::string>& arguments, platform::sim::Des
     using kestramond::LaunchOptions;
     const auto choice = LaunchOptions::desktop(arguments);
     if (choice == LaunchOptions::Desktop::invalid) {
-        platform::Console::write("Kestramond: Unknown desktop; use --desktop sim or --desktop x11.");
+        platform::Console::write(
+            "Kestramond: Unknown desktop; use --desktop sim or --desktop x11.");
         return false;
     }
     if (choice == LaunchOptions::Desktop::sim) {

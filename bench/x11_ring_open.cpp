@@ -80,7 +80,8 @@ void BM_X11ChordToFirstFrame(benchmark::State& state) {
 
     auto& app = platform::Application::shared();
     platform::Application::setExitHandler([](int) {});
-    auto delegate = std::make_unique<kestramond::AppDelegate>(std::vector<std::string>{"Kestramond"});
+    auto delegate =
+        std::make_unique<kestramond::AppDelegate>(std::vector<std::string>{"Kestramond"});
     app.setDelegate(delegate.get());
     app.finishLaunching();
     kestramond::RadialMenuController& ring = delegate->menuController();
@@ -101,8 +102,8 @@ void BM_X11ChordToFirstFrame(benchmark::State& state) {
         copied = false;
         std::optional<double> shownAt;
         const auto start = BenchClock::now();
-        client->chord({XKB_KEY_Control_L, XKB_KEY_Alt_L, XKB_KEY_Shift_L, XKB_KEY_Super_L,
-                       XKB_KEY_Tab});
+        client->chord(
+            {XKB_KEY_Control_L, XKB_KEY_Alt_L, XKB_KEY_Shift_L, XKB_KEY_Super_L, XKB_KEY_Tab});
         auto firstFrame = [&] {
             if (!shownAt && ring.isVisible())
                 shownAt = std::chrono::duration<double>(BenchClock::now() - start).count();
@@ -130,8 +131,8 @@ void BM_X11ChordToFirstFrame(benchmark::State& state) {
         state.counters["median_ms"] = median;
         state.counters["shown_ms"] = shown[shown.size() / 2];
         state.counters["x_8.33ms"] = median / kX11FrameMs;
-        std::printf("X11 chord to the ring's first frame: median %.2f ms, %.2f x 8.33 ms\n",
-                    median, median / kX11FrameMs);
+        std::printf("X11 chord to the ring's first frame: median %.2f ms, %.2f x 8.33 ms\n", median,
+                    median / kX11FrameMs);
     }
 
     x11->windows().onCopy = nullptr;

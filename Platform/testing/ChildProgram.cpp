@@ -45,8 +45,12 @@ ChildProgram::~ChildProgram() {
     }
 }
 
-std::string ChildProgram::out() const { return Files::read(out_).bytes; }
-std::string ChildProgram::err() const { return Files::read(err_).bytes; }
+std::string ChildProgram::out() const {
+    return Files::read(out_).bytes;
+}
+std::string ChildProgram::err() const {
+    return Files::read(err_).bytes;
+}
 
 bool ChildProgram::ended() {
     if (status_) return true;

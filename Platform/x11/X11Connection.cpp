@@ -43,8 +43,7 @@ std::unique_ptr<Connection> Connection::open(const std::optional<std::string>& d
     if (input && input->present)
         inputVersion.reset(
             xcb_input_xi_query_version_reply(raw, xcb_input_xi_query_version(raw, 2, 2), nullptr));
-    if (!inputVersion ||
-        (inputVersion->major_version == 2 && inputVersion->minor_version < 2)) {
+    if (!inputVersion || (inputVersion->major_version == 2 && inputVersion->minor_version < 2)) {
         error = "the X server on " + name + " lacks XInput 2.2";
         return nullptr;
     }

@@ -51,7 +51,9 @@ X11Desktop::~X11Desktop() {
     if (threadConnection() == connection_.get()) adoptConnection(nullptr);
 }
 
-const std::string& X11Desktop::displayName() const { return connection_->displayName(); }
+const std::string& X11Desktop::displayName() const {
+    return connection_->displayName();
+}
 
 void X11Desktop::install(SystemInfo& facts) {
     facts_ = &facts;
@@ -170,8 +172,14 @@ std::string X11Desktop::operatingSystemVersionString() const {
 OperatingSystemVersion X11Desktop::operatingSystemVersion() const {
     return facts_->operatingSystemVersion();
 }
-std::string X11Desktop::fullUserName() const { return facts_->fullUserName(); }
-std::optional<std::string> X11Desktop::hardwareModel() const { return facts_->hardwareModel(); }
-bool X11Desktop::appearanceIsDark() const { return facts_->appearanceIsDark(); }
+std::string X11Desktop::fullUserName() const {
+    return facts_->fullUserName();
+}
+std::optional<std::string> X11Desktop::hardwareModel() const {
+    return facts_->hardwareModel();
+}
+bool X11Desktop::appearanceIsDark() const {
+    return facts_->appearanceIsDark();
+}
 
 }  // namespace platform::x11

@@ -46,8 +46,8 @@ double geometryOutputRate(Connection& c, const xcb_randr_get_screen_resources_cu
 ScreenLayout screensOf(const std::vector<Monitor>& monitors, const std::optional<Rect>& workArea) {
     ScreenLayout out;
     if (monitors.empty()) return out;
-    auto primary = std::find_if(monitors.begin(), monitors.end(),
-                                [](const Monitor& m) { return m.primary; });
+    auto primary =
+        std::find_if(monitors.begin(), monitors.end(), [](const Monitor& m) { return m.primary; });
     if (primary == monitors.end()) primary = monitors.begin();
     out.layout.primary = primary->root;
     std::vector<const Monitor*> ordered{&*primary};
@@ -89,7 +89,8 @@ std::vector<Monitor> readMonitors(Connection& c) {
                 m.primary = info->primary != 0;
                 const xcb_randr_output_t* outputs = xcb_randr_monitor_info_outputs(info);
                 const int outputCount = xcb_randr_monitor_info_outputs_length(info);
-                m.id = outputCount > 0 ? outputs[0] : static_cast<std::uint32_t>(monitors.size() + 1);
+                m.id =
+                    outputCount > 0 ? outputs[0] : static_cast<std::uint32_t>(monitors.size() + 1);
                 if (resources && outputCount > 0)
                     m.refreshRate = geometryOutputRate(c, *resources, outputs[0]);
                 monitors.push_back(m);

@@ -6,9 +6,9 @@
 #include <xcb/xtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <array>
 #include <atomic>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string_view>
@@ -56,7 +56,9 @@ std::optional<Point> inputPointerRoot(Connection& c) {
     return Point(reply->root_x, reply->root_y);
 }
 
-bool inputHasKey(std::uint16_t keyCode) { return X11Keys::xKeyCode(keyCode).has_value(); }
+bool inputHasKey(std::uint16_t keyCode) {
+    return X11Keys::xKeyCode(keyCode).has_value();
+}
 
 // Posts `event` through XTest on `c`. Keys get the modifier keys their flags ask for and nobody
 // holds pressed around them; moves go to the event's place; clicks happen where the pointer is.
@@ -146,7 +148,7 @@ public:
           mask_(mask),
           callback_(callback),
           userInfo_(userInfo) {
-        verdicts_.fill(0);
+        verdicts_.fill(false);
         fresh_.fill(false);
     }
 
@@ -207,8 +209,11 @@ public:
         if (threadConnection() == connection_.get()) return false;
         std::lock_guard lock(loopMutex_);
         if (!loop_) return false;
+        // From the client that holds the grabs, so the server takes it after their release.
         loop_->perform([self = shared_from_this(), event] {
-            if (self->attached_) inputPost(*self->shared_, *self->connection_, event);
+            if (self->attached_)
+                inputPost(*self->shared_, self->grabber_ ? *self->grabber_ : *self->connection_,
+                          event);
         });
         return true;
     }
@@ -281,9 +286,9 @@ private:
         if (!reply) return;
         for (auto it = xcb_input_xi_query_device_infos_iterator(reply.get()); it.rem;
              xcb_input_xi_device_info_next(&it)) {
-            std::string_view name(xcb_input_xi_device_info_name(it.data),
-                                  static_cast<std::size_t>(
-                                      xcb_input_xi_device_info_name_length(it.data)));
+            std::string_view name(
+                xcb_input_xi_device_info_name(it.data),
+                static_cast<std::size_t>(xcb_input_xi_device_info_name_length(it.data)));
             if (name.find("XTEST") != std::string_view::npos)
                 testDevices_.push_back(it.data->deviceid);
         }
@@ -392,8 +397,8 @@ private:
         if (!key.keyCode || (key.modifier && *key.keyCode == 57 && !down)) return false;
         if (key.modifier && repeat) return false;
         Event event;
-        event.type = key.modifier ? EventType::flagsChanged
-                                  : (down ? EventType::keyDown : EventType::keyUp);
+        event.type =
+            key.modifier ? EventType::flagsChanged : (down ? EventType::keyDown : EventType::keyUp);
         event.keyCode = *key.keyCode;
         event.flags = key.flags;
         event.autorepeat = key.repeat ? 1 : 0;
@@ -429,7 +434,6 @@ private:
     }
 
     void thaw(bool swallowed, xcb_timestamp_t time) {
-
         xcb_allow_events(grabber_->raw(),
                          swallowed ? XCB_ALLOW_ASYNC_KEYBOARD : XCB_ALLOW_REPLAY_KEYBOARD, time);
         grabber_->flush();
@@ -532,15 +536,15 @@ private:
         }
         const bool exclusive = live && shared_->exclusive();
         if (exclusive && !exclusiveHeld_) {
-            Reply<xcb_grab_keyboard_reply_t> keyboard(xcb_grab_keyboard_reply(
-                raw,
-                xcb_grab_keyboard(raw, 0, root, XCB_CURRENT_TIME,
-                                  XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-                nullptr));
+            Reply<xcb_grab_keyboard_reply_t> keyboard(
+                xcb_grab_keyboard_reply(raw,
+                                        xcb_grab_keyboard(raw, 0, root, XCB_CURRENT_TIME,
+                                                          XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                        nullptr));
             Reply<xcb_grab_pointer_reply_t> pointer(xcb_grab_pointer_reply(
                 raw,
-                xcb_grab_pointer(raw, 0, root, 0, XCB_GRAB_MODE_ASYNC,
-                                 XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+                xcb_grab_pointer(raw, 0, root, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                                 XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
                 nullptr));
             exclusiveHeld_ = true;
             shared_->grabbing.store(true);
@@ -680,9 +684,13 @@ std::vector<std::shared_ptr<X11EventTap>> X11Input::liveTaps() const {
     return live;
 }
 
-std::size_t X11Input::tapCount() const { return liveTaps().size(); }
+std::size_t X11Input::tapCount() const {
+    return liveTaps().size();
+}
 
-std::uint64_t X11Input::modifierFlags(StateID) const { return shared_->flags.load(); }
+std::uint64_t X11Input::modifierFlags(StateID) const {
+    return shared_->flags.load();
+}
 
 void X11Input::postEvent(const Event& event, EventPost::Location) {
     // While a tap holds keyboard and pointer, or is about to let them go, a post from another

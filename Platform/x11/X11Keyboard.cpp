@@ -56,10 +56,9 @@ void keyboardAppendText(Keyboard::Key& key, const char* bytes, int length) {
 std::unique_ptr<Keyboard> Keyboard::load(xcb_connection_t* connection) {
     std::unique_ptr<Keyboard> made(new Keyboard);
     made->connection_ = connection;
-    if (!xkb_x11_setup_xkb_extension(connection, XKB_X11_MIN_MAJOR_XKB_VERSION,
-                                     XKB_X11_MIN_MINOR_XKB_VERSION,
-                                     XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr,
-                                     &made->eventBase_, nullptr))
+    if (!xkb_x11_setup_xkb_extension(
+            connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+            XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &made->eventBase_, nullptr))
         return nullptr;
     made->device_ = xkb_x11_get_core_keyboard_device_id(connection);
     made->context_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
@@ -67,8 +66,8 @@ std::unique_ptr<Keyboard> Keyboard::load(xcb_connection_t* connection) {
     const std::uint16_t notices =
         XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
     const std::uint16_t parts = 0xFF;
-    xcb_xkb_select_events(connection, static_cast<xcb_xkb_device_spec_t>(made->device_), notices,
-                          0, notices, parts, parts, nullptr);
+    xcb_xkb_select_events(connection, static_cast<xcb_xkb_device_spec_t>(made->device_), notices, 0,
+                          notices, parts, parts, nullptr);
     return made;
 }
 
@@ -79,8 +78,8 @@ Keyboard::~Keyboard() {
 }
 
 bool Keyboard::reload() {
-    xkb_keymap* keymap = xkb_x11_keymap_new_from_device(context_, connection_, device_,
-                                                        XKB_KEYMAP_COMPILE_NO_FLAGS);
+    xkb_keymap* keymap =
+        xkb_x11_keymap_new_from_device(context_, connection_, device_, XKB_KEYMAP_COMPILE_NO_FLAGS);
     if (!keymap) return false;
     xkb_state* state = xkb_x11_state_new_from_device(keymap, connection_, device_);
     if (!state) {

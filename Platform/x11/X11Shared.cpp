@@ -8,9 +8,13 @@ thread_local Connection* sharedThreadConnection = nullptr;
 
 }  // namespace
 
-Connection* threadConnection() { return sharedThreadConnection; }
+Connection* threadConnection() {
+    return sharedThreadConnection;
+}
 
-void adoptConnection(Connection* connection) { sharedThreadConnection = connection; }
+void adoptConnection(Connection* connection) {
+    sharedThreadConnection = connection;
+}
 
 std::vector<TapChord> SharedState::chords() const {
     std::lock_guard lock(mutex_);

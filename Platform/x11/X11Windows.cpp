@@ -91,8 +91,8 @@ WindowMirror::Mirror WindowMirror::make(const Window& window) {
     Mirror mirror;
     mirror.id = xcb_generate_id(raw);
     // Value order follows the mask's bits.
-    const std::uint32_t mask = XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL |
-                               XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK | XCB_CW_COLORMAP;
+    const std::uint32_t mask = XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT |
+                               XCB_CW_EVENT_MASK | XCB_CW_COLORMAP;
     const std::uint32_t values[] = {0, 0, 1, XCB_EVENT_MASK_EXPOSURE, colormap_};
     xcb_create_window(raw, depth_, mirror.id, connection_.root(), -1, -1, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, visual_, mask, values);
@@ -145,7 +145,8 @@ void WindowMirror::copy(const Window& window, Mirror& mirror) {
     if (!mirror.surface) {
         xcb_visualtype_t* type = windowsVisual(connection_.screen(), depth_, visual_);
         if (!type) return;
-        mirror.surface = cairo_xcb_surface_create(connection_.raw(), mirror.id, type, width, height);
+        mirror.surface =
+            cairo_xcb_surface_create(connection_.raw(), mirror.id, type, width, height);
     }
     const drawing::Image image = renderWindowContent(window, 1);
     cairo_t* cr = cairo_create(mirror.surface);
@@ -229,9 +230,10 @@ void WindowMirror::sync() {
         const Rect global = window->frame();
         Rect root = layout.globalToRoot(global);
         // The protocol's coordinates are 16 bits: a window parked far off screen stays off it.
-        root = Rect(std::clamp(std::round(root.minX()), -30000.0, 30000.0),
-                    std::clamp(std::round(root.minY()), -30000.0, 30000.0),
-                    std::max(1.0, std::round(root.width())), std::max(1.0, std::round(root.height())));
+        root =
+            Rect(std::clamp(std::round(root.minX()), -30000.0, 30000.0),
+                 std::clamp(std::round(root.minY()), -30000.0, 30000.0),
+                 std::max(1.0, std::round(root.width())), std::max(1.0, std::round(root.height())));
         place(mirror, root);
         if (window->ignoresMouseEvents() != mirror.ignoresMouse || !mirror.mapped) {
             mirror.ignoresMouse = window->ignoresMouseEvents();

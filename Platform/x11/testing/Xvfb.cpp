@@ -30,9 +30,9 @@ std::optional<std::string> xvfbReadDisplay(int fd, double seconds) {
                                                   std::chrono::duration<double>(seconds));
     std::string text;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                              deadline - XvfbSteady::now())
-                              .count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - XvfbSteady::now())
+                .count();
         if (left <= 0) return std::nullopt;
         pollfd wait{fd, POLLIN, 0};
         if (::poll(&wait, 1, static_cast<int>(left)) <= 0) continue;
@@ -53,9 +53,8 @@ std::unique_ptr<Xvfb> Xvfb::start(std::string& why, double seconds) {
         return nullptr;
     }
     // Xvfb writes its display number to descriptor 3 once it takes connections.
-    std::vector<std::string> args{"Xvfb",       "-displayfd", "3",       "-screen",
-                                  "0",          "1920x1080x24", "-nolisten", "tcp",
-                                  "-noreset"};
+    std::vector<std::string> args{"Xvfb",         "-displayfd", "3",   "-screen", "0",
+                                  "1920x1080x24", "-nolisten",  "tcp", "-noreset"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

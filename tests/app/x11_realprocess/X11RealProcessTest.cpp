@@ -51,7 +51,9 @@ protected:
         return waitUntil([&] { return p.err().find("Kestramond: Launched.") != std::string::npos; },
                          kDeadline);
     }
-    bool ends(ChildProgram& p) { return waitUntil([&] { return p.ended(); }, kDeadline); }
+    bool ends(ChildProgram& p) {
+        return waitUntil([&] { return p.ended(); }, kDeadline);
+    }
     // The ring's window, mapped or not.
     std::optional<Client::Shown> ringWindow() {
         for (const auto& shown : client_->windows())
@@ -107,8 +109,8 @@ TEST_F(X11RealProcessTest, TheMainChordOpensTheRingUnderThePointerAndEscapeClose
 
     client_->moveTo(700, 400);
     const auto typed = std::chrono::steady_clock::now();
-    client_->chord({XKB_KEY_Control_L, XKB_KEY_Alt_L, XKB_KEY_Shift_L, XKB_KEY_Super_L,
-                    XKB_KEY_Tab});
+    client_->chord(
+        {XKB_KEY_Control_L, XKB_KEY_Alt_L, XKB_KEY_Shift_L, XKB_KEY_Super_L, XKB_KEY_Tab});
     std::optional<Client::Shown> shown;
     ASSERT_TRUE(waitUntil(
         [&] {
@@ -121,8 +123,10 @@ TEST_F(X11RealProcessTest, TheMainChordOpensTheRingUnderThePointerAndEscapeClose
         std::chrono::duration<double>(std::chrono::steady_clock::now() - typed).count();
     EXPECT_LT(seconds, 1.0) << "the ring took " << seconds << " s to show";
     const platform::Point pointer = client_->pointer();
-    EXPECT_LE(std::abs(shown->root.midX() - pointer.x), 2) << shown->root.midX() << " " << pointer.x;
-    EXPECT_LE(std::abs(shown->root.midY() - pointer.y), 2) << shown->root.midY() << " " << pointer.y;
+    EXPECT_LE(std::abs(shown->root.midX() - pointer.x), 2)
+        << shown->root.midX() << " " << pointer.x;
+    EXPECT_LE(std::abs(shown->root.midY() - pointer.y), 2)
+        << shown->root.midY() << " " << pointer.y;
     EXPECT_EQ(shown->depth, 32);
 
     // The ring draws itself in: wait until the window holds a picture.

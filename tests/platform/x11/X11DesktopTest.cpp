@@ -94,9 +94,8 @@ TEST_F(X11DesktopTest, TheServerGoingAwayEndsTheProgramOnce) {
     runUntilIdle();
     EXPECT_EQ(signals, std::vector<int>{SIGTERM});
     auto lines = consoleLines();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(),
-                         "Kestramond: The X server went away; quitting."),
-              1);
+    EXPECT_EQ(
+        std::count(lines.begin(), lines.end(), "Kestramond: The X server went away; quitting."), 1);
     TerminationSignals::setHandler(nullptr);
     tap->invalidate();
 }

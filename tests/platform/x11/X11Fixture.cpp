@@ -7,9 +7,7 @@ namespace platform::x11 {
 testing::Xvfb* X11Fixture::server_ = nullptr;
 std::string X11Fixture::why_;
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 // Stops the server when the program's tests are done.
 class X11FixtureServerEnd final : public ::testing::Environment {
@@ -32,7 +30,9 @@ void X11Fixture::SetUpTestSuite() {
     server_ = testing::Xvfb::start(why_).release();
 }
 
-const std::string& X11Fixture::display() const { return server_->display(); }
+const std::string& X11Fixture::display() const {
+    return server_->display();
+}
 
 void X11Fixture::SetUp() {
     PlatformFixture::SetUp();
@@ -52,7 +52,9 @@ void X11Fixture::TearDown() {
     PlatformFixture::TearDown();
 }
 
-RunLoop& X11Fixture::tapLoop() { return platform::testing::threadLoop("X11TestTapLoop"); }
+RunLoop& X11Fixture::tapLoop() {
+    return platform::testing::threadLoop("X11TestTapLoop");
+}
 
 void X11Fixture::settleTapLoop() {
     auto done = std::make_shared<Semaphore>();

@@ -65,9 +65,9 @@ struct Seen {
 class X11InputTest : public X11Fixture {
 protected:
     std::shared_ptr<EventTap> tap(Seen& seen) {
-        auto made = EventTaps::shared().createSessionTap(
-            EventTapPlacement::head, EventTapOptions::activeFilter, kInputTestMask,
-            &Seen::callback, &seen);
+        auto made = EventTaps::shared().createSessionTap(EventTapPlacement::head,
+                                                         EventTapOptions::activeFilter,
+                                                         kInputTestMask, &Seen::callback, &seen);
         if (!made) return made;
         made->addTo(tapLoop());
         made->setEnabled(true);
@@ -78,8 +78,8 @@ protected:
         return waitUntil([&] { return seen.find(type, keyCode).has_value(); }, kDeadline);
     }
     void hyperTab() {
-        client().chord({XKB_KEY_Control_L, XKB_KEY_Alt_L, XKB_KEY_Shift_L, XKB_KEY_Super_L,
-                        XKB_KEY_Tab});
+        client().chord(
+            {XKB_KEY_Control_L, XKB_KEY_Alt_L, XKB_KEY_Shift_L, XKB_KEY_Super_L, XKB_KEY_Tab});
     }
 };
 
@@ -211,8 +211,8 @@ TEST_F(X11InputTest, WhileExclusiveNothingReachesTheProgramInFocus) {
 // goes on working.
 TEST_F(X11InputTest, AChordHeldElsewhereIsReportedOnceAndTheTapWorks) {
     const std::uint8_t tab = client().keyCode(XKB_KEY_Tab);
-    xcb_grab_key(client().raw(), 0, client().root(), XCB_MOD_MASK_CONTROL, tab,
-                 XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    xcb_grab_key(client().raw(), 0, client().root(), XCB_MOD_MASK_CONTROL, tab, XCB_GRAB_MODE_ASYNC,
+                 XCB_GRAB_MODE_ASYNC);
     client().sync();
     Seen seen;
     EventTaps::shared().holdChords(1, {{kTab, 0x40000, "ctrl+tab"}});

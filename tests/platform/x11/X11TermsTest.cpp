@@ -16,26 +16,26 @@ TEST(X11Keys, KeysGoByPositionAndBack) {
         std::uint8_t xKey;  // the kernel's number plus 8
         std::uint16_t keyCode;
     } cases[] = {
-        {38, 0},    // a
-        {24, 12},   // q
-        {10, 18},   // 1
-        {23, 48},   // Tab
-        {9, 53},    // Escape
-        {36, 36},   // Return
-        {22, 51},   // Backspace: the program's Delete
-        {119, 117}, // Delete: forward delete
-        {113, 123}, // Left
-        {67, 122},  // F1
-        {191, 105}, // F13
-        {133, 55},  // left Super: Command
-        {135, 110}, // Menu
+        {38, 0},     // a
+        {24, 12},    // q
+        {10, 18},    // 1
+        {23, 48},    // Tab
+        {9, 53},     // Escape
+        {36, 36},    // Return
+        {22, 51},    // Backspace: the program's Delete
+        {119, 117},  // Delete: forward delete
+        {113, 123},  // Left
+        {67, 122},   // F1
+        {191, 105},  // F13
+        {133, 55},   // left Super: Command
+        {135, 110},  // Menu
     };
     for (const auto& c : cases) {
         EXPECT_EQ(X11Keys::keyCode(c.xKey), c.keyCode) << int(c.xKey);
         EXPECT_EQ(X11Keys::xKeyCode(c.keyCode), c.xKey) << c.keyCode;
     }
-    EXPECT_FALSE(X11Keys::keyCode(8));      // no key
-    EXPECT_FALSE(X11Keys::xKeyCode(63));    // fn has no key here
+    EXPECT_FALSE(X11Keys::keyCode(8));    // no key
+    EXPECT_FALSE(X11Keys::xKeyCode(63));  // fn has no key here
     // Every code comes back to its key.
     for (int x = 8; x < 256; ++x) {
         if (auto code = X11Keys::keyCode(static_cast<std::uint8_t>(x))) {

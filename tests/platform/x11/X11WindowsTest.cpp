@@ -43,8 +43,7 @@ protected:
 };
 
 TEST_F(X11WindowsTest, ABorderlessWindowShowsAtItsFrameWhileVisibleAndHoldsItsPicture) {
-    Panel panel({100, 200, 300, 150}, StyleMask::nonactivatingPanel, BackingStore::buffered,
-                false);
+    Panel panel({100, 200, 300, 150}, StyleMask::nonactivatingPanel, BackingStore::buffered, false);
     auto content = std::make_shared<LayerView>(Rect(0, 0, 300, 150));
     content->layer().backgroundColor = drawing::Color::rgb(1, 0, 0);
     panel.setContentView(content);
@@ -70,8 +69,8 @@ TEST_F(X11WindowsTest, ABorderlessWindowShowsAtItsFrameWhileVisibleAndHoldsItsPi
     // Moves follow; a window parked far off screen stays clear of the 16-bit limits.
     panel.setFrameOrigin({400, 100});
     runUntilIdle();
-    EXPECT_TRUE(waitUntil([&] { return shown(panel)->root == Rect(400, 830, 300, 150); },
-                          kDeadline));
+    EXPECT_TRUE(
+        waitUntil([&] { return shown(panel)->root == Rect(400, 830, 300, 150); }, kDeadline));
 
     panel.setIgnoresMouseEvents(true);
     runUntilIdle();
