@@ -69,6 +69,9 @@ WindowMirror::WindowMirror(Connection& connection, std::shared_ptr<SharedState> 
     }
     emptyRegion_ = xcb_generate_id(raw);
     xcb_xfixes_create_region(raw, emptyRegion_, 0, nullptr);
+    // Asked now, so that showing a window waits on no reply.
+    typeAtom_ = connection_.atom("_NET_WM_WINDOW_TYPE");
+    popupAtom_ = connection_.atom("_NET_WM_WINDOW_TYPE_POPUP_MENU");
     connection_.flush();
 }
 
@@ -103,11 +106,9 @@ WindowMirror::Mirror WindowMirror::make(const Window& window) {
     xcb_change_property(raw, XCB_PROP_MODE_REPLACE, mirror.id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING,
                         8, sizeof kClass, kClass);
     // For a compositor: what kind of window this is.
-    const xcb_atom_t type = connection_.atom("_NET_WM_WINDOW_TYPE");
-    const xcb_atom_t popup = connection_.atom("_NET_WM_WINDOW_TYPE_POPUP_MENU");
-    if (type && popup)
-        xcb_change_property(raw, XCB_PROP_MODE_REPLACE, mirror.id, type, XCB_ATOM_ATOM, 32, 1,
-                            &popup);
+    if (typeAtom_ && popupAtom_)
+        xcb_change_property(raw, XCB_PROP_MODE_REPLACE, mirror.id, typeAtom_, XCB_ATOM_ATOM, 32,
+                            1, &popupAtom_);
     return mirror;
 }
 

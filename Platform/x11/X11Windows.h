@@ -71,6 +71,8 @@ private:
     std::uint8_t depth_ = 0;
     xcb_colormap_t colormap_ = 0;
     std::uint32_t emptyRegion_ = 0;
+    xcb_atom_t typeAtom_ = 0;
+    xcb_atom_t popupAtom_ = 0;
     std::map<int, Mirror> mirrors_;
     std::vector<xcb_window_t> stacking_;
     std::uint64_t lastWrites_ = 0;

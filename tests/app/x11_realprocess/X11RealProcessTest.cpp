@@ -69,12 +69,13 @@ protected:
     bool noRing() {
         return waitUntil([&] { return !ring(); }, kDeadline);
     }
-    // The panel is warmed at launch, shown off view, then parked: its window exists, unmapped.
+    // The panel is warmed at launch, shown off view, then parked: its window was placed (it is
+    // made 1 pixel square) and shown, and is unmapped again.
     bool ringParked() {
         return waitUntil(
             [&] {
                 auto window = ringWindow();
-                return window && !window->mapped;
+                return window && !window->mapped && window->root.width() > 1;
             },
             kDeadline);
     }
