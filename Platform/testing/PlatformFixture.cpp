@@ -1,7 +1,10 @@
 #include "Platform/testing/PlatformFixture.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 
 #include "Platform/drawing/TextShaper.h"
 #include "Platform/foundation/Bundle.h"
@@ -13,6 +16,8 @@
 #include "Platform/runtime/GlobalQueue.h"
 #include "Platform/runtime/ResetHooks.h"
 #include "Platform/runtime/RunLoop.h"
+#include "Platform/runtime/Semaphore.h"
+#include "Platform/runtime/Thread.h"
 
 namespace platform::testing {
 
@@ -24,8 +29,10 @@ namespace {
 // test; stop after this many turns and say so.
 constexpr int kMaxIdleTurns = 100000;
 
+// DISPLAY too: a program a test starts runs on the simulated desktop unless the test gives it an
+// X server of its own.
 constexpr const char* kClearedVariables[] = {"XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME",
-                                             "XDG_STATE_HOME", "XDG_RUNTIME_DIR"};
+                                             "XDG_STATE_HOME", "XDG_RUNTIME_DIR", "DISPLAY"};
 
 }  // namespace
 
@@ -42,6 +49,24 @@ void runUntilIdle() {
         if (!ran) return;
     }
     ADD_FAILURE() << "the main run loop never became idle";
+}
+
+RunLoop& threadLoop(const std::string& name) {
+    static std::mutex mutex;
+    static std::map<std::string, RunLoop*>& loops = *new std::map<std::string, RunLoop*>;
+    std::lock_guard lock(mutex);
+    if (auto it = loops.find(name); it != loops.end()) return *it->second;
+    Semaphore ready;
+    std::atomic<RunLoop*> made{nullptr};
+    Thread::start(name, true, [&ready, &made] {
+        RunLoop& loop = RunLoop::current();
+        made.store(&loop);
+        ready.signal();
+        loop.run();
+    });
+    ready.wait();
+    loops[name] = made.load();
+    return *loops[name];
 }
 
 bool waitUntil(const std::function<bool()>& condition, double seconds) {

@@ -26,6 +26,10 @@
 #include "Platform/sim/SimStatusBar.h"
 #include "Platform/sim/SimUpdater.h"
 
+namespace platform {
+class RunLoop;
+}
+
 namespace platform::testing {
 
 // Turns the main run loop, and drains the serial queues in manual mode, until nothing is left to
@@ -33,6 +37,10 @@ namespace platform::testing {
 // event taps' own threads and the trackpad frames posted to the multitouch frame thread (which
 // may hand work back to the main queue).
 void runUntilIdle();
+
+// A run loop on a thread of its own named `name` (as the trigger engine keeps one for its tap),
+// started on first use and kept, running, for the life of the test program.
+RunLoop& threadLoop(const std::string& name);
 
 // Turns the main run loop (without moving the manual clock) until `condition` holds or `seconds`
 // of real time pass; returns whether it held. Only for waiting on real I/O: a thread, a file
@@ -45,7 +53,8 @@ bool waitUntil(const std::function<bool()>& condition, double seconds);
 //   its simulated processes, process table, HTTP route table, desktop services, Accessibility
 //   trees, audio system and AppleScript installed; the global queues run their blocks inline;
 // - a temporary HOME (and TMPDIR) of its own, with the XDG_* variables unset, so nothing reaches
-//   the real home folder; the system's own folders ("/Applications") under a root of its own;
+//   the real home folder, and DISPLAY unset, so no program it starts reaches a real desktop; the
+//   system's own folders ("/Applications") under a root of its own;
 // - in-memory standard user defaults, no notification observers, no file faults, the bundle's
 //   built switches, console lines captured;
 // - every `platform::ResetHooks` hook run, before the test and after it.
