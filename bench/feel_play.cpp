@@ -42,13 +42,15 @@ void feelPlayRun(benchmark::State& state, platform::SerialQueue& queue, Call&& c
     state.SetItemsProcessed(calls);
     state.counters["allocs_per_call"] =
         benchmark::Counter(calls ? static_cast<double>(counted) / static_cast<double>(calls) : 0);
-    state.counters["ns_per_call"] = benchmark::Counter(
-        static_cast<double>(calls) * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_call"] =
+        benchmark::Counter(static_cast<double>(calls) * 1e-9,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_FeelPlayHoverSound(benchmark::State& state) {
-    feelPlayRun(state, kestramond::NavThud::audioQueue(),
-                [] { benchmark::DoNotOptimize(kestramond::NavThud::play(kestramond::SoundCue::hover)); });
+    feelPlayRun(state, kestramond::NavThud::audioQueue(), [] {
+        benchmark::DoNotOptimize(kestramond::NavThud::play(kestramond::SoundCue::hover));
+    });
 }
 BENCHMARK(BM_FeelPlayHoverSound);
 

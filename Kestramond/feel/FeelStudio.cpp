@@ -34,18 +34,20 @@ FeelStudio*& feelStudioInstance() {
 
 ui::View studioCard(const std::string& title, const std::string& symbol, bool columns,
                     std::vector<ui::View> rows) {
-    std::vector<ui::View> heading{
-        ui::Symbol(symbol).font(Font::system(11, FontWeight::semibold)).foreground(Color::secondary),
-        ui::Text(platform::text::uppercased(title))
-            .font(Font::system(11, FontWeight::semibold))
-            .foreground(Color::secondary),
-        ui::Spacer()};
+    std::vector<ui::View> heading{ui::Symbol(symbol)
+                                      .font(Font::system(11, FontWeight::semibold))
+                                      .foreground(Color::secondary),
+                                  ui::Text(platform::text::uppercased(title))
+                                      .font(Font::system(11, FontWeight::semibold))
+                                      .foreground(Color::secondary),
+                                  ui::Spacer()};
     if (columns) {
         auto gap = [](double width) { return ui::ColorView(Color::clear).frame(width, 1); };
-        heading.push_back(ui::HStack({ui::Text("SOUND").frame(150, std::nullopt, ui::Alignment::leading()),
-                                      ui::Text("LEVEL").frame(170, std::nullopt, ui::Alignment::leading()),
-                                      gap(40), gap(18), gap(24), gap(34)},
-                                     12));
+        heading.push_back(
+            ui::HStack({ui::Text("SOUND").frame(150, std::nullopt, ui::Alignment::leading()),
+                        ui::Text("LEVEL").frame(170, std::nullopt, ui::Alignment::leading()),
+                        gap(40), gap(18), gap(24), gap(34)},
+                       12));
     }
     std::vector<ui::View> stacked;
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -79,18 +81,18 @@ ui::View FeelStudioRoot::body(ui::Context& ctx) const {
         if (!editing) m->volumeDragEnded();
     };
     ui::View controls = ui::HStack(
-        {ui::Toggle(ui::Binding<bool>([m] { return m->soundsOn(); },
-                                      [m](bool on) { m->setSoundsOn(on); }),
-                    ui::View{})
+        {ui::Toggle(
+             ui::Binding<bool>([m] { return m->soundsOn(); }, [m](bool on) { m->setSoundsOn(on); }),
+             ui::View{})
              .toggleStyle(ui::ToggleStyle::switch_)
              .labelsHidden()
              .controlSize(ui::ControlSize::small)
              .tag("all sounds"),
          ui::Text("All sounds").font(Font::system(13, FontWeight::medium)),
          ui::Symbol("speaker.fill").font(Font::system(11)).foreground(Color::secondary),
-         ui::Slider(ui::Binding<double>([m] { return m->volume(); },
-                                        [m](double v) { m->volume = v; }),
-                    volumeOptions)
+         ui::Slider(
+             ui::Binding<double>([m] { return m->volume(); }, [m](double v) { m->volume = v; }),
+             volumeOptions)
              .flexFrame(std::nullopt, std::nullopt, 260, std::nullopt, std::nullopt, std::nullopt)
              .disabled(!soundsOn)
              .tag("volume"),
@@ -116,8 +118,8 @@ ui::View FeelStudioRoot::body(ui::Context& ctx) const {
     for (const auto& group : SoundCue::groups()) {
         std::vector<ui::View> rows;
         for (SoundCue cue : group.cues) rows.push_back(SoundTuneRow{cue, m});
-        cards.push_back(studioCard(std::string(group.title), "speaker.wave.2.fill", true,
-                                   std::move(rows)));
+        cards.push_back(
+            studioCard(std::string(group.title), "speaker.wave.2.fill", true, std::move(rows)));
     }
     cards.push_back(ui::Text("Your trackpad can only play eight built-in taps \u2014 no app can "
                              "change their strength. Pick one per moment, or press \u201cMake a "
@@ -144,12 +146,12 @@ ui::View FeelStudioRoot::body(ui::Context& ctx) const {
                         .tag("reset everything")})
             .padding(EdgeInsets{12, 24, 12, 24});
 
-    return ui::VStack({header, ui::Divider(),
-                       ui::ScrollView(ui::VStack(std::move(cards), 20,
-                                                 ui::HorizontalAlignment::leading)
-                                          .padding(24)),
-                       ui::Divider(), footer},
-                      0, ui::HorizontalAlignment::leading)
+    return ui::VStack(
+               {header, ui::Divider(),
+                ui::ScrollView(
+                    ui::VStack(std::move(cards), 20, ui::HorizontalAlignment::leading).padding(24)),
+                ui::Divider(), footer},
+               0, ui::HorizontalAlignment::leading)
         .flexFrame(700, std::nullopt, kStudioWide, 520, std::nullopt, kStudioWide,
                    ui::Alignment::topLeading())
         .background(ui::ColorView(Material::regular));

@@ -54,7 +54,9 @@ ui::View rowName(std::string_view title, std::string_view where, int whereLines,
 }
 
 // The least room between the name and the controls.
-ui::View rowGap() { return ui::ColorView(Color::clear).frame(8, 1); }
+ui::View rowGap() {
+    return ui::ColorView(Color::clear).frame(8, 1);
+}
 
 ui::View rowSwitch(bool on, std::function<void(bool)> set, const std::string& tag) {
     return ui::Toggle(ui::Binding<bool>([on] { return on; }, std::move(set)), ui::View{})
@@ -82,17 +84,16 @@ std::string percentText(double value) {
 
 std::vector<ui::View> rowTools(bool tuned, std::function<void()> reset,
                                std::function<void()> play) {
-    ui::View resetButton =
-        ui::Button(ui::Symbol("arrow.counterclockwise")
-                       .font(Font::system(11, FontWeight::semibold))
-                       .foreground(Color::secondary),
-                   std::move(reset))
-            .buttonStyle(ui::ButtonStyle::plain)
-            .frame(kRowResetWidth, std::nullopt)
-            .help("Back to how the app ships")
-            .opacity(tuned ? 1 : 0)
-            .disabled(!tuned)
-            .tag("reset");
+    ui::View resetButton = ui::Button(ui::Symbol("arrow.counterclockwise")
+                                          .font(Font::system(11, FontWeight::semibold))
+                                          .foreground(Color::secondary),
+                                      std::move(reset))
+                               .buttonStyle(ui::ButtonStyle::plain)
+                               .frame(kRowResetWidth, std::nullopt)
+                               .help("Back to how the app ships")
+                               .opacity(tuned ? 1 : 0)
+                               .disabled(!tuned)
+                               .tag("reset");
     ui::View tryButton =
         ui::Button(ui::Symbol("play.fill")
                        .font(Font::system(10))
@@ -113,16 +114,16 @@ ui::View SoundTuneRow::body(ui::Context& ctx) const {
     const bool on = !m->cuesOff().contains(id);
 
     ui::View voice =
-        ui::Button(rowButtonFace(ui::HStack({ui::Text(m->voiceTitle(c))
-                                                 .font(Font::system(12, FontWeight::medium))
-                                                 .lineLimit(1)
-                                                 .flexFrame(std::nullopt, std::nullopt, kRowWide,
-                                                            std::nullopt, std::nullopt,
-                                                            std::nullopt, ui::Alignment::leading()),
-                                             ui::Symbol("chevron.right")
-                                                 .font(Font::system(9, FontWeight::bold))
-                                                 .foreground(Color::tertiary)},
-                                            5)),
+        ui::Button(rowButtonFace(ui::HStack(
+                       {ui::Text(m->voiceTitle(c))
+                            .font(Font::system(12, FontWeight::medium))
+                            .lineLimit(1)
+                            .flexFrame(std::nullopt, std::nullopt, kRowWide, std::nullopt,
+                                       std::nullopt, std::nullopt, ui::Alignment::leading()),
+                        ui::Symbol("chevron.right")
+                            .font(Font::system(9, FontWeight::bold))
+                            .foreground(Color::tertiary)},
+                       5)),
                    [m, c] { m->chooseVoice(c); })
             .buttonStyle(ui::ButtonStyle::plain)
             .frame(kRowVoiceWidth, std::nullopt)
@@ -151,16 +152,17 @@ ui::View SoundTuneRow::body(ui::Context& ctx) const {
                             .frame(kRowLevelWidth, std::nullopt)
                             .disabled(!on)
                             .tag("level " + id));
-        items.push_back(ui::Text(percentText(m->level(c)))
-                            .font(Font::system(11, FontWeight::medium).withMonospacedDigits())
-                            .foreground(m->cueLevel().contains(id) ? Color::primary
-                                                                   : Color::tertiary)
-                            .frame(kRowPercentWidth, std::nullopt, ui::Alignment::trailing()));
+        items.push_back(
+            ui::Text(percentText(m->level(c)))
+                .font(Font::system(11, FontWeight::medium).withMonospacedDigits())
+                .foreground(m->cueLevel().contains(id) ? Color::primary : Color::tertiary)
+                .frame(kRowPercentWidth, std::nullopt, ui::Alignment::trailing()));
     }
-    for (ui::View& tool : rowTools(m->isTuned(c), [m, c] { m->reset(c); },
-                                   [c] { NavThud::audition(c, false); }))
+    for (ui::View& tool : rowTools(
+             m->isTuned(c), [m, c] { m->reset(c); }, [c] { NavThud::audition(c, false); }))
         items.push_back(std::move(tool));
-    items.push_back(rowSwitch(on, [m, c](bool value) { m->setCueOn(c, value); }, "switch " + id));
+    items.push_back(rowSwitch(
+        on, [m, c](bool value) { m->setCueOn(c, value); }, "switch " + id));
     return ui::HStack(std::move(items), 12).padding(EdgeInsets{10, 0, 10, 0}).tag("row " + id);
 }
 
@@ -192,20 +194,19 @@ ui::View HapticTuneRow::body(ui::Context& ctx) const {
              },
              [steps] { Haptics::play(steps); }))
         line1.push_back(std::move(tool));
-    line1.push_back(
-        rowSwitch(on, [m, f](bool value) { m->setFeelOn(f, value); }, "feel switch " + id));
+    line1.push_back(rowSwitch(
+        on, [m, f](bool value) { m->setFeelOn(f, value); }, "feel switch " + id));
 
     std::vector<ui::View> line2{ui::ColorView(Color::clear).frame(34, 1)};
     if (steps.size() < 2) {
         for (std::int32_t pulse : HapticFeel::tunablePulses()) {
-            line2.push_back(
-                ui::View(PulseChip{HapticFeel::pulseName(pulse), pulse == steps.front().pulse,
-                                   pulse == f.pulse(),
-                                   [m, f, pulse] {
-                                       m->setSteps(f, {{pulse, 0}});
-                                       Haptics::play(m->steps(f));
-                                   }})
-                    .tag("chip " + id + " " + std::to_string(pulse)));
+            line2.push_back(ui::View(PulseChip{HapticFeel::pulseName(pulse),
+                                               pulse == steps.front().pulse, pulse == f.pulse(),
+                                               [m, f, pulse] {
+                                                   m->setSteps(f, {{pulse, 0}});
+                                                   Haptics::play(m->steps(f));
+                                               }})
+                                .tag("chip " + id + " " + std::to_string(pulse)));
         }
     } else {
         line2.push_back(ui::Text(HapticEditorModel::sentence(steps))
@@ -225,15 +226,14 @@ ui::View PulseChip::body(ui::Context& ctx) const {
     auto hovering = ctx.state<bool>("hovering", false);
     std::vector<ui::View> parts;
     if (isDefault)
-        parts.push_back(ui::fill(ui::Circle{}, kept ? Color::white(1, 0.9)
-                                                    : Color::secondary.opacity(0.7))
-                            .frame(4, 4));
+        parts.push_back(
+            ui::fill(ui::Circle{}, kept ? Color::white(1, 0.9) : Color::secondary.opacity(0.7))
+                .frame(4, 4));
     parts.push_back(ui::Text(name)
                         .font(Font::system(11, kept ? FontWeight::semibold : FontWeight::regular))
                         .lineLimit(1)
                         .fixedSize());
-    const Color fill = kept ? Color::accent
-                            : Color::primary.opacity(hovering.get() ? 0.12 : 0.06);
+    const Color fill = kept ? Color::accent : Color::primary.opacity(hovering.get() ? 0.12 : 0.06);
     ui::View face = ui::HStack(std::move(parts), 4)
                         .padding(EdgeInsets{5, 8, 5, 8})
                         .foreground(kept ? Color::white(1) : Color::primary.opacity(0.85))

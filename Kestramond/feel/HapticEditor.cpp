@@ -88,7 +88,9 @@ void HapticEditorModel::dragWait(double value) {
     steps.modify([&](auto& list) { list[at].gapMs = ms; });
 }
 
-void HapticEditorModel::waitDragEnded() { changed(true); }
+void HapticEditorModel::waitDragEnded() {
+    changed(true);
+}
 
 void HapticEditorModel::tryLab() {
     if (!selectionValid()) return;

@@ -69,8 +69,7 @@ struct HapticEditorRoot {
 
 class HapticEditor : public platform::WindowDelegate {
 public:
-    static constexpr const char* kSnapshotNotification =
-        "com.kestramond.dev.hapticEditorSnapshot";
+    static constexpr const char* kSnapshotNotification = "com.kestramond.dev.hapticEditorSnapshot";
 
     static HapticEditor& shared();
 

@@ -26,9 +26,7 @@ namespace {
 constexpr double kEditorWide = std::numeric_limits<double>::infinity();
 
 ui::View editorCaption(const std::string& text) {
-    return ui::Text(text)
-        .font(Font::system(10, FontWeight::semibold))
-        .foreground(Color::tertiary);
+    return ui::Text(text).font(Font::system(10, FontWeight::semibold)).foreground(Color::tertiary);
 }
 
 ui::View editorSection(const std::string& caption, ui::View content) {
@@ -39,7 +37,9 @@ ui::View editorPlain(ui::View button) {
     return button.buttonStyle(ui::ButtonStyle::plain).focusable(false);
 }
 
-std::string editorMs(std::int64_t ms) { return std::to_string(ms) + " ms"; }
+std::string editorMs(std::int64_t ms) {
+    return std::to_string(ms) + " ms";
+}
 
 ui::View editorStepStrip(HapticEditorModel* m) {
     const auto& steps = m->steps();
@@ -47,12 +47,13 @@ ui::View editorStepStrip(HapticEditorModel* m) {
     std::vector<ui::View> items;
     for (std::size_t i = 0; i < steps.size(); ++i) {
         if (i >= 1)
-            items.push_back(ui::VStack({ui::Symbol("arrow.right").font(Font::system(9, FontWeight::bold)),
-                                        ui::Text(editorMs(steps[i].gapMs))
-                                            .font(Font::system(10).withMonospacedDigits())},
-                                       2)
-                                .foreground(Color::secondary)
-                                .frame(44, std::nullopt));
+            items.push_back(
+                ui::VStack({ui::Symbol("arrow.right").font(Font::system(9, FontWeight::bold)),
+                            ui::Text(editorMs(steps[i].gapMs))
+                                .font(Font::system(10).withMonospacedDigits())},
+                           2)
+                    .foreground(Color::secondary)
+                    .frame(44, std::nullopt));
         const bool chosen = m->selected() == static_cast<std::int64_t>(i);
         ui::View face =
             ui::VStack({ui::Text(std::to_string(i + 1))
@@ -64,15 +65,16 @@ ui::View editorStepStrip(HapticEditorModel* m) {
                             .fixedSize()},
                        3)
                 .padding(EdgeInsets{9, 12, 9, 12})
-                .background(ui::fill(card, chosen ? Color::accent.opacity(0.22)
-                                                  : Color::primary.opacity(0.06)))
+                .background(ui::fill(
+                    card, chosen ? Color::accent.opacity(0.22) : Color::primary.opacity(0.06)))
                 .overlay(ui::strokeBorder(card, chosen ? Color::accent : Color::clear,
                                           ui::strokeWidth(1.5))
                              .allowsHitTesting(false))
                 .contentShape(card);
         const auto index = static_cast<std::int64_t>(i);
-        items.push_back(
-            editorPlain(ui::Button(face, [m, index] { m->selected = index; })).tag("step " + std::to_string(i)));
+        items.push_back(editorPlain(ui::Button(face, [m, index] {
+                            m->selected = index;
+                        })).tag("step " + std::to_string(i)));
     }
     if (steps.size() < HapticPattern::maxSteps) {
         platform::drawing::StrokeStyle dashed = ui::strokeWidth(1.2);
@@ -109,11 +111,11 @@ ui::View editorInspector(HapticEditorModel* m) {
                 ui::Text(HapticFeel::pulseName(pulse))
                     .font(Font::system(12, on ? FontWeight::semibold : FontWeight::regular))
                     .foreground(on ? Color::white(1) : Color::primary.opacity(0.85))
-                    .flexFrame(std::nullopt, std::nullopt, kEditorWide, std::nullopt,
-                               std::nullopt, std::nullopt)
+                    .flexFrame(std::nullopt, std::nullopt, kEditorWide, std::nullopt, std::nullopt,
+                               std::nullopt)
                     .padding(EdgeInsets{8, 0, 8, 0})
-                    .background(ui::fill(chipShape, on ? Color::accent
-                                                       : Color::primary.opacity(0.06)))
+                    .background(
+                        ui::fill(chipShape, on ? Color::accent : Color::primary.opacity(0.06)))
                     .contentShape(chipShape);
             return editorPlain(ui::Button(face, [m, pulse] { m->setPulse(pulse); }))
                 .tag("pulse " + std::to_string(pulse));
@@ -122,31 +124,35 @@ ui::View editorInspector(HapticEditorModel* m) {
     std::vector<ui::View> rows{grid};
     if (valid && m->selected() >= 1) {
         const std::int64_t gap = steps[static_cast<std::size_t>(m->selected())].gapMs;
-        ui::Binding<double> wait([m] {
-            if (!m->selectionValid()) return 0.0;
-            return static_cast<double>(m->steps()[static_cast<std::size_t>(m->selected())].gapMs);
-        },
-                                 [m](double v) { m->dragWait(v); });
+        ui::Binding<double> wait(
+            [m] {
+                if (!m->selectionValid()) return 0.0;
+                return static_cast<double>(
+                    m->steps()[static_cast<std::size_t>(m->selected())].gapMs);
+            },
+            [m](double v) { m->dragWait(v); });
         ui::SliderOptions options;
         options.minimum = static_cast<double>(HapticPattern::minGapMs);
         options.maximum = static_cast<double>(HapticPattern::maxGapMs);
         options.onEditingChanged = [m](bool editing) {
             if (!editing) m->waitDragEnded();
         };
-        rows.push_back(ui::HStack({ui::Text("Wait before it").font(Font::system(12)),
-                                   ui::Slider(wait, options).tag("wait"),
-                                   ui::Text(editorMs(gap))
-                                       .font(Font::system(12, FontWeight::medium).withMonospacedDigits())
-                                       .frame(56, std::nullopt, ui::Alignment::trailing())},
-                                  10));
+        rows.push_back(
+            ui::HStack({ui::Text("Wait before it").font(Font::system(12)),
+                        ui::Slider(wait, options).tag("wait"),
+                        ui::Text(editorMs(gap))
+                            .font(Font::system(12, FontWeight::medium).withMonospacedDigits())
+                            .frame(56, std::nullopt, ui::Alignment::trailing())},
+                       10));
     }
     if (steps.size() >= 2)
-        rows.push_back(editorPlain(ui::Button(
-                                       ui::HStack({ui::Symbol("trash"), ui::Text("Remove this tap")}, 6)
-                                           .font(Font::system(12))
-                                           .foreground(Color::red.opacity(0.85)),
-                                       [m] { m->deleteSelected(); }, ui::ButtonRole::destructive))
-                           .tag("remove step"));
+        rows.push_back(
+            editorPlain(ui::Button(
+                            ui::HStack({ui::Symbol("trash"), ui::Text("Remove this tap")}, 6)
+                                .font(Font::system(12))
+                                .foreground(Color::red.opacity(0.85)),
+                            [m] { m->deleteSelected(); }, ui::ButtonRole::destructive))
+                .tag("remove step"));
     return ui::VStack(std::move(rows), 12, ui::HorizontalAlignment::leading);
 }
 
@@ -159,8 +165,9 @@ ui::View editorPresets(HapticEditorModel* m) {
                             .padding(EdgeInsets{6, 11, 6, 11})
                             .background(ui::fill(ui::Capsule{}, Color::primary.opacity(0.06)))
                             .contentShape(ui::Capsule{});
-        capsules.push_back(editorPlain(ui::Button(face, [m, i] { m->choosePreset(i); }))
-                               .tag("preset " + std::string(presets[i].name)));
+        capsules.push_back(editorPlain(ui::Button(face, [m, i] {
+                               m->choosePreset(i);
+                           })).tag("preset " + std::string(presets[i].name)));
     }
     return ui::HStack(std::move(capsules), 6);
 }
@@ -171,12 +178,13 @@ ui::View editorLabSlider(const std::string& letter, ui::Binding<double> value) {
     ui::SliderOptions options;
     options.minimum = 0;
     options.maximum = 4;
-    return ui::HStack({ui::Text(letter).font(Font::system(12, FontWeight::semibold)).frame(14, std::nullopt),
-                       ui::Slider(value, options).tag("lab " + letter),
-                       ui::Text(text)
-                           .font(Font::system(12).withMonospacedDigits())
-                           .frame(44, std::nullopt, ui::Alignment::trailing())},
-                      10);
+    return ui::HStack(
+        {ui::Text(letter).font(Font::system(12, FontWeight::semibold)).frame(14, std::nullopt),
+         ui::Slider(value, options).tag("lab " + letter),
+         ui::Text(text)
+             .font(Font::system(12).withMonospacedDigits())
+             .frame(44, std::nullopt, ui::Alignment::trailing())},
+        10);
 }
 
 ui::View editorLab(HapticEditorModel* m, ui::StateRef<bool> open) {
@@ -243,13 +251,15 @@ ui::View HapticEditorRoot::body(ui::Context& ctx) const {
             .padding(24));
 
     ui::View feelIt =
-        editorPlain(ui::Button(ui::HStack({ui::Symbol("play.fill").font(Font::system(11)),
-                                           ui::Text("Feel it").font(Font::system(13, FontWeight::semibold))},
-                                          6)
-                                   .padding(EdgeInsets{8, 16, 8, 16})
-                                   .foreground(Color::white(1))
-                                   .background(ui::fill(ui::Capsule{}, Color::accent)),
-                               [m] { Haptics::play(m->steps()); }))
+        editorPlain(
+            ui::Button(
+                ui::HStack({ui::Symbol("play.fill").font(Font::system(11)),
+                            ui::Text("Feel it").font(Font::system(13, FontWeight::semibold))},
+                           6)
+                    .padding(EdgeInsets{8, 16, 8, 16})
+                    .foreground(Color::white(1))
+                    .background(ui::fill(ui::Capsule{}, Color::accent)),
+                [m] { Haptics::play(m->steps()); }))
             .tag("feel it");
     ui::View bar = ui::HStack({feelIt,
                                ui::Text(m->summary())

@@ -53,8 +53,8 @@ HapticsGeneration& hapticsGeneration() {
 bool hapticsResolve(HapticsDevice& device) {
     if (!device.fns) {
         auto& mt = platform::Multitouch::shared();
-        device.fns = mt.open() && mt.has(kCreateSymbol) && mt.has(kOpenSymbol) &&
-                     mt.has(kActuateSymbol);
+        device.fns =
+            mt.open() && mt.has(kCreateSymbol) && mt.has(kOpenSymbol) && mt.has(kActuateSymbol);
     }
     return *device.fns;
 }

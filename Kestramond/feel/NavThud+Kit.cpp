@@ -70,8 +70,9 @@ const std::vector<std::string_view>& NavThud::kitExtensions() {
 }
 
 std::optional<fs::path> NavThud::auditionDir() {
-    return navThudStore().auditionDir.get(
-        []() -> std::optional<fs::path> { return platform::Paths::applicationSupport() / "audition-sounds"; });
+    return navThudStore().auditionDir.get([]() -> std::optional<fs::path> {
+        return platform::Paths::applicationSupport() / "audition-sounds";
+    });
 }
 
 std::optional<fs::path> NavThud::shippedSoundsDir() {
@@ -134,7 +135,8 @@ NavThud::Player NavThud::kitPlayer(SoundCue cue, bool alternate) {
         case SoundCue::hover:
             return randomHover();
         case SoundCue::dialNotch:
-            if (auto p = store.kitDialPlayer.get([] { return auditionPlayer(SoundCue::dialNotch, ""); }))
+            if (auto p =
+                    store.kitDialPlayer.get([] { return auditionPlayer(SoundCue::dialNotch, ""); }))
                 return p;
             return randomHover();
         case SoundCue::openMenu:
@@ -186,9 +188,9 @@ std::optional<std::string> NavThud::canonicalKitName(std::string_view name) {
     for (const KitGroup& group : groups) {
         for (const std::string& sound : group.sounds) {
             const auto slash = sound.rfind('/');
-            const std::string_view last =
-                slash == std::string::npos ? std::string_view(sound)
-                                           : std::string_view(sound).substr(slash + 1);
+            const std::string_view last = slash == std::string::npos
+                                              ? std::string_view(sound)
+                                              : std::string_view(sound).substr(slash + 1);
             if (last == name) return sound;
         }
     }
@@ -229,9 +231,9 @@ const std::vector<NavThud::KitGroup>& NavThud::kitGroups() {
 NavThud::Player NavThud::whooshBucket(double flight) {
     const auto& buckets = navThudStore().whooshBuckets.get([] {
         std::vector<std::pair<double, Player>> out;
-        for (const char* name : {"model-change-1-d015.wav", "model-change-1-d022.wav",
-                                 "model-change-1-d030.wav", "model-change-1-d040.wav",
-                                 "model-change-1-d055.wav", "model-change-1.wav"})
+        for (const char* name :
+             {"model-change-1-d015.wav", "model-change-1-d022.wav", "model-change-1-d030.wav",
+              "model-change-1-d040.wav", "model-change-1-d055.wav", "model-change-1.wav"})
             if (auto p = auditionPlayer(name)) out.emplace_back(p->duration(), std::move(p));
         std::stable_sort(out.begin(), out.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });

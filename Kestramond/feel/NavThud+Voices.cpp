@@ -81,9 +81,11 @@ const std::map<SoundVoice::Case, std::vector<NavThud::Burst>>& NavThud::openPres
         {SoundVoice::ding, {{1800, {{2700, 0.5}}, std::nullopt, 0.25, 12, 0.5, 0}}},
         {SoundVoice::chirp, {{800, {}, 1600.0, 0.06, 40, 0.7, 0}}},
         {SoundVoice::trill,
-         {{900, {}, std::nullopt, 0.05, 50, 0.7, 0}, {1350, {}, std::nullopt, 0.06, 40, 0.7, 0.06}}},
+         {{900, {}, std::nullopt, 0.05, 50, 0.7, 0},
+          {1350, {}, std::nullopt, 0.06, 40, 0.7, 0.06}}},
         {SoundVoice::ticks,
-         {{1200, {}, std::nullopt, 0.03, 160, 1.0, 0}, {1200, {}, std::nullopt, 0.03, 160, 0.8, 0.06}}},
+         {{1200, {}, std::nullopt, 0.03, 160, 1.0, 0},
+          {1200, {}, std::nullopt, 0.03, 160, 0.8, 0.06}}},
     };
     return presets;
 }
@@ -105,8 +107,8 @@ std::vector<double> NavThud::render(const std::vector<Burst>& bursts) {
             const double u = static_cast<double>(j) / kSampleRate;
             const double envelope = std::exp(-u * b.decay);
             const double attack = std::min(u / kVoicesAttack, 1.0);
-            double wave = std::sin(kTau * (b.frequency * u +
-                                           (target - b.frequency) * u * u / (2 * b.duration)));
+            double wave = std::sin(
+                kTau * (b.frequency * u + (target - b.frequency) * u * u / (2 * b.duration)));
             for (const Partial& p : b.partials) wave += p.amp * std::sin(kTau * p.freq * u);
             buffer[static_cast<std::size_t>(t)] += b.amp * envelope * attack * wave;
         }
@@ -157,7 +159,8 @@ std::string NavThud::wavBytes(const std::vector<double>& samples, float headroom
     voicesPutLE(out, dataLength, 4);
     for (double s : samples) {
         const double clipped = std::isnan(s) ? 1.0 : std::clamp(s, -1.0, 1.0);
-        const double scaled = std::trunc(clipped * kVoicesFullScale * static_cast<double>(headroom));
+        const double scaled =
+            std::trunc(clipped * kVoicesFullScale * static_cast<double>(headroom));
         const auto value = static_cast<std::int16_t>(std::clamp(scaled, -32768.0, 32767.0));
         voicesPutLE(out, static_cast<std::uint16_t>(value), 2);
     }
@@ -179,10 +182,11 @@ std::vector<double> NavThud::swooshSamples() {
     std::uint64_t state = 0x9E3779B97F4A7C15ull;
     double smoothed = 0;
     for (std::size_t i = 0; i < kSwooshSamples; ++i) {
-        const double x =
-            std::sin(static_cast<double>(i) / static_cast<double>(kSwooshSamples) * std::numbers::pi);
+        const double x = std::sin(static_cast<double>(i) / static_cast<double>(kSwooshSamples) *
+                                  std::numbers::pi);
         state = state * 0x5851F42D4C957F2Dull + 0x14057B7EF767814Full;
-        const double r = static_cast<double>(static_cast<std::int64_t>(state)) / 9223372036854775808.0;
+        const double r =
+            static_cast<double>(static_cast<std::int64_t>(state)) / 9223372036854775808.0;
         smoothed += (0.33 * x + 0.02) * (r - smoothed);
         out[i] = smoothed * std::pow(x, 1.6) * 0.8;
     }
@@ -192,8 +196,8 @@ std::vector<double> NavThud::swooshSamples() {
 NavThud::Lift NavThud::liftFor(float peak, bool level, bool lifts) {
     Lift out;
     out.peak = peak;
-    const float raw = std::min(static_cast<float>(kVoicesLiftPeak) / peak,
-                               static_cast<float>(kVoicesMaxLift));
+    const float raw =
+        std::min(static_cast<float>(kVoicesLiftPeak) / peak, static_cast<float>(kVoicesMaxLift));
     out.lift = lifts && (level || raw >= 1) ? raw : 1.0f;
     out.headroom = SoundHeadroom::extra(peak * out.lift);
     return out;
@@ -227,7 +231,8 @@ NavThud::Player NavThud::lifted(const std::filesystem::path& file, bool level, b
     voicesRecordHeadroom(player.get(), lift.headroom);
     DebugLog::write([name = file.filename().string(), lift] {
         char line[256];
-        std::snprintf(line, sizeof line, "[SOUND] loaded %s \u2014 peak %.3f, lift x%.1f, headroom x%.2f",
+        std::snprintf(line, sizeof line,
+                      "[SOUND] loaded %s \u2014 peak %.3f, lift x%.1f, headroom x%.2f",
                       name.c_str(), static_cast<double>(lift.peak), static_cast<double>(lift.lift),
                       static_cast<double>(lift.headroom));
         return std::string(line);

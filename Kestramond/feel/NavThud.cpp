@@ -40,7 +40,9 @@ std::optional<std::string_view> navThudStored(const std::string* value) {
 
 }  // namespace
 
-NavThudStore& navThudStore() { return *navThudStorePointer().load(std::memory_order_acquire); }
+NavThudStore& navThudStore() {
+    return *navThudStorePointer().load(std::memory_order_acquire);
+}
 
 std::size_t navThudRandomIndex(std::size_t count) {
     thread_local std::mt19937 engine{std::random_device{}()};
@@ -161,8 +163,8 @@ Player navThudDroplet() {
 }
 
 // The voice table; `pitched` takes the alternate tables where the voice has one.
-Player navThudVoiceTable(SoundCue cue, SoundVoice voice, bool pitched,
-                         std::optional<double> flight, std::optional<std::string_view> named) {
+Player navThudVoiceTable(SoundCue cue, SoundVoice voice, bool pitched, std::optional<double> flight,
+                         std::optional<std::string_view> named) {
     switch (voice) {
         case SoundVoice::kit:
             if (named)

@@ -55,8 +55,8 @@ struct NavThudStore {
     // Kit samples and the user's sounds.
     NavThudOnce<std::optional<std::filesystem::path>> auditionDir, shippedSoundsDir;
     NavThudOnce<std::vector<Player>> kitHoverPlayers;
-    NavThudOnce<Player> kitFirePlayer, kitLogoPlayer, kitNavPlayer, kitAltNavPlayer,
-        kitDialPlayer, kitStepPlayer, kitWhooshPlayer;
+    NavThudOnce<Player> kitFirePlayer, kitLogoPlayer, kitNavPlayer, kitAltNavPlayer, kitDialPlayer,
+        kitStepPlayer, kitWhooshPlayer;
     NavThudOnce<std::vector<std::pair<double, Player>>> whooshBuckets;
     NavThudOnce<std::vector<NavThud::KitGroup>> kitGroups;
     SharedCache<std::string, Player> namedKitPlayers;

@@ -48,8 +48,8 @@ void SoundPickerModel::aim(SoundCue target, OnPick callback) {
         if (auto full = NavThud::canonicalKitName(*name)) value = SoundCue::kitPickValue(*full);
     picked = value;
     std::optional<std::string> pickFolder;
-    if (auto name = SoundCue::kitPick(value ? std::optional<std::string_view>(*value)
-                                            : std::nullopt)) {
+    if (auto name =
+            SoundCue::kitPick(value ? std::optional<std::string_view>(*value) : std::nullopt)) {
         const auto slash = name->rfind('/');
         pickFolder = std::string(slash == std::string_view::npos ? std::string_view{}
                                                                  : name->substr(0, slash));
@@ -65,12 +65,10 @@ std::vector<SoundPickerSection> SoundPickerModel::sections() const {
         platform::text::lowercased(platform::text::trimSpacesAndTabs(search()));
     const bool searching = !query.empty();
     auto matches = [&](const SoundPickerEntry& e) {
-        return !searching ||
-               platform::text::lowercased(e.title).find(query) != std::string::npos;
+        return !searching || platform::text::lowercased(e.title).find(query) != std::string::npos;
     };
     std::vector<SoundPickerSection> out;
-    if (!searching)
-        out.push_back({"", 1, false, true, {{"default", "Default", std::nullopt}}});
+    if (!searching) out.push_back({"", 1, false, true, {{"default", "Default", std::nullopt}}});
     auto addSection = [&](const std::string& title, std::vector<SoundPickerEntry> entries) {
         std::erase_if(entries, [&](const SoundPickerEntry& e) { return !matches(e); });
         if (entries.empty()) return;
@@ -81,8 +79,8 @@ std::vector<SoundPickerSection> SoundPickerModel::sections() const {
     };
     std::vector<SoundPickerEntry> voices;
     for (SoundVoice v : cue().voices())
-        voices.push_back({std::string(v.rawValue()), std::string(v.title()),
-                          std::string(v.rawValue())});
+        voices.push_back(
+            {std::string(v.rawValue()), std::string(v.title()), std::string(v.rawValue())});
     addSection(kBuiltIn, std::move(voices));
     for (const auto& group : NavThud::kitGroups()) {
         std::vector<SoundPickerEntry> sounds;

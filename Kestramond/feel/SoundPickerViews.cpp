@@ -38,17 +38,16 @@ struct SoundPickerRow {
         auto hovering = ctx.state<bool>("hovering", false);
         const bool hovered = hovering.get();
         ui::View label =
-            pickerFullWidth(
-                ui::HStack({ui::Symbol("checkmark")
-                                .font(Font::system(11, FontWeight::bold))
-                                .frame(14, std::nullopt)
-                                .opacity(picked ? 1 : 0),
-                            ui::Text(entry.title)
-                                .font(Font::system(13, picked ? FontWeight::semibold
-                                                              : FontWeight::regular)),
-                            ui::Spacer(0)},
-                           8)
-                    .padding(EdgeInsets{7, 18, 7, 0}))
+            pickerFullWidth(ui::HStack({ui::Symbol("checkmark")
+                                            .font(Font::system(11, FontWeight::bold))
+                                            .frame(14, std::nullopt)
+                                            .opacity(picked ? 1 : 0),
+                                        ui::Text(entry.title)
+                                            .font(Font::system(13, picked ? FontWeight::semibold
+                                                                          : FontWeight::regular)),
+                                        ui::Spacer(0)},
+                                       8)
+                                .padding(EdgeInsets{7, 18, 7, 0}))
                 .contentShape(ui::Rectangle{});
         ui::View keepButton = ui::Button(label, keep)
                                   .buttonStyle(ui::ButtonStyle::plain)
@@ -94,9 +93,10 @@ ui::View soundPickerHeader(SoundPickerModel* model, const SoundPickerSection& se
                          .contentShape(ui::Rectangle{});
     const std::string title = section.title;
     const bool folds = section.folds;
-    return ui::Button(label, [model, title, folds] {
-               if (folds) model->toggle(title);
-           })
+    return ui::Button(label,
+                      [model, title, folds] {
+                          if (folds) model->toggle(title);
+                      })
         .buttonStyle(ui::ButtonStyle::plain)
         .focusable(false)
         .tag("section " + title);
@@ -153,9 +153,9 @@ ui::View SoundPickerRoot::body(ui::Context& ctx) const {
                         },
                         ui::idsOf(std::move(ids))});
     }
-    ui::View list = ui::ScrollView(
-        ui::LazyVStack(std::move(lazy), 0, ui::HorizontalAlignment::leading, true)
-            .padding(EdgeInsets{0, 0, 12, 0}));
+    ui::View list =
+        ui::ScrollView(ui::LazyVStack(std::move(lazy), 0, ui::HorizontalAlignment::leading, true)
+                           .padding(EdgeInsets{0, 0, 12, 0}));
 
     ui::View foot = ui::HStack({ui::Text("\u25b6 plays a sound \u00b7 click its name to keep it")
                                     .font(Font::system(11))

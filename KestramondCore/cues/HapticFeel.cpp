@@ -38,7 +38,9 @@ constexpr std::array<std::int32_t, 8> kTunablePulses{1, 2, 3, 4, 5, 6, 15, 16};
 
 }  // namespace
 
-std::span<const HapticFeel> HapticFeel::allCases() { return kAllFeels; }
+std::span<const HapticFeel> HapticFeel::allCases() {
+    return kAllFeels;
+}
 
 std::optional<HapticFeel> HapticFeel::fromId(std::string_view id) {
     for (std::size_t i = 0; i < kFeelRows.size(); ++i)
@@ -46,11 +48,21 @@ std::optional<HapticFeel> HapticFeel::fromId(std::string_view id) {
     return std::nullopt;
 }
 
-std::string_view HapticFeel::id() const { return kFeelRows[value_].id; }
-std::string_view HapticFeel::title() const { return kFeelRows[value_].title; }
-std::string_view HapticFeel::where_() const { return kFeelRows[value_].where; }
-std::string_view HapticFeel::icon() const { return kFeelRows[value_].icon; }
-std::int32_t HapticFeel::pulse() const { return kFeelRows[value_].pulse; }
+std::string_view HapticFeel::id() const {
+    return kFeelRows[value_].id;
+}
+std::string_view HapticFeel::title() const {
+    return kFeelRows[value_].title;
+}
+std::string_view HapticFeel::where_() const {
+    return kFeelRows[value_].where;
+}
+std::string_view HapticFeel::icon() const {
+    return kFeelRows[value_].icon;
+}
+std::int32_t HapticFeel::pulse() const {
+    return kFeelRows[value_].pulse;
+}
 
 std::int32_t HapticFeel::pulse(std::optional<std::int64_t> override) const {
     if (override && isKnownPulse(*override)) return static_cast<std::int32_t>(*override);
@@ -64,7 +76,9 @@ std::vector<HapticStep> HapticFeel::steps(const std::vector<HapticStep>* pattern
     return out;
 }
 
-std::span<const std::int32_t> HapticFeel::tunablePulses() { return kTunablePulses; }
+std::span<const std::int32_t> HapticFeel::tunablePulses() {
+    return kTunablePulses;
+}
 
 bool HapticFeel::isKnownPulse(std::int64_t pulse) {
     if (pulse < std::numeric_limits<std::int32_t>::min() ||
@@ -76,15 +90,24 @@ bool HapticFeel::isKnownPulse(std::int64_t pulse) {
 
 std::string HapticFeel::pulseName(std::int32_t pulse) {
     switch (pulse) {
-        case 1: return "Weak click";
-        case 2: return "Strong click";
-        case 3: return "Buzz";
-        case 4: return "Light tap";
-        case 5: return "Medium tap";
-        case 6: return "Strong tap";
-        case 15: return "Soft thud";
-        case 16: return "Strong thud";
-        default: return "Pulse " + std::to_string(pulse);
+        case 1:
+            return "Weak click";
+        case 2:
+            return "Strong click";
+        case 3:
+            return "Buzz";
+        case 4:
+            return "Light tap";
+        case 5:
+            return "Medium tap";
+        case 6:
+            return "Strong tap";
+        case 15:
+            return "Soft thud";
+        case 16:
+            return "Strong thud";
+        default:
+            return "Pulse " + std::to_string(pulse);
     }
 }
 

@@ -19,12 +19,9 @@ platform::Json HapticStep::toJSON() const {
 
 const std::vector<HapticPattern::Preset>& HapticPattern::presets() {
     static const auto& presets = *new std::vector<Preset>{
-        {"Double tap", {{4, 0}, {4, 80}}},
-        {"Triple tick", {{4, 0}, {4, 60}, {4, 60}}},
-        {"Tap, then buzz", {{6, 0}, {3, 90}}},
-        {"Heartbeat", {{6, 0}, {5, 140}}},
-        {"Rising", {{4, 0}, {5, 70}, {6, 70}}},
-        {"Falling", {{6, 0}, {5, 70}, {4, 70}}},
+        {"Double tap", {{4, 0}, {4, 80}}},      {"Triple tick", {{4, 0}, {4, 60}, {4, 60}}},
+        {"Tap, then buzz", {{6, 0}, {3, 90}}},  {"Heartbeat", {{6, 0}, {5, 140}}},
+        {"Rising", {{4, 0}, {5, 70}, {6, 70}}}, {"Falling", {{6, 0}, {5, 70}, {4, 70}}},
     };
     return presets;
 }

@@ -43,20 +43,20 @@ constexpr std::array<CueRow, SoundCue::caseCount> kCueRows{{
      "arrow.up.left.and.arrow.down.right", 1.0f, V::system, true, true, SoundCue::fire},
     {"attach", "The tether grabs on", "The goo tearing off onto the pointer", "link", 0.7f,
      V::shipped, true, false, -1},
-    {"edit", "An edit is saved", "Moving, renaming or deleting a pill while you arrange",
-     "pencil", 0.5f, V::shipped, true, true, -1},
+    {"edit", "An edit is saved", "Moving, renaming or deleting a pill while you arrange", "pencil",
+     0.5f, V::shipped, true, true, -1},
     {"logo", "The launch mark", "The mark assembling when Kestramond starts", "sparkles", 0.8f,
      V::silent, false, true, -1},
-    {"whoosh", "The pointer flies", "When the app carries the pointer to a new hub", "wind",
-     0.42f, V::shipped, true, true, -1},
-    {"alarm", "The Pomodoro bell", "When a focus block ends", "timer", 1.0f, V::system, true,
-     false, -1},
+    {"whoosh", "The pointer flies", "When the app carries the pointer to a new hub", "wind", 0.42f,
+     V::shipped, true, true, -1},
+    {"alarm", "The Pomodoro bell", "When a focus block ends", "timer", 1.0f, V::system, true, false,
+     -1},
 }};
 
 constexpr std::array<SoundCue, SoundCue::caseCount> kAllCues{
-    SoundCue::hover, SoundCue::dialNotch,  SoundCue::openMenu, SoundCue::alternates,
-    SoundCue::nav,   SoundCue::fire,       SoundCue::folderOpen, SoundCue::attach,
-    SoundCue::edit,  SoundCue::logo,       SoundCue::whoosh,   SoundCue::alarm};
+    SoundCue::hover, SoundCue::dialNotch, SoundCue::openMenu,   SoundCue::alternates,
+    SoundCue::nav,   SoundCue::fire,      SoundCue::folderOpen, SoundCue::attach,
+    SoundCue::edit,  SoundCue::logo,      SoundCue::whoosh,     SoundCue::alarm};
 
 constexpr std::array<std::string_view, 5> kRetiredOpens{
     "openUniversal", "openContext", "openWindow", "openLauncher", "openCompass"};
@@ -79,7 +79,9 @@ std::size_t soundCueHead(SoundCue cue, std::array<SoundVoice, 3>& head) {
 
 }  // namespace
 
-std::span<const SoundCue> SoundCue::allCases() { return kAllCues; }
+std::span<const SoundCue> SoundCue::allCases() {
+    return kAllCues;
+}
 
 std::optional<SoundCue> SoundCue::fromRawValue(std::string_view raw) {
     for (std::size_t i = 0; i < kCueRows.size(); ++i)
@@ -87,11 +89,21 @@ std::optional<SoundCue> SoundCue::fromRawValue(std::string_view raw) {
     return std::nullopt;
 }
 
-std::string_view SoundCue::rawValue() const { return kCueRows[value_].raw; }
-std::string_view SoundCue::title() const { return kCueRows[value_].title; }
-std::string_view SoundCue::where_() const { return kCueRows[value_].where; }
-std::string_view SoundCue::icon() const { return kCueRows[value_].icon; }
-SoundVoice SoundCue::shippedVoice() const { return kCueRows[value_].shipped; }
+std::string_view SoundCue::rawValue() const {
+    return kCueRows[value_].raw;
+}
+std::string_view SoundCue::title() const {
+    return kCueRows[value_].title;
+}
+std::string_view SoundCue::where_() const {
+    return kCueRows[value_].where;
+}
+std::string_view SoundCue::icon() const {
+    return kCueRows[value_].icon;
+}
+SoundVoice SoundCue::shippedVoice() const {
+    return kCueRows[value_].shipped;
+}
 
 std::span<const SoundVoice> SoundCue::ownVoices() const {
     const CueRow& row = kCueRows[value_];
@@ -99,7 +111,9 @@ std::span<const SoundVoice> SoundCue::ownVoices() const {
     return SoundVoice::allCases().subspan(row.shipped, 1);
 }
 
-bool SoundCue::hasKitVoice() const { return kCueRows[value_].kit; }
+bool SoundCue::hasKitVoice() const {
+    return kCueRows[value_].kit;
+}
 
 std::optional<SoundCue> SoundCue::inheritsFrom() const {
     const int parent = kCueRows[value_].parent;
@@ -155,7 +169,9 @@ std::string SoundCue::kitPickValue(std::string_view name) {
     return std::string(kitPickPrefix) + std::string(name);
 }
 
-std::span<const std::string_view> SoundCue::retiredOpenIds() { return kRetiredOpens; }
+std::span<const std::string_view> SoundCue::retiredOpenIds() {
+    return kRetiredOpens;
+}
 
 bool SoundCue::folderOpenSounds(std::optional<double> sinceHoverClick) {
     return !sinceHoverClick || *sinceHoverClick >= folderOpenQuietAfterHover;

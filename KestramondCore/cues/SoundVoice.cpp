@@ -11,13 +11,12 @@ struct VoiceRow {
 };
 
 constexpr std::array<VoiceRow, SoundVoice::caseCount> kVoiceRows{{
-    {"kit", "Sound kit"},   {"shipped", "Built in"}, {"system", "macOS"},
-    {"droplet", "Droplet"}, {"fifth", "A fifth up"}, {"silent", "Silent"},
-    {"thud", "Thud"},       {"knock", "Knock"},      {"tick", "Tick"},
-    {"chime", "Chime"},     {"blip", "Blip"},        {"ping", "Ping"},
-    {"ding", "Ding"},       {"chirp", "Chirp"},      {"trill", "Trill"},
-    {"ticks", "Double tick"}, {"klack", "Klack"},    {"klick", "Klick"},
-    {"klock", "Klock"},     {"bubble", "Bubble"},    {"pop", "Pop"},
+    {"kit", "Sound kit"},    {"shipped", "Built in"}, {"system", "macOS"}, {"droplet", "Droplet"},
+    {"fifth", "A fifth up"}, {"silent", "Silent"},    {"thud", "Thud"},    {"knock", "Knock"},
+    {"tick", "Tick"},        {"chime", "Chime"},      {"blip", "Blip"},    {"ping", "Ping"},
+    {"ding", "Ding"},        {"chirp", "Chirp"},      {"trill", "Trill"},  {"ticks", "Double tick"},
+    {"klack", "Klack"},      {"klick", "Klick"},      {"klock", "Klock"},  {"bubble", "Bubble"},
+    {"pop", "Pop"},
 }};
 
 constexpr std::array<SoundVoice, SoundVoice::caseCount> kAllVoices{
@@ -30,7 +29,9 @@ constexpr std::array<SoundVoice, SoundVoice::caseCount> kAllVoices{
 
 }  // namespace
 
-std::span<const SoundVoice> SoundVoice::allCases() { return kAllVoices; }
+std::span<const SoundVoice> SoundVoice::allCases() {
+    return kAllVoices;
+}
 
 std::span<const SoundVoice> SoundVoice::palette() {
     return std::span<const SoundVoice>(kAllVoices).subspan(SoundVoice::thud);
@@ -42,7 +43,11 @@ std::optional<SoundVoice> SoundVoice::fromRawValue(std::string_view raw) {
     return std::nullopt;
 }
 
-std::string_view SoundVoice::rawValue() const { return kVoiceRows[value_].raw; }
-std::string_view SoundVoice::title() const { return kVoiceRows[value_].title; }
+std::string_view SoundVoice::rawValue() const {
+    return kVoiceRows[value_].raw;
+}
+std::string_view SoundVoice::title() const {
+    return kVoiceRows[value_].title;
+}
 
 }  // namespace kestramond

@@ -21,9 +21,9 @@ constexpr unsigned kAlsaLatencyMicros = 40000;
 // ALSA prints its errors on stderr unless told otherwise; the output reports its own failure.
 void alsaOutputQuiet(const char*, int, const char*, int, const char*, ...) {}
 
-std::shared_ptr<const AudioBuffer> alsaOutputRender(double seconds,
+std::shared_ptr<const PcmBuffer> alsaOutputRender(double seconds,
                                                     const std::function<double(double)>& wave) {
-    auto buffer = std::make_shared<AudioBuffer>();
+    auto buffer = std::make_shared<PcmBuffer>();
     const auto n = static_cast<std::size_t>(seconds * AlsaOutput::kRate);
     buffer->samples.resize(n);
     for (std::size_t i = 0; i < n; ++i)
@@ -42,7 +42,7 @@ AlsaOutput::~AlsaOutput() {
     if (thread_.joinable()) thread_.join();
 }
 
-void AlsaOutput::start(std::uint64_t voice, std::shared_ptr<const AudioBuffer> buffer,
+void AlsaOutput::start(std::uint64_t voice, std::shared_ptr<const PcmBuffer> buffer,
                        std::string_view, float volume, double offset) {
     if (!buffer || buffer->frames() == 0) return;
     {
@@ -84,7 +84,7 @@ std::optional<std::filesystem::path> AlsaOutput::systemFile(std::string_view sys
     return std::nullopt;
 }
 
-std::shared_ptr<const AudioBuffer> AlsaOutput::systemTone(std::string_view name) {
+std::shared_ptr<const PcmBuffer> AlsaOutput::systemTone(std::string_view name) {
     constexpr double kTau = 2 * std::numbers::pi;
     if (name == "Pop") {
         static const auto pop = alsaOutputRender(0.08, [](double t) {
@@ -96,9 +96,9 @@ std::shared_ptr<const AudioBuffer> AlsaOutput::systemTone(std::string_view name)
     if (name == "Submarine") {
         static const auto submarine = alsaOutputRender(1.2, [](double t) {
             const double ping = std::sin(kTau * 1180 * t) + 0.35 * std::sin(kTau * 2360 * t);
-            const double echo = t > 0.25 ? 0.35 * std::exp(-(t - 0.25) * 4) *
-                                               std::sin(kTau * 1180 * (t - 0.25))
-                                         : 0.0;
+            const double echo =
+                t > 0.25 ? 0.35 * std::exp(-(t - 0.25) * 4) * std::sin(kTau * 1180 * (t - 0.25))
+                         : 0.0;
             return 0.55 * (std::exp(-t * 4) * std::min(t / 0.01, 1.0) * ping + echo);
         });
         return submarine;
@@ -109,7 +109,7 @@ std::shared_ptr<const AudioBuffer> AlsaOutput::systemTone(std::string_view name)
 void AlsaOutput::mixLocked(float* mix, int frames) {
     for (auto it = voices_.begin(); it != voices_.end();) {
         Voice& v = it->second;
-        const AudioBuffer& b = *v.buffer;
+        const PcmBuffer& b = *v.buffer;
         const auto total = static_cast<double>(b.frames());
         const auto channels = static_cast<std::size_t>(b.channels);
         for (int i = 0; i < frames && v.frame < total; ++i, v.frame += v.step) {
@@ -143,8 +143,8 @@ void AlsaOutput::run() {
             failed_ = true;
             voices_.clear();
         }
-        reportFailure(std::string("the audio output \"") + kDevice +
-                      "\" does not open (" + snd_strerror(error) + "); sounds stay silent");
+        reportFailure(std::string("the audio output \"") + kDevice + "\" does not open (" +
+                      snd_strerror(error) + "); sounds stay silent");
         return;
     }
     std::vector<float> mix(kAlsaPeriodFrames * 2);
@@ -172,7 +172,8 @@ void AlsaOutput::run() {
             draining = false;
         }
         for (std::size_t i = 0; i < mix.size(); ++i)
-            out[i] = static_cast<std::int16_t>(std::lround(std::clamp(mix[i], -1.0f, 1.0f) * 32767));
+            out[i] =
+                static_cast<std::int16_t>(std::lround(std::clamp(mix[i], -1.0f, 1.0f) * 32767));
         snd_pcm_sframes_t written = snd_pcm_writei(pcm, out.data(), kAlsaPeriodFrames);
         if (written < 0) written = snd_pcm_recover(pcm, static_cast<int>(written), 1);
         if (written < 0) {

@@ -27,7 +27,7 @@ public:
     AlsaOutput(const AlsaOutput&) = delete;
     AlsaOutput& operator=(const AlsaOutput&) = delete;
 
-    void start(std::uint64_t voice, std::shared_ptr<const AudioBuffer> buffer,
+    void start(std::uint64_t voice, std::shared_ptr<const PcmBuffer> buffer,
                std::string_view label, float volume, double offset) override;
     void stop(std::uint64_t voice) override;
     std::optional<double> position(std::uint64_t voice) const override;
@@ -36,11 +36,11 @@ public:
     std::optional<std::filesystem::path> systemFile(std::string_view systemPath) const override;
 
     // Our own renderings of the system sounds; none for another name.
-    static std::shared_ptr<const AudioBuffer> systemTone(std::string_view name);
+    static std::shared_ptr<const PcmBuffer> systemTone(std::string_view name);
 
 private:
     struct Voice {
-        std::shared_ptr<const AudioBuffer> buffer;
+        std::shared_ptr<const PcmBuffer> buffer;
         double frame = 0;  // read position in the buffer's frames
         double step = 1;   // buffer frames per output frame
         float volume = 1;

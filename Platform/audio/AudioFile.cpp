@@ -17,7 +17,9 @@ struct MemoryFile {
     sf_count_t at = 0;
 };
 
-sf_count_t memoryLength(void* user) { return static_cast<MemoryFile*>(user)->size; }
+sf_count_t memoryLength(void* user) {
+    return static_cast<MemoryFile*>(user)->size;
+}
 
 sf_count_t memorySeek(sf_count_t offset, int whence, void* user) {
     auto* file = static_cast<MemoryFile*>(user);
@@ -38,9 +40,13 @@ sf_count_t memoryRead(void* into, sf_count_t count, void* user) {
     return n;
 }
 
-sf_count_t memoryWrite(const void*, sf_count_t, void*) { return 0; }
+sf_count_t memoryWrite(const void*, sf_count_t, void*) {
+    return 0;
+}
 
-sf_count_t memoryTell(void* user) { return static_cast<MemoryFile*>(user)->at; }
+sf_count_t memoryTell(void* user) {
+    return static_cast<MemoryFile*>(user)->at;
+}
 
 std::optional<AudioFile> audioFileDecode(SNDFILE* file, const SF_INFO& info) {
     if (!file) return std::nullopt;
@@ -78,7 +84,7 @@ std::optional<AudioFile> AudioFile::decode(std::string_view bytes) {
     return audioFileDecode(handle, info);
 }
 
-bool AudioFile::write(int fd, const AudioBuffer& buffer, int format) {
+bool AudioFile::write(int fd, const PcmBuffer& buffer, int format) {
     if (buffer.channels <= 0 || buffer.samples.empty()) return false;
     SF_INFO info{};
     info.samplerate = static_cast<int>(buffer.sampleRate);

@@ -14,7 +14,7 @@
 
 namespace platform {
 
-struct AudioBuffer {
+struct PcmBuffer {
     double sampleRate = 44100;
     int channels = 1;
     std::vector<float> samples;  // interleaved, `channels` per frame
@@ -28,7 +28,7 @@ struct AudioBuffer {
 };
 
 struct AudioFile {
-    AudioBuffer buffer;
+    PcmBuffer buffer;
     // The file's own format (container and encoding), as libsndfile numbers it.
     int format = 0;
 
@@ -38,7 +38,7 @@ struct AudioFile {
     static std::optional<AudioFile> decode(std::string_view bytes);
     // Writes `buffer` in `format` to the open descriptor of a file the caller made (left open);
     // out-of-range samples are clipped. False when the library refuses the format or a write fails.
-    static bool write(int fd, const AudioBuffer& buffer, int format);
+    static bool write(int fd, const PcmBuffer& buffer, int format);
 };
 
 }  // namespace platform

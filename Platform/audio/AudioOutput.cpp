@@ -3,7 +3,6 @@
 #include <atomic>
 #include <mutex>
 
-
 namespace platform {
 
 namespace {
@@ -23,7 +22,7 @@ std::function<void(const std::string&)>& audioReporter() {
 // No output at all: every sound is dropped.
 class NoAudioOutput final : public AudioOutput {
 public:
-    void start(std::uint64_t, std::shared_ptr<const AudioBuffer>, std::string_view, float,
+    void start(std::uint64_t, std::shared_ptr<const PcmBuffer>, std::string_view, float,
                double) override {}
     void stop(std::uint64_t) override {}
     std::optional<double> position(std::uint64_t) const override { return std::nullopt; }
@@ -42,9 +41,13 @@ AudioOutput& AudioOutput::shared() {
     return none;
 }
 
-void AudioOutput::install(AudioOutput* output) { installedAudioOutput.store(output); }
+void AudioOutput::install(AudioOutput* output) {
+    installedAudioOutput.store(output);
+}
 
-std::uint64_t AudioOutput::makeVoice() { return nextAudioVoice.fetch_add(1); }
+std::uint64_t AudioOutput::makeVoice() {
+    return nextAudioVoice.fetch_add(1);
+}
 
 void AudioOutput::setFailureReporter(std::function<void(const std::string&)> reporter) {
     std::lock_guard lock(audioReporterMutex());

@@ -26,7 +26,7 @@ public:
 
     // Sounds `buffer` as `voice` from `offset` seconds at `volume` (0…1), replacing what the
     // voice was playing. `label` names the sound (the simulated desktop journals it).
-    virtual void start(std::uint64_t voice, std::shared_ptr<const AudioBuffer> buffer,
+    virtual void start(std::uint64_t voice, std::shared_ptr<const PcmBuffer> buffer,
                        std::string_view label, float volume, double offset) = 0;
     virtual void stop(std::uint64_t voice) = 0;
     // Seconds into the voice's sound while it sounds; none when it is silent.

@@ -7,23 +7,25 @@
 
 namespace platform {
 
-AudioPlayer::AudioPlayer(std::shared_ptr<const AudioBuffer> buffer, std::string label)
+AudioPlayer::AudioPlayer(std::shared_ptr<const PcmBuffer> buffer, std::string label)
     : buffer_(std::move(buffer)), label_(std::move(label)), voice_(AudioOutput::makeVoice()) {}
 
-AudioPlayer::~AudioPlayer() { AudioOutput::shared().stop(voice_); }
+AudioPlayer::~AudioPlayer() {
+    AudioOutput::shared().stop(voice_);
+}
 
 std::shared_ptr<AudioPlayer> AudioPlayer::fromData(std::string_view bytes, std::string label) {
     auto file = AudioFile::decode(bytes);
     if (!file) return nullptr;
     return std::make_shared<AudioPlayer>(
-        std::make_shared<const AudioBuffer>(std::move(file->buffer)), std::move(label));
+        std::make_shared<const PcmBuffer>(std::move(file->buffer)), std::move(label));
 }
 
 std::shared_ptr<AudioPlayer> AudioPlayer::fromFile(const std::filesystem::path& path) {
     auto file = AudioFile::read(path);
     if (!file) return nullptr;
     return std::make_shared<AudioPlayer>(
-        std::make_shared<const AudioBuffer>(std::move(file->buffer)), path.filename().string());
+        std::make_shared<const PcmBuffer>(std::move(file->buffer)), path.filename().string());
 }
 
 void AudioPlayer::setVolume(float volume) {
@@ -46,8 +48,12 @@ bool AudioPlayer::play() {
     return true;
 }
 
-void AudioPlayer::stop() { AudioOutput::shared().stop(voice_); }
+void AudioPlayer::stop() {
+    AudioOutput::shared().stop(voice_);
+}
 
-bool AudioPlayer::isPlaying() const { return AudioOutput::shared().position(voice_).has_value(); }
+bool AudioPlayer::isPlaying() const {
+    return AudioOutput::shared().position(voice_).has_value();
+}
 
 }  // namespace platform

@@ -17,7 +17,7 @@ namespace platform {
 
 class AudioPlayer {
 public:
-    AudioPlayer(std::shared_ptr<const AudioBuffer> buffer, std::string label);
+    AudioPlayer(std::shared_ptr<const PcmBuffer> buffer, std::string label);
     ~AudioPlayer();
     AudioPlayer(const AudioPlayer&) = delete;
     AudioPlayer& operator=(const AudioPlayer&) = delete;
@@ -40,10 +40,10 @@ public:
     bool isPlaying() const;
 
     const std::string& label() const { return label_; }
-    const std::shared_ptr<const AudioBuffer>& buffer() const { return buffer_; }
+    const std::shared_ptr<const PcmBuffer>& buffer() const { return buffer_; }
 
 private:
-    std::shared_ptr<const AudioBuffer> buffer_;
+    std::shared_ptr<const PcmBuffer> buffer_;
     std::string label_;
     std::uint64_t voice_;
     std::atomic<float> volume_{1};

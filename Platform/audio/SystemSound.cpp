@@ -24,7 +24,9 @@ bool SystemSound::play() {
     return true;
 }
 
-void SystemSound::stop() { AudioOutput::shared().stop(voice_); }
+void SystemSound::stop() {
+    AudioOutput::shared().stop(voice_);
+}
 
 bool SystemSound::isPlaying() const {
     return AudioOutput::shared().position(voice_).has_value();

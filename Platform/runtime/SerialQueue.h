@@ -76,8 +76,8 @@ private:
     std::deque<std::function<void()>> pending_;
     std::multimap<double, std::function<void()>> delayed_;  // by deadline, in submission order
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-    std::mutex running_;  // one block at a time, whatever the mode
-    std::atomic<int> mode_{-1};     // -1: the default
+    std::mutex running_;         // one block at a time, whatever the mode
+    std::atomic<int> mode_{-1};  // -1: the default
     bool stopping_ = false;
     std::thread thread_;
 };

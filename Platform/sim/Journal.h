@@ -189,6 +189,26 @@ struct MultitouchCalled {
     bool operator==(const MultitouchCalled&) const = default;
 };
 
+// The program made or unmade an audio object (a process tap, an aggregate device, an IO proc on a
+// device), started or stopped a device's IO proc, or rewrote a tap's description. `object` is
+// the tap or the device; `name` the tap's or the aggregate device's name.
+struct AudioCalled {
+    enum class Call {
+        tapCreated,
+        tapUpdated,
+        tapDestroyed,
+        aggregateCreated,
+        aggregateDestroyed,
+        ioProcCreated,
+        ioProcDestroyed,
+        started,
+        stopped,
+    };
+    Call call = Call::tapCreated;
+    std::uint32_t object = 0;
+    std::string name;
+    bool operator==(const AudioCalled&) const = default;
+};
 // A pulse asked of a trackpad's haptic actuator (the device numbered as above), with the two extra
 // values and the actuator's answer (0: played).
 struct HapticActuated {
@@ -220,7 +240,7 @@ using Effect =
                  ActivityEnded, PointerAssociated, ArrowCursorSet, FileOpened, MenuShown,
                  UpdateCheckRequested, KeyMappingSet, AccessibilityPromptShown, AppleScriptRan,
                  AxActionPerformed, AxAttributeSet, EventPosted, InputDelivered, OwnAppDeactivated,
-                 PointerWarped, MultitouchCalled, HapticActuated, SoundPlayed,
+                 PointerWarped, MultitouchCalled, AudioCalled, HapticActuated, SoundPlayed,
                  SystemSoundPlayed>;
 
 struct JournalEntry {

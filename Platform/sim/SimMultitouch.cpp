@@ -301,8 +301,8 @@ std::int32_t SimMultitouch::openActuator(MultitouchActuator actuator) {
     return kNotOpenStatus;
 }
 
-std::int32_t SimMultitouch::actuate(MultitouchActuator actuator, std::int32_t pulse,
-                                    std::uint32_t, float a, float b) {
+std::int32_t SimMultitouch::actuate(MultitouchActuator actuator, std::int32_t pulse, std::uint32_t,
+                                    float a, float b) {
     int device = 0;
     std::int32_t status = kNotOpenStatus;
     {

@@ -51,9 +51,9 @@ public:
     enum class Listing { list, defaultOnly, none };
     // What a trackpad's actuator answers.
     struct ActuatorStatuses {
-        bool creates = true;          // "create" gives an actuator
-        std::int32_t open = 0;        // what "open" answers
-        std::int32_t actuate = 0;     // what "actuate" answers once opened
+        bool creates = true;       // "create" gives an actuator
+        std::int32_t open = 0;     // what "open" answers
+        std::int32_t actuate = 0;  // what "actuate" answers once opened
         bool operator==(const ActuatorStatuses&) const = default;
     };
     // What "actuate" answers for an actuator that was not opened.

@@ -37,10 +37,15 @@ TEST_F(EditFeedbackTest, SnapThenEditSoundEachUnderItsSwitch) {
          },
          false, std::nullopt},
         {"a voice the edit cue does not offer plays its default",
-         [](RadialConfig& c) { c.soundCueVoice = {{"edit", "system"}}; }, true,
-         "timer-pass-center-3.wav"},
+         [](RadialConfig& c) {
+             c.soundCueVoice = {{"edit", "system"}};
+         },
+         true, "timer-pass-center-3.wav"},
         {"the shipped voice: the navigation thud",
-         [](RadialConfig& c) { c.soundCueVoice = {{"edit", "shipped"}}; }, true, "nav thud"},
+         [](RadialConfig& c) {
+             c.soundCueVoice = {{"edit", "shipped"}};
+         },
+         true, "nav thud"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -54,8 +59,8 @@ TEST_F(EditFeedbackTest, SnapThenEditSoundEachUnderItsSwitch) {
         runUntilIdle();
         const std::vector<HapticActuated> snap{{1, 6, 0, 0, 0}};
         EXPECT_EQ(pulses(), c.pulse ? snap : std::vector<HapticActuated>());
-        EXPECT_EQ(soundLabels(), c.sound ? std::vector<std::string>{*c.sound}
-                                         : std::vector<std::string>());
+        EXPECT_EQ(soundLabels(),
+                  c.sound ? std::vector<std::string>{*c.sound} : std::vector<std::string>());
     }
 }
 

@@ -47,8 +47,7 @@ protected:
         std::vector<std::pair<long, int>> out;
         for (const auto& e : journal().entriesOf<platform::sim::HapticActuated>()) {
             const auto& p = std::get<platform::sim::HapticActuated>(e.effect);
-            if (p.status == 0)
-                out.emplace_back(std::lround((e.uptime - since) * 1000), p.pulse);
+            if (p.status == 0) out.emplace_back(std::lround((e.uptime - since) * 1000), p.pulse);
         }
         return out;
     }

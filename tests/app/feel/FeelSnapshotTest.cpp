@@ -66,7 +66,8 @@ TEST_F(FeelSnapshotDeveloperTest, EachWindowRendersToTheCachesFolder) {
         ASSERT_TRUE(image);
         EXPECT_EQ(image->pixelWidth() * h.height, image->pixelHeight() * h.width);
         // Kept beside the other pictures, for people to look at.
-        const auto kept = platform::testing::snapshotPath("developer-" + png.stem().string(), "feel");
+        const auto kept =
+            platform::testing::snapshotPath("developer-" + png.stem().string(), "feel");
         std::filesystem::create_directories(kept.parent_path());
         std::filesystem::copy_file(png, kept, std::filesystem::copy_options::overwrite_existing);
         EXPECT_EQ(log->startingWith(h.line),

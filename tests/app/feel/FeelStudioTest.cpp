@@ -11,8 +11,8 @@ namespace kestramond {
 namespace {
 
 namespace probe = platform::testing;
-using platform::testing::Probe;
 using platform::sim::HapticActuated;
+using platform::testing::Probe;
 using Steps = std::vector<HapticStep>;
 
 class FeelStudioTest : public testing::FeelFixture {
@@ -43,8 +43,9 @@ TEST_F(FeelStudioTest, OneWindowReloadedAtEveryShowing) {
     EXPECT_EQ(window->title(), "Sound & Feel");
     EXPECT_EQ(window->frame().size, (platform::Size{920, 720}));
     EXPECT_EQ(platform::Application::shared().keyWindow(), window.get());
-    EXPECT_TRUE(probe().exists(probe::text("Every sound and every haptic, one row each. Press "
-                                            "\u25b6 to try a row.")));
+    EXPECT_TRUE(
+        probe().exists(probe::text("Every sound and every haptic, one row each. Press "
+                                   "\u25b6 to try a row.")));
     probe::snapshotPng(*studio().host(), "feel-studio", 2, "feel");
 
     editConfig([](RadialConfig& c) {
@@ -135,8 +136,8 @@ TEST_F(FeelStudioTest, SlidersSaveOnRelease) {
 TEST_F(FeelStudioTest, LevelsTitlesAndReset) {
     editConfig([](RadialConfig& c) {
         c.soundCueLevel = {{"fire", 5}, {"nav", -1}, {"hover", std::nan("")}};
-        c.soundCueVoice = {{"edit", "kit:Soft/paper_tick"}, {"nav", "kit:felt_tap-2"},
-                           {"whoosh", "nonsense"}};
+        c.soundCueVoice = {
+            {"edit", "kit:Soft/paper_tick"}, {"nav", "kit:felt_tap-2"}, {"whoosh", "nonsense"}};
         c.soundCuesOff = {"edit"};
     });
     studio().show();
@@ -187,8 +188,9 @@ TEST_F(FeelStudioTest, HapticRows) {
 
     // A pattern of several taps reads as a sentence, and its button edits it.
     model().setSteps(HapticFeel::fire, {{4, 0}, {5, 70}, {6, 70}});
-    EXPECT_TRUE(page.exists(probe::text("Light tap \u2192 70 ms \u2192 Medium tap \u2192 70 ms "
-                                        "\u2192 Strong tap")));
+    EXPECT_TRUE(
+        page.exists(probe::text("Light tap \u2192 70 ms \u2192 Medium tap \u2192 70 ms "
+                                "\u2192 Strong tap")));
     EXPECT_TRUE(page.find(probe::tag("feel row fire")).contains(probe::text("Edit pattern")));
     EXPECT_FALSE(page.find(probe::tag("feel row fire")).contains(probe::tag("chip fire 6")));
     journal().clear();

@@ -28,9 +28,8 @@ TEST_F(FeelThreads, WarmUpWhilePlayingAndEachQueueOnItsThread) {
     Haptics::hapticQueue().setMode(SerialQueue::Mode::thread);
     SerialQueue utility("Kestramond.Test.FeelUtility");
     utility.setMode(SerialQueue::Mode::thread);
-    utility.async([voices = ConfigManager::shared().config().soundCueVoice] {
-        NavThud::prewarm(voices);
-    });
+    utility.async(
+        [voices = ConfigManager::shared().config().soundCueVoice] { NavThud::prewarm(voices); });
     constexpr int kRounds = 20;
     int started = 0;
     for (int i = 0; i < kRounds; ++i) {

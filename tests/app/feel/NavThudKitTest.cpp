@@ -30,8 +30,9 @@ protected:
 
 // This test verifies the groups without a user folder: the bundle's own sub-folders.
 TEST_F(NavThudKit, WithoutAUserFolderTheBundlesGroups) {
-    EXPECT_EQ(NavThud::kitGroups(),
-              (std::vector<Group>{{"Soft", {"Soft/felt-tap", "Soft/paper_tick", "Soft/wood-knock"}}}));
+    EXPECT_EQ(
+        NavThud::kitGroups(),
+        (std::vector<Group>{{"Soft", {"Soft/felt-tap", "Soft/paper_tick", "Soft/wood-knock"}}}));
 }
 
 // This test verifies the user's folder: top-level sounds (less the cues' own files), sub-folders
@@ -78,7 +79,7 @@ TEST_F(NavThudKit, CanonicalNames) {
     sound(user() / "Soft" / "tap.wav");
     sound(user() / "Hard" / "tap.wav");
     const std::pair<const char*, std::optional<std::string>> cases[] = {
-        {"tap", "Hard/tap"},       {"Soft/tap", "Soft/tap"}, {"Other/tap", std::nullopt},
+        {"tap", "Hard/tap"},        {"Soft/tap", "Soft/tap"}, {"Other/tap", std::nullopt},
         {"felt-tap", std::nullopt}, {"../tap", std::nullopt}, {"", std::nullopt},
     };
     for (const auto& [name, canonical] : cases) {
@@ -96,11 +97,16 @@ TEST_F(NavThudKit, CanonicalNames) {
 // This test verifies the built-in samples each cue falls back to.
 TEST_F(NavThudKit, BuiltInSamplesPerCue) {
     const std::pair<SoundCue, const char*> cases[] = {
-        {SoundCue::hover, "timer-pass-center-1.wav"}, {SoundCue::dialNotch, "timer-pass-center-1.wav"},
-        {SoundCue::openMenu, "timer-pass-center-3.wav"}, {SoundCue::alternates, "timer-pass-center-2.wav"},
-        {SoundCue::nav, "timer-pass-center-3.wav"},   {SoundCue::edit, "timer-pass-center-3.wav"},
-        {SoundCue::fire, "ui-day-select-3.wav"},      {SoundCue::folderOpen, "ui-day-select-3.wav"},
-        {SoundCue::logo, "weather-sting-fog.wav"},    {SoundCue::whoosh, "model-change-1.wav"},
+        {SoundCue::hover, "timer-pass-center-1.wav"},
+        {SoundCue::dialNotch, "timer-pass-center-1.wav"},
+        {SoundCue::openMenu, "timer-pass-center-3.wav"},
+        {SoundCue::alternates, "timer-pass-center-2.wav"},
+        {SoundCue::nav, "timer-pass-center-3.wav"},
+        {SoundCue::edit, "timer-pass-center-3.wav"},
+        {SoundCue::fire, "ui-day-select-3.wav"},
+        {SoundCue::folderOpen, "ui-day-select-3.wav"},
+        {SoundCue::logo, "weather-sting-fog.wav"},
+        {SoundCue::whoosh, "model-change-1.wav"},
     };
     for (const auto& [cue, label] : cases) {
         SCOPED_TRACE(std::string(cue.id()));
@@ -154,9 +160,9 @@ TEST_F(NavThudKit, TheLiftOfAFile) {
         float headroom;
     };
     const Case cases[] = {
-        {0.6f, true, 0.25f, 4.0f / 3.0f},  {0.6f, false, 1.0f, 4.0f / 3.0f},
-        {0.01f, true, 8.0f, 4.0f / 3.0f},  {0.01f, false, 8.0f, 4.0f / 3.0f},
-        {0.9f, false, 1.0f, 1.1f},         {0.1f, false, 1.5f, 4.0f / 3.0f},
+        {0.6f, true, 0.25f, 4.0f / 3.0f}, {0.6f, false, 1.0f, 4.0f / 3.0f},
+        {0.01f, true, 8.0f, 4.0f / 3.0f}, {0.01f, false, 8.0f, 4.0f / 3.0f},
+        {0.9f, false, 1.0f, 1.1f},        {0.1f, false, 1.5f, 4.0f / 3.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.peak);
@@ -205,8 +211,8 @@ TEST_F(NavThudKit, PrewarmLoadsTheStoredKitsAndWakesTheOutput) {
     EXPECT_EQ(sounds()[0].label, "warm-up");
     EXPECT_EQ(sounds()[0].volume, 0.0f);
     EXPECT_NEAR(sounds()[0].duration, 0.03, 1e-9);
-    EXPECT_TRUE(log->contains(
-        "[SOUND] loaded felt-tap.wav \u2014 peak 0.500, lift x0.3, headroom x1.33"));
+    EXPECT_TRUE(
+        log->contains("[SOUND] loaded felt-tap.wav \u2014 peak 0.500, lift x0.3, headroom x1.33"));
 }
 
 }  // namespace

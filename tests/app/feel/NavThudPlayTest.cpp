@@ -84,18 +84,29 @@ TEST_F(NavThudPlay, TheAlternatesDoor) {
         {"alternates switched off: a plain open",
          [](RadialConfig& c) { c.soundCuesOff = {"alternates"}; }, "timer-pass-center-3.wav"},
         {"a fifth up of a kit open: the blip pitched",
-         [](RadialConfig& c) { c.soundCueVoice = {{"alternates", "fifth"}}; },
+         [](RadialConfig& c) {
+             c.soundCueVoice = {{"alternates", "fifth"}};
+         },
          "tone blip, a fifth up"},
         {"a fifth up of a tone",
-         [](RadialConfig& c) { c.soundCueVoice = {{"alternates", "fifth"}, {"openMenu", "chime"}}; },
+         [](RadialConfig& c) {
+             c.soundCueVoice = {{"alternates", "fifth"}, {"openMenu", "chime"}};
+         },
          "tone chime, a fifth up"},
         {"another voice for the alternates plays in place of the open",
-         [](RadialConfig& c) { c.soundCueVoice = {{"alternates", "ping"}}; }, "tone ping"},
+         [](RadialConfig& c) {
+             c.soundCueVoice = {{"alternates", "ping"}};
+         },
+         "tone ping"},
         {"a system voice is not offered to the alternates: their own sample",
-         [](RadialConfig& c) { c.soundCueVoice = {{"alternates", "system"}}; },
+         [](RadialConfig& c) {
+             c.soundCueVoice = {{"alternates", "system"}};
+         },
          "timer-pass-center-2.wav"},
         {"a named kit sound for the alternates",
-         [](RadialConfig& c) { c.soundCueVoice = {{"alternates", "kit:wood-knock"}}; },
+         [](RadialConfig& c) {
+             c.soundCueVoice = {{"alternates", "kit:wood-knock"}};
+         },
          "Soft/wood-knock.wav"},
     };
     for (const Case& c : cases) {
@@ -171,7 +182,6 @@ TEST_F(NavThudPlay, LoudnessAndTheDroplet) {
     editConfig([](RadialConfig& c) { c.soundCueLevel = {{"nav", std::nan("")}}; });
     play(SoundCue::nav);
     EXPECT_GT(sounds().back().volume, 0.5f);
-
 }
 
 // This test verifies the droplet's seam, filled by the simulated desktop: its file plays as it
@@ -182,7 +192,7 @@ TEST_F(NavThudPlay, TheDropletFromTheSystemsFile) {
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = 0.5 * std::sin(static_cast<double>(i) * 0.2);
     ASSERT_TRUE(platform::Files::write(file, NavThud::wavBytes(samples, 1)));
-    audio().setSystemFile(
+    soundOutput().setSystemFile(
         "/System/Library/PrivateFrameworks/ToneLibrary.framework/Versions/A/Resources/AlertTones/"
         "EncoreInfinitum/Droplet-EncoreInfinitum.caf",
         file);
@@ -191,7 +201,8 @@ TEST_F(NavThudPlay, TheDropletFromTheSystemsFile) {
     ASSERT_EQ(sounds().size(), 1u);
     EXPECT_EQ(sounds()[0].label, "Droplet-EncoreInfinitum.caf");
     EXPECT_NEAR(sounds()[0].volume, 0.25f * 1.2f * 1.75f / kKitHeadroom, 1e-5);
-    EXPECT_TRUE(log->contains("[SOUND] loaded droplet.wav \u2014 peak 0.450, lift x1.0, headroom x1.33"));
+    EXPECT_TRUE(
+        log->contains("[SOUND] loaded droplet.wav \u2014 peak 0.450, lift x1.0, headroom x1.33"));
 }
 
 // This test verifies the switches: all sounds off, a cue off, and what audition and preview
@@ -220,11 +231,12 @@ TEST_F(NavThudPlay, SwitchesAuditionsAndPreviews) {
     NavThud::preview(SoundCue::openMenu, std::nullopt);
     NavThud::audition(SoundCue::whoosh, false);
     runUntilIdle();
-    EXPECT_EQ(soundLabels(), (std::vector<std::string>{"timer-pass-center-1.wav", "tone ping",
-                                                       "timer-pass-center-3.wav",
-                                                       "model-change-1-d015.wav"}))
+    EXPECT_EQ(soundLabels(),
+              (std::vector<std::string>{"timer-pass-center-1.wav", "tone ping",
+                                        "timer-pass-center-3.wav", "model-change-1-d015.wav"}))
         << "an audition of the whoosh is the shortest flight";
-    EXPECT_EQ(ConfigManager::shared().config().soundCueVoice.size(), 0u) << "a preview stores nothing";
+    EXPECT_EQ(ConfigManager::shared().config().soundCueVoice.size(), 0u)
+        << "a preview stores nothing";
 
     // The alternates' audition: the opening sound with its voice, even with "openMenu" off.
     journal().clear();
@@ -243,7 +255,7 @@ TEST_F(NavThudPlay, SwitchesAuditionsAndPreviews) {
 
 // This test verifies that an output that cannot sound stays silent and says so once.
 TEST_F(NavThudPlay, AMissingOutputIsReportedOnce) {
-    audio().setDeviceMissing(true);
+    soundOutput().setDeviceMissing(true);
     play(SoundCue::hover);
     play(SoundCue::fire);
     play(SoundCue::alarm);

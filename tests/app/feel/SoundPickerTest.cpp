@@ -27,7 +27,8 @@ protected:
     std::vector<std::string> outline() {
         std::vector<std::string> out;
         for (const auto& s : model().sections()) {
-            std::string line = s.title + " " + std::to_string(s.total) + (s.open ? " open:" : " folded:");
+            std::string line =
+                s.title + " " + std::to_string(s.total) + (s.open ? " open:" : " folded:");
             for (const auto& e : s.entries) line += " " + e.id;
             out.push_back(line);
         }
@@ -67,7 +68,8 @@ TEST_F(SoundPickerTest, SectionsOfAFreshShow) {
     editConfig([](RadialConfig& c) { c.soundCueVoice = {{"attach", "kit:paper_tick"}}; });
     picker().show(SoundCue::attach, nullptr);
     EXPECT_EQ(model().picked(), "kit:Soft/paper_tick");
-    EXPECT_EQ(outline().back(), "Soft 3 open: kit:Soft/felt-tap kit:Soft/paper_tick kit:Soft/wood-knock");
+    EXPECT_EQ(outline().back(),
+              "Soft 3 open: kit:Soft/felt-tap kit:Soft/paper_tick kit:Soft/wood-knock");
     EXPECT_EQ(ConfigManager::shared().config().soundCueVoice.at("attach"), "kit:paper_tick")
         << "showing writes nothing";
 }
@@ -89,13 +91,17 @@ TEST_F(SoundPickerTest, SearchAndFolds) {
     model().search = std::string("zzz");
     EXPECT_TRUE(outline().empty());
     model().search = std::string();
-    EXPECT_EQ(outline(), (std::vector<std::string>{" 1 open: default", "Built in 17 folded:",
-                                                   "Soft 3 folded:"}));
+    EXPECT_EQ(outline(), (std::vector<std::string>{" 1 open: default",
+                                                   "Built in 17 folded:", "Soft 3 folded:"}));
     model().toggle("Soft");
-    EXPECT_EQ(outline().back(), "Soft 3 open: kit:Soft/felt-tap kit:Soft/paper_tick kit:Soft/wood-knock");
+    EXPECT_EQ(outline().back(),
+              "Soft 3 open: kit:Soft/felt-tap kit:Soft/paper_tick kit:Soft/wood-knock");
 
     // Through the views: the search field has the focus, the clear button comes and goes.
-    EXPECT_TRUE(probe().find(probe::tag("search")).find(probe::control(platform::ui::ControlInfo::Kind::textField)).isFocused());
+    EXPECT_TRUE(probe()
+                    .find(probe::tag("search"))
+                    .find(probe::control(platform::ui::ControlInfo::Kind::textField))
+                    .isFocused());
     EXPECT_FALSE(probe().exists(probe::tag("clear search")));
     probe().find(probe::tag("search")).type("pi");
     EXPECT_EQ(model().search(), "pi");
@@ -136,8 +142,15 @@ TEST_F(SoundPickerTest, KeepSavesTellsAndPlays) {
     EXPECT_EQ(told, (std::vector<std::optional<std::string>>{"chime", "chime"}));
     EXPECT_EQ(soundLabels(), (std::vector<std::string>{"tone chime", "tone chime"}));
     EXPECT_EQ(model().picked(), "chime");
-    EXPECT_EQ(probe().find(probe::tag("keep chime")).find(probe::symbol("checkmark")).presented().opacity, 1);
-    EXPECT_EQ(probe().find(probe::tag("keep default")).find(probe::symbol("checkmark")).presented().opacity, 0);
+    EXPECT_EQ(
+        probe().find(probe::tag("keep chime")).find(probe::symbol("checkmark")).presented().opacity,
+        1);
+    EXPECT_EQ(probe()
+                  .find(probe::tag("keep default"))
+                  .find(probe::symbol("checkmark"))
+                  .presented()
+                  .opacity,
+              0);
 
     // Keeping the default removes the entry and tells the caller nothing was picked.
     probe().find(probe::tag("keep default")).press();

@@ -29,8 +29,8 @@ TEST(HapticFeel, MomentsAndPulseNames) {
     EXPECT_FALSE(HapticFeel::fromId("Fire"));
 
     const std::pair<std::int32_t, const char*> names[] = {
-        {1, "Weak click"}, {2, "Strong click"}, {3, "Buzz"},        {4, "Light tap"},
-        {5, "Medium tap"}, {6, "Strong tap"},   {15, "Soft thud"},  {16, "Strong thud"},
+        {1, "Weak click"}, {2, "Strong click"}, {3, "Buzz"},       {4, "Light tap"},
+        {5, "Medium tap"}, {6, "Strong tap"},   {15, "Soft thud"}, {16, "Strong thud"},
         {7, "Pulse 7"},    {-1, "Pulse -1"},
     };
     for (const auto& [pulse, name] : names) EXPECT_EQ(HapticFeel::pulseName(pulse), name);
@@ -58,9 +58,11 @@ TEST(HapticPattern, SanitizedFromStoredLists) {
     const Case cases[] = {
         {"empty", {}, {}},
         {"the first step never waits", {{6, 500}}, {{6, 0}}},
-        {"later waits are clamped", {{4, 0}, {5, 5}, {6, 1000}, {4, -30}},
+        {"later waits are clamped",
+         {{4, 0}, {5, 5}, {6, 1000}, {4, -30}},
          {{4, 0}, {5, 20}, {6, 400}, {4, 20}}},
-        {"an unknown first pulse makes the next one first", {{7, 0}, {5, 90}, {6, 90}},
+        {"an unknown first pulse makes the next one first",
+         {{7, 0}, {5, 90}, {6, 90}},
          {{5, 0}, {6, 90}}},
         {"pulses outside the eight or 32 bits are skipped",
          {{0, 0}, {std::int64_t{1} << 40, 0}, {15, 30}, {16, 30}},
@@ -90,13 +92,12 @@ TEST(HapticPattern, PresetsAndLengths) {
     std::vector<std::pair<std::string, std::int64_t>> lengths;
     for (const auto& p : HapticPattern::presets())
         lengths.emplace_back(std::string(p.name), HapticPattern::length(p.steps));
-    EXPECT_EQ(lengths, (std::vector<std::pair<std::string, std::int64_t>>{
-                           {"Double tap", 80},
-                           {"Triple tick", 120},
-                           {"Tap, then buzz", 90},
-                           {"Heartbeat", 140},
-                           {"Rising", 140},
-                           {"Falling", 140}}));
+    EXPECT_EQ(lengths, (std::vector<std::pair<std::string, std::int64_t>>{{"Double tap", 80},
+                                                                          {"Triple tick", 120},
+                                                                          {"Tap, then buzz", 90},
+                                                                          {"Heartbeat", 140},
+                                                                          {"Rising", 140},
+                                                                          {"Falling", 140}}));
     EXPECT_EQ(HapticPattern::length(Steps{{6, 300}}), 0);
     EXPECT_EQ(HapticPattern::length(Steps{}), 0);
 }
@@ -105,9 +106,9 @@ TEST(HapticPattern, PresetsAndLengths) {
 TEST(HapticPattern, FoldAndCoding) {
     const auto folded = HapticPattern::folded({{"fire", {{6, 0}, {3, 90}}}},
                                               {{"fire", 3}, {"tick", 5}, {"nonsense", 99}});
-    EXPECT_EQ(folded, (std::map<std::string, Steps>{{"fire", {{6, 0}, {3, 90}}},
-                                                     {"tick", {{5, 0}}},
-                                                     {"nonsense", {{99, 0}}}}));
+    EXPECT_EQ(folded,
+              (std::map<std::string, Steps>{
+                  {"fire", {{6, 0}, {3, 90}}}, {"tick", {{5, 0}}}, {"nonsense", {{99, 0}}}}));
     const auto step = platform::decodeJson<HapticStep>(R"({"pulse": 6, "gapMs": 90})");
     EXPECT_EQ(step, (HapticStep{6, 90}));
     EXPECT_EQ(platform::writeJsonCompact(step.toJSON()), R"({"gapMs":90,"pulse":6})");

@@ -29,10 +29,10 @@ std::vector<std::string> withPalette(std::vector<std::string> head) {
 
 // This test verifies the voices each kind of cue offers, and the palette.
 TEST(SoundCue, OfferedVoices) {
-    EXPECT_EQ(rawValues({SoundVoice::palette().begin(), SoundVoice::palette().end()}),
-              (std::vector<std::string>{"thud", "knock", "tick", "chime", "blip", "ping", "ding",
-                                        "chirp", "trill", "ticks", "klack", "klick", "klock",
-                                        "bubble", "pop"}));
+    EXPECT_EQ(
+        rawValues({SoundVoice::palette().begin(), SoundVoice::palette().end()}),
+        (std::vector<std::string>{"thud", "knock", "tick", "chime", "blip", "ping", "ding", "chirp",
+                                  "trill", "ticks", "klack", "klick", "klock", "bubble", "pop"}));
     const std::pair<SoundCue, std::vector<std::string>> cases[] = {
         {SoundCue::hover, withPalette({"kit", "droplet"})},
         {SoundCue::nav, withPalette({"kit", "shipped", "droplet"})},

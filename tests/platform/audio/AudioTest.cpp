@@ -57,7 +57,7 @@ TEST_F(AudioTest, FilesReadAndWriteInTheirOwnFormat) {
     EXPECT_NEAR(memory->buffer.samples[1], 8192 * std::sin(0.1) / 32768, 1e-4);
 
     const auto path = home() / "out.wav";
-    AudioBuffer doubled = memory->buffer;
+    PcmBuffer doubled = memory->buffer;
     for (float& s : doubled.samples) s *= 2;
     doubled.samples[0] = 3;  // clipped, not wrapped
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
@@ -100,8 +100,8 @@ TEST_F(AudioTest, PlayersOnTheSimulatedOutput) {
     player->stop();
     EXPECT_FALSE(player->isPlaying());
     EXPECT_EQ(journal().effects<SoundPlayed>(),
-              (std::vector<SoundPlayed>{{"sine", 0.25f, 0.1}, {"sine", 0.25f, 0.1},
-                                        {"sine", 0.25f, 0.1}}));
+              (std::vector<SoundPlayed>{
+                  {"sine", 0.25f, 0.1}, {"sine", 0.25f, 0.1}, {"sine", 0.25f, 0.1}}));
     auto file = home() / "tone.wav";
     ASSERT_TRUE(Files::write(file, audioTestWav(100)));
     EXPECT_EQ(AudioPlayer::fromFile(file)->label(), "tone.wav");
@@ -115,16 +115,16 @@ TEST_F(AudioTest, SystemSoundsAndTheOutputsSwitches) {
     pop->setVolume(0.5f);
     pop->play();
     EXPECT_TRUE(pop->isPlaying());
-    advance(sim::SimAudio::kSystemSoundSeconds);
+    advance(sim::SimSoundOutput::kSystemSoundSeconds);
     EXPECT_FALSE(pop->isPlaying());
-    audio().setSystemSoundPresent("Submarine", false);
+    soundOutput().setSystemSoundPresent("Submarine", false);
     EXPECT_FALSE(SystemSound::named("Submarine"));
     EXPECT_EQ(journal().effects<SystemSoundPlayed>(),
               (std::vector<SystemSoundPlayed>{{"Pop", 0.5f}}));
 
     std::vector<std::string> reports;
     AudioOutput::setFailureReporter([&](const std::string& m) { reports.push_back(m); });
-    audio().setDeviceMissing(true);
+    soundOutput().setDeviceMissing(true);
     pop->play();
     AudioPlayer::fromData(audioTestWav(10), "x")->play();
     EXPECT_EQ(journal().effects<SystemSoundPlayed>().size(), 1u);
@@ -132,9 +132,9 @@ TEST_F(AudioTest, SystemSoundsAndTheOutputsSwitches) {
     EXPECT_EQ(reports.size(), 1u);
     AudioOutput::setFailureReporter(nullptr);
 
-    EXPECT_FALSE(audio().systemFile("/System/Library/Sounds/Tink.aiff"));
-    audio().setSystemFile("/System/Library/Sounds/Tink.aiff", home() / "tink.aiff");
-    EXPECT_EQ(audio().systemFile("/System/Library/Sounds/Tink.aiff"), home() / "tink.aiff");
+    EXPECT_FALSE(soundOutput().systemFile("/System/Library/Sounds/Tink.aiff"));
+    soundOutput().setSystemFile("/System/Library/Sounds/Tink.aiff", home() / "tink.aiff");
+    EXPECT_EQ(soundOutput().systemFile("/System/Library/Sounds/Tink.aiff"), home() / "tink.aiff");
 }
 
 // The subject is the ALSA output's own renderings of the two system sounds.
