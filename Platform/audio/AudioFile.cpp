@@ -57,12 +57,21 @@ std::optional<AudioFile> audioFileDecode(SNDFILE* file, const SF_INFO& info) {
         decoded.format = info.format;
         decoded.buffer.sampleRate = info.samplerate;
         decoded.buffer.channels = info.channels;
-        decoded.buffer.samples.resize(static_cast<std::size_t>(info.frames * info.channels));
-        const sf_count_t got = sf_readf_float(file, decoded.buffer.samples.data(), info.frames);
-        if (got > 0) {
-            decoded.buffer.samples.resize(static_cast<std::size_t>(got * info.channels));
-            out = std::move(decoded);
+        // In pieces, as the frames come: a header can claim far more frames than the file holds.
+        constexpr sf_count_t kChunkFrames = 4096;
+        auto& samples = decoded.buffer.samples;
+        const auto channels = static_cast<std::size_t>(info.channels);
+        sf_count_t total = 0;
+        while (total < info.frames) {
+            const sf_count_t want = std::min(kChunkFrames, info.frames - total);
+            samples.resize(static_cast<std::size_t>(total + want) * channels);
+            const sf_count_t got = sf_readf_float(
+                file, samples.data() + static_cast<std::size_t>(total) * channels, want);
+            if (got <= 0) break;
+            total += got;
         }
+        samples.resize(static_cast<std::size_t>(total) * channels);
+        if (total > 0) out = std::move(decoded);
     }
     sf_close(file);
     return out;

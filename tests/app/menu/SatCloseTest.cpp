@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "Kestramond/feel/NavThud.h"
-#include "Platform/foundation/Bundle.h"
 #include "Kestramond/view/clocks/FolderBackLight.h"
 #include "KestramondCore/layout/FolderClose.h"
 #include "OpenRingFixture.h"
+#include "Platform/foundation/Bundle.h"
 
 namespace kestramond {
 namespace {
@@ -129,7 +129,8 @@ TEST_F(SatClose, TheBackstop) {
 // change or a longer gap sounds; a voice that does not sound says OFF and opens no window.
 TEST_F(SatClose, TheMenuVoice) {
     // Without the sample kit the menu opens with the blip, the alternates a fifth up.
-    platform::Bundle::main().setResourceDirectory(platform::testing::PlatformFixture::home() / "no-kit");
+    platform::Bundle::main().setResourceDirectory(platform::testing::PlatformFixture::home() /
+                                                  "no-kit");
     const auto blip = NavThud::openPresets().at(SoundVoice::blip);
     const float blipHeadroom = NavThud::pcmHeadroom(NavThud::render(blip));
     std::vector<NavThud::Burst> fifth;
@@ -150,14 +151,14 @@ TEST_F(SatClose, TheMenuVoice) {
     editConfig([](RadialConfig& config) { config.soundCueVoice.clear(); });
     advance(0.05);
     voice("open", false);
-    EXPECT_EQ(logged("[SOUND]"),
-              (std::vector<std::string>{
-                  "[SOUND] open cue blip (lane: openMenu)",
-                  "[SOUND] close cue coalesced — voice spoke 100ms ago",
-                  "[SOUND] open cue blip (lane: openMenu)",
-                  "[SOUND] open cue blip — the alternates' voice (lane: openMenu)",
-                  "[SOUND] close cue OFF (lane: openMenu)",
-                  "[SOUND] open cue blip (lane: openMenu)"}));
+    EXPECT_EQ(
+        logged("[SOUND]"),
+        (std::vector<std::string>{"[SOUND] open cue blip (lane: openMenu)",
+                                  "[SOUND] close cue coalesced — voice spoke 100ms ago",
+                                  "[SOUND] open cue blip (lane: openMenu)",
+                                  "[SOUND] open cue blip — the alternates' voice (lane: openMenu)",
+                                  "[SOUND] close cue OFF (lane: openMenu)",
+                                  "[SOUND] open cue blip (lane: openMenu)"}));
     runUntilIdle();
     using platform::sim::SoundPlayed;
     const auto played = journal().effects<SoundPlayed>();

@@ -70,6 +70,15 @@ TEST_F(AudioTest, FilesReadAndWriteInTheirOwnFormat) {
     EXPECT_NEAR(back->buffer.samples[0], 1.0, 1e-3);
     EXPECT_NEAR(back->buffer.samples[1], 2 * memory->buffer.samples[1], 1e-4);
 
+    // Long files come whole; a file cut short gives the frames it holds.
+    const auto longFile = AudioFile::decode(audioTestWav(10000));
+    ASSERT_TRUE(longFile);
+    EXPECT_EQ(longFile->buffer.frames(), 10000u);
+    EXPECT_NEAR(longFile->buffer.samples[9999], 8192 * std::sin(999.9) / 32768, 1e-4);
+    const auto cut = AudioFile::decode(audioTestWav(10000).substr(0, 44 + 2 * 300));
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->buffer.frames(), 300u);
+
     EXPECT_FALSE(AudioFile::decode("not a sound at all"));
     EXPECT_FALSE(AudioFile::decode(audioTestWav(0)));
     EXPECT_FALSE(AudioFile::read(home() / "missing.wav"));
