@@ -46,7 +46,8 @@ ui::View rowName(std::string_view title, std::string_view where, int whereLines,
                        ui::Text(std::string(where))
                            .font(Font::system(11))
                            .foreground(Color::secondary)
-                           .lineLimit(whereLines)},
+                           .lineLimit(whereLines)
+                           .multilineTextAlignment(ui::TextAlignment::leading)},
                       2, ui::HorizontalAlignment::leading)
         .flexFrame(std::nullopt, std::nullopt, kRowWide, std::nullopt, std::nullopt, std::nullopt,
                    ui::Alignment::leading())

@@ -40,6 +40,9 @@ struct ControlEnvironment {
     bool inForm = false;
 };
 
+// Where the lines of a wrapped text sit against each other.
+enum class TextAlignment { leading, center, trailing };
+
 struct EnvironmentValues {
     ColorScheme colorScheme = ColorScheme::light;
     Color accentColor = Color::accent;
@@ -47,6 +50,7 @@ struct EnvironmentValues {
     Font font = Font::system(13);
     std::optional<Color> foreground;
     std::optional<int> lineLimit;
+    TextAlignment multilineTextAlignment = TextAlignment::center;
     double minimumScaleFactor = 1;
     bool enabled = true;
     // Whether controls and materials draw as in the key window; off for backgrounds that must
