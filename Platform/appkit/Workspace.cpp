@@ -59,6 +59,11 @@ drawing::Image Workspace::iconForFile(const std::string&) const {
     return drawing::Image::blank({32, 32}, "file icon");
 }
 
+void Workspace::openApplication(const std::string&, const OpenConfiguration&,
+                                OpenApplicationCompletion completion) {
+    if (completion) completion(std::nullopt, std::string("no desktop to open it on"));
+}
+
 std::string Workspace::displayName(const std::string& path) const {
     std::filesystem::path p(path);
     while (p.has_relative_path() && p.filename().empty()) p = p.parent_path();

@@ -3,6 +3,7 @@
 #include "Platform/appkit/Screen.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/foundation/Bundle.h"
+#include "Platform/runtime/MainQueue.h"
 
 #include <unistd.h>
 
@@ -78,6 +79,23 @@ bool Desktop::activate(pid_t pid) {
         workspaceNotifications_.post(kWorkspaceDidActivateApplicationNotification,
                                      {{kWorkspaceApplicationKey, std::int64_t{pid}}});
     return true;
+}
+
+bool Desktop::setHidden(pid_t pid, bool hidden) {
+    std::lock_guard lock(appsMutex_);
+    for (auto& a : apps_)
+        if (a.pid == pid) {
+            a.hidden = hidden;
+            return true;
+        }
+    return false;
+}
+
+void Desktop::openWindowsLater(pid_t pid, const std::vector<PlannedWindow>& windows) {
+    for (const PlannedWindow& window : windows)
+        MainQueue::asyncAfter(window.after, [this, pid, window] {
+            if (windowMaker && app(pid)) windowMaker(pid, window);
+        });
 }
 
 void Desktop::changeSpace() {

@@ -12,10 +12,23 @@ std::optional<int> windowNumberAt(const std::vector<WindowInfo>& windows, Point 
     return best->number;
 }
 
-std::optional<int> windowNumberAt(Point at) {
+std::optional<int> windowNumberAt(Point at, int below) {
     auto primary = Screen::primary();
     const double top = primary ? primary->frame.maxY() : 0;
-    return windowNumberAt(WindowList::onScreen(), Point{at.x, top - at.y});
+    const Point server{at.x, top - at.y};
+    const auto list = WindowList::copy(kWindowListOptionOnScreenOnly);
+    if (!list) return std::nullopt;
+    bool passed = below == 0;
+    for (const auto& entry : *list) {
+        if (!entry || !entry->number) continue;
+        if (!passed) {
+            passed = *entry->number == below;
+            continue;
+        }
+        if (entry->bounds && entry->bounds->rect().contains(server))
+            return static_cast<int>(*entry->number);
+    }
+    return std::nullopt;
 }
 
 }  // namespace platform

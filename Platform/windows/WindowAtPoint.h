@@ -11,7 +11,9 @@
 namespace platform {
 
 // `at` in screen coordinates (origin bottom left of the primary display); none: no window there.
-std::optional<int> windowNumberAt(Point at);
+// With `below` the number of a window, the front-most window behind that one. Reads the server's
+// list and nothing the main thread keeps to itself, so the event tap's thread may ask.
+std::optional<int> windowNumberAt(Point at, int below = 0);
 // The same over a given front-to-back list, `at` in the window server's coordinates.
 std::optional<int> windowNumberAt(const std::vector<WindowInfo>& windows, Point at);
 
