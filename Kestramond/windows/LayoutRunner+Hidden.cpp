@@ -57,7 +57,8 @@ void hiddenLaunchPoll(std::shared_ptr<HiddenLaunch> launch) {
                 });
                 return;
             }
-            if (waited < LayoutRunner::kHiddenLooksFor) {
+            // Twenty-five looks of 0.08 s add up to 2 s less a rounding error.
+            if (waited < LayoutRunner::kHiddenLooksFor - 1e-9) {
                 platform::MainQueue::asyncAfter(LayoutRunner::kHiddenLookInterval,
                                                 [launch] { hiddenLaunchPoll(launch); });
                 return;
