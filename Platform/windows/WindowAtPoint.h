@@ -1,7 +1,9 @@
 #pragma once
 
 // The window the window server shows at a point: the front-most on-screen window (higher layers
-// first, then the list's own front-to-back order) whose bounds hold it.
+// first, then the list's own front-to-back order) whose bounds hold it and that would take a
+// press there (a window of this program that ignores the mouse, or shows nothing of its content
+// there while not opaque, lets it through).
 
 #include <optional>
 

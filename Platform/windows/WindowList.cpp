@@ -38,7 +38,7 @@ WindowListEntry WindowListEntry::from(const WindowInfo& window) {
     entry.bounds = WindowListBounds{window.bounds.minX(), window.bounds.minY(),
                                     window.bounds.width(), window.bounds.height()};
     if (!window.name.empty()) entry.name = window.name;
-    entry.ownerName = window.ownerName;
+    if (!window.ownerName.empty()) entry.ownerName = window.ownerName;
     // The server lists the key only for windows on screen.
     if (window.onScreen) entry.onScreen = true;
     return entry;
