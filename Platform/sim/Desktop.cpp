@@ -191,6 +191,13 @@ std::optional<ModalResponse> Desktop::takeAlertAnswer() {
     return answer;
 }
 
+std::optional<std::string> Desktop::takeAlertText() {
+    if (alertTexts_.empty()) return std::nullopt;
+    std::string text = std::move(alertTexts_.front());
+    alertTexts_.pop_front();
+    return text;
+}
+
 std::optional<std::vector<std::filesystem::path>> Desktop::takeFilePanelAnswer() {
     if (filePanelAnswers_.empty()) return std::nullopt;
     auto answer = std::move(filePanelAnswers_.front());

@@ -136,6 +136,9 @@ public:
         filePanelAnswers_.push_back(std::move(files));
     }
     std::optional<ModalResponse> takeAlertAnswer();
+    // What the user types into the next alerts' accessory text fields, in order.
+    void queueAlertText(std::string text) { alertTexts_.push_back(std::move(text)); }
+    std::optional<std::string> takeAlertText();
     std::optional<std::vector<std::filesystem::path>> takeFilePanelAnswer();
 
     // Apps that can be launched, by bundle identifier (their pid is given at launch).
@@ -233,6 +236,7 @@ private:
     Point pointer_{756, 491};
     NotificationCenter workspaceNotifications_;
     std::deque<ModalResponse> alertAnswers_;
+    std::deque<std::string> alertTexts_;
     std::deque<std::optional<std::vector<std::filesystem::path>>> filePanelAnswers_;
     Journal journal_;
 };

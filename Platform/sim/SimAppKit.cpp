@@ -182,6 +182,10 @@ std::optional<std::vector<std::filesystem::path>> SimAppKit::answerFilePanel(
     return chosen;
 }
 
+std::optional<std::string> SimAppKit::answerAccessoryText(const Alert&) {
+    return desktop_.takeAlertText();
+}
+
 void SimAppKit::clearContents() {
     desktop_.pasteboardText.reset();
     desktop_.journal().record(PasteboardWritten{});

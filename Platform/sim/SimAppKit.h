@@ -77,6 +77,8 @@ public:
     ModalResponse answerAlert(const Alert& alert, bool sheet) override;
     std::optional<std::vector<std::filesystem::path>> answerFilePanel(const SavePanel& panel,
                                                                       bool open) override;
+    // The desktop's queued typing.
+    std::optional<std::string> answerAccessoryText(const Alert& alert) override;
 
     // Pasteboard
     void clearContents() override;
