@@ -30,9 +30,11 @@ ui::View LayoutGlyph::drawn(const std::vector<LayoutPlacement>& placements, bool
     std::vector<ui::View> layers{
         ui::strokeBorder(ui::RoundedRectangle{std::max(w * 0.05, 2.0)}, std::nullopt, line)
             .frame(w, h)
+            .tag("screen")
             .position(w / 2, h / 2)};
     const double m = 2 * std::max(w * 0.015, 1.0);
-    for (const auto& placement : placements) {
+    for (std::size_t i = 0; i < placements.size(); ++i) {
+        const LayoutPlacement& placement = placements[i];
         auto command = WindowCommands::fromRawValue(placement.region);
         auto place = command ? WindowCommands::frac(*command) : std::nullopt;
         if (!place) continue;
@@ -52,7 +54,7 @@ ui::View LayoutGlyph::drawn(const std::vector<LayoutPlacement>& placements, bool
                     .foreground(empty ? ui::Color::secondary : ui::Color::windowBackground)
                     .padding(2)
                     .frame(tileW, tileH));
-        layers.push_back(tile.position(r.midX(), r.midY()));
+        layers.push_back(tile.tag("tile " + std::to_string(i)).position(r.midX(), r.midY()));
     }
     return ui::ZStack(std::move(layers)).frame(w, h);
 }

@@ -86,16 +86,19 @@ ui::View WindowGlyph::fallback(WindowCommand command, double width, double heigh
     std::vector<ui::View> layers{
         ui::strokeBorder(ui::RoundedRectangle{0.12 * w}, std::nullopt, line)
             .frame(w, s)
+            .tag("outline")
             .position(w / 2, top + s / 2),
         ui::fill(ui::RoundedRectangle{0.07 * w})
             .frame(std::max(2.0, r.width() - 0.12 * w), std::max(2.0, r.height() - 0.12 * w))
             .opacity(command == WindowCommand::maximize ? 0.85 : 0.9)
+            .tag("window")
             .position(r.midX(), r.midY()),
     };
     if (glyph.symbol)
         layers.push_back(ui::Symbol(glyph.symbol)
                              .font(platform::drawing::Font::system(0.3 * w, platform::drawing::FontWeight::bold))
                              .blendMode(platform::drawing::BlendMode::destinationOut)
+                             .tag("symbol")
                              .position(r.midX(), r.midY()));
     // One group: the symbol cuts into the glyph's own layers, not into what lies behind it.
     return ui::ZStack(std::move(layers)).frame(w, t).compositingGroup();
