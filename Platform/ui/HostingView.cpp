@@ -591,6 +591,13 @@ void placeIn(RNode& n, Rect frame) {
             }
             break;
         }
+        case NodeKind::sizeReader:
+            // Its content at its own size, from the top left.
+            if (RNode* c = content(n)) {
+                const Size cs = measure(*c, p);
+                place(*c, {0, 0, cs.width, cs.height});
+            }
+            break;
         case NodeKind::overlay:
         case NodeKind::background:
         case NodeKind::mask: {
