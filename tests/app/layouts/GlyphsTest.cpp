@@ -8,6 +8,7 @@
 #include "Kestramond/windows/LayoutPreset.h"
 #include "Kestramond/windows/WindowGlyph.h"
 #include "Platform/foundation/Bundle.h"
+#include "LayoutFixture.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/testing/Probe.h"
 
@@ -37,11 +38,7 @@ protected:
         return n->node->shapeStyle.stroke.lineWidth;
     }
     static LayoutPlacement placement(std::string region, std::string kind, std::string value = {}) {
-        LayoutPlacement p;
-        p.region = std::move(region);
-        p.kind = std::move(kind);
-        p.value = std::move(value);
-        return p;
+        return layoutPlacement(std::move(region), std::move(kind), std::move(value));
     }
 };
 

@@ -9,6 +9,7 @@
 
 #include "Kestramond/windows/LayoutGlyph.h"
 #include "Kestramond/windows/WindowGlyph.h"
+#include "LayoutFixture.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/testing/Probe.h"
 #include "Platform/ui/Containers.h"
@@ -48,11 +49,7 @@ protected:
         return made;
     }
     static LayoutPlacement placement(std::string region, std::string kind, std::string value = {}) {
-        LayoutPlacement p;
-        p.region = std::move(region);
-        p.kind = std::move(kind);
-        p.value = std::move(value);
-        return p;
+        return layoutPlacement(std::move(region), std::move(kind), std::move(value));
     }
     // "region kind value" of each placement now.
     std::vector<std::string> list() {

@@ -17,6 +17,16 @@
 
 namespace kestramond {
 
+// A placement of a region, kind and value (a fresh id).
+inline LayoutPlacement layoutPlacement(std::string region, std::string kind,
+                                       std::string value = {}) {
+    LayoutPlacement p;
+    p.region = std::move(region);
+    p.kind = std::move(kind);
+    p.value = std::move(value);
+    return p;
+}
+
 class LayoutFixture : public platform::testing::PlatformFixture {
 protected:
     void SetUp() override {
@@ -47,11 +57,7 @@ protected:
         return running ? desktop().launch(app).pid : 0;
     }
     static LayoutPlacement placement(std::string region, std::string kind, std::string value = {}) {
-        LayoutPlacement p;
-        p.region = std::move(region);
-        p.kind = std::move(kind);
-        p.value = std::move(value);
-        return p;
+        return layoutPlacement(std::move(region), std::move(kind), std::move(value));
     }
     std::string stamp() {
         char text[16];
