@@ -49,7 +49,8 @@ GooRenderer::Frame gooBenchFrame(double wobble) {
 void BM_GooChangedFrame(benchmark::State& state) {
     GooRenderer renderer;
     GooRenderer::Frame frames[2] = {gooBenchFrame(0), gooBenchFrame(0.5)};
-    renderer.render(frames[1]);
+    // A few frames size the renderer's buffers, which every later frame reuses.
+    for (int i = 0; i < 4; ++i) renderer.render(frames[(i + 1) & 1]);
     long allocations = 0;
     int i = 0;
     for (auto _ : state) {

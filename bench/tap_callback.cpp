@@ -1,9 +1,10 @@
 // The event tap's callback, the work the system waits for on every input event: a pointer move,
 // a letter typed and a modifier change, with no ring open and the log off; and a pointer move
 // with the ring open and with a bound modifier held. "allocs_per_event" shows what each event
-// allocates in the steady state and "handoffs_per_event" the blocks it hands the main queue (a
-// move hands over its notices, one block, and with the ring open the ring's move too; the letter
-// its key notice; the modifier change nothing).
+// allocates in the steady state and "handoffs_per_event" the blocks it hands the main queue
+// (moves share one block until the main queue takes it, notices and the ring's move together,
+// and none when nobody listens; the letter its key notice; the modifier change nothing). The
+// main queue runs every 2,048 events here, so moves coalesce far more than between two frames.
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -27,12 +28,12 @@ void drainMain() {
 }
 
 void runCallback(benchmark::State& state, Event event, Event second,
-                 const std::function<void(HotkeyManager&)>& setUp = {}) {
+                 const std::function<void(HotkeyManager&)>& setUp = {}, bool listen = true) {
     HotkeyManager engine;
     if (setUp) setUp(engine);
     // Each block the tap hands the main queue for these events ends in one of these notices.
     long handoffs = 0;
-    engine.onAnyMouseMoved = [&](platform::Point) { ++handoffs; };
+    if (listen) engine.onAnyMouseMoved = [&](platform::Point) { ++handoffs; };
     engine.onPanelMouseMoved = [&](platform::Point, double) { ++handoffs; };
     engine.onAnyKeyDown = [&](bool) { ++handoffs; };
     engine.onShiftChanged = [&](bool) { ++handoffs; };
@@ -86,6 +87,18 @@ void BM_PointerMove(benchmark::State& state) {
     runCallback(state, move, back);
 }
 BENCHMARK(BM_PointerMove);
+
+// The same moves with nobody listening to them: nothing to hand over.
+void BM_PointerMoveUnheard(benchmark::State& state) {
+    Event move;
+    move.type = EventType::mouseMoved;
+    move.location = {400, 300};
+    move.deltaX = 3;
+    Event back = move;
+    back.deltaX = -3;
+    runCallback(state, move, back, {}, false);
+}
+BENCHMARK(BM_PointerMoveUnheard);
 
 Event benchMove(double dx) {
     Event move;

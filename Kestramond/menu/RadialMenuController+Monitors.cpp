@@ -119,7 +119,9 @@ std::optional<Event> RadialMenuController::keyMonitorStep(const Event& event) {
     if ((key && key != panel.get()) || liveEditMode) return event;
     // 9, 10. Close keys and Return; the rest of the ring's keys are the ring keys' own.
     if (RingKeys::closeKeys().contains(event.keyCode)) {
+        // The unwinding is not built: its last rung, the close, stands in for it.
         StandInCalls::record("RadialMenuController.handleEscape");
+        dismiss(true, "unspecified");
         return std::nullopt;
     }
     if (event.keyCode != kMonitorReturn && event.keyCode != kMonitorEnter) return event;
@@ -222,8 +224,10 @@ void RadialMenuController::installSessionCallbacks() {
     engine->onPanelMouseUp = [alive](platform::Point p) {
         if (!alive.expired()) monitorRecord("handleConfirmCommit", p);
     };
-    engine->onEscape = [alive] {
-        if (!alive.expired()) StandInCalls::record("RadialMenuController.handleEscape");
+    engine->onEscape = [this, alive] {
+        if (alive.expired()) return;
+        StandInCalls::record("RadialMenuController.handleEscape");
+        if (visible_) dismiss(true, "unspecified");
     };
     engine->onRingKey = [alive](DirectionKeys::KeyEvent key) {
         if (!alive.expired())

@@ -3,6 +3,7 @@
 // swallowed and reported, and which pass to the application under the pointer.
 #include <cmath>
 
+#include "Kestramond/config/AppPaths.h"
 #include "Kestramond/diagnostics/TrailProbe.h"
 #include "Kestramond/dials/CornerDialController.h"
 #include "Kestramond/dials/DialController.h"
@@ -14,6 +15,7 @@
 #include "Kestramond/triggers/TouchMonitor.h"
 #include "KestramondCore/input/PointerOwnership.h"
 #include "Platform/runtime/Clock.h"
+#include "Platform/runtime/MainQueue.h"
 
 namespace kestramond {
 
@@ -409,34 +411,70 @@ std::optional<Event> HotkeyManager::pointerMove(const Event& event, Point point)
     recordPtrace(event);
     if (capsHeld && capsAloneOpens) capsFlickMoved(event);
     if (modifierFlick(event)) return event;
-    // The notices, each only when someone listens.
-    const Point location = event.location;
-    const double dx = static_cast<double>(event.deltaX), dy = static_cast<double>(event.deltaY);
+    if (AppPaths::isDevBuild()) TrailProbe::mark(point);
+    // The notices, each only when someone listens; nothing is handed over when nobody does.
     const double now = engine::uptime();
     const bool trail = now - trailProbeStamp > 2;
     if (trail) trailProbeStamp = now;
-    // One hand-off for every notice: the callbacks are read on main, where they are set.
-    onMain([point, location, dx, dy, trail](HotkeyManager& self) {
-        if (self.onAnyMouseMoved) self.onAnyMouseMoved(point);
-        if (trail)
-            DebugLog::write([&] {
-                return text("[TRAIL] tap: hook=%s self=%p", self.onTrailMove ? "SET" : "nil",
-                            static_cast<void*>(&self));
-            });
-        if (self.onCornerMove) self.onCornerMove(point);
-        TrailProbe::mark(point);
-        if (self.onTrailMove) self.onTrailMove(location, dx, dy);
-        if (self.onDialMove) self.onDialMove(point);
-        if (self.onStripMove) self.onStripMove(point);
-    });
-    if (menuIsOpen()) {
+    const bool notices = moveNoticesSet.load() > 0;
+    const bool open = menuIsOpen();
+    if (!notices && !trail && !open) return event;
+    PendingMove move;
+    move.point = point;
+    move.location = event.location;
+    move.dx = static_cast<double>(event.deltaX);
+    move.dy = static_cast<double>(event.deltaY);
+    move.notices = notices;
+    move.trail = trail;
+    if (open) {
         const double at = event.timestamp != 0 ? event.timestamp : now;
-        const double date = platform::Clock::shared().now().secondsSince1970 + (at - now);
-        onMain([point, date](HotkeyManager& self) {
-            if (self.onPanelMouseMoved) self.onPanelMouseMoved(point, date);
-        });
+        move.panelDate = platform::Clock::shared().now().secondsSince1970 + (at - now);
     }
+    bool post = false;
+    bool alone = false;
+    {
+        std::lock_guard guard(moves_.lock);
+        PendingMove& waiting = moves_.move;
+        if (!moves_.posted) {
+            waiting = move;
+            moves_.posted = post = true;
+        } else if (!moves_.sealed) {
+            // The newest point wins; the deltas of the moves it replaces add up.
+            move.dx += waiting.dx;
+            move.dy += waiting.dy;
+            move.notices = move.notices || waiting.notices;
+            move.trail = move.trail || waiting.trail;
+            waiting = move;
+        } else {
+            alone = true;
+        }
+    }
+    if (post)
+        platform::MainQueue::async([id = engineId_] { deliverMoves(id); });
+    else if (alone)
+        // Behind another hand-off: a block of its own keeps the order.
+        platform::MainQueue::async([weak = Weak(life_), move]() {
+            auto deliver = [&move](HotkeyManager& self) { self.deliverMove(move); };
+            withEngine(weak, deliver);
+        });
     return event;
+}
+
+void HotkeyManager::deliverMove(const PendingMove& move) {
+    const Point point = move.point;
+    if (move.notices || move.trail) {
+        if (onAnyMouseMoved) onAnyMouseMoved(point);
+        if (move.trail)
+            DebugLog::write([&] {
+                return text("[TRAIL] tap: hook=%s self=%p", onTrailMove ? "SET" : "nil",
+                            static_cast<void*>(this));
+            });
+        if (onCornerMove) onCornerMove(point);
+        if (onTrailMove) onTrailMove(move.location, move.dx, move.dy);
+        if (onDialMove) onDialMove(point);
+        if (onStripMove) onStripMove(point);
+    }
+    if (move.panelDate && onPanelMouseMoved) onPanelMouseMoved(point, *move.panelDate);
 }
 
 std::optional<Event> HotkeyManager::scroll(const Event& event, Point point) {

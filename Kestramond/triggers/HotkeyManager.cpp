@@ -126,8 +126,31 @@ HotkeyManager::LaneKind HotkeyManager::laneKind(TriggerStep::Lane lane) {
     return LaneKind::main;
 }
 
+namespace {
+
+// The live engines by number, for the move blocks on the main queue: a block carries a number
+// (posting it allocates nothing) and finds nothing once its engine is gone.
+struct EngineRegistry {
+    std::mutex lock;
+    std::uint64_t last = 0;
+    std::map<std::uint64_t, HotkeyManager*> live;
+};
+
+EngineRegistry& engineRegistry() {
+    static auto* registry = new EngineRegistry;  // kept for the life of the process
+    return *registry;
+}
+
+}  // namespace
+
 HotkeyManager::HotkeyManager() : life_(std::make_shared<Life>()) {
     life_->self = this;
+    {
+        EngineRegistry& registry = engineRegistry();
+        std::lock_guard guard(registry.lock);
+        engineId_ = ++registry.last;
+        registry.live[engineId_] = this;
+    }
     ownPid = platform::ProcessTable::shared().currentProcessId();
     typeState();
     for (LaneKind lane : laneOrder) lanes[lane] = LaneState{};
@@ -153,6 +176,11 @@ HotkeyManager::~HotkeyManager() {
         // Waits for a block running on the tap thread; later ones find no engine.
         std::unique_lock guard(life_->mutex);
         life_->self = nullptr;
+    }
+    {
+        EngineRegistry& registry = engineRegistry();
+        std::lock_guard guard(registry.lock);
+        registry.live.erase(engineId_);
     }
     HotkeyManager* self = this;
     currentEngine.compare_exchange_strong(self, nullptr);
@@ -185,8 +213,32 @@ platform::RunLoop& HotkeyManager::ensureTapRunLoop() {
 }
 
 void HotkeyManager::onMain(std::function<void(HotkeyManager&)> body) {
+    {
+        // A move block already queued delivers only what came before this.
+        std::lock_guard guard(moves_.lock);
+        if (moves_.posted) moves_.sealed = true;
+    }
     platform::MainQueue::async(
         [weak = Weak(life_), body = std::move(body)]() mutable { withEngine(weak, body); });
+}
+
+void HotkeyManager::deliverMoves(std::uint64_t engineId) {
+    HotkeyManager* engine = nullptr;
+    {
+        EngineRegistry& registry = engineRegistry();
+        std::lock_guard guard(registry.lock);
+        auto at = registry.live.find(engineId);
+        if (at != registry.live.end()) engine = at->second;
+    }
+    if (!engine) return;
+    PendingMove move;
+    {
+        std::lock_guard guard(engine->moves_.lock);
+        move = engine->moves_.move;
+        engine->moves_.posted = false;
+        engine->moves_.sealed = false;
+    }
+    engine->deliverMove(move);
 }
 
 void HotkeyManager::onTap(std::function<void(HotkeyManager&)> body) {

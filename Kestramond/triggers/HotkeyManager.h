@@ -53,6 +53,31 @@ class RunLoop;
 
 namespace kestramond {
 
+// A pointer-move notice of the engine: set and called on the main thread like any callback; the
+// tap thread only reads how many of them are set, so a move nobody listens to is not handed over.
+template <class... Args>
+class MoveNotice {
+public:
+    explicit MoveNotice(std::atomic<int>& setCount) : setCount_(setCount) {}
+    MoveNotice(const MoveNotice&) = delete;
+    MoveNotice& operator=(const MoveNotice&) = delete;
+    ~MoveNotice() {
+        if (body_) setCount_.fetch_sub(1);
+    }
+    MoveNotice& operator=(std::function<void(Args...)> body) {
+        const bool was = static_cast<bool>(body_);
+        body_ = std::move(body);
+        if (was != static_cast<bool>(body_)) setCount_.fetch_add(body_ ? 1 : -1);
+        return *this;
+    }
+    explicit operator bool() const { return static_cast<bool>(body_); }
+    void operator()(Args... args) const { body_(args...); }
+
+private:
+    std::function<void(Args...)> body_;
+    std::atomic<int>& setCount_;
+};
+
 class HotkeyManager {
 public:
     // ---- Value types ----
@@ -603,12 +628,14 @@ public:
     std::function<void(platform::Point)> onOutsideMouseDown;
     std::function<void(int)> onPressureStage;
     std::function<void(double, bool)> onPomodoroScroll;  // delta, momentum
-    std::function<void(platform::Point)> onAnyMouseMoved;
+    // The move notices; how many are set, for the tap thread.
+    std::atomic<int> moveNoticesSet{0};
+    MoveNotice<platform::Point> onAnyMouseMoved{moveNoticesSet};
     // The location with the origin top left, and the event's deltas.
-    std::function<void(platform::Point, double, double)> onTrailMove;
-    std::function<void(platform::Point)> onCornerMove;
-    std::function<void(platform::Point)> onDialMove;
-    std::function<void(platform::Point)> onStripMove;
+    MoveNotice<platform::Point, double, double> onTrailMove{moveNoticesSet};
+    MoveNotice<platform::Point> onCornerMove{moveNoticesSet};
+    MoveNotice<platform::Point> onDialMove{moveNoticesSet};
+    MoveNotice<platform::Point> onStripMove{moveNoticesSet};
     // Tap thread, synchronously: momentum, delta, point; true swallows the scroll. Set them
     // while no scroll flows.
     std::function<bool(bool, double, platform::Point)> onCornerScroll;
@@ -636,6 +663,28 @@ private:
     }
     // Hands `body` to the main queue.
     void onMain(std::function<void(HotkeyManager&)> body);
+    // Pointer moves waiting for the main queue. One block carries them: moves that come while
+    // it waits update it (the newest point wins, the deltas add up), so a stream of moves hands
+    // over one block per turn of the main loop and allocates nothing. Another hand-off seals it,
+    // keeping the order of what the main queue sees.
+    struct PendingMove {
+        platform::Point point;     // screen, y up
+        platform::Point location;  // top-left origin
+        double dx = 0, dy = 0;
+        bool notices = false;             // the move notices want it
+        bool trail = false;               // the "[TRAIL]" line is due
+        std::optional<double> panelDate;  // the open ring's move, with the event's date
+    };
+    struct MoveMailbox {
+        std::mutex lock;  // held for a few copies only
+        bool posted = false;
+        bool sealed = false;
+        PendingMove move;
+    };
+    // Main thread: the notices and the ring's move of one (coalesced) pointer move.
+    void deliverMove(const PendingMove& move);
+    // Main thread: takes the mailbox and delivers it.
+    static void deliverMoves(std::uint64_t engineId);
     // Runs `body` on the tap thread, or at once when there is none yet.
     void onTap(std::function<void(HotkeyManager&)> body);
     // `body` on the tap thread `seconds` from now (a main-queue delay).
@@ -677,6 +726,9 @@ private:
     static std::string text(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
     std::shared_ptr<Life> life_;
+    // This engine's number among the live engines (what a posted move block carries).
+    std::uint64_t engineId_ = 0;
+    MoveMailbox moves_;
     std::shared_ptr<platform::EventTap> eventTap_;
     platform::RunLoop* tapLoop_ = nullptr;  // the loop the tap is on
     std::optional<std::uint64_t> gestureLabObserver_;

@@ -133,10 +133,9 @@ public:
     virtual std::optional<std::string> urlForApplicationToOpen(const std::string&) const {
         return std::nullopt;
     }
-    // The bundle identifier of the application bundle at that file URL or path.
-    virtual std::optional<std::string> bundleIdentifierAt(const std::string&) const {
-        return std::nullopt;
-    }
+    // The bundle identifier of the application bundle at that file URL or path (by default, as
+    // its information list on disk says).
+    virtual std::optional<std::string> bundleIdentifierAt(const std::string& urlOrPath) const;
 };
 
 }  // namespace platform

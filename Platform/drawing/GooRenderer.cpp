@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
+#include <map>
 
 #include "Platform/drawing/CairoPath.h"
 #include "Platform/drawing/GooLayer.h"
@@ -64,6 +66,46 @@ void gooAxpy(float* __restrict dst, const float* __restrict src, float k, int n)
     for (; i < n; ++i) dst[i] += k * src[i];
 }
 
+// The presentations each renderer still has queued on the main queue, by renderer. A queued
+// block carries only the renderer's number (no allocation to post it) and finds nothing once
+// the renderer is gone.
+std::map<std::uint64_t, int>& gooPresentations() {
+    static auto* table = new std::map<std::uint64_t, int>;  // kept for the life of the process
+    return *table;
+}
+std::uint64_t gooNextRenderer = 0;
+
+// Blurred fields keep at least this deviation, in texels, on the reduced grid.
+constexpr double kGooMinTexelSigma = 3;
+constexpr int kGooMaxReduction = 8;
+
+// dst += k × (a + b) over n floats: the two taps of a symmetric kernel at once.
+void gooAxpy2(float* __restrict dst, const float* __restrict a, const float* __restrict b, float k,
+              int n) {
+    using V = float __attribute__((vector_size(32)));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        V d;
+        V va;
+        V vb;
+        std::memcpy(&d, dst + i, sizeof d);
+        std::memcpy(&va, a + i, sizeof va);
+        std::memcpy(&vb, b + i, sizeof vb);
+        d += (va + vb) * k;
+        std::memcpy(dst + i, &d, sizeof d);
+    }
+    for (; i < n; ++i) dst[i] += k * (a[i] + b[i]);
+}
+
+// n copies of one pixel, eight at a time.
+void gooFill(std::uint32_t* __restrict dst, std::uint32_t value, int n) {
+    using V = std::uint32_t __attribute__((vector_size(32)));
+    const V v = {value, value, value, value, value, value, value, value};
+    int i = 0;
+    for (; i + 8 <= n; i += 8) std::memcpy(dst + i, &v, sizeof v);
+    for (; i < n; ++i) dst[i] = value;
+}
+
 int gooRoundUp64(int v) {
     return (v + 63) / 64 * 64;
 }
@@ -71,14 +113,19 @@ int gooRoundUp64(int v) {
 // Premultiplied ARGB32 source-over of a premultiplied float colour.
 inline void gooBlend(std::uint32_t& dst, float r, float g, float b, float a) {
     if (a <= 0) return;
+    auto ch = [](float v) {
+        return static_cast<std::uint32_t>(std::clamp(v + 0.5f, 0.0f, 255.0f));
+    };
+    if (dst == 0) {
+        // Over nothing the colour is itself (the same sums less their zero terms).
+        dst = ch(a * 255) << 24 | ch(r * 255) << 16 | ch(g * 255) << 8 | ch(b * 255);
+        return;
+    }
     const float keep = 1 - a;
     const float da = static_cast<float>(dst >> 24);
     const float dr = static_cast<float>((dst >> 16) & 0xff);
     const float dg = static_cast<float>((dst >> 8) & 0xff);
     const float db = static_cast<float>(dst & 0xff);
-    auto ch = [](float v) {
-        return static_cast<std::uint32_t>(std::clamp(v + 0.5f, 0.0f, 255.0f));
-    };
     dst = ch(a * 255 + da * keep) << 24 | ch(r * 255 + dr * keep) << 16 |
           ch(g * 255 + dg * keep) << 8 | ch(b * 255 + db * keep);
 }
@@ -125,15 +172,48 @@ struct GooRenderer::Upload {
     }
 };
 
-// The blurred field, kept in float: the ramp of 30 would turn 8-bit steps into bands.
+// A blurred field, on a grid of q-pixel texels aligned with the drawable and reaching past it
+// by the blur's pad, kept from frame to frame with what it was made from: a frame whose paths
+// changed only here and there recomputes only the texels they reach. The field stays in float:
+// the ramp of 30 would turn 8-bit steps into bands.
 struct GooRenderer::FieldTexture {
+    // The grid: texel (0, 0) starts at pixel (gx, gy) of the drawable.
     int w = 0;
     int h = 0;
+    int q = 0;
+    int gx = 0;
+    int gy = 0;
+    double sigma = 0;
+    int reduction = 1;
+    Rect extent;
+    double scale = 0;
+    bool valid = false;
+    // Coverage, A8.
+    std::vector<unsigned char> cover;
+    int coverStride = 0;
+    cairo_surface_t* surface = nullptr;
+    cairo_t* context = nullptr;
+    // The horizontal pass, and each of its rows' used flag and reach.
+    std::vector<float> across;
+    std::vector<char> used;
+    std::vector<int> from;
+    std::vector<int> to;
+    // The field, and where anything is: the rows that hold a value, the columns xLo to xHi.
     std::vector<float> values;
-    // Where anything is: the rows that hold a value and the columns between xLo and xHi.
     std::vector<char> rows;
     int xLo = 0;
     int xHi = -1;
+    // The paths it holds and their boxes (x0, y0, x1, y1).
+    std::vector<Path> paths;
+    std::vector<std::array<double, 4>> boxes;
+
+    ~FieldTexture() { release(); }
+    void release() {
+        if (context) cairo_destroy(context);
+        if (surface) cairo_surface_destroy(surface);
+        context = nullptr;
+        surface = nullptr;
+    }
 };
 
 struct GooRenderer::Draw {
@@ -142,8 +222,24 @@ struct GooRenderer::Draw {
     const FieldTexture* blurredField = nullptr;  // sampled when blurred
     int w = 0;                                   // field size in texels
     int h = 0;
-    int s = 1;  // pixels per texel
+    int q = 1;      // pixels per texel
+    int quadW = 0;  // the quad, pixels
+    int quadH = 0;
+    int gx = 0;  // texel (0, 0)'s pixel
+    int gy = 0;
 };
+
+void GooRenderer::Canvas::include(int ax0, int ay0, int ax1, int ay1) {
+    if (ax1 <= ax0 || ay1 <= ay0) return;
+    if (x1 <= x0 || y1 <= y0) {
+        x0 = ax0, y0 = ay0, x1 = ax1, y1 = ay1;
+        return;
+    }
+    x0 = std::min(x0, ax0);
+    y0 = std::min(y0, ay0);
+    x1 = std::max(x1, ax1);
+    y1 = std::max(y1, ay1);
+}
 
 GooRenderer::Hooks& GooRenderer::hooks() {
     static Hooks* made = new Hooks{};
@@ -163,9 +259,23 @@ bool GooRenderer::deviceAvailable() {
     return gooDeviceAvailable;
 }
 
-GooRenderer::GooRenderer() : layer_(std::make_shared<GooLayer>()) {}
+GooRenderer::GooRenderer()
+    : layer_(std::make_shared<GooLayer>()), presentations_(++gooNextRenderer) {
+    gooPresentations()[presentations_] = 0;
+    for (Canvas& c : targets_) c.bitmap = std::make_shared<Bitmap>();
+    group_.bitmap = std::make_shared<Bitmap>();
+    defocused_.bitmap = std::make_shared<Bitmap>();
+}
 
-GooRenderer::~GooRenderer() = default;
+GooRenderer::~GooRenderer() {
+    gooPresentations().erase(presentations_);
+}
+
+int GooRenderer::queued() const {
+    auto& table = gooPresentations();
+    auto at = table.find(presentations_);
+    return at == table.end() ? 0 : at->second;
+}
 
 bool GooRenderer::drawable(const Path& path) {
     double x0, y0, x1, y1;
@@ -235,30 +345,28 @@ GooRenderer::Upload* GooRenderer::upload(int index, int w, int h) {
     return raw;
 }
 
-GooRenderer::FieldTexture& GooRenderer::blurredTexture(int index, int w, int h) {
+GooRenderer::FieldTexture& GooRenderer::fieldTexture(int index) {
     while (static_cast<int>(blurred_.size()) <= index)
         blurred_.push_back(std::make_unique<FieldTexture>());
-    FieldTexture& t = *blurred_[index];
-    if (t.w != w || t.h != h) {
-        t.w = w;
-        t.h = h;
-        t.values.assign(static_cast<std::size_t>(w) * h, 0);
-    }
-    return t;
+    return *blurred_[index];
 }
 
-const std::vector<float>& GooRenderer::gaussian(double sigma) {
+// The kernel of a field's sigma (in its texels at the design's density) on a grid `reduction`
+// times coarser. Kept by the quantised design sigma: a sigma always takes the same reduction.
+const std::vector<float>& GooRenderer::gaussian(double sigma, int reduction) {
     const int key = kernelKey(sigma);
     auto it = kernels_.find(key);
-    if (it != kernels_.end()) return it->second;
-    if (kernels_.size() > 64) kernels_.clear();
-    const double q = key / 20.0;
-    std::vector<float> weights;
+    if (it != kernels_.end() && it->second.reduction == reduction) return it->second.weights;
+    if (it == kernels_.end() && kernels_.size() > 64) kernels_.clear();
+    const double q = key / 20.0 / reduction;
+    Kernel& k = kernels_[key];
+    k.reduction = reduction;
+    std::vector<float>& weights = k.weights;
     if (q <= 0) {
         weights = {1};
     } else {
         const int radius = static_cast<int>(std::ceil(3 * q));
-        weights.resize(2 * radius + 1);
+        weights.assign(2 * radius + 1, 0.0f);
         double sum = 0;
         for (int i = -radius; i <= radius; ++i) {
             const double w = std::exp(-(i * i) / (2 * q * q));
@@ -267,73 +375,147 @@ const std::vector<float>& GooRenderer::gaussian(double sigma) {
         }
         for (float& w : weights) w = static_cast<float>(w / sum);
     }
-    return kernels_.emplace(key, std::move(weights)).first->second;
+    return weights;
 }
 
-// Separable, zero outside; rows and columns that hold nothing are skipped.
-void GooRenderer::blurField(const Upload& source, FieldTexture& out, int w, int h, double sigma) {
-    const std::vector<float>& k = gaussian(sigma);
-    const int r = static_cast<int>(k.size() / 2);
-    scratch_.assign(static_cast<std::size_t>(w) * h, 0);
-    std::vector<char> rowUsed(h, 0);
-    int xLo = w;
-    int xHi = -1;
-    for (int y = 0; y < h; ++y) {
-        const unsigned char* src =
-            source.bytes.data() + static_cast<std::size_t>(y) * source.bytesPerRow;
+// The texels [tx0, tx1) × [ty0, ty1) of a field's coverage filled again from its paths, and the
+// field recomputed as far as that reaches. The blur is separable, zero outside; rows that hold
+// nothing are skipped and each row is taken over the columns it reached.
+void GooRenderer::updateField(FieldTexture& t, const Path* const* paths, std::size_t count,
+                              int tx0, int ty0, int tx1, int ty1) {
+    const int w = t.w;
+    const int h = t.h;
+    const double fillStart = gooNow();
+    // The paths that reach those texels filled afresh into a raster of the whole grid, then
+    // those texels copied in: cairo's coverage of a pixel does not always come out the same
+    // under a clip or on a smaller raster.
+    const int pw = tx1 - tx0;
+    if (!patch_ || patch_->w < w || patch_->h < h) {
+        patch_ = Upload::make(gooRoundUp64(std::max(w, patch_ ? patch_->w : 0)),
+                              gooRoundUp64(std::max(h, patch_ ? patch_->h : 0)));
+        if (!patch_) return;
+    }
+    Upload& up = *patch_;
+    for (int y = ty0; y < ty1; ++y)
+        std::memset(up.bytes.data() + static_cast<std::size_t>(y) * up.bytesPerRow + tx0, 0,
+                    static_cast<std::size_t>(pw));
+    cairo_surface_mark_dirty(up.surface);
+    cairo_t* cr = up.context;
+    cairo_save(cr);
+    // Cairo's y already points down: no flip.
+    const double k = t.scale / t.q;
+    cairo_scale(cr, k, k);
+    const double ox = t.extent.minX() + t.gx / t.scale;
+    const double oy = t.extent.minY() + t.gy / t.scale;
+    cairo_translate(cr, -ox, -oy);
+    // Each path filled on its own: overlapping paths of opposite turning must not cancel.
+    for (std::size_t i = 0; i < count; ++i) {
+        double bx0, by0, bx1, by1;
+        if (!gooBounds(*paths[i], bx0, by0, bx1, by1)) continue;
+        if ((bx1 - ox) * k < tx0 - 1 || (bx0 - ox) * k > tx1 + 1 || (by1 - oy) * k < ty0 - 1 ||
+            (by0 - oy) * k > ty1 + 1)
+            continue;
+        setCairoPath(cr, *paths[i]);
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+    cairo_surface_flush(up.surface);
+    for (int y = ty0; y < ty1; ++y)
+        std::memcpy(t.cover.data() + static_cast<std::size_t>(y) * t.coverStride + tx0,
+                    up.bytes.data() + static_cast<std::size_t>(y) * up.bytesPerRow + tx0,
+                    static_cast<std::size_t>(pw));
+    waits().fill += gooNow() - fillStart;
+
+    const std::vector<float>& kernel = gaussian(t.sigma, t.reduction);
+    const int r = static_cast<int>(kernel.size() / 2);
+    // The columns the changed texels reach; outside them both passes stand as they were (each
+    // column's sums are the same whichever columns are taken with it).
+    const int cx0 = std::max(tx0 - r, 0);
+    const int cx1 = std::min(tx1 + r, w);
+    for (int y = ty0; y < ty1; ++y) {
+        const unsigned char* src = t.cover.data() + static_cast<std::size_t>(y) * t.coverStride;
+        float* dst = t.across.data() + static_cast<std::size_t>(y) * w;
         int lo = 0;
         while (lo < w && src[lo] == 0) ++lo;
-        if (lo == w) continue;
+        if (lo == w) {
+            if (t.used[y]) std::fill(dst, dst + w, 0.0f);
+            t.used[y] = 0;
+            continue;
+        }
         int hi = w - 1;
         while (src[hi] == 0) --hi;
-        rowUsed[y] = 1;
-        // The row in float with r zeros either side, then one multiply-add per tap.
+        t.used[y] = 1;
+        t.from[y] = std::max(lo - r, 0);
+        t.to[y] = std::min(hi + r, w - 1);
+        std::fill(dst + cx0, dst + cx1, 0.0f);
+        const int from = std::max(t.from[y], cx0);
+        const int n = std::min(t.to[y], cx1 - 1) - from + 1;
+        if (n <= 0) continue;
+        // The row in float with r zeros either side, then one multiply-add per pair of taps.
         line_.assign(static_cast<std::size_t>(w) + 2 * r, 0.0f);
-        for (int x = lo; x <= hi; ++x) line_[x + r] = src[x] * (1.0f / 255);
-        float* dst = scratch_.data() + static_cast<std::size_t>(y) * w;
-        const int from = std::max(lo - r, 0);
-        const int to = std::min(hi + r, w - 1);
-        for (int j = 0; j <= 2 * r; ++j)
-            gooAxpy(dst + from, line_.data() + j + from, k[j], to - from + 1);
-        xLo = std::min(xLo, std::max(lo - r, 0));
-        xHi = std::max(xHi, std::min(hi + r, w - 1));
+        for (int x = std::max(lo, from - r); x <= std::min(hi, from + n - 1 + r); ++x)
+            line_[x + r] = src[x] * (1.0f / 255);
+        const float* in = line_.data() + from;
+        for (int j = 0; j < r; ++j) gooAxpy2(dst + from, in + j, in + 2 * r - j, kernel[j], n);
+        gooAxpy(dst + from, in + r, kernel[r], n);
     }
-    std::fill(out.values.begin(), out.values.end(), 0.0f);
-    out.rows.assign(h, 0);
-    out.xLo = xLo;
-    out.xHi = xHi;
-    if (xHi < xLo) return;
-    for (int y = 0; y < h; ++y) {
-        if (!rowUsed[y]) continue;
-        std::fill(out.rows.begin() + std::max(y - r, 0),
-                  out.rows.begin() + std::min(y + r, h - 1) + 1, 1);
-        const float* src = scratch_.data() + static_cast<std::size_t>(y) * w;
-        const int from = std::max(y - r, 0);
-        const int to = std::min(y + r, h - 1);
-        for (int t = from; t <= to; ++t) {
-            const float kv = k[t - y + r];
-            float* dst = out.values.data() + static_cast<std::size_t>(t) * w;
-            gooAxpy(dst + xLo, src + xLo, kv, xHi - xLo + 1);
+    auto used = [&](int y) { return y >= 0 && y < h && t.used[y]; };
+    auto row = [&](int y) { return t.across.data() + static_cast<std::size_t>(y) * w; };
+    // dst += k × source row over its reach within the columns.
+    auto add = [&](float* dst, int y, float k) {
+        const int from = std::max(t.from[y], cx0);
+        const int to = std::min(t.to[y], cx1 - 1);
+        if (to >= from) gooAxpy(dst + from, row(y) + from, k, to - from + 1);
+    };
+    for (int y = std::max(ty0 - r, 0); y < std::min(ty1 + r, h); ++y) {
+        float* dst = t.values.data() + static_cast<std::size_t>(y) * w;
+        std::fill(dst + cx0, dst + cx1, 0.0f);
+        bool any = false;
+        if (used(y)) {
+            add(dst, y, kernel[r]);
+            any = true;
         }
+        for (int d = 1; d <= r; ++d) {
+            const bool above = used(y - d);
+            const bool below = used(y + d);
+            if (above && below) {
+                const int from = std::max(std::min(t.from[y - d], t.from[y + d]), cx0);
+                const int to = std::min(std::max(t.to[y - d], t.to[y + d]), cx1 - 1);
+                if (to >= from)
+                    gooAxpy2(dst + from, row(y - d) + from, row(y + d) + from, kernel[r - d],
+                             to - from + 1);
+            } else if (above || below) {
+                add(dst, above ? y - d : y + d, kernel[r - d]);
+            }
+            any = any || above || below;
+        }
+        t.rows[y] = any ? 1 : 0;
     }
+    t.xLo = w;
+    t.xHi = -1;
+    for (int y = 0; y < h; ++y)
+        if (t.used[y]) {
+            t.xLo = std::min(t.xLo, t.from[y]);
+            t.xHi = std::max(t.xHi, t.to[y]);
+        }
 }
 
-std::optional<GooRenderer::Draw> GooRenderer::field(const std::vector<const Path*>& paths,
-                                                    double blur, Rgba colour, const Frame& frame,
-                                                    int pxW, int pxH, int& n) {
-    std::vector<const Path*> kept;
+bool GooRenderer::field(const Path* const* paths, std::size_t count, double blur, Rgba colour,
+                        const Frame& frame, int pxW, int pxH, int& n, Draw& d) {
+    kept_.clear();
     double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
-    for (const Path* p : paths) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const Path* p = paths[i];
         double bx0, by0, bx1, by1;
         if (!p || !gooBounds(*p, bx0, by0, bx1, by1)) continue;
         if (!(std::isfinite(bx1 - bx0) && bx1 - bx0 > 0)) continue;
-        kept.push_back(p);
+        kept_.push_back(p);
         minX = std::min(minX, bx0);
         minY = std::min(minY, by0);
         maxX = std::max(maxX, bx1);
         maxY = std::max(maxY, by1);
     }
-    if (kept.empty()) return std::nullopt;
+    if (kept_.empty()) return false;
     const double scale = frame.scale;
     const Rect& extent = frame.extent;
     double K = scale;
@@ -353,170 +535,409 @@ std::optional<GooRenderer::Draw> GooRenderer::field(const std::vector<const Path
     const double wD = std::ceil(K * (pad + maxX - x0));
     const double hD = std::ceil(K * (pad + maxY - y0));
     if (!std::isfinite(wD) || !std::isfinite(hD) || wD < 1 || hD < 1 || wD * hD >= 16'000'000)
-        return std::nullopt;
+        return false;
     const int W = static_cast<int>(wD);
     const int H = static_cast<int>(hD);
-    Upload* up = upload(n, W, H);
-    if (!up) return std::nullopt;
-    ++n;
+    const double sigma = blur * K;
+    int reduction = 1;
+    if (blurred && reducedField_)
+        while (reduction < kGooMaxReduction && sigma / (2 * reduction) >= kGooMinTexelSigma)
+            reduction *= 2;
+    const int q = s * reduction;
 
-    const double fillStart = gooNow();
-    std::fill(up->bytes.begin(), up->bytes.end(), 0);
-    cairo_surface_mark_dirty(up->surface);
-    cairo_t* cr = up->context;
-    cairo_save(cr);
-    // Cairo's y already points down: no flip.
-    cairo_scale(cr, K, K);
-    cairo_translate(cr, -x0, -y0);
-    // Each path filled on its own: overlapping paths of opposite turning must not cancel.
-    for (const Path* p : kept) {
-        setCairoPath(cr, *p);
-        cairo_fill(cr);
-    }
-    cairo_restore(cr);
-    cairo_surface_flush(up->surface);
-    waits().fill += gooNow() - fillStart;
-
-    Draw d;
-    d.w = W;
-    d.h = H;
-    d.s = s;
+    d = Draw{};
+    d.q = q;
+    d.quadW = W * s;
+    d.quadH = H * s;
     d.u.rect = {static_cast<float>((x0 - extent.minX()) * scale),
                 static_cast<float>((y0 - extent.minY()) * scale), static_cast<float>(W * s),
                 static_cast<float>(H * s)};
     d.u.viewport = {static_cast<float>(pxW), static_cast<float>(pxH)};
-    d.u.uvScale = {static_cast<float>(W) / up->w, static_cast<float>(H) / up->h};
+    // The share of the design's texture the quad samples (its texture rounded up to 64 texels).
+    d.u.uvScale = {static_cast<float>(W) / gooRoundUp64(W), static_cast<float>(H) / gooRoundUp64(H)};
     d.u.colour = {static_cast<float>(colour.r), static_cast<float>(colour.g),
                   static_cast<float>(colour.b), static_cast<float>(colour.a)};
     d.u.k = 30;
     d.u.opacity = 1;
     d.u.thresholded = blurred ? 1 : 0;
-    if (blurred) {
-        FieldTexture& t = blurredTexture(n - 1, W, H);
-        blurField(*up, t, W, H, blur * K);
-        d.blurredField = &t;
-    } else {
+
+    if (!blurred) {
+        // Coverage at the drawable's density, sampled as it is.
+        Upload* up = upload(n, W, H);
+        if (!up) return false;
+        ++n;
+        d.u.uvScale = {static_cast<float>(W) / up->w, static_cast<float>(H) / up->h};
+        const double fillStart = gooNow();
+        for (int y = 0; y < H; ++y)
+            std::memset(up->bytes.data() + static_cast<std::size_t>(y) * up->bytesPerRow, 0,
+                        static_cast<std::size_t>(W));
+        cairo_surface_mark_dirty(up->surface);
+        cairo_t* cr = up->context;
+        cairo_save(cr);
+        cairo_rectangle(cr, 0, 0, W, H);
+        cairo_clip(cr);
+        cairo_scale(cr, K, K);
+        cairo_translate(cr, -x0, -y0);
+        for (const Path* p : kept_) {
+            setCairoPath(cr, *p);
+            cairo_fill(cr);
+        }
+        cairo_restore(cr);
+        cairo_surface_flush(up->surface);
+        waits().fill += gooNow() - fillStart;
+        d.w = W;
+        d.h = H;
+        d.gx = static_cast<int>(std::lround(d.u.rect[0]));
+        d.gy = static_cast<int>(std::lround(d.u.rect[1]));
         d.upload = up;
+        damage_.unblurred = true;
+        return true;
     }
-    return d;
+
+    // The field's grid: the drawable and the blur's pad around it.
+    const int margin = static_cast<int>(std::ceil(pad * scale / q)) + 1;
+    const int gw = (pxW + q - 1) / q + 2 * margin;
+    const int gh = (pxH + q - 1) / q + 2 * margin;
+    const int gx = -margin * q;
+    const int gy = -margin * q;
+    FieldTexture& t = fieldTexture(n);
+    ++n;
+    d.w = gw;
+    d.h = gh;
+    d.gx = gx;
+    d.gy = gy;
+    d.blurredField = &t;
+    newBoxes_.clear();
+    for (const Path* p : kept_) {
+        std::array<double, 4> box{};
+        gooBounds(*p, box[0], box[1], box[2], box[3]);
+        newBoxes_.push_back(box);
+    }
+    const bool sameGrid = t.valid && t.w == gw && t.h == gh && t.q == q && t.gx == gx &&
+                          t.gy == gy && t.sigma == sigma && t.reduction == reduction &&
+                          t.extent == extent && t.scale == scale;
+    if (!sameGrid) {
+        t.valid = false;
+        if (t.w != gw || t.h != gh || !t.surface) {
+            t.release();
+            t.coverStride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, gw);
+            if (t.coverStride <= 0) return false;
+            t.cover.assign(static_cast<std::size_t>(t.coverStride) * gh, 0);
+            t.surface = cairo_image_surface_create_for_data(t.cover.data(), CAIRO_FORMAT_A8, gw,
+                                                            gh, t.coverStride);
+            if (cairo_surface_status(t.surface) != CAIRO_STATUS_SUCCESS) return false;
+            t.context = cairo_create(t.surface);
+            if (cairo_status(t.context) != CAIRO_STATUS_SUCCESS) return false;
+            cairo_set_source_rgba(t.context, 1, 1, 1, 1);
+            cairo_set_fill_rule(t.context, CAIRO_FILL_RULE_WINDING);
+        } else {
+            std::fill(t.cover.begin(), t.cover.end(), 0);
+        }
+        const std::size_t cells = static_cast<std::size_t>(gw) * gh;
+        t.across.assign(cells, 0.0f);
+        t.values.assign(cells, 0.0f);
+        t.used.assign(gh, 0);
+        t.rows.assign(gh, 0);
+        t.from.assign(gh, 0);
+        t.to.assign(gh, -1);
+        t.w = gw;
+        t.h = gh;
+        t.q = q;
+        t.gx = gx;
+        t.gy = gy;
+        t.sigma = sigma;
+        t.reduction = reduction;
+        t.extent = extent;
+        t.scale = scale;
+        t.paths.clear();
+        t.boxes.clear();
+    }
+    // What changed since the field's last frame: the texels around the old and new box of each
+    // path that differs, came or went; everything when the grid changed.
+    const int r = static_cast<int>(gaussian(sigma, reduction).size() / 2) + 1;
+    auto texel = [&](double v, double origin, int g) { return ((v - origin) * scale - g) / q; };
+    bool whole = !sameGrid;
+    changed_.clear();
+    const std::size_t listed = std::max(t.paths.size(), kept_.size());
+    for (std::size_t i = 0; !whole && i < listed; ++i) {
+        const bool before = i < t.paths.size();
+        const bool now = i < kept_.size();
+        if (before && now && t.paths[i] == *kept_[i]) continue;
+        // A path that came or went counts with its one box.
+        const auto& a = before ? t.boxes[i] : newBoxes_[i];
+        const auto& b = now ? newBoxes_[i] : t.boxes[i];
+        const std::array<int, 4> box{
+            std::max(0, static_cast<int>(std::floor(
+                            texel(std::min(a[0], b[0]), extent.minX(), gx))) - 1),
+            std::max(0, static_cast<int>(std::floor(
+                            texel(std::min(a[1], b[1]), extent.minY(), gy))) - 1),
+            std::min(gw, static_cast<int>(std::ceil(
+                             texel(std::max(a[2], b[2]), extent.minX(), gx))) + 1),
+            std::min(gh, static_cast<int>(std::ceil(
+                             texel(std::max(a[3], b[3]), extent.minY(), gy))) + 1)};
+        if (!(box[2] > box[0] && box[3] > box[1])) {
+            whole = true;
+            break;
+        }
+        changed_.add(box[0], box[1], box[2], box[3]);
+    }
+    if (!whole && !changed_.count) return true;  // the same paths: the field stands
+    if (whole) {
+        changed_.clear();
+        changed_.add(0, 0, gw, gh);
+        damage_.whole = true;
+    }
+    for (int i = 0; i < changed_.count; ++i) {
+        const auto& c = changed_.boxes[i];
+        updateField(t, kept_.data(), kept_.size(), c[0], c[1], c[2], c[3]);
+        // The pixels whose samples reach a texel the blur changed.
+        if (!whole)
+            damage_.add(gx + (c[0] - r - 1) * q, gy + (c[1] - r - 1) * q, gx + (c[2] + r + 1) * q,
+                        gy + (c[3] + r + 1) * q);
+    }
+    t.valid = true;
+    t.paths.resize(kept_.size());
+    for (std::size_t i = 0; i < kept_.size(); ++i) t.paths[i] = *kept_[i];
+    t.boxes = newBoxes_;
+    return true;
 }
 
 namespace {
 
-// The field stage over its quad: sample (nearest at one pixel per texel, linear between texel
-// centres when stretched), threshold, tint, blend.
-// The field stage over its quad: sample (nearest at one pixel per texel, linear between texel
-// centres when stretched ×2), threshold, tint, blend. `line` is scratch for one texel row.
-template <class T>
-void gooDrawRows(const T* texels, std::size_t stride, float unit, int w, int h, int s, int rx,
-                 int ry, const GooRenderer::FieldU& u, std::uint32_t* target, int pxW, int xFrom,
-                 int xTo, int yFrom, int yTo, const std::vector<char>* rows,
-                 std::vector<float>& line) {
-    const float ca = u.colour[3] * u.opacity;
-    const bool threshold = u.thresholded > 0.5f;
+struct GooStage {
+    float colour[3];
+    float ca;
+    std::uint32_t solid;
+    bool threshold;
+    float k;
+    float lo;  // at or below: nothing
+    float hi;  // at or above: full
+};
+
+GooStage gooStage(const GooRenderer::FieldU& u) {
+    GooStage st;
+    st.colour[0] = u.colour[0];
+    st.colour[1] = u.colour[1];
+    st.colour[2] = u.colour[2];
+    st.ca = u.colour[3] * u.opacity;
     auto ch = [](float v) {
         return static_cast<std::uint32_t>(std::clamp(v * 255 + 0.5f, 0.0f, 255.0f));
     };
-    const std::uint32_t solid = ch(ca) << 24 | ch(u.colour[0] * ca) << 16 |
-                                ch(u.colour[1] * ca) << 8 | ch(u.colour[2] * ca);
-    auto rowAt = [&](int ty) -> const T* {
-        if (ty < 0 || ty >= h || (rows && !(*rows)[ty])) return nullptr;
-        return texels + static_cast<std::size_t>(ty) * stride;
-    };
-    // line[i + 1] is texel column i of this output row; one zero either side.
-    line.assign(static_cast<std::size_t>(w) + 2, 0.0f);
+    st.solid = ch(st.ca) << 24 | ch(u.colour[0] * st.ca) << 16 | ch(u.colour[1] * st.ca) << 8 |
+               ch(u.colour[2] * st.ca);
+    st.threshold = u.thresholded > 0.5f;
+    st.k = u.k;
+    st.lo = st.threshold ? 0.5f - 0.5f / u.k : 0.0f;
+    st.hi = st.threshold ? 0.5f + 0.5f / u.k : 1.0f;
+    return st;
+}
+
+// One pixel of the field stage: threshold, tint, blend.
+[[gnu::always_inline]] inline void gooShade(std::uint32_t& out, float v, const GooStage& st) {
+    if (v <= 0) return;
+    const float a = st.threshold ? std::clamp(st.k * (v - 0.5f) + 0.5f, 0.0f, 1.0f) : v;
+    if (a <= 0) return;
+    if (a >= 1 && st.ca >= 1) {
+        out = st.solid;
+        return;
+    }
+    const float t = a * st.ca;
+    gooBlend(out, st.colour[0] * t, st.colour[1] * t, st.colour[2] * t, t);
+}
+
+// A run of pixels the field covers fully.
+inline void gooShadeFull(std::uint32_t* out, int n, const GooStage& st) {
+    if (st.ca >= 1) {
+        gooFill(out, st.solid, n);
+        return;
+    }
+    for (int i = 0; i < n; ++i) gooShade(out[i], 1.0f, st);
+}
+
+// The field stage over its quad, one texel per pixel: nearest sampling.
+template <class T>
+void gooDrawTexels(const T* texels, std::size_t stride, float unit, int w, int h, int rx, int ry,
+                   const GooStage& st, std::uint32_t* target, int pxW, int xFrom, int xTo,
+                   int yFrom, int yTo, const std::vector<char>* rows) {
     for (int py = yFrom; py < yTo; ++py) {
+        const int ty = py - ry;
+        if (ty < 0 || ty >= h || (rows && !(*rows)[ty])) continue;
+        const T* r0 = texels + static_cast<std::size_t>(ty) * stride;
         std::uint32_t* out = target + static_cast<std::size_t>(py) * pxW;
-        if (s == 1) {
-            const T* r0 = rowAt(py - ry);
-            if (!r0) continue;
-            for (int i = 0; i < w; ++i) line[i + 1] = static_cast<float>(r0[i]) * unit;
-        } else {
-            const float wy = (py - ry + 0.5f) / 2 - 0.5f;
-            const int ty = static_cast<int>(std::floor(wy));
-            const float fy = wy - ty;
-            const T* r0 = rowAt(ty);
-            const T* r1 = rowAt(ty + 1);
-            if (!r0 && !r1) continue;
-            const float g0 = (1 - fy) * unit;
-            const float g1 = fy * unit;
-            for (int i = 0; i < w; ++i)
-                line[i + 1] = (r0 ? static_cast<float>(r0[i]) * g0 : 0.0f) +
-                              (r1 ? static_cast<float>(r1[i]) * g1 : 0.0f);
+        const int from = std::max(xFrom, rx);
+        const int to = std::min(xTo, rx + w);
+        for (int px = from; px < to; ++px) {
+            const T raw = r0[px - rx];
+            if (raw == 0) continue;
+            gooShade(out[px], static_cast<float>(raw) * unit, st);
         }
-        for (int px = xFrom; px < xTo; ++px) {
-            float v;
-            if (s == 1) {
-                v = line[px - rx + 1];
-            } else {
-                // Pixel 2i sits a quarter texel before texel i's centre, 2i + 1 a quarter after.
-                const int q = px - rx;
-                const int i = q >> 1;
-                v = q & 1 ? line[i + 1] * 0.75f + line[i + 2] * 0.25f
-                          : line[i] * 0.25f + line[i + 1] * 0.75f;
-            }
-            if (v <= 0) continue;
-            const float a = threshold ? std::clamp(u.k * (v - 0.5f) + 0.5f, 0.0f, 1.0f) : v;
-            if (a <= 0) continue;
-            if (a >= 1 && ca >= 1) {
-                out[px] = solid;
+    }
+}
+
+// The field stage over its quad with `q` pixels per texel: bilinear between texel centres (zero
+// beyond the field), then the threshold. The pixels between four texel centres form a cell; a
+// cell whose corners are all at or below the ramp draws nothing and one whose corners are all
+// at or above it draws full, so only the cells the rim passes through are shaded pixel by pixel.
+// Cells are sorted once per pair of texel rows into runs of (first, last, kind: 1 full, 2
+// shaded); `runs` is scratch.
+void gooDrawCells(const float* texels, int w, int h, int q, int rx, int ry, const GooStage& st,
+                  std::uint32_t* target, int pxW, int xFrom, int xTo, int yFrom, int yTo,
+                  const std::vector<char>& rows, int colLo, int colHi,
+                  std::vector<std::array<int, 3>>& runs, std::vector<float>& line,
+                  GooRenderer::Canvas& canvas) {
+    if (xTo <= xFrom || yTo <= yFrom || colHi < colLo) return;
+    const float inv = 1.0f / static_cast<float>(q);
+    const int half = q / 2;
+    // Cell i holds the pixels [rx + q i + half, rx + q (i + 1) + half) of each row, and cell row
+    // j the rows [ry + q j + half, ry + q (j + 1) + half); i and j run from -1 (texel -1 is 0).
+    auto cellOf = [&](int offset) { return offset >= 0 ? offset / q : -1; };
+    const int iFirst = std::max(cellOf(xFrom - rx - half), colLo - 1);
+    const int iLast = std::min(cellOf(xTo - 1 - rx - half), colHi);
+    const int jFirst = cellOf(yFrom - ry - half);
+    const int jLast = std::min(cellOf(yTo - 1 - ry - half), h - 1);
+    if (iLast < iFirst) return;
+    // The two texel rows of a cell row, zero beyond colLo..colHi, and their least and greatest:
+    // line holds top, bottom, low and high, each w + 2 long with texel i at i + 1.
+    const std::size_t stride = static_cast<std::size_t>(w) + 2;
+    line.assign(stride * 4, 0.0f);
+    float* top = line.data() + 1;
+    float* bottom = top + stride;
+    float* low = bottom + stride;
+    float* high = low + stride;
+    // Only the texel columns the cells in the clip read.
+    colLo = std::max(colLo, iFirst);
+    colHi = std::min(colHi, iLast + 1);
+    if (colHi < colLo) return;
+    const int span = colHi - colLo + 1;
+    for (int j = jFirst; j <= jLast; ++j) {
+        const bool has0 = j >= 0 && j < h && rows[j];
+        const bool has1 = j + 1 < h && rows[j + 1];
+        if (!has0 && !has1) continue;
+        if (has0)
+            std::memcpy(top + colLo, texels + static_cast<std::size_t>(j) * w + colLo,
+                        sizeof(float) * span);
+        else
+            std::fill(top + colLo, top + colHi + 1, 0.0f);
+        if (has1)
+            std::memcpy(bottom + colLo, texels + static_cast<std::size_t>(j + 1) * w + colLo,
+                        sizeof(float) * span);
+        else
+            std::fill(bottom + colLo, bottom + colHi + 1, 0.0f);
+        for (int i = colLo; i <= colHi; ++i) {
+            low[i] = std::min(top[i], bottom[i]);
+            high[i] = std::max(top[i], bottom[i]);
+        }
+        // The runs of this cell row: nothing, full, or shaded per pixel.
+        runs.clear();
+        for (int i = iFirst; i <= iLast; ++i) {
+            const float hi = std::max(high[i], high[i + 1]);
+            if (hi <= st.lo) continue;
+            const int kind = std::min(low[i], low[i + 1]) >= st.hi ? 1 : 2;
+            if (kind == 1 && !runs.empty() && runs.back()[2] == 1 && runs.back()[1] == i - 1) {
+                runs.back()[1] = i;
                 continue;
             }
-            const float t = a * ca;
-            gooBlend(out[px], u.colour[0] * t, u.colour[1] * t, u.colour[2] * t, t);
+            runs.push_back({i, i, kind});
+        }
+        if (runs.empty()) continue;
+        const int rowStart = ry + q * j + half;
+        const int pyFrom = std::max(rowStart, yFrom);
+        const int pyTo = std::min(rowStart + q, yTo);
+        // What this cell row may write: the canvas clears it before its next use.
+        canvas.include(std::max(rx + q * runs.front()[0] + half, xFrom), pyFrom,
+                       std::min(rx + q * (runs.back()[1] + 1) + half, xTo), pyTo);
+        for (int py = pyFrom; py < pyTo; ++py) {
+            const float fy = (static_cast<float>(py - rowStart) + 0.5f) * inv;
+            std::uint32_t* out = target + static_cast<std::size_t>(py) * pxW;
+            for (const auto& [first, last, kind] : runs) {
+                const int from = std::max(rx + q * first + half, xFrom);
+                const int to = std::min(rx + q * (last + 1) + half, xTo);
+                if (to <= from) continue;
+                if (kind == 1) {
+                    gooShadeFull(out + from, to - from, st);
+                    continue;
+                }
+                const float a = top[first] * (1 - fy) + bottom[first] * fy;
+                const float b = top[first + 1] * (1 - fy) + bottom[first + 1] * fy;
+                const float d = (b - a) * inv;
+                const int start = rx + q * first + half;
+                for (int px = from; px < to; ++px)
+                    gooShade(out[px], a + d * (static_cast<float>(px - start) + 0.5f), st);
+            }
         }
     }
 }
 
 }  // namespace
 
-void GooRenderer::drawField(const Draw& d, std::vector<std::uint32_t>& target, int pxW, int pxH) {
-    const int rx = static_cast<int>(std::lround(d.u.rect[0]));
-    const int ry = static_cast<int>(std::lround(d.u.rect[1]));
-    const int xFrom = std::max(rx, 0);
-    const int xTo = std::min(rx + d.w * d.s, pxW);
-    const int yFrom = std::max(ry, 0);
-    const int yTo = std::min(ry + d.h * d.s, pxH);
+void GooRenderer::drawField(const Draw& d, Canvas& canvas, const std::array<int, 4>& clip) {
+    Bitmap& b = *canvas.bitmap;
+    const int pxW = b.width;
+    // The quad, within the clip.
+    const int qx = static_cast<int>(std::lround(d.u.rect[0]));
+    const int qy = static_cast<int>(std::lround(d.u.rect[1]));
+    const int xFrom = std::max({qx, 0, clip[0]});
+    const int xTo = std::min({qx + d.quadW, pxW, clip[2]});
+    const int yFrom = std::max({qy, 0, clip[1]});
+    const int yTo = std::min({qy + d.quadH, b.height, clip[3]});
+    if (xTo <= xFrom || yTo <= yFrom) return;
+    const GooStage st = gooStage(d.u);
     if (d.blurredField) {
         // Only the columns the blur reached, one texel of linear filtering either side.
         const FieldTexture& f = *d.blurredField;
-        const int cFrom = std::max(xFrom, rx + (f.xLo - 1) * d.s);
-        const int cTo = std::min(xTo, rx + (f.xHi + 2) * d.s);
-        gooDrawRows(f.values.data(), static_cast<std::size_t>(d.w), 1.0f, d.w, d.h, d.s, rx, ry,
-                    d.u, target.data(), pxW, cFrom, cTo, yFrom, yTo, &f.rows, line_);
+        if (f.xHi < f.xLo) return;
+        const int cFrom = std::max(xFrom, d.gx + (f.xLo - 1) * d.q);
+        const int cTo = std::min(xTo, d.gx + (f.xHi + 2) * d.q);
+        if (cTo <= cFrom) return;
+        if (d.q == 1) {
+            canvas.include(cFrom, yFrom, cTo, yTo);
+            gooDrawTexels(f.values.data(), static_cast<std::size_t>(d.w), 1.0f, d.w, d.h, d.gx,
+                          d.gy, st, b.pixels.data(), pxW, cFrom, cTo, yFrom, yTo, &f.rows);
+        } else {
+            gooDrawCells(f.values.data(), d.w, d.h, d.q, d.gx, d.gy, st, b.pixels.data(), pxW,
+                         cFrom, cTo, yFrom, yTo, f.rows, f.xLo, f.xHi, cellRuns_, line_, canvas);
+        }
     } else {
-        gooDrawRows(d.upload->bytes.data(), static_cast<std::size_t>(d.upload->bytesPerRow),
-                    1.0f / 255, d.w, d.h, d.s, rx, ry, d.u, target.data(), pxW, xFrom, xTo, yFrom,
-                    yTo, nullptr, line_);
+        canvas.include(xFrom, yFrom, xTo, yTo);
+        gooDrawTexels(d.upload->bytes.data(), static_cast<std::size_t>(d.upload->bytesPerRow),
+                      1.0f / 255, d.w, d.h, d.gx, d.gy, st, b.pixels.data(), pxW, xFrom, xTo,
+                      yFrom, yTo, nullptr);
     }
 }
 
-void GooRenderer::punch(const HoleU& hole, std::vector<std::uint32_t>& target, int pxW, int pxH) {
+void GooRenderer::punch(const HoleU& hole, Canvas& canvas, const std::array<int, 4>& clip) {
+    Bitmap& b = *canvas.bitmap;
     const float cx = hole.c[0];
     const float cy = hole.c[1];
     const float r = hole.r;
-    const int xFrom = std::max(static_cast<int>(std::floor(cx - r - 2)), 0);
-    const int xTo = std::min(static_cast<int>(std::ceil(cx + r + 2)), pxW);
-    const int yFrom = std::max(static_cast<int>(std::floor(cy - r - 2)), 0);
-    const int yTo = std::min(static_cast<int>(std::ceil(cy + r + 2)), pxH);
+    const int xFrom = std::max({static_cast<int>(std::floor(cx - r - 2)), canvas.x0, clip[0]});
+    const int xTo = std::min({static_cast<int>(std::ceil(cx + r + 2)), canvas.x1, clip[2]});
+    const int yFrom = std::max({static_cast<int>(std::floor(cy - r - 2)), canvas.y0, clip[1]});
+    const int yTo = std::min({static_cast<int>(std::ceil(cy + r + 2)), canvas.y1, clip[3]});
     for (int py = yFrom; py < yTo; ++py) {
         for (int px = xFrom; px < xTo; ++px) {
             const float d = std::hypot(px + 0.5f - cx, py + 0.5f - cy);
             const float cover = std::clamp(r + 0.5f - d, 0.0f, 1.0f);
             if (cover <= 0) continue;
-            std::uint32_t& dst = target[static_cast<std::size_t>(py) * pxW + px];
+            std::uint32_t& dst = b.pixels[static_cast<std::size_t>(py) * b.width + px];
             dst = gooScale(dst, 1 - cover);
         }
     }
 }
 
-void GooRenderer::defocus(std::vector<std::uint32_t>& target, int pxW, int pxH, double sigma) {
-    const std::vector<float>& k = gaussian(sigma);
+void GooRenderer::defocus(Canvas& canvas, double sigma) {
+    Bitmap& target = *canvas.bitmap;
+    const int pxW = target.width;
+    const int pxH = target.height;
+    const std::vector<float>& k = gaussian(sigma, 1);
     const int r = static_cast<int>(k.size() / 2);
     const std::size_t count = static_cast<std::size_t>(pxW) * pxH;
-    std::vector<float> a(count * 4, 0), b(count * 4, 0);
+    std::vector<float>& a = defocusA_;
+    std::vector<float>& b = defocusB_;
+    a.assign(count * 4, 0);
+    b.assign(count * 4, 0);
     for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t p = target[i];
+        const std::uint32_t p = target.pixels[i];
         a[i * 4 + 0] = static_cast<float>(p >> 24);
         a[i * 4 + 1] = static_cast<float>((p >> 16) & 0xff);
         a[i * 4 + 2] = static_cast<float>((p >> 8) & 0xff);
@@ -546,14 +967,86 @@ void GooRenderer::defocus(std::vector<std::uint32_t>& target, int pxW, int pxH, 
         auto ch = [&](int c) {
             return static_cast<std::uint32_t>(std::clamp(a[i * 4 + c] + 0.5f, 0.0f, 255.0f));
         };
-        target[i] = ch(0) << 24 | ch(1) << 16 | ch(2) << 8 | ch(3);
+        target.pixels[i] = ch(0) << 24 | ch(1) << 16 | ch(2) << 8 | ch(3);
     }
+    canvas.include(0, 0, pxW, pxH);
+}
+
+// Clears what the canvas's last use drew (all of it when its size changes).
+void GooRenderer::prepare(Canvas& canvas, int pxW, int pxH) {
+    Bitmap& b = *canvas.bitmap;
+    if (b.width != pxW || b.height != pxH) {
+        b.width = pxW;
+        b.height = pxH;
+        b.pixels.assign(static_cast<std::size_t>(pxW) * pxH, 0);
+    } else if (canvas.x1 > canvas.x0 && canvas.y1 > canvas.y0) {
+        for (int y = canvas.y0; y < canvas.y1; ++y) {
+            std::uint32_t* row = b.pixels.data() + static_cast<std::size_t>(y) * pxW;
+            std::fill(row + canvas.x0, row + canvas.x1, 0u);
+        }
+    }
+    canvas.x0 = canvas.y0 = canvas.x1 = canvas.y1 = 0;
+}
+
+// A drawable nobody else holds: not the one the layer shows, nor one a caller kept.
+GooRenderer::Canvas& GooRenderer::freshTarget() {
+    for (Canvas& c : targets_)
+        if (c.bitmap.use_count() == 1) return c;
+    Canvas& c = targets_[static_cast<std::size_t>(drawnFrames_) % targets_.size()];
+    c = Canvas{};
+    c.bitmap = std::make_shared<Bitmap>();
+    return c;
+}
+
+void GooRenderer::Damage::add(int x0, int y0, int x1, int y1) {
+    if (x1 <= x0 || y1 <= y0) return;
+    auto area = [](const std::array<int, 4>& b) {
+        return static_cast<long>(b[2] - b[0]) * (b[3] - b[1]);
+    };
+    auto join = [](const std::array<int, 4>& a, const std::array<int, 4>& b) {
+        return std::array<int, 4>{std::min(a[0], b[0]), std::min(a[1], b[1]),
+                                  std::max(a[2], b[2]), std::max(a[3], b[3])};
+    };
+    const std::array<int, 4> box{x0, y0, x1, y1};
+    // A box joins a listed one when their union is no larger than the two apart (boxes that
+    // only overlap stay apart: each is cleared and drawn whole); past the list's length, the
+    // one it grows least.
+    int best = -1;
+    long bestGrowth = 0;
+    for (int i = 0; i < count; ++i) {
+        const long growth = area(join(boxes[i], box)) - area(boxes[i]) - area(box);
+        if (growth <= 0) {
+            boxes[i] = join(boxes[i], box);
+            return;
+        }
+        if (best < 0 || growth < bestGrowth) {
+            best = i;
+            bestGrowth = growth;
+        }
+    }
+    if (count == static_cast<int>(boxes.size())) {
+        boxes[best] = join(boxes[best], box);
+        return;
+    }
+    boxes[count++] = box;
+}
+
+// Whatever besides the fields' paths a frame's pixels depend on, as last drawn.
+bool GooRenderer::sameSetting(const Frame& frame, std::size_t drawCount, std::size_t capDraw,
+                              std::size_t hubAgainDraw) const {
+    const GooFieldPicture& fp = frame.picture;
+    return setting_.valid && setting_.extent == frame.extent && setting_.scale == frame.scale &&
+           setting_.ink == frame.ink && setting_.capColour == frame.capColour &&
+           setting_.cap == fp.cap && setting_.cuts == fp.picture.cuts &&
+           setting_.fade == fp.fade && setting_.defocus == fp.defocus &&
+           setting_.draws == drawCount && setting_.capDraw == capDraw &&
+           setting_.hubAgainDraw == hubAgainDraw;
 }
 
 void GooRenderer::render(const Frame& frame) {
     // 1. An equal frame on a shown layer costs one comparison.
-    if (lastDrawn_ && *lastDrawn_ == frame && !layer_->isHidden()) return;
-    lastDrawn_.reset();
+    if (lastValid_ && last_ == frame && !layer_->isHidden()) return;
+    lastValid_ = false;
     const double t0 = gooNow();
     if (!gooDeviceAvailable) return account(t0);
     const GooFieldPicture& fp = frame.picture;
@@ -562,7 +1055,8 @@ void GooRenderer::render(const Frame& frame) {
         layer_->setHidden(true);
         return account(t0);
     }
-    if (frame.neverBlocks && *queued_ >= 2) {
+    int& queued = gooPresentations()[presentations_];
+    if (frame.neverBlocks && queued >= 2) {
         ++waits().skipped;
         return account(t0);
     }
@@ -578,32 +1072,47 @@ void GooRenderer::render(const Frame& frame) {
     int n = 0;
 
     const double blur = fp.blur;
-    std::vector<Draw> draws;
-    auto add = [&](std::optional<Draw> d) {
-        if (d) draws.push_back(std::move(*d));
+    damage_ = Damage{};
+    draws_.clear();
+    auto add = [&](const Path* const* paths, std::size_t count, double b, Rgba colour) {
+        draws_.emplace_back();
+        if (!field(paths, count, b, colour, frame, pxW, pxH, n, draws_.back())) draws_.pop_back();
     };
-    std::vector<const Path*> list;
-    auto pathsOf = [&](const std::vector<Path>& paths) {
-        list.clear();
-        for (const Path& q : paths) list.push_back(&q);
-        return list;
+    auto addAll = [&](const std::vector<Path>& paths) {
+        paths_.clear();
+        for (const Path& q : paths) paths_.push_back(&q);
+        add(paths_.data(), paths_.size(), blur, frame.ink);
     };
-    add(field(pathsOf(p.shared), blur, frame.ink, frame, pxW, pxH, n));
+    addAll(p.shared);
     if (p.iso) {
-        list.clear();
-        if (p.hubDisc) list.push_back(&*p.hubDisc);
-        if (p.iso->strand) list.push_back(&*p.iso->strand);
-        list.push_back(&p.iso->body);
-        add(field(list, blur, frame.ink, frame, pxW, pxH, n));
+        paths_.clear();
+        if (p.hubDisc) paths_.push_back(&*p.hubDisc);
+        if (p.iso->strand) paths_.push_back(&*p.iso->strand);
+        paths_.push_back(&p.iso->body);
+        add(paths_.data(), paths_.size(), blur, frame.ink);
     }
-    add(field(pathsOf(p.fading), blur, frame.ink, frame, pxW, pxH, n));
-    for (const Path& solo : p.solos) add(field({&solo}, blur, frame.ink, frame, pxW, pxH, n));
-    const std::size_t fieldDraws = draws.size();
-    std::optional<Draw> capDraw;
-    if (fp.cap && frame.capColour)
-        capDraw = field({&fp.cap->path}, 0, *frame.capColour, frame, pxW, pxH, n);
-    std::optional<Draw> hubAgainDraw;
-    if (fp.hubAgain) hubAgainDraw = field({&*fp.hubAgain}, blur, frame.ink, frame, pxW, pxH, n);
+    addAll(p.fading);
+    for (const Path& solo : p.solos) {
+        const Path* one = &solo;
+        add(&one, 1, blur, frame.ink);
+    }
+    const std::size_t fieldDraws = draws_.size();
+    std::size_t capDraw = SIZE_MAX;
+    if (fp.cap && frame.capColour) {
+        // The cap is drawn unblurred, and followed with the frame's setting.
+        const bool unblurred = damage_.unblurred;
+        const Path* one = &fp.cap->path;
+        add(&one, 1, 0, *frame.capColour);
+        if (draws_.size() > fieldDraws) capDraw = fieldDraws;
+        damage_.unblurred = unblurred;
+    }
+    std::size_t hubAgainDraw = SIZE_MAX;
+    if (fp.hubAgain) {
+        const std::size_t before = draws_.size();
+        const Path* one = &*fp.hubAgain;
+        add(&one, 1, blur, frame.ink);
+        if (draws_.size() > before) hubAgainDraw = before;
+    }
 
     lastHoles_.clear();
     for (const GooCut& cut : p.cuts) {
@@ -617,55 +1126,120 @@ void GooRenderer::render(const Frame& frame) {
 
     const double defocusPx = fp.defocus * frame.scale;
     const bool grouped = defocusPx > 0.01 || fp.fade < 0.999;
-    const std::size_t pixels = static_cast<std::size_t>(pxW) * pxH;
-    std::vector<std::uint32_t> drawableTexture(pixels, 0);
-    std::vector<std::uint32_t>* first = &drawableTexture;
-    if (grouped) {
-        group_.assign(pixels, 0);
-        first = &group_;
-    }
-    for (std::size_t i = 0; i < fieldDraws; ++i) drawField(draws[i], *first, pxW, pxH);
-    for (const HoleU& h : lastHoles_) punch(h, *first, pxW, pxH);
-    if (capDraw) drawField(*capDraw, *first, pxW, pxH);
-    if (!grouped && hubAgainDraw) drawField(*hubAgainDraw, *first, pxW, pxH);
-    if (grouped) {
-        std::vector<std::uint32_t>* finalTarget = &drawableTexture;
-        if (defocusPx > 0.01) {
-            defocused_.assign(pixels, 0);
-            finalTarget = &defocused_;
-        }
-        const float fade = static_cast<float>(fp.fade);
-        for (std::size_t i = 0; i < pixels; ++i) (*finalTarget)[i] = gooScale(group_[i], fade);
-        if (hubAgainDraw) drawField(*hubAgainDraw, *finalTarget, pxW, pxH);
-        if (defocusPx > 0.01) {
-            defocus(defocused_, pxW, pxH, defocusPx);
-            drawableTexture.swap(defocused_);
+
+    // What this frame changed: the fields report the pixels their changes reach; anything else
+    // that changed (or a group, or a field drawn unblurred) redraws everything.
+    const std::uint64_t serial = ++frameSerial_;
+    const bool whole = damage_.whole || damage_.unblurred || grouped ||
+                       !sameSetting(frame, draws_.size(), capDraw, hubAgainDraw);
+    history_[serial % history_.size()] = {serial, whole, damage_};
+    Canvas* drawable = &freshTarget();
+    // A drawable that holds a recent frame is brought up to date where frames since changed it.
+    bool patch = !whole && drawable->holds != 0 && serial - drawable->holds < history_.size() &&
+                 drawable->bitmap->width == pxW && drawable->bitmap->height == pxH;
+    Damage since;
+    for (std::uint64_t f = drawable->holds + 1; patch && f <= serial; ++f) {
+        const auto& h = history_[f % history_.size()];
+        if (h.serial != f || h.whole) {
+            patch = false;
+        } else {
+            for (int i = 0; i < h.damage.count; ++i) {
+                const auto& b = h.damage.boxes[i];
+                since.add(b[0], b[1], b[2], b[3]);
+            }
         }
     }
+    if (!patch) {
+        prepare(*drawable, pxW, pxH);
+        since.clear();
+        since.add(0, 0, pxW, pxH);
+    }
+    drawable->holds = serial;
+    for (int i = 0; i < since.count; ++i) {
+        const auto& b = since.boxes[i];
+        const std::array<int, 4> clip{std::max(b[0], 0), std::max(b[1], 0), std::min(b[2], pxW),
+                                      std::min(b[3], pxH)};
+        if (clip[2] <= clip[0] || clip[3] <= clip[1]) continue;
+        if (patch) {
+            // Cleared and drawn again whole: boxes that overlap are each drawn right.
+            Bitmap& bitmap = *drawable->bitmap;
+            for (int y = clip[1]; y < clip[3]; ++y) {
+                std::uint32_t* row = bitmap.pixels.data() + static_cast<std::size_t>(y) * pxW;
+                std::fill(row + clip[0], row + clip[2], 0u);
+            }
+        }
+        Canvas* first = drawable;
+        if (grouped) {
+            prepare(group_, pxW, pxH);
+            first = &group_;
+        }
+        for (std::size_t i = 0; i < fieldDraws; ++i) drawField(draws_[i], *first, clip);
+        for (const HoleU& h : lastHoles_) punch(h, *first, clip);
+        if (capDraw != SIZE_MAX) drawField(draws_[capDraw], *first, clip);
+        if (!grouped && hubAgainDraw != SIZE_MAX) drawField(draws_[hubAgainDraw], *first, clip);
+        if (grouped) {
+            Canvas* finalTarget = drawable;
+            if (defocusPx > 0.01) {
+                prepare(defocused_, pxW, pxH);
+                finalTarget = &defocused_;
+            }
+            const float fade = static_cast<float>(fp.fade);
+            Bitmap& from = *group_.bitmap;
+            Bitmap& to = *finalTarget->bitmap;
+            for (int y = group_.y0; y < group_.y1; ++y)
+                for (int x = group_.x0; x < group_.x1; ++x) {
+                    const std::size_t i = static_cast<std::size_t>(y) * pxW + x;
+                    to.pixels[i] = gooScale(from.pixels[i], fade);
+                }
+            finalTarget->include(group_.x0, group_.y0, group_.x1, group_.y1);
+            if (hubAgainDraw != SIZE_MAX) drawField(draws_[hubAgainDraw], *finalTarget, clip);
+            if (defocusPx > 0.01) {
+                defocus(defocused_, defocusPx);
+                drawable->bitmap->pixels.swap(defocused_.bitmap->pixels);
+                drawable->include(0, 0, pxW, pxH);
+                defocused_.include(0, 0, pxW, pxH);
+            }
+        }
+    }
+    setting_.valid = true;
+    setting_.extent = frame.extent;
+    setting_.scale = frame.scale;
+    setting_.ink = frame.ink;
+    setting_.capColour = frame.capColour;
+    setting_.cap = fp.cap;
+    setting_.cuts = p.cuts;
+    setting_.fade = fp.fade;
+    setting_.defocus = fp.defocus;
+    setting_.draws = draws_.size();
+    setting_.capDraw = capDraw;
+    setting_.hubAgainDraw = hubAgainDraw;
 
     lastDraws_.clear();
-    for (std::size_t i = 0; i < fieldDraws; ++i) lastDraws_.push_back(draws[i].u);
-    if (capDraw) lastDraws_.push_back(capDraw->u);
-    if (hubAgainDraw) lastDraws_.push_back(hubAgainDraw->u);
+    for (std::size_t i = 0; i < fieldDraws; ++i) lastDraws_.push_back(draws_[i].u);
+    if (capDraw != SIZE_MAX) lastDraws_.push_back(draws_[capDraw].u);
+    if (hubAgainDraw != SIZE_MAX) lastDraws_.push_back(draws_[hubAgainDraw].u);
 
     if (frame.neverBlocks) {
-        ++*queued_;
-        std::weak_ptr<int> queued = queued_;
-        auto presented = [queued] {
-            if (auto q = queued.lock()) --*q;
+        ++queued;
+        // The block carries the renderer's number only: posting it allocates nothing.
+        auto presented = [id = presentations_] {
+            auto& table = gooPresentations();
+            if (auto at = table.find(id); at != table.end() && at->second > 0) --at->second;
         };
         if (auto& onMain = hooks().onMain)
             onMain(presented);
         else
             presented();
     }
-    Bitmap bitmap;
-    bitmap.width = pxW;
-    bitmap.height = pxH;
-    bitmap.pixels = std::move(drawableTexture);
-    layer_->present(Image::fromBitmap(std::move(bitmap), frame.scale, "goo"));
+    Image image;
+    image.scale = frame.scale > 0 ? frame.scale : 1;
+    image.size = {pxW / image.scale, pxH / image.scale};
+    image.description = "goo";
+    image.bitmap = drawable->bitmap;
+    layer_->present(std::move(image));
     ++drawnFrames_;
-    lastDrawn_ = frame;
+    last_ = frame;
+    lastValid_ = true;
     noteWaits(gooNow() - t0);
     account(t0);
 }

@@ -6,7 +6,9 @@
 // and composited premultiplied in the ink colour. Holes are then punched, the tint cap and the
 // hub disc drawn on top, and the whole field can be faded and defocused. The result is a
 // premultiplied ARGB image for the goo layer. Frames finish synchronously: nothing waits.
-// Main thread only.
+// A frame redoes only what changed: each blurred field keeps its texels and recomputes those a
+// changed path reaches, and a drawable that still holds a recent frame is drawn again only in
+// the boxes the frames since changed. Main thread only.
 
 #include <array>
 #include <cstdint>
@@ -91,9 +93,17 @@ public:
 
     void render(const Frame& frame);
 
+    // Blurred fields are computed on a grid coarser than the drawable (each texel a square of
+    // 2, 4 or 8 pixels, keeping the blur's deviation at 3 texels or more) and the threshold is
+    // taken on the field upsampled to every pixel: the edge is a smooth iso-line, so the
+    // picture is the same to within a step of alpha off its one-pixel rim. Off, the field is
+    // computed at the drawable's own density (the parity check draws both ways).
+    void setReducedField(bool reduced) { reducedField_ = reduced; }
+
     const std::shared_ptr<GooLayer>& layer() const { return layer_; }
-    int queued() const { return *queued_; }
-    const std::optional<Frame>& lastDrawn() const { return lastDrawn_; }
+    int queued() const;
+    // The last frame drawn, none once a frame was skipped or found nothing to draw.
+    const Frame* lastDrawn() const { return lastValid_ ? &last_ : nullptr; }
     // The field draws of the last drawn frame, in order (field draws, cap, hub-again).
     const std::vector<FieldU>& lastDraws() const { return lastDraws_; }
     const std::vector<HoleU>& lastHoles() const { return lastHoles_; }
@@ -115,35 +125,99 @@ public:
     static void setDeviceAvailable(bool available);
     static bool deviceAvailable();
 
+    // Pixels drawn into, and the box of them that may hold ink (cleared before the next use).
+    struct Canvas {
+        std::shared_ptr<Bitmap> bitmap;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        std::uint64_t holds = 0;  // the frame it shows (0: none)
+        void include(int ax0, int ay0, int ax1, int ay1);
+    };
+
 private:
     struct Upload;
     struct FieldTexture;
     struct Draw;
+    struct Kernel {
+        int reduction = 1;
+        std::vector<float> weights;
+    };
 
-    std::optional<Draw> field(const std::vector<const Path*>& paths, double blur, Rgba colour,
-                              const Frame& frame, int pxW, int pxH, int& n);
+    bool field(const Path* const* paths, std::size_t count, double blur, Rgba colour,
+               const Frame& frame, int pxW, int pxH, int& n, Draw& out);
     Upload* upload(int index, int w, int h);
-    FieldTexture& blurredTexture(int index, int w, int h);
-    const std::vector<float>& gaussian(double sigma);
-    void blurField(const Upload& source, FieldTexture& out, int w, int h, double sigma);
-    void drawField(const Draw& draw, std::vector<std::uint32_t>& target, int pxW, int pxH);
-    static void punch(const HoleU& hole, std::vector<std::uint32_t>& target, int pxW, int pxH);
-    void defocus(std::vector<std::uint32_t>& target, int pxW, int pxH, double sigma);
+    // The boxes (x0, y0, x1, y1) a frame's field changes reach, or all of them.
+    struct Damage {
+        bool whole = false;
+        bool unblurred = false;  // a field drawn without blur: not followed, all redrawn
+        int count = 0;
+        std::array<std::array<int, 4>, 8> boxes{};
+        void add(int x0, int y0, int x1, int y1);
+        void clear() { count = 0; }
+    };
+    struct FrameDamage {
+        std::uint64_t serial = 0;
+        bool whole = true;
+        Damage damage;
+    };
+    // What else than the fields' paths the last drawn frame's pixels came from.
+    struct Setting {
+        bool valid = false;
+        Rect extent;
+        double scale = 0;
+        Rgba ink;
+        std::optional<Rgba> capColour;
+        std::optional<GooCap> cap;
+        std::vector<GooCut> cuts;
+        double fade = 1;
+        double defocus = 0;
+        std::size_t draws = 0;
+        std::size_t capDraw = 0;
+        std::size_t hubAgainDraw = 0;
+    };
+
+    FieldTexture& fieldTexture(int index);
+    const std::vector<float>& gaussian(double sigma, int reduction);
+    void updateField(FieldTexture& field, const Path* const* paths, std::size_t count, int tx0,
+                     int ty0, int tx1, int ty1);
+    void drawField(const Draw& draw, Canvas& target, const std::array<int, 4>& clip);
+    static void punch(const HoleU& hole, Canvas& target, const std::array<int, 4>& clip);
+    void defocus(Canvas& target, double sigma);
+    Canvas& freshTarget();
+    bool sameSetting(const Frame& frame, std::size_t drawCount, std::size_t capDraw,
+                     std::size_t hubAgainDraw) const;
+    static void prepare(Canvas& canvas, int pxW, int pxH);
     void account(double t0) const;
 
     std::shared_ptr<GooLayer> layer_;
+    bool reducedField_ = true;
     int frameIndex_ = 0;
     std::array<std::vector<std::unique_ptr<Upload>>, 3> uploads_;
     std::vector<std::unique_ptr<FieldTexture>> blurred_;
-    std::vector<std::uint32_t> group_;
-    std::vector<std::uint32_t> defocused_;
-    std::map<int, std::vector<float>> kernels_;
-    std::optional<Frame> lastDrawn_;
-    std::shared_ptr<int> queued_ = std::make_shared<int>(0);
+    // The drawables handed to the layer in turn; one still shown or held elsewhere is skipped.
+    std::array<Canvas, 3> targets_;
+    Canvas group_;
+    Canvas defocused_;
+    std::vector<float> defocusA_;
+    std::vector<float> defocusB_;
+    std::map<int, Kernel> kernels_;
+    Frame last_;
+    bool lastValid_ = false;
+    // This renderer's entry in the presentations still queued on the main queue.
+    std::uint64_t presentations_ = 0;
     std::vector<FieldU> lastDraws_;
     std::vector<HoleU> lastHoles_;
-    std::vector<float> scratch_;
+    std::vector<Draw> draws_;
+    std::vector<const Path*> paths_;
+    std::vector<const Path*> kept_;
+    std::vector<std::array<double, 4>> newBoxes_;
+    std::unique_ptr<Upload> patch_;
+    Damage damage_;
+    Damage changed_;
+    std::uint64_t frameSerial_ = 0;
+    std::array<FrameDamage, 4> history_{};
+    Setting setting_;
     std::vector<float> line_;
+    std::vector<std::array<int, 3>> cellRuns_;
     int drawnFrames_ = 0;
 };
 

@@ -152,6 +152,22 @@ std::vector<std::shared_ptr<Layer>> layerDrawOrder(const Layer& l) {
     return sorted;
 }
 
+// A clear bitmap of w × h for drawing that is not kept, from buffers nobody holds any more
+// (nested offscreen drawings each take their own). Main thread.
+std::shared_ptr<Bitmap> layerScratch(int w, int h) {
+    static auto* pool = new std::vector<std::shared_ptr<Bitmap>>;  // kept for the process's life
+    for (auto& b : *pool)
+        if (b.use_count() == 1) {
+            b->width = w;
+            b->height = h;
+            b->pixels.assign(static_cast<std::size_t>(w) * h, 0);
+            return b;
+        }
+    auto made = std::make_shared<Bitmap>(w, h);
+    if (pool->size() < 8) pool->push_back(made);
+    return made;
+}
+
 // A snapshot of a rasterised subtree: valid while nothing in it was written and no animation
 // runs in it.
 struct RasterCache {
@@ -259,11 +275,13 @@ struct LayerPainter {
 
     // Pixels of the layer's content with its blur and mask, covering `e` (layer coordinates)
     // at `scale` pixels per point.
+    // `rasterizes`: the pixels are kept (a raster cache); otherwise they are drawn and dropped,
+    // in a buffer the next offscreen drawing reuses.
     std::shared_ptr<Bitmap> offscreen(const Layer& model, const Layer& l, const Rect& e,
-                                      double scale) {
+                                      double scale, bool rasterizes = false) {
         const int w = std::max(1, static_cast<int>(std::ceil(e.width() * scale - 1e-9)));
         const int h = std::max(1, static_cast<int>(std::ceil(e.height() * scale - 1e-9)));
-        auto bitmap = std::make_shared<Bitmap>(w, h);
+        auto bitmap = rasterizes ? std::make_shared<Bitmap>(w, h) : layerScratch(w, h);
         cairo_surface_t* surface = detail::bitmapSurface(*bitmap);
         cairo_t* off = cairo_create(surface);
         cairo_scale(off, scale, scale);
@@ -310,7 +328,7 @@ struct LayerPainter {
         if (stamp && cache && cache->stamp == *stamp && cache->extent == e &&
             cache->scale == scale && cache->scheme == scheme)
             return cache->pixels;
-        auto pixels = offscreen(model, l, e, scale);
+        auto pixels = offscreen(model, l, e, scale, true);
         ++gLayerRasterizations;
         if (stamp)
             model.setRasterCache(
@@ -402,7 +420,12 @@ struct LayerPainter {
         const int dy1 = static_cast<int>(std::ceil(box.maxY()));
         const int w = dx1 - dx0, h = dy1 - dy0;
         if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return;
-        Bitmap patch(w, h);
+        // The warped patch is painted at once and not kept: one buffer serves every warp.
+        static auto* kept = new Bitmap;  // kept for the life of the process (main thread)
+        Bitmap& patch = *kept;
+        patch.width = w;
+        patch.height = h;
+        patch.pixels.assign(static_cast<std::size_t>(w) * h, 0);
         warpBitmap(pixels, *inverse, dx0, dy0, patch);
         cairo_surface_t* surface = detail::bitmapSurface(patch);
         cairo_save(cr);
@@ -424,29 +447,63 @@ void warpBitmap(const Bitmap& src, const std::array<double, 9>& deviceToSource, 
         if (x < 0 || y < 0 || x >= src.width || y >= src.height) return 0;
         return src.pixels[static_cast<std::size_t>(y) * src.width + x];
     };
+    const double W = src.width, H = src.height;
     for (int y = 0; y < out.height; ++y) {
         const double py = y0 + y + 0.5;
-        for (int x = 0; x < out.width; ++x) {
+        // Along the row each source coordinate is a linear function of px over a linear
+        // denominator, (au px + bu) / (aw px + bw). Where the denominator is positive, its bounds
+        // are linear in px, so the pixels that can see the source form one stretch. It is
+        // widened by a pixel each way and every pixel in it still checks itself.
+        const double au = m[0], bu = py * m[3] + m[6];
+        const double av = m[1], bv = py * m[4] + m[7];
+        const double aw = m[2], bw = py * m[5] + m[8];
+        double lo = x0 + 0.5, hi = x0 + out.width - 0.5;
+        // a px + b >= 0 over [lo, hi].
+        auto keep = [&](double a, double b) {
+            if (a > 0)
+                lo = std::max(lo, -b / a);
+            else if (a < 0)
+                hi = std::min(hi, -b / a);
+            else if (b < 0)
+                hi = lo - 1;
+        };
+        // u is the quotient less half a texel: u >= -1 and u <= W bound the quotient to
+        // [-0.5, W + 0.5] (likewise v).
+        keep(aw, bw);
+        keep(au + 0.5 * aw, bu + 0.5 * bw);
+        keep((W + 0.5) * aw - au, (W + 0.5) * bw - bu);
+        keep(av + 0.5 * aw, bv + 0.5 * bw);
+        keep((H + 0.5) * aw - av, (H + 0.5) * bw - bv);
+        if (!(hi >= lo)) continue;
+        const int from = std::max(0, static_cast<int>(std::floor(lo - 0.5 - x0)) - 1);
+        const int to = std::min(out.width, static_cast<int>(std::ceil(hi - 0.5 - x0)) + 2);
+        std::uint32_t* row = out.pixels.data() + static_cast<std::size_t>(y) * out.width;
+        for (int x = from; x < to; ++x) {
             const double px = x0 + x + 0.5;
-            const double sw = px * m[2] + py * m[5] + m[8];
+            const double sw = px * aw + bw;
             if (sw <= 1e-12) continue;
-            const double u = (px * m[0] + py * m[3] + m[6]) / sw - 0.5;
-            const double v = (px * m[1] + py * m[4] + m[7]) / sw - 0.5;
+            const double u = (px * au + bu) / sw - 0.5;
+            const double v = (px * av + bv) / sw - 0.5;
             if (u < -1 || v < -1 || u > src.width || v > src.height) continue;
             const int iu = static_cast<int>(std::floor(u)), iv = static_cast<int>(std::floor(v));
-            const double fu = u - iu, fv = v - iv;
-            const double w00 = (1 - fu) * (1 - fv), w10 = fu * (1 - fv), w01 = (1 - fu) * fv,
-                         w11 = fu * fv;
             const std::uint32_t p00 = texel(iu, iv), p10 = texel(iu + 1, iv),
                                 p01 = texel(iu, iv + 1), p11 = texel(iu + 1, iv + 1);
             if ((p00 | p10 | p01 | p11) == 0) continue;
+            // Four equal neighbours blend to themselves (the weights add up to one).
+            if (p00 == p10 && p00 == p01 && p00 == p11) {
+                row[x] = p00;
+                continue;
+            }
+            const double fu = u - iu, fv = v - iv;
+            const double w00 = (1 - fu) * (1 - fv), w10 = fu * (1 - fv), w01 = (1 - fu) * fv,
+                         w11 = fu * fv;
             std::uint32_t pixel = 0;
             for (int shift = 0; shift < 32; shift += 8) {
                 const double value = ((p00 >> shift) & 0xFF) * w00 + ((p10 >> shift) & 0xFF) * w10 +
                                      ((p01 >> shift) & 0xFF) * w01 + ((p11 >> shift) & 0xFF) * w11;
                 pixel |= static_cast<std::uint32_t>(std::min(255.0, value + 0.5)) << shift;
             }
-            out.pixels[static_cast<std::size_t>(y) * out.width + x] = pixel;
+            row[x] = pixel;
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -26,7 +27,10 @@ struct TransactionState {
     std::vector<TransactionFrame> stack;
     std::uint64_t commits = 0;
     Transaction::ObserverId nextObserver = 1;
-    std::vector<std::pair<Transaction::ObserverId, std::function<void()>>> observers;
+    using Observer = std::pair<Transaction::ObserverId, std::shared_ptr<std::function<void()>>>;
+    std::vector<Observer> observers;
+    // The copy a commit calls the observers from, kept for the next commit.
+    std::vector<Observer> calling;
 };
 
 TransactionState& transactionState() {
@@ -43,8 +47,12 @@ TransactionState& transactionState() {
 void transactionCommitted() {
     auto& s = transactionState();
     ++s.commits;
-    auto observers = s.observers;  // an observer may add or remove observers
-    for (auto& entry : observers) entry.second();
+    // A copy: an observer may add or remove observers (a commit within one takes its own).
+    auto observers = std::move(s.calling);
+    observers = s.observers;
+    for (auto& entry : observers) (*entry.second)();
+    observers.clear();
+    if (observers.capacity() > s.calling.capacity()) s.calling = std::move(observers);
 }
 
 }  // namespace
@@ -123,7 +131,7 @@ std::uint64_t Transaction::commits() {
 Transaction::ObserverId Transaction::addCommitObserver(std::function<void()> observer) {
     auto& s = transactionState();
     const ObserverId id = s.nextObserver++;
-    s.observers.emplace_back(id, std::move(observer));
+    s.observers.emplace_back(id, std::make_shared<std::function<void()>>(std::move(observer)));
     return id;
 }
 

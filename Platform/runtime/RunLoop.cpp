@@ -152,23 +152,36 @@ bool RunLoop::runOnce(double maxWaitSeconds) {
 }
 
 void RunLoop::reset() {
-    std::lock_guard lock(mutex_);
-    performed_.clear();
-    timers_.clear();
-    timerOrder_.clear();
-    observers_.clear();
-    sources_.clear();
-    stopped_.store(false);
+    std::vector<Block> performed;
+    std::unordered_map<Id, Timer> timers;
+    std::vector<Observer> observers;
+    std::map<Id, Source> sources;
+    {
+        std::lock_guard lock(mutex_);
+        performed.swap(performed_);
+        timers.swap(timers_);
+        timerOrder_.clear();
+        observers.swap(observers_);
+        sources.swap(sources_);
+        stopped_.store(false);
+    }
+    // Dropped outside the lock: what a block holds may reach this loop as it goes.
 }
 
 bool RunLoop::runPerformed() {
-    std::vector<Block> blocks;
+    // The two lists trade places each turn and keep their storage: a steady stream of blocks
+    // allocates nothing here. A turn run from inside a block takes a list of its own.
+    std::vector<Block> blocks = std::move(spare_);
+    blocks.clear();
     {
         std::lock_guard lock(mutex_);
         blocks.swap(performed_);
     }
     for (auto& block : blocks) block();
-    return !blocks.empty();
+    const bool ran = !blocks.empty();
+    blocks.clear();
+    if (blocks.capacity() > spare_.capacity()) spare_ = std::move(blocks);
+    return ran;
 }
 
 bool RunLoop::fireDueTimers() {
@@ -187,7 +200,6 @@ bool RunLoop::fireDueTimers() {
             if (timerOrder_.empty()) break;
             auto [fire, id] = *timerOrder_.begin();
             if (fire > now + kDueTolerance) break;
-            timerOrder_.erase(timerOrder_.begin());
             auto it = timers_.find(id);
             block = it->second.block;
             if (double interval = it->second.interval; interval > 0) {
@@ -198,8 +210,12 @@ bool RunLoop::fireDueTimers() {
                     while (next <= now + kDueTolerance) next += interval;
                 }
                 it->second.fire = next;
-                timerOrder_.emplace(next, id);
+                // The same node, re-keyed: a repeating timer allocates nothing per fire.
+                auto node = timerOrder_.extract(timerOrder_.begin());
+                node.value() = {next, id};
+                timerOrder_.insert(std::move(node));
             } else {
+                timerOrder_.erase(timerOrder_.begin());
                 timers_.erase(it);
             }
         }
@@ -217,7 +233,8 @@ bool RunLoop::hasReadyWork() const {
 }
 
 void RunLoop::runObservers() {
-    std::vector<Observer> observers;
+    // A copy, as observers may add or remove observers; its storage is kept for the next turn.
+    std::vector<Observer> observers = std::move(observerCopy_);
     {
         std::lock_guard lock(mutex_);
         observers = observers_;
@@ -231,11 +248,25 @@ void RunLoop::runObservers() {
         }
         (*observer.block)();
     }
+    observers.clear();
+    if (observers.capacity() > observerCopy_.capacity()) observerCopy_ = std::move(observers);
 }
 
 bool RunLoop::pollSources(double waitSeconds) {
-    std::vector<pollfd> fds;
-    std::vector<Id> ids;
+    // The lists keep their storage from turn to turn (a nested turn takes lists of its own).
+    std::vector<pollfd> fds = std::move(pollFds_);
+    std::vector<Id> ids = std::move(pollIds_);
+    fds.clear();
+    ids.clear();
+    struct Keep {
+        RunLoop& loop;
+        std::vector<pollfd>& fds;
+        std::vector<Id>& ids;
+        ~Keep() {
+            if (fds.capacity() > loop.pollFds_.capacity()) loop.pollFds_ = std::move(fds);
+            if (ids.capacity() > loop.pollIds_.capacity()) loop.pollIds_ = std::move(ids);
+        }
+    } keep{*this, fds, ids};
     fds.push_back({wakeFd_, POLLIN, 0});
     {
         std::lock_guard lock(mutex_);

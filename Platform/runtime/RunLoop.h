@@ -1,5 +1,7 @@
 #pragma once
 
+#include <poll.h>
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -99,6 +101,11 @@ private:
     mutable std::mutex mutex_;
     int wakeFd_ = -1;
     std::vector<Block> performed_;
+    // Storage kept from turn to turn, the loop's own thread only.
+    std::vector<Block> spare_;
+    std::vector<Observer> observerCopy_;
+    std::vector<::pollfd> pollFds_;
+    std::vector<Id> pollIds_;
     std::unordered_map<Id, Timer> timers_;
     std::set<std::pair<double, Id>> timerOrder_;
     std::vector<Observer> observers_;

@@ -491,7 +491,7 @@ std::optional<std::string> SimAppKit::bundleIdentifierAt(const std::string& urlO
         if (app.bundlePath == path) return app.bundleIdentifier;
     for (const auto& app : desktop_.runningApps())
         if (app.bundlePath == path) return app.bundleIdentifier;
-    return std::nullopt;
+    return Workspace::bundleIdentifierAt(urlOrPath);
 }
 
 }  // namespace platform::sim

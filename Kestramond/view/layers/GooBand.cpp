@@ -1,6 +1,6 @@
 #include "Kestramond/view/layers/GooBand.h"
 
-#include <set>
+#include <algorithm>
 
 #include "Kestramond/config/AppPaths.h"
 #include "Kestramond/diagnostics/FrameMeter.h"
@@ -27,13 +27,22 @@ GooPoseKey::Change GooBand::tickRing(const KestramondContent& content, double no
 }
 
 void GooBand::tickGooFields(double now, const std::vector<Entry>& live) {
-    std::set<const KestramondModel*> ticked;
+    // Rings ticked this frame; a ring ticks once (a short list: one ring or two).
+    static auto* kept = new std::vector<const KestramondModel*>;  // kept for the process's life
+    std::vector<const KestramondModel*> own;
+    std::vector<const KestramondModel*>& ticked = kept->empty() ? *kept : own;
+    struct Clear {
+        std::vector<const KestramondModel*>& list;
+        ~Clear() { list.clear(); }
+    } clear{ticked};
     for (const Entry& band : live) {
         if (band.slot.kind != RingBandSlot::Kind::gooField || !band.inWindow || !band.content ||
             !band.content->model)
             continue;
         const KestramondModel* model = band.content->model;
-        if (!model->gooBusy() || !ticked.insert(model).second) continue;
+        if (!model->gooBusy() || std::find(ticked.begin(), ticked.end(), model) != ticked.end())
+            continue;
+        ticked.push_back(model);
         tickRing(*band.content, now, live);
     }
 }

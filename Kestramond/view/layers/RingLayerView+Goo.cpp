@@ -10,8 +10,20 @@ namespace kestramond {
 
 namespace {
 
-std::vector<GooBand::Entry> gooLiveEntries() {
-    std::vector<GooBand::Entry> entries;
+// The live bands as the goo tick sees them, in a list refilled every frame (a tick within a tick
+// takes a list of its own).
+struct GooLiveEntries {
+    std::vector<GooBand::Entry> kept;
+    bool inUse = false;
+};
+
+GooLiveEntries& gooLiveEntryStore() {
+    static auto* store = new GooLiveEntries;  // kept for the life of the process
+    return *store;
+}
+
+void gooLiveEntries(std::vector<GooBand::Entry>& entries) {
+    entries.clear();
     for (RingLayerView* band : RingLayerView::live()) {
         GooBand::Entry entry;
         entry.slot = band->slot;
@@ -20,7 +32,21 @@ std::vector<GooBand::Entry> gooLiveEntries() {
         entry.dirty = [band](const std::string& reason) { band->dirty(reason); };
         entries.push_back(std::move(entry));
     }
-    return entries;
+}
+
+template <class Use>
+void gooWithLiveEntries(Use use) {
+    GooLiveEntries& store = gooLiveEntryStore();
+    if (store.inUse) {
+        std::vector<GooBand::Entry> own;
+        gooLiveEntries(own);
+        use(own);
+        return;
+    }
+    store.inUse = true;
+    gooLiveEntries(store.kept);
+    use(store.kept);
+    store.inUse = false;
 }
 
 }  // namespace
@@ -46,11 +72,15 @@ void RingLayerView::placeGoo(const std::optional<GooFieldPicture>& picture) {
 
 void RingLayerView::tickGooFields(double now) {
     if (live().empty()) return;
-    GooBand::tickGooFields(now, gooLiveEntries());
+    gooWithLiveEntries([now](const std::vector<GooBand::Entry>& entries) {
+        GooBand::tickGooFields(now, entries);
+    });
 }
 
 void RingLayerView::tickGoo(const KestramondContent& content, double now) {
-    GooBand::tickRing(content, now, gooLiveEntries());
+    gooWithLiveEntries([&content, now](const std::vector<GooBand::Entry>& entries) {
+        GooBand::tickRing(content, now, entries);
+    });
 }
 
 }  // namespace kestramond

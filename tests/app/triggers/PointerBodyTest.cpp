@@ -382,3 +382,72 @@ TEST_F(PointerBodyTest, PointerWorkWhileAModifierIsHeldVoidsIt) {
 
 }  // namespace
 }  // namespace kestramond
+
+namespace kestramond {
+namespace {
+
+// Moves handed to the main queue: one block carries every move that comes while it waits.
+class MoveHandOffTest : public PointerBodyTest {
+protected:
+    // A move straight into the tap's callback (desktop coordinates, y down), as the tap thread
+    // would call it, without the main queue turning.
+    void move(Point at, double dx) {
+        platform::Event e;
+        e.type = platform::EventType::mouseMoved;
+        e.location = at;
+        e.deltaX = static_cast<std::int64_t>(dx);
+        HotkeyManager::hotkeyCallback(nullptr, e.type, e, engine.get());
+    }
+    // Blocks the main queue runs until it is empty.
+    int turns() {
+        int n = 0;
+        while (platform::RunLoop::main().runOnce(0)) ++n;
+        return n;
+    }
+};
+
+// This test verifies that a move nobody listens to hands nothing over, and that moves coming
+// while their block waits join it: the newest point wins and the deltas add up.
+TEST_F(MoveHandOffTest, MovesShareOneBlockAndNoneGoesOverUnheard) {
+    engine->onPanelMouseMoved = nullptr;
+    move({450, 350}, 1);  // the first move also writes the "[TRAIL]" line
+    settle();
+    move({451, 350}, 1);
+    EXPECT_EQ(turns(), 0) << "no ring, no notice set: nothing handed over";
+
+    std::vector<std::string> trail;
+    engine->onTrailMove = [&](Point at, double dx, double) {
+        trail.push_back(pointerBodyPointText(at) + " dx " + std::to_string(int(dx)));
+    };
+    engine->onPanelMouseMoved = [this](Point p, double) { record("moved", p); };
+    openRing();
+    calls.clear();
+    for (int i = 1; i <= 5; ++i) move({450.0 + 10 * i, 350}, 10);
+    EXPECT_EQ(turns(), 1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"moved 500,632"}));
+    EXPECT_EQ(trail, (std::vector<std::string>{"500,350 dx 50"}));
+    EXPECT_EQ(HotkeyManager::ptrMoveCount.load(), 7);
+}
+
+// This test verifies that a hand-off between two moves seals the waiting block: the main queue
+// sees the moves and the press in the order they came.
+TEST_F(MoveHandOffTest, AnotherHandOffKeepsTheOrder) {
+    openRing();
+    calls.clear();
+    move({450, 582}, 0);
+    move({455, 582}, 0);
+    platform::Event down;
+    down.type = platform::EventType::leftMouseDown;
+    down.location = {455, 582};
+    HotkeyManager::hotkeyCallback(nullptr, down.type, down, engine.get());
+    move({460, 582}, 0);
+    move({465, 582}, 0);
+    settle();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls[0], "moved 455,400");
+    EXPECT_EQ(calls[1], "down 455,400");
+    EXPECT_EQ(calls.back(), "moved 465,400");
+}
+
+}  // namespace
+}  // namespace kestramond
