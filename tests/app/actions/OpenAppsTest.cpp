@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/StandInCalls.h"
+#include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "KestramondCore/model/OpenAppsLayer.h"
@@ -128,11 +128,25 @@ TEST_F(OpenAppsTest, SixtyFiveActivationsKeepSixtyFour) {
 // without a known count shown; the log line, " (changed)" only when the shown set changed, and
 // the open app switcher recomposed then only.
 TEST_F(OpenAppsTest, CountsThrottledAndLogged) {
+    // An app switcher of two layers: the second is the running apps.
+    RadialConfig config;
+    MenuLayers<SliceConfig> apps;
+    apps.layers.resize(2);
+    config.menus["apps"] = apps;
+    ConfigManager::shared().save(config);
     RadialMenuController ring;
     RadialMenuController::setShared(&ring);
     ring.setVisible(true);
     ring.sessionMenu.key = "apps";
     ring.sessionMenu.kind = RingKind::apps;
+    // The open switcher's running-app pills, once it has been recomposed ("none" before).
+    const auto shown = [&ring] {
+        if (ring.effectiveLayers().size() < 2) return std::vector<std::string>{"none"};
+        std::vector<std::string> ids;
+        for (const auto& pill : ring.effectiveLayers()[1].slices)
+            ids.push_back(pill.bundleId.value_or("?"));
+        return ids;
+    };
     const pid_t notes = launch("com.example.Notes");
     window(notes);
     window(platform::sim::Desktop::kFinderPid);
@@ -149,22 +163,21 @@ TEST_F(OpenAppsTest, CountsThrottledAndLogged) {
     EXPECT_EQ(OpenApps::counts(),
               (std::map<std::string, std::optional<int>>{
                   {"com.apple.finder", 1}, {"com.apple.TextEdit", 0}, {"com.example.Notes", 1}}));
-    EXPECT_EQ(StandInCalls::all(),
-              std::vector<std::string>{"RadialMenuController.makeSwitcherLayers"});
+    EXPECT_EQ(shown(), (std::vector<std::string>{"com.apple.finder", "com.example.Notes"}));
     advance(0.6);
-    StandInCalls::clear();
+    ring.setEffectiveLayers({});
     // Mail's launch asks for a count; until it comes, Mail has no known count and shows.
     launch("com.example.Mail");
     EXPECT_EQ(pills(), (std::vector<std::string>{"com.apple.finder", "com.example.Notes",
                                                  "com.example.Mail"}));
     countNow();
-    EXPECT_EQ(StandInCalls::all(),
-              std::vector<std::string>{"RadialMenuController.makeSwitcherLayers"});
+    EXPECT_EQ(shown(), (std::vector<std::string>{"com.apple.finder", "com.example.Notes"}))
+        << "Mail has no window";
     // The same shown apps again: no change, no recomposition.
-    StandInCalls::clear();
+    ring.setEffectiveLayers({});
     OpenApps::refresh();
     countNow();
-    EXPECT_TRUE(StandInCalls::all().empty());
+    EXPECT_EQ(shown(), std::vector<std::string>{"none"});
     EXPECT_EQ(lines_,
               (std::vector<std::string>{
                   "[OPENAPPS] 2 of 3 running app(s) have a window — read off main in 0.0 ms "
@@ -177,7 +190,7 @@ TEST_F(OpenAppsTest, CountsThrottledAndLogged) {
     window(desktop().runningApps().back().pid);  // Mail's first window
     OpenApps::refresh();
     countNow();
-    EXPECT_TRUE(StandInCalls::all().empty());
+    EXPECT_EQ(shown(), std::vector<std::string>{"none"});
 }
 
 }  // namespace
