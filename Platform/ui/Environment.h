@@ -43,6 +43,9 @@ struct ControlEnvironment {
 // Where the lines of a wrapped text sit against each other.
 enum class TextAlignment { leading, center, trailing };
 
+// Where a line too long for its width loses its characters.
+enum class TruncationMode { tail, middle };
+
 struct EnvironmentValues {
     ColorScheme colorScheme = ColorScheme::light;
     Color accentColor = Color::accent;
@@ -52,6 +55,7 @@ struct EnvironmentValues {
     std::optional<int> lineLimit;
     TextAlignment multilineTextAlignment = TextAlignment::center;
     double minimumScaleFactor = 1;
+    TruncationMode truncationMode = TruncationMode::tail;
     bool enabled = true;
     // Whether controls and materials draw as in the key window; off for backgrounds that must
     // look the same whatever window is key.
