@@ -11,6 +11,7 @@
 #include "Platform/appkit/Alert.h"
 #include "Platform/appkit/Pasteboard.h"
 #include "Platform/appkit/ProcessActivity.h"
+#include "Platform/appkit/ScreenCapture.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/appkit/SharingService.h"
 #include "Platform/appkit/SystemInfo.h"
@@ -30,7 +31,8 @@ class SimAppKit final : public ScreenSource,
                         public ProcessActivities,
                         public SystemInfo,
                         public Pointer,
-                        public WindowServer {
+                        public WindowServer,
+                        public ScreenCapture {
 public:
     explicit SimAppKit(Desktop& desktop) : desktop_(desktop) {}
     ~SimAppKit() override;
@@ -105,6 +107,15 @@ public:
 
     // WindowServer
     std::vector<WindowInfo> foreignWindows() const override;
+    // The desktop's picture (SimScreenPicture.h).
+    std::optional<drawing::Image> windowListImage(Rect displayRect, double scale) const override;
+
+    // ScreenCapture: permitted when the desktop says so; the displays are its screens.
+    bool preflightAccess() override;
+    void shareableContent(bool excludeDesktopWindows, bool onScreenWindowsOnly,
+                          ContentCompletion completion) override;
+    void captureImage(std::uint32_t displayID, int width, int height, bool showsCursor,
+                      ImageCompletion completion) override;
 
 private:
     Desktop& desktop_;

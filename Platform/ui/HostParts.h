@@ -131,6 +131,14 @@ struct LifecycleSpec {
     std::function<void(const Notification&)> onReceive;
 };
 
+// --- Scroll visibility ---------------------------------------------------------------------------
+
+// A geometry reader that reports whether its frame shows in its scroll view.
+struct ScrollVisibilitySpec {
+    double threshold = 0;
+    std::function<void(bool)> action;
+};
+
 // --- Custom layouts ----------------------------------------------------------------------------
 
 class LayoutSubview;
@@ -178,6 +186,8 @@ struct HostingView::Element {
     std::shared_ptr<void> lastPreference;
     // A matched view's last target frame.
     std::optional<Rect> matchedTarget;
+    // A scroll visibility reader's last answer.
+    std::optional<bool> lastVisible;
 };
 
 struct HostingView::Pass {

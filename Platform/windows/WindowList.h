@@ -6,9 +6,11 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "Platform/drawing/Image.h"
 #include "Platform/geometry/Rect.h"
 
 namespace platform {
@@ -28,6 +30,14 @@ class WindowServer {
 public:
     virtual ~WindowServer() = default;
     virtual std::vector<WindowInfo> foreignWindows() const = 0;
+    // What the screen shows within a rect of the global display space (the desktop, the other
+    // programs' windows and this program's visible windows), at `scale` pixels per point; none
+    // where the window server offers no such picture.
+    virtual std::optional<drawing::Image> windowListImage(Rect displayRect, double scale) const {
+        (void)displayRect;
+        (void)scale;
+        return std::nullopt;
+    }
 
     static WindowServer* installed();
     static void install(WindowServer* server);
