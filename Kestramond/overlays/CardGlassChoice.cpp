@@ -5,18 +5,29 @@
 
 namespace kestramond {
 
-CardGlassChoice::CardGlassChoice() {
-    style = ConfigManager::shared().config().appearance.cardGlass;
+namespace {
+
+// Set until the shared choice has read the configuration: at its making, and again after a
+// reset of the process's state (which must not read the configuration itself).
+bool& cardGlassChoiceUnread() {
+    static bool unread = true;
+    return unread;
 }
+
+}  // namespace
+
+CardGlassChoice::CardGlassChoice() = default;
 
 CardGlassChoice& CardGlassChoice::shared() {
     static CardGlassChoice& choice = *[] {
         auto* made = new CardGlassChoice;  // kept for the life of the process
-        platform::ResetHooks::add("CardGlassChoice", [made] {
-            made->style = ConfigManager::shared().config().appearance.cardGlass;
-        });
+        platform::ResetHooks::add("CardGlassChoice", [] { cardGlassChoiceUnread() = true; });
         return made;
     }();
+    if (cardGlassChoiceUnread()) {
+        cardGlassChoiceUnread() = false;
+        choice.style = ConfigManager::shared().config().appearance.cardGlass;
+    }
     return choice;
 }
 

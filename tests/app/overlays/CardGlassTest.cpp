@@ -135,6 +135,31 @@ TEST_F(CardGlassTest, TheChoiceFollowsTheConfiguration) {
     EXPECT_EQ(CardGlassChoice::shared().style(), "clear");
 }
 
+class CardGlassInADeveloperBuild : public CardGlassTest {
+protected:
+    bool developerBuild() const override { return true; }
+};
+
+// This test verifies the birth line: written in a developer build, once per blur view...
+TEST_F(CardGlassInADeveloperBuild, TheBirthLineIsWritten) {
+    clearMessages();
+    host(ui::HStack({card("frost", 12), card("clear", 12)}));
+    host_->setNeedsUpdate();
+    host_->updateNow();
+    std::vector<std::string> born;
+    for (const auto& l : messages())
+        if (l.rfind("[GLASS-BORN]", 0) == 0) born.push_back(l);
+    EXPECT_EQ(born, (std::vector<std::string>{"[GLASS-BORN] radius=12.0 blur=40 shown=true",
+                                              "[GLASS-BORN] radius=12.0 blur=3 shown=true"}));
+}
+
+// ...and in no other.
+TEST_F(CardGlassTest, NoBirthLineInARelease) {
+    clearMessages();
+    host(card("frost", 12));
+    for (const auto& l : messages()) EXPECT_NE(l.rfind("[GLASS-BORN]", 0), 0u) << l;
+}
+
 // The five looks over the desktop: frost, clear, original, apple and the plain card of reduced
 // transparency. Look at it: build/snapshots/glass/cards.png.
 TEST_F(CardGlassTest, Pictures) {

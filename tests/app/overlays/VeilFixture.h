@@ -14,6 +14,7 @@
 #include "Kestramond/overlays/BackdropWindow.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/drawing/Transaction.h"
+#include "Platform/foundation/Bundle.h"
 #include "Platform/testing/Probe.h"
 #include "Platform/ui/HostingView.h"
 #include "Platform/windows/WindowList.h"
@@ -28,6 +29,8 @@ protected:
     void SetUp() override {
         LoggedFixture::SetUp();
         StandInCalls::clear();
+        // Decided once the configuration is first read.
+        if (developerBuild()) platform::Bundle::main().setDeveloperBuild(true);
         ConfigManager::shared().load();
         veil = std::make_unique<BackdropWindow>();
     }
@@ -36,6 +39,8 @@ protected:
         owner_.reset();
         PlatformFixture::TearDown();
     }
+
+    virtual bool developerBuild() const { return false; }
 
     static void setLook(const std::function<void(AppearanceConfig&)>& edit) {
         RadialConfig config = ConfigManager::shared().config();

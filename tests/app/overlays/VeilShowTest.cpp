@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+
 #include "Platform/appkit/Application.h"
+#include "Platform/foundation/Paths.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "tests/app/overlays/VeilFixture.h"
 
@@ -321,6 +324,75 @@ TEST_F(Veil, PrewarmAndFadeAwayPark) {
     EXPECT_GT(veil->panel->alphaValue(), 0);
     advance(0.2);
     EXPECT_EQ(veil->panel->alphaValue(), 0);
+}
+
+// This test verifies the developer snapshot: half a second after a fresh show the screen and the
+// last mask are saved in the caches folder, and the capture service's picture when capture is
+// allowed; the line is written only once the picture is on disk; a second fresh show within the
+// half second takes the only snapshot.
+TEST_F(Veil, TheDeveloperSnapshot) {
+    platform::UserDefaults::standard().set("dev.veilSnapshot", true);
+    setLook([](AppearanceConfig& a) {
+        a.backdropEnabled = true;
+        a.backdropSpotlight = true;
+        a.backdropStrength = 1;
+    });
+    const std::filesystem::path folder = platform::Paths::caches();
+    std::filesystem::remove_all(folder);
+    auto snapLines = [this] {
+        std::vector<std::string> out;
+        for (const auto& l : messages())
+            if (l.rfind("[VEIL-SNAP]", 0) == 0) out.push_back(l);
+        return out;
+    };
+
+    // No folder: nothing on disk, and nothing said.
+    showAndSettle();
+    EXPECT_TRUE(StandInCalls::contains("CVDWindowListImage"));
+    EXPECT_TRUE(snapLines().empty());
+    EXPECT_FALSE(std::filesystem::exists(folder / "veil-snapshot.png"));
+
+    std::filesystem::create_directories(folder);
+    desktop().screenCaptureAllowed = true;
+    veil->hide(false);
+    advance(1);
+    clearMessages();
+    StandInCalls::clear();
+    veil->show(screen(), owner());
+    advance(0.2);
+    veil->hide(false);
+    veil->show(screen(), owner());
+    advance(1);
+    EXPECT_EQ(StandInCalls::count("CVDWindowListImage"), 1u) << "the first show's snapshot is void";
+    EXPECT_TRUE(std::filesystem::exists(folder / "veil-snapshot.png"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "veil-mask.png"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "veil-snapshot-sck.png"));
+    const auto lines = snapLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "[VEIL-SNAP] saved veil-snapshot.png (1512x982) + veil-mask.png alpha=1.0");
+    EXPECT_EQ(lines[1].rfind("[VEIL-SNAP] saved veil-snapshot-sck.png ", 0), 0u) << lines[1];
+}
+
+class VeilInADeveloperBuild : public VeilFixture {
+protected:
+    bool developerBuild() const override { return true; }
+};
+
+// This test verifies the no-veil lag test: the default keeps every veil away in a developer
+// build...
+TEST_F(VeilInADeveloperBuild, TheLagTestKeepsTheVeilAway) {
+    platform::UserDefaults::standard().set("dev.lagTest.noBlur", true);
+    setLook([](AppearanceConfig& a) { a.backdropEnabled = true; });
+    veil->show(screen(), owner());
+    EXPECT_FALSE(veil->panel);
+}
+
+// ...and is ignored in any other.
+TEST_F(Veil, TheLagTestIsIgnoredInAReleaseBuild) {
+    platform::UserDefaults::standard().set("dev.lagTest.noBlur", true);
+    setLook([](AppearanceConfig& a) { a.backdropEnabled = true; });
+    veil->show(screen(), owner());
+    EXPECT_TRUE(veil->panel);
 }
 
 }  // namespace
