@@ -83,6 +83,8 @@ public:
     // Fills `rect` with `tile` repeated from the origin (one tile pixel per point of the user
     // space at the tile's scale), with the current blend mode.
     void fillTiled(const Image& tile, const Rect& rect);
+    // The image's alpha as a mask, filled with `color` (a template image).
+    void drawTemplateImage(const Image& image, const Rect& rect, const Color& color);
 
     struct Impl;
     Impl& impl() { return *impl_; }

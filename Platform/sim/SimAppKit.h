@@ -17,6 +17,7 @@
 #include "Platform/appkit/SystemInfo.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/input/Pointer.h"
+#include "Platform/windows/WindowImages.h"
 #include "Platform/windows/WindowList.h"
 
 namespace platform::sim {
@@ -32,7 +33,8 @@ class SimAppKit final : public ScreenSource,
                         public SystemInfo,
                         public Pointer,
                         public WindowServer,
-                        public ScreenCapture {
+                        public ScreenCapture,
+                        public WindowImages {
 public:
     explicit SimAppKit(Desktop& desktop) : desktop_(desktop) {}
     ~SimAppKit() override;
@@ -61,6 +63,14 @@ public:
     std::optional<std::string> urlForApplication(
         const std::string& bundleIdentifier) const override;
     bool openApplication(const std::string& url) override;
+    // As the app's plan says: answered later, refused, launched hidden or without activation,
+    // its planned windows appearing after their delays.
+    void openApplication(const std::string& url, const OpenConfiguration& configuration,
+                         OpenApplicationCompletion completion) override;
+    void unhide(const RunningApplication& app) override;
+    // Web addresses (any "scheme://"): the desktop's default browser.
+    std::optional<std::string> urlForApplicationToOpen(const std::string& url) const override;
+    std::optional<std::string> bundleIdentifierAt(const std::string& urlOrPath) const override;
     // One fixed picture for every path; the calls are counted.
     drawing::Image iconForFile(const std::string& path) const override;
     int iconForFileCalls() const { return iconForFileCalls_.load(); }
@@ -69,6 +79,8 @@ public:
     ModalResponse answerAlert(const Alert& alert, bool sheet) override;
     std::optional<std::vector<std::filesystem::path>> answerFilePanel(const SavePanel& panel,
                                                                       bool open) override;
+    // The desktop's queued typing.
+    std::optional<std::string> answerAccessoryText(const Alert& alert) override;
 
     // Pasteboard
     void clearContents() override;
@@ -116,8 +128,19 @@ public:
                           ContentCompletion completion) override;
     void captureImage(std::uint32_t displayID, int width, int height, bool showsCursor,
                       ImageCompletion completion) override;
+    // With the desktop's unreadable switch and its edits of entries.
+    WindowListCopy foreignWindowEntries(std::uint32_t options,
+                                        std::uint32_t relativeTo) const override;
+
+    // WindowImages: other programs' windows paint their fill, this program's their content.
+    bool hasWindowImage() override;
+    std::optional<drawing::Image> windowImage(std::uint32_t id, std::uint32_t options,
+                                              const Rect& rect) override;
 
 private:
+    // The running app's windows planned for an open of a page or a folder.
+    void openPlannedWindows(const std::string& bundleIdentifier);
+
     Desktop& desktop_;
     bool installed_ = false;
     std::atomic<std::uint64_t> nextActivity_{1};

@@ -22,4 +22,13 @@ View GeometryReader(std::function<void(Rect global)> onChange) {
     return View(std::move(n));
 }
 
+View SizeReader(std::function<View(Size)> content) {
+    auto spec = std::make_shared<SizeReaderSpec>();
+    spec->make = std::move(content);
+    auto n = std::make_shared<Node>();
+    n->kind = NodeKind::sizeReader;
+    n->spec = std::move(spec);
+    return View(std::move(n));
+}
+
 }  // namespace platform::ui
