@@ -558,7 +558,7 @@ void RadialMenuController::show() {
             }
             DebugLog::write(line);
         }
-        backdropWindow.setExtraSpots();
+        backdropWindow.setExtraSpots({});
     }
     // 47. The entrance, on the next turn.
     {
