@@ -122,9 +122,12 @@ void RadialMenuController::arrangeMainHover(ArrangeSurface surface, platform::Po
     if (root) {
         decision = rootMainDecision(heldSeat, mainOrd, mainDist, shelfTarget, shelfDist,
                                     targets.atShelfRadius);
+        // Only the sides swap's own picture is taken down here: the petal preview's held seat
+        // stays while the hand moves within its target.
+        const SatSeat swapSeat{heldSeat, false};
         if (decision.op.kind == K::swapSides)
-            writeChanged(m.satPreviewHeldSeat, SatSeat{heldSeat, false});
-        else
+            writeChanged(m.satPreviewHeldSeat, swapSeat);
+        else if (m.satPreviewHeldSeat.peek() == swapSeat)
             writeChanged(m.satPreviewHeldSeat, std::nullopt);
     } else {
         decision = satMainDecision(cursor, index, reach, MeasuredTargets{main, rawShelf});

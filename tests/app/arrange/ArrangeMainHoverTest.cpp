@@ -39,6 +39,7 @@ TEST_F(ArrangeMainHover, PreviewOnlyWhenTheTargetChanges) {
     WriteCount preview(model->arrangePreview);
     WriteCount dst(model->editDragPreviewDst);
     WriteCount inner(model->arrangeInnerTarget);
+    WriteCount held(model->satPreviewHeldSeat);
 
     hover(seat(3) + Point(2, 1));
     ASSERT_TRUE(model->arrangePreview.peek());
@@ -46,10 +47,12 @@ TEST_F(ArrangeMainHover, PreviewOnlyWhenTheTargetChanges) {
     EXPECT_EQ(model->editDragPreviewDst.peek(), 3);
     EXPECT_EQ(model->satPreviewHeldSeat.peek(), (SatSeat{3, false}));
     EXPECT_EQ(model->arrangeInnerTarget.peek(), 3);
-    const int writes = preview.writes + dst.writes + inner.writes;
+    const int writes = preview.writes + dst.writes + inner.writes + held.writes;
 
     for (const Point wiggle : {Point(-3, 2), Point(4, -4), Point(0, 0)}) hover(seat(3) + wiggle);
-    EXPECT_EQ(preview.writes + dst.writes + inner.writes, writes) << "same target: no write";
+    EXPECT_EQ(preview.writes + dst.writes + inner.writes + held.writes, writes)
+        << "same target: no write";
+    EXPECT_EQ(model->satPreviewHeldSeat.peek(), (SatSeat{3, false})) << "the held seat stays";
 
     hover(seat(5));
     EXPECT_EQ(model->editDragPreviewDst.peek(), 5);

@@ -60,6 +60,22 @@ TEST_F(ArrangePublish, ReorderAnimationFollowsTheSettings) {
     EXPECT_EQ(reorderAnimation(), std::nullopt);
 }
 
+// This test verifies the rigid commit: its body runs with the rigid flag raised and animations
+// off, even inside an animated publication, and the flag comes down after.
+TEST_F(ArrangePublish, RigidCommit) {
+    bool rigid = false;
+    std::optional<Animation> animation = Animation::linear(1);
+    ring->publishReorder([&] {
+        ring->commitArrangeDrop([&] {
+            rigid = ring->arrangeDrag.arrangeCommitRigid;
+            animation = platform::ui::currentAnimation();
+        });
+    });
+    EXPECT_TRUE(rigid);
+    EXPECT_EQ(animation, std::nullopt);
+    EXPECT_FALSE(ring->arrangeDrag.arrangeCommitRigid);
+}
+
 // This test verifies the end of a folder drag: committed, every preview, the reveal ghost and the
 // held seat go in one animation-free write; cancelled, they glide back with the reorder spring.
 // Both clear the markers and the controller's flags, and log the folder's seats 0.35 s later.
