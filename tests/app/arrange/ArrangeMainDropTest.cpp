@@ -199,5 +199,36 @@ TEST_F(ArrangeMainDrop, RefusalRoad) {
     expectRootDragEnded();
 }
 
+// This test verifies a miss over the open folder: the folder drag's live state ends as cancelled
+// (the seat log follows), and the pill settles back from under the hand to the seat it left,
+// measured from the frozen anchor where there is one.
+TEST_F(ArrangeMainDrop, FolderMissSettlesBackFromTheAnchor) {
+    openFolder(4, 1, {pill("s0", 0), pill("s1", 1), pill("s2", 2)});
+    const platform::Uuid held = model->satelliteSlices.peek()[2].id;
+    model->editDragSatIndex = 2;
+    model->editDragSatID = held;
+    model->hand.offset = Size(12, -5);
+    const auto bloom = ring->satBloomScreen(std::nullopt, std::nullopt, std::nullopt);
+    ASSERT_TRUE(bloom);
+    const Point frozen = bloom->g.petalCenters[0];
+    model->editDragSatFrozenAnchor = frozen;
+    const Point anchor = bloom->toScreen(frozen);
+    const Point origin = *ring->satellitePillScreenPoint(2, std::nullopt, std::nullopt);
+
+    ring->arrangeMainDrop(ArrangeSurface::satellite, 2, hub() + Point(0, -150));
+    EXPECT_EQ(logged("[ARRANGE-CELL]"),
+              std::vector<std::string>{"[ARRANGE-CELL] main → nothing · missed"});
+    EXPECT_EQ(model->editDragSatIndex.peek(), std::nullopt);
+    EXPECT_EQ(model->editDragSatID.peek(), std::nullopt);
+    EXPECT_EQ(model->editDragSatFrozenAnchor.peek(), std::nullopt);
+    EXPECT_EQ(model->hand.offset(), Size());
+    const Size settle = ArrangeMotion::shared().settleOffset(ArrangeSurface::satellite, held);
+    EXPECT_NEAR(settle.width, 12 - (origin.x - anchor.x), 1e-9);
+    EXPECT_NEAR(settle.height, -5 + (origin.y - anchor.y), 1e-9);
+    EXPECT_EQ(ring->arrangeUndoPushSerial, 0);
+    advance(0.4);
+    EXPECT_EQ(logged("[SEATS] after-cancel").size(), 1u);
+}
+
 }  // namespace
 }  // namespace kestramond
