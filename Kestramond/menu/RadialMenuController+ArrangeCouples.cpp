@@ -84,10 +84,9 @@ std::optional<platform::Point> RadialMenuController::coupleDrawnScreen(int seat)
     const std::optional<ArrangeMotion::Couple> couple =
         ArrangeMotion::shared().couple(ArrangeSurface::root);
     if (!couple) return std::nullopt;
-    const std::optional<platform::Point> base = couple->heldIsMain
-                                                    ? slotScreenPoint(seat)
-                                                    : arrangeShelfScreenPoint(ArrangeSurface::root,
-                                                                              seat);
+    const std::optional<platform::Point> base =
+        couple->heldIsMain ? slotScreenPoint(seat)
+                           : arrangeShelfScreenPoint(ArrangeSurface::root, seat);
     if (!base) return std::nullopt;
     platform::Point p;
     switch (couple->mode) {
@@ -119,9 +118,8 @@ std::optional<RadialMenuController::GhostPartner> RadialMenuController::ghostPar
     if (const std::optional<SliceConfig> alt = held.altAction(); alt && !alt->slot) {
         partner = alt;
     } else {
-        const std::vector<SliceConfig>& rows = surface == ArrangeSurface::root
-                                                   ? model->slices.peek()
-                                                   : model->satelliteSlices.peek();
+        const std::vector<SliceConfig>& rows =
+            surface == ArrangeSurface::root ? model->slices.peek() : model->satelliteSlices.peek();
         const auto found = std::find_if(rows.begin(), rows.end(), [&held](const SliceConfig& row) {
             const std::optional<SliceConfig> alt = row.altAction();
             return alt && alt->id == held.id;

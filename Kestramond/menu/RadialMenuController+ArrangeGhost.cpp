@@ -45,8 +45,8 @@ void RadialMenuController::satGhostHover(platform::Point cursor, int ghost) {
     const int n = static_cast<int>(rows.size());
     const double p = ConfigManager::shared().config().appearance.pillSize;
     const DropTargets targets = arrangeDropTargets(ArrangeSurface::satellite, cursor, false);
-    const bool counts = targets.main && targets.main->ord != ghost &&
-                        targets.main->d <= 0.85 * p && targets.main->ord < n;
+    const bool counts = targets.main && targets.main->ord != ghost && targets.main->d <= 0.85 * p &&
+                        targets.main->ord < n;
     std::optional<SatSeatMap> preview;
     if (counts) {
         const int ord = targets.main->ord;
@@ -56,10 +56,10 @@ void RadialMenuController::satGhostHover(platform::Point cursor, int ghost) {
         const std::optional<int> to =
             ghostDestination(ghostFreeSeats(rows, kGhostFolderSeats), ghost, n);
         if (to && ord < static_cast<int>(table.size()))
-            preview = arrangeHoverSeats(ArrangeSurface::satellite,
-                                        SatHover::Op::rotate(table[static_cast<std::size_t>(ord)],
-                                                             *to),
-                                        std::nullopt, std::nullopt, AltEntries::parkedOnly, {});
+            preview =
+                arrangeHoverSeats(ArrangeSurface::satellite,
+                                  SatHover::Op::rotate(table[static_cast<std::size_t>(ord)], *to),
+                                  std::nullopt, std::nullopt, AltEntries::parkedOnly, {});
     } else {
         if (!arrangeDrag.satPetalPreviewTarget) return;
         arrangeDrag.satPetalPreviewTarget.reset();
@@ -79,8 +79,8 @@ void RadialMenuController::satGhostDrop(int from, platform::Point at) {
     const int n = static_cast<int>(rows.size());
     const double p = ConfigManager::shared().config().appearance.pillSize;
     const DropTargets targets = arrangeDropTargets(ArrangeSurface::satellite, at, false);
-    const bool hits = targets.main && targets.main->d <= 1.2 * p &&
-                      targets.main->ord != from && targets.main->ord < n;
+    const bool hits = targets.main && targets.main->d <= 1.2 * p && targets.main->ord != from &&
+                      targets.main->ord < n;
     std::optional<platform::Uuid> petal;
     if (hits) {
         const std::vector<int> seats = satSeatTable(rows);
@@ -146,8 +146,9 @@ std::optional<RadialMenuController::SatSeatMap> RadialMenuController::arrangeHov
         } else if (alt->slot) {
             int shelf = *alt->slot;
             if (spec.compactsHoles) {
-                const auto host = std::find_if(rows->begin(), rows->end(),
-                                               [&alt](const SliceConfig& r) { return r.slot == alt->slot; });
+                const auto host =
+                    std::find_if(rows->begin(), rows->end(),
+                                 [&alt](const SliceConfig& r) { return r.slot == alt->slot; });
                 shelf = host == rows->end() ? seat : static_cast<int>(host - rows->begin());
             }
             picture[alt->id] = SatSeat{shelf, true};

@@ -101,7 +101,8 @@ void RadialMenuController::arrangeMainDrop(ArrangeSurface surface, int from, pla
                                        linkedAt(heldSeat), row && row->altAction(), c, 1.2 * pill);
         }
     } else {
-        decision = satMainDecision(at, from, 1.2 * pill, MeasuredTargets{targets.main, targets.shelf});
+        decision =
+            satMainDecision(at, from, 1.2 * pill, MeasuredTargets{targets.main, targets.shelf});
     }
 
     // 4. Before the edit.
@@ -115,7 +116,8 @@ void RadialMenuController::arrangeMainDrop(ArrangeSurface surface, int from, pla
     if (heldAlt && !heldAlt->slot) heldIDs.insert(heldAlt->id);
     const platform::Size hand = m.hand.offset();
     const std::optional<platform::Point> origin =
-        root ? slotScreenPoint(heldSeat) : satellitePillScreenPoint(from, std::nullopt, std::nullopt);
+        root ? slotScreenPoint(heldSeat)
+             : satellitePillScreenPoint(from, std::nullopt, std::nullopt);
     std::optional<platform::Point> oldShelf;
     std::optional<platform::Point> anchor;
     const std::optional<BloomScreen> bloom =
@@ -123,7 +125,8 @@ void RadialMenuController::arrangeMainDrop(ArrangeSurface surface, int from, pla
     if (!root) {
         if (heldAlt)
             oldShelf = arrangeShelfScreenPoint(ArrangeSurface::satellite, satAltShelfOrdinal(from));
-        if (const std::optional<platform::Point>& frozen = m.editDragSatFrozenAnchor.peek(); frozen && bloom)
+        if (const std::optional<platform::Point>& frozen = m.editDragSatFrozenAnchor.peek();
+            frozen && bloom)
             anchor = bloom->toScreen(*frozen);
     }
     const std::optional<platform::Point> a = anchor ? anchor : origin;
@@ -212,8 +215,8 @@ void RadialMenuController::arrangeMainDrop(ArrangeSurface surface, int from, pla
 
     // 8 and 12. Shelf road.
     if (decision.seat->kind == SatHover::Seat::Kind::shelf) {
-        const bool committed = arrangeEngine(
-            surface, false, true, [&](std::vector<SliceConfig>& list, int slotCount) {
+        const bool committed =
+            arrangeEngine(surface, false, true, [&](std::vector<SliceConfig>& list, int slotCount) {
                 switch (op.kind) {
                     case K::swapRows:
                         story = "couple → shelf · swap slices";
@@ -250,7 +253,8 @@ void RadialMenuController::arrangeMainDrop(ArrangeSurface surface, int from, pla
             // Cleared only when the hint on show is still this one.
             platform::MainQueue::asyncAfter(2.2, [this, alive, hint] {
                 if (alive.expired() || !model) return;
-                if (model->arrangeRefusalHint.peek() == hint) model->arrangeRefusalHint = std::nullopt;
+                if (model->arrangeRefusalHint.peek() == hint)
+                    model->arrangeRefusalHint = std::nullopt;
             });
             endRoot();
             return;
@@ -260,7 +264,8 @@ void RadialMenuController::arrangeMainDrop(ArrangeSurface surface, int from, pla
             const std::optional<platform::Point> spot =
                 shelf ? arrangeShelfScreenPoint(ArrangeSurface::root, shelf->ord) : std::nullopt;
             if (draggedID && spot && origin)
-                motion.beginSettle(ArrangeSurface::root, *draggedID, dropSettle(hand, *spot, *origin));
+                motion.beginSettle(ArrangeSurface::root, *draggedID,
+                                   dropSettle(hand, *spot, *origin));
         } else if (draggedID) {
             const std::vector<SliceConfig>& rows = m.satelliteSlices.peek();
             const auto host = std::find_if(rows.begin(), rows.end(), [&](const SliceConfig& row) {
@@ -272,7 +277,8 @@ void RadialMenuController::arrangeMainDrop(ArrangeSurface surface, int from, pla
                     ArrangeSurface::satellite,
                     satAltShelfOrdinal(static_cast<int>(host - rows.begin())));
                 if (h && a)
-                    motion.beginSettle(ArrangeSurface::satellite, *draggedID, dropSettle(hand, *h, *a));
+                    motion.beginSettle(ArrangeSurface::satellite, *draggedID,
+                                       dropSettle(hand, *h, *a));
             }
         }
         endRoot();
@@ -280,8 +286,8 @@ void RadialMenuController::arrangeMainDrop(ArrangeSurface surface, int from, pla
     }
 
     // 7 and 11. Resolver road: a main seat or a new slice.
-    const bool committed = arrangeEngine(
-        surface, false, true, [&](std::vector<SliceConfig>& list, int slotCount) {
+    const bool committed =
+        arrangeEngine(surface, false, true, [&](std::vector<SliceConfig>& list, int slotCount) {
             liveOp = op;
             switch (op.kind) {
                 case K::rotate:

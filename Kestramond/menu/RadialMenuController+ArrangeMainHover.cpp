@@ -65,8 +65,8 @@ std::string hoverFolderRows(const std::vector<SliceConfig>& rows,
     for (std::size_t i = 0; i < rows.size(); ++i) {
         out += (i ? " | " : "") + rows[i].label + "→" + seatOf(rows[i].id);
         if (const std::optional<SliceConfig> alt = rows[i].altAction())
-            out += " ⌥" + alt->label + (seats.contains(alt->id) ? "→" + seatOf(alt->id)
-                                                                : std::string(" rides"));
+            out += " ⌥" + alt->label +
+                   (seats.contains(alt->id) ? "→" + seatOf(alt->id) : std::string(" rides"));
     }
     return out;
 }
@@ -279,9 +279,9 @@ void RadialMenuController::arrangeMainHover(ArrangeSurface surface, platform::Po
         HoverSeats seats;
         if (op.kind == K::swapRows && shelfTarget && (!root || coupleDriven)) {
             if (!root) {
-                seats = arrangeHoverSeats(ArrangeSurface::satellite, op, heldID, heldID,
-                                          AltEntries::parkedOnly,
-                                          {{*heldID, SatSeat{index, false}}});
+                seats =
+                    arrangeHoverSeats(ArrangeSurface::satellite, op, heldID, heldID,
+                                      AltEntries::parkedOnly, {{*heldID, SatSeat{index, false}}});
                 if (seats) {
                     DebugLog::write([&] {
                         return "[SAT-PREVIEW] outer=" + std::to_string(*shelfTarget) +
@@ -295,8 +295,7 @@ void RadialMenuController::arrangeMainHover(ArrangeSurface surface, platform::Po
             }
         }
         const std::optional<int> from =
-            linkedAlt || !shelfTarget ? std::nullopt
-                                      : std::optional<int>(root ? heldSeat : index);
+            linkedAlt || !shelfTarget ? std::nullopt : std::optional<int>(root ? heldSeat : index);
         const std::optional<int> slice = linkedAlt ? shelfTarget : std::nullopt;
         if (!root) {
             ui::withAnimation(std::nullopt, [&] {
@@ -306,8 +305,9 @@ void RadialMenuController::arrangeMainHover(ArrangeSurface surface, platform::Po
                 writeChanged(m.arrangePreview, seats);
                 writeChanged(m.satStartShiftOrds, std::nullopt);
                 writeChanged(m.satPreviewHeldSeat,
-                             shelfTarget && seats ? std::optional<SatSeat>(SatSeat{*shelfTarget, true})
-                                                  : std::nullopt);
+                             shelfTarget && seats
+                                 ? std::optional<SatSeat>(SatSeat{*shelfTarget, true})
+                                 : std::nullopt);
             });
         } else {
             ui::withAnimation(std::nullopt, [&] {
@@ -316,8 +316,7 @@ void RadialMenuController::arrangeMainHover(ArrangeSurface surface, platform::Po
                 writeChanged(m.arrangeSliceTarget, slice);
                 if (linkedAlt) writeChanged(m.arrangeInnerTarget, std::nullopt);
             });
-            if (seats != m.arrangePreview.peek())
-                publishReorder([&] { m.arrangePreview = seats; });
+            if (seats != m.arrangePreview.peek()) publishReorder([&] { m.arrangePreview = seats; });
         }
         if (shelfTarget) d.satPetalPreviewTarget.reset();
     }
@@ -353,10 +352,9 @@ void RadialMenuController::arrangeMainHover(ArrangeSurface surface, platform::Po
     const std::optional<int> target = main && main->ord != heldSeat && main->d <= reach
                                           ? std::optional<int>(main->ord)
                                           : std::nullopt;
-    const std::optional<int> inner =
-        markers.kind == SatHover::Markers::Kind::one && !markers.shelf
-            ? std::optional<int>(markers.seat)
-            : std::nullopt;
+    const std::optional<int> inner = markers.kind == SatHover::Markers::Kind::one && !markers.shelf
+                                         ? std::optional<int>(markers.seat)
+                                         : std::nullopt;
     const std::optional<int> slice = markers.kind == SatHover::Markers::Kind::slice
                                          ? std::optional<int>(markers.seat)
                                          : std::nullopt;
@@ -417,8 +415,8 @@ void RadialMenuController::arrangeMainHover(ArrangeSurface surface, platform::Po
                 return "[PREVIEW] main-hover t=" + t + " op=" + opText +
                        " — NO ords published (the simulation refused or the target had no row)";
             }
-            return "[PREVIEW] main-hover t=" + t + " op=" + opText + " seatsLeftOver=" +
-                   (m.arrangePreview.peek() ? "YES" : "no") +
+            return "[PREVIEW] main-hover t=" + t + " op=" + opText +
+                   " seatsLeftOver=" + (m.arrangePreview.peek() ? "YES" : "no") +
                    " ords: " + hoverOrds(m.satelliteSlices.peek(), *seats);
         });
     }

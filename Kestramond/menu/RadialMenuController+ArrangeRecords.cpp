@@ -73,7 +73,8 @@ void RadialMenuController::recordArrangeScene(ArrangeSurface surface, const SatH
         decision.refusal ? " refusal=\"" + std::string(*decision.refusal) + "\"" : std::string();
     arrangeDrag.satShadowPending = logText(
         "ring=%s resolver=%s seat=%s%s | held=%s linked=%d rows=%d petal=%s shelf=%s atShelfR=%d",
-        surface == ArrangeSurface::satellite ? "folder" : "root", ArrangeText::op(decision.op).c_str(),
+        surface == ArrangeSurface::satellite ? "folder" : "root",
+        ArrangeText::op(decision.op).c_str(),
         decision.seat ? ArrangeText::seat(*decision.seat).c_str() : "nil", refusal.c_str(),
         ArrangeText::held(held).c_str(), heldLinked ? 1 : 0, spec.liveRowCount(),
         recordsCandidate(targets.main).c_str(), recordsCandidate(targets.shelf).c_str(),
@@ -87,8 +88,8 @@ void RadialMenuController::arrangeMark(const std::string& text,
         const std::string scene = *std::exchange(d.satShadowPending, std::nullopt);
         const std::optional<SatHover::Op> recorded = std::exchange(d.satShadowOp, std::nullopt);
         DebugLog::write([&] {
-            const char* verdict = !liveOp      ? " (live op not declared)"
-                                  : !recorded ? ""
+            const char* verdict = !liveOp                ? " (live op not declared)"
+                                  : !recorded            ? ""
                                   : *recorded == *liveOp ? " AGREE"
                                                          : " DISAGREE";
             return std::string("[ARRANGE-SHADOW]") + verdict + " live=\"" + text +
@@ -97,10 +98,10 @@ void RadialMenuController::arrangeMark(const std::string& text,
         });
     }
     DebugLog::write([&] { return "[ARRANGE-CELL] " + text; });
-    const std::string stamp = d.satMotionDirty >= 1 ? "⚠︎ " + text + " · " +
-                                                           std::to_string(d.satMotionDirty) +
-                                                           " flew in"
-                                                     : text;
+    const std::string stamp =
+        d.satMotionDirty >= 1
+            ? "⚠︎ " + text + " · " + std::to_string(d.satMotionDirty) + " flew in"
+            : text;
     d.satMotionDirty = 0;
     if (!AppPaths::isDevBuild()) return;
     const int token = ++d.arrangeStampToken;
@@ -180,14 +181,13 @@ void RadialMenuController::reportReleaseMotion(const DrawnSeats& before,
             root ? model->slices.peek() : model->satelliteSlices.peek();
         std::vector<std::string> entries;
         for (const RecordsMoved& one : moved)
-            entries.push_back(recordsLabel(rows, one.id) + " " + std::to_string(one.before) +
-                              "→" + std::to_string(one.after));
+            entries.push_back(recordsLabel(rows, one.id) + " " + std::to_string(one.before) + "→" +
+                              std::to_string(one.after));
         // The map's order is arbitrary: sorted, the line reads the same every time.
         std::sort(entries.begin(), entries.end());
-        std::string line = "[MOTION] release DIRTY — " + std::to_string(moved.size()) +
-                           " element(s) fly in: ";
-        for (std::size_t i = 0; i < entries.size(); ++i)
-            line += (i ? ", " : "") + entries[i];
+        std::string line =
+            "[MOTION] release DIRTY — " + std::to_string(moved.size()) + " element(s) fly in: ";
+        for (std::size_t i = 0; i < entries.size(); ++i) line += (i ? ", " : "") + entries[i];
         return line;
     });
 }
@@ -232,8 +232,9 @@ void RadialMenuController::logSatSeats(const std::string& tag) {
         folderText = logText("%.1f,%.1f", f.x, f.y);
     }
     const double gap = folder ? folder->distance(centre) : -1;
-    DebugLog::write(logText("[ORIGINS] %s bloomCentre=%.1f,%.1f folderPill=%s gap=%.1fpt openT=%.2f",
-                            tag.c_str(), c.x, c.y, folderText.c_str(), gap, m.satOpenT.peek()));
+    DebugLog::write(
+        logText("[ORIGINS] %s bloomCentre=%.1f,%.1f folderPill=%s gap=%.1fpt openT=%.2f",
+                tag.c_str(), c.x, c.y, folderText.c_str(), gap, m.satOpenT.peek()));
     DebugLog::write("[SEATS] " + tag + " rows=" + std::to_string(rows.size()) + entries);
 }
 

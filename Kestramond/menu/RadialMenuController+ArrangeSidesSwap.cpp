@@ -86,17 +86,16 @@ void RadialMenuController::arrangeSwapUnderHand(ArrangeSurface surface, int seat
     if (partnerDrawn) {
         const platform::Size settle = motion.settleOffset(surface, partnerID);
         const platform::Size way = motion.makeWayOffset(surface, partnerID);
-        partnerDrawn = swapMoved(*partnerDrawn,
-                                 {settle.width + way.width, settle.height + way.height});
+        partnerDrawn =
+            swapMoved(*partnerDrawn, {settle.width + way.width, settle.height + way.height});
     }
     const std::optional<platform::Point> couplePoint =
         root ? coupleDrawnScreen(seat) : std::nullopt;
 
-    const bool ok = arrangeEngine(surface, false, false,
-                                  [&op](std::vector<SliceConfig>& list, int slotCount) {
-                                      return SatHover::apply(op, list, slotCount, std::nullopt,
-                                                             std::nullopt, std::nullopt);
-                                  });
+    const bool ok =
+        arrangeEngine(surface, false, false, [&op](std::vector<SliceConfig>& list, int slotCount) {
+            return SatHover::apply(op, list, slotCount, std::nullopt, std::nullopt, std::nullopt);
+        });
     if (!ok) {
         DebugLog::write([seat] {
             return "[ARRANGE] mid-drag sides swap REFUSED at seat " + std::to_string(seat);
@@ -160,7 +159,8 @@ void RadialMenuController::arrangeSwapUnderHand(ArrangeSurface surface, int seat
             motion.rebaseMakeWay(surface, heldID, platform::Size());
         if (root && couplePoint && heldDrawn) {
             const std::optional<platform::Point> place =
-                nowMain ? slotScreenPoint(seat) : arrangeShelfScreenPoint(ArrangeSurface::root, seat);
+                nowMain ? slotScreenPoint(seat)
+                        : arrangeShelfScreenPoint(ArrangeSurface::root, seat);
             if (place && centre) {
                 const platform::Point spot =
                     ShelfGeometry::partnerSpot(*heldDrawn, nowMain, *centre, pill);
@@ -199,7 +199,8 @@ void RadialMenuController::arrangeSwapUnderHand(ArrangeSurface surface, int seat
             const int count = static_cast<int>(petals.size());
             if (nowMain) {
                 const int s = satRowSeat(o);
-                if (s < count) anchor = s >= 0 ? petals[static_cast<std::size_t>(s)] : bloom->g.center;
+                if (s < count)
+                    anchor = s >= 0 ? petals[static_cast<std::size_t>(s)] : bloom->g.center;
             } else if (o < count) {
                 const int s = satRowSeat(o);
                 const platform::Point c =
@@ -248,7 +249,8 @@ void RadialMenuController::arrangeSwapUnderHand(ArrangeSurface surface, int seat
             if (nowMain)
                 writeChanged(m.altDragOriginPin, std::nullopt);
             else
-                writeChanged(m.altDragOriginPin, std::unordered_map<platform::Uuid, int>{{heldID, seat}});
+                writeChanged(m.altDragOriginPin,
+                             std::unordered_map<platform::Uuid, int>{{heldID, seat}});
         });
     }
 
@@ -258,7 +260,8 @@ void RadialMenuController::arrangeSwapUnderHand(ArrangeSurface surface, int seat
         return "[DRAG] REGRAB after sides swap: " + role + " row=" + std::to_string(o) +
                " seat=" + std::to_string(seat);
     });
-    DragTrace::begin("REGRAB " + role + " row=" + std::to_string(o) + " (sides swap under the hand)");
+    DragTrace::begin("REGRAB " + role + " row=" + std::to_string(o) +
+                     " (sides swap under the hand)");
     restoreMarkers();
 }
 
@@ -277,16 +280,18 @@ bool RadialMenuController::releaseSwapLatch(ArrangeSurface surface, std::optiona
 }
 
 void RadialMenuController::takeBackDragSaves(const std::string& tag, std::function<void()> then) {
-    const int n = arrangeUndoPushSerial - dragUndoSerial;
-    if (n <= 0 || arrangeUndoStack.size() < static_cast<std::size_t>(n)) {
+    ArrangeUndoState& undo = arrangeUndo;
+    const int n = undo.arrangeUndoPushSerial - undo.dragUndoSerial;
+    if (n <= 0 || undo.arrangeUndoStack.size() < static_cast<std::size_t>(n)) {
         if (then) platform::MainQueue::async(std::move(then));
         return;
     }
     // The step before the drag's first save.
-    const ArrangeSnapshot snapshot = arrangeUndoStack[arrangeUndoStack.size() - static_cast<std::size_t>(n)];
-    arrangeUndoStack.resize(arrangeUndoStack.size() - static_cast<std::size_t>(n));
+    const ArrangeSnapshot snapshot =
+        undo.arrangeUndoStack[undo.arrangeUndoStack.size() - static_cast<std::size_t>(n)];
+    undo.arrangeUndoStack.resize(undo.arrangeUndoStack.size() - static_cast<std::size_t>(n));
     arrangeDrag.swapCommittedUnderHand = false;
-    dragUndoSerial = arrangeUndoPushSerial;
+    undo.dragUndoSerial = undo.arrangeUndoPushSerial;
     DebugLog::write([&] {
         return "[ARRANGE] " + tag + ": the drag saved " + std::to_string(n) +
                " change(s) on the way (a sides swap) — taken back";

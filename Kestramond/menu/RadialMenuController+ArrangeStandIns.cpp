@@ -154,9 +154,7 @@ bool RadialMenuController::arrangeEngine(ArrangeSurface surface, bool animated, 
         if (root) publishReorder([this] { refreshFixedSlots(); });
         return false;
     }
-    arrangeUndoStack.push_back({currentEditRef().value_or(LayerRef{}), m.slices.peek()});
-    if (arrangeUndoStack.size() > 50) arrangeUndoStack.erase(arrangeUndoStack.begin());
-    ++arrangeUndoPushSerial;
+    arrangeUndo.push({currentEditRef().value_or(LayerRef{}), m.slices.peek()});
     if (!animated) arrangeDrag.arrangeCommitRigid = true;
     const auto write = [&] {
         if (root) {
@@ -243,9 +241,7 @@ std::vector<SliceConfig> RadialMenuController::ringSlices(const LayerRef&) const
 // Saving is recorded with its undo step; the caller publishes.
 void RadialMenuController::writeRingSlices(const LayerRef& ref, std::vector<SliceConfig> pills) {
     arrangeStandInRecord("writeRingSlices " + std::to_string(pills.size()));
-    arrangeUndoStack.push_back({ref, ringSlices(ref)});
-    if (arrangeUndoStack.size() > 50) arrangeUndoStack.erase(arrangeUndoStack.begin());
-    ++arrangeUndoPushSerial;
+    arrangeUndo.push({ref, ringSlices(ref)});
 }
 
 void RadialMenuController::setHandRoom(bool on) {

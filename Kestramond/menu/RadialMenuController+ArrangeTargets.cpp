@@ -50,18 +50,17 @@ SatHover::Decision targetsDecide(RadialMenuController& ring,
     ring.arrangeDrag.springHeldTake =
         carry ? std::optional<SatHover::Take>(carry->take) : std::nullopt;
     const bool folderMode = ring.model && ring.model->arrangeFolderMode.peek();
-    return SatHover::decide(held, candidates, threshold, spec.liveRowCount(), spec.slotCount,
-                            heldLinked, spec.growable, RadialMenuController::arrangeInserts(),
-                            ownRowHasAlt, ordToRow, rowIsLinkedCouple, rowOccupied,
-                            folderMode ? threshold : 0, rowIsFolder, rowFolderFull, homeKept,
-                            folderMode);
+    return SatHover::decide(
+        held, candidates, threshold, spec.liveRowCount(), spec.slotCount, heldLinked, spec.growable,
+        RadialMenuController::arrangeInserts(), ownRowHasAlt, ordToRow, rowIsLinkedCouple,
+        rowOccupied, folderMode ? threshold : 0, rowIsFolder, rowFolderFull, homeKept, folderMode);
 }
 
 // The folder's candidates: the ghost seat is no petal but the new-slice spot.
-SatHover::Candidates targetsFolderCandidates(const KestramondModel& m, int ghostOrd,
-                                             const std::optional<RadialMenuController::SeatDistance>& main,
-                                             const std::optional<RadialMenuController::SeatDistance>& shelf,
-                                             bool atShelfRadius) {
+SatHover::Candidates targetsFolderCandidates(
+    const KestramondModel& m, int ghostOrd,
+    const std::optional<RadialMenuController::SeatDistance>& main,
+    const std::optional<RadialMenuController::SeatDistance>& shelf, bool atShelfRadius) {
     const bool ghostHover = main && main->ord == ghostOrd && m.satRevealGhost.peek();
     SatHover::Candidates c;
     if (main && !ghostHover) {
@@ -173,8 +172,8 @@ SatHover::Decision RadialMenuController::satAltDecision(
     const std::optional<SeatDistance> shelf = measured ? measured->shelf : fresh.shelf;
 
     const bool linked = !alt->slot;
-    const int heldRow = alt->slot ? *alt->slot
-                                  : satRow(host.id, rows, kTargetsFolderSeats).value_or(hostIndex);
+    const int heldRow =
+        alt->slot ? *alt->slot : satRow(host.id, rows, kTargetsFolderSeats).value_or(hostIndex);
     const SatHover::Candidates c =
         targetsFolderCandidates(m, satGhostOrdinal(), main, shelf, fresh.atShelfRadius);
     const ArrangeSurfaceSpec spec = arrangeSpec(ArrangeSurface::satellite);
@@ -229,8 +228,7 @@ std::optional<std::vector<SliceConfig>> RadialMenuController::arrangeHoverRows(
 }
 
 std::optional<int> RadialMenuController::satRow(const platform::Uuid& of,
-                                                const std::vector<SliceConfig>& in,
-                                                int slotCount) {
+                                                const std::vector<SliceConfig>& in, int slotCount) {
     const std::vector<int> table = DualList::slotTable(in, slotCount);
     for (std::size_t i = 0; i < in.size() && i < table.size(); ++i)
         if (in[i].id == of) return table[i];

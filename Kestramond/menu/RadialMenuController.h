@@ -9,8 +9,9 @@
 // the ring's input (+HoverEntry, +ConfirmSpoke, +Satellite, +PillKinds, +Tethers, +Click,
 // +Lanes, +Pressure, +SatClose, +WindowCard, +Tear) and firing (+Dispatch, +Steps, +Executors,
 // +Activation). What other subsystems will do for it (the hover body, folders, commits, the veil,
-// the trail, rewarms) stands in as recorded calls in `StandInCalls`. `shared()` is null until the start-up sequence (or a
-// test) sets it. Main thread only, but for `triggeredAt` and `editPressPointSet`.
+// the trail, rewarms) stands in as recorded calls in `StandInCalls`. `shared()` is null until the
+// start-up sequence (or a test) sets it. Main thread only, but for `triggeredAt` and
+// `editPressPointSet`.
 
 #include <atomic>
 #include <cstdint>
@@ -723,7 +724,8 @@ public:
     // The one writer of the model's hovered root pill and petal; the hover cue, the menu dial and
     // the window card follow a change.
     void setHovered(ArrangeSurface surface, std::optional<int> index, bool feedback);
-    bool rootSeatIsEmpty(const SliceConfig& pill, int at, const std::vector<SliceConfig>& pills) const;
+    bool rootSeatIsEmpty(const SliceConfig& pill, int at,
+                         const std::vector<SliceConfig>& pills) const;
     bool satSeatIsEmpty(const SliceConfig& pill) const;
     // Ring-view points (the ring's square centred in the panel, origin top left, y down) and
     // back; none without a panel or a model.
@@ -1059,7 +1061,8 @@ public:
     std::optional<SatSeatMap> arrangeHoverSeats(
         ArrangeSurface surface, const SatHover::Op& op,
         const std::optional<platform::Uuid>& draggedID, const std::optional<platform::Uuid>& heldID,
-        AltEntries altEntries, const std::unordered_map<platform::Uuid, std::optional<SatSeat>>& pins);
+        AltEntries altEntries,
+        const std::unordered_map<platform::Uuid, std::optional<SatSeat>>& pins);
 
     void driveCouple(const platform::Uuid& partner, bool heldIsMain, int seat, bool preview);
     std::optional<platform::Point> coupleDrawnScreen(int seat);
@@ -1091,9 +1094,7 @@ public:
                          platform::Point hand);
     bool undoSidesSwap(ArrangeSurface surface, platform::Point cursor, const std::string& why);
     void restoreArrange(const ArrangeSnapshot& snapshot, const std::string& tag);
-    std::vector<ArrangeSnapshot> arrangeUndoStack;
-    int arrangeUndoPushSerial = 0;
-    int dragUndoSerial = 0;
+    ArrangeUndoState arrangeUndo;
     std::optional<platform::Point> slotScreenPoint(int slot) const;
     std::optional<platform::Point> arrangeShelfScreenPoint(ArrangeSurface surface, int seat) const;
     std::optional<LayerRef> currentEditRef() const;

@@ -56,7 +56,8 @@ TEST_F(ArrangeDecision, RootMainDecisionTable) {
         std::string expected;
     };
     const Case cases[] = {
-        {"own shelf at 0.5 pill", std::nullopt, 0, 2, 0.5 * p, false, "swapSides(row: 2) @ 2 shelf"},
+        {"own shelf at 0.5 pill", std::nullopt, 0, 2, 0.5 * p, false,
+         "swapSides(row: 2) @ 2 shelf"},
         {"own shelf at 0.7 pill is no candidate", std::nullopt, 0, 2, 0.7 * p, false,
          "none @ none"},
         {"own shelf nearer than a petal", 5, 0.6 * p, 2, 0.5 * p, false,
@@ -70,9 +71,9 @@ TEST_F(ArrangeDecision, RootMainDecisionTable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ring->arrangeDrag.swapUnderHandSeat = c.latched ? std::optional<int>(2) : std::nullopt;
-        EXPECT_EQ(describe(ring->rootMainDecision(2, c.target, c.targetDist, c.shelf, c.shelfDist,
-                                                  true)),
-                  c.expected);
+        EXPECT_EQ(
+            describe(ring->rootMainDecision(2, c.target, c.targetDist, c.shelf, c.shelfDist, true)),
+            c.expected);
     }
 }
 
@@ -84,7 +85,8 @@ TEST_F(ArrangeDecision, CarryTakeAndEarlyReturns) {
         int seat;
         std::optional<Take> take;
     };
-    const Case cases[] = {{2, Take::whole}, {4, Take::mainOnly}, {0, Take::whole}, {7, std::nullopt}};
+    const Case cases[] = {
+        {2, Take::whole}, {4, Take::mainOnly}, {0, Take::whole}, {7, std::nullopt}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seat);
         ring->rootMainDecision(c.seat, 5, 10, std::nullopt, kFar, false);
@@ -151,7 +153,8 @@ TEST_F(ArrangeDecision, FolderFreeSeatsAndRows) {
 // one animation-free transaction, and the same decision again writes nothing.
 TEST_F(ArrangeDecision, MarkersWriteOnlyWhatChanged) {
     const double p = pillSize();
-    const SatHover::Decision onPetal = ring->rootMainDecision(2, 5, 0.3 * p, std::nullopt, kFar, false);
+    const SatHover::Decision onPetal =
+        ring->rootMainDecision(2, 5, 0.3 * p, std::nullopt, kFar, false);
     WriteCount inner(model->arrangeInnerTarget);
     WriteCount outer(model->arrangeOuterTarget);
     WriteCount slice(model->arrangeSliceTarget);

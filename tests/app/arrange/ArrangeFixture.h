@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "../menu/OpenRingFixture.h"
-#include "Platform/ui/Animation.h"
 #include "Kestramond/menu/ArrangeSurfaceSpec.h"
 #include "KestramondCore/arrange/ArrangeMotion.h"
 #include "KestramondCore/arrange/DualList.h"
+#include "Platform/ui/Animation.h"
 
 namespace kestramond::testing {
 

@@ -21,7 +21,9 @@ protected:
         model->satRevealGhost = true;
         model->editDragSatGhost = 3;
     }
-    Point petal(int i) const { return *ring->satellitePillScreenPoint(i, std::nullopt, std::nullopt); }
+    Point petal(int i) const {
+        return *ring->satellitePillScreenPoint(i, std::nullopt, std::nullopt);
+    }
     std::optional<int> seatOf(const std::string& label) const {
         for (const SliceConfig& row : model->satelliteSlices.peek())
             if (row.label == label) return row.slot;
@@ -58,13 +60,14 @@ TEST_F(ArrangeGhost, HoverPreviewsThePetalMovingOut) {
 // nothing saved.
 TEST_F(ArrangeGhost, DropTradesOrMisses) {
     ring->arrangeMainDrop(ArrangeSurface::satellite, 9, petal(1));  // out of range: nothing
-    EXPECT_EQ(ring->arrangeUndoPushSerial, 0);
+    EXPECT_EQ(ring->arrangeUndo.arrangeUndoPushSerial, 0);
 
     ring->satGhostDrop(3, petal(1));
-    EXPECT_EQ(ring->arrangeUndoPushSerial, 1);
+    EXPECT_EQ(ring->arrangeUndo.arrangeUndoPushSerial, 1);
     EXPECT_EQ(seatOf("s1"), 3);
-    EXPECT_EQ(logged("[ARRANGE] sat ghost"),
-              std::vector<std::string>{"[ARRANGE] sat ghost 3 ⇄ petal 1 (engine rotate → 3, R7 absorb)"});
+    EXPECT_EQ(
+        logged("[ARRANGE] sat ghost"),
+        std::vector<std::string>{"[ARRANGE] sat ghost 3 ⇄ petal 1 (engine rotate → 3, R7 absorb)"});
     EXPECT_EQ(logged("[ARRANGE-CELL]"),
               std::vector<std::string>{"[ARRANGE-CELL] empty seat ⇄ petal · trade"});
     EXPECT_EQ(model->editDragSatGhost.peek(), std::nullopt);
@@ -73,7 +76,7 @@ TEST_F(ArrangeGhost, DropTradesOrMisses) {
 
     model->satRevealGhost = true;
     ring->satGhostDrop(4, hub() + Point(0, -150));
-    EXPECT_EQ(ring->arrangeUndoPushSerial, 1);
+    EXPECT_EQ(ring->arrangeUndo.arrangeUndoPushSerial, 1);
     EXPECT_EQ(logged("[ARRANGE-CELL]").back(), "[ARRANGE-CELL] empty seat → nothing · missed");
     EXPECT_EQ(logged("[ARRANGE] sat ghost drop missed"),
               std::vector<std::string>{"[ARRANGE] sat ghost drop missed — snap back"});

@@ -54,11 +54,11 @@ protected:
 TEST_F(ArrangeMainDrop, MoveOntoAnEmptySeat) {
     holdFirst();
     const platform::Uuid held = model->slices.peek()[0].id;
-    const int saves = ring->arrangeUndoPushSerial;
+    const int saves = ring->arrangeUndo.arrangeUndoPushSerial;
     ring->arrangeMainDrop(ArrangeSurface::root, 0, seat(7) + Point(3, 2));
 
     EXPECT_EQ(seatOf("p0"), 7);
-    EXPECT_EQ(ring->arrangeUndoPushSerial, saves + 1);
+    EXPECT_EQ(ring->arrangeUndo.arrangeUndoPushSerial, saves + 1);
     EXPECT_EQ(logged("[ARRANGE-CELL]"),
               std::vector<std::string>{
                   "[ARRANGE-CELL] [root] main → empty petal · MOVE (a swap with nobody)"});
@@ -123,13 +123,22 @@ TEST_F(ArrangeMainDrop, MissesSnapBack) {
         std::string missLine;
     };
     const Case cases[] = {
-        {"nothing within reach", {0, 20}, false, false,
+        {"nothing within reach",
+         {0, 20},
+         false,
+         false,
          "[ARRANGE] main drop missed — snap back | rel=(700,520) petal=0@88 shelf=0@180 "
          "reveal=off thresh=74"},
-        {"the compass lane", {0, 108}, true, false,
+        {"the compass lane",
+         {0, 108},
+         true,
+         false,
          "[ARRANGE] main drop missed — snap back | rel=(700,608) petal=0@0 shelf=0@92 "
          "reveal=off thresh=74"},
-        {"no fixed seat table", {0, 108}, false, true,
+        {"no fixed seat table",
+         {0, 108},
+         false,
+         true,
          "[ARRANGE] main drop missed — snap back | rel=(700,608) petal=0@0 shelf=0@92 "
          "reveal=off thresh=74"},
     };
@@ -147,7 +156,7 @@ TEST_F(ArrangeMainDrop, MissesSnapBack) {
         ring->arrangeMainDrop(ArrangeSurface::root, 3, hub() + c.at);
 
         EXPECT_EQ(labels(model->slices.peek()), labels(before));
-        EXPECT_EQ(ring->arrangeUndoPushSerial, 0);
+        EXPECT_EQ(ring->arrangeUndo.arrangeUndoPushSerial, 0);
         EXPECT_EQ(logged("[ARRANGE-CELL]").size(), cells + 1);
         EXPECT_EQ(logged("[ARRANGE-CELL]").back(), "[ARRANGE-CELL] main → nothing · missed");
         EXPECT_EQ(logged("[ARRANGE] main drop missed").size(), misses + 1);
@@ -178,7 +187,6 @@ TEST_F(ArrangeMainDrop, ShelfDropDemotesOrShowsTheHint) {
     EXPECT_EQ(parked->slot, 4);
     EXPECT_EQ(model->slices.peek().size(), 6u);
     expectRootDragEnded();
-
 }
 
 // This test verifies the refusal road: a main dropped on the shelf of a linked couple is refused
@@ -195,7 +203,7 @@ TEST_F(ArrangeMainDrop, RefusalRoad) {
               std::vector<std::string>{
                   "[ARRANGE] main drop refused by resolver: that row is a LINKED couple"});
     EXPECT_EQ(labels(model->slices.peek()), labels(rows));
-    EXPECT_EQ(ring->arrangeUndoPushSerial, 0);
+    EXPECT_EQ(ring->arrangeUndo.arrangeUndoPushSerial, 0);
     expectRootDragEnded();
 }
 
@@ -225,7 +233,7 @@ TEST_F(ArrangeMainDrop, FolderMissSettlesBackFromTheAnchor) {
     const Size settle = ArrangeMotion::shared().settleOffset(ArrangeSurface::satellite, held);
     EXPECT_NEAR(settle.width, 12 - (origin.x - anchor.x), 1e-9);
     EXPECT_NEAR(settle.height, -5 + (origin.y - anchor.y), 1e-9);
-    EXPECT_EQ(ring->arrangeUndoPushSerial, 0);
+    EXPECT_EQ(ring->arrangeUndo.arrangeUndoPushSerial, 0);
     advance(0.4);
     EXPECT_EQ(logged("[SEATS] after-cancel").size(), 1u);
 }

@@ -57,9 +57,9 @@ TEST_F(ArrangeRecords, DirtyReportNamesEveryMovedPill) {
     rows[5] = withAlt(rows[5], 6);
     model->slices = rows;
     RadialMenuController::DrawnSeats before = ring->rootDrawnSlots(false);
-    before[rows[1].id] = 4;                      // drawn elsewhere: flies in
-    before[rows[5].altAction()->id] = 2;         // the parked alternative too
-    before[rows[0].id] = 7;                      // held: never reported
+    before[rows[1].id] = 4;               // drawn elsewhere: flies in
+    before[rows[5].altAction()->id] = 2;  // the parked alternative too
+    before[rows[0].id] = 7;               // held: never reported
     ring->reportReleaseMotion(before, {rows[0].id}, true);
     EXPECT_EQ(logged("[MOTION]"),
               std::vector<std::string>{

@@ -26,10 +26,14 @@ protected:
         holdRoot(2);
     }
     std::size_t engineRuns() const {
-        return StandInCalls::count("RadialMenuController.arrangeEngine root animated=true voiced=true") +
-               StandInCalls::count("RadialMenuController.arrangeEngine root animated=false voiced=true") +
-               StandInCalls::count("RadialMenuController.arrangeEngine root animated=true voiced=false") +
-               StandInCalls::count("RadialMenuController.arrangeEngine root animated=false voiced=false");
+        return StandInCalls::count(
+                   "RadialMenuController.arrangeEngine root animated=true voiced=true") +
+               StandInCalls::count(
+                   "RadialMenuController.arrangeEngine root animated=false voiced=true") +
+               StandInCalls::count(
+                   "RadialMenuController.arrangeEngine root animated=true voiced=false") +
+               StandInCalls::count(
+                   "RadialMenuController.arrangeEngine root animated=false voiced=false");
     }
     std::string faces(int index) const {
         const SliceConfig& row = model->slices.peek()[static_cast<std::size_t>(index)];
@@ -37,9 +41,7 @@ protected:
         return row.label + " / " + (alt ? alt->label : "-");
     }
     // Held at its own shelf: one sides swap.
-    void swapAtOwnShelf() {
-        ring->arrangeMainHover(ArrangeSurface::root, shelf(2), 2);
-    }
+    void swapAtOwnShelf() { ring->arrangeMainHover(ArrangeSurface::root, shelf(2), 2); }
     std::vector<SliceConfig> original;
 };
 
@@ -54,7 +56,7 @@ TEST_F(ArrangeSidesSwap, OneSwapPerLatchAndNoJump) {
     EXPECT_EQ(ring->arrangeDrag.dragSidesSwaps, 1);
     EXPECT_EQ(ring->arrangeDrag.swapUnderHandSeat, 2);
     EXPECT_TRUE(ring->arrangeDrag.swapCommittedUnderHand);
-    EXPECT_EQ(ring->arrangeUndoPushSerial, 1);
+    EXPECT_EQ(ring->arrangeUndo.arrangeUndoPushSerial, 1);
     EXPECT_EQ(model->editDragIndex.peek(), std::nullopt);
     EXPECT_EQ(model->editDragAltIndex.peek(), 2) << "re-grabbed as the alternative";
     EXPECT_EQ(model->altDragOriginPin.peek(),
@@ -80,7 +82,8 @@ TEST_F(ArrangeSidesSwap, LeavingTheSeatTakesTheSwapBack) {
     EXPECT_FALSE(ring->releaseSwapLatch(ArrangeSurface::root, 2, 1.0 * p, 2, 1.1 * p, seat(2)));
     EXPECT_EQ(ring->arrangeDrag.swapUnderHandSeat, 2);
 
-    EXPECT_TRUE(ring->releaseSwapLatch(ArrangeSurface::root, 6, 0.2 * p, std::nullopt, far, seat(6)));
+    EXPECT_TRUE(
+        ring->releaseSwapLatch(ArrangeSurface::root, 6, 0.2 * p, std::nullopt, far, seat(6)));
     EXPECT_EQ(faces(2), "p2 / p2 alt");
     EXPECT_EQ(ring->arrangeDrag.dragSidesSwaps, 2);
     EXPECT_EQ(ring->arrangeDrag.swapUnderHandSeat, std::nullopt);
@@ -92,14 +95,14 @@ TEST_F(ArrangeSidesSwap, LeavingTheSeatTakesTheSwapBack) {
 // drag made come off the undo stack at once, the menu is restored and `then` runs on a later
 // turn of the main queue — also when there was nothing to take back.
 TEST_F(ArrangeSidesSwap, TrayStyleTakeBackRestoresMenuAndUndo) {
-    ring->dragUndoSerial = ring->arrangeUndoPushSerial;
+    ring->arrangeUndo.dragUndoSerial = ring->arrangeUndo.arrangeUndoPushSerial;
     swapAtOwnShelf();
-    ASSERT_EQ(ring->arrangeUndoStack.size(), 1u);
+    ASSERT_EQ(ring->arrangeUndo.arrangeUndoStack.size(), 1u);
     int ran = 0;
     ring->takeBackDragSaves("tray drop", [&ran] { ++ran; });
     EXPECT_EQ(ran, 0) << "not in the same turn";
-    EXPECT_TRUE(ring->arrangeUndoStack.empty());
-    EXPECT_EQ(ring->dragUndoSerial, ring->arrangeUndoPushSerial);
+    EXPECT_TRUE(ring->arrangeUndo.arrangeUndoStack.empty());
+    EXPECT_EQ(ring->arrangeUndo.dragUndoSerial, ring->arrangeUndo.arrangeUndoPushSerial);
     EXPECT_EQ(logged("[ARRANGE] tray drop:"),
               std::vector<std::string>{"[ARRANGE] tray drop: the drag saved 1 change(s) on the "
                                        "way (a sides swap) — taken back"});
