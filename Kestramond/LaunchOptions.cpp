@@ -17,6 +17,14 @@ bool LaunchOptions::contains(const Arguments& args, const std::string& flag) {
     return std::find(args.begin(), args.end(), flag) != args.end();
 }
 
+LaunchOptions::Desktop LaunchOptions::desktop(const Arguments& args) {
+    if (!contains(args, "--desktop")) return Desktop::automatic;
+    const auto name = valueAfter(args, "--desktop");
+    if (name == "sim") return Desktop::sim;
+    if (name == "x11") return Desktop::x11;
+    return Desktop::invalid;
+}
+
 LaunchOptions::TabChoice LaunchOptions::settingsTab(const Arguments& args) {
     auto name = valueAfter(args, "--tab");
     if (!name) return {};

@@ -1,5 +1,7 @@
-// The process entry: the launch date, the menu-scan query, the launch line, the polite quit
-// request to older instances, then the application and its delegate on the simulated desktop.
+// The process entry: the launch date, the menu-scan query, the desktop, the launch line, the
+// polite quit request to older instances, then the application and its delegate. The simulated
+// desktop answers every port; where an X server answers (or `--desktop x11` says so), the X11
+// desktop takes over the screens, the pointer, the event taps and the borderless windows.
 #include <iostream>
 #include <string>
 #include <vector>
@@ -10,10 +12,12 @@
 #include "Kestramond/actions/MenuBarScanner.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/TerminationSignals.h"
+#include "Platform/foundation/Console.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/SimAppKit.h"
 #include "Platform/sim/SimAppleScript.h"
+#include "Platform/sim/SimAudio.h"
 #include "Platform/sim/SimAx.h"
 #include "Platform/sim/SimBackends.h"
 #include "Platform/sim/ToolRouter.h"
@@ -24,11 +28,55 @@
 #include "Platform/sim/SimKeyboardLayouts.h"
 #include "Platform/sim/SimMultitouch.h"
 #include "Platform/sim/SimWindowServer.h"
+#include "Platform/x11/X11Desktop.h"
 
 namespace {
 
 // The one application delegate, kept for the life of the process.
 kestramond::AppDelegate* delegate = nullptr;
+// The X11 desktop when it backs the ports, and the simulated input it stands in for: both kept
+// for the life of the process.
+platform::x11::X11Desktop* x11Desktop = nullptr;
+platform::sim::SimInput* simInput = nullptr;
+
+// Puts the X11 desktop in place where `--desktop` asks for it or, without the flag, where an X
+// server answers, and says on the console which desktop runs; false when the flag cannot be
+// honoured.
+bool chooseDesktop(const std::vector<std::string>& arguments, platform::sim::Desktop& desktop,
+                   platform::sim::SimAppKit& appKit) {
+    using kestramond::LaunchOptions;
+    const auto choice = LaunchOptions::desktop(arguments);
+    if (choice == LaunchOptions::Desktop::invalid) {
+        platform::Console::write(
+            "Kestramond: Unknown desktop; use --desktop sim or --desktop x11.");
+        return false;
+    }
+    if (choice == LaunchOptions::Desktop::sim) {
+        platform::Console::write("Kestramond: Desktop: simulated");
+        return true;
+    }
+    std::string why;
+    auto opened = platform::x11::X11Desktop::open(std::nullopt, why);
+    if (!opened) {
+        if (choice == LaunchOptions::Desktop::x11) {
+            platform::Console::write("Kestramond: Cannot use the X11 desktop: " + why + ".");
+            return false;
+        }
+        platform::Console::write("Kestramond: Desktop: simulated (" + why + ")");
+        return true;
+    }
+    x11Desktop = opened.release();
+    // The simulated desktop's other answers agree with the real screens.
+    std::vector<platform::sim::SimScreen> screens;
+    for (const auto& screen : x11Desktop->screens())
+        screens.push_back(
+            {screen.frame, screen.visibleFrame, screen.backingScaleFactor, screen.displayID});
+    desktop.setScreens(std::move(screens));
+    x11Desktop->install(appKit);
+    platform::Console::write("Kestramond: Desktop: X11 (display " + x11Desktop->displayName() +
+                             ")");
+    return true;
+}
 
 }  // namespace
 
@@ -40,7 +88,7 @@ int main(int argc, char** argv) {
     appLaunchDate = platform::Clock::shared().now();
     std::vector<std::string> arguments(argv, argv + argc);
 
-    // This machine has no desktop of its own: the program runs on the simulated one.
+    // Every port starts on the simulated desktop; the X11 desktop takes over its own below.
     auto& desktop = platform::sim::Desktop::current();
     auto* appKit = new platform::sim::SimAppKit(desktop);
     appKit->install();
@@ -50,10 +98,12 @@ int main(int argc, char** argv) {
     keyboards->install();
     (new platform::sim::SimAx(desktop))->install();
     (new platform::sim::SimAppleScript(desktop))->install();
+    (new platform::sim::SimAudio(desktop))->install();
     // The macOS tools are answered by the simulated desktop; a user's own script really runs.
     platform::Process::install(new platform::sim::ToolRouter(
         *new platform::sim::SimProcess(desktop), platform::SpawnProcess::shared()));
-    (new platform::sim::SimInput(desktop))->install();
+    simInput = new platform::sim::SimInput(desktop);
+    simInput->install();
     (new platform::sim::SimKeyboardLayouts)->install();
     (new platform::sim::SimWindowServer(desktop))->install();
     (new platform::sim::SimMultitouch(desktop))->install();
@@ -68,6 +118,8 @@ int main(int argc, char** argv) {
         std::cout.flush();
         return 0;
     }
+
+    if (!chooseDesktop(arguments, desktop, *appKit)) return 1;
 
     InstanceGuard::logLaunch(arguments);
     InstanceGuard::tellOlderInstancesToQuit();

@@ -7,13 +7,14 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Kestramond/actions/AppIconCache.h"
-#include "Kestramond/view/faces/FaceIconSources.h"
+#include "Kestramond/actions/FaviconCache.h"
 #include "Kestramond/view/faces/PillChip.h"
 #include "Kestramond/view/faces/PillFaceView.h"
 #include "Kestramond/view/faces/PillGlyph.h"
@@ -69,6 +70,10 @@ std::vector<SliceConfig> benchRing(const std::string& file) {
 // A manual clock and the simulated desktop, installed once for every benchmark of the program.
 void benchPlatform() {
     static const bool installed = [] {
+        // The favicon cache keeps its files under the home's caches folder: a home of its own.
+        char pattern[] = "/tmp/kestramond-bench-XXXXXX";
+        if (const char* made = ::mkdtemp(pattern)) ::setenv("HOME", made, 1);
+        ::unsetenv("XDG_CACHE_HOME");
         auto* clock = new platform::ManualClock;
         platform::Clock::install(clock);
         auto* desktop = platform::sim::Desktop::makeStandard().release();
@@ -87,7 +92,7 @@ void BM_PillGlyphSourceOverARing(benchmark::State& state) {
     for (const char* app : {"com.bench.one", "com.bench.two", "com.bench.three"}) {
         kestramond::AppIconCache::cache().set(platform::drawing::Image::blank({8, 8}, app), app);
     }
-    kestramond::FaceIconSources::favicons()["https://bench.example"] =
+    kestramond::FaviconCache::shared().memoryCache["bench.example"] =
         platform::drawing::Image::blank({8, 8}, "favicon");
     const auto ring = benchRing(file);
     for (const auto& p : ring) kestramond::PillGlyph::source(p, true);  // warm every cache

@@ -136,6 +136,10 @@ function(kestramond_test_folders)
             kestramond_test_code(${target})
             target_link_libraries(${target} PRIVATE ${link} GTest::gtest GTest::gmock
                                   GTest::gtest_main)
+            # Only the X11 folders link the X11 backend (and run an Xvfb of their own).
+            if(folder MATCHES "x11")
+                target_link_libraries(${target} PRIVATE PlatformX11 PlatformX11Testing)
+            endif()
             target_compile_definitions(${target} PRIVATE ${KESTRAMOND_FIXTURES_DEFINE})
             set(properties ENVIRONMENT "KESTRAMOND_UNDER_TEST=1")
             # Tests that start real Kestramond processes run alone: the program's guard stops
@@ -169,6 +173,6 @@ function(kestramond_benchmarks)
     kestramond_target_options(${target})
     # The test build only keeps it compiling; it is timed in the run build.
     kestramond_test_code(${target})
-    target_link_libraries(${target} PRIVATE KestramondApp benchmark::benchmark
-                          benchmark::benchmark_main)
+    target_link_libraries(${target} PRIVATE KestramondApp PlatformX11 PlatformX11Testing
+                          benchmark::benchmark benchmark::benchmark_main)
 endfunction()

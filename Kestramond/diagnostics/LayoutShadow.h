@@ -29,7 +29,8 @@ struct LayoutShadow {
     // Glyph angles read by the grey marks while the probe runs, by mark key.
     static inline std::unordered_map<platform::Uuid, double> glyphReads;
 
-    static void glyphRead(ArrangeSurface, const platform::Uuid& key, double target, bool arranging) {
+    static void glyphRead(ArrangeSurface, const platform::Uuid& key, double target,
+                          bool arranging) {
         if (enabled && arranging) glyphReads[key] = target;
     }
 
@@ -57,6 +58,45 @@ struct LayoutShadow {
         const std::string line = "[SHADOW] " + key + (ok ? " agrees " : " DISAGREES ") + message();
         DebugLog::write(line);
         StandInCalls::record("LayoutShadow.noteRaw " + line);
+    }
+
+    // A bloom computed from the model against the one read from the fan picture: centres and
+    // radius within 0.25 pt, the same seat angles.
+    template <class Bloom>
+    static void bloom(const std::string& name, const Bloom& old, const Bloom& layout,
+                      const FanState& state) {
+        bool ok =
+            old.centered == layout.centered &&
+            std::hypot(old.center.x - layout.center.x, old.center.y - layout.center.y) <= 0.25 &&
+            std::abs(old.radius - layout.radius) <= 0.25 &&
+            old.petalCenters.size() == layout.petalCenters.size();
+        for (std::size_t i = 0; ok && i < old.petalCenters.size(); ++i)
+            ok = std::hypot(old.petalCenters[i].x - layout.petalCenters[i].x,
+                            old.petalCenters[i].y - layout.petalCenters[i].y) <= 0.25;
+        noteRaw(name + "[" + label(state) + "]", ok, [&] {
+            return comparison(old.center, layout.center) + " seats " +
+                   std::to_string(old.petalCenters.size()) + "/" +
+                   std::to_string(layout.petalCenters.size());
+        });
+    }
+
+    // A hit test's row at a point (relative to the ring centre) against the layout's: the row of
+    // the lowest seat whose seat point lies within `hitR`.
+    static void hitRow(const std::string& name, std::optional<int> answered, platform::Point at,
+                       double hitR, const FanState& state) {
+        std::optional<int> expected;
+        if (const std::optional<FanPlaced> hit = picture(state).petalHit(at, hitR)) {
+            for (std::size_t i = 0; i < state.rows.size(); ++i)
+                if (state.rows[i].id == hit->id) {
+                    expected = static_cast<int>(i);
+                    break;
+                }
+        }
+        const auto text = [](std::optional<int> row) {
+            return row ? std::to_string(*row) : std::string("nil");
+        };
+        noteRaw(name + "[" + label(state) + "]", answered == expected,
+                [&] { return "answered " + text(answered) + " layout " + text(expected); });
     }
 
     // The message of a petal the layout has no answer for.

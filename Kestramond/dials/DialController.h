@@ -57,8 +57,11 @@ struct DialController {
         std::optional<double> currentLevel() const {
             StandInCalls::record("DialController.currentLevel " + name());
             switch (kind) {
-                case Kind::appVolume:
-                    return AppVolume::shared().level(app);
+                case Kind::appVolume: {
+                    const auto& levels = AppVolume::shared().levels();
+                    auto at = levels.find(app);
+                    return at == levels.end() ? 1.0 : at->second;
+                }
                 case Kind::volume:
                 case Kind::brightness:
                 case Kind::keyboardLight: {

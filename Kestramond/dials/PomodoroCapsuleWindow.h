@@ -4,19 +4,34 @@
 // and rest lengths, a running, paused or ringing one is recorded as shown (with its state), an
 // idle one as hidden. It makes no window.
 
+#include <functional>
 #include <string>
 
 #include "Kestramond/StandInCalls.h"
 #include "Kestramond/dials/Pomodoro.h"
+#include "Platform/runtime/ResetHooks.h"
 
 namespace kestramond {
 
 class PomodoroCapsuleWindow {
 public:
     static PomodoroCapsuleWindow& shared() {
-        static PomodoroCapsuleWindow& instance = *new PomodoroCapsuleWindow;
+        static PomodoroCapsuleWindow& instance = *[] {
+            auto* made = new PomodoroCapsuleWindow;  // kept for the life of the process
+            platform::ResetHooks::add("PomodoroCapsuleWindow", [made] {
+                made->onStop = nullptr;
+                made->onContinue = nullptr;
+                made->onSwitch = nullptr;
+            });
+            return made;
+        }();
         return instance;
     }
+
+    // The ringing alarm's buttons: stop, continue, and the switch between work and rest.
+    std::function<void()> onStop;
+    std::function<void()> onContinue;
+    std::function<void()> onSwitch;
 
     // Fades the capsule out and hides it.
     void dismissAnimated() { StandInCalls::record("PomodoroCapsuleWindow.dismissAnimated"); }

@@ -1,5 +1,5 @@
-// The controller's ring geometry: screen to ring-view points, and
-// the capture's hit-test states and pictures (the ring fully out, the fixed slot table only).
+// The controller's ring geometry: the capture's hit-test states and pictures (the ring fully out,
+// the fixed slot table only).
 
 #include <algorithm>
 #include <cmath>
@@ -12,30 +12,6 @@
 #include "KestramondCore/input/GrammarEngine.h"
 
 namespace kestramond {
-
-std::map<int, platform::Point> RadialMenuController::carriesBySeat(
-    const std::unordered_map<platform::Uuid, platform::Point>& carry,
-    const std::vector<SliceConfig>& rows) {
-    std::map<int, platform::Point> out;
-    if (carry.empty()) return out;
-    const std::vector<int> seats = satSeatTable(rows);
-    for (std::size_t i = 0; i < rows.size() && i < seats.size(); ++i) {
-        if (auto at = carry.find(rows[i].id); at != carry.end())
-            out.try_emplace(seats[i], at->second);
-    }
-    return out;
-}
-
-std::optional<platform::Point> RadialMenuController::viewPoint(platform::Point fromScreen) const {
-    if (!panel || !model) return std::nullopt;
-    const platform::Rect frame = panel->frame();
-    // The canvas the content view draws, centred in the panel; the screen's y grows upward, the
-    // canvas's downward.
-    const double side = RingCapture::modelFrameCenter(*model) * 2;
-    const double x = fromScreen.x - frame.minX() - (frame.width() - side) / 2;
-    const double y = frame.maxY() - fromScreen.y - (frame.height() - side) / 2;
-    return platform::Point(x, y);
-}
 
 std::optional<RingCaptureGeometry> RadialMenuController::captureGeometry() const {
     if (!panel || !model) return std::nullopt;

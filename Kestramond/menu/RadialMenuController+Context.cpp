@@ -94,15 +94,6 @@ void RadialMenuController::bailOpen(const std::string& reason) {
     resetPickerState();
 }
 
-std::vector<RadialMenuController::Layer> RadialMenuController::makeSwitcherLayers(
-    const RadialConfig& config) {
-    // The switcher's filling from the running apps is not built: the stored layers as they are.
-    StandInCalls::record("RadialMenuController.makeSwitcherLayers");
-    auto stored = config.menus.find(std::string(MenuStoreKey::apps));
-    if (stored == config.menus.end()) return {};
-    return stored->second.layers;
-}
-
 std::optional<RadialMenuController::SessionContext> RadialMenuController::resolveSessionContext(
     const RadialConfig& config) {
     // 1, 2, 3. The pointer capture (kept through a handover).

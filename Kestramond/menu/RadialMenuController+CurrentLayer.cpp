@@ -104,7 +104,7 @@ std::set<int> RadialMenuController::currentRootDisabled() const {
     if (model) {
         const std::vector<SliceConfig>& rows = model->slices.peek();
         for (std::size_t i = 0; i < rows.size(); ++i)
-            if (!rows[i].isAddSeat && rootSeatIsEmpty(rows, static_cast<int>(i), fixedSlotTable))
+            if (!rows[i].isAddSeat && rootSeatIsEmpty(rows[i], static_cast<int>(i), rows))
                 disabled.insert(static_cast<int>(i));
     }
     if (pickerOnlyMode() && submenuPath.empty())

@@ -163,11 +163,11 @@ void RadialMenuController::dismiss(bool animated, const std::string& reason) {
             lastCancelCueAt = now;
             lastNavFeedbackAt = now;
             StandInCalls::record("Haptics.feel navigate");
-            if (ConfigManager::shared().config().soundsEnabled)
-                StandInCalls::record("RadialMenuController.emitMenuVoice close");
+            const RadialConfig& config = ConfigManager::shared().config();
+            if (config.soundsEnabled) emitMenuVoice(config, "close", false);
         }
     }
-    closeSatellite(SatCloseReason::sessionEnd, "dismiss(animated:reason:)");
+    closeSatellite(BloomClose::Reason::sessionEnd, "dismiss(animated:reason:)");
     // 37, 38.
     visible_ = false;
     if (model && model->tornIndex.peek() && DebugLog::probeChannels().contains("SATCLOSE"))
@@ -243,8 +243,7 @@ void RadialMenuController::dismiss(bool animated, const std::string& reason) {
         double wait = kDismissParkWait;
         if (model) {
             model->isPresented = false;
-            // The hover setter is not built: the hovered pill is cleared without feedback.
-            model->hoveredSlice = std::nullopt;
+            setHovered(ArrangeSurface::root, std::nullopt, false);
             const bool fired = model->firedPill.peek().has_value();
             const double bodyT = model->emergence.bodyT();
             model->soloFire = fired && (bodyT < 0.98 || earlyArrowWasPending);

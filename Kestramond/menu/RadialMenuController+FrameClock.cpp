@@ -61,7 +61,7 @@ void RadialMenuController::startFrameClock() {
 
 void RadialMenuController::stopFrameClock() {
     const double now = platform::Clock::shared().mediaTime();
-    if (progressSprings > 0 || satCloseRunning || !frameRuns.empty()) return;
+    if (progressSprings > 0 || satClose.run.has_value() || !frameRuns.empty()) return;
     if (bandCloseSince && now - *bandCloseSince < kFrameCloseSpan) return;
     if (frameLink) frameLink->invalidate();
     frameLink.reset();
@@ -190,7 +190,7 @@ FramePace::Travel RadialMenuController::frameTravel(const KestramondModel& m) co
     for (const auto& run : frameRuns)
         if (!FramePace::calmRuns().contains(run->key)) travel.frameRun = true;
     travel.springs = progressSprings > 0;
-    travel.folderClose = satCloseRunning;
+    travel.folderClose = satClose.run.has_value();
     const auto compass = m.compassTransition.peek().kind;
     travel.compass = compass == CompassTransition::Kind::committed ||
                      compass == CompassTransition::Kind::arriving;

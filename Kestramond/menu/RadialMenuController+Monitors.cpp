@@ -62,10 +62,10 @@ void RadialMenuController::installEventMonitors() {
             });
     if (!pressureMonitor)
         pressureMonitor = platform::EventMonitor::addLocalMonitor(
-            eventMaskFor(EventType::pressure), [alive](const Event& event) -> std::optional<Event> {
+            eventMaskFor(EventType::pressure),
+            [this, alive](const Event& event) -> std::optional<Event> {
                 if (!alive.expired() && !captureQuiet)
-                    StandInCalls::record("RadialMenuController.handlePressure " +
-                                         std::to_string(event.stage()));
+                    handlePressure(static_cast<int>(event.stage()), event.pressure);
                 return event;
             });
     if (!localMouseMonitor)
@@ -77,11 +77,8 @@ void RadialMenuController::installEventMonitors() {
                     return event;
                 const platform::Point screen{panel->frame().minX() + event.locationInWindow.x,
                                              panel->frame().minY() + event.locationInWindow.y};
-                platform::MainQueue::async([alive, screen] {
-                    if (!alive.expired())
-                        StandInCalls::record("RadialMenuController.handlePanelClick " +
-                                             std::to_string(long(screen.x)) + "," +
-                                             std::to_string(long(screen.y)));
+                platform::MainQueue::async([this, alive, screen] {
+                    if (!alive.expired()) handlePanelClick(screen);
                 });
                 return std::nullopt;
             });
@@ -119,7 +116,9 @@ std::optional<Event> RadialMenuController::keyMonitorStep(const Event& event) {
     if ((key && key != panel.get()) || liveEditMode) return event;
     // 9, 10. Close keys and Return; the rest of the ring's keys are the ring keys' own.
     if (RingKeys::closeKeys().contains(event.keyCode)) {
+        // The unwinding is not built: its last rung, the close, stands in for it.
         StandInCalls::record("RadialMenuController.handleEscape");
+        dismiss(true, "unspecified");
         return std::nullopt;
     }
     if (event.keyCode != kMonitorReturn && event.keyCode != kMonitorEnter) return event;
@@ -139,8 +138,8 @@ void RadialMenuController::installSessionCallbacks() {
     installEventMonitors();
     HotkeyManager* engine = hotkeyManager;
     if (engine) {
-        engine->onPanelMouseDown = [alive](platform::Point p) {
-            if (!alive.expired()) monitorRecord("handlePanelClick", p);
+        engine->onPanelMouseDown = [this, alive](platform::Point p) {
+            if (!alive.expired()) handlePanelClick(p);
         };
     }
     EditorPlacement::onWindowsChanged = [this, alive] {
@@ -197,9 +196,8 @@ void RadialMenuController::installSessionCallbacks() {
         if (!alive.expired() && hotkeyManager) hotkeyManager->setFeedbackFrame(frame);
     };
     if (!engine) return;
-    engine->onPressureStage = [alive](int stage) {
-        if (!alive.expired())
-            StandInCalls::record("RadialMenuController.handlePressure " + std::to_string(stage));
+    engine->onPressureStage = [this, alive](int stage) {
+        if (!alive.expired()) handlePressure(stage, 0);
     };
     engine->onPanelRightMouseDown = [alive](platform::Point p) {
         if (!alive.expired()) monitorRecord("handlePanelRightClick", p);
@@ -222,8 +220,10 @@ void RadialMenuController::installSessionCallbacks() {
     engine->onPanelMouseUp = [alive](platform::Point p) {
         if (!alive.expired()) monitorRecord("handleConfirmCommit", p);
     };
-    engine->onEscape = [alive] {
-        if (!alive.expired()) StandInCalls::record("RadialMenuController.handleEscape");
+    engine->onEscape = [this, alive] {
+        if (alive.expired()) return;
+        StandInCalls::record("RadialMenuController.handleEscape");
+        if (visible_) dismiss(true, "unspecified");
     };
     engine->onRingKey = [alive](DirectionKeys::KeyEvent key) {
         if (!alive.expired())
@@ -268,8 +268,7 @@ void RadialMenuController::outsideClick(platform::Point p) {
             const double dx = p.x - f.midX(), dy = p.y - f.midY();
             if (config.wedgeInfiniteReach ||
                 dx * dx + dy * dy <= config.wedgeMaxReach * config.wedgeMaxReach) {
-                StandInCalls::record("RadialMenuController.handlePanelClick " +
-                                     std::to_string(long(p.x)) + "," + std::to_string(long(p.y)));
+                handlePanelClick(p);
                 return;
             }
         }
@@ -313,19 +312,6 @@ void RadialMenuController::panelMoveRule(platform::Point p, double eventTime) {
         }
     }
     handlePanelHover(p, eventTime, "real");
-}
-
-void RadialMenuController::handlePanelHover(platform::Point screenPoint, double eventTime,
-                                            const std::string& source) {
-    // The move's time on the uptime clock the samples run on (the event carries its date).
-    const auto& clock = platform::Clock::shared();
-    pendingSampleTime = clock.uptime() - (clock.now().secondsSince1970 - eventTime);
-    probeHoverSource = source;
-    // The hover body is not built: the pass is counted and recorded.
-    ++hoverCalls;
-    StandInCalls::record("RadialMenuController.handlePanelHover " + source + " " +
-                         std::to_string(long(screenPoint.x)) + "," +
-                         std::to_string(long(screenPoint.y)));
 }
 
 void RadialMenuController::startCursorTicker() {

@@ -208,7 +208,7 @@ void RadialMenuController::show() {
         if (last->altLayerActive.peek()) last->altLayerActive = false;
     }
     clearFolderShrink();
-    closeSatellite(SatCloseReason::freshSession, "show()");
+    closeSatellite(BloomClose::Reason::freshSession, "show()");
     if (last) {
         if (last->tornIndex.peek()) last->tornIndex = std::nullopt;
         if (last->emergence.cardTornID.get()) last->emergence.cardTornID = std::nullopt;

@@ -1,12 +1,15 @@
 // The steps of the open and close whose work belongs to concerns of the controller that are not
 // built yet (the pen, folders and satellites, layer motion, confirmation, the hand, arrange mode),
-// and the least of the hover, cues, arrange and add seats that the open ring's state calls:
-// each is recorded in `StandInCalls` under its own name, so the session's order can be checked,
-// and its body is replaced where that concern is built. The hover cost line and the editor focus
-// are real.
+// and the least of the hover body, firing, folders, cues, arrange and add seats that the ring's
+// state and input call: each is recorded in `StandInCalls` under its own name, so the session's
+// order can be checked, and its body is replaced where that concern is built. The editor focus
+// is real.
 
+#include <algorithm>
 #include <cstdio>
 
+#include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/diagnostics/AnimSpeed.h"
 #include "Kestramond/feel/Haptics.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/triggers/HotkeyManager.h"
@@ -42,10 +45,8 @@ void RadialMenuController::clearFolderShrink() {
     standInRecord("clearFolderShrink");
 }
 
-void RadialMenuController::closeSatellite(SatCloseReason reason, const std::string& from) {
-    standInRecord(std::string("closeSatellite ") +
-                  (reason == SatCloseReason::freshSession ? "freshSession" : "sessionEnd") +
-                  " from=" + from);
+void RadialMenuController::closeSatellite(BloomClose::Reason reason, const std::string& from) {
+    standInRecord("closeSatellite " + std::string(platform::enumName(reason)) + " from=" + from);
 }
 
 void RadialMenuController::applyHubLean(KestramondModel&, const HubLean::Target& target,
@@ -75,9 +76,26 @@ void RadialMenuController::stepCompassHubFollow(double) {}
 void RadialMenuController::stepArmCharge(double) {}
 void RadialMenuController::stepAltReveal(double) {}
 void RadialMenuController::stepProgressSprings(double) {}
-void RadialMenuController::stepSatClose(double) {}
 void RadialMenuController::stepWindowCard(double) {}
-void RadialMenuController::stepTearDrift() {}
+
+// The least of the close run's frame step: the first frame starts its clock, later ones advance
+// it by their clamped time at the motion speed.
+void RadialMenuController::stepSatClose(double now) {
+    if (!satClose.run) return;
+    if (!(satClose.run->lastTick > 0)) {
+        satClose.run->lastTick = now;
+        return;
+    }
+    const double cap = satClose.run->stepped ? 0.05 : 1.0 / 120;
+    const double dt = std::clamp(now - satClose.run->lastTick, 0.0, cap);
+    const double speed = AnimSpeed::override                               ? *AnimSpeed::override
+                         : ConfigManager::shared().config().slowAnimations ? 0.12
+                                                                           : 1.0;
+    advanceSatClose(dt * speed);
+    if (!satClose.run) return;
+    satClose.run->lastTick = now;
+    satClose.run->stepped = true;
+}
 // Without the flight's own steps a started flight lands on the next frame.
 void RadialMenuController::stepFlip(double) {
     if (layerChange.flipRamp) endLayerMotion();
@@ -133,26 +151,6 @@ void RadialMenuController::endMenuDialTurn() {
 
 void RadialMenuController::clearArmFill() {
     standInRecord("clearArmFill");
-}
-
-// The hover is not built: the model's hovered pill or petal is set as it is, with no card, dial or
-// sound following it.
-void RadialMenuController::setHovered(ArrangeSurface surface, std::optional<int> index,
-                                      bool feedback) {
-    standInRecord(std::string("setHovered ") +
-                  (surface == ArrangeSurface::root ? "root " : "satellite ") +
-                  (index ? std::to_string(*index) : std::string("nil")) +
-                  " feedback=" + standInFlag(feedback));
-    if (!model) return;
-    auto& hovered = surface == ArrangeSurface::root ? model->hoveredSlice : model->satelliteHovered;
-    if (hovered.peek() != index) hovered = index;
-}
-
-// Seat `at` is empty without a pill there or with a faceless one (the table only renames seats).
-bool RadialMenuController::rootSeatIsEmpty(const std::vector<SliceConfig>& rows, int at,
-                                           const std::optional<std::vector<int>>&) {
-    if (at < 0 || at >= static_cast<int>(rows.size())) return true;
-    return rows[static_cast<std::size_t>(at)].isFaceless();
 }
 
 void RadialMenuController::placeLayerGhost(bool onTop) {
@@ -214,12 +212,184 @@ void RadialMenuController::setEditorFocusActive(bool on) {
     if (hotkeyManager) hotkeyManager->editorOverRing = on;
 }
 
-std::string RadialMenuController::hoverSummary() {
-    if (hoverCalls <= 0) return {};
-    char line[128];
-    std::snprintf(line, sizeof line, "hover ×%d avg %.2fms worst %.1fms over-budget %d", hoverCalls,
-                  hoverTotalMs / hoverCalls, hoverWorstMs, hoverOverBudget);
-    return line;
+// ---- The hover body and the held hover card ----
+
+// The hover body is not built: the pass is recorded ("handlePanelHoverBody 700,500").
+void RadialMenuController::handlePanelHoverBody(platform::Point screenPoint) {
+    standInRecord("handlePanelHoverBody " + std::to_string(long(screenPoint.x)) + "," +
+                  std::to_string(long(screenPoint.y)));
+    if (hoverBodyStandIn) hoverBodyStandIn(screenPoint);
+}
+
+// No preview card holds the hover yet: the requested index stands. Not recorded: it is asked on
+// every hover change.
+std::optional<int> RadialMenuController::cardHeldHover(ArrangeSurface, std::optional<int>) {
+    return std::nullopt;
+}
+
+// ---- Firing, confirmation and folders ----
+
+// Inline flanks wait while the model shows them and they do not retract.
+bool RadialMenuController::confirmIsWaiting() const {
+    return model && model->confirmFlankPillID.peek().has_value() && !confirmRetracting;
+}
+
+void RadialMenuController::commitConfirmFlank(std::optional<int> flank) {
+    standInRecord("commitConfirmFlank " + (flank ? std::to_string(*flank) : std::string("nil")));
+}
+
+bool RadialMenuController::fireHoverCard(const std::string& source) {
+    standInRecord("fireHoverCard " + source);
+    return false;
+}
+
+// Inside the hub's radius, unless the compass leans toward a seat or commits to one.
+bool RadialMenuController::hubTouched(double hubD2, double hubHitR2) const {
+    if (hubD2 > hubHitR2) return false;
+    if (!model) return true;
+    const CompassTransition::Kind kind = model->compassTransition.peek().kind;
+    return kind == CompassTransition::Kind::idle || kind == CompassTransition::Kind::arriving;
+}
+
+void RadialMenuController::noteHubClose(double hubRadius) {
+    char line[48];
+    std::snprintf(line, sizeof line, "noteHubClose %.0f", hubRadius);
+    standInRecord(line);
+}
+
+// Folders are not built: one level of the drilled path goes.
+void RadialMenuController::popSubmenu() {
+    standInRecord("popSubmenu");
+    if (!submenuPath.empty()) submenuPath.pop_back();
+}
+
+void RadialMenuController::fired(FireEcho echo, int index, bool satellite, bool inPlace) {
+    standInRecord(std::string("fired ") + (echo == FireEcho::cancel ? "cancel " : "plain ") +
+                  std::to_string(index) + " satellite=" + standInFlag(satellite) +
+                  " inPlace=" + standInFlag(inPlace));
+    if (echo == FireEcho::cancel) Haptics::feel(HapticFeel::cancel);
+}
+
+void RadialMenuController::fireResolvedSlice(const SliceConfig& pill, bool viaHardPress,
+                                             bool viaClick, bool viaYes,
+                                             std::optional<EchoAt> echoAt, bool fireInPlace,
+                                             bool censusWaited) {
+    standInRecord("fireResolvedSlice " + pill.label + " hardPress=" + standInFlag(viaHardPress) +
+                  " click=" + standInFlag(viaClick) + " yes=" + standInFlag(viaYes) + " echo=" +
+                  (echoAt ? std::to_string(echoAt->index) + (echoAt->satellite ? "s" : "r")
+                          : std::string("nil")) +
+                  " inPlace=" + standInFlag(fireInPlace) +
+                  " censusWaited=" + standInFlag(censusWaited));
+}
+
+void RadialMenuController::satelliteClicked(int index, bool viaClick) {
+    standInRecord("satelliteClicked " + std::to_string(index) +
+                  " viaClick=" + standInFlag(viaClick));
+}
+
+void RadialMenuController::fireSliceDirect(int index) {
+    standInRecord("fireSliceDirect " + std::to_string(index));
+}
+
+// The arm gate's rule without the hand's momentum: a leaf or Cancel pill, neither click-bound
+// nor a hard press, and not the pill just cut.
+bool RadialMenuController::mayArm(const SliceConfig& pill, int index) const {
+    return GrammarEngine::armAllowed(activationKind(pill), index, suppressReArmIndex, false,
+                                     pill.clickOnly || pill.hardPress);
+}
+
+std::pair<std::string, bool> RadialMenuController::armCommitHint(const SliceConfig&) const {
+    return {"Release to fire", false};
+}
+
+void RadialMenuController::enterSubmenu(const SliceConfig& parent, bool viaGesture) {
+    standInRecord("enterSubmenu " + parent.label + " viaGesture=" + standInFlag(viaGesture));
+}
+
+void RadialMenuController::commitCompassSeat(const CompassSeat& seat, int index, double t) {
+    static constexpr const char* kKinds[] = {"lane", "arrangeCompass", "settingsPanel"};
+    char line[96];
+    std::snprintf(line, sizeof line, "commitCompassSeat %s %d t=%.2f",
+                  kKinds[static_cast<int>(seat.kind)], index, t);
+    standInRecord(line);
+}
+
+bool RadialMenuController::tryPushConfirmSubmenu(const SliceConfig& pill,
+                                                 const std::string& source) {
+    standInRecord("tryPushConfirmSubmenu " + pill.label + " " + source);
+    return false;
+}
+
+void RadialMenuController::startConfirmHold(int index) {
+    standInRecord("startConfirmHold " + std::to_string(index));
+}
+
+// The petals as they face the user: with the alternates showing (or forced), each petal with an
+// alternative shows it in its place.
+std::vector<SliceConfig> RadialMenuController::altResolvedPetals(
+    const std::vector<SliceConfig>& petals, bool force) const {
+    if (!force && !(model && model->altLayerActive.peek())) return petals;
+    std::vector<SliceConfig> out;
+    out.reserve(petals.size());
+    for (const SliceConfig& petal : petals) out.push_back(altInSeat(petal).value_or(petal));
+    return out;
+}
+
+void RadialMenuController::windowCardFollowsHover() {
+    standInRecord("windowCardFollowsHover");
+}
+
+void RadialMenuController::growWindowCard() {
+    standInRecord("growWindowCard");
+}
+
+// ---- Edit mode, arrange mode, ring dials and session preparation ----
+
+void RadialMenuController::offerToFillSeat(int index, ArrangeSurface surface) {
+    standInRecord("offerToFillSeat " + std::to_string(index) +
+                  (surface == ArrangeSurface::root ? " root" : " satellite"));
+}
+
+bool RadialMenuController::addSeatRevealAbsorbs(int) {
+    return false;
+}
+
+void RadialMenuController::beginEditPress(platform::Point screenPoint) {
+    standInRecord("beginEditPress " + std::to_string(long(screenPoint.x)) + "," +
+                  std::to_string(long(screenPoint.y)));
+}
+
+// The root pill whose seat centre lies within a pill's hit radius of the point.
+std::optional<int> RadialMenuController::pillUnder(platform::Point screenPoint) const {
+    const std::optional<RingFrame> ring = ringFrame();
+    if (!ring) return std::nullopt;
+    const platform::Rect frame = panel->frame();
+    const auto near =
+        GrammarEngine::nearestRootPill(screenPoint.x - frame.midX(), frame.midY() - screenPoint.y,
+                                       static_cast<int>(model->slices.peek().size()),
+                                       model->pairLayout.peek(), ring->orbit, fixedSlotTable);
+    const double hitR = ring->pillSize / 2 + 6;
+    if (!near || near->d2 > hitR * hitR) return std::nullopt;
+    return near->index;
+}
+
+// The arrange surfaces: eight seats on the root ring, seven in a folder.
+RadialMenuController::ArrangeSurfaceSpec RadialMenuController::arrangeSpec(
+    ArrangeSurface surface) const {
+    return {surface == ArrangeSurface::root ? 8 : 7};
+}
+
+void RadialMenuController::menuDialHoverChanged() {
+    standInRecord("menuDialHoverChanged");
+}
+
+// The compass's own seats are not built: the current layer stands, recorded with its target.
+RadialMenuController::Layer RadialMenuController::makePickerLayer(const RadialConfig&,
+                                                                  const std::string& frontBid) {
+    standInRecord("makePickerLayer " + (frontBid.empty() ? std::string("none") : frontBid));
+    const int current = currentLayer();
+    if (current < 0 || current >= static_cast<int>(effectiveLayers_.size())) return Layer{};
+    return effectiveLayers_[static_cast<std::size_t>(current)];
 }
 
 }  // namespace kestramond

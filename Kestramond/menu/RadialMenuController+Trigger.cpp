@@ -171,10 +171,7 @@ void RadialMenuController::openLane(TriggerStep::Lane pressed) {
             show();
             return;
         case TriggerStep::Lane::compass:
-            // The compass is not built: it opens as its lane's plain ring.
-            StandInCalls::record("RadialMenuController.showPicker");
-            lane = TriggerStep::Lane::compass;
-            show();
+            showPicker();
             return;
     }
 }
@@ -253,7 +250,7 @@ void RadialMenuController::smartTriggerUp() {
         if (stickyFlickSelection) {
             DebugLog::write("[FLICK-SELECT] parked with tether armed → goo reabsorbed");
             clearSticky();
-            if (model) model->hoveredSlice = std::nullopt;
+            setHovered(ArrangeSurface::root, std::nullopt, false);
         }
     }
     smartTriggerDownTime.reset();
@@ -288,7 +285,7 @@ void RadialMenuController::encoderPush() {
     }
     const std::string source = mode == TriggerMode::smart ? "knob-smart" : "knob-toggle";
     if (model && model->isBackState.peek()) {
-        StandInCalls::record("RadialMenuController.popSubmenu");
+        popSubmenu();
         return;
     }
     if (model && model->hoveredSlice.peek()) {
@@ -318,15 +315,6 @@ void RadialMenuController::startAutoDismissTimer() {
 void RadialMenuController::stopAutoDismissTimer() {
     autoDismissTimer.invalidate();
     autoDismissTimer = {};
-}
-
-void RadialMenuController::commitArmedTether(int index) {
-    StandInCalls::record("RadialMenuController.commitArmedTether " + std::to_string(index));
-}
-
-void RadialMenuController::clearSticky() {
-    stickyFlickSelection.reset();
-    if (hotkeyManager) hotkeyManager->stickyArmed = false;
 }
 
 }  // namespace kestramond

@@ -58,6 +58,11 @@ bool RadialMenuController::captureQuiet = [] {
         RadialMenuController::controlDeckPending = false;
         RadialMenuController::editPressPointSet = false;
         RadialMenuController::triggeredAt = 0;
+        RadialMenuController::lastTrailVerdict = "init";
+        RadialMenuController::lastTrailFeedTrace = -1e9;
+        HoverCueState::lastMenuVoiceAt = 0;
+        HoverCueState::lastMenuVoiceWasAlternate = false;
+        RadialMenuController::hoverBodyStandIn = nullptr;
     });
     return false;
 }();

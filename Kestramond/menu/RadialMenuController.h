@@ -5,10 +5,11 @@
 // reveal stages (+Reveal), the event monitors and the pointer glide (+Monitors, +Glide), the frame
 // clock (+FrameClock), the close (+Dismiss), the panel and its preparation (+Panel), the session
 // context (+Context), the open ring's state (+Composition, +CurrentLayer, +LayerChange,
-// +Geometry, +Recenter, +HubScroll), the view model (+Model), the capture's geometry (+Capture)
-// and firing (+Dispatch, +Steps, +Executors, +Activation). What other
-// subsystems will do for it (hover, composing a ring, firing, the veil, the trail, rewarms) stands
-// in as recorded calls in `StandInCalls`. `shared()` is null until the start-up sequence (or a
+// +Geometry, +Recenter, +HubScroll), the view model (+Model), the capture's geometry (+Capture),
+// the ring's input (+HoverEntry, +ConfirmSpoke, +Satellite, +PillKinds, +Tethers, +Click,
+// +Lanes, +Pressure, +SatClose, +WindowCard, +Tear) and firing (+Dispatch, +Steps, +Executors,
+// +Activation). What other subsystems will do for it (the hover body, folders, commits, the veil,
+// the trail, rewarms) stands in as recorded calls in `StandInCalls`. `shared()` is null until the start-up sequence (or a
 // test) sets it. Main thread only, but for `triggeredAt` and `editPressPointSet`.
 
 #include <atomic>
@@ -19,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -30,20 +32,30 @@
 #include "Kestramond/diagnostics/FrameScopeWindowController.h"
 #include "Kestramond/dials/Pomodoro.h"
 #include "Kestramond/legend/LegendWindowController.h"
+#include "Kestramond/menu/HoverCueState.h"
+#include "Kestramond/menu/HoverEntryState.h"
 #include "Kestramond/menu/HubScrollState.h"
 #include "Kestramond/menu/LayerChangeState.h"
 #include "Kestramond/menu/PickerState.h"
 #include "Kestramond/menu/RadialMenuPanel.h"
 #include "Kestramond/menu/RingLane.h"
+#include "Kestramond/menu/SatCloseState.h"
+#include "Kestramond/menu/TearPressState.h"
+#include "Kestramond/menu/TetherState.h"
+#include "Kestramond/menu/WindowCardState.h"
 #include "Kestramond/overlays/BackdropWindow.h"
+#include "Kestramond/overlays/TetherWindowController.h"
 #include "Kestramond/overlays/TrailStore.h"
+#include "Kestramond/strips/FolderStrip.h"
 #include "Kestramond/view/RingRecords.h"
 #include "KestramondCore/arrange/ArrangeNav.h"
 #include "KestramondCore/arrange/ArrangeSurface.h"
 #include "KestramondCore/cues/HapticFeel.h"
+#include "KestramondCore/input/GrammarEngine.h"
 #include "KestramondCore/input/TriggerStep.h"
 #include "KestramondCore/layout/CompassSwap.h"
 #include "KestramondCore/layout/FanLayout.h"
+#include "KestramondCore/layout/FolderClose.h"
 #include "KestramondCore/layout/FramePace.h"
 #include "KestramondCore/layout/HubLean.h"
 #include "KestramondCore/layout/LayerJump.h"
@@ -206,18 +218,7 @@ public:
     }
     // The fingers left the trackpad (the lift commit); recorded.
     void padLifted() { StandInCalls::record("RadialMenuController.padLifted"); }
-    void commitArmedTether(int index);
-    void clearSticky();
     void resetCursorSamples();
-    // Hover entry of the open ring: counts the passes (`hoverCalls`) and records the point.
-    void handlePanelHover(platform::Point screenPoint, double eventTime, const std::string& source);
-    static inline int hoverCalls = 0;
-    // The session's hover cost: passes over budget, their total and worst time.
-    static inline int hoverOverBudget = 0;
-    static inline double hoverTotalMs = 0;
-    static inline double hoverWorstMs = 0;
-    // The session's hover cost in one line; empty when there was no hover.
-    static std::string hoverSummary();
 
     // ---- Opening the ring ----
     void show();
@@ -245,7 +246,6 @@ public:
     static ComposedRing composeRing(const RingLane& lane, const RadialConfig& config,
                                     bool siteFolder);
     int startLayerIndex() const;
-    static std::vector<Layer> makeSwitcherLayers(const RadialConfig& config);
 
     // ---- Event monitors, the cursor ticker, the glide, the veil ----
     void installEventMonitors();
@@ -338,6 +338,8 @@ public:
     std::optional<std::string> pendingKeySendTarget;
     std::optional<platform::Point> pendingKeySendPoint;
     bool sessionCommitted = false;
+    // A pill waiting for confirmation slides its flanks back.
+    bool confirmRetracting = false;
     std::optional<FolderPress> folderPress;
     std::optional<FolderPress> dialPress;
     bool liveEditMode = false;
@@ -370,7 +372,6 @@ public:
     std::optional<double> bandCloseSince;
     int bandCloseFrames = 0;
     int progressSprings = 0;  // running progress springs (none are built yet)
-    bool satCloseRunning = false;
     // A hub lean waiting for the next frame.
     struct PendingCursorLean {
         HubLean::Target target;
@@ -428,12 +429,11 @@ public:
     std::optional<platform::Point> firedThrowLanding;
 
     // ---- Steps of the open and close that other concerns own (recorded until they are built) ----
-    enum class SatCloseReason { freshSession, sessionEnd };
     void setEditPill(const std::optional<platform::Uuid>& id);
     void setEditHub(bool on);
     void cutAltRevealFold();
     void clearFolderShrink();
-    void closeSatellite(SatCloseReason reason, const std::string& from);
+    void closeSatellite(BloomClose::Reason reason, const std::string& from);
     void applyHubLean(KestramondModel& model, const HubLean::Target& target, bool handHasLeft,
                       const std::string& from);
     void endLayerMotion();
@@ -445,7 +445,6 @@ public:
     void stepProgressSprings(double now);
     void stepSatClose(double now);
     void stepWindowCard(double now);
-    void stepTearDrift();
     void stepFlip(double now);
     void refreshEditorNoConsumeZone();
     void onScreenProbe();
@@ -613,19 +612,12 @@ public:
     void hoverSliceSounds(std::optional<int> index);
     void handleHoverChange(std::optional<int> index);
     void arrangeModeChanged(bool on);
-    // One petal seat (0 to 6) per pill: a free `slot` keeps its seat, the others take the next
-    // free one. The last input and result are kept.
-    static std::vector<int> satSeatTable(const std::vector<SliceConfig>& pills);
 
-    // ---- Ring geometry for hit tests (stand-ins of the session and folders, and the capture) ----
+    // ---- Ring geometry for hit tests: the fixed seats, the bloom record and the capture ----
     // The fixed seat (0 to 7) of each root pill when the ring uses fixed slots.
     static inline std::optional<std::vector<int>> fixedSlotTable;
     // The seat count spacing the root ring with the fixed table (8 or 4).
     static inline int fixedSlotSpacingN = 8;
-    // Seat -> carry offset of the folder pills that have a petal seat and an entry in `carry`.
-    static std::map<int, platform::Point> carriesBySeat(
-        const std::unordered_map<platform::Uuid, platform::Point>& carry,
-        const std::vector<SliceConfig>& rows);
     // A satellite bloom, points in the ring view's frame, angles in degrees.
     struct BloomGeom {
         bool centered = false;
@@ -649,9 +641,6 @@ public:
     };
     // None without a panel or a model.
     std::optional<RingFrame> ringFrame() const;
-    // A screen point in ring-view coordinates (canvas centred in the panel, origin top left, y
-    // down); none without a panel or a model.
-    std::optional<platform::Point> viewPoint(platform::Point fromScreen) const;
     // The geometry hit tests use: the ring fully out, the fixed slot table only.
     std::optional<RingCaptureGeometry> captureGeometry() const;
     std::optional<FanState> openFanStateForHits() const;
@@ -723,10 +712,250 @@ public:
     double pendingSampleTime = 0;  // uptime of the pointer move being handled
     std::string probeHoverSource;
 
-    // ---- Least stand-ins of concerns not built yet (+StandIns, recorded in `StandInCalls`) ----
+    // ---- Hover entry and seat tests (+HoverEntry) ----
+    // Every pointer position of the open ring: stamps the sample, measures the step, times the
+    // hover body against the frame budget and reports an overrun.
+    void handlePanelHover(platform::Point screenPoint, double eventTime, const std::string& source);
+    // The one writer of the model's hovered root pill and petal; the hover cue, the menu dial and
+    // the window card follow a change.
     void setHovered(ArrangeSurface surface, std::optional<int> index, bool feedback);
-    static bool rootSeatIsEmpty(const std::vector<SliceConfig>& rows, int at,
-                                const std::optional<std::vector<int>>& table);
+    bool rootSeatIsEmpty(const SliceConfig& pill, int at, const std::vector<SliceConfig>& pills) const;
+    bool satSeatIsEmpty(const SliceConfig& pill) const;
+    // Ring-view points (the ring's square centred in the panel, origin top left, y down) and
+    // back; none without a panel or a model.
+    std::optional<platform::Point> viewPoint(platform::Point fromScreen) const;
+    std::optional<platform::Point> screenPoint(platform::Point fromView) const;
+    bool handInsidePill(const platform::Uuid& id);
+    void stepTearDrift();
+    static inline int hoverCalls = 0;
+    // The session's hover cost: passes over budget, their total and worst time.
+    static inline int hoverOverBudget = 0;
+    static inline double hoverTotalMs = 0;
+    static inline double hoverWorstMs = 0;
+    // The session's hover cost in one line; empty when there was no hover.
+    static std::string hoverSummary();
+    HoverEntryState hoverEntry;
+
+    // ---- Confirm spoke geometry and the pointer-trail feed (+ConfirmSpoke) ----
+    struct SeatAnchor {
+        int index = 0;
+        bool satellite = false;
+        bool operator==(const SeatAnchor&) const = default;
+    };
+    std::optional<platform::Point> pillScreenCenter(const platform::Uuid& id, bool isPetal) const;
+    std::optional<platform::Point> spokeOriginScreen(bool isPetal) const;
+    std::optional<platform::Point> confirmPillScreenCenter() const;
+    std::optional<platform::Point> confirmOriginScreenPoint() const;
+    std::optional<SeatAnchor> confirmingPillAnchor() const;
+    // 1 when a click there confirms the waiting pill.
+    std::optional<int> confirmFlankHit(platform::Point point) const;
+    void feedMouseTrail(platform::Point point);
+    bool editingSurfaceUp() const;
+    static inline std::string lastTrailVerdict = "init";
+    static inline double lastTrailFeedTrace = -1e9;  // uptime
+
+    // ---- Satellite seats and bloom geometry (+Satellite) ----
+    // The seat (0 to 6) of every row; one cached table keyed by the rows' slots. The reference
+    // holds until the next call with other slots.
+    static const std::vector<int>& satSeatTable(const std::vector<SliceConfig>& rows);
+    // How often the seat table was computed rather than taken from the cache.
+    static inline int satSeatTableMisses = 0;
+    int satRowSeat(int row) const;
+    std::optional<int> satRowAtSeat(int seat) const;
+    int satAltShelfOrdinal(int hostOrd) const;
+    // Offsets by pill id re-keyed by the rows' seats; a later row on a seat wins.
+    static std::map<int, platform::Point> carriesBySeat(
+        const std::unordered_map<platform::Uuid, platform::Point>& carry,
+        const std::vector<SliceConfig>& rows);
+    // Ring-view points to the screen, bound to the panel frame it was made with.
+    struct ToScreen {
+        double midX = 0;
+        double midY = 0;
+        double frameCenter = 0;
+        platform::Point operator()(platform::Point p) const {
+            return {midX + p.x - frameCenter, midY - (p.y - frameCenter)};
+        }
+    };
+    struct BloomScreen {
+        BloomGeom g;
+        ToScreen toScreen;
+    };
+    std::optional<BloomScreen> satBloomScreen(std::optional<bool> revealOverride,
+                                              std::optional<int> parent,
+                                              std::optional<int> petalCount) const;
+    std::optional<platform::Point> satellitePillScreenPoint(int index, std::optional<int> parent,
+                                                            std::optional<int> petalCount) const;
+    std::optional<platform::Point> satSeatScreenPoint(int seat) const;
+    std::optional<int> centeredWedgeRow(platform::Point cursor, const BloomGeom& bloom,
+                                        double innerEdge) const;
+    std::optional<int> petalUnder(platform::Point frame, double frameCenter, double orbitRadius,
+                                  double pillSize, int count, bool pairLayout) const;
+    bool arrangeSeatHoldsRow(ArrangeSurface surface, int seat) const;
+    // The chord between neighbouring seats of an eight-seat root ring (no orbit scale).
+    static double rootChord8();
+
+    // ---- What choosing a pill does, window folders and tear sources (+PillKinds) ----
+    GrammarEngine::ActivationKind activationKind(const SliceConfig& pill) const;
+    std::vector<GrammarEngine::ActivationKind> activationKinds(
+        const std::vector<SliceConfig>& pills) const;
+    GrammarEngine::Activation activationVerb(const SliceConfig& pill) const;
+    std::optional<std::vector<SliceConfig>> drillChildren(const SliceConfig& pill) const;
+    // A window pill fired: its window petals open as a folder that takes `row`'s id.
+    void openWindowPickerAtFire(const SliceConfig& pill, const SliceConfig& row, bool satellite,
+                                const std::string& why, bool viaGesture);
+    void leaveWindowFolders();
+    void windowFolderOpens(const std::vector<SliceConfig>& petals);
+    std::optional<FolderStrip::StripSource> stripSource(const SliceConfig& pill) const;
+    std::optional<FolderStrip::StripSource> tearSource(const SliceConfig& pill) const;
+    struct Tearable {
+        SliceConfig pill;
+        std::optional<std::string> windowsOf;
+        std::optional<std::string> dir;
+    };
+    std::optional<Tearable> tearablePill(int index) const;
+    ConfirmStyle confirmStyle(const SliceConfig& pill) const;
+    // A direction key is firing the pill under way.
+    bool directionKeyFiring = false;
+
+    // ---- Tethers and armed pills (+Tethers) ----
+    void armSatelliteTether(int index);
+    // One hover step while a petal is armed; true when it handled the step. `cursor`, `centers`
+    // and `bloomCenter` share one frame; `screenPoint` is the pointer on screen.
+    bool armedSatelliteStep(platform::Point cursor, std::span<const platform::Point> centers,
+                            platform::Point bloomCenter, std::optional<int> wedgeRow, double hitR,
+                            platform::Point screenPoint);
+    void updateArmDrain(platform::Point cursor);
+    void commitArmedTether(int index);
+    void cutTether(const std::string& reason);
+    void clearSticky();
+    GrammarEngine::ArmedClickTarget classifyArmedClick(platform::Point point, int armed) const;
+    std::string sessionCommitStyle() const;
+    bool liftCommits() const;
+    bool armDrains() const;
+    GrammarEngine::FireTargetLane currentFireLane() const;
+    std::optional<std::string> contextFireTarget() const;
+    TetherState tether;
+    TetherWindowController tetherWindow;
+
+    // ---- Click dispatch (+Click) and the opening gesture's clicks (+Tear) ----
+    void handlePanelClick(platform::Point screenPoint);
+    void sliceClicked(int index, bool viaClick);
+    struct CardTearSource {
+        SliceConfig pill;
+        std::string bundleId;
+    };
+    std::optional<CardTearSource> hoverCardTearSource() const;
+    platform::Point tearGrabPoint(int index, platform::Point at) const;
+    struct ArmFill {
+        double progress = 0;
+        bool cancelled = false;
+        bool operator==(const ArmFill&) const = default;
+    };
+    ArmFill armFillCharge(double r) const;
+    // A click of this kind ("hub", "empty", "dead-zone", "fall-through") under 0.25 s after the
+    // show belongs to the opening gesture.
+    bool clickIsTheOpenings(const std::string& kind) const;
+    TearPressState tearPress;
+
+    // ---- Lanes and the compass (+Lanes) ----
+    void showPicker();
+    void startWindowWatch();
+    void refreshPickerPills();
+    struct SwapLean {
+        int index = 0;
+        double t = 0;
+    };
+    void switchToLane(GrammarEngine::PickerLane lane, std::optional<SwapLean> swapLean);
+    static std::vector<Layer> makeSwitcherLayers(const RadialConfig& config);
+    static void applyLauncherIdentity(SliceConfig& pill, std::optional<int> fixedSlot,
+                                      bool fixedEightSlots, bool isFace);
+    // The icon and label that stand for a lane on the compass.
+    static std::pair<std::string, std::string> compassPillIdentity(
+        const std::string& lane, const RadialConfig& config,
+        const std::optional<std::string>& defaultIcon,
+        const std::optional<std::string>& defaultLabel);
+    enum class CompassFixture { arrange, settings };
+    static std::optional<CompassFixture> compassFixture(std::optional<int> slot,
+                                                        const RadialConfig& config);
+    // What a compass seat does: lead to a lane, or open one of the two fixtures.
+    struct CompassSeat {
+        enum class Kind { lane, arrangeCompass, settingsPanel };
+        Kind kind = Kind::lane;
+        GrammarEngine::PickerLane lane;
+        bool operator==(const CompassSeat&) const = default;
+    };
+
+    // ---- Firm presses (+Pressure) ----
+    struct PressTarget {
+        int index = 0;
+        bool satellite = false;
+        bool operator==(const PressTarget&) const = default;
+    };
+    void handlePressure(int stage, double force);
+    std::optional<PressTarget> resolvedHardPressTarget() const;
+    // The stage of the previous pressure event; never reset by a close.
+    int lastPressureStage = 0;
+
+    // ---- The satellite close run, the menu voice and hover cues (+SatClose) ----
+    void startSatClose(SatCloseRun::Kind kind, double startElapsed, double petalsGone);
+    void advanceSatClose(double dt);
+    void emitMenuVoice(const RadialConfig& config, const std::string& why, bool alternate);
+    void surfaceHoverCue(const std::string& surface, const std::string& cue, bool sound);
+    void hoverCue(const std::string& surface, const std::string& cue, bool sound) {
+        surfaceHoverCue(surface, cue, sound);
+    }
+    void tickBloomHubCue(int sp, platform::Point screenPoint, double hitR);
+    SatCloseState satClose;
+    HoverCueState cues;
+
+    // ---- The window preview card (+WindowCard) ----
+    void presentWindowCard(const SliceConfig& pill, bool isPetal, bool byHover,
+                           const std::optional<platform::Uuid>& rowID);
+    WindowCardState windowCard;
+
+    // ---- Stand-ins of the hover body, folders, commits and arrange (+StandIns) ----
+    void handlePanelHoverBody(platform::Point screenPoint);
+    // Tests: what the hover body's stand-in does beside recording (it may spend time).
+    static inline std::function<void(platform::Point)> hoverBodyStandIn;
+    std::optional<int> cardHeldHover(ArrangeSurface surface, std::optional<int> index);
+    bool confirmIsWaiting() const;
+    void commitConfirmFlank(std::optional<int> flank);
+    bool fireHoverCard(const std::string& source);
+    bool hubTouched(double hubD2, double hubHitR2) const;
+    void noteHubClose(double hubRadius);
+    void popSubmenu();
+    enum class FireEcho { plain, cancel };
+    void fired(FireEcho echo, int index, bool satellite, bool inPlace);
+    struct EchoAt {
+        int index = 0;
+        bool satellite = false;
+    };
+    void fireResolvedSlice(const SliceConfig& pill, bool viaHardPress, bool viaClick, bool viaYes,
+                           std::optional<EchoAt> echoAt, bool fireInPlace, bool censusWaited);
+    void satelliteClicked(int index, bool viaClick);
+    void fireSliceDirect(int index);
+    bool mayArm(const SliceConfig& pill, int index) const;
+    std::pair<std::string, bool> armCommitHint(const SliceConfig& pill) const;
+    void enterSubmenu(const SliceConfig& parent, bool viaGesture);
+    void commitCompassSeat(const CompassSeat& seat, int index, double t);
+    bool tryPushConfirmSubmenu(const SliceConfig& pill, const std::string& source);
+    void startConfirmHold(int index);
+    void offerToFillSeat(int index, ArrangeSurface surface);
+    bool addSeatRevealAbsorbs(int index);
+    std::vector<SliceConfig> altResolvedPetals(const std::vector<SliceConfig>& petals,
+                                               bool force) const;
+    void menuDialHoverChanged();
+    void windowCardFollowsHover();
+    void growWindowCard();
+    void beginEditPress(platform::Point screenPoint);
+    std::optional<int> pillUnder(platform::Point screenPoint) const;
+    Layer makePickerLayer(const RadialConfig& config, const std::string& frontBid);
+    struct ArrangeSurfaceSpec {
+        int slotCount = 8;
+    };
+    ArrangeSurfaceSpec arrangeSpec(ArrangeSurface surface) const;
+
+    // ---- Least stand-ins of concerns not built yet (+StandIns, recorded in `StandInCalls`) ----
     bool layerGhostIsFaithful() const { return false; }
     void placeLayerGhost(bool onTop);
     void hapticNavigation(bool sound, HapticFeel feel, const std::string& cue, bool alternate,

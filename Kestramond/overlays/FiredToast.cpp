@@ -69,6 +69,12 @@ void FiredToast::setArmHintUp(bool up) {
     toastState().armHintUp = up;
 }
 
+void FiredToast::showArmHint(const std::string& text, bool atPointer) {
+    toastState().armHintUp = true;
+    StandInCalls::record("FiredToast.showArmHint " + text +
+                         (atPointer ? " atPointer=true" : " atPointer=false"));
+}
+
 void FiredToast::hide() { StandInCalls::record("FiredToast.hide"); }
 
 std::vector<FiredToast::Info> FiredToast::shownInfos() {

@@ -47,6 +47,9 @@ struct FiredToast {
 
     // Whether the arm hint shows; hiding the toast panel now is recorded in `StandInCalls`.
     static bool armHintUp();
+    // Shows the hint under an armed pill (at the pointer when asked): the hint is up, and the
+    // call is recorded ("FiredToast.showArmHint <text> atPointer=<flag>").
+    static void showArmHint(const std::string& text, bool atPointer);
     static void setArmHintUp(bool up);
     static void hide();
 

@@ -48,6 +48,13 @@ std::vector<HotkeyManager::LaneChord> HotkeyManager::parseChords(
 void HotkeyManager::setLaneChords(LaneKind lane, const std::string& trigger,
                                   const std::string& alt) {
     auto chords = parseChords({trigger, alt});
+    // Where the desktop hands a key to others unless it is held first, the backend holds them.
+    std::vector<platform::TapChord> held;
+    for (const auto& chord : chords)
+        held.push_back({chord.keyCode, chord.flags,
+                        KeyCodeMap::chord(chord.keyCode, chord.flags).value_or(trigger) +
+                            (chord.isDouble ? " x2" : "")});
+    platform::EventTaps::shared().holdChords(static_cast<int>(lane), std::move(held));
     onTap([lane, chords = std::move(chords)](HotkeyManager& self) {
         if (auto it = self.lanes.find(lane); it != self.lanes.end()) it->second.chords = chords;
     });
@@ -241,6 +248,8 @@ std::optional<MenuOpener> HotkeyManager::menuOpenedBy() {
 
 void HotkeyManager::setMenuIsOpen(bool open) {
     menuIsOpen_.store(open);
+    // Every key and click is the ring's while it is open.
+    platform::EventTaps::shared().setExclusive(open);
     if (!open) {
         altLocked_.store(false);
         withRingKeys([](RingKeyState& state) { state.openedBy.reset(); });

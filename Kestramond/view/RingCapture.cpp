@@ -92,12 +92,7 @@ double RingCapture::raisedOrbit(const KestramondModel& model, double baseOrbit, 
 }
 
 double RingCapture::rootChord() {
-    const AppearanceConfig& look = ConfigManager::shared().config().appearance;
-    const auto& table = RadialMenuController::fixedSlotTable;
-    const int n = table && table->size() == 8 ? RadialMenuController::fixedSlotSpacingN : 8;
-    const double r =
-        std::max(look.orbitRadius, (look.pillSize + 8) / (2 * std::sin(std::numbers::pi / n)));
-    return 2 * kSin22_5 * r;
+    return RadialMenuController::rootChord8();
 }
 
 FanStyle RingCapture::fanStyle() {

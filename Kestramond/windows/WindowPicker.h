@@ -1,10 +1,23 @@
 #pragma once
 
 // Stand-in for the window picker until it is built: a fired window pill is recorded in
-// `StandInCalls` ("WindowPicker.fire <label>"). Main thread.
+// `StandInCalls` ("WindowPicker.fire <label>"); the census window behind a window pill, the window
+// petals of an app's launch pill and the sites its browser windows show are answered from tables
+// tests fill (empty otherwise: no pill opens windows). Main thread.
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "Kestramond/StandInCalls.h"
 #include "Kestramond/config/SliceConfig.h"
+#include "Kestramond/windows/CensusWindow.h"
+#include "KestramondCore/model/ActionType.h"
+#include "Platform/foundation/Uuid.h"
+#include "Platform/runtime/ResetHooks.h"
 
 namespace kestramond {
 
@@ -12,6 +25,51 @@ struct WindowPicker {
     // Focuses the window the pill names.
     static void fire(const SliceConfig& pill) {
         StandInCalls::record("WindowPicker.fire " + pill.label);
+    }
+
+    // The window behind a window pill's id.
+    static std::optional<CensusWindow> window(const platform::Uuid& pillID) {
+        const auto& all = tables().windows;
+        auto at = all.find(pillID);
+        if (at == all.end()) return std::nullopt;
+        return at->second;
+    }
+
+    // One focus-window petal per window of a launch pill's app; none for any other pill.
+    static std::optional<std::vector<SliceConfig>> petals(const SliceConfig& pill) {
+        if (ActionType::from(pill.actionType) != ActionType::launch || !pill.bundleId)
+            return std::nullopt;
+        const auto& all = tables().petals;
+        auto at = all.find(*pill.bundleId);
+        if (at == all.end()) return std::nullopt;
+        return at->second;
+    }
+
+    // The site each browser window among the petals shows, by petal id.
+    static void resolveSites(
+        const std::vector<SliceConfig>& petals,
+        const std::function<void(const std::unordered_map<platform::Uuid, std::string>&)>& then) {
+        StandInCalls::record("WindowPicker.resolveSites " + std::to_string(petals.size()));
+        std::unordered_map<platform::Uuid, std::string> found;
+        for (const SliceConfig& petal : petals)
+            if (auto at = tables().sites.find(petal.id); at != tables().sites.end())
+                found.emplace(petal.id, at->second);
+        then(found);
+    }
+
+    // Tests: what the census knows.
+    struct Tables {
+        std::unordered_map<platform::Uuid, CensusWindow> windows;
+        std::map<std::string, std::vector<SliceConfig>> petals;
+        std::unordered_map<platform::Uuid, std::string> sites;
+    };
+    static Tables& tables() {
+        static auto* made = [] {
+            auto* t = new Tables;  // kept for the life of the process
+            platform::ResetHooks::add("WindowPicker.tables", [t] { *t = Tables{}; });
+            return t;
+        }();
+        return *made;
     }
 };
 

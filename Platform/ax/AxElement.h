@@ -75,10 +75,16 @@ private:
     std::uint64_t id_ = 0;
 };
 
-// An attribute's value: a Boolean, a number, a text, an element, a list of elements, or a point
-// or size (top-left global coordinates, as "AXPosition" and "AXSize" carry them).
-struct AxValue
-    : std::variant<bool, double, std::string, AxElement, std::vector<AxElement>, Point, Size> {
+// A URL attribute's value ("AXURL"), by its absolute text.
+struct AxUrl {
+    std::string absoluteString;
+    bool operator==(const AxUrl&) const = default;
+};
+
+// An attribute's value: a Boolean, a number, a text, an element, a list of elements, a point or
+// size (top-left global coordinates, as "AXPosition" and "AXSize" carry them), or a URL.
+struct AxValue : std::variant<bool, double, std::string, AxElement, std::vector<AxElement>, Point,
+                              Size, AxUrl> {
     using variant::variant;
     AxValue(const char* text) : variant(std::string(text)) {}
 };

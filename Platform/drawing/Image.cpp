@@ -31,8 +31,10 @@ Image Image::fromBitmap(Bitmap bitmap, double scale, std::string description) {
     return image;
 }
 
-std::optional<Image> Image::load(const std::filesystem::path& path, double scale) {
-    cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
+namespace {
+
+// The pixels of a decoded PNG surface (taken over and destroyed); none when it failed.
+std::optional<Bitmap> imageBitmapOf(cairo_surface_t* surface) {
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         return std::nullopt;
@@ -55,20 +57,82 @@ std::optional<Image> Image::load(const std::filesystem::path& path, double scale
         std::memcpy(&bitmap.pixels[static_cast<std::size_t>(y) * bitmap.width], data + y * stride,
                     static_cast<std::size_t>(bitmap.width) * 4);
     cairo_surface_destroy(argb);
-    return fromBitmap(std::move(bitmap), scale, path.filename().string());
+    return bitmap;
+}
+
+struct ImagePngReader {
+    std::string_view bytes;
+    std::size_t at = 0;
+};
+
+cairo_status_t imageReadPng(void* closure, unsigned char* data, unsigned int length) {
+    auto* reader = static_cast<ImagePngReader*>(closure);
+    if (reader->bytes.size() - reader->at < length) return CAIRO_STATUS_READ_ERROR;
+    std::memcpy(data, reader->bytes.data() + reader->at, length);
+    reader->at += length;
+    return CAIRO_STATUS_SUCCESS;
+}
+
+cairo_status_t imageWritePng(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// A surface over the image's pixels (which it does not own); null without pixels.
+cairo_surface_t* imageSurfaceOver(const Bitmap* bitmap) {
+    if (!bitmap || bitmap->width <= 0 || bitmap->height <= 0) return nullptr;
+    auto* data =
+        reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(bitmap->pixels.data()));
+    return cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, bitmap->width,
+                                               bitmap->height, bitmap->width * 4);
+}
+
+}  // namespace
+
+std::optional<Image> Image::load(const std::filesystem::path& path, double scale) {
+    auto bitmap = imageBitmapOf(cairo_image_surface_create_from_png(path.c_str()));
+    if (!bitmap) return std::nullopt;
+    return fromBitmap(std::move(*bitmap), scale, path.filename().string());
+}
+
+std::optional<Image> Image::fromPngData(std::string_view bytes, double scale,
+                                        std::string description) {
+    // The signature, then the header chunk: length, "IHDR", width and height (big-endian).
+    if (bytes.size() < 24 || bytes.substr(0, 8) != "\x89PNG\r\n\x1a\n" ||
+        bytes.substr(12, 4) != "IHDR")
+        return std::nullopt;
+    const auto side = [&](std::size_t at) {
+        std::uint32_t value = 0;
+        for (std::size_t i = 0; i < 4; ++i)
+            value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+        return value;
+    };
+    if (side(16) > kMaxPngSide || side(20) > kMaxPngSide) return std::nullopt;
+    ImagePngReader reader{bytes};
+    auto bitmap = imageBitmapOf(cairo_image_surface_create_from_png_stream(imageReadPng, &reader));
+    if (!bitmap) return std::nullopt;
+    return fromBitmap(std::move(*bitmap), scale, std::move(description));
 }
 
 bool Image::writePng(const std::filesystem::path& path) const {
-    if (!bitmap || bitmap->width <= 0 || bitmap->height <= 0) return false;
+    cairo_surface_t* surface = imageSurfaceOver(bitmap.get());
+    if (!surface) return false;
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    auto* data =
-        reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(bitmap->pixels.data()));
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(
-        data, CAIRO_FORMAT_ARGB32, bitmap->width, bitmap->height, bitmap->width * 4);
     bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);
     return ok;
+}
+
+std::optional<std::string> Image::pngData() const {
+    cairo_surface_t* surface = imageSurfaceOver(bitmap.get());
+    if (!surface) return std::nullopt;
+    std::string bytes;
+    const bool ok =
+        cairo_surface_write_to_png_stream(surface, imageWritePng, &bytes) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    if (!ok) return std::nullopt;
+    return bytes;
 }
 
 }  // namespace platform::drawing

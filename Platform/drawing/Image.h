@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -94,6 +95,12 @@ struct Image {
     static Image fromBitmap(Bitmap bitmap, double scale, std::string description = "bitmap");
     // A PNG file; none when it cannot be read or decoded.
     static std::optional<Image> load(const std::filesystem::path& path, double scale = 1);
+    // PNG bytes (a download, a file read whole); none when they do not decode, or when their
+    // header declares a side longer than `kMaxPngSide` pixels (a few compressed bytes could
+    // otherwise ask for gigabytes).
+    static constexpr std::uint32_t kMaxPngSide = 8192;
+    static std::optional<Image> fromPngData(std::string_view bytes, double scale = 1,
+                                            std::string description = "png");
 
     void draw(const Image& image, Rect rect) {
         operations.push_back({Operation::Kind::image, rect, image.description, {}});
@@ -108,6 +115,8 @@ struct Image {
     int pixelHeight() const { return bitmap ? bitmap->height : 0; }
     // Writes the pixels as PNG (creating the folder); false without pixels or on failure.
     bool writePng(const std::filesystem::path& path) const;
+    // The pixels as PNG bytes; none without pixels or on failure.
+    std::optional<std::string> pngData() const;
 
     bool operator==(const Image&) const = default;
 };

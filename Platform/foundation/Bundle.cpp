@@ -1,6 +1,9 @@
 #include "Platform/foundation/Bundle.h"
 
 #include <system_error>
+#include <utility>
+
+#include "Platform/foundation/Files.h"
 
 #ifndef KESTRAMOND_VERSION
 #define KESTRAMOND_VERSION "0.0.0"
@@ -71,6 +74,53 @@ fs::path Bundle::resourceDirectory() const {
 void Bundle::setResourceDirectory(const fs::path& folder) {
     std::lock_guard lock(mutex_);
     resourceOverride_ = folder;
+}
+
+std::optional<std::string> Bundle::identifierOfBundle(const fs::path& bundle) {
+    const fs::path list = bundle / "Contents" / "Info.plist";
+    auto size = Files::size(list);
+    if (!size || *size > kMaxInfoListBytes) return std::nullopt;
+    FileContents contents = Files::read(list);
+    if (!contents) return std::nullopt;
+    return identifierInInfoList(contents.bytes);
+}
+
+std::optional<std::string> Bundle::identifierInInfoList(std::string_view xml) {
+    constexpr std::string_view key = "<key>CFBundleIdentifier</key>";
+    constexpr std::string_view open = "<string>", close = "</string>";
+    auto at = xml.find(key);
+    if (at == std::string_view::npos) return std::nullopt;
+    std::string_view rest = xml.substr(at + key.size());
+    while (!rest.empty() && (rest[0] == ' ' || rest[0] == '\t' || rest[0] == '\n' ||
+                             rest[0] == '\r'))
+        rest.remove_prefix(1);
+    if (!rest.starts_with(open)) return std::nullopt;
+    rest.remove_prefix(open.size());
+    auto end = rest.find(close);
+    if (end == std::string_view::npos) return std::nullopt;
+    const std::string_view raw = rest.substr(0, end);
+    if (raw.find('<') != std::string_view::npos) return std::nullopt;
+    constexpr std::pair<std::string_view, char> entities[] = {
+        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+    std::string identifier;
+    for (std::size_t i = 0; i < raw.size();) {
+        if (raw[i] != '&') {
+            identifier += raw[i++];
+            continue;
+        }
+        bool known = false;
+        for (const auto& [name, character] : entities) {
+            if (raw.substr(i).starts_with(name)) {
+                identifier += character;
+                i += name.size();
+                known = true;
+                break;
+            }
+        }
+        if (!known) return std::nullopt;
+    }
+    if (identifier.empty()) return std::nullopt;
+    return identifier;
 }
 
 std::optional<fs::path> Bundle::resource(std::string_view name, std::string_view extension) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -46,6 +47,15 @@ public:
     std::filesystem::path resourceDirectory() const;
     // Tests point resources at a folder of their own; an empty path restores the default.
     void setResourceDirectory(const std::filesystem::path& folder);
+
+    // The identifier that another bundle's information list ("Contents/Info.plist" in the bundle
+    // at that path) gives; none when the list is missing, larger than `kMaxInfoListBytes`,
+    // unreadable or without one. Any thread.
+    static constexpr std::uint64_t kMaxInfoListBytes = 1u << 20;
+    static std::optional<std::string> identifierOfBundle(const std::filesystem::path& bundle);
+    // The "CFBundleIdentifier" string of an information list in its XML form: the first such key,
+    // followed by a non-empty string element, with the five XML entities decoded; none otherwise.
+    static std::optional<std::string> identifierInInfoList(std::string_view xml);
 
 private:
     Bundle();

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 
 namespace platform {
@@ -23,7 +24,28 @@ std::optional<Paths::Path> absoluteFromEnvironment(const char* name) {
     return path;
 }
 
+std::mutex& pathsRootLock() {
+    static auto& lock = *new std::mutex;
+    return lock;
+}
+
+Paths::Path& pathsRoot() {
+    static auto& root = *new Paths::Path;
+    return root;
+}
+
 }  // namespace
+
+Paths::Path Paths::system(const Path& absolute) {
+    std::lock_guard guard(pathsRootLock());
+    if (pathsRoot().empty()) return absolute;
+    return pathsRoot() / absolute.relative_path();
+}
+
+void Paths::setSystemRoot(const Path& root) {
+    std::lock_guard guard(pathsRootLock());
+    pathsRoot() = root;
+}
 
 Paths::Path Paths::home() {
     if (auto home = absoluteFromEnvironment("HOME")) return *home;

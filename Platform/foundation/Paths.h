@@ -23,6 +23,12 @@ struct Paths {
     // Created when missing; none when it cannot be made safe (it is not a real folder of this
     // user, for instance a symbolic link planted by someone else).
     static std::optional<Path> privateTemporary();
+
+    // A folder of the system's own, named by its absolute path ("/Applications"), under the
+    // system's root: "/" for the program, a folder of its own for each test.
+    static Path system(const Path& absolute);
+    // An empty path puts the root back to "/". Any thread.
+    static void setSystemRoot(const Path& root);
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "Platform/foundation/ProcessTable.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,6 +68,32 @@ std::optional<ProcessInfo> ProcProcessTable::info(pid_t pid) const {
 pid_t ProcProcessTable::currentProcessId() const { return ::getpid(); }
 
 pid_t ProcProcessTable::parentProcessId() const { return ::getppid(); }
+
+std::optional<pid_t> ProcProcessTable::parentOf(pid_t pid) const {
+    if (pid <= 0) return std::nullopt;
+    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    char buffer[1024];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    ::close(fd);
+    if (n <= 0) return std::nullopt;
+    return parentInStatRecord(std::string_view(buffer, static_cast<std::size_t>(n)));
+}
+
+std::optional<pid_t> ProcProcessTable::parentInStatRecord(std::string_view record) {
+    // The command may hold blanks and parentheses: the last ")" ends it.
+    const auto close = record.rfind(')');
+    if (close == std::string_view::npos) return std::nullopt;
+    std::string_view rest = record.substr(close + 1);
+    // " S 1234 ..." : a blank, the state, a blank, the parent.
+    if (rest.size() < 4 || rest[0] != ' ' || rest[2] != ' ') return std::nullopt;
+    rest.remove_prefix(3);
+    pid_t parent = 0;
+    auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), parent);
+    if (error != std::errc() || end == rest.data() || parent < 0) return std::nullopt;
+    return parent;
+}
 
 uid_t ProcProcessTable::currentUserId() const { return ::getuid(); }
 

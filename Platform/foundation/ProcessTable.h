@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -30,6 +31,8 @@ public:
     virtual std::optional<ProcessInfo> info(pid_t pid) const = 0;
     virtual pid_t currentProcessId() const = 0;
     virtual pid_t parentProcessId() const = 0;
+    // The parent of any process; none when the process is gone or its record cannot be read.
+    virtual std::optional<pid_t> parentOf(pid_t pid) const = 0;
     virtual uid_t currentUserId() const = 0;
     // Returns whether the signal was sent.
     virtual bool sendSignal(pid_t pid, int signal) = 0;
@@ -45,9 +48,14 @@ public:
     std::optional<ProcessInfo> info(pid_t pid) const override;
     pid_t currentProcessId() const override;
     pid_t parentProcessId() const override;
+    // The fourth field of /proc/<pid>/stat.
+    std::optional<pid_t> parentOf(pid_t pid) const override;
     uid_t currentUserId() const override;
     bool sendSignal(pid_t pid, int signal) override;
     static ProcProcessTable& shared();
+    // The parent named by the bytes of a stat record: the number after the state that follows
+    // the command's closing ")"; none when the record does not have that shape.
+    static std::optional<pid_t> parentInStatRecord(std::string_view record);
 };
 
 }  // namespace platform

@@ -172,6 +172,43 @@ std::vector<std::u16string> characters16(std::string_view s) {
     return out;
 }
 
+std::vector<std::string> characters(std::string_view s) {
+    std::vector<std::string> out;
+    for (const auto& c : characters16(s)) out.push_back(utf8(c));
+    return out;
+}
+
+bool isLetterOrDigit(char32_t c) {
+    return u_isalpha(static_cast<UChar32>(c)) || u_isdigit(static_cast<UChar32>(c));
+}
+
+bool isPatternWhitespace(char32_t c) {
+    if (c == 0x09 || c == 0x0A || c == 0x0C || c == 0x0D) return true;
+    auto t = u_charType(static_cast<UChar32>(c));
+    return t == U_SPACE_SEPARATOR || t == U_LINE_SEPARATOR || t == U_PARAGRAPH_SEPARATOR;
+}
+
+std::string collapsePatternWhitespace(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    const auto* p = reinterpret_cast<const uint8_t*>(s.data());
+    int32_t n = static_cast<int32_t>(s.size());
+    bool inRun = false;
+    for (int32_t i = 0; i < n;) {
+        int32_t at = i;
+        UChar32 c;
+        U8_NEXT(p, i, n, c);
+        if (c >= 0 && isPatternWhitespace(static_cast<char32_t>(c))) {
+            if (!inRun) out += ' ';
+            inRun = true;
+            continue;
+        }
+        inRun = false;
+        out.append(s.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(i - at)));
+    }
+    return out;
+}
+
 std::string utf8(std::u16string_view s) {
     return toUtf8(reinterpret_cast<const UChar*>(s.data()), static_cast<int32_t>(s.size()));
 }

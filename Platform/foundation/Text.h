@@ -27,6 +27,16 @@ std::string uppercased(std::string_view s);
 
 // User-perceived characters (extended grapheme clusters).
 std::size_t characterCount(std::string_view s);
+// The user-perceived characters of the text, each as UTF-8.
+std::vector<std::string> characters(std::string_view s);
+// A letter (general category L*) or a decimal digit (Nd).
+bool isLetterOrDigit(char32_t c);
+// What "\s" matches in the system's regular expressions: U+0009, U+000A, U+000C, U+000D and
+// category Z*.
+bool isPatternWhitespace(char32_t c);
+// Every run of `isPatternWhitespace` characters replaced by one blank (the pattern "\s+" with
+// " ").
+std::string collapsePatternWhitespace(std::string_view s);
 // The first `count` user-perceived characters.
 std::string prefixCharacters(std::string_view s, std::size_t count);
 

@@ -40,6 +40,33 @@ bool isValid(std::string_view text) {
     return true;
 }
 
+std::optional<std::string> host(std::string_view text) {
+    if (!isValid(text)) return std::nullopt;
+    const std::size_t colon = text.find(':');
+    if (text.substr(colon, 3) != "://") return std::nullopt;
+    std::string_view authority = text.substr(colon + 3);
+    authority = authority.substr(0, authority.find_first_of("/?#"));
+    if (auto at = authority.rfind('@'); at != std::string_view::npos)
+        authority = authority.substr(at + 1);
+    std::string_view name = authority, port;
+    if (authority.starts_with('[')) {
+        const auto close = authority.find(']');
+        if (close == std::string_view::npos) return std::nullopt;
+        name = authority.substr(0, close + 1);
+        port = authority.substr(close + 1);
+        if (!port.empty() && port[0] != ':') return std::nullopt;
+    } else if (auto portColon = authority.find(':'); portColon != std::string_view::npos) {
+        name = authority.substr(0, portColon);
+        port = authority.substr(portColon);
+    }
+    if (!port.empty()) {
+        for (char c : port.substr(1))
+            if (!isDigit(c)) return std::nullopt;
+    }
+    if (name.empty()) return std::nullopt;
+    return std::string(name);
+}
+
 std::string percentEncode(std::string_view text, std::string_view alsoAllowed) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string out;

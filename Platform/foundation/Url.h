@@ -15,6 +15,11 @@ namespace platform::url {
 // option.
 bool isValid(std::string_view text);
 
+// The host of a valid URL with an authority ("scheme://[user@]host[:port]/..."), as written:
+// an IPv6 literal keeps its brackets. None when the text is not a valid URL, has no authority, an
+// empty host or a port that is not a number.
+std::optional<std::string> host(std::string_view text);
+
 // Each byte outside the unreserved characters (letters, digits, "-", ".", "_", "~") and
 // `alsoAllowed` written as "%" and two upper-case hexadecimal digits.
 std::string percentEncode(std::string_view text, std::string_view alsoAllowed = {});

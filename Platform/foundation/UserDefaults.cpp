@@ -197,6 +197,10 @@ std::optional<UserDefaults::Value> UserDefaults::object(std::string_view key) co
     if (value->is_number_float()) return Value(value->get<double>());
     if (auto i = integer(key)) return Value(*i);
     if (auto list = stringArray(key)) return Value(std::move(*list));
+    if (value->is_object()) {
+        auto found = numbers(key);
+        if (found && found->size() == value->size()) return Value(std::move(*found));
+    }
     return std::nullopt;
 }
 
@@ -246,12 +250,24 @@ std::optional<std::vector<std::string>> UserDefaults::stringArray(std::string_vi
     return list;
 }
 
+std::optional<UserDefaults::Numbers> UserDefaults::numbers(std::string_view key) const {
+    auto value = raw(key);
+    if (!value || !value->is_object()) return std::nullopt;
+    Numbers found;
+    for (const auto& [name, item] : value->items())
+        if (item.is_number()) found.emplace(name, item.get<double>());
+    return found;
+}
+
 bool UserDefaults::contains(std::string_view key) const {
     return raw(key).has_value();
 }
 
 void UserDefaults::set(std::string_view key, Value value) {
     if (auto* d = std::get_if<double>(&value); d && !std::isfinite(*d)) return;
+    if (auto* n = std::get_if<Numbers>(&value))
+        for (const auto& entry : *n)
+            if (!std::isfinite(entry.second)) return;
     {
         std::lock_guard lock(mutex_);
         Json stored;

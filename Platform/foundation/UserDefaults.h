@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -21,7 +22,10 @@ namespace platform {
 // info "domain" and "key". Any thread.
 class UserDefaults {
 public:
-    using Value = std::variant<bool, std::int64_t, double, std::string, std::vector<std::string>>;
+    // A dictionary of numbers by key is the one dictionary a domain stores.
+    using Numbers = std::map<std::string, double>;
+    using Value =
+        std::variant<bool, std::int64_t, double, std::string, std::vector<std::string>, Numbers>;
     static constexpr std::string_view didChangeNotification = "UserDefaultsDidChange";
 
     // The application's domain (the bundle identifier), stored under application support.
@@ -54,9 +58,12 @@ public:
     std::optional<double> doubleValue(std::string_view key) const;
     std::optional<std::string> string(std::string_view key) const;
     std::optional<std::vector<std::string>> stringArray(std::string_view key) const;
+    // The number values of a dictionary; values of other kinds are left out. None when the key
+    // holds no dictionary.
+    std::optional<Numbers> numbers(std::string_view key) const;
     bool contains(std::string_view key) const;
 
-    // A double that is not finite is refused (nothing changes).
+    // A double that is not finite, alone or in a dictionary, is refused (nothing changes).
     void set(std::string_view key, Value value);
     void remove(std::string_view key);
 

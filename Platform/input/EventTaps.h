@@ -8,6 +8,8 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "Platform/input/Event.h"
 
@@ -39,6 +41,14 @@ public:
     virtual void invalidate() = 0;
 };
 
+// A key and its modifier flags that a tap's callback swallows, with its text for messages.
+struct TapChord {
+    std::uint16_t keyCode = 0;
+    std::uint64_t flags = 0;
+    std::string text;
+    bool operator==(const TapChord&) const = default;
+};
+
 class EventTaps {
 public:
     virtual ~EventTaps() = default;
@@ -52,6 +62,15 @@ public:
                                                        EventTapOptions options, EventMask mask,
                                                        EventTapCallback callback,
                                                        void* userInfo) = 0;
+
+    // The chords of `group` (one per caller's use, a trigger lane say) that the taps' callbacks
+    // swallow, replacing the group's earlier ones. Where a key reaches other programs unless it
+    // is held before a tap decides (X11), the backend holds these for its taps and hands each
+    // press on when the callback passes it; elsewhere it changes nothing. Main thread.
+    virtual void holdChords(int /*group*/, std::vector<TapChord> /*chords*/) {}
+    // While on, every key and click belongs to the taps (a ring is open): a backend of that kind
+    // holds keyboard and pointer. Main thread.
+    virtual void setExclusive(bool /*on*/) {}
 };
 
 }  // namespace platform

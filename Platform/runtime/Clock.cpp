@@ -2,6 +2,9 @@
 
 #include <time.h>
 
+#include <chrono>
+#include <thread>
+
 namespace platform {
 
 namespace {
@@ -26,6 +29,10 @@ void Clock::install(Clock* clock) { installedClock.store(clock, std::memory_orde
 double SystemClock::uptime() const { return readClock(CLOCK_MONOTONIC); }
 
 Date SystemClock::now() const { return Date{readClock(CLOCK_REALTIME)}; }
+
+void SystemClock::sleep(double seconds) {
+    if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
 
 SystemClock& SystemClock::shared() {
     static SystemClock& clock = *new SystemClock;

@@ -18,6 +18,8 @@ public:
     virtual Date now() const = 0;
     // The animation clock; the same time base as `uptime()`.
     double mediaTime() const { return uptime(); }
+    // Blocks the calling thread for that long; a manual clock moves on by that time instead.
+    virtual void sleep(double seconds) = 0;
 
     // The installed clock, or the system clock when none is installed.
     static Clock& shared();
@@ -29,6 +31,7 @@ class SystemClock final : public Clock {
 public:
     double uptime() const override;
     Date now() const override;
+    void sleep(double seconds) override;
     static SystemClock& shared();
 };
 
@@ -44,6 +47,9 @@ public:
     Date now() const override { return Date{uptime_.load() + wallOffset_.load()}; }
 
     void advance(double seconds);
+    // Moves on by `seconds` without blocking; timers and delayed blocks fire only when a test
+    // turns the loop.
+    void sleep(double seconds) override { advance(seconds); }
     // Moves uptime to `value`; a value in the past is ignored (uptime never goes back).
     void setUptime(double value);
     void setNow(Date date) { wallOffset_.store(date.secondsSince1970 - uptime_.load()); }

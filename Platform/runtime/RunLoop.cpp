@@ -152,13 +152,20 @@ bool RunLoop::runOnce(double maxWaitSeconds) {
 }
 
 void RunLoop::reset() {
-    std::lock_guard lock(mutex_);
-    performed_.clear();
-    timers_.clear();
-    timerOrder_.clear();
-    observers_.clear();
-    sources_.clear();
-    stopped_.store(false);
+    std::vector<Block> performed;
+    std::unordered_map<Id, Timer> timers;
+    std::vector<Observer> observers;
+    std::map<Id, Source> sources;
+    {
+        std::lock_guard lock(mutex_);
+        performed.swap(performed_);
+        timers.swap(timers_);
+        timerOrder_.clear();
+        observers.swap(observers_);
+        sources.swap(sources_);
+        stopped_.store(false);
+    }
+    // Dropped outside the lock: what a block holds may reach this loop as it goes.
 }
 
 bool RunLoop::runPerformed() {

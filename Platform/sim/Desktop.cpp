@@ -127,21 +127,38 @@ std::vector<RunningApp> Desktop::runningApps() const {
 }
 
 void Desktop::addProcess(const ProcessInfo& process) {
-    processes_.push_back(process);
     std::lock_guard lock(appsMutex_);
+    processes_.push_back(process);
     nextPid_ = std::max(nextPid_, process.pid + 1);
 }
 
 bool Desktop::removeProcess(pid_t pid) {
+    std::lock_guard lock(appsMutex_);
     return std::erase_if(processes_, [&](const auto& p) { return p.pid == pid; }) > 0;
 }
 
 std::vector<ProcessInfo> Desktop::processes() const {
     std::vector<ProcessInfo> all;
     all.push_back({ownPid_, Bundle::main().executablePath().string(), false, userId_});
-    for (const auto& a : runningApps()) all.push_back({a.pid, a.executablePath, false, userId_});
+    std::lock_guard lock(appsMutex_);
+    for (const auto& a : apps_) all.push_back({a.pid, a.executablePath, false, userId_});
     all.insert(all.end(), processes_.begin(), processes_.end());
     return all;
+}
+
+void Desktop::setParent(pid_t pid, pid_t parent) {
+    std::lock_guard lock(appsMutex_);
+    parents_[pid] = parent;
+}
+
+std::optional<pid_t> Desktop::parentOf(pid_t pid) const {
+    std::lock_guard lock(appsMutex_);
+    const auto same = [pid](const auto& p) { return p.pid == pid; };
+    const bool exists = pid == ownPid_ || std::any_of(apps_.begin(), apps_.end(), same) ||
+                        std::any_of(processes_.begin(), processes_.end(), same);
+    if (!exists) return std::nullopt;
+    auto it = parents_.find(pid);
+    return it == parents_.end() ? 1 : it->second;
 }
 
 void Desktop::setScreens(std::vector<SimScreen> screens) {

@@ -81,6 +81,11 @@ public:
     bool removeProcess(pid_t pid);
     // Every process: this program's own, the apps (owned by the current user) and the added ones.
     std::vector<ProcessInfo> processes() const;
+    // The process tree: a process of the desktop (an app or an added one) started by `parent`.
+    // Every other running process is launchd's child (1); a process that is not there has none.
+    // Any thread.
+    void setParent(pid_t pid, pid_t parent);
+    std::optional<pid_t> parentOf(pid_t pid) const;
     // This program's own process as the process table reports it.
     pid_t ownPid() const { return ownPid_; }
     uid_t userId() const { return userId_; }
@@ -176,9 +181,10 @@ public:
 
 private:
     std::vector<SimScreen> screens_;
-    mutable std::mutex appsMutex_;  // guards the apps, the front one and the next pid
+    mutable std::mutex appsMutex_;  // guards the apps, the other processes, the front one, the next pid
     std::vector<RunningApp> apps_;
     std::vector<ProcessInfo> processes_;
+    std::map<pid_t, pid_t> parents_;  // guarded by appsMutex_
     pid_t frontPid_ = 0;
     pid_t nextPid_ = 1001;
     pid_t ownPid_;

@@ -189,6 +189,27 @@ struct MultitouchCalled {
     bool operator==(const MultitouchCalled&) const = default;
 };
 
+// The program made or unmade an audio object (a process tap, an aggregate device, an IO proc on a
+// device), started or stopped a device's IO proc, or rewrote a tap's description. `object` is
+// the tap or the device; `name` the tap's or the aggregate device's name.
+struct AudioCalled {
+    enum class Call {
+        tapCreated,
+        tapUpdated,
+        tapDestroyed,
+        aggregateCreated,
+        aggregateDestroyed,
+        ioProcCreated,
+        ioProcDestroyed,
+        started,
+        stopped,
+    };
+    Call call = Call::tapCreated;
+    std::uint32_t object = 0;
+    std::string name;
+    bool operator==(const AudioCalled&) const = default;
+};
+
 using Effect =
     std::variant<AppLaunched, AppActivated, AppTerminated, ProcessRan, ProcessSignalled,
                  HttpRequested, QuitRequested, OwnAppActivated, AlertShown, FilePanelShown,
@@ -196,7 +217,7 @@ using Effect =
                  ActivityEnded, PointerAssociated, ArrowCursorSet, FileOpened, MenuShown,
                  UpdateCheckRequested, KeyMappingSet, AccessibilityPromptShown, AppleScriptRan,
                  AxActionPerformed, AxAttributeSet, EventPosted, InputDelivered, OwnAppDeactivated,
-                 PointerWarped, MultitouchCalled>;
+                 PointerWarped, MultitouchCalled, AudioCalled>;
 
 struct JournalEntry {
     double uptime = 0;  // the clock's uptime when the effect happened

@@ -31,6 +31,7 @@ std::string describe(const AxValue& value) {
         std::snprintf(buffer, sizeof buffer, "%gx%g", z->width, z->height);
         return buffer;
     }
+    if (auto* u = std::get_if<AxUrl>(&value)) return u->absoluteString;
     return "elements";
 }
 
@@ -131,6 +132,40 @@ void SimAx::failApp(pid_t pid, std::optional<AxError> error) {
         failures_[pid] = *error;
     else
         failures_.erase(pid);
+}
+
+AxElement SimAx::menuBar(pid_t pid) {
+    const AxElement app = AxElement::application(pid);
+    if (auto bar = attribute(app, "AXMenuBar"))
+        if (auto* element = std::get_if<AxElement>(&*bar)) return *element;
+    AxElement bar = add(app, "AXMenuBar");
+    put(app, "AXMenuBar", bar);
+    return bar;
+}
+
+AxElement SimAx::addMenu(const AxElement& parent, const std::string& title) {
+    const auto role = attribute(parent, "AXRole");
+    const bool underBar = role && std::get_if<std::string>(&*role) &&
+                          std::get<std::string>(*role) == "AXMenuBar";
+    AxElement item = add(parent, underBar ? "AXMenuBarItem" : "AXMenuItem", title);
+    return add(item, "AXMenu");
+}
+
+AxElement SimAx::addMenuItem(const AxElement& menu, const std::string& title,
+                             std::optional<std::string> commandCharacter,
+                             std::optional<double> virtualKey, std::optional<double> modifiers) {
+    AxElement item = add(menu, "AXMenuItem", title);
+    if (commandCharacter) put(item, "AXMenuItemCmdChar", *commandCharacter);
+    if (virtualKey) put(item, "AXMenuItemCmdVirtualKey", *virtualKey);
+    if (modifiers) put(item, "AXMenuItemCmdModifiers", *modifiers);
+    return item;
+}
+
+AxElement SimAx::addWebArea(const AxElement& parent, std::optional<std::string> url,
+                            const std::string& title) {
+    AxElement area = add(parent, "AXWebArea", title);
+    if (url) put(area, "AXURL", AxUrl{*url});
+    return area;
 }
 
 std::vector<AxElement> SimAx::addDock(const std::vector<std::string>& titles) {

@@ -47,6 +47,24 @@ public:
     // a manual clock moves on by that time.
     void setUnresponsive(pid_t pid, bool unresponsive);
     static constexpr double kSystemMessagingTimeout = 6.0;
+    // ---- Menu bars ----
+    // The app's menu bar (its application element's "AXMenuBar"), made on first use.
+    AxElement menuBar(pid_t pid);
+    // A menu titled `title` under the bar or a menu: an "AXMenuBarItem" (under the bar) or an
+    // "AXMenuItem" (under a menu) holding an untitled "AXMenu", which is returned.
+    AxElement addMenu(const AxElement& parent, const std::string& title);
+    // An "AXMenuItem" of a menu, with the shortcut attributes given: "AXMenuItemCmdChar" (text),
+    // "AXMenuItemCmdVirtualKey" and "AXMenuItemCmdModifiers" (numbers; modifier bits 1 shift,
+    // 2 option, 4 control, 8 no command).
+    AxElement addMenuItem(const AxElement& menu, const std::string& title,
+                          std::optional<std::string> commandCharacter = std::nullopt,
+                          std::optional<double> virtualKey = std::nullopt,
+                          std::optional<double> modifiers = std::nullopt);
+    // ---- Web pages ----
+    // An "AXWebArea" under `parent` with its "AXURL" (none: the area has no link) and title.
+    AxElement addWebArea(const AxElement& parent, std::optional<std::string> url,
+                         const std::string& title);
+
     // The Dock running (launched on the desktop when it is not), its application element holding
     // one "AXList" of "AXDockItem"s with these titles. Returns the list's items.
     std::vector<AxElement> addDock(const std::vector<std::string>& titles);

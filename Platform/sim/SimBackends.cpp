@@ -75,6 +75,10 @@ std::optional<ProcessInfo> SimProcessTable::info(pid_t pid) const {
     return std::nullopt;
 }
 
+std::optional<pid_t> SimProcessTable::parentOf(pid_t pid) const {
+    return desktop_.parentOf(pid);
+}
+
 pid_t SimProcessTable::currentProcessId() const {
     return desktop_.ownPid();
 }

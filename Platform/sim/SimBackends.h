@@ -44,6 +44,7 @@ public:
     std::optional<ProcessInfo> info(pid_t pid) const override;
     pid_t currentProcessId() const override;
     pid_t parentProcessId() const override { return 1; }
+    std::optional<pid_t> parentOf(pid_t pid) const override;
     uid_t currentUserId() const override;
     bool sendSignal(pid_t pid, int signal) override;
 

@@ -1,17 +1,23 @@
 #include "Platform/testing/PlatformFixture.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 
 #include "Platform/drawing/TextShaper.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/foundation/Console.h"
 #include "Platform/foundation/Files.h"
 #include "Platform/foundation/NotificationCenter.h"
+#include "Platform/foundation/Paths.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "Platform/runtime/GlobalQueue.h"
 #include "Platform/runtime/ResetHooks.h"
 #include "Platform/runtime/RunLoop.h"
+#include "Platform/runtime/Semaphore.h"
+#include "Platform/runtime/Thread.h"
 
 namespace platform::testing {
 
@@ -23,8 +29,10 @@ namespace {
 // test; stop after this many turns and say so.
 constexpr int kMaxIdleTurns = 100000;
 
+// DISPLAY too: a program a test starts runs on the simulated desktop unless the test gives it an
+// X server of its own.
 constexpr const char* kClearedVariables[] = {"XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME",
-                                             "XDG_STATE_HOME", "XDG_RUNTIME_DIR"};
+                                             "XDG_STATE_HOME", "XDG_RUNTIME_DIR", "DISPLAY"};
 
 }  // namespace
 
@@ -41,6 +49,24 @@ void runUntilIdle() {
         if (!ran) return;
     }
     ADD_FAILURE() << "the main run loop never became idle";
+}
+
+RunLoop& threadLoop(const std::string& name) {
+    static std::mutex mutex;
+    static std::map<std::string, RunLoop*>& loops = *new std::map<std::string, RunLoop*>;
+    std::lock_guard lock(mutex);
+    if (auto it = loops.find(name); it != loops.end()) return *it->second;
+    Semaphore ready;
+    std::atomic<RunLoop*> made{nullptr};
+    Thread::start(name, true, [&ready, &made] {
+        RunLoop& loop = RunLoop::current();
+        made.store(&loop);
+        ready.signal();
+        loop.run();
+    });
+    ready.wait();
+    loops[name] = made.load();
+    return *loops[name];
 }
 
 bool waitUntil(const std::function<bool()>& condition, double seconds) {
@@ -67,6 +93,8 @@ void PlatformFixture::SetUp() {
     home_ = sandbox_ / "home";
     fs::create_directories(home_);
     fs::create_directories(sandbox_ / "tmp");
+    fs::create_directories(systemRoot());
+    Paths::setSystemRoot(systemRoot());
     setEnvironment("HOME", home_.string());
     setEnvironment("TMPDIR", (sandbox_ / "tmp").string());
     for (const char* name : kClearedVariables) setEnvironment(name, std::nullopt);
@@ -97,6 +125,8 @@ void PlatformFixture::SetUp() {
     ax_->install();
     appleScript_ = std::make_unique<sim::SimAppleScript>(*desktop_);
     appleScript_->install();
+    audio_ = std::make_unique<sim::SimAudio>(*desktop_);
+    audio_->install();
     GlobalQueue::setMode(GlobalQueue::Mode::inline_);
     input_ = std::make_unique<sim::SimInput>(*desktop_);
     input_->install();
@@ -122,6 +152,7 @@ void PlatformFixture::TearDown() {
 
     GlobalQueue::setMode(GlobalQueue::Mode::threads);
     appleScript_.reset();
+    audio_.reset();
     ax_.reset();
     input_.reset();
     keyboardLayouts_.reset();
@@ -137,6 +168,7 @@ void PlatformFixture::TearDown() {
     SerialQueue::setDefaultMode(savedQueueMode_);
     Clock::install(nullptr);
     drawing::TextShaper::install(nullptr);
+    Paths::setSystemRoot({});
 
     for (auto& [name, value] : savedEnvironment_) {
         if (value)

@@ -15,6 +15,7 @@
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/SimAppKit.h"
 #include "Platform/sim/SimAppleScript.h"
+#include "Platform/sim/SimAudio.h"
 #include "Platform/sim/SimAx.h"
 #include "Platform/sim/SimBackends.h"
 #include "Platform/sim/SimHid.h"
@@ -25,6 +26,10 @@
 #include "Platform/sim/SimStatusBar.h"
 #include "Platform/sim/SimUpdater.h"
 
+namespace platform {
+class RunLoop;
+}
+
 namespace platform::testing {
 
 // Turns the main run loop, and drains the serial queues in manual mode, until nothing is left to
@@ -32,6 +37,10 @@ namespace platform::testing {
 // event taps' own threads and the trackpad frames posted to the multitouch frame thread (which
 // may hand work back to the main queue).
 void runUntilIdle();
+
+// A run loop on a thread of its own named `name` (as the trigger engine keeps one for its tap),
+// started on first use and kept, running, for the life of the test program.
+RunLoop& threadLoop(const std::string& name);
 
 // Turns the main run loop (without moving the manual clock) until `condition` holds or `seconds`
 // of real time pass; returns whether it held. Only for waiting on real I/O: a thread, a file
@@ -42,9 +51,10 @@ bool waitUntil(const std::function<bool()>& condition, double seconds);
 // - a manual clock (`advance`), the main run loop emptied, serial queues in manual mode;
 // - a fresh simulated desktop: one 1512x982 screen at scale 2, the Finder and one front app, with
 //   its simulated processes, process table, HTTP route table, desktop services, Accessibility
-//   trees and AppleScript installed; the global queues run their blocks inline;
+//   trees, audio system and AppleScript installed; the global queues run their blocks inline;
 // - a temporary HOME (and TMPDIR) of its own, with the XDG_* variables unset, so nothing reaches
-//   the real home folder;
+//   the real home folder, and DISPLAY unset, so no program it starts reaches a real desktop; the
+//   system's own folders ("/Applications") under a root of its own;
 // - in-memory standard user defaults, no notification observers, no file faults, the bundle's
 //   built switches, console lines captured;
 // - every `platform::ResetHooks` hook run, before the test and after it.
@@ -81,6 +91,9 @@ protected:
     sim::SimHid& hid() { return *hid_; }
     sim::SimAx& ax() { return *ax_; }
     sim::SimAppleScript& appleScript() { return *appleScript_; }
+    sim::SimAudio& audio() { return *audio_; }
+    // The folder that stands for the system's root ("/"), empty at the start.
+    std::filesystem::path systemRoot() const { return sandbox_ / "system"; }
     // The user's keyboard and pointer, and the event taps.
     sim::SimInput& input() { return *input_; }
     sim::SimKeyboardLayouts& keyboardLayouts() { return *keyboardLayouts_; }
@@ -107,6 +120,7 @@ private:
     std::unique_ptr<sim::SimHid> hid_;
     std::unique_ptr<sim::SimAx> ax_;
     std::unique_ptr<sim::SimAppleScript> appleScript_;
+    std::unique_ptr<sim::SimAudio> audio_;
     std::unique_ptr<sim::SimInput> input_;
     std::unique_ptr<sim::SimKeyboardLayouts> keyboardLayouts_;
     std::unique_ptr<sim::SimWindowServer> windowServer_;

@@ -715,6 +715,7 @@ void applyTransform(drawing::GraphicsContext& g, const RNode& n, double now) {
 // A native view and its subviews, its top-left corner at the origin (y down).
 void drawNativeTree(drawing::GraphicsContext& g, const NativeView& view) {
     view.drawContent(g);
+    if (view.drawsSubviews()) return;
     for (const auto& sub : view.subviews()) {
         const Rect f = sub->frame();
         const double y = view.isFlipped() ? f.minY() : view.frame().height() - f.maxY();
@@ -1568,6 +1569,11 @@ drawing::Image HostingView::render(std::optional<double> scale) {
     drawing::RenderSurface surface(contentSize_, scale.value_or(backingScaleFactor()));
     if (root_) draw(surface.context(), *root_, now());
     return surface.image("HostingView");
+}
+
+void HostingView::drawContent(drawing::GraphicsContext& g) const {
+    NativeView::drawContent(g);
+    if (root_) draw(g, *root_, now());
 }
 
 std::vector<const RNode*> HostingView::hitTest(Point p) const {

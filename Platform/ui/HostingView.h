@@ -127,6 +127,11 @@ public:
 
     // The drawn tree at `scale` (default: the backing scale), transparent where nothing is.
     drawing::Image render(std::optional<double> scale = std::nullopt);
+    // The drawn tree as it stands, where the view is (its top left at the origin): a window
+    // drawn whole shows what its hosting views show.
+    void drawContent(drawing::GraphicsContext& g) const override;
+    // Its native views are drawn where the tree places them.
+    bool drawsSubviews() const override { return true; }
     // The element that takes a click at a point in host coordinates (y down), with the chain of
     // elements from the root to it.
     std::vector<const RNode*> hitTest(Point p) const;

@@ -126,6 +126,9 @@ public:
     // By default a layer-backed view draws its layer tree. (The layer members are defined with
     // the window.)
     virtual void drawContent(drawing::GraphicsContext& g) const;
+    // Whether `drawContent` draws the subviews too, in an order of its own: whoever draws the
+    // window then leaves them to it.
+    virtual bool drawsSubviews() const { return false; }
 
     // Layer backing: the view's layer follows its bounds and never animates implicitly.
     drawing::Layer* layer() const { return layer_.get(); }

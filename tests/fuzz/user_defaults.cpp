@@ -21,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)defaults->doubleValue(key);
         (void)defaults->string(key);
         (void)defaults->stringArray(key);
+        (void)defaults->numbers(key);
         if (!defaults->contains(key)) std::abort();
     }
     return 0;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "Kestramond/actions/AppIconCache.h"
+#include "Kestramond/actions/FaviconCache.h"
 #include "Kestramond/editor/HotkeyDisplay.h"
 #include "Kestramond/view/ContrastColor.h"
 #include "Kestramond/view/CustomIconCache.h"
@@ -79,7 +80,7 @@ PillGlyph::Source PillGlyph::source(const SliceConfig& slice, bool appIconFace) 
     }
     if (slice.useFavicon && type &&
         (*type == "url" || *type == "submenu" || kind == ActionType::focusWindow) && slice.script) {
-        if (auto image = FaceIconSources::favicon(*slice.script)) {
+        if (auto image = FaviconCache::shared().icon(*slice.script)) {
             return pillGlyphImage(PillGlyphKind::favicon, std::move(*image));
         }
     }

@@ -93,13 +93,17 @@ TEST_F(BloomTest, PetalCentresFollowSeatsAndStopAtSeven) {
     expectNear(content.satBloomNow().petalCenters[3],
                Point(h(), h()) + toward(folderDeg(0), 2 * orbit()));  // root index 0
 
-    openFolder(1, 8);
+    openFolder(1, 7);
     std::vector<SliceConfig> rows = model.satelliteSlices();
     rows[0].slot = 6;
     model.satelliteSlices = rows;
     const auto bloom = content.satBloomNow();
     EXPECT_EQ(content.satRowSeat(0), 6);
     expectNear(*content.satPetalCenterNow(0), bloom.petalCenters[6]);
+    // Eight rows outnumber the seven seats: each row sits on its own index, past the bloom.
+    rows.push_back(pill("s7"));
+    model.satelliteSlices = rows;
+    EXPECT_EQ(content.satRowSeat(0), 0);
     EXPECT_EQ(content.satRowSeat(-2), -2);
     EXPECT_EQ(content.satRowSeat(9), 9);
     EXPECT_FALSE(content.satPetalCenterNow(7));

@@ -317,8 +317,15 @@ TEST_F(PlacementScaleTest, DialHintsAndSilence) {
     app.bundleId = "com.example.player";
     EXPECT_TRUE(content.dialIsSilent(app));
     EXPECT_EQ(content.dialHint(app), FaceHint::silent());
-    AppVolume::shared().playing.insert("com.example.player");
-    AppVolume::shared().levels["com.example.player"] = 0.3;
+    // The player runs and opens audio; the process list's change empties the cached answer.
+    AppVolume::shared().restore();
+    const pid_t player = desktop().launch({0, "com.example.player", "Player", "", ""}).pid;
+    audio().addProcess(player, "com.example.player");
+    runUntilIdle();
+    AppVolume::shared().levels = {{"com.example.player", 0.3}};
+    // A draw answers from the last known answer and reads it again in the background.
+    EXPECT_TRUE(content.dialIsSilent(app));
+    runUntilIdle();
     EXPECT_FALSE(content.dialIsSilent(app));
     EXPECT_EQ(content.dialHint(app), FaceHint::level(0.3));
 

@@ -48,7 +48,12 @@ TEST_F(ViewsTest, PillViewGoldens) {
     dial.bundleId = "com.example.player";
     setRow(2, dial);
     platform::testing::expectGolden("content_pill_dial_silent", dumpOf(content.pillView(2)));
-    AppVolume::shared().playing.insert("com.example.player");
+    AppVolume::shared().restore();
+    audio().addProcess(desktop().launch({0, "com.example.player", "Player", "", ""}).pid,
+                       "com.example.player");
+    runUntilIdle();
+    content.pillView(2);  // answers from the last known answer and reads it again
+    runUntilIdle();
     platform::testing::expectGolden("content_pill_dial", dumpOf(content.pillView(2)));
 
     SliceConfig guarded = pill("Quit");

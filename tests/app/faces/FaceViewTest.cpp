@@ -9,7 +9,7 @@
 #include "Kestramond/actions/AppIconCache.h"
 #include "Kestramond/diagnostics/FrameMeter.h"
 #include "Kestramond/view/ContrastColor.h"
-#include "Kestramond/view/faces/FaceIconSources.h"
+#include "Kestramond/actions/FaviconCache.h"
 #include "Kestramond/view/faces/PillFaceView.h"
 #include "Kestramond/view/faces/PillGlyph.h"
 #include "Platform/drawing/TextShaper.h"
@@ -75,7 +75,7 @@ protected:
         return p;
     }
     SliceConfig sitePill(std::string label, std::string type = "url") {
-        FaceIconSources::favicons()["https://example.com"] = Image::blank({16, 16}, "site");
+        FaviconCache::shared().memoryCache["example.com"] = Image::blank({16, 16}, "site");
         auto p = pill(std::move(label), "globe", std::move(type));
         p.useFavicon = true;
         p.script = "https://example.com";

@@ -5,7 +5,7 @@
 
 #include "FacesFixture.h"
 #include "Kestramond/actions/AppIconCache.h"
-#include "Kestramond/view/faces/FaceIconSources.h"
+#include "Kestramond/actions/FaviconCache.h"
 #include "Kestramond/view/faces/PillChip.h"
 #include "Kestramond/view/faces/PillGlyph.h"
 
@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         FacesFixture::SetUp();
         AppIconCache::cache().set(Image::blank({8, 8}, "app"), "com.example.app");
-        FaceIconSources::favicons()["https://example.com"] = Image::blank({8, 8}, "favicon");
+        FaviconCache::shared().memoryCache["example.com"] = Image::blank({8, 8}, "favicon");
     }
 };
 

@@ -45,7 +45,8 @@ TEST_F(CurrentLayer, ApplyingALayerShowsItsRoot) {
         EXPECT_EQ(model->currentLayerIndex.peek(), 1);
         EXPECT_EQ(model->disabledRootIndices.peek(),
                   lane == TriggerStep::Lane::compass ? std::set<int>{2} : std::set<int>{});
-        EXPECT_TRUE(StandInCalls::contains("RadialMenuController.setHovered root nil feedback=false"));
+        // The hover went through its writer: its followers ran.
+        EXPECT_TRUE(StandInCalls::contains("RadialMenuController.windowCardFollowsHover"));
         EXPECT_TRUE(StandInCalls::contains(
             "RadialMenuController.applyHubLean none handHasLeft=false from=layer"));
     }

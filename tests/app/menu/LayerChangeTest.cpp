@@ -185,7 +185,8 @@ TEST_F(LayerChange, TheStartLayerEndsTheAlternatesUnlessTheirKeyIsHeld) {
         StandInCalls::clear();
         EXPECT_TRUE(ring->goToLayer(0, LayerCause::key));
         EXPECT_EQ(StandInCalls::contains("RadialMenuController.setAltLayer false"), !held);
-        EXPECT_EQ(engine.altLocked(), held);
+        // The unlock runs on the tap thread once an earlier test of the program started it.
+        EXPECT_TRUE(waitUntil([&] { return engine.altLocked() == held; }, 5));
         // Away from the start layer the alternates stay.
         StandInCalls::clear();
         EXPECT_TRUE(ring->goToLayer(2, LayerCause::key));

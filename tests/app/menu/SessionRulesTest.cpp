@@ -85,7 +85,8 @@ TEST_F(SessionRules, PressTable) {
                 EXPECT_TRUE(linesWith("[LIFECYCLE] dismiss", mark).empty());
                 break;
             case Outcome::commitsTether:
-                EXPECT_TRUE(StandInCalls::contains("RadialMenuController.commitArmedTether 2"));
+                // A root pill's tether fires it at once.
+                EXPECT_TRUE(StandInCalls::contains("RadialMenuController.fireSliceDirect 2"));
                 EXPECT_EQ(linesWith("[SMART] main tap commits parked tether 2", mark).size(), 1u);
                 break;
         }

@@ -7,6 +7,7 @@
 #include "Kestramond/UpdaterManager.h"
 #include "Kestramond/actions/AppIconCache.h"
 #include "Kestramond/actions/AppName.h"
+#include "Kestramond/actions/AppVolume.h"
 #include "Kestramond/config/AppPaths.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/settings/SettingsWindowController.h"
@@ -65,11 +66,15 @@ TEST_F(AppDelegateTest, StartUpRunsItsStepsInOrder) {
         mainMenuBeforeStatusItem = platform::Application::shared().mainMenu() != nullptr;
         StandInCalls::record("status item added");
     };
+    // A stored level of a running app with audio: restoring the volumes builds its tap.
+    const pid_t textEdit = desktop().frontApp()->pid;
+    audio().addProcess(textEdit, "com.apple.TextEdit");
+    AppVolume::shared().levels = {{"com.apple.TextEdit", 0.5}};
     launch();
+    EXPECT_NE(AppVolume::shared().tap("com.apple.TextEdit"), nullptr);
     const char* order[] = {
         "SuggestionNudger.start",
         "CustomCursor.startVisibilityProbe",
-        "AppVolume.restore",
         "FingerBadge.sync off",
         "PhoneRemote.startIfEnabled",
         "ScreenCornersController.sync",

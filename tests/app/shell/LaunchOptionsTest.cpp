@@ -36,6 +36,22 @@ TEST(LaunchOptions, ValueAfterFlagNeedsAFollowingArgument) {
               "a");
 }
 
+TEST(LaunchOptions, DesktopIsForcedByNameOnly) {
+    using D = LaunchOptions::Desktop;
+    struct Case {
+        std::vector<std::string> args;
+        D desktop;
+    } cases[] = {
+        {{"K"}, D::automatic},
+        {{"K", "--desktop", "sim"}, D::sim},
+        {{"K", "--settings", "--desktop", "x11"}, D::x11},
+        {{"K", "--desktop", "X11"}, D::invalid},
+        {{"K", "--desktop", "wayland"}, D::invalid},
+        {{"K", "--desktop"}, D::invalid},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LaunchOptions::desktop(c.args), c.desktop) << c.args.back();
+}
+
 TEST(LaunchOptions, MenuScanLines) {
     using Entries = std::vector<std::pair<std::string, std::string>>;
     EXPECT_EQ(LaunchOptions::menuScanLines("com.example.gone", std::nullopt),

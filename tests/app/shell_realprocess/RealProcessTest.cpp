@@ -1,11 +1,7 @@
 // Real Kestramond processes on a temporary HOME: start-up, SIGTERM, a newer instance's quit
 // request, and the menu-scan query. These run alone (the program's guard stops other copies of
 // itself) and wait on the processes with deadlines, never with sleeps.
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -15,9 +11,8 @@
 
 #include "Platform/foundation/Files.h"
 #include "Platform/foundation/Paths.h"
+#include "Platform/testing/ChildProgram.h"
 #include "Platform/testing/PlatformFixture.h"
-
-extern char** environ;
 
 namespace kestramond {
 namespace {
@@ -25,58 +20,10 @@ namespace {
 namespace fs = std::filesystem;
 
 // One started Kestramond, its output going to files.
-class Program {
+class Program : public platform::testing::ChildProgram {
 public:
     Program(const fs::path& folder, const std::string& name, std::vector<std::string> args = {})
-        : out_(folder / (name + ".out")), err_(folder / (name + ".err")) {
-        std::vector<std::string> argv{KESTRAMOND_EXECUTABLE};
-        argv.insert(argv.end(), args.begin(), args.end());
-        std::vector<char*> raw;
-        for (auto& a : argv) raw.push_back(a.data());
-        raw.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        // The child starts with the signals unblocked, whatever this test process blocks.
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        sigset_t none;
-        sigemptyset(&none);
-        posix_spawnattr_setsigmask(&attributes, &none);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-        if (posix_spawn(&pid_, raw[0], &actions, &attributes, raw.data(), environ) != 0) pid_ = 0;
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attributes);
-    }
-    ~Program() {
-        if (pid_ > 0 && !status_) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-
-    pid_t pid() const { return pid_; }
-    std::string out() const { return platform::Files::read(out_).bytes; }
-    std::string err() const { return platform::Files::read(err_).bytes; }
-    // The exit status once the process ended normally; none while it runs.
-    bool ended() {
-        if (status_) return true;
-        int status = 0;
-        if (::waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
-        return status_.has_value();
-    }
-    std::optional<int> exitStatus() const {
-        if (!status_ || !WIFEXITED(*status_)) return std::nullopt;
-        return WEXITSTATUS(*status_);
-    }
-
-private:
-    fs::path out_, err_;
-    pid_t pid_ = 0;
-    std::optional<int> status_;
+        : ChildProgram(KESTRAMOND_EXECUTABLE, folder, name, std::move(args)) {}
 };
 
 class RealProcessTest : public platform::testing::PlatformFixture {

@@ -76,7 +76,7 @@ TEST_F(ModelDerivedTest, SatSeatTableKeepsFreeSlotsAndMovesCollisions) {
         {{std::nullopt, std::nullopt, std::nullopt}, {0, 1, 2}},
         {{3, 3, 1}, {3, 4, 1}},
         {{6, 6}, {6, 0}},
-        {{std::nullopt, 0}, {1, 0}},
+        {{std::nullopt, 0}, {0, 1}},  // in row order: the unslotted row sits on its index first
         {{0, 1, 2, 3, 4, 5, 6, std::nullopt}, {0, 1, 2, 3, 4, 5, 6, 7}},
     };
     for (const Case& c : cases) {

@@ -525,7 +525,7 @@ TEST_F(RingCaptureTest, FanFieldsFollowTheModel) {
     EXPECT_DOUBLE_EQ(fan->folderDeg, 7 * 45.0 - 90);               // the fixed table
     rcNear(fan->folderSeat, rcDir(6 * 45.0 - 90, g.orbit * 0.5));  // the override
     EXPECT_EQ(fan->rows,
-              (std::vector<FanRow>{{petals[0].id, 4}, {petals[1].id, 0}, {petals[2].id, 1}}));
+              (std::vector<FanRow>{{petals[0].id, 4}, {petals[1].id, 1}, {petals[2].id, 2}}));
     EXPECT_EQ(fan->confirm, (FanConfirm{petals[0].id, 0.25}));
     EXPECT_EQ(fan->carry.size(), 1u);
     EXPECT_EQ(fan->carry.at(petals[1].id), Point(2, 0));
@@ -558,13 +558,13 @@ TEST_F(RingCaptureTest, EmptyFolderStillHasItsFolderPoint) {
 TEST_F(RingCaptureTest, FanRowSeats) {
     model->slices = pills(2);
     std::vector<SliceConfig> petals = folderWith(8);  // one past the seven seats
-    petals[0].slot = 5;
+    petals[0].slot = 5;  // ignored: rows that outnumber the seats sit on their own index
     model->satelliteSlices = petals;
     model->satelliteParent = 0;
     model->fanOpen = true;
     const struct {
         int index, seat;
-    } cases[] = {{-1, -1}, {0, 5}, {1, 0}, {5, 4}, {6, 6}, {7, 7}, {8, 8}, {20, 20}};
+    } cases[] = {{-1, -1}, {0, 0}, {1, 1}, {5, 5}, {6, 6}, {7, 7}, {8, 8}, {20, 20}};
     for (const auto& c : cases)
         EXPECT_EQ(RingCapture::fanRowSeat(*model, c.index), c.seat) << c.index;
     EXPECT_EQ(RingCapture::openFan(*model, content.captureGeometry())->rows[7].seat, 7);

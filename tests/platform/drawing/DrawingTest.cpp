@@ -122,6 +122,33 @@ TEST_F(DrawingTest, CanvasDrawsPixelsAndPngRoundTrips) {
     EXPECT_EQ(loaded->size, (Size{20, 10}));
     EXPECT_FALSE(Image::load(home() / "missing.png"));
     EXPECT_FALSE(Image::blank({4, 4}).writePng(home() / "blank.png"));
+
+    // The same pixels through PNG bytes.
+    auto bytes = image.pngData();
+    ASSERT_TRUE(bytes);
+    auto decoded = Image::fromPngData(*bytes, 2, "site");
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(*decoded->bitmap, *image.bitmap);
+    EXPECT_EQ(decoded->size, (Size{20, 10}));
+    EXPECT_EQ(decoded->description, "site");
+    EXPECT_FALSE(Image::blank({4, 4}).pngData());
+}
+
+// Bytes that are not a PNG, a cut PNG and one whose header asks for an enormous picture decode
+// to nothing.
+TEST_F(DrawingTest, PngBytesThatDoNotDecodeGiveNoImage) {
+    RenderSurface surface({4, 4}, 1);
+    surface.context().fill(Path::rect({0, 0, 4, 4}), Color::rgb(0, 0, 1));
+    const std::string png = *surface.image().pngData();
+    std::string huge = png;
+    huge[16] = '\x7f';  // width 0x7f000004
+    std::string wide = png;
+    wide.replace(16, 4, std::string("\0\0\x20\x01", 4));  // 8193 pixels
+    for (const std::string& bytes :
+         {std::string(), std::string("<html>no favicon</html>"), png.substr(0, png.size() / 2),
+          huge, wide})
+        EXPECT_FALSE(Image::fromPngData(bytes)) << bytes.size();
+    EXPECT_TRUE(Image::fromPngData(png));
 }
 
 TEST_F(DrawingTest, TransparencyLayerCompositesAsOneGroup) {

@@ -52,20 +52,7 @@ struct Recorder {
 };
 
 // A run loop on a thread of its own, as the trigger engine keeps one.
-RunLoop& backgroundLoop() {
-    static RunLoop* loop = [] {
-        static Semaphore ready;
-        static std::atomic<RunLoop*> made{nullptr};
-        Thread::start("EventTapTestLoop", true, [] {
-            made.store(&RunLoop::current());
-            ready.signal();
-            RunLoop::current().run();
-        });
-        ready.wait();
-        return made.load();
-    }();
-    return *loop;
-}
+RunLoop& backgroundLoop() { return testing::threadLoop("EventTapTestLoop"); }
 
 class EventTapTest : public testing::PlatformFixture {
 protected:

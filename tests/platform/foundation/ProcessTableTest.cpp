@@ -32,6 +32,27 @@ TEST(ProcProcessTable, FindsThisProcessWithItsExecutableAndOwner) {
     EXPECT_FALSE(table.sendSignal(0, SIGTERM));  // never the whole process group
 }
 
+TEST(ProcProcessTable, ParentsComeFromTheStatRecord) {
+    ProcProcessTable table;
+    EXPECT_EQ(table.parentOf(getpid()), getppid());
+    EXPECT_EQ(table.parentOf(-4), std::nullopt);
+    struct Case {
+        const char* record;
+        std::optional<pid_t> parent;
+    };
+    const Case cases[] = {
+        {"1234 (cat) S 77 1234 1234 0 -1", 77},
+        {"1234 (my (odd) prog) R 9 1 1", 9},
+        {"1 (init) S 0 1 1", 0},
+        {"1234 (cat) S x 1", std::nullopt},
+        {"1234 (cat)", std::nullopt},
+        {"1234 cat S 7", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ProcProcessTable::parentInStatRecord(c.record), c.parent) << c.record;
+}
+
 // A program replaced on disk while it runs is still recognised by its path. The subject is a real
 // child process: a copy of cat, waiting on its input.
 class ProcProcessTableChild : public platform::testing::PlatformFixture {};

@@ -32,6 +32,29 @@ TEST(Url, OnlyAbsoluteURLsWithAStrictSchemeAndLegalCharactersPass) {
     }
 }
 
+TEST(Url, HostsOfURLsWithAnAuthority) {
+    struct Case {
+        const char* text;
+        std::optional<std::string> host;
+    };
+    const Case cases[] = {
+        {"https://Example.COM/path?q#f", "Example.COM"},
+        {"https://user:pw@docs.example.com:8443", "docs.example.com"},
+        {"https://a&sz=1.com/", "a&sz=1.com"},
+        {"http://[::1]:8080/x", "[::1]"},
+        {"https://example.com:", "example.com"},
+        {"https://example.com:80x", std::nullopt},
+        {"https://", std::nullopt},
+        {"https:///path", std::nullopt},
+        {"mailto:me@example.com", std::nullopt},
+        {"https://exa mple.com", std::nullopt},
+        {"https://[::1", std::nullopt},
+        {"https://[::1]x", std::nullopt},
+        {"example.com", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::url::host(c.text), c.host) << c.text;
+}
+
 TEST(Url, PercentEncodingKeepsOnlyUnreservedAndAllowedCharacters) {
     EXPECT_EQ(url::percentEncode("Salt & Pepper=1+2"), "Salt%20%26%20Pepper%3D1%2B2");
     EXPECT_EQ(url::percentEncode("a-b_c.d~e"), "a-b_c.d~e");

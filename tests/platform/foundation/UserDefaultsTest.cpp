@@ -73,6 +73,29 @@ TEST_F(UserDefaultsTest, NonFiniteDoublesAreRefused) {
     defaults->set("volume", std::numeric_limits<double>::quiet_NaN());
     defaults->set("volume", std::numeric_limits<double>::infinity());
     EXPECT_EQ(defaults->doubleValue("volume"), 0.5);
+    defaults->set("levels", UserDefaults::Numbers{{"a", 0.5}});
+    defaults->set("levels", UserDefaults::Numbers{{"a", 0.2}, {"b", -HUGE_VAL}});
+    EXPECT_EQ(defaults->numbers("levels"), (UserDefaults::Numbers{{"a", 0.5}}));
+}
+
+// A dictionary of numbers round-trips; read from a file, values of other kinds are left out and
+// the rest kept.
+TEST_F(UserDefaultsTest, NumberDictionariesKeepTheirNumbers) {
+    auto defaults = open();
+    defaults->set("appVolumeLevels", UserDefaults::Numbers{{"com.a", 0.25}, {"com.b", 1}});
+    EXPECT_EQ(open()->numbers("appVolumeLevels"),
+              (UserDefaults::Numbers{{"com.a", 0.25}, {"com.b", 1}}));
+    EXPECT_EQ(open()->object("appVolumeLevels"),
+              UserDefaults::Value(UserDefaults::Numbers{{"com.a", 0.25}, {"com.b", 1}}));
+
+    auto mixed = UserDefaults::inMemory(
+        "test", R"({"levels": {"a": 0.5, "b": "loud", "c": null, "d": 3, "e": {"x": 1}},
+                   "list": [1], "empty": {}})");
+    EXPECT_EQ(mixed->numbers("levels"), (UserDefaults::Numbers{{"a", 0.5}, {"d", 3}}));
+    EXPECT_EQ(mixed->object("levels"), std::nullopt);
+    EXPECT_EQ(mixed->numbers("list"), std::nullopt);
+    EXPECT_EQ(mixed->numbers("empty"), UserDefaults::Numbers{});
+    EXPECT_EQ(mixed->numbers("absent"), std::nullopt);
 }
 
 TEST_F(UserDefaultsTest, ChangesPostANotificationNamingTheKey) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/appkit/Views.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/drawing/Layer.h"
 #include "Platform/drawing/Transaction.h"
@@ -196,6 +197,35 @@ TEST_F(RepresentableTest, ImageRendererDrawsFinalValuesAndCountsItsRenders) {
     HostingView host(ColorView(Color::rgb(0, 0, 1)).frame(10, 10));
     host.render(1);
     EXPECT_EQ(ImageRenderer::renders(), before + 1);
+}
+
+// A native view filled with half-transparent blue.
+struct HalfBlue {
+    std::shared_ptr<RecordingView> makeView(RepresentableContext&) const {
+        auto v = std::make_shared<RecordingView>();
+        v->setWantsLayer(true);
+        v->layer()->backgroundColor = Color::rgb(0, 0, 1, 0.5);
+        return v;
+    }
+    void updateView(RecordingView&, RepresentableContext&) const {}
+};
+
+// This test verifies that a window drawn whole shows what its hosting view draws, with each of
+// the host's native views drawn once, where the tree places it.
+TEST_F(RepresentableTest, AWindowDrawsItsHostingViewsTreeWithEachNativeViewOnce) {
+    Window window({0, 0, 40, 40}, StyleMask::borderless, BackingStore::buffered, false);
+    auto host = std::make_shared<HostingView>(
+        VStack({ColorView(Color::rgb(1, 0, 0)).frame(40, 20),
+                View(Representable<HalfBlue>{}).frame(40, 20)},
+               0));
+    window.setContentView(host);
+    host->updateNow();
+    const drawing::Image drawn = renderWindowContent(window, 1);
+    const drawing::Image hosted = host->render(1);
+    ASSERT_TRUE(drawn.bitmap && hosted.bitmap);
+    EXPECT_EQ(*drawn.bitmap, *hosted.bitmap);
+    EXPECT_EQ(drawn.bitmap->color(20, 10), (drawing::Rgba{1, 0, 0, 1}));
+    EXPECT_NEAR(drawn.bitmap->color(20, 30).a, 0.5, 0.01) << "drawn once";
 }
 
 }  // namespace

@@ -1,0 +1,71 @@
+#pragma once
+
+// One XCB connection to the X server and what the backend learns of it once: the default screen
+// and its root window, the extensions it uses, and atoms by name. XCB lets one connection serve
+// several threads, but the backend never does: each thread that talks to the server has a
+// connection of its own, so no thread ever waits on another's replies.
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace platform::x11 {
+
+class Connection {
+public:
+    // Opens `display` (none: the DISPLAY variable's); none, with why, when the server does not
+    // answer or lacks an extension the backend needs (XInput 2.2, XTest, RandR, XFixes, Shape).
+    static std::unique_ptr<Connection> open(const std::optional<std::string>& display,
+                                            std::string& error);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    xcb_connection_t* raw() const { return connection_; }
+    xcb_screen_t* screen() const { return screen_; }
+    xcb_window_t root() const { return screen_->root; }
+    int fd() const { return xcb_get_file_descriptor(connection_); }
+    // The server closed the connection or it broke.
+    bool broken() const { return xcb_connection_has_error(connection_) != 0; }
+    // The display's name as opened (":1").
+    const std::string& displayName() const { return displayName_; }
+
+    // XInput's major opcode: its events arrive as generic events with this extension number.
+    std::uint8_t inputOpcode() const { return inputOpcode_; }
+    // The first event number of RandR (its screen-change notice is this plus 0).
+    std::uint8_t randrEventBase() const { return randrEventBase_; }
+    // RandR 1.5 and later lists monitors.
+    bool hasMonitors() const { return hasMonitors_; }
+
+    // The atom named `name`, interned on first use (a round trip); 0 when the server refuses.
+    xcb_atom_t atom(const std::string& name);
+
+    // Sends what is queued.
+    void flush() const { xcb_flush(connection_); }
+
+private:
+    Connection() = default;
+
+    xcb_connection_t* connection_ = nullptr;
+    xcb_screen_t* screen_ = nullptr;
+    std::string displayName_;
+    std::uint8_t inputOpcode_ = 0;
+    std::uint8_t randrEventBase_ = 0;
+    bool hasMonitors_ = false;
+    std::map<std::string, xcb_atom_t> atoms_;
+};
+
+// An XCB reply freed when it goes out of scope.
+template <class T>
+struct ReplyDeleter {
+    void operator()(T* reply) const { std::free(reply); }
+};
+template <class T>
+using Reply = std::unique_ptr<T, ReplyDeleter<T>>;
+
+}  // namespace platform::x11

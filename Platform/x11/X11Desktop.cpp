@@ -1,0 +1,185 @@
+#include "Platform/x11/X11Desktop.h"
+
+#include <xcb/randr.h>
+
+#include <cmath>
+#include <csignal>
+
+#include "Platform/appkit/TerminationSignals.h"
+#include "Platform/foundation/Console.h"
+#include "Platform/foundation/NotificationCenter.h"
+#include "Platform/runtime/MainQueue.h"
+#include "Platform/x11/X11Connection.h"
+#include "Platform/x11/X11Input.h"
+#include "Platform/x11/X11Shared.h"
+#include "Platform/x11/X11Windows.h"
+
+namespace platform::x11 {
+
+std::unique_ptr<X11Desktop> X11Desktop::open(const std::optional<std::string>& display,
+                                             std::string& error) {
+    auto connection = Connection::open(display, error);
+    if (!connection) return nullptr;
+    std::unique_ptr<X11Desktop> made(new X11Desktop);
+    made->shared_ = std::make_shared<SharedState>(connection->displayName());
+    made->connection_ = std::move(connection);
+    std::weak_ptr<bool> alive = made->alive_;
+    X11Desktop* self = made.get();
+    made->shared_->setOnServerGone([alive, self] {
+        MainQueue::async([alive, self] {
+            if (alive.lock()) self->goneOnMain();
+        });
+    });
+    made->input_ = std::make_unique<X11Input>(made->shared_);
+    made->windows_ = std::make_unique<WindowMirror>(*made->connection_, made->shared_);
+    made->readScreens();
+    return made;
+}
+
+X11Desktop::~X11Desktop() {
+    *alive_ = false;
+    alive_.reset();
+    if (installed_) {
+        if (ScreenSource::installed() == this) ScreenSource::install(nullptr);
+        if (&Pointer::shared() == this) Pointer::install(nullptr);
+        if (&SystemInfo::shared() == this) SystemInfo::install(nullptr);
+        RunLoop::main().removeFdSource(source_);
+        RunLoop::main().removeObserver(observer_);
+    }
+    windows_.reset();
+    input_.reset();
+    if (threadConnection() == connection_.get()) adoptConnection(nullptr);
+}
+
+const std::string& X11Desktop::displayName() const {
+    return connection_->displayName();
+}
+
+void X11Desktop::install(SystemInfo& facts) {
+    facts_ = &facts;
+    installed_ = true;
+    adoptConnection(connection_.get());
+    ScreenSource::install(this);
+    Pointer::install(this);
+    SystemInfo::install(this);
+    input_->install();
+
+    xcb_connection_t* raw = connection_->raw();
+    const std::uint32_t rootEvents = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(raw, connection_->root(), XCB_CW_EVENT_MASK, &rootEvents);
+    xcb_randr_select_input(raw, connection_->root(),
+                           XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE |
+                               XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE);
+    connection_->flush();
+    std::weak_ptr<bool> alive = alive_;
+    source_ = RunLoop::main().addFdSource(connection_->fd(), [this, alive] {
+        if (alive.lock()) pump();
+    });
+    observer_ = RunLoop::main().addBeforeWaitingObserver(kCopyOrder, [this, alive] {
+        if (!alive.lock()) return;
+        pump();
+        windows_->sync();
+    });
+}
+
+void X11Desktop::readScreens() {
+    const ScreenLayout read = screensOf(readMonitors(*connection_), readWorkArea(*connection_));
+    bool changed = false;
+    {
+        std::lock_guard lock(screensMutex_);
+        changed = read.screens != screens_;
+        screens_ = read.screens;
+    }
+    shared_->setLayout(read.layout);
+    if (changed && installed_)
+        NotificationCenter::default_().post(kApplicationDidChangeScreenParametersNotification);
+}
+
+void X11Desktop::pump() {
+    xcb_connection_t* raw = connection_->raw();
+    bool screensMoved = false;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(raw)) {
+        const std::uint8_t type = event->response_type & 0x7F;
+        if (type == XCB_EXPOSE) {
+            windows_->expose(reinterpret_cast<xcb_expose_event_t*>(event)->window);
+        } else if (type == XCB_PROPERTY_NOTIFY) {
+            const auto* notice = reinterpret_cast<xcb_property_notify_event_t*>(event);
+            if (notice->atom == connection_->atom("_NET_WORKAREA") ||
+                notice->atom == connection_->atom("_NET_CURRENT_DESKTOP"))
+                screensMoved = true;
+        } else if (type == connection_->randrEventBase() + XCB_RANDR_SCREEN_CHANGE_NOTIFY ||
+                   type == connection_->randrEventBase() + XCB_RANDR_NOTIFY) {
+            screensMoved = true;
+        }
+        std::free(event);
+    }
+    if (connection_->broken()) {
+        RunLoop::main().removeFdSource(source_);
+        shared_->serverGone();
+        return;
+    }
+    if (screensMoved) readScreens();
+}
+
+void X11Desktop::goneOnMain() {
+    if (onGone_) {
+        onGone_();
+        return;
+    }
+    Console::write("Kestramond: The X server went away; quitting.");
+    TerminationSignals::deliver(SIGTERM);
+}
+
+std::vector<Screen> X11Desktop::screens() const {
+    std::lock_guard lock(screensMutex_);
+    return screens_;
+}
+
+std::optional<Point> X11Desktop::pointerRoot() const {
+    std::optional<Point> at;
+    shared_->withConnection([&](Connection& c) {
+        Reply<xcb_query_pointer_reply_t> reply(
+            xcb_query_pointer_reply(c.raw(), xcb_query_pointer(c.raw(), c.root()), nullptr));
+        if (reply) at = Point(reply->root_x, reply->root_y);
+    });
+    return at;
+}
+
+Point X11Desktop::location() const {
+    auto root = pointerRoot();
+    return root ? shared_->layout().toGlobal(*root) : Point{};
+}
+
+std::optional<Point> X11Desktop::eventLocation() const {
+    auto root = pointerRoot();
+    if (!root) return std::nullopt;
+    return shared_->layout().toDisplay(*root);
+}
+
+void X11Desktop::warp(Point displayPoint) {
+    const Point root = shared_->layout().displayToRoot(displayPoint);
+    shared_->withConnection([&](Connection& c) {
+        xcb_warp_pointer(c.raw(), XCB_NONE, c.root(), 0, 0, 0, 0,
+                         static_cast<std::int16_t>(std::lround(root.x)),
+                         static_cast<std::int16_t>(std::lround(root.y)));
+        c.flush();
+    });
+}
+
+std::string X11Desktop::operatingSystemVersionString() const {
+    return facts_->operatingSystemVersionString();
+}
+OperatingSystemVersion X11Desktop::operatingSystemVersion() const {
+    return facts_->operatingSystemVersion();
+}
+std::string X11Desktop::fullUserName() const {
+    return facts_->fullUserName();
+}
+std::optional<std::string> X11Desktop::hardwareModel() const {
+    return facts_->hardwareModel();
+}
+bool X11Desktop::appearanceIsDark() const {
+    return facts_->appearanceIsDark();
+}
+
+}  // namespace platform::x11

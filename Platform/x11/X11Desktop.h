@@ -1,0 +1,97 @@
+#pragma once
+
+// The X11 desktop: the backend of the ports the ring's main road calls, on a real X server (an
+// X11 session, or Xvfb). It backs the screens (RandR), the pointer (location and warp), the
+// event taps, posting and the modifier state (`X11Input`), the program's borderless windows
+// (`WindowMirror`), and Accessibility trust, which X11 has no gate for. Every other port stays
+// with the backend installed before it. The main thread keeps a connection of its own, read on
+// the main run loop; the server going away ends the program through the termination path, as
+// SIGTERM does, with one console line.
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Platform/appkit/Screen.h"
+#include "Platform/appkit/SystemInfo.h"
+#include "Platform/input/Pointer.h"
+#include "Platform/runtime/RunLoop.h"
+
+namespace platform::x11 {
+
+class Connection;
+class SharedState;
+class WindowMirror;
+class X11Input;
+
+class X11Desktop final : public ScreenSource, public Pointer, public SystemInfo {
+public:
+    // Before-waiting order of the window copies: after the view kit's updates and the ring's
+    // band pass.
+    static constexpr int kCopyOrder = 2'000'000;
+
+    // Connects to `display` (none: the DISPLAY variable's); none, with why, when no usable X
+    // server answers.
+    static std::unique_ptr<X11Desktop> open(const std::optional<std::string>& display,
+                                            std::string& error);
+    ~X11Desktop() override;
+    X11Desktop(const X11Desktop&) = delete;
+    X11Desktop& operator=(const X11Desktop&) = delete;
+
+    // Puts it in place of its ports and follows the server on the main run loop; `facts` answers
+    // the system facts X11 does not know (it must outlive this). Main thread.
+    void install(SystemInfo& facts);
+
+    const std::string& displayName() const;
+    X11Input& input() { return *input_; }
+    WindowMirror& windows() { return *windows_; }
+    // What runs on the main thread when the server goes away; by default one console line and
+    // the termination path of SIGTERM.
+    void setOnServerGone(std::function<void()> onGone) { onGone_ = std::move(onGone); }
+
+    // ScreenSource (any thread)
+    std::vector<Screen> screens() const override;
+    Point pointerLocation() const override { return location(); }
+
+    // Pointer (any thread)
+    Point location() const override;
+    void associateMouseAndCursorPosition(bool) override {}
+    void setArrowCursor() override {}
+    std::optional<Point> eventLocation() const override;
+    void warp(Point displayPoint) override;
+
+    // SystemInfo: trust is granted; the rest is `facts`'.
+    std::string operatingSystemVersionString() const override;
+    OperatingSystemVersion operatingSystemVersion() const override;
+    std::string fullUserName() const override;
+    std::optional<std::string> hardwareModel() const override;
+    bool isProcessTrusted() const override { return true; }
+    bool isProcessTrustedWithPrompt(bool) override { return true; }
+    bool appearanceIsDark() const override;
+
+private:
+    X11Desktop() = default;
+    // Main thread.
+    void readScreens();
+    void pump();
+    void goneOnMain();
+    std::optional<Point> pointerRoot() const;
+
+    std::unique_ptr<Connection> connection_;
+    std::shared_ptr<SharedState> shared_;
+    std::unique_ptr<X11Input> input_;
+    std::unique_ptr<WindowMirror> windows_;
+    SystemInfo* facts_ = nullptr;
+    bool installed_ = false;
+    RunLoop::Id source_ = 0;
+    RunLoop::Id observer_ = 0;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::function<void()> onGone_;
+    mutable std::mutex screensMutex_;
+    std::vector<Screen> screens_;  // guarded by `screensMutex_`
+};
+
+}  // namespace platform::x11

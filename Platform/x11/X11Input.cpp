@@ -1,0 +1,705 @@
+#include "Platform/x11/X11Input.h"
+
+#include <unistd.h>
+#include <xcb/xcb.h>
+#include <xcb/xinput.h>
+#include <xcb/xtest.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string_view>
+#include <utility>
+
+#include "Platform/foundation/Console.h"
+#include "Platform/runtime/Clock.h"
+#include "Platform/runtime/RunLoop.h"
+#include "Platform/x11/X11Keyboard.h"
+#include "Platform/x11/X11Keys.h"
+#include "Platform/x11/X11ServerTime.h"
+
+namespace platform::x11 {
+
+namespace {
+
+constexpr std::uint32_t kInputRawEvents =
+    XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE |
+    XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE |
+    XCB_INPUT_XI_EVENT_MASK_RAW_MOTION;
+// The event types the raw events give.
+constexpr EventMask kInputMask =
+    eventMaskFor(EventType::keyDown) | eventMaskFor(EventType::keyUp) |
+    eventMaskFor(EventType::flagsChanged) | eventMaskFor(EventType::leftMouseDown) |
+    eventMaskFor(EventType::leftMouseUp) | eventMaskFor(EventType::rightMouseDown) |
+    eventMaskFor(EventType::rightMouseUp) | eventMaskFor(EventType::otherMouseDown) |
+    eventMaskFor(EventType::otherMouseUp) | eventMaskFor(EventType::mouseMoved) |
+    eventMaskFor(EventType::leftMouseDragged) | eventMaskFor(EventType::rightMouseDragged) |
+    eventMaskFor(EventType::otherMouseDragged) | eventMaskFor(EventType::scrollWheel);
+// The repeat bit of an XInput 2 key event's flags.
+constexpr std::uint32_t kInputKeyRepeat = 1u << 16;
+// The points one wheel notch scrolls.
+constexpr std::int64_t kInputScrollStep = 10;
+constexpr std::uint8_t kInputBadAccess = 10;
+
+struct InputSelection {
+    xcb_input_event_mask_t head;
+    std::uint32_t bits;
+};
+
+std::optional<Point> inputPointerRoot(Connection& c) {
+    Reply<xcb_query_pointer_reply_t> reply(
+        xcb_query_pointer_reply(c.raw(), xcb_query_pointer(c.raw(), c.root()), nullptr));
+    if (!reply) return std::nullopt;
+    return Point(reply->root_x, reply->root_y);
+}
+
+bool inputHasKey(std::uint16_t keyCode) {
+    return X11Keys::xKeyCode(keyCode).has_value();
+}
+
+// Posts `event` through XTest on `c`. Keys get the modifier keys their flags ask for and nobody
+// holds pressed around them; moves go to the event's place; clicks happen where the pointer is.
+void inputPost(SharedState& shared, Connection& c, const Event& event) {
+    const double now = Clock::shared().uptime();
+    auto fake = [&](std::uint8_t kind, std::uint8_t detail, Point at = {}) {
+        shared.notePost(kind, detail, event.sourceUserData, now);
+        xcb_test_fake_input(c.raw(), kind, detail, XCB_CURRENT_TIME, c.root(),
+                            static_cast<std::int16_t>(at.x), static_cast<std::int16_t>(at.y), 0);
+    };
+    switch (event.type) {
+        case EventType::keyDown:
+        case EventType::keyUp: {
+            auto xKey = X11Keys::xKeyCode(event.keyCode);
+            if (!xKey) return;
+            static constexpr std::uint16_t kModifierKeys[] = {56, 59, 58, 55};
+            std::array<std::uint8_t, 4> pressed{};
+            std::size_t count = 0;
+            const std::uint64_t held = shared.flags.load();
+            for (std::uint16_t modifier : kModifierKeys) {
+                const std::uint64_t flag = X11Keys::flagOfModifierKey(modifier);
+                if (!(event.flags & flag) || (held & flag)) continue;
+                if (auto x = X11Keys::xKeyCode(modifier)) {
+                    fake(XCB_KEY_PRESS, *x);
+                    pressed[count++] = *x;
+                }
+            }
+            fake(event.type == EventType::keyDown ? XCB_KEY_PRESS : XCB_KEY_RELEASE, *xKey);
+            while (count > 0) fake(XCB_KEY_RELEASE, pressed[--count]);
+            break;
+        }
+        case EventType::flagsChanged: {
+            const std::uint64_t flag = X11Keys::flagOfModifierKey(event.keyCode);
+            auto xKey = X11Keys::xKeyCode(event.keyCode);
+            if (!flag || !xKey) return;
+            fake((event.flags & flag) ? XCB_KEY_PRESS : XCB_KEY_RELEASE, *xKey);
+            break;
+        }
+        case EventType::mouseMoved:
+        case EventType::leftMouseDragged:
+        case EventType::rightMouseDragged:
+        case EventType::otherMouseDragged:
+            fake(XCB_MOTION_NOTIFY, 0, shared.layout().displayToRoot(event.location));
+            break;
+        case EventType::leftMouseDown:
+        case EventType::rightMouseDown:
+        case EventType::otherMouseDown:
+        case EventType::leftMouseUp:
+        case EventType::rightMouseUp:
+        case EventType::otherMouseUp: {
+            const auto type = event.type;
+            const bool down = type == EventType::leftMouseDown ||
+                              type == EventType::rightMouseDown ||
+                              type == EventType::otherMouseDown;
+            const bool left = type == EventType::leftMouseDown || type == EventType::leftMouseUp;
+            const bool right = type == EventType::rightMouseDown || type == EventType::rightMouseUp;
+            fake(down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, left ? 1 : right ? 3 : 2);
+            break;
+        }
+        case EventType::scrollWheel: {
+            if (event.scrollPointDelta == 0) return;
+            const std::uint8_t button = event.scrollPointDelta > 0 ? 4 : 5;
+            fake(XCB_BUTTON_PRESS, button);
+            fake(XCB_BUTTON_RELEASE, button);
+            break;
+        }
+        default:
+            return;
+    }
+    c.flush();
+}
+
+}  // namespace
+
+// ---- The tap ----------------------------------------------------------------------------------
+
+class X11EventTap final : public EventTap, public std::enable_shared_from_this<X11EventTap> {
+public:
+    // `grabber` holds the grabs; none for a tap that only listens.
+    X11EventTap(std::shared_ptr<SharedState> shared, std::unique_ptr<Connection> connection,
+                std::unique_ptr<Connection> grabber, std::unique_ptr<Keyboard> keyboard,
+                EventMask mask, EventTapCallback callback, void* userInfo)
+        : shared_(std::move(shared)),
+          connection_(std::move(connection)),
+          grabber_(std::move(grabber)),
+          keyboard_(std::move(keyboard)),
+          mask_(mask),
+          callback_(callback),
+          userInfo_(userInfo) {
+        verdicts_.fill(false);
+        fresh_.fill(false);
+    }
+
+    ~X11EventTap() override {
+        // The loop must not poll a descriptor that closes with the connection.
+        if (attached_) removeSources();
+    }
+
+    void addTo(RunLoop& loop) override {
+        RunLoop* old = nullptr;
+        {
+            std::lock_guard lock(loopMutex_);
+            if (invalid_.load() || loop_ == &loop) return;
+            old = std::exchange(loop_, &loop);
+        }
+        auto self = shared_from_this();
+        if (old) old->perform([self] { self->detach(); });
+        loop.perform([self, &loop] { self->attach(loop); });
+    }
+
+    void removeFrom(RunLoop& loop) override {
+        {
+            std::lock_guard lock(loopMutex_);
+            if (loop_ != &loop) return;
+            loop_ = nullptr;
+        }
+        loop.perform([self = shared_from_this()] { self->detach(); });
+    }
+
+    void setEnabled(bool enabled) override {
+        if (invalid_.load()) return;
+        enabled_.store(enabled);
+        requestSync();
+    }
+    bool isEnabled() const override { return enabled_.load(); }
+
+    void invalidate() override {
+        {
+            // A callback running on the tap's thread holds the lock: wait for it. One running on
+            // this thread (the tap invalidating itself) re-enters.
+            std::lock_guard call(callLock_);
+            invalid_.store(true);
+            enabled_.store(false);
+        }
+        RunLoop* loop = nullptr;
+        {
+            std::lock_guard lock(loopMutex_);
+            loop = std::exchange(loop_, nullptr);
+        }
+        if (loop) loop->perform([self = shared_from_this()] { self->detach(); });
+    }
+
+    bool isValid() const { return !invalid_.load(); }
+
+    // Any thread but the tap's: posts `event` from the tap's thread, in order with its grabs;
+    // false when the caller should post it itself.
+    bool postAfterGrabs(const Event& event) {
+        if (threadConnection() == connection_.get()) return false;
+        std::lock_guard lock(loopMutex_);
+        if (!loop_) return false;
+        // From the client that holds the grabs, so the server takes it after their release.
+        loop_->perform([self = shared_from_this(), event] {
+            if (self->attached_)
+                inputPost(*self->shared_, self->grabber_ ? *self->grabber_ : *self->connection_,
+                          event);
+        });
+        return true;
+    }
+
+    // Any thread: the grabs follow the shared state, on the tap's thread.
+    void requestSync() {
+        std::lock_guard lock(loopMutex_);
+        if (!loop_) return;
+        std::weak_ptr<X11EventTap> weak = weak_from_this();
+        loop_->perform([weak] {
+            if (auto self = weak.lock()) self->syncGrabs();
+        });
+    }
+
+private:
+    // ---- On the tap's thread ----
+
+    void attach(RunLoop& loop) {
+        if (attached_ || invalid_.load()) return;
+        attached_ = &loop;
+        // The thread's own connection stays its own (the main thread's, for a tap on the main
+        // loop).
+        if (!threadConnection()) adoptConnection(connection_.get());
+        xcb_connection_t* raw = connection_->raw();
+        InputSelection selection{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
+                                 (mask_ & kInputMask) ? kInputRawEvents : 0};
+        xcb_input_xi_select_events(raw, connection_->root(), 1, &selection.head);
+        findTestDevices();
+        if (auto at = inputPointerRoot(*connection_)) lastRoot_ = *at;
+        std::weak_ptr<X11EventTap> weak = weak_from_this();
+        source_ = loop.addFdSource(connection_->fd(), [weak] {
+            if (auto self = weak.lock()) self->drain();
+        });
+        if (grabber_)
+            grabberSource_ = loop.addFdSource(grabber_->fd(), [weak] {
+                if (auto self = weak.lock()) self->drain();
+            });
+        // Replies waited for on this thread (the pointer asked from the callback) read events
+        // into the queue without the descriptor showing them: take them before the loop waits.
+        observer_ = loop.addBeforeWaitingObserver(0, [weak] {
+            if (auto self = weak.lock()) self->drain();
+        });
+        syncGrabs();
+        drain();
+    }
+
+    void removeSources() {
+        attached_->removeFdSource(source_);
+        attached_->removeFdSource(grabberSource_);
+        attached_->removeObserver(observer_);
+        attached_ = nullptr;
+    }
+
+    void detach() {
+        if (!attached_) return;
+        removeSources();
+        if (!connection_->broken()) {
+            InputSelection none{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, 0};
+            xcb_input_xi_select_events(connection_->raw(), connection_->root(), 1, &none.head);
+            connection_->flush();
+        }
+        if (grabber_ && !grabber_->broken()) releaseGrabs();
+        if (threadConnection() == connection_.get()) adoptConnection(nullptr);
+    }
+
+    void findTestDevices() {
+        xcb_connection_t* raw = connection_->raw();
+        Reply<xcb_input_xi_query_device_reply_t> reply(xcb_input_xi_query_device_reply(
+            raw, xcb_input_xi_query_device(raw, XCB_INPUT_DEVICE_ALL), nullptr));
+        if (!reply) return;
+        for (auto it = xcb_input_xi_query_device_infos_iterator(reply.get()); it.rem;
+             xcb_input_xi_device_info_next(&it)) {
+            std::string_view name(
+                xcb_input_xi_device_info_name(it.data),
+                static_cast<std::size_t>(xcb_input_xi_device_info_name_length(it.data)));
+            if (name.find("XTEST") != std::string_view::npos)
+                testDevices_.push_back(it.data->deviceid);
+        }
+    }
+
+    void drain() {
+        while (attached_) {
+            xcb_generic_event_t* event = xcb_poll_for_event(connection_->raw());
+            if (!event && grabber_) event = xcb_poll_for_event(grabber_->raw());
+            if (!event) break;
+            handle(*event);
+            std::free(event);
+        }
+        if (attached_ && (connection_->broken() || (grabber_ && grabber_->broken()))) {
+            removeSources();
+            shared_->serverGone();
+        }
+    }
+
+    void handle(const xcb_generic_event_t& event) {
+        const std::uint8_t type = event.response_type & 0x7F;
+        if (type == XCB_GE_GENERIC) {
+            const auto& generic = reinterpret_cast<const xcb_ge_generic_event_t&>(event);
+            if (generic.extension != connection_->inputOpcode()) return;
+            const auto& raw = reinterpret_cast<const xcb_input_raw_key_press_event_t&>(event);
+            switch (generic.event_type) {
+                case XCB_INPUT_RAW_KEY_PRESS:
+                    rawKey(raw, true);
+                    break;
+                case XCB_INPUT_RAW_KEY_RELEASE:
+                    rawKey(raw, false);
+                    break;
+                case XCB_INPUT_RAW_BUTTON_PRESS:
+                    rawButton(reinterpret_cast<const xcb_input_raw_button_press_event_t&>(event),
+                              true);
+                    break;
+                case XCB_INPUT_RAW_BUTTON_RELEASE:
+                    rawButton(reinterpret_cast<const xcb_input_raw_button_press_event_t&>(event),
+                              false);
+                    break;
+                case XCB_INPUT_RAW_MOTION:
+                    rawMotion(reinterpret_cast<const xcb_input_raw_motion_event_t&>(event));
+                    break;
+                default:
+                    break;
+            }
+            return;
+        }
+        if (type == XCB_KEY_PRESS) {
+            grabbedPress(reinterpret_cast<const xcb_key_press_event_t&>(event));
+            return;
+        }
+        if (type == XCB_KEY_RELEASE) return;
+        keyboard_->takeKeymapNotice(event);
+    }
+
+    // The event's stamp, place and the mark of this program's own posts.
+    void stamp(Event& event, xcb_timestamp_t time, std::uint16_t sourceId, std::uint8_t kind,
+               std::uint8_t detail) {
+        const double now = Clock::shared().uptime();
+        event.timestamp = time_.toUptime(time, now);
+        event.location = shared_->layout().toDisplay(lastRoot_);
+        if (!shared_->postsPending()) return;
+        if (!testDevices_.empty() &&
+            std::find(testDevices_.begin(), testDevices_.end(), sourceId) == testDevices_.end())
+            return;
+        if (auto userData = shared_->takePost(kind, detail, now)) {
+            event.sourceUserData = *userData;
+            event.sourcePid = ::getpid();
+        }
+    }
+
+    // Hands `event` to the callback; returns whether it was swallowed.
+    bool deliver(const Event& event) {
+        if (!enabled_.load() || (mask_ & eventMaskFor(event.type)) == 0) return false;
+        std::lock_guard call(callLock_);
+        if (invalid_.load()) return false;
+        return !callback_(this, event.type, event, userInfo_).has_value();
+    }
+
+    void rawKey(const xcb_input_raw_key_press_event_t& raw, bool down) {
+        const auto xKey = static_cast<std::uint8_t>(raw.detail);
+        const bool repeat = down && (raw.flags & kInputKeyRepeat);
+        const bool swallowed = keyEvent(xKey, down, repeat, raw.time, raw.sourceid);
+        if (!down || repeat) return;
+        verdicts_[xKey] = swallowed;
+        fresh_[xKey] = true;
+        if (frozenKey_ == xKey) {
+            frozenKey_ = -1;
+            fresh_[xKey] = false;
+            thaw(swallowed, frozenTime_);
+        } else if (frozenKey_ >= 0) {
+            // The press that froze the keyboard never came through the raw stream: hand it on.
+            frozenKey_ = -1;
+            thaw(false, frozenTime_);
+        }
+    }
+
+    // One key event in the program's terms, handed to the callback; returns whether it was
+    // swallowed.
+    bool keyEvent(std::uint8_t xKey, bool down, bool repeat, xcb_timestamp_t time,
+                  std::uint16_t sourceId) {
+        Keyboard::Key key = keyboard_->key(xKey, down, repeat);
+        shared_->flags.store(key.flags);
+        // A Caps Lock release changes nothing the program sees.
+        if (!key.keyCode || (key.modifier && *key.keyCode == 57 && !down)) return false;
+        if (key.modifier && repeat) return false;
+        Event event;
+        event.type =
+            key.modifier ? EventType::flagsChanged : (down ? EventType::keyDown : EventType::keyUp);
+        event.keyCode = *key.keyCode;
+        event.flags = key.flags;
+        event.autorepeat = key.repeat ? 1 : 0;
+        event.textLength = key.textLength;
+        event.text = key.text;
+        stamp(event, time, sourceId, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, xKey);
+        return deliver(event);
+    }
+
+    // A press reported by a grab of this tap's: a held chord's press (the keyboard waits for the
+    // verdict) and what follows it until its release, or any key while the tap holds the
+    // keyboard. The server's auto-repeat comes only this way (as a release and a press, of which
+    // the release is dropped: the raw stream has the real one).
+    void grabbedPress(const xcb_key_press_event_t& event) {
+        const std::uint8_t xKey = event.detail;
+        if (keyboard_->isDown(xKey) && !fresh_[xKey]) {
+            const bool swallowed = keyEvent(xKey, true, true, event.time, 0);
+            if (!exclusiveHeld_) thaw(swallowed, event.time);
+            return;
+        }
+        if (exclusiveHeld_) {
+            fresh_[xKey] = false;
+            return;
+        }
+        if (fresh_[xKey]) {
+            fresh_[xKey] = false;
+            thaw(verdicts_[xKey], event.time);
+            return;
+        }
+        if (frozenKey_ >= 0) thaw(false, frozenTime_);
+        frozenKey_ = xKey;
+        frozenTime_ = event.time;
+    }
+
+    void thaw(bool swallowed, xcb_timestamp_t time) {
+        xcb_allow_events(grabber_->raw(),
+                         swallowed ? XCB_ALLOW_ASYNC_KEYBOARD : XCB_ALLOW_REPLAY_KEYBOARD, time);
+        grabber_->flush();
+    }
+
+    void rawButton(const xcb_input_raw_button_press_event_t& raw, bool down) {
+        const std::uint32_t button = raw.detail;
+        if (auto at = inputPointerRoot(*connection_)) lastRoot_ = *at;
+        Event event;
+        event.flags = keyboard_->flags();
+        if (button >= 4 && button <= 7) {
+            // A wheel notch is a press and a release; the press scrolls. Sideways: not read.
+            if (!down || button > 5) return;
+            event.type = EventType::scrollWheel;
+            event.scrollPointDelta = button == 4 ? kInputScrollStep : -kInputScrollStep;
+        } else if (button == 1) {
+            event.type = down ? EventType::leftMouseDown : EventType::leftMouseUp;
+        } else if (button == 3) {
+            event.type = down ? EventType::rightMouseDown : EventType::rightMouseUp;
+        } else {
+            event.type = down ? EventType::otherMouseDown : EventType::otherMouseUp;
+        }
+        if (button < 32) {
+            if (down)
+                buttons_ |= 1u << button;
+            else
+                buttons_ &= ~(1u << button);
+        }
+        stamp(event, raw.time, raw.sourceid, down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE,
+              static_cast<std::uint8_t>(button));
+        deliver(event);
+    }
+
+    void rawMotion(const xcb_input_raw_motion_event_t& raw) {
+        const Point from = lastRoot_;
+        if (auto at = inputPointerRoot(*connection_)) lastRoot_ = *at;
+        Event event;
+        if (buttons_ & (1u << 1))
+            event.type = EventType::leftMouseDragged;
+        else if (buttons_ & (1u << 3))
+            event.type = EventType::rightMouseDragged;
+        else if (buttons_ & ~((1u << 1) | (1u << 3)))
+            event.type = EventType::otherMouseDragged;
+        else
+            event.type = EventType::mouseMoved;
+        event.flags = keyboard_->flags();
+        event.deltaX = static_cast<std::int64_t>(lastRoot_.x - from.x);
+        event.deltaY = static_cast<std::int64_t>(lastRoot_.y - from.y);
+        stamp(event, raw.time, raw.sourceid, XCB_MOTION_NOTIFY, 0);
+        deliver(event);
+    }
+
+    // ---- Grabs ----
+
+    struct HeldKey {
+        std::uint8_t xKey;
+        std::uint16_t modifiers;
+        auto operator<=>(const HeldKey&) const = default;
+    };
+
+    void syncGrabs() {
+        // Only a tap that may swallow holds anything.
+        if (!attached_ || !grabber_ || grabber_->broken()) return;
+        xcb_connection_t* raw = grabber_->raw();
+        const xcb_window_t root = grabber_->root();
+        const bool live = enabled_.load() && !invalid_.load();
+        std::set<HeldKey> wanted;
+        std::map<HeldKey, std::string> texts;
+        if (live) {
+            for (const TapChord& chord : shared_->chords()) {
+                auto xKey = X11Keys::xKeyCode(chord.keyCode);
+                if (!xKey) continue;
+                for (std::uint16_t mods : X11Keys::lockVariants(X11Keys::xModifiers(chord.flags))) {
+                    wanted.insert({*xKey, mods});
+                    texts.emplace(HeldKey{*xKey, mods}, chord.text);
+                }
+            }
+        }
+        for (auto it = held_.begin(); it != held_.end();) {
+            if (wanted.contains(*it)) {
+                ++it;
+                continue;
+            }
+            xcb_ungrab_key(raw, it->xKey, root, it->modifiers);
+            it = held_.erase(it);
+        }
+        for (const HeldKey& key : wanted) {
+            if (held_.contains(key)) continue;
+            Reply<xcb_generic_error_t> error(xcb_request_check(
+                raw, xcb_grab_key_checked(raw, 0, root, key.modifiers, key.xKey,
+                                          XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_SYNC)));
+            if (!error) {
+                held_.insert(key);
+                continue;
+            }
+            const std::string& text = texts[key];
+            if (error->error_code == kInputBadAccess && shared_->firstRefusal(text))
+                Console::write("Kestramond: Cannot hold the chord '" + text +
+                               "': another program holds it.");
+        }
+        const bool exclusive = live && shared_->exclusive();
+        if (exclusive && !exclusiveHeld_) {
+            Reply<xcb_grab_keyboard_reply_t> keyboard(
+                xcb_grab_keyboard_reply(raw,
+                                        xcb_grab_keyboard(raw, 0, root, XCB_CURRENT_TIME,
+                                                          XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                        nullptr));
+            Reply<xcb_grab_pointer_reply_t> pointer(xcb_grab_pointer_reply(
+                raw,
+                xcb_grab_pointer(raw, 0, root, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                                 XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+                nullptr));
+            exclusiveHeld_ = true;
+            shared_->grabbing.store(true);
+            const bool held = keyboard && keyboard->status == XCB_GRAB_STATUS_SUCCESS && pointer &&
+                              pointer->status == XCB_GRAB_STATUS_SUCCESS;
+            if (!held && shared_->firstRefusal("keyboard and pointer"))
+                Console::write(
+                    "Kestramond: Cannot hold the keyboard and pointer for the open ring: another "
+                    "program holds them.");
+            // A chord's press the keyboard waits on is handed on first.
+            if (frozenKey_ >= 0) {
+                frozenKey_ = -1;
+                thaw(false, frozenTime_);
+            }
+        } else if (!exclusive && exclusiveHeld_) {
+            xcb_ungrab_keyboard(raw, XCB_CURRENT_TIME);
+            xcb_ungrab_pointer(raw, XCB_CURRENT_TIME);
+            exclusiveHeld_ = false;
+            shared_->grabbing.store(false);
+        }
+        grabber_->flush();
+    }
+
+    void releaseGrabs() {
+        xcb_connection_t* raw = grabber_->raw();
+        const xcb_window_t root = grabber_->root();
+        for (const HeldKey& key : held_) xcb_ungrab_key(raw, key.xKey, root, key.modifiers);
+        held_.clear();
+        if (exclusiveHeld_) {
+            xcb_ungrab_keyboard(raw, XCB_CURRENT_TIME);
+            xcb_ungrab_pointer(raw, XCB_CURRENT_TIME);
+            exclusiveHeld_ = false;
+            shared_->grabbing.store(false);
+        }
+        if (frozenKey_ >= 0) {
+            frozenKey_ = -1;
+            thaw(false, frozenTime_);
+        }
+    }
+
+    const std::shared_ptr<SharedState> shared_;
+    // Raw events and the pointer are read on `connection_`; the grabs are held on `grabber_`,
+    // another client, since the server gives a client that holds a grab no raw events.
+    const std::unique_ptr<Connection> connection_;
+    const std::unique_ptr<Connection> grabber_;
+    const std::unique_ptr<Keyboard> keyboard_;
+    const EventMask mask_;
+    const EventTapCallback callback_;
+    void* const userInfo_;
+    std::atomic<bool> enabled_{false};
+    std::atomic<bool> invalid_{false};
+    std::recursive_mutex callLock_;
+    std::mutex loopMutex_;
+    RunLoop* loop_ = nullptr;  // guarded by `loopMutex_`
+
+    // Tap thread.
+    RunLoop* attached_ = nullptr;
+    RunLoop::Id source_ = 0;
+    RunLoop::Id grabberSource_ = 0;
+    RunLoop::Id observer_ = 0;
+    ServerTime time_;
+    Point lastRoot_;
+    std::uint32_t buttons_ = 0;
+    std::vector<std::uint16_t> testDevices_;
+    // Per X key: whether the callback swallowed its last press, and whether that press still
+    // waits for the grab's report of it.
+    std::array<bool, 256> verdicts_{};
+    std::array<bool, 256> fresh_{};
+    int frozenKey_ = -1;
+    xcb_timestamp_t frozenTime_ = 0;
+    std::set<HeldKey> held_;
+    bool exclusiveHeld_ = false;
+};
+
+// ---- The ports ----------------------------------------------------------------------------------
+
+X11Input::X11Input(std::shared_ptr<SharedState> shared) : shared_(std::move(shared)) {}
+
+X11Input::~X11Input() {
+    if (!installed_) return;
+    if (&EventTaps::shared() == this) EventTaps::install(nullptr);
+    if (&EventPost::shared() == this) EventPost::install(nullptr);
+    if (&EventSource::shared() == this) EventSource::install(nullptr);
+}
+
+void X11Input::install() {
+    installed_ = true;
+    EventTaps::install(this);
+    EventPost::install(this);
+    EventSource::install(this);
+}
+
+std::shared_ptr<EventTap> X11Input::createSessionTap(EventTapPlacement, EventTapOptions options,
+                                                     EventMask mask, EventTapCallback callback,
+                                                     void* userInfo) {
+    if (!callback) return nullptr;
+    std::string error;
+    auto connection = Connection::open(shared_->display(), error);
+    if (!connection) return nullptr;
+    auto keyboard = Keyboard::load(connection->raw());
+    if (!keyboard) return nullptr;
+    std::unique_ptr<Connection> grabber;
+    if (options == EventTapOptions::activeFilter) {
+        grabber = Connection::open(shared_->display(), error);
+        if (!grabber) return nullptr;
+    }
+    shared_->flags.store(keyboard->flags());
+    auto tap = std::make_shared<X11EventTap>(shared_, std::move(connection), std::move(grabber),
+                                             std::move(keyboard), mask, callback, userInfo);
+    std::lock_guard lock(mutex_);
+    std::erase_if(taps_, [](const auto& weak) { return weak.expired(); });
+    taps_.push_back(tap);
+    return tap;
+}
+
+void X11Input::holdChords(int group, std::vector<TapChord> chords) {
+    std::erase_if(chords, [](const TapChord& c) { return !inputHasKey(c.keyCode); });
+    shared_->setChords(group, std::move(chords));
+    syncTaps();
+}
+
+void X11Input::setExclusive(bool on) {
+    if (shared_->exclusive() == on) return;
+    shared_->setExclusive(on);
+    syncTaps();
+}
+
+void X11Input::syncTaps() const {
+    for (const auto& tap : liveTaps()) tap->requestSync();
+}
+
+std::vector<std::shared_ptr<X11EventTap>> X11Input::liveTaps() const {
+    std::vector<std::shared_ptr<X11EventTap>> live;
+    std::lock_guard lock(mutex_);
+    for (const auto& weak : taps_)
+        if (auto tap = weak.lock(); tap && tap->isValid()) live.push_back(std::move(tap));
+    return live;
+}
+
+std::size_t X11Input::tapCount() const {
+    return liveTaps().size();
+}
+
+std::uint64_t X11Input::modifierFlags(StateID) const {
+    return shared_->flags.load();
+}
+
+void X11Input::postEvent(const Event& event, EventPost::Location) {
+    // While a tap holds keyboard and pointer, or is about to let them go, a post from another
+    // thread goes through the tap's thread, after the release: before it, it would reach nobody.
+    if (shared_->grabbing.load()) {
+        for (const auto& tap : liveTaps())
+            if (tap->postAfterGrabs(event)) return;
+    }
+    shared_->withConnection([&](Connection& c) { inputPost(*shared_, c, event); });
+}
+
+}  // namespace platform::x11

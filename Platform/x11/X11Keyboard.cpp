@@ -1,0 +1,151 @@
+#include "Platform/x11/X11Keyboard.h"
+
+// The keyboard extension's header names a member `explicit`.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
+#include <xkbcommon/xkbcommon-x11.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include "Platform/x11/X11Keys.h"
+
+namespace platform::x11 {
+
+namespace {
+
+// Appends the UTF-16 units of the UTF-8 text in `bytes` to `key`, as many as fit.
+void keyboardAppendText(Keyboard::Key& key, const char* bytes, int length) {
+    for (int i = 0; i < length;) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        char32_t c = 0;
+        int extra = 0;
+        if (lead < 0x80) {
+            c = lead;
+        } else if ((lead >> 5) == 0x6) {
+            c = lead & 0x1F;
+            extra = 1;
+        } else if ((lead >> 4) == 0xE) {
+            c = lead & 0x0F;
+            extra = 2;
+        } else if ((lead >> 3) == 0x1E) {
+            c = lead & 0x07;
+            extra = 3;
+        } else {
+            return;
+        }
+        for (int k = 1; k <= extra; ++k) {
+            if (i + k >= length) return;
+            c = (c << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
+        }
+        i += extra + 1;
+        const std::size_t room = key.text.size() - key.textLength;
+        if (c >= 0x10000) {
+            if (room < 2) return;
+            c -= 0x10000;
+            key.text[key.textLength++] = static_cast<char16_t>(0xD800 + (c >> 10));
+            key.text[key.textLength++] = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        } else {
+            if (room < 1) return;
+            key.text[key.textLength++] = static_cast<char16_t>(c);
+        }
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<Keyboard> Keyboard::load(xcb_connection_t* connection) {
+    std::unique_ptr<Keyboard> made(new Keyboard);
+    made->connection_ = connection;
+    if (!xkb_x11_setup_xkb_extension(
+            connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+            XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &made->eventBase_, nullptr))
+        return nullptr;
+    made->device_ = xkb_x11_get_core_keyboard_device_id(connection);
+    made->context_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    if (made->device_ < 0 || !made->context_ || !made->reload()) return nullptr;
+    const std::uint16_t notices =
+        XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
+    const std::uint16_t parts = 0xFF;
+    xcb_xkb_select_events(connection, static_cast<xcb_xkb_device_spec_t>(made->device_), notices, 0,
+                          notices, parts, parts, nullptr);
+    return made;
+}
+
+Keyboard::~Keyboard() {
+    if (state_) xkb_state_unref(state_);
+    if (keymap_) xkb_keymap_unref(keymap_);
+    if (context_) xkb_context_unref(context_);
+}
+
+bool Keyboard::reload() {
+    xkb_keymap* keymap =
+        xkb_x11_keymap_new_from_device(context_, connection_, device_, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    if (!keymap) return false;
+    xkb_state* state = xkb_x11_state_new_from_device(keymap, connection_, device_);
+    if (!state) {
+        xkb_keymap_unref(keymap);
+        return false;
+    }
+    if (state_) xkb_state_unref(state_);
+    if (keymap_) xkb_keymap_unref(keymap_);
+    keymap_ = keymap;
+    state_ = state;
+    shift_ = xkb_keymap_mod_get_index(keymap_, XKB_MOD_NAME_SHIFT);
+    lock_ = xkb_keymap_mod_get_index(keymap_, XKB_MOD_NAME_CAPS);
+    control_ = xkb_keymap_mod_get_index(keymap_, XKB_MOD_NAME_CTRL);
+    alt_ = xkb_keymap_mod_get_index(keymap_, XKB_MOD_NAME_ALT);
+    super_ = xkb_keymap_mod_get_index(keymap_, XKB_MOD_NAME_LOGO);
+    return true;
+}
+
+std::uint64_t Keyboard::flags() const {
+    auto on = [this](std::uint32_t index) {
+        return index != XKB_MOD_INVALID &&
+               xkb_state_mod_index_is_active(state_, index, XKB_STATE_MODS_EFFECTIVE) > 0;
+    };
+    std::uint64_t flags = 0;
+    if (on(shift_)) flags |= X11Keys::kShiftFlag;
+    if (on(lock_)) flags |= X11Keys::kCapsLockFlag;
+    if (on(control_)) flags |= X11Keys::kControlFlag;
+    if (on(alt_)) flags |= X11Keys::kOptionFlag;
+    if (on(super_)) flags |= X11Keys::kCommandFlag;
+    return flags;
+}
+
+Keyboard::Key Keyboard::key(std::uint8_t xKeyCode, bool down, bool repeat) {
+    Key key;
+    const xkb_keysym_t symbol = xkb_state_key_get_one_sym(state_, xKeyCode);
+    if (auto modifier = X11Keys::modifierKeyCode(symbol)) {
+        key.keyCode = modifier;
+        key.modifier = true;
+    } else {
+        key.keyCode = X11Keys::keyCode(xKeyCode);
+    }
+    key.repeat = down && repeat;
+    if (down && !key.modifier) {
+        // The text the key types with the modifiers held before it.
+        char bytes[16];
+        const int length = xkb_state_key_get_utf8(state_, xKeyCode, bytes, sizeof bytes);
+        if (length > 0 && static_cast<std::size_t>(length) < sizeof bytes)
+            keyboardAppendText(key, bytes, length);
+    }
+    if (!key.repeat) {
+        if (down && down_.test(xKeyCode)) xkb_state_update_key(state_, xKeyCode, XKB_KEY_UP);
+        xkb_state_update_key(state_, xKeyCode, down ? XKB_KEY_DOWN : XKB_KEY_UP);
+        down_.set(xKeyCode, down);
+    }
+    key.flags = flags();
+    return key;
+}
+
+bool Keyboard::takeKeymapNotice(const xcb_generic_event_t& event) {
+    if ((event.response_type & 0x7F) != eventBase_) return false;
+    const auto kind = reinterpret_cast<const xcb_xkb_new_keyboard_notify_event_t&>(event).xkbType;
+    if (kind == XCB_XKB_NEW_KEYBOARD_NOTIFY || kind == XCB_XKB_MAP_NOTIFY) {
+        // The keys held are forgotten with the old state: releases of them do no harm.
+        reload();
+    }
+    return true;
+}
+
+}  // namespace platform::x11

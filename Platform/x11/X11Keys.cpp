@@ -1,0 +1,146 @@
+#include "Platform/x11/X11Keys.h"
+
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+namespace platform::x11 {
+
+namespace {
+
+// X key codes are the kernel's key numbers plus 8.
+constexpr int kKeysXOffset = 8;
+
+struct KeysPosition {
+    std::uint8_t kernel;  // the kernel's key number
+    std::uint16_t keyCode;
+};
+
+// Keys by position: the kernel's number and the virtual key code of the key in that place.
+constexpr KeysPosition kKeysByPosition[] = {
+    {1, 53},  // Escape
+    {2, 18},    {3, 19},    {4, 20},    {5, 21},    {6, 23},    {7, 22},    {8, 26},
+    {9, 28},    {10, 25},   {11, 29},  // 1 to 9, 0
+    {12, 27},   {13, 24},              // - =
+    {14, 51},                          // Backspace (Delete)
+    {15, 48},                          // Tab
+    {16, 12},   {17, 13},   {18, 14},   {19, 15},   {20, 17},   {21, 16},   {22, 32},
+    {23, 34},   {24, 31},   {25, 35},  // q w e r t y u i o p
+    {26, 33},   {27, 30},              // [ ]
+    {28, 36},                          // Return
+    {29, 59},                          // left Control
+    {30, 0},    {31, 1},    {32, 2},    {33, 3},    {34, 5},    {35, 4},    {36, 38},
+    {37, 40},   {38, 37},              // a s d f g h j k l
+    {39, 41},   {40, 39},   {41, 50},  // ; ' `
+    {42, 56},                          // left Shift
+    {43, 42},                          // backslash
+    {44, 6},    {45, 7},    {46, 8},    {47, 9},    {48, 11},   {49, 45},   {50, 46},  // z to m
+    {51, 43},   {52, 47},   {53, 44},                                                  // , . /
+    {54, 60},  // right Shift
+    {55, 67},  // keypad *
+    {56, 58},  // left Alt (Option)
+    {57, 49},  // Space
+    {58, 57},  // Caps Lock
+    {59, 122},  {60, 120},  {61, 99},   {62, 118},  {63, 96},   {64, 97},   {65, 98},
+    {66, 100},  {67, 101},  {68, 109},  // F1 to F10
+    {69, 71},                           // Num Lock (keypad Clear)
+    {71, 89},   {72, 91},   {73, 92},   {74, 78},   {75, 86},   {76, 87},   {77, 88},
+    {78, 69},   {79, 83},   {80, 84},   {81, 85},   {82, 82},   {83, 65},  // keypad
+    {86, 10},               // the ISO key beside left Shift
+    {87, 103},  {88, 111},  // F11 F12
+    {96, 76},               // keypad Enter
+    {97, 62},               // right Control
+    {98, 75},               // keypad /
+    {100, 61},              // right Alt (right Option)
+    {102, 115}, {103, 126}, {104, 116}, {105, 123}, {106, 124}, {107, 119}, {108, 125},
+    {109, 121},                         // Home Up PageUp Left Right End Down PageDown
+    {110, 114},                         // Insert (Help)
+    {111, 117},                         // Delete (forward delete)
+    {113, 74},  {114, 73},  {115, 72},  // Mute, volume down and up
+    {117, 81},                          // keypad =
+    {125, 55},                          // left Super (Command)
+    {126, 54},                          // right Super (right Command)
+    {127, 110},                         // Menu
+    {183, 105}, {184, 107}, {185, 113}, {186, 106}, {187, 64},  {188, 79},  {189, 80},
+    {190, 90},  // F13 to F20
+};
+
+struct KeysModifier {
+    std::uint32_t keysym;
+    std::uint16_t keyCode;
+};
+
+constexpr KeysModifier kKeysModifiers[] = {
+    {XKB_KEY_Shift_L, 56},          {XKB_KEY_Shift_R, 60},   {XKB_KEY_Control_L, 59},
+    {XKB_KEY_Control_R, 62},        {XKB_KEY_Caps_Lock, 57}, {XKB_KEY_Alt_L, 58},
+    {XKB_KEY_Meta_L, 58},           {XKB_KEY_Alt_R, 61},     {XKB_KEY_Meta_R, 61},
+    {XKB_KEY_ISO_Level3_Shift, 61}, {XKB_KEY_Super_L, 55},   {XKB_KEY_Hyper_L, 55},
+    {XKB_KEY_Super_R, 54},          {XKB_KEY_Hyper_R, 54},
+};
+
+}  // namespace
+
+std::optional<std::uint16_t> X11Keys::keyCode(std::uint8_t xKeyCode) {
+    for (const auto& key : kKeysByPosition)
+        if (key.kernel + kKeysXOffset == xKeyCode) return key.keyCode;
+    return std::nullopt;
+}
+
+std::optional<std::uint8_t> X11Keys::xKeyCode(std::uint16_t keyCode) {
+    for (const auto& key : kKeysByPosition)
+        if (key.keyCode == keyCode) return static_cast<std::uint8_t>(key.kernel + kKeysXOffset);
+    return std::nullopt;
+}
+
+std::optional<std::uint16_t> X11Keys::modifierKeyCode(std::uint32_t keysym) {
+    for (const auto& key : kKeysModifiers)
+        if (key.keysym == keysym) return key.keyCode;
+    return std::nullopt;
+}
+
+std::uint64_t X11Keys::flagOfModifierKey(std::uint16_t keyCode) {
+    switch (keyCode) {
+        case 56:
+        case 60:
+            return kShiftFlag;
+        case 59:
+        case 62:
+            return kControlFlag;
+        case 58:
+        case 61:
+            return kOptionFlag;
+        case 55:
+        case 54:
+            return kCommandFlag;
+        case 57:
+            return kCapsLockFlag;
+        default:
+            return 0;
+    }
+}
+
+bool X11Keys::isModifierKeyCode(std::uint16_t keyCode) {
+    return flagOfModifierKey(keyCode) != 0;
+}
+
+std::uint16_t X11Keys::xModifiers(std::uint64_t flags) {
+    std::uint16_t mods = 0;
+    if (flags & kShiftFlag) mods |= kShiftMask;
+    if (flags & kCapsLockFlag) mods |= kLockMask;
+    if (flags & kControlFlag) mods |= kControlMask;
+    if (flags & kOptionFlag) mods |= kMod1Mask;
+    if (flags & kCommandFlag) mods |= kMod4Mask;
+    return mods;
+}
+
+std::vector<std::uint16_t> X11Keys::lockVariants(std::uint16_t modifiers) {
+    std::vector<std::uint16_t> variants{modifiers};
+    for (std::uint16_t lock : {kLockMask, kMod2Mask, std::uint16_t(kLockMask | kMod2Mask)}) {
+        if (modifiers & lock) continue;
+        const auto variant = static_cast<std::uint16_t>(modifiers | lock);
+        bool known = false;
+        for (auto v : variants) known = known || v == variant;
+        if (!known) variants.push_back(variant);
+    }
+    return variants;
+}
+
+}  // namespace platform::x11

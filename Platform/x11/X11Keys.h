@@ -1,0 +1,51 @@
+#pragma once
+
+// The X11 desktop's keys in the program's own terms: X key codes (the kernel's key numbers plus
+// 8, by key position) to and from the program's virtual key codes, modifier keys by the symbol
+// the keymap gives them, the modifier flags, and the X modifier masks a chord is held under.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace platform::x11 {
+
+struct X11Keys {
+    // The program's modifier flag bits.
+    static constexpr std::uint64_t kCapsLockFlag = 0x10000;
+    static constexpr std::uint64_t kShiftFlag = 0x20000;
+    static constexpr std::uint64_t kControlFlag = 0x40000;
+    static constexpr std::uint64_t kOptionFlag = 0x80000;
+    static constexpr std::uint64_t kCommandFlag = 0x100000;
+
+    // The core protocol's modifier masks.
+    static constexpr std::uint16_t kShiftMask = 1 << 0;
+    static constexpr std::uint16_t kLockMask = 1 << 1;
+    static constexpr std::uint16_t kControlMask = 1 << 2;
+    static constexpr std::uint16_t kMod1Mask = 1 << 3;  // Alt
+    static constexpr std::uint16_t kMod2Mask = 1 << 4;  // Num Lock
+    static constexpr std::uint16_t kMod4Mask = 1 << 6;  // Super
+
+    // The virtual key code of the key at X key code `xKeyCode`; none for a key the program has no
+    // code for.
+    static std::optional<std::uint16_t> keyCode(std::uint8_t xKeyCode);
+    // The X key code of the key with `keyCode`; none for a code no key has here.
+    static std::optional<std::uint8_t> xKeyCode(std::uint16_t keyCode);
+    // The virtual key code of a modifier key, by the symbol the keymap gives it (so a Caps Lock
+    // key made a Control key reports Control); none when the symbol is no modifier.
+    static std::optional<std::uint16_t> modifierKeyCode(std::uint32_t keysym);
+    // Whether `keyCode` is one of the modifier keys' codes.
+    static bool isModifierKeyCode(std::uint16_t keyCode);
+    // The flag bit a modifier key's code holds; 0 for any other code.
+    static std::uint64_t flagOfModifierKey(std::uint16_t keyCode);
+
+    // The X modifiers of the chord bits of `flags` (Shift, Control, Option as Mod1, Command as
+    // Mod4, Caps Lock as Lock).
+    static std::uint16_t xModifiers(std::uint64_t flags);
+    // Every mask a chord held under `modifiers` must be grabbed with, so that Caps Lock and
+    // Num Lock being on change nothing: the chord's own first.
+    static std::vector<std::uint16_t> lockVariants(std::uint16_t modifiers);
+};
+
+}  // namespace platform::x11

@@ -1,0 +1,263 @@
+#include "Platform/x11/X11Windows.h"
+
+#include <cairo-xcb.h>
+#include <cairo.h>
+#include <xcb/shape.h>
+#include <xcb/xfixes.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "Platform/appkit/AppKitTypes.h"
+#include "Platform/appkit/Application.h"
+#include "Platform/appkit/Views.h"
+#include "Platform/appkit/Window.h"
+#include "Platform/drawing/Layer.h"
+#include "Platform/runtime/DisplayLink.h"
+#include "Platform/ui/NativeView.h"
+#include "Platform/x11/X11Connection.h"
+#include "Platform/x11/X11Shared.h"
+
+namespace platform::x11 {
+
+namespace {
+
+xcb_visualtype_t* windowsVisual(xcb_screen_t* screen, std::uint8_t depth, xcb_visualid_t id) {
+    for (auto d = xcb_screen_allowed_depths_iterator(screen); d.rem; xcb_depth_next(&d)) {
+        if (d.data->depth != depth) continue;
+        for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v))
+            if (id == 0 ? v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR : v.data->visual_id == id)
+                return v.data;
+    }
+    return nullptr;
+}
+
+bool windowsLayerAnimates(const drawing::Layer& layer) {
+    if (layer.hasRunningAnimations()) return true;
+    for (const auto& sub : layer.sublayers())
+        if (windowsLayerAnimates(*sub)) return true;
+    return false;
+}
+
+bool windowsViewAnimates(const ui::NativeView& view) {
+    if (view.layer() && windowsLayerAnimates(*view.layer())) return true;
+    for (const auto& sub : view.subviews())
+        if (windowsViewAnimates(*sub)) return true;
+    return false;
+}
+
+bool windowsShown(const Window& window) {
+    return (window.styleMask() & StyleMask::titled) == 0;
+}
+
+}  // namespace
+
+WindowMirror::WindowMirror(Connection& connection, std::shared_ptr<SharedState> shared)
+    : connection_(connection), shared_(std::move(shared)) {
+    xcb_screen_t* screen = connection_.screen();
+    xcb_connection_t* raw = connection_.raw();
+    if (xcb_visualtype_t* argb = windowsVisual(screen, 32, 0)) {
+        visual_ = argb->visual_id;
+        depth_ = 32;
+        colormap_ = xcb_generate_id(raw);
+        xcb_create_colormap(raw, XCB_COLORMAP_ALLOC_NONE, colormap_, screen->root, visual_);
+    } else {
+        visual_ = screen->root_visual;
+        depth_ = screen->root_depth;
+        colormap_ = screen->default_colormap;
+    }
+    emptyRegion_ = xcb_generate_id(raw);
+    xcb_xfixes_create_region(raw, emptyRegion_, 0, nullptr);
+    // Asked now, so that showing a window waits on no reply.
+    typeAtom_ = connection_.atom("_NET_WM_WINDOW_TYPE");
+    popupAtom_ = connection_.atom("_NET_WM_WINDOW_TYPE_POPUP_MENU");
+    connection_.flush();
+}
+
+WindowMirror::~WindowMirror() {
+    for (auto& [number, mirror] : mirrors_) destroy(mirror);
+    if (connection_.broken()) return;
+    xcb_xfixes_destroy_region(connection_.raw(), emptyRegion_);
+    if (depth_ == 32) xcb_free_colormap(connection_.raw(), colormap_);
+    connection_.flush();
+}
+
+std::optional<xcb_window_t> WindowMirror::xWindow(int windowNumber) const {
+    auto it = mirrors_.find(windowNumber);
+    if (it == mirrors_.end()) return std::nullopt;
+    return it->second.id;
+}
+
+WindowMirror::Mirror WindowMirror::make(const Window& window) {
+    xcb_connection_t* raw = connection_.raw();
+    Mirror mirror;
+    mirror.id = xcb_generate_id(raw);
+    // Value order follows the mask's bits.
+    const std::uint32_t mask = XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT |
+                               XCB_CW_EVENT_MASK | XCB_CW_COLORMAP;
+    const std::uint32_t values[] = {0, 0, 1, XCB_EVENT_MASK_EXPOSURE, colormap_};
+    xcb_create_window(raw, depth_, mirror.id, connection_.root(), -1, -1, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, visual_, mask, values);
+    const std::string name = "Kestramond " + window.className();
+    xcb_change_property(raw, XCB_PROP_MODE_REPLACE, mirror.id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        static_cast<std::uint32_t>(name.size()), name.data());
+    static constexpr char kClass[] = "kestramond\0Kestramond";
+    xcb_change_property(raw, XCB_PROP_MODE_REPLACE, mirror.id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING,
+                        8, sizeof kClass, kClass);
+    // For a compositor: what kind of window this is.
+    if (typeAtom_ && popupAtom_)
+        xcb_change_property(raw, XCB_PROP_MODE_REPLACE, mirror.id, typeAtom_, XCB_ATOM_ATOM, 32,
+                            1, &popupAtom_);
+    return mirror;
+}
+
+void WindowMirror::destroy(Mirror& mirror) {
+    if (mirror.surface) {
+        cairo_surface_finish(mirror.surface);
+        cairo_surface_destroy(mirror.surface);
+        mirror.surface = nullptr;
+    }
+    if (!connection_.broken()) xcb_destroy_window(connection_.raw(), mirror.id);
+}
+
+void WindowMirror::place(Mirror& mirror, const Rect& root) {
+    if (root == mirror.root) return;
+    const std::uint32_t values[] = {
+        static_cast<std::uint32_t>(static_cast<std::int32_t>(root.minX())),
+        static_cast<std::uint32_t>(static_cast<std::int32_t>(root.minY())),
+        static_cast<std::uint32_t>(root.width()), static_cast<std::uint32_t>(root.height())};
+    xcb_configure_window(connection_.raw(), mirror.id,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
+    if (mirror.root.size != root.size) {
+        mirror.damaged = true;
+        if (mirror.surface)
+            cairo_xcb_surface_set_size(mirror.surface, static_cast<int>(root.width()),
+                                       static_cast<int>(root.height()));
+    }
+    mirror.root = root;
+}
+
+void WindowMirror::copy(const Window& window, Mirror& mirror) {
+    const int width = static_cast<int>(mirror.root.width());
+    const int height = static_cast<int>(mirror.root.height());
+    if (!mirror.surface) {
+        xcb_visualtype_t* type = windowsVisual(connection_.screen(), depth_, visual_);
+        if (!type) return;
+        mirror.surface =
+            cairo_xcb_surface_create(connection_.raw(), mirror.id, type, width, height);
+    }
+    const drawing::Image image = renderWindowContent(window, 1);
+    cairo_t* cr = cairo_create(mirror.surface);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0);
+    cairo_paint(cr);
+    if (image.bitmap && image.bitmap->width > 0 && image.bitmap->height > 0) {
+        const drawing::Bitmap& pixels = *image.bitmap;
+        cairo_surface_t* source = cairo_image_surface_create_for_data(
+            reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(pixels.pixels.data())),
+            CAIRO_FORMAT_ARGB32, pixels.width, pixels.height, pixels.width * 4);
+        cairo_set_source_surface(cr, source, 0, 0);
+        const double alpha = std::clamp(window.alphaValue(), 0.0, 1.0);
+        if (alpha < 1)
+            cairo_paint_with_alpha(cr, alpha);
+        else
+            cairo_paint(cr);
+        cairo_surface_destroy(source);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(mirror.surface);
+    mirror.damaged = false;
+    ++copies_;
+}
+
+void WindowMirror::expose(xcb_window_t window) {
+    for (auto& [number, mirror] : mirrors_)
+        if (mirror.id == window) mirror.damaged = true;
+}
+
+void WindowMirror::restack(const std::vector<xcb_window_t>& order) {
+    if (order == stacking_) return;
+    stacking_ = order;
+    // Back to front, each raised to the top: the front one ends above every other window.
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(connection_.raw(), *it, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    }
+}
+
+void WindowMirror::sync() {
+    if (connection_.broken()) return;
+    xcb_connection_t* raw = connection_.raw();
+    const Layout layout = shared_->layout();
+    const std::uint64_t writes = drawing::Layer::writes();
+    const bool layersChanged = writes != lastWrites_;
+    lastWrites_ = writes;
+    const bool ticking = DisplayLink::liveCount() > 0;
+    auto& app = Application::shared();
+
+    // Windows that went away.
+    for (auto it = mirrors_.begin(); it != mirrors_.end();) {
+        const bool live = std::any_of(app.windows().begin(), app.windows().end(),
+                                      [&](Window* w) { return w->windowNumber() == it->first; });
+        if (live) {
+            ++it;
+            continue;
+        }
+        destroy(it->second);
+        it = mirrors_.erase(it);
+    }
+
+    std::vector<xcb_window_t> order;
+    for (Window* window : app.orderedWindows()) {
+        if (!windowsShown(*window)) continue;
+        const bool wanted = window->isVisible() && window->alphaValue() > 0 &&
+                            window->frame().width() >= 1 && window->frame().height() >= 1;
+        auto it = mirrors_.find(window->windowNumber());
+        if (it == mirrors_.end()) {
+            if (!wanted) continue;
+            it = mirrors_.emplace(window->windowNumber(), make(*window)).first;
+        }
+        Mirror& mirror = it->second;
+        if (!wanted) {
+            if (mirror.mapped) {
+                xcb_unmap_window(raw, mirror.id);
+                mirror.mapped = false;
+            }
+            continue;
+        }
+        const Rect global = window->frame();
+        Rect root = layout.globalToRoot(global);
+        // The protocol's coordinates are 16 bits: a window parked far off screen stays off it.
+        root =
+            Rect(std::clamp(std::round(root.minX()), -30000.0, 30000.0),
+                 std::clamp(std::round(root.minY()), -30000.0, 30000.0),
+                 std::max(1.0, std::round(root.width())), std::max(1.0, std::round(root.height())));
+        place(mirror, root);
+        if (window->ignoresMouseEvents() != mirror.ignoresMouse || !mirror.mapped) {
+            mirror.ignoresMouse = window->ignoresMouseEvents();
+            xcb_xfixes_set_window_shape_region(raw, mirror.id, XCB_SHAPE_SK_INPUT, 0, 0,
+                                               mirror.ignoresMouse ? emptyRegion_ : XCB_NONE);
+        }
+        const bool redraw = mirror.damaged || !mirror.mapped || window->viewsNeedDisplay() ||
+                            layersChanged || ticking ||
+                            (window->contentView() && windowsViewAnimates(*window->contentView()));
+        if (!mirror.mapped) {
+            xcb_map_window(raw, mirror.id);
+            mirror.mapped = true;
+            stacking_.clear();
+        }
+        order.push_back(mirror.id);
+        if (redraw) {
+            window->setViewsNeedDisplay(false);
+            copy(*window, mirror);
+            if (onCopy) onCopy(window->windowNumber());
+        }
+    }
+    restack(order);
+    connection_.flush();
+}
+
+}  // namespace platform::x11

@@ -1,0 +1,82 @@
+#pragma once
+
+// The program's borderless windows (its panels: the ring's first) shown on the X server. Each
+// gets an override-redirect window of its own, of the server's 32-bit ARGB visual where it has
+// one, kept above the others; it is mapped while the window is visible with an alpha above 0, at
+// its frame turned into root coordinates. A window that ignores mouse events gets an empty input
+// shape. What the view kit renders is copied in with cairo-xcb whenever a frame changed something
+// (a layer commit, an animation running, a frame clock ticking, the server asking to redraw).
+// Windows with a title bar are not shown yet. Main thread only.
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "Platform/geometry/Rect.h"
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace platform {
+class Window;
+}
+
+namespace platform::x11 {
+
+class Connection;
+class SharedState;
+
+class WindowMirror {
+public:
+    WindowMirror(Connection& connection, std::shared_ptr<SharedState> shared);
+    ~WindowMirror();
+    WindowMirror(const WindowMirror&) = delete;
+    WindowMirror& operator=(const WindowMirror&) = delete;
+
+    // Brings the X windows in line with the program's windows and copies in what changed.
+    void sync();
+    // The server lost what one of ours showed.
+    void expose(xcb_window_t window);
+
+    // The X window showing the program's window `windowNumber`; none while it has none.
+    std::optional<xcb_window_t> xWindow(int windowNumber) const;
+    // Pictures copied into X windows so far.
+    std::uint64_t copies() const { return copies_; }
+    // Called after each copy with the program's window number.
+    std::function<void(int)> onCopy;
+
+private:
+    struct Mirror {
+        xcb_window_t id = 0;
+        Rect root;  // as configured
+        bool mapped = false;
+        bool ignoresMouse = false;
+        cairo_surface_t* surface = nullptr;
+        bool damaged = true;
+    };
+
+    Mirror make(const Window& window);
+    void destroy(Mirror& mirror);
+    void place(Mirror& mirror, const Rect& root);
+    void copy(const Window& window, Mirror& mirror);
+    void restack(const std::vector<xcb_window_t>& order);
+
+    Connection& connection_;
+    std::shared_ptr<SharedState> shared_;
+    xcb_visualid_t visual_ = 0;
+    std::uint8_t depth_ = 0;
+    xcb_colormap_t colormap_ = 0;
+    std::uint32_t emptyRegion_ = 0;
+    xcb_atom_t typeAtom_ = 0;
+    xcb_atom_t popupAtom_ = 0;
+    std::map<int, Mirror> mirrors_;
+    std::vector<xcb_window_t> stacking_;
+    std::uint64_t lastWrites_ = 0;
+    std::uint64_t copies_ = 0;
+};
+
+}  // namespace platform::x11

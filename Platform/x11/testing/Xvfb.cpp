@@ -1,0 +1,278 @@
+#include "Platform/x11/testing/Xvfb.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/shape.h>
+#include <xcb/xtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+
+#include "Platform/x11/X11Connection.h"
+
+extern char** environ;
+
+namespace platform::x11::testing {
+
+namespace {
+
+using XvfbSteady = std::chrono::steady_clock;
+
+// Reads the display number Xvfb writes once it takes connections; none when `seconds` pass first
+// or it ends.
+std::optional<std::string> xvfbReadDisplay(int fd, double seconds) {
+    const auto deadline = XvfbSteady::now() + std::chrono::duration_cast<XvfbSteady::duration>(
+                                                  std::chrono::duration<double>(seconds));
+    std::string text;
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - XvfbSteady::now())
+                .count();
+        if (left <= 0) return std::nullopt;
+        pollfd wait{fd, POLLIN, 0};
+        if (::poll(&wait, 1, static_cast<int>(left)) <= 0) continue;
+        char buffer[32];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n <= 0) return std::nullopt;
+        text.append(buffer, static_cast<std::size_t>(n));
+        if (auto end = text.find('\n'); end != std::string::npos) return ":" + text.substr(0, end);
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<Xvfb> Xvfb::start(std::string& why, double seconds) {
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
+        why = "no pipe";
+        return nullptr;
+    }
+    // Xvfb writes its display number to descriptor 3 once it takes connections.
+    std::vector<std::string> args{"Xvfb",         "-displayfd", "3",   "-screen", "0",
+                                  "1920x1080x24", "-nolisten",  "tcp", "-noreset"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 3);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    std::unique_ptr<Xvfb> made(new Xvfb);
+    const int spawned =
+        ::posix_spawnp(&made->pid_, "Xvfb", &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    ::close(pipeFds[1]);
+    if (spawned != 0) {
+        ::close(pipeFds[0]);
+        made->pid_ = 0;
+        why = "Xvfb cannot be started (is the xvfb package installed?)";
+        return nullptr;
+    }
+    auto display = xvfbReadDisplay(pipeFds[0], seconds);
+    ::close(pipeFds[0]);
+    if (!display) {
+        why = "Xvfb did not take connections";
+        return nullptr;
+    }
+    made->display_ = *display;
+    return made;
+}
+
+Xvfb::~Xvfb() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+}
+
+bool Xvfb::kill() {
+    if (pid_ <= 0) return true;
+    ::kill(pid_, SIGKILL);
+    const bool gone = ::waitpid(pid_, nullptr, 0) == pid_;
+    pid_ = 0;
+    return gone;
+}
+
+// ---- Client ----------------------------------------------------------------------------------
+
+std::unique_ptr<Client> Client::open(const std::string& display) {
+    xcb_connection_t* raw = xcb_connect(display.c_str(), nullptr);
+    if (xcb_connection_has_error(raw)) {
+        xcb_disconnect(raw);
+        return nullptr;
+    }
+    std::unique_ptr<Client> made(new Client);
+    made->connection_ = raw;
+    made->root_ = xcb_setup_roots_iterator(xcb_get_setup(raw)).data->root;
+    return made;
+}
+
+Client::~Client() {
+    if (connection_) xcb_disconnect(connection_);
+}
+
+void Client::sync() {
+    Reply<xcb_get_input_focus_reply_t> reply(
+        xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+}
+
+std::uint8_t Client::keyCode(std::uint32_t keysym) {
+    const xcb_setup_t* setup = xcb_get_setup(connection_);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    Reply<xcb_get_keyboard_mapping_reply_t> map(xcb_get_keyboard_mapping_reply(
+        connection_,
+        xcb_get_keyboard_mapping(connection_, setup->min_keycode, static_cast<std::uint8_t>(count)),
+        nullptr));
+    if (!map) return 0;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map.get());
+    const int per = map->keysyms_per_keycode;
+    for (int i = 0; i < count; ++i)
+        if (syms[i * per] == keysym) return static_cast<std::uint8_t>(setup->min_keycode + i);
+    return 0;
+}
+
+void Client::key(std::uint32_t keysym, bool down) {
+    xcb_test_fake_input(connection_, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keyCode(keysym),
+                        XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    sync();
+}
+
+void Client::chord(const std::vector<std::uint32_t>& keysyms) {
+    for (auto keysym : keysyms) key(keysym, true);
+    for (auto it = keysyms.rbegin(); it != keysyms.rend(); ++it) key(*it, false);
+}
+
+void Client::moveTo(int x, int y) {
+    xcb_test_fake_input(connection_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_,
+                        static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 0);
+    sync();
+}
+
+void Client::button(int button, bool down) {
+    xcb_test_fake_input(connection_, down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE,
+                        static_cast<std::uint8_t>(button), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    sync();
+}
+
+Point Client::pointer() {
+    Reply<xcb_query_pointer_reply_t> reply(
+        xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, root_), nullptr));
+    return reply ? Point(reply->root_x, reply->root_y) : Point{};
+}
+
+void Client::showFocusWindow() {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    focus_ = xcb_generate_id(connection_);
+    const std::uint32_t events = XCB_EVENT_MASK_KEY_PRESS;
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, focus_, root_, 0, 0,
+                      screen->width_in_pixels, screen->height_in_pixels, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                      &events);
+    xcb_map_window(connection_, focus_);
+    xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, focus_, XCB_CURRENT_TIME);
+    sync();
+}
+
+int Client::focusKeyPresses() {
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+        if ((event->response_type & 0x7F) == XCB_KEY_PRESS) ++focusPresses_;
+        std::free(event);
+    }
+    return focusPresses_;
+}
+
+std::vector<Client::Shown> Client::mappedWindows() {
+    auto all = windows();
+    std::erase_if(all, [](const Shown& w) { return !w.mapped; });
+    return all;
+}
+
+std::vector<Client::Shown> Client::windows() {
+    std::vector<Shown> shown;
+    Reply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr));
+    if (!tree) return shown;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    const int count = xcb_query_tree_children_length(tree.get());
+    for (int i = 0; i < count; ++i) {
+        Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+            connection_, xcb_get_window_attributes(connection_, children[i]), nullptr));
+        if (!attributes) continue;
+        Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(
+            connection_, xcb_get_geometry(connection_, children[i]), nullptr));
+        if (!geometry) continue;
+        Shown window;
+        window.id = children[i];
+        window.root = Rect(geometry->x, geometry->y, geometry->width, geometry->height);
+        window.overrideRedirect = attributes->override_redirect != 0;
+        window.mapped = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        window.depth = geometry->depth;
+        Reply<xcb_get_property_reply_t> name(xcb_get_property_reply(
+            connection_,
+            xcb_get_property(connection_, 0, children[i], XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0, 64),
+            nullptr));
+        if (name)
+            window.name.assign(static_cast<const char*>(xcb_get_property_value(name.get())),
+                               static_cast<std::size_t>(xcb_get_property_value_length(name.get())));
+        shown.push_back(window);
+    }
+    return shown;
+}
+
+std::optional<Client::Shown> Client::overrideRedirectWindow() {
+    auto shown = mappedWindows();
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it)
+        if (it->overrideRedirect) return *it;
+    return std::nullopt;
+}
+
+int Client::inputRectangles(xcb_window_t window) {
+    Reply<xcb_shape_get_rectangles_reply_t> reply(xcb_shape_get_rectangles_reply(
+        connection_, xcb_shape_get_rectangles(connection_, window, XCB_SHAPE_SK_INPUT), nullptr));
+    return reply ? static_cast<int>(reply->rectangles_len) : -1;
+}
+
+void Client::paintRoot(std::uint32_t rgb) {
+    xcb_change_window_attributes(connection_, root_, XCB_CW_BACK_PIXEL, &rgb);
+    xcb_clear_area(connection_, 0, root_, 0, 0, 0, 0);
+    sync();
+}
+
+drawing::Bitmap Client::capture() {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    const int width = screen->width_in_pixels;
+    const int height = screen->height_in_pixels;
+    drawing::Bitmap bitmap(width, height);
+    // Row bands keep each reply well under the request size limit.
+    const int band = 128;
+    for (int top = 0; top < height; top += band) {
+        const int rows = std::min(band, height - top);
+        Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(
+            connection_,
+            xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, 0,
+                          static_cast<std::int16_t>(top), static_cast<std::uint16_t>(width),
+                          static_cast<std::uint16_t>(rows), ~0u),
+            nullptr));
+        if (!image || xcb_get_image_data_length(image.get()) < width * rows * 4) continue;
+        const auto* data = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(image.get()));
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < width; ++x)
+                bitmap.pixels[static_cast<std::size_t>(top + y) * width + x] =
+                    0xFF000000u | (data[static_cast<std::size_t>(y) * width + x] & 0xFFFFFFu);
+    }
+    return bitmap;
+}
+
+}  // namespace platform::x11::testing

@@ -1,0 +1,104 @@
+#pragma once
+
+// Test support for the X11 desktop: an Xvfb of the caller's own on a display it picks itself, and
+// a plain client of it that plays the user's hands through XTest, stands in for the program in
+// focus, and reads back what the screen shows.
+
+#include <sys/types.h>
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Platform/drawing/Image.h"
+#include "Platform/geometry/Rect.h"
+
+namespace platform::x11::testing {
+
+class Xvfb {
+public:
+    // Starts `Xvfb -screen 0 1920x1080x24` on a free display and waits (at most `seconds`) until
+    // it takes connections; none, with why, when it cannot.
+    static std::unique_ptr<Xvfb> start(std::string& why, double seconds = 30);
+    // Stops the server.
+    ~Xvfb();
+    Xvfb(const Xvfb&) = delete;
+    Xvfb& operator=(const Xvfb&) = delete;
+
+    // ":N".
+    const std::string& display() const { return display_; }
+    pid_t pid() const { return pid_; }
+    // Ends the server at once, as a session ending would; true once it is gone.
+    bool kill();
+
+private:
+    Xvfb() = default;
+    std::string display_;
+    pid_t pid_ = 0;
+};
+
+class Client {
+public:
+    // A top-level window.
+    struct Shown {
+        xcb_window_t id = 0;
+        Rect root;  // root coordinates
+        bool overrideRedirect = false;
+        std::uint8_t depth = 0;
+        std::string name;
+        bool mapped = false;
+    };
+
+    static std::unique_ptr<Client> open(const std::string& display);
+    ~Client();
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    xcb_connection_t* raw() const { return connection_; }
+    xcb_window_t root() const { return root_; }
+
+    // ---- The user's hands, through XTest ----
+    // The X key code of a key symbol in the server's keymap; 0 when no key has it.
+    std::uint8_t keyCode(std::uint32_t keysym);
+    void key(std::uint32_t keysym, bool down);
+    // Presses the keys in order and releases them in reverse.
+    void chord(const std::vector<std::uint32_t>& keysyms);
+    void moveTo(int x, int y);
+    void button(int button, bool down);
+    // Where the pointer is, in root coordinates.
+    Point pointer();
+
+    // ---- The program in focus ----
+    // Shows a plain window over the whole screen and gives it the keyboard focus; key presses it
+    // gets are counted by `focusKeyPresses`, reading what arrived.
+    void showFocusWindow();
+    int focusKeyPresses();
+
+    // ---- What shows ----
+    // The top-level windows, bottom to top: every one, or the mapped ones.
+    std::vector<Shown> windows();
+    std::vector<Shown> mappedWindows();
+    // The first mapped override-redirect window, top first; none when none is.
+    std::optional<Shown> overrideRedirectWindow();
+    // The input rectangles of a window's input shape.
+    int inputRectangles(xcb_window_t window);
+    // Paints the root window's background `rgb` (0xRRGGBB), as a desktop's wallpaper would.
+    void paintRoot(std::uint32_t rgb);
+    // The root window as it shows, alpha opaque.
+    drawing::Bitmap capture();
+
+    // Sends what is queued and waits until the server has handled it.
+    void sync();
+
+private:
+    Client() = default;
+    xcb_connection_t* connection_ = nullptr;
+    xcb_window_t root_ = 0;
+    xcb_window_t focus_ = 0;
+    int focusPresses_ = 0;
+};
+
+}  // namespace platform::x11::testing

@@ -1,0 +1,383 @@
+// Click dispatch on the open ring: the fixed order of tests a left press goes through, and the
+// common pick of a root pill by its activation kind.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "Kestramond/dials/PomodoroCapsuleWindow.h"
+#include "Kestramond/windows/WindowPreviewCard.h"
+#include "OpenRingFixture.h"
+
+namespace kestramond {
+namespace {
+
+using platform::Point;
+
+constexpr double kClickOrbit = 108;
+
+class ClickDispatch : public testing::OpenRingFixture {
+protected:
+    void TearDown() override {
+        HotkeyManager::folderPressActive = false;
+        RadialMenuController::shownAt.reset();
+        OpenRingFixture::TearDown();
+    }
+    void style(SelectionStyle value) {
+        editConfig([value](RadialConfig& config) { config.selectionStyle = value; });
+    }
+    // A fresh visible ring of eight pills, shown `sinceShow` seconds ago, `depth` folders deep.
+    // A drilled folder shows the same pills.
+    void fresh(double sinceShow, int depth = 0, std::vector<SliceConfig> rows = pills(8)) {
+        SliceConfig folder = pill("folder");
+        folder.actionType = "submenu";
+        folder.children = rows;
+        openOn({layer("A", std::move(rows))});
+        RadialMenuController::shownAt = clock().uptime() - sinceShow;
+        ring->submenuPath.clear();
+        for (int i = 0; i < depth; ++i) ring->submenuPath.push_back(folder);
+        StandInCalls::clear();
+    }
+    // A point `d` from the hub toward root seat 0 (straight up on screen).
+    Point up(double d) const { return {700, 500 + d}; }
+    std::vector<std::string> closes() { return logged("[LIFECYCLE] dismiss reason="); }
+    // The last close was for that reason.
+    bool closedFor(const std::string& reason) {
+        const std::vector<std::string> all = closes();
+        return !all.empty() && all.back().starts_with("[LIFECYCLE] dismiss reason=" + reason + " ");
+    }
+};
+
+// This test verifies the hub, a pill, the dead zone, a wedge hit and the fall-through, at depth 0
+// and 1, in both selection styles, within 0.25 s of the show and after it.
+TEST_F(ClickDispatch, RingRegionsByStyleDepthAndTime) {
+    enum class Then { close, closeHub, pop, fires, nothing };
+    struct Case {
+        const char* name;
+        SelectionStyle style;
+        double at;  // distance from the hub toward seat 0
+        int depth;
+        bool early;
+        Then then;
+        const char* line;
+    };
+    const auto precise = SelectionStyle::precise;
+    const auto wedge = SelectionStyle::wedge;
+    const Case cases[] = {
+        {"precise hub", precise, 0, 0, false, Then::close,
+         "[CLICK] HUB (hubD=0 pillD=108 inSubmenu=false)"},
+        {"precise hub in a folder", precise, 0, 1, false, Then::pop,
+         "[CLICK] HUB (hubD=0 pillD=108 inSubmenu=true)"},
+        {"precise hub at the opening", precise, 0, 0, true, Then::nothing,
+         "[CLICK] hub click 100 ms after the show — the opening gesture's, not a close"},
+        {"precise pill", precise, kClickOrbit - 30, 1, true, Then::fires,
+         "[CLICK] PILL 0 (pillD=30 hubD=78 inSubmenu=true)"},
+        {"precise dead zone", precise, 60, 0, false, Then::close,
+         "[CLICK] dead-zone (hubD=60 pillD=48) — dismissing"},
+        {"precise dead zone at the opening", precise, 60, 0, true, Then::nothing,
+         "[CLICK] dead-zone click 100 ms after the show — the opening gesture's, not a close"},
+        {"precise far out", precise, 200, 0, false, Then::close,
+         "[CLICK] dead-zone (hubD=200 pillD=92) — dismissing"},
+        {"wedge hub", wedge, 0, 0, false, Then::closeHub, "[CLICK] HUB (wedge, inSubmenu=false)"},
+        {"wedge hub in a folder", wedge, 0, 1, false, Then::pop,
+         "[CLICK] HUB (wedge, inSubmenu=true)"},
+        {"wedge hub at the opening", wedge, 0, 0, true, Then::nothing,
+         "[CLICK] hub click 100 ms after the show — the opening gesture's, not a close"},
+        {"wedge pill", wedge, kClickOrbit, 0, false, Then::fires,
+         "[CLICK] WEDGE pill 0 (inSubmenu=false)"},
+        {"wedge reach", wedge, 200, 1, true, Then::fires, "[CLICK] WEDGE pill 0 (inSubmenu=true)"},
+        {"wedge short of the ring", wedge, 60, 0, false, Then::close,
+         "[CLICK] wedge fall-through (hubD=60) — no hub, no wedge"},
+        {"wedge fall-through at the opening", wedge, 60, 1, true, Then::nothing,
+         "[CLICK] fall-through click 100 ms after the show — the opening gesture's, not a close"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        style(c.style);
+        fresh(c.early ? 0.1 : 1, c.depth);
+        const std::size_t closed = closes().size();
+        ring->handlePanelClick(up(c.at));
+        const std::vector<std::string> said = logged("[CLICK]");
+        EXPECT_EQ(said.empty() ? "" : said.back(), c.line);
+        const bool gone = closes().size() > closed;
+        const bool noted = StandInCalls::contains("RadialMenuController.noteHubClose 36");
+        switch (c.then) {
+            case Then::close:
+                EXPECT_TRUE(gone);
+                EXPECT_TRUE(closedFor("unspecified"));
+                EXPECT_FALSE(noted);
+                break;
+            case Then::closeHub:
+                EXPECT_TRUE(gone);
+                EXPECT_TRUE(closedFor("hub-click"));
+                EXPECT_TRUE(noted);
+                break;
+            case Then::pop:
+                EXPECT_FALSE(gone);
+                EXPECT_TRUE(ring->submenuPath.empty());
+                break;
+            case Then::fires:
+                EXPECT_FALSE(gone);
+                EXPECT_EQ(model->confirmedSlice.peek(), 0);
+                EXPECT_TRUE(StandInCalls::contains(
+                    "RadialMenuController.fireResolvedSlice p0 hardPress=false click=true "
+                    "yes=false echo=0r inPlace=true censusWaited=false"));
+                break;
+            case Then::nothing:
+                EXPECT_FALSE(gone);
+                EXPECT_EQ(static_cast<int>(ring->submenuPath.size()), c.depth);
+                break;
+        }
+    }
+}
+
+// This test verifies the rings without pills or with a compass lean: an empty ring's hub notes the
+// close at depth 0 and pops at depth 1; a leaning compass takes no hub touch; a pair layout selects
+// only by a precise hit; two pills stand at least (pill + 8) / 2 from the hub.
+TEST_F(ClickDispatch, EmptyRingsLeansPairsAndTwoPills) {
+    fresh(1, 0, {});
+    ring->handlePanelClick(up(0));
+    EXPECT_TRUE(StandInCalls::contains("RadialMenuController.noteHubClose 36"));
+    EXPECT_TRUE(closedFor("hub-click"));
+    fresh(1, 1, {});
+    ring->handlePanelClick(up(0));
+    EXPECT_TRUE(ring->submenuPath.empty());
+    fresh(1, 0, {});
+    ring->handlePanelClick(up(150));
+    EXPECT_TRUE(closedFor("unspecified"));
+
+    for (const SelectionStyle s : {SelectionStyle::precise, SelectionStyle::wedge}) {
+        style(s);
+        fresh(1);
+        model->compassTransition = CompassTransition::leaning(2, 0.5);
+        ring->handlePanelClick(up(0));
+        EXPECT_TRUE(closedFor("unspecified"));
+        EXPECT_FALSE(StandInCalls::contains("RadialMenuController.noteHubClose 36"));
+    }
+
+    style(SelectionStyle::wedge);
+    fresh(1);
+    model->pairLayout = true;
+    const Point pill0 = *ring->pillScreenPoint(0);
+    const Point beyond = Point(700, 500) + (pill0 - Point(700, 500)) * 2;
+    ring->handlePanelClick(beyond);
+    EXPECT_EQ(logged("[CLICK]").back(), "[CLICK] wedge fall-through (hubD=216) — no hub, no wedge");
+
+    style(SelectionStyle::precise);
+    editConfig([](RadialConfig& config) { config.appearance.orbitRadius = 20; });
+    fresh(1, 0, pills(2));
+    const Point first = *ring->pillScreenPoint(0);
+    EXPECT_NEAR(std::hypot(first.x - 700, first.y - 500), 35, 1e-9);
+    ring->handlePanelClick(first);
+    EXPECT_EQ(logged("[CLICK]").back(), "[CLICK] PILL 0 (pillD=0 hubD=35 inSubmenu=false)");
+}
+
+// This test verifies the claims before the ring's geometry: a ringing alarm in manual mode takes
+// every click (its buttons call back), the live editor and edit badges take an edit press, the
+// confirm flanks take the click unless they retract.
+TEST_F(ClickDispatch, AlarmEditAndFlanks) {
+    fresh(1);
+    Pomodoro ringing;
+    ringing.run = Pomodoro::Run::ringing;
+    model->pomodoro = ringing;
+    int stopped = 0;
+    PomodoroCapsuleWindow::shared().onStop = [&] { ++stopped; };
+    ring->handlePanelClick(up(150));
+    ring->handlePanelClick({700 - 114, 500});
+    EXPECT_EQ(stopped, 1);
+    EXPECT_EQ(logged("[POMODORO]"),
+              (std::vector<std::string>{
+                  "[POMODORO] click while ringing — outside the buttons, inert",
+                  "[POMODORO] in-ring alarm button 0"}));
+    EXPECT_TRUE(ring->isVisible());
+    editConfig([](RadialConfig& config) { config.pomodoroMode = PomodoroMode::auto_; });
+    ring->handlePanelClick(up(150));
+    EXPECT_FALSE(ring->isVisible()) << "in auto mode the click is dispatched as usual";
+
+    fresh(1);
+    ring->liveEditMode = true;
+    ring->handlePanelClick(up(0));
+    ring->liveEditMode = false;
+    model->editBadgeHub = true;
+    ring->handlePanelClick(up(10));
+    EXPECT_EQ(StandInCalls::all(),
+              (std::vector<std::string>{"RadialMenuController.beginEditPress 700,500",
+                                        "RadialMenuController.beginEditPress 700,510"}));
+    model->editBadgeHub = false;
+
+    model->confirmFlankPillID = model->slices.peek()[0].id;
+    StandInCalls::clear();
+    ring->handlePanelClick(*ring->pillScreenPoint(0));
+    ring->handlePanelClick(up(0));
+    ring->confirmRetracting = true;
+    ring->handlePanelClick(up(0));
+    EXPECT_EQ(StandInCalls::all(),
+              (std::vector<std::string>{"RadialMenuController.commitConfirmFlank 1",
+                                        "RadialMenuController.commitConfirmFlank nil"}));
+    EXPECT_TRUE(ring->isVisible());
+}
+
+// This test verifies the tear presses: a dial pill starts a held press and fires nothing, a folder
+// pill a folder press; an armed tether starts none; a replayed release is a plain click; a press on
+// the hover card of a window petal holds its app pill.
+TEST_F(ClickDispatch, TearPresses) {
+    SliceConfig dial = pill("Volume");
+    dial.actionType = "dial";
+    SliceConfig folder = pill("Folder");
+    folder.actionType = "submenu";
+    folder.children = std::vector<SliceConfig>{pill("x")};
+    std::vector<SliceConfig> rows = pills(8);
+    rows[2] = dial;
+    rows[4] = folder;
+    fresh(1, 0, rows);
+    ring->handlePanelClick(*ring->pillScreenPoint(2));
+    ASSERT_TRUE(ring->dialPress);
+    EXPECT_EQ(ring->dialPress->index, 2);
+    EXPECT_TRUE(HotkeyManager::folderPressActive.load());
+    EXPECT_EQ(ring->tearFold, ring->pillScreenPoint(2));
+    EXPECT_FALSE(StandInCalls::contains("RadialMenuController.fireResolvedSlice Volume "
+                                        "hardPress=false click=true yes=false echo=2r "
+                                        "inPlace=true censusWaited=false"));
+    const Point f = *ring->pillScreenPoint(4);
+    ring->handlePanelClick(f);
+    ASSERT_TRUE(ring->folderPress);
+    EXPECT_FALSE(ring->folderPress->wasOpen);
+    EXPECT_EQ(logged("[DIALTEAR]"),
+              std::vector<std::string>{"[DIALTEAR] press on 'Volume' — held"});
+    EXPECT_EQ(logged("[TEAR]").size(), 1u);
+
+    // The release without travel replays the click.
+    ring->tearPress.folderPressReplay = true;
+    ring->handlePanelClick(f);
+    EXPECT_TRUE(StandInCalls::contains("RadialMenuController.enterSubmenu Folder viaGesture=false"));
+    ring->tearPress.folderPressReplay = false;
+
+    // Armed: no tear press; the click goes to the tether.
+    fresh(1, 0, rows);
+    ring->dialPress.reset();
+    ring->stickyFlickSelection = 3;
+    ring->isTriggerActivelyHeld = true;
+    ring->handlePanelClick(*ring->pillScreenPoint(2));
+    EXPECT_FALSE(ring->dialPress);
+    EXPECT_EQ(logged("[CLICK]").back(), "[CLICK] tether armed → click inert (release commits)");
+
+    // The hover card of a window petal holds its app.
+    SliceConfig app = pill("Safari");
+    app.actionType = "launch";
+    app.bundleId = "com.apple.Safari";
+    rows[1] = app;
+    fresh(1, 0, rows);
+    const std::vector<SliceConfig> petals = pills(2, "w");
+    model->satelliteParent = 1;
+    model->satelliteSlices = petals;
+    WindowPreviewCard::shared().petalID = petals[1].id;
+    WindowPreviewCard::shared().liveCardFrame = platform::Rect{100, 100, 200, 150};
+    ring->windowCard.byHover = true;
+    ring->handlePanelClick({150, 150});
+    ASSERT_TRUE(ring->tearPress.cardPress);
+    EXPECT_EQ(ring->tearPress.cardPress->bundleId, "com.apple.Safari");
+    EXPECT_EQ(ring->tearPress.cardPress->appPill.label, "Safari");
+}
+
+// This test verifies a click while a pill is armed: outside the fluid mode a held trigger makes it
+// inert and a parked tether commits; in the fluid mode a click on another pill drops the tether
+// and is routed on.
+TEST_F(ClickDispatch, ClicksOnTethers) {
+    fresh(1);
+    ring->stickyFlickSelection = 3;
+    ring->handlePanelClick(up(150));
+    EXPECT_EQ(logged("[CLICK]").back(), "[CLICK] parked tether → click commits 3");
+    EXPECT_TRUE(StandInCalls::contains("RadialMenuController.fireSliceDirect 3"));
+
+    editConfig([](RadialConfig& config) { config.researchReselection = true; });
+    fresh(1);
+    ring->stickyFlickSelection = 3;
+    ring->isTriggerActivelyHeld = true;
+    ring->handlePanelClick(*ring->pillScreenPoint(0));
+    EXPECT_FALSE(ring->stickyFlickSelection);
+    EXPECT_EQ(logged("[FLICK-SELECT]").back(),
+              "[FLICK-SELECT] fluid: click landed elsewhere → goo reabsorbed (cut), menu stays");
+    EXPECT_TRUE(StandInCalls::contains(
+        "RadialMenuController.fireResolvedSlice p0 hardPress=false click=true yes=false "
+        "echo=0r inPlace=true censusWaited=false"));
+}
+
+// This test verifies clicks beside an open bloom: a petal is clicked as a petal; a faded root pill
+// closes the satellite and fires nothing.
+TEST_F(ClickDispatch, BesideABloom) {
+    fresh(1);
+    model->satelliteParent = 0;
+    model->fanOpen = true;
+    model->satelliteSlices = pills(3, "s");
+    ring->handlePanelClick(*ring->satellitePillScreenPoint(1, std::nullopt, std::nullopt));
+    EXPECT_EQ(logged("[CLICK]").back(), "[CLICK] SATELLITE pill 1");
+    EXPECT_TRUE(StandInCalls::contains("RadialMenuController.satelliteClicked 1 viaClick=true"));
+    ring->handlePanelClick(*ring->pillScreenPoint(4));
+    EXPECT_EQ(logged("[SATELLITE]"),
+              std::vector<std::string>{"[SATELLITE] click on faded root pill 4 → close ring"});
+    EXPECT_TRUE(StandInCalls::contains(
+        "RadialMenuController.closeSatellite clickedFadedPill from=sliceClicked(_:viaClick:)"));
+    EXPECT_FALSE(model->confirmedSlice.peek());
+}
+
+// This test verifies the pick by activation kind, and the picks that do nothing.
+TEST_F(ClickDispatch, SliceClickedByKind) {
+    SliceConfig folder = pill("F");
+    folder.actionType = "submenu";
+    SliceConfig guarded = pill("G");
+    guarded.actionType = "shell";
+    guarded.requireConfirm = true;
+    SliceConfig cancel = pill("C");
+    cancel.actionType = "cancelConfirm";
+    SliceConfig addSeat;
+    addSeat.isAddSeat = true;
+    fresh(1, 0, {pill("L"), folder, guarded, cancel, addSeat});
+    ring->sliceClicked(0, false);
+    ring->sliceClicked(1, true);
+    ring->sliceClicked(2, true);
+    ring->sliceClicked(4, true);
+    ring->sliceClicked(9, true);
+    EXPECT_EQ(StandInCalls::all(),
+              (std::vector<std::string>{
+                  "RadialMenuController.fireResolvedSlice L hardPress=false click=false "
+                  "yes=false echo=0r inPlace=false censusWaited=false",
+                  "RadialMenuController.enterSubmenu F viaGesture=false",
+                  "RadialMenuController.tryPushConfirmSubmenu G CLICK",
+                  "RadialMenuController.startConfirmHold 2",
+                  "RadialMenuController.offerToFillSeat 4 root"}));
+    ring->sliceClicked(3, true);
+    EXPECT_TRUE(StandInCalls::contains(
+        "RadialMenuController.fired cancel 3 satellite=false inPlace=false"));
+    EXPECT_FALSE(ring->isVisible());
+
+    fresh(1);
+    ring->sessionCommitted = true;
+    ring->sliceClicked(1, true);
+    ring->sessionCommitted = false;
+    ring->lane = TriggerStep::Lane::compass;
+    ring->picker.disabledIndices = {2};
+    ring->sliceClicked(2, true);
+    EXPECT_EQ(logged("[CLICK] session"),
+              std::vector<std::string>{"[CLICK] session already committed → inert"});
+    EXPECT_EQ(logged("[COMPASS]"),
+              std::vector<std::string>{"[COMPASS] click on faded pill 2 → inert (L9)"});
+    EXPECT_TRUE(StandInCalls::all().empty());
+}
+
+// This test verifies the small helpers: the grab point corrected for a pull-out's drift, and the
+// arm fill's charge (no lower clamp, cancelled 8 points inside its start).
+TEST_F(ClickDispatch, GrabPointAndArmFill) {
+    fresh(1);
+    model->tearPullOut = KestramondModel::TearPullOut{3, {}, 0.5, {10, 4}};
+    EXPECT_EQ(ring->tearGrabPoint(3, {600, 400}), Point(590, 404));
+    EXPECT_EQ(ring->tearGrabPoint(2, {600, 400}), Point(600, 400));
+    ring->tether.armFillStartR = 100;
+    EXPECT_EQ(ring->armFillCharge(117), (RadialMenuController::ArmFill{0.5, false}));
+    EXPECT_EQ(ring->armFillCharge(200), (RadialMenuController::ArmFill{1, false}));
+    EXPECT_EQ(ring->armFillCharge(91.5), (RadialMenuController::ArmFill{-0.25, true}));
+    EXPECT_EQ(ring->armFillCharge(92), (RadialMenuController::ArmFill{-8.0 / 34, false}));
+}
+
+}  // namespace
+}  // namespace kestramond

@@ -1,0 +1,138 @@
+// The confirm spoke's geometry (where the waiting pill is, where its spoke starts, which seat holds
+// it, whether a click confirms it) and the pointer-trail feed with its gate and the finger badge.
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "Kestramond/overlays/FingerBadge.h"
+#include "Kestramond/windows/WindowPreviewCard.h"
+#include "KestramondCore/input/GrammarEngine.h"
+#include "OpenRingFixture.h"
+#include "Platform/foundation/UserDefaults.h"
+
+namespace kestramond {
+namespace {
+
+using platform::Point;
+
+class ConfirmSpoke : public testing::OpenRingFixture {};
+
+// This test verifies the anchor and the spoke: the host seat answers for its waiting alternative
+// (on the root ring and among petals), the root spoke starts at the hub, and a waiting petal with
+// no bloom open has no spoke, so no click confirms it.
+TEST_F(ConfirmSpoke, AnchorAndOrigin) {
+    std::vector<SliceConfig> rows = pills(6);
+    rows[3] = withAlt(rows[3]);
+    openOn({layer("A", rows)});
+    EXPECT_FALSE(ring->confirmingPillAnchor());
+    model->confirmFlankPillID = rows[3].altActionBox->front().id;
+    EXPECT_EQ(ring->confirmingPillAnchor(), (RadialMenuController::SeatAnchor{3, false}));
+    EXPECT_EQ(ring->confirmOriginScreenPoint(), Point(700, 500));
+    EXPECT_EQ(ring->confirmPillScreenCenter(), std::nullopt) << "the alternative is not drawn";
+
+    std::vector<SliceConfig> petals = pills(3, "s");
+    petals[1] = withAlt(petals[1]);
+    model->satelliteSlices = petals;
+    model->confirmFlankIsPetal = true;
+    model->confirmFlankPillID = petals[1].id;
+    EXPECT_EQ(ring->confirmingPillAnchor(), (RadialMenuController::SeatAnchor{1, true}));
+    EXPECT_FALSE(ring->confirmOriginScreenPoint()) << "no bloom open";
+    EXPECT_FALSE(ring->confirmFlankHit(Point(700, 500)));
+    model->satelliteParent = 0;
+    model->fanOpen = true;
+    EXPECT_TRUE(ring->confirmOriginScreenPoint());
+    EXPECT_TRUE(ring->pillScreenCenter(petals[1].id, true));
+    EXPECT_FALSE(ring->pillScreenCenter(rows[0].id, true));
+}
+
+// This test verifies the click on a waiting root pill: on the pill itself, on its knob beyond it
+// along the spoke, anywhere on the live window card; elsewhere nothing.
+TEST_F(ConfirmSpoke, FlankHits) {
+    const std::vector<SliceConfig> rows = pills(8);
+    openOn({layer("A", rows)});
+    model->confirmFlankPillID = rows[2].id;
+    const Point centre = *ring->pillScreenCenter(rows[2].id, false);
+    const Point spoke = GrammarEngine::InlineConfirm::spoke({700, 500}, centre);
+    const double knob = GrammarEngine::InlineConfirm::offset(62);
+    EXPECT_EQ(ring->confirmFlankHit(centre), 1);
+    EXPECT_EQ(ring->confirmFlankHit(centre + spoke * knob), 1);
+    EXPECT_FALSE(ring->confirmFlankHit({700, 500}));
+    WindowPreviewCard::shared().liveCardFrame = platform::Rect{100, 100, 200, 120};
+    EXPECT_EQ(ring->confirmFlankHit({150, 150}), 1);
+    EXPECT_EQ(logged("[WINPICK]"), std::vector<std::string>{"[WINPICK] click card → yes"});
+    model->confirmFlankPillID = std::nullopt;
+    EXPECT_FALSE(ring->confirmFlankHit({150, 150}));
+}
+
+// This test verifies the trail's gate: the feature, the glide, the trail's window after a close,
+// and an editing surface, each fed point counted only when allowed.
+TEST_F(ConfirmSpoke, TheTrailGate) {
+    struct Case {
+        const char* name;
+        bool feature;
+        bool alwaysOn;
+        bool visible;
+        std::optional<double> closedAgo;
+        bool gliding;
+        bool editing;
+        const char* verdict;
+    };
+    const Case cases[] = {
+        {"off", false, true, true, std::nullopt, false, false, "deny:featureOff"},
+        {"gliding", true, false, true, std::nullopt, true, false, "deny:gliding"},
+        {"open", true, false, true, std::nullopt, false, false, "allow"},
+        {"editing while open", true, false, true, std::nullopt, false, true, "deny:editing"},
+        {"closed 0.2 s ago", true, false, false, 0.2, false, false, "allow"},
+        {"closed 0.6 s ago", true, false, false, 0.6, false, false, "deny:outsideWindow"},
+        {"never closed", true, false, false, std::nullopt, false, false, "deny:outsideWindow"},
+        {"always on", true, true, false, 5.0, false, false, "allow"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editConfig([&](RadialConfig& config) {
+            config.mouseTrail = c.feature;
+            config.trailAlwaysOn = c.alwaysOn;
+            config.trailLifetime = 0.5;
+        });
+        ring->setVisible(c.visible);
+        ring->trailStore.closeStamp =
+            c.closedAgo ? std::optional<double>(clock().uptime() - *c.closedAgo) : std::nullopt;
+        ring->isRecenterGliding = c.gliding;
+        ring->liveEditMode = c.editing;
+        const int before = ring->trailStore.handPoints;
+        ring->feedMouseTrail({600, 400});
+        EXPECT_EQ(RadialMenuController::lastTrailVerdict, c.verdict);
+        EXPECT_EQ(ring->trailStore.handPoints - before, std::string(c.verdict) == "allow" ? 1 : 0);
+    }
+}
+
+// This test verifies the probe's lines: a gate line when the verdict changes, a trace at most
+// every 0.3 s; and the finger badge moving at most every 0.011 s.
+TEST_F(ConfirmSpoke, TraceLinesAndTheBadge) {
+    platform::UserDefaults::standard().set("KestramondProbes", std::string("TRAIL"));
+    RadialMenuController::lastTrailVerdict = "init";
+    RadialMenuController::lastTrailFeedTrace = -std::numeric_limits<double>::infinity();
+    FingerBadge::shared().enabled = true;
+    openOn({layer("A", pills(4))});
+    ring->feedMouseTrail({600, 400});
+    advance(0.01);
+    ring->feedMouseTrail({601, 400});
+    EXPECT_EQ(FingerBadge::shared().panelOrigin, Point(607, 405)) << "too soon to move";
+    advance(0.005);
+    ring->feedMouseTrail({602, 400});
+    EXPECT_EQ(FingerBadge::shared().panelOrigin, Point(609, 405));
+    advance(0.3);
+    ring->feedMouseTrail({603, 401});
+    EXPECT_EQ(logged("[TRAIL]"),
+              (std::vector<std::string>{
+                  "[TRAIL] gate init → allow at=(600,400) points=0",
+                  "[TRAIL] feed=(600,400) gate=allow menuOpen=true points=0 ticker=false "
+                  "window=false",
+                  "[TRAIL] feed=(603,401) gate=allow menuOpen=true points=3 ticker=false "
+                  "window=false"}));
+    EXPECT_EQ(ring->trailStore.handPoints, 4);
+}
+
+}  // namespace
+}  // namespace kestramond

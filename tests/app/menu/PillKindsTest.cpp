@@ -1,0 +1,202 @@
+// What choosing a pill does, the pills a folder opens with, window folders and what a press on a
+// pill could tear off the ring.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "Kestramond/windows/RunningWindows.h"
+#include "Kestramond/windows/WindowPicker.h"
+#include "OpenRingFixture.h"
+#include "Platform/foundation/Paths.h"
+
+namespace kestramond {
+namespace {
+
+using Kind = GrammarEngine::ActivationKind;
+
+class PillKinds : public testing::OpenRingFixture {
+protected:
+    void TearDown() override {
+        RunningWindows::shared().counts = std::map<std::string, int>{};
+        OpenRingFixture::TearDown();
+    }
+    static SliceConfig kind(std::string label, std::optional<std::string> type) {
+        SliceConfig p = pill(std::move(label));
+        p.actionType = std::move(type);
+        return p;
+    }
+    static SliceConfig launch(const std::string& bundleId) {
+        SliceConfig p = kind(bundleId, "launch");
+        p.bundleId = bundleId;
+        return p;
+    }
+    // The app's windows as petals the window picker answers with.
+    static std::vector<SliceConfig> windowsOf(const std::string& bundleId, int count) {
+        std::vector<SliceConfig> petals;
+        for (int i = 0; i < count; ++i)
+            petals.push_back(kind(bundleId + " window " + std::to_string(i), "focusWindow"));
+        WindowPicker::tables().petals[bundleId] = petals;
+        return petals;
+    }
+};
+
+// This test verifies the activation kinds: window and click-bound pills confirm only when a
+// direction key fires them, launch pills with window petals are folders, faceless add seats offer
+// to fill, the Cancel pill cancels.
+TEST_F(PillKinds, ActivationKinds) {
+    windowsOf("com.apple.Safari", 2);
+    SliceConfig window = kind("w", "focusWindow");
+    window.requireConfirm = true;
+    SliceConfig clickBound = kind("c", "hotkey");
+    clickBound.clickOnly = true;
+    SliceConfig firm = kind("f", std::nullopt);
+    firm.hardPress = true;
+    SliceConfig guarded = kind("g", "shell");
+    guarded.requireConfirm = true;
+    SliceConfig addSeat;
+    addSeat.isAddSeat = true;
+    struct Case {
+        const char* name;
+        SliceConfig pill;
+        bool byKey;
+        Kind kind;
+    };
+    const Case cases[] = {
+        {"a window pill clicked", window, false, Kind::leaf},
+        {"a window pill by a direction key", window, true, Kind::confirm},
+        {"a click-bound pill clicked", clickBound, false, Kind::leaf},
+        {"a click-bound pill by a direction key", clickBound, true, Kind::confirm},
+        {"a hard-press pill by a direction key", firm, true, Kind::confirm},
+        {"a guarded pill", guarded, false, Kind::confirm},
+        {"a launch pill with window petals", launch("com.apple.Safari"), false, Kind::folder},
+        {"a launch pill without", launch("com.apple.Notes"), false, Kind::leaf},
+        {"a folder", kind("f", "submenu"), false, Kind::folder},
+        {"the Cancel pill", kind("x", "cancelConfirm"), false, Kind::cancelConfirm},
+        {"a faceless add seat", addSeat, false, Kind::addSeat},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ring->directionKeyFiring = c.byKey;
+        EXPECT_EQ(ring->activationKind(c.pill), c.kind);
+    }
+    ring->directionKeyFiring = false;
+    EXPECT_EQ(ring->activationVerb(kind("f", "submenu")), GrammarEngine::Activation::drillFolder);
+    EXPECT_EQ(ring->activationKinds({kind("a", "url"), kind("b", "submenu")}),
+              (std::vector<Kind>{Kind::leaf, Kind::folder}));
+}
+
+// This test verifies the pills a folder opens with: a folder's children (an empty list for none),
+// an app's window petals, a hand-made folder of window pills, nothing for anything else.
+TEST_F(PillKinds, DrillChildren) {
+    const auto petals = windowsOf("com.apple.Safari", 2);
+    EXPECT_EQ(ring->drillChildren(kind("f", "submenu")), std::vector<SliceConfig>{});
+    EXPECT_EQ(ring->drillChildren(launch("com.apple.Safari")), petals);
+    EXPECT_EQ(ring->drillChildren(launch("com.apple.Notes")), std::nullopt);
+    SliceConfig handMade = kind("h", "hotkey");
+    SliceConfig confirm = kind("ok", "hotkey");
+    confirm.isSyntheticConfirm = true;
+    handMade.children = std::vector<SliceConfig>{petals[0], petals[1], confirm};
+    EXPECT_EQ(ring->drillChildren(handMade), handMade.children);
+    handMade.children->push_back(kind("k", "hotkey"));
+    EXPECT_EQ(ring->drillChildren(handMade), std::nullopt);
+}
+
+// This test verifies window folders: a fired window pill opens its petals as a folder with the
+// row's id (closing the satellite it sat in); arrange mode strips window folders first; the
+// petals learn the sites their windows show, and a list with none known stays as it was.
+TEST_F(PillKinds, WindowFolders) {
+    const auto petals = windowsOf("com.apple.Safari", 2);
+    windowsOf("com.apple.Finder", 3);
+    openOn({layer("A", {pill("a"), launch("com.apple.Safari")})});
+    model->confirmedSlice = 1;
+    StandInCalls::clear();
+    const SliceConfig row = pill("row");
+    ring->openWindowPickerAtFire(launch("com.apple.Safari"), row, true, "its deep press", true);
+    EXPECT_FALSE(model->confirmedSlice.peek());
+    EXPECT_EQ(StandInCalls::all(),
+              (std::vector<std::string>{
+                  "RadialMenuController.closeSatellite drilling "
+                  "from=openWindowPickerAtFire(_:row:satellite:why:viaGesture:)",
+                  "RadialMenuController.enterSubmenu com.apple.Safari viaGesture=true"}));
+    EXPECT_EQ(logged("[WINPICK]"),
+              std::vector<std::string>{"[WINPICK] 'com.apple.Safari' opens its 2 window "
+                                       "petal(s) at the fire (its deep press)"});
+    StandInCalls::clear();
+    ring->openWindowPickerAtFire(pill("plain"), row, false, "the fire", false);
+    EXPECT_TRUE(StandInCalls::all().empty());
+
+    // Arrange takes the ring: an open window satellite goes; so do drilled window levels, down to
+    // a stored folder.
+    model->satelliteParent = 1;
+    model->satelliteSlices = petals;
+    ring->leaveWindowFolders();
+    EXPECT_TRUE(StandInCalls::contains(
+        "RadialMenuController.closeSatellite arrangeTakesRing from=leaveWindowFolders()"));
+    model->satelliteParent = std::nullopt;
+    SliceConfig outer = launch("com.apple.Finder");
+    outer.children = windowsOf("com.apple.Finder", 3);
+    SliceConfig inner = launch("com.apple.Safari");
+    inner.children = petals;
+    ring->submenuPath = {kind("folder", "submenu"), outer, inner};
+    ring->leaveWindowFolders();
+    EXPECT_EQ(ring->submenuPath.size(), 1u) << "a stored folder is his menu";
+    EXPECT_EQ(logged("[WINPICK] arrange"),
+              (std::vector<std::string>{
+                  "[WINPICK] arrange stripped=2 — a folder of windows is not his menu",
+                  "[WINPICK] arrange stripped=5 — a folder of windows is not his menu"}));
+
+    WindowPicker::tables().sites[petals[1].id] = "github.com";
+    ring->stickyFlickSelection = 0;
+    ring->windowFolderOpens(petals);
+    EXPECT_FALSE(ring->stickyFlickSelection);
+    EXPECT_EQ(model->satelliteSlices.peek()[1].script, "github.com");
+    EXPECT_TRUE(model->satelliteSlices.peek()[1].useFavicon);
+    EXPECT_FALSE(model->satelliteSlices.peek()[0].useFavicon);
+    WindowPicker::tables().sites.clear();
+    model->satelliteSlices = petals;
+    ring->windowFolderOpens(petals);
+    EXPECT_EQ(model->satelliteSlices.peek(), petals);
+}
+
+// This test verifies what a press could tear off: a folder file its directory, a stored folder its
+// pills, a launch pill with counted windows its app's windows, nothing else.
+TEST_F(PillKinds, TearSources) {
+    const std::filesystem::path dir = platform::Paths::home() / "Projects";
+    std::filesystem::create_directories(dir);
+    SliceConfig folderFile = kind("Projects", "file");
+    folderFile.script = "~/Projects";
+    SliceConfig missingFile = kind("Gone", "file");
+    missingFile.script = "~/Gone";
+    SliceConfig folder = kind("Folder", "submenu");
+    folder.children = std::vector<SliceConfig>{pill("x")};
+    RunningWindows::shared().counts = std::map<std::string, int>{{"com.apple.Mail", 2},
+                                                                 {"com.apple.Notes", 0}};
+    openOn({layer("A", {folderFile, missingFile, folder, launch("com.apple.Mail"),
+                        launch("com.apple.Notes"), pill("plain")})});
+    const auto tear = [&](int i) { return ring->tearablePill(i); };
+    ASSERT_TRUE(tear(0));
+    EXPECT_EQ(tear(0)->dir, dir.string());
+    EXPECT_FALSE(tear(1));
+    ASSERT_TRUE(tear(2));
+    EXPECT_EQ(tear(2)->pill.label, "Folder");
+    EXPECT_FALSE(tear(2)->windowsOf);
+    ASSERT_TRUE(tear(3));
+    EXPECT_EQ(tear(3)->windowsOf, "com.apple.Mail");
+    EXPECT_FALSE(tear(4)) << "an app with no counted window";
+    EXPECT_FALSE(tear(5));
+    EXPECT_FALSE(tear(9));
+    EXPECT_EQ(ring->stripSource(folder), FolderStrip::StripSource::folder);
+    EXPECT_EQ(ring->stripSource(launch("com.apple.Mail")), std::nullopt);
+    EXPECT_EQ(ring->tearSource(folderFile), FolderStrip::StripSource::directory);
+}
+
+// This test verifies the confirmation style: a window pill confirms inline whatever is configured.
+TEST_F(PillKinds, ConfirmStyle) {
+    editConfig([](RadialConfig& config) { config.confirmStyle = ConfirmStyle::submenu; });
+    EXPECT_EQ(ring->confirmStyle(kind("w", "focusWindow")), ConfirmStyle::inline_);
+    EXPECT_EQ(ring->confirmStyle(kind("k", "hotkey")), ConfirmStyle::submenu);
+}
+
+}  // namespace
+}  // namespace kestramond

@@ -1,0 +1,204 @@
+// The satellite close run with its backstop, the menu's voice and the hover cues, on the manual
+// clock.
+
+#include <gtest/gtest.h>
+
+#include "Kestramond/feel/NavThud.h"
+#include "Kestramond/view/clocks/FolderBackLight.h"
+#include "KestramondCore/layout/FolderClose.h"
+#include "OpenRingFixture.h"
+
+namespace kestramond {
+namespace {
+
+using platform::Point;
+using RunKind = SatCloseRun::Kind;
+
+class SatClose : public testing::OpenRingFixture {
+protected:
+    void SetUp() override {
+        OpenRingFixture::SetUp();
+        ring->panel.reset();  // no frame clock: the backstop alone drives the run
+    }
+    void TearDown() override {
+        FolderBackLight::shared().pill = std::nullopt;
+        OpenRingFixture::TearDown();
+    }
+    // A closing bloom of root pill 1 with two petals.
+    void closing() {
+        openOn({layer("A", pills(4))});
+        model->satCloseParent = 1;
+        model->satCloseSlices = pills(2, "s");
+    }
+    bool home() const { return !ring->satClose.run && model->satCloseSlices.peek().empty(); }
+    void voice(const std::string& why, bool alternate) {
+        ring->emitMenuVoice(ConfigManager::shared().config(), why, alternate);
+    }
+};
+
+// This test verifies the runs' ends: a menu run springs home from its reach (from a negative one
+// at its first step), a folder run past its curve's end finishes at once, the fired pill's
+// reaction keeps the petals until its pulse ends, and the one-shot done runs once.
+TEST_F(SatClose, RunsAndTheirEnds) {
+    closing();
+    model->satCloseT = 0.4;
+    int done = 0;
+    ring->satCloseDone = [&] {
+        ++done;
+        EXPECT_FALSE(ring->satCloseDone) << "cleared before it is called";
+    };
+    ring->startSatClose(RunKind::menu, 0, 0);
+    EXPECT_EQ(ring->satClose.run->spring.value, 0.4);
+    int steps = 0;
+    while (ring->satClose.run && steps < 200) {
+        ring->advanceSatClose(1.0 / 60);
+        ++steps;
+    }
+    EXPECT_TRUE(home());
+    EXPECT_GT(steps, 3);
+    EXPECT_EQ(done, 1);
+
+    closing();
+    model->satCloseT = -0.2;
+    ring->startSatClose(RunKind::menu, 0, 0);
+    ring->advanceSatClose(1.0 / 60);
+    EXPECT_TRUE(home());
+
+    closing();
+    ring->startSatClose(RunKind::folder, FolderClose::duration() + 0.1, 0);
+    model->firedPill = FiredPill{PillSurface::satellite, 0};
+    model->firePulse = 0.5;
+    ring->advanceSatClose(1.0 / 60);
+    EXPECT_TRUE(ring->satClose.run) << "the fired pill's pulse keeps the petals";
+    EXPECT_EQ(model->satCloseT.peek(), 0);
+    EXPECT_EQ(model->satCloseSlices.peek().size(), 2u);
+    model->firePulse = 1.0;
+    ring->advanceSatClose(1.0 / 60);
+    EXPECT_TRUE(home());
+    EXPECT_EQ(model->closingRing.peek(), KestramondModel::ClosingRing::none);
+}
+
+// This test verifies the folder curve's moments: the back arrow gives the face back halfway home,
+// and the ring beneath comes back once the last petal has gone.
+TEST_F(SatClose, HalfwayAndTheRingsReturn) {
+    closing();
+    FolderBackLight::shared().pill = 1;
+    model->closingRing = KestramondModel::ClosingRing::beneath;
+    ring->startSatClose(RunKind::folder, 0, 0.6);
+    while (ring->satClose.run) ring->advanceSatClose(1.0 / 120);
+    EXPECT_FALSE(FolderBackLight::shared().pill());
+    const auto halfway = logged("[SATCLOSE] halfway home at ");
+    ASSERT_EQ(halfway.size(), 1u);
+    EXPECT_TRUE(halfway[0].ends_with(" ms — the back arrow gives the face back"));
+    const auto back = logged("[SATCLOSE] the ring comes back at ");
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_TRUE(back[0].ends_with("; the last petal went at 0.60)"));
+    EXPECT_TRUE(home());
+}
+
+// This test verifies the backstop with no frames: it steps only after 0.1 s without a step, so on
+// every third tick, by 0.05 s times the motion speed (0.006 s with slow animations).
+TEST_F(SatClose, TheBackstop) {
+    for (const bool slow : {false, true}) {
+        SCOPED_TRACE(slow ? "slow animations" : "normal speed");
+        editConfig([slow](RadialConfig& config) { config.slowAnimations = slow; });
+        closing();
+        ring->startSatClose(RunKind::folder, 0, 0);
+        const double step = slow ? 0.006 : 0.05;
+        advance(0.1);
+        EXPECT_EQ(ring->satClose.run->elapsed, 0);
+        advance(0.05);
+        EXPECT_NEAR(ring->satClose.run->elapsed, step, 1e-12);
+        advance(0.1);
+        EXPECT_NEAR(ring->satClose.run->elapsed, step, 1e-12);
+        advance(0.05);
+        EXPECT_NEAR(ring->satClose.run->elapsed, 2 * step, 1e-12);
+        // A frame step in between holds the backstop off.
+        ring->advanceSatClose(0.001);
+        advance(0.1);
+        EXPECT_NEAR(ring->satClose.run->elapsed, 2 * step + 0.001, 1e-12);
+        advance(3);
+        EXPECT_TRUE(slow || home());
+        ring->satClose.run.reset();
+        ring->satClose.timer.invalidate();
+    }
+}
+
+// This test verifies the menu voice: repeats within 0.15 s with the same flag coalesce, a flag
+// change or a longer gap sounds; a voice that does not sound says OFF and opens no window.
+TEST_F(SatClose, TheMenuVoice) {
+    voice("open", false);
+    advance(0.1);
+    voice("close", false);
+    advance(0.05);
+    voice("open", false);
+    advance(0.1);
+    voice("open", true);
+    NavThud::missingVoices().insert("blip");
+    advance(0.2);
+    voice("close", false);
+    NavThud::missingVoices().clear();
+    advance(0.05);
+    voice("open", false);
+    EXPECT_EQ(logged("[SOUND]"),
+              (std::vector<std::string>{
+                  "[SOUND] open cue blip (lane: openMenu)",
+                  "[SOUND] close cue coalesced — voice spoke 100ms ago",
+                  "[SOUND] open cue blip (lane: openMenu)",
+                  "[SOUND] open cue blip — the alternates' voice (lane: openMenu)",
+                  "[SOUND] close cue OFF (lane: openMenu)",
+                  "[SOUND] open cue blip (lane: openMenu)"}));
+    EXPECT_TRUE(StandInCalls::contains("NavThud.play blip gain=0.70 alternate=fifth"));
+    EXPECT_EQ(StandInCalls::count("NavThud.play blip gain=0.70"), 3u);
+
+    editConfig([](RadialConfig& config) {
+        config.soundCueVoice["openMenu"] = "system";
+        config.soundCueLevel["openMenu"] = 0.5;
+        config.soundVolume = 0.75;
+    });
+    advance(1);
+    voice("open", false);
+    EXPECT_TRUE(StandInCalls::contains("NavThud.playSystem openMenu gain=0.63"));
+    editConfig([](RadialConfig& config) { config.soundsEnabled = false; });
+    advance(1);
+    voice("close", false);
+    EXPECT_EQ(logged("[SOUND]").back(), "[SOUND] close cue OFF (lane: openMenu)");
+}
+
+// This test verifies the hover cues: a tick (and a click but for the hub) unless the haptics are
+// off or the program glides the pointer; an open bloom's hub ticks once per entry.
+TEST_F(SatClose, HoverCues) {
+    openOn({layer("A", pills(8))});
+    StandInCalls::clear();
+    ring->hoverCue("hub", "hover", true);
+    ring->hoverCue("pill", "hover", true);
+    ring->hoverCue("pill", "hover", false);
+    EXPECT_EQ(StandInCalls::all(),
+              (std::vector<std::string>{"Haptics.play tick ×1", "Haptics.play tick ×1",
+                                        "RadialMenuController.playClick pill cue=hover",
+                                        "Haptics.play tick ×1"}));
+    StandInCalls::clear();
+    ring->isRecenterGliding = true;
+    ring->hoverCue("pill", "hover", true);
+    ring->isRecenterGliding = false;
+    editConfig([](RadialConfig& config) { config.hoverHaptics = false; });
+    ring->hoverCue("hub", "hover", true);
+    EXPECT_TRUE(StandInCalls::all().empty());
+    editConfig([](RadialConfig& config) { config.hoverHaptics = true; });
+
+    ring->panel = std::make_shared<RadialMenuPanel>(kPanel.width());
+    ring->panel->setFrame(kPanel, false);
+    const Point hub = *ring->pillScreenPoint(2);
+    const auto at = [&](Point p) { ring->tickBloomHubCue(2, p, 30); };
+    at(hub);  // the pointer starts on the hub: no tick
+    at(hub + Point(40, 0));
+    at(hub + Point(30, 0));
+    at(hub);
+    at(hub + Point(31, 0));
+    ring->cues.folderTiltAwaitsHand = true;
+    at(hub);
+    EXPECT_EQ(StandInCalls::count("Haptics.play tick ×1"), 1u);
+}
+
+}  // namespace
+}  // namespace kestramond

@@ -1,0 +1,133 @@
+// The window preview card's door: which pills may show one, the takeover by an aim, the card sent
+// home for another pill's, the progress kept for the same pill, and the refusals.
+
+#include <gtest/gtest.h>
+
+#include "Kestramond/windows/WindowPicker.h"
+#include "Kestramond/windows/WindowPreviewCard.h"
+#include "OpenRingFixture.h"
+
+namespace kestramond {
+namespace {
+
+using platform::Point;
+
+class WindowCard : public testing::OpenRingFixture {
+protected:
+    // Eight pills, 2 and 5 focusing windows the census knows.
+    std::vector<SliceConfig> open() {
+        std::vector<SliceConfig> rows = pills(8);
+        for (int i : {2, 5}) {
+            rows[i].actionType = "focusWindow";
+            rows[i].bundleId = "com.apple.Safari";
+            WindowPicker::tables().windows[rows[i].id] =
+                CensusWindow{4242, static_cast<std::uint32_t>(i), "Window " + std::to_string(i),
+                             {0, 0, 800, 600}};
+        }
+        openOn({layer("A", rows)});
+        StandInCalls::clear();
+        return rows;
+    }
+    WindowPreviewCard& card() { return WindowPreviewCard::shared(); }
+};
+
+// This test verifies a hover card: it grows over the pill from its spoke, tells the trigger
+// engine its frame, keeps its progress and carry for the same pill, and goes home for another
+// pill's card, which grows from 0.
+TEST_F(WindowCard, HoverCards) {
+    const std::vector<SliceConfig> rows = open();
+    ring->presentWindowCard(rows[2], false, true, std::nullopt);
+    ASSERT_TRUE(card().last);
+    const Point centre = *ring->pillScreenPoint(2);
+    EXPECT_EQ(card().last->petalRest, centre);
+    EXPECT_EQ(card().last->spoke, GrammarEngine::InlineConfirm::spoke({700, 500}, centre));
+    EXPECT_DOUBLE_EQ(card().last->petalSide, 62 * 1.08);
+    EXPECT_EQ(card().last->subject.window.windowID, 2u);
+    EXPECT_EQ(card().last->subject.bundleId, "com.apple.Safari");
+    EXPECT_EQ(card().last->ringAlpha, 0);
+    EXPECT_TRUE(ring->windowCard.byHover);
+    EXPECT_EQ(engine.surfaces().windowCardFrame, *card().liveCardFrame);
+    EXPECT_EQ(StandInCalls::all(),
+              (std::vector<std::string>{"WindowPreviewCard.present p2 at 0.00",
+                                        "RadialMenuController.growWindowCard"}));
+
+    ring->windowCard.t = 0.4;
+    ring->windowCard.carry = Point(5, -5);
+    ring->windowCard.swipeHeld = rows[2].id;
+    ring->presentWindowCard(rows[2], false, true, std::nullopt);
+    EXPECT_EQ(card().last->startProgress, 0.4);
+    EXPECT_EQ(card().last->petalRest, centre - Point(5, -5));
+    EXPECT_TRUE(ring->windowCard.swipeHeld) << "the same pill keeps its held swipe";
+
+    StandInCalls::clear();
+    ring->presentWindowCard(rows[5], false, true, std::nullopt);
+    EXPECT_EQ(StandInCalls::all(),
+              (std::vector<std::string>{"WindowPreviewCard.sendOff",
+                                        "WindowPreviewCard.present p5 at 0.00",
+                                        "RadialMenuController.growWindowCard"}));
+    EXPECT_FALSE(ring->windowCard.swipeHeld);
+    EXPECT_EQ(ring->windowCard.t, 0);
+}
+
+// This test verifies the aim: it takes over the hover card of its pill where it stands; a pill
+// that shows no window hides an aimed card at once, shrinks a hover card, and leaves an aimed card
+// alone when only the hover is refused.
+TEST_F(WindowCard, AimsAndRefusals) {
+    const std::vector<SliceConfig> rows = open();
+    ring->presentWindowCard(rows[2], false, true, std::nullopt);
+    ring->windowCard.t = 0.4;
+    StandInCalls::clear();
+    ring->presentWindowCard(rows[2], false, false, std::nullopt);
+    EXPECT_FALSE(ring->windowCard.byHover);
+    EXPECT_EQ(logged("[WINPICK]"),
+              std::vector<std::string>{
+                  "[WINPICK] the aim takes the lit petal's card over at 0.40"});
+    EXPECT_EQ(StandInCalls::all(),
+              std::vector<std::string>{"RadialMenuController.growWindowCard"});
+
+    // A refused hover leaves the aimed card alone.
+    ring->presentWindowCard(rows[0], false, true, std::nullopt);
+    EXPECT_FALSE(ring->windowCard.shrinking);
+    ring->presentWindowCard(rows[0], false, false, std::nullopt);
+    EXPECT_TRUE(StandInCalls::contains(
+        "RadialMenuController.hideWindowCard aim is not a window petal"));
+
+    // A hover card shrinks back when the hover moves to a pill without a window.
+    ring->presentWindowCard(rows[5], false, true, std::nullopt);
+    ring->windowCard.spring = std::make_shared<SpringHandle>();
+    const auto spring = ring->windowCard.spring;
+    WindowPicker::tables().windows.erase(rows[2].id);
+    ring->presentWindowCard(rows[2], false, true, std::nullopt);  // its window closed
+    EXPECT_TRUE(ring->windowCard.shrinking);
+    EXPECT_FALSE(spring->live);
+    EXPECT_FALSE(ring->windowCard.spring);
+}
+
+// This test verifies a petal's card resting at its home in the bloom, and that with no screen at
+// all no card is shown.
+TEST_F(WindowCard, PetalsAndNoScreen) {
+    std::vector<SliceConfig> rows = open();
+    SliceConfig petal = rows[2];
+    petal.id = platform::Uuid::random();
+    WindowPicker::tables().windows[petal.id] = CensusWindow{4242, 9, "Petal", {0, 0, 10, 10}};
+    model->satelliteParent = 0;
+    model->fanOpen = true;
+    model->satelliteSlices = std::vector<SliceConfig>{pill("s0"), petal};
+    ring->presentWindowCard(petal, true, true, std::nullopt);
+    ASSERT_TRUE(card().last);
+    EXPECT_EQ(card().last->petalRest, ring->petalHomeScreen(petal.id));
+    const auto bloom = ring->satBloomScreen(std::nullopt, std::nullopt, std::nullopt);
+    EXPECT_EQ(card().last->spoke,
+              GrammarEngine::InlineConfirm::spoke(
+                  bloom->toScreen(bloom->g.center),
+                  *ring->satellitePillScreenPoint(1, std::nullopt, std::nullopt)));
+
+    card().sendOff();
+    card().last.reset();
+    desktop().setScreens({});
+    ring->presentWindowCard(rows[5], false, true, std::nullopt);
+    EXPECT_FALSE(card().last);
+}
+
+}  // namespace
+}  // namespace kestramond

@@ -1,0 +1,196 @@
+// A real Kestramond on an Xvfb of the test's own: the main lane's chord typed through XTest opens
+// the ring in an override-redirect window under the pointer, Escape takes it away, SIGTERM ends
+// the program; a forced X11 desktop without a server refuses to start, and the simulated desktop
+// can be forced beside a server. These run alone (the program's guard stops other copies of
+// itself) and wait for what they look for with deadlines, never with sleeps.
+#include <signal.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "Platform/foundation/Files.h"
+#include "Platform/testing/ChildProgram.h"
+#include "Platform/testing/PlatformFixture.h"
+#include "Platform/testing/Probe.h"
+#include "Platform/x11/testing/Xvfb.h"
+
+namespace kestramond {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::testing::ChildProgram;
+using platform::x11::testing::Client;
+using platform::x11::testing::Xvfb;
+
+class X11RealProcessTest : public platform::testing::PlatformFixture {
+protected:
+    static constexpr double kDeadline = 60;  // sanitizers on a busy machine are slow
+
+    static void SetUpTestSuite() { server_ = Xvfb::start(why_).release(); }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+    }
+
+    void SetUp() override {
+        PlatformFixture::SetUp();
+        if (!server_) GTEST_SKIP() << "no X server for this test: " << why_;
+        ::setenv("DISPLAY", server_->display().c_str(), 1);
+        client_ = Client::open(server_->display());
+        ASSERT_TRUE(client_) << "cannot connect to " << server_->display();
+        // A wallpaper, so the picture shows where the ring's window draws over black.
+        client_->paintRoot(0x3A4A5C);
+    }
+
+    bool launched(ChildProgram& p) {
+        return waitUntil([&] { return p.err().find("Kestramond: Launched.") != std::string::npos; },
+                         kDeadline);
+    }
+    bool ends(ChildProgram& p) {
+        return waitUntil([&] { return p.ended(); }, kDeadline);
+    }
+    // The ring's window, mapped or not.
+    std::optional<Client::Shown> ringWindow() {
+        for (const auto& shown : client_->windows())
+            if (shown.overrideRedirect && shown.name == "Kestramond RadialMenuPanel") return shown;
+        return std::nullopt;
+    }
+    // The ring's window while it is mapped.
+    std::optional<Client::Shown> ring() {
+        auto window = ringWindow();
+        if (window && window->mapped) return window;
+        return std::nullopt;
+    }
+    bool noRing() {
+        return waitUntil([&] { return !ring(); }, kDeadline);
+    }
+    // The panel is warmed at launch, shown off view, then parked: its window was placed (it is
+    // made 1 pixel square) and shown, and is unmapped again.
+    bool ringParked() {
+        return waitUntil(
+            [&] {
+                auto window = ringWindow();
+                return window && !window->mapped && window->root.width() > 1;
+            },
+            kDeadline);
+    }
+
+    static Xvfb* server_;
+    static std::string why_;
+    std::unique_ptr<Client> client_;
+};
+
+Xvfb* X11RealProcessTest::server_ = nullptr;
+std::string X11RealProcessTest::why_;
+
+// How many pixels of `rect` (root coordinates) are neither black nor the wallpaper.
+int litPixels(const platform::drawing::Bitmap& screen, const platform::Rect& rect) {
+    int lit = 0;
+    for (int y = static_cast<int>(rect.minY()); y < static_cast<int>(rect.maxY()); ++y)
+        for (int x = static_cast<int>(rect.minX()); x < static_cast<int>(rect.maxX()); ++x) {
+            if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) continue;
+            const std::uint32_t rgb = screen.at(x, y) & 0xFFFFFFu;
+            if (rgb != 0 && rgb != 0x3A4A5Cu) ++lit;
+        }
+    return lit;
+}
+
+TEST_F(X11RealProcessTest, TheMainChordOpensTheRingUnderThePointerAndEscapeClosesIt) {
+    ChildProgram program(KESTRAMOND_EXECUTABLE, home(), "x11");
+    ASSERT_TRUE(launched(program)) << program.err();
+    EXPECT_NE(program.err().find("Kestramond: Desktop: X11 (display " + server_->display() + ")"),
+              std::string::npos)
+        << program.err();
+    ASSERT_TRUE(ringParked()) << program.err();
+
+    client_->moveTo(700, 400);
+    const auto typed = std::chrono::steady_clock::now();
+    client_->chord(
+        {XKB_KEY_Control_L, XKB_KEY_Alt_L, XKB_KEY_Shift_L, XKB_KEY_Super_L, XKB_KEY_Tab});
+    std::optional<Client::Shown> shown;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            shown = ring();
+            return shown.has_value();
+        },
+        kDeadline))
+        << program.err();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - typed).count();
+    EXPECT_LT(seconds, 1.0) << "the ring took " << seconds << " s to show";
+    const platform::Point pointer = client_->pointer();
+    EXPECT_LE(std::abs(shown->root.midX() - pointer.x), 2)
+        << shown->root.midX() << " " << pointer.x;
+    EXPECT_LE(std::abs(shown->root.midY() - pointer.y), 2)
+        << shown->root.midY() << " " << pointer.y;
+    EXPECT_EQ(shown->depth, 32);
+
+    // The ring draws itself in: wait until the window holds a picture.
+    const platform::Rect hub = platform::Rect::centered(pointer, {240, 240});
+    platform::drawing::Bitmap screen;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            screen = client_->capture();
+            return litPixels(screen, hub) > 2000;
+        },
+        10))
+        << "the ring's window stays blank";
+    const fs::path snapshot = platform::testing::snapshotPath("ring-on-x", "x11");
+    EXPECT_TRUE(platform::drawing::Image::fromBitmap(screen, 1, "ring on X").writePng(snapshot));
+
+    client_->key(XKB_KEY_Escape, true);
+    client_->key(XKB_KEY_Escape, false);
+    EXPECT_TRUE(noRing()) << program.err();
+
+    ::kill(program.pid(), SIGTERM);
+    ASSERT_TRUE(ends(program));
+    EXPECT_EQ(program.exitStatus(), 0) << program.err();
+}
+
+TEST_F(X11RealProcessTest, TheServerGoingAwayEndsTheProgramAsSigtermDoes) {
+    std::string why;
+    auto own = Xvfb::start(why);
+    ASSERT_TRUE(own) << why;
+    ::setenv("DISPLAY", own->display().c_str(), 1);
+    ChildProgram program(KESTRAMOND_EXECUTABLE, home(), "gone");
+    ASSERT_TRUE(launched(program)) << program.err();
+    ASSERT_TRUE(own->kill());
+    ASSERT_TRUE(ends(program)) << program.err();
+    EXPECT_EQ(program.exitStatus(), 0) << program.err();
+    const std::string console = program.err();
+    EXPECT_EQ(console.find("Kestramond: The X server went away; quitting.\n"),
+              console.rfind("Kestramond: The X server went away; quitting.\n"))
+        << console;
+    EXPECT_NE(console.find("Kestramond: The X server went away; quitting.\n"), std::string::npos)
+        << console;
+    // As after SIGTERM: the running flag goes, so the next launch sees no crash.
+    EXPECT_FALSE(fs::exists(home() / ".cache/Kestramond/running-com.kestramond.app.flag"));
+}
+
+TEST_F(X11RealProcessTest, AForcedDesktopIsHonouredOrRefused) {
+    ChildProgram simulated(KESTRAMOND_EXECUTABLE, home(), "sim", {"--desktop", "sim"});
+    ASSERT_TRUE(launched(simulated)) << simulated.err();
+    EXPECT_NE(simulated.err().find("Kestramond: Desktop: simulated\n"), std::string::npos)
+        << simulated.err();
+    ::kill(simulated.pid(), SIGTERM);
+    ASSERT_TRUE(ends(simulated));
+
+    // A display nobody serves.
+    ::setenv("DISPLAY", ":4049", 1);
+    ChildProgram refused(KESTRAMOND_EXECUTABLE, home(), "refused", {"--desktop", "x11"});
+    ASSERT_TRUE(ends(refused));
+    EXPECT_EQ(refused.exitStatus(), 1);
+    EXPECT_NE(refused.err().find("Kestramond: Cannot use the X11 desktop: no X server answers on "
+                                 "display :4049.\n"),
+              std::string::npos)
+        << refused.err();
+    EXPECT_EQ(refused.err().find("Kestramond: Launched."), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kestramond

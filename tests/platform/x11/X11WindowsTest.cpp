@@ -1,0 +1,110 @@
+// The program's borderless windows on a real X server: where they show, that they stay above,
+// show only while visible and not transparent, take no clicks while they ignore the mouse, and
+// hold what the view kit draws.
+#include <gtest/gtest.h>
+
+#include "Platform/appkit/AppKitTypes.h"
+#include "Platform/appkit/Views.h"
+#include "Platform/appkit/Window.h"
+#include "Platform/drawing/Color.h"
+#include "Platform/x11/X11Windows.h"
+#include "tests/platform/x11/X11Fixture.h"
+
+namespace platform::x11 {
+namespace {
+
+class X11WindowsTest : public X11Fixture {
+protected:
+    // The override-redirect window showing `window`, once the server shows it.
+    std::optional<testing::Client::Shown> shown(const Window& window) {
+        std::optional<testing::Client::Shown> found;
+        waitUntil(
+            [&] {
+                auto id = x11().windows().xWindow(window.windowNumber());
+                found.reset();
+                if (!id) return false;
+                for (const auto& w : client().mappedWindows())
+                    if (w.id == *id) found = w;
+                return found.has_value();
+            },
+            kDeadline);
+        return found;
+    }
+    bool hidden(const Window& window) {
+        return waitUntil(
+            [&] {
+                auto id = x11().windows().xWindow(window.windowNumber());
+                for (const auto& w : client().mappedWindows())
+                    if (id && w.id == *id) return false;
+                return true;
+            },
+            kDeadline);
+    }
+};
+
+TEST_F(X11WindowsTest, ABorderlessWindowShowsAtItsFrameWhileVisibleAndHoldsItsPicture) {
+    Panel panel({100, 200, 300, 150}, StyleMask::nonactivatingPanel, BackingStore::buffered, false);
+    auto content = std::make_shared<LayerView>(Rect(0, 0, 300, 150));
+    content->layer().backgroundColor = drawing::Color::rgb(1, 0, 0);
+    panel.setContentView(content);
+    runUntilIdle();
+    EXPECT_FALSE(x11().windows().xWindow(panel.windowNumber())) << "never shown: no window";
+
+    panel.orderFrontRegardless();
+    runUntilIdle();
+    auto window = shown(panel);
+    ASSERT_TRUE(window);
+    // The screen's bottom-left origin, turned to the root's top left.
+    EXPECT_EQ(window->root, Rect(100, 1080 - 200 - 150, 300, 150));
+    EXPECT_TRUE(window->overrideRedirect);
+    EXPECT_EQ(window->depth, 32);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const auto screen = client().capture();
+            return (screen.at(250, 800) & 0xFFFFFFu) == 0xFF0000u;
+        },
+        kDeadline))
+        << "the window's red fills it on screen";
+
+    // Moves follow; a window parked far off screen stays clear of the 16-bit limits.
+    panel.setFrameOrigin({400, 100});
+    runUntilIdle();
+    EXPECT_TRUE(
+        waitUntil([&] { return shown(panel)->root == Rect(400, 830, 300, 150); }, kDeadline));
+
+    panel.setIgnoresMouseEvents(true);
+    runUntilIdle();
+    EXPECT_TRUE(waitUntil([&] { return client().inputRectangles(window->id) == 0; }, kDeadline))
+        << "a window that ignores the mouse takes no clicks";
+    panel.setIgnoresMouseEvents(false);
+    runUntilIdle();
+    EXPECT_TRUE(waitUntil([&] { return client().inputRectangles(window->id) == 1; }, kDeadline));
+
+    panel.setAlphaValue(0);
+    runUntilIdle();
+    EXPECT_TRUE(hidden(panel)) << "a transparent window is not shown";
+    panel.setAlphaValue(1);
+    runUntilIdle();
+    EXPECT_TRUE(shown(panel));
+    panel.orderOut();
+    runUntilIdle();
+    EXPECT_TRUE(hidden(panel));
+}
+
+TEST_F(X11WindowsTest, WindowsWithATitleAreNotShownAndAClosedOneGoesAway) {
+    Window titled({0, 0, 200, 100}, StyleMask::titled, BackingStore::buffered, false);
+    titled.makeKeyAndOrderFront();
+    auto panel = std::make_unique<Panel>(Rect(10, 10, 50, 50), StyleMask::borderless,
+                                         BackingStore::buffered, false);
+    panel->orderFrontRegardless();
+    runUntilIdle();
+    ASSERT_TRUE(shown(*panel));
+    EXPECT_FALSE(x11().windows().xWindow(titled.windowNumber()));
+    const int number = panel->windowNumber();
+    panel.reset();
+    runUntilIdle();
+    EXPECT_FALSE(x11().windows().xWindow(number));
+}
+
+}  // namespace
+}  // namespace platform::x11
