@@ -1112,7 +1112,8 @@ private:
     // The weak handle deferred work and callbacks hold.
     std::weak_ptr<bool> weakSelf() const { return alive_; }
     void removeEventMonitors();
-    void lookForKeyboardLock(int serial);
+    // One look of the watch `serial`; false once the watch is over.
+    bool lookForKeyboardLock(int serial);
     void installSessionCallbacks();
     // The developer mark hotkey's line: what the ring holds right now.
     std::string markLine() const;
