@@ -5,6 +5,7 @@
 // header of theirs is visible here. Coordinates are points, y down.
 
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "Platform/drawing/Color.h"
@@ -24,6 +25,19 @@ enum class BlendMode {
     sourceAtop,
     copy,
     destinationIn
+};
+
+// Filters over a layer of drawing, applied last-added first: the blur, then the alpha threshold
+// (a pixel whose alpha lies in min...max becomes the threshold's opaque colour, any other pixel
+// transparent).
+struct LayerFilters {
+    struct AlphaThreshold {
+        double min = 0.5;
+        double max = 1;
+        Color color = Color::black;
+    };
+    std::optional<AlphaThreshold> threshold;
+    double blurRadius = 0;  // points
 };
 
 class GraphicsContext {
@@ -48,6 +62,9 @@ public:
     // Everything drawn until the matching end is composited as one group at `opacity`.
     void beginTransparencyLayer(double opacity = 1);
     void endTransparencyLayer();
+    // Everything drawn until the matching end is filtered as one picture, then drawn.
+    void beginFilterLayer(const LayerFilters& filters);
+    void endFilterLayer();
     // Everything drawn until the matching end becomes a shadow: its alpha, blurred by `radius`,
     // in `color`, offset, drawn below the content itself.
     void beginShadow(const Color& color, double radius, Point offset);
