@@ -26,6 +26,7 @@
 #include "Platform/sim/SimHid.h"
 #include "Platform/sim/SimInput.h"
 #include "Platform/sim/SimKeyboardLayouts.h"
+#include "Platform/sim/SimCursorControl.h"
 #include "Platform/sim/SimMultitouch.h"
 #include "Platform/sim/SimWindowServer.h"
 #include "Platform/x11/X11Desktop.h"
@@ -107,6 +108,7 @@ int main(int argc, char** argv) {
     (new platform::sim::SimKeyboardLayouts)->install();
     (new platform::sim::SimWindowServer(desktop))->install();
     (new platform::sim::SimMultitouch(desktop))->install();
+    (new platform::sim::SimCursorControl(desktop))->install();
 
     // The query runs before the guard, so it leaves a running instance alone.
     if (auto bundleId = LaunchOptions::valueAfter(arguments, "--dump-menuscan")) {

@@ -210,6 +210,14 @@ struct AudioCalled {
     bool operator==(const AudioCalled&) const = default;
 };
 
+// The program hid or showed the cursor on a display.
+struct CursorCalled {
+    enum class Call { hide, show };
+    Call call = Call::hide;
+    std::uint32_t display = 0;
+    bool operator==(const CursorCalled&) const = default;
+};
+
 using Effect =
     std::variant<AppLaunched, AppActivated, AppTerminated, ProcessRan, ProcessSignalled,
                  HttpRequested, QuitRequested, OwnAppActivated, AlertShown, FilePanelShown,
@@ -217,7 +225,7 @@ using Effect =
                  ActivityEnded, PointerAssociated, ArrowCursorSet, FileOpened, MenuShown,
                  UpdateCheckRequested, KeyMappingSet, AccessibilityPromptShown, AppleScriptRan,
                  AxActionPerformed, AxAttributeSet, EventPosted, InputDelivered, OwnAppDeactivated,
-                 PointerWarped, MultitouchCalled, AudioCalled>;
+                 PointerWarped, MultitouchCalled, AudioCalled, CursorCalled>;
 
 struct JournalEntry {
     double uptime = 0;  // the clock's uptime when the effect happened

@@ -136,6 +136,8 @@ void PlatformFixture::SetUp() {
     windowServer_->install();
     multitouch_ = std::make_unique<sim::SimMultitouch>(*desktop_);
     multitouch_->install();
+    cursorControl_ = std::make_unique<sim::SimCursorControl>(*desktop_);
+    cursorControl_->install();
 
     resetProcessState();
     Console::startCapturing();
@@ -144,6 +146,7 @@ void PlatformFixture::SetUp() {
 
 void PlatformFixture::TearDown() {
     // No trackpad frame arrives while the subsystems are reset.
+    cursorControl_.reset();
     multitouch_.reset();
     // Subsystems let go of what they hold (folders under this HOME, observers, timers) first.
     ResetHooks::runAll();

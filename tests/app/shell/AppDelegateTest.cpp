@@ -74,7 +74,6 @@ TEST_F(AppDelegateTest, StartUpRunsItsStepsInOrder) {
     EXPECT_NE(AppVolume::shared().tap("com.apple.TextEdit"), nullptr);
     const char* order[] = {
         "SuggestionNudger.start",
-        "CustomCursor.startVisibilityProbe",
         "FingerBadge.sync off",
         "PhoneRemote.startIfEnabled",
         "ScreenCornersController.sync",
@@ -300,8 +299,7 @@ TEST_F(AppDelegateTest, QuitHandsEverythingBack) {
 
     EXPECT_EQ(StandInCalls::all(),
               (std::vector<std::string>{"FolderStripController.writeSession",
-                                        "GlobalCursorOverlay.shutdown", "CustomCursor.show force=1",
-                                        "StationarySpace.destroyAll"}));
+                                        "GlobalCursorOverlay.shutdown", "StationarySpace.destroyAll"}));
     auto lines = logLines();
     auto begin = std::find(lines.begin(), lines.end(), "[QUIT] teardown begin");
     auto padReleased = std::find(
