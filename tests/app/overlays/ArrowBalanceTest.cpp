@@ -36,8 +36,9 @@ public:
         });
     }
     int count(const std::string& prefix) {
+        runUntilIdle();  // the log hands its lines over on the main queue
         int n = 0;
-        for (const auto& l : lines) n += l.starts_with(prefix);
+        for (const auto& l : lines) n += l.find(prefix) != std::string::npos;
         return n;
     }
     int shows(std::uint32_t display) {
