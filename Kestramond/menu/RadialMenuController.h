@@ -1123,8 +1123,6 @@ private:
     void awaitColdFrame(std::shared_ptr<ColdMask> mask);
     void entranceBlock(bool laneSwitch, bool swapArrival);
     void closeVeil(bool animated);
-    // The arm hint goes down, its toast with it unless a refusal still owns the toast.
-    void dismissArmHintDown();
     void pullFiredToastInside();
     void panelMoveRule(platform::Point p, double eventTime);
     void outsideClick(platform::Point p);
