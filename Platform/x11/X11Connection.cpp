@@ -37,6 +37,7 @@ std::unique_ptr<Connection> Connection::open(const std::optional<std::string>& d
         return nullptr;
     }
     made->screen_ = screens.data;
+    made->screenNumber_ = screenNumber;
 
     const xcb_query_extension_reply_t* input = xcb_get_extension_data(raw, &xcb_input_id);
     Reply<xcb_input_xi_query_version_reply_t> inputVersion;

@@ -29,6 +29,7 @@ public:
     xcb_connection_t* raw() const { return connection_; }
     xcb_screen_t* screen() const { return screen_; }
     xcb_window_t root() const { return screen_->root; }
+    int screenNumber() const { return screenNumber_; }
     int fd() const { return xcb_get_file_descriptor(connection_); }
     // The server closed the connection or it broke.
     bool broken() const { return xcb_connection_has_error(connection_) != 0; }
@@ -53,6 +54,7 @@ private:
 
     xcb_connection_t* connection_ = nullptr;
     xcb_screen_t* screen_ = nullptr;
+    int screenNumber_ = 0;
     std::string displayName_;
     std::uint8_t inputOpcode_ = 0;
     std::uint8_t randrEventBase_ = 0;

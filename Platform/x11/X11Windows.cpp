@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "Platform/appkit/AppKitTypes.h"
@@ -72,6 +73,16 @@ WindowMirror::WindowMirror(Connection& connection, std::shared_ptr<SharedState> 
     // Asked now, so that showing a window waits on no reply.
     typeAtom_ = connection_.atom("_NET_WM_WINDOW_TYPE");
     popupAtom_ = connection_.atom("_NET_WM_WINDOW_TYPE_POPUP_MENU");
+    // A compositing manager owns this selection while it runs.
+    const xcb_atom_t manager =
+        connection_.atom("_NET_WM_CM_S" + std::to_string(connection_.screenNumber()));
+    composited_ = false;
+    if (manager != XCB_ATOM_NONE) {
+        xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
+            raw, xcb_get_selection_owner(raw, manager), nullptr);
+        composited_ = owner && owner->owner != XCB_NONE;
+        std::free(owner);
+    }
     connection_.flush();
 }
 
@@ -167,10 +178,78 @@ void WindowMirror::copy(const Window& window, Mirror& mirror) {
             cairo_paint(cr);
         cairo_surface_destroy(source);
     }
+    if (!composited_) {
+        const drawing::Bitmap* pixels = image.bitmap ? image.bitmap.get() : nullptr;
+        const bool visible = pixels && window.alphaValue() > 0;
+        cutShape(mirror, visible ? pixels->pixels.data() : nullptr, visible ? pixels->width : 0,
+                 visible ? std::min(width, pixels->width) : 0,
+                 visible ? std::min(height, pixels->height) : 0);
+    }
     cairo_destroy(cr);
     cairo_surface_flush(mirror.surface);
     mirror.damaged = false;
     ++copies_;
+}
+
+void WindowMirror::cutShape(Mirror& mirror, const std::uint32_t* pixels, int stride, int width,
+                            int height) {
+    // Runs of drawn pixels row by row; rows with the same runs join into one band.
+    std::vector<xcb_rectangle_t>& rects = shapeScratch_;
+    rects.clear();
+    std::size_t bandStart = 0;
+    int bandRow = 0;
+    for (int y = 0; y < height; ++y) {
+        const std::uint32_t* row = pixels + static_cast<std::size_t>(y) * stride;
+        const std::size_t rowStart = rects.size();
+        for (int x = 0; x < width;) {
+            if ((row[x] >> 24) == 0) {
+                ++x;
+                continue;
+            }
+            const int from = x;
+            while (x < width && (row[x] >> 24) != 0) ++x;
+            rects.push_back({static_cast<std::int16_t>(from), static_cast<std::int16_t>(y),
+                             static_cast<std::uint16_t>(x - from), 1});
+        }
+        const std::size_t bandCount = rowStart - bandStart;
+        const bool same =
+            y > 0 && bandRow == y - 1 && bandCount == rects.size() - rowStart && bandCount > 0 &&
+            std::equal(rects.begin() + static_cast<std::ptrdiff_t>(bandStart),
+                       rects.begin() + static_cast<std::ptrdiff_t>(rowStart),
+                       rects.begin() + static_cast<std::ptrdiff_t>(rowStart),
+                       [](const xcb_rectangle_t& a, const xcb_rectangle_t& b) {
+                           return a.x == b.x && a.width == b.width;
+                       });
+        if (same) {
+            for (std::size_t i = bandStart; i < rowStart; ++i) ++rects[i].height;
+            rects.resize(rowStart);
+            bandRow = y;
+        } else if (rects.size() > rowStart) {
+            bandStart = rowStart;
+            bandRow = y;
+        }
+    }
+    // A shape too ragged for one request is left off: the window shows whole.
+    constexpr std::size_t kMostRects = 32768;
+    const bool unshaped = rects.size() > kMostRects;
+    const auto equal = [](const xcb_rectangle_t& a, const xcb_rectangle_t& b) {
+        return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+    };
+    if (unshaped ? !mirror.shaped
+                 : (mirror.shaped && std::equal(rects.begin(), rects.end(), mirror.shape.begin(),
+                                                mirror.shape.end(), equal)))
+        return;
+    xcb_connection_t* raw = connection_.raw();
+    if (unshaped) {
+        xcb_shape_mask(raw, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, mirror.id, 0, 0, XCB_NONE);
+        mirror.shape.clear();
+        mirror.shaped = false;
+        return;
+    }
+    xcb_shape_rectangles(raw, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED,
+                         mirror.id, 0, 0, static_cast<std::uint32_t>(rects.size()), rects.data());
+    mirror.shape.assign(rects.begin(), rects.end());
+    mirror.shaped = true;
 }
 
 void WindowMirror::expose(xcb_window_t window) {

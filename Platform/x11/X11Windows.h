@@ -6,7 +6,9 @@
 // its frame turned into root coordinates. A window that ignores mouse events gets an empty input
 // shape. What the view kit renders is copied in with cairo-xcb whenever a frame changed something
 // (a layer commit, an animation running, a frame clock ticking, the server asking to redraw).
-// Windows with a title bar are not shown yet. Main thread only.
+// Without a compositing manager the server shows a transparent pixel as black, so there each
+// window's bounding shape is cut to the pixels it draws. Windows with a title bar are not shown
+// yet. Main thread only.
 
 #include <xcb/xcb.h>
 
@@ -57,6 +59,9 @@ private:
         bool ignoresMouse = false;
         cairo_surface_t* surface = nullptr;
         bool damaged = true;
+        // The bounding shape last sent, as bands of rectangles (none: unshaped).
+        std::vector<xcb_rectangle_t> shape;
+        bool shaped = false;
     };
 
     Mirror make(const Window& window);
@@ -64,6 +69,7 @@ private:
     void place(Mirror& mirror, const Rect& root);
     void copy(const Window& window, Mirror& mirror);
     void restack(const std::vector<xcb_window_t>& order);
+    void cutShape(Mirror& mirror, const std::uint32_t* pixels, int stride, int width, int height);
 
     Connection& connection_;
     std::shared_ptr<SharedState> shared_;
@@ -71,6 +77,8 @@ private:
     std::uint8_t depth_ = 0;
     xcb_colormap_t colormap_ = 0;
     std::uint32_t emptyRegion_ = 0;
+    bool composited_ = true;
+    std::vector<xcb_rectangle_t> shapeScratch_;
     xcb_atom_t typeAtom_ = 0;
     xcb_atom_t popupAtom_ = 0;
     std::map<int, Mirror> mirrors_;
