@@ -137,11 +137,7 @@ void RadialMenuController::emitMenuVoice(const RadialConfig& config, const std::
     std::optional<SoundVoice> alternates;
     if (alternateVoice)
         alternates = NavThud::resolvedVoice(SoundCue::alternates, stored(SoundCue::alternates));
-    double gain = SoundCue::gain(SoundCue::openMenu, voice.rawValue) * 1.2;
-    if (auto level = config.soundCueLevel.find(SoundCue::openMenu);
-        level != config.soundCueLevel.end() && std::isfinite(level->second))
-        gain *= std::clamp(level->second, 0.0, 2.0);
-    gain = std::min(1.0, gain * 1.75) * std::clamp(config.soundVolume, 0.0, 1.0) * 4 / 3;
+    const double gain = cueVolume(config, SoundCue::openMenu, voice);
     bool sounded = false;
     if (plays && voice == SoundVoice::system()) {
         NavThud::playSystem(SoundCue::openMenu, gain);

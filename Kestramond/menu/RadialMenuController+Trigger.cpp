@@ -198,16 +198,10 @@ void RadialMenuController::smartTriggerUp() {
         auto target = std::exchange(pendingKeySendTarget, std::nullopt);
         auto point = std::exchange(pendingKeySendPoint, std::nullopt);
         DebugLog::write("[FLICK-FIRE] trigger released → sending deferred keys");
-        StandInCalls::record("RadialMenuController.hapticActionFired");
+        hapticActionFired();
         std::weak_ptr<bool> alive = weakSelf();
         platform::MainQueue::asyncAfter(0.05, [this, alive, pill, target, point] {
-            if (alive.expired()) return;
-            executeSlice(pill, target, point, [this, alive](const std::string& bid) {
-                if (alive.expired()) return;
-                explicitTargetBundleId = bid;
-                lane = TriggerStep::Lane::context;
-                show();
-            });
+            if (!alive.expired()) executeSlice(pill, target, point, reopenInContext());
         });
         isTriggerActivelyHeld = false;
         cancelSubmenuHoverTimer();

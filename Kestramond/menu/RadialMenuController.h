@@ -7,10 +7,11 @@
 // context (+Context), the open ring's state (+Composition, +CurrentLayer, +LayerChange,
 // +Geometry, +Recenter, +HubScroll), the view model (+Model), the capture's geometry (+Capture),
 // the ring's input (+HoverEntry, +ConfirmSpoke, +Satellite, +PillKinds, +Tethers, +Click,
-// +Lanes, +Pressure, +SatClose, +WindowCard, +Tear) and firing (+Dispatch, +Steps, +Executors,
-// +Activation). What other subsystems will do for it (the hover body, folders, commits, the veil,
-// the trail, rewarms) stands in as recorded calls in `StandInCalls`. `shared()` is null until the start-up sequence (or a
-// test) sets it. Main thread only, but for `triggeredAt` and `editPressPointSet`.
+// +Lanes, +Pressure, +SatClose, +WindowCard, +Tear), folders (+Folders) and firing (+Commit,
+// +Release, +Cues, +Undo, +CompassSeat, +Dispatch, +Steps, +Executors, +Activation). What other subsystems will do for it (the hover body, folders, commits, the veil,
+// the trail, rewarms) stands in as recorded calls in `StandInCalls`. `shared()` is null until the
+// start-up sequence (or a test) sets it. Main thread only, but for `triggeredAt` and
+// `editPressPointSet`.
 
 #include <atomic>
 #include <cstdint>
@@ -31,7 +32,9 @@
 #include "Kestramond/config/SliceConfig.h"
 #include "Kestramond/diagnostics/FrameScopeWindowController.h"
 #include "Kestramond/dials/Pomodoro.h"
+#include "Kestramond/feel/NavThud.h"
 #include "Kestramond/legend/LegendWindowController.h"
+#include "Kestramond/menu/CommitState.h"
 #include "Kestramond/menu/HoverCueState.h"
 #include "Kestramond/menu/HoverEntryState.h"
 #include "Kestramond/menu/HubScrollState.h"
@@ -52,6 +55,7 @@
 #include "KestramondCore/arrange/ArrangeSurface.h"
 #include "KestramondCore/cues/HapticFeel.h"
 #include "KestramondCore/input/GrammarEngine.h"
+#include "KestramondCore/input/Separation.h"
 #include "KestramondCore/input/TriggerStep.h"
 #include "KestramondCore/layout/CompassSwap.h"
 #include "KestramondCore/layout/FanLayout.h"
@@ -211,8 +215,10 @@ public:
     bool handoverCloseRefused();
     void startAutoDismissTimer();
     void stopAutoDismissTimer();
-    // Still stand-ins of firing and hover (recorded).
-    void confirmAndDismiss() { StandInCalls::record("RadialMenuController.confirmAndDismiss"); }
+    // The release that chooses: answers a confirmation, sends held-back keys, commits the
+    // tether, petal or hovered pill, steps back out of a folder, or closes the ring.
+    void confirmAndDismiss();
+    // Still a stand-in of the hover-open dwell (recorded).
     void cancelSubmenuHoverTimer() {
         StandInCalls::record("RadialMenuController.cancelSubmenuHoverTimer");
     }
@@ -719,7 +725,8 @@ public:
     // The one writer of the model's hovered root pill and petal; the hover cue, the menu dial and
     // the window card follow a change.
     void setHovered(ArrangeSurface surface, std::optional<int> index, bool feedback);
-    bool rootSeatIsEmpty(const SliceConfig& pill, int at, const std::vector<SliceConfig>& pills) const;
+    bool rootSeatIsEmpty(const SliceConfig& pill, int at,
+                         const std::vector<SliceConfig>& pills) const;
     bool satSeatIsEmpty(const SliceConfig& pill) const;
     // Ring-view points (the ring's square centred in the panel, origin top left, y down) and
     // back; none without a panel or a model.
@@ -833,6 +840,8 @@ public:
     bool liftCommits() const;
     bool armDrains() const;
     GrammarEngine::FireTargetLane currentFireLane() const;
+    // The commit lane is the context or window lane, or a compass drill into one of them.
+    bool fireLaneAimsAtApp() const;
     std::optional<std::string> contextFireTarget() const;
     TetherState tether;
     TetherWindowController tetherWindow;
@@ -924,20 +933,9 @@ public:
     bool hubTouched(double hubD2, double hubHitR2) const;
     void noteHubClose(double hubRadius);
     void popSubmenu();
-    enum class FireEcho { plain, cancel };
-    void fired(FireEcho echo, int index, bool satellite, bool inPlace);
-    struct EchoAt {
-        int index = 0;
-        bool satellite = false;
-    };
-    void fireResolvedSlice(const SliceConfig& pill, bool viaHardPress, bool viaClick, bool viaYes,
-                           std::optional<EchoAt> echoAt, bool fireInPlace, bool censusWaited);
     void satelliteClicked(int index, bool viaClick);
     void fireSliceDirect(int index);
-    bool mayArm(const SliceConfig& pill, int index) const;
-    std::pair<std::string, bool> armCommitHint(const SliceConfig& pill) const;
     void enterSubmenu(const SliceConfig& parent, bool viaGesture);
-    void commitCompassSeat(const CompassSeat& seat, int index, double t);
     bool tryPushConfirmSubmenu(const SliceConfig& pill, const std::string& source);
     void startConfirmHold(int index);
     void offerToFillSeat(int index, ArrangeSurface surface);
@@ -955,11 +953,75 @@ public:
     };
     ArrangeSurfaceSpec arrangeSpec(ArrangeSurface surface) const;
 
+    // ---- The commit gate (+Commit), the trigger release (+Release), fire marks and cues (+Cues),
+    // the undo window (+Undo), compass seats (+CompassSeat) ----
+    struct EchoAt {
+        int index = 0;
+        bool satellite = false;
+    };
+    // Every commit of a pill ends here: inert, refused, redirected, armed until the release,
+    // held in the undo window, or run on the next main-queue turn.
+    void fireResolvedSlice(const SliceConfig& pill, bool viaHardPress, bool viaClick, bool viaYes,
+                           std::optional<EchoAt> echoAt, bool fireInPlace, bool censusWaited);
+    // A short toast and the cancel haptic; the ring stays as it was.
+    void refuseCommit(const std::string& message, const std::string& log, bool atPointer);
+    bool mayArm(const SliceConfig& pill, int index) const;
+    // The hint under an armed pill, and whether it shows at the pointer.
+    std::pair<std::string, bool> armCommitHint(const SliceConfig& pill) const;
+    std::optional<SliceConfig> faceFiring(const SliceConfig& pill) const;
+    // Opens the given app's context ring (the open-context action of a fire); holds the
+    // controller weakly.
+    OpenContext reopenInContext();
+    std::optional<std::string> silentAppRefusal(const SliceConfig& pill) const;
+    // The first pill with that id anywhere in the live configuration: every layer of every menu,
+    // into folders' children and the children of a pill's alternative.
+    static std::optional<SliceConfig> findSlice(const platform::Uuid& id);
+    // Whether an act must still be held back because a drill has just happened.
+    bool stillMomentum(Separation::Act act) const;
+
+    enum class EchoKind { fire, armed, cancel };
+    void fired(EchoKind kind, std::optional<EchoAt> at, bool inPlace);
+    void markFiredPill(EchoKind kind, std::optional<EchoAt> at, bool inPlace);
+    void startFirePulse(double from, std::function<void()> then);
+    void freezeFlip();
+    void hapticActionFired();
+    void hapticNavigation(bool sound, HapticFeel feel, const std::string& cue, bool alternate,
+                          const std::string& from);
+    void playSurfaceVoice(const std::string& why);
+    // The feel's stored step list (or its default pulse), unless the user switched it off.
+    static void playFeelSteps(HapticFeel feel);
+    void speakFolderOpens(const std::string& from);
+    // The volume a cue plays at in that voice: its gain, the user's level for it, the volume.
+    static double cueVolume(const RadialConfig& config, const std::string& cue,
+                            const SoundVoice& voice);
+    // Uptime of the last hover click sound; none until the first.
+    static inline std::optional<double> lastHoverClickAt;
+
+    void beginUndoWindow(const SliceConfig& slice, const std::optional<std::string>& target,
+                         std::optional<platform::Point> point,
+                         std::optional<platform::AxElement> window, bool untilKeyUp,
+                         double firedAt);
+    void endUndoWindow(bool exits);
+    void runPending(const PendingUndo& pending);
+    // The share of the open window elapsed (0 when none is open or it waits for the key).
+    double undoProgress() const;
+    void refreshUndoFace();
+    void refreshUndoHitFrame();
+    void cancelUndoWindow();
+    CommitState commit;
+
+    std::optional<CompassSeat> compassSeat(int index) const;
+    bool compassMaySwitch() const;
+    void commitCompassSeat(const CompassSeat& seat, int index, double t);
+
     // ---- Least stand-ins of concerns not built yet (+StandIns, recorded in `StandInCalls`) ----
     bool layerGhostIsFaithful() const { return false; }
     void placeLayerGhost(bool onTop);
-    void hapticNavigation(bool sound, HapticFeel feel, const std::string& cue, bool alternate,
-                          const std::string& from);
+    void enterArrangeMode(const std::string& via);
+    std::optional<std::string> dialApp(const SliceConfig& pill) const;
+    void refuseFadedPortal(GrammarEngine::PickerLane lane, int index);
+    void handleConfirmCommit();
+    void clearInlineConfirmState();
     void playClick(const std::string& key, const std::string& cue);
     void publishReorder(const std::function<void()>& changes);
     void advanceCompass(const CompassSwapEvent& event);

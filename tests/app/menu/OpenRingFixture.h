@@ -19,6 +19,7 @@
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/layout/ScreenPlacement.h"
 #include "Platform/testing/PlatformFixture.h"
+#include "Platform/ui/NativeView.h"
 
 namespace kestramond::testing {
 
@@ -84,6 +85,11 @@ protected:
         ring->setVisible(true);
         model->slices = ring->effectiveLayers()[static_cast<std::size_t>(current)].slices;
         model->emergence.bodyT = 1.0;
+    }
+    // Gives the panel a content view, so the frame clock can run on it; `advance` steps it.
+    void withFrameClock() {
+        ring->panel->setContentView(std::make_shared<platform::ui::NativeView>());
+        ring->panel->orderFront();
     }
     // Puts the pointer at a screen point (y up).
     void pointerAt(platform::Point p) { desktop().setPointer(p); }

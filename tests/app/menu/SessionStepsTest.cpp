@@ -88,7 +88,6 @@ const std::vector<Step> kDismissSteps = {
     {"RadialMenuController.endLayerMotion", false},
     {"TrailStore.menuDidClose", true},
     {"RadialMenuController.releaseHand menu closed", false},
-    {"RadialMenuController.satCloseRidesTheMenu", false},
     {"RadialMenuController.captureSatCloseSnapshot menu", false},
     {"RadialMenuController.endMenuDialTurn", false},
     {"RadialMenuController.clearArmFill", false},
