@@ -49,6 +49,12 @@ struct HttpRequested {
     bool operator==(const HttpRequested&) const = default;
 };
 
+// An application was shown again after a hidden launch or a hide.
+struct AppUnhidden {
+    pid_t pid = 0;
+    std::string bundleIdentifier;
+    bool operator==(const AppUnhidden&) const = default;
+};
 // A polite quit request sent to an application (delivered or not).
 struct QuitRequested {
     pid_t pid = 0;
@@ -217,7 +223,7 @@ using Effect =
                  ActivityEnded, PointerAssociated, ArrowCursorSet, FileOpened, MenuShown,
                  UpdateCheckRequested, KeyMappingSet, AccessibilityPromptShown, AppleScriptRan,
                  AxActionPerformed, AxAttributeSet, EventPosted, InputDelivered, OwnAppDeactivated,
-                 PointerWarped, MultitouchCalled, AudioCalled>;
+                 PointerWarped, MultitouchCalled, AudioCalled, AppUnhidden>;
 
 struct JournalEntry {
     double uptime = 0;  // the clock's uptime when the effect happened

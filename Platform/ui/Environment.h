@@ -40,6 +40,9 @@ struct ControlEnvironment {
     bool inForm = false;
 };
 
+// Where a line too long for its width loses its characters.
+enum class TruncationMode { tail, middle };
+
 struct EnvironmentValues {
     ColorScheme colorScheme = ColorScheme::light;
     Color accentColor = Color::accent;
@@ -48,6 +51,7 @@ struct EnvironmentValues {
     std::optional<Color> foreground;
     std::optional<int> lineLimit;
     double minimumScaleFactor = 1;
+    TruncationMode truncationMode = TruncationMode::tail;
     bool enabled = true;
     // Whether controls and materials draw as in the key window; off for backgrounds that must
     // look the same whatever window is key.

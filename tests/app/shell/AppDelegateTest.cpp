@@ -12,6 +12,7 @@
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/settings/SettingsWindowController.h"
 #include "Kestramond/triggers/TouchMonitor.h"
+#include "Kestramond/windows/StationarySpace.h"
 #include "KestramondCore/layout/ScreenPlacement.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/LoginItems.h"
@@ -300,8 +301,11 @@ TEST_F(AppDelegateTest, QuitHandsEverythingBack) {
 
     EXPECT_EQ(StandInCalls::all(),
               (std::vector<std::string>{"FolderStripController.writeSession",
-                                        "GlobalCursorOverlay.shutdown", "CustomCursor.show force=1",
-                                        "StationarySpace.destroyAll"}));
+                                        "GlobalCursorOverlay.shutdown",
+                                        "CustomCursor.show force=1"}));
+    // The private spaces are gone with the program.
+    EXPECT_TRUE(windowServer().spaces().empty());
+    EXPECT_EQ(StationarySpace::spaceID(), 0u);
     auto lines = logLines();
     auto begin = std::find(lines.begin(), lines.end(), "[QUIT] teardown begin");
     auto padReleased = std::find(
