@@ -254,10 +254,8 @@ void RadialMenuController::noteHubClose(double hubRadius) {
     standInRecord(line);
 }
 
-// Folders are not built: one level of the drilled path goes.
-void RadialMenuController::popSubmenu() {
-    standInRecord("popSubmenu");
-    if (!submenuPath.empty()) submenuPath.pop_back();
+void RadialMenuController::releaseAltLayerLatch() {
+    standInRecord("releaseAltLayerLatch");
 }
 
 void RadialMenuController::satelliteClicked(int index, bool viaClick) {

@@ -8,10 +8,10 @@
 // +Geometry, +Recenter, +HubScroll), the view model (+Model), the capture's geometry (+Capture),
 // the ring's input (+HoverEntry, +ConfirmSpoke, +Satellite, +PillKinds, +Tethers, +Click,
 // +Lanes, +Pressure, +SatClose, +WindowCard, +Tear), folders (+Folders) and firing (+Commit,
-// +Release, +Cues, +Undo, +CompassSeat, +Dispatch, +Steps, +Executors, +Activation). What other subsystems will do for it (the hover body, folders, commits, the veil,
-// the trail, rewarms) stands in as recorded calls in `StandInCalls`. `shared()` is null until the
-// start-up sequence (or a test) sets it. Main thread only, but for `triggeredAt` and
-// `editPressPointSet`.
+// +Release, +Cues, +Undo, +CompassSeat, +Dispatch, +Steps, +Executors, +Activation). What other
+// subsystems will do for it (the hover body, folders, commits, the veil, the trail, rewarms) stands
+// in as recorded calls in `StandInCalls`. `shared()` is null until the start-up sequence (or a
+// test) sets it. Main thread only, but for `triggeredAt` and `editPressPointSet`.
 
 #include <atomic>
 #include <cstdint>
@@ -978,6 +978,8 @@ public:
     static std::optional<SliceConfig> findSlice(const platform::Uuid& id);
     // Whether an act must still be held back because a drill has just happened.
     bool stillMomentum(Separation::Act act) const;
+    // The folder-close haptic through the navigation cues' 0.12 s gate.
+    void folderCloseHaptic();
 
     enum class EchoKind { fire, armed, cancel };
     void fired(EchoKind kind, std::optional<EchoAt> at, bool inPlace);
@@ -1020,6 +1022,7 @@ public:
     void enterArrangeMode(const std::string& via);
     std::optional<std::string> dialApp(const SliceConfig& pill) const;
     void refuseFadedPortal(GrammarEngine::PickerLane lane, int index);
+    void releaseAltLayerLatch();
     void handleConfirmCommit();
     void clearInlineConfirmState();
     void playClick(const std::string& key, const std::string& cue);

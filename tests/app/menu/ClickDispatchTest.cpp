@@ -244,10 +244,9 @@ TEST_F(ClickDispatch, TearPresses) {
     EXPECT_EQ(ring->dialPress->index, 2);
     EXPECT_TRUE(HotkeyManager::folderPressActive.load());
     EXPECT_EQ(ring->tearFold, ring->pillScreenPoint(2));
-    EXPECT_FALSE(
-        StandInCalls::contains("RadialMenuController.fireResolvedSlice Volume "
-                               "hardPress=false click=true yes=false echo=2r "
-                               "inPlace=true censusWaited=false"));
+    // The press holds the dial: nothing fires.
+    EXPECT_TRUE(logged("[ALT-DOORS] fire 'Volume'").empty());
+    EXPECT_FALSE(ring->sessionCommitted);
     const Point f = *ring->pillScreenPoint(4);
     ring->handlePanelClick(f);
     ASSERT_TRUE(ring->folderPress);
