@@ -24,6 +24,19 @@ std::string releaseIndex(std::optional<int> index) {
 
 }  // namespace
 
+void RadialMenuController::sendDeferredKeys(const std::string& line) {
+    if (!pendingKeySend) return;
+    SliceConfig pill = *std::exchange(pendingKeySend, std::nullopt);
+    auto target = std::exchange(pendingKeySendTarget, std::nullopt);
+    auto point = std::exchange(pendingKeySendPoint, std::nullopt);
+    DebugLog::write(line);
+    hapticActionFired();
+    std::weak_ptr<bool> alive = weakSelf();
+    platform::MainQueue::asyncAfter(kReleaseKeyDelay, [this, alive, pill, target, point] {
+        if (!alive.expired()) executeSlice(pill, target, point, reopenInContext());
+    });
+}
+
 void RadialMenuController::confirmAndDismiss() {
     // 1.
     if (model && model->confirmFlankPillID.peek()) {
@@ -32,15 +45,7 @@ void RadialMenuController::confirmAndDismiss() {
     }
     // 2: keys held back while the trigger was down go out even though the session committed.
     if (pendingKeySend) {
-        SliceConfig pill = *std::exchange(pendingKeySend, std::nullopt);
-        auto target = std::exchange(pendingKeySendTarget, std::nullopt);
-        auto point = std::exchange(pendingKeySendPoint, std::nullopt);
-        DebugLog::write("[FLICK-FIRE] trigger released (hold mode) → sending deferred keys");
-        hapticActionFired();
-        std::weak_ptr<bool> alive = weakSelf();
-        platform::MainQueue::asyncAfter(kReleaseKeyDelay, [this, alive, pill, target, point] {
-            if (!alive.expired()) executeSlice(pill, target, point, reopenInContext());
-        });
+        sendDeferredKeys("[FLICK-FIRE] trigger released (hold mode) → sending deferred keys");
         return;
     }
     // 3, 4.

@@ -218,6 +218,8 @@ public:
     // The release that chooses: answers a confirmation, sends held-back keys, commits the
     // tether, petal or hovered pill, steps back out of a folder, or closes the ring.
     void confirmAndDismiss();
+    // The pill armed while the trigger was held runs 0.05 s after the release; `line` is logged.
+    void sendDeferredKeys(const std::string& line);
     // Still a stand-in of the hover-open dwell (recorded).
     void cancelSubmenuHoverTimer() {
         StandInCalls::record("RadialMenuController.cancelSubmenuHoverTimer");
