@@ -8,6 +8,7 @@
 #include "Kestramond/actions/AppName.h"
 #include "Kestramond/actions/AppVolume.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/feel/Haptics.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/overlays/FiredToast.h"
@@ -60,7 +61,7 @@ void RadialMenuController::refuseCommit(const std::string& message, const std::s
                                         bool atPointer) {
     FiredToast::showInfo(message, kCommitRefusalHold, atPointer);
     lastNavFeedbackAt = platform::Clock::shared().uptime();
-    playFeelSteps(HapticFeel::cancel);
+    Haptics::feel(HapticFeel::cancel);
     if (model && model->confirmedSlice.peek()) model->confirmedSlice = std::nullopt;
     DebugLog::write(log);
 }
@@ -254,7 +255,7 @@ void RadialMenuController::fireResolvedSlice(const SliceConfig& given, bool viaH
     if (kind == ActionType::system) {
         const std::optional<SystemToggle> toggle = SystemToggle::from(pill.script.value_or(""));
         if (toggle && *toggle == SystemToggle::arrange) {
-            hapticNavigation(true, HapticFeel::navigate, "nav", false, kCommitFireFrom);
+            hapticNavigation(true, HapticFeel::navigate, SoundCue::nav, false, kCommitFireFrom);
             clearSticky();
             setHovered(ArrangeSurface::root, std::nullopt, false);
             if (model && model->confirmedSlice.peek()) model->confirmedSlice = std::nullopt;

@@ -7,7 +7,7 @@
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/feel/Haptics.h"
-#include "Kestramond/feel/SoundCue.h"
+#include "Kestramond/feel/NavThud.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/view/KestramondModel.h"
@@ -19,37 +19,10 @@ namespace kestramond {
 namespace {
 
 constexpr double kCuesNavGap = 0.12;
-constexpr double kCuesHoverQuiet = 0.3;
 constexpr double kCuesPulseSeconds = 0.7;
 constexpr double kCuesAimFollows = 0.22;
-constexpr const char* kCuesFire = "fire";
-
-std::optional<std::string> cuesStoredVoice(const RadialConfig& config, const std::string& cue) {
-    auto at = config.soundCueVoice.find(cue);
-    if (at == config.soundCueVoice.end()) return std::nullopt;
-    return at->second;
-}
-
-// Voices that play nothing for a cue of their own.
-bool cuesVoiceIsMute(const SoundVoice& voice) {
-    return voice.rawValue == "shipped" || voice.rawValue == "fifth" || voice.rawValue == "silent";
-}
 
 }  // namespace
-
-double RadialMenuController::cueVolume(const RadialConfig& config, const std::string& cue,
-                                       const SoundVoice& voice) {
-    double base = SoundCue::gain(cue, voice.rawValue) * 1.2;
-    if (auto level = config.soundCueLevel.find(cue);
-        level != config.soundCueLevel.end() && std::isfinite(level->second))
-        base *= std::clamp(level->second, 0.0, 2.0);
-    return std::min(1.0, base * 1.75) * std::clamp(config.soundVolume, 0.0, 1.0) * 4 / 3;
-}
-
-void RadialMenuController::playFeelSteps(HapticFeel feel) {
-    if (ConfigManager::shared().config().hapticFeelsOff.contains(Haptics::id(feel))) return;
-    Haptics::play(feel, Haptics::pulses(feel));
-}
 
 void RadialMenuController::fired(EchoKind kind, std::optional<EchoAt> at, bool inPlace) {
     markFiredPill(kind, at, inPlace);
@@ -58,7 +31,7 @@ void RadialMenuController::fired(EchoKind kind, std::optional<EchoAt> at, bool i
         return;
     }
     lastNavFeedbackAt = platform::Clock::shared().uptime();
-    playFeelSteps(HapticFeel::cancel);
+    Haptics::feel(HapticFeel::cancel);
 }
 
 void RadialMenuController::markFiredPill(EchoKind kind, std::optional<EchoAt> at, bool inPlace) {
@@ -135,21 +108,11 @@ void RadialMenuController::freezeFlip() {
 }
 
 void RadialMenuController::hapticActionFired() {
-    const RadialConfig& config = ConfigManager::shared().config();
-    playFeelSteps(HapticFeel::fire);
-    if (!config.soundsEnabled || config.soundCuesOff.contains(kCuesFire)) return;
-    const SoundVoice voice = NavThud::resolvedVoice(kCuesFire, cuesStoredVoice(config, kCuesFire));
-    if (cuesVoiceIsMute(voice)) return;
-    const double volume = cueVolume(config, kCuesFire, voice);
-    if (voice == SoundVoice::system()) {
-        NavThud::playSystem(kCuesFire, volume);
-        return;
-    }
-    if (std::optional<NavThud::Player> player = NavThud::voicePlayer(voice, std::nullopt))
-        player->play(volume);
+    Haptics::feel(HapticFeel::fire);
+    NavThud::play(ConfigManager::shared().config(), SoundCue::fire, false, std::nullopt);
 }
 
-void RadialMenuController::hapticNavigation(bool sound, HapticFeel feel, const std::string& cue,
+void RadialMenuController::hapticNavigation(bool sound, HapticFeel feel, SoundCue cue,
                                             bool alternate, const std::string& from) {
     const double now = platform::Clock::shared().uptime();
     if (now - lastNavFeedbackAt < kCuesNavGap) return;
@@ -158,42 +121,26 @@ void RadialMenuController::hapticNavigation(bool sound, HapticFeel feel, const s
     const RadialConfig& config = ConfigManager::shared().config();
     if (!sound || !config.soundsEnabled) return;
     DebugLog::write([&] {
-        return "[SOUND] " + cue + " cue from " + from +
+        return "[SOUND] " + std::string(cue.id()) + " cue from " + from +
                (alternate ? " — the alternates' voice" : "");
     });
-    if (cue == SoundCue::alternates || config.soundCuesOff.contains(cue)) return;
-    const SoundVoice voice = NavThud::resolvedVoice(cue, cuesStoredVoice(config, cue));
-    std::optional<SoundVoice> alternateVoice;
-    if (alternate && !config.soundCuesOff.contains(SoundCue::alternates))
-        alternateVoice = NavThud::resolvedVoice(SoundCue::alternates,
-                                                cuesStoredVoice(config, SoundCue::alternates));
-    const double volume = cueVolume(config, cue, voice);
-    if (voice == SoundVoice::system()) {
-        NavThud::playSystem(cue, volume);
-        return;
-    }
-    if (voice == SoundVoice::silent()) return;
-    if (std::optional<NavThud::Player> player = NavThud::voicePlayer(voice, alternateVoice))
-        player->play(volume);
+    NavThud::play(config, cue, alternate, std::nullopt);
 }
 
 void RadialMenuController::playSurfaceVoice(const std::string& why) {
-    playFeelSteps(HapticFeel::navigate);
+    Haptics::feel(HapticFeel::navigate);
     const RadialConfig& config = ConfigManager::shared().config();
     if (config.soundsEnabled) emitMenuVoice(config, why, false);
 }
 
 void RadialMenuController::speakFolderOpens(const std::string& from) {
-    bool quiet = false;
-    if (lastHoverClickAt) {
-        const double age = platform::Clock::shared().uptime() - *lastHoverClickAt;
-        if (age < kCuesHoverQuiet) {
-            quiet = true;
-            DebugLog::write("[SOUND] folderOpen quiet — the hover rang " +
-                            std::to_string(long(age * 1000)) + " ms ago");
-        }
-    }
-    hapticNavigation(!quiet, HapticFeel::folderOpen, "folderOpen", false, from);
+    std::optional<double> age;
+    if (lastHoverClickAt) age = platform::Clock::shared().uptime() - *lastHoverClickAt;
+    const bool quiet = !SoundCue::folderOpenSounds(age);
+    if (quiet)
+        DebugLog::write("[SOUND] folderOpen quiet — the hover rang " +
+                        std::to_string(long(*age * 1000)) + " ms ago");
+    hapticNavigation(!quiet, HapticFeel::folderOpen, SoundCue::folderOpen, false, from);
 }
 
 }  // namespace kestramond

@@ -22,7 +22,7 @@ void RadialMenuController::folderCloseHaptic() {
     if (now - lastNavFeedbackAt < kFoldersNavGap) return;
     // The stamp is renewed even when the feel is switched off.
     lastNavFeedbackAt = now;
-    playFeelSteps(HapticFeel::folderClose);
+    Haptics::feel(HapticFeel::folderClose);
 }
 
 void RadialMenuController::popSubmenu() {

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/feel/Haptics.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/triggers/HotkeyManager.h"
@@ -135,7 +136,7 @@ void RadialMenuController::refreshUndoFace() {
     const bool hovered = inside && undoNow() - commit.pendingUndo->firedAt >= kUndoHoverGrace;
     if (hovered == model->undoHovered.peek()) return;
     model->undoHovered = hovered;
-    if (hovered) hapticNavigation(true, HapticFeel::navigate, "nav", false, "refreshUndoFace()");
+    if (hovered) hapticNavigation(true, HapticFeel::navigate, SoundCue::nav, false, "refreshUndoFace()");
 }
 
 void RadialMenuController::refreshUndoHitFrame() {
@@ -201,7 +202,7 @@ void RadialMenuController::cancelUndoWindow() {
     DebugLog::write("[UNDO] '" + commit.pendingUndo->slice.label + "' CANCELLED by the user");
     endUndoWindow(false);
     lastNavFeedbackAt = undoNow();
-    playFeelSteps(HapticFeel::cancel);
+    Haptics::feel(HapticFeel::cancel);
 }
 
 void RadialMenuController::endUndoWindow(bool exits) {

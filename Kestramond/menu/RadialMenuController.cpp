@@ -1,9 +1,14 @@
 #include "Kestramond/menu/RadialMenuController.h"
 
+#include "Kestramond/overlays/CardGlassChoice.h"
+
 #include <limits>
 #include <optional>
 
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/feel/FeelStudio.h"
+#include "Kestramond/feel/HapticEditor.h"
+#include "Kestramond/feel/SoundPicker.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/log/LiveLog.h"
 #include "Kestramond/menu/EntranceMode.h"
@@ -77,6 +82,9 @@ RadialMenuController::RadialMenuController()
 
 void RadialMenuController::observeIdleSimulator() {
     PillChip::observeSnapshotProbe();
+    FeelStudio::observeSnapshotProbe();
+    HapticEditor::observeSnapshotProbe();
+    SoundPicker::observeSnapshotProbe();
 }
 
 void RadialMenuController::prewarm() {
@@ -171,6 +179,9 @@ void RadialMenuController::updateConfig() {
             model->showHitTestDebug = config.showHitTestDebug;
         if (model->showFPS.peek() != config.showFPS) model->showFPS = config.showFPS;
     }
+    // Long-lived panels follow the card glass through the published style.
+    if (CardGlassChoice::shared().style() != config.appearance.cardGlass)
+        CardGlassChoice::shared().style = config.appearance.cardGlass;
     // An open ring takes the saved pills (live editing's refresh stands in).
     if (visible_ && model) StandInCalls::record("RadialMenuController.syncVisibleSlicesBody");
     publishOpenRingKeys();

@@ -357,8 +357,10 @@ TEST_F(ClickDispatch, SliceClickedByKind) {
                                         "RadialMenuController.tryPushConfirmSubmenu G CLICK",
                                         "RadialMenuController.startConfirmHold 2",
                                         "RadialMenuController.offerToFillSeat 4 root"}));
+    runUntilIdle();
+    journal().clear();
     ring->sliceClicked(3, true);
-    EXPECT_TRUE(StandInCalls::contains("Haptics.play cancel ×1"));
+    EXPECT_EQ(felt(HapticFeel::cancel), 1u);
     EXPECT_EQ(RadialMenuController::lastNavFeedbackAt, clock().uptime());
     EXPECT_FALSE(ring->isVisible());
 

@@ -83,6 +83,8 @@ TEST_F(CommitGate, RefusalsAndTheTwoGates) {
         session({c.pill});
         model->confirmedSlice = 0;
         StandInCalls::clear();
+        runUntilIdle();
+        journal().clear();
         fire(c.pill, c.hardPress, c.click, c.yes);
         if (c.refusal) {
             ASSERT_FALSE(FiredToast::shownInfos().empty());
@@ -91,7 +93,7 @@ TEST_F(CommitGate, RefusalsAndTheTwoGates) {
             EXPECT_FALSE(ring->sessionCommitted);
             EXPECT_TRUE(ring->isVisible());
             EXPECT_FALSE(model->confirmedSlice.peek());
-            EXPECT_TRUE(StandInCalls::contains("Haptics.play cancel ×1"));
+            EXPECT_EQ(felt(HapticFeel::cancel), 1u);
             EXPECT_EQ(RadialMenuController::lastNavFeedbackAt, clock().uptime());
         } else {
             EXPECT_TRUE(ring->sessionCommitted);

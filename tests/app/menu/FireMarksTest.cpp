@@ -19,7 +19,10 @@ protected:
         openOn({layer("A", pills(4))});
         pointerAt({700, 600});
     }
-    std::size_t count(const std::string& call) { return StandInCalls::count(call); }
+    void clearCues() {
+        runUntilIdle();
+        journal().clear();
+    }
 };
 
 // This test verifies the echo: a fire on a seat marks the pill, aims at the pointer, freezes the
@@ -27,6 +30,7 @@ protected:
 // dial and the "none" echo style get no mark, while the fire cue still plays; a seat outside the
 // list is marked with "?".
 TEST_F(FireMarks, TheEchoAndItsPulse) {
+    clearCues();
     ring->fired(EchoKind::fire, EchoAt{2, false}, true);
     EXPECT_EQ(model->firedPill.peek(), (FiredPill{PillSurface::root, 2}));
     EXPECT_TRUE(model->fireInPlace.peek());
@@ -34,7 +38,7 @@ TEST_F(FireMarks, TheEchoAndItsPulse) {
     EXPECT_TRUE(ring->flipFrozen);
     EXPECT_EQ(model->firedAim.peek(), ring->viewPoint({700, 600}));
     EXPECT_EQ(logged("[REACT]"), std::vector<std::string>{"[REACT] pill 2 reacts"});
-    EXPECT_EQ(count("Haptics.play fire ×1"), 1u);
+    EXPECT_EQ(felt(HapticFeel::fire), 1u);
     advance(0.1);
     pointerAt({650, 600});
     advance(0.03);
@@ -59,10 +63,10 @@ TEST_F(FireMarks, TheEchoAndItsPulse) {
     EXPECT_TRUE(ended);
 
     model->firedPill = std::nullopt;
-    StandInCalls::clear();
+    clearCues();
     ring->fired(EchoKind::armed, EchoAt{1, false}, false);
     EXPECT_FALSE(model->firedPill.peek());
-    EXPECT_EQ(count("Haptics.play fire ×1"), 1u);
+    EXPECT_EQ(felt(HapticFeel::fire), 1u);
     SliceConfig dial = pill("d");
     dial.actionType = "dial";
     model->slices = std::vector<SliceConfig>{dial};
@@ -76,7 +80,7 @@ TEST_F(FireMarks, TheEchoAndItsPulse) {
     editConfig([](RadialConfig& config) { config.echoStyle = EchoStyle::none; });
     ring->fired(EchoKind::fire, EchoAt{0, false}, false);
     EXPECT_FALSE(model->firedPill.peek());
-    EXPECT_EQ(count("Haptics.play fire ×1"), 3u);
+    EXPECT_EQ(felt(HapticFeel::fire), 3u);
 }
 
 // This test verifies the flip frozen for the throw: caught mid-way it snaps to the face shown
@@ -99,41 +103,50 @@ TEST_F(FireMarks, TheFlipSnapsToTheFaceShown) {
 // sound is quiet 0.2 s after a hover click and plays 0.4 s after; the surface voice is not gated.
 TEST_F(FireMarks, CuesAndTheirGates) {
     const auto nav = [this] {
-        ring->hapticNavigation(true, HapticFeel::navigate, "nav", false, "test");
+        ring->hapticNavigation(true, HapticFeel::navigate, SoundCue::nav, false, "test");
     };
+    clearCues();
     nav();
     advance(0.1);
     nav();
-    EXPECT_EQ(count("Haptics.feel navigate"), 1u);
+    EXPECT_EQ(felt(HapticFeel::navigate), 1u);
     EXPECT_EQ(logged("[SOUND] nav cue from test").size(), 1u);
     advance(0.1);
     ring->refuseCommit("No", "[TEST] refused", false);
     advance(0.05);
     nav();
-    EXPECT_EQ(count("Haptics.feel navigate"), 1u);
+    EXPECT_EQ(felt(HapticFeel::navigate), 1u);
     advance(0.1);
     ring->playSurfaceVoice("strip-open");
     ring->playSurfaceVoice("strip-close");
-    EXPECT_EQ(count("Haptics.play navigate ×1"), 2u);
+    EXPECT_EQ(felt(HapticFeel::navigate), 3u) << "two surface voices after the one cue";
 
     editConfig([](RadialConfig& config) { config.soundsEnabled = false; });
-    StandInCalls::clear();
+    clearCues();
     ring->hapticActionFired();
-    EXPECT_EQ(StandInCalls::all(), std::vector<std::string>{"Haptics.play fire ×1"});
+    EXPECT_EQ(felt(HapticFeel::fire), 1u);
+    EXPECT_TRUE(journal().effects<platform::sim::SystemSoundPlayed>().empty());
+    EXPECT_TRUE(journal().effects<platform::sim::SoundPlayed>().empty());
     editConfig([](RadialConfig& config) {
         config.soundsEnabled = true;
         config.hapticFeelsOff = {"fire"};
     });
-    StandInCalls::clear();
+    clearCues();
     ring->hapticActionFired();
-    EXPECT_EQ(StandInCalls::all(), std::vector<std::string>{"NavThud.playSystem fire gain=0.70"});
+    runUntilIdle();
+    EXPECT_TRUE(journal().effects<platform::sim::HapticActuated>().empty());
+    EXPECT_EQ(journal().effects<platform::sim::SystemSoundPlayed>().size() +
+                  journal().effects<platform::sim::SoundPlayed>().size(),
+              1u)
+        << "the fire cue's voice";
+    clearCues();
 
     RadialMenuController::lastHoverClickAt = clock().uptime();
     advance(0.2);
     ring->speakFolderOpens("here");
     EXPECT_EQ(logged("[SOUND] folderOpen quiet — the hover rang 200 ms ago").size(), 1u);
     EXPECT_TRUE(logged("[SOUND] folderOpen cue").empty());
-    EXPECT_EQ(count("Haptics.feel folderOpen"), 1u) << "the haptic still plays";
+    EXPECT_EQ(felt(HapticFeel::folderOpen), 1u) << "the haptic still plays";
     advance(0.2);
     ring->speakFolderOpens("here");
     EXPECT_EQ(logged("[SOUND] folderOpen cue from here").size(), 1u);

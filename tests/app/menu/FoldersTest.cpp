@@ -25,9 +25,12 @@ TEST_F(Folders, PopGoesBackOneLevel) {
     const SliceConfig outer = folder("Outer", {inner, pill("o1"), pill("o2")});
     openOn({layer("A", {outer, pill("a1")})});
     StandInCalls::clear();
+    runUntilIdle();
+    journal().clear();
     ring->popSubmenu();
     EXPECT_EQ(StandInCalls::all(),
               std::vector<std::string>{"RadialMenuController.releaseAltLayerLatch"});
+    EXPECT_EQ(felt(HapticFeel::folderClose), 0u);
 
     ring->lane = TriggerStep::Lane::compass;
     ring->picker.drilledLane = GrammarEngine::PickerLane::window;
@@ -36,6 +39,8 @@ TEST_F(Folders, PopGoesBackOneLevel) {
     ASSERT_EQ(model->slices.peek().size(), 2u);
     const int pulses = model->emergePulse.peek();
     StandInCalls::clear();
+    runUntilIdle();
+    journal().clear();
     ring->popSubmenu();
     EXPECT_EQ(ring->submenuPath.size(), 1u);
     EXPECT_EQ(model->slices.peek().size(), 3u);
@@ -48,7 +53,7 @@ TEST_F(Folders, PopGoesBackOneLevel) {
     EXPECT_TRUE(ring->submenuPath.empty());
     EXPECT_EQ(model->slices.peek().size(), 2u);
     EXPECT_FALSE(ring->picker.drilledLane);
-    EXPECT_EQ(StandInCalls::count("Haptics.play folderClose ×1"), 1u);
+    EXPECT_EQ(felt(HapticFeel::folderClose), 1u);
     EXPECT_EQ(logged("[EMERGE] pulse from popSubmenu()").size(), 2u);
 }
 

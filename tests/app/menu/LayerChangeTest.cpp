@@ -76,9 +76,13 @@ TEST_F(LayerChange, RefusalsSayWhy) {
         openOn(std::move(layers));
         c.busy(*ring, *model);
         StandInCalls::clear();
+        journal().clear();
         EXPECT_FALSE(ring->goToLayer(c.target, c.cause));
         EXPECT_EQ(ring->currentLayer(), 0);
-        EXPECT_EQ(StandInCalls::count("Haptics.feel cancel"), 1u);
+        runUntilIdle();
+        EXPECT_EQ(journal().effects<platform::sim::HapticActuated>(),
+                  (std::vector<platform::sim::HapticActuated>{{1, 2, 0, 0, 0}}))
+            << "the cancel feel";
         EXPECT_EQ(logged("[LAYER] key refused").back(), "[LAYER] key refused — " + c.reason);
     }
     // No ring at all.
@@ -87,9 +91,11 @@ TEST_F(LayerChange, RefusalsSayWhy) {
     EXPECT_FALSE(bare.goToLayer(1, LayerCause::key));
     // A cancel feel the user switched off plays nothing; the refusal still lingers the caption.
     editConfig([](RadialConfig& c) { c.hapticFeelsOff = {"cancel"}; });
-    StandInCalls::clear();
+    runUntilIdle();
+    journal().clear();
     ring->refuseLayerKey("test", std::string("Not now"));
-    EXPECT_FALSE(StandInCalls::contains("Haptics.feel cancel"));
+    runUntilIdle();
+    EXPECT_TRUE(journal().effects<platform::sim::HapticActuated>().empty());
 }
 
 // This test verifies a change while the ring still arrives, on a landing and from arrange's row:
@@ -117,6 +123,8 @@ TEST_F(LayerChange, EarlyLandingAndRowChangesHappenInPlace) {
         model->editArrangeMode = c.arranging;
         model->flipScale = 0.5;
         StandInCalls::clear();
+        runUntilIdle();
+        journal().clear();
         EXPECT_TRUE(ring->goToLayer(1, c.cause));
         EXPECT_EQ(ring->currentLayer(), 1);
         EXPECT_EQ(model->layerName.peek(), "Two");
@@ -124,7 +132,7 @@ TEST_F(LayerChange, EarlyLandingAndRowChangesHappenInPlace) {
         EXPECT_FALSE(ring->layerChange.flipRamp);
         EXPECT_DOUBLE_EQ(model->flipScale.peek(), 1);
         EXPECT_TRUE(model->gooBusy.peek());
-        EXPECT_FALSE(StandInCalls::contains("Haptics.feel navigate"));
+        EXPECT_EQ(felt(HapticFeel::navigate), 0u);
         EXPECT_TRUE(StandInCalls::contains(
             "RadialMenuController.scheduleLayerGhostSync after=0.02 triesLeft=80 "
             "continuing=false"));
@@ -137,9 +145,11 @@ TEST_F(LayerChange, EarlyLandingAndRowChangesHappenInPlace) {
 // arriving look on the model and the flight stored for the frame clock.
 TEST_F(LayerChange, ArrivedRingsFly) {
     threeLayers();
+    runUntilIdle();
+    journal().clear();
     EXPECT_TRUE(ring->goToLayer(2, LayerCause::key));
     EXPECT_EQ(model->layerName.peek(), "Three");
-    EXPECT_TRUE(StandInCalls::contains("Haptics.feel navigate"));
+    EXPECT_EQ(felt(HapticFeel::navigate), 1u);
     EXPECT_EQ(logged("[SOUND] nav cue from"),
               std::vector<std::string>{"[SOUND] nav cue from goToLayer(_:cause:)"});
     ASSERT_TRUE(ring->layerChange.flipRamp);

@@ -17,6 +17,7 @@
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
+#include "KestramondCore/cues/HapticFeel.h"
 #include "KestramondCore/layout/ScreenPlacement.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/ui/NativeView.h"
@@ -30,6 +31,7 @@ protected:
 
     void SetUp() override {
         PlatformFixture::SetUp();
+        beforeLoad();
         ScreenSpace::resetPrimaryHeight();
         StandInCalls::clear();
         ConfigManager::shared().load();
@@ -40,6 +42,8 @@ protected:
         ring->panel = std::make_shared<RadialMenuPanel>(kPanel.width());
         ring->panel->setFrame(kPanel, false);
     }
+    // Runs before the configuration is first loaded (the build's kind is read then).
+    virtual void beforeLoad() {}
     void TearDown() override {
         DebugLog::setOnLine(nullptr);
         ring.reset();
@@ -71,6 +75,14 @@ protected:
         l.key = std::move(key);
         l.slices = std::move(slices);
         return l;
+    }
+    // The trackpad pulses at that feel's default pulse in the journal, once the queues settle.
+    std::size_t felt(HapticFeel feel) {
+        runUntilIdle();
+        std::size_t n = 0;
+        for (const auto& p : journal().effects<platform::sim::HapticActuated>())
+            n += p.pulse == feel.pulse();
+        return n;
     }
     static void editConfig(const std::function<void(RadialConfig&)>& change) {
         RadialConfig copy = ConfigManager::shared().config();

@@ -86,9 +86,11 @@ TEST_F(UndoWindow, HoverAndCancel) {
     fireFresh(undoable("Quick", 3));
     advance(0.5);
     StandInCalls::clear();
+    runUntilIdle();
+    journal().clear();
     engine.onUndoCancel();
     EXPECT_EQ(logged("[UNDO] 'Quick' CANCELLED by the user").size(), 1u);
-    EXPECT_TRUE(StandInCalls::contains("Haptics.play cancel ×1"));
+    EXPECT_EQ(felt(HapticFeel::cancel), 1u);
     advance(5);
     EXPECT_EQ(runs("Quick"), 0u);
     EXPECT_FALSE(model->firedPill.peek());
