@@ -58,7 +58,7 @@ void RadialMenuController::dismiss(bool animated, const std::string& reason) {
     tearRefusedFolder.reset();
     ++hubRevealSerial;
     pointerCapture.reset();
-    dismissArmHintDown();
+    FiredToast::hideArmHint();
     frameScopeWindow.menuDidClose();
     // 7. The Pomodoro capsule takes over from the ring's hub clock.
     if (model && model->pomodoro.peek().run != Pomodoro::Run::idle) {
@@ -158,7 +158,7 @@ void RadialMenuController::dismiss(bool animated, const std::string& reason) {
     clearArmFill();
     // 35. The close cue, when nothing fired.
     if (!pendingKeySend && !sessionCommitted) {
-        dismissArmHintDown();
+        FiredToast::hideArmHint();
         const double now = clock.uptime();
         if (!handoverInProgress && now - lastCancelCueAt > kDismissCueGap) {
             lastCancelCueAt = now;
@@ -281,12 +281,6 @@ void RadialMenuController::dismiss(bool animated, const std::string& reason) {
     }
     if (panel && panel->isKeyWindow()) platform::Application::shared().setKeyWindow(nullptr);
     parkPanelInvisible();
-}
-
-void RadialMenuController::dismissArmHintDown() {
-    if (!FiredToast::armHintUp()) return;
-    FiredToast::setArmHintUp(false);
-    if (platform::Clock::shared().uptime() >= FiredToast::refusalUntil()) FiredToast::hide();
 }
 
 void RadialMenuController::pullFiredToastInside() {

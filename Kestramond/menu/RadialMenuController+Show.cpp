@@ -410,7 +410,9 @@ void RadialMenuController::show() {
     // 34.
     if (!handoverInProgress) {
         const double trailStart = clock.uptime();
-        trailStore.menuDidOpen(sessionOpen.byFlick());
+        std::optional<platform::Screen> trailScreen = panel ? panel->screen() : std::nullopt;
+        if (!trailScreen) trailScreen = platform::Screen::main();
+        trailStore.menuDidOpen(trailScreen, sessionOpen.byFlick());
         if (clock.uptime() - trailStart > kShowPhaseReport)
             DebugLog::write(
                 logText("[OPENPHASE] trailWindow=%.0fms", (clock.uptime() - trailStart) * 1000));

@@ -1173,7 +1173,8 @@ private:
     // The weak handle deferred work and callbacks hold.
     std::weak_ptr<bool> weakSelf() const { return alive_; }
     void removeEventMonitors();
-    void lookForKeyboardLock(int serial);
+    // One look of the watch `serial`; false once the watch is over.
+    bool lookForKeyboardLock(int serial);
     void installSessionCallbacks();
     // The developer mark hotkey's line: what the ring holds right now.
     std::string markLine() const;
@@ -1183,8 +1184,6 @@ private:
     void awaitColdFrame(std::shared_ptr<ColdMask> mask);
     void entranceBlock(bool laneSwitch, bool swapArrival);
     void closeVeil(bool animated);
-    // The arm hint goes down, its toast with it unless a refusal still owns the toast.
-    void dismissArmHintDown();
     void pullFiredToastInside();
     void panelMoveRule(platform::Point p, double eventTime);
     void outsideClick(platform::Point p);

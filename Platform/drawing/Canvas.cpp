@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Platform/drawing/CairoPath.h"
+#include "Platform/drawing/LayerRenderer.h"
 #include "Platform/drawing/PangoText.h"
 #include "Platform/drawing/Symbols.h"
 
@@ -37,6 +38,7 @@ struct GraphicsContext::Impl {
     };
     std::vector<Shadow> shadows;
     std::vector<double> layerOpacity;
+    std::vector<LayerFilters> filterLayers;
 };
 
 namespace {
@@ -138,6 +140,57 @@ void GraphicsContext::endTransparencyLayer() {
     impl_->layerOpacity.pop_back();
     cairo_pop_group_to_source(impl_->cr);
     cairo_paint_with_alpha(impl_->cr, opacity);
+}
+
+void GraphicsContext::beginFilterLayer(const LayerFilters& filters) {
+    impl_->filterLayers.push_back(filters);
+    cairo_push_group(impl_->cr);
+}
+
+void GraphicsContext::endFilterLayer() {
+    if (impl_->filterLayers.empty()) return;
+    const LayerFilters filters = impl_->filterLayers.back();
+    impl_->filterLayers.pop_back();
+    cairo_t* cr = impl_->cr;
+    cairo_pattern_t* group = cairo_pop_group(cr);
+    cairo_surface_t* target = nullptr;
+    cairo_pattern_get_surface(group, &target);
+    if (!target || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) {
+        cairo_set_source(cr, group);
+        cairo_paint(cr);
+        cairo_pattern_destroy(group);
+        return;
+    }
+    cairo_surface_flush(target);
+    Bitmap pixels(cairo_image_surface_get_width(target), cairo_image_surface_get_height(target));
+    const int stride = cairo_image_surface_get_stride(target);
+    unsigned char* data = cairo_image_surface_get_data(target);
+    for (int y = 0; y < pixels.height; ++y)
+        std::memcpy(&pixels.pixels[static_cast<std::size_t>(y) * pixels.width],
+                    data + static_cast<std::ptrdiff_t>(y) * stride, 4 * static_cast<std::size_t>(pixels.width));
+    double unitX = 1, unitY = 0;
+    cairo_user_to_device_distance(cr, &unitX, &unitY);
+    const double scale = std::hypot(unitX, unitY);
+    if (filters.blurRadius > 0) blurBitmap(pixels, filters.blurRadius * scale);
+    if (filters.threshold) {
+        const Rgba c = filters.threshold->color.resolved(scheme);
+        const auto channel = [&](double v) {
+            return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * c.a * 255));
+        };
+        const std::uint32_t inside = (static_cast<std::uint32_t>(std::lround(c.a * 255)) << 24) |
+                                     (channel(c.r) << 16) | (channel(c.g) << 8) | channel(c.b);
+        for (std::uint32_t& px : pixels.pixels) {
+            const double alpha = static_cast<double>(px >> 24) / 255;
+            px = alpha >= filters.threshold->min && alpha <= filters.threshold->max ? inside : 0;
+        }
+    }
+    for (int y = 0; y < pixels.height; ++y)
+        std::memcpy(data + static_cast<std::ptrdiff_t>(y) * stride,
+                    &pixels.pixels[static_cast<std::size_t>(y) * pixels.width], 4 * static_cast<std::size_t>(pixels.width));
+    cairo_surface_mark_dirty(target);
+    cairo_set_source(cr, group);
+    cairo_paint(cr);
+    cairo_pattern_destroy(group);
 }
 
 void GraphicsContext::beginShadow(const Color& color, double radius, Point offset) {

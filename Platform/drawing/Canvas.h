@@ -5,6 +5,7 @@
 // header of theirs is visible here. Coordinates are points, y down.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,19 @@ struct Gradient {
 // Whether a gradient drawing goes on past its ends with the end colours (both ways, or not).
 enum class GradientExtent { none, extendBoth };
 
+// Filters over a layer of drawing, applied last-added first: the blur, then the alpha threshold
+// (a pixel whose alpha lies in min...max becomes the threshold's opaque colour, any other pixel
+// transparent).
+struct LayerFilters {
+    struct AlphaThreshold {
+        double min = 0.5;
+        double max = 1;
+        Color color = Color::black;
+    };
+    std::optional<AlphaThreshold> threshold;
+    double blurRadius = 0;  // points
+};
+
 class GraphicsContext {
 public:
     ~GraphicsContext();
@@ -61,6 +75,9 @@ public:
     // Everything drawn until the matching end is composited as one group at `opacity`.
     void beginTransparencyLayer(double opacity = 1);
     void endTransparencyLayer();
+    // Everything drawn until the matching end is filtered as one picture, then drawn.
+    void beginFilterLayer(const LayerFilters& filters);
+    void endFilterLayer();
     // Everything drawn until the matching end becomes a shadow: its alpha, blurred by `radius`,
     // in `color`, offset, drawn below the content itself.
     void beginShadow(const Color& color, double radius, Point offset);
