@@ -175,7 +175,7 @@ bool RadialMenuController::arrangeEngine(ArrangeSurface surface, bool animated, 
     writeChanged(m.folderHintRoot, std::nullopt);
     writeChanged(m.folderHintSat, std::nullopt);
     if (voiced) {
-        arrangeStandInRecord("hapticActionFired");
+        hapticActionFired();
         arrangeDrag.swapCommittedUnderHand = false;
     }
     return true;

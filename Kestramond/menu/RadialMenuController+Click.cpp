@@ -320,7 +320,7 @@ void RadialMenuController::sliceClicked(int index, bool viaClick) {
         case GrammarEngine::ActivationKind::cancelConfirm:
             DebugLog::write("[CLICK] Cancel pill " + std::to_string(index) +
                             " → dismiss (cancel closes the menu)");
-            fired(FireEcho::cancel, index, false, false);
+            fired(EchoKind::cancel, EchoAt{index, false}, false);
             dismiss(true, "unspecified");
             return;
         case GrammarEngine::ActivationKind::addSeat:

@@ -146,7 +146,7 @@ void RadialMenuController::switchToLane(GrammarEngine::PickerLane target,
                             lanesFlag(swapLean.has_value()),
                             swapLean ? std::to_string(swapLean->index).c_str() : "nil",
                             swapLean ? swapLean->t : -1.0));
-    hapticNavigation(true, HapticFeel::fire, "nav", false, "switchToLane(_:swapLean:)");
+    hapticNavigation(true, HapticFeel::fire, SoundCue::nav, false, "switchToLane(_:swapLean:)");
     // 6. What the close would clear, kept for the open.
     const RadialConfig& config = ConfigManager::shared().config();
     const bool recenter = config.compassRecenter;

@@ -136,7 +136,7 @@ bool RadialMenuController::goToLayer(int index, LayerCause cause) {
         });
         return true;
     }
-    hapticNavigation(true, HapticFeel::navigate, "nav", false, "goToLayer(_:cause:)");
+    hapticNavigation(true, HapticFeel::navigate, SoundCue::nav, false, "goToLayer(_:cause:)");
     const bool faithful = layerGhostIsFaithful();
     const LayerTurn turn = layerTurnOf(index - old);
     if (faithful) placeLayerGhost(LayerSwitch::leavingLayerIsOnTop(turn));

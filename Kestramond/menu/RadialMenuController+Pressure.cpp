@@ -74,7 +74,8 @@ void RadialMenuController::handlePressure(int stage, double force) {
                 // A launch pill with window petals opens them instead of echoing a fire.
                 const bool opensWindows = ActionType::from(pill.actionType) == ActionType::launch &&
                                           WindowPicker::petals(pill).has_value();
-                if (!opensWindows) fired(FireEcho::plain, target->index, target->satellite, false);
+                if (!opensWindows)
+                    fired(EchoKind::fire, EchoAt{target->index, target->satellite}, false);
                 fireResolvedSlice(pill, true, false, false, std::nullopt, false, false);
             }
         }

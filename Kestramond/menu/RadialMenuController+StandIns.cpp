@@ -9,7 +9,6 @@
 #include <cstdio>
 
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/diagnostics/AnimSpeed.h"
 #include "Kestramond/feel/Haptics.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/triggers/HotkeyManager.h"
@@ -78,24 +77,6 @@ void RadialMenuController::stepAltReveal(double) {}
 void RadialMenuController::stepProgressSprings(double) {}
 void RadialMenuController::stepWindowCard(double) {}
 
-// The least of the close run's frame step: the first frame starts its clock, later ones advance
-// it by their clamped time at the motion speed.
-void RadialMenuController::stepSatClose(double now) {
-    if (!satClose.run) return;
-    if (!(satClose.run->lastTick > 0)) {
-        satClose.run->lastTick = now;
-        return;
-    }
-    const double cap = satClose.run->stepped ? 0.05 : 1.0 / 120;
-    const double dt = std::clamp(now - satClose.run->lastTick, 0.0, cap);
-    const double speed = AnimSpeed::override                               ? *AnimSpeed::override
-                         : ConfigManager::shared().config().slowAnimations ? 0.12
-                                                                           : 1.0;
-    advanceSatClose(dt * speed);
-    if (!satClose.run) return;
-    satClose.run->lastTick = now;
-    satClose.run->stepped = true;
-}
 // Without the flight's own steps a started flight lands on the next frame.
 void RadialMenuController::stepFlip(double) {
     if (layerChange.flipRamp) endLayerMotion();
@@ -137,10 +118,6 @@ void RadialMenuController::releaseHand(const std::string& why) {
     standInRecord("releaseHand " + why);
 }
 
-void RadialMenuController::satCloseRidesTheMenu() {
-    standInRecord("satCloseRidesTheMenu");
-}
-
 void RadialMenuController::captureSatCloseSnapshot(const std::string& kind) {
     standInRecord("captureSatCloseSnapshot " + kind);
 }
@@ -153,15 +130,35 @@ void RadialMenuController::clearArmFill() {
     standInRecord("clearArmFill");
 }
 
-void RadialMenuController::placeLayerGhost(bool onTop) {
-    standInRecord(std::string("placeLayerGhost onTop=") + standInFlag(onTop));
+void RadialMenuController::enterArrangeMode(const std::string& via) {
+    standInRecord("enterArrangeMode via=" + via);
 }
 
-void RadialMenuController::hapticNavigation(bool sound, HapticFeel feel, const std::string& cue,
-                                            bool alternate, const std::string& from) {
-    standInRecord(std::string("hapticNavigation sound=") + standInFlag(sound) +
-                  " feel=" + Haptics::id(feel) + " cue=" + cue +
-                  " alternate=" + standInFlag(alternate) + " from=" + from);
+// The dial turns its own app's volume; the app under the pointer is not looked for yet.
+std::optional<std::string> RadialMenuController::dialApp(const SliceConfig& pill) const {
+    if (pill.bundleId && !pill.bundleId->empty()) return pill.bundleId;
+    return std::nullopt;
+}
+
+void RadialMenuController::refuseFadedPortal(GrammarEngine::PickerLane lane, int index) {
+    standInRecord("refuseFadedPortal " + std::string(lane.displayName()) + " " +
+                  std::to_string(index));
+}
+
+void RadialMenuController::handleConfirmCommit() {
+    standInRecord("handleConfirmCommit");
+}
+
+// The flanks go: the model no longer shows a pill waiting for its confirmation.
+void RadialMenuController::clearInlineConfirmState() {
+    standInRecord("clearInlineConfirmState");
+    if (!model) return;
+    if (model->confirmFlankPillID.peek()) model->confirmFlankPillID = std::nullopt;
+    if (model->confirmFlankHover.peek()) model->confirmFlankHover = std::nullopt;
+}
+
+void RadialMenuController::placeLayerGhost(bool onTop) {
+    standInRecord(std::string("placeLayerGhost onTop=") + standInFlag(onTop));
 }
 
 void RadialMenuController::playClick(const std::string& key, const std::string& cue) {
@@ -251,29 +248,8 @@ void RadialMenuController::noteHubClose(double hubRadius) {
     standInRecord(line);
 }
 
-// Folders are not built: one level of the drilled path goes.
-void RadialMenuController::popSubmenu() {
-    standInRecord("popSubmenu");
-    if (!submenuPath.empty()) submenuPath.pop_back();
-}
-
-void RadialMenuController::fired(FireEcho echo, int index, bool satellite, bool inPlace) {
-    standInRecord(std::string("fired ") + (echo == FireEcho::cancel ? "cancel " : "plain ") +
-                  std::to_string(index) + " satellite=" + standInFlag(satellite) +
-                  " inPlace=" + standInFlag(inPlace));
-    if (echo == FireEcho::cancel) Haptics::feel(HapticFeel::cancel);
-}
-
-void RadialMenuController::fireResolvedSlice(const SliceConfig& pill, bool viaHardPress,
-                                             bool viaClick, bool viaYes,
-                                             std::optional<EchoAt> echoAt, bool fireInPlace,
-                                             bool censusWaited) {
-    standInRecord("fireResolvedSlice " + pill.label + " hardPress=" + standInFlag(viaHardPress) +
-                  " click=" + standInFlag(viaClick) + " yes=" + standInFlag(viaYes) + " echo=" +
-                  (echoAt ? std::to_string(echoAt->index) + (echoAt->satellite ? "s" : "r")
-                          : std::string("nil")) +
-                  " inPlace=" + standInFlag(fireInPlace) +
-                  " censusWaited=" + standInFlag(censusWaited));
+void RadialMenuController::releaseAltLayerLatch() {
+    standInRecord("releaseAltLayerLatch");
 }
 
 void RadialMenuController::satelliteClicked(int index, bool viaClick) {
@@ -285,27 +261,8 @@ void RadialMenuController::fireSliceDirect(int index) {
     standInRecord("fireSliceDirect " + std::to_string(index));
 }
 
-// The arm gate's rule without the hand's momentum: a leaf or Cancel pill, neither click-bound
-// nor a hard press, and not the pill just cut.
-bool RadialMenuController::mayArm(const SliceConfig& pill, int index) const {
-    return GrammarEngine::armAllowed(activationKind(pill), index, suppressReArmIndex, false,
-                                     pill.clickOnly || pill.hardPress);
-}
-
-std::pair<std::string, bool> RadialMenuController::armCommitHint(const SliceConfig&) const {
-    return {"Release to fire", false};
-}
-
 void RadialMenuController::enterSubmenu(const SliceConfig& parent, bool viaGesture) {
     standInRecord("enterSubmenu " + parent.label + " viaGesture=" + standInFlag(viaGesture));
-}
-
-void RadialMenuController::commitCompassSeat(const CompassSeat& seat, int index, double t) {
-    static constexpr const char* kKinds[] = {"lane", "arrangeCompass", "settingsPanel"};
-    char line[96];
-    std::snprintf(line, sizeof line, "commitCompassSeat %s %d t=%.2f",
-                  kKinds[static_cast<int>(seat.kind)], index, t);
-    standInRecord(line);
 }
 
 bool RadialMenuController::tryPushConfirmSubmenu(const SliceConfig& pill,

@@ -255,15 +255,17 @@ GrammarEngine::FireTargetLane RadialMenuController::currentFireLane() const {
     return GrammarEngine::FireTargetLane::picker(picker.drilledLane);
 }
 
-std::optional<std::string> RadialMenuController::contextFireTarget() const {
-    if (contextualBundleId.empty()) return std::nullopt;
+bool RadialMenuController::fireLaneAimsAtApp() const {
     using Kind = GrammarEngine::FireTargetLane::Kind;
     const GrammarEngine::FireTargetLane fire = currentFireLane();
-    const bool appLane = fire.kind == Kind::context || fire.kind == Kind::window ||
-                         (fire.kind == Kind::picker && fire.drilled &&
-                          (*fire.drilled == GrammarEngine::PickerLane::context ||
-                           *fire.drilled == GrammarEngine::PickerLane::window));
-    if (!appLane) return std::nullopt;
+    return fire.kind == Kind::context || fire.kind == Kind::window ||
+           (fire.kind == Kind::picker && fire.drilled &&
+            (*fire.drilled == GrammarEngine::PickerLane::context ||
+             *fire.drilled == GrammarEngine::PickerLane::window));
+}
+
+std::optional<std::string> RadialMenuController::contextFireTarget() const {
+    if (contextualBundleId.empty() || !fireLaneAimsAtApp()) return std::nullopt;
     return contextualBundleId;
 }
 

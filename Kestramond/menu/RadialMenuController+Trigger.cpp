@@ -194,21 +194,7 @@ bool RadialMenuController::handoverCloseRefused() {
 void RadialMenuController::smartTriggerUp() {
     // 1. Deferred keys first.
     if (pendingKeySend) {
-        SliceConfig pill = *std::exchange(pendingKeySend, std::nullopt);
-        auto target = std::exchange(pendingKeySendTarget, std::nullopt);
-        auto point = std::exchange(pendingKeySendPoint, std::nullopt);
-        DebugLog::write("[FLICK-FIRE] trigger released → sending deferred keys");
-        StandInCalls::record("RadialMenuController.hapticActionFired");
-        std::weak_ptr<bool> alive = weakSelf();
-        platform::MainQueue::asyncAfter(0.05, [this, alive, pill, target, point] {
-            if (alive.expired()) return;
-            executeSlice(pill, target, point, [this, alive](const std::string& bid) {
-                if (alive.expired()) return;
-                explicitTargetBundleId = bid;
-                lane = TriggerStep::Lane::context;
-                show();
-            });
-        });
+        sendDeferredKeys("[FLICK-FIRE] trigger released → sending deferred keys");
         isTriggerActivelyHeld = false;
         cancelSubmenuHoverTimer();
         smartTriggerStartCursor.reset();

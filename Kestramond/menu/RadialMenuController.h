@@ -7,11 +7,11 @@
 // context (+Context), the open ring's state (+Composition, +CurrentLayer, +LayerChange,
 // +Geometry, +Recenter, +HubScroll), the view model (+Model), the capture's geometry (+Capture),
 // the ring's input (+HoverEntry, +ConfirmSpoke, +Satellite, +PillKinds, +Tethers, +Click,
-// +Lanes, +Pressure, +SatClose, +WindowCard, +Tear) and firing (+Dispatch, +Steps, +Executors,
-// +Activation). What other subsystems will do for it (the hover body, folders, commits, the veil,
-// the trail, rewarms) stands in as recorded calls in `StandInCalls`. `shared()` is null until the
-// start-up sequence (or a test) sets it. Main thread only, but for `triggeredAt` and
-// `editPressPointSet`.
+// +Lanes, +Pressure, +SatClose, +WindowCard, +Tear), folders (+Folders) and firing (+Commit,
+// +Release, +Cues, +Undo, +CompassSeat, +Dispatch, +Steps, +Executors, +Activation). What other
+// subsystems will do for it (the hover body, folders, commits, the veil, the trail, rewarms) stands
+// in as recorded calls in `StandInCalls`. `shared()` is null until the start-up sequence (or a
+// test) sets it. Main thread only, but for `triggeredAt` and `editPressPointSet`.
 
 #include <atomic>
 #include <cstdint>
@@ -33,7 +33,9 @@
 #include "Kestramond/config/SliceConfig.h"
 #include "Kestramond/diagnostics/FrameScopeWindowController.h"
 #include "Kestramond/dials/Pomodoro.h"
+#include "Kestramond/feel/NavThud.h"
 #include "Kestramond/legend/LegendWindowController.h"
+#include "Kestramond/menu/CommitState.h"
 #include "Kestramond/menu/ArrangeDragState.h"
 #include "Kestramond/menu/ArrangeSnapshot.h"
 #include "Kestramond/menu/HoverCueState.h"
@@ -58,6 +60,7 @@
 #include "KestramondCore/arrange/SatHover.h"
 #include "KestramondCore/cues/HapticFeel.h"
 #include "KestramondCore/input/GrammarEngine.h"
+#include "KestramondCore/input/Separation.h"
 #include "KestramondCore/input/TriggerStep.h"
 #include "KestramondCore/layout/CompassSwap.h"
 #include "KestramondCore/layout/FanLayout.h"
@@ -217,8 +220,12 @@ public:
     bool handoverCloseRefused();
     void startAutoDismissTimer();
     void stopAutoDismissTimer();
-    // Still stand-ins of firing and hover (recorded).
-    void confirmAndDismiss() { StandInCalls::record("RadialMenuController.confirmAndDismiss"); }
+    // The release that chooses: answers a confirmation, sends held-back keys, commits the
+    // tether, petal or hovered pill, steps back out of a folder, or closes the ring.
+    void confirmAndDismiss();
+    // The pill armed while the trigger was held runs 0.05 s after the release; `line` is logged.
+    void sendDeferredKeys(const std::string& line);
+    // Still a stand-in of the hover-open dwell (recorded).
     void cancelSubmenuHoverTimer() {
         StandInCalls::record("RadialMenuController.cancelSubmenuHoverTimer");
     }
@@ -839,6 +846,8 @@ public:
     bool liftCommits() const;
     bool armDrains() const;
     GrammarEngine::FireTargetLane currentFireLane() const;
+    // The commit lane is the context or window lane, or a compass drill into one of them.
+    bool fireLaneAimsAtApp() const;
     std::optional<std::string> contextFireTarget() const;
     TetherState tether;
     TetherWindowController tetherWindow;
@@ -930,20 +939,9 @@ public:
     bool hubTouched(double hubD2, double hubHitR2) const;
     void noteHubClose(double hubRadius);
     void popSubmenu();
-    enum class FireEcho { plain, cancel };
-    void fired(FireEcho echo, int index, bool satellite, bool inPlace);
-    struct EchoAt {
-        int index = 0;
-        bool satellite = false;
-    };
-    void fireResolvedSlice(const SliceConfig& pill, bool viaHardPress, bool viaClick, bool viaYes,
-                           std::optional<EchoAt> echoAt, bool fireInPlace, bool censusWaited);
     void satelliteClicked(int index, bool viaClick);
     void fireSliceDirect(int index);
-    bool mayArm(const SliceConfig& pill, int index) const;
-    std::pair<std::string, bool> armCommitHint(const SliceConfig& pill) const;
     void enterSubmenu(const SliceConfig& parent, bool viaGesture);
-    void commitCompassSeat(const CompassSeat& seat, int index, double t);
     bool tryPushConfirmSubmenu(const SliceConfig& pill, const std::string& source);
     void startConfirmHold(int index);
     void offerToFillSeat(int index, ArrangeSurface surface);
@@ -957,11 +955,74 @@ public:
     std::optional<int> pillUnder(platform::Point screenPoint) const;
     Layer makePickerLayer(const RadialConfig& config, const std::string& frontBid);
 
+    // ---- The commit gate (+Commit), the trigger release (+Release), fire marks and cues (+Cues),
+    // the undo window (+Undo), compass seats (+CompassSeat) ----
+    struct EchoAt {
+        int index = 0;
+        bool satellite = false;
+    };
+    // Every commit of a pill ends here: inert, refused, redirected, armed until the release,
+    // held in the undo window, or run on the next main-queue turn.
+    void fireResolvedSlice(const SliceConfig& pill, bool viaHardPress, bool viaClick, bool viaYes,
+                           std::optional<EchoAt> echoAt, bool fireInPlace, bool censusWaited);
+    // A short toast and the cancel haptic; the ring stays as it was.
+    void refuseCommit(const std::string& message, const std::string& log, bool atPointer);
+    bool mayArm(const SliceConfig& pill, int index) const;
+    // The hint under an armed pill, and whether it shows at the pointer.
+    std::pair<std::string, bool> armCommitHint(const SliceConfig& pill) const;
+    std::optional<SliceConfig> faceFiring(const SliceConfig& pill) const;
+    // Opens the given app's context ring (the open-context action of a fire); holds the
+    // controller weakly.
+    OpenContext reopenInContext();
+    std::optional<std::string> silentAppRefusal(const SliceConfig& pill) const;
+    // The first pill with that id anywhere in the live configuration: every layer of every menu,
+    // into folders' children and the children of a pill's alternative.
+    static std::optional<SliceConfig> findSlice(const platform::Uuid& id);
+    // Whether an act must still be held back because a drill has just happened.
+    bool stillMomentum(Separation::Act act) const;
+    // The folder-close haptic through the navigation cues' 0.12 s gate.
+    void folderCloseHaptic();
+
+    enum class EchoKind { fire, armed, cancel };
+    void fired(EchoKind kind, std::optional<EchoAt> at, bool inPlace);
+    void markFiredPill(EchoKind kind, std::optional<EchoAt> at, bool inPlace);
+    void startFirePulse(double from, std::function<void()> then);
+    void freezeFlip();
+    void hapticActionFired();
+    // The navigation cue: its haptic and (when `sound`) its voice, at most once in 0.12 s.
+    void hapticNavigation(bool sound, HapticFeel feel, SoundCue cue, bool alternate,
+                          const std::string& from);
+    void playSurfaceVoice(const std::string& why);
+    void speakFolderOpens(const std::string& from);
+    // Uptime of the last hover click sound; none until the first.
+    static inline std::optional<double> lastHoverClickAt;
+
+    void beginUndoWindow(const SliceConfig& slice, const std::optional<std::string>& target,
+                         std::optional<platform::Point> point,
+                         std::optional<platform::AxElement> window, bool untilKeyUp,
+                         double firedAt);
+    void endUndoWindow(bool exits);
+    void runPending(const PendingUndo& pending);
+    // The share of the open window elapsed (0 when none is open or it waits for the key).
+    double undoProgress() const;
+    void refreshUndoFace();
+    void refreshUndoHitFrame();
+    void cancelUndoWindow();
+    CommitState commit;
+
+    std::optional<CompassSeat> compassSeat(int index) const;
+    bool compassMaySwitch() const;
+    void commitCompassSeat(const CompassSeat& seat, int index, double t);
+
     // ---- Least stand-ins of concerns not built yet (+StandIns, recorded in `StandInCalls`) ----
     bool layerGhostIsFaithful() const { return false; }
     void placeLayerGhost(bool onTop);
-    void hapticNavigation(bool sound, HapticFeel feel, const std::string& cue, bool alternate,
-                          const std::string& from);
+    void enterArrangeMode(const std::string& via);
+    std::optional<std::string> dialApp(const SliceConfig& pill) const;
+    void refuseFadedPortal(GrammarEngine::PickerLane lane, int index);
+    void releaseAltLayerLatch();
+    void handleConfirmCommit();
+    void clearInlineConfirmState();
     void playClick(const std::string& key, const std::string& cue);
     void advanceCompass(const CompassSwapEvent& event);
     static std::vector<SliceConfig> rowNormalized(std::vector<SliceConfig> rows);

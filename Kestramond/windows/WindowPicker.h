@@ -1,15 +1,20 @@
 #pragma once
 
 // Stand-in for the window picker until it is built: a fired window pill is recorded in
-// `StandInCalls` ("WindowPicker.fire <label>"); the census window behind a window pill, the window
-// petals of an app's launch pill and the sites its browser windows show are answered from tables
-// tests fill (empty otherwise: no pill opens windows). Main thread.
+// `StandInCalls` ("WindowPicker.fire <label>"), as is an app adopted into the session's census
+// ("WindowPicker.adopt <bundle id>"); the census window behind a window pill, the window petals of
+// an app's launch pill, the sites its browser windows show and the apps whose census has not
+// answered are answered from tables tests fill (empty otherwise: no pill opens windows). A wait
+// for a census ends when a test answers it, or after its cap. Main thread.
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Kestramond/StandInCalls.h"
@@ -17,6 +22,7 @@
 #include "Kestramond/windows/CensusWindow.h"
 #include "KestramondCore/model/ActionType.h"
 #include "Platform/foundation/Uuid.h"
+#include "Platform/runtime/MainQueue.h"
 #include "Platform/runtime/ResetHooks.h"
 
 namespace kestramond {
@@ -57,11 +63,42 @@ struct WindowPicker {
         then(found);
     }
 
+    // Joins the app's census to the session's.
+    static void adopt(const std::string& bundleId) {
+        StandInCalls::record("WindowPicker.adopt " + bundleId);
+    }
+    // The apps whose census has not answered yet.
+    static const std::set<std::string>& awaiting() { return tables().awaiting; }
+    // Changes whenever the census session starts afresh.
+    static int generation() { return tables().generation; }
+    // Calls `then` once on the main queue: true when the app's census answers, false when
+    // `within` seconds pass first.
+    static void whenAnswered(const std::string& bundleId, double within,
+                             std::function<void(bool)> then) {
+        auto once = std::make_shared<std::function<void(bool)>>(std::move(then));
+        auto fire = [once](bool answered) {
+            if (!*once) return;
+            auto call = std::exchange(*once, nullptr);
+            call(answered);
+        };
+        tables().waits[bundleId].push_back(fire);
+        platform::MainQueue::asyncAfter(within, [fire] { fire(false); });
+    }
+    // Tests: the app's census answers now.
+    static void answer(const std::string& bundleId) {
+        tables().awaiting.erase(bundleId);
+        auto waits = std::exchange(tables().waits[bundleId], {});
+        for (auto& fire : waits) platform::MainQueue::async([fire] { fire(true); });
+    }
+
     // Tests: what the census knows.
     struct Tables {
         std::unordered_map<platform::Uuid, CensusWindow> windows;
         std::map<std::string, std::vector<SliceConfig>> petals;
         std::unordered_map<platform::Uuid, std::string> sites;
+        std::set<std::string> awaiting;
+        int generation = 0;
+        std::map<std::string, std::vector<std::function<void(bool)>>> waits;
     };
     static Tables& tables() {
         static auto* made = [] {

@@ -410,6 +410,7 @@ struct KestramondContent {
     // The rectangle the goo field covers, in ring frame coordinates.
     platform::Rect gooExtent() const;
     static double gooBleed(double frameOrbit, double pillSize);
+    static double gooBloomBleed(double frameOrbit, double pillSize);
     // Root pills and their bodies.
     std::optional<RingSprite> rootPillSprite(int index) const;
     RootPillSpec rootPillSpec(int index, bool hovered, bool confirmed) const;

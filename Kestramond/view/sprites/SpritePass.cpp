@@ -98,7 +98,8 @@ std::vector<RingSprite> KestramondContent::ringSprites(const RingBandSlot& slot)
         return at->second(*this, slot);
     if (!model) return {};
     const KestramondModel& m = *model;
-    const auto family = [&](const char* name, const std::function<Tagged()>& make) -> const Tagged& {
+    const auto family = [&](const char* name,
+                            const std::function<Tagged()>& make) -> const Tagged& {
         const std::string key = SpriteFamilies::key(model, name);
         auto at = SpriteFamilies::built.find(key);
         if (at == SpriteFamilies::built.end()) {
@@ -198,6 +199,12 @@ std::optional<GooFieldPicture> KestramondContent::gooFieldPicture() const {
 double KestramondContent::gooBleed(double o, double p) {
     const std::string& style = ConfigManager::shared().config().submenuStyle;
     if (style != "satellite" && style != "centered") return 60;
+    return gooBloomBleed(o, p);
+}
+
+// How far past the ring frame the petals of a bloom of either form reach, with the fired
+// petal's ring.
+double KestramondContent::gooBloomBleed(double o, double p) {
     const double h = p * 0.5;
     const double side = (o + h) * 2 + 40;
     const double a = o + ((o + o) - o) * 1.2 + 0.6 * p;
@@ -215,7 +222,9 @@ platform::Rect KestramondContent::gooExtent() const {
     const AppearanceConfig& look = model->appearance();
     const double o = frameOrbit(look);
     const double p = look.pillSize;
-    const double bleed = gooBleed(o, p);
+    // A bloom on screen (opening, open or closing) is drawn whole whatever the style predicts.
+    const bool bloom = model->satelliteParent().has_value() || model->satCloseParent().has_value();
+    const double bleed = bloom ? gooBloomBleed(o, p) : gooBleed(o, p);
     const double side = (o + p * 0.5) * 2 + 40;
     return {-bleed, -bleed, side + 2 * bleed, side + 2 * bleed};
 }

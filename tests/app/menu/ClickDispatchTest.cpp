@@ -34,6 +34,7 @@ protected:
         folder.actionType = "submenu";
         folder.children = rows;
         openOn({layer("A", std::move(rows))});
+        ring->sessionCommitted = false;
         RadialMenuController::shownAt = clock().uptime() - sinceShow;
         ring->submenuPath.clear();
         for (int i = 0; i < depth; ++i) ring->submenuPath.push_back(folder);
@@ -46,6 +47,15 @@ protected:
     bool closedFor(const std::string& reason) {
         const std::vector<std::string> all = closes();
         return !all.empty() && all.back().starts_with("[LIFECYCLE] dismiss reason=" + reason + " ");
+    }
+    // The root pill fired through the gate (and the ring closed for it), marked on its seat.
+    void expectFiredRoot(const std::string& label, int index, bool inPlace) {
+        EXPECT_EQ(logged("[ALT-DOORS] fire '").back().substr(0, 20 + label.size()),
+                  "[ALT-DOORS] fire '" + label + "' ");
+        EXPECT_TRUE(ring->sessionCommitted);
+        EXPECT_EQ(model->firedPill.peek(), (FiredPill{PillSurface::root, index}));
+        EXPECT_EQ(model->fireInPlace.peek(), inPlace);
+        EXPECT_TRUE(closedFor("unspecified"));
     }
 };
 
@@ -118,11 +128,9 @@ TEST_F(ClickDispatch, RingRegionsByStyleDepthAndTime) {
                 EXPECT_TRUE(ring->submenuPath.empty());
                 break;
             case Then::fires:
-                EXPECT_FALSE(gone);
+                EXPECT_TRUE(gone);
                 EXPECT_EQ(model->confirmedSlice.peek(), 0);
-                EXPECT_TRUE(StandInCalls::contains(
-                    "RadialMenuController.fireResolvedSlice p0 hardPress=false click=true "
-                    "yes=false echo=0r inPlace=true censusWaited=false"));
+                expectFiredRoot("p0", 0, true);
                 break;
             case Then::nothing:
                 EXPECT_FALSE(gone);
@@ -186,10 +194,10 @@ TEST_F(ClickDispatch, AlarmEditAndFlanks) {
     ring->handlePanelClick(up(150));
     ring->handlePanelClick({700 - 114, 500});
     EXPECT_EQ(stopped, 1);
-    EXPECT_EQ(logged("[POMODORO]"),
-              (std::vector<std::string>{
-                  "[POMODORO] click while ringing — outside the buttons, inert",
-                  "[POMODORO] in-ring alarm button 0"}));
+    EXPECT_EQ(
+        logged("[POMODORO]"),
+        (std::vector<std::string>{"[POMODORO] click while ringing — outside the buttons, inert",
+                                  "[POMODORO] in-ring alarm button 0"}));
     EXPECT_TRUE(ring->isVisible());
     editConfig([](RadialConfig& config) { config.pomodoroMode = PomodoroMode::auto_; });
     ring->handlePanelClick(up(150));
@@ -236,9 +244,9 @@ TEST_F(ClickDispatch, TearPresses) {
     EXPECT_EQ(ring->dialPress->index, 2);
     EXPECT_TRUE(HotkeyManager::folderPressActive.load());
     EXPECT_EQ(ring->tearFold, ring->pillScreenPoint(2));
-    EXPECT_FALSE(StandInCalls::contains("RadialMenuController.fireResolvedSlice Volume "
-                                        "hardPress=false click=true yes=false echo=2r "
-                                        "inPlace=true censusWaited=false"));
+    // The press holds the dial: nothing fires.
+    EXPECT_TRUE(logged("[ALT-DOORS] fire 'Volume'").empty());
+    EXPECT_FALSE(ring->sessionCommitted);
     const Point f = *ring->pillScreenPoint(4);
     ring->handlePanelClick(f);
     ASSERT_TRUE(ring->folderPress);
@@ -250,7 +258,8 @@ TEST_F(ClickDispatch, TearPresses) {
     // The release without travel replays the click.
     ring->tearPress.folderPressReplay = true;
     ring->handlePanelClick(f);
-    EXPECT_TRUE(StandInCalls::contains("RadialMenuController.enterSubmenu Folder viaGesture=false"));
+    EXPECT_TRUE(
+        StandInCalls::contains("RadialMenuController.enterSubmenu Folder viaGesture=false"));
     ring->tearPress.folderPressReplay = false;
 
     // Armed: no tear press; the click goes to the tether.
@@ -298,9 +307,11 @@ TEST_F(ClickDispatch, ClicksOnTethers) {
     EXPECT_FALSE(ring->stickyFlickSelection);
     EXPECT_EQ(logged("[FLICK-SELECT]").back(),
               "[FLICK-SELECT] fluid: click landed elsewhere → goo reabsorbed (cut), menu stays");
-    EXPECT_TRUE(StandInCalls::contains(
-        "RadialMenuController.fireResolvedSlice p0 hardPress=false click=true yes=false "
-        "echo=0r inPlace=true censusWaited=false"));
+    // The trigger is held: the pill waits for its release.
+    ASSERT_TRUE(ring->pendingKeySend);
+    EXPECT_EQ(ring->pendingKeySend->label, "p0");
+    EXPECT_TRUE(ring->sessionCommitted);
+    EXPECT_FALSE(model->firedPill.peek());
 }
 
 // This test verifies clicks beside an open bloom: a petal is clicked as a petal; a faded root pill
@@ -332,23 +343,25 @@ TEST_F(ClickDispatch, SliceClickedByKind) {
     cancel.actionType = "cancelConfirm";
     SliceConfig addSeat;
     addSeat.isAddSeat = true;
-    fresh(1, 0, {pill("L"), folder, guarded, cancel, addSeat});
+    const std::vector<SliceConfig> rows{pill("L"), folder, guarded, cancel, addSeat};
+    fresh(1, 0, rows);
     ring->sliceClicked(0, false);
+    expectFiredRoot("L", 0, false);
+    fresh(1, 0, rows);
     ring->sliceClicked(1, true);
     ring->sliceClicked(2, true);
     ring->sliceClicked(4, true);
     ring->sliceClicked(9, true);
     EXPECT_EQ(StandInCalls::all(),
-              (std::vector<std::string>{
-                  "RadialMenuController.fireResolvedSlice L hardPress=false click=false "
-                  "yes=false echo=0r inPlace=false censusWaited=false",
-                  "RadialMenuController.enterSubmenu F viaGesture=false",
-                  "RadialMenuController.tryPushConfirmSubmenu G CLICK",
-                  "RadialMenuController.startConfirmHold 2",
-                  "RadialMenuController.offerToFillSeat 4 root"}));
+              (std::vector<std::string>{"RadialMenuController.enterSubmenu F viaGesture=false",
+                                        "RadialMenuController.tryPushConfirmSubmenu G CLICK",
+                                        "RadialMenuController.startConfirmHold 2",
+                                        "RadialMenuController.offerToFillSeat 4 root"}));
+    runUntilIdle();
+    journal().clear();
     ring->sliceClicked(3, true);
-    EXPECT_TRUE(StandInCalls::contains(
-        "RadialMenuController.fired cancel 3 satellite=false inPlace=false"));
+    EXPECT_EQ(felt(HapticFeel::cancel), 1u);
+    EXPECT_EQ(RadialMenuController::lastNavFeedbackAt, clock().uptime());
     EXPECT_FALSE(ring->isVisible());
 
     fresh(1);

@@ -55,8 +55,8 @@ TEST_F(LayerChange, RefusalsSayWhy) {
          LayerCause::key,
          "refused (layers=3 folder=false editor=true arrange=false committed=false "
          "altFolderLatched=false)"},
-        {"a committed session", 3, [](RadialMenuController& r, auto&) { r.sessionCommitted = true; },
-         1, LayerCause::hubSwipe,
+        {"a committed session", 3,
+         [](RadialMenuController& r, auto&) { r.sessionCommitted = true; }, 1, LayerCause::hubSwipe,
          "refused (layers=3 folder=false editor=false arrange=false committed=true "
          "altFolderLatched=false)"},
         {"a latched alternate", 3,
@@ -71,7 +71,8 @@ TEST_F(LayerChange, RefusalsSayWhy) {
         ring->hotkeyManager = &engine;
         model = &ring->ensureModel();
         std::vector<Layer> layers;
-        for (int i = 0; i < c.layers; ++i) layers.push_back(layer("L" + std::to_string(i), pills(2)));
+        for (int i = 0; i < c.layers; ++i)
+            layers.push_back(layer("L" + std::to_string(i), pills(2)));
         openOn(std::move(layers));
         c.busy(*ring, *model);
         StandInCalls::clear();
@@ -122,6 +123,8 @@ TEST_F(LayerChange, EarlyLandingAndRowChangesHappenInPlace) {
         model->editArrangeMode = c.arranging;
         model->flipScale = 0.5;
         StandInCalls::clear();
+        runUntilIdle();
+        journal().clear();
         EXPECT_TRUE(ring->goToLayer(1, c.cause));
         EXPECT_EQ(ring->currentLayer(), 1);
         EXPECT_EQ(model->layerName.peek(), "Two");
@@ -129,10 +132,7 @@ TEST_F(LayerChange, EarlyLandingAndRowChangesHappenInPlace) {
         EXPECT_FALSE(ring->layerChange.flipRamp);
         EXPECT_DOUBLE_EQ(model->flipScale.peek(), 1);
         EXPECT_TRUE(model->gooBusy.peek());
-        EXPECT_EQ(StandInCalls::count("RadialMenuController.hapticNavigation sound=true "
-                                      "feel=navigate cue=nav alternate=false "
-                                      "from=goToLayer(_:cause:)"),
-                  0u);
+        EXPECT_EQ(felt(HapticFeel::navigate), 0u);
         EXPECT_TRUE(StandInCalls::contains(
             "RadialMenuController.scheduleLayerGhostSync after=0.02 triesLeft=80 "
             "continuing=false"));
@@ -145,11 +145,13 @@ TEST_F(LayerChange, EarlyLandingAndRowChangesHappenInPlace) {
 // arriving look on the model and the flight stored for the frame clock.
 TEST_F(LayerChange, ArrivedRingsFly) {
     threeLayers();
+    runUntilIdle();
+    journal().clear();
     EXPECT_TRUE(ring->goToLayer(2, LayerCause::key));
     EXPECT_EQ(model->layerName.peek(), "Three");
-    EXPECT_TRUE(StandInCalls::contains(
-        "RadialMenuController.hapticNavigation sound=true feel=navigate cue=nav alternate=false "
-        "from=goToLayer(_:cause:)"));
+    EXPECT_EQ(felt(HapticFeel::navigate), 1u);
+    EXPECT_EQ(logged("[SOUND] nav cue from"),
+              std::vector<std::string>{"[SOUND] nav cue from goToLayer(_:cause:)"});
     ASSERT_TRUE(ring->layerChange.flipRamp);
     EXPECT_EQ(ring->layerChange.flipRamp->turn, LayerTurn::deeper);
     EXPECT_EQ(ring->layerChange.flipRamp->u, 0);

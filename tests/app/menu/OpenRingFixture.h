@@ -17,8 +17,10 @@
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
+#include "KestramondCore/cues/HapticFeel.h"
 #include "KestramondCore/layout/ScreenPlacement.h"
 #include "Platform/testing/PlatformFixture.h"
+#include "Platform/ui/NativeView.h"
 
 namespace kestramond::testing {
 
@@ -74,6 +76,14 @@ protected:
         l.slices = std::move(slices);
         return l;
     }
+    // The trackpad pulses at that feel's default pulse in the journal, once the queues settle.
+    std::size_t felt(HapticFeel feel) {
+        runUntilIdle();
+        std::size_t n = 0;
+        for (const auto& p : journal().effects<platform::sim::HapticActuated>())
+            n += p.pulse == feel.pulse();
+        return n;
+    }
     static void editConfig(const std::function<void(RadialConfig&)>& change) {
         RadialConfig copy = ConfigManager::shared().config();
         change(copy);
@@ -87,6 +97,11 @@ protected:
         ring->setVisible(true);
         model->slices = ring->effectiveLayers()[static_cast<std::size_t>(current)].slices;
         model->emergence.bodyT = 1.0;
+    }
+    // Gives the panel a content view, so the frame clock can run on it; `advance` steps it.
+    void withFrameClock() {
+        ring->panel->setContentView(std::make_shared<platform::ui::NativeView>());
+        ring->panel->orderFront();
     }
     // Puts the pointer at a screen point (y up).
     void pointerAt(platform::Point p) { desktop().setPointer(p); }

@@ -18,12 +18,8 @@ protected:
         p.hardPress = true;
         return p;
     }
-    std::size_t fires() {
-        std::size_t n = 0;
-        for (const std::string& call : StandInCalls::all())
-            if (call.starts_with("RadialMenuController.fireResolvedSlice")) ++n;
-        return n;
-    }
+    // Commits that reached the gate's checks.
+    std::size_t fires() { return logged("[ALT-DOORS] fire '").size(); }
 };
 
 // This test verifies the depth and the deep press: stage 1 sets the depth to the force, stage 2 to
@@ -41,14 +37,20 @@ TEST_F(Pressure, DepthAndDeepPress) {
     EXPECT_EQ(model->pressDepth.peek(), 1);
     ring->handlePressure(2, 0.3);
     EXPECT_EQ(fires(), 1u);
-    EXPECT_TRUE(StandInCalls::contains(
-        "RadialMenuController.fireResolvedSlice F hardPress=true click=false yes=false echo=nil "
-        "inPlace=false censusWaited=false"));
-    EXPECT_TRUE(StandInCalls::contains("RadialMenuController.fired plain 1 satellite=false "
-                                       "inPlace=false"));
+    // The firm press passed the hard-press gate and fired, marked on its seat.
+    EXPECT_TRUE(ring->sessionCommitted);
+    EXPECT_TRUE(logged("[PRESS] 'F' refused").empty());
+    EXPECT_EQ(model->firedPill.peek(), (FiredPill{PillSurface::root, 1}));
+    // A new session on the same ring.
+    ring->sessionCommitted = false;
+    ring->setVisible(true);
+    model->hoveredSlice = 1;
     ring->handlePressure(1, 0.9);
     ring->handlePressure(2, 0.9);
     EXPECT_EQ(fires(), 2u);
+    ring->sessionCommitted = false;
+    ring->setVisible(true);
+    model->hoveredSlice = 1;
 
     // Moving to another hard-press pill at stage 1 moves the press without clearing the depth.
     ring->handlePressure(1, 0.6);
@@ -100,8 +102,8 @@ TEST_F(Pressure, QuietCases) {
     model->hoveredSlice = 0;
     ring->handlePressure(2, 0);
     EXPECT_EQ(fires(), 1u);
-    EXPECT_FALSE(StandInCalls::contains(
-        "RadialMenuController.fired plain 0 satellite=false inPlace=false"));
+    EXPECT_FALSE(model->firedPill.peek());
+    EXPECT_FALSE(ring->sessionCommitted) << "the windows open instead";
 
     ring->setVisible(false);
     ring->handlePressure(1, 0.5);
@@ -117,7 +119,7 @@ TEST_F(Pressure, QuietCases) {
     ring->handlePressure(0, 0);
     StandInCalls::clear();
     ring->handlePressure(2, 1);
-    EXPECT_EQ(fires(), 0u);
+    EXPECT_EQ(fires(), 1u) << "no target: nothing more fires";
     EXPECT_EQ(logged("[PRESS] deep press (stage 2)").size(), 2u);
 }
 

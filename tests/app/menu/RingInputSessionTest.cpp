@@ -11,9 +11,9 @@ namespace {
 
 class RingInputSession : public testing::SessionFixture {};
 
-// This test verifies that a move over the open ring passes the hover door, that a press on a
-// pill after the opening gesture is dispatched as a click on that pill, and that a pressure
-// step on the panel reaches the firm-press handler.
+// This test verifies that a move over the open ring passes the hover door, that a pressure step
+// on the panel reaches the firm-press handler, and that a press on a pill after the opening
+// gesture is dispatched as a click on that pill.
 TEST_F(RingInputSession, MovesPressesAndPressureReachTheRing) {
     launch();
     openMain();
@@ -27,6 +27,10 @@ TEST_F(RingInputSession, MovesPressesAndPressureReachTheRing) {
     EXPECT_EQ(ring().hoverEntry.probeLastHover, *pill);
     StandInCalls::clear();
     const std::size_t mark = lineCount();
+    // The pressure first: the click fires the pill and closes the ring.
+    input().pressure(1);
+    settle();
+    EXPECT_EQ(linesWith("[PRESS] stage", mark), std::vector<std::string>{"[PRESS] stage 0 → 1"});
     input().mouseDown();
     input().mouseUp();
     settle();
@@ -35,9 +39,6 @@ TEST_F(RingInputSession, MovesPressesAndPressureReachTheRing) {
     EXPECT_TRUE(clicks.back().starts_with("[CLICK] PILL 0 ") ||
                 clicks.back().starts_with("[CLICK] WEDGE pill 0 "))
         << clicks.back();
-    input().pressure(1);
-    settle();
-    EXPECT_EQ(linesWith("[PRESS] stage", mark), std::vector<std::string>{"[PRESS] stage 0 → 1"});
 }
 
 }  // namespace

@@ -84,7 +84,6 @@ const std::vector<Step> kDismissSteps = {
     {"RadialMenuController.cancelConfirmHold", false},
     {"RadialMenuController.endLayerMotion", false},
     {"RadialMenuController.releaseHand menu closed", false},
-    {"RadialMenuController.satCloseRidesTheMenu", false},
     {"RadialMenuController.captureSatCloseSnapshot menu", false},
     {"RadialMenuController.endMenuDialTurn", false},
     {"RadialMenuController.clearArmFill", false},

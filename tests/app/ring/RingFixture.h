@@ -3,13 +3,16 @@
 // Shared by the ring composition tests: the content fixture's model of eight pills, its content
 // view hosted in an S x S host, and readers of the host's tree.
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "../content/ContentFixture.h"
+#include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/diagnostics/FrameMeter.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/view/layers/RingLayerView.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/drawing/TextShaper.h"
@@ -88,8 +91,13 @@ protected:
         platform::drawing::Image image;
         {
             platform::drawing::ShaperScope pango(platform::drawing::TextShaper::pango());
-            // Bands build only in a window.
-            const double side = 2 * h();
+            // Bands build only in a window, as big as the ring's panel: a bloom reaches past the
+            // ring's own frame.
+            RadialConfig sized = ConfigManager::shared().config();
+            sized.appearance = model.appearance();
+            const double side = std::max(
+                2 * h(),
+                RadialMenuController::panelSize(static_cast<int>(model.slices().size()), sized));
             window_ = std::make_shared<platform::Panel>(platform::Rect(100, 100, side, side),
                                                         platform::StyleMask::titled,
                                                         platform::BackingStore::buffered, false);

@@ -68,7 +68,8 @@ TEST_F(TriggerWiringTest, ReleasesFollowTheLiveTriggerMode) {
         std::vector<std::string> released;
     } modes[] = {
         {TriggerMode::toggle, {}},
-        {TriggerMode::hold, {"RadialMenuController.confirmAndDismiss"}},
+        // The release would choose, but no ring is open (counted below).
+        {TriggerMode::hold, {}},
         // No ring was opened by a smart press: the verdict has no start point.
         {TriggerMode::smart, {"RadialMenuController.cancelSubmenuHoverTimer"}},
     };
@@ -87,6 +88,7 @@ TEST_F(TriggerWiringTest, ReleasesFollowTheLiveTriggerMode) {
     }
     EXPECT_EQ(loggedCount("[SMART] parked — the key is up, no verdict (a modifier tap)"), 15u);
     EXPECT_EQ(loggedCount("[SMART] smartTriggerUp — no startCursor, ignoring"), 5u);
+    EXPECT_EQ(loggedCount("[SMART] confirmAndDismiss — not visible, ignoring"), 5u);
 }
 
 TEST_F(TriggerWiringTest, EncoderPushAndReleaseReachTheRing) {
@@ -101,8 +103,8 @@ TEST_F(TriggerWiringTest, EncoderPushAndReleaseReachTheRing) {
     engine().onEncoderPushRelease();
     EXPECT_FALSE(ring().isTriggerActivelyHeld);
     EXPECT_EQ(StandInCalls::all(),
-              (std::vector<std::string>{"RadialMenuController.cancelSubmenuHoverTimer",
-                                        "RadialMenuController.confirmAndDismiss"}));
+              (std::vector<std::string>{"RadialMenuController.cancelSubmenuHoverTimer"}));
+    EXPECT_EQ(loggedCount("[SMART] confirmAndDismiss — not visible, ignoring"), 1u);
 
     setMode(TriggerMode::toggle);
     engine().onEncoderPushRelease();

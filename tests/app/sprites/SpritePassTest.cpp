@@ -10,7 +10,9 @@ constexpr double kSpriteRungs[] = {-2, 0, 2, 50, 60};
 
 class SpritePassTest : public SpriteFixture {
 protected:
-    std::vector<RingSprite> rung(double z) { return content.ringSprites(RingBandSlot::rootRows(z)); }
+    std::vector<RingSprite> rung(double z) {
+        return content.ringSprites(RingBandSlot::rootRows(z));
+    }
     std::vector<RingSprite> bodies(double z) {
         return content.ringSprites(RingBandSlot::bodyRows(z));
     }
@@ -90,11 +92,10 @@ TEST_F(SpritePassTest, RootRungsFollowRuleA) {
         {"swap flight", [](KestramondModel& m) { m.arrangeSwapFlightRow = 3; }, 3, 60},
         {"alternate dragged", [](KestramondModel& m) { m.editDragAltIndex = 3; }, 3, 50},
         {"compass lean at 0",
-         [](KestramondModel& m) { m.compassTransition = CompassTransition::leaning(3, 0); }, 3,
-         0},
+         [](KestramondModel& m) { m.compassTransition = CompassTransition::leaning(3, 0); }, 3, 0},
         {"compass lean above 0",
-         [](KestramondModel& m) { m.compassTransition = CompassTransition::leaning(3, 0.01); },
-         3, 2},
+         [](KestramondModel& m) { m.compassTransition = CompassTransition::leaning(3, 0.01); }, 3,
+         2},
         {"closing beneath, other seat",
          [](KestramondModel& m) {
              m.closingRing = KestramondModel::ClosingRing::beneath;
@@ -109,8 +110,7 @@ TEST_F(SpritePassTest, RootRungsFollowRuleA) {
          },
          3, 60},
         {"closing without a parent",
-         [](KestramondModel& m) { m.closingRing = KestramondModel::ClosingRing::beneath; }, 3,
-         0},
+         [](KestramondModel& m) { m.closingRing = KestramondModel::ClosingRing::beneath; }, 3, 0},
     };
     for (const Case& c : cases) {
         KestramondModel m;
@@ -162,8 +162,8 @@ TEST_F(SpritePassTest, TheGooBandGetsAPictureUnlessTheSwitchTurnsItOff) {
         std::optional<int> override;
         bool picture;
     };
-    for (const Case& c : {Case{std::nullopt, true}, Case{3, true}, Case{1, true},
-                          Case{0, false}, Case{-1, false}}) {
+    for (const Case& c : {Case{std::nullopt, true}, Case{3, true}, Case{1, true}, Case{0, false},
+                          Case{-1, false}}) {
         LayoutShadow::gooPassOverride = c.override;
         EXPECT_EQ(content.gooFieldPicture().has_value(), c.picture);
     }
@@ -205,6 +205,22 @@ TEST_F(SpritePassTest, TheGooBleedsSixtyUnlessPetalsOpenAroundTheRing) {
         EXPECT_GE(KestramondContent::gooBleed(10, 10), 115) << style;
         EXPECT_GT(KestramondContent::gooBleed(200, 70), 115) << style;
     }
+}
+
+// This test verifies that a bloom on screen, open or closing, widens the goo to the petals' reach
+// whatever the style, so its petals' bodies are not cut at the goo's edge.
+TEST_F(SpritePassTest, ABloomOnScreenWidensTheGoo) {
+    setStyle("drill");
+    const double o = content.frameOrbit(model.appearance());
+    const double reach = KestramondContent::gooBloomBleed(o, model.appearance().pillSize);
+    ASSERT_GT(reach, 60);
+    model.satelliteParent = 0;
+    EXPECT_EQ(content.gooExtent().origin.x, -reach);
+    model.satelliteParent = std::nullopt;
+    model.satCloseParent = 0;
+    EXPECT_EQ(content.gooExtent().origin.x, -reach);
+    model.satCloseParent = std::nullopt;
+    EXPECT_EQ(content.gooExtent().origin.x, -60);
 }
 
 }  // namespace

@@ -1,0 +1,107 @@
+// The hand's whole loop on the simulated desktop: the main chord typed opens the ring, the
+// pointer goes onto a shell pill, a click fires it, its script really runs, and the ring closes
+// and parks. Pictures of each stage go to build/snapshots/loop/.
+
+#include <fstream>
+
+#include "Kestramond/view/KestramondModel.h"
+#include "Platform/sim/ToolRouter.h"
+#include "Platform/testing/Probe.h"
+#include "SessionFixture.h"
+
+namespace kestramond {
+namespace {
+
+class HandLoop : public testing::SessionFixture {
+protected:
+    void SetUp() override {
+        SessionFixture::SetUp();
+        router_ = std::make_unique<platform::sim::ToolRouter>(processes(),
+                                                              platform::SpawnProcess::shared());
+        platform::Process::install(router_.get());
+    }
+    void TearDown() override {
+        platform::Process::install(&processes());
+        SessionFixture::TearDown();
+    }
+    // The universal ring's first layer with its first pill replaced.
+    static void firstPillBecomes(const SliceConfig& pill) {
+        RadialConfig config = ConfigManager::shared().config();
+        std::optional<LayerRef> first;
+        std::vector<SliceConfig> rows;
+        config.forEachLayer([&](const LayerRef& ref, const std::vector<SliceConfig>& pills) {
+            if (ref.menu != "universal") return false;
+            first = ref;
+            rows = pills;
+            return true;
+        });
+        ASSERT_TRUE(first);
+        ASSERT_FALSE(rows.empty());
+        rows[0] = pill;
+        config.setSlices(rows, *first);
+        ConfigManager::shared().save(std::move(config));
+    }
+    void picture(const std::string& stage) {
+        ASSERT_TRUE(ring().liveHostView);
+        platform::testing::snapshotPng(*ring().liveHostView, stage, 2, "loop");
+    }
+
+private:
+    std::unique_ptr<platform::sim::ToolRouter> router_;
+};
+
+// This test verifies the loop end to end: chord, hover, click, the script's file under HOME, the
+// ring closed and parked.
+TEST_F(HandLoop, ChordHoverClickRunsTheScriptAndParks) {
+    ASSERT_TRUE(std::filesystem::exists("/bin/zsh")) << "scripts/setup installs zsh";
+    launch();
+    SliceConfig shell;
+    shell.label = "Note";
+    shell.icon = "doc.text";
+    shell.actionType = "shell";
+    shell.script = "print -r -- \"loop ran\" > \"$HOME/loop-ran.txt\"";
+    firstPillBecomes(shell);
+    const std::filesystem::path made = home() / "loop-ran.txt";
+
+    typeMainChord();
+    frames(60);
+    ASSERT_TRUE(ring().isVisible());
+    picture("open");
+
+    const std::optional<platform::Point> seat = ring().pillScreenPoint(0);
+    ASSERT_TRUE(seat);
+    input().moveTo(*seat);
+    settle();
+    // The hover body stands in still: it is told where the hand is, and the hover it would set
+    // is set as it sets it.
+    EXPECT_EQ(ring().hoverEntry.probeLastHover, *seat);
+    ring().setHovered(ArrangeSurface::root, 0, true);
+    frames(20);
+    EXPECT_EQ(ring().model->hoveredSlice.peek(), 0);
+    picture("hovered");
+
+    input().mouseDown();
+    input().mouseUp();
+    settle();
+    EXPECT_TRUE(ring().sessionCommitted);
+    EXPECT_EQ(ring().model->firedPill.peek(), (FiredPill{PillSurface::root, 0}));
+    frames(6);
+    picture("fired");
+
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            runUntilIdle();
+            std::ifstream in(made);
+            std::string text;
+            std::getline(in, text);
+            return text == "loop ran";
+        },
+        30));
+    frames(120);
+    EXPECT_FALSE(ring().isVisible());
+    EXPECT_EQ(ring().panel->alphaValue(), 0) << "parked";
+    EXPECT_TRUE(waitUntil([] { return platform::SpawnProcess::unreapedChildren() == 0; }, 30));
+}
+
+}  // namespace
+}  // namespace kestramond

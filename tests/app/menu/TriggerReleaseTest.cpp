@@ -1,0 +1,110 @@
+// The trigger's release that chooses: its fixed order of answers, from the inline confirmation
+// to closing the ring over empty space.
+
+#include <gtest/gtest.h>
+
+#include "OpenRingFixture.h"
+
+namespace kestramond {
+namespace {
+
+class TriggerRelease : public testing::OpenRingFixture {
+protected:
+    void SetUp() override {
+        OpenRingFixture::SetUp();
+        guarded = pill("G");
+        guarded.actionType = "shell";
+        guarded.requireConfirm = true;
+        fresh();
+    }
+    void fresh() {
+        openOn({layer("A", {pill("a"), pill("b"), guarded})});
+        ring->sessionCommitted = false;
+        ring->stickyFlickSelection.reset();
+        StandInCalls::clear();
+    }
+    std::vector<std::string> smart() { return logged("[SMART]"); }
+    SliceConfig guarded;
+};
+
+// This test verifies each answer of the release, in its order of precedence.
+TEST_F(TriggerRelease, AnswersInOrder) {
+    // An inline confirmation takes the release with the flank under the hand.
+    model->confirmFlankPillID = platform::Uuid::random();
+    model->confirmFlankHover = 1;
+    ring->confirmAndDismiss();
+    EXPECT_EQ(StandInCalls::all(),
+              std::vector<std::string>{"RadialMenuController.commitConfirmFlank 1"});
+    model->confirmFlankPillID = std::nullopt;
+
+    // Committed, or not visible: ignored.
+    ring->sessionCommitted = true;
+    ring->confirmAndDismiss();
+    ring->sessionCommitted = false;
+    ring->setVisible(false);
+    ring->confirmAndDismiss();
+    EXPECT_EQ(smart(), (std::vector<std::string>{
+                           "[SMART] confirmAndDismiss — session already committed, ignoring",
+                           "[SMART] confirmAndDismiss — not visible, ignoring"}));
+
+    // The hand on the hub inside a folder steps back and keeps the ring.
+    fresh();
+    ring->submenuPath = {pill("folder")};
+    model->isBackState = true;
+    ring->confirmAndDismiss();
+    EXPECT_EQ(smart().back(), "[SMART] confirmAndDismiss → popSubmenu (isBack)");
+    EXPECT_TRUE(ring->isVisible());
+    model->isBackState = false;
+
+    // A hover the hand has left: closed, nothing fires.
+    fresh();
+    model->hoveredSlice = 1;
+    pointerAt(*ring->pillScreenPoint(0));
+    ring->confirmAndDismiss();
+    EXPECT_EQ(smart().back(), "[SMART] release refused — stale hover 1 vs hit 0");
+    EXPECT_FALSE(ring->isVisible());
+    EXPECT_FALSE(ring->sessionCommitted);
+
+    // A latched selection skips that test and fires the hovered pill.
+    fresh();
+    model->hoveredSlice = 1;
+    ring->stickyFlickSelection = 1;
+    pointerAt(hub());
+    ring->confirmAndDismiss();
+    EXPECT_EQ(smart().back(), "[SMART] confirmAndDismiss → fireSliceDirect(1)");
+
+    // A pill that asks for confirmation gets it first.
+    fresh();
+    model->hoveredSlice = 2;
+    pointerAt(*ring->pillScreenPoint(2));
+    ring->confirmAndDismiss();
+    EXPECT_TRUE(StandInCalls::contains("RadialMenuController.tryPushConfirmSubmenu G SMART"));
+
+    // Empty space closes the ring.
+    fresh();
+    ring->confirmAndDismiss();
+    EXPECT_EQ(smart().back(), "[SMART] confirmAndDismiss → dismiss (no hovered slice)");
+    EXPECT_FALSE(ring->isVisible());
+}
+
+// This test verifies the petal answers: a latched petal tether commits it, a hovered petal is
+// clicked.
+TEST_F(TriggerRelease, Petals) {
+    model->satelliteParent = 0;
+    model->satelliteSlices = pills(3, "s");
+    ring->stickyFlickSelection = 2;
+    model->stickyIsSatellite = true;
+    ring->isTriggerActivelyHeld = true;
+    ring->confirmAndDismiss();
+    EXPECT_EQ(smart().back(), "[SMART] release commits satellite tether 2");
+    fresh();
+    model->satelliteParent = 0;
+    model->satelliteSlices = pills(3, "s");
+    model->satelliteHovered = 1;
+    ring->confirmAndDismiss();
+    EXPECT_EQ(smart().back(), "[SMART] confirmAndDismiss → satellite 1");
+    EXPECT_TRUE(StandInCalls::contains("RadialMenuController.satelliteClicked 1 viaClick=false"));
+}
+
+}  // namespace
+}  // namespace kestramond
