@@ -37,6 +37,14 @@ void RadialMenuController::setEditHub(bool on) {
     standInRecord(std::string("setEditHub ") + standInFlag(on));
 }
 
+void RadialMenuController::playSurfaceVoice(const std::string& why) {
+    standInRecord("playSurfaceVoice " + why);
+}
+
+void RadialMenuController::hapticActionFired() {
+    standInRecord("hapticActionFired");
+}
+
 void RadialMenuController::cutAltRevealFold() {
     standInRecord("cutAltRevealFold");
 }

@@ -961,6 +961,10 @@ public:
     void hapticNavigation(bool sound, HapticFeel feel, const std::string& cue, bool alternate,
                           const std::string& from);
     void playClick(const std::string& key, const std::string& cue);
+    // A side surface opening or closing: the navigate feel, then the menu's voice for `why`.
+    void playSurfaceVoice(const std::string& why);
+    // The fire cue of a pill that ran.
+    static void hapticActionFired();
     void publishReorder(const std::function<void()>& changes);
     void advanceCompass(const CompassSwapEvent& event);
     static std::vector<SliceConfig> rowNormalized(std::vector<SliceConfig> rows);
