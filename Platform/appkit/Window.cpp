@@ -160,6 +160,36 @@ void Window::animateFrame(const Rect& to, double duration, CubicBezier curve,
         });
 }
 
+void Window::setAlphaValue(double alpha) {
+    if (!steppingAlpha_) alphaAnimation_.invalidate();
+    alpha_ = alpha;
+}
+
+void Window::animateAlpha(double to, double duration) {
+    alphaAnimation_.invalidate();
+    if (duration <= 0) {
+        setAlphaValue(to);
+        return;
+    }
+    const double from = alphaValue();
+    const double start = Clock::shared().uptime();
+    const auto step = [this](double value) {
+        steppingAlpha_ = true;
+        setAlphaValue(value);
+        steppingAlpha_ = false;
+    };
+    alphaAnimation_ = Timer::scheduled(
+        RunLoop::main(), kWindowFrameStep, true, [step, from, to, start, duration](Timer& t) {
+            const double x = (Clock::shared().uptime() - start) / duration;
+            if (x < 1 - 1e-9) {
+                step(from + (to - from) * x);
+                return;
+            }
+            t.invalidate();
+            step(to);
+        });
+}
+
 void Window::setFrameOrigin(Point origin) {
     setFrame(Rect(origin, frame_.size), true);
 }

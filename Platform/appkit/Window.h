@@ -75,7 +75,12 @@ public:
     void setLevel(WindowLevel level) { level_ = level; }
 
     virtual double alphaValue() const { return alpha_; }
-    virtual void setAlphaValue(double alpha) { alpha_ = alpha; }
+    // Stops a running alpha animation.
+    virtual void setAlphaValue(double alpha);
+    // Moves the alpha to `to` in `duration` seconds, evenly, one step per frame on the main run
+    // loop; a later `setAlphaValue` or animation takes over.
+    void animateAlpha(double to, double duration);
+    bool isAnimatingAlpha() const { return alphaAnimation_.isValid(); }
 
     bool isVisible() const { return visible_; }
     virtual void order(WindowOrderingMode mode, int relativeTo);
@@ -187,6 +192,8 @@ private:
     std::optional<drawing::Appearance> appearance_;
     bool viewsNeedDisplay_ = false;
     Timer frameAnimation_;
+    Timer alphaAnimation_;
+    bool steppingAlpha_ = false;
     std::function<void()> frameAnimationDone_;
 };
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/appkit/AppKitTypes.h"
 #include "Platform/drawing/Image.h"
 #include "Platform/foundation/NotificationCenter.h"
 
@@ -24,6 +25,7 @@ struct RunningApplication {
     std::optional<std::string> localizedName;
     std::optional<std::string> bundlePath;
     std::optional<std::string> executablePath;
+    ActivationPolicy activationPolicy = ActivationPolicy::regular;
     bool operator==(const RunningApplication&) const = default;
 };
 

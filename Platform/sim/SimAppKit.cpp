@@ -20,7 +20,7 @@ std::optional<std::string> present(const std::string& text) {
 
 RunningApplication fromDesktop(const RunningApp& app) {
     return {app.pid, present(app.bundleIdentifier), present(app.localizedName),
-            present(app.bundlePath), present(app.executablePath)};
+            present(app.bundlePath), present(app.executablePath), app.activationPolicy};
 }
 
 }  // namespace

@@ -456,7 +456,10 @@ TEST_F(SessionRules, AnOpenUnderUniversalControlHandsTheKeyboardBack) {
     window.bounds = {100, 100, 400, 300};
     desktop().foreignWindows = {window};
     const pid_t agent =
-        desktop().launch({0, "com.apple.universalcontrol", "Universal Control", "", ""}).pid;
+        desktop()
+            .launch({0, "com.apple.universalcontrol", "Universal Control", "",
+                     "/System/Library/CoreServices/UniversalControl"})
+            .pid;
     desktop().activate(agent);
     runUntilIdle();
     journal().clear();
