@@ -8,7 +8,6 @@
 #include "Kestramond/config/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/triggers/GestureLabOverlay.h"
-#include "Platform/foundation/Coding.h"
 #include "Platform/foundation/Files.h"
 #include "Platform/runtime/ResetHooks.h"
 
@@ -114,35 +113,6 @@ std::string GestureLab::arrow(int index, std::int64_t sectors) {
     if (sectors == 4) return four[static_cast<std::size_t>(index % 4)];
     const double start = double(index) * 360 / double(std::max<std::int64_t>(1, sectors));
     return gestureLabWhole(start) + "°";
-}
-
-std::optional<GestureLab::Values> GestureLab::decode(std::string_view bytes) {
-    try {
-        const platform::Json json = platform::parseJson(bytes);
-        const platform::JsonReader reader(json);
-        if (!reader.isObject()) return std::nullopt;
-        Values values;
-        values.enabled = reader.required<bool>("enabled");
-        values.chord = reader.required<std::string>("chord");
-        values.sectors = std::max<std::int64_t>(1, reader.required<std::int64_t>("sectors"));
-        values.minTravel = reader.required<double>("minTravel");
-        return values;
-    } catch (...) {
-        // Any fault in an outside file leaves the defaults.
-        return std::nullopt;
-    }
-}
-
-std::string GestureLab::encode(const Values& values) {
-    return std::string("{\"enabled\":") + (values.enabled ? "true" : "false") +
-           ",\"chord\":" + platform::Json(values.chord).dump(-1, ' ', false, platform::Json::error_handler_t::replace) +
-           ",\"sectors\":" + std::to_string(values.sectors) +
-           ",\"minTravel\":" + platform::formatJsonDouble(values.minTravel) + "}";
-}
-
-void GestureLab::save() const {
-    (void)platform::Files::createDirectories(url.parent_path());
-    (void)platform::Files::writeAtomically(url, encode(store.values()));
 }
 
 }  // namespace kestramond

@@ -337,8 +337,8 @@ void HotkeyManager::reassertTap(const std::string& reason) {
         DebugLog::write("[TAP] reassert (" + reason + ") — already alive");
     } else {
         eventTap_->setEnabled(true);
-        DebugLog::write("[TAP] reassert (" + reason + ") — was DISABLED, re-enabled");
         forgetHand("tap was disabled");
+        DebugLog::write("[TAP] reassert (" + reason + ") — was DISABLED, re-enabled");
     }
 }
 
@@ -355,8 +355,8 @@ std::optional<platform::Event> HotkeyManager::hotkeyCallback(platform::EventTapP
         });
         if (self && self->eventTap_) {
             self->eventTap_->setEnabled(true);
-            DebugLog::write("[TAP] re-enable returned, tap should be alive again");
             self->forgetHand(std::string("tap disabled by ") + reason);
+            DebugLog::write("[TAP] re-enable returned, tap should be alive again");
         } else {
             DebugLog::write("[TAP] re-enable FAILED — tap reference is nil");
         }
