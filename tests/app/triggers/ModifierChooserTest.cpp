@@ -311,6 +311,22 @@ TEST_F(ModifierChooserTest, HoverNamesThePillAndAPickPops) {
     context.unhover();
     runUntilIdle();
     EXPECT_EQ(model().hovered(), std::nullopt);
+
+    // A click pops the pill inside its frame and springs back once the guard ends.
+    advance(1);
+    ASSERT_TRUE(probe.find(platform::testing::tag("chooser.window")).press());
+    runUntilIdle();
+    EXPECT_EQ(model().popped(), "window");
+    advance(0.1);
+    probe.refresh();
+    EXPECT_NEAR(probe.find(platform::testing::tag("chooser.window")).presented().scaleX,
+                platform::testing::springValue(1, 1.14, 0.36, 0.42, 0.1), 1e-3);
+    EXPECT_EQ(probe.find(platform::testing::tag("chooser.window")).frame().size,
+              (platform::Size{40, 40}));
+    advance(1);
+    probe.refresh();
+    EXPECT_EQ(model().popped(), std::nullopt);
+    EXPECT_NEAR(probe.find(platform::testing::tag("chooser.window")).presented().scaleX, 1, 1e-3);
 }
 
 }  // namespace
