@@ -1,50 +1,43 @@
 #pragma once
 
-// Stand-in for the running-apps list until the action executors' one is built: a launch pill per
-// running app with a bundle identifier (this app left out), in the workspace's order, seated by the
-// open-apps rule (the overflow in a "More" folder on the last seat), each with its stable id. Each
-// call is recorded ("OpenApps.slices"). Main thread.
+// The program's picture of the running apps, for the app switcher: which regular apps run, the
+// order the user last activated them in, and which have a window. From it come the launch pills
+// of the switcher's generated layer: one per app with a window, most recent first, on at most
+// eight seats, with a "More" folder for the rest. Window counts are read off the main thread by
+// the window census, at most once a second. Main thread.
 
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "Kestramond/StandInCalls.h"
 #include "Kestramond/config/SliceConfig.h"
-#include "KestramondCore/model/OpenAppsLayer.h"
-#include "Platform/appkit/Workspace.h"
-#include "Platform/foundation/Bundle.h"
 
 namespace kestramond {
 
 struct OpenApps {
-    static std::vector<SliceConfig> slices() {
-        StandInCalls::record("OpenApps.slices");
-        const std::string own = platform::Bundle::main().identifier();
-        std::vector<std::string> apps;
-        for (const auto& app : platform::Workspace::shared().runningApplications())
-            if (app.bundleIdentifier && !app.bundleIdentifier->empty() &&
-                *app.bundleIdentifier != own)
-                apps.push_back(*app.bundleIdentifier);
-        const OpenAppsLayer::Seating seating = OpenAppsLayer::seat(apps, 8);
-        const auto launch = [](const std::string& bundleId) {
-            SliceConfig pill = SliceConfig::launch(bundleId, true);
-            pill.id = OpenAppsLayer::pillID(bundleId);
-            return pill;
-        };
-        std::vector<SliceConfig> pills;
-        for (const std::string& bundleId : seating.pills) pills.push_back(launch(bundleId));
-        if (!seating.more.empty()) {
-            SliceConfig more;
-            more.id = OpenAppsLayer::moreFolderID();
-            more.label = "More";
-            more.actionType = "submenu";
-            more.children = std::vector<SliceConfig>{};
-            for (const std::string& bundleId : seating.more)
-                more.children->push_back(launch(bundleId));
-            pills.push_back(std::move(more));
-        }
-        return pills;
-    }
+    static constexpr std::size_t kActivatedCap = 64;
+    static constexpr int kSeats = 8;
+    // A count starts only this long after the previous one started.
+    static constexpr double kCountInterval = 1;
+
+    // Observes activations, launches and terminations, and asks for a first count. Once.
+    static void start();
+    // Asks for a background count; dropped (not queued) while one runs or within a second of the
+    // last one's start.
+    static void refresh();
+    // The switcher's generated pills, from the counts already known.
+    static std::vector<SliceConfig> slices();
+    // The regular apps that run now, in the workspace's order, without this program.
+    static std::vector<std::string> running();
+    // The regular apps that run now.
+    static std::set<std::string> dockApps();
+
+    // What the tests read.
+    static std::vector<std::string> activated();
+    static std::map<std::string, std::optional<int>> counts();
+    static bool reading();
 };
 
 }  // namespace kestramond

@@ -95,7 +95,8 @@ bool HotkeyManager::coverPasses(const Event& event, Point point) {
     const bool preview = ringIsPreview.load();
     const int panel = menuPanelWindowNumber.load();
     windowCover.refresh(panel, static_cast<int>(ownPid), press, preview);
-    auto owner = windowCover.cover(point, kind, preview, ringReach.load());
+    // The cover takes the event's own location (the window server's coordinates).
+    auto owner = windowCover.cover(event.location, kind, preview, ringReach.load());
     if (!owner) return false;
     const double now = engine::uptime();
     if (press || now - coverNotedAt >= 1) {

@@ -58,8 +58,7 @@ bool HotkeyManager::keysLeftTheRing() {
     if (owner == 0) return true;
     windowCover.refresh(menuPanelWindowNumber.load(), static_cast<int>(ownPid), false,
                         ringIsPreview.load());
-    const auto above = windowCover.abovePids();
-    return std::find(above.begin(), above.end(), owner) != above.end();
+    return windowCover.abovePids.count(owner) > 0;
 }
 
 bool HotkeyManager::ringKeyStaysWithRing(const platform::Event& event, bool keyUp) {

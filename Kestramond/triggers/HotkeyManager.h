@@ -447,7 +447,7 @@ public:
         return feedbackFrame_;
     }
 
-    WindowCover windowCover;  // main thread
+    WindowCover windowCover;  // the tap thread
 
     // ---- The ring's surfaces, published by main for the pointer steps ----
     std::atomic<bool> panelHasHardPress{false};

@@ -1,13 +1,13 @@
 #pragma once
 
-// One window of a window census read: its owner and the window server's number, title and
-// bounds (window-server coordinates).
+// One user window found by the window census: its owner, the window server's number, what the
+// picker knows of it and its bounds (window-server coordinates).
 
 #include <sys/types.h>
 
 #include <cstdint>
-#include <string>
 
+#include "KestramondCore/windows/WindowFacts.h"
 #include "Platform/geometry/Rect.h"
 
 namespace kestramond {
@@ -15,8 +15,8 @@ namespace kestramond {
 struct CensusWindow {
     pid_t pid = 0;
     std::uint32_t windowID = 0;
-    std::string title;
-    platform::Rect bounds;
+    WindowFacts facts;
+    platform::Rect frame;
     bool operator==(const CensusWindow&) const = default;
 };
 

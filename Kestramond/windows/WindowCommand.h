@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "Platform/drawing/Image.h"
 #include "Platform/geometry/Rect.h"
 
 namespace kestramond {
@@ -83,6 +84,10 @@ struct WindowCommands {
     static const std::string& label(WindowCommand command);
     // The fixed place; absent for the eleven commands with a behaviour of their own.
     static std::optional<UnitRect> frac(WindowCommand command);
+    // The command's glyph as shipped: "WindowGlyphs/<stored name>.png" of the application's
+    // resources, as a template image; none without one. Each command's lookup is kept, a miss
+    // too, so the resources are searched once per command. Main thread.
+    static std::optional<platform::drawing::Image> assetImage(WindowCommand command);
 };
 
 }  // namespace kestramond

@@ -1,26 +1,22 @@
 #pragma once
 
-// Stand-in for the window command's icon until window management draws its own: a window
-// outline in the caller's foreground, named by the command.
+// A window command's picture: a screen outline with the window's new place inside it, in the
+// caller's foreground style. The shipped image when there is one, else drawn from the command's
+// place (or a fixed place per command), with a symbol punched out of the window for some.
 
-#include <string>
-
+#include "Kestramond/windows/WindowCommand.h"
 #include "Platform/ui/View.h"
 
 namespace kestramond {
 
 struct WindowGlyph {
-    std::string command;
-    platform::ui::View body(platform::ui::Context&) const {
-        return platform::ui::strokeBorder(platform::ui::RoundedRectangle{3}, std::nullopt,
-                                          lineStyle())
-            .accessibilityLabel(command);
-    }
-    static platform::ui::StrokeStyle lineStyle() {
-        platform::ui::StrokeStyle style;
-        style.lineWidth = 1.5;
-        return style;
-    }
+    static constexpr double kAspect = 1.35;
+
+    WindowCommand command = WindowCommand::maximize;
+
+    platform::ui::View body(platform::ui::Context& ctx) const;
+    // The drawn picture in a space of width W and height T.
+    static platform::ui::View fallback(WindowCommand command, double width, double height);
     bool operator==(const WindowGlyph&) const = default;
 };
 

@@ -52,13 +52,6 @@ const std::vector<platform::WindowInfo>& windowManagerOnScreen() {
     return cache->list;
 }
 
-// The primary display's height as `place`, `move` and the hit test take it.
-double windowManagerPrimaryHeight() {
-    if (auto primary = platform::Screen::primary()) return primary->frame.height();
-    auto screens = platform::Screen::screens();
-    return screens.empty() ? 0 : screens.front().frame.height();
-}
-
 // y' = H − y − h: the same conversion both ways between AppKit and top-left coordinates.
 Rect windowManagerFlip(const Rect& r, double h) {
     return {r.minX(), h - r.minY() - r.height(), r.width(), r.height()};
@@ -211,6 +204,12 @@ void windowManagerPerform(const WindowCommandRun& run) {
 
 }  // namespace
 
+double WindowManager::primaryHeight() {
+    if (auto primary = platform::Screen::primary()) return primary->frame.height();
+    auto screens = platform::Screen::screens();
+    return screens.empty() ? 0 : screens.front().frame.height();
+}
+
 std::optional<WindowManager::HoverTarget>& WindowManager::hoverTarget() {
     static auto& target = *new std::optional<HoverTarget>;
     return target;
@@ -227,7 +226,7 @@ std::optional<platform::RunningApplication>& WindowManager::fallbackTarget() {
 }
 
 std::optional<WindowManager::HoverTarget> WindowManager::windowUnder(Point point) {
-    const double h = windowManagerPrimaryHeight();
+    const double h = WindowManager::primaryHeight();
     const Point cg(point.x, h - point.y);
     const auto& list = windowManagerOnScreen();
     const pid_t own = platform::ProcessTable::shared().currentProcessId();
@@ -392,7 +391,7 @@ void WindowManager::apply(const std::string& commandName) {
 
 void WindowManager::place(const AxElement& window, const UnitRect& place,
                           const platform::Screen& screen) {
-    const double h = windowManagerPrimaryHeight();
+    const double h = WindowManager::primaryHeight();
     Rect r = place.on(screen.visibleFrame);
     Point position(r.minX(), h - r.minY() - r.height());
     Size size(r.width(), r.height());
@@ -401,7 +400,7 @@ void WindowManager::place(const AxElement& window, const UnitRect& place,
 
 void WindowManager::move(const AxElement& window, const platform::Screen& screen,
                          const std::string& why, std::function<void()> done) {
-    const double h = windowManagerPrimaryHeight();
+    const double h = WindowManager::primaryHeight();
     std::vector<Rect> frames, visibles;
     for (const auto& s : platform::Screen::screens()) {
         frames.push_back(s.frame);

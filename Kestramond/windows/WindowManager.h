@@ -80,6 +80,10 @@ struct WindowManager {
     static void setFrame(const platform::AxElement& window, platform::Point position,
                          platform::Size size);
 
+    // The primary display's height (else the first display's, else 0): the flip between the
+    // window server's coordinates and the screens'.
+    static double primaryHeight();
+
     // Runs the block on the Accessibility queue.
     static void axAsync(std::function<void()> block) { axQueue().async(std::move(block)); }
     static platform::SerialQueue& axQueue();

@@ -42,7 +42,10 @@ void Alert::layout() {
 ModalResponse Alert::runModal() {
     if (buttons_.empty()) addButton("OK");
     DialogAnswers* answers = DialogAnswers::installed();
-    return answers ? answers->answerAlert(*this, false) : unanswered(*this);
+    if (!answers) return unanswered(*this);
+    if (accessoryTextField)
+        if (auto typed = answers->answerAccessoryText(*this)) accessoryTextField->text = *typed;
+    return answers->answerAlert(*this, false);
 }
 
 void Alert::beginSheetModal(Window& host, std::function<void(ModalResponse)> completion) {

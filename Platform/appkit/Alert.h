@@ -24,6 +24,15 @@ public:
     AlertStyle alertStyle = AlertStyle::warning;
 
     void addButton(std::string title) { buttons_.push_back(std::move(title)); }
+
+    // A text field shown under the texts (the accessory view): its size, its placeholder, and
+    // the text in it, which holds what the user typed once the alert ends.
+    struct AccessoryTextField {
+        Size size;
+        std::string placeholder;
+        std::string text;
+    };
+    std::optional<AccessoryTextField> accessoryTextField;
     // The titles in the order added; the first answers `alertFirstButton`, the next ones count up.
     const std::vector<std::string>& buttons() const { return buttons_; }
 
@@ -80,6 +89,8 @@ public:
     // The chosen files, or none for Cancel.
     virtual std::optional<std::vector<std::filesystem::path>> answerFilePanel(const SavePanel& panel,
                                                                              bool open) = 0;
+    // What the user typed into the alert's accessory text field; none: left as it was.
+    virtual std::optional<std::string> answerAccessoryText(const Alert&) { return std::nullopt; }
 
     static DialogAnswers* installed();
     static void install(DialogAnswers* answers);

@@ -7,10 +7,6 @@
 
 namespace platform {
 
-// How an application shows itself: in the Dock and the app switcher, as a menu-bar agent, or not
-// at all.
-enum class ActivationPolicy { regular, accessory, prohibited };
-
 using WindowLevel = int;
 namespace WindowLevels {
 constexpr WindowLevel normal = 0;

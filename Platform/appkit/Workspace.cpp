@@ -2,6 +2,9 @@
 
 #include <atomic>
 
+#include "Platform/foundation/Bundle.h"
+#include "Platform/foundation/Url.h"
+
 namespace platform {
 
 namespace {
@@ -57,6 +60,16 @@ std::vector<RunningApplication> Workspace::runningApplications(
 
 drawing::Image Workspace::iconForFile(const std::string&) const {
     return drawing::Image::blank({32, 32}, "file icon");
+}
+
+void Workspace::openApplication(const std::string&, const OpenConfiguration&,
+                                OpenApplicationCompletion completion) {
+    if (completion) completion(std::nullopt, std::string("no desktop to open it on"));
+}
+
+std::optional<std::string> Workspace::bundleIdentifierAt(const std::string& urlOrPath) const {
+    const auto path = url::filePath(urlOrPath);
+    return Bundle::identifierOfBundle(path ? *path : std::filesystem::path(urlOrPath));
 }
 
 std::string Workspace::displayName(const std::string& path) const {

@@ -19,6 +19,9 @@
 
 namespace platform {
 
+// Whether an application shows in the Dock and may come to the front: the system's values.
+enum class ActivationPolicy { regular = 0, accessory = 1, prohibited = 2 };
+
 struct RunningApplication {
     pid_t processIdentifier = 0;
     std::optional<std::string> bundleIdentifier;
@@ -26,7 +29,14 @@ struct RunningApplication {
     std::optional<std::string> bundlePath;
     std::optional<std::string> executablePath;
     ActivationPolicy activationPolicy = ActivationPolicy::regular;
+    bool isHidden = false;
     bool operator==(const RunningApplication&) const = default;
+};
+
+// How an application is opened: brought to the front or not, hidden or not.
+struct OpenConfiguration {
+    bool activates = true;
+    bool hides = false;
 };
 
 // Names of the workspace's notifications. Those about one application carry its process
@@ -108,6 +118,25 @@ public:
     virtual std::string displayName(const std::string& path) const;
     // Whether the application with that process identifier has quit (or never ran).
     virtual bool isTerminated(pid_t pid) const { return !application(pid).has_value(); }
+
+    // Called once, later, on any thread: the application launched (or already running), or
+    // none with the failure's description (none when the system gave none).
+    using OpenApplicationCompletion = std::function<void(
+        const std::optional<RunningApplication>& app, const std::optional<std::string>& error)>;
+    // Opens the application at that URL with a configuration (or brings a running one forward
+    // when it activates), without waiting; the completion may be empty. Without a desktop it
+    // fails.
+    virtual void openApplication(const std::string& url, const OpenConfiguration& configuration,
+                                 OpenApplicationCompletion completion);
+    // Shows the application's windows again after a hidden launch or a hide.
+    virtual void unhide(const RunningApplication&) {}
+    // The file URL of the application that opens that URL (a web address: the default browser).
+    virtual std::optional<std::string> urlForApplicationToOpen(const std::string&) const {
+        return std::nullopt;
+    }
+    // The bundle identifier of the application bundle at that file URL or path (by default, as
+    // its information list on disk says).
+    virtual std::optional<std::string> bundleIdentifierAt(const std::string& urlOrPath) const;
 };
 
 }  // namespace platform

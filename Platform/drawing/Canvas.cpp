@@ -211,6 +211,19 @@ void GraphicsContext::drawImage(const Image& image, const Rect& rect, double opa
     detail::paintImage(impl_->cr, image, rect, opacity);
 }
 
+void GraphicsContext::drawTemplateImage(const Image& image, const Rect& rect, const Color& color) {
+    if (!image.bitmap || image.bitmap->width == 0 || image.bitmap->height == 0) return;
+    cairo_t* cr = impl_->cr;
+    cairo_surface_t* surface = detail::bitmapSurface(*image.bitmap);
+    cairo_save(cr);
+    cairo_translate(cr, rect.minX(), rect.minY());
+    cairo_scale(cr, rect.width() / image.bitmap->width, rect.height() / image.bitmap->height);
+    setColor(cr, color.resolved(scheme));
+    cairo_mask_surface(cr, surface, 0, 0);
+    cairo_restore(cr);
+    cairo_surface_destroy(surface);
+}
+
 // --- Symbols --------------------------------------------------------------------------------
 
 namespace {
@@ -247,6 +260,12 @@ void drawTier1(cairo_t* cr, std::string_view n, double lw) {
     if (n == "plus") {
         polyline(cr, {{0.5, 0.12}, {0.5, 0.88}});
         polyline(cr, {{0.12, 0.5}, {0.88, 0.5}});
+        cairo_stroke(cr);
+    } else if (n == "chevron.left" || n == "chevron.right") {
+        if (n == "chevron.left")
+            polyline(cr, {{0.64, 0.14}, {0.3, 0.5}, {0.64, 0.86}});
+        else
+            polyline(cr, {{0.36, 0.14}, {0.7, 0.5}, {0.36, 0.86}});
         cairo_stroke(cr);
     } else if (n == "minus") {
         polyline(cr, {{0.14, 0.5}, {0.86, 0.5}});

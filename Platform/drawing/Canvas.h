@@ -59,6 +59,8 @@ public:
     // A symbol of the catalogue filling `rect`.
     void drawSymbol(std::string_view name, FontWeight weight, const Color& color, const Rect& rect);
     void drawImage(const Image& image, const Rect& rect, double opacity = 1);
+    // The image's alpha as a mask, filled with `color` (a template image).
+    void drawTemplateImage(const Image& image, const Rect& rect, const Color& color);
 
     struct Impl;
     Impl& impl() { return *impl_; }

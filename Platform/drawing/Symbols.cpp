@@ -27,6 +27,8 @@ constexpr SymbolInfo kTier1[] = {
     {"macwindow", 1, 1, 1, {}, 0},
     {"safari", 1, 1, 1, {}, 0},
     {"speaker.slash.fill", 1, 1, 1, {}, 0},
+    {"chevron.left", 1, 1, 1, {}, 0},
+    {"chevron.right", 1, 1, 1, {}, 0},
 };
 
 struct SymbolsIcon {
@@ -87,8 +89,6 @@ constexpr SymbolsIcon kSymbolsIcons[] = {
     {"checkmark.seal.fill", "verified", 0xef76},
     {"chevron.backward", "chevron_left", 0xe5cb},
     {"chevron.down", "expand_more", 0xe5cf},
-    {"chevron.left", "chevron_left", 0xe5cb},
-    {"chevron.right", "chevron_right", 0xe5cc},
     {"circle", "radio_button_unchecked", 0xe836},
     {"circle.circle", "radio_button_checked", 0xe837},
     {"circle.circle.fill", "adjust", 0xe39e},

@@ -123,13 +123,20 @@ std::optional<std::string> Bundle::identifierInInfoList(std::string_view xml) {
     return identifier;
 }
 
-std::optional<fs::path> Bundle::resource(std::string_view name, std::string_view extension) const {
+std::optional<fs::path> Bundle::resource(std::string_view name, std::string_view extension,
+                                         std::string_view subdirectory) const {
     std::string file(name);
     if (!extension.empty()) file += "." + std::string(extension);
-    // A resource name is a plain file name; anything that could climb out of the folder is none.
-    if (file.empty() || file.find('/') != std::string::npos || file == "." || file == "..")
-        return std::nullopt;
-    fs::path path = resourceDirectory() / file;
+    // A resource name (and its folder) is a plain file name; anything that could climb out of the
+    // folder is none.
+    auto plain = [](std::string_view part) {
+        return !part.empty() && part.find('/') == std::string_view::npos && part != "." &&
+               part != "..";
+    };
+    if (!plain(file) || (!subdirectory.empty() && !plain(subdirectory))) return std::nullopt;
+    fs::path path = resourceDirectory();
+    if (!subdirectory.empty()) path /= std::string(subdirectory);
+    path /= file;
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) return std::nullopt;
     return path;

@@ -40,10 +40,11 @@ public:
     std::filesystem::path bundlePath() const;
 
     // A shipped resource, "name.extension" (or "name" when the extension is empty), from the
-    // resource folder; none when it is not there. The folder is "Resources" beside the executable
+    // resource folder (or a folder of it); none when it is not there. The folder is "Resources" beside the executable
     // when that exists, else the source tree's Kestramond/Resources.
     std::optional<std::filesystem::path> resource(std::string_view name,
-                                                  std::string_view extension = {}) const;
+                                                  std::string_view extension = {},
+                                                  std::string_view subdirectory = {}) const;
     std::filesystem::path resourceDirectory() const;
     // Tests point resources at a folder of their own; an empty path restores the default.
     void setResourceDirectory(const std::filesystem::path& folder);

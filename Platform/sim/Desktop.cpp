@@ -3,6 +3,7 @@
 #include "Platform/appkit/Screen.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/foundation/Bundle.h"
+#include "Platform/runtime/MainQueue.h"
 
 #include <unistd.h>
 
@@ -79,6 +80,23 @@ bool Desktop::activate(pid_t pid) {
         workspaceNotifications_.post(kWorkspaceDidActivateApplicationNotification,
                                      {{kWorkspaceApplicationKey, std::int64_t{pid}}});
     return true;
+}
+
+bool Desktop::setHidden(pid_t pid, bool hidden) {
+    std::lock_guard lock(appsMutex_);
+    for (auto& a : apps_)
+        if (a.pid == pid) {
+            a.hidden = hidden;
+            return true;
+        }
+    return false;
+}
+
+void Desktop::openWindowsLater(pid_t pid, const std::vector<PlannedWindow>& windows) {
+    for (const PlannedWindow& window : windows)
+        MainQueue::asyncAfter(window.after, [this, pid, window] {
+            if (windowMaker && app(pid)) windowMaker(pid, window);
+        });
 }
 
 void Desktop::changeSpace() {
@@ -198,6 +216,13 @@ std::optional<ModalResponse> Desktop::takeAlertAnswer() {
     ModalResponse answer = alertAnswers_.front();
     alertAnswers_.pop_front();
     return answer;
+}
+
+std::optional<std::string> Desktop::takeAlertText() {
+    if (alertTexts_.empty()) return std::nullopt;
+    std::string text = std::move(alertTexts_.front());
+    alertTexts_.pop_front();
+    return text;
 }
 
 std::optional<std::vector<std::filesystem::path>> Desktop::takeFilePanelAnswer() {

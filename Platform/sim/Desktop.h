@@ -5,6 +5,7 @@
 #include <atomic>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -15,6 +16,7 @@
 
 #include "Platform/appkit/AppKitTypes.h"
 #include "Platform/appkit/SystemInfo.h"
+#include "Platform/appkit/Workspace.h"
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/foundation/ProcessTable.h"
 #include "Platform/geometry/Rect.h"
@@ -40,9 +42,30 @@ struct RunningApp {
     std::string bundlePath;
     std::string executablePath;
     ActivationPolicy activationPolicy = ActivationPolicy::regular;
+    bool hidden = false;
     // Given at launch when 0: later launches start later.
     std::uint64_t startTime = 0;
     bool operator==(const RunningApp&) const = default;
+};
+
+// A window an app opens by itself, `after` seconds after it launched or was asked to open
+// something; its frame in the window server's coordinates.
+struct PlannedWindow {
+    double after = 0;
+    std::string title;
+    Rect frame{200, 150, 900, 600};
+};
+
+// How an app answers being opened through the workspace (by bundle identifier).
+struct AppPlan {
+    // The open's completion comes this long after the request (the launch happens then).
+    double answerAfter = 0;
+    // The open fails, with this error text (none: without an error).
+    bool refuses = false;
+    std::optional<std::string> refusal;
+    // Windows it opens after launching, and after being asked to open a page or a folder.
+    std::vector<PlannedWindow> windowsOnLaunch;
+    std::vector<PlannedWindow> windowsOnOpen;
 };
 
 // The simulated desktop: screens, running apps and the front app, the machine's other processes,
@@ -76,6 +99,8 @@ public:
     // Removes the app; the Finder comes to the front when the front app quits. Journals it.
     bool terminate(pid_t pid);
     std::vector<RunningApp> runningApps() const;
+    // Hides or shows the app's windows; false when no such app runs.
+    bool setHidden(pid_t pid, bool hidden);
     std::optional<RunningApp> app(pid_t pid) const;
     std::optional<RunningApp> frontApp() const;
 
@@ -129,13 +154,36 @@ public:
         filePanelAnswers_.push_back(std::move(files));
     }
     std::optional<ModalResponse> takeAlertAnswer();
+    // What the user types into the next alerts' accessory text fields, in order.
+    void queueAlertText(std::string text) { alertTexts_.push_back(std::move(text)); }
+    std::optional<std::string> takeAlertText();
     std::optional<std::vector<std::filesystem::path>> takeFilePanelAnswer();
 
     // Apps that can be launched, by bundle identifier (their pid is given at launch).
     std::map<std::string, RunningApp> installedApps;
+    // How apps answer an open through the workspace, by bundle identifier.
+    std::map<std::string, AppPlan> appPlans;
+    // The application web addresses open in.
+    std::string defaultBrowser = "com.apple.Safari";
+    // Makes a window of an app now (the Accessibility backend installs it, as it keeps the
+    // window's element); unset, planned windows never appear.
+    std::function<void(pid_t, const PlannedWindow&)> windowMaker;
+    // The app's planned windows, each after its delay (main queue).
+    void openWindowsLater(pid_t pid, const std::vector<PlannedWindow>& windows);
+    // A fresh window-server number for a window of another app.
+    int takeWindowNumber() { return nextWindowNumber_++; }
 
     // Other programs' windows, front to back, in the window server's coordinates.
     std::vector<WindowInfo> foreignWindows;
+    // A copy of the window list fails.
+    std::atomic<bool> windowListUnreadable{false};
+    // Changes the entry of a window (by number) in every copy of the list: keys taken out or
+    // given odd values, or (reset) an entry that is no dictionary.
+    std::map<int, std::function<void(std::optional<WindowListEntry>&)>> windowListEdits;
+    // The window-image call is missing, or fails; the pictures taken so far.
+    std::atomic<bool> windowImagesMissing{false};
+    std::atomic<bool> windowImageFails{false};
+    std::atomic<int> windowImagesTaken{0};
 
     std::optional<std::string> pasteboardText;
 
@@ -203,11 +251,13 @@ private:
     pid_t nextPid_ = 1001;
     std::uint64_t nextStart_ = 1;  // guarded by appsMutex_
     std::set<pid_t> signalRefused_;  // guarded by appsMutex_
+    std::atomic<int> nextWindowNumber_{9001};
     pid_t ownPid_;
     uid_t userId_;
     Point pointer_{756, 491};
     NotificationCenter workspaceNotifications_;
     std::deque<ModalResponse> alertAnswers_;
+    std::deque<std::string> alertTexts_;
     std::deque<std::optional<std::vector<std::filesystem::path>>> filePanelAnswers_;
     Journal journal_;
 };

@@ -1,8 +1,12 @@
 #include "Platform/sim/SimAppKit.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "Platform/appkit/Application.h"
 #include "Platform/appkit/InstanceChannel.h"
+#include "Platform/appkit/Views.h"
+#include "Platform/appkit/Window.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/sim/Desktop.h"
@@ -19,8 +23,13 @@ std::optional<std::string> present(const std::string& text) {
 }
 
 RunningApplication fromDesktop(const RunningApp& app) {
-    return {app.pid, present(app.bundleIdentifier), present(app.localizedName),
-            present(app.bundlePath), present(app.executablePath), app.activationPolicy};
+    return {app.pid,
+            present(app.bundleIdentifier),
+            present(app.localizedName),
+            present(app.bundlePath),
+            present(app.executablePath),
+            app.activationPolicy,
+            app.hidden};
 }
 
 }  // namespace
@@ -36,6 +45,7 @@ SimAppKit::~SimAppKit() {
     SystemInfo::install(nullptr);
     Pointer::install(nullptr);
     if (WindowServer::installed() == this) WindowServer::install(nullptr);
+    if (&WindowImages::shared() == this) WindowImages::install(nullptr);
 }
 
 void SimAppKit::install() {
@@ -49,6 +59,7 @@ void SimAppKit::install() {
     SystemInfo::install(this);
     Pointer::install(this);
     WindowServer::install(this);
+    WindowImages::install(this);
 }
 
 std::vector<Screen> SimAppKit::screens() const {
@@ -119,6 +130,7 @@ bool SimAppKit::launchApplication(const std::string& bundleIdentifier) {
 
 bool SimAppKit::openURL(const std::string& url) {
     desktop_.journal().record(URLOpened{url});
+    openPlannedWindows(desktop_.defaultBrowser);
     return true;
 }
 
@@ -126,11 +138,24 @@ void SimAppKit::activateFileViewerSelecting(const std::vector<std::filesystem::p
     FilesRevealed revealed;
     for (const auto& f : files) revealed.paths.push_back(f.string());
     desktop_.journal().record(std::move(revealed));
+    openPlannedWindows("com.apple.finder");
 }
 
 bool SimAppKit::openFile(const std::filesystem::path& file) {
     desktop_.journal().record(FileOpened{file.string()});
+    std::error_code error;
+    if (std::filesystem::is_directory(file, error)) openPlannedWindows("com.apple.finder");
     return true;
+}
+
+void SimAppKit::openPlannedWindows(const std::string& bundleIdentifier) {
+    auto plan = desktop_.appPlans.find(bundleIdentifier);
+    if (plan == desktop_.appPlans.end()) return;
+    for (const auto& app : desktop_.runningApps())
+        if (app.bundleIdentifier == bundleIdentifier) {
+            desktop_.openWindowsLater(app.pid, plan->second.windowsOnOpen);
+            return;
+        }
 }
 
 bool SimAppKit::reduceMotion() const { return desktop_.reduceMotion; }
@@ -155,6 +180,10 @@ std::optional<std::vector<std::filesystem::path>> SimAppKit::answerFilePanel(
     if (answer && !answer->empty()) chosen = *answer;
     desktop_.journal().record(FilePanelShown{open, panel.nameFieldStringValue, chosen.has_value()});
     return chosen;
+}
+
+std::optional<std::string> SimAppKit::answerAccessoryText(const Alert&) {
+    return desktop_.takeAlertText();
 }
 
 void SimAppKit::clearContents() {
@@ -237,6 +266,18 @@ std::optional<bool> SimAppKit::cursorVisible() const { return desktop_.cursorVis
 
 std::vector<WindowInfo> SimAppKit::foreignWindows() const { return desktop_.foreignWindows; }
 
+WindowListCopy SimAppKit::foreignWindowEntries(std::uint32_t options,
+                                               std::uint32_t relativeTo) const {
+    if (desktop_.windowListUnreadable.load()) return std::nullopt;
+    auto entries = filteredForeignEntries(options, relativeTo);
+    for (auto& entry : entries) {
+        if (!entry || !entry->number) continue;
+        auto edit = desktop_.windowListEdits.find(static_cast<int>(*entry->number));
+        if (edit != desktop_.windowListEdits.end()) edit->second(entry);
+    }
+    return entries;
+}
+
 }  // namespace platform::sim
 
 namespace platform::sim {
@@ -308,6 +349,149 @@ drawing::Image SimAppKit::iconForFile(const std::string&) const {
     drawing::Bitmap pixels(64, 64);
     std::fill(pixels.pixels.begin(), pixels.pixels.end(), 0xFF3D7BD9u);
     return drawing::Image::fromBitmap(std::move(pixels), 2, "file icon");
+}
+
+}  // namespace platform::sim
+
+namespace platform::sim {
+
+bool SimAppKit::hasWindowImage() { return !desktop_.windowImagesMissing.load(); }
+
+std::optional<drawing::Image> SimAppKit::windowImage(std::uint32_t id, std::uint32_t options,
+                                                     const Rect& rect) {
+    if (!hasWindowImage()) return std::nullopt;
+    ++desktop_.windowImagesTaken;
+    if (desktop_.windowImageFails.load() || rect.width() <= 0 || rect.height() <= 0)
+        return std::nullopt;
+    const auto& screens = desktop_.screens();
+    const double top = screens.empty() ? 0 : screens.front().frame.maxY();
+    const double scale = (options & kWindowImageNominalResolution) || screens.empty()
+                             ? 1
+                             : screens.front().scale;
+    // The window's own picture, and its bounds in the server's coordinates.
+    std::optional<drawing::Image> picture;
+    Rect bounds;
+    drawing::Color fill;
+    for (const Window* w : Application::shared().windows()) {
+        if (w->windowNumber() != static_cast<int>(id)) continue;
+        const Rect f = w->frame();
+        bounds = Rect(f.minX(), top - f.maxY(), f.width(), f.height());
+        picture = renderWindowContent(*w, scale);
+    }
+    if (!picture) {
+        const WindowInfo* found = nullptr;
+        for (const auto& window : desktop_.foreignWindows)
+            if (window.number == static_cast<int>(id)) found = &window;
+        if (!found) return std::nullopt;
+        bounds = found->bounds;
+        fill = found->fill;
+    }
+    const int width = static_cast<int>(std::lround(rect.width() * scale));
+    const int height = static_cast<int>(std::lround(rect.height() * scale));
+    if (width <= 0 || height <= 0) return std::nullopt;
+    drawing::Bitmap out(width, height);
+    const auto premultiplied = [](const drawing::Color& c) {
+        const auto rgba = c.resolved(drawing::ColorScheme::light);
+        const auto byte = [](double v) {
+            return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+        };
+        return byte(rgba.a) << 24 | byte(rgba.r * rgba.a) << 16 | byte(rgba.g * rgba.a) << 8 |
+               byte(rgba.b * rgba.a);
+    };
+    const std::uint32_t painted = picture ? 0 : premultiplied(fill);
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column) {
+            // The pixel's centre, in the server's coordinates, then in the window's pixels.
+            const double x = rect.minX() + (column + 0.5) / scale;
+            const double y = rect.minY() + (row + 0.5) / scale;
+            if (!bounds.contains(Point{x, y})) continue;
+            if (!picture) {
+                out.pixels[static_cast<std::size_t>(row) * width + column] = painted;
+                continue;
+            }
+            const int px = static_cast<int>((x - bounds.minX()) * scale);
+            const int py = static_cast<int>((y - bounds.minY()) * scale);
+            if (picture->bitmap && px >= 0 && py >= 0 && px < picture->pixelWidth() &&
+                py < picture->pixelHeight())
+                out.pixels[static_cast<std::size_t>(row) * width + column] =
+                    picture->bitmap->at(px, py);
+        }
+    return drawing::Image::fromBitmap(std::move(out), scale,
+                                      "window " + std::to_string(id) + " picture");
+}
+
+}  // namespace platform::sim
+
+namespace platform::sim {
+
+void SimAppKit::openApplication(const std::string& url, const OpenConfiguration& configuration,
+                                OpenApplicationCompletion completion) {
+    std::optional<RunningApp> installed;
+    for (const auto& [id, app] : desktop_.installedApps)
+        if (!app.bundlePath.empty() && appURL(app.bundlePath) == url) installed = app;
+    for (const auto& app : desktop_.runningApps())
+        if (!installed && !app.bundlePath.empty() && appURL(app.bundlePath) == url)
+            installed = app;
+    if (!installed) {
+        if (completion)
+            MainQueue::async([completion] {
+                completion(std::nullopt, std::string("The application cannot be found."));
+            });
+        return;
+    }
+    const AppPlan plan = desktop_.appPlans.count(installed->bundleIdentifier)
+                             ? desktop_.appPlans.at(installed->bundleIdentifier)
+                             : AppPlan{};
+    Desktop* desktop = &desktop_;
+    const std::string bundleIdentifier = installed->bundleIdentifier;
+    RunningApp launchable = *installed;
+    MainQueue::asyncAfter(plan.answerAfter, [=] {
+        if (plan.refuses) {
+            if (completion) completion(std::nullopt, plan.refusal);
+            return;
+        }
+        std::optional<RunningApp> running;
+        for (const auto& app : desktop->runningApps())
+            if (app.bundleIdentifier == bundleIdentifier) {
+                running = app;
+                break;
+            }
+        if (!running) {
+            RunningApp app = launchable;
+            app.pid = 0;
+            app.hidden = configuration.hides;
+            running = desktop->launch(app);
+            desktop->openWindowsLater(running->pid, plan.windowsOnLaunch);
+        } else if (configuration.hides) {
+            desktop->setHidden(running->pid, true);
+        }
+        if (configuration.activates && !desktop->ignoresActivation.contains(bundleIdentifier))
+            desktop->activate(running->pid);
+        const auto now = desktop->app(running->pid);
+        if (completion) completion(fromDesktop(now.value_or(*running)), std::nullopt);
+    });
+}
+
+void SimAppKit::unhide(const RunningApplication& app) {
+    if (!desktop_.setHidden(app.processIdentifier, false)) return;
+    desktop_.journal().record(
+        AppUnhidden{app.processIdentifier, app.bundleIdentifier.value_or("")});
+}
+
+std::optional<std::string> SimAppKit::urlForApplicationToOpen(const std::string& url) const {
+    if (url.find("://") == std::string::npos) return std::nullopt;
+    return urlForApplication(desktop_.defaultBrowser);
+}
+
+std::optional<std::string> SimAppKit::bundleIdentifierAt(const std::string& urlOrPath) const {
+    std::string path = urlOrPath;
+    if (path.starts_with(kFileScheme)) path = path.substr(kFileScheme.size());
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    for (const auto& [id, app] : desktop_.installedApps)
+        if (app.bundlePath == path) return app.bundleIdentifier;
+    for (const auto& app : desktop_.runningApps())
+        if (app.bundlePath == path) return app.bundleIdentifier;
+    return Workspace::bundleIdentifierAt(urlOrPath);
 }
 
 }  // namespace platform::sim

@@ -16,6 +16,7 @@
 #include "Platform/appkit/SystemInfo.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/input/Pointer.h"
+#include "Platform/windows/WindowImages.h"
 #include "Platform/windows/WindowList.h"
 
 namespace platform::sim {
@@ -30,7 +31,8 @@ class SimAppKit final : public ScreenSource,
                         public ProcessActivities,
                         public SystemInfo,
                         public Pointer,
-                        public WindowServer {
+                        public WindowServer,
+                        public WindowImages {
 public:
     explicit SimAppKit(Desktop& desktop) : desktop_(desktop) {}
     ~SimAppKit() override;
@@ -59,6 +61,14 @@ public:
     std::optional<std::string> urlForApplication(
         const std::string& bundleIdentifier) const override;
     bool openApplication(const std::string& url) override;
+    // As the app's plan says: answered later, refused, launched hidden or without activation,
+    // its planned windows appearing after their delays.
+    void openApplication(const std::string& url, const OpenConfiguration& configuration,
+                         OpenApplicationCompletion completion) override;
+    void unhide(const RunningApplication& app) override;
+    // Web addresses (any "scheme://"): the desktop's default browser.
+    std::optional<std::string> urlForApplicationToOpen(const std::string& url) const override;
+    std::optional<std::string> bundleIdentifierAt(const std::string& urlOrPath) const override;
     // One fixed picture for every path; the calls are counted.
     drawing::Image iconForFile(const std::string& path) const override;
     int iconForFileCalls() const { return iconForFileCalls_.load(); }
@@ -67,6 +77,8 @@ public:
     ModalResponse answerAlert(const Alert& alert, bool sheet) override;
     std::optional<std::vector<std::filesystem::path>> answerFilePanel(const SavePanel& panel,
                                                                       bool open) override;
+    // The desktop's queued typing.
+    std::optional<std::string> answerAccessoryText(const Alert& alert) override;
 
     // Pasteboard
     void clearContents() override;
@@ -105,8 +117,19 @@ public:
 
     // WindowServer
     std::vector<WindowInfo> foreignWindows() const override;
+    // With the desktop's unreadable switch and its edits of entries.
+    WindowListCopy foreignWindowEntries(std::uint32_t options,
+                                        std::uint32_t relativeTo) const override;
+
+    // WindowImages: other programs' windows paint their fill, this program's their content.
+    bool hasWindowImage() override;
+    std::optional<drawing::Image> windowImage(std::uint32_t id, std::uint32_t options,
+                                              const Rect& rect) override;
 
 private:
+    // The running app's windows planned for an open of a page or a folder.
+    void openPlannedWindows(const std::string& bundleIdentifier);
+
     Desktop& desktop_;
     bool installed_ = false;
     std::atomic<std::uint64_t> nextActivity_{1};

@@ -39,11 +39,67 @@ std::string describe(const AxValue& value) {
 
 SimAx::~SimAx() {
     if (installed_ && AxBackend::installed() == this) AxBackend::install(nullptr);
+    if (installed_) desktop_.windowMaker = nullptr;
 }
 
 void SimAx::install() {
     installed_ = true;
     AxBackend::install(this);
+    desktop_.windowMaker = [this](pid_t pid, const PlannedWindow& window) {
+        addWindow(pid, window.title, window.frame);
+    };
+}
+
+AxElement SimAx::addWindow(pid_t pid, const std::string& title, Rect frame) {
+    const auto app = desktop_.app(pid);
+    const int number = desktop_.takeWindowNumber();
+    AxElement window = add(AxElement::application(pid), "AXWindow", title, frame);
+    put(window, "AXSubrole", "AXStandardWindow");
+    put(window, "AXTitle", title);
+    put(window, "AXPosition", frame.origin);
+    put(window, "AXSize", frame.size);
+    setWindowNumber(window, static_cast<std::uint32_t>(number));
+    {
+        std::lock_guard lock(mutex_);
+        Node& root = nodes_[{pid, 0}];
+        std::vector<AxElement> windows{window};
+        if (auto it = root.attributes.find("AXWindows"); it != root.attributes.end())
+            if (auto* list = std::get_if<std::vector<AxElement>>(&it->second))
+                windows.insert(windows.end(), list->begin(), list->end());
+        root.attributes["AXWindows"] = windows;
+        root.attributes["AXFocusedWindow"] = window;
+    }
+    WindowInfo info{number, pid, app ? app->localizedName : std::string(), 0, frame, 1};
+    info.name = title;
+    desktop_.foreignWindows.insert(desktop_.foreignWindows.begin(), info);
+    return window;
+}
+
+void SimAx::closeWindow(const AxElement& window) {
+    std::optional<std::uint32_t> number;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = nodes_.find({window.pid(), window.id()});
+        if (it == nodes_.end()) return;
+        number = it->second.windowNumber;
+        if (auto parent = nodes_.find({window.pid(), it->second.parent.value_or(0)});
+            parent != nodes_.end())
+            std::erase(parent->second.children, window.id());
+        nodes_.erase(it);
+        Node& root = nodes_[{window.pid(), 0}];
+        if (auto list = root.attributes.find("AXWindows"); list != root.attributes.end())
+            if (auto* windows = std::get_if<std::vector<AxElement>>(&list->second))
+                std::erase(*windows, window);
+        if (auto focused = root.attributes.find("AXFocusedWindow");
+            focused != root.attributes.end()) {
+            auto* element = std::get_if<AxElement>(&focused->second);
+            if (element && *element == window) root.attributes.erase(focused);
+        }
+    }
+    if (number)
+        std::erase_if(desktop_.foreignWindows, [&](const WindowInfo& w) {
+            return w.number == static_cast<int>(*number);
+        });
 }
 
 SimAx::Node* SimAx::node(const AxElement& element) {
@@ -242,6 +298,10 @@ AxError SimAx::setAttribute(const AxElement& element, const std::string& name,
     if (auto* p = std::get_if<Point>(&value); p && name == "AXPosition" && n->frame)
         n->frame->origin = *p;
     if (auto* z = std::get_if<Size>(&value); z && name == "AXSize" && n->frame) n->frame->size = *z;
+    // The window server's window follows its element.
+    if (n->windowNumber && n->frame && (name == "AXPosition" || name == "AXSize"))
+        for (auto& w : desktop_.foreignWindows)
+            if (w.number == static_cast<int>(*n->windowNumber)) w.bounds = *n->frame;
     // A window given the focus becomes its app's focused window.
     if (name == "AXFocused" && on && *on && text(*n, "AXRole") == "AXWindow")
         nodes_[{element.pid(), 0}].attributes["AXFocusedWindow"] = element;

@@ -76,6 +76,15 @@ public:
 
     // The window server's number of a window element (its window-number call answers it).
     void setWindowNumber(const AxElement& element, std::uint32_t number);
+
+    // ---- Windows of other apps, as the window server and Accessibility both see them ----
+    // A new standard window of the app, in front of its others: an "AXWindow" element (title,
+    // position, size; the app's focused window) and the window server's window of a fresh
+    // number (layer 0, owner's name, `frame` in the server's coordinates). Moving or resizing
+    // the element moves the server's window. `install` makes this the desktop's window maker.
+    AxElement addWindow(pid_t pid, const std::string& title, Rect frame);
+    // The window closes: the element answers no more and the server's window is gone.
+    void closeWindow(const AxElement& window);
     // Whether the private remote-token call exists (it does at start); counts the elements it
     // was asked to make.
     void setRemoteTokens(bool available) { remoteTokens_ = available; }

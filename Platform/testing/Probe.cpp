@@ -149,6 +149,12 @@ const char* kindName(ui::NodeKind k) {
             return "layoutValue";
         case ui::NodeKind::customLayout:
             return "Layout";
+        case ui::NodeKind::compositingGroup:
+            return "compositingGroup";
+        case ui::NodeKind::blendMode:
+            return "blendMode";
+        case ui::NodeKind::sizeReader:
+            return "SizeReader";
     }
     return "?";
 }

@@ -45,6 +45,10 @@ struct ScrollReaderSpec {
     std::function<View(const ScrollViewProxy&)> make;
 };
 
+struct SizeReaderSpec {
+    std::function<View(Size)> make;
+};
+
 // --- Lazy stacks and grids ---------------------------------------------------------------------
 
 struct LazySectionSpec {
@@ -166,8 +170,9 @@ struct HostingView::Element {
     std::vector<std::pair<std::uint64_t, std::shared_ptr<RNode>>> lastChildren;
     std::vector<Ghost> ghosts;
     std::shared_ptr<StateStore> state;
-    // A geometry reader's last global frame.
+    // A geometry reader's last global frame; a size reader's size.
     std::optional<Rect> lastGlobal;
+    std::optional<Size> readSize;
     std::shared_ptr<ScrollState> scroll;
     std::shared_ptr<LazyState> lazy;
     // A notification observer of `onReceive`, and the action it calls now.
@@ -199,6 +204,7 @@ struct HostingView::Pass {
     bool anotherPass = false;
     std::vector<std::shared_ptr<LazyState>> lazies;
     std::vector<RNode*> scrolls;
+    std::vector<RNode*> sizeReaders;
     bool hasFocusBindings = false;
 };
 

@@ -265,6 +265,13 @@ void HostingView::afterLayout(Pass& pass) {
             lazy->wantsAnotherPass = false;
             pass.anotherPass = true;
         }
+    // A size reader laid out at a new size builds its content for it in another round.
+    for (RNode* reader : pass.sizeReaders) {
+        auto it = elements_.find(reader->id);
+        if (it == elements_.end() || it->second->readSize == reader->frame.size) continue;
+        it->second->readSize = reader->frame.size;
+        pass.anotherPass = true;
+    }
     for (RNode* scroll : pass.scrolls) {
         ScrollState& st = *scroll->scroll;
         if (!st.pending) continue;

@@ -154,6 +154,25 @@ std::string truncateTail(std::string line, const Font& font, double width) {
     return ellipsis;
 }
 
+// The line's start and end around "…", as many characters of each as fit (the start keeps the
+// odd one).
+std::string truncateMiddle(const std::string& line, const Font& font, double width) {
+    auto& shaper = drawing::TextShaper::installed();
+    static const std::string ellipsis = "\xE2\x80\xA6";
+    if (shaper.width(line, font) <= width + 1e-9) return line;
+    std::vector<std::size_t> starts;  // byte offsets of the characters
+    for (std::size_t i = 0; i < line.size(); ++i)
+        if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) starts.push_back(i);
+    for (std::size_t keep = starts.size(); keep-- > 0;) {
+        const std::size_t head = (keep + 1) / 2, tail = keep / 2;
+        const std::string candidate =
+            line.substr(0, head < starts.size() ? starts[head] : line.size()) + ellipsis +
+            (tail ? line.substr(starts[starts.size() - tail]) : std::string());
+        if (shaper.width(candidate, font) <= width + 1e-9) return candidate;
+    }
+    return ellipsis;
+}
+
 TextLayout layoutText(const std::string& text, const EnvironmentValues& env,
                       std::optional<double> width) {
     auto& shaper = drawing::TextShaper::installed();
@@ -188,7 +207,10 @@ TextLayout layoutText(const std::string& text, const EnvironmentValues& env,
             out.lines.back() = truncateTail(rest, out.font, *width);
         }
         for (auto& l : out.lines)
-            if (shaper.width(l, out.font) > *width + 1e-9) l = truncateTail(l, out.font, *width);
+            if (shaper.width(l, out.font) > *width + 1e-9)
+                l = env.truncationMode == TruncationMode::middle
+                        ? truncateMiddle(l, out.font, *width)
+                        : truncateTail(l, out.font, *width);
     }
     double w = 0;
     for (const auto& l : out.lines) w = std::max(w, shaper.width(l, out.font));
@@ -398,6 +420,7 @@ Size measureUncached(RNode& n, Proposal p) {
         case NodeKind::color:
         case NodeKind::canvas:
         case NodeKind::geometryReader:
+        case NodeKind::sizeReader:
             return {p.width.value_or(10), p.height.value_or(10)};
         case NodeKind::spacer:
             return {p.width.value_or(node.v[0]), p.height.value_or(node.v[0])};
@@ -568,6 +591,13 @@ void placeIn(RNode& n, Rect frame) {
             }
             break;
         }
+        case NodeKind::sizeReader:
+            // Its content at its own size, from the top left.
+            if (RNode* c = content(n)) {
+                const Size cs = measure(*c, p);
+                place(*c, {0, 0, cs.width, cs.height});
+            }
+            break;
         case NodeKind::overlay:
         case NodeKind::background:
         case NodeKind::mask: {
@@ -780,6 +810,14 @@ void draw(drawing::GraphicsContext& g, const RNode& n, double now) {
     // A fully opaque group draws like no group: skip its offscreen surface.
     if (layerOpacity >= 1) layerOpacity = -1;
     if (layerOpacity >= 0) g.beginTransparencyLayer(std::clamp(layerOpacity, 0.0, 1.0));
+    if (n.kind == NodeKind::compositingGroup) g.beginTransparencyLayer(1);
+    if (n.kind == NodeKind::blendMode) {
+        // The group is composited with the mode when it ends; inside it everything draws normally.
+        g.save();
+        g.setBlendMode(static_cast<drawing::BlendMode>(static_cast<int>(node.v[0])));
+        g.beginTransparencyLayer(1);
+        g.setBlendMode(drawing::BlendMode::normal);
+    }
     if (n.kind == NodeKind::shadow) {
         // Bounds the shadow's offscreen group to what the shadow can reach.
         const double reach = node.v[0] + std::max(std::abs(node.v[1]), std::abs(node.v[2])) + 2;
@@ -834,11 +872,14 @@ void draw(drawing::GraphicsContext& g, const RNode& n, double now) {
             const double lineHeight = shaper.metrics(n.textFont).lineHeight;
             double y = 0;
             for (const auto& line : n.lines) {
-                const double lw = shaper.width(line, n.textFont);
+                const double room = local.width() - shaper.width(line, n.textFont);
+                const TextAlignment align = n.env.multilineTextAlignment;
+                const double x = align == TextAlignment::leading    ? 0
+                                 : align == TextAlignment::trailing ? room
+                                                                    : room / 2;
                 // Pango's own line box is about 1.164 em tall; centre it in ours.
-                g.drawText(
-                    line, n.textFont, foreground,
-                    {(local.width() - lw) / 2, y + (lineHeight - 1.164 * n.textFont.size) / 2});
+                g.drawText(line, n.textFont, foreground,
+                           {x, y + (lineHeight - 1.164 * n.textFont.size) / 2});
                 y += lineHeight;
             }
             break;
@@ -847,7 +888,11 @@ void draw(drawing::GraphicsContext& g, const RNode& n, double now) {
             g.drawSymbol(node.text, n.env.font.weight, foreground, local);
             break;
         case NodeKind::image:
-            g.drawImage(node.image, local);
+            // A template image is a mask the foreground fills.
+            if (node.image.isTemplate)
+                g.drawTemplateImage(node.image, local, foreground);
+            else
+                g.drawImage(node.image, local);
             break;
         case NodeKind::shape: {
             const Color c = node.shapeStyle.color.value_or(foreground);
@@ -891,6 +936,11 @@ void draw(drawing::GraphicsContext& g, const RNode& n, double now) {
         for (const RNode* c : drawOrder(n)) draw(g, *c, now);
     }
     if (n.kind == NodeKind::shadow) g.endShadow();
+    if (n.kind == NodeKind::blendMode) {
+        g.endTransparencyLayer();
+        g.restore();
+    }
+    if (n.kind == NodeKind::compositingGroup) g.endTransparencyLayer();
     if (layerOpacity >= 0) g.endTransparencyLayer();
     g.restore();
 }
@@ -1354,6 +1404,15 @@ std::shared_ptr<RNode> HostingView::resolve(const View& view, std::uint64_t id, 
             gResolveScope = &inner;
             resolveLazy(view, id, pass, *r);
             return r;
+        case NodeKind::sizeReader: {
+            const auto* spec = static_cast<const SizeReaderSpec*>(node.spec.get());
+            e.lastBody = spec->make(e.readSize.value_or(Size{0, 0}));
+            e.lastNode = view.shared();
+            pass.sizeReaders.push_back(r.get());
+            gResolveScope = &inner;
+            resolveChildren({e.lastBody}, id, pass, *r);
+            return r;
+        }
         case NodeKind::presentation: {
             auto spec = std::static_pointer_cast<const PresentationSpec>(node.spec);
             if (spec->isPresented.get()) pass.presentations.push_back({r, spec});

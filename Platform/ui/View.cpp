@@ -163,6 +163,14 @@ View View::zIndex(double z) const {
     return wrap(NodeKind::zIndex, [&](Node& n) { n.v[0] = z; });
 }
 
+View View::compositingGroup() const {
+    return wrap(NodeKind::compositingGroup, [](Node&) {});
+}
+
+View View::blendMode(drawing::BlendMode mode) const {
+    return wrap(NodeKind::blendMode, [&](Node& n) { n.v[0] = static_cast<double>(mode); });
+}
+
 View View::overlay(View layer, Alignment alignment) const {
     return wrap(NodeKind::overlay, [&](Node& n) {
         n.children.push_back(std::move(layer));
@@ -220,8 +228,17 @@ View View::lineLimit(std::optional<int> lines) const {
     return environmentChange([lines](EnvironmentValues& env) { env.lineLimit = lines; });
 }
 
+View View::multilineTextAlignment(TextAlignment alignment) const {
+    return environmentChange(
+        [alignment](EnvironmentValues& env) { env.multilineTextAlignment = alignment; });
+}
+
 View View::minimumScaleFactor(double factor) const {
     return environmentChange([factor](EnvironmentValues& env) { env.minimumScaleFactor = factor; });
+}
+
+View View::truncationMode(TruncationMode mode) const {
+    return environmentChange([mode](EnvironmentValues& env) { env.truncationMode = mode; });
 }
 
 View View::idKeyed(std::uint64_t key) const {

@@ -183,6 +183,12 @@ enum class NodeKind {
     preferenceReader,
     layoutValue,
     customLayout,
+    // Its content drawn offscreen as one group, then composited (`v[0]`: the blend mode, for
+    // `blendMode`).
+    compositingGroup,
+    blendMode,
+    // Content built from the size the reader is given (SizeReader).
+    sizeReader,
 };
 
 enum class ContentMode { fit, fill };
@@ -319,6 +325,10 @@ public:
     // order. A `ForEach` inside the stack lends its children to it, so each competes on its own;
     // a nested stack keeps its children's z to itself. Layout is unchanged.
     View zIndex(double z) const;
+    // The content composited as one group: blend modes inside it act on the group only.
+    View compositingGroup() const;
+    // The content drawn as one group, composited onto what lies below with `mode`.
+    View blendMode(drawing::BlendMode mode) const;
 
     // Layers.
     View overlay(View layer, Alignment alignment = {}) const;
@@ -350,7 +360,10 @@ public:
     View font(Font font) const;
     View foreground(Color color) const;
     View lineLimit(std::optional<int> lines) const;
+    // Where the lines of a wrapped text sit; centred unless changed.
+    View multilineTextAlignment(TextAlignment alignment) const;
     View minimumScaleFactor(double factor) const;
+    View truncationMode(TruncationMode mode) const;
 
     // Identity, names and changes.
     template <class T>
@@ -599,6 +612,9 @@ View Canvas(std::function<void(drawing::GraphicsContext&, Size)> draw);
 // A clear view that takes the proposal and calls `onChange` with its frame in window
 // coordinates (y down) after each update that moved or resized it; never for the first frame.
 View GeometryReader(std::function<void(Rect global)> onChange);
+// Takes all the space offered, and shows what `content` builds for that size. The first layout of
+// a new size builds it once more, within the same update.
+View SizeReader(std::function<View(Size)> content);
 // Children made from indices 0..<count, identified by index.
 View ForEach(int count, const std::function<View(int)>& make);
 // Children identified by the ids `idOf` gives (integers, strings, ...): a child keeps its state

@@ -1,14 +1,16 @@
 #pragma once
 
 // The window server's private entry points: the system appearance theme, a process's serial
-// number, bringing one window of a process to the front and posting an event record to it. Any
-// of them may be missing on a system: each call then answers nothing. Any thread.
+// number, bringing one window of a process to the front and posting an event record to it, and
+// the spaces a process may make of its own (created, levelled, shown everywhere, given windows,
+// destroyed). Any of them may be missing on a system: each call then answers nothing. Any thread.
 
 #include <sys/types.h>
 
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -20,6 +22,22 @@ struct ProcessSerialNumber {
 };
 
 using EventRecord = std::array<std::uint8_t, 256>;
+
+// A connection to the window server, and a space's id (0: none).
+using ConnectionID = std::int32_t;
+using SpaceID = std::uint64_t;
+
+// The space entry points, each looked up by name on its own.
+enum class SpaceCall {
+    mainConnection,
+    create,
+    setAbsoluteLevel,
+    show,
+    addWindows,
+    removeWindows,
+    copySpaces,
+    destroy,
+};
 
 class WindowServerPrivate {
 public:
@@ -48,6 +66,26 @@ public:
 
     // The record that makes a window the key window of its process.
     static EventRecord windowActivationRecord(std::uint32_t windowNumber);
+
+    // Whether the space entry point is there. The others are called only when it is; a system
+    // without them answers as if they were missing.
+    virtual bool hasSpaceCall(SpaceCall) { return false; }
+    virtual ConnectionID mainConnectionID() { return 0; }
+    // The new space's id; 0 when the server refused.
+    virtual SpaceID spaceCreate(ConnectionID, int /*flag*/) { return 0; }
+    virtual void spaceSetAbsoluteLevel(ConnectionID, SpaceID, int /*level*/) {}
+    virtual void showSpaces(ConnectionID, const std::vector<SpaceID>&) {}
+    virtual void addWindowsToSpaces(ConnectionID, const std::vector<std::uint32_t>& /*windows*/,
+                                    const std::vector<SpaceID>&) {}
+    virtual void removeWindowsFromSpaces(ConnectionID, const std::vector<std::uint32_t>&,
+                                         const std::vector<SpaceID>&) {}
+    // The spaces that hold any of the windows (`mask` 7: every kind of space); none when the
+    // answer is missing or is not a list of numbers.
+    virtual std::optional<std::vector<SpaceID>> copySpacesForWindows(
+        ConnectionID, int /*mask*/, const std::vector<std::uint32_t>&) {
+        return std::nullopt;
+    }
+    virtual void spaceDestroy(ConnectionID, SpaceID) {}
 };
 
 }  // namespace platform

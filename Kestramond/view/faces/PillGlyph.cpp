@@ -140,7 +140,9 @@ platform::ui::View PillGlyph::body(platform::ui::Context& ctx) const {
                 .minimumScaleFactor(0.05)
                 .foreground(glyph);
         case PillGlyphKind::windowCommand:
-            return ui::View(WindowGlyph{shown.text}).foreground(glyph);
+            if (auto command = WindowCommands::fromRawValue(shown.text))
+                return ui::View(WindowGlyph{*command}).foreground(glyph);
+            return ui::View{};
         case PillGlyphKind::layout:
             return ui::View(LayoutGlyph{shown.placements, false}).foreground(glyph);
         case PillGlyphKind::favicon:

@@ -102,7 +102,8 @@ std::vector<Row> rows() {
     same("window", {"0.000 AxSet AXSize=756x945 AXWindow 'Draft'",
                     "0.000 AxSet AXPosition=0,37 AXWindow 'Draft'",
                     "0.000 AxSet AXSize=756x945 AXWindow 'Draft'"});
-    same("layout", {"0.000 LayoutRunner.run 0"});
+    // A layout pill without placements leaves every window alone.
+    same("layout", {});
     all.push_back({"submenu", Target::front, {"0.060 " + keysFor("cmd+s")}});
     all.push_back({"submenu", Target::behind, {toSafari, "0.060 " + keysFor("cmd+s")}});
     all.push_back({"submenu", Target::none, {"0.000 Keys cmd+s"}});

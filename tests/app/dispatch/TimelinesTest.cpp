@@ -262,7 +262,9 @@ TEST_F(Timelines, ClosedAppLaunchesHiddenOnThePointersSecondDisplay) {
     for (const Case& c :
          {Case{"on the second",
                {2000, 500},
-               {"0.000 LayoutRunner.openHidden com.apple.Notes screen=2"},
+               // Launched hidden and left behind the front app, to be shown once its window
+               // is on the pill's display.
+               {"0.000 AppLaunched com.apple.Notes"},
                1},
           Case{"between",
                {1512 + 1920 + 10, 500},

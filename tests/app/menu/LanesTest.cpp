@@ -220,7 +220,7 @@ TEST_F(SwitcherLayers, RunningAppsAndTheLauncherLook) {
     ASSERT_EQ(layers[1].slices.size(), 8u) << "the running apps, seven and a More folder";
     EXPECT_EQ(layers[1].slices[7].label, "More");
     EXPECT_EQ(layers[1].name, OpenAppsLayer::shownName("stored", true, 1));
-    EXPECT_TRUE(StandInCalls::contains("OpenApps.slices"));
+    EXPECT_TRUE(layers[1].slices[0].isFabricated) << "the running apps' own pills";
     EXPECT_EQ(layers[2].slices[0].actionType, "submenu");
     EXPECT_EQ(layers[2].slices[0].icon, "folder");
     EXPECT_EQ(layers[2].slices[0].label, "c0");

@@ -21,7 +21,8 @@ protected:
             rows[i].actionType = "focusWindow";
             rows[i].bundleId = "com.apple.Safari";
             WindowPicker::tables().windows[rows[i].id] =
-                CensusWindow{4242, static_cast<std::uint32_t>(i), "Window " + std::to_string(i),
+                CensusWindow{4242, static_cast<std::uint32_t>(i),
+                             WindowFacts{true, false, "Window " + std::to_string(i), 480000},
                              {0, 0, 800, 600}};
         }
         openOn({layer("A", rows)});
@@ -109,7 +110,8 @@ TEST_F(WindowCard, PetalsAndNoScreen) {
     std::vector<SliceConfig> rows = open();
     SliceConfig petal = rows[2];
     petal.id = platform::Uuid::random();
-    WindowPicker::tables().windows[petal.id] = CensusWindow{4242, 9, "Petal", {0, 0, 10, 10}};
+    WindowPicker::tables().windows[petal.id] =
+        CensusWindow{4242, 9, WindowFacts{true, false, "Petal", 100}, {0, 0, 10, 10}};
     model->satelliteParent = 0;
     model->fanOpen = true;
     model->satelliteSlices = std::vector<SliceConfig>{pill("s0"), petal};

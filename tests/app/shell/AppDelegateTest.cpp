@@ -12,6 +12,7 @@
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/settings/SettingsWindowController.h"
 #include "Kestramond/triggers/TouchMonitor.h"
+#include "Kestramond/windows/StationarySpace.h"
 #include "KestramondCore/layout/ScreenPlacement.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/LoginItems.h"
@@ -134,6 +135,12 @@ TEST_F(AppDelegateTest, DeferredStepsFollowTheClock) {
     launch({}, config);
     EXPECT_TRUE(TouchMonitor::calibrating);
     EXPECT_TRUE(logged("[CALIB] session START (3 min)"));
+    // The sound players are built off the main thread; the output wakes with a silent sound.
+    runUntilIdle();
+    const auto sounds = journal().effects<platform::sim::SoundPlayed>();
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(sounds[0].label, "warm-up");
+    EXPECT_EQ(sounds[0].volume, 0.0f);
 
     advance(0.19);
     EXPECT_FALSE(StandInCalls::contains("RadialMenuController.prewarm"));
@@ -300,8 +307,11 @@ TEST_F(AppDelegateTest, QuitHandsEverythingBack) {
 
     EXPECT_EQ(StandInCalls::all(),
               (std::vector<std::string>{"FolderStripController.writeSession",
-                                        "GlobalCursorOverlay.shutdown", "CustomCursor.show force=1",
-                                        "StationarySpace.destroyAll"}));
+                                        "GlobalCursorOverlay.shutdown",
+                                        "CustomCursor.show force=1"}));
+    // The private spaces are gone with the program.
+    EXPECT_TRUE(windowServer().spaces().empty());
+    EXPECT_EQ(StationarySpace::spaceID(), 0u);
     auto lines = logLines();
     auto begin = std::find(lines.begin(), lines.end(), "[QUIT] teardown begin");
     auto padReleased = std::find(

@@ -176,7 +176,8 @@ TEST_F(TriggerWiringTest, AModifierHoldClosesTheOpenRingQuietlyBeforeTheChooser)
                        std::to_string(int(desktop().pointer().x)) + "," +
                        std::to_string(int(desktop().pointer().y)) + ") current=off"));
     // The cue was silenced by the stamps set just before the close.
-    EXPECT_FALSE(StandInCalls::contains("Haptics.feel navigate"));
+    runUntilIdle();
+    EXPECT_TRUE(journal().effects<platform::sim::HapticActuated>().empty());
     const double now = platform::Clock::shared().uptime();
     EXPECT_EQ(RadialMenuController::lastCancelCueAt, now);
     EXPECT_EQ(RadialMenuController::lastNavFeedbackAt, now);

@@ -190,7 +190,7 @@ TEST_F(PointerBodyTest, WindowsAboveTheRingTakeTheirClicks) {
     EXPECT_EQ(click({550, 400}), (std::pair<bool, bool>{false, false}));
     const std::string panelNumber = std::to_string(panel.windowNumber());
     EXPECT_EQ(logged("[COVER] click"),
-              std::vector<std::string>{"[COVER] click at (550,400) under 'Notes' (panel #" +
+              std::vector<std::string>{"[COVER] click at (550,400) under 'Notes L200' (panel #" +
                                        panelNumber + ") — passed through"});
     EXPECT_EQ(ringCalls(), (std::vector<std::string>{"down 450,400", "up 450,400", "down 550,400",
                                                      "up 550,400"}));

@@ -40,7 +40,7 @@ protected:
     }
     std::vector<CensusWindow> census(std::vector<std::uint32_t> ids) {
         std::vector<CensusWindow> out;
-        for (auto id : ids) out.push_back({pid_, id, "", {}});
+        for (auto id : ids) out.push_back({pid_, id, {}, {}});
         return out;
     }
     std::vector<std::string> lines() {
