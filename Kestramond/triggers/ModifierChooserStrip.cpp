@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "Kestramond/feel/SoundCue.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/view/faces/PillChip.h"
 #include "KestramondCore/input/ModifierTap.h"
@@ -94,7 +93,7 @@ ui::View ModifierChooserStrip::body(ui::Context& ctx) const {
                 if (inside) {
                     if (model->hovered() != lane) {
                         if (RadialMenuController* ring = RadialMenuController::shared())
-                            ring->surfaceHoverCue("chooser", SoundCue::hover, true);
+                            ring->surfaceHoverCue("chooser", "hover", true);
                     }
                     model->hovered = lane;
                 } else if (model->hovered() == lane) {
