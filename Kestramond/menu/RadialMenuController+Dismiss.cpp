@@ -344,8 +344,8 @@ void RadialMenuController::closeVeil(bool animated) {
             net * 1000, from));
         return;
     }
-    backdropWindow.hide(
-        true, GrammarEngine::VeilMotion::closeLength(from, hubRadius, orbit, pill, speed));
+    backdropWindow.hide(true, std::nullopt,
+                        GrammarEngine::VeilMotion::closeLength(from, hubRadius, orbit, pill, speed));
 }
 
 }  // namespace kestramond

@@ -131,7 +131,13 @@ void RadialMenuController::prebuildPanel() {
     RadialMenuPanel& made = ensurePanel(side, live);
     // 6. The content lays out and draws once.
     if (liveHostView) liveHostView->updateNow();
-    // 7, 8. The veil, trail and pointer overlay composites are not built.
+    // 7, 8. The veil, built and composited once (the trail and pointer overlay composites are
+    // not built).
+    backdropWindow.prewarm();
+    if (auto screen = platform::Screen::underCursor() ? platform::Screen::underCursor()
+                      : platform::Screen::primary()   ? platform::Screen::primary()
+                                                      : platform::Screen::main())
+        backdropWindow.prewarmComposite(*screen);
     // 9. The warp path is warmed by one warp onto the pointer itself.
     warpCursorRaw(freshCursorNS(), "prewarm", "prebuildPanel()");
     // 10. Composited once, off view.

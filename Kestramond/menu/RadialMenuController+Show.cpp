@@ -167,7 +167,7 @@ void RadialMenuController::show() {
     liveEditMode = false;
     liveEditPillID.reset();
     editPressPointSet = false;
-    editPressPillIndex.reset();
+    arrangeDrag.editPressPillIndex.reset();
     setEditPill(std::nullopt);
     setEditHub(false);
     if (last && last->editArrangeMode.peek()) last->editArrangeMode = false;
@@ -558,7 +558,7 @@ void RadialMenuController::show() {
             }
             DebugLog::write(line);
         }
-        backdropWindow.setExtraSpots();
+        backdropWindow.setExtraSpots({});
     }
     // 47. The entrance, on the next turn.
     {

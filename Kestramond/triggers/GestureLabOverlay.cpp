@@ -81,14 +81,15 @@ void GestureLabOverlay::present(const std::string& text) {
     const platform::Point centre = screen->visibleFrame.center();
     panel->setFrame(Rect(centre.x - box.width / 2, centre.y - box.height / 2, box.width, box.height),
                     true);
-    panel->setAlphaValue(1);
+    // A fade in flight would run on over a plain set: a zero-length animation stops it.
+    panel->animateAlpha(1, 0, platform::CubicBezier{});
     panel->orderFrontRegardless();
     // 4. The fade starts again from this verdict; the panel is never ordered out.
     if (hideWork) hideWork->cancel();
     std::weak_ptr<bool> alive = alive_;
     hideWork = platform::MainQueue::asyncAfter(kHold, [this, alive] {
         if (alive.expired() || !panel) return;
-        panel->animateAlpha(0, kFade);
+        panel->animateAlpha(0, kFade, platform::CubicBezier{});
     });
 }
 

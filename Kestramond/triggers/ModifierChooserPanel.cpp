@@ -128,7 +128,9 @@ void ModifierChooserPanel::show(const ModifierChooser::Target& next) {
                 const Rect frame = panel->frame();
                 veil.ringRadius = std::max(frame.width(), frame.height()) / 2;
                 veil.revealCentre = frame.center();
-                if (panel->screen() || platform::Screen::main()) veil.show(panel->windowNumber());
+                std::optional<platform::Screen> screen = panel->screen();
+                if (!screen) screen = platform::Screen::main();
+                if (screen) veil.show(*screen, *panel);
             }
         }
     }

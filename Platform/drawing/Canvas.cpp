@@ -1,5 +1,6 @@
 #include "Platform/drawing/Canvas.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -468,6 +469,75 @@ void GraphicsContext::drawSymbol(std::string_view name, FontWeight weight, const
     cairo_restore(cr);
 }
 
+// --- Gradients and patterns -------------------------------------------------------------------
+
+void detail::addGradientStops(cairo_pattern_t* pattern, const std::vector<Color>& colors,
+                              const std::vector<double>& locations, ColorScheme scheme) {
+    const std::size_t n = colors.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        double at = 0;
+        if (i < locations.size())
+            at = locations[i];
+        else if (n > 1)
+            at = static_cast<double>(i) / static_cast<double>(n - 1);
+        const Rgba c = colors[i].resolved(scheme);
+        cairo_pattern_add_color_stop_rgba(pattern, std::clamp(at, 0.0, 1.0), c.r, c.g, c.b, c.a);
+    }
+}
+
+namespace {
+
+void canvasPaintGradient(cairo_t* cr, cairo_pattern_t* pattern, GradientExtent extent) {
+    cairo_pattern_set_extend(pattern,
+                             extent == GradientExtent::none ? CAIRO_EXTEND_NONE : CAIRO_EXTEND_PAD);
+    cairo_set_source(cr, pattern);
+    cairo_paint(cr);
+    cairo_pattern_destroy(pattern);
+}
+
+}  // namespace
+
+void GraphicsContext::drawLinearGradient(const Gradient& gradient, Point start, Point end,
+                                         GradientExtent extent) {
+    if (gradient.colors.empty()) return;
+    cairo_pattern_t* pattern = cairo_pattern_create_linear(start.x, start.y, end.x, end.y);
+    detail::addGradientStops(pattern, gradient.colors, gradient.locations, scheme);
+    canvasPaintGradient(impl_->cr, pattern, extent);
+}
+
+void GraphicsContext::drawRadialGradient(const Gradient& gradient, Point startCenter,
+                                         double startRadius, Point endCenter, double endRadius,
+                                         GradientExtent extent) {
+    if (gradient.colors.empty()) return;
+    cairo_pattern_t* pattern =
+        cairo_pattern_create_radial(startCenter.x, startCenter.y, std::max(0.0, startRadius),
+                                    endCenter.x, endCenter.y, std::max(0.0, endRadius));
+    detail::addGradientStops(pattern, gradient.colors, gradient.locations, scheme);
+    canvasPaintGradient(impl_->cr, pattern, extent);
+}
+
+void GraphicsContext::fillTiled(const Image& tile, const Rect& rect) {
+    if (!tile.bitmap || tile.bitmap->width == 0 || tile.bitmap->height == 0) return;
+    cairo_t* cr = impl_->cr;
+    cairo_surface_t* surface = detail::bitmapSurface(*tile.bitmap);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+    if (tile.scale > 0 && tile.scale != 1) {
+        cairo_matrix_t m;
+        cairo_matrix_init_scale(&m, tile.scale, tile.scale);
+        cairo_pattern_set_matrix(pattern, &m);
+    }
+    cairo_save(cr);
+    cairo_rectangle(cr, rect.minX(), rect.minY(), rect.width(), rect.height());
+    cairo_clip(cr);
+    cairo_set_source(cr, pattern);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_pattern_destroy(pattern);
+    cairo_surface_destroy(surface);
+}
+
 // --- Surfaces -------------------------------------------------------------------------------
 
 struct RenderSurface::Data {
@@ -508,6 +578,30 @@ Bitmap RenderSurface::bitmap() const {
 
 Image RenderSurface::image(std::string description) const {
     return Image::fromBitmap(bitmap(), data_->scale, std::move(description));
+}
+
+}  // namespace platform::drawing
+
+namespace platform::drawing {
+
+BitmapContext::BitmapContext(int pixelsWide, int pixelsHigh)
+    : width_(std::max(1, pixelsWide)),
+      height_(std::max(1, pixelsHigh)),
+      surface_(std::make_unique<RenderSurface>(
+          Size{static_cast<double>(width_), static_cast<double>(height_)}, 1)) {
+    // y up from the bottom-left corner.
+    surface_->context().translate(0, height_);
+    surface_->context().scaleBy(1, -1);
+}
+
+BitmapContext::~BitmapContext() = default;
+
+GraphicsContext& BitmapContext::context() {
+    return surface_->context();
+}
+
+Image BitmapContext::image(std::string description) const {
+    return surface_->image(std::move(description));
 }
 
 }  // namespace platform::drawing

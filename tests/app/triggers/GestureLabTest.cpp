@@ -265,6 +265,27 @@ TEST_F(GestureLabTest, ASecondVerdictReplacesTheFirstAndRestartsTheFade) {
     EXPECT_TRUE(panel.isVisible());
 }
 
+// This test verifies a verdict that lands while the last one fades: it shows at full strength at
+// once, the fade in flight stopped, and its own fade starts from it.
+TEST_F(GestureLabTest, AVerdictDuringTheFadeStopsIt) {
+    GestureLabOverlay& overlay = GestureLabOverlay::shared();
+    overlay.show("↑  3/8");
+    settle();
+    platform::Panel& panel = *overlay.panel;
+    advance(1.05);  // halfway through the first's fade
+    EXPECT_NEAR(panel.alphaValue(), 0.5, 0.06);
+    overlay.show("↓  7/8");
+    settle();
+    EXPECT_EQ(panel.alphaValue(), 1);
+    EXPECT_FALSE(panel.isAnimatingAlpha());
+    advance(0.3);  // when the first's fade would have ended
+    EXPECT_EQ(panel.alphaValue(), 1);
+    advance(0.75);
+    EXPECT_NEAR(panel.alphaValue(), 0.5, 0.06);
+    advance(0.2);
+    EXPECT_EQ(panel.alphaValue(), 0);
+}
+
 // This test verifies strokes on the tap thread while the settings change on the main thread:
 // the values the tap reads are whole (a race detector run keeps this honest).
 TEST_F(GestureLabTest, StrokesWhileTheSectionWrites) {

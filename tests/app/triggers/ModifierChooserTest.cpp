@@ -2,8 +2,12 @@
 // same hold, a click elsewhere or a trigger going down, with its veil, sounds and lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "../shell/TriggerFixture.h"
 #include "Kestramond/triggers/ModifierChooserPanel.h"
+#include "Platform/appkit/Application.h"
 #include "Platform/appkit/EventMonitor.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/testing/Probe.h"
@@ -58,15 +62,29 @@ protected:
             if (line.starts_with("[CTRLKEY]") || line.starts_with("[SYSTEM]")) out.push_back(line);
         return out;
     }
-    // The veil's and the voices' records, in order.
+    // The voices' records, in order.
     static std::vector<std::string> surfaceCalls() {
         std::vector<std::string> out;
         for (const auto& call : StandInCalls::all())
-            if (call.starts_with("BackdropWindow.") ||
-                call.starts_with("RadialMenuController.playSurfaceVoice") ||
+            if (call.starts_with("RadialMenuController.playSurfaceVoice") ||
                 call.starts_with("RadialMenuController.hapticActionFired"))
                 out.push_back(call);
         return out;
+    }
+    BackdropWindow& veil() { return ring().backdropWindow; }
+    // The veil's own lines ("[VEIL…]") logged since `from` lines.
+    std::vector<std::string> veilLines(std::size_t from = 0) {
+        std::vector<std::string> out;
+        const auto lines = logLines();
+        for (std::size_t i = from; i < lines.size(); ++i)
+            if (lines[i].starts_with("[VEIL")) out.push_back(lines[i]);
+        return out;
+    }
+    static std::size_t windowIndex(const platform::Window* w) {
+        const auto ordered = platform::Application::shared().orderedWindows();
+        for (std::size_t i = 0; i < ordered.size(); ++i)
+            if (ordered[i] == w) return i;
+        return ordered.size();
     }
 };
 
@@ -129,26 +147,54 @@ TEST_F(ModifierChooserTest, HoldsClicksAndTriggersOpenPickAndClose) {
     EXPECT_TRUE(chooser().isVisible());
     EXPECT_EQ(model().caption(), "Default menu for ⌃ Control");
     EXPECT_EQ(surfaceCalls(),
-              (std::vector<std::string>{
-                  "BackdropWindow.show",
-                  "BackdropWindow.show below " + std::to_string(chooser().panel->windowNumber()),
-                  "RadialMenuController.playSurfaceVoice chooser-open"}));
-    EXPECT_EQ(ring().backdropWindow.ringRadius, 124);
-    EXPECT_EQ(ring().backdropWindow.revealCentre, chooser().panel->frame().center());
+              std::vector<std::string>{"RadialMenuController.playSurfaceVoice chooser-open"});
+    EXPECT_EQ(veil().ringRadius, 124);
+    // It grows from the strip's centre (the reveal centre, used up by the grow).
+    {
+        const Point centre = chooser().panel->frame().center();
+        const std::string born = "[VEIL-GROW] born at (" + std::to_string(std::lround(centre.x)) +
+                                 "," + std::to_string(std::lround(centre.y)) + ") ";
+        const auto lines = veilLines();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&born](const auto& l) {
+            return l.starts_with(born) && l.find("(ringRadius 124,") != std::string::npos;
+        })) << born;
+        EXPECT_EQ(veil().revealCentre, std::nullopt);
+    }
+    // The veil rises, fresh, at level 101 directly below the strip.
+    ASSERT_TRUE(veil().panel);
+    EXPECT_EQ(static_cast<int>(veil().panel->level()), 101);
+    EXPECT_EQ(windowIndex(veil().panel.get()), windowIndex(chooser().panel.get()) + 1);
+    EXPECT_EQ(veil().lastMenuPanel(), chooser().panel.get());
+    EXPECT_EQ(veil().showGeneration, 1);
+    EXPECT_EQ(loggedCount("[VEIL] show: alpha=0.00 carryOver=no"), 1u);
+    advance(BackdropWindow::kArrival + 0.01);
+    EXPECT_TRUE(veil().isUp());
+    EXPECT_GT(veil().panel->alphaValue(), 0.05);
     EXPECT_TRUE(ring().sidePanelHoldsVeil);
     EXPECT_EQ(monitors(), 1u);
     EXPECT_EQ(chooserLines().back(),
               "[CTRLKEY] chooser strip (modifierOpens(control)) at (300,200) current=main");
 
     // Option held meanwhile: re-targeted, the open sound again, still one monitor; the veil,
-    // already up, is adopted and unconfined.
+    // already up, is adopted (rising to full) and re-shaped, not shown afresh.
     StandInCalls::clear();
+    std::size_t linesBefore = logLines().size();
     engine().onModifierHold("option");
     EXPECT_EQ(model().caption(), "Default menu for ⌥ Option");
     EXPECT_EQ(scripts()[1], "modifierOpens:option:context");
-    EXPECT_EQ(surfaceCalls(), (std::vector<std::string>{
-                                  "BackdropWindow.adopt", "BackdropWindow.confine none",
-                                  "RadialMenuController.playSurfaceVoice chooser-open"}));
+    EXPECT_EQ(surfaceCalls(),
+              std::vector<std::string>{"RadialMenuController.playSurfaceVoice chooser-open"});
+    EXPECT_EQ(veil().showGeneration, 2) << "adopted";
+    EXPECT_TRUE(veil().panel->isAnimatingAlpha());
+    {
+        const auto lines = veilLines(linesBefore);
+        EXPECT_TRUE(std::none_of(lines.begin(), lines.end(),
+                                 [](const auto& l) { return l.starts_with("[VEIL] show:"); }));
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const auto& l) {
+            return l.starts_with("[VEIL-COL] confine took");
+        })) << "re-shaped";
+    }
+    EXPECT_TRUE(veil().isUp());
     EXPECT_EQ(monitors(), 1u);
 
     // A click on the context pill: the fire cue, the ring moves and the pill pops at once, the
@@ -173,33 +219,43 @@ TEST_F(ModifierChooserTest, HoldsClicksAndTriggersOpenPickAndClose) {
     EXPECT_EQ(model().current(), "window");
     EXPECT_EQ(live().modifierMenus.at("option"), "window");
 
-    // A click in another application: closed by the user, with the close sound; the veil slides
-    // out; the monitor goes.
+    // A click in another application: closed by the user, with the close sound; the veil fades
+    // away, parked rather than ordered out, and stops taking clicks; the monitor goes.
     StandInCalls::clear();
     click({20, 20}, false);
     EXPECT_FALSE(chooser().isVisible());
-    EXPECT_EQ(surfaceCalls(), (std::vector<std::string>{
-                                  "BackdropWindow.hide animated=1",
-                                  "BackdropWindow.slideOut 440",
-                                  "RadialMenuController.playSurfaceVoice chooser-close"}));
+    EXPECT_EQ(surfaceCalls(),
+              std::vector<std::string>{"RadialMenuController.playSurfaceVoice chooser-close"});
+    EXPECT_TRUE(veil().panel->isAnimatingAlpha()) << "a fade, not a cut";
+    EXPECT_TRUE(veil().panel->ignoresMouseEvents());
+    advance(BackdropWindow::kFade + 0.01);
+    EXPECT_FALSE(veil().isUp());
+    EXPECT_EQ(veil().panel->alphaValue(), 0);
+    EXPECT_TRUE(veil().panel->isVisible());
     EXPECT_EQ(chooserLines().back(), "[CTRLKEY] chooser strip closed (by the user)");
     EXPECT_FALSE(ring().sidePanelHoldsVeil);
     EXPECT_EQ(monitors(), 0u);
 
-    // The same key held again while shown closes it quietly.
+    // The same key held again while shown closes it quietly; the veil, shown afresh with it and
+    // still arriving, is cut.
     engine().onModifierHold("option");
+    EXPECT_EQ(veil().showGeneration, 3);
     StandInCalls::clear();
+    linesBefore = logLines().size();
     engine().onModifierHold("option");
     EXPECT_FALSE(chooser().isVisible());
-    EXPECT_EQ(surfaceCalls(), (std::vector<std::string>{"BackdropWindow.hide animated=1",
-                                                        "BackdropWindow.slideOut 440"}));
+    EXPECT_TRUE(surfaceCalls().empty());
+    EXPECT_EQ(veilLines(linesBefore),
+              std::vector<std::string>{"[VEIL] hide inside arrival → cut"});
+    EXPECT_EQ(veil().panel->alphaValue(), 0);
+    EXPECT_FALSE(veil().isUp());
     EXPECT_EQ(chooserLines().back(), "[CTRLKEY] chooser strip closed");
     EXPECT_EQ(monitors(), 0u);
 
     // A trigger going down takes it away quietly before the ring opens; closing it again when
     // hidden says nothing.
     engine().onModifierHold("control");
-    const std::size_t linesBefore = chooserLines().size();
+    linesBefore = chooserLines().size();
     StandInCalls::clear();
     engine().onTrigger();
     EXPECT_FALSE(chooser().isVisible());
@@ -215,13 +271,17 @@ TEST_F(ModifierChooserTest, HoldsClicksAndTriggersOpenPickAndClose) {
 // noting that it holds it.
 TEST_F(ModifierChooserTest, LeavesTheVeilToAnOpenRing) {
     ring().setVisible(true);
+    const int generation = veil().showGeneration;
+    const std::size_t linesBefore = logLines().size();
     chooser().show(Target::modifier("control"));
     EXPECT_TRUE(ring().sidePanelHoldsVeil);
     EXPECT_EQ(surfaceCalls(),
               std::vector<std::string>{"RadialMenuController.playSurfaceVoice chooser-open"});
+    EXPECT_EQ(veil().showGeneration, generation) << "neither shown nor adopted";
     chooser().close(false);
     EXPECT_FALSE(ring().sidePanelHoldsVeil);
-    EXPECT_FALSE(StandInCalls::contains("BackdropWindow.hide animated=1"));
+    EXPECT_TRUE(veilLines(linesBefore).empty());
+    EXPECT_TRUE(!veil().panel || !veil().panel->isAnimatingAlpha()) << "not taken down";
 }
 
 // This test verifies the end to end path: Control held alone for a second opens the strip, and
