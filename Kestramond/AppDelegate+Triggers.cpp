@@ -201,7 +201,7 @@ void AppDelegate::installTriggerCallbacks() {
                 controller.dismiss(false, "modifier-chooser");
             }
         }
-        ModifierChooserPanel::shared().toggle(target);
+        ModifierChooserPanel::shared().toggle(ModifierChooser::Target::modifier(target));
     };
 }
 

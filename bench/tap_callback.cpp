@@ -1,6 +1,6 @@
 // The event tap's callback, the work the system waits for on every input event: a pointer move,
 // a letter typed and a modifier change, with no ring open and the log off; and a pointer move
-// with the ring open and with a bound modifier held. "allocs_per_event" shows what each event
+// with the ring open, with a bound modifier held and with the gesture lab's chord held. "allocs_per_event" shows what each event
 // allocates in the steady state and "handoffs_per_event" the blocks it hands the main queue
 // (moves share one block until the main queue takes it, notices and the ring's move together,
 // and none when nobody listens; the letter its key notice; the modifier change nothing). The
@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "Kestramond/triggers/GestureLab.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Platform/runtime/RunLoop.h"
 #include "bench/AllocationCount.h"
@@ -127,6 +128,22 @@ void BM_PointerMoveModifierHeld(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_PointerMoveModifierHeld);
+
+// A stroke in the gesture lab: each move while its chord is held is one sample.
+void BM_PointerMoveGestureLabHeld(benchmark::State& state) {
+    runCallback(state, benchMove(3), benchMove(-3), [](HotkeyManager& engine) {
+        kestramond::GestureLab& lab = kestramond::GestureLab::shared();
+        lab.store.enabled.store(true);
+        lab.store.chord = "cmd+g";
+        engine.refreshGestureLabChord();
+        Event down;
+        down.type = EventType::keyDown;
+        down.keyCode = 5;  // G
+        down.flags = 0x100000;
+        HotkeyManager::hotkeyCallback(nullptr, down.type, down, &engine);
+    });
+}
+BENCHMARK(BM_PointerMoveGestureLabHeld);
 
 void BM_Letter(benchmark::State& state) {
     Event down;

@@ -26,6 +26,7 @@ set(FUZZ_SCOPE_SOURCES
     Kestramond/config/LayoutPlacement.cpp
     Kestramond/config/SequenceStep.cpp
     Kestramond/config/AppPaths.cpp
+    Kestramond/triggers/GestureLab+File.cpp
     Kestramond/menu/ConfigRingKeys.cpp
     Kestramond/actions/AppName.cpp
     # Sound files from the user's sounds folder.

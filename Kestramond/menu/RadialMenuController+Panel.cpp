@@ -10,6 +10,7 @@
 #include "Kestramond/menu/LogText.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/menu/RingContentRoot.h"
+#include "Kestramond/strips/FirstClickHostingView.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/windows/StationarySpace.h"
@@ -61,7 +62,7 @@ RadialMenuPanel& RadialMenuController::ensurePanel(double size, KestramondModel&
 
     auto container = std::make_shared<FirstMouseContainerView>();
     container->setFrame({0, 0, size, size});
-    auto live_ = std::make_shared<FirstMouseHostingView>(ringContentRoot(live));
+    auto live_ = std::make_shared<FirstClickHostingView>(ringContentRoot(live));
     live_->setFrame(container->bounds());
 
     ghostModel = std::make_shared<KestramondModel>();

@@ -9,6 +9,7 @@
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/triggers/HotkeyManager.h"
+#include "Kestramond/triggers/ModifierChooserPanel.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/input/FocusKeys.h"
 #include "KestramondCore/layout/ScreenPlacement.h"
@@ -50,7 +51,8 @@ std::string triggerPointText(platform::Point p) {
 }  // namespace
 
 void RadialMenuController::triggerDown(TriggerStep::Lane pressed) {
-    // 1. The chooser strip and the dial panel have no visible panel here yet.
+    // 1. A trigger going down takes the chooser strip away (the dial panel has none here yet).
+    ModifierChooserPanel::shared().close(false);
     // 2. App Exposé waits for a pick: this press picks.
     if (exposeActive.load()) {
         exposeActive.store(false);

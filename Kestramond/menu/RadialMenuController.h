@@ -988,10 +988,12 @@ public:
     void markFiredPill(EchoKind kind, std::optional<EchoAt> at, bool inPlace);
     void startFirePulse(double from, std::function<void()> then);
     void freezeFlip();
-    void hapticActionFired();
+    // The fire cue of a pill that ran.
+    static void hapticActionFired();
     // The navigation cue: its haptic and (when `sound`) its voice, at most once in 0.12 s.
     void hapticNavigation(bool sound, HapticFeel feel, SoundCue cue, bool alternate,
                           const std::string& from);
+    // A side surface opening or closing: the navigate feel, then the menu's voice for `why`.
     void playSurfaceVoice(const std::string& why);
     void speakFolderOpens(const std::string& from);
     // Uptime of the last hover click sound; none until the first.

@@ -52,12 +52,6 @@ public:
     platform::ui::NativeView* hitTest(platform::Point) override { return nullptr; }
 };
 
-class FirstMouseHostingView final : public platform::ui::HostingView {
-public:
-    using HostingView::HostingView;
-    bool acceptsFirstMouse() const override { return true; }
-};
-
 class PassThroughHostingView final : public platform::ui::HostingView {
 public:
     using HostingView::HostingView;

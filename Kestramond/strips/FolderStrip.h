@@ -3,11 +3,29 @@
 // What a floating strip torn from a pill shows: a stored folder's pills, an app's windows or a
 // directory's files. The pure rules of which source a pill gives.
 
+#include <cmath>
 #include <optional>
 
 namespace kestramond {
 
 struct FolderStrip {
+    // A strip's sizes for a pill size: the gap between pills, the margin around them, the room
+    // for a name below them and, with a grip, the grip's width.
+    struct Metrics {
+        double pill = 0;
+        double gap = 0;
+        double margin = 0;
+        double nameRoom = 26;
+        double grip = 0;
+
+        Metrics(double pillSize, bool withGrip)
+            : pill(pillSize),
+              gap(std::round(0.18 * pillSize)),
+              margin(std::round(0.25 * pillSize)),
+              grip(withGrip ? std::round(0.6 * pillSize) : 0) {}
+        bool operator==(const Metrics&) const = default;
+    };
+
     enum class StripSource { folder, appWindows, directory };
 
     // A stored folder shows its pills, else a pill with a window choice its app's windows.

@@ -164,8 +164,25 @@ std::optional<Event> HotkeyManager::handleEvent(Event event) {
             if (self.onAnyClick) self.onAnyClick(down);
         });
     }
-    // 10: the gesture lab samples nothing while it is off.
-    if (!GestureLab::shared().enabled()) gestureLabHeld = false;
+    // 10: the gesture lab follows a stroke while its chord is held; the event goes on.
+    if (GestureLab::shared().enabled() && gestureLabChord) {
+        if (type == EventType::keyDown && event.keyCode == gestureLabChord->keyCode &&
+            (event.flags & kFour) == gestureLabChord->modifiers) {
+            if (!gestureLabHeld) {
+                gestureLabHeld = true;
+                GestureLab::shared().begin(point);
+            }
+        } else if ((type == EventType::mouseMoved || type == EventType::leftMouseDragged) &&
+                   gestureLabHeld) {
+            GestureLab::shared().sample(point);
+        } else if (type == EventType::keyUp && event.keyCode == gestureLabChord->keyCode &&
+                   gestureLabHeld) {
+            gestureLabHeld = false;
+            GestureLab::shared().end();
+        }
+    } else {
+        gestureLabHeld = false;
+    }
     // 11: the annotate key.
     if (keyEvent && event.keyCode == kSlash) {
         const bool down = type == EventType::keyDown;

@@ -10,7 +10,7 @@
 #include "Kestramond/triggers/TouchMonitor.h"
 #include "KestramondCore/layout/ScreenPlacement.h"
 #include "Platform/appkit/Screen.h"
-#include "Platform/foundation/SystemInfo.h"
+#include "Platform/appkit/SystemInfo.h"
 
 namespace kestramond {
 

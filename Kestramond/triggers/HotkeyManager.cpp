@@ -10,7 +10,10 @@
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/triggers/EngineClock.h"
+#include "Kestramond/triggers/GestureLab.h"
 #include "Kestramond/triggers/TouchMonitor.h"
+#include "KestramondCore/input/KeyCodeMap.h"
+#include "KestramondCore/input/ModifierFlags.h"
 #include "KestramondCore/input/PadTapZones.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/foundation/Console.h"
@@ -271,20 +274,28 @@ HotkeyManager::Delayed HotkeyManager::afterOnTap(double seconds,
 
 // ---- The tap ----
 
+void HotkeyManager::refreshGestureLabChord() {
+    std::optional<ParsedHotkey> chord;
+    const std::string& text = GestureLab::shared().store.chord;
+    if (!text.empty()) {
+        if (auto parsed = KeyCodeMap::parse(text))
+            chord = ParsedHotkey{parsed->keyCode, parsed->modifiers & ModifierFlags::hyper};
+    }
+    onTap([chord](HotkeyManager& engine) { engine.gestureLabChord = chord; });
+}
+
 void HotkeyManager::start(const std::string& triggerString, const std::string& alt) {
     updateTrigger(triggerString, alt);
     if (!gestureLabObserver_) {
         gestureLabObserver_ = platform::NotificationCenter::default_().addObserver(
             gestureLabChanged,
             [weak = Weak(life_)](const platform::Notification&) {
-                // The lab's chord is read again; the lab is off here, so there is none.
-                auto clear = [](HotkeyManager& self) {
-                    self.onTap([](HotkeyManager& engine) { engine.gestureLabHeld = false; });
-                };
-                withEngine(weak, clear);
+                auto refresh = [](HotkeyManager& self) { self.refreshGestureLabChord(); };
+                withEngine(weak, refresh);
             },
             platform::NotificationCenter::Delivery::mainQueue);
     }
+    refreshGestureLabChord();
     watchRingFocus();
     if (parseChords({triggerString, alt}).empty())
         platform::Console::write("Kestramond: Cannot parse trigger hotkey '" + triggerString + "'");
@@ -326,8 +337,8 @@ void HotkeyManager::reassertTap(const std::string& reason) {
         DebugLog::write("[TAP] reassert (" + reason + ") — already alive");
     } else {
         eventTap_->setEnabled(true);
-        DebugLog::write("[TAP] reassert (" + reason + ") — was DISABLED, re-enabled");
         forgetHand("tap was disabled");
+        DebugLog::write("[TAP] reassert (" + reason + ") — was DISABLED, re-enabled");
     }
 }
 
@@ -344,8 +355,8 @@ std::optional<platform::Event> HotkeyManager::hotkeyCallback(platform::EventTapP
         });
         if (self && self->eventTap_) {
             self->eventTap_->setEnabled(true);
-            DebugLog::write("[TAP] re-enable returned, tap should be alive again");
             self->forgetHand(std::string("tap disabled by ") + reason);
+            DebugLog::write("[TAP] re-enable returned, tap should be alive again");
         } else {
             DebugLog::write("[TAP] re-enable FAILED — tap reference is nil");
         }

@@ -185,6 +185,8 @@ public:
     void start(const std::string& triggerString, const std::string& alt);
     void stop();
     void reassertTap(const std::string& reason);
+    // Reads the gesture lab's chord again and hands it to the tap thread.
+    void refreshGestureLabChord();
     bool hasEventTap() const { return eventTap_ != nullptr; }
     // The trackpad's four-finger tap callback follows `padClickLane` and `padGestureStyle`.
     void syncTapCallback();
@@ -407,6 +409,8 @@ public:
     std::optional<std::uint16_t> arrangeOwedKeyUp;
     std::set<std::uint16_t> dialOwedKeyUps;
     bool annotateHeld = false;
+    // The gesture lab's chord as the tap sees it (flags kept to the four modifiers); tap thread.
+    std::optional<ParsedHotkey> gestureLabChord;
     bool gestureLabHeld = false;
     std::optional<HubClose> hubClose;
     bool swallowNextLeftUp = false;

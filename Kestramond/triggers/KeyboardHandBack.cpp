@@ -20,10 +20,18 @@ namespace kestramond {
 
 namespace {
 
-void handBackForceQuit(pid_t agent, const std::string& reason) {
-    errno = 0;
-    const bool sent = platform::ProcessTable::shared().sendSignal(agent, SIGKILL);
-    const int error = errno;
+// Ends the agent noted at the open, and only that process: a pid given since to another program
+// (another executable, or a later start) gets nothing, and reads as gone.
+void handBackForceQuit(const platform::ProcessInfo& agent, const std::string& reason) {
+    auto& table = platform::ProcessTable::shared();
+    const std::optional<platform::ProcessInfo> now = table.info(agent.pid);
+    bool sent = false;
+    int error = ESRCH;
+    if (now && now->executablePath == agent.executablePath && now->startTime == agent.startTime) {
+        errno = 0;
+        sent = table.sendSignal(agent.pid, SIGKILL);
+        error = errno;
+    }
     DebugLog::write("[HANDBACK] menu opened while Universal Control held the keyboard → " + reason +
                     ", then its agent force-quit: " +
                     (sent ? std::string("ok") : "failed (" + std::to_string(error) + ")"));
@@ -45,10 +53,9 @@ std::vector<ModifierTap::ScreenWindow> handBackScreenWindows() {
         ModifierTap::ScreenWindow window;
         window.pid = info.ownerPid;
         window.layer = info.layer;
-        // Only regular apps are listed as running applications here.
         if (auto app = workspace.application(info.ownerPid)) {
             window.bundleId = app->bundleIdentifier;
-            window.regularApp = true;
+            window.regularApp = app->activationPolicy == platform::ActivationPolicy::regular;
         }
         windows.push_back(window);
     }
@@ -63,7 +70,11 @@ void KeyboardHandBack::menuOpened(std::weak_ptr<platform::Window> ring,
     const auto front = workspace.frontmostApplication();
     if (!front || front->bundleIdentifier.value_or("") != ModifierTap::universalControlBundle)
         return;
-    const pid_t agent = front->processIdentifier;
+    // Who the agent is now: its pid alone could name another program by the time it is ended.
+    const pid_t agentPid = front->processIdentifier;
+    platform::ProcessInfo agent;
+    agent.pid = agentPid;
+    if (auto noted = platform::ProcessTable::shared().info(agentPid)) agent = *noted;
     const auto ourPid = platform::ProcessTable::shared().currentProcessId();
     pid_t targetPid = 0;
     std::string targetBundle;

@@ -1,12 +1,11 @@
 #include "Platform/appkit/SystemInfo.h"
 
-#include <cstdlib>
-
 #include <pwd.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 
 #include "Platform/foundation/Files.h"
 
@@ -59,6 +58,11 @@ std::optional<std::string> HostSystemInfo::hardwareModel() const {
     std::string model = product.bytes.substr(0, product.bytes.find('\n'));
     if (model.empty()) return std::nullopt;
     return model;
+}
+
+double SystemInfo::loadAverage1() {
+    double loads[1] = {0};
+    return getloadavg(loads, 1) == 1 ? loads[0] : 0;
 }
 
 }  // namespace platform

@@ -1,7 +1,7 @@
 #pragma once
 
 // Facts about the system and the user: the operating-system version text, the user's full name,
-// the hardware model, and whether this process is trusted for Accessibility (asking the user
+// the hardware model, the machine's load, and whether this process is trusted for Accessibility (asking the user
 // when told to).
 
 #include <optional>
@@ -21,6 +21,8 @@ public:
     virtual ~SystemInfo() = default;
     static SystemInfo& shared();
     static void install(SystemInfo* info);
+    // The machine's one-minute load average; 0 when it cannot be read.
+    static double loadAverage1();
 
     virtual std::string operatingSystemVersionString() const = 0;
     // The version as three numbers (a missing patch is 0).

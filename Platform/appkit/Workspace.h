@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/appkit/AppKitTypes.h"
 #include "Platform/drawing/Image.h"
 #include "Platform/foundation/NotificationCenter.h"
 

@@ -62,6 +62,14 @@ std::optional<ProcessInfo> ProcProcessTable::info(pid_t pid) const {
         info.executablePath.resize(info.executablePath.size() - kDeletedMark.size());
         info.executableReplaced = true;
     }
+    const std::string statPath = base + "/stat";
+    if (const int fd = ::open(statPath.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        char record[1024];
+        const ssize_t got = ::read(fd, record, sizeof record);
+        ::close(fd);
+        if (got > 0)
+            info.startTime = startInStatRecord(std::string_view(record, static_cast<std::size_t>(got)));
+    }
     return info;
 }
 
@@ -93,6 +101,26 @@ std::optional<pid_t> ProcProcessTable::parentInStatRecord(std::string_view recor
     auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), parent);
     if (error != std::errc() || end == rest.data() || parent < 0) return std::nullopt;
     return parent;
+}
+
+std::optional<std::uint64_t> ProcProcessTable::startInStatRecord(std::string_view record) {
+    const auto close = record.rfind(')');
+    if (close == std::string_view::npos) return std::nullopt;
+    std::string_view rest = record.substr(close + 1);
+    // Fields from the state (the 3rd) on, each after one blank: the start time is the 22nd.
+    for (int field = 3; field < 22; ++field) {
+        if (rest.empty() || rest[0] != ' ') return std::nullopt;
+        rest.remove_prefix(1);
+        const auto blank = rest.find(' ');
+        if (blank == std::string_view::npos) return std::nullopt;
+        rest.remove_prefix(blank);
+    }
+    if (rest.empty() || rest[0] != ' ') return std::nullopt;
+    rest.remove_prefix(1);
+    std::uint64_t start = 0;
+    auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), start);
+    if (error != std::errc() || end == rest.data()) return std::nullopt;
+    return start;
 }
 
 uid_t ProcProcessTable::currentUserId() const { return ::getuid(); }

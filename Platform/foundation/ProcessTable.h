@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,9 @@ struct ProcessInfo {
     std::string executablePath;
     bool executableReplaced = false;
     uid_t owner = 0;
+    // When the process started (the system's own unit, ticks since boot): with the pid, it tells
+    // a process from a later one that was given the same pid. None where it cannot be read.
+    std::optional<std::uint64_t> startTime = std::nullopt;
     bool operator==(const ProcessInfo&) const = default;
 };
 
@@ -56,6 +60,8 @@ public:
     // The parent named by the bytes of a stat record: the number after the state that follows
     // the command's closing ")"; none when the record does not have that shape.
     static std::optional<pid_t> parentInStatRecord(std::string_view record);
+    // The start time of a stat record (its 22nd field); none when the record does not have it.
+    static std::optional<std::uint64_t> startInStatRecord(std::string_view record);
 };
 
 }  // namespace platform

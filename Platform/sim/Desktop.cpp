@@ -59,6 +59,7 @@ RunningApp Desktop::launch(RunningApp app) {
         std::lock_guard lock(appsMutex_);
         if (app.pid == 0) app.pid = nextPid_++;
         nextPid_ = std::max(nextPid_, app.pid + 1);
+        if (app.startTime == 0) app.startTime = nextStart_++;
         apps_.push_back(app);
     }
     journal_.record(AppLaunched{app.pid, app.bundleIdentifier});
@@ -149,6 +150,7 @@ std::vector<RunningApp> Desktop::runningApps() const {
 void Desktop::addProcess(const ProcessInfo& process) {
     std::lock_guard lock(appsMutex_);
     processes_.push_back(process);
+    if (!processes_.back().startTime) processes_.back().startTime = nextStart_++;
     nextPid_ = std::max(nextPid_, process.pid + 1);
 }
 
@@ -161,9 +163,17 @@ std::vector<ProcessInfo> Desktop::processes() const {
     std::vector<ProcessInfo> all;
     all.push_back({ownPid_, Bundle::main().executablePath().string(), false, userId_});
     std::lock_guard lock(appsMutex_);
-    for (const auto& a : apps_) all.push_back({a.pid, a.executablePath, false, userId_});
+    for (const auto& a : apps_)
+        all.push_back({a.pid, a.executablePath, false, userId_, a.startTime});
     all.insert(all.end(), processes_.begin(), processes_.end());
     return all;
+}
+
+void Desktop::reusePid(pid_t pid, const std::string& executablePath) {
+    std::lock_guard lock(appsMutex_);
+    std::erase_if(apps_, [&](const auto& a) { return a.pid == pid; });
+    std::erase_if(processes_, [&](const auto& p) { return p.pid == pid; });
+    processes_.push_back({pid, executablePath, false, userId_, nextStart_++});
 }
 
 void Desktop::setParent(pid_t pid, pid_t parent) {

@@ -43,6 +43,8 @@ struct RunningApp {
     std::string executablePath;
     ActivationPolicy activationPolicy = ActivationPolicy::regular;
     bool hidden = false;
+    // Given at launch when 0: later launches start later.
+    std::uint64_t startTime = 0;
     bool operator==(const RunningApp&) const = default;
 };
 
@@ -107,6 +109,17 @@ public:
     bool removeProcess(pid_t pid);
     // Every process: this program's own, the apps (owned by the current user) and the added ones.
     std::vector<ProcessInfo> processes() const;
+    // The app or process with `pid` ends and another program takes the same pid, started later.
+    void reusePid(pid_t pid, const std::string& executablePath);
+    // Signals to `pid` are refused (not permitted), as for a process the user may not signal.
+    void refuseSignals(pid_t pid) {
+        std::lock_guard lock(appsMutex_);
+        signalRefused_.insert(pid);
+    }
+    bool refusesSignals(pid_t pid) const {
+        std::lock_guard lock(appsMutex_);
+        return signalRefused_.contains(pid);
+    }
     // The process tree: a process of the desktop (an app or an added one) started by `parent`.
     // Every other running process is launchd's child (1); a process that is not there has none.
     // Any thread.
@@ -244,6 +257,8 @@ private:
     std::map<pid_t, pid_t> parents_;  // guarded by appsMutex_
     pid_t frontPid_ = 0;
     pid_t nextPid_ = 1001;
+    std::uint64_t nextStart_ = 1;  // guarded by appsMutex_
+    std::set<pid_t> signalRefused_;  // guarded by appsMutex_
     std::atomic<int> nextWindowNumber_{9001};
     pid_t ownPid_;
     uid_t userId_;

@@ -1,5 +1,6 @@
 #include "Platform/sim/SimBackends.h"
 
+#include <cerrno>
 #include <csignal>
 
 #include "Platform/sim/Desktop.h"
@@ -88,9 +89,17 @@ uid_t SimProcessTable::currentUserId() const {
 }
 
 bool SimProcessTable::sendSignal(pid_t pid, int signal) {
-    bool exists = false;
-    for (const auto& p : desktop_.processes()) exists = exists || p.pid == pid;
-    if (!exists || pid <= 0) return false;
+    std::optional<ProcessInfo> target;
+    for (const auto& p : desktop_.processes())
+        if (p.pid == pid) target = p;
+    if (!target || pid <= 0) {
+        errno = ESRCH;
+        return false;
+    }
+    if (desktop_.refusesSignals(pid)) {
+        errno = EPERM;
+        return false;
+    }
     if (signal == 0) return true;
     desktop_.journal().record(ProcessSignalled{pid, signal});
     if (signal == SIGTERM || signal == SIGKILL) {

@@ -498,7 +498,10 @@ TEST_F(SessionRules, AnOpenUnderUniversalControlHandsTheKeyboardBack) {
     window.bounds = {100, 100, 400, 300};
     desktop().foreignWindows = {window};
     const pid_t agent =
-        desktop().launch({0, "com.apple.universalcontrol", "Universal Control", "", ""}).pid;
+        desktop()
+            .launch({0, "com.apple.universalcontrol", "Universal Control", "",
+                     "/System/Library/CoreServices/UniversalControl"})
+            .pid;
     desktop().activate(agent);
     runUntilIdle();
     journal().clear();
@@ -525,6 +528,68 @@ TEST_F(SessionRules, AnOpenUnderUniversalControlHandsTheKeyboardBack) {
     advance(0.3);
     EXPECT_TRUE(journal().effects<platform::sim::ProcessSignalled>().empty());
     EXPECT_TRUE(linesWith("[HANDBACK]", mark).empty());
+}
+
+// This test verifies the hand-back's care: a menu-bar agent's window in front is no heir (the
+// app behind it is), and the agent is ended only while its pid still names it: a pid given to
+// another program since, or a signal the system refuses, ends nothing and logs the failure.
+TEST_F(SessionRules, TheHandBackEndsOnlyTheAgentItNoted) {
+    launch();
+    const pid_t notes = desktop().launch({0, "com.apple.Notes", "Notes", "", ""}).pid;
+    const pid_t bar = desktop()
+                          .launch({0, "com.example.menubar", "Bar", "", "",
+                                   platform::ActivationPolicy::accessory})
+                          .pid;
+    platform::WindowInfo barWindow;
+    barWindow.number = 76;
+    barWindow.ownerPid = bar;
+    barWindow.bounds = {100, 100, 200, 30};
+    platform::WindowInfo notesWindow;
+    notesWindow.number = 77;
+    notesWindow.ownerPid = notes;
+    notesWindow.bounds = {100, 100, 400, 300};
+    desktop().foreignWindows = {barWindow, notesWindow};
+    struct Case {
+        const char* name;
+        bool reused;
+        bool refused;
+        std::string outcome;
+    };
+    const std::vector<Case> cases{
+        {"still the agent", false, false, "ok"},
+        {"a reused pid", true, false, "failed (3)"},
+        {"a refused signal", false, true, "failed (1)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const pid_t agent =
+            desktop()
+                .launch({0, "com.apple.universalcontrol", "Universal Control", "",
+                         "/System/Library/CoreServices/UniversalControl"})
+                .pid;
+        if (c.refused) desktop().refuseSignals(agent);
+        desktop().activate(agent);
+        runUntilIdle();
+        journal().clear();
+        const std::size_t mark = lineCount();
+        // The agent is noted at the open and ended once the heir is in front.
+        ring().triggerDown(TriggerStep::Lane::main);
+        if (c.reused) desktop().reusePid(agent, "/usr/bin/other");
+        runUntilIdle();
+        advance(0.3);
+        EXPECT_EQ(journal().effects<platform::sim::ProcessSignalled>().size(),
+                  c.outcome == "ok" ? 1u : 0u);
+        const auto lines = linesWith("[HANDBACK]", mark);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0],
+                  "[HANDBACK] menu opened while Universal Control held the keyboard → the focus "
+                  "went to 'Notes' on this desktop, then its agent force-quit: " +
+                      c.outcome);
+        ring().dismiss(false, "reset");
+        advance(1);
+        desktop().terminate(agent);
+        desktop().removeProcess(agent);
+    }
 }
 
 }  // namespace

@@ -173,20 +173,21 @@ TEST_F(TriggerWiringTest, AModifierHoldClosesTheOpenRingQuietlyBeforeTheChooser)
     engine().onModifierHold("command");
     EXPECT_FALSE(ring().isVisible());
     EXPECT_TRUE(logged("[LIFECYCLE] dismiss reason=modifier-chooser after=?"));
-    EXPECT_EQ(StandInCalls::all().back(), "ModifierChooserPanel.toggle command");
+    EXPECT_TRUE(ModifierChooserPanel::shared().isVisible());
+    EXPECT_TRUE(logged("[CTRLKEY] chooser strip (modifierOpens(command)) at (" +
+                       std::to_string(int(desktop().pointer().x)) + "," +
+                       std::to_string(int(desktop().pointer().y)) + ") current=off"));
     // The cue was silenced by the stamps set just before the close.
     runUntilIdle();
     EXPECT_TRUE(journal().effects<platform::sim::HapticActuated>().empty());
     const double now = platform::Clock::shared().uptime();
     EXPECT_EQ(RadialMenuController::lastCancelCueAt, now);
     EXPECT_EQ(RadialMenuController::lastNavFeedbackAt, now);
-    EXPECT_TRUE(ModifierChooserPanel::shared().isOpen());
 
     // With the ring closed the hold only toggles the strip.
-    StandInCalls::clear();
     engine().onModifierHold("command");
-    EXPECT_EQ(StandInCalls::all(), std::vector<std::string>{"ModifierChooserPanel.toggle command"});
-    EXPECT_FALSE(ModifierChooserPanel::shared().isOpen());
+    EXPECT_FALSE(ModifierChooserPanel::shared().isVisible());
+    EXPECT_TRUE(logged("[CTRLKEY] chooser strip closed"));
 }
 
 TEST_F(TriggerWiringTest, AFailedTapRaisesTheAccessibilityAlert) {
@@ -216,7 +217,8 @@ TEST_F(TriggerWiringTest, CallbacksOutliveTheDelegateHarmlessly) {
     engine.onEncoderPushRelease();
     engine.onTapFailed();
     engine.onModifierHold("option");
-    EXPECT_EQ(StandInCalls::all(), std::vector<std::string>{"ModifierChooserPanel.toggle option"});
+    EXPECT_TRUE(ModifierChooserPanel::shared().isVisible());
+    EXPECT_EQ(ModifierChooserPanel::shared().model->caption(), "Default menu for ⌥ Option");
 }
 
 }  // namespace

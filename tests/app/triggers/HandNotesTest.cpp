@@ -83,6 +83,22 @@ TEST_F(HandNotesTest, ForgettingTheHandLogsOnce) {
     engine->forgetHand("again");
     EXPECT_EQ(logged("[JUMP] hand"),
               std::vector<std::string>{"[JUMP] hand memory cleared — tap disabled by Timeout"});
+
+    // The order: enabled, the hand forgotten, then the tap's own line; the same on a reassert.
+    move({5, 6}, 0);
+    input().disableTaps(platform::EventType::tapDisabledByUserInput, false);
+    engine->reassertTap("wake");
+    std::vector<std::string> order;
+    for (const auto& line : logLines())
+        if (line.starts_with("[JUMP] hand") || line.starts_with("[TAP] re") ||
+            line.starts_with("[TAP] CGEventTap"))
+            order.push_back(line);
+    EXPECT_EQ(order, (std::vector<std::string>{
+                         "[TAP] CGEventTap disabled by Timeout — re-enabling",
+                         "[JUMP] hand memory cleared — tap disabled by Timeout",
+                         "[TAP] re-enable returned, tap should be alive again",
+                         "[JUMP] hand memory cleared — tap was disabled",
+                         "[TAP] reassert (wake) — was DISABLED, re-enabled"}));
 }
 
 // This test verifies the click guard: the third click eaten with no ring open passes and clears

@@ -53,6 +53,28 @@ TEST(ProcProcessTable, ParentsComeFromTheStatRecord) {
         EXPECT_EQ(ProcProcessTable::parentInStatRecord(c.record), c.parent) << c.record;
 }
 
+// The start time tells a process from a later one given the same pid: this process has one, and
+// the record's 22nd field is read past a command holding blanks and parentheses.
+TEST(ProcProcessTable, ReadsTheStartTime) {
+    auto& table = ProcProcessTable::shared();
+    auto own = table.info(table.currentProcessId());
+    ASSERT_TRUE(own);
+    EXPECT_TRUE(own->startTime);
+    struct Case {
+        const char* record;
+        std::optional<std::uint64_t> start;
+    };
+    const Case cases[] = {
+        {"1234 (cat) S 77 1234 1234 0 -1 4194560 108 0 0 0 0 0 0 0 20 0 1 0 98765 5 6", 98765},
+        {"1234 (a (b) c) R 9 1 1 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 42 5", 42},
+        {"1234 (cat) S 77 1234 1234 0 -1 4194560 108 0 0 0 0 0 0 0 20 0 1 0", std::nullopt},
+        {"1234 (cat) S 77 1 1 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 x 5", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ProcProcessTable::startInStatRecord(c.record), c.start) << c.record;
+}
+
 // A program replaced on disk while it runs is still recognised by its path. The subject is a real
 // child process: a copy of cat, waiting on its input.
 class ProcProcessTableChild : public platform::testing::PlatformFixture {};
