@@ -73,7 +73,9 @@ protected:
         }
         return out;
     }
+    // Lets the cues already asked for land first, so they are not counted after the clear.
     void clearRecords() {
+        runUntilIdle();
         StandInCalls::clear();
         journal().clear();
     }
