@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -45,6 +46,7 @@ protected:
         ASSERT_TRUE(client_) << "cannot connect to " << server_->display();
         // A wallpaper, so the picture shows where the ring's window draws over black.
         client_->paintRoot(0x3A4A5C);
+        client_->follow();
     }
 
     bool launched(ChildProgram& p) {
@@ -66,16 +68,28 @@ protected:
         if (window && window->mapped) return window;
         return std::nullopt;
     }
+    // The ring's veil: the panel dimming the whole screen under it.
+    std::optional<Client::Shown> veil() {
+        for (const auto& shown : client_->windows())
+            if (shown.overrideRedirect && shown.mapped && shown.name == "Kestramond NSPanel" &&
+                shown.root == platform::Rect(0, 0, 1920, 1080))
+                return shown;
+        return std::nullopt;
+    }
     bool noRing() {
         return waitUntil([&] { return !ring(); }, kDeadline);
     }
-    // The panel is warmed at launch, shown off view, then parked: its window was placed (it is
-    // made 1 pixel square) and shown, and is unmapped again.
+    // The panel is warmed at launch, shown off view, then parked: its window was shown and is
+    // unmapped again.
     bool ringParked() {
         return waitUntil(
             [&] {
                 auto window = ringWindow();
-                return window && !window->mapped && window->root.width() > 1;
+                if (!window || window->mapped) return false;
+                for (const auto& state : client_->shownStates())
+                    if (std::find(state.begin(), state.end(), window->id) != state.end())
+                        return true;
+                return false;
             },
             kDeadline);
     }
@@ -88,16 +102,18 @@ protected:
 Xvfb* X11RealProcessTest::server_ = nullptr;
 std::string X11RealProcessTest::why_;
 
-// How many pixels of `rect` (root coordinates) are neither black nor the wallpaper.
-int litPixels(const platform::drawing::Bitmap& screen, const platform::Rect& rect) {
-    int lit = 0;
+// How many pixels of `rect` (root coordinates) are clearly bright (a channel above 0x60): the
+// ring's hub and its pills' symbols and titles, never the veil's dark grain nor the wallpaper.
+int brightPixels(const platform::drawing::Bitmap& screen, const platform::Rect& rect) {
+    int bright = 0;
     for (int y = static_cast<int>(rect.minY()); y < static_cast<int>(rect.maxY()); ++y)
         for (int x = static_cast<int>(rect.minX()); x < static_cast<int>(rect.maxX()); ++x) {
             if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) continue;
-            const std::uint32_t rgb = screen.at(x, y) & 0xFFFFFFu;
-            if (rgb != 0 && rgb != 0x3A4A5Cu) ++lit;
+            const std::uint32_t rgb = screen.at(x, y);
+            if (((rgb >> 16) & 0xFFu) > 0x60 || ((rgb >> 8) & 0xFFu) > 0x60 || (rgb & 0xFFu) > 0x60)
+                ++bright;
         }
-    return lit;
+    return bright;
 }
 
 TEST_F(X11RealProcessTest, TheMainChordOpensTheRingUnderThePointerAndEscapeClosesIt) {
@@ -109,6 +125,7 @@ TEST_F(X11RealProcessTest, TheMainChordOpensTheRingUnderThePointerAndEscapeClose
     ASSERT_TRUE(ringParked()) << program.err();
 
     client_->moveTo(700, 400);
+    const std::size_t parked = client_->shownStates().size();
     const auto typed = std::chrono::steady_clock::now();
     client_->chord(
         {XKB_KEY_Control_L, XKB_KEY_Alt_L, XKB_KEY_Shift_L, XKB_KEY_Super_L, XKB_KEY_Tab});
@@ -130,16 +147,28 @@ TEST_F(X11RealProcessTest, TheMainChordOpensTheRingUnderThePointerAndEscapeClose
         << shown->root.midY() << " " << pointer.y;
     EXPECT_EQ(shown->depth, 32);
 
-    // The ring draws itself in: wait until the window holds a picture.
-    const platform::Rect hub = platform::Rect::centered(pointer, {240, 240});
+    // The ring draws itself in over its veil: wait until its hub and pills show (settled, about
+    // 1300 pixels).
     platform::drawing::Bitmap screen;
+    int bright = 0;
     EXPECT_TRUE(waitUntil(
         [&] {
             screen = client_->capture();
-            return litPixels(screen, hub) > 2000;
+            bright = brightPixels(screen, shown->root);
+            return bright > 1000;
         },
         10))
-        << "the ring's window stays blank";
+        << "the ring does not show: " << bright << " bright pixels where it is";
+    // The server never showed the ring under its veil, not even while either came up.
+    const auto window = veil();
+    ASSERT_TRUE(window) << "no veil under the ring";
+    const auto states = client_->shownStates();
+    for (std::size_t i = parked; i < states.size(); ++i) {
+        const auto ringAt = std::find(states[i].begin(), states[i].end(), shown->id);
+        const auto veilAt = std::find(states[i].begin(), states[i].end(), window->id);
+        EXPECT_FALSE(ringAt != states[i].end() && veilAt != states[i].end() && ringAt < veilAt)
+            << "the ring showed under its veil";
+    }
     const fs::path snapshot = platform::testing::snapshotPath("ring-on-x", "x11");
     EXPECT_TRUE(platform::drawing::Image::fromBitmap(screen, 1, "ring on X").writePng(snapshot));
 
