@@ -88,6 +88,12 @@ WindowMirror::WindowMirror(Connection& connection, std::shared_ptr<SharedState> 
 
 WindowMirror::~WindowMirror() {
     for (auto& [number, mirror] : mirrors_) destroy(mirror);
+    // Cairo keeps what it made on a connection (graphics contexts, pixmaps, free ids) by the
+    // connection's address: a later connection at the same address would get them back.
+    if (device_) {
+        cairo_device_finish(device_);
+        cairo_device_destroy(device_);
+    }
     if (connection_.broken()) return;
     xcb_xfixes_destroy_region(connection_.raw(), emptyRegion_);
     if (depth_ == 32) xcb_free_colormap(connection_.raw(), colormap_);
@@ -171,6 +177,7 @@ bool WindowMirror::paint(const Window& window, Mirror& mirror) {
         if (!type) return false;
         mirror.surface =
             cairo_xcb_surface_create(connection_.raw(), mirror.id, type, width, height);
+        if (!device_) device_ = cairo_device_reference(cairo_surface_get_device(mirror.surface));
     }
     // Drawn off screen first, so the window never shows a cleared or half-uploaded frame.
     if (!mirror.back)

@@ -24,6 +24,7 @@
 #include "Platform/geometry/Rect.h"
 
 typedef struct _cairo_surface cairo_surface_t;
+typedef struct _cairo_device cairo_device_t;
 
 namespace platform {
 class Window;
@@ -92,6 +93,7 @@ private:
     std::uint8_t depth_ = 0;
     xcb_colormap_t colormap_ = 0;
     std::uint32_t emptyRegion_ = 0;
+    cairo_device_t* device_ = nullptr;  // cairo's hold on the connection, once it has one
     bool composited_ = true;
     std::vector<xcb_rectangle_t> shapeScratch_;
     std::vector<Showing> showingScratch_;
