@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "Platform/foundation/Coding.h"
 #include "Platform/foundation/Files.h"
 #include "Platform/testing/ChildProgram.h"
 #include "Platform/testing/PlatformFixture.h"
@@ -80,16 +81,18 @@ protected:
         return waitUntil([&] { return !ring(); }, kDeadline);
     }
     // The panel is warmed at launch, shown off view, then parked: its window was shown and is
-    // unmapped again.
+    // unmapped again (told from the server's own sequence of what showed).
     bool ringParked() {
         return waitUntil(
             [&] {
                 auto window = ringWindow();
-                if (!window || window->mapped) return false;
-                for (const auto& state : client_->shownStates())
-                    if (std::find(state.begin(), state.end(), window->id) != state.end())
-                        return true;
-                return false;
+                if (!window) return false;
+                const auto states = client_->shownStates();
+                const auto showsRing = [&](const std::vector<xcb_window_t>& state) {
+                    return std::find(state.begin(), state.end(), window->id) != state.end();
+                };
+                return !states.empty() && !showsRing(states.back()) &&
+                       std::any_of(states.begin(), states.end(), showsRing);
             },
             kDeadline);
     }
@@ -175,6 +178,82 @@ TEST_F(X11RealProcessTest, TheMainChordOpensTheRingUnderThePointerAndEscapeClose
     client_->key(XKB_KEY_Escape, true);
     client_->key(XKB_KEY_Escape, false);
     EXPECT_TRUE(noRing()) << program.err();
+
+    ::kill(program.pid(), SIGTERM);
+    ASSERT_TRUE(ends(program));
+    EXPECT_EQ(program.exitStatus(), 0) << program.err();
+}
+
+// Turns the pill labelled `label`, wherever it is in `json`, into a script of the user's own.
+bool makeShellPill(platform::Json& json, const std::string& label, const std::string& script) {
+    if (json.is_object()) {
+        if (json.contains("label") && json["label"] == label) {
+            json["actionType"] = "shell";
+            json["script"] = script;
+            return true;
+        }
+        for (auto& [key, value] : json.items())
+            if (makeShellPill(value, label, script)) return true;
+    } else if (json.is_array()) {
+        for (auto& value : json)
+            if (makeShellPill(value, label, script)) return true;
+    }
+    return false;
+}
+
+TEST_F(X11RealProcessTest, AShellPillClickedThroughXTestRunsItsScript) {
+    // The shipped configuration, its first pill (straight above the hub) made a script.
+    {
+        ChildProgram first(KESTRAMOND_EXECUTABLE, home(), "first");
+        ASSERT_TRUE(launched(first)) << first.err();
+        ::kill(first.pid(), SIGTERM);
+        ASSERT_TRUE(ends(first));
+    }
+    const fs::path config = home() / ".config/kestramond-alpha/config.json";
+    platform::Json json = platform::Json::parse(platform::Files::read(config).bytes);
+    ASSERT_TRUE(makeShellPill(json, "Copy",
+                              "print -r -- \"$ZSH_NAME picked\" > \"$HOME/picked-by-pill.txt\"\n"));
+    ASSERT_TRUE(platform::Files::write(config, json.dump(2)));
+
+    ChildProgram program(KESTRAMOND_EXECUTABLE, home(), "picker");
+    ASSERT_TRUE(launched(program)) << program.err();
+    ASSERT_TRUE(ringParked()) << program.err();
+    client_->moveTo(700, 400);
+    client_->chord(
+        {XKB_KEY_Control_L, XKB_KEY_Alt_L, XKB_KEY_Shift_L, XKB_KEY_Super_L, XKB_KEY_Tab});
+    std::optional<Client::Shown> shown;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            shown = ring();
+            return shown.has_value();
+        },
+        kDeadline))
+        << program.err();
+
+    // Once the pills show, the first bright pixels straight above the hub, past the hub's own,
+    // are the pill's symbol.
+    const int x = static_cast<int>(shown->root.midX());
+    const int hubY = static_cast<int>(shown->root.midY());
+    std::optional<int> pillY;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const platform::drawing::Bitmap screen = client_->capture();
+            if (brightPixels(screen, shown->root) <= 1000) return false;
+            for (int y = hubY - 50; y > hubY - 250 && !pillY; --y)
+                if (brightPixels(screen, platform::Rect(x - 4, y, 9, 1)) > 0) pillY = y;
+            return pillY.has_value();
+        },
+        10))
+        << "no pill above the hub";
+    client_->moveTo(x, *pillY);
+    client_->button(1, true);
+    client_->button(1, false);
+
+    const fs::path made = home() / "picked-by-pill.txt";
+    EXPECT_TRUE(waitUntil(
+        [&] { return platform::Files::read(made).bytes == "zsh picked\n"; }, kDeadline))
+        << program.err();
+    EXPECT_TRUE(noRing()) << "the pick closes the ring";
 
     ::kill(program.pid(), SIGTERM);
     ASSERT_TRUE(ends(program));
