@@ -1,8 +1,9 @@
 // A real Kestramond on an Xvfb of the test's own: the main lane's chord typed through XTest opens
-// the ring in an override-redirect window under the pointer, Escape takes it away, SIGTERM ends
-// the program; a forced X11 desktop without a server refuses to start, and the simulated desktop
-// can be forced beside a server. These run alone (the program's guard stops other copies of
-// itself) and wait for what they look for with deadlines, never with sleeps.
+// the ring in an override-redirect window under the pointer, over its veil, a pill clicked there
+// runs its script, Escape takes the ring away, SIGTERM ends the program; a forced X11 desktop
+// without a server refuses to start, and the simulated desktop can be forced beside a server.
+// These run alone (the program's guard stops other copies of itself) and wait for what they look
+// for with deadlines, never with sleeps.
 #include <signal.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
