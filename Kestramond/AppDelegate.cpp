@@ -278,7 +278,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     // The menus, the status item, the sound players, launch at login.
     setupMainMenu();
     if (config.showMenuBarIcon || config.trigger.empty()) setupStatusItem();
-    utilityQueue().async([] { NavThud::prewarm(); });
+    // The stored voices go along as a copy: the configuration belongs to the main thread.
+    utilityQueue().async([voices = config.soundCueVoice] { NavThud::prewarm(voices); });
     syncLaunchAtLogin(config.launchAtLogin);
     platform::Console::write("Kestramond: Launched. Trigger: " + config.trigger);
 

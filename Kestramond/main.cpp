@@ -11,6 +11,7 @@
 #include "Kestramond/LaunchOptions.h"
 #include "Kestramond/actions/MenuBarScanner.h"
 #include "Platform/appkit/Application.h"
+#include "Platform/audio/AlsaOutput.h"
 #include "Platform/appkit/TerminationSignals.h"
 #include "Platform/foundation/Console.h"
 #include "Platform/runtime/Clock.h"
@@ -106,7 +107,14 @@ int main(int argc, char** argv) {
     simInput->install();
     (new platform::sim::SimKeyboardLayouts)->install();
     (new platform::sim::SimWindowServer(desktop))->install();
-    (new platform::sim::SimMultitouch(desktop))->install();
+    // The simulated trackpad gives touch frames but no haptic actuator: pulses drop silently.
+    auto* multitouch = new platform::sim::SimMultitouch(desktop);
+    for (const char* symbol :
+         {"MTActuatorCreateFromDeviceID", "MTActuatorOpen", "MTActuatorActuate"})
+        multitouch->setSymbolMissing(symbol, true);
+    multitouch->install();
+    // Sound is real: ALSA's default output.
+    platform::AudioOutput::install(new platform::AlsaOutput);
 
     // The query runs before the guard, so it leaves a running instance alone.
     if (auto bundleId = LaunchOptions::valueAfter(arguments, "--dump-menuscan")) {

@@ -13,6 +13,9 @@ pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo)
 # surface. Only the program, its X11 tests and the benchmarks link them.
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET xcb xcb-xinput xcb-xtest xcb-randr xcb-xfixes
                   xcb-shape xcb-xkb xkbcommon xkbcommon-x11 cairo-xcb)
+# Sound files and the sound output.
+pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
 if(KESTRAMOND_TESTS)
     find_package(GTest REQUIRED)
     include(GoogleTest)

@@ -5,9 +5,9 @@ if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "KESTRAMOND_FUZZ needs clang (libFuzzer); see scripts/fuzz")
 endif()
 
-# The targets exercise only the configuration readers, so they link a library of just the
-# sources those readers need instead of KestramondApp: an instrumented build of the whole
-# application costs several times more than the fuzzing itself.
+# The targets exercise only the configuration readers and the sound files, so they link a library
+# of just the sources those readers need instead of KestramondApp: an instrumented build of the
+# whole application costs several times more than the fuzzing itself.
 set(FUZZ_SCOPE_SOURCES
     # The readers under test and the value types they decode. PillLayouts.cpp itself stays out:
     # the layouts store saves through ConfigManager, which reaches the overlays and settings UI.
@@ -26,10 +26,10 @@ set(FUZZ_SCOPE_SOURCES
     Kestramond/config/LayoutPlacement.cpp
     Kestramond/config/SequenceStep.cpp
     Kestramond/config/AppPaths.cpp
-    Kestramond/feel/HapticPattern.cpp
-    Kestramond/feel/SoundCue.cpp
     Kestramond/menu/ConfigRingKeys.cpp
     Kestramond/actions/AppName.cpp
+    # Sound files from the user's sounds folder.
+    Platform/audio/AudioFile.cpp
     # The readers log what they skip.
     Kestramond/log/DebugLog.cpp
     # The foundation and run loop pieces those stand on.
@@ -53,7 +53,7 @@ set(FUZZ_SCOPE_SOURCES
 )
 kestramond_library(KestramondFuzzScope ${FUZZ_SCOPE_SOURCES})
 target_link_libraries(KestramondFuzzScope PUBLIC KestramondCore PlatformBase Threads::Threads
-                      CURL::libcurl PRIVATE PkgConfig::CAIRO)
+                      CURL::libcurl PRIVATE PkgConfig::CAIRO PkgConfig::SNDFILE)
 # As the Platform library has them.
 target_compile_definitions(KestramondFuzzScope PRIVATE
     KESTRAMOND_VERSION="${PROJECT_VERSION}"

@@ -6,7 +6,8 @@
 #include "Kestramond/config/LayersDecodeReport.h"
 #include "Kestramond/config/LegacyKeys.h"
 #include "Kestramond/config/RadialConfig.h"
-#include "Kestramond/feel/SoundCue.h"
+#include "KestramondCore/cues/SoundCue.h"
+#include "KestramondCore/cues/SoundHeadroom.h"
 #include "KestramondCore/model/LayersLatch.h"
 #include "KestramondCore/model/LegacyMenus.h"
 #include "KestramondCore/model/MenuStoreKey.h"
@@ -198,7 +199,7 @@ struct RadialConfig::DecodeRules {
         // Volumes stored before the rescale were 0…1 on the old scale; a present key counts,
         // even holding null.
         if ((!scale || *scale <= 1) && c.root.hasKey("soundVolume"))
-            c.out.soundVolume = std::min(std::max(c.out.soundVolume, 0.0), 1.0) * 0.75;
+            c.out.soundVolume = SoundHeadroom::migrated(c.out.soundVolume);
         c.out.soundVolumeScale = 2;
     }
 

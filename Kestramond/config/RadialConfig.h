@@ -21,7 +21,7 @@
 #include "Kestramond/config/SettingsEnums.h"
 #include "Kestramond/config/SliceConfig.h"
 #include "Kestramond/dials/PomodoroMode.h"
-#include "Kestramond/feel/HapticPattern.h"
+#include "KestramondCore/cues/HapticPattern.h"
 #include "Kestramond/library/PillHome.h"
 #include "KestramondCore/input/AlternatesDoors.h"
 #include "KestramondCore/input/DirectionKeys.h"

@@ -1,42 +1,42 @@
 #pragma once
 
-// Stand-in for trackpad haptics until the actuator is driven: a feel the user has not switched off
-// (`hapticFeelsOff`) is recorded as played ("Haptics.feel cancel"), and a pulse pattern as played
-// with its name and pulse count ("Haptics.play tick ×1"). It plays nothing.
+// The trackpad's haptics: single pulses and timed patterns of pulses on the haptic actuator of the
+// multitouch trackpad. Everything that talks to the actuator runs on the serial queue
+// "kestramond.haptics", so callers never wait for the device. The actuator is found and opened by
+// the first pulse and kept; a refused pulse reopens it once. A newer pattern drops the pulses of
+// an older one that are still waiting. Every operation may be called from any thread and returns
+// at once; `feel` reads the live configuration, so it is called on the main thread.
 
+#include <cstdint>
+#include <span>
 #include <string>
-#include <vector>
 
-#include "Kestramond/StandInCalls.h"
-#include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/feel/HapticPattern.h"
 #include "KestramondCore/cues/HapticFeel.h"
+#include "KestramondCore/cues/HapticPattern.h"
+
+namespace platform {
+class SerialQueue;
+}
 
 namespace kestramond {
 
 struct Haptics {
+    static constexpr const char* kQueueLabel = "kestramond.haptics";
+
+    // The moment as the user configured it: nothing when it is switched off (a running pattern
+    // goes on), else its stored pattern (sanitized) or its default pulse.
+    static void feel(HapticFeel moment);
+    // The first pulse at once, each later one after its wait (deadlines counted from now); drops
+    // what an earlier pattern still had waiting. An empty list does nothing at all.
+    static void play(std::span<const HapticStep> steps);
+    // One pulse with the actuator's two extra values, outside the patterns; logs the status.
+    static void lab(std::int32_t pulse, float a, float b);
+    // One pulse on the queue, outside the patterns.
+    static void actuate(std::int32_t pulse);
+
+    static platform::SerialQueue& hapticQueue();
     // The feel's id, as the configuration's feel maps key it.
-    static const char* id(HapticFeel feel) {
-        static constexpr const char* kIds[] = {"tick",        "fire", "navigate", "folderOpen",
-                                               "folderClose", "snap", "cancel"};
-        return kIds[static_cast<int>(feel)];
-    }
-    // Plays the feel's stored or default pattern unless the feel is switched off.
-    static void feel(HapticFeel feel) {
-        if (ConfigManager::shared().config().hapticFeelsOff.contains(id(feel))) return;
-        StandInCalls::record(std::string("Haptics.feel ") + id(feel));
-    }
-    // The feel's pulses: the user's pattern for it, else one pulse without a gap.
-    static std::vector<HapticStep> pulses(HapticFeel feel) {
-        const auto& patterns = ConfigManager::shared().config().hapticPattern;
-        if (auto at = patterns.find(id(feel)); at != patterns.end()) return at->second;
-        return {HapticStep{1, 0}};
-    }
-    // Plays a pulse pattern on the actuator.
-    static void play(HapticFeel feel, const std::vector<HapticStep>& steps) {
-        StandInCalls::record(std::string("Haptics.play ") + id(feel) + " ×" +
-                             std::to_string(steps.size()));
-    }
+    static std::string id(HapticFeel moment) { return std::string(moment.id()); }
 };
 
 }  // namespace kestramond

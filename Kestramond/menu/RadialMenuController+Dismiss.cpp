@@ -12,6 +12,7 @@
 #include "Kestramond/diagnostics/FrameMeter.h"
 #include "Kestramond/diagnostics/StallTracer.h"
 #include "Kestramond/dials/PomodoroCapsuleWindow.h"
+#include "Kestramond/feel/Haptics.h"
 #include "Kestramond/legend/VeilTunerWindowController.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/LogText.h"
@@ -164,7 +165,7 @@ void RadialMenuController::dismiss(bool animated, const std::string& reason) {
         if (!handoverInProgress && now - lastCancelCueAt > kDismissCueGap) {
             lastCancelCueAt = now;
             lastNavFeedbackAt = now;
-            StandInCalls::record("Haptics.feel navigate");
+            Haptics::feel(HapticFeel::navigate);
             const RadialConfig& config = ConfigManager::shared().config();
             if (config.soundsEnabled) emitMenuVoice(config, "close", false);
         }

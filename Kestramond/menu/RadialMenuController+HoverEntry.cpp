@@ -7,7 +7,6 @@
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/diagnostics/FrameMeter.h"
-#include "Kestramond/feel/SoundCue.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/LogText.h"
 #include "Kestramond/menu/RadialMenuController.h"
@@ -101,7 +100,7 @@ void RadialMenuController::setHovered(ArrangeSurface surface, std::optional<int>
     HotkeyManager::pillHoveredForTap =
         model->hoveredSlice.peek().has_value() || model->satelliteHovered.peek().has_value();
     menuDialHoverChanged();
-    if (satellite && index && feedback) hoverCue("pill", SoundCue::hover, true);
+    if (satellite && index && feedback) hoverCue("pill", "hover", true);
     windowCardFollowsHover();
 }
 

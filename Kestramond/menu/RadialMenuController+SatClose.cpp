@@ -9,12 +9,12 @@
 #include "Kestramond/diagnostics/AnimSpeed.h"
 #include "Kestramond/feel/Haptics.h"
 #include "Kestramond/feel/NavThud.h"
-#include "Kestramond/feel/SoundCue.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/LogText.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/clocks/FolderBackLight.h"
+#include "KestramondCore/cues/SoundCue.h"
 #include "KestramondCore/layout/FolderClose.h"
 #include "Platform/runtime/Clock.h"
 
@@ -126,48 +126,28 @@ void RadialMenuController::emitMenuVoice(const RadialConfig& config, const std::
                                 (now - HoverCueState::lastMenuVoiceAt) * 1000));
         return;
     }
-    const auto stored = [&config](const char* cue) -> std::optional<std::string> {
-        auto at = config.soundCueVoice.find(cue);
-        if (at == config.soundCueVoice.end()) return std::nullopt;
-        return at->second;
-    };
-    const bool plays = config.soundsEnabled && !config.soundCuesOff.contains(SoundCue::openMenu);
-    const bool alternateVoice = alternate && !config.soundCuesOff.contains(SoundCue::alternates);
-    const SoundVoice voice = NavThud::resolvedVoice(SoundCue::openMenu, stored(SoundCue::openMenu));
-    std::optional<SoundVoice> alternates;
-    if (alternateVoice)
-        alternates = NavThud::resolvedVoice(SoundCue::alternates, stored(SoundCue::alternates));
-    double gain = SoundCue::gain(SoundCue::openMenu, voice.rawValue) * 1.2;
-    if (auto level = config.soundCueLevel.find(SoundCue::openMenu);
-        level != config.soundCueLevel.end() && std::isfinite(level->second))
-        gain *= std::clamp(level->second, 0.0, 2.0);
-    gain = std::min(1.0, gain * 1.75) * std::clamp(config.soundVolume, 0.0, 1.0) * 4 / 3;
-    bool sounded = false;
-    if (plays && voice == SoundVoice::system()) {
-        NavThud::playSystem(SoundCue::openMenu, gain);
-        sounded = true;
-    } else if (plays && !(voice == SoundVoice::silent())) {
-        if (const std::optional<NavThud::Player> player = NavThud::voicePlayer(voice, alternates)) {
-            player->play(gain);
-            sounded = true;
-        }
-    }
+    const SoundCue open = SoundCue::openMenu;
+    const std::string* stored = open.stored(config.soundCueVoice);
+    const SoundVoice voice = NavThud::resolvedVoice(
+        open, stored ? std::optional<std::string_view>(*stored) : std::nullopt);
+    const bool sounded = NavThud::play(config, open, alternate, std::nullopt);
     // A voice that did not sound leaves the coalescing window where it was.
     if (sounded) {
         HoverCueState::lastMenuVoiceAt = now;
         HoverCueState::lastMenuVoiceWasAlternate = alternate;
     }
-    DebugLog::write("[SOUND] " + why + " cue " + (sounded ? voice.rawValue : "OFF") +
+    DebugLog::write("[SOUND] " + why + " cue " +
+                    (sounded ? std::string(voice.rawValue()) : std::string("OFF")) +
                     (alternate ? " — the alternates' voice" : "") +
-                    " (lane: " + SoundCue::openMenu + ")");
+                    " (lane: " + std::string(open.id()) + ")");
 }
 
 void RadialMenuController::surfaceHoverCue(const std::string& surface, const std::string& cue,
                                            bool sound) {
     if (isRecenterGliding) return;
     const RadialConfig& config = ConfigManager::shared().config();
-    if (config.hoverHaptics && !config.hapticFeelsOff.contains(Haptics::id(HapticFeel::tick)))
-        Haptics::play(HapticFeel::tick, Haptics::pulses(HapticFeel::tick));
+    // The tick's own pattern, or its default pulse, unless it is switched off.
+    if (config.hoverHaptics) Haptics::feel(HapticFeel::tick);
     // The hub never clicks.
     if (sound && surface != "hub") playClick(surface, cue);
 }
@@ -177,7 +157,7 @@ void RadialMenuController::tickBloomHubCue(int sp, platform::Point screenPoint, 
     if (!hub) return;
     const bool inside = std::hypot(screenPoint.x - hub->x, screenPoint.y - hub->y) <= hitR;
     if (inside && !cues.cursorWasOnBloomHub && !cues.folderTiltAwaitsHand)
-        surfaceHoverCue("hub", SoundCue::hover, true);
+        surfaceHoverCue("hub", "hover", true);
     cues.cursorWasOnBloomHub = inside;
 }
 

@@ -4,6 +4,9 @@
 #include <optional>
 
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/feel/FeelStudio.h"
+#include "Kestramond/feel/HapticEditor.h"
+#include "Kestramond/feel/SoundPicker.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/log/LiveLog.h"
 #include "Kestramond/menu/EntranceMode.h"
@@ -77,6 +80,9 @@ RadialMenuController::RadialMenuController()
 
 void RadialMenuController::observeIdleSimulator() {
     PillChip::observeSnapshotProbe();
+    FeelStudio::observeSnapshotProbe();
+    HapticEditor::observeSnapshotProbe();
+    SoundPicker::observeSnapshotProbe();
 }
 
 void RadialMenuController::prewarm() {

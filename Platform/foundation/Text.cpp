@@ -1,6 +1,7 @@
 #include "Platform/foundation/Text.h"
 
 #include <unicode/ubrk.h>
+#include <unicode/ucol.h>
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 #include <unicode/utf8.h>
@@ -234,6 +235,26 @@ std::optional<char32_t> firstScalar(std::string_view s) {
     U8_NEXT(p, i, static_cast<int32_t>(s.size()), c);
     if (c < 0) return std::nullopt;
     return static_cast<char32_t>(c);
+}
+
+int localizedStandardCompare(std::string_view a, std::string_view b) {
+    // One collator for the process; ICU's collators are safe to share for comparing.
+    static UCollator* collator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        UCollator* made = ucol_open("", &status);
+        if (U_FAILURE(status)) return static_cast<UCollator*>(nullptr);
+        ucol_setAttribute(made, UCOL_NUMERIC_COLLATION, UCOL_ON, &status);
+        ucol_setStrength(made, UCOL_SECONDARY);
+        return made;
+    }();
+    if (collator) {
+        UErrorCode status = U_ZERO_ERROR;
+        const UCollationResult r =
+            ucol_strcollUTF8(collator, a.data(), static_cast<int32_t>(a.size()), b.data(),
+                             static_cast<int32_t>(b.size()), &status);
+        if (U_SUCCESS(status)) return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
+    }
+    return a < b ? -1 : a > b ? 1 : 0;
 }
 
 }  // namespace platform::text

@@ -24,6 +24,9 @@ std::vector<std::string> splitOnWhitespace(std::string_view s);
 
 std::string lowercased(std::string_view s);
 std::string uppercased(std::string_view s);
+// The order the Finder lists names in: case-insensitive, digits compared as numbers. Negative,
+// 0 or positive, as a comparison function.
+int localizedStandardCompare(std::string_view a, std::string_view b);
 
 // User-perceived characters (extended grapheme clusters).
 std::size_t characterCount(std::string_view s);

@@ -18,6 +18,13 @@ public:
     void registerCallback(MultitouchDevice, MultitouchFrameCallback) override {}
     void start(MultitouchDevice) override {}
     void unregister(MultitouchDevice, MultitouchFrameCallback) override {}
+    std::vector<std::uint64_t> multitouchDeviceIDs() override { return {}; }
+    MultitouchActuator createActuator(std::uint64_t) override { return nullptr; }
+    void releaseActuator(MultitouchActuator) override {}
+    std::int32_t openActuator(MultitouchActuator) override { return -1; }
+    std::int32_t actuate(MultitouchActuator, std::int32_t, std::uint32_t, float, float) override {
+        return -1;
+    }
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,8 @@
 namespace platform {
 
 using MultitouchDevice = const void*;
+// A trackpad's haptic actuator: an object the framework makes, retained by its maker.
+using MultitouchActuator = const void*;
 // (device, records, count, timestamp, frame number); the result is ignored. `records` points at
 // `count` consecutive contact records of `MultitouchRecord::kBytes` bytes each; device and records
 // may be null.
@@ -63,6 +66,20 @@ public:
     virtual void registerCallback(MultitouchDevice device, MultitouchFrameCallback callback) = 0;
     virtual void start(MultitouchDevice device) = 0;
     virtual void unregister(MultitouchDevice device, MultitouchFrameCallback callback) = 0;
+
+    // ---- The haptic actuator ("MTActuatorCreateFromDeviceID", "MTActuatorOpen",
+    // "MTActuatorActuate"; ask `has` first) ----
+    // The trackpads' multitouch ids, as the system's device registry lists them (its
+    // "AppleMultitouchDevice" services' "Multitouch ID"); empty when the registry answers nothing.
+    virtual std::vector<std::uint64_t> multitouchDeviceIDs() = 0;
+    // An actuator for the device (retained: give it back with `releaseActuator`), or null.
+    virtual MultitouchActuator createActuator(std::uint64_t deviceID) = 0;
+    virtual void releaseActuator(MultitouchActuator actuator) = 0;
+    // 0: opened.
+    virtual std::int32_t openActuator(MultitouchActuator actuator) = 0;
+    // One pulse; `a` and `b` are 0 for a plain pulse. 0: played.
+    virtual std::int32_t actuate(MultitouchActuator actuator, std::int32_t pulse,
+                                 std::uint32_t flags, float a, float b) = 0;
 };
 
 }  // namespace platform

@@ -3,8 +3,12 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 #include <vector>
+
+#include "Platform/runtime/Clock.h"
+#include "Platform/runtime/RunLoop.h"
 
 namespace platform {
 
@@ -74,6 +78,33 @@ void SerialQueue::async(std::function<void()> block) {
     }
 }
 
+void SerialQueue::asyncAfter(double seconds, std::function<void()> block) {
+    const double deadline = Clock::shared().uptime() + std::max(0.0, seconds);
+    if (mode() == Mode::inline_) {
+        std::weak_ptr<bool> alive = alive_;
+        RunLoop::main().addTimer(deadline, 0, [this, alive, block = std::move(block)]() mutable {
+            if (alive.lock()) async(std::move(block));
+        });
+        return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        delayed_.emplace(deadline, std::move(block));
+        if (mode() == Mode::thread) startThreadIfNeeded();
+    }
+    wake_.notify_one();
+}
+
+bool SerialQueue::promoteDueLocked(double now) {
+    bool moved = false;
+    while (!delayed_.empty() && delayed_.begin()->first <= now) {
+        pending_.push_back(std::move(delayed_.begin()->second));
+        delayed_.erase(delayed_.begin());
+        moved = true;
+    }
+    return moved;
+}
+
 void SerialQueue::setMode(std::optional<Mode> mode) {
     mode_.store(mode ? static_cast<int>(*mode) : -1);
     if (mode == Mode::thread) {
@@ -108,6 +139,7 @@ bool SerialQueue::drain() {
         std::function<void()> block;
         {
             std::lock_guard lock(mutex_);
+            if (!delayed_.empty()) promoteDueLocked(Clock::shared().uptime());
             if (pending_.empty()) break;
             block = std::move(pending_.front());
             pending_.pop_front();
@@ -120,8 +152,10 @@ bool SerialQueue::drain() {
 
 void SerialQueue::discardPending() {
     std::deque<std::function<void()>> dropped;
+    std::multimap<double, std::function<void()>> droppedLater;
     std::lock_guard lock(mutex_);
     dropped.swap(pending_);
+    droppedLater.swap(delayed_);
 }
 
 SerialQueue* SerialQueue::named(std::string_view label) {
@@ -143,6 +177,18 @@ bool SerialQueue::drainAll() {
     return ran;
 }
 
+std::optional<double> SerialQueue::nextDeadline() {
+    std::lock_guard lock(registry().mutex);
+    std::optional<double> next;
+    for (SerialQueue* q : registry().queues) {
+        if (q->mode() != Mode::manual) continue;
+        std::lock_guard queueLock(q->mutex_);
+        if (!q->delayed_.empty() && (!next || q->delayed_.begin()->first < *next))
+            next = q->delayed_.begin()->first;
+    }
+    return next;
+}
+
 void SerialQueue::resetAll() {
     std::lock_guard lock(registry().mutex);
     for (SerialQueue* q : registry().queues) {
@@ -160,13 +206,26 @@ void SerialQueue::threadMain() {
     // Thread names are at most 15 characters; the end of a label tells queues apart best.
     std::string name = label_.size() > 15 ? label_.substr(label_.size() - 15) : label_;
     pthread_setname_np(pthread_self(), name.c_str());
+    // Under a clock other than the system's, time moves without waking anyone: look again often.
+    constexpr double kForeignClockPoll = 0.005;
     for (;;) {
         std::function<void()> block;
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [&] {
-                return stopping_ || (!pending_.empty() && mode() == Mode::thread);
-            });
+            for (;;) {
+                const bool running = mode() == Mode::thread;
+                // The clock is read only while something waits for it.
+                if (running && !delayed_.empty()) promoteDueLocked(Clock::shared().uptime());
+                if (stopping_ || (running && !pending_.empty())) break;
+                if (!running || delayed_.empty()) {
+                    wake_.wait(lock);
+                    continue;
+                }
+                double wait = delayed_.begin()->first - Clock::shared().uptime();
+                if (&Clock::shared() != &SystemClock::shared())
+                    wait = std::min(wait, kForeignClockPoll);
+                wake_.wait_for(lock, std::chrono::duration<double>(std::max(wait, 0.0)));
+            }
             if (pending_.empty() || mode() != Mode::thread) {
                 if (stopping_) return;
                 continue;

@@ -4,6 +4,8 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -33,6 +35,11 @@ public:
 
     // Any thread.
     void async(std::function<void()> block);
+    // Any thread. Hands `block` to the queue once `seconds` have passed on the clock's uptime
+    // (deadlines are absolute: a busy queue does not push later ones back). Blocks due at the
+    // same time keep their order. A manual queue takes a due block at its next drain; an inline
+    // one runs it from the main loop's timer.
+    void asyncAfter(double seconds, std::function<void()> block);
 
     // This queue's mode; when none is set, the process-wide default.
     void setMode(std::optional<Mode> mode);
@@ -50,6 +57,9 @@ public:
     static SerialQueue* named(std::string_view label);
     // Drains every live queue in manual mode; returns whether any block ran.
     static bool drainAll();
+    // The earliest deadline of a delayed block of a live queue in manual mode, for the test
+    // fixture's clock.
+    static std::optional<double> nextDeadline();
     // Drops the waiting blocks of every live queue, and clears every queue's own mode.
     static void resetAll();
 
@@ -57,13 +67,17 @@ private:
     void startThreadIfNeeded();
     void threadMain();
     void runBlock(std::function<void()>& block);
+    // Moves the delayed blocks due by now to the end of `pending_`. Holds `mutex_`.
+    bool promoteDueLocked(double now);
 
     std::string label_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::function<void()>> pending_;
-    std::mutex running_;  // one block at a time, whatever the mode
-    std::atomic<int> mode_{-1};     // -1: the default
+    std::multimap<double, std::function<void()>> delayed_;  // by deadline, in submission order
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::mutex running_;         // one block at a time, whatever the mode
+    std::atomic<int> mode_{-1};  // -1: the default
     bool stopping_ = false;
     std::thread thread_;
 };

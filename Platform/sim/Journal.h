@@ -215,6 +215,29 @@ struct AudioCalled {
     std::string name;
     bool operator==(const AudioCalled&) const = default;
 };
+// A pulse asked of a trackpad's haptic actuator (the device numbered as above), with the two extra
+// values and the actuator's answer (0: played).
+struct HapticActuated {
+    int device = 0;
+    std::int32_t pulse = 0;
+    float a = 0;
+    float b = 0;
+    std::int32_t status = 0;
+    bool operator==(const HapticActuated&) const = default;
+};
+// A sound player started sounding: its label, the volume it played at (0…1) and its length.
+struct SoundPlayed {
+    std::string label;
+    float volume = 0;
+    double duration = 0;
+    bool operator==(const SoundPlayed&) const = default;
+};
+// A named system sound played.
+struct SystemSoundPlayed {
+    std::string name;
+    float volume = 0;
+    bool operator==(const SystemSoundPlayed&) const = default;
+};
 
 using Effect =
     std::variant<AppLaunched, AppActivated, AppTerminated, ProcessRan, ProcessSignalled,
@@ -223,7 +246,8 @@ using Effect =
                  ActivityEnded, PointerAssociated, ArrowCursorSet, FileOpened, MenuShown,
                  UpdateCheckRequested, KeyMappingSet, AccessibilityPromptShown, AppleScriptRan,
                  AxActionPerformed, AxAttributeSet, EventPosted, InputDelivered, OwnAppDeactivated,
-                 PointerWarped, MultitouchCalled, AudioCalled, AppUnhidden>;
+                 PointerWarped, MultitouchCalled, AudioCalled, AppUnhidden, HapticActuated,
+                 SoundPlayed, SystemSoundPlayed>;
 
 struct JournalEntry {
     double uptime = 0;  // the clock's uptime when the effect happened

@@ -103,6 +103,25 @@ std::size_t SimMultitouch::registrations(MultitouchDevice device) const {
                       [device](const auto& entry) { return entry.first == device; }));
 }
 
+void SimMultitouch::setActuatorStatuses(int number, ActuatorStatuses statuses) {
+    std::lock_guard lock(mutex_);
+    actuatorStatuses_[number] = statuses;
+}
+
+void SimMultitouch::setListedInRegistry(int number, bool listed) {
+    std::lock_guard lock(mutex_);
+    if (listed)
+        unlisted_.erase(number);
+    else
+        unlisted_.insert(number);
+}
+
+std::size_t SimMultitouch::liveActuators() const {
+    std::lock_guard lock(mutex_);
+    return static_cast<std::size_t>(std::count_if(actuators_.begin(), actuators_.end(),
+                                                  [](const Actuator& a) { return !a.released; }));
+}
+
 // ---- Frames ---------------------------------------------------------------------------------
 
 std::vector<std::uint8_t> SimMultitouch::pack(std::span<const Contact> contacts) {
@@ -242,6 +261,60 @@ void SimMultitouch::unregister(MultitouchDevice device, MultitouchFrameCallback 
         std::erase(callbacks_, std::pair{device, callback});
     }
     desktop_.journal().record(MultitouchCalled{MultitouchCalled::Call::unregistered, n});
+}
+
+// ---- The haptic actuator ----------------------------------------------------------------------
+
+std::vector<std::uint64_t> SimMultitouch::multitouchDeviceIDs() {
+    std::lock_guard lock(mutex_);
+    std::vector<std::uint64_t> ids;
+    for (const int& n : devices_)
+        if (!unlisted_.contains(n)) ids.push_back(deviceID(n));
+    return ids;
+}
+
+MultitouchActuator SimMultitouch::createActuator(std::uint64_t id) {
+    std::lock_guard lock(mutex_);
+    for (const int& n : devices_) {
+        if (deviceID(n) != id) continue;
+        if (!actuatorStatuses_[n].creates) return nullptr;
+        actuators_.push_back({n, false, false});
+        return &actuators_.back();
+    }
+    return nullptr;
+}
+
+void SimMultitouch::releaseActuator(MultitouchActuator actuator) {
+    std::lock_guard lock(mutex_);
+    for (Actuator& a : actuators_)
+        if (&a == actuator) a.released = true;
+}
+
+std::int32_t SimMultitouch::openActuator(MultitouchActuator actuator) {
+    std::lock_guard lock(mutex_);
+    for (Actuator& a : actuators_) {
+        if (&a != actuator || a.released) continue;
+        const std::int32_t status = actuatorStatuses_[a.device].open;
+        a.opened = status == 0;
+        return status;
+    }
+    return kNotOpenStatus;
+}
+
+std::int32_t SimMultitouch::actuate(MultitouchActuator actuator, std::int32_t pulse, std::uint32_t,
+                                    float a, float b) {
+    int device = 0;
+    std::int32_t status = kNotOpenStatus;
+    {
+        std::lock_guard lock(mutex_);
+        for (Actuator& act : actuators_) {
+            if (&act != actuator || act.released) continue;
+            device = act.device;
+            if (act.opened) status = actuatorStatuses_[act.device].actuate;
+        }
+    }
+    desktop_.journal().record(HapticActuated{device, pulse, a, b, status});
+    return status;
 }
 
 }  // namespace platform::sim

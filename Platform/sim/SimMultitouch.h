@@ -6,12 +6,17 @@
 // and unregistrations are journaled (`MultitouchCalled`). Switches: the image is missing, a
 // function is missing, the devices come only as the default device, or not at all.
 //
+// Each trackpad has a haptic actuator with statuses a test sets (whether one can be made, what
+// opening and actuating answer); every pulse asked of it is journaled (`HapticActuated`). The
+// three actuator functions can be missing like any other (`setSymbolMissing`).
+//
 // Script it from the main thread. A frame's contacts are packed into the framework's 96-byte
 // records; `frame` returns once the callbacks ran, `post` at once (then `settle` waits).
 
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -44,6 +49,19 @@ public:
     };
     // How the framework answers for its devices: as a list, only as the default device, or not.
     enum class Listing { list, defaultOnly, none };
+    // What a trackpad's actuator answers.
+    struct ActuatorStatuses {
+        bool creates = true;       // "create" gives an actuator
+        std::int32_t open = 0;     // what "open" answers
+        std::int32_t actuate = 0;  // what "actuate" answers once opened
+        bool operator==(const ActuatorStatuses&) const = default;
+    };
+    // What "actuate" answers for an actuator that was not opened.
+    static constexpr std::int32_t kNotOpenStatus = -536870195;
+    // The multitouch id the device registry gives device `number`.
+    static constexpr std::uint64_t deviceID(int number) {
+        return 0x100000000ull + static_cast<std::uint64_t>(number);
+    }
 
     explicit SimMultitouch(Desktop& desktop);
     ~SimMultitouch() override;
@@ -67,6 +85,12 @@ public:
     bool isStarted(MultitouchDevice device) const;
     // The callbacks registered for the device now.
     std::size_t registrations(MultitouchDevice device) const;
+    // The device's actuator statuses (numbered from 1).
+    void setActuatorStatuses(int number, ActuatorStatuses statuses);
+    // Whether the device registry lists the device (each is listed at first).
+    void setListedInRegistry(int number, bool listed);
+    // Actuators made and not yet released, of all devices.
+    std::size_t liveActuators() const;
 
     // ---- Frames ----
     // One frame of `device` with these contacts (no contact: a frame of count 0), delivered on
@@ -95,8 +119,19 @@ public:
     void registerCallback(MultitouchDevice device, MultitouchFrameCallback callback) override;
     void start(MultitouchDevice device) override;
     void unregister(MultitouchDevice device, MultitouchFrameCallback callback) override;
+    std::vector<std::uint64_t> multitouchDeviceIDs() override;
+    MultitouchActuator createActuator(std::uint64_t deviceID) override;
+    void releaseActuator(MultitouchActuator actuator) override;
+    std::int32_t openActuator(MultitouchActuator actuator) override;
+    std::int32_t actuate(MultitouchActuator actuator, std::int32_t pulse, std::uint32_t flags,
+                         float a, float b) override;
 
 private:
+    struct Actuator {
+        int device = 0;
+        bool opened = false;
+        bool released = false;
+    };
     struct Frame {
         MultitouchDevice device = nullptr;
         std::vector<std::uint8_t> records;
@@ -117,6 +152,9 @@ private:
     std::set<std::string> missing_;
     Listing listing_ = Listing::list;
     std::deque<int> devices_;  // each device is the address of its number
+    std::map<int, ActuatorStatuses> actuatorStatuses_;
+    std::set<int> unlisted_;
+    std::deque<Actuator> actuators_;  // each actuator is the address of its record
     std::set<MultitouchDevice> started_;
     std::vector<std::pair<MultitouchDevice, MultitouchFrameCallback>> callbacks_;
     std::deque<Frame> frames_;

@@ -136,6 +136,8 @@ void PlatformFixture::SetUp() {
     windowServer_->install();
     multitouch_ = std::make_unique<sim::SimMultitouch>(*desktop_);
     multitouch_->install();
+    soundOutput_ = std::make_unique<sim::SimSoundOutput>(*desktop_);
+    soundOutput_->install();
 
     resetProcessState();
     Console::startCapturing();
@@ -151,6 +153,7 @@ void PlatformFixture::TearDown() {
     Console::stopCapturing();
 
     GlobalQueue::setMode(GlobalQueue::Mode::threads);
+    soundOutput_.reset();
     appleScript_.reset();
     audio_.reset();
     ax_.reset();
@@ -193,8 +196,12 @@ void PlatformFixture::resetProcessState() {
 void PlatformFixture::advance(double seconds) {
     double target = clock_.uptime() + std::max(0.0, seconds);
     runUntilIdle();
-    while (auto next = RunLoop::main().nextTimerUptime()) {
-        if (*next > target) break;
+    for (;;) {
+        // The next timer of the main loop or delayed block of a serial queue, whichever is first.
+        auto next = RunLoop::main().nextTimerUptime();
+        if (auto queued = SerialQueue::nextDeadline(); queued && (!next || *queued < *next))
+            next = queued;
+        if (!next || *next > target) break;
         clock_.setUptime(*next);
         runUntilIdle();
     }

@@ -22,6 +22,7 @@
 #include "Platform/sim/SimInput.h"
 #include "Platform/sim/SimKeyboardLayouts.h"
 #include "Platform/sim/SimMultitouch.h"
+#include "Platform/sim/SimSoundOutput.h"
 #include "Platform/sim/SimWindowServer.h"
 #include "Platform/sim/SimStatusBar.h"
 #include "Platform/sim/SimUpdater.h"
@@ -99,6 +100,8 @@ protected:
     sim::SimKeyboardLayouts& keyboardLayouts() { return *keyboardLayouts_; }
     // The trackpads and their frame thread.
     sim::SimMultitouch& multitouch() { return *multitouch_; }
+    // The sound output: every sound and system sound played, journaled.
+    sim::SimSoundOutput& soundOutput() { return *soundOutput_; }
     sim::SimWindowServer& windowServer() { return *windowServer_; }
     // The test's HOME folder (it exists, empty at the start).
     const std::filesystem::path& home() const { return home_; }
@@ -125,6 +128,7 @@ private:
     std::unique_ptr<sim::SimKeyboardLayouts> keyboardLayouts_;
     std::unique_ptr<sim::SimWindowServer> windowServer_;
     std::unique_ptr<sim::SimMultitouch> multitouch_;
+    std::unique_ptr<sim::SimSoundOutput> soundOutput_;
     std::filesystem::path sandbox_;
     std::filesystem::path home_;
     std::map<std::string, std::optional<std::string>> savedEnvironment_;

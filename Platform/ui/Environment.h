@@ -40,6 +40,9 @@ struct ControlEnvironment {
     bool inForm = false;
 };
 
+// Where the lines of a wrapped text sit against each other.
+enum class TextAlignment { leading, center, trailing };
+
 // Where a line too long for its width loses its characters.
 enum class TruncationMode { tail, middle };
 
@@ -50,6 +53,7 @@ struct EnvironmentValues {
     Font font = Font::system(13);
     std::optional<Color> foreground;
     std::optional<int> lineLimit;
+    TextAlignment multilineTextAlignment = TextAlignment::center;
     double minimumScaleFactor = 1;
     TruncationMode truncationMode = TruncationMode::tail;
     bool enabled = true;

@@ -872,11 +872,14 @@ void draw(drawing::GraphicsContext& g, const RNode& n, double now) {
             const double lineHeight = shaper.metrics(n.textFont).lineHeight;
             double y = 0;
             for (const auto& line : n.lines) {
-                const double lw = shaper.width(line, n.textFont);
+                const double room = local.width() - shaper.width(line, n.textFont);
+                const TextAlignment align = n.env.multilineTextAlignment;
+                const double x = align == TextAlignment::leading    ? 0
+                                 : align == TextAlignment::trailing ? room
+                                                                    : room / 2;
                 // Pango's own line box is about 1.164 em tall; centre it in ours.
-                g.drawText(
-                    line, n.textFont, foreground,
-                    {(local.width() - lw) / 2, y + (lineHeight - 1.164 * n.textFont.size) / 2});
+                g.drawText(line, n.textFont, foreground,
+                           {x, y + (lineHeight - 1.164 * n.textFont.size) / 2});
                 y += lineHeight;
             }
             break;

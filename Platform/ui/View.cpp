@@ -228,6 +228,11 @@ View View::lineLimit(std::optional<int> lines) const {
     return environmentChange([lines](EnvironmentValues& env) { env.lineLimit = lines; });
 }
 
+View View::multilineTextAlignment(TextAlignment alignment) const {
+    return environmentChange(
+        [alignment](EnvironmentValues& env) { env.multilineTextAlignment = alignment; });
+}
+
 View View::minimumScaleFactor(double factor) const {
     return environmentChange([factor](EnvironmentValues& env) { env.minimumScaleFactor = factor; });
 }

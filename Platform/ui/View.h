@@ -360,6 +360,8 @@ public:
     View font(Font font) const;
     View foreground(Color color) const;
     View lineLimit(std::optional<int> lines) const;
+    // Where the lines of a wrapped text sit; centred unless changed.
+    View multilineTextAlignment(TextAlignment alignment) const;
     View minimumScaleFactor(double factor) const;
     View truncationMode(TruncationMode mode) const;
 

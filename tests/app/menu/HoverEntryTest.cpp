@@ -90,19 +90,26 @@ TEST_F(HoverEntry, TheWriterAndItsFollowers) {
     ring->setHovered(ArrangeSurface::satellite, 2, true);
     EXPECT_EQ(model->satelliteHovered.peek(), std::nullopt) << "no alternative: still empty";
     StandInCalls::clear();
+    runUntilIdle();
+    journal().clear();
     ring->setHovered(ArrangeSurface::satellite, 1, true);
     EXPECT_EQ(model->satelliteHovered.peek(), 1);
     EXPECT_TRUE(HotkeyManager::pillHoveredForTap.load());
     EXPECT_EQ(StandInCalls::all(),
               (std::vector<std::string>{"RadialMenuController.menuDialHoverChanged",
-                                        "Haptics.play tick ×1",
                                         "RadialMenuController.playClick pill cue=hover",
                                         "RadialMenuController.windowCardFollowsHover"}));
+    runUntilIdle();
+    EXPECT_EQ(journal().effects<platform::sim::HapticActuated>(),
+              (std::vector<platform::sim::HapticActuated>{{1, 4, 0, 0, 0}}))
+        << "the tick on the trackpad";
 
     StandInCalls::clear();
+    journal().clear();
     ring->setHovered(ArrangeSurface::satellite, std::nullopt, true);
     EXPECT_FALSE(HotkeyManager::pillHoveredForTap.load());
-    EXPECT_FALSE(StandInCalls::contains("Haptics.play tick ×1")) << "no petal: no cue";
+    runUntilIdle();
+    EXPECT_TRUE(journal().effects<platform::sim::HapticActuated>().empty()) << "no petal: no cue";
 
     // Without a model nothing happens.
     RadialMenuController bare;

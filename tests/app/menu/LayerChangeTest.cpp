@@ -75,9 +75,13 @@ TEST_F(LayerChange, RefusalsSayWhy) {
         openOn(std::move(layers));
         c.busy(*ring, *model);
         StandInCalls::clear();
+        journal().clear();
         EXPECT_FALSE(ring->goToLayer(c.target, c.cause));
         EXPECT_EQ(ring->currentLayer(), 0);
-        EXPECT_EQ(StandInCalls::count("Haptics.feel cancel"), 1u);
+        runUntilIdle();
+        EXPECT_EQ(journal().effects<platform::sim::HapticActuated>(),
+                  (std::vector<platform::sim::HapticActuated>{{1, 2, 0, 0, 0}}))
+            << "the cancel feel";
         EXPECT_EQ(logged("[LAYER] key refused").back(), "[LAYER] key refused — " + c.reason);
     }
     // No ring at all.
@@ -86,9 +90,11 @@ TEST_F(LayerChange, RefusalsSayWhy) {
     EXPECT_FALSE(bare.goToLayer(1, LayerCause::key));
     // A cancel feel the user switched off plays nothing; the refusal still lingers the caption.
     editConfig([](RadialConfig& c) { c.hapticFeelsOff = {"cancel"}; });
-    StandInCalls::clear();
+    runUntilIdle();
+    journal().clear();
     ring->refuseLayerKey("test", std::string("Not now"));
-    EXPECT_FALSE(StandInCalls::contains("Haptics.feel cancel"));
+    runUntilIdle();
+    EXPECT_TRUE(journal().effects<platform::sim::HapticActuated>().empty());
 }
 
 // This test verifies a change while the ring still arrives, on a landing and from arrange's row:

@@ -7,6 +7,7 @@
 #include "Kestramond/view/clocks/FolderBackLight.h"
 #include "KestramondCore/layout/FolderClose.h"
 #include "OpenRingFixture.h"
+#include "Platform/foundation/Bundle.h"
 
 namespace kestramond {
 namespace {
@@ -127,6 +128,15 @@ TEST_F(SatClose, TheBackstop) {
 // This test verifies the menu voice: repeats within 0.15 s with the same flag coalesce, a flag
 // change or a longer gap sounds; a voice that does not sound says OFF and opens no window.
 TEST_F(SatClose, TheMenuVoice) {
+    // Without the sample kit the menu opens with the blip, the alternates a fifth up.
+    platform::Bundle::main().setResourceDirectory(platform::testing::PlatformFixture::home() /
+                                                  "no-kit");
+    const auto blip = NavThud::openPresets().at(SoundVoice::blip);
+    const float blipHeadroom = NavThud::pcmHeadroom(NavThud::render(blip));
+    std::vector<NavThud::Burst> fifth;
+    for (const auto& b : blip) fifth.push_back(b.pitched(true));
+    const float fifthHeadroom = NavThud::pcmHeadroom(NavThud::render(fifth));
+
     voice("open", false);
     advance(0.1);
     voice("close", false);
@@ -134,31 +144,41 @@ TEST_F(SatClose, TheMenuVoice) {
     voice("open", false);
     advance(0.1);
     voice("open", true);
-    NavThud::missingVoices().insert("blip");
+    // The droplet tone is missing here, and the menu has no sound of its own in its place.
+    editConfig([](RadialConfig& config) { config.soundCueVoice["openMenu"] = "droplet"; });
     advance(0.2);
     voice("close", false);
-    NavThud::missingVoices().clear();
+    editConfig([](RadialConfig& config) { config.soundCueVoice.clear(); });
     advance(0.05);
     voice("open", false);
-    EXPECT_EQ(logged("[SOUND]"),
-              (std::vector<std::string>{
-                  "[SOUND] open cue blip (lane: openMenu)",
-                  "[SOUND] close cue coalesced — voice spoke 100ms ago",
-                  "[SOUND] open cue blip (lane: openMenu)",
-                  "[SOUND] open cue blip — the alternates' voice (lane: openMenu)",
-                  "[SOUND] close cue OFF (lane: openMenu)",
-                  "[SOUND] open cue blip (lane: openMenu)"}));
-    EXPECT_TRUE(StandInCalls::contains("NavThud.play blip gain=0.70 alternate=fifth"));
-    EXPECT_EQ(StandInCalls::count("NavThud.play blip gain=0.70"), 3u);
+    EXPECT_EQ(
+        logged("[SOUND]"),
+        (std::vector<std::string>{"[SOUND] open cue blip (lane: openMenu)",
+                                  "[SOUND] close cue coalesced — voice spoke 100ms ago",
+                                  "[SOUND] open cue blip (lane: openMenu)",
+                                  "[SOUND] open cue blip — the alternates' voice (lane: openMenu)",
+                                  "[SOUND] close cue OFF (lane: openMenu)",
+                                  "[SOUND] open cue blip (lane: openMenu)"}));
+    runUntilIdle();
+    using platform::sim::SoundPlayed;
+    const auto played = journal().effects<SoundPlayed>();
+    ASSERT_EQ(played.size(), 4u);
+    EXPECT_EQ(played[2].label, "tone blip, a fifth up");
+    EXPECT_NEAR(played[2].volume, 0.7f / fifthHeadroom, 1e-5);
+    for (int i : {0, 1, 3}) {
+        EXPECT_EQ(played[i].label, "tone blip");
+        EXPECT_NEAR(played[i].volume, 0.7f / blipHeadroom, 1e-5);
+    }
 
+    // A level of 0.5 at the slider's 0.75: 0.6 × 1.2 × 0.5 × 1.75 = 0.63.
     editConfig([](RadialConfig& config) {
-        config.soundCueVoice["openMenu"] = "system";
         config.soundCueLevel["openMenu"] = 0.5;
         config.soundVolume = 0.75;
     });
     advance(1);
     voice("open", false);
-    EXPECT_TRUE(StandInCalls::contains("NavThud.playSystem openMenu gain=0.63"));
+    runUntilIdle();
+    EXPECT_NEAR(journal().effects<SoundPlayed>().back().volume, 0.63f / blipHeadroom, 1e-5);
     editConfig([](RadialConfig& config) { config.soundsEnabled = false; });
     advance(1);
     voice("close", false);
@@ -169,21 +189,30 @@ TEST_F(SatClose, TheMenuVoice) {
 // off or the program glides the pointer; an open bloom's hub ticks once per entry.
 TEST_F(SatClose, HoverCues) {
     openOn({layer("A", pills(8))});
+    const auto ticks = [this] {
+        runUntilIdle();
+        std::size_t n = 0;
+        for (const auto& p : journal().effects<platform::sim::HapticActuated>()) n += p.pulse == 4;
+        return n;
+    };
+    runUntilIdle();
+    journal().clear();
     StandInCalls::clear();
     ring->hoverCue("hub", "hover", true);
     ring->hoverCue("pill", "hover", true);
     ring->hoverCue("pill", "hover", false);
     EXPECT_EQ(StandInCalls::all(),
-              (std::vector<std::string>{"Haptics.play tick ×1", "Haptics.play tick ×1",
-                                        "RadialMenuController.playClick pill cue=hover",
-                                        "Haptics.play tick ×1"}));
+              (std::vector<std::string>{"RadialMenuController.playClick pill cue=hover"}));
+    EXPECT_EQ(ticks(), 3u);
     StandInCalls::clear();
+    journal().clear();
     ring->isRecenterGliding = true;
     ring->hoverCue("pill", "hover", true);
     ring->isRecenterGliding = false;
     editConfig([](RadialConfig& config) { config.hoverHaptics = false; });
     ring->hoverCue("hub", "hover", true);
     EXPECT_TRUE(StandInCalls::all().empty());
+    EXPECT_EQ(ticks(), 0u);
     editConfig([](RadialConfig& config) { config.hoverHaptics = true; });
 
     ring->panel = std::make_shared<RadialMenuPanel>(kPanel.width());
@@ -197,7 +226,7 @@ TEST_F(SatClose, HoverCues) {
     at(hub + Point(31, 0));
     ring->cues.folderTiltAwaitsHand = true;
     at(hub);
-    EXPECT_EQ(StandInCalls::count("Haptics.play tick ×1"), 1u);
+    EXPECT_EQ(ticks(), 1u);
 }
 
 }  // namespace

@@ -91,7 +91,6 @@ const std::vector<Step> kDismissSteps = {
     {"RadialMenuController.captureSatCloseSnapshot menu", false},
     {"RadialMenuController.endMenuDialTurn", false},
     {"RadialMenuController.clearArmFill", false},
-    {"Haptics.feel navigate", true},
     {"RadialMenuController.closeSatellite sessionEnd from=dismiss(animated:reason:)", false},
     {"RadialMenuController.cancelSubmenuHoverTimer", false},
     {"RadialMenuController.clearFolderShrink", false},
@@ -132,6 +131,28 @@ TEST_F(SessionSteps, OpenAndCloseCallTheirPiecesInOrder) {
         EXPECT_EQ(firstOutOfOrder(closed, kDismissSteps, handover), "");
         advance(1);
     }
+}
+
+// This test verifies the close cue of a ring closed without a commit: the navigate pulse on the
+// trackpad; a handover's close gives none.
+TEST_F(SessionSteps, ADismissedRingFeelsTheNavigatePulse) {
+    launch();
+    openMain();
+    runUntilIdle();
+    journal().clear();
+    ring().dismiss(true, "unspecified");
+    runUntilIdle();
+    EXPECT_EQ(journal().effects<platform::sim::HapticActuated>(),
+              (std::vector<platform::sim::HapticActuated>{{1, 3, 0, 0, 0}}));
+    advance(1);
+    openMain();
+    ring().handoverInProgress = true;
+    runUntilIdle();
+    journal().clear();
+    ring().dismiss(true, "unspecified");
+    ring().handoverInProgress = false;
+    runUntilIdle();
+    EXPECT_TRUE(journal().effects<platform::sim::HapticActuated>().empty());
 }
 
 // This test verifies the developer stall watch of the first opens of a developer build.

@@ -32,6 +32,13 @@ protected:
         ring->tether.originIndex = root;
         model->stickySelection = root;
     }
+    // Whether the trackpad played the cancel feel's pulse since the journal was cleared.
+    bool cancelFelt() {
+        runUntilIdle();
+        for (const auto& p : journal().effects<platform::sim::HapticActuated>())
+            if (p.pulse == 2) return true;
+        return false;
+    }
 };
 
 // This test verifies the drain with a reach of 300: full within 210 points of the hub, half at
@@ -54,7 +61,7 @@ TEST_F(Tethers, DrainBeyondReach) {
                   "[FLICK-SELECT] out of arm reach → goo reabsorbed (cut), menu stays"});
     EXPECT_FALSE(ring->stickyFlickSelection);
     EXPECT_EQ(ring->suppressReArmIndex, 2);
-    EXPECT_TRUE(StandInCalls::contains("Haptics.feel cancel"));
+    EXPECT_TRUE(cancelFelt());
     EXPECT_TRUE(ring->isVisible());
 
     struct Case {
@@ -180,10 +187,12 @@ TEST_F(Tethers, Commit) {
     arm(3);
     ring->isTriggerActivelyHeld = false;
     StandInCalls::clear();
+    runUntilIdle();
+    journal().clear();
     ring->commitArmedTether(3);
     EXPECT_EQ(logged("[ARM-REACH]"),
               std::vector<std::string>{"[ARM-REACH] parked commit 3 refused — out of reach"});
-    EXPECT_TRUE(StandInCalls::contains("Haptics.feel cancel"));
+    EXPECT_TRUE(cancelFelt());
     EXPECT_FALSE(StandInCalls::contains("RadialMenuController.fireSliceDirect 3"));
     EXPECT_FALSE(ring->isVisible());
 }

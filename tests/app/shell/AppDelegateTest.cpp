@@ -135,6 +135,12 @@ TEST_F(AppDelegateTest, DeferredStepsFollowTheClock) {
     launch({}, config);
     EXPECT_TRUE(TouchMonitor::calibrating);
     EXPECT_TRUE(logged("[CALIB] session START (3 min)"));
+    // The sound players are built off the main thread; the output wakes with a silent sound.
+    runUntilIdle();
+    const auto sounds = journal().effects<platform::sim::SoundPlayed>();
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(sounds[0].label, "warm-up");
+    EXPECT_EQ(sounds[0].volume, 0.0f);
 
     advance(0.19);
     EXPECT_FALSE(StandInCalls::contains("RadialMenuController.prewarm"));

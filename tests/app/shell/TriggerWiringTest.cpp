@@ -173,7 +173,8 @@ TEST_F(TriggerWiringTest, AModifierHoldClosesTheOpenRingQuietlyBeforeTheChooser)
     EXPECT_TRUE(logged("[LIFECYCLE] dismiss reason=modifier-chooser after=?"));
     EXPECT_EQ(StandInCalls::all().back(), "ModifierChooserPanel.toggle command");
     // The cue was silenced by the stamps set just before the close.
-    EXPECT_FALSE(StandInCalls::contains("Haptics.feel navigate"));
+    runUntilIdle();
+    EXPECT_TRUE(journal().effects<platform::sim::HapticActuated>().empty());
     const double now = platform::Clock::shared().uptime();
     EXPECT_EQ(RadialMenuController::lastCancelCueAt, now);
     EXPECT_EQ(RadialMenuController::lastNavFeedbackAt, now);

@@ -156,5 +156,38 @@ TEST_F(MultitouchTest, ListingsAndMissingPieces) {
     EXPECT_FALSE(Multitouch::shared().createList());
 }
 
+// The subject is the trackpads' haptic actuators: listed by id, made, opened and actuated with the
+// statuses a test sets, every pulse journaled, and given back.
+TEST_F(MultitouchTest, ActuatorsAnswerWithTheirStatuses) {
+    auto& framework = Multitouch::shared();
+    multitouch().addDevice();
+    EXPECT_EQ(framework.multitouchDeviceIDs(),
+              (std::vector<std::uint64_t>{SimMultitouch::deviceID(1), SimMultitouch::deviceID(2)}));
+    multitouch().setListedInRegistry(1, false);
+    EXPECT_EQ(framework.multitouchDeviceIDs(),
+              std::vector<std::uint64_t>{SimMultitouch::deviceID(2)});
+    EXPECT_EQ(framework.createActuator(12345), nullptr);
+
+    multitouch().setActuatorStatuses(2, {.open = 0, .actuate = 5});
+    const MultitouchActuator actuator = framework.createActuator(SimMultitouch::deviceID(2));
+    ASSERT_NE(actuator, nullptr);
+    EXPECT_EQ(framework.actuate(actuator, 6, 0, 0, 0), SimMultitouch::kNotOpenStatus);
+    EXPECT_EQ(framework.openActuator(actuator), 0);
+    EXPECT_EQ(framework.actuate(actuator, 6, 0, 0.5f, 2), 5);
+    EXPECT_EQ(multitouch().liveActuators(), 1u);
+    framework.releaseActuator(actuator);
+    EXPECT_EQ(multitouch().liveActuators(), 0u);
+    EXPECT_EQ(journal().effects<sim::HapticActuated>(),
+              (std::vector<sim::HapticActuated>{{2, 6, 0, 0, SimMultitouch::kNotOpenStatus},
+                                                {2, 6, 0.5f, 2, 5}}));
+    multitouch().setActuatorStatuses(1, {.creates = false});
+    EXPECT_EQ(framework.createActuator(SimMultitouch::deviceID(1)), nullptr);
+
+    // A machine without the framework has no trackpads and no actuator.
+    Multitouch::install(nullptr);
+    EXPECT_TRUE(Multitouch::shared().multitouchDeviceIDs().empty());
+    EXPECT_EQ(Multitouch::shared().createActuator(SimMultitouch::deviceID(1)), nullptr);
+}
+
 }  // namespace
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Platform/runtime/Semaphore.h"
+#include "Platform/testing/PlatformFixture.h"
 
 namespace {
 
@@ -93,6 +94,64 @@ TEST(SerialQueue, SwitchingAManualQueueToThreadRunsWhatWaited) {
     queue.async([&] { done.signal(); });
     queue.setMode(SerialQueue::Mode::thread);
     EXPECT_TRUE(done.wait(30));
+}
+
+}  // namespace
+
+namespace {
+
+class SerialQueueAfter : public platform::testing::PlatformFixture {};
+
+// The subject is a delayed block on a manual queue: due at an absolute deadline, in deadline order
+// (equal deadlines in submission order), taken by the fixture's clock at its own time.
+TEST_F(SerialQueueAfter, ManualQueuesTakeDelayedBlocksAtTheirDeadlines) {
+    SerialQueue queue("Kestramond.Test.After");
+    std::vector<std::pair<int, double>> ran;
+    const double start = clock().uptime();
+    auto note = [&](int id) { return [&, id] { ran.emplace_back(id, clock().uptime() - start); }; };
+    queue.asyncAfter(0.14, note(3));
+    queue.asyncAfter(0.07, note(1));
+    queue.asyncAfter(0.07, note(2));
+    queue.asyncAfter(-1, note(0));
+    runUntilIdle();
+    EXPECT_EQ(ran, (std::vector<std::pair<int, double>>{{0, 0}}));
+    EXPECT_EQ(SerialQueue::nextDeadline(), start + 0.07);
+    advance(0.1);
+    advance(0.1);
+    ASSERT_EQ(ran.size(), 4u);
+    EXPECT_EQ(ran[1].first, 1);
+    EXPECT_EQ(ran[2].first, 2);
+    EXPECT_EQ(ran[3].first, 3);
+    EXPECT_NEAR(ran[1].second, 0.07, 1e-9);
+    EXPECT_NEAR(ran[3].second, 0.14, 1e-9);
+    EXPECT_EQ(SerialQueue::nextDeadline(), std::nullopt);
+    // Dropped with the rest of what waits.
+    queue.asyncAfter(0.5, note(9));
+    queue.discardPending();
+    advance(1);
+    EXPECT_EQ(ran.size(), 4u);
+}
+
+// The subject is a delayed block on an inline queue, run from the main loop's timer, and on a
+// queue's own thread under the system clock.
+TEST_F(SerialQueueAfter, InlineAndThreadQueues) {
+    SerialQueue inlineQueue("Kestramond.Test.AfterInline");
+    inlineQueue.setMode(SerialQueue::Mode::inline_);
+    int inlineRuns = 0;
+    inlineQueue.asyncAfter(0.2, [&] { ++inlineRuns; });
+    advance(0.19);
+    EXPECT_EQ(inlineRuns, 0);
+    advance(0.01);
+    EXPECT_EQ(inlineRuns, 1);
+
+    // A thread queue watches a clock that moves by hand: it looks again often enough.
+    SerialQueue threadQueue("Kestramond.Test.AfterThread");
+    threadQueue.setMode(SerialQueue::Mode::thread);
+    std::atomic<int> threadRuns{0};
+    threadQueue.asyncAfter(0.05, [&] { ++threadRuns; });
+    EXPECT_FALSE(waitUntil([&] { return threadRuns.load() > 0; }, 0.05));
+    clock().advance(0.05);
+    EXPECT_TRUE(waitUntil([&] { return threadRuns.load() == 1; }, 10));
 }
 
 }  // namespace

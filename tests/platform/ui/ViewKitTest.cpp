@@ -171,6 +171,39 @@ TEST_F(ViewKitTest, TextWrapsTruncatesAndShrinks) {
     }
 }
 
+// This test verifies where the lines of a wrapped text sit: centred by default, or against the
+// leading or trailing edge; the short second line shows it.
+TEST_F(ViewKitTest, WrappedLinesFollowTheTextAlignment) {
+    struct Case {
+        const char* name;
+        std::optional<TextAlignment> alignment;
+        double lineStart;  // where the second line starts in the text's frame, in points
+    } cases[] = {
+        {"centred by default", std::nullopt, (6 - 2) * 0.6 * 20 / 2},
+        {"leading", TextAlignment::leading, 0},
+        {"trailing", TextAlignment::trailing, (6 - 2) * 0.6 * 20},
+    };
+    for (const Case& c : cases) {
+        View label = Text("MMMMMM MM").font(Font::system(20)).foreground(Color::black);
+        if (c.alignment) label = label.multilineTextAlignment(*c.alignment);
+        HostingView host(label.frame(80, std::nullopt).background(ColorView(Color::white(1))));
+        Probe p(host);
+        ASSERT_EQ(p.find(text("MMMMMM MM")).lineCount(), 2) << c.name;
+        auto image = host.render(1);
+        // The first column of the lower half with ink in it.
+        const int height = image.pixelHeight();
+        int first = -1;
+        for (int x = 0; x < image.pixelWidth() && first < 0; ++x)
+            for (int y = height / 2; y < height; ++y)
+                if (image.bitmap->color(x, y).r < 0.5) {
+                    first = x;
+                    break;
+                }
+        // The text's frame is as wide as its longer line, centred in the 80 points.
+        EXPECT_NEAR(first, (80 - 6 * 0.6 * 20) / 2 + c.lineStart, 3) << c.name;
+    }
+}
+
 struct Pressable {
     bool pressed;
     View body(Context&) const {

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sndfile.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "Platform/audio/AlsaOutput.h"
+#include "Platform/audio/AudioFile.h"
+#include "Platform/audio/AudioPlayer.h"
+#include "Platform/audio/SystemSound.h"
+#include "Platform/foundation/Files.h"
+#include "Platform/testing/PlatformFixture.h"
+
+namespace platform {
+namespace {
+
+using sim::SoundPlayed;
+using sim::SystemSoundPlayed;
+
+// A mono 16-bit WAV file of `frames` frames of a quiet sine at `rate`.
+std::string audioTestWav(int frames, int rate = 44100) {
+    std::string out = "RIFF";
+    auto le = [&out](std::uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    le(36 + 2 * static_cast<std::uint32_t>(frames), 4);
+    out += "WAVEfmt ";
+    le(16, 4);
+    le(1, 2);
+    le(1, 2);
+    le(static_cast<std::uint32_t>(rate), 4);
+    le(static_cast<std::uint32_t>(rate) * 2, 4);
+    le(2, 2);
+    le(16, 2);
+    out += "data";
+    le(2 * static_cast<std::uint32_t>(frames), 4);
+    for (int i = 0; i < frames; ++i)
+        le(static_cast<std::uint16_t>(static_cast<std::int16_t>(8192 * std::sin(i * 0.1))), 2);
+    return out;
+}
+
+class AudioTest : public testing::PlatformFixture {};
+
+// The subject is reading and writing sound files: whole into floats, from disk or memory, and
+// back in the file's own format; what does not decode gives nothing.
+TEST_F(AudioTest, FilesReadAndWriteInTheirOwnFormat) {
+    const auto bytes = audioTestWav(441, 22050);
+    auto memory = AudioFile::decode(bytes);
+    ASSERT_TRUE(memory);
+    EXPECT_EQ(memory->buffer.frames(), 441u);
+    EXPECT_EQ(memory->buffer.sampleRate, 22050);
+    EXPECT_NEAR(memory->buffer.duration(), 0.02, 1e-9);
+    EXPECT_EQ(memory->format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    EXPECT_NEAR(memory->buffer.samples[1], 8192 * std::sin(0.1) / 32768, 1e-4);
+
+    const auto path = home() / "out.wav";
+    PcmBuffer doubled = memory->buffer;
+    for (float& s : doubled.samples) s *= 2;
+    doubled.samples[0] = 3;  // clipped, not wrapped
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(AudioFile::write(fd, doubled, memory->format));
+    ::close(fd);
+    auto back = AudioFile::read(path);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->buffer.frames(), 441u);
+    EXPECT_NEAR(back->buffer.samples[0], 1.0, 1e-3);
+    EXPECT_NEAR(back->buffer.samples[1], 2 * memory->buffer.samples[1], 1e-4);
+
+    // Long files come whole; a file cut short gives the frames it holds.
+    const auto longFile = AudioFile::decode(audioTestWav(10000));
+    ASSERT_TRUE(longFile);
+    EXPECT_EQ(longFile->buffer.frames(), 10000u);
+    EXPECT_NEAR(longFile->buffer.samples[9999], 8192 * std::sin(999.9) / 32768, 1e-4);
+    const auto cut = AudioFile::decode(audioTestWav(10000).substr(0, 44 + 2 * 300));
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->buffer.frames(), 300u);
+
+    EXPECT_FALSE(AudioFile::decode("not a sound at all"));
+    EXPECT_FALSE(AudioFile::decode(audioTestWav(0)));
+    EXPECT_FALSE(AudioFile::read(home() / "missing.wav"));
+    ASSERT_TRUE(Files::write(home() / "song.m4a", "\0\0\0 ftypM4A "));
+    EXPECT_FALSE(AudioPlayer::fromFile(home() / "song.m4a"));
+}
+
+// The subject is a player on the simulated output: each play journaled, a replay restarting it,
+// the clock deciding when it has finished.
+TEST_F(AudioTest, PlayersOnTheSimulatedOutput) {
+    auto player = AudioPlayer::fromData(audioTestWav(4410), "sine");
+    ASSERT_TRUE(player);
+    EXPECT_NEAR(player->duration(), 0.1, 1e-9);
+    player->setVolume(1.7f);
+    EXPECT_EQ(player->volume(), 1.0f);
+    player->setVolume(0.25f);
+    EXPECT_TRUE(player->play());
+    advance(0.04);
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_NEAR(player->currentTime(), 0.04, 1e-9);
+    player->setCurrentTime(0);
+    player->play();
+    advance(0.08);
+    EXPECT_TRUE(player->isPlaying()) << "restarted from its beginning";
+    advance(0.03);
+    EXPECT_FALSE(player->isPlaying());
+    player->play();
+    player->stop();
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_EQ(journal().effects<SoundPlayed>(),
+              (std::vector<SoundPlayed>{
+                  {"sine", 0.25f, 0.1}, {"sine", 0.25f, 0.1}, {"sine", 0.25f, 0.1}}));
+    auto file = home() / "tone.wav";
+    ASSERT_TRUE(Files::write(file, audioTestWav(100)));
+    EXPECT_EQ(AudioPlayer::fromFile(file)->label(), "tone.wav");
+}
+
+// The subject is the system's named sounds, and the switches of the simulated output.
+TEST_F(AudioTest, SystemSoundsAndTheOutputsSwitches) {
+    auto pop = SystemSound::named("Pop");
+    ASSERT_TRUE(pop);
+    EXPECT_FALSE(SystemSound::named("Glass"));
+    pop->setVolume(0.5f);
+    pop->play();
+    EXPECT_TRUE(pop->isPlaying());
+    advance(sim::SimSoundOutput::kSystemSoundSeconds);
+    EXPECT_FALSE(pop->isPlaying());
+    soundOutput().setSystemSoundPresent("Submarine", false);
+    EXPECT_FALSE(SystemSound::named("Submarine"));
+    EXPECT_EQ(journal().effects<SystemSoundPlayed>(),
+              (std::vector<SystemSoundPlayed>{{"Pop", 0.5f}}));
+
+    std::vector<std::string> reports;
+    AudioOutput::setFailureReporter([&](const std::string& m) { reports.push_back(m); });
+    soundOutput().setDeviceMissing(true);
+    pop->play();
+    AudioPlayer::fromData(audioTestWav(10), "x")->play();
+    EXPECT_EQ(journal().effects<SystemSoundPlayed>().size(), 1u);
+    EXPECT_EQ(journal().effects<SoundPlayed>().size(), 0u);
+    EXPECT_EQ(reports.size(), 1u);
+    AudioOutput::setFailureReporter(nullptr);
+
+    EXPECT_FALSE(soundOutput().systemFile("/System/Library/Sounds/Tink.aiff"));
+    soundOutput().setSystemFile("/System/Library/Sounds/Tink.aiff", home() / "tink.aiff");
+    EXPECT_EQ(soundOutput().systemFile("/System/Library/Sounds/Tink.aiff"), home() / "tink.aiff");
+}
+
+// The subject is the ALSA output's own renderings of the two system sounds.
+TEST_F(AudioTest, TheAlsaOutputsSystemTones) {
+    AlsaOutput alsa;
+    EXPECT_TRUE(alsa.hasSystemSound("Pop"));
+    EXPECT_TRUE(alsa.hasSystemSound("Submarine"));
+    EXPECT_FALSE(alsa.hasSystemSound("Glass"));
+    auto pop = AlsaOutput::systemTone("Pop");
+    ASSERT_TRUE(pop);
+    EXPECT_GT(pop->frames(), 0u);
+    float peak = 0;
+    for (float s : pop->samples) peak = std::max(peak, std::abs(s));
+    EXPECT_LE(peak, 1.0f);
+    EXPECT_FALSE(alsa.systemFile("/System/Library/Sounds/none.aiff"));
+    EXPECT_FALSE(alsa.position(1));
+}
+
+}  // namespace
+}  // namespace platform
