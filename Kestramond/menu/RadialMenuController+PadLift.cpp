@@ -10,6 +10,7 @@
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/config/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/menu/PickerLaneName.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/strips/FolderStripController.h"
 #include "Kestramond/view/KestramondModel.h"
@@ -29,24 +30,10 @@ constexpr double kPadLiftFollowSnap = 0.001;
 // A ramp's end is reached within this much, so a frame landing on it in floating point ends it.
 constexpr double kPadLiftEndSlack = 1e-9;
 
-const char* padLiftLaneName(GrammarEngine::PickerLane lane) {
-    switch (lane) {
-        case GrammarEngine::PickerLane::main:
-            return "main";
-        case GrammarEngine::PickerLane::context:
-            return "context";
-        case GrammarEngine::PickerLane::window:
-            return "window";
-        case GrammarEngine::PickerLane::switcher:
-            return "switcher";
-    }
-    return "main";
-}
-
 std::string padLiftSeatText(const RadialMenuController::CompassSeat& seat) {
     switch (seat.kind) {
         case RadialMenuController::CompassSeat::Kind::lane:
-            return std::string("lane(") + padLiftLaneName(seat.lane) + ")";
+            return std::string("lane(") + pickerLaneName(seat.lane) + ")";
         case RadialMenuController::CompassSeat::Kind::arrangeCompass:
             return "arrangeCompass";
         case RadialMenuController::CompassSeat::Kind::settingsPanel:
@@ -193,7 +180,7 @@ void RadialMenuController::refuseFadedPortal(GrammarEngine::PickerLane refused, 
     compassLean.compassRefusedIndex = index;
     compassLean.compassRefusedHandWasInsideHub = false;
     const std::string noun = refused == GrammarEngine::PickerLane::window ? "window" : "app";
-    const std::string laneName = padLiftLaneName(refused);
+    const std::string laneName = pickerLaneName(refused);
     DebugLog::write("[COMPASS] arrival → " + laneName + " refused — faded (no " + noun +
                     " under the cursor); swap-and-return");
     compassLean.compassRefusal = CompassLeanState<CompassSeat>::Refusal{
