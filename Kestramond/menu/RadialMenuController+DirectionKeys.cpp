@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/feel/SoundCue.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/ConfigRingKeys.h"
 #include "Kestramond/menu/RadialMenuController.h"
@@ -190,7 +189,7 @@ void RadialMenuController::previewDirectionKey() {
             return;
         }
     }
-    if (strand && !dirKeys.dirPreviewStrand) hoverCue("hub", SoundCue::hover, true);
+    if (strand && !dirKeys.dirPreviewStrand) hoverCue("hub", "hover", true);
     dirKeys.dirPreviewStrand = strand;
     if (strand) {
         const auto bloom = satBloomScreen(std::nullopt, std::nullopt, std::nullopt);
