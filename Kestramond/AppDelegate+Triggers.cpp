@@ -81,7 +81,7 @@ void triggerReleased(RadialMenuController& controller, bool parked) {
 }
 
 void showCapsule(const std::string& text, double hold) {
-    FiredToast::present(InfoCapsuleView{text, kSymbol}, hold, FiredToast::Placement::topCenter);
+    FiredToast::present(InfoCapsuleView{text, kSymbol}, hold, FiredToast::Placement::notch);
 }
 
 void showDraftShelf() {

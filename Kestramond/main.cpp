@@ -27,6 +27,7 @@
 #include "Platform/sim/SimHid.h"
 #include "Platform/sim/SimInput.h"
 #include "Platform/sim/SimKeyboardLayouts.h"
+#include "Platform/sim/SimCursorControl.h"
 #include "Platform/sim/SimMultitouch.h"
 #include "Platform/sim/SimWindowServer.h"
 #include "Platform/x11/X11Desktop.h"
@@ -115,6 +116,7 @@ int main(int argc, char** argv) {
     multitouch->install();
     // Sound is real: ALSA's default output.
     platform::AudioOutput::install(new platform::AlsaOutput);
+    (new platform::sim::SimCursorControl(desktop))->install();
 
     // The query runs before the guard, so it leaves a running instance alone.
     if (auto bundleId = LaunchOptions::valueAfter(arguments, "--dump-menuscan")) {

@@ -36,8 +36,14 @@ constexpr double kTickFrameMs = 1000.0 / 120;
 enum class TickPhase { emerging, hovering, settled };
 
 // Everything one frame of the app does on its main thread (kept out of line, so a profiler
-// can single it out).
-[[gnu::noinline]] void tickFrame(platform::ManualClock& clock) {
+// can single it out): `tickFrame` for the frames measured, `passFrame` for those that open,
+// settle and close the ring around them.
+[[gnu::noipa]] void tickFrame(platform::ManualClock& clock) {
+    clock.advance(kTickFrame);
+    while (platform::RunLoop::main().runOnce(0)) {
+    }
+}
+[[gnu::noipa]] void passFrame(platform::ManualClock& clock) {
     clock.advance(kTickFrame);
     while (platform::RunLoop::main().runOnce(0)) {
     }
@@ -74,11 +80,11 @@ void tickRun(benchmark::State& state, TickPhase phase, bool folder) {
         };
         const auto close = [&] {
             ring.dismiss(false, "bench");
-            for (int i = 0; i < 150; ++i) tickFrame(clock);
+            for (int i = 0; i < 150; ++i) passFrame(clock);
         };
         open();
         const auto settle = [&] {
-            for (int i = 0; i < 150; ++i) tickFrame(clock);
+            for (int i = 0; i < 150; ++i) passFrame(clock);
         };
         if (phase != TickPhase::emerging) settle();
         const int pills = ring.model ? static_cast<int>(ring.model->slices().size()) : 0;

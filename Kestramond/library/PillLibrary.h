@@ -2,7 +2,8 @@
 
 // Stand-in for the pill library until it is built: its drafts, newest first, and the fire counts
 // by pill id, kept in memory (nothing is written to drafts.json or pill-usage.json); each
-// addition and fire recorded ("PillLibrary.addDraft <title>", "PillLibrary.noteFired <label>").
+// addition and fire recorded ("PillLibrary.addDraft <title>", "PillLibrary.noteFired <label>");
+// whether a tray drop is in progress.
 
 #include <map>
 #include <string>
@@ -28,6 +29,7 @@ public:
             platform::ResetHooks::add("PillLibrary", [made] {
                 made->drafts_.clear();
                 made->fireCounts_.clear();
+                made->trayDropActive = false;
             });
             return made;
         }();
@@ -49,6 +51,9 @@ public:
         auto it = fireCounts_.find(id);
         return it == fireCounts_.end() ? 0 : it->second;
     }
+
+    // A drag is over the tray; the end of every drag clears it.
+    bool trayDropActive = false;
 
 private:
     std::vector<Draft> drafts_;

@@ -10,6 +10,7 @@
 #include "Kestramond/menu/FlipRamp.h"
 #include "KestramondCore/input/RingKeys.h"
 #include "KestramondCore/input/TwoFingerStep.h"
+#include "Platform/runtime/Timer.h"
 #include "Platform/runtime/WorkItem.h"
 
 namespace kestramond {
@@ -29,6 +30,8 @@ struct LayerChangeState {
     int keyboardLockSerial = 0;
     // The next look runs even before the ring shows.
     bool keyboardLockFirstLook = false;
+    // The watch's look once a second while the ring shows.
+    std::optional<platform::Timer> keyboardLockLooks;
     TwoFingerStep::State layerSwipe;
     // The running layer flight, advanced by the frame clock.
     std::optional<FlipRamp> flipRamp;

@@ -11,7 +11,7 @@
 #include "Kestramond/menu/LogText.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/overlays/FingerBadge.h"
-#include "Kestramond/overlays/TrailGate.h"
+#include "KestramondCore/overlays/TrailGate.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/windows/WindowPreviewCard.h"
 #include "KestramondCore/input/GrammarEngine.h"
@@ -134,7 +134,9 @@ void RadialMenuController::feedMouseTrail(platform::Point point) {
     }
     // 2, 3.
     const RadialConfig& config = ConfigManager::shared().config();
-    const double sinceClose = trailStore.closeStamp ? now - *trailStore.closeStamp
+    const double sinceClose = trailStore.closeStamp
+                                  ? platform::Clock::shared().now().secondsSince1970 -
+                                        *trailStore.closeStamp
                                                     : std::numeric_limits<double>::infinity();
     const TrailGate::Verdict verdict = TrailGate::handFeed(
         {config.mouseTrail, config.trailAlwaysOn, visible_, sinceClose, config.trailLifetime,

@@ -58,7 +58,7 @@ void RadialMenuController::dismiss(bool animated, const std::string& reason) {
     tearRefusedFolder.reset();
     ++hubRevealSerial;
     pointerCapture.reset();
-    dismissArmHintDown();
+    FiredToast::hideArmHint();
     setLiftPending(std::nullopt);
     compassLean.compassFinish.reset();
     frameScopeWindow.menuDidClose();
@@ -160,7 +160,7 @@ void RadialMenuController::dismiss(bool animated, const std::string& reason) {
     clearArmFill();
     // 35. The close cue, when nothing fired.
     if (!pendingKeySend && !sessionCommitted) {
-        dismissArmHintDown();
+        FiredToast::hideArmHint();
         const double now = clock.uptime();
         if (!handoverInProgress && now - lastCancelCueAt > kDismissCueGap) {
             lastCancelCueAt = now;
@@ -285,12 +285,6 @@ void RadialMenuController::dismiss(bool animated, const std::string& reason) {
     parkPanelInvisible();
 }
 
-void RadialMenuController::dismissArmHintDown() {
-    if (!FiredToast::armHintUp()) return;
-    FiredToast::setArmHintUp(false);
-    if (platform::Clock::shared().uptime() >= FiredToast::refusalUntil()) FiredToast::hide();
-}
-
 void RadialMenuController::pullFiredToastInside() {
     const platform::Point pointer = freshCursorNS();
     std::optional<platform::Screen> screen;
@@ -346,8 +340,8 @@ void RadialMenuController::closeVeil(bool animated) {
             net * 1000, from));
         return;
     }
-    backdropWindow.hide(
-        true, GrammarEngine::VeilMotion::closeLength(from, hubRadius, orbit, pill, speed));
+    backdropWindow.hide(true, std::nullopt,
+                        GrammarEngine::VeilMotion::closeLength(from, hubRadius, orbit, pill, speed));
 }
 
 }  // namespace kestramond

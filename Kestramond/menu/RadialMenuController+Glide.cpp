@@ -79,7 +79,6 @@ void RadialMenuController::stopRecenterGlide() {
     recenterAnimTimer.invalidate();
     recenterAnimTimer = {};
     isRecenterGliding = false;
-    trailStore.glideActive = false;
 }
 
 void RadialMenuController::animateCursorRecenter(platform::Point offset, double minDuration,
@@ -99,7 +98,7 @@ void RadialMenuController::animateCursorRecenter(platform::Point offset, double 
     const double distance = std::hypot(offset.x, offset.y);
     FrameMeter::shared().mark("glide");
     auto& clock = platform::Clock::shared();
-    const double preroll = GlideClock::prerollFor(trailStore.menuVisible && trailStore.glideActive);
+    const double preroll = GlideClock::prerollFor(trailStore.windowShown());
     auto run = std::make_shared<GlideRun>(
         GlideClock(clock.now(), distance, minDuration, maxDuration, preroll,
                    ridesFolderOpen ? GlideClock::Curve::folderOpen : GlideClock::Curve::septic));
@@ -109,7 +108,8 @@ void RadialMenuController::animateCursorRecenter(platform::Point offset, double 
     const platform::Rect f = panel->frame();
     const platform::Point target0 = destination.value_or(platform::Point{f.midX(), f.midY()});
     trailStore.beginGlide(drawn ? platform::Point{target0.x - offset.x, target0.y - offset.y}
-                                : freshCursorNS());
+                                : freshCursorNS(),
+                          panel->screen());
     isRecenterGliding = true;
     if (run->warpCount <= 1) {
         const platform::Point before = freshCursorNS();
@@ -135,7 +135,6 @@ void RadialMenuController::animateCursorRecenter(platform::Point offset, double 
                 if (!alive.expired()) {
                     isRecenterGliding = false;
                     drawnFlight = false;
-                    trailStore.glideActive = false;
                 }
                 timer.invalidate();
                 return;
@@ -158,6 +157,9 @@ void RadialMenuController::animateCursorRecenter(platform::Point offset, double 
                 const platform::Point start = *run->startPoint;
                 const platform::Point point{start.x + fraction * (target.x - start.x),
                                             start.y + fraction * (target.y - start.y)};
+                // The trail takes the glide's own time, not the tick's.
+                trailStore.feed(point, TrailStore::Author::glide,
+                                run->clock.start.secondsSince1970 + fraction * run->clock.duration);
                 if (drawnFlight) {
                     model->flight.point = viewPoint(point);
                 } else {
@@ -191,7 +193,6 @@ void RadialMenuController::animateCursorRecenter(platform::Point offset, double 
                     handlePanelHover(wasDrawn || run->tookOver ? cursor : target,
                                      platform::Clock::shared().now().secondsSince1970, "landing");
                 isRecenterGliding = false;
-                trailStore.glideActive = false;
                 (void)distance;
                 timer.invalidate();
             }

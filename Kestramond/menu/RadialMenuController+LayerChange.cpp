@@ -213,15 +213,23 @@ void RadialMenuController::forgetLayerCaptionLinger() {
 void RadialMenuController::watchKeyboardLock() {
     const int serial = ++layerChange.keyboardLockSerial;
     layerChange.keyboardLockFirstLook = true;
+    // One repeating timer per watch: the looks after the first allocate nothing.
+    if (layerChange.keyboardLockLooks) layerChange.keyboardLockLooks->invalidate();
+    std::weak_ptr<bool> alive = weakSelf();
+    layerChange.keyboardLockLooks = platform::Timer::scheduled(
+        platform::RunLoop::main(), kLayerLockLook, true,
+        [this, alive, serial](platform::Timer& timer) {
+            if (alive.expired() || !lookForKeyboardLock(serial)) timer.invalidate();
+        });
     lookForKeyboardLock(serial);
 }
 
-void RadialMenuController::lookForKeyboardLock(int serial) {
+bool RadialMenuController::lookForKeyboardLock(int serial) {
     // A newer watch owns the flag; this one just stops.
-    if (serial != layerChange.keyboardLockSerial) return;
+    if (serial != layerChange.keyboardLockSerial) return false;
     if (!visible_ && !layerChange.keyboardLockFirstLook) {
         layerChange.keyboardLocked = false;
-        return;
+        return false;
     }
     layerChange.keyboardLockFirstLook = false;
     const bool locked = platform::SecureInput::isEnabled();
@@ -232,10 +240,7 @@ void RadialMenuController::lookForKeyboardLock(int serial) {
                                : "[KEYLOCK] secure input off — keys are ours again");
         refreshLayerCaption();
     }
-    std::weak_ptr<bool> alive = weakSelf();
-    platform::MainQueue::asyncAfter(kLayerLockLook, [this, alive, serial] {
-        if (!alive.expired()) lookForKeyboardLock(serial);
-    });
+    return true;
 }
 
 bool RadialMenuController::layerFromHubSwipe(double deltaY, bool isMomentum) {

@@ -363,10 +363,10 @@ void RadialMenuController::placeDot(platform::Point screenPoint) {
     if (model->cursorViewPoint.peek() != point) model->cursorViewPoint = point;
 }
 
-void RadialMenuController::showSessionVeil(const platform::Screen&) {
+void RadialMenuController::showSessionVeil(const platform::Screen& screen) {
     if (!panel) return;
     backdropWindow.ringRadius = onScreenRadius().first;
-    backdropWindow.show();
+    backdropWindow.show(screen, *panel);
 }
 
 }  // namespace kestramond

@@ -130,7 +130,15 @@ void RadialMenuController::prebuildPanel() {
     RadialMenuPanel& made = ensurePanel(side, live);
     // 6. The content lays out and draws once.
     if (liveHostView) liveHostView->updateNow();
-    // 7, 8. The veil, trail and pointer overlay composites are not built.
+    // 7. The veil, built and composited once.
+    backdropWindow.prewarm();
+    if (auto screen = platform::Screen::underCursor() ? platform::Screen::underCursor()
+                      : platform::Screen::primary()   ? platform::Screen::primary()
+                                                      : platform::Screen::main())
+        backdropWindow.prewarmComposite(*screen);
+    // 8. The trail's panel is composited once on the pointer's screen.
+    if (const std::optional<platform::Screen> screen = platform::Screen::underCursor())
+        trailStore.window.prewarmComposite(*screen, trailStore);
     // 9. The warp path is warmed by one warp onto the pointer itself.
     warpCursorRaw(freshCursorNS(), "prewarm", "prebuildPanel()");
     // 10. Composited once, off view.

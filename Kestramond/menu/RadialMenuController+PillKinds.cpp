@@ -7,6 +7,7 @@
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/strips/DirectoryStrips.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/windows/RunningWindows.h"
@@ -121,7 +122,7 @@ void RadialMenuController::windowFolderOpens(const std::vector<SliceConfig>& pet
     exitInlineConfirm();
     clearArmFill();
     if (stickyFlickSelection) clearSticky();
-    dismissArmHintDown();
+    FiredToast::hideArmHint();
     std::weak_ptr<bool> alive = weakSelf();
     WindowPicker::resolveSites(
         petals, [this, alive](const std::unordered_map<platform::Uuid, std::string>& sites) {

@@ -9,6 +9,7 @@
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/diagnostics/LayoutShadow.h"
+#include "Kestramond/menu/ArrangeSurfaceSpec.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/content/KestramondContent.h"

@@ -167,7 +167,7 @@ void RadialMenuController::show() {
     liveEditMode = false;
     liveEditPillID.reset();
     editPressPointSet = false;
-    editPressPillIndex.reset();
+    arrangeDrag.editPressPillIndex.reset();
     setEditPill(std::nullopt);
     setEditHub(false);
     if (last && last->editArrangeMode.peek()) last->editArrangeMode = false;
@@ -411,7 +411,9 @@ void RadialMenuController::show() {
     // 34.
     if (!handoverInProgress) {
         const double trailStart = clock.uptime();
-        trailStore.menuDidOpen(sessionOpen.byFlick());
+        std::optional<platform::Screen> trailScreen = panel ? panel->screen() : std::nullopt;
+        if (!trailScreen) trailScreen = platform::Screen::main();
+        trailStore.menuDidOpen(trailScreen, sessionOpen.byFlick());
         if (clock.uptime() - trailStart > kShowPhaseReport)
             DebugLog::write(
                 logText("[OPENPHASE] trailWindow=%.0fms", (clock.uptime() - trailStart) * 1000));
@@ -559,7 +561,7 @@ void RadialMenuController::show() {
             }
             DebugLog::write(line);
         }
-        backdropWindow.setExtraSpots();
+        backdropWindow.setExtraSpots({});
     }
     // 47. The entrance, on the next turn.
     {

@@ -163,12 +163,6 @@ void RadialMenuController::playClick(const std::string& key, const std::string& 
     standInRecord("playClick " + key + " cue=" + cue);
 }
 
-// The reorder's spring is not built: the changes land at once.
-void RadialMenuController::publishReorder(const std::function<void()>& changes) {
-    standInRecord("publishReorder");
-    changes();
-}
-
 void RadialMenuController::advanceCompass(const CompassSwapEvent& event) {
     static constexpr const char* kEvents[] = {"lean", "commit", "shown", "dismissed"};
     standInRecord(std::string("advanceCompass ") + kEvents[static_cast<int>(event.kind)]);
@@ -368,12 +362,6 @@ std::optional<int> RadialMenuController::pillUnder(platform::Point screenPoint) 
     return near->index;
 }
 
-// The arrange surfaces: eight seats on the root ring, seven in a folder.
-RadialMenuController::ArrangeSurfaceSpec RadialMenuController::arrangeSpec(
-    ArrangeSurface surface) const {
-    return {surface == ArrangeSurface::root ? 8 : 7};
-}
-
 void RadialMenuController::menuDialHoverChanged() {
     standInRecord("menuDialHoverChanged");
 }
@@ -441,5 +429,17 @@ void RadialMenuController::glideHandHome(platform::Point to, const std::string& 
     standInRecord("glideHandHome " + std::to_string(long(to.x)) + "," +
                   std::to_string(long(to.y)) + " via=" + via);
 }
+
+// ==== Arrange drag and drop ====
+
+// Folder drops are not built: recorded and refused.
+bool RadialMenuController::applyFolderDrop(const SatHover::Op& op, std::vector<SliceConfig>&, int) {
+    standInRecord(std::string("applyFolderDrop ") +
+                  (op.kind == SatHover::Op::Kind::makeFolder ? "makeFolder " : "intoFolder ") +
+                  std::to_string(op.from) + "→" + std::to_string(op.to));
+    return false;
+}
+
+// ==== end of arrange drag and drop ====
 
 }  // namespace kestramond

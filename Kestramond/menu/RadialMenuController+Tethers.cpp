@@ -66,7 +66,9 @@ void RadialMenuController::armSatelliteTether(int index) {
     model->stickyPillScreen = satellitePillScreenPoint(index, std::nullopt, std::nullopt);
     if (const std::optional<int> parent = model->satelliteParent.peek())
         model->stickyHubScreen = pillScreenPoint(*parent);
-    tetherWindow.show();
+    std::optional<platform::Screen> tetherScreen = panel ? panel->screen() : std::nullopt;
+    if (!tetherScreen) tetherScreen = platform::Screen::main();
+    if (tetherScreen) tetherWindow.show(*model, *tetherScreen);
     setHovered(ArrangeSurface::satellite, index, false);
     const auto [hint, atPointer] = armCommitHint(petal);
     FiredToast::showArmHint(hint, atPointer);
@@ -156,7 +158,7 @@ void RadialMenuController::commitArmedTether(int index) {
 }
 
 void RadialMenuController::cutTether(const std::string& reason) {
-    dismissArmHintDown();
+    FiredToast::hideArmHint();
     DebugLog::write("[FLICK-SELECT] " + reason + " → goo reabsorbed (cut), menu stays");
     lastNavFeedbackAt = platform::Clock::shared().uptime();
     Haptics::feel(HapticFeel::cancel);

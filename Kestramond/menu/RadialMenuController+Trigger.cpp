@@ -144,7 +144,7 @@ void RadialMenuController::beginTriggerSession(bool smart, bool held) {
         smartTriggerStartCursor = freshCursorNS();
         smartTriggerDownTime = platform::Clock::shared().uptime();
     }
-    if (pendingKeySend) StandInCalls::record("FiredToast.hide");
+    if (pendingKeySend) FiredToast::hide();
     pendingKeySend.reset();
     pendingKeySendTarget.reset();
     resetCursorSamples();

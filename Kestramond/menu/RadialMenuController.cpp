@@ -1,5 +1,7 @@
 #include "Kestramond/menu/RadialMenuController.h"
 
+#include "Kestramond/overlays/CardGlassChoice.h"
+
 #include <limits>
 #include <optional>
 
@@ -177,6 +179,9 @@ void RadialMenuController::updateConfig() {
             model->showHitTestDebug = config.showHitTestDebug;
         if (model->showFPS.peek() != config.showFPS) model->showFPS = config.showFPS;
     }
+    // Long-lived panels follow the card glass through the published style.
+    if (CardGlassChoice::shared().style() != config.appearance.cardGlass)
+        CardGlassChoice::shared().style = config.appearance.cardGlass;
     // An open ring takes the saved pills (live editing's refresh stands in).
     if (visible_ && model) StandInCalls::record("RadialMenuController.syncVisibleSlicesBody");
     publishOpenRingKeys();

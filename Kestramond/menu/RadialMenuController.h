@@ -9,8 +9,9 @@
 // the ring's input (+HoverEntry, +ConfirmSpoke, +Satellite, +PillKinds, +Tethers, +Click,
 // +Lanes, +Pressure, +SatClose, +WindowCard, +Tear) and firing (+Dispatch, +Steps, +Executors,
 // +Activation). What other subsystems will do for it (the hover body, folders, commits, the veil,
-// the trail, rewarms) stands in as recorded calls in `StandInCalls`. `shared()` is null until the start-up sequence (or a
-// test) sets it. Main thread only, but for `triggeredAt` and `editPressPointSet`.
+// the trail, rewarms) stands in as recorded calls in `StandInCalls`. `shared()` is null until the
+// start-up sequence (or a test) sets it. Main thread only, but for `triggeredAt` and
+// `editPressPointSet`.
 
 #include <atomic>
 #include <cstdint>
@@ -24,6 +25,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "Kestramond/StandInCalls.h"
@@ -32,6 +34,8 @@
 #include "Kestramond/diagnostics/FrameScopeWindowController.h"
 #include "Kestramond/dials/Pomodoro.h"
 #include "Kestramond/legend/LegendWindowController.h"
+#include "Kestramond/menu/ArrangeDragState.h"
+#include "Kestramond/menu/ArrangeSnapshot.h"
 #include "Kestramond/menu/CompassLeanState.h"
 #include "Kestramond/menu/DirectionKeyState.h"
 #include "Kestramond/menu/HoverCueState.h"
@@ -50,8 +54,10 @@
 #include "Kestramond/overlays/TrailStore.h"
 #include "Kestramond/strips/FolderStrip.h"
 #include "Kestramond/view/RingRecords.h"
+#include "Kestramond/view/SatSeat.h"
 #include "KestramondCore/arrange/ArrangeNav.h"
 #include "KestramondCore/arrange/ArrangeSurface.h"
+#include "KestramondCore/arrange/SatHover.h"
 #include "KestramondCore/cues/HapticFeel.h"
 #include "KestramondCore/input/GrammarEngine.h"
 #include "KestramondCore/input/TriggerStep.h"
@@ -403,7 +409,6 @@ public:
     bool editorFocusActive() const { return editorFocusActive_; }
     void setEditorFocusActive(bool on);
     std::optional<platform::Uuid> liveEditPillID;
-    std::optional<int> editPressPillIndex;
     bool altRevealPending = false;
     double altRevealStartedAt = 0;
     std::optional<double> altRevealFoldFrom;
@@ -719,7 +724,8 @@ public:
     // The one writer of the model's hovered root pill and petal; the hover cue, the menu dial and
     // the window card follow a change.
     void setHovered(ArrangeSurface surface, std::optional<int> index, bool feedback);
-    bool rootSeatIsEmpty(const SliceConfig& pill, int at, const std::vector<SliceConfig>& pills) const;
+    bool rootSeatIsEmpty(const SliceConfig& pill, int at,
+                         const std::vector<SliceConfig>& pills) const;
     bool satSeatIsEmpty(const SliceConfig& pill) const;
     // Ring-view points (the ring's square centred in the panel, origin top left, y down) and
     // back; none without a panel or a model.
@@ -994,10 +1000,6 @@ public:
     void beginEditPress(platform::Point screenPoint);
     std::optional<int> pillUnder(platform::Point screenPoint) const;
     Layer makePickerLayer(const RadialConfig& config, const std::string& frontBid);
-    struct ArrangeSurfaceSpec {
-        int slotCount = 8;
-    };
-    ArrangeSurfaceSpec arrangeSpec(ArrangeSurface surface) const;
 
     // ---- Least stand-ins of concerns not built yet (+StandIns, recorded in `StandInCalls`) ----
     bool layerGhostIsFaithful() const { return false; }
@@ -1005,7 +1007,6 @@ public:
     void hapticNavigation(bool sound, HapticFeel feel, const std::string& cue, bool alternate,
                           const std::string& from);
     void playClick(const std::string& key, const std::string& cue);
-    void publishReorder(const std::function<void()>& changes);
     void advanceCompass(const CompassSwapEvent& event);
     static std::vector<SliceConfig> rowNormalized(std::vector<SliceConfig> rows);
     std::vector<SliceConfig> withAddSeats(std::vector<SliceConfig> rows) const;
@@ -1026,11 +1027,149 @@ public:
     void applyPomodoro(PomodoroGesture gesture);
     void syncPomodoroCapsule();
 
+    // ==== Arrange drag and drop: measuring the pointer against the seats, the engine's
+    // decisions (+ArrangeTargets, +ArrangeRootDecision), drop records (+ArrangeRecords),
+    // publishing and ending a drag (+ArrangePublish), new-pill ghost drags and hover pictures
+    // (+ArrangeGhost), couples and folder splits (+ArrangeCouples, +ArrangeSplits), the sides
+    // swap under the hand (+ArrangeSidesSwap), the main pill's hover and drop (+ArrangeMainHover,
+    // +ArrangeMainDrop). Its state is `arrangeDrag`. ====
+    using SidesSwapMade = ArrangeDragState::SidesSwapMade;
+    using SatSeatMap = std::unordered_map<platform::Uuid, SatSeat>;
+    using DrawnSeats = std::unordered_map<platform::Uuid, int>;
+    struct ArrangeSurfaceSpec;  // Kestramond/menu/ArrangeSurfaceSpec.h
+    // A seat measured from a point: its ordinal and distance in points.
+    struct SeatDistance {
+        int ord = 0;
+        double d = 0;
+        bool operator==(const SeatDistance&) const = default;
+    };
+    struct DropTargets {
+        std::optional<SeatDistance> main;
+        std::optional<SeatDistance> shelf;
+        bool atShelfRadius = false;
+        bool operator==(const DropTargets&) const = default;
+    };
+    // Targets a caller already measured: the nearest petal and the nearest shelf seat.
+    struct MeasuredTargets {
+        std::optional<SeatDistance> petal;
+        std::optional<SeatDistance> shelf;
+    };
+    // Which alternatives a hover picture seats: only the parked ones, or every one.
+    enum class AltEntries { parkedOnly = 0, all = 1 };
+    // The partner that travels with a carried pill, and its offset from the cursor.
+    struct GhostPartner {
+        SliceConfig slice;
+        platform::Point at;
+    };
+
+    ArrangeDragState arrangeDrag;
+    // The root drag's seat table and source seat, shared with the ring's drawing.
+    static inline std::optional<std::vector<int>> baseSlotTable;
+    static inline std::optional<int> dragSourceSlot;
+    // The open folder's furniture in the arrange motion.
+    static const platform::Uuid satFurnitureID;
+
+    DropTargets arrangeDropTargets(ArrangeSurface surface, platform::Point at,
+                                   bool includeGhostRows);
+    SatHover::Decision arrangeDecision(ArrangeSurface surface, const SatHover::Held& held,
+                                       bool heldLinked, bool ownRowHasAlt,
+                                       const SatHover::Candidates& candidates, double threshold);
+    SatHover::Decision satMainDecision(platform::Point cursor, int heldIndex, double threshold,
+                                       const std::optional<MeasuredTargets>& measured);
+    SatHover::Decision satAltDecision(platform::Point cursor, int hostIndex, double threshold,
+                                      const std::optional<MeasuredTargets>& measured);
+    int satGhostOrdinal() const;
+    SatHover::Markers satMarkersInOrdinals(const SatHover::Markers& markers);
+    void publishArrangeMarkers(const SatHover::Decision& decision, ArrangeSurface surface);
+    std::optional<std::vector<SliceConfig>> arrangeHoverRows(ArrangeSurface surface);
+    static std::optional<int> satRow(const platform::Uuid& of, const std::vector<SliceConfig>& in,
+                                     int slotCount);
+    static std::optional<int> satFreeRow(int ghostOrd, int realCount,
+                                         const std::vector<SliceConfig>& in, int slotCount);
+    SatHover::Decision rootMainDecision(int src, std::optional<int> target, double targetDist,
+                                        std::optional<int> shelf, double shelfDist,
+                                        bool atShelfRadius);
+    // The root row at `seat` is a linked couple: its alternative has no seat of its own.
+    bool linkedAt(int seat) const;
+    void swapLivePositions(int a, int b);
+
+    void recordArrangeScene(ArrangeSurface surface, const SatHover::Held& held, bool heldLinked,
+                            bool ownRowHasAlt, platform::Point at);
+    void arrangeMark(const std::string& text, const std::optional<SatHover::Op>& liveOp);
+    DrawnSeats satDrawnOrds(bool usingPreview) const;
+    DrawnSeats rootDrawnSlots(bool usingPreview) const;
+    void reportReleaseMotion(const DrawnSeats& before,
+                             const std::unordered_set<platform::Uuid>& held, bool root);
+    void logSatSeats(const std::string& tag);
+
+    void publishReorder(const std::function<void()>& changes);
+    void clearSatDragLive(bool committed);
+    void arrangeClearMarkers();
+    // Runs `body` as a rigid commit: `arrangeCommitRigid` raised, animations off.
+    void commitArrangeDrop(const std::function<void()>& body);
+
+    static bool satSplitToStart(std::vector<SliceConfig>& list, const platform::Uuid& draggedID,
+                                bool takeAlt);
+    static bool satSplitToEnd(std::vector<SliceConfig>& list, int slotCount, int from, int to);
+
+    void satGhostHover(platform::Point cursor, int ghost);
+    void satGhostDrop(int from, platform::Point at);
+    std::optional<SatSeatMap> arrangeHoverSeats(
+        ArrangeSurface surface, const SatHover::Op& op,
+        const std::optional<platform::Uuid>& draggedID, const std::optional<platform::Uuid>& heldID,
+        AltEntries altEntries,
+        const std::unordered_map<platform::Uuid, std::optional<SatSeat>>& pins);
+
+    void driveCouple(const platform::Uuid& partner, bool heldIsMain, int seat, bool preview);
+    std::optional<platform::Point> coupleDrawnScreen(int seat);
+    std::optional<GhostPartner> ghostPartner(ArrangeSurface surface, const SliceConfig& held,
+                                             platform::Point cursor);
+    SatSeatMap satStartSplitSeats(const platform::Uuid& draggedID, bool takeAlt);
+    SatSeatMap satEndSplitSeats(const platform::Uuid& draggedID);
+    std::optional<SliceConfig> rootRowSlice(int atSlot) const;
+    void stampPicture(const std::string& tag);
+
+    void arrangeSwapUnderHand(ArrangeSurface surface, int seat, const SatHover::Op& op,
+                              platform::Point cursor, const platform::Uuid& heldID);
+    bool releaseSwapLatch(ArrangeSurface surface, std::optional<int> petal, double petalDist,
+                          std::optional<int> shelf, double shelfDist, platform::Point cursor);
+    void takeBackDragSaves(const std::string& tag, std::function<void()> then);
+
+    void arrangeMainHover(ArrangeSurface surface, platform::Point cursor, int index);
+    void arrangeMainDrop(ArrangeSurface surface, int from, platform::Point at);
+
+    // ---- Least stand-ins of the arrange session and store (+ArrangeStandIns): the store reads
+    // and writes the view model's pills and counts its undo pushes; the drag step, move tick and
+    // hand room are recorded in `StandInCalls`. ----
+    using ArrangeEdit = std::function<bool(std::vector<SliceConfig>&, int)>;
+    ArrangeSurfaceSpec arrangeSpec(ArrangeSurface surface) const;
+    bool arrangeEngine(ArrangeSurface surface, bool animated, bool voiced,
+                       const ArrangeEdit& apply);
+    void updateEditDragBody(platform::Point screenPoint);
+    void arrangeMoveTick(ArrangeSurface surface, const SatHover::Decision& decision,
+                         platform::Point hand);
+    bool undoSidesSwap(ArrangeSurface surface, platform::Point cursor, const std::string& why);
+    void restoreArrange(const ArrangeSnapshot& snapshot, const std::string& tag);
+    ArrangeUndoState arrangeUndo;
+    std::optional<platform::Point> slotScreenPoint(int slot) const;
+    std::optional<platform::Point> arrangeShelfScreenPoint(ArrangeSurface surface, int seat) const;
+    std::optional<LayerRef> currentEditRef() const;
+    std::vector<SliceConfig> ringSlices(const LayerRef& ref) const;
+    void writeRingSlices(const LayerRef& ref, std::vector<SliceConfig> pills);
+    void setHandRoom(bool on);
+    static bool arrangeInserts();
+    static void promoteLoneAlts(std::vector<SliceConfig>& rows, int slotCount);
+
+    // ---- Least stand-in of folder drops (+StandIns) ----
+    bool applyFolderDrop(const SatHover::Op& op, std::vector<SliceConfig>& list, int slotCount);
+    // ==== end of arrange drag and drop ====
+
 private:
     // The weak handle deferred work and callbacks hold.
     std::weak_ptr<bool> weakSelf() const { return alive_; }
     void removeEventMonitors();
-    void lookForKeyboardLock(int serial);
+    // One look of the watch `serial`; false once the watch is over.
+    bool lookForKeyboardLock(int serial);
     void installSessionCallbacks();
     // The developer mark hotkey's line: what the ring holds right now.
     std::string markLine() const;
@@ -1040,8 +1179,6 @@ private:
     void awaitColdFrame(std::shared_ptr<ColdMask> mask);
     void entranceBlock(bool laneSwitch, bool swapArrival);
     void closeVeil(bool animated);
-    // The arm hint goes down, its toast with it unless a refusal still owns the toast.
-    void dismissArmHintDown();
     void pullFiredToastInside();
     void panelMoveRule(platform::Point p, double eventTime);
     void outsideClick(platform::Point p);

@@ -1,60 +1,74 @@
 #pragma once
 
-// Stand-in for the app-wide toast until the overlay windows are built: nothing is drawn, but each
-// info toast is remembered (text, hold, placement) as the real one records its capsule text and
-// the moment until which it shows. Main thread only.
+// The app-wide toast: one click-through panel at the top centre of the screen under the pointer
+// that shows a small view for a hold time, fading in and out. Refusals and arm hints of the open
+// ring can go beside the pointer instead, in the pointer capsule, and the service keeps the two
+// from showing the same message twice. Static state, main thread only.
 
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "Kestramond/overlays/InfoCapsuleView.h"
+#include "Kestramond/overlays/OverlayPanel.h"
+#include "Platform/ui/View.h"
 
 namespace kestramond {
 
 struct FiredToast {
+    static constexpr platform::WindowLevel kLevel = 101;
+    static constexpr double kFadeIn = 0.12;
+    static constexpr double kFadeOut = 0.45;
+    static constexpr double kHideFade = 0.2;
+    static constexpr double kArmHintHold = 30;
+
+    // Below the menu bar and notch of the chosen screen, centred, 8 pt down.
+    enum class Placement { notch, topCenter = notch };
+
+    // Shows any view in the panel for `hold` seconds.
+    static void present(platform::ui::View view, double hold, Placement placement);
+    // A plain notice: the capsule is remembered in `presented()`, but not as a refusal.
+    static void present(const InfoCapsuleView& view, double hold, Placement placement);
+
+    // Shows `text` as a refusal or information capsule (beside the pointer when `atPointer`),
+    // live as a refusal for `hold` seconds.
+    static void showInfo(const std::string& text, double hold, bool atPointer);
+    // Shows an armed pill's hint; a live refusal of the same text stands for it.
+    static void showArmHint(const std::string& text, bool atPointer);
+    // Ends an arm hint; the toast goes unless a refusal is still within its hold.
+    static void hideArmHint();
+    // Removes whatever the service shows, with a short fade; the flags stay.
+    static void hide();
+    // Builds the panel and renders one capsule once, off screen, at launch.
+    static void prewarm();
+
+    // The text of the last capsule of `showInfo` or `showArmHint`, and the uptime until which it
+    // counts as a live refusal.
+    static std::optional<std::string> capsuleText();
+    static double refusalUntil();
+    static void setCapsuleText(std::optional<std::string> text);
+    static void setRefusalUntil(double uptime);
+    static bool armHintUp();
+
+    // The panel, once made (by a toast or the prewarm).
+    static const OverlayPanel* panel();
+
+    // What the service was asked to show since launch, oldest first: the info capsules of
+    // `showInfo`, and the capsules presented as plain notices.
     struct Info {
         std::string text;
         double hold = 0;
         bool atPointer = false;
         bool operator==(const Info&) const = default;
     };
-
-    // Shows `text` for `hold` seconds: in the info capsule at the toast's standard place, or
-    // flashed in the pointer capsule when `atPointer` is on.
-    static void showInfo(const std::string& text, double hold, bool atPointer);
-    // Builds and renders the toast panel once at launch; recorded in `StandInCalls`.
-    static void prewarm();
-
-    enum class Placement { standard, topCenter };
     struct Presented {
         InfoCapsuleView view;
         double hold = 0;
-        Placement placement = Placement::standard;
+        Placement placement = Placement::notch;
         bool operator==(const Presented&) const = default;
     };
-    // Shows a view in the toast panel for `hold` seconds; top centre is below the notch.
-    static void present(const InfoCapsuleView& view, double hold, Placement placement);
-    // Every view presented since launch, oldest first.
-    static std::vector<Presented> presented();
-
-    // The text of the info capsule last shown, and the uptime until which it counts as a refusal
-    // on screen.
-    static std::optional<std::string> capsuleText();
-    static double refusalUntil();
-    static void setCapsuleText(std::optional<std::string> text);
-    static void setRefusalUntil(double uptime);
-
-    // Whether the arm hint shows; hiding the toast panel now is recorded in `StandInCalls`.
-    static bool armHintUp();
-    // Shows the hint under an armed pill (at the pointer when asked): the hint is up, and the
-    // call is recorded ("FiredToast.showArmHint <text> atPointer=<flag>").
-    static void showArmHint(const std::string& text, bool atPointer);
-    static void setArmHintUp(bool up);
-    static void hide();
-
-    // Every info toast asked for since launch, oldest first.
     static std::vector<Info> shownInfos();
+    static std::vector<Presented> presented();
 };
 
 }  // namespace kestramond

@@ -53,7 +53,7 @@ platform::Point flipped(platform::Point p) {
 }
 
 void toast(const std::string& message, double hold) {
-    FiredToast::present(InfoCapsuleView{message, kSymbol}, hold, FiredToast::Placement::topCenter);
+    FiredToast::present(InfoCapsuleView{message, kSymbol}, hold, FiredToast::Placement::notch);
 }
 
 }  // namespace
@@ -71,7 +71,7 @@ std::optional<Event> HotkeyManager::handleEvent(Event event) {
         if (CustomCursor::dialTurnHiddenForTap.load() &&
             std::abs(event.deltaX) + std::abs(event.deltaY) >= 2) {
             CustomCursor::dialTurnHiddenForTap.store(false);
-            onMain([](HotkeyManager&) { CustomCursor::releaseDialHold("the pointer moved"); });
+            onMain([](HotkeyManager&) { CustomCursor::dialHold().release("the pointer moved"); });
         }
     }
     // 3

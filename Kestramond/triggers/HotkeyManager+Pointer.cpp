@@ -411,7 +411,7 @@ std::optional<Event> HotkeyManager::pointerMove(const Event& event, Point point)
     recordPtrace(event);
     if (capsHeld && capsAloneOpens) capsFlickMoved(event);
     if (modifierFlick(event)) return event;
-    if (AppPaths::isDevBuild()) TrailProbe::mark(point);
+    TrailProbe::mark(0, point);
     // The notices, each only when someone listens; nothing is handed over when nobody does.
     const double now = engine::uptime();
     const bool trail = now - trailProbeStamp > 2;

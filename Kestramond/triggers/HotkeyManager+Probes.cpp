@@ -114,7 +114,7 @@ void HotkeyManager::dropMark() {
     });
     onMain([n](HotkeyManager&) {
         FiredToast::present(InfoCapsuleView{"◉ MARK #" + std::to_string(n), "info.circle"}, 4,
-                            FiredToast::Placement::topCenter);
+                            FiredToast::Placement::notch);
     });
 }
 

@@ -19,6 +19,7 @@
 #include "Kestramond/dials/Pomodoro.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/view/MenuDialTurn.h"
+#include "Kestramond/view/SatSeat.h"
 #include "Kestramond/view/clocks/AltRevealClock.h"
 #include "Kestramond/view/clocks/ArrangeLayerRowStore.h"
 #include "Kestramond/view/clocks/EmergenceClock.h"
@@ -120,11 +121,7 @@ public:
         int seat = 0;
         bool operator==(const ArrangeRefusalHint&) const = default;
     };
-    struct SatSeat {
-        int row = 0;
-        bool onShelf = false;
-        bool operator==(const SatSeat&) const = default;
-    };
+    using SatSeat = kestramond::SatSeat;
     using MenuDialTurn = kestramond::MenuDialTurn;
 
     KestramondModel();

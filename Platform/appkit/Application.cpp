@@ -130,6 +130,17 @@ void Application::orderToBack(Window* window) {
     stacking_.push_back(window);
 }
 
+bool Application::orderRelative(Window* window, int relativeTo, bool above) {
+    auto other = std::find_if(stacking_.begin(), stacking_.end(),
+                              [relativeTo](const Window* w) { return w->windowNumber() == relativeTo; });
+    if (other == stacking_.end()) return false;
+    Window* anchor = *other;
+    std::erase(stacking_, window);
+    auto at = std::find(stacking_.begin(), stacking_.end(), anchor);
+    stacking_.insert(above ? at : at + 1, window);
+    return true;
+}
+
 std::vector<Window*> Application::orderedWindows() const {
     std::vector<Window*> ordered = stacking_;
     std::stable_sort(ordered.begin(), ordered.end(),

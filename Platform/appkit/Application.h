@@ -82,6 +82,9 @@ public:
     void unregisterWindow(Window* window);
     void orderToFront(Window* window);
     void orderToBack(Window* window);
+    // Directly above or below the window numbered `relativeTo` in the stacking; false when no
+    // such window lives.
+    bool orderRelative(Window* window, int relativeTo, bool above);
 
     // Back to the first-use state (tests, between cases).
     void reset();

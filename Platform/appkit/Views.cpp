@@ -78,11 +78,14 @@ void viewsDrawTree(GraphicsContext& g, const ui::NativeView& view, double parent
     g.save();
     g.translate(f.minX(), top);
     g.clip(Path::rect({0, 0, f.width(), f.height()}));
-    view.drawContent(g);
-    if (!view.drawsSubviews())
-        for (const auto& sub : view.subviews()) viewsDrawTree(g, *sub, f.height(), view.isFlipped());
-    // A scroll view's border frames its document.
-    if (const auto* scroll = dynamic_cast<const ScrollView*>(&view)) scroll->drawBorder(g);
+    ui::drawViewWithEffects(g, view, [&] {
+        view.drawContent(g);
+        if (!view.drawsSubviews())
+            for (const auto& sub : view.subviews())
+                viewsDrawTree(g, *sub, f.height(), view.isFlipped());
+        // A scroll view's border frames its document.
+        if (const auto* scroll = dynamic_cast<const ScrollView*>(&view)) scroll->drawBorder(g);
+    });
     g.restore();
 }
 

@@ -9,6 +9,7 @@
 #include "Platform/drawing/Transaction.h"
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/runtime/Clock.h"
+#include "Platform/runtime/MainQueue.h"
 #include "Platform/runtime/ResetHooks.h"
 #include "Platform/runtime/RunLoop.h"
 #include "Platform/ui/NativeView.h"
@@ -85,6 +86,12 @@ void NativeView::drawContent(drawing::GraphicsContext& g) const {
     if (layer_) drawing::drawLayerContent(g, *layer_);
 }
 
+void drawViewWithEffects(drawing::GraphicsContext& g, const NativeView& view,
+                         const std::function<void()>& body) {
+    if (view.isHidden()) return;
+    drawing::drawWithLayerEffects(g, view.layer(), view.alphaValue(), body);
+}
+
 void NativeView::setLayer(std::shared_ptr<drawing::Layer> layer) {
     layer_ = std::move(layer);
     if (!layer_) return;
@@ -112,6 +119,7 @@ drawing::Appearance NativeView::effectiveAppearance() const {
 
 Window::~Window() {
     frameAnimation_.invalidate();
+    if (alphaAnimationEnd_) alphaAnimationEnd_->cancel();
     if (contentView_) contentView_->setWindow(nullptr);
     if (parent_) parent_->removeChildWindow(*this);
     for (Window* child : children_) child->parent_ = nullptr;
@@ -160,6 +168,44 @@ void Window::animateFrame(const Rect& to, double duration, CubicBezier curve,
         });
 }
 
+double Window::alphaValue() const {
+    if (!alphaAnimation_) return alpha_;
+    const AlphaAnimation& a = *alphaAnimation_;
+    const double x = (Clock::shared().uptime() - a.start) / a.duration;
+    if (x >= 1 - 1e-9) return a.to;
+    return a.from + (a.to - a.from) * a.curve.progress(std::max(0.0, x));
+}
+
+void Window::animateAlpha(double to, double duration, CubicBezier curve,
+                          std::function<void()> completion) {
+    const double from = alphaValue();
+    finishAlphaAnimation();
+    alpha_ = to;
+    if (duration <= 0) {
+        if (completion) completion();
+        return;
+    }
+    alphaAnimation_ = AlphaAnimation{from, to, Clock::shared().uptime(), duration, curve};
+    alphaAnimationDone_ = std::move(completion);
+    alphaAnimationEnd_ = MainQueue::asyncAfter(duration, [this] { finishAlphaAnimation(); });
+}
+
+void Window::finishAlphaAnimation() {
+    if (alphaAnimationEnd_) alphaAnimationEnd_->cancel();
+    alphaAnimationEnd_.reset();
+    alphaAnimation_.reset();
+    if (auto done = std::exchange(alphaAnimationDone_, nullptr)) done();
+}
+
+bool Window::occlusionStateVisible() const {
+    return visible_ && alphaValue() > 0 && screen().has_value();
+}
+
+void Window::setAppearance(std::optional<drawing::Appearance> a) {
+    appearance_ = a;
+    if (contentView_) contentView_->effectiveAppearanceChanged();
+}
+
 void Window::setFrameOrigin(Point origin) {
     setFrame(Rect(origin, frame_.size), true);
 }
@@ -201,8 +247,13 @@ void Window::setVisible(bool visible) {
 
 // Each ordering operation changes the state itself rather than through another virtual member,
 // so a subclass that overrides several of them hears of one operation once.
-void Window::order(WindowOrderingMode mode, int) {
+void Window::order(WindowOrderingMode mode, int relativeTo) {
     setVisible(mode != WindowOrderingMode::out);
+    if (mode == WindowOrderingMode::out) return;
+    // Directly above or below the window with that number; without one, in front or behind all.
+    if (relativeTo != 0 && relativeTo != number_ &&
+        Application::shared().orderRelative(this, relativeTo, mode == WindowOrderingMode::above))
+        return;
     if (mode == WindowOrderingMode::above) Application::shared().orderToFront(this);
     if (mode == WindowOrderingMode::below) Application::shared().orderToBack(this);
 }

@@ -16,6 +16,7 @@
 #include "Platform/geometry/CubicBezier.h"
 #include "Platform/geometry/Rect.h"
 #include "Platform/runtime/Timer.h"
+#include "Platform/runtime/WorkItem.h"
 
 namespace platform {
 
@@ -74,8 +75,21 @@ public:
     WindowLevel level() const { return level_; }
     void setLevel(WindowLevel level) { level_ = level; }
 
-    virtual double alphaValue() const { return alpha_; }
+    // While an alpha animation runs, the value in flight; else the value set.
+    virtual double alphaValue() const;
+    // Sets the value; an animation in flight runs on to its end and the value set shows after.
     virtual void setAlphaValue(double alpha) { alpha_ = alpha; }
+    // Animates the alpha from the value in flight to `to` in `duration` seconds along the
+    // timing curve, on the clock: the value set becomes `to` at once, `alphaValue()` reads the
+    // value in flight, and `completion` runs on the main thread when the animation ends. A newer
+    // animation takes over from where the alpha stands (the one it replaces runs its completion
+    // then); a zero-length one cancels the running one and sets `to` at once.
+    void animateAlpha(double to, double duration, CubicBezier curve,
+                      std::function<void()> completion = {});
+    bool isAnimatingAlpha() const { return alphaAnimation_.has_value(); }
+    // Whether any part of the window shows on screen: ordered in, not fully transparent, and on
+    // a display.
+    virtual bool occlusionStateVisible() const;
 
     bool isVisible() const { return visible_; }
     virtual void order(WindowOrderingMode mode, int relativeTo);
@@ -110,7 +124,8 @@ public:
     double backingScaleFactor() const;
     // The appearance set here, else the system's.
     std::optional<drawing::Appearance> appearance() const { return appearance_; }
-    void setAppearance(std::optional<drawing::Appearance> a) { appearance_ = a; }
+    // Tells the content view's tree that its appearance may have changed.
+    void setAppearance(std::optional<drawing::Appearance> a);
     drawing::Appearance effectiveAppearance() const;
     // Set by every layer commit; whoever draws the window clears it.
     bool viewsNeedDisplay() const { return viewsNeedDisplay_; }
@@ -188,6 +203,17 @@ private:
     bool viewsNeedDisplay_ = false;
     Timer frameAnimation_;
     std::function<void()> frameAnimationDone_;
+    struct AlphaAnimation {
+        double from = 0;
+        double to = 0;
+        double start = 0;
+        double duration = 0;
+        CubicBezier curve;
+    };
+    std::optional<AlphaAnimation> alphaAnimation_;
+    std::optional<WorkItem> alphaAnimationEnd_;
+    std::function<void()> alphaAnimationDone_;
+    void finishAlphaAnimation();
 };
 
 // The system's appearance and accent colour (the simulated desktop sets them). The accent

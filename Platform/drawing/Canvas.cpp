@@ -1,5 +1,6 @@
 #include "Platform/drawing/Canvas.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "Platform/drawing/CairoPath.h"
+#include "Platform/drawing/LayerRenderer.h"
 #include "Platform/drawing/PangoText.h"
 #include "Platform/drawing/Symbols.h"
 
@@ -36,6 +38,7 @@ struct GraphicsContext::Impl {
     };
     std::vector<Shadow> shadows;
     std::vector<double> layerOpacity;
+    std::vector<LayerFilters> filterLayers;
 };
 
 namespace {
@@ -137,6 +140,57 @@ void GraphicsContext::endTransparencyLayer() {
     impl_->layerOpacity.pop_back();
     cairo_pop_group_to_source(impl_->cr);
     cairo_paint_with_alpha(impl_->cr, opacity);
+}
+
+void GraphicsContext::beginFilterLayer(const LayerFilters& filters) {
+    impl_->filterLayers.push_back(filters);
+    cairo_push_group(impl_->cr);
+}
+
+void GraphicsContext::endFilterLayer() {
+    if (impl_->filterLayers.empty()) return;
+    const LayerFilters filters = impl_->filterLayers.back();
+    impl_->filterLayers.pop_back();
+    cairo_t* cr = impl_->cr;
+    cairo_pattern_t* group = cairo_pop_group(cr);
+    cairo_surface_t* target = nullptr;
+    cairo_pattern_get_surface(group, &target);
+    if (!target || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) {
+        cairo_set_source(cr, group);
+        cairo_paint(cr);
+        cairo_pattern_destroy(group);
+        return;
+    }
+    cairo_surface_flush(target);
+    Bitmap pixels(cairo_image_surface_get_width(target), cairo_image_surface_get_height(target));
+    const int stride = cairo_image_surface_get_stride(target);
+    unsigned char* data = cairo_image_surface_get_data(target);
+    for (int y = 0; y < pixels.height; ++y)
+        std::memcpy(&pixels.pixels[static_cast<std::size_t>(y) * pixels.width],
+                    data + static_cast<std::ptrdiff_t>(y) * stride, 4 * static_cast<std::size_t>(pixels.width));
+    double unitX = 1, unitY = 0;
+    cairo_user_to_device_distance(cr, &unitX, &unitY);
+    const double scale = std::hypot(unitX, unitY);
+    if (filters.blurRadius > 0) blurBitmap(pixels, filters.blurRadius * scale);
+    if (filters.threshold) {
+        const Rgba c = filters.threshold->color.resolved(scheme);
+        const auto channel = [&](double v) {
+            return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * c.a * 255));
+        };
+        const std::uint32_t inside = (static_cast<std::uint32_t>(std::lround(c.a * 255)) << 24) |
+                                     (channel(c.r) << 16) | (channel(c.g) << 8) | channel(c.b);
+        for (std::uint32_t& px : pixels.pixels) {
+            const double alpha = static_cast<double>(px >> 24) / 255;
+            px = alpha >= filters.threshold->min && alpha <= filters.threshold->max ? inside : 0;
+        }
+    }
+    for (int y = 0; y < pixels.height; ++y)
+        std::memcpy(data + static_cast<std::ptrdiff_t>(y) * stride,
+                    &pixels.pixels[static_cast<std::size_t>(y) * pixels.width], 4 * static_cast<std::size_t>(pixels.width));
+    cairo_surface_mark_dirty(target);
+    cairo_set_source(cr, group);
+    cairo_paint(cr);
+    cairo_pattern_destroy(group);
 }
 
 void GraphicsContext::beginShadow(const Color& color, double radius, Point offset) {
@@ -468,6 +522,75 @@ void GraphicsContext::drawSymbol(std::string_view name, FontWeight weight, const
     cairo_restore(cr);
 }
 
+// --- Gradients and patterns -------------------------------------------------------------------
+
+void detail::addGradientStops(cairo_pattern_t* pattern, const std::vector<Color>& colors,
+                              const std::vector<double>& locations, ColorScheme scheme) {
+    const std::size_t n = colors.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        double at = 0;
+        if (i < locations.size())
+            at = locations[i];
+        else if (n > 1)
+            at = static_cast<double>(i) / static_cast<double>(n - 1);
+        const Rgba c = colors[i].resolved(scheme);
+        cairo_pattern_add_color_stop_rgba(pattern, std::clamp(at, 0.0, 1.0), c.r, c.g, c.b, c.a);
+    }
+}
+
+namespace {
+
+void canvasPaintGradient(cairo_t* cr, cairo_pattern_t* pattern, GradientExtent extent) {
+    cairo_pattern_set_extend(pattern,
+                             extent == GradientExtent::none ? CAIRO_EXTEND_NONE : CAIRO_EXTEND_PAD);
+    cairo_set_source(cr, pattern);
+    cairo_paint(cr);
+    cairo_pattern_destroy(pattern);
+}
+
+}  // namespace
+
+void GraphicsContext::drawLinearGradient(const Gradient& gradient, Point start, Point end,
+                                         GradientExtent extent) {
+    if (gradient.colors.empty()) return;
+    cairo_pattern_t* pattern = cairo_pattern_create_linear(start.x, start.y, end.x, end.y);
+    detail::addGradientStops(pattern, gradient.colors, gradient.locations, scheme);
+    canvasPaintGradient(impl_->cr, pattern, extent);
+}
+
+void GraphicsContext::drawRadialGradient(const Gradient& gradient, Point startCenter,
+                                         double startRadius, Point endCenter, double endRadius,
+                                         GradientExtent extent) {
+    if (gradient.colors.empty()) return;
+    cairo_pattern_t* pattern =
+        cairo_pattern_create_radial(startCenter.x, startCenter.y, std::max(0.0, startRadius),
+                                    endCenter.x, endCenter.y, std::max(0.0, endRadius));
+    detail::addGradientStops(pattern, gradient.colors, gradient.locations, scheme);
+    canvasPaintGradient(impl_->cr, pattern, extent);
+}
+
+void GraphicsContext::fillTiled(const Image& tile, const Rect& rect) {
+    if (!tile.bitmap || tile.bitmap->width == 0 || tile.bitmap->height == 0) return;
+    cairo_t* cr = impl_->cr;
+    cairo_surface_t* surface = detail::bitmapSurface(*tile.bitmap);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+    if (tile.scale > 0 && tile.scale != 1) {
+        cairo_matrix_t m;
+        cairo_matrix_init_scale(&m, tile.scale, tile.scale);
+        cairo_pattern_set_matrix(pattern, &m);
+    }
+    cairo_save(cr);
+    cairo_rectangle(cr, rect.minX(), rect.minY(), rect.width(), rect.height());
+    cairo_clip(cr);
+    cairo_set_source(cr, pattern);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_pattern_destroy(pattern);
+    cairo_surface_destroy(surface);
+}
+
 // --- Surfaces -------------------------------------------------------------------------------
 
 struct RenderSurface::Data {
@@ -508,6 +631,30 @@ Bitmap RenderSurface::bitmap() const {
 
 Image RenderSurface::image(std::string description) const {
     return Image::fromBitmap(bitmap(), data_->scale, std::move(description));
+}
+
+}  // namespace platform::drawing
+
+namespace platform::drawing {
+
+BitmapContext::BitmapContext(int pixelsWide, int pixelsHigh)
+    : width_(std::max(1, pixelsWide)),
+      height_(std::max(1, pixelsHigh)),
+      surface_(std::make_unique<RenderSurface>(
+          Size{static_cast<double>(width_), static_cast<double>(height_)}, 1)) {
+    // y up from the bottom-left corner.
+    surface_->context().translate(0, height_);
+    surface_->context().scaleBy(1, -1);
+}
+
+BitmapContext::~BitmapContext() = default;
+
+GraphicsContext& BitmapContext::context() {
+    return surface_->context();
+}
+
+Image BitmapContext::image(std::string description) const {
+    return surface_->image(std::move(description));
 }
 
 }  // namespace platform::drawing

@@ -5,7 +5,10 @@
 // header of theirs is visible here. Coordinates are points, y down.
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "Platform/drawing/Color.h"
 #include "Platform/drawing/Font.h"
@@ -24,6 +27,30 @@ enum class BlendMode {
     sourceAtop,
     copy,
     destinationIn
+};
+
+// Colour stops: one location (0...1, ascending) per colour; no locations spread the colours
+// evenly from 0 to 1.
+struct Gradient {
+    std::vector<Color> colors;
+    std::vector<double> locations;
+    bool operator==(const Gradient&) const = default;
+};
+
+// Whether a gradient drawing goes on past its ends with the end colours (both ways, or not).
+enum class GradientExtent { none, extendBoth };
+
+// Filters over a layer of drawing, applied last-added first: the blur, then the alpha threshold
+// (a pixel whose alpha lies in min...max becomes the threshold's opaque colour, any other pixel
+// transparent).
+struct LayerFilters {
+    struct AlphaThreshold {
+        double min = 0.5;
+        double max = 1;
+        Color color = Color::black;
+    };
+    std::optional<AlphaThreshold> threshold;
+    double blurRadius = 0;  // points
 };
 
 class GraphicsContext {
@@ -48,6 +75,9 @@ public:
     // Everything drawn until the matching end is composited as one group at `opacity`.
     void beginTransparencyLayer(double opacity = 1);
     void endTransparencyLayer();
+    // Everything drawn until the matching end is filtered as one picture, then drawn.
+    void beginFilterLayer(const LayerFilters& filters);
+    void endFilterLayer();
     // Everything drawn until the matching end becomes a shadow: its alpha, blurred by `radius`,
     // in `color`, offset, drawn below the content itself.
     void beginShadow(const Color& color, double radius, Point offset);
@@ -59,6 +89,17 @@ public:
     // A symbol of the catalogue filling `rect`.
     void drawSymbol(std::string_view name, FontWeight weight, const Color& color, const Rect& rect);
     void drawImage(const Image& image, const Rect& rect, double opacity = 1);
+    // Paints the clip with a gradient along the line from `start` to `end`, with the current
+    // blend mode.
+    void drawLinearGradient(const Gradient& gradient, Point start, Point end,
+                            GradientExtent extent = GradientExtent::none);
+    // Paints the clip with a gradient between two circles, with the current blend mode.
+    void drawRadialGradient(const Gradient& gradient, Point startCenter, double startRadius,
+                            Point endCenter, double endRadius,
+                            GradientExtent extent = GradientExtent::none);
+    // Fills `rect` with `tile` repeated from the origin (one tile pixel per point of the user
+    // space at the tile's scale), with the current blend mode.
+    void fillTiled(const Image& tile, const Rect& rect);
     // The image's alpha as a mask, filled with `color` (a template image).
     void drawTemplateImage(const Image& image, const Rect& rect, const Color& color);
 
@@ -90,6 +131,27 @@ private:
     struct Data;
     std::unique_ptr<Data> data_;
     std::unique_ptr<GraphicsContext> context_;
+};
+
+// A transparent bitmap of a pixel size, one point per pixel, whose context has its origin at the
+// bottom-left corner and y growing upwards, as the system's bitmap contexts have it; the image
+// it makes has its rows top to bottom as every image does.
+class BitmapContext {
+public:
+    BitmapContext(int pixelsWide, int pixelsHigh);
+    ~BitmapContext();
+    BitmapContext(const BitmapContext&) = delete;
+    BitmapContext& operator=(const BitmapContext&) = delete;
+
+    GraphicsContext& context();
+    int width() const { return width_; }
+    int height() const { return height_; }
+    Image image(std::string description = "bitmap context") const;
+
+private:
+    int width_;
+    int height_;
+    std::unique_ptr<RenderSurface> surface_;
 };
 
 }  // namespace platform::drawing

@@ -51,21 +51,6 @@ bool gooBounds(const Path& path, double& x0, double& y0, double& x1, double& y1)
     return any;
 }
 
-// dst += k × src over n floats, eight at a time.
-void gooAxpy(float* __restrict dst, const float* __restrict src, float k, int n) {
-    using V = float __attribute__((vector_size(32)));
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        V d;
-        V v;
-        std::memcpy(&d, dst + i, sizeof d);
-        std::memcpy(&v, src + i, sizeof v);
-        d += v * k;
-        std::memcpy(dst + i, &d, sizeof d);
-    }
-    for (; i < n; ++i) dst[i] += k * src[i];
-}
-
 // The presentations each renderer still has queued on the main queue, by renderer. A queued
 // block carries only the renderer's number (no allocation to post it) and finds nothing once
 // the renderer is gone.
@@ -79,22 +64,96 @@ std::uint64_t gooNextRenderer = 0;
 constexpr double kGooMinTexelSigma = 3;
 constexpr int kGooMaxReduction = 8;
 
-// dst += k × (a + b) over n floats: the two taps of a symmetric kernel at once.
-void gooAxpy2(float* __restrict dst, const float* __restrict a, const float* __restrict b, float k,
-              int n) {
-    using V = float __attribute__((vector_size(32)));
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        V d;
-        V va;
-        V vb;
-        std::memcpy(&d, dst + i, sizeof d);
-        std::memcpy(&va, a + i, sizeof va);
-        std::memcpy(&vb, b + i, sizeof vb);
-        d += (va + vb) * k;
-        std::memcpy(dst + i, &d, sizeof d);
+struct GooStage {
+    float colour[3];
+    float ca;
+    std::uint32_t solid;
+    bool threshold;
+    float k;
+    float lo;  // at or below: nothing
+    float hi;  // at or above: full
+};
+
+GooStage gooStage(const GooRenderer::FieldU& u) {
+    GooStage st;
+    st.colour[0] = u.colour[0];
+    st.colour[1] = u.colour[1];
+    st.colour[2] = u.colour[2];
+    st.ca = u.colour[3] * u.opacity;
+    auto ch = [](float v) {
+        return static_cast<std::uint32_t>(std::clamp(v * 255 + 0.5f, 0.0f, 255.0f));
+    };
+    st.solid = ch(st.ca) << 24 | ch(u.colour[0] * st.ca) << 16 | ch(u.colour[1] * st.ca) << 8 |
+               ch(u.colour[2] * st.ca);
+    st.threshold = u.thresholded > 0.5f;
+    st.k = u.k;
+    st.lo = st.threshold ? 0.5f - 0.5f / u.k : 0.0f;
+    st.hi = st.threshold ? 0.5f + 0.5f / u.k : 1.0f;
+    return st;
+}
+
+// Floats the passes below may read and write past the n they are asked for.
+constexpr int kGooBlock = 16;
+
+// Four floats, as the baseline processor holds them in one register (wider vectors would go
+// through memory).
+using GooV4 = float __attribute__((vector_size(16)));
+
+inline GooV4 gooLoad(const float* p) {
+    GooV4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// One row of the horizontal pass: out[i] = Σ_{j<r} k[j] (in[i + j] + in[i + 2r − j]) +
+// k[r] in[i + r] for i in [0, n), summed in that order in registers, sixteen at a time: it
+// reads and writes up to kGooBlock − 1 floats past n.
+void gooConvolveRow(float* __restrict out, const float* __restrict in, const float* k, int r,
+                    int n) {
+    for (int i = 0; i < n; i += kGooBlock) {
+        GooV4 s0 = {}, s1 = {}, s2 = {}, s3 = {};
+        for (int j = 0; j < r; ++j) {
+            const float* a = in + i + j;
+            const float* b = in + i + 2 * r - j;
+            const float w = k[j];
+            s0 += (gooLoad(a) + gooLoad(b)) * w;
+            s1 += (gooLoad(a + 4) + gooLoad(b + 4)) * w;
+            s2 += (gooLoad(a + 8) + gooLoad(b + 8)) * w;
+            s3 += (gooLoad(a + 12) + gooLoad(b + 12)) * w;
+        }
+        const float* c = in + i + r;
+        s0 += gooLoad(c) * k[r];
+        s1 += gooLoad(c + 4) * k[r];
+        s2 += gooLoad(c + 8) * k[r];
+        s3 += gooLoad(c + 12) * k[r];
+        std::memcpy(out + i, &s0, sizeof s0);
+        std::memcpy(out + i + 4, &s1, sizeof s1);
+        std::memcpy(out + i + 8, &s2, sizeof s2);
+        std::memcpy(out + i + 12, &s3, sizeof s3);
     }
-    for (; i < n; ++i) dst[i] += k * (a[i] + b[i]);
+}
+
+// One row of the vertical pass: out[i] = Σ_t w[t] (a[t][i] + b[t][i]) for i in [0, n), summed
+// in the order of the taps in registers, sixteen at a time (a tap of one row pairs it with a
+// row of zeros): it reads and writes up to kGooBlock − 1 floats past n.
+void gooConvolveTaps(float* __restrict out, const float* const* a, const float* const* b,
+                     const float* w, int taps, int n) {
+    for (int i = 0; i < n; i += kGooBlock) {
+        GooV4 s0 = {}, s1 = {}, s2 = {}, s3 = {};
+        for (int t = 0; t < taps; ++t) {
+            const float* p = a[t] + i;
+            const float* q = b[t] + i;
+            const float k = w[t];
+            s0 += (gooLoad(p) + gooLoad(q)) * k;
+            s1 += (gooLoad(p + 4) + gooLoad(q + 4)) * k;
+            s2 += (gooLoad(p + 8) + gooLoad(q + 8)) * k;
+            s3 += (gooLoad(p + 12) + gooLoad(q + 12)) * k;
+        }
+        std::memcpy(out + i, &s0, sizeof s0);
+        std::memcpy(out + i + 4, &s1, sizeof s1);
+        std::memcpy(out + i + 8, &s2, sizeof s2);
+        std::memcpy(out + i + 12, &s3, sizeof s3);
+    }
 }
 
 // n copies of one pixel, eight at a time.
@@ -382,7 +441,7 @@ const std::vector<float>& GooRenderer::gaussian(double sigma, int reduction) {
 // field recomputed as far as that reaches. The blur is separable, zero outside; rows that hold
 // nothing are skipped and each row is taken over the columns it reached.
 void GooRenderer::updateField(FieldTexture& t, const Path* const* paths, std::size_t count,
-                              int tx0, int ty0, int tx1, int ty1) {
+                              int tx0, int ty0, int tx1, int ty1, bool track, float lo, float hi) {
     const int w = t.w;
     const int h = t.h;
     const double fillStart = gooNow();
@@ -432,65 +491,89 @@ void GooRenderer::updateField(FieldTexture& t, const Path* const* paths, std::si
     // column's sums are the same whichever columns are taken with it).
     const int cx0 = std::max(tx0 - r, 0);
     const int cx1 = std::min(tx1 + r, w);
+    const int span = cx1 - cx0;
+    // Scratch rows with room for the passes' last block.
+    if (line_.size() < static_cast<std::size_t>(w) + 2 * r + kGooBlock)
+        line_.resize(static_cast<std::size_t>(w) + 2 * r + kGooBlock);
+    if (zeros_.size() < static_cast<std::size_t>(w) + kGooBlock)
+        zeros_.assign(static_cast<std::size_t>(w) + kGooBlock, 0.0f);
+    if (fresh_.size() < static_cast<std::size_t>(w) + kGooBlock)
+        fresh_.resize(static_cast<std::size_t>(w) + kGooBlock);
     for (int y = ty0; y < ty1; ++y) {
         const unsigned char* src = t.cover.data() + static_cast<std::size_t>(y) * t.coverStride;
         float* dst = t.across.data() + static_cast<std::size_t>(y) * w;
-        int lo = 0;
-        while (lo < w && src[lo] == 0) ++lo;
-        if (lo == w) {
+        int first = 0;
+        while (first < w && src[first] == 0) ++first;
+        if (first == w) {
             if (t.used[y]) std::fill(dst, dst + w, 0.0f);
             t.used[y] = 0;
             continue;
         }
-        int hi = w - 1;
-        while (src[hi] == 0) --hi;
+        int last = w - 1;
+        while (src[last] == 0) --last;
         t.used[y] = 1;
-        t.from[y] = std::max(lo - r, 0);
-        t.to[y] = std::min(hi + r, w - 1);
+        t.from[y] = std::max(first - r, 0);
+        t.to[y] = std::min(last + r, w - 1);
         std::fill(dst + cx0, dst + cx1, 0.0f);
         const int from = std::max(t.from[y], cx0);
         const int n = std::min(t.to[y], cx1 - 1) - from + 1;
         if (n <= 0) continue;
-        // The row in float with r zeros either side, then one multiply-add per pair of taps.
-        line_.assign(static_cast<std::size_t>(w) + 2 * r, 0.0f);
-        for (int x = std::max(lo, from - r); x <= std::min(hi, from + n - 1 + r); ++x)
-            line_[x + r] = src[x] * (1.0f / 255);
-        const float* in = line_.data() + from;
-        for (int j = 0; j < r; ++j) gooAxpy2(dst + from, in + j, in + 2 * r - j, kernel[j], n);
-        gooAxpy(dst + from, in + r, kernel[r], n);
+        // The row in float with r zeros either side (texel x at x + r), over what the taps read.
+        float* line = line_.data();
+        std::fill(line + from, line + from + n + 2 * r, 0.0f);
+        for (int x = std::max(first, from - r); x <= std::min(last, from + n - 1 + r); ++x)
+            line[x + r] = src[x] * (1.0f / 255);
+        gooConvolveRow(fresh_.data(), line + from, kernel.data(), r, n);
+        std::memcpy(dst + from, fresh_.data(), sizeof(float) * n);
     }
     auto used = [&](int y) { return y >= 0 && y < h && t.used[y]; };
-    auto row = [&](int y) { return t.across.data() + static_cast<std::size_t>(y) * w; };
-    // dst += k × source row over its reach within the columns.
-    auto add = [&](float* dst, int y, float k) {
-        const int from = std::max(t.from[y], cx0);
-        const int to = std::min(t.to[y], cx1 - 1);
-        if (to >= from) gooAxpy(dst + from, row(y) + from, k, to - from + 1);
-    };
-    for (int y = std::max(ty0 - r, 0); y < std::min(ty1 + r, h); ++y) {
-        float* dst = t.values.data() + static_cast<std::size_t>(y) * w;
-        std::fill(dst + cx0, dst + cx1, 0.0f);
-        bool any = false;
+    auto row = [&](int y) { return t.across.data() + static_cast<std::size_t>(y) * w + cx0; };
+    const float* zero = zeros_.data();
+    const int y0 = std::max(ty0 - r, 0);
+    const int y1 = std::min(ty1 + r, h);
+    // With `track`, the texels [cx0 − 1, cx1] × [y0 − 1, y1] within the field as they were, in
+    // rows with room for a block past their end (the border, which stands, bounds the cells of
+    // the texels that change).
+    const int xa = std::max(cx0 - 1, 0);
+    const int xb = std::min(cx1, w - 1);
+    const int ya = std::max(y0 - 1, 0);
+    const int yb = std::min(y1, h - 1);
+    if (track) {
+        const std::size_t stride = static_cast<std::size_t>(xb - xa + 1) + kGooBlock;
+        if (before_.size() < stride * (yb - ya + 1)) before_.resize(stride * (yb - ya + 1));
+        for (int y = ya; y <= yb; ++y)
+            std::memcpy(before_.data() + stride * (y - ya),
+                        t.values.data() + static_cast<std::size_t>(y) * w + xa,
+                        sizeof(float) * (xb - xa + 1));
+    }
+    for (int y = y0; y < y1; ++y) {
+        float* dst = t.values.data() + static_cast<std::size_t>(y) * w + cx0;
+        tapA_.clear();
+        tapB_.clear();
+        tapWeights_.clear();
         if (used(y)) {
-            add(dst, y, kernel[r]);
-            any = true;
+            tapA_.push_back(row(y));
+            tapB_.push_back(zero);
+            tapWeights_.push_back(kernel[r]);
         }
         for (int d = 1; d <= r; ++d) {
             const bool above = used(y - d);
             const bool below = used(y + d);
-            if (above && below) {
-                const int from = std::max(std::min(t.from[y - d], t.from[y + d]), cx0);
-                const int to = std::min(std::max(t.to[y - d], t.to[y + d]), cx1 - 1);
-                if (to >= from)
-                    gooAxpy2(dst + from, row(y - d) + from, row(y + d) + from, kernel[r - d],
-                             to - from + 1);
-            } else if (above || below) {
-                add(dst, above ? y - d : y + d, kernel[r - d]);
-            }
-            any = any || above || below;
+            if (!above && !below) continue;
+            tapA_.push_back(above ? row(y - d) : row(y + d));
+            tapB_.push_back(above && below ? row(y + d) : zero);
+            tapWeights_.push_back(kernel[r - d]);
         }
-        t.rows[y] = any ? 1 : 0;
+        const int taps = static_cast<int>(tapWeights_.size());
+        t.rows[y] = taps > 0 ? 1 : 0;
+        float* out = fresh_.data();
+        if (taps == 0)
+            std::fill(out, out + span, 0.0f);
+        else
+            gooConvolveTaps(out, tapA_.data(), tapB_.data(), tapWeights_.data(), taps, span);
+        std::memcpy(dst, out, sizeof(float) * span);
     }
+    if (track) markTiles(t, xa, ya, xb, yb, lo, hi);
     t.xLo = w;
     t.xHi = -1;
     for (int y = 0; y < h; ++y)
@@ -498,6 +581,87 @@ void GooRenderer::updateField(FieldTexture& t, const Path* const* paths, std::si
             t.xLo = std::min(t.xLo, t.from[y]);
             t.xHi = std::max(t.xHi, t.to[y]);
         }
+}
+
+namespace {
+
+int gooFloorDiv(int a, int b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+int gooCeilDiv(int a, int b) {
+    return -gooFloorDiv(-a, b);
+}
+
+}  // namespace
+
+// The tiles whose pixels the change of the texels [xa, xb] × [ya, yb] (as they were in
+// `before_`, as they are in the field) may change, marked in the frame's damage. The field stage
+// draws cell i of a row (between texels i and i + 1) over the pixels [gx + q i + q / 2,
+// gx + q (i + 1) + q / 2), and the same down a column; a cell draws nothing while its four
+// texels are at or below the ramp (`lo`) and draws full while they are at or above it (`hi`).
+// A tile is marked when the texels of the cells it overlaps have a change among them and, before
+// and after taken together, a value above `lo` and one below `hi`: every cell that changes is
+// such a set.
+void GooRenderer::markTiles(const FieldTexture& t, int xa, int ya, int xb, int yb, float lo,
+                            float hi) {
+    using M = int __attribute__((vector_size(16)));
+    Tiles& tiles = damage_.tiles;
+    constexpr int T = Tiles::kTile;
+    const int q = t.q;
+    const int half = q / 2;
+    const int cols = xb - xa + 1;
+    const std::size_t stride = static_cast<std::size_t>(cols) + kGooBlock;
+    // Texel v is a corner of cells v − 1 and v, which cover [g + q (v − 1) + half,
+    // g + q (v + 1) + half).
+    const int rFirst = std::max(0, gooFloorDiv(t.gy + q * (ya - 1) + half, T));
+    const int rLast = std::min(tiles.rows - 1, gooFloorDiv(t.gy + q * (yb + 1) + half - 1, T));
+    const int cFirst = std::max(0, gooFloorDiv(t.gx + q * (xa - 1) + half, T));
+    const int cLast = std::min(tiles.cols - 1, gooFloorDiv(t.gx + q * (xb + 1) + half - 1, T));
+    if (rLast < rFirst || cLast < cFirst) return;
+    if (cellMax_.size() < stride) {
+        cellMax_.resize(stride);
+        cellMin_.resize(stride);
+        cellChanged_.resize(stride);
+    }
+    for (int R = rFirst; R <= rLast; ++R) {
+        const int yFrom = std::max(ya, gooFloorDiv(T * R - t.gy - half, q));
+        const int yTo = std::min(yb, gooCeilDiv(T * (R + 1) - t.gy - half, q));
+        if (yTo < yFrom) continue;
+        // Down each column over those rows: anything changed, the greatest and the least.
+        for (int x = 0; x < cols; x += 4) {
+            M changed = {};
+            GooV4 most = {-INFINITY, -INFINITY, -INFINITY, -INFINITY};
+            GooV4 least = {INFINITY, INFINITY, INFINITY, INFINITY};
+            for (int y = yFrom; y <= yTo; ++y) {
+                const GooV4 a = gooLoad(before_.data() + stride * (y - ya) + x);
+                const GooV4 b = gooLoad(t.values.data() + static_cast<std::size_t>(y) * t.w + xa + x);
+                changed |= a != b;
+                most = most > a ? most : a;
+                most = most > b ? most : b;
+                least = least < a ? least : a;
+                least = least < b ? least : b;
+            }
+            std::memcpy(cellMax_.data() + x, &most, sizeof most);
+            std::memcpy(cellMin_.data() + x, &least, sizeof least);
+            std::memcpy(cellChanged_.data() + x, &changed, sizeof changed);
+        }
+        unsigned char* row = tiles.on.data() + static_cast<std::size_t>(R) * tiles.cols;
+        for (int C = cFirst; C <= cLast; ++C) {
+            if (row[C]) continue;
+            const int xFrom = std::max(xa, gooFloorDiv(T * C - t.gx - half, q)) - xa;
+            const int xTo = std::min(xb, gooCeilDiv(T * (C + 1) - t.gx - half, q)) - xa;
+            bool changed = false;
+            float most = -INFINITY;
+            float least = INFINITY;
+            for (int x = xFrom; x <= xTo; ++x) {
+                changed = changed || cellChanged_[x] != 0;
+                most = std::max(most, cellMax_[x]);
+                least = std::min(least, cellMin_[x]);
+            }
+            if (changed && most > lo && least < hi) row[C] = 1;
+        }
+    }
 }
 
 bool GooRenderer::field(const Path* const* paths, std::size_t count, double blur, Rgba colour,
@@ -634,8 +798,9 @@ bool GooRenderer::field(const Path* const* paths, std::size_t count, double blur
             std::fill(t.cover.begin(), t.cover.end(), 0);
         }
         const std::size_t cells = static_cast<std::size_t>(gw) * gh;
-        t.across.assign(cells, 0.0f);
-        t.values.assign(cells, 0.0f);
+        // The vertical pass reads a block past a row's end.
+        t.across.assign(cells + kGooBlock, 0.0f);
+        t.values.assign(cells + kGooBlock, 0.0f);
         t.used.assign(gh, 0);
         t.rows.assign(gh, 0);
         t.from.assign(gh, 0);
@@ -658,6 +823,7 @@ bool GooRenderer::field(const Path* const* paths, std::size_t count, double blur
     auto texel = [&](double v, double origin, int g) { return ((v - origin) * scale - g) / q; };
     bool whole = !sameGrid;
     changed_.clear();
+    changed_.pad = r;
     const std::size_t listed = std::max(t.paths.size(), kept_.size());
     for (std::size_t i = 0; !whole && i < listed; ++i) {
         const bool before = i < t.paths.size();
@@ -687,13 +853,14 @@ bool GooRenderer::field(const Path* const* paths, std::size_t count, double blur
         changed_.add(0, 0, gw, gh);
         damage_.whole = true;
     }
+    // The ramp the field stage draws its cells by; one texel per pixel is followed texel by
+    // texel.
+    const GooStage stage = gooStage(d.u);
+    const float lo = q > 1 ? stage.lo : -INFINITY;
+    const float hi = q > 1 ? stage.hi : INFINITY;
     for (int i = 0; i < changed_.count; ++i) {
         const auto& c = changed_.boxes[i];
-        updateField(t, kept_.data(), kept_.size(), c[0], c[1], c[2], c[3]);
-        // The pixels whose samples reach a texel the blur changed.
-        if (!whole)
-            damage_.add(gx + (c[0] - r - 1) * q, gy + (c[1] - r - 1) * q, gx + (c[2] + r + 1) * q,
-                        gy + (c[3] + r + 1) * q);
+        updateField(t, kept_.data(), kept_.size(), c[0], c[1], c[2], c[3], !whole, lo, hi);
     }
     t.valid = true;
     t.paths.resize(kept_.size());
@@ -703,34 +870,6 @@ bool GooRenderer::field(const Path* const* paths, std::size_t count, double blur
 }
 
 namespace {
-
-struct GooStage {
-    float colour[3];
-    float ca;
-    std::uint32_t solid;
-    bool threshold;
-    float k;
-    float lo;  // at or below: nothing
-    float hi;  // at or above: full
-};
-
-GooStage gooStage(const GooRenderer::FieldU& u) {
-    GooStage st;
-    st.colour[0] = u.colour[0];
-    st.colour[1] = u.colour[1];
-    st.colour[2] = u.colour[2];
-    st.ca = u.colour[3] * u.opacity;
-    auto ch = [](float v) {
-        return static_cast<std::uint32_t>(std::clamp(v * 255 + 0.5f, 0.0f, 255.0f));
-    };
-    st.solid = ch(st.ca) << 24 | ch(u.colour[0] * st.ca) << 16 | ch(u.colour[1] * st.ca) << 8 |
-               ch(u.colour[2] * st.ca);
-    st.threshold = u.thresholded > 0.5f;
-    st.k = u.k;
-    st.lo = st.threshold ? 0.5f - 0.5f / u.k : 0.0f;
-    st.hi = st.threshold ? 0.5f + 0.5f / u.k : 1.0f;
-    return st;
-}
 
 // One pixel of the field stage: threshold, tint, blend.
 [[gnu::always_inline]] inline void gooShade(std::uint32_t& out, float v, const GooStage& st) {
@@ -799,16 +938,17 @@ void gooDrawCells(const float* texels, int w, int h, int q, int rx, int ry, cons
     // The two texel rows of a cell row, zero beyond colLo..colHi, and their least and greatest:
     // line holds top, bottom, low and high, each w + 2 long with texel i at i + 1.
     const std::size_t stride = static_cast<std::size_t>(w) + 2;
-    line.assign(stride * 4, 0.0f);
+    if (line.size() < stride * 4) line.resize(stride * 4);
     float* top = line.data() + 1;
     float* bottom = top + stride;
     float* low = bottom + stride;
     float* high = low + stride;
-    // Only the texel columns the cells in the clip read.
+    // Only the texel columns the cells in the clip read; those beyond colLo..colHi read zero.
     colLo = std::max(colLo, iFirst);
     colHi = std::min(colHi, iLast + 1);
     if (colHi < colLo) return;
     const int span = colHi - colLo + 1;
+    for (float* a : {top, bottom, low, high}) std::fill(a + iFirst, a + iLast + 2, 0.0f);
     for (int j = jFirst; j <= jLast; ++j) {
         const bool has0 = j >= 0 && j < h && rows[j];
         const bool has1 = j + 1 < h && rows[j + 1];
@@ -1000,35 +1140,84 @@ GooRenderer::Canvas& GooRenderer::freshTarget() {
 
 void GooRenderer::Damage::add(int x0, int y0, int x1, int y1) {
     if (x1 <= x0 || y1 <= y0) return;
-    auto area = [](const std::array<int, 4>& b) {
-        return static_cast<long>(b[2] - b[0]) * (b[3] - b[1]);
+    auto cost = [this](const std::array<int, 4>& b) {
+        return static_cast<long>(b[2] - b[0] + 2 * pad) * (b[3] - b[1] + 2 * pad);
     };
     auto join = [](const std::array<int, 4>& a, const std::array<int, 4>& b) {
         return std::array<int, 4>{std::min(a[0], b[0]), std::min(a[1], b[1]),
                                   std::max(a[2], b[2]), std::max(a[3], b[3])};
     };
-    const std::array<int, 4> box{x0, y0, x1, y1};
-    // A box joins a listed one when their union is no larger than the two apart (boxes that
-    // only overlap stay apart: each is cleared and drawn whole); past the list's length, the
-    // one it grows least.
-    int best = -1;
+    std::array<int, 4> box{x0, y0, x1, y1};
+    // A box joins a listed one when their union costs no more than the two apart, and the
+    // union is offered to the list again; past the list's length, it joins the one it grows
+    // least.
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (int i = 0; i < count; ++i) {
+            const auto both = join(boxes[i], box);
+            if (cost(both) <= cost(boxes[i]) + cost(box)) {
+                box = both;
+                boxes[i] = boxes[--count];
+                joined = true;
+                break;
+            }
+        }
+    }
+    if (count < static_cast<int>(boxes.size())) {
+        boxes[count++] = box;
+        return;
+    }
+    int best = 0;
     long bestGrowth = 0;
     for (int i = 0; i < count; ++i) {
-        const long growth = area(join(boxes[i], box)) - area(boxes[i]) - area(box);
-        if (growth <= 0) {
-            boxes[i] = join(boxes[i], box);
-            return;
-        }
-        if (best < 0 || growth < bestGrowth) {
+        const long growth = cost(join(boxes[i], box)) - cost(boxes[i]);
+        if (i == 0 || growth < bestGrowth) {
             best = i;
             bestGrowth = growth;
         }
     }
-    if (count == static_cast<int>(boxes.size())) {
-        boxes[best] = join(boxes[best], box);
-        return;
+    boxes[best] = join(boxes[best], box);
+}
+
+void GooRenderer::Tiles::reset(int pxW, int pxH) {
+    cols = (pxW + kTile - 1) / kTile;
+    rows = (pxH + kTile - 1) / kTile;
+    on.assign(static_cast<std::size_t>(cols) * rows, 0);
+}
+
+void GooRenderer::Tiles::rects(int pxW, int pxH, std::vector<std::array<int, 4>>& out) const {
+    const std::size_t start = out.size();
+    for (int r = 0; r < rows; ++r) {
+        const unsigned char* row = on.data() + static_cast<std::size_t>(r) * cols;
+        const int y0 = r * kTile;
+        const int y1 = std::min(y0 + kTile, pxH);
+        for (int c = 0; c < cols;) {
+            if (!row[c]) {
+                ++c;
+                continue;
+            }
+            const int c0 = c;
+            while (c < cols && row[c]) ++c;
+            const int x0 = c0 * kTile;
+            const int x1 = std::min(c * kTile, pxW);
+            bool joined = false;
+            for (std::size_t i = start; i < out.size() && !joined; ++i)
+                if (out[i][0] == x0 && out[i][2] == x1 && out[i][3] == y0) {
+                    out[i][3] = y1;
+                    joined = true;
+                }
+            if (!joined) out.push_back({x0, y0, x1, y1});
+        }
     }
-    boxes[count++] = box;
+}
+
+void GooRenderer::Tiles::mark(int x0, int y0, int x1, int y1) {
+    const int c0 = std::max(x0, 0) / kTile;
+    const int r0 = std::max(y0, 0) / kTile;
+    const int c1 = std::min((std::max(x1, 0) + kTile - 1) / kTile, cols);
+    const int r1 = std::min((std::max(y1, 0) + kTile - 1) / kTile, rows);
+    for (int r = r0; r < r1; ++r)
+        for (int c = c0; c < c1; ++c) on[static_cast<std::size_t>(r) * cols + c] = 1;
 }
 
 // Whatever besides the fields' paths a frame's pixels depend on, as last drawn.
@@ -1072,7 +1261,9 @@ void GooRenderer::render(const Frame& frame) {
     int n = 0;
 
     const double blur = fp.blur;
-    damage_ = Damage{};
+    damage_.whole = false;
+    damage_.unblurred = false;
+    damage_.tiles.reset(pxW, pxH);
     draws_.clear();
     auto add = [&](const Path* const* paths, std::size_t count, double b, Rgba colour) {
         draws_.emplace_back();
@@ -1132,36 +1323,60 @@ void GooRenderer::render(const Frame& frame) {
     const std::uint64_t serial = ++frameSerial_;
     const bool whole = damage_.whole || damage_.unblurred || grouped ||
                        !sameSetting(frame, draws_.size(), capDraw, hubAgainDraw);
-    history_[serial % history_.size()] = {serial, whole, damage_};
+    FrameDamage& noted = history_[serial % history_.size()];
+    noted.serial = serial;
+    noted.whole = whole;
+    noted.tiles = damage_.tiles;
     Canvas* drawable = &freshTarget();
-    // A drawable that holds a recent frame is brought up to date where frames since changed it.
+    // A drawable that holds a recent frame is brought up to date: the tiles the frames between
+    // changed are copied from the last frame's drawable (drawn again when it is gone), and the
+    // tiles this frame changed are drawn again.
     bool patch = !whole && drawable->holds != 0 && serial - drawable->holds < history_.size() &&
                  drawable->bitmap->width == pxW && drawable->bitmap->height == pxH;
-    Damage since;
-    for (std::uint64_t f = drawable->holds + 1; patch && f <= serial; ++f) {
-        const auto& h = history_[f % history_.size()];
-        if (h.serial != f || h.whole) {
+    const Canvas* previous = nullptr;
+    for (const Canvas& c : targets_)
+        if (&c != drawable && c.holds != 0 && c.holds + 1 == serial &&
+            c.bitmap->width == pxW && c.bitmap->height == pxH)
+            previous = &c;
+    since_.reset(pxW, pxH);
+    for (std::uint64_t f = drawable->holds + 1; patch && f < serial; ++f) {
+        const FrameDamage& h = history_[f % history_.size()];
+        if (h.serial != f || h.whole || h.tiles.on.size() != since_.on.size()) {
             patch = false;
-        } else {
-            for (int i = 0; i < h.damage.count; ++i) {
-                const auto& b = h.damage.boxes[i];
-                since.add(b[0], b[1], b[2], b[3]);
-            }
+            break;
         }
+        for (std::size_t i = 0; i < since_.on.size(); ++i) since_.on[i] |= h.tiles.on[i];
     }
-    if (!patch) {
+    clips_.clear();
+    if (patch) {
+        redraw_ = damage_.tiles;
+        for (std::size_t i = 0; i < since_.on.size(); ++i) {
+            if (redraw_.on[i]) since_.on[i] = 0;
+            else if (since_.on[i] && !previous) redraw_.on[i] = 1;
+        }
+        if (previous) {
+            since_.rects(pxW, pxH, clips_);
+            const Bitmap& from = *previous->bitmap;
+            Bitmap& to = *drawable->bitmap;
+            for (const auto& c : clips_) {
+                for (int y = c[1]; y < c[3]; ++y) {
+                    const std::size_t at = static_cast<std::size_t>(y) * pxW + c[0];
+                    std::memcpy(to.pixels.data() + at, from.pixels.data() + at,
+                                sizeof(std::uint32_t) * (c[2] - c[0]));
+                }
+                drawable->include(c[0], c[1], c[2], c[3]);
+            }
+            clips_.clear();
+        }
+        redraw_.rects(pxW, pxH, clips_);
+    } else {
         prepare(*drawable, pxW, pxH);
-        since.clear();
-        since.add(0, 0, pxW, pxH);
+        clips_.push_back({0, 0, pxW, pxH});
     }
     drawable->holds = serial;
-    for (int i = 0; i < since.count; ++i) {
-        const auto& b = since.boxes[i];
-        const std::array<int, 4> clip{std::max(b[0], 0), std::max(b[1], 0), std::min(b[2], pxW),
-                                      std::min(b[3], pxH)};
-        if (clip[2] <= clip[0] || clip[3] <= clip[1]) continue;
+    for (const auto& clip : clips_) {
         if (patch) {
-            // Cleared and drawn again whole: boxes that overlap are each drawn right.
+            // Cleared and drawn again whole.
             Bitmap& bitmap = *drawable->bitmap;
             for (int y = clip[1]; y < clip[3]; ++y) {
                 std::uint32_t* row = bitmap.pixels.data() + static_cast<std::size_t>(y) * pxW;

@@ -145,19 +145,34 @@ private:
     bool field(const Path* const* paths, std::size_t count, double blur, Rgba colour,
                const Frame& frame, int pxW, int pxH, int& n, Draw& out);
     Upload* upload(int index, int w, int h);
-    // The boxes (x0, y0, x1, y1) a frame's field changes reach, or all of them.
+    // Boxes (x0, y0, x1, y1) of a field's texels that changed, joined where one box costs less
+    // to recompute than two: a box's cost is its area grown by `pad` on every side.
     struct Damage {
-        bool whole = false;
-        bool unblurred = false;  // a field drawn without blur: not followed, all redrawn
+        int pad = 0;
         int count = 0;
         std::array<std::array<int, 4>, 8> boxes{};
         void add(int x0, int y0, int x1, int y1);
         void clear() { count = 0; }
     };
+    // The drawable's pixels in tiles of kTile × kTile, each marked when a frame may have changed
+    // it.
+    struct Tiles {
+        static constexpr int kTile = 16;
+        int cols = 0;
+        int rows = 0;
+        std::vector<unsigned char> on;
+        void reset(int pxW, int pxH);
+        void mark(int x0, int y0, int x1, int y1);
+        // The marked tiles as boxes of pixels (x0, y0, x1, y1): runs along each row of tiles,
+        // each joined with a run of the row above that spans the same columns.
+        void rects(int pxW, int pxH, std::vector<std::array<int, 4>>& out) const;
+    };
+    // What a frame changed: everything, or the tiles its fields' changes reach.
     struct FrameDamage {
         std::uint64_t serial = 0;
         bool whole = true;
-        Damage damage;
+        bool unblurred = false;  // a field drawn without blur: not followed, all redrawn
+        Tiles tiles;
     };
     // What else than the fields' paths the last drawn frame's pixels came from.
     struct Setting {
@@ -177,8 +192,11 @@ private:
 
     FieldTexture& fieldTexture(int index);
     const std::vector<float>& gaussian(double sigma, int reduction);
+    // Recomputes the texels [tx0, tx1) × [ty0, ty1) and as far as their blur reaches; with
+    // `track`, marks in `damage_` the tiles whose pixels may change (see `markTiles`).
     void updateField(FieldTexture& field, const Path* const* paths, std::size_t count, int tx0,
-                     int ty0, int tx1, int ty1);
+                     int ty0, int tx1, int ty1, bool track, float lo, float hi);
+    void markTiles(const FieldTexture& field, int xa, int ya, int xb, int yb, float lo, float hi);
     void drawField(const Draw& draw, Canvas& target, const std::array<int, 4>& clip);
     static void punch(const HoleU& hole, Canvas& target, const std::array<int, 4>& clip);
     void defocus(Canvas& target, double sigma);
@@ -211,12 +229,24 @@ private:
     std::vector<const Path*> kept_;
     std::vector<std::array<double, 4>> newBoxes_;
     std::unique_ptr<Upload> patch_;
-    Damage damage_;
+    FrameDamage damage_;
     Damage changed_;
     std::uint64_t frameSerial_ = 0;
     std::array<FrameDamage, 4> history_{};
+    Tiles since_;
+    Tiles redraw_;
+    std::vector<std::array<int, 4>> clips_;
     Setting setting_;
     std::vector<float> line_;
+    std::vector<float> fresh_;
+    std::vector<float> zeros_;
+    std::vector<float> before_;
+    std::vector<float> cellMax_;
+    std::vector<float> cellMin_;
+    std::vector<int> cellChanged_;
+    std::vector<const float*> tapA_;
+    std::vector<const float*> tapB_;
+    std::vector<float> tapWeights_;
     std::vector<std::array<int, 3>> cellRuns_;
     int drawnFrames_ = 0;
 };

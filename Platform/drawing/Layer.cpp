@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "Platform/runtime/Clock.h"
+#include "Platform/runtime/ResetHooks.h"
 
 namespace platform::drawing {
 
@@ -42,6 +43,13 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(LayerKey::count)
     "lineWidth",
     "fillRule",
     "frame",
+    "compositingFilter",
+    "colors",
+    "locations",
+    "startPoint",
+    "endPoint",
+    "type",
+    "scale",
 };
 
 // "filters.<name>.<input>" split; false when the path has another form.
@@ -68,19 +76,69 @@ std::string_view layerKeyName(LayerKey key) {
     return i < kLayerKeyNames.size() ? kLayerKeyNames[i] : std::string_view{};
 }
 
+const FilterValue* Filter::value(std::string_view key) const {
+    for (const auto& entry : inputs)
+        if (entry.first == key) return &entry.second;
+    return nullptr;
+}
+
 std::optional<double> Filter::input(std::string_view key) const {
-    for (const auto& [k, v] : inputs)
-        if (k == key) return v;
+    if (const FilterValue* v = value(key))
+        if (const auto* d = std::get_if<double>(v)) return *d;
     return std::nullopt;
 }
 
+std::optional<bool> Filter::boolInput(std::string_view key) const {
+    if (const FilterValue* v = value(key))
+        if (const auto* b = std::get_if<bool>(v)) return *b;
+    return std::nullopt;
+}
+
+const Image* Filter::imageInput(std::string_view key) const {
+    if (const FilterValue* v = value(key)) return std::get_if<Image>(v);
+    return nullptr;
+}
+
 void Filter::setInput(std::string_view key, double value) {
+    setValue(key, value);
+}
+
+void Filter::setValue(std::string_view key, FilterValue value) {
     for (auto& entry : inputs)
         if (entry.first == key) {
-            entry.second = value;
+            entry.second = std::move(value);
             return;
         }
-    inputs.emplace_back(std::string(key), value);
+    inputs.emplace_back(std::string(key), std::move(value));
+}
+
+namespace {
+
+// The filter types that can be made; each may be switched off.
+struct LayerFilterTypes {
+    bool variableBlur = true;
+};
+
+LayerFilterTypes& layerFilterTypes() {
+    static LayerFilterTypes& types = []() -> LayerFilterTypes& {
+        auto* made = new LayerFilterTypes;  // kept for the process's life
+        ResetHooks::add("drawing.FilterTypes", [made] { *made = {}; });
+        return *made;
+    }();
+    return types;
+}
+
+}  // namespace
+
+std::optional<Filter> makeFilter(std::string_view type) {
+    if (type == "variableBlur" && !layerFilterTypes().variableBlur) return std::nullopt;
+    if (type != "gaussianBlur" && type != "variableBlur" && type != "colorSaturate")
+        return std::nullopt;
+    return Filter::named(std::string(type), std::string(type));
+}
+
+void setFilterTypeAvailable(std::string_view type, bool available) {
+    if (type == "variableBlur") layerFilterTypes().variableBlur = available;
 }
 
 void Layer::noteWrite() {
@@ -135,8 +193,9 @@ LayerValue layerModelValue(const Layer& l, std::string_view path) {
                 if (auto v = f.input(input)) return *v;
                 return std::monostate{};
             }
+        return std::monostate{};
     }
-    return std::monostate{};
+    return l.subclassValue(path);
 }
 
 }  // namespace
@@ -158,6 +217,7 @@ void Layer::setValue(double value, std::string_view keyPath) {
         it->setInput(input, value);
         return;
     }
+    if (setSubclassValue(value, keyPath)) return;
     if (keyPath == "opacity")
         opacity = static_cast<float>(value);
     else if (keyPath == "zPosition")
@@ -178,6 +238,33 @@ void Layer::setValue(double value, std::string_view keyPath) {
         bounds = Rect{bounds().origin, Size{value, bounds().height()}};
     else if (keyPath == "bounds.size.height")
         bounds = Rect{bounds().origin, Size{bounds().width(), value}};
+}
+
+std::optional<FilterValue> Layer::filterValue(std::string_view keyPath) const {
+    std::string_view name, input;
+    if (!layerFilterPath(keyPath, name, input)) return std::nullopt;
+    for (const Filter& f : filters())
+        if (f.name == name) {
+            if (const FilterValue* v = f.value(input)) return *v;
+            return std::nullopt;
+        }
+    return std::nullopt;
+}
+
+void Layer::setFilterValue(FilterValue value, std::string_view keyPath) {
+    if (const auto* number = std::get_if<double>(&value)) {
+        setValue(*number, keyPath);
+        return;
+    }
+    std::string_view name, input;
+    if (!layerFilterPath(keyPath, name, input)) return;
+    auto& list = filters.value_;
+    auto it =
+        std::find_if(list.begin(), list.end(), [&](const Filter& f) { return f.name == name; });
+    if (it == list.end()) return;
+    // Booleans and images do not animate: the write is only counted.
+    noteWrite();
+    it->setValue(input, std::move(value));
 }
 
 // ---- writes and actions -----------------------------------------------------------------------
@@ -338,7 +425,7 @@ LayerValue Layer::presentedLayerValue(std::string_view keyPath, double now) cons
     LayerValue shown = model;
     for (const auto& entry : animations_) {
         const LayerAnimation& a = entry.second;
-        if (!a.basic() || a.keyPath() != keyPath || a.beginTime > now || a.finished(now)) continue;
+        if (!a.basic() || a.keyPath() != keyPath || !a.presents(now)) continue;
         const LayerValue& to = std::holds_alternative<std::monostate>(a.to) ? model : a.to;
         shown = interpolate(a.from, to, a.progress(now));
     }
@@ -372,6 +459,7 @@ void Layer::copyValuesInto(Layer& c) const {
     raw(c.mask) = mask();
     raw(c.filters) = filters();
     raw(c.shouldRasterize) = shouldRasterize();
+    raw(c.compositingFilter) = compositingFilter();
     raw(c.rasterizationScale) = rasterizationScale();
     raw(c.actions) = actions();
     c.name = name;
@@ -381,7 +469,7 @@ void Layer::copyValuesInto(Layer& c) const {
 void Layer::presentInto(Layer& c, double now) const {
     for (const auto& entry : animations_) {
         const LayerAnimation& a = entry.second;
-        if (!a.basic() || a.beginTime > now || a.finished(now)) continue;
+        if (!a.basic() || !a.presents(now)) continue;
         const std::string_view path = a.keyPath();
         const LayerValue v = presentedLayerValue(path, now);
         if (path == "opacity")
@@ -418,6 +506,15 @@ std::shared_ptr<const Layer> Layer::presentation() const {
     auto copy = makeEmpty();
     copyValuesInto(*copy);
     presentInto(*copy, Clock::shared().mediaTime());
+    return copy;
+}
+
+std::shared_ptr<const Layer> Layer::presentationWithoutOwnEffects() const {
+    auto copy = makeEmpty();
+    copyValuesInto(*copy);
+    presentInto(*copy, Clock::shared().mediaTime());
+    raw(copy->opacity) = 1.0f;
+    raw(copy->mask) = nullptr;
     return copy;
 }
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "Platform/drawing/Color.h"
@@ -63,27 +64,53 @@ enum class LayerKey : std::uint8_t {
     lineWidth,
     fillRule,
     frame,
+    compositingFilter,
+    colors,
+    locations,
+    startPoint,
+    endPoint,
+    gradientType,
+    scale,
     count
 };
 std::string_view layerKeyName(LayerKey key);
 
+// What the renderer draws of a layer beyond the common looks (the layer classes that have a
+// drawing of their own say so here, so the renderer need not ask each layer its class).
+enum class LayerDrawKind : std::uint8_t { plain, gradient, backdrop };
+
 // How contents fill the bounds.
 enum class ContentsGravity { resize, center, resizeAspect, resizeAspectFill };
 
-// A named image filter with number inputs. The key path "filters.<name>.<input>" reaches an
-// input. Of the types, "CIGaussianBlur" (input "inputRadius") is drawn; others are names only.
+// What a filter input holds: a number, a Boolean or an image.
+using FilterValue = std::variant<double, bool, Image>;
+
+// A named image filter with inputs. The key path "filters.<name>.<input>" reaches an input. Of
+// the types, "CIGaussianBlur" (input "inputRadius") is drawn on any layer; a backdrop layer
+// draws its chain of "gaussianBlur", "variableBlur" and "colorSaturate"; others are names only.
 struct Filter {
     std::string type;
     std::string name;
-    std::vector<std::pair<std::string, double>> inputs;
+    std::vector<std::pair<std::string, FilterValue>> inputs;
 
     static Filter named(std::string type, std::string name) {
         return {std::move(type), std::move(name), {}};
     }
+    // A number input; none when the input is absent or holds no number.
     std::optional<double> input(std::string_view key) const;
+    std::optional<bool> boolInput(std::string_view key) const;
+    const Image* imageInput(std::string_view key) const;
+    const FilterValue* value(std::string_view key) const;
     void setInput(std::string_view key, double value);
+    void setValue(std::string_view key, FilterValue value);
     bool operator==(const Filter&) const = default;
 };
+
+// A new filter of a type the platform knows ("gaussianBlur", "variableBlur", "colorSaturate"),
+// named after its type; none for another type, or one switched off (the simulated desktop can
+// take the variable blur away, as an older system lacks it).
+std::optional<Filter> makeFilter(std::string_view type);
+void setFilterTypeAvailable(std::string_view type, bool available);
 
 namespace detail {
 template <class T>
@@ -158,6 +185,10 @@ public:
     LayerProperty<std::shared_ptr<Layer>> mask{*this, LayerKey::mask};
     LayerProperty<std::vector<Filter>> filters{*this, LayerKey::filters};
     LayerProperty<bool> shouldRasterize{*this, LayerKey::shouldRasterize, false};
+    // How the layer composites over what its superlayer drew before it: empty for normal, or a
+    // blend mode by the system's name ("lightenBlendMode", "darkenBlendMode",
+    // "multiplyBlendMode", "screenBlendMode").
+    LayerProperty<std::string> compositingFilter{*this, LayerKey::compositingFilter};
     LayerProperty<double> rasterizationScale{*this, LayerKey::rasterizationScale, 1.0};
     // Per key, what a write runs; a null action disables the implicit animation.
     LayerProperty<LayerActions> actions{*this, LayerKey::actions};
@@ -179,6 +210,11 @@ public:
     // Sets a number by key path (counts a write, runs the key path's action); a path that names
     // nothing is ignored.
     void setValue(double value, std::string_view keyPath);
+    // A filter input of any kind by its key path "filters.<name>.<input>"; none when no filter
+    // of that name holds the input.
+    std::optional<FilterValue> filterValue(std::string_view keyPath) const;
+    // Sets a filter input of any kind (counts a write); a path that names no filter is ignored.
+    void setFilterValue(FilterValue value, std::string_view keyPath);
 
     // The tree. Sublayers draw in order, stable-sorted by z position.
     Layer* superlayer() const { return superlayer_; }
@@ -200,6 +236,8 @@ public:
 
     // A copy of this layer (no sublayers) holding the values presented at the clock's now.
     std::shared_ptr<const Layer> presentation() const;
+    // The same, with opacity 1 and no mask: for a drawing that applies them itself.
+    std::shared_ptr<const Layer> presentationWithoutOwnEffects() const;
     // The presented value of one key path at `now` (media time).
     std::optional<double> presentedValue(std::string_view keyPath, double now) const;
 
@@ -214,8 +252,15 @@ public:
 
     // For dumps: "CALayer", "CAShapeLayer".
     virtual std::string className() const { return "CALayer"; }
+    LayerDrawKind drawKind() const { return drawKind_; }
+
+    // Key paths only a subclass has ("endPoint", "scale"): the model value (none when the
+    // layer has no such path), and a number set by one (false when it has none).
+    virtual LayerValue subclassValue(std::string_view) const { return std::monostate{}; }
+    virtual bool setSubclassValue(double, std::string_view) { return false; }
 
 protected:
+    void setDrawKind(LayerDrawKind kind) { drawKind_ = kind; }
     // A new empty layer of the same class; its values are copied by `copyValuesInto`.
     virtual std::shared_ptr<Layer> makeEmpty() const { return std::make_shared<Layer>(); }
     virtual void copyValuesInto(Layer& copy) const;
@@ -243,6 +288,7 @@ private:
     void noteWrite();
 
     Layer* superlayer_ = nullptr;
+    LayerDrawKind drawKind_ = LayerDrawKind::plain;
     std::uint64_t changeStamp_ = 0;
     mutable std::shared_ptr<void> rasterCache_;
     std::vector<std::shared_ptr<Layer>> sublayers_;

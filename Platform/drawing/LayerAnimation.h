@@ -50,6 +50,9 @@ struct BasicAnimation {
     TimingFunction timingFunction = TimingFunction::linear();
     std::optional<double> beginTime;  // media time; none: when added
     bool removedOnCompletion = true;
+    // Kept at its end value once it ended (with `removedOnCompletion` off): the fill mode
+    // "forwards".
+    bool fillsForwards = false;
 
     static BasicAnimation make(std::string keyPath, LayerValue from, LayerValue to, double duration,
                                TimingFunction timing = TimingFunction::linear()) {
@@ -97,6 +100,13 @@ struct LayerAnimation {
     // Clock sums carry rounding: an animation within a nanosecond of its end has ended.
     static constexpr double kEpsilon = 1e-9;
     bool finished(double now) const { return now >= endTime() - kEpsilon; }
+    // Presents its value at `now`: begun, and not ended unless it holds its end value.
+    bool presents(double now) const {
+        if (beginTime > now) return false;
+        if (!finished(now)) return true;
+        const BasicAnimation* b = basic();
+        return b && b->fillsForwards && !b->removedOnCompletion;
+    }
     // Eased progress 0...1 at `now`.
     double progress(double now) const;
 };

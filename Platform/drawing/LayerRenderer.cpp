@@ -7,7 +7,9 @@
 #include <cmath>
 #include <memory>
 
+#include "Platform/drawing/BackdropLayer.h"
 #include "Platform/drawing/CairoPath.h"
+#include "Platform/drawing/GradientLayer.h"
 #include "Platform/drawing/PangoText.h"
 #include "Platform/runtime/Clock.h"
 
@@ -16,6 +18,7 @@ namespace platform::drawing {
 namespace {
 
 std::uint64_t gLayerRasterizations = 0;
+std::uint64_t gBackdropRenders = 0;
 
 // ---- small geometry: 3x3 matrices acting on row vectors [x y 1] ----------------------------
 
@@ -178,10 +181,31 @@ struct RasterCache {
     std::shared_ptr<Bitmap> pixels;
 };
 
+// How a layer composites over what was drawn before it.
+cairo_operator_t layerCompositing(const std::string& filter) {
+    if (filter.empty()) return CAIRO_OPERATOR_OVER;
+    if (filter == "lightenBlendMode") return CAIRO_OPERATOR_LIGHTEN;
+    if (filter == "darkenBlendMode") return CAIRO_OPERATOR_DARKEN;
+    if (filter == "multiplyBlendMode") return CAIRO_OPERATOR_MULTIPLY;
+    if (filter == "screenBlendMode") return CAIRO_OPERATOR_SCREEN;
+    return CAIRO_OPERATOR_OVER;
+}
+
+// A gradient layer's unit point (y up) in its y-down bounds.
+Point layerGradientPoint(const Rect& b, Point unit) {
+    return {b.minX() + unit.x * b.width(), b.minY() + (1 - unit.y) * b.height()};
+}
+
+// The layer currently drawn by the view tree, whose opacity and mask the tree applies.
+thread_local const Layer* gLayerTreeRoot = nullptr;
+
 struct LayerPainter {
     cairo_t* cr;
     ColorScheme scheme;
     double now;
+    // This painter's device pixels to the device pixels of the drawing a backdrop picture is
+    // given for (offscreen drawings have device spaces of their own).
+    Mat3 deviceToWindow = mat3Translate(0, 0);
 
     // What the layer draws, in its own coordinates: bounds, sublayers, shape paths, and what
     // blurs spread into. Null when nothing is visible.
@@ -219,6 +243,10 @@ struct LayerPainter {
         }
         if (l.contents()) contents(model, l);
         if (const auto* shape = dynamic_cast<const ShapeLayer*>(&l)) shapeContent(*shape);
+        if (l.drawKind() == LayerDrawKind::gradient)
+            gradientContent(static_cast<const GradientLayer&>(l));
+        else if (l.drawKind() == LayerDrawKind::backdrop)
+            backdropContent(static_cast<const BackdropLayer&>(l));
         if (l.masksToBounds()) {
             setCairoPath(cr, layerOutline(b, l));
             cairo_clip(cr);
@@ -256,6 +284,39 @@ struct LayerPainter {
         detail::paintImage(cr, image, r, 1);
     }
 
+    void gradientContent(const GradientLayer& g) {
+        const Rect b = g.bounds();
+        if (g.colors().empty() || b.isEmpty()) return;
+        const Point start = layerGradientPoint(b, g.startPoint());
+        const Point end = layerGradientPoint(b, g.endPoint());
+        static const std::vector<double> kEven;
+        const std::vector<double>& locations = g.locations() ? *g.locations() : kEven;
+        cairo_pattern_t* pattern = nullptr;
+        if (g.type() == GradientType::axial) {
+            pattern = cairo_pattern_create_linear(start.x, start.y, end.x, end.y);
+        } else {
+            // A unit circle stretched to the ellipse that reaches the end point on each axis.
+            const double rx = std::abs(end.x - start.x), ry = std::abs(end.y - start.y);
+            if (rx < 1e-9 || ry < 1e-9) return;
+            pattern = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
+            cairo_matrix_t m;
+            cairo_matrix_init_scale(&m, 1 / rx, 1 / ry);
+            cairo_matrix_translate(&m, -start.x, -start.y);
+            cairo_pattern_set_matrix(pattern, &m);
+        }
+        detail::addGradientStops(pattern, g.colors(), locations, scheme);
+        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+        cairo_save(cr);
+        setCairoPath(cr, layerOutline(b, g));
+        cairo_clip(cr);
+        cairo_set_source(cr, pattern);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        cairo_pattern_destroy(pattern);
+    }
+
+    void backdropContent(const BackdropLayer& l);
+
     void shapeContent(const ShapeLayer& s) {
         if (s.path().isEmpty()) return;
         if (s.fillColor()) {
@@ -278,7 +339,8 @@ struct LayerPainter {
     // `rasterizes`: the pixels are kept (a raster cache); otherwise they are drawn and dropped,
     // in a buffer the next offscreen drawing reuses.
     std::shared_ptr<Bitmap> offscreen(const Layer& model, const Layer& l, const Rect& e,
-                                      double scale, bool rasterizes = false) {
+                                      double scale, bool rasterizes = false,
+                                      const Mat3* pixelToWindow = nullptr) {
         const int w = std::max(1, static_cast<int>(std::ceil(e.width() * scale - 1e-9)));
         const int h = std::max(1, static_cast<int>(std::ceil(e.height() * scale - 1e-9)));
         auto bitmap = rasterizes ? std::make_shared<Bitmap>(w, h) : layerScratch(w, h);
@@ -287,6 +349,7 @@ struct LayerPainter {
         cairo_scale(off, scale, scale);
         cairo_translate(off, -e.minX(), -e.minY());
         LayerPainter inner{off, scheme, now};
+        if (pixelToWindow) inner.deviceToWindow = *pixelToWindow;
         inner.content(model, l);
         if (const auto& mask = l.mask()) {
             cairo_push_group(off);
@@ -351,9 +414,32 @@ struct LayerPainter {
         placeWith(model, *shownPtr, layerToParent(*shownPtr));
     }
 
-    // The layer drawn through `toParent` (its own coordinates to the context's).
+    // The layer drawn through `toParent` (its own coordinates to the context's), composited as
+    // its compositing filter says.
     void placeWith(const Layer& model, const Layer& l, const Mat3& toParent) {
         if (l.hidden() || l.opacity() <= 0) return;
+        const cairo_operator_t op = layerCompositing(l.compositingFilter());
+        if (op == CAIRO_OPERATOR_OVER) {
+            placeNormally(model, l, toParent);
+            return;
+        }
+        cairo_push_group(cr);
+        placeNormally(model, l, toParent);
+        cairo_pop_group_to_source(cr);
+        const cairo_operator_t before = cairo_get_operator(cr);
+        cairo_set_operator(cr, op);
+        cairo_paint(cr);
+        cairo_set_operator(cr, before);
+    }
+
+    // This painter's device transform, as a matrix.
+    Mat3 deviceMatrix() const {
+        cairo_matrix_t ctm;
+        cairo_get_matrix(cr, &ctm);
+        return mat3FromAffine(ctm);
+    }
+
+    void placeNormally(const Layer& model, const Layer& l, const Mat3& toParent) {
         const bool affine = std::abs(toParent[2]) < 1e-12 && std::abs(toParent[5]) < 1e-12 &&
                             std::abs(toParent[8] - 1) < 1e-12;
         const bool effects = layerBlurRadius(l) > 0 || l.mask() || l.shouldRasterize();
@@ -381,11 +467,13 @@ struct LayerPainter {
                            std::max(1e-12, toParent[8] * toParent[8])));
         const double scale = l.shouldRasterize() ? std::max(1e-3, l.rasterizationScale())
                                                  : std::min(8.0, deviceScale() * magnify);
-        auto pixels =
-            l.shouldRasterize() ? rasterized(model, l, e, scale) : offscreen(model, l, e, scale);
         // Offscreen pixels to layer coordinates, then to the context's.
         const Mat3 pixelToLayer = {1 / scale, 0, 0, 0, 1 / scale, 0, e.minX(), e.minY(), 1};
         const Mat3 pixelToParent = mat3Multiply(pixelToLayer, toParent);
+        const Mat3 pixelToWindow =
+            mat3Multiply(mat3Multiply(pixelToParent, deviceMatrix()), deviceToWindow);
+        auto pixels = l.shouldRasterize() ? rasterized(model, l, e, scale)
+                                          : offscreen(model, l, e, scale, false, &pixelToWindow);
         if (affine) {
             cairo_surface_t* surface = detail::bitmapSurface(*pixels);
             cairo_save(cr);
@@ -437,7 +525,128 @@ struct LayerPainter {
     }
 };
 
+// What lies behind the window, through the backdrop's filters, in its bounds.
+void LayerPainter::backdropContent(const BackdropLayer& l) {
+    const BackdropSource* source = BackdropScope::current();
+    const Rect b = l.bounds();
+    if (!source || !source->picture || b.isEmpty()) return;
+    const Bitmap& picture = *source->picture;
+    if (picture.width <= 0 || picture.height <= 0) return;
+    // Layer coordinates to the picture's pixels.
+    const Mat3 toPicture = mat3Multiply(mat3Multiply(deviceMatrix(), deviceToWindow),
+                                        mat3Translate(source->originX, source->originY));
+    const Rect box = mat3ApplyRect(toPicture, b);
+    if (box.isNull() || box.isEmpty()) return;
+    double radius = 0, amount = 1;
+    bool variable = false;
+    const Image* maskImage = nullptr;
+    for (const Filter& f : l.filters()) {
+        if (f.type == "gaussianBlur") {
+            radius = std::max(radius, f.input("inputRadius").value_or(0));
+        } else if (f.type == "variableBlur") {
+            radius = std::max(radius, f.input("inputRadius").value_or(0));
+            variable = true;
+            maskImage = f.imageInput("inputMaskImage");
+        } else if (f.type == "colorSaturate") {
+            amount = f.input("inputAmount").value_or(1);
+        }
+    }
+    const double perPoint = std::sqrt(std::abs(toPicture[0] * toPicture[4] - toPicture[1] * toPicture[3]));
+    const double renderScale = l.scale() > 0 ? std::clamp(l.scale(), 0.01, 1.0) : 1.0;
+    const int k = std::max(1, static_cast<int>(std::lround(1 / renderScale)));
+    const double sigma = radius * perPoint;
+    const int margin = sigma > 0 ? static_cast<int>(std::ceil(3 * sigma)) + k : 0;
+    const int x0 = static_cast<int>(std::floor(box.minX())) - margin;
+    const int y0 = static_cast<int>(std::floor(box.minY())) - margin;
+    const int x1 = static_cast<int>(std::ceil(box.maxX())) + margin;
+    const int y1 = static_cast<int>(std::ceil(box.maxY())) + margin;
+    const int w = std::max(1, (x1 - x0 + k - 1) / k), h = std::max(1, (y1 - y0 + k - 1) / k);
+    if (static_cast<long>(w) * h > 64L * 1024 * 1024) return;
+    // The picture under the bounds at the render scale; edges continue outwards.
+    Bitmap small(w, h);
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) {
+            std::array<std::uint32_t, 4> sum{};
+            for (int dy = 0; dy < k; ++dy)
+                for (int dx = 0; dx < k; ++dx) {
+                    const int px = std::clamp(x0 + i * k + dx, 0, picture.width - 1);
+                    const int py = std::clamp(y0 + j * k + dy, 0, picture.height - 1);
+                    const std::uint32_t p = picture.at(px, py);
+                    for (int c = 0; c < 4; ++c) sum[static_cast<std::size_t>(c)] += (p >> (c * 8)) & 0xFF;
+                }
+            std::uint32_t out = 0;
+            for (int c = 0; c < 4; ++c)
+                out |= ((sum[static_cast<std::size_t>(c)] + k * k / 2) / (k * k)) << (c * 8);
+            small.pixels[static_cast<std::size_t>(j) * w + i] = out;
+        }
+    std::optional<Bitmap> sharp;
+    if (variable && maskImage && maskImage->bitmap) sharp = small;
+    if (sigma > 0) blurBitmap(small, sigma / k);
+    // The small picture's pixels to layer coordinates (for the mask) and back.
+    const Mat3 smallToPicture = {static_cast<double>(k), 0, 0, 0, static_cast<double>(k), 0,
+                                 static_cast<double>(x0), static_cast<double>(y0), 1};
+    if (sharp) {
+        const auto pictureToLayer = mat3Invert(toPicture);
+        const Bitmap& m = *maskImage->bitmap;
+        if (pictureToLayer && m.width > 0 && m.height > 0) {
+            const Mat3 smallToLayer = mat3Multiply(smallToPicture, *pictureToLayer);
+            for (int j = 0; j < h; ++j)
+                for (int i = 0; i < w; ++i) {
+                    const auto at = mat3Apply(smallToLayer, Point{i + 0.5, j + 0.5});
+                    if (!at) continue;
+                    const int mx = std::clamp(
+                        static_cast<int>((at->x - b.minX()) / b.width() * m.width), 0, m.width - 1);
+                    const int my = std::clamp(
+                        static_cast<int>((at->y - b.minY()) / b.height() * m.height), 0,
+                        m.height - 1);
+                    const double weight = ((m.at(mx, my) >> 24) & 0xFF) / 255.0;
+                    const std::size_t index = static_cast<std::size_t>(j) * w + i;
+                    const std::uint32_t a = sharp->pixels[index], z = small.pixels[index];
+                    std::uint32_t out = 0;
+                    for (int c = 0; c < 32; c += 8) {
+                        const double v = ((a >> c) & 0xFF) * (1 - weight) + ((z >> c) & 0xFF) * weight;
+                        out |= static_cast<std::uint32_t>(std::clamp(v + 0.5, 0.0, 255.0)) << c;
+                    }
+                    small.pixels[index] = out;
+                }
+        }
+    }
+    if (std::abs(amount - 1) > 1e-6)
+        for (std::uint32_t& p : small.pixels) {
+            const double a = (p >> 24) & 0xFF, r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF,
+                         bl = p & 0xFF;
+            const double lum = 0.2126 * r + 0.7152 * g + 0.0722 * bl;
+            auto mix = [&](double v) {
+                return static_cast<std::uint32_t>(std::clamp(lum + amount * (v - lum), 0.0, a) + 0.5);
+            };
+            p = (static_cast<std::uint32_t>(a) << 24) | (mix(r) << 16) | (mix(g) << 8) | mix(bl);
+        }
+    const auto pictureToSmall = mat3Invert(smallToPicture);
+    if (!pictureToSmall) return;
+    const Mat3 layerToSmall = mat3Multiply(toPicture, *pictureToSmall);
+    cairo_surface_t* surface = detail::bitmapSurface(small);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
+    cairo_matrix_t m{layerToSmall[0], layerToSmall[1], layerToSmall[3],
+                     layerToSmall[4], layerToSmall[6], layerToSmall[7]};
+    cairo_pattern_set_matrix(pattern, &m);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_save(cr);
+    setCairoPath(cr, layerOutline(b, l));
+    cairo_clip(cr);
+    cairo_set_source(cr, pattern);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_pattern_destroy(pattern);
+    cairo_surface_destroy(surface);
+    ++gBackdropRenders;
+}
+
 }  // namespace
+
+std::uint64_t backdropRenders() {
+    return gBackdropRenders;
+}
 
 void warpBitmap(const Bitmap& src, const std::array<double, 9>& deviceToSource, int x0, int y0,
                 Bitmap& out) {
@@ -513,11 +722,51 @@ void drawLayer(GraphicsContext& g, const Layer& layer) {
 }
 
 void drawLayerContent(GraphicsContext& g, const Layer& layer) {
-    // The bounds' origin at the context's origin: the layer's effects without its placement.
-    auto shown = layer.presentation();
+    // The bounds' origin at the context's origin: the layer's effects without its placement
+    // (without its opacity and mask too while the view tree applies them to the whole view).
+    auto shown =
+        &layer == gLayerTreeRoot ? layer.presentationWithoutOwnEffects() : layer.presentation();
     LayerPainter painter{g.cairo(), g.scheme, Clock::shared().mediaTime()};
     painter.placeWith(layer, *shown,
                       mat3Translate(-shown->bounds().minX(), -shown->bounds().minY()));
+}
+
+void drawWithLayerEffects(GraphicsContext& g, const Layer* layer, double alpha,
+                          const std::function<void()>& body) {
+    std::shared_ptr<const Layer> shown = layer ? layer->presentation() : nullptr;
+    if (shown && shown->hidden()) return;
+    const double opacity = alpha * (shown ? shown->opacity() : 1.0);
+    if (opacity <= 0) return;
+    const Layer* mask = shown ? shown->mask().get() : nullptr;
+    if (!mask && opacity >= 1) {
+        body();
+        return;
+    }
+    cairo_t* cr = g.cairo();
+    const Layer* outer = gLayerTreeRoot;
+    gLayerTreeRoot = layer;
+    cairo_push_group(cr);
+    body();
+    cairo_pattern_t* drawn = cairo_pop_group(cr);
+    gLayerTreeRoot = outer;
+    cairo_save(cr);
+    if (mask) {
+        cairo_push_group(cr);
+        cairo_translate(cr, -shown->bounds().minX(), -shown->bounds().minY());
+        LayerPainter{cr, g.scheme, Clock::shared().mediaTime()}.place(*mask);
+        cairo_pattern_t* alphaOf = cairo_pop_group(cr);
+        cairo_push_group(cr);
+        cairo_set_source(cr, drawn);
+        cairo_mask(cr, alphaOf);
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, opacity);
+        cairo_pattern_destroy(alphaOf);
+    } else {
+        cairo_set_source(cr, drawn);
+        cairo_paint_with_alpha(cr, opacity);
+    }
+    cairo_restore(cr);
+    cairo_pattern_destroy(drawn);
 }
 
 void drawTransformed(GraphicsContext& g, const Rect& extent, const Transform3D& transform,

@@ -20,6 +20,14 @@ void drawLayer(GraphicsContext& g, const Layer& layer);
 // The layer's own drawing and its sublayers, with its bounds' origin at the context's origin:
 // how a view draws its backing layer.
 void drawLayerContent(GraphicsContext& g, const Layer& layer);
+// The view tree's drawing of a layer-backed view: `body` (the view's own drawing and its
+// subviews) as one group, with the layer's presented opacity (times `alpha`) and mask applied
+// once to the whole group, as a layer's opacity and mask apply to its sublayers; the layer's
+// own drawing inside skips them. Nothing when the layer is hidden. Without a layer, `alpha`
+// alone.
+void drawWithLayerEffects(GraphicsContext& g, const Layer* layer, double alpha,
+                          const std::function<void()>& body);
+
 // `root` placed by its own geometry into a transparent image of `size` points at `scale`.
 Image renderLayer(const Layer& root, Size size, double scale);
 

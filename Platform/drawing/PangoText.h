@@ -7,7 +7,9 @@
 #include <pango/pangocairo.h>
 
 #include <string_view>
+#include <vector>
 
+#include "Platform/drawing/Color.h"
 #include "Platform/drawing/Font.h"
 #include "Platform/drawing/Image.h"
 
@@ -21,6 +23,9 @@ void prepareContext(PangoContext* context);
 
 // A Cairo surface over the bitmap's pixels (not copied); the caller destroys it.
 cairo_surface_t* bitmapSurface(const Bitmap& bitmap);
+// The gradient's colour stops added to a Cairo gradient pattern.
+void addGradientStops(cairo_pattern_t* pattern, const std::vector<Color>& colors,
+                      const std::vector<double>& locations, ColorScheme scheme);
 // The image stretched over `rect` at `alpha`, with the context's operator.
 void paintImage(cairo_t* cr, const Image& image, const Rect& rect, double alpha);
 

@@ -63,6 +63,7 @@ void Path::addArc(Point c, double r, double a0, double a1, bool clockwise) {
 
 Path Path::rect(const Rect& r) {
     Path p;
+    p.reserve(5);
     p.moveTo({r.minX(), r.minY()});
     p.lineTo({r.maxX(), r.minY()});
     p.lineTo({r.maxX(), r.maxY()});
@@ -73,6 +74,7 @@ Path Path::rect(const Rect& r) {
 
 Path Path::ellipse(const Rect& r) {
     Path p;
+    p.reserve(6);
     double cx = r.midX(), cy = r.midY(), rx = r.width() / 2, ry = r.height() / 2;
     double kx = rx * kCircleKappa, ky = ry * kCircleKappa;
     p.moveTo({cx + rx, cy});
@@ -112,6 +114,7 @@ Path Path::roundedRect(const Rect& rect, double radius, Corners corners) {
     const double sx = std::min(span, r.width() / 2), sy = std::min(span, r.height() / 2);
     const double cx = sx * control, cy = sy * control;
     Path p;
+    p.reserve(10);
     p.moveTo({x0 + sx, y0});
     p.lineTo({x1 - sx, y0});
     p.cubicTo({x1 - cx, y0}, {x1, y0 + cy}, {x1, y0 + sy});

@@ -52,6 +52,8 @@ public:
                 bool clockwise = false);
     void close();
     void addPath(const Path& other);
+    // Room for `count` elements, so a path built to a known length grows its storage once.
+    void reserve(std::size_t count) { elements_.reserve(count); }
 
     bool isEmpty() const { return elements_.empty(); }
     const std::vector<Element>& elements() const { return elements_; }

@@ -1,6 +1,8 @@
 #include "Platform/sim/Desktop.h"
 
 #include "Platform/appkit/Screen.h"
+#include "Platform/appkit/VisualEffectView.h"
+#include "Platform/drawing/Layer.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/runtime/MainQueue.h"
@@ -193,6 +195,14 @@ void Desktop::sessionBecomeActive() {
 Point Desktop::pointerInDisplaySpace() const {
     const double top = screens_.empty() ? 0 : screens_.front().frame.maxY();
     return {pointer_.x, top - pointer_.y};
+}
+
+void Desktop::setVariableBlurAvailable(bool available) {
+    drawing::setFilterTypeAvailable("variableBlur", available);
+}
+
+void Desktop::setEffectLayersBuiltLate(bool late) {
+    VisualEffectView::setBuildsLate(late);
 }
 
 void Desktop::setAccessibilityDisplayOptions(bool motion, bool transparency) {

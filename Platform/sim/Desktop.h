@@ -225,6 +225,14 @@ public:
     // The system's dark appearance (the window server's theme and System Events agree on it).
     std::atomic<bool> darkMode{false};
 
+    // ---- Screen pictures and the backdrop blur ----
+    // The user has let this program capture the screen.
+    bool screenCaptureAllowed = false;
+    // Whether the system's variable blur filter exists (an older system lacks it).
+    void setVariableBlurAvailable(bool available);
+    // Whether the system builds a visual-effect view's layers a turn after it enters a window.
+    void setEffectLayersBuiltLate(bool late);
+
     Journal& journal() { return journal_; }
     const Journal& journal() const { return journal_; }
 

@@ -239,6 +239,14 @@ struct SystemSoundPlayed {
     bool operator==(const SystemSoundPlayed&) const = default;
 };
 
+// The program hid or showed the cursor on a display.
+struct CursorCalled {
+    enum class Call { hide, show };
+    Call call = Call::hide;
+    std::uint32_t display = 0;
+    bool operator==(const CursorCalled&) const = default;
+};
+
 using Effect =
     std::variant<AppLaunched, AppActivated, AppTerminated, ProcessRan, ProcessSignalled,
                  HttpRequested, QuitRequested, OwnAppActivated, AlertShown, FilePanelShown,
@@ -247,7 +255,7 @@ using Effect =
                  UpdateCheckRequested, KeyMappingSet, AccessibilityPromptShown, AppleScriptRan,
                  AxActionPerformed, AxAttributeSet, EventPosted, InputDelivered, OwnAppDeactivated,
                  PointerWarped, MultitouchCalled, AudioCalled, AppUnhidden, HapticActuated,
-                 SoundPlayed, SystemSoundPlayed>;
+                 SoundPlayed, SystemSoundPlayed, CursorCalled>;
 
 struct JournalEntry {
     double uptime = 0;  // the clock's uptime when the effect happened

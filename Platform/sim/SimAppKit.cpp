@@ -10,6 +10,7 @@
 #include "Platform/foundation/Bundle.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/sim/Desktop.h"
+#include "Platform/sim/SimScreenPicture.h"
 
 namespace platform::sim {
 
@@ -45,6 +46,7 @@ SimAppKit::~SimAppKit() {
     SystemInfo::install(nullptr);
     Pointer::install(nullptr);
     if (WindowServer::installed() == this) WindowServer::install(nullptr);
+    if (&ScreenCapture::shared() == this) ScreenCapture::install(nullptr);
     if (&WindowImages::shared() == this) WindowImages::install(nullptr);
 }
 
@@ -59,6 +61,7 @@ void SimAppKit::install() {
     SystemInfo::install(this);
     Pointer::install(this);
     WindowServer::install(this);
+    ScreenCapture::install(this);
     WindowImages::install(this);
 }
 
@@ -265,6 +268,47 @@ namespace platform::sim {
 std::optional<bool> SimAppKit::cursorVisible() const { return desktop_.cursorVisible.load(); }
 
 std::vector<WindowInfo> SimAppKit::foreignWindows() const { return desktop_.foreignWindows; }
+
+std::optional<drawing::Image> SimAppKit::windowListImage(Rect displayRect, double scale) const {
+    if (displayRect.isEmpty()) return std::nullopt;
+    return screenPicture(desktop_, displayRect, scale);
+}
+
+bool SimAppKit::preflightAccess() { return desktop_.screenCaptureAllowed; }
+
+void SimAppKit::shareableContent(bool, bool, ContentCompletion completion) {
+    std::optional<ShareableContent> content;
+    std::optional<std::string> error;
+    if (desktop_.screenCaptureAllowed) {
+        content.emplace();
+        for (const Screen& s : screens())
+            content->displays.push_back({s.displayID, static_cast<int>(s.frame.width()),
+                                         static_cast<int>(s.frame.height())});
+    } else {
+        error = "The user declined screen capture";
+    }
+    MainQueue::async([completion, content, error] { completion(content, error); });
+}
+
+void SimAppKit::captureImage(std::uint32_t displayID, int width, int height, bool,
+                             ImageCompletion completion) {
+    std::optional<drawing::Image> image;
+    std::optional<std::string> error;
+    const auto all = screens();
+    const double top = all.empty() ? 0 : all.front().frame.maxY();
+    auto screen = std::find_if(all.begin(), all.end(),
+                               [displayID](const Screen& s) { return s.displayID == displayID; });
+    if (!desktop_.screenCaptureAllowed)
+        error = "The user declined screen capture";
+    else if (screen == all.end() || width <= 0 || height <= 0)
+        error = "no such display";
+    else
+        image = screenPicture(desktop_,
+                              {screen->frame.minX(), top - screen->frame.maxY(),
+                               screen->frame.width(), screen->frame.height()},
+                              width / screen->frame.width());
+    MainQueue::async([completion, image, error] { completion(image, error); });
+}
 
 WindowListCopy SimAppKit::foreignWindowEntries(std::uint32_t options,
                                                std::uint32_t relativeTo) const {

@@ -11,6 +11,7 @@
 #include "Platform/appkit/Alert.h"
 #include "Platform/appkit/Pasteboard.h"
 #include "Platform/appkit/ProcessActivity.h"
+#include "Platform/appkit/ScreenCapture.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/appkit/SharingService.h"
 #include "Platform/appkit/SystemInfo.h"
@@ -32,6 +33,7 @@ class SimAppKit final : public ScreenSource,
                         public SystemInfo,
                         public Pointer,
                         public WindowServer,
+                        public ScreenCapture,
                         public WindowImages {
 public:
     explicit SimAppKit(Desktop& desktop) : desktop_(desktop) {}
@@ -117,6 +119,15 @@ public:
 
     // WindowServer
     std::vector<WindowInfo> foreignWindows() const override;
+    // The desktop's picture (SimScreenPicture.h).
+    std::optional<drawing::Image> windowListImage(Rect displayRect, double scale) const override;
+
+    // ScreenCapture: permitted when the desktop says so; the displays are its screens.
+    bool preflightAccess() override;
+    void shareableContent(bool excludeDesktopWindows, bool onScreenWindowsOnly,
+                          ContentCompletion completion) override;
+    void captureImage(std::uint32_t displayID, int width, int height, bool showsCursor,
+                      ImageCompletion completion) override;
     // With the desktop's unreadable switch and its edits of entries.
     WindowListCopy foreignWindowEntries(std::uint32_t options,
                                         std::uint32_t relativeTo) const override;

@@ -138,6 +138,8 @@ void PlatformFixture::SetUp() {
     multitouch_->install();
     soundOutput_ = std::make_unique<sim::SimSoundOutput>(*desktop_);
     soundOutput_->install();
+    cursorControl_ = std::make_unique<sim::SimCursorControl>(*desktop_);
+    cursorControl_->install();
 
     resetProcessState();
     Console::startCapturing();
@@ -146,6 +148,7 @@ void PlatformFixture::SetUp() {
 
 void PlatformFixture::TearDown() {
     // No trackpad frame arrives while the subsystems are reset.
+    cursorControl_.reset();
     multitouch_.reset();
     // Subsystems let go of what they hold (folders under this HOME, observers, timers) first.
     ResetHooks::runAll();

@@ -17,6 +17,7 @@
 #include "Platform/sim/SimAppleScript.h"
 #include "Platform/sim/SimAudio.h"
 #include "Platform/sim/SimAx.h"
+#include "Platform/sim/SimCursorControl.h"
 #include "Platform/sim/SimBackends.h"
 #include "Platform/sim/SimHid.h"
 #include "Platform/sim/SimInput.h"
@@ -103,6 +104,8 @@ protected:
     // The sound output: every sound and system sound played, journaled.
     sim::SimSoundOutput& soundOutput() { return *soundOutput_; }
     sim::SimWindowServer& windowServer() { return *windowServer_; }
+    // The arrow's hides per display.
+    sim::SimCursorControl& cursorControl() { return *cursorControl_; }
     // The test's HOME folder (it exists, empty at the start).
     const std::filesystem::path& home() const { return home_; }
     // The lines written to the console so far.
@@ -129,6 +132,7 @@ private:
     std::unique_ptr<sim::SimWindowServer> windowServer_;
     std::unique_ptr<sim::SimMultitouch> multitouch_;
     std::unique_ptr<sim::SimSoundOutput> soundOutput_;
+    std::unique_ptr<sim::SimCursorControl> cursorControl_;
     std::filesystem::path sandbox_;
     std::filesystem::path home_;
     std::map<std::string, std::optional<std::string>> savedEnvironment_;

@@ -5,9 +5,11 @@
 // options the control modifiers set (`controls`, shared and copied on write).
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeindex>
 
 #include "Platform/drawing/Color.h"
 #include "Platform/drawing/Font.h"
@@ -43,6 +45,13 @@ struct ControlEnvironment {
 // Where the lines of a wrapped text sit against each other.
 enum class TextAlignment { leading, center, trailing };
 
+// A custom environment key: a type with `using Value` and `static Value defaultValue()`.
+template <class K>
+concept EnvironmentKey = requires {
+    typename K::Value;
+    { K::defaultValue() } -> std::convertible_to<typename K::Value>;
+};
+
 // Where a line too long for its width loses its characters.
 enum class TruncationMode { tail, middle };
 
@@ -62,6 +71,26 @@ struct EnvironmentValues {
     bool appearsActive = true;
     ControlSize controlSize = ControlSize::regular;
     std::shared_ptr<const ControlEnvironment> controls;
+
+    // The custom keys set above this view, by key type (shared, copied on write).
+    std::shared_ptr<const std::map<std::type_index, std::shared_ptr<const void>>> custom;
+
+    // A custom key's value: the nearest set above, else its default.
+    template <EnvironmentKey K>
+    typename K::Value get() const {
+        if (custom)
+            if (auto it = custom->find(typeid(K)); it != custom->end())
+                return *static_cast<const typename K::Value*>(it->second.get());
+        return K::defaultValue();
+    }
+    // Sets a custom key for this subtree.
+    template <EnvironmentKey K>
+    void set(typename K::Value value) {
+        auto copy = custom ? std::make_shared<std::map<std::type_index, std::shared_ptr<const void>>>(*custom)
+                           : std::make_shared<std::map<std::type_index, std::shared_ptr<const void>>>();
+        (*copy)[typeid(K)] = std::make_shared<const typename K::Value>(std::move(value));
+        custom = std::move(copy);
+    }
 
     const ControlEnvironment& control() const {
         static const ControlEnvironment none;

@@ -5,6 +5,16 @@
 
 namespace platform::ui {
 
+View View::onScrollVisibilityChange(double threshold, std::function<void(bool)> action) const {
+    auto n = std::make_shared<Node>();
+    n->kind = NodeKind::geometryReader;
+    auto spec = std::make_shared<ScrollVisibilitySpec>();
+    spec->threshold = threshold;
+    spec->action = std::move(action);
+    n->spec = std::move(spec);
+    return background(View(std::move(n)));
+}
+
 View GeometryReader(std::function<void(Rect global)> onChange) {
     auto n = std::make_shared<Node>();
     n->kind = NodeKind::geometryReader;

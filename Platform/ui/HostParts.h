@@ -135,6 +135,14 @@ struct LifecycleSpec {
     std::function<void(const Notification&)> onReceive;
 };
 
+// --- Scroll visibility ---------------------------------------------------------------------------
+
+// A geometry reader that reports whether its frame shows in its scroll view.
+struct ScrollVisibilitySpec {
+    double threshold = 0;
+    std::function<void(bool)> action;
+};
+
 // --- Custom layouts ----------------------------------------------------------------------------
 
 class LayoutSubview;
@@ -183,6 +191,8 @@ struct HostingView::Element {
     std::shared_ptr<void> lastPreference;
     // A matched view's last target frame.
     std::optional<Rect> matchedTarget;
+    // A scroll visibility reader's last answer.
+    std::optional<bool> lastVisible;
 };
 
 struct HostingView::Pass {

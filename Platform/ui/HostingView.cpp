@@ -744,16 +744,18 @@ void applyTransform(drawing::GraphicsContext& g, const RNode& n, double now) {
 
 // A native view and its subviews, its top-left corner at the origin (y down).
 void drawNativeTree(drawing::GraphicsContext& g, const NativeView& view) {
-    view.drawContent(g);
-    if (view.drawsSubviews()) return;
-    for (const auto& sub : view.subviews()) {
-        const Rect f = sub->frame();
-        const double y = view.isFlipped() ? f.minY() : view.frame().height() - f.maxY();
-        g.save();
-        g.translate(f.minX(), y);
-        drawNativeTree(g, *sub);
-        g.restore();
-    }
+    drawViewWithEffects(g, view, [&] {
+        view.drawContent(g);
+        if (view.drawsSubviews()) return;
+        for (const auto& sub : view.subviews()) {
+            const Rect f = sub->frame();
+            const double y = view.isFlipped() ? f.minY() : view.frame().height() - f.maxY();
+            g.save();
+            g.translate(f.minX(), y);
+            drawNativeTree(g, *sub);
+            g.restore();
+        }
+    });
 }
 
 void draw(drawing::GraphicsContext& g, const RNode& n, double now);
@@ -1479,7 +1481,9 @@ std::shared_ptr<RNode> HostingView::resolve(const View& view, std::uint64_t id, 
         case NodeKind::canvas:
         case NodeKind::spacer:
         case NodeKind::empty:
+            break;
         case NodeKind::geometryReader:
+            if (node.spec) hasScrollVisibility_ = true;
             break;
         default:
             resolveChildren(node.children, id, pass, *r);
@@ -1514,6 +1518,7 @@ void HostingView::updateNow() {
     pendingAnimation_.reset();
     // Lazy containers and scroll targets may find after layout that they need rows they have not
     // made: a few more rounds make them.
+    hasScrollVisibility_ = false;
     for (int round = 0; round < 4; ++round) {
         ++generation_;
         Pass pass;
@@ -1566,6 +1571,9 @@ void HostingView::updateNow() {
     }
     placeNativeViews(*root_, {0, 0});
     collectFrameChanges(*root_, hostOrigin(), handlers);
+    if (hasScrollVisibility_)
+        collectScrollVisibility(*root_, {0, 0}, {0, 0, contentSize_.width, contentSize_.height},
+                                handlers);
     firstUpdate_ = false;
     updating_ = false;
     for (auto& handler : handlers) handler();
@@ -1611,6 +1619,36 @@ void HostingView::collectFrameChanges(const RNode& n, Point origin,
     if (n.kind == NodeKind::offset) origin = {origin.x + n.node->v[0], origin.y + n.node->v[1]};
     for (const auto& c : n.children)
         if (c) collectFrameChanges(*c, origin, handlers);
+}
+
+void HostingView::collectScrollVisibility(const RNode& n, Point origin, Rect viewport,
+                                          std::vector<std::function<void()>>& handlers) {
+    if (n.ghost) return;
+    origin = {origin.x + n.frame.minX(), origin.y + n.frame.minY()};
+    if (n.kind == NodeKind::geometryReader) {
+        const auto* spec = static_cast<const ScrollVisibilitySpec*>(n.node->spec.get());
+        if (!spec || !spec->action) return;
+        const Rect frame{origin, n.frame.size};
+        const double area = frame.width() * frame.height();
+        const Rect shown = frame.intersection(viewport);
+        const double fraction = area > 0 && !shown.isNull() ? shown.width() * shown.height() / area : 0;
+        const bool visible = fraction > spec->threshold;
+        auto it = elements_.find(n.id);
+        if (it == elements_.end()) return;
+        std::optional<bool>& last = it->second->lastVisible;
+        if (last != visible)
+            handlers.push_back([action = spec->action, visible] { action(visible); });
+        last = visible;
+        return;
+    }
+    if (n.kind == NodeKind::offset) origin = {origin.x + n.node->v[0], origin.y + n.node->v[1]};
+    if (n.kind == NodeKind::scroll && n.scroll) {
+        const Rect port = Rect{origin, n.frame.size}.intersection(viewport);
+        viewport = port.isNull() ? Rect{origin, Size{0, 0}} : port;
+        origin = {origin.x - n.scroll->offset.x, origin.y - n.scroll->offset.y};
+    }
+    for (const auto& c : n.children)
+        if (c) collectScrollVisibility(*c, origin, viewport, handlers);
 }
 
 bool HostingView::isStale() const {

@@ -204,6 +204,10 @@ private:
     // Queues each geometry reader's callback whose global frame changed since its last update.
     void collectFrameChanges(const RNode& n, Point origin,
                              std::vector<std::function<void()>>& handlers);
+    // Queues each scroll visibility reader's action whose answer changed: `origin` is where the
+    // node's parent lies in the host (scroll offsets applied), `viewport` what shows of it.
+    void collectScrollVisibility(const RNode& n, Point origin, Rect viewport,
+                                 std::vector<std::function<void()>>& handlers);
     Point hostOrigin() const;
     // After layout: presentations, matched frames, preferences, window chrome (HostPasses.cpp).
     void afterLayout(Pass& pass);
@@ -233,6 +237,8 @@ private:
     bool tickScheduled_ = false;
     double nextGhostEnd_ = 0;
     bool fitsWindow_ = false;
+    // The last update resolved a scroll visibility reader.
+    bool hasScrollVisibility_ = false;
     std::unique_ptr<HostInteraction> interaction_;
     std::shared_ptr<HostingView> toolbarHost_;
 };

@@ -46,11 +46,14 @@ public:
 
     NativeView* superview() const { return superview_; }
     const std::vector<std::shared_ptr<NativeView>>& subviews() const { return subviews_; }
-    void addSubview(std::shared_ptr<NativeView> view) {
+    void addSubview(std::shared_ptr<NativeView> view) { insertSubview(std::move(view), subviews_.size()); }
+    // At `index` among the subviews (0: below all the others).
+    void insertSubview(std::shared_ptr<NativeView> view, std::size_t index) {
         view->removeFromSuperview();
         view->superview_ = this;
         NativeView* added = view.get();
-        subviews_.push_back(std::move(view));
+        index = std::min(index, subviews_.size());
+        subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), std::move(view));
         added->setWindow(window_);
         added->viewDidMoveToSuperview();
     }
@@ -79,9 +82,26 @@ public:
     double backingScaleFactor() const { return backingScale_; }
     void setBackingScaleFactor(double scale) { backingScale_ = scale; }
 
+    // A hidden view draws nothing, nor do its subviews, and takes no clicks.
+    bool isHidden() const { return hidden_; }
+    void setHidden(bool hidden) { hidden_ = hidden; }
+    // The view's opacity with its subviews, 0...1.
+    double alphaValue() const { return alpha_; }
+    void setAlphaValue(double alpha) { alpha_ = alpha; }
+
+    // A layer-backed view brings its layer up to date here when it is displayed.
+    virtual void updateLayer() {}
+    // The appearance the view draws with changed (its own, a superview's or the window's).
+    virtual void viewDidChangeEffectiveAppearance() {}
+    // Displays the view and its subviews now: each updates its layer.
+    void display() {
+        updateLayer();
+        for (auto& v : subviews_) v->display();
+    }
+
     // The deepest view under a point in the superview's coordinates (y as this view has it).
     virtual NativeView* hitTest(Point p) {
-        if (!frame_.contains(p)) return nullptr;
+        if (hidden_ || !frame_.contains(p)) return nullptr;
         Point local{p.x - frame_.minX(), p.y - frame_.minY()};
         for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it)
             if (auto* hit = (*it)->hitTest(local)) return hit;
@@ -165,8 +185,16 @@ public:
     // The appearance set here or on the nearest superview, else the window's (defined with the
     // window).
     std::optional<drawing::Appearance> appearance() const { return appearance_; }
-    void setAppearance(std::optional<drawing::Appearance> appearance) { appearance_ = appearance; }
+    void setAppearance(std::optional<drawing::Appearance> appearance) {
+        appearance_ = appearance;
+        effectiveAppearanceChanged();
+    }
     drawing::Appearance effectiveAppearance() const;
+    // Tells the view and its subviews that the appearance they draw with may have changed.
+    void effectiveAppearanceChanged() {
+        viewDidChangeEffectiveAppearance();
+        for (auto& v : subviews_) v->effectiveAppearanceChanged();
+    }
 
 private:
     void layerFollowsBounds();
@@ -175,11 +203,18 @@ private:
     std::shared_ptr<drawing::Layer> layer_;
     bool wantsLayer_ = false;
     std::optional<drawing::Appearance> appearance_;
+    bool hidden_ = false;
+    double alpha_ = 1;
     Rect frame_;
     NativeView* superview_ = nullptr;
     std::vector<std::shared_ptr<NativeView>> subviews_;
     Window* window_ = nullptr;
     double backingScale_ = 2;
 };
+
+// Draws `body` (the view's own drawing and its subviews) as the view's hiding and alpha and its
+// layer's opacity and mask ask, once for the whole view (defined with the window).
+void drawViewWithEffects(drawing::GraphicsContext& g, const NativeView& view,
+                         const std::function<void()>& body);
 
 }  // namespace platform::ui

@@ -193,6 +193,18 @@ enum class NodeKind {
 
 enum class ContentMode { fit, fill };
 
+// The system's glass material: the regular variant, or the clear one, optionally tinted. Drawn
+// here as a translucent sheen in the shape with a bright rim.
+struct Glass {
+    enum class Variant { regular, clear };
+    Variant variant = Variant::regular;
+    std::optional<Color> tintColor;
+    static Glass regular() { return {}; }
+    static Glass clear() { return {Variant::clear, std::nullopt}; }
+    Glass tint(Color color) const { return {variant, color}; }
+    bool operator==(const Glass&) const = default;
+};
+
 enum class StackAxis { vertical, horizontal, layered };
 
 struct ShapeStyle {
@@ -337,6 +349,13 @@ public:
     // Draws the view only where `mask` has alpha; the mask takes its own size and sits at
     // `alignment` in the view's frame (as an overlay does). Hit testing is the view's own.
     View mask(View mask, Alignment alignment = {}) const;
+
+    // The glass material behind the view, in `shape` (Glass.cpp).
+    View glassEffect(Glass glass, AnyShape shape) const;
+    // Calls `action` with whether more than `threshold` of the view's area shows in the
+    // visible part of its scroll view (the host's bounds outside any scroll view), after each
+    // update that changes the answer, the first one included (GeometryReader.cpp).
+    View onScrollVisibilityChange(double threshold, std::function<void(bool)> action) const;
 
     // Hit testing.
     View allowsHitTesting(bool enabled) const;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Platform/drawing/Color.h"
+#include "Platform/drawing/Image.h"
 #include "Platform/geometry/Rect.h"
 
 namespace platform {
@@ -71,6 +72,14 @@ class WindowServer {
 public:
     virtual ~WindowServer() = default;
     virtual std::vector<WindowInfo> foreignWindows() const = 0;
+    // What the screen shows within a rect of the global display space (the desktop, the other
+    // programs' windows and this program's visible windows), at `scale` pixels per point; none
+    // where the window server offers no such picture.
+    virtual std::optional<drawing::Image> windowListImage(Rect displayRect, double scale) const {
+        (void)displayRect;
+        (void)scale;
+        return std::nullopt;
+    }
     // Other programs' windows as a copy of the list with these options gives them (the desktop's
     // windows are those of negative layers). By default made from `foreignWindows`.
     virtual WindowListCopy foreignWindowEntries(std::uint32_t options,

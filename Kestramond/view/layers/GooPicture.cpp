@@ -46,6 +46,7 @@ std::string gooPictureTint(const SliceConfig& pill, bool showsAlternate) {
 
 Path GooPictureBuilder::polygon(const std::vector<Point>& points, Point centre) {
     Path path;
+    path.reserve(points.size() + 1);
     for (std::size_t i = 0; i < points.size(); ++i) {
         const Point p{centre.x + points[i].x, centre.y + points[i].y};
         if (i == 0)

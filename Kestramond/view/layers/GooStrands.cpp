@@ -64,6 +64,7 @@ Path StrandGeometry::outline() const {
         right[i] = {q.x - normal.x * w, q.y - normal.y * w};
     }
     Path path;
+    path.reserve(2 * samples + 1);
     path.moveTo(left[0]);
     for (int i = 1; i < samples; ++i) path.lineTo(left[i]);
     for (int i = samples - 1; i >= 0; --i) path.lineTo(right[i]);

@@ -44,9 +44,11 @@ protected:
         return out;
     }
     std::vector<std::string> ran() { return testing::programsRan(journal()); }
+    // The actions' own lines (the toast's panel logs its pin to every space).
     std::vector<std::string> lines() {
         runUntilIdle();
         auto out = lines_;
+        std::erase_if(out, [](const std::string& l) { return l.starts_with("[SPACE]"); });
         lines_.clear();
         return out;
     }

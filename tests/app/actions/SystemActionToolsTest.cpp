@@ -23,9 +23,12 @@ protected:
         DebugLog::setOnLine(nullptr);
         PlatformFixture::TearDown();
     }
+    // The actions' own lines (the toast's panel logs its pin to every space).
     std::vector<std::string> lines() {
         runUntilIdle();
-        return lines_;
+        auto out = lines_;
+        std::erase_if(out, [](const std::string& l) { return l.starts_with("[SPACE]"); });
+        return out;
     }
     std::vector<std::string> toasts() {
         runUntilIdle();

@@ -63,7 +63,8 @@ protected:
 };
 
 // This test verifies that the frames of an open ring that has settled allocate nothing: the
-// frame clock ticks, the bands and the goo look and find nothing to do, the main loop turns.
+// frame clock ticks, the bands and the goo look and find nothing to do, the main loop turns,
+// and the once-a-second look for a locked keyboard comes round twice.
 TEST_F(FrameAllocationsTest, ASettledRingsFramesAllocateNothing) {
     launch();
     typeMainChord();
@@ -71,7 +72,7 @@ TEST_F(FrameAllocationsTest, ASettledRingsFramesAllocateNothing) {
     frames(150);
     ASSERT_TRUE(ring().frameLink) << "the frame clock still runs";
     allocationsOverFrames(2);
-    EXPECT_EQ(allocationsOverFrames(60), 0);
+    EXPECT_EQ(allocationsOverFrames(250), 0);
 }
 
 }  // namespace

@@ -88,8 +88,10 @@ TEST_F(ConfirmSpoke, TheTrailGate) {
         {"never closed", true, false, false, std::nullopt, false, false, "deny:outsideWindow"},
         {"always on", true, true, false, 5.0, false, false, "allow"},
     };
+    double x = 600;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        x += 10;
         editConfig([&](RadialConfig& config) {
             config.mouseTrail = c.feature;
             config.trailAlwaysOn = c.alwaysOn;
@@ -97,13 +99,14 @@ TEST_F(ConfirmSpoke, TheTrailGate) {
         });
         ring->setVisible(c.visible);
         ring->trailStore.closeStamp =
-            c.closedAgo ? std::optional<double>(clock().uptime() - *c.closedAgo) : std::nullopt;
+            c.closedAgo ? std::optional<double>(clock().now().secondsSince1970 - *c.closedAgo)
+                        : std::nullopt;
         ring->isRecenterGliding = c.gliding;
         ring->liveEditMode = c.editing;
-        const int before = ring->trailStore.handPoints;
-        ring->feedMouseTrail({600, 400});
+        const int before = ring->trailStore.pointCount();
+        ring->feedMouseTrail({x, 400});
         EXPECT_EQ(RadialMenuController::lastTrailVerdict, c.verdict);
-        EXPECT_EQ(ring->trailStore.handPoints - before, std::string(c.verdict) == "allow" ? 1 : 0);
+        EXPECT_EQ(ring->trailStore.pointCount() - before, std::string(c.verdict) == "allow" ? 1 : 0);
     }
 }
 
@@ -129,9 +132,9 @@ TEST_F(ConfirmSpoke, TraceLinesAndTheBadge) {
                   "[TRAIL] gate init → allow at=(600,400) points=0",
                   "[TRAIL] feed=(600,400) gate=allow menuOpen=true points=0 ticker=false "
                   "window=false",
-                  "[TRAIL] feed=(603,401) gate=allow menuOpen=true points=3 ticker=false "
-                  "window=false"}));
-    EXPECT_EQ(ring->trailStore.handPoints, 4);
+                  "[TRAIL] feed=(603,401) gate=allow menuOpen=true points=1 ticker=true "
+                  "window=true"}));
+    EXPECT_EQ(ring->trailStore.pointCount(), 2) << "points within 2 pt of the last are not taken";
 }
 
 }  // namespace

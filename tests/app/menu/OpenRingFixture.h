@@ -29,6 +29,7 @@ protected:
 
     void SetUp() override {
         PlatformFixture::SetUp();
+        beforeLoad();
         ScreenSpace::resetPrimaryHeight();
         StandInCalls::clear();
         ConfigManager::shared().load();
@@ -39,6 +40,8 @@ protected:
         ring->panel = std::make_shared<RadialMenuPanel>(kPanel.width());
         ring->panel->setFrame(kPanel, false);
     }
+    // Runs before the configuration is first loaded (the build's kind is read then).
+    virtual void beforeLoad() {}
     void TearDown() override {
         DebugLog::setOnLine(nullptr);
         ring.reset();

@@ -344,36 +344,78 @@ TEST_F(SessionRules, TheControlDeckTakesTheMainLane) {
 // This test verifies the veil's close: inside its arrival it stays whole until the hub goes, the
 // safety net hiding it at the latest; later it plays its close in reverse with the ring.
 TEST_F(SessionRules, TheVeilClosesWithTheHub) {
+    // The veil is held while it takes clicks; every departure lets them through.
+    auto held = [this] {
+        const auto& panel = ring().backdropWindow.panel;
+        return panel && !panel->ignoresMouseEvents();
+    };
     launch();
     openMain();
     frames(4);
     std::size_t mark = lineCount();
     ring().dismiss(true, "unspecified");
     // Read before the main queue runs: the goo may let the hub go on its next tick.
-    EXPECT_TRUE(ring().backdropWindow.visible);
+    EXPECT_TRUE(held());
     ASSERT_TRUE(ring().model->onHubGone);
     auto inside =
         linesWith("[VEIL] close inside the arrival: whole until the hub goes (net ", mark);
     ASSERT_EQ(inside.size(), 1u);
     EXPECT_NE(inside[0].find(" ms; from "), std::string::npos) << inside[0];
     advance(1);
-    EXPECT_FALSE(ring().backdropWindow.visible);
+    EXPECT_FALSE(held());
+    EXPECT_EQ(ring().backdropWindow.panel->alphaValue(), 0);
 
     openMain();
     advance(0.5);
     mark = lineCount();
-    StandInCalls::clear();
     ring().dismiss(true, "unspecified");
     // The hub going later does not touch a veil shown again since.
     auto hubGone = ring().model->onHubGone;
     ASSERT_TRUE(hubGone);
-    EXPECT_TRUE(linesWith("[VEIL]", mark).empty());
-    EXPECT_TRUE(StandInCalls::contains("BackdropWindow.hide animated=1 reversed"));
-    EXPECT_FALSE(ring().backdropWindow.visible);
+    EXPECT_TRUE(linesWith("[VEIL] close inside", mark).empty());
+    EXPECT_EQ(linesWith("[VEIL] close: the arrival reversed over ", mark).size(), 1u);
+    EXPECT_FALSE(held());
     advance(1);
     openMain();
     hubGone();
-    EXPECT_TRUE(ring().backdropWindow.visible);
+    EXPECT_TRUE(held());
+}
+
+// This test verifies the veil of an open ring: at level 101 just below the ring's panel, taking
+// clicks, its opacity rising to the strength over 0.32 s; a later dismiss reverses it and parks
+// it at alpha 0, still ordered in.
+TEST_F(SessionRules, TheVeilRisesBelowTheRing) {
+    launch();
+    BackdropWindow& veil = ring().backdropWindow;
+    ASSERT_TRUE(veil.panel) << "built by the prebuild";
+    EXPECT_EQ(veil.panel->alphaValue(), 0);
+    const double strength =
+        std::clamp(ConfigManager::shared().config().appearance.backdropStrength, 0.1, 1.0);
+    const std::size_t mark = lineCount();
+    openMain();
+    EXPECT_EQ(static_cast<int>(veil.panel->level()), 101);
+    EXPECT_FALSE(veil.panel->ignoresMouseEvents());
+    const auto ordered = platform::Application::shared().orderedWindows();
+    const auto at = [&ordered](const platform::Window* w) {
+        return std::find(ordered.begin(), ordered.end(), w) - ordered.begin();
+    };
+    EXPECT_EQ(at(veil.panel.get()), at(&panel()) + 1) << "directly below the ring";
+    advance(0.1);
+    EXPECT_GT(veil.panel->alphaValue(), 0);
+    EXPECT_LT(veil.panel->alphaValue(), strength);
+    advance(0.3);
+    EXPECT_NEAR(veil.panel->alphaValue(), strength, 1e-9);
+    EXPECT_EQ(linesWith("[VEIL] show: alpha=0.00 carryOver=no", mark).size(), 1u);
+    EXPECT_EQ(linesWith("[VEIL-STATE] show#" + std::to_string(veil.showGeneration) + " fresh=true",
+                        mark)
+                  .size(),
+              1u);
+
+    ring().dismiss(true, "unspecified");
+    advance(1);
+    EXPECT_EQ(veil.panel->alphaValue(), 0);
+    EXPECT_TRUE(veil.panel->isVisible());
+    EXPECT_TRUE(veil.panel->ignoresMouseEvents());
 }
 
 // This test verifies the state mark: the developer mark hotkey writes what the open ring holds.

@@ -66,8 +66,6 @@ const std::vector<Step> kShowSteps = {
     {"RadialMenuController.closeSatellite freshSession from=show()", false},
     {"RadialMenuController.endLayerMotion", false},
     {"RadialMenuController.scheduleLayerGhostSync after=0.10 triesLeft=80 continuing=false", false},
-    {"TrailStore.menuDidOpen swipe=0", true},
-    {"CustomCursor.hide", true},
     {"OpenHistory.note", false},
     {"LegendWindowController.toggles.show", true},
     {"LegendWindowController.legend.show", true},
@@ -76,7 +74,6 @@ const std::vector<Step> kShowSteps = {
 
 const std::vector<Step> kDismissSteps = {
     {"FrameScopeWindowController.menuDidClose", false},
-    {"CustomCursor.show force=0", true},
     {"VeilTunerWindowController.hide", false},
     {"RadialMenuController.setEditPill nil", false},
     {"RadialMenuController.cutAltRevealFold", false},
@@ -85,7 +82,6 @@ const std::vector<Step> kDismissSteps = {
     {"RadialMenuController.hideWindowCard ring closed", false},
     {"RadialMenuController.cancelConfirmHold", false},
     {"RadialMenuController.endLayerMotion", false},
-    {"TrailStore.menuDidClose", true},
     {"RadialMenuController.releaseHand menu closed", false},
     {"RadialMenuController.satCloseRidesTheMenu", false},
     {"RadialMenuController.captureSatCloseSnapshot menu", false},
@@ -153,6 +149,43 @@ TEST_F(SessionSteps, ADismissedRingFeelsTheNavigatePulse) {
     ring().handoverInProgress = false;
     runUntilIdle();
     EXPECT_TRUE(journal().effects<platform::sim::HapticActuated>().empty());
+}
+
+// This test verifies the trail store hears a fresh session open and close, and nothing of a
+// handover.
+TEST_F(SessionSteps, TheTrailStoreFollowsFreshSessionsOnly) {
+    launch();
+    openMain();
+    EXPECT_TRUE(ring().trailStore.menuVisible);
+    EXPECT_EQ(ring().trailStore.closeStamp, std::nullopt);
+    EXPECT_TRUE(ring().trailStore.windowShown());
+    ring().handoverInProgress = true;
+    ring().dismiss(true, "unspecified");
+    EXPECT_TRUE(ring().trailStore.menuVisible) << "a handover skips the trail";
+    ring().show();
+    ring().handoverInProgress = false;
+    ring().dismiss(false, "unspecified");
+    EXPECT_FALSE(ring().trailStore.menuVisible);
+    EXPECT_EQ(ring().trailStore.closeStamp, clock().now().secondsSince1970);
+}
+
+// This test verifies the arrow with the custom pointer style: a fresh open hides it once on every
+// display, a handover leaves it hidden, the close gives every hide back.
+TEST_F(SessionSteps, TheCustomStyleHidesTheArrowForTheSession) {
+    launch();
+    RadialConfig styled = ConfigManager::shared().config();
+    styled.cursorStyle = "dot";
+    ConfigManager::shared().save(styled);
+    openMain();
+    EXPECT_EQ(cursorControl().hidesInForce(), 1);
+    ring().handoverInProgress = true;
+    ring().dismiss(true, "unspecified");
+    ring().show();
+    ring().handoverInProgress = false;
+    EXPECT_EQ(cursorControl().hidesInForce(), 1);
+    ring().dismiss(false, "unspecified");
+    EXPECT_EQ(cursorControl().hidesInForce(), 0);
+    EXPECT_EQ(cursorControl().unmatchedShows(), 0);
 }
 
 // This test verifies the developer stall watch of the first opens of a developer build.
@@ -255,25 +288,28 @@ TEST_F(SessionSteps, TheCloseHandsOverThePomodoroAndTheArmHint) {
     Pomodoro running;
     running.run = Pomodoro::Run::running;
     ring().model->pomodoro = running;
-    FiredToast::setArmHintUp(true);
-    FiredToast::setRefusalUntil(platform::Clock::shared().uptime() + 1);
+    FiredToast::showInfo("Hold on", 1.6, false);
+    FiredToast::showArmHint("Hold on", false);
+    advance(0.2);
     StandInCalls::clear();
     ring().dismiss(false, "unspecified");
     EXPECT_FALSE(FiredToast::armHintUp());
-    EXPECT_FALSE(StandInCalls::contains("FiredToast.hide"));
+    ASSERT_NE(FiredToast::panel(), nullptr);
+    EXPECT_FALSE(FiredToast::panel()->isFading()) << "the live refusal keeps the toast";
     EXPECT_FALSE(StandInCalls::contains("PomodoroCapsuleWindow.show running"));
     runUntilIdle();
     EXPECT_EQ(StandInCalls::count("PomodoroCapsuleWindow.show running"), 1u);
 
     // Idle by the next turn: the capsule hides; a hint with no refusal up hides the toast.
     openMain();
-    FiredToast::setArmHintUp(true);
-    FiredToast::setRefusalUntil(0);
+    FiredToast::showArmHint("Release to trigger", false);
+    advance(0.2);
     StandInCalls::clear();
     ring().dismiss(false, "unspecified");
     ring().model->pomodoro = Pomodoro{};
     runUntilIdle();
-    EXPECT_EQ(StandInCalls::count("FiredToast.hide"), 1u);
+    advance(0.25);
+    EXPECT_FALSE(FiredToast::panel()->isVisible()) << "no refusal up: the toast fades out";
     EXPECT_EQ(StandInCalls::count("PomodoroCapsuleWindow.hide"), 1u);
 }
 

@@ -117,14 +117,14 @@ TEST_F(Tethers, ArmingAPetal) {
               ring->satellitePillScreenPoint(1, std::nullopt, std::nullopt));
     EXPECT_EQ(model->stickyHubScreen.peek(), ring->pillScreenPoint(0));
     EXPECT_EQ(model->satelliteHovered.peek(), 1);
-    EXPECT_TRUE(ring->tetherWindow.shown);
+    EXPECT_TRUE(ring->tetherWindow.shown());
     EXPECT_TRUE(FiredToast::armHintUp());
 
     ring->clearSticky();
     EXPECT_FALSE(engine.stickyArmed.load());
     EXPECT_FALSE(model->stickyIsSatellite.peek());
     EXPECT_FALSE(model->stickyPillScreen.peek());
-    EXPECT_FALSE(ring->tetherWindow.shown);
+    EXPECT_FALSE(ring->tetherWindow.shown());
 }
 
 // This test verifies the armed petal's hover steps: resting on the origin does nothing, leaving

@@ -79,10 +79,10 @@ protected:
     }
 
     // The hosted ring with its bands built, in Pango text at scale 2, written to
-    // build/snapshots/ring/<name>.png.
-    std::filesystem::path ringSnapshot(const std::string& name) {
+    // build/snapshots/<suite>/<name>.png.
+    std::filesystem::path ringSnapshot(const std::string& name, const std::string& suite = "ring") {
         const std::filesystem::path path =
-            platform::testing::snapshotPath("x").parent_path().parent_path() / "ring" /
+            platform::testing::snapshotPath("x").parent_path().parent_path() / suite /
             (name + ".png");
         std::filesystem::create_directories(path.parent_path());
         platform::drawing::Image image;

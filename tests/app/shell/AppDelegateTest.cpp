@@ -75,7 +75,6 @@ TEST_F(AppDelegateTest, StartUpRunsItsStepsInOrder) {
     EXPECT_NE(AppVolume::shared().tap("com.apple.TextEdit"), nullptr);
     const char* order[] = {
         "SuggestionNudger.start",
-        "CustomCursor.startVisibilityProbe",
         "FingerBadge.sync off",
         "PhoneRemote.startIfEnabled",
         "ScreenCornersController.sync",
@@ -307,8 +306,7 @@ TEST_F(AppDelegateTest, QuitHandsEverythingBack) {
 
     EXPECT_EQ(StandInCalls::all(),
               (std::vector<std::string>{"FolderStripController.writeSession",
-                                        "GlobalCursorOverlay.shutdown",
-                                        "CustomCursor.show force=1"}));
+                                        "GlobalCursorOverlay.shutdown"}));
     // The private spaces are gone with the program.
     EXPECT_TRUE(windowServer().spaces().empty());
     EXPECT_EQ(StationarySpace::spaceID(), 0u);

@@ -117,13 +117,13 @@ TEST_F(AppMenuActionsTest, SwitchesWriteSaveApplyAndLog) {
          [](const RadialConfig& c) {
              return c.cursorStyle == "system" && c.cursorScope == "global";
          },
-         {"GlobalCursorOverlay.shutdown", "CustomCursor.show force=1"},
+         {"GlobalCursorOverlay.shutdown"},
          "[CURSOR] style → system"},
         {"local scope",
          [](RadialConfig& c) { c.cursorScope = "global"; },
          [](AppDelegate& a) { a.setCursorScope(std::string("local")); },
          [](const RadialConfig& c) { return c.cursorScope == "local"; },
-         {"GlobalCursorOverlay.shutdown", "CustomCursor.show force=1"},
+         {"GlobalCursorOverlay.shutdown"},
          "[CURSOR] scope → local"},
         {"global scope",
          [](RadialConfig& c) { c.cursorStyle = "ring"; },
@@ -146,7 +146,7 @@ TEST_F(AppMenuActionsTest, SwitchesWriteSaveApplyAndLog) {
          [](const RadialConfig& c) {
              return c.cursorStyle == "system" && c.cursorScope == "global";
          },
-         {"GlobalCursorOverlay.shutdown", "CustomCursor.show force=1"},
+         {"GlobalCursorOverlay.shutdown"},
          "[CURSOR] custom pointer → off"},
         {"spotlight on",
          {},
@@ -192,8 +192,7 @@ TEST_F(AppMenuActionsTest, SwitchesWriteSaveApplyAndLog) {
          "[BACKDROP] spotlight → true"},
     };
     const std::vector<std::string> pointerCalls{
-        "GlobalCursorOverlay.start", "GlobalCursorOverlay.stop", "GlobalCursorOverlay.shutdown",
-        "CustomCursor.show force=1"};
+        "GlobalCursorOverlay.start", "GlobalCursorOverlay.stop", "GlobalCursorOverlay.shutdown"};
     const std::vector<std::string> applyCalls{
         "RadialMenuController.syncAlwaysOnTrail", "PomodoroCapsuleWindow.hide",
         "RadialMenuController.syncFlickScope", "ScreenCornersController.sync"};

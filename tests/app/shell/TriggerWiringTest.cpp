@@ -117,7 +117,7 @@ TEST_F(TriggerWiringTest, ARecordingOfNothingSaysSoAndMakesNoDraft) {
     EXPECT_EQ(
         FiredToast::presented(),
         (std::vector<FiredToast::Presented>{
-            {InfoCapsuleView{"Nothing recorded", "info.circle"}, 1.6, Placement::topCenter}}));
+            {InfoCapsuleView{"Nothing recorded", "info.circle"}, 1.6, Placement::notch}}));
     EXPECT_EQ(FiredToast::capsuleText(), "Nothing recorded");
     EXPECT_DOUBLE_EQ(FiredToast::refusalUntil(), now + 1.6);
     EXPECT_TRUE(PillLibrary::shared().drafts().empty());
@@ -153,7 +153,7 @@ TEST_F(TriggerWiringTest, ARecordedActionBecomesADraftOnTheShelf) {
               StandInCalls::indexOf("DraftShelf.place"));
     EXPECT_EQ(FiredToast::presented().back(),
               (FiredToast::Presented{InfoCapsuleView{"Draft saved: Copy link", "info.circle"}, 4,
-                                     Placement::topCenter}));
+                                     Placement::notch}));
     EXPECT_TRUE(logged("[RECORD] → shelf: Draft Copy link hotkey=cmd+l bid=-"));
 
     engine().onRecordingFinished(

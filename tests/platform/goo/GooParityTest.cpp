@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <set>
@@ -111,39 +112,70 @@ TEST(GooParityTest, TheReducedFieldDrawsTheSamePictureOffItsRim) {
 // A renderer that draws frame after frame recomputes only what changed since the frame its
 // drawable last held: each picture is the one a renderer drawing it first would draw.
 TEST(GooParityTest, FrameAfterFrameEachPictureIsTheOneDrawnAfresh) {
-    std::vector<GooRenderer::Frame> frames;
-    for (double wobble : {0.0, 0.5, 0.5, 3.0, -6.0, 0.0}) frames.push_back(gooParityRing(7, 2, wobble));
-    GooRenderer::Frame swollen = gooParityRing(7, 2);
-    swollen.picture.picture.shared[3] = Path::roundedRect(Rect(300, 60, 70, 70), 18);
-    frames.push_back(swollen);
-    frames.push_back(gooParityKinds(7, 1, 0));
-    GooRenderer::Frame moved = gooParityKinds(7, 1, 0);
-    moved.picture.picture.solos[0] = Path::ellipse(Rect(320, 70, 40, 40));
-    frames.push_back(moved);
-    frames.push_back(gooParityKinds(7, 0.6, 0));
-    frames.push_back(gooParityRing(7, 2, 1));
-    frames.push_back(gooParityRing(10, 2, 1));
-    frames.push_back(gooParityRing(10, 2, 2));
-    for (bool reduced : {true, false}) {
-        GooRenderer running;
-        running.setReducedField(reduced);
-        for (std::size_t i = 0; i < frames.size(); ++i) {
-            SCOPED_TRACE(i);
-            running.render(frames[i]);
-            GooRenderer fresh;
-            fresh.setReducedField(reduced);
-            fresh.render(frames[i]);
-            const Bitmap& A = *running.layer()->composite()->bitmap;
-            const Bitmap& B = *fresh.layer()->composite()->bitmap;
-            int worst = 0, count = 0, wx = 0, wy = 0;
-            for (int y = 0; y < A.height; ++y) for (int x = 0; x < A.width; ++x) {
-                int d = std::abs(gooParityAlpha(A, x, y) - gooParityAlpha(B, x, y));
-                if (A.at(x, y) != B.at(x, y)) ++count;
-                if (d > worst) { worst = d; wx = x; wy = y; }
-            }
-            EXPECT_EQ(count, 0) << "worst " << worst << " at " << wx << "," << wy;
+    struct Run {
+        const char* name;
+        std::vector<GooRenderer::Frame> frames;
+    };
+    std::vector<Run> runs;
+    {
+        Run& run = runs.emplace_back(Run{"assorted", {}});
+        for (double wobble : {0.0, 0.5, 0.5, 3.0, -6.0, 0.0})
+            run.frames.push_back(gooParityRing(7, 2, wobble));
+        GooRenderer::Frame swollen = gooParityRing(7, 2);
+        swollen.picture.picture.shared[3] = Path::roundedRect(Rect(300, 60, 70, 70), 18);
+        run.frames.push_back(swollen);
+        run.frames.push_back(gooParityKinds(7, 1, 0));
+        GooRenderer::Frame moved = gooParityKinds(7, 1, 0);
+        moved.picture.picture.solos[0] = Path::ellipse(Rect(320, 70, 40, 40));
+        run.frames.push_back(moved);
+        run.frames.push_back(gooParityKinds(7, 0.6, 0));
+        run.frames.push_back(gooParityRing(7, 2, 1));
+        run.frames.push_back(gooParityRing(10, 2, 1));
+        run.frames.push_back(gooParityRing(10, 2, 2));
+    }
+    // A pill settling on a spring while the isolated one and its strand grow: steps down to
+    // hundredths of a point, each frame on a drawable that held the frame before the last.
+    for (double scale : {2.0, 1.0}) {
+        Run& run = runs.emplace_back(Run{scale == 2 ? "settling" : "settling-scale-1", {}});
+        for (int i = 0; i < 14; ++i) {
+            const double step = 6 * std::pow(0.6, i) * (i % 2 ? -1 : 1);
+            GooRenderer::Frame f = gooParityKinds(7, 1, 0);
+            f.scale = scale;
+            GooPicture& p = f.picture.picture;
+            p.shared[1] = Path::roundedRect(Rect(190 + step, 40 - step, 50 + step, 50), 14);
+            const double grow = 56 + 10 * (1 - std::pow(0.5, i));
+            p.iso->body = Path::roundedRect(Rect(300, 300, grow, grow), 16);
+            run.frames.push_back(f);
         }
     }
+    for (const Run& run : runs)
+        for (bool reduced : {true, false}) {
+            SCOPED_TRACE(run.name);
+            SCOPED_TRACE(reduced ? "reduced" : "full");
+            GooRenderer running;
+            running.setReducedField(reduced);
+            for (std::size_t i = 0; i < run.frames.size(); ++i) {
+                SCOPED_TRACE(i);
+                running.render(run.frames[i]);
+                GooRenderer fresh;
+                fresh.setReducedField(reduced);
+                fresh.render(run.frames[i]);
+                const Bitmap& A = *running.layer()->composite()->bitmap;
+                const Bitmap& B = *fresh.layer()->composite()->bitmap;
+                int worst = 0, count = 0, wx = 0, wy = 0;
+                for (int y = 0; y < A.height; ++y)
+                    for (int x = 0; x < A.width; ++x) {
+                        int d = std::abs(gooParityAlpha(A, x, y) - gooParityAlpha(B, x, y));
+                        if (A.at(x, y) != B.at(x, y)) ++count;
+                        if (d > worst) {
+                            worst = d;
+                            wx = x;
+                            wy = y;
+                        }
+                    }
+                EXPECT_EQ(count, 0) << "worst " << worst << " at " << wx << "," << wy;
+            }
+        }
 }
 
 // A frame draws into a drawable of its own pool that nobody else holds: never the one on

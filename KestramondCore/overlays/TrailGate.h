@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "KestramondCore/overlays/TrailSample.h"
+
 namespace kestramond {
 
 struct TrailGate {
@@ -30,6 +32,14 @@ struct TrailGate {
     };
 
     static Verdict handFeed(const Context& context);
+    // A session draws the trail unless a quick swipe opened it and the quick-swipe trail is off.
+    static bool sessionDraws(bool openedBySwipe, bool trailOnQuickSwipe) {
+        return !openedBySwipe || trailOnQuickSwipe;
+    }
+    // The setting that governs an author: the glide trail for glides, the pointer trail for hands.
+    static bool draws(TrailSample::Author author, bool pointerTrail, bool glideTrail) {
+        return author == TrailSample::Author::glide ? glideTrail : pointerTrail;
+    }
 };
 
 }  // namespace kestramond

@@ -1,4 +1,4 @@
-#include "Kestramond/overlays/TrailGate.h"
+#include "KestramondCore/overlays/TrailGate.h"
 
 namespace kestramond {
 

@@ -1,0 +1,87 @@
+#pragma once
+
+// What the controller keeps of an arrange drag between pointer frames: the press, the held seat
+// table, the sides swap under the hand and its latch, the previews on show, the drop record and
+// its stamp. One member of the controller (`arrangeDrag`); main thread only.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "KestramondCore/arrange/ArrangeSurface.h"
+#include "KestramondCore/arrange/SatHover.h"
+#include "Platform/foundation/Uuid.h"
+#include "Platform/geometry/Point.h"
+#include "Platform/ui/Observation.h"
+
+namespace kestramond {
+
+struct ArrangeDragState {
+    // One sides swap committed under the hand.
+    struct SidesSwapMade {
+        int seat = 0;
+        SatHover::Op op;
+        platform::Uuid heldID;
+        bool operator==(const SidesSwapMade&) const = default;
+    };
+
+    // ---- The press ----
+    std::optional<platform::Point> editPressPoint;  // set: a press session exists
+    std::optional<int> editPressPillIndex;
+    std::optional<int> editPressAltIndex;
+    std::optional<int> editPressSatIndex;
+    std::optional<int> editPressSatAltIndex;
+    std::optional<int> editPressSatGhost;
+
+    // ---- The root drag's seats ----
+    std::optional<std::vector<int>> editDragBaseTable;
+    std::optional<int> editDragSourceSlot;
+    std::optional<int> arrangeHandCameFrom;
+
+    // ---- The sides swap under the hand ----
+    std::optional<int> swapUnderHandSeat;  // the latch
+    bool swapCommittedUnderHand = false;
+    std::optional<int> swapPreviewSpent;
+    int dragSidesSwaps = 0;
+    std::optional<SidesSwapMade> dragSidesSwapLast;
+
+    // ---- Hover decisions and the previews on show ----
+    std::optional<SatHover::Take> springHeldTake;
+    SatHover::Decision satMainLiveDecision = SatHover::Decision::nothing();
+    SatHover::Decision satAltLiveDecision = SatHover::Decision::nothing();
+    std::optional<int> satPetalPreviewTarget;
+    std::optional<int> satAltPreviewTarget;
+    std::optional<int> lastCellGateTarget;
+    bool satAltPreviewSides = false;
+    bool satAltInnerSimPublished = false;
+    bool satStartShiftPublished = false;
+    bool satSplitSeatsPublished = false;
+    std::string lastAltAim;
+    std::string lastHoverStory;
+    std::optional<platform::Point> pendingDragCursor;
+    double lastDragPublishAt = 0;
+    std::map<ArrangeSurface, std::string> arrangeTickLast;
+    // The tag of the hover step that last published a picture (diagnostics).
+    std::string lastPictureWriter = "—";
+
+    // ---- The drop record ----
+    std::optional<std::string> satShadowPending;
+    std::optional<SatHover::Op> satShadowOp;
+    int satMotionDirty = 0;
+    int arrangeStampToken = 0;
+
+    // ---- Commits and the arrange session's edges ----
+    bool folderArrangeFromRoot = false;
+    bool exitResyncCut = false;
+    bool arrangeCommitRigid = false;
+};
+
+// Writes a view-model property only when the value differs, so an unchanged value copies
+// nothing and tells no reader.
+template <class T, class V>
+void writeChanged(platform::ui::Observed<T>& property, const V& value) {
+    if (!(property.peek() == value)) property = T(value);
+}
+
+}  // namespace kestramond

@@ -1,0 +1,24 @@
+#pragma once
+
+// Stand-in for the side panel's window slides until the side panel's remaining tabs are built:
+// the fade of a window to an opacity over a duration, then its completion, recorded in
+// `StandInCalls`. The real one fades the window's frame-view layer; this one fades the window.
+
+#include <functional>
+#include <string>
+
+#include "Kestramond/StandInCalls.h"
+#include "Platform/appkit/Window.h"
+
+namespace kestramond {
+
+struct PanelSlide {
+    static void fade(platform::Window& window, double to, double duration,
+                     std::function<void()> completion) {
+        StandInCalls::record("PanelSlide.fade");
+        window.animateAlpha(to, duration, platform::CubicBezier{0.25, 0.1, 0.25, 1},
+                            std::move(completion));
+    }
+};
+
+}  // namespace kestramond

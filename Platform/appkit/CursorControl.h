@@ -1,0 +1,35 @@
+#pragma once
+
+// The window server's control of the arrow: the active displays, and hiding and showing the
+// cursor per display (it counts hides per process, so every hide needs exactly one show), and
+// the private connection property that lets a background process hide and set the cursor. Any
+// call can be missing or fail on a given system. Main thread.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace platform {
+
+class CursorControl {
+public:
+    virtual ~CursorControl() = default;
+    // None when no backend is installed: nothing is hidden or shown then.
+    static CursorControl* installed();
+    static void install(CursorControl* control);
+
+    // The active displays; none when the list cannot be read (or is empty).
+    virtual std::optional<std::vector<std::uint32_t>> activeDisplays() const = 0;
+    virtual std::uint32_t mainDisplay() const = 0;
+    virtual void hideCursor(std::uint32_t display) = 0;
+    virtual void showCursor(std::uint32_t display) = 0;
+
+    struct PropertyResult {
+        std::int32_t connection = 0;
+        std::int32_t status = 0;
+    };
+    // Sets "SetsCursorInBackground" on the main connection; none when the calls are missing.
+    virtual std::optional<PropertyResult> setsCursorInBackground() = 0;
+};
+
+}  // namespace platform

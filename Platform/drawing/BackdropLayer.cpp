@@ -1,0 +1,38 @@
+#include "Platform/drawing/BackdropLayer.h"
+
+namespace platform::drawing {
+
+namespace {
+thread_local const BackdropSource* gBackdropSource = nullptr;
+}  // namespace
+
+LayerValue BackdropLayer::subclassValue(std::string_view keyPath) const {
+    if (keyPath == "scale") return scale();
+    return std::monostate{};
+}
+
+bool BackdropLayer::setSubclassValue(double value, std::string_view keyPath) {
+    if (keyPath != "scale") return false;
+    scale = value;
+    return true;
+}
+
+void BackdropLayer::copyValuesInto(Layer& copy) const {
+    Layer::copyValuesInto(copy);
+    raw(static_cast<BackdropLayer&>(copy).scale) = scale();
+}
+
+BackdropScope::BackdropScope(BackdropSource source)
+    : source_(std::move(source)), outer_(gBackdropSource) {
+    gBackdropSource = &source_;
+}
+
+BackdropScope::~BackdropScope() {
+    gBackdropSource = outer_;
+}
+
+const BackdropSource* BackdropScope::current() {
+    return gBackdropSource;
+}
+
+}  // namespace platform::drawing

@@ -1,0 +1,18 @@
+#pragma once
+
+// What the simulated desktop's screens show: a wallpaper, the menu bar, the other programs'
+// windows, and this program's visible windows composited over them in window order, each at its
+// alpha, with the picture below each window given to its backdrop layers.
+
+#include "Platform/drawing/Image.h"
+#include "Platform/geometry/Rect.h"
+
+namespace platform::sim {
+
+class Desktop;
+
+// The picture of a rect of the global display space (origin at the top left of the primary
+// display, y down) at `scale` pixels per point.
+drawing::Image screenPicture(const Desktop& desktop, Rect displayRect, double scale);
+
+}  // namespace platform::sim

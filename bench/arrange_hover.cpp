@@ -1,0 +1,85 @@
+// One hover frame of a held main pill on an eight-seat root ring in arrange mode, the pointer
+// moving within one target (seat 5): targets measured, the engine's decision, the latch, the
+// move tick and the preview and markers compared with what is on show. Prints time per frame
+// ("us_per_frame") and view-model writes per frame ("writes_per_frame": none, the target does
+// not change).
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/view/KestramondModel.h"
+#include "KestramondCore/arrange/DualList.h"
+
+#include "bench/SimulatedDesktop.h"
+
+namespace {
+
+using kestramond::ArrangeSurface;
+using kestramond::RadialMenuController;
+using kestramond::SliceConfig;
+
+struct ArrangeHoverScene {
+    bench::SimulatedDesktop sim;
+    RadialMenuController ring;
+    long writes = 0;
+
+    ArrangeHoverScene() {
+        kestramond::KestramondModel& model = ring.ensureModel();
+        ring.panel = std::make_shared<kestramond::RadialMenuPanel>(400);
+        ring.panel->setFrame({500, 300, 400, 400}, false);
+        std::vector<SliceConfig> rows;
+        for (int i = 0; i < 8; ++i) {
+            SliceConfig pill;
+            pill.label = "p" + std::to_string(i);
+            pill.slot = i;
+            rows.push_back(pill);
+        }
+        RadialMenuController::Layer layer;
+        layer.slices = rows;
+        ring.setEffectiveLayers({layer});
+        ring.currentLayerID = layer.id;
+        ring.setVisible(true);
+        model.slices = rows;
+        model.editArrangeMode = true;
+        RadialMenuController::fixedSlotTable = kestramond::DualList::slotTable(rows, 8);
+        ring.arrangeDrag.editDragBaseTable = RadialMenuController::fixedSlotTable;
+        ring.arrangeDrag.editDragSourceSlot = 0;
+        model.editDragIndex = 0;
+        count(model.arrangePreview);
+        count(model.satPreviewHeldSeat);
+        count(model.editDragPreviewDst);
+        count(model.arrangeInnerTarget);
+        count(model.arrangeOuterTarget);
+        count(model.arrangeSliceTarget);
+        count(model.arrangeOuterFrom);
+        count(model.folderHintRoot);
+    }
+    ~ArrangeHoverScene() { RadialMenuController::fixedSlotTable.reset(); }
+
+    template <class T>
+    void count(platform::ui::Observed<T>& property) {
+        property.willSet = [this](const T&) { ++writes; };
+    }
+};
+
+void BM_ArrangeMainHover(benchmark::State& state) {
+    ArrangeHoverScene scene;
+    const platform::Point seat = *scene.ring.slotScreenPoint(5);
+    // The first frame publishes the preview; the ones after only move within the target.
+    scene.ring.arrangeMainHover(ArrangeSurface::root, seat, 0);
+    scene.writes = 0;
+    int step = 0;
+    for (auto _ : state) {
+        const double wiggle = static_cast<double>(step++ % 7) - 3;
+        scene.ring.arrangeMainHover(ArrangeSurface::root, {seat.x + wiggle, seat.y - wiggle}, 0);
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["writes_per_frame"] = static_cast<double>(scene.writes) / frames;
+    state.counters["us_per_frame"] = benchmark::Counter(
+        frames * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ArrangeMainHover);
+
+}  // namespace

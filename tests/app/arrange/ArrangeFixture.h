@@ -1,0 +1,91 @@
+#pragma once
+
+// An open ring in arrange mode for drag tests: the root ring's pills on fixed seats with a held
+// seat, or an open folder's petals, the seats' screen points and the pill size, and a counter of
+// writes to view-model properties (equal values included).
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../menu/OpenRingFixture.h"
+#include "Kestramond/menu/ArrangeSurfaceSpec.h"
+#include "KestramondCore/arrange/ArrangeMotion.h"
+#include "KestramondCore/arrange/DualList.h"
+#include "Platform/ui/Animation.h"
+
+namespace kestramond::testing {
+
+class ArrangeFixture : public OpenRingFixture {
+protected:
+    void TearDown() override {
+        RadialMenuController::baseSlotTable.reset();
+        RadialMenuController::dragSourceSlot.reset();
+        OpenRingFixture::TearDown();
+    }
+
+    double pillSize() const { return ConfigManager::shared().config().appearance.pillSize; }
+
+    // The root ring in arrange mode on `rows`, nothing held yet; a row without a slot takes its
+    // index as its seat, as the fixed ring stores them.
+    void arrangeRoot(std::vector<SliceConfig> rows) {
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (!rows[i].slot) rows[i].slot = static_cast<int>(i);
+        openOn({layer("A", rows)});
+        model->editArrangeMode = true;
+        RadialMenuController::fixedSlotTable = DualList::slotTable(rows, 8);
+    }
+    // Lifts the root pill at `index` as a main drag.
+    void holdRoot(int index) {
+        const std::vector<int>& table = *RadialMenuController::fixedSlotTable;
+        ring->arrangeDrag.editDragBaseTable = table;
+        ring->arrangeDrag.editDragSourceSlot = table[static_cast<std::size_t>(index)];
+        model->editDragIndex = index;
+    }
+    platform::Point seat(int s) const { return *ring->slotScreenPoint(s); }
+    platform::Point shelf(int s) const {
+        return *ring->arrangeShelfScreenPoint(ArrangeSurface::root, s);
+    }
+    // `d` points from `from` toward the outside of the ring along the seat's spoke.
+    platform::Point outward(platform::Point from, double d) const {
+        const platform::Point c = hub();
+        const double length = from.distance(c);
+        return from + (from - c) * (d / length);
+    }
+
+    // An open folder under root pill `parent` of `roots` with `petals`.
+    void openFolder(int roots, int parent, std::vector<SliceConfig> petals) {
+        std::vector<SliceConfig> rows = pills(roots);
+        rows[static_cast<std::size_t>(parent)].actionType = "submenu";
+        rows[static_cast<std::size_t>(parent)].children = petals;
+        arrangeRoot(rows);
+        model->satelliteParent = parent;
+        model->fanOpen = true;
+        model->satelliteSlices = petals;
+    }
+
+    std::vector<std::string> labels(const std::vector<SliceConfig>& rows) const {
+        std::vector<std::string> out;
+        for (const SliceConfig& row : rows) out.push_back(row.label);
+        return out;
+    }
+
+    // Counts every write to `property` (an unchanged value counts too) while it lives, and the
+    // animation each write ran under.
+    template <class T>
+    struct WriteCount {
+        explicit WriteCount(platform::ui::Observed<T>& p) : property(p) {
+            property.willSet = [this](const T&) {
+                ++writes;
+                animations.push_back(platform::ui::currentAnimation());
+            };
+        }
+        ~WriteCount() { property.willSet = nullptr; }
+        platform::ui::Observed<T>& property;
+        int writes = 0;
+        std::vector<std::optional<platform::ui::Animation>> animations;
+    };
+};
+
+}  // namespace kestramond::testing

@@ -1,0 +1,181 @@
+// Publishing a reorder and ending a drag: the reorder's animation (reduce motion, the reorder
+// spring, the user's uniform spring, none during the exit resync), the end of a folder drag
+// committed or cancelled with its seat log 0.35 s later, the markers and the drag furniture
+// taken down, and a full drag trace.
+
+#include <gtest/gtest.h>
+
+#include "ArrangeFixture.h"
+#include "Kestramond/diagnostics/DragTrace.h"
+#include "Kestramond/library/PillLibrary.h"
+#include "Kestramond/library/PillLibraryPanel.h"
+#include "Platform/appkit/AppKitTypes.h"
+#include "Platform/foundation/UserDefaults.h"
+
+namespace kestramond {
+namespace {
+
+using platform::ui::Animation;
+
+class ArrangePublish : public testing::ArrangeFixture {
+protected:
+    void TearDown() override {
+        DragTrace::active = false;
+        ArrangeFixture::TearDown();
+    }
+    // A folder of three petals under root pill 1, mid-drag: a preview, a held seat, the reveal
+    // ghost at the start and a petal preview on show.
+    void folderMidDrag() {
+        openFolder(4, 1, pills(3, "s"));
+        const std::vector<SliceConfig> petals = model->satelliteSlices.peek();
+        model->arrangePreview = std::unordered_map<platform::Uuid, SatSeat>{
+            {petals[0].id, SatSeat{2, false}}, {petals[2].id, SatSeat{0, false}}};
+        model->satPreviewHeldSeat = SatSeat{2, false};
+        model->satRevealGhost = true;
+        model->satRevealAtStart = true;
+        model->arrangeInnerTarget = 2;
+        ring->arrangeDrag.satPetalPreviewTarget = 2;
+        ring->arrangeDrag.satSplitSeatsPublished = true;
+    }
+    std::optional<Animation> reorderAnimation() {
+        std::optional<Animation> seen;
+        ring->publishReorder([&seen] { seen = platform::ui::currentAnimation(); });
+        return seen;
+    }
+};
+
+// This test verifies the reorder's animation, read anew on every publication: a 0.12 s ease-out
+// under reduce motion, the 0.3/0.78 spring, the user's spring when springs are uniform, and no
+// animation while arrange mode's exit resync runs.
+TEST_F(ArrangePublish, ReorderAnimationFollowsTheSettings) {
+    EXPECT_EQ(reorderAnimation(), Animation::spring(0.3, 0.78));
+    platform::UserDefaults::standard().set("uniformSprings", true);
+    platform::UserDefaults::standard().set("springResponse", 0.5);
+    platform::UserDefaults::standard().set("springDamping", 0.9);
+    EXPECT_EQ(reorderAnimation(), Animation::spring(0.5, 0.9));
+    desktop().reduceMotion = true;
+    EXPECT_EQ(reorderAnimation(), Animation::easeOut(0.12));
+    desktop().reduceMotion = false;
+    ring->arrangeDrag.exitResyncCut = true;
+    EXPECT_EQ(reorderAnimation(), std::nullopt);
+}
+
+// This test verifies the rigid commit: its body runs with the rigid flag raised and animations
+// off, even inside an animated publication, and the flag comes down after.
+TEST_F(ArrangePublish, RigidCommit) {
+    bool rigid = false;
+    std::optional<Animation> animation = Animation::linear(1);
+    ring->publishReorder([&] {
+        ring->commitArrangeDrop([&] {
+            rigid = ring->arrangeDrag.arrangeCommitRigid;
+            animation = platform::ui::currentAnimation();
+        });
+    });
+    EXPECT_TRUE(rigid);
+    EXPECT_EQ(animation, std::nullopt);
+    EXPECT_FALSE(ring->arrangeDrag.arrangeCommitRigid);
+}
+
+// This test verifies the end of a folder drag: committed, every preview, the reveal ghost and the
+// held seat go in one animation-free write; cancelled, they glide back with the reorder spring.
+// Both clear the markers and the controller's flags, and log the folder's seats 0.35 s later.
+TEST_F(ArrangePublish, FolderDragEndsCommittedOrCancelled) {
+    for (const bool committed : {true, false}) {
+        SCOPED_TRACE(committed);
+        folderMidDrag();
+        WriteCount preview(model->arrangePreview);
+        WriteCount held(model->satPreviewHeldSeat);
+        WriteCount ghost(model->satRevealGhost);
+        ring->clearSatDragLive(committed);
+
+        EXPECT_EQ(model->arrangePreview.peek(), std::nullopt);
+        EXPECT_EQ(model->satPreviewHeldSeat.peek(), std::nullopt);
+        EXPECT_FALSE(model->satRevealGhost.peek());
+        EXPECT_FALSE(model->satRevealAtStart.peek());
+        EXPECT_EQ(model->arrangeInnerTarget.peek(), std::nullopt);
+        EXPECT_EQ(ring->arrangeDrag.satPetalPreviewTarget, std::nullopt);
+        EXPECT_FALSE(ring->arrangeDrag.satSplitSeatsPublished);
+        const std::optional<Animation> expected =
+            committed ? std::nullopt : std::optional(Animation::spring(0.3, 0.78));
+        for (const auto* count : {&preview.animations, &held.animations})
+            for (const auto& animation : *count) EXPECT_EQ(animation, expected);
+        ASSERT_EQ(ghost.animations.size(), 1u);
+        EXPECT_EQ(ghost.animations[0], expected);
+        EXPECT_EQ(preview.writes, 1) << "written once, only while set";
+
+        const std::string tag = committed ? "[SEATS] after-commit" : "[SEATS] after-cancel";
+        advance(0.3);
+        EXPECT_TRUE(logged(tag).empty());
+        advance(0.1);
+        ASSERT_EQ(logged(tag).size(), 1u);
+        EXPECT_NE(logged(tag)[0].find("rows=3"), std::string::npos) << logged(tag)[0];
+    }
+}
+
+// This test verifies that the delayed seat log holds the controller weakly: a controller gone
+// before the 0.35 s are up leaves nothing to run.
+TEST_F(ArrangePublish, SeatLogOutlivesNoController) {
+    folderMidDrag();
+    ring->clearSatDragLive(false);
+    ring.reset();
+    advance(1);
+    EXPECT_TRUE(logged("[SEATS]").empty());
+}
+
+// This test verifies that the end of any drag takes the furniture down whatever it was: the
+// ring's window back at the pop-up menu level with no hand room, the library's ghost hidden and
+// its flight made stale, the tray drop flag off, the four markers clear.
+TEST_F(ArrangePublish, MarkersAndFurnitureComeDown) {
+    arrangeRoot(pills(5));
+    ring->panel->setLevel(platform::WindowLevels::screenSaver);
+    PillLibraryPanel& library = PillLibraryPanel::shared();
+    library.ghostPanel = std::make_shared<platform::Panel>(platform::Rect(0, 0, 40, 40),
+                                                           platform::StyleMask::borderless,
+                                                           platform::BackingStore::buffered, false);
+    library.ghostPanel->orderFront();
+    const int flight = library.ghostFlight;
+    PillLibrary::shared().trayDropActive = true;
+    model->arrangeInnerTarget = 1;
+    model->arrangeOuterTarget = 2;
+    model->arrangeSliceTarget = 3;
+    model->arrangeOuterFrom = 4;
+
+    ring->arrangeClearMarkers();
+    EXPECT_EQ(ring->panel->level(), platform::WindowLevels::popUpMenu);
+    EXPECT_FALSE(library.ghostPanel->isVisible());
+    EXPECT_EQ(library.ghostFlight, flight + 1);
+    EXPECT_FALSE(PillLibrary::shared().trayDropActive);
+    for (const auto* marker : {&model->arrangeInnerTarget, &model->arrangeOuterTarget,
+                               &model->arrangeSliceTarget, &model->arrangeOuterFrom})
+        EXPECT_EQ(marker->peek(), std::nullopt);
+    EXPECT_TRUE(StandInCalls::contains("RadialMenuController.setHandRoom false"));
+}
+
+// This test verifies the drag trace at the end of a folder drag: one event while it has room,
+// none once it holds 60,000 samples, and the request to end it made either way.
+TEST_F(ArrangePublish, DragTraceEventsStopWhenFull) {
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full);
+        StandInCalls::clear();
+        folderMidDrag();
+        DragTrace::active = true;
+        {
+            const std::lock_guard<std::mutex> hold(DragTrace::lock());
+            DragTrace::samples().assign(full ? DragTrace::kCapacity : 0, DragTrace::Sample{});
+        }
+        ring->clearSatDragLive(true);
+        const std::lock_guard<std::mutex> hold(DragTrace::lock());
+        const std::vector<DragTrace::Sample>& samples = DragTrace::samples();
+        if (full) {
+            EXPECT_EQ(samples.size(), DragTrace::kCapacity);
+        } else {
+            ASSERT_EQ(samples.size(), 1u);
+            EXPECT_EQ(samples[0].label, "EVENT");
+            EXPECT_EQ(samples[0].target, "clearSatDragLive committed=true");
+        }
+        EXPECT_TRUE(StandInCalls::contains("DragTrace.end 1.2"));
+    }
+}
+
+}  // namespace
+}  // namespace kestramond

@@ -1,0 +1,62 @@
+// The root ring mid-drag in arrange mode, for people to look at: pill 0 held over seat 3, the
+// preview of the swap and the drop marker published by the hover.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "../ring/RingFixture.h"
+#include "Kestramond/view/sprites/SpritePass.h"
+#include "KestramondCore/arrange/DualList.h"
+
+namespace kestramond {
+namespace {
+
+class ArrangeSnapshot : public testing::RingFixture {
+protected:
+    void TearDown() override {
+        SpritePass::clear();
+        ring.reset();
+        RingFixture::TearDown();
+    }
+    std::unique_ptr<RadialMenuController> ring;
+};
+
+// This test verifies that a hover publishes a picture the ring can draw: the swap partner's
+// previewed seat, the held pill's seat and the inner marker, then writes the picture.
+TEST_F(ArrangeSnapshot, MainHover) {
+    std::vector<SliceConfig> rows = model.slices();
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i].slot = static_cast<int>(i);
+    model.slices = rows;
+    model.editArrangeMode = true;
+    RadialMenuController::fixedSlotTable = DualList::slotTable(rows, 8);
+
+    // The controller draws through this fixture's model; the panel frames the hosted ring.
+    ring = std::make_unique<RadialMenuController>();
+    ring->model = std::shared_ptr<KestramondModel>(&model, [](KestramondModel*) {});
+    const double side = 2 * h();
+    ring->panel = std::make_shared<RadialMenuPanel>(side);
+    ring->panel->setFrame({300, 200, side, side}, false);
+    RadialMenuController::Layer layer;
+    layer.slices = rows;
+    ring->setEffectiveLayers({layer});
+    ring->currentLayerID = layer.id;
+    ring->arrangeDrag.editDragBaseTable = RadialMenuController::fixedSlotTable;
+    ring->arrangeDrag.editDragSourceSlot = 0;
+    model.editDragIndex = 0;
+
+    const platform::Point from = *ring->slotScreenPoint(0);
+    const platform::Point over = *ring->slotScreenPoint(3) + platform::Point(6, -4);
+    model.hand.offset = platform::Size(over.x - from.x, from.y - over.y);
+    ring->arrangeMainHover(ArrangeSurface::root, over, 0);
+
+    ASSERT_TRUE(model.arrangePreview.peek());
+    EXPECT_EQ(model.arrangePreview.peek()->at(rows[3].id), (SatSeat{0, false}));
+    EXPECT_EQ(model.satPreviewHeldSeat.peek(), (SatSeat{3, false}));
+    EXPECT_EQ(model.editDragPreviewDst.peek(), 3);
+    EXPECT_EQ(model.arrangeInnerTarget.peek(), 3);
+    EXPECT_TRUE(std::filesystem::exists(ringSnapshot("main-hover", "arrange")));
+}
+
+}  // namespace
+}  // namespace kestramond
