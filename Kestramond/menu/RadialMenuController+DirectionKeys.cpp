@@ -275,8 +275,9 @@ void RadialMenuController::fireDirectionKey(const std::string& why) {
     const bool ownFolderOpened =
         !satellite && model && model->satelliteParent.peek() == std::optional<int>(i);
     if (triggerHeld && !folder && !ownFolderOpened)
-        FiredToast::present(InfoCapsuleView{label.empty() ? "Fired" : label, "info.circle"},
-                            kDirectionToastHold, FiredToast::Placement::standard);
+        FiredToast::present(InfoCapsuleView{label.empty() ? "Fired" : label, "info.circle",
+                                            InfoCapsuleView::Style::regular},
+                            kDirectionToastHold, FiredToast::Placement::notch);
 }
 
 void RadialMenuController::cancelDirectionKeys() {
