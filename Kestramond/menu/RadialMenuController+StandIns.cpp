@@ -135,11 +135,6 @@ std::optional<std::string> RadialMenuController::dialApp(const SliceConfig& pill
     return std::nullopt;
 }
 
-void RadialMenuController::refuseFadedPortal(GrammarEngine::PickerLane lane, int index) {
-    standInRecord("refuseFadedPortal " + std::string(lane.displayName()) + " " +
-                  std::to_string(index));
-}
-
 void RadialMenuController::handleConfirmCommit() {
     standInRecord("handleConfirmCommit");
 }
@@ -353,33 +348,8 @@ void RadialMenuController::undoEdgeMove() {
     standInRecord("undoEdgeMove");
 }
 
-// The least of the compass's switch gate: on its own ring, nothing drilled or open, no refusal
-// or glide under way, the hand not awaited home, and the compass open long enough.
-bool RadialMenuController::compassMaySwitch() const {
-    return lane == TriggerStep::Lane::compass && submenuPath.empty() &&
-           !(model && model->satelliteParent.peek()) && !compassLean.compassRefusal &&
-           !awaitingHubReentry && !isRecenterGliding &&
-           platform::Clock::shared().uptime() - picker.openedAt > 0.15;
-}
-
-// The least of the compass's seats: a displayed pill that leads to a lane.
-std::optional<RadialMenuController::CompassSeat> RadialMenuController::compassSeat(
-    int index) const {
-    const std::vector<SliceConfig> shown = resolvedSlices(true);
-    if (index < 0 || index >= static_cast<int>(shown.size())) return std::nullopt;
-    const auto found = picker.pillLanes.find(shown[static_cast<std::size_t>(index)].id);
-    if (found == picker.pillLanes.end()) return std::nullopt;
-    return CompassSeat{CompassSeat::Kind::lane, found->second};
-}
-
 void RadialMenuController::drillFolder(const SliceConfig& pill, const std::string& via) {
     standInRecord("drillFolder " + pill.label + " via=" + via);
-}
-
-void RadialMenuController::refuseCommit(const std::string& message, const std::string& log,
-                                        bool atPointer) {
-    standInRecord("refuseCommit " + message + " atPointer=" + standInFlag(atPointer));
-    DebugLog::write(log);
 }
 
 void RadialMenuController::glideHandHome(platform::Point to, const std::string& via) {

@@ -1065,7 +1065,6 @@ public:
     void placeLayerGhost(bool onTop);
     void enterArrangeMode(const std::string& via);
     std::optional<std::string> dialApp(const SliceConfig& pill) const;
-    void refuseFadedPortal(GrammarEngine::PickerLane lane, int index);
     void releaseAltLayerLatch();
     void handleConfirmCommit();
     void clearInlineConfirmState();
@@ -1082,10 +1081,7 @@ public:
     void arrangeStepLayer(int by);
     void arrangeSwitchLayer(int to, const std::string& via, bool feedback);
     void undoEdgeMove();
-    bool compassMaySwitch() const;
-    std::optional<CompassSeat> compassSeat(int index) const;
     void drillFolder(const SliceConfig& pill, const std::string& via);
-    void refuseCommit(const std::string& message, const std::string& log, bool atPointer);
     void glideHandHome(platform::Point to, const std::string& via);
     void applyPomodoro(PomodoroGesture gesture);
     void syncPomodoroCapsule();
