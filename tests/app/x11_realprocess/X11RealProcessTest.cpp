@@ -70,6 +70,19 @@ protected:
         if (window && window->mapped) return window;
         return std::nullopt;
     }
+    // Types the main lane's chord and waits for the ring's window to map.
+    std::optional<Client::Shown> typeChordForRing() {
+        client_->chord(
+            {XKB_KEY_Control_L, XKB_KEY_Alt_L, XKB_KEY_Shift_L, XKB_KEY_Super_L, XKB_KEY_Tab});
+        std::optional<Client::Shown> shown;
+        waitUntil(
+            [&] {
+                shown = ring();
+                return shown.has_value();
+            },
+            kDeadline);
+        return shown;
+    }
     // The ring's veil: the panel dimming the whole screen under it.
     std::optional<Client::Shown> veil() {
         for (const auto& shown : client_->windows())
@@ -131,16 +144,8 @@ TEST_F(X11RealProcessTest, TheMainChordOpensTheRingUnderThePointerAndEscapeClose
     client_->moveTo(700, 400);
     const std::size_t parked = client_->shownStates().size();
     const auto typed = std::chrono::steady_clock::now();
-    client_->chord(
-        {XKB_KEY_Control_L, XKB_KEY_Alt_L, XKB_KEY_Shift_L, XKB_KEY_Super_L, XKB_KEY_Tab});
-    std::optional<Client::Shown> shown;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            shown = ring();
-            return shown.has_value();
-        },
-        kDeadline))
-        << program.err();
+    const std::optional<Client::Shown> shown = typeChordForRing();
+    ASSERT_TRUE(shown) << program.err();
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - typed).count();
     EXPECT_LT(seconds, 1.0) << "the ring took " << seconds << " s to show";
@@ -220,16 +225,8 @@ TEST_F(X11RealProcessTest, AShellPillClickedThroughXTestRunsItsScript) {
     ASSERT_TRUE(launched(program)) << program.err();
     ASSERT_TRUE(ringParked()) << program.err();
     client_->moveTo(700, 400);
-    client_->chord(
-        {XKB_KEY_Control_L, XKB_KEY_Alt_L, XKB_KEY_Shift_L, XKB_KEY_Super_L, XKB_KEY_Tab});
-    std::optional<Client::Shown> shown;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            shown = ring();
-            return shown.has_value();
-        },
-        kDeadline))
-        << program.err();
+    const std::optional<Client::Shown> shown = typeChordForRing();
+    ASSERT_TRUE(shown) << program.err();
 
     // Once the pills show, the first bright pixels straight above the hub, past the hub's own,
     // are the pill's symbol.
