@@ -1,7 +1,7 @@
-// Least stand-ins of the arrange session and store until they are built: the surfaces' rules and
-// seats, the one commit path over the view model's pills with its undo steps, the layer being
-// edited, and the sides swap's way back. The drag step, the move tick and the hand room are only
-// recorded in `StandInCalls`.
+// Least stand-ins of the arrange session and engine until they are built: the surfaces' rules
+// and seats, the one commit path over the view model's pills with its undo step, and the sides
+// swap's way back. The drag step, the move tick and the hand room are only recorded in
+// `StandInCalls`.
 
 #include <algorithm>
 #include <cmath>
@@ -154,7 +154,7 @@ bool RadialMenuController::arrangeEngine(ArrangeSurface surface, bool animated, 
         if (root) publishReorder([this] { refreshFixedSlots(); });
         return false;
     }
-    arrangeUndo.push({currentEditRef().value_or(LayerRef{}), m.slices.peek()});
+    pushArrangeUndo({currentEditRef().value_or(LayerRef{}), m.slices.peek(), std::nullopt});
     if (!animated) arrangeDrag.arrangeCommitRigid = true;
     const auto write = [&] {
         if (root) {
@@ -226,22 +226,6 @@ void RadialMenuController::restoreArrange(const ArrangeSnapshot& snapshot, const
                     std::vector<SliceConfig>{});
         refreshFixedSlots();
     });
-}
-
-std::optional<LayerRef> RadialMenuController::currentEditRef() const {
-    if (!model || !currentLayerID) return std::nullopt;
-    return LayerRef{sessionMenu.key.value_or(""), *currentLayerID};
-}
-
-// The layer on show is the one being edited.
-std::vector<SliceConfig> RadialMenuController::ringSlices(const LayerRef&) const {
-    return model ? model->slices.peek() : std::vector<SliceConfig>{};
-}
-
-// Saving is recorded with its undo step; the caller publishes.
-void RadialMenuController::writeRingSlices(const LayerRef& ref, std::vector<SliceConfig> pills) {
-    arrangeStandInRecord("writeRingSlices " + std::to_string(pills.size()));
-    arrangeUndo.push({ref, ringSlices(ref)});
 }
 
 void RadialMenuController::setHandRoom(bool on) {

@@ -89,6 +89,7 @@ namespace kestramond {
 
 class HotkeyManager;
 class KestramondModel;
+struct ArrangeLayerFace;
 struct ColdMask;
 struct RadialConfig;
 struct RingCaptureGeometry;
@@ -102,20 +103,29 @@ public:
     RadialMenuController& operator=(const RadialMenuController&) = delete;
 
     struct Call {
-        std::string name;       // "laneSlices", "writeLaneSlices", "refreshAfterPresetInstall"
-        std::string menu;       // the layer's menu, or the bundle identifier of a refresh
-        std::size_t count = 0;  // pills written
+        std::string name;       // "refreshAfterPresetInstall"
+        std::string menu;       // the bundle identifier of the refresh
+        std::size_t count = 0;
         bool operator==(const Call&) const = default;
     };
 
     static RadialMenuController* shared();
     static void setShared(RadialMenuController* controller);
 
+    // ---- The arranged-menu store (+ArrangeStore) ----
     // The layer's pills in the live configuration; empty when the menu or layer is not stored.
     std::vector<SliceConfig> laneSlices(const LayerRef& ref);
-    // Stores the pills as the layer's pills (creating a missing menu) and saves; an unchanged
-    // list writes nothing.
+    // The first layer of a menu not stored yet whose kind is known.
+    static bool isMenuToBe(const LayerRef& ref, const RadialConfig& config);
+    // Takes the undo step (arrange mode), then stores the pills as the layer's pills, creating a
+    // menu to be, and saves; an unchanged list or a missing layer writes nothing.
     void writeLaneSlices(const LayerRef& ref, std::vector<SliceConfig> pills);
+    // The folder's children (an empty list for a folder without any) at any depth, alternates
+    // not searched; absent when no pill has the id.
+    static std::optional<std::vector<SliceConfig>> childrenOf(
+        const platform::Uuid& id, const std::vector<SliceConfig>& pills);
+    static bool setChildren(const platform::Uuid& id, std::vector<SliceConfig>& pills,
+                            std::vector<SliceConfig> children);
     // Reopens arrange mode on that app's context ring when it shows; nothing here.
     void refreshAfterPresetInstall(const std::string& bundleId);
 
@@ -1209,15 +1219,24 @@ public:
                          platform::Point hand);
     bool undoSidesSwap(ArrangeSurface surface, platform::Point cursor, const std::string& why);
     void restoreArrange(const ArrangeSnapshot& snapshot, const std::string& tag);
-    ArrangeUndoState arrangeUndo;
     std::optional<platform::Point> slotScreenPoint(int slot) const;
     std::optional<platform::Point> arrangeShelfScreenPoint(ArrangeSurface surface, int seat) const;
-    std::optional<LayerRef> currentEditRef() const;
-    std::vector<SliceConfig> ringSlices(const LayerRef& ref) const;
-    void writeRingSlices(const LayerRef& ref, std::vector<SliceConfig> pills);
     void setHandRoom(bool on);
     static bool arrangeInserts();
     static void promoteLoneAlts(std::vector<SliceConfig>& rows, int slotCount);
+
+    // ---- The ring being arranged (+ArrangeStore) and its undo history (+ArrangeHistory) ----
+    // The layer on show, or the compass's drilled menu's start layer; absent when none.
+    std::optional<LayerRef> currentEditRef() const;
+    // The drilled folder's children, else the layer's own pills.
+    std::vector<SliceConfig> ringSlices(const LayerRef& ref);
+    void writeRingSlices(const LayerRef& ref, std::vector<SliceConfig> pills);
+    ArrangeUndoState arrangeUndo;
+    void pushArrangeUndo(ArrangeSnapshot snapshot);
+    void publishArrangeUndoState();
+    static std::vector<ArrangeLayerFace> layerRowFaces(const MenuLayers<SliceConfig>& menu,
+                                                       const std::optional<platform::Uuid>& current);
+    void publishArrangeLayerRow();
 
     // ---- Least stand-in of folder drops (+StandIns) ----
     bool applyFolderDrop(const SatHover::Op& op, std::vector<SliceConfig>& list, int slotCount);
