@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <unordered_set>
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/log/DebugLog.h"
@@ -236,14 +235,6 @@ void RadialMenuController::setHandRoom(bool on) {
 bool RadialMenuController::arrangeInserts() {
     const RadialMenuController* ring = shared();
     return ring && ring->model && ring->model->arrangeInsertMode.peek();
-}
-
-// Every blank row stays; only carriers emptied by the settle go.
-void RadialMenuController::promoteLoneAlts(std::vector<SliceConfig>& rows, int slotCount) {
-    std::unordered_set<platform::Uuid> keep;
-    for (const SliceConfig& row : rows)
-        if (row.isFaceless() && !row.altAction()) keep.insert(row.id);
-    DualList::settleBlankHosts(rows, slotCount, keep);
 }
 
 }  // namespace kestramond

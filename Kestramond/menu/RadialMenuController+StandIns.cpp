@@ -97,14 +97,6 @@ void RadialMenuController::hideWindowCard(const std::string& why) {
     standInRecord("hideWindowCard " + why);
 }
 
-void RadialMenuController::cleanupPendingArrangeAdd() {
-    standInRecord("cleanupPendingArrangeAdd");
-}
-
-void RadialMenuController::cleanupEmptySlices() {
-    standInRecord("cleanupEmptySlices");
-}
-
 void RadialMenuController::cancelConfirmHold() {
     standInRecord("cancelConfirmHold");
 }
@@ -161,11 +153,6 @@ void RadialMenuController::advanceCompass(const CompassSwapEvent& event) {
     if (!model) return;
     const CompassTransition next = CompassSwap::step(model->compassTransition.peek(), event);
     if (!(next == model->compassTransition.peek())) model->compassTransition = next;
-}
-
-// Arrange mode's row normalisation is not built: the rows as stored.
-std::vector<SliceConfig> RadialMenuController::rowNormalized(std::vector<SliceConfig> rows) {
-    return rows;
 }
 
 // Add seats are not built: no placeholders join the rows.

@@ -473,8 +473,6 @@ public:
     bool confirmingPillIsReacting() const;
     void exitInlineConfirm();
     void hideWindowCard(const std::string& why);
-    void cleanupPendingArrangeAdd();
-    void cleanupEmptySlices();
     void cancelConfirmHold();
     void releaseHand(const std::string& why);
     void satCloseRidesTheMenu();
@@ -1080,7 +1078,6 @@ public:
     void clearInlineConfirmState();
     void playClick(const std::string& key, const std::string& cue);
     void advanceCompass(const CompassSwapEvent& event);
-    static std::vector<SliceConfig> rowNormalized(std::vector<SliceConfig> rows);
     std::vector<SliceConfig> withAddSeats(std::vector<SliceConfig> rows) const;
     void setAltLayer(bool on);
     void endDrawnFlight();
@@ -1223,7 +1220,6 @@ public:
     std::optional<platform::Point> arrangeShelfScreenPoint(ArrangeSurface surface, int seat) const;
     void setHandRoom(bool on);
     static bool arrangeInserts();
-    static void promoteLoneAlts(std::vector<SliceConfig>& rows, int slotCount);
 
     // ---- The ring being arranged (+ArrangeStore) and its undo history (+ArrangeHistory) ----
     // The layer on show, or the compass's drilled menu's start layer; absent when none.
@@ -1237,6 +1233,21 @@ public:
     static std::vector<ArrangeLayerFace> layerRowFaces(const MenuLayers<SliceConfig>& menu,
                                                        const std::optional<platform::Uuid>& current);
     void publishArrangeLayerRow();
+
+    // ---- Rows and blank seats while arranging (+ArrangeBlanks) ----
+    // The blanks arranging made or met, removed by `cleanupEmptySlices` when it is over.
+    static inline std::unordered_set<platform::Uuid> arrangeEmptySliceIDs;
+    // The blank claimed by an add whose editor is open.
+    static inline std::optional<platform::Uuid> pendingArrangeAddID;
+    // Each parked alternate onto the row at its seat (against eight seats).
+    static std::vector<SliceConfig> rowNormalized(std::vector<SliceConfig> rows);
+    void seatRootBlanks(std::vector<SliceConfig>& rows, int slotCount);
+    static void promoteLoneAlts(std::vector<SliceConfig>& rows, int slotCount);
+    void cleanupPendingArrangeAdd();
+    void cleanupEmptySlices();
+    // Removes the pill at any depth, rewriting its list's slots to their seats.
+    static bool removeSlice(const platform::Uuid& id, std::vector<SliceConfig>& pills,
+                            int slotCount);
 
     // ---- Least stand-in of folder drops (+StandIns) ----
     bool applyFolderDrop(const SatHover::Op& op, std::vector<SliceConfig>& list, int slotCount);

@@ -22,6 +22,8 @@ protected:
     void TearDown() override {
         RadialMenuController::baseSlotTable.reset();
         RadialMenuController::dragSourceSlot.reset();
+        RadialMenuController::arrangeEmptySliceIDs.clear();
+        RadialMenuController::pendingArrangeAddID.reset();
         OpenRingFixture::TearDown();
     }
 
