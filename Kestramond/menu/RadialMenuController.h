@@ -1102,6 +1102,7 @@ public:
     using SidesSwapMade = ArrangeDragState::SidesSwapMade;
     using SatSeatMap = std::unordered_map<platform::Uuid, SatSeat>;
     using DrawnSeats = std::unordered_map<platform::Uuid, int>;
+    struct ArrangeStore;        // Kestramond/menu/ArrangeSurfaceSpec.h
     struct ArrangeSurfaceSpec;  // Kestramond/menu/ArrangeSurfaceSpec.h
     // A seat measured from a point: its ordinal and distance in points.
     struct SeatDistance {
@@ -1204,13 +1205,20 @@ public:
     void arrangeMainHover(ArrangeSurface surface, platform::Point cursor, int index);
     void arrangeMainDrop(ArrangeSurface surface, int from, platform::Point at);
 
-    // ---- Least stand-ins of the arrange session and store (+ArrangeStandIns): the store reads
-    // and writes the view model's pills and counts its undo pushes; the drag step, move tick and
-    // hand room are recorded in `StandInCalls`. ----
+    // ---- Surfaces and the one commit path of arrange edits (+ArrangeEngine) ----
     using ArrangeEdit = std::function<bool(std::vector<SliceConfig>&, int)>;
     ArrangeSurfaceSpec arrangeSpec(ArrangeSurface surface) const;
+    // Absent when the surface cannot be edited now.
+    std::optional<ArrangeStore> arrangeStore(ArrangeSurface surface) const;
+    // Load, apply, settle, save and publish; a refusal saves nothing and pushes no step.
     bool arrangeEngine(ArrangeSurface surface, bool animated, bool voiced,
                        const ArrangeEdit& apply);
+    void arrangeCommitCut(ArrangeSurface surface, const std::vector<SliceConfig>& rows,
+                          int slotCount) const;
+    static std::string satRowDump(const std::vector<SliceConfig>& rows);
+
+    // ---- Least stand-ins of the arrange session (+ArrangeStandIns): the drag step, move tick
+    // and hand room are recorded in `StandInCalls`. ----
     void updateEditDragBody(platform::Point screenPoint);
     void arrangeMoveTick(ArrangeSurface surface, const SatHover::Decision& decision,
                          platform::Point hand);

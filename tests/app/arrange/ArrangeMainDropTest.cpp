@@ -185,7 +185,13 @@ TEST_F(ArrangeMainDrop, ShelfDropDemotesOrShowsTheHint) {
             parked = alt;
     ASSERT_TRUE(parked);
     EXPECT_EQ(parked->slot, 4);
-    EXPECT_EQ(model->slices.peek().size(), 6u);
+    // Six rows with a face; the two seats left free hold blank rows while arranging.
+    const std::vector<SliceConfig>& rows = model->slices.peek();
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
+                            [](const SliceConfig& row) { return !row.isFaceless(); }),
+              6);
+    EXPECT_EQ(rows.size(), 8u);
+    EXPECT_EQ(stored(), rows) << "saved as shown";
     expectRootDragEnded();
 }
 

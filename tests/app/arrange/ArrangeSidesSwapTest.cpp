@@ -25,15 +25,9 @@ protected:
         original = model->slices.peek();
         holdRoot(2);
     }
-    std::size_t engineRuns() const {
-        return StandInCalls::count(
-                   "RadialMenuController.arrangeEngine root animated=true voiced=true") +
-               StandInCalls::count(
-                   "RadialMenuController.arrangeEngine root animated=false voiced=true") +
-               StandInCalls::count(
-                   "RadialMenuController.arrangeEngine root animated=true voiced=false") +
-               StandInCalls::count(
-                   "RadialMenuController.arrangeEngine root animated=false voiced=false");
+    // Each committed swap is one saved write of the layer.
+    std::size_t engineRuns() {
+        return logged("[LIVEEDIT] menu editor saved ").size();
     }
     std::string faces(int index) const {
         const SliceConfig& row = model->slices.peek()[static_cast<std::size_t>(index)];
