@@ -191,8 +191,13 @@ void RadialMenuController::hoverWedge(const HoverMove& move) {
         onPill = true;
         entering = *contact != i;
     }
-    const std::vector<SliceConfig> pills = visibleSlices();
-    const bool known = i < static_cast<int>(pills.size());
+    // The ring's rows are copied only when a step needs a pill's kind.
+    std::optional<std::vector<SliceConfig>> shown;
+    const auto pillAt = [&](int k) -> const SliceConfig* {
+        if (!shown) shown = visibleSlices();
+        return k < static_cast<int>(shown->size()) ? &(*shown)[static_cast<std::size_t>(k)]
+                                                   : nullptr;
+    };
     if (onPill) {
         if (entering) {
             m.hoveredPillContact = std::optional<int>(i);
@@ -217,8 +222,9 @@ void RadialMenuController::hoverWedge(const HoverMove& move) {
         }
         slowTransitPill = i;
         // The folder shrinks from its inner edge (0) to its outer edge (1).
-        if (!stickyFlickSelection && config.slowTearOff && known &&
-            drillChildren(pills[static_cast<std::size_t>(i)])) {
+        const SliceConfig* folder =
+            !stickyFlickSelection && config.slowTearOff ? pillAt(i) : nullptr;
+        if (folder && drillChildren(*folder)) {
             hoverRootWrite(m.folderShrinkIndex, std::optional<int>(i));
             const double progress = std::clamp(
                 ((move.pillHitR - move.orbit) + r) / (2 * move.pillHitR), 0.0, 1.0);
@@ -243,8 +249,10 @@ void RadialMenuController::hoverWedge(const HoverMove& move) {
                            outward ? "true" : "false", i, r);
         });
         const bool out = handGoesOut(hoverRootSeatRad(j, move.count, pair));
-        if (j == i && outward && config.slowTearOff && known) {
-            const SliceConfig& pill = pills[static_cast<std::size_t>(i)];
+        const SliceConfig* exited =
+            j == i && outward && config.slowTearOff ? pillAt(i) : nullptr;
+        if (exited) {
+            const SliceConfig& pill = *exited;
             const GrammarEngine::Activation verb = activationVerb(pill);
             if (verb == GrammarEngine::Activation::pushConfirm) {
                 // A confirm pill waits for its own gesture.
