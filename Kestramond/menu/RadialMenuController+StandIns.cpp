@@ -1,9 +1,9 @@
 // The steps of the open and close whose work belongs to concerns of the controller that are not
 // built yet (the pen, folders and satellites, layer motion, confirmation, the hand, arrange mode),
-// and the least of the hover body, firing, folders, cues, arrange and add seats that the ring's
-// state and input call: each is recorded in `StandInCalls` under its own name, so the session's
-// order can be checked, and its body is replaced where that concern is built. The editor focus
-// is real.
+// and the least of firing, folders, flick commits, tethers, cues, arrange and add seats that the
+// ring's state, input and hover call: each is recorded in `StandInCalls` under its own name, so
+// the session's order can be checked, and its body is replaced where that concern is built. The
+// editor focus is real.
 
 #include <algorithm>
 #include <cstdio>
@@ -372,9 +372,8 @@ std::optional<int> RadialMenuController::rootHit(double dx, double dy, int count
     return GrammarEngine::hitRespectingDisabled(hit, seats);
 }
 
-void RadialMenuController::maybeFlickDrill(int index) {
-    standInRecord("maybeFlickDrill " + std::to_string(index));
-}
+// Not recorded: the wedge asks it on every move.
+void RadialMenuController::maybeFlickDrill(int) {}
 
 void RadialMenuController::flickLeafCommit(int index, bool viaCrossing) {
     standInRecord("flickLeafCommit " + std::to_string(index) +

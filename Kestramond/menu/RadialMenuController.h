@@ -7,10 +7,11 @@
 // context (+Context), the open ring's state (+Composition, +CurrentLayer, +LayerChange,
 // +Geometry, +Recenter, +HubScroll), the view model (+Model), the capture's geometry (+Capture),
 // the ring's input (+HoverEntry, +ConfirmSpoke, +Satellite, +PillKinds, +Tethers, +Click,
-// +Lanes, +Pressure, +SatClose, +WindowCard, +Tear), folders (+Folders) and firing (+Commit,
-// +Release, +Cues, +Undo, +CompassSeat, +Dispatch, +Steps, +Executors, +Activation). What other
-// subsystems will do for it (the hover body, folders, commits, the veil, the trail, rewarms) stands
-// in as recorded calls in `StandInCalls`. `shared()` is null until the start-up sequence (or a
+// +Lanes, +Pressure, +SatClose, +WindowCard, +Tear), the hover (+HoverBody, +HoverRoot,
+// +HoverPetals, +Crossing, +HoverCompass, +ConfirmHand, +CardHeld), folders (+Folders) and firing
+// (+Commit, +Release, +Cues, +Undo, +CompassSeat, +Dispatch, +Steps, +Executors, +Activation).
+// What other subsystems will do for it (folders, flick commits, the veil, the trail, rewarms)
+// stands in as recorded calls in `StandInCalls`. `shared()` is null until the start-up sequence (or a
 // test) sets it. Main thread only, but for `triggeredAt` and `editPressPointSet`.
 
 #include <atomic>

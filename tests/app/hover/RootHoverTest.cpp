@@ -189,6 +189,41 @@ TEST_F(RootHover, TouchingAnotherPillClosesTheBloom) {
     EXPECT_EQ(logged("[SATELLITE] close — root pill 4 touched").size(), 1u);
 }
 
+// This test verifies the wedge's memories: a pill whose tether was just cut is not hovered again
+// beyond arm reach and is forgotten once the wedge points elsewhere; a pill waiting for a fresh
+// touch is released on entering its circle; a folder's re-drill suppression lifts at the first
+// exit of a transit.
+TEST_F(RootHover, WedgeMemories) {
+    style(SelectionStyle::wedge);
+    editConfig([](RadialConfig& c) { c.armReach = 120; });
+    std::vector<SliceConfig> rows = pills(8);
+    open(rows);
+    ring->suppressReArmIndex = 2;
+    move(at(seat(2), 130));
+    EXPECT_EQ(model->hoveredSlice.peek(), std::nullopt) << "beyond arm reach";
+    move(at(seat(2), 100));
+    EXPECT_EQ(model->hoveredSlice.peek(), 2) << "within reach it may be hovered";
+    move(at(seat(3), 100));
+    EXPECT_FALSE(ring->suppressReArmIndex);
+
+    ring->awaitingFreshContactID = rows[4].id;
+    ring->hover.suppressReDrillID = rows[1].id;
+    // In the pill's wedge, beside its circle.
+    move(at(seat(4) + 20, orbit()));
+    EXPECT_EQ(model->hoveredSlice.peek(), 4);
+    EXPECT_TRUE(ring->awaitingFreshContactID) << "the wedge alone is no touch";
+    move(at(seat(4), orbit()));
+    EXPECT_FALSE(ring->awaitingFreshContactID);
+    EXPECT_EQ(logged("[EDIT] fresh touch on the pill — it may fire again").size(), 1u);
+    EXPECT_TRUE(ring->hover.suppressReDrillID);
+    move(at(seat(4) + 20, orbit()));
+    EXPECT_FALSE(ring->hover.suppressReDrillID);
+    EXPECT_EQ(logged("[SATELLITE] re-drill suppression lifted — stepped off pill 4 "
+                     "(outward=false)")
+                  .size(),
+              1u);
+}
+
 // This test verifies a ring with no pills: every hover cleared and a running confirm hold
 // cancelled.
 TEST_F(RootHover, EmptyRingClearsHoverAndHold) {
