@@ -29,6 +29,7 @@ protected:
     void fresh() {
         TearDown();
         SetUp();
+        forgetLogged();
     }
     // The lines containing `needle` logged after the first `before` of them.
     std::vector<std::string> loggedSince(std::size_t before, const std::string& needle) {
@@ -36,13 +37,22 @@ protected:
         return {all.begin() + static_cast<long>(std::min(before, all.size())), all.end()};
     }
     std::optional<int> lit() const { return model->hoveredSlice.peek(); }
+    // The folder openings and confirmation answers recorded so far.
     std::vector<std::string> fires() {
         std::vector<std::string> out;
         for (const auto& call : StandInCalls::all())
-            if (call.find("fireResolvedSlice") != std::string::npos ||
-                call.find("enterSubmenu") != std::string::npos ||
+            if (call.find("enterSubmenu") != std::string::npos ||
                 call.find("commitConfirmFlank") != std::string::npos)
                 out.push_back(call.substr(call.find('.') + 1));
+        return out;
+    }
+    // The labels of the pills that really ran.
+    std::vector<std::string> runs() {
+        std::vector<std::string> out;
+        for (const auto& line : logged("[EXECUTE] type=")) {
+            const std::size_t from = line.find("label='") + 7;
+            out.push_back(line.substr(from, line.find('\'', from) - from));
+        }
         return out;
     }
 };
@@ -77,10 +87,8 @@ TEST_F(DirectionKeysTest, TheReleaseGraceKeepsTheDiagonal) {
         double hold;
         std::string fired;
     } cases[] = {
-        {0.05, "fireResolvedSlice p1 hardPress=false click=true yes=false echo=1r inPlace=true "
-               "censusWaited=false"},
-        {0.2, "fireResolvedSlice p0 hardPress=false click=true yes=false echo=0r inPlace=true "
-              "censusWaited=false"},
+        {0.05, "p1"},
+        {0.2, "p0"},
     };
     for (const auto& c : cases) {
         fresh();
@@ -91,7 +99,7 @@ TEST_F(DirectionKeysTest, TheReleaseGraceKeepsTheDiagonal) {
         advance(c.hold);
         key(kUp, false);
         runUntilIdle();
-        EXPECT_EQ(fires(), std::vector<std::string>{c.fired}) << c.hold;
+        EXPECT_EQ(runs(), std::vector<std::string>{c.fired}) << c.hold;
         EXPECT_EQ(logged("re-aiming").size(), c.hold > 0.12 ? 1u : 0u);
         EXPECT_TRUE(ring->dirKeys.dirHand.keys.empty());
     }
@@ -109,7 +117,7 @@ TEST_F(DirectionKeysTest, OppositeKeysLightNothing) {
     key(kRight, false);
     key(kLeft, false);
     advance(0.2);
-    EXPECT_TRUE(fires().empty());
+    EXPECT_TRUE(runs().empty());
     EXPECT_EQ(logged("over a gap").size(), 1u);
 
     fresh();
@@ -138,27 +146,40 @@ TEST_F(DirectionKeysTest, ThePillInADirection) {
 }
 
 // This test verifies a fire while the trigger is held: the pill's label (or "Fired") shows in an
-// info toast for 1.5 s; a folder pill opens without a toast.
+// info toast for 1.5 s over the gate's own hint; a folder pill opens without a toast.
 TEST_F(DirectionKeysTest, AHeldTriggerFireShowsAToast) {
-    std::vector<SliceConfig> row = pills(8);
-    row[2].label.clear();
-    row[2].icon = "star";
-    row[4].actionType = "submenu";
-    row[4].children = std::vector<SliceConfig>{pill("child")};
-    openOn({layer("One", row)});
-    ring->isTriggerActivelyHeld = true;
-    const std::size_t before = FiredToast::presented().size();
-    for (std::uint16_t code : {kUp, kRight, kDown}) {
-        key(code, true);
+    struct Case {
+        std::uint16_t code;
+        std::optional<std::string> toast;
+        std::vector<std::string> opened;
+    } cases[] = {
+        {kUp, "p0", {}},
+        {kRight, "Fired", {}},
+        {kDown, std::nullopt, {"enterSubmenu p4 viaGesture=false"}},
+    };
+    for (const auto& c : cases) {
+        fresh();
+        std::vector<SliceConfig> row = pills(8);
+        row[2].label.clear();
+        row[2].icon = "star";
+        row[4].actionType = "submenu";
+        row[4].children = std::vector<SliceConfig>{pill("child")};
+        openOn({layer("One", row)});
+        ring->isTriggerActivelyHeld = true;
+        const std::size_t before = FiredToast::presented().size();
+        key(c.code, true);
         advance(0.05);
-        key(code, false);
+        key(c.code, false);
+        const auto shown = FiredToast::presented();
+        EXPECT_EQ(fires(), c.opened) << c.code;
+        if (!c.toast) {
+            EXPECT_EQ(shown.size(), before) << c.code;
+            continue;
+        }
+        ASSERT_GT(shown.size(), before) << c.code;
+        EXPECT_EQ(shown.back().view, (InfoCapsuleView{*c.toast, "info.circle"})) << c.code;
+        EXPECT_EQ(shown.back().hold, 1.5) << c.code;
     }
-    const auto shown = FiredToast::presented();
-    ASSERT_EQ(shown.size(), before + 2);
-    EXPECT_EQ(shown[before].view, (InfoCapsuleView{"p0", "info.circle"}));
-    EXPECT_EQ(shown[before].hold, 1.5);
-    EXPECT_EQ(shown[before + 1].view.text, "Fired");
-    EXPECT_EQ(fires().back(), "enterSubmenu p4 viaGesture=false");
 }
 
 // This test verifies the inline confirmation: toward the ✓ lights its flank and confirms on
@@ -170,12 +191,11 @@ TEST_F(DirectionKeysTest, KeysAnswerAnInlineConfirmation) {
         std::optional<int> flank;
         std::vector<std::string> calls;
         std::optional<int> lit;
+        std::vector<std::string> ran;
     } cases[] = {
-        {kRight, 1, {"commitConfirmFlank 1"}, std::nullopt},
-        {kLeft, std::nullopt, {"commitConfirmFlank nil"}, std::nullopt},
-        {kDown, std::nullopt, {"commitConfirmFlank nil", "fireResolvedSlice p4 hardPress=false "
-                               "click=true yes=false echo=4r inPlace=true censusWaited=false"},
-         4},
+        {kRight, 1, {"commitConfirmFlank 1"}, std::nullopt, {}},
+        {kLeft, std::nullopt, {"commitConfirmFlank nil"}, std::nullopt, {}},
+        {kDown, std::nullopt, {"commitConfirmFlank nil"}, 4, {"p4"}},
     };
     for (const auto& c : cases) {
         fresh();
@@ -189,6 +209,7 @@ TEST_F(DirectionKeysTest, KeysAnswerAnInlineConfirmation) {
         EXPECT_EQ(ring->dirKeys.dirPreviewIndex, c.lit) << c.code;
         key(c.code, false);
         EXPECT_EQ(fires(), c.calls) << c.code;
+        EXPECT_EQ(runs(), c.ran) << c.code;
     }
 }
 
@@ -203,7 +224,7 @@ TEST_F(DirectionKeysTest, CancelDropsTheHeldPreview) {
     ring->cancelDirectionKeys();
     EXPECT_EQ(lit(), std::nullopt);
     key(kUp, false);
-    EXPECT_TRUE(fires().empty());
+    EXPECT_TRUE(runs().empty());
     EXPECT_EQ(logged("[DIRKEY] up 126").back(),
               "[DIRKEY] up 126 — not in the hand: its down never reached the ring");
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "Kestramond/overlays/FiredToast.h"
 #include "OpenRingFixture.h"
 
 namespace kestramond {
@@ -22,6 +23,7 @@ protected:
     void fresh() {
         TearDown();
         SetUp();
+        forgetLogged();
     }
     // A compass ring open long enough to switch.
     void onCompass() {
@@ -78,18 +80,20 @@ TEST_F(PadLiftAndLean, WhatALiftDoes) {
         std::optional<int> armed;
         std::optional<LiftPending> pending;
         std::vector<std::string> calls;
+        std::vector<std::string> switched;
     };
     const SliceConfig folder = pill("Docs");
     const Seat main{Seat::Kind::lane, GrammarEngine::PickerLane::main};
     const std::vector<Case> cases = {
         {"no lift commit", TriggerStage::swipePast, true, std::nullopt, drill(folder),
-         {"releaseHand finger lifted"}},
+         {"releaseHand finger lifted"}, {}},
         {"a hidden ring", TriggerStage::click, false, std::nullopt, drill(folder),
-         {"releaseHand finger lifted"}},
+         {"releaseHand finger lifted"}, {}},
         {"a drill", TriggerStage::click, true, std::nullopt, drill(folder),
-         {"releaseHand finger lifted", "drillFolder Docs via=lift"}},
+         {"releaseHand finger lifted", "drillFolder Docs via=lift"}, {}},
         {"a compass seat", TriggerStage::click, true, std::nullopt, compass(main, 1, 0.99),
-         {"releaseHand finger lifted", "commitCompassSeat lane 1 t=0.99"}},
+         {"releaseHand finger lifted"},
+         {"[COMPASS] switchToLane arrivedBySwap=true leanIdx=1 leanT=0.99"}},
     };
     for (const auto& c : cases) {
         fresh();
@@ -105,9 +109,11 @@ TEST_F(PadLiftAndLean, WhatALiftDoes) {
         ring->padLifted();
         std::vector<std::string> calls;
         for (const auto& call : StandInCalls::all())
-            if (call.find("releaseHand") == std::string::npos || calls.empty())
+            if ((call.find("releaseHand") != std::string::npos && calls.empty()) ||
+                call.find("drillFolder") != std::string::npos)
                 calls.push_back(call.substr(call.find('.') + 1));
         EXPECT_EQ(calls, c.calls) << c.name;
+        EXPECT_EQ(logged("[COMPASS] switchToLane"), c.switched) << c.name;
     }
 }
 
@@ -131,7 +137,8 @@ TEST_F(PadLiftAndLean, FinishingACompassSwap) {
     onCompass();
     model->compassTransition = CompassTransition::leaning(2, 0.97);
     ring->finishLeanThenSwitch(seat, 2);
-    EXPECT_EQ(recorded("commitCompassSeat"), std::vector<std::string>{"commitCompassSeat lane 2 t=0.97"});
+    EXPECT_EQ(logged("[COMPASS] switchToLane"),
+              std::vector<std::string>{"[COMPASS] switchToLane arrivedBySwap=true leanIdx=2 leanT=0.97"});
     EXPECT_FALSE(ring->compassLean.compassFinish);
 
     for (bool mayStill : {true, false}) {
@@ -146,8 +153,9 @@ TEST_F(PadLiftAndLean, FinishingACompassSwap) {
         if (!mayStill) ring->awaitingHubReentry = true;
         ring->stepCompassFinish(start + 0.15);
         EXPECT_FALSE(ring->compassLean.compassFinish);
-        EXPECT_EQ(recorded("commitCompassSeat"),
-                  mayStill ? std::vector<std::string>{"commitCompassSeat lane 2 t=1.00"}
+        EXPECT_EQ(logged("[COMPASS] switchToLane"),
+                  mayStill ? std::vector<std::string>{"[COMPASS] switchToLane arrivedBySwap=true "
+                                                      "leanIdx=2 leanT=1.00"}
                            : std::vector<std::string>{});
     }
 }
@@ -165,14 +173,15 @@ TEST_F(PadLiftAndLean, ARefusedSeatBouncesBack) {
     for (const auto& c : cases) {
         fresh();
         onCompass();
+        const std::size_t before = FiredToast::shownInfos().size();
         ring->refuseFadedPortal(c.lane, 1);
         ASSERT_TRUE(ring->compassLean.compassRefusal);
         const double start = ring->compassLean.compassRefusal->startedAt;
         EXPECT_TRUE(ring->awaitingHubReentry);
         for (double a : {0.0, 0.11, 0.12, 0.2, 0.37}) ring->stepCompassRefusal(start + a);
-        EXPECT_EQ(recorded("refuseCommit"),
-                  std::vector<std::string>{std::string("refuseCommit ") + c.message +
-                                           " atPointer=false"});
+        const auto shown = FiredToast::shownInfos();
+        ASSERT_EQ(shown.size(), before + 1) << c.message;
+        EXPECT_EQ(shown.back(), (FiredToast::Info{c.message, shown.back().hold, false}));
         EXPECT_TRUE(ring->compassLean.compassRefusal);
         EXPECT_EQ(model->compassTransition.peek().index, 1);
         ring->stepCompassRefusal(start + 0.38);

@@ -21,6 +21,7 @@ protected:
     void fresh() {
         TearDown();
         SetUp();
+        forgetLogged();
     }
     void key(std::uint16_t code, bool down, bool early = false,
              RingKeys::Kind kind = RingKeys::Kind::direction, std::uint64_t flags = 0) {
@@ -204,11 +205,13 @@ TEST_F(EarlyArrow, AFolderShowsTheRingAFireNeverDoes) {
     opening(0.3, pills(4));
     key(kUp, true);
     advance(0.05);
-    model->firedPill = FiredPill{};
     key(kUp, false);
     advance(0.5);
     nextFrame();
-    EXPECT_EQ(ring->panel->alphaValue(), 0);
+    // The fire shows the window only for its throw; the early arrow's hold never reveals it.
+    EXPECT_EQ(logged("[EXECUTE] type=").size(), 1u);
+    EXPECT_TRUE(logged("[EARLYARROW] held — the menu appears").empty());
+    EXPECT_EQ(logged("[REVEAL] via=firedBeforeReveal").size(), 1u);
     EXPECT_FALSE(ring->earlyArrowHold);
 }
 
