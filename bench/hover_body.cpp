@@ -2,9 +2,8 @@
 // pills in the precise and the wedge style (the hand within one pill, and sweeping round all
 // eight), an open ring-2 bloom and a centred bloom (the hand on a petal), and the hand swinging
 // across the commit arc. Prints microseconds ("us_per_move") and allocations ("allocs_per_move")
-// per move. A hand that stays on one pill allocates nothing in the precise style; the wedge and
-// ring-2 petals copy the ring's rows once a move to read a pill's kind, and the centred bloom's
-// geometry is built afresh on every move.
+// per move. A hand that stays on one pill or petal allocates nothing; the centred bloom's geometry
+// is built afresh on every move.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
 // What the hover body keeps beyond the session's shared fields: the folder that may not drill
-// again until the hand leaves it, the inline confirmation's open time and the hand's last
-// progress along its spoke, and the two trace clocks shared by every controller. `HoverMove` is
+// again until the hand leaves it, whether the pill the hand passes through is a folder, the
+// inline confirmation's open time and the hand's last progress along its spoke, and the two trace clocks shared by every controller. `HoverMove` is
 // one pointer move measured against the ring frame, handed to the body's branches. Times are
 // uptime seconds. Main thread only.
 
@@ -15,6 +15,10 @@ namespace kestramond {
 
 struct HoverState {
     std::optional<platform::Uuid> suppressReDrillID;
+    // Whether the root pill and the petal of the transits under way are folders with children,
+    // read once when the hand enters them.
+    bool transitIsFolder = false;
+    bool satTransitIsFolder = false;
     // When the inline confirmation's flanks opened, and the hand's last `along` value.
     std::optional<double> confirmOpenTime;
     std::optional<double> confirmPrevAlong;
@@ -25,6 +29,8 @@ struct HoverState {
 
     void reset() {
         suppressReDrillID.reset();
+        transitIsFolder = false;
+        satTransitIsFolder = false;
         confirmOpenTime.reset();
         confirmPrevAlong.reset();
     }

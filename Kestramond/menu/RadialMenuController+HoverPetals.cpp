@@ -129,14 +129,15 @@ void RadialMenuController::hoverRing2Petals(const HoverMove& move, int s) {
             });
         }
         setHovered(ArrangeSurface::satellite, k, true);
-        satTransitPetal = k;
-        // A folder petal shrinks as the hand crosses it.
-        bool shrinks = false;
-        if (!stickyFlickSelection && config.slowTearOff && k < petalCount) {
-            const std::vector<SliceConfig> faced = altResolvedPetals(petals, false);
-            shrinks = drillChildren(faced[static_cast<std::size_t>(k)]).has_value();
+        // A folder petal shrinks as the hand crosses it; its kind is read once a transit.
+        if (satTransitPetal != k) {
+            hover.satTransitIsFolder =
+                k < petalCount &&
+                drillChildren(altResolvedPetals(petals, false)[static_cast<std::size_t>(k)])
+                    .has_value();
         }
-        if (shrinks) {
+        satTransitPetal = k;
+        if (!stickyFlickSelection && config.slowTearOff && hover.satTransitIsFolder) {
             hoverPetalsWrite(m.satFolderShrinkIndex, std::optional<int>(k));
             hoverPetalsWrite(m.satFolderShrinkProgress,
                              std::clamp(((move.pillHitR - orbit2) + r) / (2 * move.pillHitR),

@@ -210,6 +210,9 @@ void RadialMenuController::hoverWedge(const HoverMove& move) {
                            "handlePanelHoverBody(screenPoint:)");
         }
         if (slowTransitPill != i) {
+            // The pill's kind is read once a transit.
+            const SliceConfig* entered = pillAt(i);
+            hover.transitIsFolder = entered && drillChildren(*entered).has_value();
             DebugLog::write([&] {
                 return logText("[TRANSIT] enter pill %d r=%.0f orbit=%.0f", i, r, move.orbit);
             });
@@ -222,9 +225,7 @@ void RadialMenuController::hoverWedge(const HoverMove& move) {
         }
         slowTransitPill = i;
         // The folder shrinks from its inner edge (0) to its outer edge (1).
-        const SliceConfig* folder =
-            !stickyFlickSelection && config.slowTearOff ? pillAt(i) : nullptr;
-        if (folder && drillChildren(*folder)) {
+        if (!stickyFlickSelection && config.slowTearOff && hover.transitIsFolder) {
             hoverRootWrite(m.folderShrinkIndex, std::optional<int>(i));
             const double progress = std::clamp(
                 ((move.pillHitR - move.orbit) + r) / (2 * move.pillHitR), 0.0, 1.0);

@@ -207,11 +207,11 @@ TEST_F(RootHover, WedgeMemories) {
     EXPECT_FALSE(ring->suppressReArmIndex);
 
     ring->awaitingFreshContactID = rows[4].id;
-    ring->hover.suppressReDrillID = rows[1].id;
     // In the pill's wedge, beside its circle.
     move(at(seat(4) + 20, orbit()));
     EXPECT_EQ(model->hoveredSlice.peek(), 4);
     EXPECT_TRUE(ring->awaitingFreshContactID) << "the wedge alone is no touch";
+    ring->hover.suppressReDrillID = rows[1].id;
     move(at(seat(4), orbit()));
     EXPECT_FALSE(ring->awaitingFreshContactID);
     EXPECT_EQ(logged("[EDIT] fresh touch on the pill — it may fire again").size(), 1u);
