@@ -7,7 +7,7 @@
 namespace kestramond {
 
 void RadialMenuController::pushArrangeUndo(ArrangeSnapshot snapshot) {
-    arrangeUndo.push(std::move(snapshot));
+    arrangeHistory.push(std::move(snapshot));
     publishArrangeUndoState();
 }
 
@@ -17,8 +17,8 @@ void RadialMenuController::publishArrangeUndoState() {
     bool canRedo = false;
     // The compass keeps no history of its own yet: its flags stay dead.
     if (lane != TriggerStep::Lane::compass) {
-        canUndo = !arrangeUndo.arrangeUndoStack.empty();
-        canRedo = !arrangeUndo.arrangeRedoStack.empty();
+        canUndo = !arrangeHistory.arrangeUndoStack.empty();
+        canRedo = !arrangeHistory.arrangeRedoStack.empty();
     }
     writeChanged(model->arrangeCanUndo, canUndo);
     writeChanged(model->arrangeCanRedo, canRedo);

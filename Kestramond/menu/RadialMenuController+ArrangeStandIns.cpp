@@ -61,19 +61,24 @@ bool RadialMenuController::undoSidesSwap(ArrangeSurface surface, platform::Point
     return true;
 }
 
-void RadialMenuController::restoreArrange(const ArrangeSnapshot& snapshot, const std::string& tag) {
-    arrangeStandInRecord("restoreArrange " + tag);
+// The session's own seating of the root ring while arranging: parked alternates rehomed, lone
+// ones promoted and blank rows seated on the rows on show.
+void RadialMenuController::seatRootBlanksForSession() {
+    arrangeStandInRecord("seatRootBlanksForSession");
     if (!model) return;
-    KestramondModel& m = *model;
-    publishReorder([&] {
-        m.slices = snapshot.slices;
-        const std::optional<int> parent = m.satelliteParent.peek();
-        if (parent && *parent >= 0 && *parent < static_cast<int>(snapshot.slices.size()))
-            m.satelliteSlices =
-                snapshot.slices[static_cast<std::size_t>(*parent)].children.value_or(
-                    std::vector<SliceConfig>{});
+    const int seats = submenuPath.empty() ? 8 : 7;
+    std::vector<SliceConfig> rows = model->slices.peek();
+    DualList::rehomeParkedAlts(rows, seats);
+    promoteLoneAlts(rows, seats);
+    seatRootBlanks(rows, seats);
+    if (rows != model->slices.peek()) {
+        model->slices = rows;
         refreshFixedSlots();
-    });
+    }
+}
+
+void RadialMenuController::publishLibraryArrangeContext() {
+    arrangeStandInRecord("publishLibraryArrangeContext");
 }
 
 void RadialMenuController::setHandRoom(bool on) {

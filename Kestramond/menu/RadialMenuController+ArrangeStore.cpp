@@ -54,7 +54,7 @@ bool RadialMenuController::isMenuToBe(const LayerRef& ref, const RadialConfig& c
 void RadialMenuController::writeLaneSlices(const LayerRef& ref, std::vector<SliceConfig> pills) {
     ConfigManager& store = ConfigManager::shared();
     // The step is taken before the checks below: a skipped or dropped write may leave one.
-    if (model && model->editArrangeMode.peek() && !arrangeUndo.arrangeRestoreInFlight) {
+    if (model && model->editArrangeMode.peek() && !arrangeHistory.arrangeRestoreInFlight) {
         std::vector<SliceConfig> old = laneSlices(ref);
         if (old != pills) pushArrangeUndo(ArrangeSnapshot{ref, std::move(old), std::nullopt});
     }

@@ -313,15 +313,6 @@ GrammarEngine::InlineConfirm::KeyVerdict RadialMenuController::confirmKeyVerdict
                                     : GrammarEngine::InlineConfirm::KeyVerdict::ignore;
 }
 
-void RadialMenuController::arrangeStepLayer(int by) {
-    standInRecord("arrangeStepLayer " + std::to_string(by));
-}
-
-void RadialMenuController::arrangeSwitchLayer(int to, const std::string& via, bool feedback) {
-    standInRecord("arrangeSwitchLayer " + std::to_string(to) + " via=" + via +
-                  " feedback=" + standInFlag(feedback));
-}
-
 void RadialMenuController::undoEdgeMove() {
     standInRecord("undoEdgeMove");
 }

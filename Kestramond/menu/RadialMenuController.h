@@ -1127,8 +1127,6 @@ public:
     // Tests: the verdict the confirmation's stand-in answers (none: `ignore`).
     static inline std::function<GrammarEngine::InlineConfirm::KeyVerdict(int)>
         confirmKeyVerdictStandIn;
-    void arrangeStepLayer(int by);
-    void arrangeSwitchLayer(int to, const std::string& via, bool feedback);
     void undoEdgeMove();
     void drillFolder(const SliceConfig& pill, const std::string& via);
     // Folders, flick commits and tethers the hover body calls.
@@ -1296,12 +1294,26 @@ public:
     // The drilled folder's children, else the layer's own pills.
     std::vector<SliceConfig> ringSlices(const LayerRef& ref);
     void writeRingSlices(const LayerRef& ref, std::vector<SliceConfig> pills);
-    ArrangeUndoState arrangeUndo;
+    ArrangeUndoState arrangeHistory;
     void pushArrangeUndo(ArrangeSnapshot snapshot);
     void publishArrangeUndoState();
     static std::vector<ArrangeLayerFace> layerRowFaces(const MenuLayers<SliceConfig>& menu,
                                                        const std::optional<platform::Uuid>& current);
     void publishArrangeLayerRow();
+    // The arrange bar's undo and redo (+ArrangeUndo); the compass's history is not kept yet.
+    void arrangeUndoStep();
+    void arrangeRedoStep();
+    void stepArrangeHistory(bool undo);
+
+    // ---- The arranged layer (+ArrangeLayers) ----
+    // The one door for switching the arranged layer; true when that layer is now arranged.
+    bool arrangeSwitchLayer(const platform::Uuid& to, const std::string& via, bool feedback);
+    void arrangeStepLayer(int by);
+    void arrangeSeatShowingLayer();
+    void arrangeReseatShowingLayer();
+    // Least stand-ins (+ArrangeStandIns) of the session's seating and the library's context.
+    void seatRootBlanksForSession();
+    void publishLibraryArrangeContext();
 
     // ---- Rows and blank seats while arranging (+ArrangeBlanks) ----
     // The blanks arranging made or met, removed by `cleanupEmptySlices` when it is over.

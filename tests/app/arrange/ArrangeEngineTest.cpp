@@ -25,7 +25,7 @@ TEST_F(ArrangeEngine, ARefusalChangesNothing) {
         const std::string text = configText();
         const std::vector<SliceConfig> shown = model->slices.peek();
         const std::vector<SliceConfig> petals = model->satelliteSlices.peek();
-        const int pushes = ring->arrangeUndo.arrangeUndoPushSerial;
+        const int pushes = ring->arrangeHistory.arrangeUndoPushSerial;
         bool asked = false;
         EXPECT_FALSE(ring->arrangeEngine(surface, false, true, [&](auto& rows, int) {
             asked = true;
@@ -36,7 +36,7 @@ TEST_F(ArrangeEngine, ARefusalChangesNothing) {
         EXPECT_EQ(configText(), text);
         EXPECT_EQ(model->slices.peek(), shown);
         EXPECT_EQ(model->satelliteSlices.peek(), petals);
-        EXPECT_EQ(ring->arrangeUndo.arrangeUndoPushSerial, pushes);
+        EXPECT_EQ(ring->arrangeHistory.arrangeUndoPushSerial, pushes);
     }
 }
 
@@ -57,7 +57,7 @@ TEST_F(ArrangeEngine, ARigidRootCommitPinsTheNewSeats) {
     }));
     EXPECT_EQ(seats, 8);
     EXPECT_FALSE(ring->arrangeDrag.arrangeCommitRigid);
-    EXPECT_EQ(ring->arrangeUndo.arrangeUndoStack.size(), 1u);
+    EXPECT_EQ(ring->arrangeHistory.arrangeUndoStack.size(), 1u);
     const std::vector<SliceConfig> saved = stored();
     EXPECT_EQ(saved[0].slot, 1);
     EXPECT_EQ(model->slices.peek(), saved);

@@ -15,7 +15,7 @@ using testing::ArrangeFixture;
 class ArrangeStore : public ArrangeFixture {
 protected:
     std::string configText() const { return ConfigManager::shared().config().encode(); }
-    std::size_t steps() const { return ring->arrangeUndo.arrangeUndoStack.size(); }
+    std::size_t steps() const { return ring->arrangeHistory.arrangeUndoStack.size(); }
     static SliceConfig folder(std::string label, std::vector<SliceConfig> children) {
         SliceConfig f = pill(std::move(label));
         f.actionType = "submenu";
@@ -49,10 +49,10 @@ TEST_F(ArrangeStore, WritesTakeTheirStepThenSkipDropOrSave) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         arrangeRoot(rows);
-        ring->arrangeUndo = {};
+        ring->arrangeHistory = {};
         ring->publishArrangeUndoState();
         model->editArrangeMode = c.arranging;
-        ring->arrangeUndo.arrangeRestoreInFlight = c.restoring;
+        ring->arrangeHistory.arrangeRestoreInFlight = c.restoring;
         LayerRef ref = storedRef();
         if (c.missingLayer) ref.layerID = platform::Uuid::random();
         const std::vector<SliceConfig> before = stored();
@@ -65,10 +65,10 @@ TEST_F(ArrangeStore, WritesTakeTheirStepThenSkipDropOrSave) {
 
         ASSERT_EQ(steps(), c.stepsPushed);
         if (c.stepsPushed) {
-            EXPECT_EQ(ring->arrangeUndo.arrangeUndoStack[0].ref, ref);
-            EXPECT_FALSE(ring->arrangeUndo.arrangeUndoStack[0].structure);
+            EXPECT_EQ(ring->arrangeHistory.arrangeUndoStack[0].ref, ref);
+            EXPECT_FALSE(ring->arrangeHistory.arrangeUndoStack[0].structure);
             if (!c.missingLayer) {
-                EXPECT_EQ(ring->arrangeUndo.arrangeUndoStack[0].slices, before);
+                EXPECT_EQ(ring->arrangeHistory.arrangeUndoStack[0].slices, before);
             }
         }
         EXPECT_EQ(configText() != text, c.written);
@@ -214,7 +214,7 @@ TEST_F(ArrangeStore, TheLayerBeingEdited) {
 TEST_F(ArrangeStore, PushesKeepFiftyStepsAndEndTheRedoLine) {
     for (int i = 0; i < 51; ++i)
         ring->pushArrangeUndo({{"universal", platform::Uuid::random()}, pills(i % 3 + 1), {}});
-    ArrangeUndoState& undo = ring->arrangeUndo;
+    ArrangeUndoState& undo = ring->arrangeHistory;
     EXPECT_EQ(undo.arrangeUndoStack.size(), 50u);
     EXPECT_EQ(undo.arrangeUndoPushSerial, 51);
     EXPECT_EQ(undo.arrangeUndoStack.front().slices.size(), 2u) << "the first step went";
