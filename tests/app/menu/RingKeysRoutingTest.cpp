@@ -102,7 +102,7 @@ TEST_F(RingKeysRouting, ArrangeModeStepsOnlyOnLeftAndRight) {
     model->editArrangeMode = true;
     ring->sessionMenu.key = "universal";
     std::vector<ArrangeLayerFace> faces;
-    for (const auto& layer : ring->effectiveLayers()) faces.push_back({layer.id, layer.name});
+    for (const auto& layer : ring->effectiveLayers()) faces.push_back({layer.id, layer.name, layer.key, false, false});
     model->arrangeLayerRowStore.layerFaces = faces;
     ring->arrangeDrag.editPressPoint = platform::Point(1, 1);
     for (std::uint16_t code : {kUp, kDown, kLeft, kRight}) {
