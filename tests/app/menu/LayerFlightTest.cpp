@@ -9,6 +9,7 @@
 #include "Kestramond/diagnostics/AnimSpeed.h"
 #include "KestramondCore/layout/LayerFlight.h"
 #include "OpenRingFixture.h"
+#include "SessionFixture.h"
 #include "Platform/appkit/Views.h"
 #include "Platform/drawing/Layer.h"
 #include "Platform/foundation/Bundle.h"
@@ -379,31 +380,62 @@ TEST_F(LayerFlightDevTest, CuttingAFlightRestsTheRingAndLogsItsFrames) {
     EXPECT_FALSE(ring->layerGhost.ready);
 }
 
-// This test draws the panel mid-flight, deeper and back: the old layer flying out on the ghost
-// over (or under) the live ring arriving, the hub left clear.
-TEST_F(LayerFlightTest, MidFlightPicture) {
-    std::vector<platform::drawing::Image> frames;
-    for (const bool deeper : {true, false}) {
-        threeLayers(1);
-        ring->liveHostView->updateNow();
-        ghostCopiesTheRing();
-        ring->ghostHostView->display();
-        ASSERT_TRUE(ring->goToLayer(deeper ? 2 : 0, LayerCause::key));
-        ring->stepFlip(1);
-        ring->stepFlip(1 + 0.05);
-        ring->stepFlip(1 + 0.1);
-        ring->liveHostView->updateNow();
-        for (const auto& v : ring->ghostHostView->subviews())
-            if (auto* host = dynamic_cast<platform::ui::HostingView*>(v.get())) host->updateNow();
-        frames.push_back(platform::renderWindowContent(*ring->panel, 1));
-        ring->endLayerMotion();
+class LayerFlightPicture : public testing::SessionFixture {
+protected:
+    // Steps frames until the flight is past `u` on its way (or has ended).
+    void flyPast(double u) {
+        for (int i = 0; i < 120 && ring().layerChange.flipRamp; ++i) {
+            const FlipRamp& ramp = *ring().layerChange.flipRamp;
+            if (ramp.turn == LayerTurn::deeper ? ramp.u >= u : ramp.u <= 1 - u) return;
+            advance(1.0 / 120);
+        }
     }
-    // Side by side on a dark desktop.
-    platform::drawing::RenderSurface sheet({800, 400}, 1);
-    sheet.context().fill(platform::drawing::Path::rect({0, 0, 800, 400}),
-                         platform::drawing::Color::rgb(0.12, 0.13, 0.16));
-    sheet.context().drawImage(frames[0], {0, 0, 400, 400});
-    sheet.context().drawImage(frames[1], {400, 0, 400, 400});
+    // The panel as drawn over a light desktop.
+    platform::drawing::Image shot() {
+        ring().liveHostView->updateNow();
+        for (const auto& v : ring().ghostHostView->subviews())
+            if (auto* host = dynamic_cast<platform::ui::HostingView*>(v.get())) host->updateNow();
+        return platform::renderWindowContent(panel(), 1);
+    }
+};
+
+// This test draws the open ring mid-flight, going deeper and coming back: the old layer flying
+// out as the ghost picture (over the arriving ring with the hub left clear going deeper, under it
+// coming back), the new layer arriving.
+TEST_F(LayerFlightPicture, MidFlight) {
+    launch();
+    typeMainChord();
+    frames(120);
+    ASSERT_TRUE(ring().layerGhost.ready) << "the ghost copied the ring once it landed";
+    std::vector<RadialMenuController::Layer> layers = ring().effectiveLayers();
+    ASSERT_FALSE(layers.empty());
+    RadialMenuController::Layer second = layers[0];
+    second.id = platform::Uuid::random();
+    second.name = "Second";
+    second.slices.resize(std::min<std::size_t>(second.slices.size(), 3));
+    layers.resize(1);
+    layers.push_back(second);
+    ring().setEffectiveLayers(layers);
+    std::vector<platform::drawing::Image> pictures;
+    for (const int target : {1, 0}) {
+        frames(60);
+        ASSERT_TRUE(ring().layerGhostIsFaithful());
+        ASSERT_TRUE(ring().goToLayer(target, LayerCause::key));
+        ASSERT_TRUE(ring().layerChange.flipRamp);
+        EXPECT_TRUE(ring().layerChange.flipRamp->ghostLeaving);
+        flyPast(0.35);
+        ASSERT_TRUE(ring().layerChange.flipRamp);
+        EXPECT_GT(ring().ghostHostView->alphaValue(), 0);
+        pictures.push_back(shot());
+        frames(60);
+        EXPECT_FALSE(ring().layerChange.flipRamp);
+    }
+    const double side = panel().frame().width();
+    platform::drawing::RenderSurface sheet({2 * side, side}, 1);
+    sheet.context().fill(platform::drawing::Path::rect({0, 0, 2 * side, side}),
+                         platform::drawing::Color::rgb(0.74, 0.79, 0.86));
+    sheet.context().drawImage(pictures[0], {0, 0, side, side});
+    sheet.context().drawImage(pictures[1], {side, 0, side, side});
     EXPECT_TRUE(sheet.image("flight").writePng(platform::testing::snapshotPath("flight", "layers")));
 }
 
