@@ -63,8 +63,10 @@ void RadialMenuController::stepFlip(double now) {
     ++ramp.frames;
     ramp.u = LayerFlight::advance(ramp.u, ramp.turn, dt);
     const bool done = std::abs(ramp.u - LayerFlight::end(ramp.turn)) <= kFlightEndSlack;
-    platform::ui::withAnimation(std::nullopt, [this, &ramp, done] {
+    // Two words of capture keep the closure inside the function object: no allocation a frame.
+    platform::ui::withAnimation(std::nullopt, [this, done] {
         KestramondModel& live = *model;
+        FlipRamp& ramp = *layerChange.flipRamp;
         const LayerFlight::Look look =
             done ? LayerFlight::Look::rest : LayerFlight::arriving(ramp.turn, ramp.u);
         if (live.flipScale.peek() != look.scale) live.flipScale = look.scale;
