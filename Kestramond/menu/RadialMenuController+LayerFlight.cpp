@@ -9,6 +9,7 @@
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/diagnostics/AnimSpeed.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/menu/LogText.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/layout/LayerFlight.h"
@@ -103,12 +104,8 @@ void RadialMenuController::stepFlip(double now) {
     if (layerGhost.syncWork) layerGhost.syncWork->cancel();
     const double ms = (now - ramp.began) * 1000;
     const int frames = ramp.frames;
-    DebugLog::write([&] {
-        char line[96];
-        std::snprintf(line, sizeof line, "[LAYER] flight done: %.0f ms over %d frames", ms,
-                      frames);
-        return std::string(line);
-    });
+    DebugLog::write(
+        [&] { return logText("[LAYER] flight done: %.0f ms over %d frames", ms, frames); });
     if (ramp.trace)
         DebugLog::write("[LAYERFRAME] ms:u:live scale/fade|ghost scale/fade — " +
                         layerFlightTrace(*ramp.trace));
@@ -249,14 +246,11 @@ void RadialMenuController::syncLayerGhost(int triesLeft) {
     const double ms = (platform::Clock::shared().uptime() - began) * 1000;
     layerGhost.ready = true;
     DebugLog::write([&] {
-        char line[256];
-        std::snprintf(line, sizeof line,
-                      "[LAYER] ghost copied '%s' (%d pills) the moment the ring landed — %.1f ms "
-                      "in the write (the build follows; a [STALL] right after this line is its "
-                      "cost)",
-                      live.layerName.peek().c_str(), static_cast<int>(ghost.slices.peek().size()),
-                      ms);
-        return std::string(line);
+        return logText("[LAYER] ghost copied '%s' (%d pills) the moment the ring landed — %.1f ms "
+                       "in the write (the build follows; a [STALL] right after this line is its "
+                       "cost)",
+                       live.layerName.peek().c_str(),
+                       static_cast<int>(ghost.slices.peek().size()), ms);
     });
 }
 
