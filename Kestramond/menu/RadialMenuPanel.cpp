@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "Platform/drawing/Canvas.h"
-#include "Platform/drawing/LayerRenderer.h"
 #include "Platform/ui/HostingView.h"
 
 namespace kestramond {

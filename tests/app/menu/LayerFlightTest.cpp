@@ -427,6 +427,17 @@ TEST_F(LayerFlightPicture, MidFlight) {
         ASSERT_TRUE(ring().layerChange.flipRamp);
         EXPECT_GT(ring().ghostHostView->alphaValue(), 0);
         pictures.push_back(shot());
+        // The blurred ghost still draws the ring it copied (its own native parts included).
+        EXPECT_GT(ring().ghostPicture.blur.peek(), 0);
+        for (const auto& v : ring().ghostHostView->subviews())
+            if (auto* host = dynamic_cast<platform::ui::HostingView*>(v.get())) {
+                const platform::drawing::Image ghost = host->render(1);
+                int inked = 0;
+                for (int y = 0; y < ghost.pixelHeight(); y += 2)
+                    for (int x = 0; x < ghost.pixelWidth(); x += 2)
+                        inked += ghost.bitmap->color(x, y).a > 0.3 ? 1 : 0;
+                EXPECT_GT(inked, 500);
+            }
         frames(60);
         EXPECT_FALSE(ring().layerChange.flipRamp);
     }
