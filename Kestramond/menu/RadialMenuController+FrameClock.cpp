@@ -132,7 +132,7 @@ void RadialMenuController::frameClockTick(platform::DisplayLink& link) {
         char line[256];
         std::snprintf(line, sizeof line,
                       "[STALL] main thread blocked %.0fms — last mark '%s', lane '%s'",
-                      (now - lastTickAt) * 1000, FrameMeter::shared().lastMarkLabel.c_str(),
+                      (now - lastTickAt) * 1000, FrameMeter::shared().lastMarkLabel().c_str(),
                       layerName.c_str());
         DebugLog::write(line);
     }
