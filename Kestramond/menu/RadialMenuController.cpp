@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/diagnostics/AnimSpeedChip.h"
 #include "Kestramond/feel/FeelStudio.h"
 #include "Kestramond/feel/HapticEditor.h"
 #include "Kestramond/feel/SoundPicker.h"
@@ -85,6 +86,7 @@ void RadialMenuController::observeIdleSimulator() {
     FeelStudio::observeSnapshotProbe();
     HapticEditor::observeSnapshotProbe();
     SoundPicker::observeSnapshotProbe();
+    AnimSpeedChip::shared().showIfDev();
 }
 
 void RadialMenuController::prewarm() {
