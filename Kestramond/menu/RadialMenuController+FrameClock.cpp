@@ -10,6 +10,7 @@
 
 #include "Kestramond/config/AppPaths.h"
 #include "Kestramond/diagnostics/FrameMeter.h"
+#include "Kestramond/diagnostics/FrameTruth.h"
 #include "Kestramond/diagnostics/StallTracer.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/ArrangeAimPass.h"
@@ -78,6 +79,7 @@ void RadialMenuController::frameClockTick(platform::DisplayLink& link) {
         const PendingCursorLean lean = *std::exchange(pendingCursorLean, std::nullopt);
         applyHubLean(*model, lean.target, lean.handHasLeft, "cursor");
     }
+    FrameTruth::check();
     stepCompassHubFollow(now);
     stepArmCharge(now);
     if (model && (model->editArrangeMode.peek() || model->editBadgePill.peek() ||
