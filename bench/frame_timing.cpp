@@ -19,6 +19,7 @@
 #include "Platform/runtime/RunLoop.h"
 
 #include "bench/AllocationCount.h"
+#include "bench/OpenFolder.h"
 #include "bench/SimulatedDesktop.h"
 
 namespace {
@@ -45,20 +46,7 @@ void BM_FrameTimingRingFrame(benchmark::State& state) {
         ring.triggerDown(kestramond::TriggerStep::Lane::main);
         while (platform::RunLoop::main().runOnce(0)) {
         }
-        if (ring.model) {
-            std::vector<kestramond::SliceConfig> petals;
-            for (int i = 0; i < 7; ++i) {
-                kestramond::SliceConfig p;
-                p.id = platform::Uuid::random();
-                p.label = "Petal " + std::to_string(i);
-                p.icon = "doc";
-                petals.push_back(p);
-            }
-            ring.model->satelliteParent = 0;
-            ring.model->satelliteSlices = petals;
-            ring.model->fanOpen = true;
-            ring.model->satOpenT = 1;
-        }
+        if (ring.model) bench::openFolderOfSeven(*ring.model);
         for (int i = 0; i < 150; ++i) timingFrame(clock);
         std::vector<double> ms;
         ms.reserve(1 << 20);

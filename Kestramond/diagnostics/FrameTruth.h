@@ -113,18 +113,30 @@ private:
     }
     static std::string shortID(const platform::Uuid& id) { return id.toString().substr(0, 4); }
 
-    static void checkBodies(const std::vector<Mark>& marks) {
-        std::map<std::pair<std::string, platform::Uuid>, Group> groups;
-        std::vector<std::pair<std::string, platform::Uuid>> order;
+    // The marks that `keyOf` answers for, grouped by its key, in first-seen order.
+    template <class Key, class KeyOf>
+    static std::vector<std::pair<Key, Group>> groupBy(const std::vector<Mark>& marks, KeyOf keyOf) {
+        std::vector<std::pair<Key, Group>> groups;
+        std::map<Key, std::size_t> index;
         for (const Mark& m : marks) {
-            if (m.kind == Kind::box) continue;
-            auto key = std::make_pair(m.ring, m.id);
-            auto [it, added] = groups.try_emplace(key);
-            if (added) order.push_back(key);
-            keepLatest(it->second, m);
+            const std::optional<Key> key = keyOf(m);
+            if (!key) continue;
+            auto [it, added] = index.try_emplace(*key, groups.size());
+            if (added) groups.push_back({*key, {}});
+            keepLatest(groups[it->second].second, m);
         }
-        for (const auto& key : order) {
-            const Group& g = groups[key];
+        return groups;
+    }
+
+    static void checkBodies(const std::vector<Mark>& marks) {
+        using Key = std::pair<std::string, platform::Uuid>;
+        const auto groups = groupBy<Key>(marks, [](const Mark& m) -> std::optional<Key> {
+            if (m.kind == Kind::box) return std::nullopt;
+            return Key{m.ring, m.id};
+        });
+        for (const auto& entry : groups) {
+            const Key& key = entry.first;
+            const Group& g = entry.second;
             if (g.size() < 2) continue;
             const bool apart = std::any_of(g.begin() + 1, g.end(), [&](const Mark* m) {
                 return !(distance(m->point, g.front()->point) <= kSamePlace);
@@ -141,17 +153,14 @@ private:
     }
 
     static void checkBoxes(const std::vector<Mark>& marks) {
-        std::map<std::tuple<std::string, bool, int>, Group> groups;
-        std::vector<std::tuple<std::string, bool, int>> order;
-        for (const Mark& m : marks) {
-            if (m.kind != Kind::box) continue;
-            auto key = std::make_tuple(m.ring, m.onShelf, m.seat);
-            auto [it, added] = groups.try_emplace(key);
-            if (added) order.push_back(key);
-            keepLatest(it->second, m);
-        }
-        for (const auto& key : order) {
-            const Group& g = groups[key];
+        using Key = std::tuple<std::string, bool, int>;
+        const auto groups = groupBy<Key>(marks, [](const Mark& m) -> std::optional<Key> {
+            if (m.kind != Kind::box) return std::nullopt;
+            return Key{m.ring, m.onShelf, m.seat};
+        });
+        for (const auto& entry : groups) {
+            const Key& key = entry.first;
+            const Group& g = entry.second;
             if (g.size() < 2) continue;
             std::vector<std::string> names;
             for (const Mark* m : g) names.push_back(m->who);
