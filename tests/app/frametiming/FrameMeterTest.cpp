@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Kestramond/diagnostics/FrameMeter.h"
+#include "Kestramond/diagnostics/OpenHistory.h"
 #include "Kestramond/diagnostics/PerfRun.h"
 #include "Kestramond/log/Signposts.h"
 #include "Platform/sim/Desktop.h"
@@ -210,6 +211,7 @@ TEST_F(FrameMeterRingTest, ALateFrameAfterFireIsChargedToFireInTheRingsCloseLine
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("  | fire "), std::string::npos) << lines[0];
     EXPECT_EQ(FrameMeter::shared().sessions.back().marks.front().label, "open");
+    EXPECT_EQ(OpenHistory::stamps.size(), 1u) << "the open is noted";
 }
 
 }  // namespace

@@ -67,7 +67,6 @@ const std::vector<Step> kShowSteps = {
     {"RadialMenuController.applyHubLean none handHasLeft=false from=open", false},
     {"RadialMenuController.endLayerMotion", false},
     {"RadialMenuController.scheduleLayerGhostSync after=0.10 triesLeft=80 continuing=false", false},
-    {"OpenHistory.note", false},
     {"LegendWindowController.toggles.show", true},
     {"LegendWindowController.legend.show", true},
     {"FrameScopeWindowController.menuDidOpen", false},
