@@ -52,7 +52,7 @@ std::optional<RadialMenuController::CompassSeat> RadialMenuController::compassSe
 bool RadialMenuController::compassMaySwitch() const {
     if (lane != TriggerStep::Lane::compass || !submenuPath.empty()) return false;
     if (model && model->satelliteParent.peek()) return false;
-    if (awaitingHubReentry || picker.refusedIndex || isRecenterGliding) return false;
+    if (awaitingHubReentry || compassLean.compassRefusal || isRecenterGliding) return false;
     return platform::Clock::shared().uptime() - picker.openedAt > kCompassSeatOpeningBeat;
 }
 

@@ -80,6 +80,8 @@ void RadialMenuController::frameClockTick(platform::DisplayLink& link) {
         applyHubLean(*model, lean.target, lean.handHasLeft, "cursor");
     }
     FrameTruth::check();
+    stepCompassFinish(now);
+    stepCompassRefusal(now);
     stepCompassHubFollow(now);
     stepArmCharge(now);
     if (model && (model->editArrangeMode.peek() || model->editBadgePill.peek() ||

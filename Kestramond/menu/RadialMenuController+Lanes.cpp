@@ -12,6 +12,7 @@
 #include "Kestramond/diagnostics/FrameMeter.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/LogText.h"
+#include "Kestramond/menu/PickerLaneName.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/overlays/FingerBadge.h"
 #include "Kestramond/triggers/TouchMonitor.h"
@@ -36,20 +37,6 @@ constexpr double kLanesGlideMin = 0.07;
 constexpr double kLanesGlideMax = 0.17;
 constexpr double kLanesGlideBelt = 0.05;
 constexpr int kLanesSwitcherPills = 8;
-
-const char* lanesName(GrammarEngine::PickerLane lane) {
-    switch (lane) {
-        case GrammarEngine::PickerLane::main:
-            return "main";
-        case GrammarEngine::PickerLane::context:
-            return "context";
-        case GrammarEngine::PickerLane::window:
-            return "window";
-        case GrammarEngine::PickerLane::switcher:
-            return "switcher";
-    }
-    return "main";
-}
 
 std::string lanesPointText(const std::optional<platform::Point>& p, const char* none) {
     if (!p) return none;
@@ -136,7 +123,7 @@ void RadialMenuController::refreshPickerPills() {
 void RadialMenuController::switchToLane(GrammarEngine::PickerLane target,
                                         std::optional<SwapLean> swapLean) {
     auto& clock = platform::Clock::shared();
-    const std::string laneName = lanesName(target);
+    const std::string laneName = pickerLaneName(target);
     // 1 to 5.
     if (target != GrammarEngine::PickerLane::main) controlDeckSession = false;
     if (!picker.hoverRung) playClick("compass-portal-guaranteed", "hover");

@@ -193,6 +193,7 @@ void RadialMenuController::show() {
         if (last->editDragOffset() != platform::Size{}) last->setEditDragOffset({});
     }
     sessionCommitted = false;
+    setLiftPending(std::nullopt);
     suppressReArmIndex.reset();
     slowTransitPill.reset();
     awaitingHubReentry = false;
@@ -299,7 +300,7 @@ void RadialMenuController::show() {
             platform::MainQueue::asyncAfter(0.06, [this, alive, token] {
                 if (alive.expired()) return;
                 if (visible_ && sessionToken == token)
-                    StandInCalls::record("RadialMenuController.emitOpenCue");
+                    emitOpenCue(ConfigManager::shared().config());
                 else
                     DebugLog::write("[SOUND] open cue cancelled — session ended");
             });

@@ -10,9 +10,11 @@
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/feel/Haptics.h"
+#include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
+#include "Platform/runtime/Clock.h"
 
 namespace kestramond {
 
@@ -46,13 +48,7 @@ void RadialMenuController::clearFolderShrink() {
 
 void RadialMenuController::closeSatellite(BloomClose::Reason reason, const std::string& from) {
     standInRecord("closeSatellite " + std::string(platform::enumName(reason)) + " from=" + from);
-}
-
-void RadialMenuController::applyHubLean(KestramondModel&, const HubLean::Target& target,
-                                        bool handHasLeft, const std::string& from) {
-    static constexpr const char* kKinds[] = {"cursor", "seat", "tether", "none"};
-    standInRecord(std::string("applyHubLean ") + kKinds[static_cast<int>(target.kind)] +
-                  " handHasLeft=" + standInFlag(handHasLeft) + " from=" + from);
+    forgetDirectionKeys();
 }
 
 // The layer flight is not built: cutting it drops the flight and rests the flip look.
@@ -71,7 +67,6 @@ void RadialMenuController::scheduleLayerGhostSync(double after, int triesLeft, b
     standInRecord(line);
 }
 
-void RadialMenuController::stepCompassHubFollow(double) {}
 void RadialMenuController::stepArmCharge(double) {}
 void RadialMenuController::stepAltReveal(double) {}
 void RadialMenuController::stepProgressSprings(double) {}
@@ -138,11 +133,6 @@ void RadialMenuController::enterArrangeMode(const std::string& via) {
 std::optional<std::string> RadialMenuController::dialApp(const SliceConfig& pill) const {
     if (pill.bundleId && !pill.bundleId->empty()) return pill.bundleId;
     return std::nullopt;
-}
-
-void RadialMenuController::refuseFadedPortal(GrammarEngine::PickerLane lane, int index) {
-    standInRecord("refuseFadedPortal " + std::string(lane.displayName()) + " " +
-                  std::to_string(index));
 }
 
 void RadialMenuController::handleConfirmCommit() {
@@ -335,6 +325,36 @@ RadialMenuController::Layer RadialMenuController::makePickerLayer(const RadialCo
     const int current = currentLayer();
     if (current < 0 || current >= static_cast<int>(effectiveLayers_.size())) return Layer{};
     return effectiveLayers_[static_cast<std::size_t>(current)];
+}
+
+// ---- What the ring keys call of confirmation, arrange mode and the edge move ----
+
+GrammarEngine::InlineConfirm::KeyVerdict RadialMenuController::confirmKeyVerdict(int slot) {
+    standInRecord("confirmKeyVerdict " + std::to_string(slot));
+    return confirmKeyVerdictStandIn ? confirmKeyVerdictStandIn(slot)
+                                    : GrammarEngine::InlineConfirm::KeyVerdict::ignore;
+}
+
+void RadialMenuController::arrangeStepLayer(int by) {
+    standInRecord("arrangeStepLayer " + std::to_string(by));
+}
+
+void RadialMenuController::arrangeSwitchLayer(int to, const std::string& via, bool feedback) {
+    standInRecord("arrangeSwitchLayer " + std::to_string(to) + " via=" + via +
+                  " feedback=" + standInFlag(feedback));
+}
+
+void RadialMenuController::undoEdgeMove() {
+    standInRecord("undoEdgeMove");
+}
+
+void RadialMenuController::drillFolder(const SliceConfig& pill, const std::string& via) {
+    standInRecord("drillFolder " + pill.label + " via=" + via);
+}
+
+void RadialMenuController::glideHandHome(platform::Point to, const std::string& via) {
+    standInRecord("glideHandHome " + std::to_string(long(to.x)) + "," +
+                  std::to_string(long(to.y)) + " via=" + via);
 }
 
 // ==== Arrange drag and drop ====

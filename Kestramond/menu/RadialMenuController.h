@@ -38,6 +38,8 @@
 #include "Kestramond/menu/CommitState.h"
 #include "Kestramond/menu/ArrangeDragState.h"
 #include "Kestramond/menu/ArrangeSnapshot.h"
+#include "Kestramond/menu/CompassLeanState.h"
+#include "Kestramond/menu/DirectionKeyState.h"
 #include "Kestramond/menu/HoverCueState.h"
 #include "Kestramond/menu/HoverEntryState.h"
 #include "Kestramond/menu/HubScrollState.h"
@@ -229,8 +231,6 @@ public:
     void cancelSubmenuHoverTimer() {
         StandInCalls::record("RadialMenuController.cancelSubmenuHoverTimer");
     }
-    // The fingers left the trackpad (the lift commit); recorded.
-    void padLifted() { StandInCalls::record("RadialMenuController.padLifted"); }
     void resetCursorSamples();
 
     // ---- Opening the ring ----
@@ -928,6 +928,50 @@ public:
                            const std::optional<platform::Uuid>& rowID);
     WindowCardState windowCard;
 
+    // ---- Pad lifts and the compass lean (+PadLift), keyboard steps and tilt (+NavSteps) ----
+    using LiftPending = CompassLeanState<CompassSeat>::LiftPending;
+    // The fingers left the trackpad: commits an armed tether, or does what the lift was pending.
+    void padLifted();
+    // Logs each change of the pending lift.
+    void setLiftPending(std::optional<LiftPending> next);
+    const std::optional<LiftPending>& liftPending() const { return compassLean.liftPending; }
+    // The tap's pointer moves, forwarded to the floating folder strips.
+    static void stripPointerMoved(platform::Point screenPoint);
+    void finishLeanThenSwitch(const CompassSeat& seat, int index);
+    void refuseFadedPortal(GrammarEngine::PickerLane lane, int index);
+    void stepCompassFinish(double now);
+    void stepCompassRefusal(double now);
+    void navigateNext(KestramondModel& model);
+    void navigatePrev(KestramondModel& model);
+    void tiltTowardSelection(KestramondModel& model);
+    void tiltTowardSatelliteSelection(KestramondModel& model);
+    void applyFolderLean(KestramondModel& model, const HubLean::Target& target);
+    void emitOpenCue(const RadialConfig& config);
+    CompassLeanState<CompassSeat> compassLean;
+
+    // ---- Ring keys (+RingKeys), direction keys (+DirectionKeys), early arrows (+EarlyArrow) ----
+    // Every key the trigger engine hands to the open ring: direction, layer, compass or arrange
+    // steps, or back to the app when no ring shows yet.
+    void ringKeyFromTap(const DirectionKeys::KeyEvent& event);
+    void layerKeyFromTap(const DirectionKeys::KeyEvent& event);
+    void directionKeyDown(std::uint16_t keyCode);
+    void directionKeyUp(std::uint16_t keyCode);
+    void previewDirectionKey();
+    void fireDirectionKey(const std::string& why);
+    void cancelDirectionKeys();
+    void forgetDirectionKeys();
+    bool directionPointsAtStrand(int slot) const;
+    // The root pill, or the open folder's petal, in direction slot `slot` (0 up, clockwise).
+    std::optional<int> pillIndex(int atDirectionSlot) const;
+    // The compass direction of one key in degrees (y down), from the direction keys or the
+    // navigation scheme's four keys.
+    std::optional<double> compassDirDegrees(std::uint16_t keyCode) const;
+    std::optional<int> heldDirectionSlot() const;
+    void holdMenuForEarlyArrow();
+    void resolveEarlyArrow(std::optional<int> aim);
+    void endEarlyArrowHold(const platform::Uuid& token);
+    DirectionKeyState dirKeys;
+
     // ---- Stand-ins of the hover body, folders, commits and arrange (+StandIns) ----
     void handlePanelHoverBody(platform::Point screenPoint);
     // Tests: what the hover body's stand-in does beside recording (it may spend time).
@@ -1021,7 +1065,6 @@ public:
     void placeLayerGhost(bool onTop);
     void enterArrangeMode(const std::string& via);
     std::optional<std::string> dialApp(const SliceConfig& pill) const;
-    void refuseFadedPortal(GrammarEngine::PickerLane lane, int index);
     void releaseAltLayerLatch();
     void handleConfirmCommit();
     void clearInlineConfirmState();
@@ -1031,6 +1074,15 @@ public:
     std::vector<SliceConfig> withAddSeats(std::vector<SliceConfig> rows) const;
     void setAltLayer(bool on);
     void endDrawnFlight();
+    GrammarEngine::InlineConfirm::KeyVerdict confirmKeyVerdict(int slot);
+    // Tests: the verdict the confirmation's stand-in answers (none: `ignore`).
+    static inline std::function<GrammarEngine::InlineConfirm::KeyVerdict(int)>
+        confirmKeyVerdictStandIn;
+    void arrangeStepLayer(int by);
+    void arrangeSwitchLayer(int to, const std::string& via, bool feedback);
+    void undoEdgeMove();
+    void drillFolder(const SliceConfig& pill, const std::string& via);
+    void glideHandHome(platform::Point to, const std::string& via);
     void applyPomodoro(PomodoroGesture gesture);
     void syncPomodoroCapsule();
 
@@ -1189,6 +1241,9 @@ private:
     void pullFiredToastInside();
     void panelMoveRule(platform::Point p, double eventTime);
     void outsideClick(platform::Point p);
+    void restartEarlyArrowClock();
+    void navigateStep(KestramondModel& model, int sign);
+    void revealFreshBloom();
     std::optional<platform::Event> keyMonitorStep(const platform::Event& event);
 
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -35,6 +35,11 @@ public:
         StandInCalls::record("FolderStripController.tearMoved " + std::to_string(int(to.x)) + "," +
                              std::to_string(int(to.y)));
     }
+    // The pointer moved (screen point, y up); no strip is open to follow it.
+    void pointerMoved(platform::Point to) {
+        StandInCalls::record("FolderStripController.pointerMoved " + std::to_string(int(to.x)) +
+                             "," + std::to_string(int(to.y)));
+    }
     void tearEnded() { StandInCalls::record("FolderStripController.tearEnded"); }
     void tearCancelled() { StandInCalls::record("FolderStripController.tearCancelled"); }
     void writeSession() {

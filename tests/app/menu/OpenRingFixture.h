@@ -117,6 +117,9 @@ protected:
         return out;
     }
 
+    // Forgets the lines logged so far (a table's next case starts clean).
+    void forgetLogged() { lines_.clear(); }
+
     HotkeyManager engine;
     std::unique_ptr<RadialMenuController> ring;
     KestramondModel* model = nullptr;

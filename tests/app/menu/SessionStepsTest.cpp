@@ -64,7 +64,6 @@ const std::vector<Step> kShowSteps = {
     {"VeilTunerWindowController.hide", false},
     {"RadialMenuController.clearFolderShrink", false},
     {"RadialMenuController.closeSatellite freshSession from=show()", false},
-    {"RadialMenuController.applyHubLean none handHasLeft=false from=open", false},
     {"RadialMenuController.endLayerMotion", false},
     {"RadialMenuController.scheduleLayerGhostSync after=0.10 triesLeft=80 continuing=false", false},
     {"LegendWindowController.toggles.show", true},
