@@ -198,6 +198,7 @@ void RadialMenuController::show() {
     slowTransitPill.reset();
     awaitingHubReentry = false;
     awaitingFreshContactID.reset();
+    hover.reset();
     if (last && last->compassHubLean.peek() != platform::Size{})
         last->compassHubLean = platform::Size{};
     compassHubFollowLastAt = 0;

@@ -1,9 +1,9 @@
 // The steps of the open and close whose work belongs to concerns of the controller that are not
 // built yet (the pen, folders and satellites, layer motion, confirmation, the hand, arrange mode),
-// and the least of the hover body, firing, folders, cues, arrange and add seats that the ring's
-// state and input call: each is recorded in `StandInCalls` under its own name, so the session's
-// order can be checked, and its body is replaced where that concern is built. The editor focus
-// is real.
+// and the least of firing, folders, flick commits, tethers, cues, arrange and add seats that the
+// ring's state, input and hover call: each is recorded in `StandInCalls` under its own name, so
+// the session's order can be checked, and its body is replaced where that concern is built. The
+// editor focus is real.
 
 #include <algorithm>
 #include <cstdio>
@@ -121,8 +121,14 @@ void RadialMenuController::endMenuDialTurn() {
     standInRecord("endMenuDialTurn");
 }
 
+// The arm fill's charge ends: the controller's charge and the model's marks go.
 void RadialMenuController::clearArmFill() {
     standInRecord("clearArmFill");
+    tether.armFillIndex.reset();
+    if (!model) return;
+    if (model->armFillIndex.peek()) model->armFillIndex = std::nullopt;
+    if (model->armFillIsSatellite.peek()) model->armFillIsSatellite = false;
+    if (model->armFillProgress.peek() != 0) model->armFillProgress = 0.0;
 }
 
 void RadialMenuController::enterArrangeMode(const std::string& via) {
@@ -191,21 +197,6 @@ void RadialMenuController::setEditorFocusActive(bool on) {
     if (on == editorFocusActive_) return;
     editorFocusActive_ = on;
     if (hotkeyManager) hotkeyManager->editorOverRing = on;
-}
-
-// ---- The hover body and the held hover card ----
-
-// The hover body is not built: the pass is recorded ("handlePanelHoverBody 700,500").
-void RadialMenuController::handlePanelHoverBody(platform::Point screenPoint) {
-    standInRecord("handlePanelHoverBody " + std::to_string(long(screenPoint.x)) + "," +
-                  std::to_string(long(screenPoint.y)));
-    if (hoverBodyStandIn) hoverBodyStandIn(screenPoint);
-}
-
-// No preview card holds the hover yet: the requested index stands. Not recorded: it is asked on
-// every hover change.
-std::optional<int> RadialMenuController::cardHeldHover(ArrangeSurface, std::optional<int>) {
-    return std::nullopt;
 }
 
 // ---- Firing, confirmation and folders ----
@@ -355,6 +346,79 @@ void RadialMenuController::drillFolder(const SliceConfig& pill, const std::strin
 void RadialMenuController::glideHandHome(platform::Point to, const std::string& via) {
     standInRecord("glideHandHome " + std::to_string(long(to.x)) + "," +
                   std::to_string(long(to.y)) + " via=" + via);
+}
+
+// ---- Folders, flick commits and tethers the hover body calls ----
+
+// The root pill under the pointer: a pill's own circle first, else (not in the pair layout) its
+// wedge beyond the ring's inner edge; a disabled seat is no hit. Not recorded: asked every move.
+std::optional<int> RadialMenuController::rootHit(double dx, double dy, int count, bool pairLayout,
+                                                 double hubR2, double orbit, double pillHitR,
+                                                 double maxReach, bool infiniteReach) const {
+    if (count < 1 || dx * dx + dy * dy <= hubR2) return std::nullopt;
+    std::optional<int> hit;
+    const auto near =
+        GrammarEngine::nearestRootPill(dx, dy, count, pairLayout, orbit, fixedSlotTable);
+    if (near && near->d2 <= pillHitR * pillHitR) {
+        hit = near->index;
+    } else if (!pairLayout && dx * dx + dy * dy >= (orbit - pillHitR) * (orbit - pillHitR)) {
+        hit = GrammarEngine::rootWedgeHit(dx, dy, count, false, hubR2, orbit, pillHitR, maxReach,
+                                          infiniteReach, 4, fixedSlotTable);
+    }
+    if (!hit) return std::nullopt;
+    const std::set<int> disabled = currentRootDisabled();
+    if (disabled.empty()) return hit;
+    const std::vector<int> seats(disabled.begin(), disabled.end());
+    return GrammarEngine::hitRespectingDisabled(hit, seats);
+}
+
+// Not recorded: the wedge asks it on every move.
+void RadialMenuController::maybeFlickDrill(int) {}
+
+void RadialMenuController::flickLeafCommit(int index, bool viaCrossing) {
+    standInRecord("flickLeafCommit " + std::to_string(index) +
+                  " viaCrossing=" + standInFlag(viaCrossing));
+}
+
+void RadialMenuController::commitLeafByGesture(ArrangeSurface ring, int index, bool viaCrossing,
+                                               bool insideArc, bool strokeReady) {
+    standInRecord(std::string("commitLeafByGesture ") +
+                  (ring == ArrangeSurface::root ? "root " : "satellite ") +
+                  std::to_string(index) + " viaCrossing=" + standInFlag(viaCrossing) +
+                  " insideArc=" + standInFlag(insideArc) +
+                  " strokeReady=" + standInFlag(strokeReady));
+}
+
+void RadialMenuController::armTether(int index) {
+    standInRecord("armTether " + std::to_string(index));
+}
+
+void RadialMenuController::clearSatFolderShrink() {
+    standInRecord("clearSatFolderShrink");
+}
+
+// The bloom as it is drawn now (the open fan's picture, else the model's seats). Not recorded:
+// asked every move.
+RadialMenuController::BloomGeom RadialMenuController::centredBloomGeom(int sp, int, double,
+                                                                       double, double) const {
+    if (const std::optional<BloomScreen> bloom = satBloomScreen(std::nullopt, sp, std::nullopt))
+        return bloom->g;
+    return {};
+}
+
+bool RadialMenuController::centredRetractCloses(platform::Point, const BloomGeom&, double,
+                                                double) {
+    return false;
+}
+
+// Arrange mode's badges and bar are not hit-tested yet.
+std::optional<ArrangeDeleteHover> RadialMenuController::arrangeMinusHoverKey(platform::Point) const {
+    return std::nullopt;
+}
+
+std::optional<RadialMenuController::ArrangeBarAction> RadialMenuController::arrangeUndoButtonHit(
+    platform::Point) const {
+    return std::nullopt;
 }
 
 // ==== Arrange drag and drop ====

@@ -68,7 +68,9 @@ bool RadialMenuController::captureQuiet = [] {
         RadialMenuController::lastTrailFeedTrace = -1e9;
         HoverCueState::lastMenuVoiceAt = 0;
         HoverCueState::lastMenuVoiceWasAlternate = false;
-        RadialMenuController::hoverBodyStandIn = nullptr;
+        HoverState::confirmHandLogAt = -1e9;
+        HoverState::mouseTraceAt = -1e9;
+        RadialMenuController::folderGlideAlways = false;
     });
     return false;
 }();

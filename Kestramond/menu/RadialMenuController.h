@@ -7,10 +7,11 @@
 // context (+Context), the open ring's state (+Composition, +CurrentLayer, +LayerChange,
 // +Geometry, +Recenter, +HubScroll), the view model (+Model), the capture's geometry (+Capture),
 // the ring's input (+HoverEntry, +ConfirmSpoke, +Satellite, +PillKinds, +Tethers, +Click,
-// +Lanes, +Pressure, +SatClose, +WindowCard, +Tear), folders (+Folders) and firing (+Commit,
-// +Release, +Cues, +Undo, +CompassSeat, +Dispatch, +Steps, +Executors, +Activation). What other
-// subsystems will do for it (the hover body, folders, commits, the veil, the trail, rewarms) stands
-// in as recorded calls in `StandInCalls`. `shared()` is null until the start-up sequence (or a
+// +Lanes, +Pressure, +SatClose, +WindowCard, +Tear), the hover (+HoverBody, +HoverRoot,
+// +HoverPetals, +Crossing, +HoverCompass, +ConfirmHand, +CardHeld), folders (+Folders) and firing
+// (+Commit, +Release, +Cues, +Undo, +CompassSeat, +Dispatch, +Steps, +Executors, +Activation).
+// What other subsystems will do for it (folders, flick commits, the veil, the trail, rewarms)
+// stands in as recorded calls in `StandInCalls`. `shared()` is null until the start-up sequence (or a
 // test) sets it. Main thread only, but for `triggeredAt` and `editPressPointSet`.
 
 #include <atomic>
@@ -42,6 +43,7 @@
 #include "Kestramond/menu/DirectionKeyState.h"
 #include "Kestramond/menu/HoverCueState.h"
 #include "Kestramond/menu/HoverEntryState.h"
+#include "Kestramond/menu/HoverState.h"
 #include "Kestramond/menu/HubScrollState.h"
 #include "Kestramond/menu/LayerChangeState.h"
 #include "Kestramond/menu/PickerState.h"
@@ -89,6 +91,7 @@ namespace kestramond {
 
 class HotkeyManager;
 class KestramondModel;
+struct ArrangeDeleteHover;
 struct ColdMask;
 struct RadialConfig;
 struct RingCaptureGeometry;
@@ -972,11 +975,48 @@ public:
     void endEarlyArrowHold(const platform::Uuid& token);
     DirectionKeyState dirKeys;
 
-    // ---- Stand-ins of the hover body, folders, commits and arrange (+StandIns) ----
+    // ---- The hover body (+HoverBody: the order of decisions, the hub, the leans, the edit
+    // branch), root pills (+HoverRoot), petals (+HoverPetals), crossings of the commit arc
+    // (+Crossing), the compass (+HoverCompass), the inline-confirm hand (+ConfirmHand) and the
+    // hover held for a window card (+CardHeld). Its own state is `hover`. ----
+    // One pointer move over the open ring: decides in a fixed order who owns it, writes the hover
+    // state the views draw and starts commits, drills, arms and closes.
     void handlePanelHoverBody(platform::Point screenPoint);
-    // Tests: what the hover body's stand-in does beside recording (it may spend time).
-    static inline std::function<void(platform::Point)> hoverBodyStandIn;
+    void hoverHubPath(const HoverMove& move);
+    void hoverLeans(const HoverMove& move);
+    void hoverEditBranch(platform::Point screenPoint);
+    void hoverRootPills(const HoverMove& move);
+    void hoverTetherReselect(const HoverMove& move, int armed);
+    void hoverWedge(const HoverMove& move);
+    void hoverPrecise(const HoverMove& move);
+    // Starts the hold of a hold-to-confirm pill while the trigger is held, else cancels a hold.
+    void hoverHoldToConfirm(int index);
+    void hoverPetals(const HoverMove& move);
+    void hoverCentredPetals(const HoverMove& move, int parent);
+    void hoverRing2Petals(const HoverMove& move, int parent);
+    // The flick's first look and the root ring's crossing; true when a pill was committed.
+    bool rootCrossingStep(platform::Point screenPoint);
+    // One crossing test of a ring: `prev` is the pointer's previous offset from the ring's centre
+    // (replaced unless the pass gives up), `at` the offset now; true when it committed.
+    bool crossingPass(std::optional<platform::Point>& prev, platform::Point at, double arcR,
+                      bool firstLook, std::optional<platform::Point> handDir, bool graced,
+                      std::string_view tag, const std::function<std::optional<int>()>& hit,
+                      const std::function<void(int)>& commit);
+    void commitByCrossing(int index);
+    void satelliteCrossingCommit(int index);
+    // Whether the hand moves outward along `frameAngle` (radians, y down); true without a
+    // direction.
+    bool handGoesOut(double frameAngle) const;
+    void crossProbe(std::string_view event, std::string_view tag, double r2, double arcR);
+    // The compass's nudge, and its lean, refusal and touch; true when the move ends there.
+    bool compassNudgeStep(platform::Point screenPoint);
+    bool compassLeanStep(platform::Point screenPoint);
+    void inlineConfirmHand(platform::Point screenPoint);
+    // A crossing of a window pill shows its card instead of firing; true when it holds.
+    bool hoverCardHoldsCrossing(bool isPetal, int index);
+    // The pill to hover instead of `index` while a hover card shows, or none.
     std::optional<int> cardHeldHover(ArrangeSurface surface, std::optional<int> index);
+    HoverState hover;
     bool confirmIsWaiting() const;
     void commitConfirmFlank(std::optional<int> flank);
     bool fireHoverCard(const std::string& source);
@@ -1057,6 +1097,8 @@ public:
     CommitState commit;
 
     std::optional<CompassSeat> compassSeat(int index) const;
+    // How a seat is named in the log: "lane(main)", "arrangeCompass", "settingsPanel".
+    static std::string compassSeatText(const CompassSeat& seat);
     bool compassMaySwitch() const;
     void commitCompassSeat(const CompassSeat& seat, int index, double t);
 
@@ -1082,6 +1124,25 @@ public:
     void arrangeSwitchLayer(int to, const std::string& via, bool feedback);
     void undoEdgeMove();
     void drillFolder(const SliceConfig& pill, const std::string& via);
+    // Folders, flick commits and tethers the hover body calls.
+    std::optional<int> rootHit(double dx, double dy, int count, bool pairLayout, double hubR2,
+                               double orbit, double pillHitR, double maxReach,
+                               bool infiniteReach) const;
+    void maybeFlickDrill(int index);
+    void flickLeafCommit(int index, bool viaCrossing);
+    void commitLeafByGesture(ArrangeSurface ring, int index, bool viaCrossing, bool insideArc,
+                             bool strokeReady);
+    void armTether(int index);
+    void clearSatFolderShrink();
+    BloomGeom centredBloomGeom(int sp, int count, double orbitRadius, double frameCenter,
+                               double pillSize) const;
+    bool centredRetractCloses(platform::Point cur, const BloomGeom& g, double frameCenter,
+                              double orbitRadius);
+    // Arrange mode's delete badge and bar button under the pointer.
+    std::optional<ArrangeDeleteHover> arrangeMinusHoverKey(platform::Point at) const;
+    std::optional<ArrangeBarAction> arrangeUndoButtonHit(platform::Point at) const;
+    // Developer switch: glide onto a card or folder however near the hand already is.
+    static inline bool folderGlideAlways = false;
     void glideHandHome(platform::Point to, const std::string& via);
     void applyPomodoro(PomodoroGesture gesture);
     void syncPomodoroCapsule();
