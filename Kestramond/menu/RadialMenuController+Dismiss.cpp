@@ -148,7 +148,7 @@ void RadialMenuController::dismiss(bool animated, const std::string& reason) {
     if (!handoverInProgress) trailStore.menuDidClose();
     releaseHand("menu closed");
     satCloseRidesTheMenu();
-    captureSatCloseSnapshot("menu");
+    captureSatCloseSnapshot(SatCloseRun::Kind::menu);
     endMenuDialTurn();
     if (model) {
         model->menuDialClock.forgetSpins();

@@ -56,19 +56,19 @@ void RadialMenuController::startFrameClock() {
     frameLink->addToMainRunLoop();
     if (PaceClock::shared().pace() != FramePace::Pace::fast)
         PaceClock::shared().pace = FramePace::Pace::fast;
-    lastSpringTime = 0;
+    springs.lastTime = 0;
     lastTickAt = 0;
 }
 
 void RadialMenuController::stopFrameClock() {
     const double now = platform::Clock::shared().mediaTime();
-    if (progressSprings > 0 || satClose.run.has_value() || !frameRuns.empty()) return;
+    if (!springs.list.empty() || satClose.run.has_value() || !frameRuns.empty()) return;
     if (bandCloseSince && now - *bandCloseSince < kFrameCloseSpan) return;
     if (frameLink) frameLink->invalidate();
     frameLink.reset();
     paceGovernor = FramePace::Governor{};
     paceLastFrame = 0;
-    lastSpringTime = 0;
+    springs.lastTime = 0;
     lastTickAt = 0;
 }
 
@@ -184,7 +184,7 @@ void RadialMenuController::stepFrameRuns(double now) {
                                      wasStepped ? FrameStep::stallClamp : FrameStep::firstStep);
         if (!run->step(dt)) std::erase(frameRuns, run);
     }
-    if (frameRuns.empty() && progressSprings == 0 && !visible_) stopFrameClock();
+    if (frameRuns.empty() && springs.list.empty() && !visible_) stopFrameClock();
 }
 
 FramePace::Travel RadialMenuController::frameTravel(const KestramondModel& m) const {
@@ -193,7 +193,7 @@ FramePace::Travel RadialMenuController::frameTravel(const KestramondModel& m) co
     travel.emergence = std::abs(m.emergence.bodyT() - (presented ? 1.0 : 0.0)) > 0.01;
     for (const auto& run : frameRuns)
         if (!FramePace::calmRuns().contains(run->key)) travel.frameRun = true;
-    travel.springs = progressSprings > 0;
+    travel.springs = !springs.list.empty();
     travel.folderClose = satClose.run.has_value();
     travel.layerFlight = layerChange.flipRamp.has_value();
     const auto compass = m.compassTransition.peek().kind;
@@ -240,7 +240,7 @@ void RadialMenuController::updateFramePace(double now) {
         for (const auto& run : frameRuns) keys += (keys.empty() ? "" : "+") + run->key;
         reasons.push_back("runs=" + keys);
     }
-    if (travel.springs) reasons.push_back("springs=" + std::to_string(progressSprings));
+    if (travel.springs) reasons.push_back("springs=" + std::to_string(springs.list.size()));
     if (travel.emergence) {
         char body[64];
         std::snprintf(body, sizeof body, "bodyT=%.3f presented=%s", model->emergence.bodyT(),

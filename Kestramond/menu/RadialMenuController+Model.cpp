@@ -34,10 +34,6 @@ KestramondModel& RadialMenuController::ensureModel() {
     return *model;
 }
 
-void RadialMenuController::hoverSliceSounds(std::optional<int> index) {
-    StandInCalls::record("RadialMenuController.hoverSliceSounds " + modelCallIndex(index));
-}
-
 void RadialMenuController::handleHoverChange(std::optional<int> index) {
     StandInCalls::record("RadialMenuController.handleHoverChange " + modelCallIndex(index));
 }

@@ -108,7 +108,7 @@ void RadialMenuController::advanceSatClose(double dt) {
     satClose.run.reset();
     satClose.timer.invalidate();
     satClose.timer = platform::Timer{};
-    if (progressSprings == 0 && !visible_) stopFrameClock();
+    if (springs.list.empty() && !visible_) stopFrameClock();
     if (satCloseDone) {
         std::function<void()> done = std::exchange(satCloseDone, nullptr);
         done();

@@ -53,15 +53,10 @@ void RadialMenuController::closeSatellite(BloomClose::Reason reason, const std::
 
 void RadialMenuController::stepArmCharge(double) {}
 void RadialMenuController::stepAltReveal(double) {}
-void RadialMenuController::stepProgressSprings(double) {}
 void RadialMenuController::stepWindowCard(double) {}
 
 void RadialMenuController::refreshEditorNoConsumeZone() {
     standInRecord("refreshEditorNoConsumeZone");
-}
-
-void RadialMenuController::onScreenProbe() {
-    standInRecord("onScreenProbe");
 }
 
 bool RadialMenuController::confirmingPillIsReacting() const {
@@ -90,10 +85,6 @@ void RadialMenuController::cancelConfirmHold() {
 
 void RadialMenuController::releaseHand(const std::string& why) {
     standInRecord("releaseHand " + why);
-}
-
-void RadialMenuController::captureSatCloseSnapshot(const std::string& kind) {
-    standInRecord("captureSatCloseSnapshot " + kind);
 }
 
 void RadialMenuController::endMenuDialTurn() {
@@ -152,6 +143,14 @@ std::vector<SliceConfig> RadialMenuController::rowNormalized(std::vector<SliceCo
 // Add seats are not built: no placeholders join the rows.
 std::vector<SliceConfig> RadialMenuController::withAddSeats(std::vector<SliceConfig> rows) const {
     return rows;
+}
+
+// Add seats do not show until their seat is revealed.
+bool RadialMenuController::isInvisibleAddSeat(int index) const {
+    if (!model || index < 0) return false;
+    const std::vector<SliceConfig>& rows = model->slices.peek();
+    if (index >= static_cast<int>(rows.size())) return false;
+    return rows[static_cast<std::size_t>(index)].isAddSeat && !revealedAddSeatSlots.contains(index);
 }
 
 void RadialMenuController::setAltLayer(bool on) {
@@ -282,15 +281,6 @@ std::optional<int> RadialMenuController::pillUnder(platform::Point screenPoint) 
 
 void RadialMenuController::menuDialHoverChanged() {
     standInRecord("menuDialHoverChanged");
-}
-
-// The compass's own seats are not built: the current layer stands, recorded with its target.
-RadialMenuController::Layer RadialMenuController::makePickerLayer(const RadialConfig&,
-                                                                  const std::string& frontBid) {
-    standInRecord("makePickerLayer " + (frontBid.empty() ? std::string("none") : frontBid));
-    const int current = currentLayer();
-    if (current < 0 || current >= static_cast<int>(effectiveLayers_.size())) return Layer{};
-    return effectiveLayers_[static_cast<std::size_t>(current)];
 }
 
 // ---- What the ring keys call of confirmation, arrange mode and the edge move ----

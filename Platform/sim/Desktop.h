@@ -186,6 +186,9 @@ public:
     std::atomic<bool> windowImagesMissing{false};
     std::atomic<bool> windowImageFails{false};
     std::atomic<int> windowImagesTaken{0};
+    // The display-picture call is missing; what every display shows in it.
+    std::atomic<bool> displayImagesMissing{false};
+    drawing::Color displayFill = drawing::Color::rgb(0.2, 0.4, 0.6);
 
     std::optional<std::string> pasteboardText;
 

@@ -352,9 +352,10 @@ TEST_F(ModelTest, EnsureModelInstallsCallbacksThatHoldTheControllerWeakly) {
         m.isBackState = true;
         m.isBackState = false;
         EXPECT_EQ(StandInCalls::all(),
-                  (std::vector<std::string>{"RadialMenuController.hoverSliceSounds 4",
+                  (std::vector<std::string>{"RadialMenuController.playClick rootHover cue=hover",
                                             "RadialMenuController.handleHoverChange 4",
-                                            "RadialMenuController.cancelSubmenuHoverTimer"}));
+                                            "RadialMenuController.cancelSubmenuHoverTimer"}))
+            << "the hover sound first, then the hover change";
         kept = controller.model;
     }
     StandInCalls::clear();
