@@ -10,6 +10,7 @@
 
 #include "Kestramond/config/AppPaths.h"
 #include "Kestramond/diagnostics/FrameMeter.h"
+#include "Kestramond/diagnostics/FrameTruth.h"
 #include "Kestramond/diagnostics/StallTracer.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/ArrangeAimPass.h"
@@ -78,6 +79,7 @@ void RadialMenuController::frameClockTick(platform::DisplayLink& link) {
         const PendingCursorLean lean = *std::exchange(pendingCursorLean, std::nullopt);
         applyHubLean(*model, lean.target, lean.handHasLeft, "cursor");
     }
+    FrameTruth::check();
     stepCompassFinish(now);
     stepCompassRefusal(now);
     stepCompassHubFollow(now);
@@ -134,7 +136,7 @@ void RadialMenuController::frameClockTick(platform::DisplayLink& link) {
         char line[256];
         std::snprintf(line, sizeof line,
                       "[STALL] main thread blocked %.0fms — last mark '%s', lane '%s'",
-                      (now - lastTickAt) * 1000, FrameMeter::shared().lastMarkLabel.c_str(),
+                      (now - lastTickAt) * 1000, FrameMeter::shared().lastMarkLabel().c_str(),
                       layerName.c_str());
         DebugLog::write(line);
     }

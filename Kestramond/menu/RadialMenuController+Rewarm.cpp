@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/diagnostics/AnimSpeedChip.h"
 #include "Kestramond/feel/FeelStudio.h"
 #include "Kestramond/feel/HapticEditor.h"
 #include "Kestramond/feel/SoundPicker.h"
@@ -226,6 +227,7 @@ void RadialMenuController::observeIdleSimulator() {
     FeelStudio::observeSnapshotProbe();
     HapticEditor::observeSnapshotProbe();
     SoundPicker::observeSnapshotProbe();
+    AnimSpeedChip::shared().showIfDev();
     observeStaticEntrance();
     // 2. The idle simulator, in every build.
     std::weak_ptr<bool> alive = weakSelf();

@@ -30,8 +30,7 @@ constexpr double kSatCloseVoiceGap = 0.15;
 constexpr double kSatCloseSlack = 1e-9;
 
 double satCloseSpeed() {
-    if (AnimSpeed::override) return *AnimSpeed::override;
-    return ConfigManager::shared().config().slowAnimations ? 0.12 : 1.0;
+    return AnimSpeed::factor();
 }
 
 void satCloseClearBackLight() {

@@ -26,11 +26,6 @@ constexpr double kSpringsZeta = 0.68;
 constexpr double kSpringsLogAfterMs = 8;
 constexpr int kSpringsPetalSeats = 7;
 
-double springsSpeed() {
-    if (AnimSpeed::override) return *AnimSpeed::override;
-    return ConfigManager::shared().config().slowAnimations ? 0.12 : 1.0;
-}
-
 double springsWallNow() {
     return platform::Clock::shared().now().secondsSince1970;
 }
@@ -43,7 +38,7 @@ std::string springsOptional(std::optional<int> value) {
 
 std::optional<double> SpringHandle::runningFor() const {
     if (!live) return std::nullopt;
-    return (springsWallNow() - startedAt) * springsSpeed();
+    return (springsWallNow() - startedAt) * AnimSpeed::factor();
 }
 
 void RadialMenuController::stepProgressSprings(double now) {
@@ -55,7 +50,7 @@ void RadialMenuController::stepProgressSprings(double now) {
     // 2, 3.
     const double dt = now - springs.lastTime;
     if (springs.lastTime > 0 && dt > 0) {
-        const double speed = springsSpeed();
+        const double speed = AnimSpeed::factor();
         // Indexed: a settle callback may start another spring, which appends to the list.
         for (std::size_t i = 0; i < springs.list.size(); ++i) {
             const std::shared_ptr<SpringHandle> spring = springs.list[i];

@@ -32,6 +32,8 @@ struct SimScreen {
     double scale = 1;
     // The display's number; 0: its place in the list, counted from 1.
     std::uint32_t displayID = 0;
+    // The highest refresh rate the display runs at.
+    int maximumFramesPerSecond = 120;
     bool operator==(const SimScreen&) const = default;
 };
 

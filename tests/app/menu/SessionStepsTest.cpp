@@ -64,7 +64,6 @@ const std::vector<Step> kShowSteps = {
     {"VeilTunerWindowController.hide", false},
     {"RadialMenuController.clearFolderShrink", false},
     {"RadialMenuController.closeSatellite freshSession from=show()", false},
-    {"OpenHistory.note", false},
     {"LegendWindowController.toggles.show", true},
     {"LegendWindowController.legend.show", true},
     {"FrameScopeWindowController.menuDidOpen", false},
