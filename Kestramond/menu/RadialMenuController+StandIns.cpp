@@ -40,14 +40,6 @@ void RadialMenuController::cutAltRevealFold() {
     standInRecord("cutAltRevealFold");
 }
 
-void RadialMenuController::clearFolderShrink() {
-    standInRecord("clearFolderShrink");
-}
-
-void RadialMenuController::closeSatellite(BloomClose::Reason reason, const std::string& from) {
-    standInRecord("closeSatellite " + std::string(platform::enumName(reason)) + " from=" + from);
-}
-
 void RadialMenuController::applyHubLean(KestramondModel&, const HubLean::Target& target,
                                         bool handHasLeft, const std::string& from) {
     static constexpr const char* kKinds[] = {"cursor", "seat", "tether", "none"};
@@ -252,6 +244,39 @@ void RadialMenuController::releaseAltLayerLatch() {
     standInRecord("releaseAltLayerLatch");
 }
 
+void RadialMenuController::latchAltLayerIfNeeded(const std::optional<platform::Uuid>& slotID) {
+    standInRecord("latchAltLayerIfNeeded " + (slotID ? slotID->toString() : std::string("nil")));
+}
+
+void RadialMenuController::syncAltMorphTargets() {
+    standInRecord("syncAltMorphTargets");
+}
+
+// Add seats are not built: a folder's petals without placeholders.
+std::vector<SliceConfig> RadialMenuController::withPetalAddSeats(
+    std::vector<SliceConfig> petals) const {
+    return petals;
+}
+
+void RadialMenuController::catchHand(const std::string& why, platform::Point folder) {
+    standInRecord("catchHand " + why + " at " + std::to_string(long(folder.x)) + "," +
+                  std::to_string(long(folder.y)));
+}
+
+// The progress springs are not built: the bloom stands fully open at once.
+void RadialMenuController::startSatOpenTimer() {
+    standInRecord("startSatOpenTimer");
+    if (model && model->satOpenT.peek() != 1) model->satOpenT = 1.0;
+}
+
+void RadialMenuController::clearSatCloseAnim() {
+    standInRecord("clearSatCloseAnim");
+}
+
+void RadialMenuController::forgetDirectionKeys() {
+    standInRecord("forgetDirectionKeys");
+}
+
 void RadialMenuController::satelliteClicked(int index, bool viaClick) {
     standInRecord("satelliteClicked " + std::to_string(index) +
                   " viaClick=" + standInFlag(viaClick));
@@ -259,10 +284,6 @@ void RadialMenuController::satelliteClicked(int index, bool viaClick) {
 
 void RadialMenuController::fireSliceDirect(int index) {
     standInRecord("fireSliceDirect " + std::to_string(index));
-}
-
-void RadialMenuController::enterSubmenu(const SliceConfig& parent, bool viaGesture) {
-    standInRecord("enterSubmenu " + parent.label + " viaGesture=" + standInFlag(viaGesture));
 }
 
 bool RadialMenuController::tryPushConfirmSubmenu(const SliceConfig& pill,
@@ -273,17 +294,6 @@ bool RadialMenuController::tryPushConfirmSubmenu(const SliceConfig& pill,
 
 void RadialMenuController::startConfirmHold(int index) {
     standInRecord("startConfirmHold " + std::to_string(index));
-}
-
-// The petals as they face the user: with the alternates showing (or forced), each petal with an
-// alternative shows it in its place.
-std::vector<SliceConfig> RadialMenuController::altResolvedPetals(
-    const std::vector<SliceConfig>& petals, bool force) const {
-    if (!force && !(model && model->altLayerActive.peek())) return petals;
-    std::vector<SliceConfig> out;
-    out.reserve(petals.size());
-    for (const SliceConfig& petal : petals) out.push_back(altInSeat(petal).value_or(petal));
-    return out;
 }
 
 void RadialMenuController::windowCardFollowsHover() {

@@ -38,6 +38,7 @@
 #include "Kestramond/menu/CommitState.h"
 #include "Kestramond/menu/ArrangeDragState.h"
 #include "Kestramond/menu/ArrangeSnapshot.h"
+#include "Kestramond/menu/FolderState.h"
 #include "Kestramond/menu/HoverCueState.h"
 #include "Kestramond/menu/HoverEntryState.h"
 #include "Kestramond/menu/HubScrollState.h"
@@ -60,6 +61,7 @@
 #include "KestramondCore/arrange/SatHover.h"
 #include "KestramondCore/cues/HapticFeel.h"
 #include "KestramondCore/input/GrammarEngine.h"
+#include "KestramondCore/input/QuickSwipeEdge.h"
 #include "KestramondCore/input/Separation.h"
 #include "KestramondCore/input/TriggerStep.h"
 #include "KestramondCore/layout/CompassSwap.h"
@@ -266,6 +268,8 @@ public:
     void stopCursorTicker();
     void placeDot(platform::Point screenPoint);
     void glideHandToHub(platform::Point from);
+    // A ring hanging past the screen's edge settles inside and shows, unless a fire took it.
+    void settleHangingRing(const platform::Uuid& id, QuickSwipeEdge::Outcome outcome);
     void showSessionVeil(const platform::Screen& screen);
     void animateCursorRecenter(platform::Point offset, double minDuration, double maxDuration,
                                std::optional<platform::Point> destination, bool drawn,
@@ -444,8 +448,6 @@ public:
     void setEditPill(const std::optional<platform::Uuid>& id);
     void setEditHub(bool on);
     void cutAltRevealFold();
-    void clearFolderShrink();
-    void closeSatellite(BloomClose::Reason reason, const std::string& from);
     void applyHubLean(KestramondModel& model, const HubLean::Target& target, bool handHasLeft,
                       const std::string& from);
     void endLayerMotion();
@@ -938,22 +940,47 @@ public:
     bool fireHoverCard(const std::string& source);
     bool hubTouched(double hubD2, double hubHitR2) const;
     void noteHubClose(double hubRadius);
-    void popSubmenu();
     void satelliteClicked(int index, bool viaClick);
     void fireSliceDirect(int index);
-    void enterSubmenu(const SliceConfig& parent, bool viaGesture);
     bool tryPushConfirmSubmenu(const SliceConfig& pill, const std::string& source);
     void startConfirmHold(int index);
     void offerToFillSeat(int index, ArrangeSurface surface);
     bool addSeatRevealAbsorbs(int index);
-    std::vector<SliceConfig> altResolvedPetals(const std::vector<SliceConfig>& petals,
-                                               bool force) const;
     void menuDialHoverChanged();
     void windowCardFollowsHover();
     void growWindowCard();
     void beginEditPress(platform::Point screenPoint);
     std::optional<int> pillUnder(platform::Point screenPoint) const;
     Layer makePickerLayer(const RadialConfig& config, const std::string& frontBid);
+
+    // ---- Folders (+Folders) and satellite blooms (+Blooms) ----
+    // Opens a folder pill as a bloom, a drilled ring or a strip; `viaGesture` for a tether, a
+    // flick or stroke, a confirm pass or the hover dwell.
+    void enterSubmenu(const SliceConfig& parent, bool viaGesture);
+    void popSubmenu();
+    std::vector<SliceConfig> altResolvedPetals(const std::vector<SliceConfig>& petals,
+                                               bool force) const;
+    // The root pill under the pointer's offset (dx, dy) from the ring centre.
+    std::optional<int> rootHit(double dx, double dy, int count, bool pairLayout, double hubR2,
+                               double orbit, double pillHitR, double maxReach,
+                               bool infiniteReach) const;
+    void openSatellite(int parentIndex, const std::vector<SliceConfig>& childrenRaw);
+    void closeSatellite(BloomClose::Reason reason, const std::string& from);
+    // Glides the pointer toward an opened folder: `centre` answers the target when asked (none
+    // once the folder is no longer the open one).
+    void folderOpenGlide(const std::string& label, std::optional<platform::Point> folder,
+                         std::function<std::optional<platform::Point>()> centre, bool viaGesture,
+                         bool viaKey, std::optional<platform::Point> takeOverToward);
+    std::optional<platform::Point> centeredPullOutOffset(int parentIndex) const;
+    BloomGeom centredBloomGeom(int sp, int count, double orbitRadius, double frameCenter,
+                               double pillSize) const;
+    // True when an inward retract of the hand closed the centred bloom.
+    bool centredRetractCloses(platform::Point cur, const BloomGeom& g, double frameCenter,
+                              double orbitRadius);
+    void refreshBackdropSpots();
+    // Developer switch ("dev.folderGlideAlways"): the settled glide skips its distance test.
+    static bool folderGlideAlways();
+    FolderState folders;
 
     // ---- The commit gate (+Commit), the trigger release (+Release), fire marks and cues (+Cues),
     // the undo window (+Undo), compass seats (+CompassSeat) ----
@@ -1023,6 +1050,15 @@ public:
     std::optional<std::string> dialApp(const SliceConfig& pill) const;
     void refuseFadedPortal(GrammarEngine::PickerLane lane, int index);
     void releaseAltLayerLatch();
+    void latchAltLayerIfNeeded(const std::optional<platform::Uuid>& slotID);
+    void syncAltMorphTargets();
+    std::vector<SliceConfig> withPetalAddSeats(std::vector<SliceConfig> petals) const;
+    void catchHand(const std::string& why, platform::Point folder);
+    void startSatOpenTimer();
+    void clearSatCloseAnim();
+    void forgetDirectionKeys();
+    void clearFolderShrink();
+    void clearSatFolderShrink();
     void handleConfirmCommit();
     void clearInlineConfirmState();
     void playClick(const std::string& key, const std::string& cue);

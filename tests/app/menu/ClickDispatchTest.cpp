@@ -258,8 +258,8 @@ TEST_F(ClickDispatch, TearPresses) {
     // The release without travel replays the click.
     ring->tearPress.folderPressReplay = true;
     ring->handlePanelClick(f);
-    EXPECT_TRUE(
-        StandInCalls::contains("RadialMenuController.enterSubmenu Folder viaGesture=false"));
+    ASSERT_EQ(ring->submenuPath.size(), 1u);
+    EXPECT_EQ(ring->submenuPath.back().label, "Folder");
     ring->tearPress.folderPressReplay = false;
 
     // Armed: no tear press; the click goes to the tether.
@@ -326,9 +326,11 @@ TEST_F(ClickDispatch, BesideABloom) {
     EXPECT_TRUE(StandInCalls::contains("RadialMenuController.satelliteClicked 1 viaClick=true"));
     ring->handlePanelClick(*ring->pillScreenPoint(4));
     EXPECT_EQ(logged("[SATELLITE]"),
-              std::vector<std::string>{"[SATELLITE] click on faded root pill 4 → close ring"});
-    EXPECT_TRUE(StandInCalls::contains(
-        "RadialMenuController.closeSatellite clickedFadedPill from=sliceClicked(_:viaClick:)"));
+              (std::vector<std::string>{
+                  "[SATELLITE] click on faded root pill 4 → close ring",
+                  "[SATELLITE] close: clickedFadedPill (user) from sliceClicked(_:viaClick:)",
+                  "[SATELLITE] close"}));
+    EXPECT_FALSE(model->satelliteParent.peek());
     EXPECT_FALSE(model->confirmedSlice.peek());
 }
 
@@ -349,12 +351,14 @@ TEST_F(ClickDispatch, SliceClickedByKind) {
     expectFiredRoot("L", 0, false);
     fresh(1, 0, rows);
     ring->sliceClicked(1, true);
+    ASSERT_EQ(ring->submenuPath.size(), 1u);
+    EXPECT_EQ(ring->submenuPath.back().label, "F");
+    fresh(1, 0, rows);
     ring->sliceClicked(2, true);
     ring->sliceClicked(4, true);
     ring->sliceClicked(9, true);
     EXPECT_EQ(StandInCalls::all(),
-              (std::vector<std::string>{"RadialMenuController.enterSubmenu F viaGesture=false",
-                                        "RadialMenuController.tryPushConfirmSubmenu G CLICK",
+              (std::vector<std::string>{"RadialMenuController.tryPushConfirmSubmenu G CLICK",
                                         "RadialMenuController.startConfirmHold 2",
                                         "RadialMenuController.offerToFillSeat 4 root"}));
     runUntilIdle();

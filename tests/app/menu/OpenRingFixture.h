@@ -117,6 +117,11 @@ protected:
         return out;
     }
 
+    void clearLog() {
+        runUntilIdle();
+        lines_.clear();
+    }
+
     HotkeyManager engine;
     std::unique_ptr<RadialMenuController> ring;
     KestramondModel* model = nullptr;
