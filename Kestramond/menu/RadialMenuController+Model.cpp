@@ -38,10 +38,6 @@ void RadialMenuController::hoverSliceSounds(std::optional<int> index) {
     StandInCalls::record("RadialMenuController.hoverSliceSounds " + modelCallIndex(index));
 }
 
-void RadialMenuController::handleHoverChange(std::optional<int> index) {
-    StandInCalls::record("RadialMenuController.handleHoverChange " + modelCallIndex(index));
-}
-
 void RadialMenuController::arrangeModeChanged(bool on) {
     StandInCalls::record(std::string("RadialMenuController.arrangeModeChanged ") +
                          (on ? "true" : "false"));

@@ -102,10 +102,6 @@ void RadialMenuController::cleanupEmptySlices() {
     standInRecord("cleanupEmptySlices");
 }
 
-void RadialMenuController::cancelConfirmHold() {
-    standInRecord("cancelConfirmHold");
-}
-
 void RadialMenuController::releaseHand(const std::string& why) {
     standInRecord("releaseHand " + why);
 }
@@ -137,10 +133,6 @@ void RadialMenuController::refuseFadedPortal(GrammarEngine::PickerLane lane, int
                   std::to_string(index));
 }
 
-void RadialMenuController::handleConfirmCommit() {
-    standInRecord("handleConfirmCommit");
-}
-
 // The flanks go: the model no longer shows a pill waiting for its confirmation.
 void RadialMenuController::clearInlineConfirmState() {
     standInRecord("clearInlineConfirmState");
@@ -151,10 +143,6 @@ void RadialMenuController::clearInlineConfirmState() {
 
 void RadialMenuController::placeLayerGhost(bool onTop) {
     standInRecord(std::string("placeLayerGhost onTop=") + standInFlag(onTop));
-}
-
-void RadialMenuController::playClick(const std::string& key, const std::string& cue) {
-    standInRecord("playClick " + key + " cue=" + cue);
 }
 
 void RadialMenuController::advanceCompass(const CompassSwapEvent& event) {
@@ -290,10 +278,6 @@ bool RadialMenuController::tryPushConfirmSubmenu(const SliceConfig& pill,
                                                  const std::string& source) {
     standInRecord("tryPushConfirmSubmenu " + pill.label + " " + source);
     return false;
-}
-
-void RadialMenuController::startConfirmHold(int index) {
-    standInRecord("startConfirmHold " + std::to_string(index));
 }
 
 void RadialMenuController::windowCardFollowsHover() {

@@ -38,6 +38,7 @@
 #include "Kestramond/menu/CommitState.h"
 #include "Kestramond/menu/ArrangeDragState.h"
 #include "Kestramond/menu/ArrangeSnapshot.h"
+#include "Kestramond/menu/ConfirmHoldState.h"
 #include "Kestramond/menu/FolderState.h"
 #include "Kestramond/menu/HoverCueState.h"
 #include "Kestramond/menu/HoverEntryState.h"
@@ -227,10 +228,8 @@ public:
     void confirmAndDismiss();
     // The pill armed while the trigger was held runs 0.05 s after the release; `line` is logged.
     void sendDeferredKeys(const std::string& line);
-    // Still a stand-in of the hover-open dwell (recorded).
-    void cancelSubmenuHoverTimer() {
-        StandInCalls::record("RadialMenuController.cancelSubmenuHoverTimer");
-    }
+    // Stops the hover-open dwell and clears its progress.
+    void cancelSubmenuHoverTimer();
     // The fingers left the trackpad (the lift commit); recorded.
     void padLifted() { StandInCalls::record("RadialMenuController.padLifted"); }
     void resetCursorSamples();
@@ -467,7 +466,6 @@ public:
     void hideWindowCard(const std::string& why);
     void cleanupPendingArrangeAdd();
     void cleanupEmptySlices();
-    void cancelConfirmHold();
     void releaseHand(const std::string& why);
     void satCloseRidesTheMenu();
     void captureSatCloseSnapshot(const std::string& kind);
@@ -622,8 +620,9 @@ public:
     std::shared_ptr<platform::ui::HostingView> liveHostView;
     // The panel, made on the first call at side `panelSize`; later calls return it unchanged.
     RadialMenuPanel& ensurePanel(double panelSize, KestramondModel& live);
-    // Recorded in `StandInCalls` ("RadialMenuController.handleHoverChange 3", "... nil").
+    // Recorded in `StandInCalls` ("RadialMenuController.hoverSliceSounds 3", "... nil").
     void hoverSliceSounds(std::optional<int> index);
+    // A folder opens on hover or after a held dwell; an app's census is asked for (+HoverOpen).
     void handleHoverChange(std::optional<int> index);
     void arrangeModeChanged(bool on);
 
@@ -857,6 +856,8 @@ public:
     // ---- Click dispatch (+Click) and the opening gesture's clicks (+Tear) ----
     void handlePanelClick(platform::Point screenPoint);
     void sliceClicked(int index, bool viaClick);
+    // The click, for a pill whose confirmation is already given when `confirmed`.
+    void clickPill(int index, bool viaClick, bool confirmed);
     struct CardTearSource {
         SliceConfig pill;
         std::string bundleId;
@@ -943,7 +944,6 @@ public:
     void satelliteClicked(int index, bool viaClick);
     void fireSliceDirect(int index);
     bool tryPushConfirmSubmenu(const SliceConfig& pill, const std::string& source);
-    void startConfirmHold(int index);
     void offerToFillSeat(int index, ArrangeSurface surface);
     bool addSeatRevealAbsorbs(int index);
     void menuDialHoverChanged();
@@ -981,6 +981,18 @@ public:
     // Developer switch ("dev.folderGlideAlways"): the settled glide skips its distance test.
     static bool folderGlideAlways();
     FolderState folders;
+
+    // ---- The hover click and the encoder's two-step commit (+HoverOpen) ----
+    void playClick(const std::string& key, const std::string& cue);
+    // True when the encoder's commit on a guarded pill was taken here.
+    bool handleDiscreteCommit(int index, bool gateEnabled, const std::string& source);
+
+    // ---- Hold to confirm (+ConfirmHold) ----
+    void startConfirmHold(int index);
+    void cancelConfirmHold();
+    // A commit while a hold may run: fires the pill when its ring is full, else cancels.
+    void handleConfirmCommit();
+    ConfirmHoldState confirmHold;
 
     // ---- The commit gate (+Commit), the trigger release (+Release), fire marks and cues (+Cues),
     // the undo window (+Undo), compass seats (+CompassSeat) ----
@@ -1059,9 +1071,7 @@ public:
     void forgetDirectionKeys();
     void clearFolderShrink();
     void clearSatFolderShrink();
-    void handleConfirmCommit();
     void clearInlineConfirmState();
-    void playClick(const std::string& key, const std::string& cue);
     void advanceCompass(const CompassSwapEvent& event);
     static std::vector<SliceConfig> rowNormalized(std::vector<SliceConfig> rows);
     std::vector<SliceConfig> withAddSeats(std::vector<SliceConfig> rows) const;

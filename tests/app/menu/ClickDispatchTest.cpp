@@ -359,8 +359,8 @@ TEST_F(ClickDispatch, SliceClickedByKind) {
     ring->sliceClicked(9, true);
     EXPECT_EQ(StandInCalls::all(),
               (std::vector<std::string>{"RadialMenuController.tryPushConfirmSubmenu G CLICK",
-                                        "RadialMenuController.startConfirmHold 2",
                                         "RadialMenuController.offerToFillSeat 4 root"}));
+    EXPECT_EQ(model->confirmingSlice.peek(), 2) << "the declined confirm starts the hold";
     runUntilIdle();
     journal().clear();
     ring->sliceClicked(3, true);

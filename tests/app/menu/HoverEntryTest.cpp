@@ -97,8 +97,8 @@ TEST_F(HoverEntry, TheWriterAndItsFollowers) {
     EXPECT_TRUE(HotkeyManager::pillHoveredForTap.load());
     EXPECT_EQ(StandInCalls::all(),
               (std::vector<std::string>{"RadialMenuController.menuDialHoverChanged",
-                                        "RadialMenuController.playClick pill cue=hover",
                                         "RadialMenuController.windowCardFollowsHover"}));
+    EXPECT_EQ(logged("[SOUND] hover click from pill ").size(), 1u);
     runUntilIdle();
     EXPECT_EQ(journal().effects<platform::sim::HapticActuated>(),
               (std::vector<platform::sim::HapticActuated>{{1, 4, 0, 0, 0}}))
