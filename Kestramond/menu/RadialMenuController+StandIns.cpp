@@ -265,15 +265,6 @@ void RadialMenuController::forgetDirectionKeys() {
     standInRecord("forgetDirectionKeys");
 }
 
-void RadialMenuController::satelliteClicked(int index, bool viaClick) {
-    standInRecord("satelliteClicked " + std::to_string(index) +
-                  " viaClick=" + standInFlag(viaClick));
-}
-
-void RadialMenuController::fireSliceDirect(int index) {
-    standInRecord("fireSliceDirect " + std::to_string(index));
-}
-
 bool RadialMenuController::tryPushConfirmSubmenu(const SliceConfig& pill,
                                                  const std::string& source) {
     standInRecord("tryPushConfirmSubmenu " + pill.label + " " + source);
@@ -297,6 +288,14 @@ void RadialMenuController::offerToFillSeat(int index, ArrangeSurface surface) {
 
 bool RadialMenuController::addSeatRevealAbsorbs(int) {
     return false;
+}
+
+bool RadialMenuController::petalRevealAbsorbs(int) {
+    return false;
+}
+
+void RadialMenuController::logFlickAgreement(int index, const std::string& label) {
+    standInRecord("logFlickAgreement " + std::to_string(index) + " " + label);
 }
 
 void RadialMenuController::beginEditPress(platform::Point screenPoint) {

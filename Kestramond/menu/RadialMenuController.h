@@ -941,11 +941,11 @@ public:
     bool fireHoverCard(const std::string& source);
     bool hubTouched(double hubD2, double hubHitR2) const;
     void noteHubClose(double hubRadius);
-    void satelliteClicked(int index, bool viaClick);
-    void fireSliceDirect(int index);
     bool tryPushConfirmSubmenu(const SliceConfig& pill, const std::string& source);
     void offerToFillSeat(int index, ArrangeSurface surface);
     bool addSeatRevealAbsorbs(int index);
+    bool petalRevealAbsorbs(int index);
+    void logFlickAgreement(int index, const std::string& label);
     void menuDialHoverChanged();
     void windowCardFollowsHover();
     void growWindowCard();
@@ -981,6 +981,14 @@ public:
     // Developer switch ("dev.folderGlideAlways"): the settled glide skips its distance test.
     static bool folderGlideAlways();
     FolderState folders;
+
+    // ---- Tethers and direct fires (+DirectFires) ----
+    // Latches a root pill for a later release or click.
+    void armTether(int index);
+    void fireSliceDirect(int index);
+    void satelliteClicked(int index, bool viaClick);
+    void clearFolderShrink();
+    void clearSatFolderShrink();
 
     // ---- The hover click and the encoder's two-step commit (+HoverOpen) ----
     void playClick(const std::string& key, const std::string& cue);
@@ -1069,8 +1077,6 @@ public:
     void startSatOpenTimer();
     void clearSatCloseAnim();
     void forgetDirectionKeys();
-    void clearFolderShrink();
-    void clearSatFolderShrink();
     void clearInlineConfirmState();
     void advanceCompass(const CompassSwapEvent& event);
     static std::vector<SliceConfig> rowNormalized(std::vector<SliceConfig> rows);

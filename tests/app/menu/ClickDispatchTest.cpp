@@ -35,6 +35,8 @@ protected:
         folder.children = rows;
         openOn({layer("A", std::move(rows))});
         ring->sessionCommitted = false;
+        ring->pendingKeySend.reset();
+        model->firedPill = std::nullopt;
         RadialMenuController::shownAt = clock().uptime() - sinceShow;
         ring->submenuPath.clear();
         for (int i = 0; i < depth; ++i) ring->submenuPath.push_back(folder);
@@ -297,7 +299,7 @@ TEST_F(ClickDispatch, ClicksOnTethers) {
     ring->stickyFlickSelection = 3;
     ring->handlePanelClick(up(150));
     EXPECT_EQ(logged("[CLICK]").back(), "[CLICK] parked tether → click commits 3");
-    EXPECT_TRUE(StandInCalls::contains("RadialMenuController.fireSliceDirect 3"));
+    EXPECT_TRUE(StandInCalls::contains("RadialMenuController.logFlickAgreement 3 p3"));
 
     editConfig([](RadialConfig& config) { config.researchReselection = true; });
     fresh(1);
@@ -323,7 +325,13 @@ TEST_F(ClickDispatch, BesideABloom) {
     model->satelliteSlices = pills(3, "s");
     ring->handlePanelClick(*ring->satellitePillScreenPoint(1, std::nullopt, std::nullopt));
     EXPECT_EQ(logged("[CLICK]").back(), "[CLICK] SATELLITE pill 1");
-    EXPECT_TRUE(StandInCalls::contains("RadialMenuController.satelliteClicked 1 viaClick=true"));
+    EXPECT_EQ(logged("[SATELLITE] fires"),
+              std::vector<std::string>{"[SATELLITE] fires 's1' viaClick=true"});
+    fresh(1);
+    model->satelliteParent = 0;
+    model->fanOpen = true;
+    model->satelliteSlices = pills(3, "s");
+    clearLog();
     ring->handlePanelClick(*ring->pillScreenPoint(4));
     EXPECT_EQ(logged("[SATELLITE]"),
               (std::vector<std::string>{

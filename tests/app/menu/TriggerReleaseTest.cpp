@@ -21,6 +21,8 @@ protected:
         openOn({layer("A", {pill("a"), pill("b"), guarded})});
         ring->sessionCommitted = false;
         ring->stickyFlickSelection.reset();
+        ring->pendingKeySend.reset();
+        model->firedPill = std::nullopt;
         StandInCalls::clear();
     }
     std::vector<std::string> smart() { return logged("[SMART]"); }
@@ -103,7 +105,7 @@ TEST_F(TriggerRelease, Petals) {
     model->satelliteHovered = 1;
     ring->confirmAndDismiss();
     EXPECT_EQ(smart().back(), "[SMART] confirmAndDismiss → satellite 1");
-    EXPECT_TRUE(StandInCalls::contains("RadialMenuController.satelliteClicked 1 viaClick=false"));
+    EXPECT_EQ(logged("[SATELLITE] fires").back(), "[SATELLITE] fires 's1' viaClick=false");
 }
 
 }  // namespace
