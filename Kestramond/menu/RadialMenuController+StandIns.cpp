@@ -13,6 +13,7 @@
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
+#include "Platform/runtime/Clock.h"
 
 namespace kestramond {
 
@@ -82,14 +83,6 @@ void RadialMenuController::onScreenProbe() {
     standInRecord("onScreenProbe");
 }
 
-bool RadialMenuController::confirmingPillIsReacting() const {
-    return false;
-}
-
-void RadialMenuController::exitInlineConfirm() {
-    standInRecord("exitInlineConfirm");
-}
-
 void RadialMenuController::hideWindowCard(const std::string& why) {
     standInRecord("hideWindowCard " + why);
 }
@@ -131,14 +124,6 @@ std::optional<std::string> RadialMenuController::dialApp(const SliceConfig& pill
 void RadialMenuController::refuseFadedPortal(GrammarEngine::PickerLane lane, int index) {
     standInRecord("refuseFadedPortal " + std::string(lane.displayName()) + " " +
                   std::to_string(index));
-}
-
-// The flanks go: the model no longer shows a pill waiting for its confirmation.
-void RadialMenuController::clearInlineConfirmState() {
-    standInRecord("clearInlineConfirmState");
-    if (!model) return;
-    if (model->confirmFlankPillID.peek()) model->confirmFlankPillID = std::nullopt;
-    if (model->confirmFlankHover.peek()) model->confirmFlankHover = std::nullopt;
 }
 
 void RadialMenuController::placeLayerGhost(bool onTop) {
@@ -200,15 +185,6 @@ std::optional<int> RadialMenuController::cardHeldHover(ArrangeSurface, std::opti
 
 // ---- Firing, confirmation and folders ----
 
-// Inline flanks wait while the model shows them and they do not retract.
-bool RadialMenuController::confirmIsWaiting() const {
-    return model && model->confirmFlankPillID.peek().has_value() && !confirmRetracting;
-}
-
-void RadialMenuController::commitConfirmFlank(std::optional<int> flank) {
-    standInRecord("commitConfirmFlank " + (flank ? std::to_string(*flank) : std::string("nil")));
-}
-
 bool RadialMenuController::fireHoverCard(const std::string& source) {
     standInRecord("fireHoverCard " + source);
     return false;
@@ -257,18 +233,23 @@ void RadialMenuController::startSatOpenTimer() {
     if (model && model->satOpenT.peek() != 1) model->satOpenT = 1.0;
 }
 
+// The progress springs are not built: the flanks stand fully out at once; the handle keeps its
+// start, so a retract can tell how far the pull had run.
+void RadialMenuController::startConfirmPull(double to, std::function<void()> onDone) {
+    standInRecord("startConfirmPull " + std::to_string(int(to)));
+    if (confirmFlow.pullTimer) confirmFlow.pullTimer->live = false;
+    confirmFlow.pullTimer = std::make_shared<SpringHandle>();
+    confirmFlow.pullTimer->startedAt = platform::Clock::shared().uptime();
+    if (model && model->confirmPullT.peek() != to) model->confirmPullT = to;
+    if (onDone) onDone();
+}
+
 void RadialMenuController::clearSatCloseAnim() {
     standInRecord("clearSatCloseAnim");
 }
 
 void RadialMenuController::forgetDirectionKeys() {
     standInRecord("forgetDirectionKeys");
-}
-
-bool RadialMenuController::tryPushConfirmSubmenu(const SliceConfig& pill,
-                                                 const std::string& source) {
-    standInRecord("tryPushConfirmSubmenu " + pill.label + " " + source);
-    return false;
 }
 
 void RadialMenuController::windowCardFollowsHover() {

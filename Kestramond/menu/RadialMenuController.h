@@ -38,6 +38,7 @@
 #include "Kestramond/menu/CommitState.h"
 #include "Kestramond/menu/ArrangeDragState.h"
 #include "Kestramond/menu/ArrangeSnapshot.h"
+#include "Kestramond/menu/ConfirmFlowState.h"
 #include "Kestramond/menu/ConfirmHoldState.h"
 #include "Kestramond/menu/FolderState.h"
 #include "Kestramond/menu/HoverCueState.h"
@@ -461,8 +462,6 @@ public:
     void stepFlip(double now);
     void refreshEditorNoConsumeZone();
     void onScreenProbe();
-    bool confirmingPillIsReacting() const;
-    void exitInlineConfirm();
     void hideWindowCard(const std::string& why);
     void cleanupPendingArrangeAdd();
     void cleanupEmptySlices();
@@ -936,12 +935,9 @@ public:
     // Tests: what the hover body's stand-in does beside recording (it may spend time).
     static inline std::function<void(platform::Point)> hoverBodyStandIn;
     std::optional<int> cardHeldHover(ArrangeSurface surface, std::optional<int> index);
-    bool confirmIsWaiting() const;
-    void commitConfirmFlank(std::optional<int> flank);
     bool fireHoverCard(const std::string& source);
     bool hubTouched(double hubD2, double hubHitR2) const;
     void noteHubClose(double hubRadius);
-    bool tryPushConfirmSubmenu(const SliceConfig& pill, const std::string& source);
     void offerToFillSeat(int index, ArrangeSurface surface);
     bool addSeatRevealAbsorbs(int index);
     bool petalRevealAbsorbs(int index);
@@ -994,6 +990,22 @@ public:
     void playClick(const std::string& key, const std::string& cue);
     // True when the encoder's commit on a guarded pill was taken here.
     bool handleDiscreteCommit(int index, bool gateEnabled, const std::string& source);
+
+    // ---- Confirm flows (+ConfirmFlows) ----
+    // True when the confirmation was taken care of here; false when the caller goes on.
+    bool tryPushConfirmSubmenu(const SliceConfig& slice, const std::string& source);
+    // The Confirm/Cancel folder's two children, Cancel first.
+    static std::vector<SliceConfig> makeConfirmCancelChildren(const SliceConfig& slice);
+    static SliceConfig makeConfirmChild(const SliceConfig& slice);
+    void enterInlineConfirm(const SliceConfig& slice, const std::string& source);
+    // 1 fires the waiting pill; anything else slides the flanks back.
+    void commitConfirmFlank(std::optional<int> flank);
+    void retractInlineConfirm();
+    void exitInlineConfirm();
+    void clearInlineConfirmState();
+    bool confirmIsWaiting() const;
+    bool confirmingPillIsReacting() const;
+    ConfirmFlowState confirmFlow;
 
     // ---- Hold to confirm (+ConfirmHold) ----
     void startConfirmHold(int index);
@@ -1076,8 +1088,8 @@ public:
     void catchHand(const std::string& why, platform::Point folder);
     void startSatOpenTimer();
     void clearSatCloseAnim();
+    void startConfirmPull(double to, std::function<void()> onDone);
     void forgetDirectionKeys();
-    void clearInlineConfirmState();
     void advanceCompass(const CompassSwapEvent& event);
     static std::vector<SliceConfig> rowNormalized(std::vector<SliceConfig> rows);
     std::vector<SliceConfig> withAddSeats(std::vector<SliceConfig> rows) const;

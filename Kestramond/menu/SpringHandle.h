@@ -7,6 +7,8 @@ namespace kestramond {
 
 struct SpringHandle {
     bool live = true;
+    // Uptime of its start.
+    double startedAt = 0;
 };
 
 }  // namespace kestramond

@@ -218,13 +218,14 @@ TEST_F(ClickDispatch, AlarmEditAndFlanks) {
 
     model->confirmFlankPillID = model->slices.peek()[0].id;
     StandInCalls::clear();
+    clearLog();
     ring->handlePanelClick(*ring->pillScreenPoint(0));
     ring->handlePanelClick(up(0));
     ring->confirmRetracting = true;
     ring->handlePanelClick(up(0));
-    EXPECT_EQ(StandInCalls::all(),
-              (std::vector<std::string>{"RadialMenuController.commitConfirmFlank 1",
-                                        "RadialMenuController.commitConfirmFlank nil"}));
+    EXPECT_EQ(logged("[CONFIRM] inline"),
+              (std::vector<std::string>{"[CONFIRM] inline → CONFIRM ''",
+                                        "[CONFIRM] inline → back to the menu (retract)"}));
     EXPECT_TRUE(ring->isVisible());
 }
 
@@ -361,14 +362,19 @@ TEST_F(ClickDispatch, SliceClickedByKind) {
     ring->sliceClicked(1, true);
     ASSERT_EQ(ring->submenuPath.size(), 1u);
     EXPECT_EQ(ring->submenuPath.back().label, "F");
+    // A guarded pill asks first: a Confirm/Cancel folder, or in the hold style the hold ring.
     fresh(1, 0, rows);
     ring->sliceClicked(2, true);
+    ASSERT_EQ(ring->submenuPath.size(), 1u);
+    EXPECT_EQ(ring->submenuPath.back().children->size(), 2u);
+    editConfig([](RadialConfig& c) { c.confirmStyle = ConfirmStyle::hold; });
+    fresh(1, 0, rows);
+    ring->sliceClicked(2, true);
+    EXPECT_EQ(model->confirmingSlice.peek(), 2) << "the declined confirm starts the hold";
     ring->sliceClicked(4, true);
     ring->sliceClicked(9, true);
     EXPECT_EQ(StandInCalls::all(),
-              (std::vector<std::string>{"RadialMenuController.tryPushConfirmSubmenu G CLICK",
-                                        "RadialMenuController.offerToFillSeat 4 root"}));
-    EXPECT_EQ(model->confirmingSlice.peek(), 2) << "the declined confirm starts the hold";
+              (std::vector<std::string>{"RadialMenuController.offerToFillSeat 4 root"}));
     runUntilIdle();
     journal().clear();
     ring->sliceClicked(3, true);

@@ -57,8 +57,11 @@ TEST_F(DirectFires, FireSliceDirectByKind) {
     EXPECT_EQ(ring->submenuPath.size(), 1u);
     openKinds();
     ring->fireSliceDirect(2);
+    EXPECT_EQ(logged("[CONFIRM-DIRECT]").size(), 1u) << "the Confirm/Cancel folder";
+    editConfig([](RadialConfig& c) { c.confirmStyle = ConfirmStyle::hold; });
+    openKinds();
+    ring->fireSliceDirect(2);
     EXPECT_EQ(model->confirmingSlice.peek(), 2);
-    EXPECT_TRUE(StandInCalls::contains("RadialMenuController.tryPushConfirmSubmenu p2 DIRECT"));
     ring->cancelConfirmHold();
     openKinds();
     model->satelliteParent = 1;
@@ -86,8 +89,11 @@ TEST_F(DirectFires, SatelliteClicked) {
         model->satelliteParent = 0;
         model->satelliteSlices = petals;
         ring->satelliteClicked(1, true);
-        EXPECT_EQ(model->satelliteParent.peek().has_value(), style == ConfirmStyle::inline_);
-        EXPECT_TRUE(StandInCalls::contains("RadialMenuController.tryPushConfirmSubmenu s1 SATELLITE"));
+        const bool inlineStyle = style == ConfirmStyle::inline_;
+        EXPECT_EQ(model->satelliteParent.peek().has_value(), inlineStyle);
+        EXPECT_EQ(model->confirmFlankPillID.peek() == petals[1].id, inlineStyle);
+        EXPECT_EQ(ring->submenuPath.size(), inlineStyle ? 0u : 1u) << "the Confirm/Cancel folder";
+        ring->exitInlineConfirm();
     }
     for (const bool viaClick : {true, false}) {
         openKinds();

@@ -124,12 +124,15 @@ TEST_F(HoverEntry, ConfirmPinAndRefusedFolder) {
     rows[2] = withAlt(rows[2]);
     openOn({layer("A", rows)});
     model->confirmFlankPillID = rows[2].altActionBox->front().id;
+    ring->confirmFlow.flankSlice = rows[2].altActionBox->front();
     ring->setHovered(ArrangeSurface::root, 5, false);
     EXPECT_EQ(model->hoveredSlice.peek(), 2);
     model->satelliteSlices = pills(3, "s");
     ring->setHovered(ArrangeSurface::satellite, 1, false);
     EXPECT_EQ(model->satelliteHovered.peek(), 1) << "the pin holds its own surface only";
+    // A retract lets go of the waiting pill.
     ring->confirmRetracting = true;
+    ring->confirmFlow.flankSlice.reset();
     ring->setHovered(ArrangeSurface::root, 5, false);
     EXPECT_EQ(model->hoveredSlice.peek(), 5) << "retracting flanks pin nothing";
     ring->confirmRetracting = false;

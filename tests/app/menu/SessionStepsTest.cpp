@@ -79,7 +79,6 @@ const std::vector<Step> kDismissSteps = {
     {"RadialMenuController.setEditPill nil", false},
     {"RadialMenuController.cutAltRevealFold", false},
     {"RadialMenuController.setEditHub false", false},
-    {"RadialMenuController.exitInlineConfirm", false},
     {"RadialMenuController.hideWindowCard ring closed", false},
     {"RadialMenuController.endLayerMotion", false},
     {"RadialMenuController.releaseHand menu closed", false},
