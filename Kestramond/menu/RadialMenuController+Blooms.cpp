@@ -117,13 +117,7 @@ void RadialMenuController::openSatellite(int parentIndex, const std::vector<Slic
         const auto found = picker.pillLanes.find(rows[static_cast<std::size_t>(parentIndex)].id);
         if (found != picker.pillLanes.end()) {
             picker.drilledLane = found->second;
-            DebugLog::write("[COMPASS] bloom → " +
-                            std::string(found->second == GrammarEngine::PickerLane::main ? "main"
-                                        : found->second == GrammarEngine::PickerLane::context
-                                            ? "context"
-                                        : found->second == GrammarEngine::PickerLane::window
-                                            ? "window"
-                                            : "switcher"));
+            DebugLog::write(std::string("[COMPASS] bloom → ") + pickerLaneName(found->second));
         }
     }
     // 7.

@@ -21,20 +21,6 @@ namespace {
 constexpr double kFoldersNavGap = 0.12;
 constexpr double kFoldersWedgeForgiveness = 4;
 
-const char* foldersLaneName(GrammarEngine::PickerLane lane) {
-    switch (lane) {
-        case GrammarEngine::PickerLane::main:
-            return "main";
-        case GrammarEngine::PickerLane::context:
-            return "context";
-        case GrammarEngine::PickerLane::window:
-            return "window";
-        case GrammarEngine::PickerLane::switcher:
-            return "switcher";
-    }
-    return "main";
-}
-
 std::optional<int> foldersIndexOf(const std::vector<SliceConfig>& rows, const platform::Uuid& id) {
     const auto found =
         std::find_if(rows.begin(), rows.end(), [&id](const SliceConfig& r) { return r.id == id; });
@@ -115,7 +101,7 @@ void RadialMenuController::enterSubmenu(const SliceConfig& parent, bool viaGestu
                 switchToLane(found->second, std::nullopt);
             } else {
                 DebugLog::write(std::string("[COMPASS] switch → ") +
-                                foldersLaneName(found->second) +
+                                pickerLaneName(found->second) +
                                 " refused (opening beat / glide / satellite up) — no folder view "
                                 "in switch style");
             }
@@ -168,7 +154,7 @@ void RadialMenuController::enterSubmenu(const SliceConfig& parent, bool viaGestu
     if (lane == TriggerStep::Lane::compass) {
         if (const auto found = picker.pillLanes.find(folder.id); found != picker.pillLanes.end()) {
             picker.drilledLane = found->second;
-            DebugLog::write(std::string("[COMPASS] drill → ") + foldersLaneName(found->second));
+            DebugLog::write(std::string("[COMPASS] drill → ") + pickerLaneName(found->second));
         }
     }
     DebugLog::write("[SUBMENU] enterSubmenu label='" + folder.label + "' contextualBundleId='" +

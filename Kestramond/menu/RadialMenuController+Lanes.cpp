@@ -37,7 +37,18 @@ constexpr double kLanesGlideMax = 0.17;
 constexpr double kLanesGlideBelt = 0.05;
 constexpr int kLanesSwitcherPills = 8;
 
-const char* lanesName(GrammarEngine::PickerLane lane) {
+std::string lanesPointText(const std::optional<platform::Point>& p, const char* none) {
+    if (!p) return none;
+    return logText("(%.0f,%.0f)", p->x, p->y);
+}
+
+const char* lanesFlag(bool on) {
+    return on ? "true" : "false";
+}
+
+}  // namespace
+
+const char* RadialMenuController::pickerLaneName(GrammarEngine::PickerLane lane) {
     switch (lane) {
         case GrammarEngine::PickerLane::main:
             return "main";
@@ -50,17 +61,6 @@ const char* lanesName(GrammarEngine::PickerLane lane) {
     }
     return "main";
 }
-
-std::string lanesPointText(const std::optional<platform::Point>& p, const char* none) {
-    if (!p) return none;
-    return logText("(%.0f,%.0f)", p->x, p->y);
-}
-
-const char* lanesFlag(bool on) {
-    return on ? "true" : "false";
-}
-
-}  // namespace
 
 void RadialMenuController::showPicker() {
     picker.openedAt = platform::Clock::shared().uptime();
@@ -136,7 +136,7 @@ void RadialMenuController::refreshPickerPills() {
 void RadialMenuController::switchToLane(GrammarEngine::PickerLane target,
                                         std::optional<SwapLean> swapLean) {
     auto& clock = platform::Clock::shared();
-    const std::string laneName = lanesName(target);
+    const std::string laneName = pickerLaneName(target);
     // 1 to 5.
     if (target != GrammarEngine::PickerLane::main) controlDeckSession = false;
     if (!picker.hoverRung) playClick("compass-portal-guaranteed", "hover");

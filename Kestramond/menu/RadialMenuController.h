@@ -883,6 +883,8 @@ public:
         double t = 0;
     };
     void switchToLane(GrammarEngine::PickerLane lane, std::optional<SwapLean> swapLean);
+    // A lane's case name for the log ("main", "context", "window", "switcher").
+    static const char* pickerLaneName(GrammarEngine::PickerLane lane);
     static std::vector<Layer> makeSwitcherLayers(const RadialConfig& config);
     static void applyLauncherIdentity(SliceConfig& pill, std::optional<int> fixedSlot,
                                       bool fixedEightSlots, bool isFace);
