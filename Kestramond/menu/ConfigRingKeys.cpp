@@ -4,6 +4,7 @@
 #include "KestramondCore/input/DirectionKeys.h"
 #include "KestramondCore/input/KeyCodeMap.h"
 #include "KestramondCore/input/RingKeys.h"
+#include "KestramondCore/model/MenuWalk.h"
 #include "Platform/foundation/Text.h"
 
 namespace kestramond {
@@ -26,17 +27,8 @@ std::optional<std::uint16_t> bareKey(const std::string& trigger) {
 }
 
 std::set<std::uint16_t> navStepKeys(NavScheme scheme) {
-    switch (scheme) {
-        case NavScheme::arrows:
-            return {126, 125};
-        case NavScheme::wasd:
-            return {13, 1};
-        case NavScheme::hjkl:
-            return {40, 38};
-        case NavScheme::ijkl:
-            return {34, 40};
-    }
-    return {};
+    const auto keys = ConfigRingKeys::navSchemeKeys(scheme);
+    return {keys[0], keys[1]};
 }
 
 }  // namespace
@@ -54,6 +46,53 @@ std::set<std::uint16_t> ConfigRingKeys::reserved(const RadialConfig& config) {
     return RingKeys::reserved(live, navStepKeys(config.navScheme), bare);
 }
 
+std::array<std::uint16_t, 4> ConfigRingKeys::navSchemeKeys(NavScheme scheme) {
+    switch (scheme) {
+        case NavScheme::arrows:
+            return {126, 125, 123, 124};
+        case NavScheme::wasd:
+            return {13, 1, 0, 2};
+        case NavScheme::hjkl:
+            return {40, 38, 4, 37};
+        case NavScheme::ijkl:
+            return {34, 40, 38, 37};
+    }
+    return {126, 125, 123, 124};
+}
+
+std::set<std::uint16_t> ConfigRingKeys::reservedForDirectionKey(const RadialConfig& config) {
+    const auto live = DirectionKeys::liveKeys(DirectionKeys::clusters(config.directionKeys),
+                                              DirectionKeys::Layout(config.directionKeyMap));
+    std::set<std::uint16_t> out(DirectionKeys::Layout::arrowKeys.begin(),
+                                DirectionKeys::Layout::arrowKeys.end());
+    for (std::uint16_t key : reserved(config))
+        if (!live.contains(key)) out.insert(key);
+    out.merge(navStepKeys(config.navScheme));
+    return out;
+}
+
+RingKeys::LayerKeys ConfigRingKeys::layerKeyCodes(const std::vector<std::string>& keys,
+                                                  const RadialConfig& config) {
+    if (keys.size() < 2) return {};
+    RingKeys::LayerKeys codes;
+    codes.reserve(keys.size());
+    for (const std::string& key : keys)
+        codes.push_back(key.empty() ? std::nullopt : bareKeyCode(key));
+    return RingKeys::usableLayerKeys(codes, reserved(config));
+}
+
+std::set<std::uint16_t> ConfigRingKeys::allLayerKeyCodes(const RadialConfig& config) {
+    std::vector<std::string> names;
+    names.reserve(config.menus.size());
+    for (const auto& entry : config.menus) names.push_back(entry.first);
+    std::set<std::uint16_t> out;
+    for (const std::string& name : MenuWalk::order(std::move(names)))
+        for (const auto& layer : config.menus.at(name).layers)
+            if (!layer.key.empty())
+                if (auto code = bareKeyCode(layer.key)) out.insert(*code);
+    return out;
+}
+
 RingKeys::LayerKeys ConfigRingKeys::layerKeyCodes(const std::string& menu,
                                                   const RadialConfig& config) {
     auto stored = config.menus.find(menu);
@@ -63,10 +102,10 @@ RingKeys::LayerKeys ConfigRingKeys::layerKeyCodes(const std::string& menu,
 
 RingKeys::LayerKeys ConfigRingKeys::layerKeyCodes(const std::vector<MenuLayer<SliceConfig>>& layers,
                                                   const RadialConfig& config) {
-    if (layers.size() < 2) return {};
-    RingKeys::LayerKeys codes;
-    for (const auto& layer : layers) codes.push_back(bareKeyCode(layer.key));
-    return RingKeys::usableLayerKeys(codes, reserved(config));
+    std::vector<std::string> keys;
+    keys.reserve(layers.size());
+    for (const auto& layer : layers) keys.push_back(layer.key);
+    return layerKeyCodes(keys, config);
 }
 
 }  // namespace kestramond

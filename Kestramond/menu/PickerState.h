@@ -19,8 +19,6 @@ struct PickerState {
     std::optional<GrammarEngine::PickerLane> drilledLane;
     std::unordered_map<platform::Uuid, GrammarEngine::PickerLane> pillLanes;
     std::set<int> disabledIndices;
-    // A faded seat's refusal is under way: no seat commits until it ends.
-    std::optional<int> refusedIndex;
     bool windowResolved = false;
     platform::Timer windowWatchTimer;
     // Uptime of the compass's opening.

@@ -11,6 +11,7 @@
 #include "Kestramond/diagnostics/StallTracer.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/LogText.h"
+#include "Kestramond/menu/PickerLaneName.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/tours/OnboardingPractice.h"
 #include "Kestramond/triggers/TouchMonitor.h"

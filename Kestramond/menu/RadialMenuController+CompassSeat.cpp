@@ -18,8 +18,10 @@ namespace {
 
 constexpr double kCompassSeatOpeningBeat = 0.15;
 
-std::string compassSeatText(const RadialMenuController::CompassSeat& seat) {
-    using Kind = RadialMenuController::CompassSeat::Kind;
+}  // namespace
+
+std::string RadialMenuController::compassSeatText(const CompassSeat& seat) {
+    using Kind = CompassSeat::Kind;
     switch (seat.kind) {
         case Kind::arrangeCompass:
             return "arrangeCompass";
@@ -30,8 +32,6 @@ std::string compassSeatText(const RadialMenuController::CompassSeat& seat) {
     }
     return "lane(" + std::string(seat.lane.displayName()) + ")";
 }
-
-}  // namespace
 
 std::optional<RadialMenuController::CompassSeat> RadialMenuController::compassSeat(
     int index) const {
@@ -52,7 +52,7 @@ std::optional<RadialMenuController::CompassSeat> RadialMenuController::compassSe
 bool RadialMenuController::compassMaySwitch() const {
     if (lane != TriggerStep::Lane::compass || !submenuPath.empty()) return false;
     if (model && model->satelliteParent.peek()) return false;
-    if (awaitingHubReentry || picker.refusedIndex || isRecenterGliding) return false;
+    if (awaitingHubReentry || compassLean.compassRefusal || isRecenterGliding) return false;
     return platform::Clock::shared().uptime() - picker.openedAt > kCompassSeatOpeningBeat;
 }
 

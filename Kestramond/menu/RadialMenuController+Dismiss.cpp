@@ -59,6 +59,8 @@ void RadialMenuController::dismiss(bool animated, const std::string& reason) {
     ++hubRevealSerial;
     pointerCapture.reset();
     FiredToast::hideArmHint();
+    setLiftPending(std::nullopt);
+    compassLean.compassFinish.reset();
     frameScopeWindow.menuDidClose();
     // 7. The Pomodoro capsule takes over from the ring's hub clock.
     if (model && model->pomodoro.peek().run != Pomodoro::Run::idle) {

@@ -8,6 +8,7 @@
 #include "Kestramond/diagnostics/FrameMeter.h"
 #include "Kestramond/feel/Haptics.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/menu/PickerLaneName.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/strips/FolderStripController.h"
 #include "Kestramond/triggers/HotkeyManager.h"

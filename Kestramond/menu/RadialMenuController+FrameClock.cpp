@@ -78,6 +78,8 @@ void RadialMenuController::frameClockTick(platform::DisplayLink& link) {
         const PendingCursorLean lean = *std::exchange(pendingCursorLean, std::nullopt);
         applyHubLean(*model, lean.target, lean.handHasLeft, "cursor");
     }
+    stepCompassFinish(now);
+    stepCompassRefusal(now);
     stepCompassHubFollow(now);
     stepArmCharge(now);
     if (model && (model->editArrangeMode.peek() || model->editBadgePill.peek() ||

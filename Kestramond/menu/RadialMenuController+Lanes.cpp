@@ -12,6 +12,7 @@
 #include "Kestramond/diagnostics/FrameMeter.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/LogText.h"
+#include "Kestramond/menu/PickerLaneName.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/overlays/FingerBadge.h"
 #include "Kestramond/triggers/TouchMonitor.h"
@@ -47,20 +48,6 @@ const char* lanesFlag(bool on) {
 }
 
 }  // namespace
-
-const char* RadialMenuController::pickerLaneName(GrammarEngine::PickerLane lane) {
-    switch (lane) {
-        case GrammarEngine::PickerLane::main:
-            return "main";
-        case GrammarEngine::PickerLane::context:
-            return "context";
-        case GrammarEngine::PickerLane::window:
-            return "window";
-        case GrammarEngine::PickerLane::switcher:
-            return "switcher";
-    }
-    return "main";
-}
 
 void RadialMenuController::showPicker() {
     picker.openedAt = platform::Clock::shared().uptime();

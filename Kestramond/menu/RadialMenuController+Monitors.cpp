@@ -11,6 +11,7 @@
 #include "Kestramond/dials/CornerDialController.h"
 #include "Kestramond/editor/EditorPlacement.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/menu/ConfigRingKeys.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/overlays/CustomCursor.h"
 #include "Kestramond/triggers/HotkeyManager.h"
@@ -98,6 +99,7 @@ std::optional<Event> RadialMenuController::keyMonitorStep(const Event& event) {
     if (!panel || panel->alphaValue() <= 0.02) {
         navHoldKey.reset();
         HotkeyManager::navHoldKeyForTaps = -1;
+        forgetDirectionKeys();
         return event;
     }
     // 3. The navigation hold key's release is the trigger's release.
@@ -119,6 +121,23 @@ std::optional<Event> RadialMenuController::keyMonitorStep(const Event& event) {
         // The unwinding is not built: its last rung, the close, stands in for it.
         StandInCalls::record("RadialMenuController.handleEscape");
         dismiss(true, "unspecified");
+        return std::nullopt;
+    }
+    // 8. On the compass a direction jumps to its lane.
+    if (lane == TriggerStep::Lane::compass && !model->editArrangeMode.peek()) {
+        if (const auto dirDeg = compassDirDegrees(event.keyCode)) {
+            if (!event.isARepeat()) compassLaneJump(event.keyCode, *dirDeg, "NAV");
+            return std::nullopt;
+        }
+    }
+    // 9. The scheme's step keys walk the ring.
+    const auto scheme = ConfigRingKeys::navSchemeKeys(ConfigManager::shared().config().navScheme);
+    if (event.keyCode == scheme[1]) {
+        navigateNext(*model);
+        return std::nullopt;
+    }
+    if (event.keyCode == scheme[0]) {
+        navigatePrev(*model);
         return std::nullopt;
     }
     if (event.keyCode != kMonitorReturn && event.keyCode != kMonitorEnter) return event;
@@ -225,10 +244,8 @@ void RadialMenuController::installSessionCallbacks() {
         StandInCalls::record("RadialMenuController.handleEscape");
         if (visible_) dismiss(true, "unspecified");
     };
-    engine->onRingKey = [alive](DirectionKeys::KeyEvent key) {
-        if (!alive.expired())
-            StandInCalls::record("RadialMenuController.ringKeyFromTap " +
-                                 std::to_string(key.keyCode) + (key.down ? " down" : " up"));
+    engine->onRingKey = [this, alive](DirectionKeys::KeyEvent key) {
+        if (!alive.expired()) ringKeyFromTap(key);
     };
     engine->onArrangeInsertTap = [this, alive] {
         if (alive.expired() || !visible_ || !model || !model->editArrangeMode.peek()) return;

@@ -193,10 +193,12 @@ void RadialMenuController::show() {
         if (last->editDragOffset() != platform::Size{}) last->setEditDragOffset({});
     }
     sessionCommitted = false;
+    setLiftPending(std::nullopt);
     suppressReArmIndex.reset();
     slowTransitPill.reset();
     awaitingHubReentry = false;
     awaitingFreshContactID.reset();
+    hover.reset();
     if (last && last->compassHubLean.peek() != platform::Size{})
         last->compassHubLean = platform::Size{};
     compassHubFollowLastAt = 0;
@@ -299,7 +301,7 @@ void RadialMenuController::show() {
             platform::MainQueue::asyncAfter(0.06, [this, alive, token] {
                 if (alive.expired()) return;
                 if (visible_ && sessionToken == token)
-                    StandInCalls::record("RadialMenuController.emitOpenCue");
+                    emitOpenCue(ConfigManager::shared().config());
                 else
                     DebugLog::write("[SOUND] open cue cancelled — session ended");
             });

@@ -1,15 +1,16 @@
 // The steps of the open and close whose work belongs to concerns of the controller that are not
 // built yet (the pen, folders and satellites, layer motion, confirmation, the hand, arrange mode),
-// and the least of the hover body, firing, folders, cues, arrange and add seats that the ring's
-// state and input call: each is recorded in `StandInCalls` under its own name, so the session's
-// order can be checked, and its body is replaced where that concern is built. The editor focus
-// is real.
+// and the least of firing, folders, flick commits, tethers, cues, arrange and add seats that the
+// ring's state, input and hover call: each is recorded in `StandInCalls` under its own name, so
+// the session's order can be checked, and its body is replaced where that concern is built. The
+// editor focus is real.
 
 #include <algorithm>
 #include <cstdio>
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/feel/Haptics.h"
+#include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
@@ -41,13 +42,6 @@ void RadialMenuController::cutAltRevealFold() {
     standInRecord("cutAltRevealFold");
 }
 
-void RadialMenuController::applyHubLean(KestramondModel&, const HubLean::Target& target,
-                                        bool handHasLeft, const std::string& from) {
-    static constexpr const char* kKinds[] = {"cursor", "seat", "tether", "none"};
-    standInRecord(std::string("applyHubLean ") + kKinds[static_cast<int>(target.kind)] +
-                  " handHasLeft=" + standInFlag(handHasLeft) + " from=" + from);
-}
-
 // The layer flight is not built: cutting it drops the flight and rests the flip look.
 void RadialMenuController::endLayerMotion() {
     standInRecord("endLayerMotion");
@@ -64,7 +58,6 @@ void RadialMenuController::scheduleLayerGhostSync(double after, int triesLeft, b
     standInRecord(line);
 }
 
-void RadialMenuController::stepCompassHubFollow(double) {}
 void RadialMenuController::stepArmCharge(double) {}
 void RadialMenuController::stepAltReveal(double) {}
 void RadialMenuController::stepProgressSprings(double) {}
@@ -107,8 +100,14 @@ void RadialMenuController::endMenuDialTurn() {
     standInRecord("endMenuDialTurn");
 }
 
+// The arm fill's charge ends: the controller's charge and the model's marks go.
 void RadialMenuController::clearArmFill() {
     standInRecord("clearArmFill");
+    tether.armFillIndex.reset();
+    if (!model) return;
+    if (model->armFillIndex.peek()) model->armFillIndex = std::nullopt;
+    if (model->armFillIsSatellite.peek()) model->armFillIsSatellite = false;
+    if (model->armFillProgress.peek() != 0) model->armFillProgress = 0.0;
 }
 
 void RadialMenuController::enterArrangeMode(const std::string& via) {
@@ -119,11 +118,6 @@ void RadialMenuController::enterArrangeMode(const std::string& via) {
 std::optional<std::string> RadialMenuController::dialApp(const SliceConfig& pill) const {
     if (pill.bundleId && !pill.bundleId->empty()) return pill.bundleId;
     return std::nullopt;
-}
-
-void RadialMenuController::refuseFadedPortal(GrammarEngine::PickerLane lane, int index) {
-    standInRecord("refuseFadedPortal " + std::string(lane.displayName()) + " " +
-                  std::to_string(index));
 }
 
 void RadialMenuController::placeLayerGhost(bool onTop) {
@@ -166,21 +160,6 @@ void RadialMenuController::setEditorFocusActive(bool on) {
     if (on == editorFocusActive_) return;
     editorFocusActive_ = on;
     if (hotkeyManager) hotkeyManager->editorOverRing = on;
-}
-
-// ---- The hover body and the held hover card ----
-
-// The hover body is not built: the pass is recorded ("handlePanelHoverBody 700,500").
-void RadialMenuController::handlePanelHoverBody(platform::Point screenPoint) {
-    standInRecord("handlePanelHoverBody " + std::to_string(long(screenPoint.x)) + "," +
-                  std::to_string(long(screenPoint.y)));
-    if (hoverBodyStandIn) hoverBodyStandIn(screenPoint);
-}
-
-// No preview card holds the hover yet: the requested index stands. Not recorded: it is asked on
-// every hover change.
-std::optional<int> RadialMenuController::cardHeldHover(ArrangeSurface, std::optional<int>) {
-    return std::nullopt;
 }
 
 // ---- Firing, confirmation and folders ----
@@ -248,9 +227,6 @@ void RadialMenuController::clearSatCloseAnim() {
     standInRecord("clearSatCloseAnim");
 }
 
-void RadialMenuController::forgetDirectionKeys() {
-    standInRecord("forgetDirectionKeys");
-}
 
 void RadialMenuController::windowCardFollowsHover() {
     standInRecord("windowCardFollowsHover");
@@ -309,6 +285,64 @@ RadialMenuController::Layer RadialMenuController::makePickerLayer(const RadialCo
     const int current = currentLayer();
     if (current < 0 || current >= static_cast<int>(effectiveLayers_.size())) return Layer{};
     return effectiveLayers_[static_cast<std::size_t>(current)];
+}
+
+// ---- What the ring keys call of confirmation, arrange mode and the edge move ----
+
+GrammarEngine::InlineConfirm::KeyVerdict RadialMenuController::confirmKeyVerdict(int slot) {
+    standInRecord("confirmKeyVerdict " + std::to_string(slot));
+    return confirmKeyVerdictStandIn ? confirmKeyVerdictStandIn(slot)
+                                    : GrammarEngine::InlineConfirm::KeyVerdict::ignore;
+}
+
+void RadialMenuController::arrangeStepLayer(int by) {
+    standInRecord("arrangeStepLayer " + std::to_string(by));
+}
+
+void RadialMenuController::arrangeSwitchLayer(int to, const std::string& via, bool feedback) {
+    standInRecord("arrangeSwitchLayer " + std::to_string(to) + " via=" + via +
+                  " feedback=" + standInFlag(feedback));
+}
+
+void RadialMenuController::undoEdgeMove() {
+    standInRecord("undoEdgeMove");
+}
+
+void RadialMenuController::drillFolder(const SliceConfig& pill, const std::string& via) {
+    standInRecord("drillFolder " + pill.label + " via=" + via);
+}
+
+void RadialMenuController::glideHandHome(platform::Point to, const std::string& via) {
+    standInRecord("glideHandHome " + std::to_string(long(to.x)) + "," +
+                  std::to_string(long(to.y)) + " via=" + via);
+}
+
+// ---- Folders, flick commits and tethers the hover body calls ----
+
+void RadialMenuController::maybeFlickDrill(int) {}
+
+void RadialMenuController::flickLeafCommit(int index, bool viaCrossing) {
+    standInRecord("flickLeafCommit " + std::to_string(index) +
+                  " viaCrossing=" + standInFlag(viaCrossing));
+}
+
+void RadialMenuController::commitLeafByGesture(ArrangeSurface ring, int index, bool viaCrossing,
+                                               bool insideArc, bool strokeReady) {
+    standInRecord(std::string("commitLeafByGesture ") +
+                  (ring == ArrangeSurface::root ? "root " : "satellite ") +
+                  std::to_string(index) + " viaCrossing=" + standInFlag(viaCrossing) +
+                  " insideArc=" + standInFlag(insideArc) +
+                  " strokeReady=" + standInFlag(strokeReady));
+}
+
+// Arrange mode's badges and bar are not hit-tested yet.
+std::optional<ArrangeDeleteHover> RadialMenuController::arrangeMinusHoverKey(platform::Point) const {
+    return std::nullopt;
+}
+
+std::optional<RadialMenuController::ArrangeBarAction> RadialMenuController::arrangeUndoButtonHit(
+    platform::Point) const {
+    return std::nullopt;
 }
 
 // ==== Arrange drag and drop ====

@@ -67,7 +67,8 @@ bool RadialMenuController::captureQuiet = [] {
         RadialMenuController::lastTrailFeedTrace = -1e9;
         HoverCueState::lastMenuVoiceAt = 0;
         HoverCueState::lastMenuVoiceWasAlternate = false;
-        RadialMenuController::hoverBodyStandIn = nullptr;
+        HoverState::confirmHandLogAt = -1e9;
+        HoverState::mouseTraceAt = -1e9;
     });
     return false;
 }();

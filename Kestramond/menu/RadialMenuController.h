@@ -7,10 +7,11 @@
 // context (+Context), the open ring's state (+Composition, +CurrentLayer, +LayerChange,
 // +Geometry, +Recenter, +HubScroll), the view model (+Model), the capture's geometry (+Capture),
 // the ring's input (+HoverEntry, +ConfirmSpoke, +Satellite, +PillKinds, +Tethers, +Click,
-// +Lanes, +Pressure, +SatClose, +WindowCard, +Tear), folders (+Folders) and firing (+Commit,
-// +Release, +Cues, +Undo, +CompassSeat, +Dispatch, +Steps, +Executors, +Activation). What other
-// subsystems will do for it (the hover body, folders, commits, the veil, the trail, rewarms) stands
-// in as recorded calls in `StandInCalls`. `shared()` is null until the start-up sequence (or a
+// +Lanes, +Pressure, +SatClose, +WindowCard, +Tear), the hover (+HoverBody, +HoverRoot,
+// +HoverPetals, +Crossing, +HoverCompass, +ConfirmHand, +CardHeld), folders (+Folders) and firing
+// (+Commit, +Release, +Cues, +Undo, +CompassSeat, +Dispatch, +Steps, +Executors, +Activation).
+// What other subsystems will do for it (folders, flick commits, the veil, the trail, rewarms)
+// stands in as recorded calls in `StandInCalls`. `shared()` is null until the start-up sequence (or a
 // test) sets it. Main thread only, but for `triggeredAt` and `editPressPointSet`.
 
 #include <atomic>
@@ -41,8 +42,11 @@
 #include "Kestramond/menu/ConfirmFlowState.h"
 #include "Kestramond/menu/ConfirmHoldState.h"
 #include "Kestramond/menu/FolderState.h"
+#include "Kestramond/menu/CompassLeanState.h"
+#include "Kestramond/menu/DirectionKeyState.h"
 #include "Kestramond/menu/HoverCueState.h"
 #include "Kestramond/menu/HoverEntryState.h"
+#include "Kestramond/menu/HoverState.h"
 #include "Kestramond/menu/HubScrollState.h"
 #include "Kestramond/menu/LayerChangeState.h"
 #include "Kestramond/menu/PickerState.h"
@@ -91,6 +95,7 @@ namespace kestramond {
 
 class HotkeyManager;
 class KestramondModel;
+struct ArrangeDeleteHover;
 struct ColdMask;
 struct RadialConfig;
 struct RingCaptureGeometry;
@@ -231,8 +236,6 @@ public:
     void sendDeferredKeys(const std::string& line);
     // Stops the hover-open dwell and clears its progress.
     void cancelSubmenuHoverTimer();
-    // The fingers left the trackpad (the lift commit); recorded.
-    void padLifted() { StandInCalls::record("RadialMenuController.padLifted"); }
     void resetCursorSamples();
 
     // ---- Opening the ring ----
@@ -883,8 +886,6 @@ public:
         double t = 0;
     };
     void switchToLane(GrammarEngine::PickerLane lane, std::optional<SwapLean> swapLean);
-    // A lane's case name for the log ("main", "context", "window", "switcher").
-    static const char* pickerLaneName(GrammarEngine::PickerLane lane);
     static std::vector<Layer> makeSwitcherLayers(const RadialConfig& config);
     static void applyLauncherIdentity(SliceConfig& pill, std::optional<int> fixedSlot,
                                       bool fixedEightSlots, bool isFace);
@@ -932,11 +933,92 @@ public:
                            const std::optional<platform::Uuid>& rowID);
     WindowCardState windowCard;
 
-    // ---- Stand-ins of the hover body, folders, commits and arrange (+StandIns) ----
+    // ---- Pad lifts and the compass lean (+PadLift), keyboard steps and tilt (+NavSteps) ----
+    using LiftPending = CompassLeanState<CompassSeat>::LiftPending;
+    // The fingers left the trackpad: commits an armed tether, or does what the lift was pending.
+    void padLifted();
+    // Logs each change of the pending lift.
+    void setLiftPending(std::optional<LiftPending> next);
+    const std::optional<LiftPending>& liftPending() const { return compassLean.liftPending; }
+    // The tap's pointer moves, forwarded to the floating folder strips.
+    static void stripPointerMoved(platform::Point screenPoint);
+    void finishLeanThenSwitch(const CompassSeat& seat, int index);
+    void refuseFadedPortal(GrammarEngine::PickerLane lane, int index);
+    void stepCompassFinish(double now);
+    void stepCompassRefusal(double now);
+    void navigateNext(KestramondModel& model);
+    void navigatePrev(KestramondModel& model);
+    void tiltTowardSelection(KestramondModel& model);
+    void tiltTowardSatelliteSelection(KestramondModel& model);
+    void applyFolderLean(KestramondModel& model, const HubLean::Target& target);
+    void emitOpenCue(const RadialConfig& config);
+    CompassLeanState<CompassSeat> compassLean;
+
+    // ---- Ring keys (+RingKeys), direction keys (+DirectionKeys), early arrows (+EarlyArrow) ----
+    // Every key the trigger engine hands to the open ring: direction, layer, compass or arrange
+    // steps, or back to the app when no ring shows yet.
+    void ringKeyFromTap(const DirectionKeys::KeyEvent& event);
+    void layerKeyFromTap(const DirectionKeys::KeyEvent& event);
+    void directionKeyDown(std::uint16_t keyCode);
+    void directionKeyUp(std::uint16_t keyCode);
+    void previewDirectionKey();
+    void fireDirectionKey(const std::string& why);
+    void cancelDirectionKeys();
+    void forgetDirectionKeys();
+    bool directionPointsAtStrand(int slot) const;
+    // The root pill, or the open folder's petal, in direction slot `slot` (0 up, clockwise).
+    std::optional<int> pillIndex(int atDirectionSlot) const;
+    // The compass direction of one key in degrees (y down), from the direction keys or the
+    // navigation scheme's four keys.
+    std::optional<double> compassDirDegrees(std::uint16_t keyCode) const;
+    std::optional<int> heldDirectionSlot() const;
+    void holdMenuForEarlyArrow();
+    void resolveEarlyArrow(std::optional<int> aim);
+    void endEarlyArrowHold(const platform::Uuid& token);
+    DirectionKeyState dirKeys;
+
+    // ---- The hover body (+HoverBody: the order of decisions, the hub, the leans, the edit
+    // branch), root pills (+HoverRoot), petals (+HoverPetals), crossings of the commit arc
+    // (+Crossing), the compass (+HoverCompass), the inline-confirm hand (+ConfirmHand) and the
+    // hover held for a window card (+CardHeld). Its own state is `hover`. ----
+    // One pointer move over the open ring: decides in a fixed order who owns it, writes the hover
+    // state the views draw and starts commits, drills, arms and closes.
     void handlePanelHoverBody(platform::Point screenPoint);
-    // Tests: what the hover body's stand-in does beside recording (it may spend time).
-    static inline std::function<void(platform::Point)> hoverBodyStandIn;
+    void hoverHubPath(const HoverMove& move);
+    void hoverLeans(const HoverMove& move);
+    void hoverEditBranch(platform::Point screenPoint);
+    void hoverRootPills(const HoverMove& move);
+    void hoverTetherReselect(const HoverMove& move, int armed);
+    void hoverWedge(const HoverMove& move);
+    void hoverPrecise(const HoverMove& move);
+    // Starts the hold of a hold-to-confirm pill while the trigger is held, else cancels a hold.
+    void hoverHoldToConfirm(int index);
+    void hoverPetals(const HoverMove& move);
+    void hoverCentredPetals(const HoverMove& move, int parent);
+    void hoverRing2Petals(const HoverMove& move, int parent);
+    // The flick's first look and the root ring's crossing; true when a pill was committed.
+    bool rootCrossingStep(platform::Point screenPoint);
+    // One crossing test of a ring: `prev` is the pointer's previous offset from the ring's centre
+    // (replaced unless the pass gives up), `at` the offset now; true when it committed.
+    bool crossingPass(std::optional<platform::Point>& prev, platform::Point at, double arcR,
+                      bool firstLook, std::optional<platform::Point> handDir, bool graced,
+                      std::string_view tag, const std::function<std::optional<int>()>& hit,
+                      const std::function<void(int)>& commit);
+    void commitByCrossing(int index);
+    void satelliteCrossingCommit(int index);
+    // Whether the hand moves outward along `frameAngle` (radians, y down); true without a
+    // direction.
+    bool handGoesOut(double frameAngle) const;
+    void crossProbe(std::string_view event, std::string_view tag, double r2, double arcR);
+    // The compass's nudge, and its lean, refusal and touch; true when the move ends there.
+    bool compassNudgeStep(platform::Point screenPoint);
+    bool compassLeanStep(platform::Point screenPoint);
+    void inlineConfirmHand(platform::Point screenPoint);
+    // A crossing of a window pill shows its card instead of firing; true when it holds.
+    bool hoverCardHoldsCrossing(bool isPetal, int index);
+    // The pill to hover instead of `index` while a hover card shows, or none.
     std::optional<int> cardHeldHover(ArrangeSurface surface, std::optional<int> index);
+    HoverState hover;
     bool fireHoverCard(const std::string& source);
     bool hubTouched(double hubD2, double hubHitR2) const;
     void noteHubClose(double hubRadius);
@@ -1074,6 +1156,8 @@ public:
     CommitState commit;
 
     std::optional<CompassSeat> compassSeat(int index) const;
+    // How a seat is named in the log: "lane(main)", "arrangeCompass", "settingsPanel".
+    static std::string compassSeatText(const CompassSeat& seat);
     bool compassMaySwitch() const;
     void commitCompassSeat(const CompassSeat& seat, int index, double t);
 
@@ -1082,7 +1166,6 @@ public:
     void placeLayerGhost(bool onTop);
     void enterArrangeMode(const std::string& via);
     std::optional<std::string> dialApp(const SliceConfig& pill) const;
-    void refuseFadedPortal(GrammarEngine::PickerLane lane, int index);
     void releaseAltLayerLatch();
     void latchAltLayerIfNeeded(const std::optional<platform::Uuid>& slotID);
     void syncAltMorphTargets();
@@ -1091,12 +1174,28 @@ public:
     void startSatOpenTimer();
     void clearSatCloseAnim();
     void startConfirmPull(double to, std::function<void()> onDone);
-    void forgetDirectionKeys();
     void advanceCompass(const CompassSwapEvent& event);
     static std::vector<SliceConfig> rowNormalized(std::vector<SliceConfig> rows);
     std::vector<SliceConfig> withAddSeats(std::vector<SliceConfig> rows) const;
     void setAltLayer(bool on);
     void endDrawnFlight();
+    GrammarEngine::InlineConfirm::KeyVerdict confirmKeyVerdict(int slot);
+    // Tests: the verdict the confirmation's stand-in answers (none: `ignore`).
+    static inline std::function<GrammarEngine::InlineConfirm::KeyVerdict(int)>
+        confirmKeyVerdictStandIn;
+    void arrangeStepLayer(int by);
+    void arrangeSwitchLayer(int to, const std::string& via, bool feedback);
+    void undoEdgeMove();
+    void drillFolder(const SliceConfig& pill, const std::string& via);
+    // Folders, flick commits and tethers the hover body calls.
+    void maybeFlickDrill(int index);
+    void flickLeafCommit(int index, bool viaCrossing);
+    void commitLeafByGesture(ArrangeSurface ring, int index, bool viaCrossing, bool insideArc,
+                             bool strokeReady);
+    // Arrange mode's delete badge and bar button under the pointer.
+    std::optional<ArrangeDeleteHover> arrangeMinusHoverKey(platform::Point at) const;
+    std::optional<ArrangeBarAction> arrangeUndoButtonHit(platform::Point at) const;
+    void glideHandHome(platform::Point to, const std::string& via);
     void applyPomodoro(PomodoroGesture gesture);
     void syncPomodoroCapsule();
 
@@ -1255,6 +1354,9 @@ private:
     void pullFiredToastInside();
     void panelMoveRule(platform::Point p, double eventTime);
     void outsideClick(platform::Point p);
+    void restartEarlyArrowClock();
+    void navigateStep(KestramondModel& model, int sign);
+    void revealFreshBloom();
     std::optional<platform::Event> keyMonitorStep(const platform::Event& event);
 
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

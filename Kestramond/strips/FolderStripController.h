@@ -37,6 +37,11 @@ public:
         StandInCalls::record("FolderStripController.tearMoved " + std::to_string(int(to.x)) + "," +
                              std::to_string(int(to.y)));
     }
+    // The pointer moved (screen point, y up); no strip is open to follow it.
+    void pointerMoved(platform::Point to) {
+        StandInCalls::record("FolderStripController.pointerMoved " + std::to_string(int(to.x)) +
+                             "," + std::to_string(int(to.y)));
+    }
     void tearEnded() { StandInCalls::record("FolderStripController.tearEnded"); }
     void tearCancelled() { StandInCalls::record("FolderStripController.tearCancelled"); }
     // A folder torn off the ring becomes a strip at `at`; recorded.

@@ -88,6 +88,12 @@ WindowMirror::WindowMirror(Connection& connection, std::shared_ptr<SharedState> 
 
 WindowMirror::~WindowMirror() {
     for (auto& [number, mirror] : mirrors_) destroy(mirror);
+    // Cairo keeps what it made on a connection (graphics contexts, pixmaps, free ids) by the
+    // connection's address: a later connection at the same address would get them back.
+    if (device_) {
+        cairo_device_finish(device_);
+        cairo_device_destroy(device_);
+    }
     if (connection_.broken()) return;
     xcb_xfixes_destroy_region(connection_.raw(), emptyRegion_);
     if (depth_ == 32) xcb_free_colormap(connection_.raw(), colormap_);
@@ -104,10 +110,13 @@ WindowMirror::Mirror WindowMirror::make(const Window& window) {
     xcb_connection_t* raw = connection_.raw();
     Mirror mirror;
     mirror.id = xcb_generate_id(raw);
-    // Value order follows the mask's bits.
-    const std::uint32_t mask = XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT |
-                               XCB_CW_EVENT_MASK | XCB_CW_COLORMAP;
-    const std::uint32_t values[] = {0, 0, 1, XCB_EVENT_MASK_EXPOSURE, colormap_};
+    // Value order follows the mask's bits. No background: what the server would paint on a map
+    // or an exposure shows only until the next frame is copied in, and without a compositing
+    // manager it would flash black.
+    const std::uint32_t mask = XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL |
+                               XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK | XCB_CW_COLORMAP;
+    const std::uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 0, 1, XCB_EVENT_MASK_EXPOSURE,
+                                    colormap_};
     xcb_create_window(raw, depth_, mirror.id, connection_.root(), -1, -1, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, visual_, mask, values);
     const std::string name = "Kestramond " + window.className();
@@ -124,6 +133,7 @@ WindowMirror::Mirror WindowMirror::make(const Window& window) {
 }
 
 void WindowMirror::destroy(Mirror& mirror) {
+    dropBackBuffer(mirror);
     if (mirror.surface) {
         cairo_surface_finish(mirror.surface);
         cairo_surface_destroy(mirror.surface);
@@ -144,6 +154,7 @@ void WindowMirror::place(Mirror& mirror, const Rect& root) {
                          values);
     if (mirror.root.size != root.size) {
         mirror.damaged = true;
+        dropBackBuffer(mirror);
         if (mirror.surface)
             cairo_xcb_surface_set_size(mirror.surface, static_cast<int>(root.width()),
                                        static_cast<int>(root.height()));
@@ -151,17 +162,29 @@ void WindowMirror::place(Mirror& mirror, const Rect& root) {
     mirror.root = root;
 }
 
-void WindowMirror::copy(const Window& window, Mirror& mirror) {
+void WindowMirror::dropBackBuffer(Mirror& mirror) {
+    if (!mirror.back) return;
+    cairo_surface_finish(mirror.back);
+    cairo_surface_destroy(mirror.back);
+    mirror.back = nullptr;
+}
+
+bool WindowMirror::paint(const Window& window, Mirror& mirror) {
     const int width = static_cast<int>(mirror.root.width());
     const int height = static_cast<int>(mirror.root.height());
     if (!mirror.surface) {
         xcb_visualtype_t* type = windowsVisual(connection_.screen(), depth_, visual_);
-        if (!type) return;
+        if (!type) return false;
         mirror.surface =
             cairo_xcb_surface_create(connection_.raw(), mirror.id, type, width, height);
+        if (!device_) device_ = cairo_device_reference(cairo_surface_get_device(mirror.surface));
     }
+    // Drawn off screen first, so the window never shows a cleared or half-uploaded frame.
+    if (!mirror.back)
+        mirror.back =
+            cairo_surface_create_similar(mirror.surface, CAIRO_CONTENT_COLOR_ALPHA, width, height);
     const drawing::Image image = renderWindowContent(window, 1);
-    cairo_t* cr = cairo_create(mirror.surface);
+    cairo_t* cr = cairo_create(mirror.back);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_rgba(cr, 0, 0, 0, 0);
     cairo_paint(cr);
@@ -178,6 +201,7 @@ void WindowMirror::copy(const Window& window, Mirror& mirror) {
             cairo_paint(cr);
         cairo_surface_destroy(source);
     }
+    cairo_destroy(cr);
     if (!composited_) {
         const drawing::Bitmap* pixels = image.bitmap ? image.bitmap.get() : nullptr;
         const bool visible = pixels && window.alphaValue() > 0;
@@ -185,6 +209,15 @@ void WindowMirror::copy(const Window& window, Mirror& mirror) {
                  visible ? std::min(width, pixels->width) : 0,
                  visible ? std::min(height, pixels->height) : 0);
     }
+    return true;
+}
+
+void WindowMirror::present(Mirror& mirror) {
+    // One copy from the back buffer: the server shows the new frame whole.
+    cairo_t* cr = cairo_create(mirror.surface);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, mirror.back, 0, 0);
+    cairo_paint(cr);
     cairo_destroy(cr);
     cairo_surface_flush(mirror.surface);
     mirror.damaged = false;
@@ -260,10 +293,19 @@ void WindowMirror::expose(xcb_window_t window) {
 void WindowMirror::restack(const std::vector<xcb_window_t>& order) {
     if (order == stacking_) return;
     stacking_ = order;
-    // Back to front, each raised to the top: the front one ends above every other window.
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        const std::uint32_t above = XCB_STACK_MODE_ABOVE;
-        xcb_configure_window(connection_.raw(), *it, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    // The front one above every other window, each next one directly below the one before it:
+    // any two keep the program's order, whichever of them was mapped or raised last.
+    xcb_connection_t* raw = connection_.raw();
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i == 0) {
+            const std::uint32_t top = XCB_STACK_MODE_ABOVE;
+            xcb_configure_window(raw, order[i], XCB_CONFIG_WINDOW_STACK_MODE, &top);
+            continue;
+        }
+        // Value order follows the mask's bits.
+        const std::uint32_t below[] = {order[i - 1], XCB_STACK_MODE_BELOW};
+        xcb_configure_window(raw, order[i], XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE,
+                             below);
     }
 }
 
@@ -289,7 +331,11 @@ void WindowMirror::sync() {
         it = mirrors_.erase(it);
     }
 
+    // Shown windows, front to back, made and placed; the others unmapped.
+    std::vector<Showing>& showing = showingScratch_;
+    showing.clear();
     std::vector<xcb_window_t> order;
+    bool mapping = false;
     for (Window* window : app.orderedWindows()) {
         if (!windowsShown(*window)) continue;
         const bool wanted = window->isVisible() && window->alphaValue() > 0 &&
@@ -323,19 +369,31 @@ void WindowMirror::sync() {
         const bool redraw = mirror.damaged || !mirror.mapped || window->viewsNeedDisplay() ||
                             layersChanged || ticking ||
                             (window->contentView() && windowsViewAnimates(*window->contentView()));
+        mapping = mapping || !mirror.mapped;
+        order.push_back(mirror.id);
+        showing.push_back({window, &mirror, redraw});
+    }
+
+    // Stacked before anything maps: a window maps where it last stood, so one mapped first would
+    // show under the windows raised while it was away, and what it drew there would be lost. A
+    // window that comes up lifts them all above windows other programs raised meanwhile.
+    if (mapping) stacking_.clear();
+    restack(order);
+
+    // Each frame drawn and its shape cut before its window maps, then copied in whole.
+    for (const Showing& shown : showing) {
+        Mirror& mirror = *shown.mirror;
+        if (!shown.redraw && mirror.mapped) continue;
+        shown.window->setViewsNeedDisplay(false);
+        const bool painted = paint(*shown.window, mirror);
         if (!mirror.mapped) {
             xcb_map_window(raw, mirror.id);
             mirror.mapped = true;
-            stacking_.clear();
         }
-        order.push_back(mirror.id);
-        if (redraw) {
-            window->setViewsNeedDisplay(false);
-            copy(*window, mirror);
-            if (onCopy) onCopy(window->windowNumber());
-        }
+        if (!painted) continue;
+        present(mirror);
+        if (onCopy) onCopy(shown.window->windowNumber());
     }
-    restack(order);
     connection_.flush();
 }
 

@@ -2,10 +2,12 @@
 
 // The program's borderless windows (its panels: the ring's first) shown on the X server. Each
 // gets an override-redirect window of its own, of the server's 32-bit ARGB visual where it has
-// one, kept above the others; it is mapped while the window is visible with an alpha above 0, at
-// its frame turned into root coordinates. A window that ignores mouse events gets an empty input
-// shape. What the view kit renders is copied in with cairo-xcb whenever a frame changed something
-// (a layer commit, an animation running, a frame clock ticking, the server asking to redraw).
+// one, kept above the others and stacked among themselves as the program orders them (by level,
+// then front to back within a level); it is mapped while the window is visible with an alpha
+// above 0, at its frame turned into root coordinates. A window that ignores mouse events gets an
+// empty input shape. What the view kit renders is drawn into a buffer on the server and copied in
+// whole with cairo-xcb whenever a frame changed something (a layer commit, an animation running,
+// a frame clock ticking, the server asking to redraw).
 // Without a compositing manager the server shows a transparent pixel as black, so there each
 // window's bounding shape is cut to the pixels it draws. Windows with a title bar are not shown
 // yet. Main thread only.
@@ -22,6 +24,7 @@
 #include "Platform/geometry/Rect.h"
 
 typedef struct _cairo_surface cairo_surface_t;
+typedef struct _cairo_device cairo_device_t;
 
 namespace platform {
 class Window;
@@ -58,6 +61,7 @@ private:
         bool mapped = false;
         bool ignoresMouse = false;
         cairo_surface_t* surface = nullptr;
+        cairo_surface_t* back = nullptr;  // the next frame, drawn off screen
         bool damaged = true;
         // The bounding shape last sent, as bands of rectangles (none: unshaped).
         std::vector<xcb_rectangle_t> shape;
@@ -67,7 +71,19 @@ private:
     Mirror make(const Window& window);
     void destroy(Mirror& mirror);
     void place(Mirror& mirror, const Rect& root);
-    void copy(const Window& window, Mirror& mirror);
+    // A shown window this pass, with whether it needs a new frame.
+    struct Showing {
+        Window* window = nullptr;
+        Mirror* mirror = nullptr;
+        bool redraw = false;
+    };
+
+    // Draws the window's next frame into its back buffer and cuts its shape; false when the
+    // server offers no visual for it.
+    bool paint(const Window& window, Mirror& mirror);
+    // Copies the back buffer into the window.
+    void present(Mirror& mirror);
+    void dropBackBuffer(Mirror& mirror);
     void restack(const std::vector<xcb_window_t>& order);
     void cutShape(Mirror& mirror, const std::uint32_t* pixels, int stride, int width, int height);
 
@@ -77,8 +93,10 @@ private:
     std::uint8_t depth_ = 0;
     xcb_colormap_t colormap_ = 0;
     std::uint32_t emptyRegion_ = 0;
+    cairo_device_t* device_ = nullptr;  // cairo's hold on the connection, once it has one
     bool composited_ = true;
     std::vector<xcb_rectangle_t> shapeScratch_;
+    std::vector<Showing> showingScratch_;
     xcb_atom_t typeAtom_ = 0;
     xcb_atom_t popupAtom_ = 0;
     std::map<int, Mirror> mirrors_;

@@ -186,11 +186,67 @@ void Client::showFocusWindow() {
 }
 
 int Client::focusKeyPresses() {
-    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-        if ((event->response_type & 0x7F) == XCB_KEY_PRESS) ++focusPresses_;
-        std::free(event);
-    }
+    readEvents();
     return focusPresses_;
+}
+
+void Client::follow() {
+    const std::uint32_t events = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &events);
+    sync();
+    readEvents();
+    stack_.clear();
+    mapped_.clear();
+    states_.clear();
+    for (const Shown& window : windows()) {
+        stack_.push_back(window.id);
+        if (window.mapped) mapped_.push_back(window.id);
+    }
+}
+
+std::vector<std::vector<xcb_window_t>> Client::shownStates() {
+    sync();
+    readEvents();
+    return states_;
+}
+
+void Client::readEvents() {
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+        const std::uint8_t type = event->response_type & 0x7F;
+        xcb_window_t window = XCB_NONE;
+        bool changed = true;
+        if (type == XCB_KEY_PRESS) {
+            ++focusPresses_;
+            changed = false;
+        } else if (type == XCB_CREATE_NOTIFY) {
+            const auto* made = reinterpret_cast<xcb_create_notify_event_t*>(event);
+            if (made->parent == root_) stack_.push_back(made->window);
+        } else if (type == XCB_DESTROY_NOTIFY) {
+            window = reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window;
+            std::erase(stack_, window);
+            std::erase(mapped_, window);
+        } else if (type == XCB_CONFIGURE_NOTIFY) {
+            // The window now lies directly above its sibling, or at the bottom.
+            const auto* moved = reinterpret_cast<xcb_configure_notify_event_t*>(event);
+            std::erase(stack_, moved->window);
+            auto at = std::find(stack_.begin(), stack_.end(), moved->above_sibling);
+            stack_.insert(at == stack_.end() ? stack_.begin() : at + 1, moved->window);
+        } else if (type == XCB_MAP_NOTIFY) {
+            window = reinterpret_cast<xcb_map_notify_event_t*>(event)->window;
+            if (std::find(mapped_.begin(), mapped_.end(), window) == mapped_.end())
+                mapped_.push_back(window);
+        } else if (type == XCB_UNMAP_NOTIFY) {
+            std::erase(mapped_, reinterpret_cast<xcb_unmap_notify_event_t*>(event)->window);
+        } else {
+            changed = false;
+        }
+        std::free(event);
+        if (!changed) continue;
+        std::vector<xcb_window_t> shown;
+        for (xcb_window_t id : stack_)
+            if (std::find(mapped_.begin(), mapped_.end(), id) != mapped_.end()) shown.push_back(id);
+        if (states_.empty() || states_.back() != shown) states_.push_back(std::move(shown));
+    }
 }
 
 std::vector<Client::Shown> Client::mappedWindows() {

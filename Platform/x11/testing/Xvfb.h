@@ -90,15 +90,30 @@ public:
     // The root window as it shows, alpha opaque.
     drawing::Bitmap capture();
 
+    // ---- How it came to show ----
+    // From now on, follows the top-level windows as the server makes, stacks, maps, unmaps and
+    // destroys them, in the order it does so.
+    void follow();
+    // The mapped top-level windows, bottom to top, after each change the server made since
+    // `follow` (up to what it has done by now).
+    std::vector<std::vector<xcb_window_t>> shownStates();
+
     // Sends what is queued and waits until the server has handled it.
     void sync();
 
 private:
     Client() = default;
+    // Handles the events that arrived.
+    void readEvents();
+
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t root_ = 0;
     xcb_window_t focus_ = 0;
     int focusPresses_ = 0;
+    // Followed: the top-level windows bottom to top, those mapped, and every state seen.
+    std::vector<xcb_window_t> stack_;
+    std::vector<xcb_window_t> mapped_;
+    std::vector<std::vector<xcb_window_t>> states_;
 };
 
 }  // namespace platform::x11::testing

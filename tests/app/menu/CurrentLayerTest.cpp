@@ -28,6 +28,7 @@ TEST_F(CurrentLayer, ApplyingALayerShowsItsRoot) {
         model->isBackState = true;
         model->cursorOverHub = true;
         model->hubXArmed = true;
+        model->hubLean.setTilt({0.3, -0.2});
         const int generation = model->rootGeneration.peek();
         ring->currentLayerID = ring->effectiveLayers()[1].id;
         ring->applyCurrentLayer(*model);
@@ -47,8 +48,8 @@ TEST_F(CurrentLayer, ApplyingALayerShowsItsRoot) {
                   lane == TriggerStep::Lane::compass ? std::set<int>{2} : std::set<int>{});
         // The hover went through its writer: its followers ran.
         EXPECT_TRUE(StandInCalls::contains("RadialMenuController.windowCardFollowsHover"));
-        EXPECT_TRUE(StandInCalls::contains(
-            "RadialMenuController.applyHubLean none handHasLeft=false from=layer"));
+        // The hub stands straight on the new layer.
+        EXPECT_EQ(model->hubLean.tilt(), platform::Size{});
     }
 }
 

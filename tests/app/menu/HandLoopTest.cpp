@@ -1,5 +1,5 @@
 // The hand's whole loop on the simulated desktop: the main chord typed opens the ring, the
-// pointer goes onto a shell pill, a click fires it, its script really runs, and the ring closes
+// pointer moves onto a shell pill and the hover lights it, a click fires it, its script really runs, and the ring closes
 // and parks. Pictures of each stage go to build/snapshots/loop/.
 
 #include <fstream>
@@ -70,12 +70,15 @@ TEST_F(HandLoop, ChordHoverClickRunsTheScriptAndParks) {
 
     const std::optional<platform::Point> seat = ring().pillScreenPoint(0);
     ASSERT_TRUE(seat);
-    input().moveTo(*seat);
+    // The pointer travels from the hub onto the pill; the hover body lights it.
+    const platform::Point hub = ring().panel->frame().center();
+    for (int step = 1; step <= 6; ++step) {
+        const double t = step / 6.0;
+        input().moveTo({hub.x + (seat->x - hub.x) * t, hub.y + (seat->y - hub.y) * t});
+        frames(2);
+    }
     settle();
-    // The hover body stands in still: it is told where the hand is, and the hover it would set
-    // is set as it sets it.
     EXPECT_EQ(ring().hoverEntry.probeLastHover, *seat);
-    ring().setHovered(ArrangeSurface::root, 0, true);
     frames(20);
     EXPECT_EQ(ring().model->hoveredSlice.peek(), 0);
     picture("hovered");

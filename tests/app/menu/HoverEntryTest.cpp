@@ -21,10 +21,6 @@ protected:
         RadialMenuController::hoverTotalMs = 0;
         RadialMenuController::hoverWorstMs = 0;
     }
-    void TearDown() override {
-        RadialMenuController::hoverBodyStandIn = nullptr;
-        OpenRingFixture::TearDown();
-    }
     void hover(Point p) { ring->handlePanelHover(p, clock().now().secondsSince1970, "real"); }
     // A pill with neither face nor action: an empty seat unless its alternative shows.
     static SliceConfig blank(std::optional<SliceConfig> alt = std::nullopt) {
@@ -58,17 +54,21 @@ TEST_F(HoverEntry, StepsTravelAndTheFrameBudget) {
     EXPECT_DOUBLE_EQ(ring->hoverEntry.probeHoverStep, 12);
     EXPECT_EQ(ring->probeHoverSource, "landing");
 
-    // A body of 9 ms against the 8.33 ms budget no screen measured.
-    RadialMenuController::hoverBodyStandIn = [this](Point) {
-        clock().setUptime(clock().uptime() + 0.009);
-    };
-    hover({700, 500});
+    // A body of 9 ms against the 8.33 ms budget no screen measured: lighting the pill costs it.
+    const std::optional<Point> seat = ring->pillScreenPoint(0);
+    ASSERT_TRUE(seat);
+    ring->setVisible(true);
+    const auto slow = model->hoveredSlice.subscribe(
+        [this] { clock().setUptime(clock().uptime() + 0.009); });
+    hover(*seat);
+    EXPECT_EQ(model->hoveredSlice.peek(), 0);
     EXPECT_EQ(logged("[HOVER-SLOW]"),
               std::vector<std::string>{"[HOVER-SLOW] 9.0ms (budget 8.3)"});
     EXPECT_EQ(RadialMenuController::hoverOverBudget, 1);
     EXPECT_EQ(RadialMenuController::hoverCalls, 6);
     EXPECT_NEAR(RadialMenuController::hoverWorstMs, 9, 1e-6);
-    EXPECT_TRUE(StandInCalls::contains("RadialMenuController.handlePanelHoverBody 700,500"));
+    ASSERT_FALSE(ring->cursorSamples.empty());
+    EXPECT_EQ(ring->cursorSamples.back().point, *seat) << "the body took the move";
 }
 
 // This test verifies the writer: an empty petal seat never holds the hover, an equal result calls

@@ -117,9 +117,12 @@ protected:
         return out;
     }
 
+    // Forgets the lines logged so far (a table's next case starts clean).
+    void forgetLogged() { lines_.clear(); }
+    // The same once the queued lines have landed.
     void clearLog() {
         runUntilIdle();
-        lines_.clear();
+        forgetLogged();
     }
 
     HotkeyManager engine;

@@ -64,7 +64,6 @@ const std::vector<Step> kShowSteps = {
     {"VeilTunerWindowController.hide", false},
     // The satellite close, with no bloom open, releases the alternates' latch.
     {"RadialMenuController.releaseAltLayerLatch", false},
-    {"RadialMenuController.applyHubLean none handHasLeft=false from=open", false},
     {"RadialMenuController.endLayerMotion", false},
     {"RadialMenuController.scheduleLayerGhostSync after=0.10 triesLeft=80 continuing=false", false},
     {"OpenHistory.note", false},

@@ -88,7 +88,8 @@ TEST_F(FingerTapsTest, LiftsAndTwists) {
     settle();
     ASSERT_TRUE(multitouch().isStarted(multitouch().device(1)));
     padTap(1, 0.5);
-    EXPECT_TRUE(StandInCalls::contains("RadialMenuController.padLifted"));
+    // The lift's first step on the controller lets a caught hand go.
+    EXPECT_TRUE(StandInCalls::contains("RadialMenuController.releaseHand finger lifted"));
     // Two fingers turning like a coin: the line between them turns past 35°.
     TouchMonitor::menuOpenHint = true;
     auto twistWith = [&](int first) {

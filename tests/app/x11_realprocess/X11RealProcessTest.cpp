@@ -1,11 +1,13 @@
 // A real Kestramond on an Xvfb of the test's own: the main lane's chord typed through XTest opens
-// the ring in an override-redirect window under the pointer, Escape takes it away, SIGTERM ends
-// the program; a forced X11 desktop without a server refuses to start, and the simulated desktop
-// can be forced beside a server. These run alone (the program's guard stops other copies of
-// itself) and wait for what they look for with deadlines, never with sleeps.
+// the ring in an override-redirect window under the pointer, over its veil, a pill clicked there
+// runs its script, Escape takes the ring away, SIGTERM ends the program; a forced X11 desktop
+// without a server refuses to start, and the simulated desktop can be forced beside a server.
+// These run alone (the program's guard stops other copies of itself) and wait for what they look
+// for with deadlines, never with sleeps.
 #include <signal.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "Platform/foundation/Coding.h"
 #include "Platform/foundation/Files.h"
 #include "Platform/testing/ChildProgram.h"
 #include "Platform/testing/PlatformFixture.h"
@@ -45,6 +48,7 @@ protected:
         ASSERT_TRUE(client_) << "cannot connect to " << server_->display();
         // A wallpaper, so the picture shows where the ring's window draws over black.
         client_->paintRoot(0x3A4A5C);
+        client_->follow();
     }
 
     bool launched(ChildProgram& p) {
@@ -66,16 +70,43 @@ protected:
         if (window && window->mapped) return window;
         return std::nullopt;
     }
+    // Types the main lane's chord and waits for the ring's window to map.
+    std::optional<Client::Shown> typeChordForRing() {
+        client_->chord(
+            {XKB_KEY_Control_L, XKB_KEY_Alt_L, XKB_KEY_Shift_L, XKB_KEY_Super_L, XKB_KEY_Tab});
+        std::optional<Client::Shown> shown;
+        waitUntil(
+            [&] {
+                shown = ring();
+                return shown.has_value();
+            },
+            kDeadline);
+        return shown;
+    }
+    // The ring's veil: the panel dimming the whole screen under it.
+    std::optional<Client::Shown> veil() {
+        for (const auto& shown : client_->windows())
+            if (shown.overrideRedirect && shown.mapped && shown.name == "Kestramond NSPanel" &&
+                shown.root == platform::Rect(0, 0, 1920, 1080))
+                return shown;
+        return std::nullopt;
+    }
     bool noRing() {
         return waitUntil([&] { return !ring(); }, kDeadline);
     }
-    // The panel is warmed at launch, shown off view, then parked: its window was placed (it is
-    // made 1 pixel square) and shown, and is unmapped again.
+    // The panel is warmed at launch, shown off view, then parked: its window was shown and is
+    // unmapped again (told from the server's own sequence of what showed).
     bool ringParked() {
         return waitUntil(
             [&] {
                 auto window = ringWindow();
-                return window && !window->mapped && window->root.width() > 1;
+                if (!window) return false;
+                const auto states = client_->shownStates();
+                const auto showsRing = [&](const std::vector<xcb_window_t>& state) {
+                    return std::find(state.begin(), state.end(), window->id) != state.end();
+                };
+                return !states.empty() && !showsRing(states.back()) &&
+                       std::any_of(states.begin(), states.end(), showsRing);
             },
             kDeadline);
     }
@@ -88,16 +119,18 @@ protected:
 Xvfb* X11RealProcessTest::server_ = nullptr;
 std::string X11RealProcessTest::why_;
 
-// How many pixels of `rect` (root coordinates) are neither black nor the wallpaper.
-int litPixels(const platform::drawing::Bitmap& screen, const platform::Rect& rect) {
-    int lit = 0;
+// How many pixels of `rect` (root coordinates) are clearly bright (a channel above 0x60): the
+// ring's hub and its pills' symbols and titles, never the veil's dark grain nor the wallpaper.
+int brightPixels(const platform::drawing::Bitmap& screen, const platform::Rect& rect) {
+    int bright = 0;
     for (int y = static_cast<int>(rect.minY()); y < static_cast<int>(rect.maxY()); ++y)
         for (int x = static_cast<int>(rect.minX()); x < static_cast<int>(rect.maxX()); ++x) {
             if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) continue;
-            const std::uint32_t rgb = screen.at(x, y) & 0xFFFFFFu;
-            if (rgb != 0 && rgb != 0x3A4A5Cu) ++lit;
+            const std::uint32_t rgb = screen.at(x, y);
+            if (((rgb >> 16) & 0xFFu) > 0x60 || ((rgb >> 8) & 0xFFu) > 0x60 || (rgb & 0xFFu) > 0x60)
+                ++bright;
         }
-    return lit;
+    return bright;
 }
 
 TEST_F(X11RealProcessTest, TheMainChordOpensTheRingUnderThePointerAndEscapeClosesIt) {
@@ -109,17 +142,10 @@ TEST_F(X11RealProcessTest, TheMainChordOpensTheRingUnderThePointerAndEscapeClose
     ASSERT_TRUE(ringParked()) << program.err();
 
     client_->moveTo(700, 400);
+    const std::size_t parked = client_->shownStates().size();
     const auto typed = std::chrono::steady_clock::now();
-    client_->chord(
-        {XKB_KEY_Control_L, XKB_KEY_Alt_L, XKB_KEY_Shift_L, XKB_KEY_Super_L, XKB_KEY_Tab});
-    std::optional<Client::Shown> shown;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            shown = ring();
-            return shown.has_value();
-        },
-        kDeadline))
-        << program.err();
+    const std::optional<Client::Shown> shown = typeChordForRing();
+    ASSERT_TRUE(shown) << program.err();
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - typed).count();
     EXPECT_LT(seconds, 1.0) << "the ring took " << seconds << " s to show";
@@ -130,22 +156,102 @@ TEST_F(X11RealProcessTest, TheMainChordOpensTheRingUnderThePointerAndEscapeClose
         << shown->root.midY() << " " << pointer.y;
     EXPECT_EQ(shown->depth, 32);
 
-    // The ring draws itself in: wait until the window holds a picture.
-    const platform::Rect hub = platform::Rect::centered(pointer, {240, 240});
+    // The ring draws itself in over its veil: wait until its hub and pills show (settled, about
+    // 1300 pixels).
     platform::drawing::Bitmap screen;
+    int bright = 0;
     EXPECT_TRUE(waitUntil(
         [&] {
             screen = client_->capture();
-            return litPixels(screen, hub) > 2000;
+            bright = brightPixels(screen, shown->root);
+            return bright > 1000;
         },
         10))
-        << "the ring's window stays blank";
+        << "the ring does not show: " << bright << " bright pixels where it is";
+    // The server never showed the ring under its veil, not even while either came up.
+    const auto window = veil();
+    ASSERT_TRUE(window) << "no veil under the ring";
+    const auto states = client_->shownStates();
+    for (std::size_t i = parked; i < states.size(); ++i) {
+        const auto ringAt = std::find(states[i].begin(), states[i].end(), shown->id);
+        const auto veilAt = std::find(states[i].begin(), states[i].end(), window->id);
+        EXPECT_FALSE(ringAt != states[i].end() && veilAt != states[i].end() && ringAt < veilAt)
+            << "the ring showed under its veil";
+    }
     const fs::path snapshot = platform::testing::snapshotPath("ring-on-x", "x11");
     EXPECT_TRUE(platform::drawing::Image::fromBitmap(screen, 1, "ring on X").writePng(snapshot));
 
     client_->key(XKB_KEY_Escape, true);
     client_->key(XKB_KEY_Escape, false);
     EXPECT_TRUE(noRing()) << program.err();
+
+    ::kill(program.pid(), SIGTERM);
+    ASSERT_TRUE(ends(program));
+    EXPECT_EQ(program.exitStatus(), 0) << program.err();
+}
+
+// Turns the pill labelled `label`, wherever it is in `json`, into a script of the user's own.
+bool makeShellPill(platform::Json& json, const std::string& label, const std::string& script) {
+    if (json.is_object()) {
+        if (json.contains("label") && json["label"] == label) {
+            json["actionType"] = "shell";
+            json["script"] = script;
+            return true;
+        }
+        for (auto& [key, value] : json.items())
+            if (makeShellPill(value, label, script)) return true;
+    } else if (json.is_array()) {
+        for (auto& value : json)
+            if (makeShellPill(value, label, script)) return true;
+    }
+    return false;
+}
+
+TEST_F(X11RealProcessTest, AShellPillClickedThroughXTestRunsItsScript) {
+    // The shipped configuration, its first pill (straight above the hub) made a script.
+    {
+        ChildProgram first(KESTRAMOND_EXECUTABLE, home(), "first");
+        ASSERT_TRUE(launched(first)) << first.err();
+        ::kill(first.pid(), SIGTERM);
+        ASSERT_TRUE(ends(first));
+    }
+    const fs::path config = home() / ".config/kestramond-alpha/config.json";
+    platform::Json json = platform::Json::parse(platform::Files::read(config).bytes);
+    ASSERT_TRUE(makeShellPill(json, "Copy",
+                              "print -r -- \"$ZSH_NAME picked\" > \"$HOME/picked-by-pill.txt\"\n"));
+    ASSERT_TRUE(platform::Files::write(config, json.dump(2)));
+
+    ChildProgram program(KESTRAMOND_EXECUTABLE, home(), "picker");
+    ASSERT_TRUE(launched(program)) << program.err();
+    ASSERT_TRUE(ringParked()) << program.err();
+    client_->moveTo(700, 400);
+    const std::optional<Client::Shown> shown = typeChordForRing();
+    ASSERT_TRUE(shown) << program.err();
+
+    // Once the pills show, the first bright pixels straight above the hub, past the hub's own,
+    // are the pill's symbol.
+    const int x = static_cast<int>(shown->root.midX());
+    const int hubY = static_cast<int>(shown->root.midY());
+    std::optional<int> pillY;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const platform::drawing::Bitmap screen = client_->capture();
+            if (brightPixels(screen, shown->root) <= 1000) return false;
+            for (int y = hubY - 50; y > hubY - 250 && !pillY; --y)
+                if (brightPixels(screen, platform::Rect(x - 4, y, 9, 1)) > 0) pillY = y;
+            return pillY.has_value();
+        },
+        10))
+        << "no pill above the hub";
+    client_->moveTo(x, *pillY);
+    client_->button(1, true);
+    client_->button(1, false);
+
+    const fs::path made = home() / "picked-by-pill.txt";
+    EXPECT_TRUE(waitUntil(
+        [&] { return platform::Files::read(made).bytes == "zsh picked\n"; }, kDeadline))
+        << program.err();
+    EXPECT_TRUE(noRing()) << "the pick closes the ring";
 
     ::kill(program.pid(), SIGTERM);
     ASSERT_TRUE(ends(program));

@@ -3,6 +3,8 @@
 // hold what the view kit draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Platform/appkit/AppKitTypes.h"
 #include "Platform/appkit/Views.h"
 #include "Platform/appkit/Window.h"
@@ -104,6 +106,91 @@ TEST_F(X11WindowsTest, WindowsWithATitleAreNotShownAndAClosedOneGoesAway) {
     panel.reset();
     runUntilIdle();
     EXPECT_FALSE(x11().windows().xWindow(number));
+}
+
+// The ring over its veil: two windows at one level, the veil ordered directly below the ring.
+// Whichever maps or rises later, the server stacks them as the program orders them, at every
+// step, so nothing the front one draws is lost under the other.
+TEST_F(X11WindowsTest, WindowsStackAsTheProgramOrdersThemWhicheverMapsOrRisesLater) {
+    const auto painted = [](Panel& panel, drawing::Color color) {
+        auto content = std::make_shared<LayerView>(Rect({}, panel.frame().size));
+        content->layer().backgroundColor = color;
+        panel.setContentView(content);
+        panel.setLevel(WindowLevels::popUpMenu);
+    };
+    Panel front({800, 400, 200, 200}, StyleMask::borderless, BackingStore::buffered, false);
+    Panel back({0, 0, 1920, 1080}, StyleMask::borderless, BackingStore::buffered, false);
+    painted(front, drawing::Color::rgb(0, 1, 0));
+    painted(back, drawing::Color::rgb(1, 0, 0));
+    // Root coordinates of a point inside the front window, and of one outside it.
+    const auto colourAt = [&](int x, int y) { return client().capture().at(x, y) & 0xFFFFFFu; };
+    const auto frontShows = [&] {
+        return waitUntil(
+            [&] { return colourAt(900, 580) == 0x00FF00u && colourAt(100, 100) == 0xFF0000u; },
+            kDeadline);
+    };
+    const auto backShowsOnly = [&] {
+        return waitUntil([&] { return colourAt(900, 580) == 0xFF0000u; }, kDeadline);
+    };
+    // Whenever both showed since `from`, the front window was above the back one.
+    const auto keptOrder = [&](std::size_t from, xcb_window_t above, xcb_window_t below) {
+        const auto states = client().shownStates();
+        for (std::size_t i = from; i < states.size(); ++i) {
+            const auto& state = states[i];
+            const auto a = std::find(state.begin(), state.end(), above);
+            const auto b = std::find(state.begin(), state.end(), below);
+            if (a != state.end() && b != state.end() && a < b) return false;
+        }
+        return true;
+    };
+    client().follow();
+
+    // The back window maps after the front one, ordered directly below it.
+    front.orderFrontRegardless();
+    runUntilIdle();
+    ASSERT_TRUE(shown(front));
+    back.orderFrontRegardless();
+    back.order(WindowOrderingMode::below, front.windowNumber());
+    runUntilIdle();
+    ASSERT_TRUE(shown(back));
+    const xcb_window_t frontId = *x11().windows().xWindow(front.windowNumber());
+    const xcb_window_t backId = *x11().windows().xWindow(back.windowNumber());
+    EXPECT_TRUE(frontShows());
+    EXPECT_TRUE(keptOrder(0, frontId, backId));
+
+    // The front window goes away and the back one rises meanwhile; the front one comes back
+    // above it, where it last stood below it.
+    front.orderOut();
+    runUntilIdle();
+    ASSERT_TRUE(hidden(front));
+    back.orderFrontRegardless();
+    runUntilIdle();
+    std::size_t from = client().shownStates().size();
+    front.orderFrontRegardless();
+    runUntilIdle();
+    ASSERT_TRUE(shown(front));
+    EXPECT_TRUE(frontShows()) << "what the front window drew shows at once";
+    EXPECT_TRUE(keptOrder(from, frontId, backId));
+
+    // The back window rises again, ordered directly below the front one, as on every show.
+    from = client().shownStates().size();
+    back.orderFrontRegardless();
+    back.order(WindowOrderingMode::below, front.windowNumber());
+    runUntilIdle();
+    EXPECT_TRUE(frontShows());
+    EXPECT_TRUE(keptOrder(from, frontId, backId));
+
+    // The program's order turned: the back window in front.
+    back.orderFront();
+    runUntilIdle();
+    EXPECT_TRUE(backShowsOnly());
+    EXPECT_TRUE(waitUntil([&] { return !keptOrder(from, frontId, backId); }, kDeadline));
+
+    // A higher level stays above a window ordered in front of it later.
+    front.setLevel(WindowLevels::popUpMenu + 1);
+    back.orderFront();
+    runUntilIdle();
+    EXPECT_TRUE(frontShows());
 }
 
 }  // namespace

@@ -1,0 +1,132 @@
+// The compass under the hand: the nudge beyond 10 points, the lean's arrival, the lift style's
+// parked arrival and its clearing, the refusal that holds the lean off, and touches (lanes only).
+
+#include <gtest/gtest.h>
+
+#include "HoverFixture.h"
+
+namespace kestramond {
+namespace {
+
+using PickerLane = GrammarEngine::PickerLane;
+
+class CompassHover : public testing::HoverFixture {
+protected:
+    // Eight seats: lanes at 0, 2, 4, 6, the settings fixture at 3 and arrange at 5.
+    void openCompass(const std::string& style) {
+        editConfig([style](RadialConfig& c) { c.compassPillStyle = style; });
+        std::vector<SliceConfig> rows;
+        for (int i = 0; i < 8; ++i) rows.push_back(pill("seat" + std::to_string(i), i));
+        open(rows);
+        ring->lane = TriggerStep::Lane::compass;
+        ring->picker.openedAt = clock().uptime() - 1;
+        const PickerLane lanes[] = {PickerLane::main, PickerLane::context, PickerLane::window,
+                                    PickerLane::switcher};
+        for (int k = 0; k < 4; ++k) ring->picker.pillLanes[rows[2 * k].id] = lanes[k];
+    }
+};
+
+// This test verifies the nudge: 10 points from the centre commits nothing, 12 points up switches
+// to the lane on seat 0 with its line.
+TEST_F(CompassHover, NudgeBeyondTenPoints) {
+    openCompass("nudge");
+    move({hub().x, hub().y + 10});
+    EXPECT_TRUE(logged("[COMPASS] nudge").empty());
+    move({hub().x, hub().y + 12});
+    const std::vector<std::string> nudges = logged("[COMPASS] nudge");
+    ASSERT_EQ(nudges.size(), 1u);
+    EXPECT_EQ(nudges[0], "[COMPASS] nudge → lane(" +
+                             std::string(PickerLane(PickerLane::main).displayName()) +
+                             ") (idx 0, d=(0,12))");
+}
+
+// This test verifies the lean in the switch style: a small lean toward a lane only leans; a lean
+// that arrives switches; under the lift style the arrival is parked instead, and a later move
+// without arrival clears a parked compass commit but leaves a parked drill.
+TEST_F(CompassHover, LeanArrivesOrParks) {
+    openCompass("switch");
+    const Point seat2 = *ring->pillScreenPoint(2);
+    const Point toward{hub().x + (seat2.x - hub().x) * 0.3, hub().y + (seat2.y - hub().y) * 0.3};
+    move(toward);
+    EXPECT_EQ(model->compassTransition.peek().leanIndex(), 2);
+    EXPECT_TRUE(logged("[COMPASS] arrival").empty());
+    move(seat2);
+    ASSERT_EQ(logged("[COMPASS] arrival → lane(").size(), 1u) << allLines();
+
+    stage(TriggerStage::click);  // the click stage commits on the lift
+    openCompass("switch");
+    ASSERT_TRUE(ring->liftCommits());
+    move(toward);
+    move(seat2);
+    ASSERT_TRUE(ring->liftPending());
+    EXPECT_EQ(ring->liftPending()->kind, RadialMenuController::LiftPending::Kind::compass);
+    EXPECT_EQ(ring->liftPending()->index, 2);
+    move(toward);
+    EXPECT_FALSE(ring->liftPending()) << "no arrival: the parked compass commit goes";
+
+    RadialMenuController::LiftPending drill;
+    drill.kind = RadialMenuController::LiftPending::Kind::drill;
+    drill.pill = folder("F");
+    ring->setLiftPending(drill);
+    move({toward.x + 1, toward.y});
+    EXPECT_EQ(ring->liftPending(), drill) << "a parked drill stays";
+}
+
+// This test verifies a refusal: while a seat is refused the lean is off; it clears when the hand
+// comes within max(5, hub radius / 2) of the centre, or after entering the hub and leaving it.
+TEST_F(CompassHover, RefusalHoldsTheLeanUntilHome) {
+    struct Case {
+        const char* name;
+        std::vector<double> path;  // distances from the centre toward seat 2
+        bool cleared;
+    };
+    const Case cases[] = {
+        {"never home", {60, 50}, false},
+        {"home within the dead zone", {60, 10}, true},
+        {"through the hub and out", {60, 30, 45}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openCompass("switch");
+        ring->compassLean.compassRefusedIndex = 2;
+        ring->compassLean.compassRefusedHandWasInsideHub = false;
+        const std::size_t before = logged("[COMPASS] refusal cleared").size();
+        for (const double d : c.path) move({hub().x + d, hub().y});
+        EXPECT_EQ(ring->compassLean.compassRefusedIndex.has_value(), !c.cleared);
+        EXPECT_EQ(logged("[COMPASS] refusal cleared").size() - before, c.cleared ? 1u : 0u);
+        if (!c.cleared) {
+            EXPECT_EQ(model->compassTransition.peek().leanIndex(), std::nullopt) << "no lean";
+        }
+        ring->dismiss(false, "test");
+        ring->compassLean.compassRefusedIndex.reset();
+    }
+}
+
+// This test verifies touches: a fixture's pill never commits by touch, a lane's pill does; under
+// the lift style the touch is parked.
+TEST_F(CompassHover, OnlyLanesCommitByTouch) {
+    for (const bool lift : {false, true}) {
+        SCOPED_TRACE(lift ? "lift style" : "crossing style");
+        stage(lift ? TriggerStage::click : TriggerStage::swipePast);
+        openCompass("switch");
+        // A refused seat keeps the lean off, so the touch decides.
+        ring->compassLean.compassRefusedIndex = 7;
+        const std::size_t before = logged("[COMPASS] touch").size();
+        move(*ring->pillScreenPoint(3));
+        EXPECT_EQ(logged("[COMPASS] touch").size(), before);
+        EXPECT_FALSE(ring->liftPending());
+        move(*ring->pillScreenPoint(4));
+        if (lift) {
+            ASSERT_TRUE(ring->liftPending());
+            EXPECT_EQ(ring->liftPending()->index, 4);
+            EXPECT_EQ(logged("[COMPASS] touch").size(), before);
+        } else {
+            EXPECT_EQ(logged("[COMPASS] touch → lane(").size() - before, 1u) << allLines();
+        }
+        ring->dismiss(false, "test");
+        ring->setLiftPending(std::nullopt);
+    }
+}
+
+}  // namespace
+}  // namespace kestramond

@@ -1,0 +1,149 @@
+// The inline-confirm hand (its grace, commit, retract, lit flank, trace rate and the retract in
+// progress) and the hover held for a window card (one glide for two crossings, a closed window
+// firing as usual, another pill's face taking the hover, a direction key).
+
+#include <gtest/gtest.h>
+
+#include "HoverFixture.h"
+#include "Kestramond/windows/WindowPicker.h"
+#include "Kestramond/windows/WindowPreviewCard.h"
+#include "Platform/foundation/UserDefaults.h"
+
+namespace kestramond {
+namespace {
+
+class ConfirmHand : public testing::HoverFixture {
+protected:
+    // Root pill 2 (to the right of the hub) waits for its confirmation; its flanks just opened.
+    void waiting() {
+        open(pills(8));
+        model->confirmFlankPillID = model->slices.peek()[2].id;
+        model->confirmFlankIsPetal = false;
+        ring->hover.confirmOpenTime = clock().uptime();
+        ring->hover.confirmPrevAlong.reset();
+        StandInCalls::clear();
+    }
+    // A point `along` points out from the waiting pill's centre on its spoke.
+    Point along(double a, double across = 0) const {
+        return {hub().x + orbit() + a, hub().y + across};
+    }
+    double yesLine() const { return look().pillSize * 0.25 + hitR(); }
+};
+
+// This test verifies the grace and the commit: inside the first 0.18 s a push through the yes line
+// only lights the flank; after it the same push commits the confirmation. No sample is recorded.
+TEST_F(ConfirmHand, GraceThenCommit) {
+    for (const bool late : {false, true}) {
+        SCOPED_TRACE(late ? "after the grace" : "inside the grace");
+        waiting();
+        const std::size_t samples = ring->cursorSamples.size();
+        move(along(yesLine() - 10), late ? 0.2 : 0.02);
+        move(along(yesLine() + 10), 0.02);
+        EXPECT_EQ(StandInCalls::contains("RadialMenuController.commitConfirmFlank 1"), late);
+        if (!late) {
+            EXPECT_EQ(model->confirmFlankHover.peek(), 1) << "the hand is on the confirm flank";
+        }
+        EXPECT_EQ(ring->cursorSamples.size(), samples) << "the hand's samples wait";
+        ring->dismiss(false, "test");
+    }
+}
+
+// This test verifies the retract: after the grace a hand pulled back toward the hub retracts with
+// its line; while a retract runs, moves change nothing.
+TEST_F(ConfirmHand, PulledBackRetracts) {
+    waiting();
+    ring->confirmRetracting = true;
+    move(along(-80), 0.3);
+    EXPECT_TRUE(StandInCalls::all().empty());
+    ring->confirmRetracting = false;
+    move(along(-80), 0.02);
+    EXPECT_EQ(StandInCalls::all(),
+              std::vector<std::string>{"RadialMenuController.commitConfirmFlank nil"});
+    EXPECT_EQ(logged("[CONFIRM] pulled back → the menu").size(), 1u);
+}
+
+// This test verifies the trace with the "CONFIRMHAND" channel on: moves 5 ms apart are traced at
+// most every 15 ms, "on" inside the grace and "over" after it, and the retract always.
+TEST_F(ConfirmHand, TraceRate) {
+    platform::UserDefaults::standard().set(DebugLog::kProbesKey, std::string("confirmhand"));
+    waiting();
+    for (int i = 0; i < 6; ++i) move(along(5 + i), 0.005);
+    const std::vector<std::string> early = logged("[CONFIRMHAND]");
+    ASSERT_EQ(early.size(), 2u) << allLines();
+    EXPECT_TRUE(early[0].find("grace=on") != std::string::npos) << early[0];
+    EXPECT_TRUE(early[0].find("prev=nil") != std::string::npos) << early[0];
+    move(along(-80), 0.2);
+    move(along(-81), 0.001);
+    const std::vector<std::string> all = logged("[CONFIRMHAND]");
+    ASSERT_EQ(all.size(), 4u) << allLines();
+    EXPECT_TRUE(all[2].find("grace=over") != std::string::npos) << all[2];
+    EXPECT_TRUE(all[3].ends_with("→ retract")) << all[3];
+}
+
+class CardHeld : public testing::HoverFixture {
+protected:
+    // Eight pills, 2 focusing a window the census knows (unless `closed`).
+    std::vector<SliceConfig> openWindows(bool closed = false) {
+        std::vector<SliceConfig> rows = pills(8);
+        rows[2].actionType = "focusWindow";
+        rows[2].bundleId = "com.apple.Safari";
+        if (!closed)
+            WindowPicker::tables().windows[rows[2].id] =
+                CensusWindow{4242, 2u, WindowFacts{true, false, "Window", 480000}, {0, 0, 800, 600}};
+        open(rows);
+        StandInCalls::clear();
+        return rows;
+    }
+    WindowPreviewCard& card() { return WindowPreviewCard::shared(); }
+};
+
+// This test verifies a crossing of a window pill: it shows the card instead of firing, a second
+// crossing before the hand stops registers no second glide, and once the hand rests past the card
+// the pointer glides onto the card's centre once. A pill whose window closed is not held.
+TEST_F(CardHeld, CrossingShowsTheCardAndGlidesOnce) {
+    const std::vector<SliceConfig> rows = openWindows();
+    EXPECT_TRUE(ring->hoverCardHoldsCrossing(false, 2));
+    EXPECT_EQ(card().petalID, rows[2].id);
+    EXPECT_EQ(ring->windowCard.swipeHeld, rows[2].id);
+    EXPECT_TRUE(ring->hoverCardHoldsCrossing(false, 2));
+    EXPECT_EQ(StandInCalls::count("WindowPreviewCard.present p2 at 0.00"), 1u);
+    EXPECT_FALSE(ring->hoverCardHoldsCrossing(false, 3)) << "not a window pill";
+
+    // The hand rests beyond the card along its spoke.
+    const platform::Rect rest = *card().liveCardFrame;
+    pointerAt({rest.maxX() + 30, rest.midY()});
+    for (int i = 0; i < 40; ++i) advance(0.02);
+    const std::vector<std::string> glides = logged("[WINPICK] preview open glide (hand settled)");
+    ASSERT_EQ(glides.size(), 1u);
+    EXPECT_FALSE(ring->windowCard.swipeHeld);
+
+    CardHeld::TearDown();
+    CardHeld::SetUp();
+    openWindows(true);
+    EXPECT_FALSE(ring->hoverCardHoldsCrossing(false, 2)) << "its window has closed";
+}
+
+// This test verifies the held hover: while pill 2's hover card shows and the hand is in the card,
+// a hover asked for pill 3 stays on 2; the hand on pill 3's face takes it; a held direction key
+// never holds it.
+TEST_F(CardHeld, HoverHeldForTheCard) {
+    const std::vector<SliceConfig> rows = openWindows();
+    ring->presentWindowCard(rows[2], false, true, std::nullopt);
+    const platform::Rect rest = *card().liveCardFrame;
+    pointerAt({rest.midX(), rest.midY()});
+    ring->setHovered(ArrangeSurface::root, 3, false);
+    EXPECT_EQ(model->hoveredSlice.peek(), 2);
+
+    pointerAt(*ring->pillScreenPoint(3));
+    ring->setHovered(ArrangeSurface::root, 3, false);
+    EXPECT_EQ(model->hoveredSlice.peek(), 3) << "the hand on another pill's face";
+
+    pointerAt({rest.midX(), rest.midY()});
+    ring->dirKeys.dirHand.keys = {126};
+    ring->setHovered(ArrangeSurface::root, 4, false);
+    EXPECT_EQ(model->hoveredSlice.peek(), 4) << "a direction key is held";
+    ring->dirKeys.dirHand.keys.clear();
+}
+
+}  // namespace
+}  // namespace kestramond

@@ -1,0 +1,266 @@
+// Trackpad lifts and the pending lift, the hub's lean, compass swaps finished or refused, the
+// compass hub following the lean, and the step keys walking the ring.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Kestramond/overlays/FiredToast.h"
+#include "OpenRingFixture.h"
+
+namespace kestramond {
+namespace {
+
+using Seat = RadialMenuController::CompassSeat;
+using LiftPending = RadialMenuController::LiftPending;
+
+class PadLiftAndLean : public testing::OpenRingFixture {
+protected:
+    void SetUp() override {
+        OpenRingFixture::SetUp();
+        openOn({layer("One", pills(4))});
+    }
+    void fresh() {
+        TearDown();
+        SetUp();
+        forgetLogged();
+    }
+    // A compass ring open long enough to switch.
+    void onCompass() {
+        ring->lane = TriggerStep::Lane::compass;
+        ring->picker.openedAt = clock().uptime() - 1;
+    }
+    static LiftPending drill(const SliceConfig& pill) {
+        LiftPending p;
+        p.kind = LiftPending::Kind::drill;
+        p.pill = pill;
+        return p;
+    }
+    static LiftPending compass(Seat seat, int index, double t) {
+        LiftPending p;
+        p.kind = LiftPending::Kind::compass;
+        p.seat = seat;
+        p.index = index;
+        p.t = t;
+        return p;
+    }
+    std::vector<std::string> recorded(const std::string& needle) {
+        std::vector<std::string> out;
+        for (const auto& call : StandInCalls::all())
+            if (call.find(needle) != std::string::npos) out.push_back(call.substr(call.find('.') + 1));
+        return out;
+    }
+};
+
+// This test verifies the pending lift's log: one line per change, the lean t taking part in
+// equality, and none for the same value or a clear of a clear field.
+TEST_F(PadLiftAndLean, ThePendingLiftLogsEachChange) {
+    const SliceConfig folder = pill("Docs");
+    const Seat window{Seat::Kind::lane, GrammarEngine::PickerLane::window};
+    for (const auto& next : {std::optional<LiftPending>(), std::optional(drill(folder)),
+                             std::optional(drill(folder)), std::optional(compass(window, 2, 0.3)),
+                             std::optional(compass(window, 2, 0.5)), std::optional<LiftPending>(),
+                             std::optional<LiftPending>()})
+        ring->setLiftPending(next);
+    EXPECT_EQ(logged("[LIFT] pending"),
+              (std::vector<std::string>{"[LIFT] pending → drill 'Docs'",
+                                        "[LIFT] pending → compass lane(window)",
+                                        "[LIFT] pending → compass lane(window)",
+                                        "[LIFT] pending → nil"}));
+}
+
+// This test verifies what a lift does: nothing but release the hand outside a lift-commit
+// session or on a hidden ring; an armed tether wins over a pending drill; a pending drill drills
+// once, and a pending compass seat finishes its lean first.
+TEST_F(PadLiftAndLean, WhatALiftDoes) {
+    struct Case {
+        const char* name;
+        TriggerStage stage;
+        bool visible;
+        std::optional<int> armed;
+        std::optional<LiftPending> pending;
+        std::vector<std::string> calls;
+        std::vector<std::string> switched;
+    };
+    const SliceConfig folder = pill("Docs");
+    const Seat main{Seat::Kind::lane, GrammarEngine::PickerLane::main};
+    const std::vector<Case> cases = {
+        {"no lift commit", TriggerStage::swipePast, true, std::nullopt, drill(folder),
+         {"releaseHand finger lifted"}, {}},
+        {"a hidden ring", TriggerStage::click, false, std::nullopt, drill(folder),
+         {"releaseHand finger lifted"}, {}},
+        {"a drill", TriggerStage::click, true, std::nullopt, drill(folder),
+         {"releaseHand finger lifted", "drillFolder Docs via=lift"}, {}},
+        {"a compass seat", TriggerStage::click, true, std::nullopt, compass(main, 1, 0.99),
+         {"releaseHand finger lifted"},
+         {"[COMPASS] switchToLane arrivedBySwap=true leanIdx=1 leanT=0.99"}},
+    };
+    for (const auto& c : cases) {
+        fresh();
+        editConfig([&](RadialConfig& config) { config.triggerStage = c.stage; });
+        if (c.pending && c.pending->kind == LiftPending::Kind::compass) {
+            onCompass();
+            model->compassTransition = CompassTransition::leaning(1, 0.99);
+        }
+        ring->setVisible(c.visible);
+        ring->setLiftPending(c.pending);
+        StandInCalls::clear();
+        ring->padLifted();
+        ring->padLifted();
+        std::vector<std::string> calls;
+        for (const auto& call : StandInCalls::all())
+            if ((call.find("releaseHand") != std::string::npos && calls.empty()) ||
+                call.find("drillFolder") != std::string::npos)
+                calls.push_back(call.substr(call.find('.') + 1));
+        EXPECT_EQ(calls, c.calls) << c.name;
+        EXPECT_EQ(logged("[COMPASS] switchToLane"), c.switched) << c.name;
+    }
+}
+
+// This test verifies the armed tether winning: the lift commits it and clears the pending drill
+// without drilling.
+TEST_F(PadLiftAndLean, AnArmedTetherWinsOverAPendingDrill) {
+    editConfig([](RadialConfig& config) { config.triggerStage = TriggerStage::click; });
+    ring->stickyFlickSelection = 2;
+    ring->setLiftPending(drill(pill("Docs")));
+    ring->padLifted();
+    EXPECT_EQ(logged("[LIFT] fingers up").back(), "[LIFT] fingers up → commit armed tether 2");
+    EXPECT_EQ(ring->liftPending(), std::nullopt);
+    EXPECT_TRUE(recorded("drillFolder").empty());
+}
+
+// This test verifies finishing a compass swap: from 0.97 it commits at once with that lean; from
+// 0.4 it ramps over 0.15 s (0.925 halfway) and commits with 1, unless the compass may no longer
+// switch.
+TEST_F(PadLiftAndLean, FinishingACompassSwap) {
+    const Seat seat{Seat::Kind::lane, GrammarEngine::PickerLane::window};
+    onCompass();
+    model->compassTransition = CompassTransition::leaning(2, 0.97);
+    ring->finishLeanThenSwitch(seat, 2);
+    EXPECT_EQ(logged("[COMPASS] switchToLane"),
+              std::vector<std::string>{"[COMPASS] switchToLane arrivedBySwap=true leanIdx=2 leanT=0.97"});
+    EXPECT_FALSE(ring->compassLean.compassFinish);
+
+    for (bool mayStill : {true, false}) {
+        fresh();
+        onCompass();
+        model->compassTransition = CompassTransition::leaning(2, 0.4);
+        ring->finishLeanThenSwitch(seat, 2);
+        ASSERT_TRUE(ring->compassLean.compassFinish);
+        const double start = ring->compassLean.compassFinish->startedAt;
+        ring->stepCompassFinish(start + 0.075);
+        EXPECT_NEAR(model->compassTransition.peek().t, 0.925, 1e-9);
+        if (!mayStill) ring->awaitingHubReentry = true;
+        ring->stepCompassFinish(start + 0.15);
+        EXPECT_FALSE(ring->compassLean.compassFinish);
+        EXPECT_EQ(logged("[COMPASS] switchToLane"),
+                  mayStill ? std::vector<std::string>{"[COMPASS] switchToLane arrivedBySwap=true "
+                                                      "leanIdx=2 leanT=1.00"}
+                           : std::vector<std::string>{});
+    }
+}
+
+// This test verifies a refused seat: the toast once at 0.12 s (not at once), the lean released
+// at 0.38 s, the hand gated until it re-enters the hub, and the noun of the lane.
+TEST_F(PadLiftAndLean, ARefusedSeatBouncesBack) {
+    struct Case {
+        GrammarEngine::PickerLane lane;
+        const char* message;
+    } cases[] = {
+        {GrammarEngine::PickerLane::window, "No window under the cursor"},
+        {GrammarEngine::PickerLane::switcher, "No app under the cursor"},
+    };
+    for (const auto& c : cases) {
+        fresh();
+        onCompass();
+        const std::size_t before = FiredToast::shownInfos().size();
+        ring->refuseFadedPortal(c.lane, 1);
+        ASSERT_TRUE(ring->compassLean.compassRefusal);
+        const double start = ring->compassLean.compassRefusal->startedAt;
+        EXPECT_TRUE(ring->awaitingHubReentry);
+        for (double a : {0.0, 0.11, 0.12, 0.2, 0.37}) ring->stepCompassRefusal(start + a);
+        const auto shown = FiredToast::shownInfos();
+        ASSERT_EQ(shown.size(), before + 1) << c.message;
+        EXPECT_EQ(shown.back(), (FiredToast::Info{c.message, shown.back().hold, false}));
+        EXPECT_TRUE(ring->compassLean.compassRefusal);
+        EXPECT_EQ(model->compassTransition.peek().index, 1);
+        ring->stepCompassRefusal(start + 0.38);
+        EXPECT_FALSE(ring->compassLean.compassRefusal);
+        EXPECT_EQ(model->compassTransition.peek().leanIndex(), std::nullopt);
+    }
+}
+
+// This test verifies the compass hub following the lean: no move on the first frame, and a 1 s
+// pause moves as if 0.05 s had passed.
+TEST_F(PadLiftAndLean, TheCompassHubFollowsTheLean) {
+    onCompass();
+    model->compassTransition = CompassTransition::leaning(0, 1);  // pill 0 points up
+    ring->stepCompassHubFollow(10);
+    EXPECT_EQ(model->compassHubLean.peek(), platform::Size{});
+    ring->stepCompassHubFollow(11);
+    EXPECT_NEAR(model->compassHubLean.peek().height, -(1 - std::exp(-0.5)), 1e-9);
+}
+
+// This test verifies the hub's lean: tilt off sets a left-over tilt back to zero; the compass's
+// own ring never leans; a drilled folder on the compass does.
+TEST_F(PadLiftAndLean, TheHubLeansOnlyWhereItMay) {
+    const auto seat = HubLean::Target::seat(0);
+    ring->applyHubLean(*model, seat, false, "test");
+    EXPECT_NE(model->hubLean.tilt(), platform::Size{});
+    editConfig([](RadialConfig& config) { config.hubTilt = false; });
+    ring->applyHubLean(*model, seat, false, "test");
+    EXPECT_EQ(model->hubLean.tilt(), platform::Size{});
+
+    fresh();
+    onCompass();
+    ring->applyHubLean(*model, seat, false, "test");
+    EXPECT_EQ(model->hubLean.tilt(), platform::Size{});
+    ring->submenuPath.push_back(pill("Folder"));
+    ring->applyHubLean(*model, seat, false, "test");
+    EXPECT_NE(model->hubLean.tilt(), platform::Size{});
+}
+
+// This test verifies the step keys: from nothing hovered the next key hovers the first pill and
+// the previous key the last; disabled seats are skipped, all disabled clears the hover; an armed
+// tether is cut and its origin hovered first; the hub leans only with tilt on.
+TEST_F(PadLiftAndLean, StepKeysWalkTheRing) {
+    ring->navigateNext(*model);
+    EXPECT_EQ(model->hoveredSlice.peek(), 0);
+    EXPECT_NE(model->hubLean.tilt(), platform::Size{});
+    fresh();
+    ring->navigatePrev(*model);
+    EXPECT_EQ(model->hoveredSlice.peek(), 3);
+
+    std::vector<SliceConfig> row = pills(4);
+    row[1].label.clear();
+    openOn({layer("Gap", row)});
+    model->hoveredSlice = 0;
+    ring->navigateNext(*model);
+    EXPECT_EQ(model->hoveredSlice.peek(), 2);
+    for (auto& p : row) p.label.clear();
+    openOn({layer("Empty", row)});
+    ring->navigateNext(*model);
+    EXPECT_EQ(model->hoveredSlice.peek(), std::nullopt);
+
+    fresh();
+    editConfig([](RadialConfig& config) { config.hubTilt = false; });
+    ring->stickyFlickSelection = 1;
+    ring->tether.originIndex = 2;
+    ring->navigateNext(*model);
+    EXPECT_EQ(model->hoveredSlice.peek(), 3);
+    EXPECT_EQ(ring->stickyFlickSelection, std::nullopt);
+    EXPECT_EQ(model->hubLean.tilt(), platform::Size{});
+}
+
+// This test verifies the folder lean writes nothing when the frame equals the current tilt.
+TEST_F(PadLiftAndLean, AnEqualFolderLeanWritesNothing) {
+    int writes = 0;
+    auto watch = model->folderLean.sinkTilt([&] { ++writes; });
+    ring->applyFolderLean(*model, HubLean::Target::seat(0.5));
+    EXPECT_EQ(writes, 2);
+    ring->applyFolderLean(*model, HubLean::Target::seat(0.5));
+    EXPECT_EQ(writes, 2);
+}
+
+}  // namespace
+}  // namespace kestramond
