@@ -4,23 +4,19 @@
 // configuration store never touches the user's folder), the standard simulated desktop with its
 // desktop services installed, and the configuration loaded from that home.
 
-#include <cstdlib>
 #include <memory>
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/SimAppKit.h"
+#include "bench/ScratchHome.h"
 
 namespace bench {
 
 class SimulatedDesktop {
 public:
     SimulatedDesktop() {
-        char pattern[] = "/tmp/kestramond-bench-XXXXXX";
-        if (const char* made = ::mkdtemp(pattern)) ::setenv("HOME", made, 1);
-        for (const char* name : {"XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME",
-                                 "XDG_STATE_HOME", "XDG_RUNTIME_DIR"})
-            ::unsetenv(name);
+        useScratchHome();
         platform::sim::Desktop::install(desktop.get());
         appKit.install();
         kestramond::ConfigManager::shared().load();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Kestramond/config/ConfigManager.h"
+#include "bench/ScratchHome.h"
 
 namespace {
 
@@ -17,12 +18,7 @@ using kestramond::SliceConfig;
 // Everything the store writes goes to a temporary HOME, never the real one.
 void useTemporaryHome() {
     static const bool done = [] {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "kestramond-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        setenv("HOME", pattern.c_str(), 1);
-        for (const char* name : {"XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
-            unsetenv(name);
+        bench::useScratchHome();
         return true;
     }();
     (void)done;

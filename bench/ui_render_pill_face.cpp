@@ -25,6 +25,7 @@
 #include "Platform/ui/HostingView.h"
 
 #include "bench/AllocationCount.h"
+#include "bench/ScratchHome.h"
 
 namespace {
 
@@ -71,9 +72,7 @@ std::vector<SliceConfig> benchRing(const std::string& file) {
 void benchPlatform() {
     static const bool installed = [] {
         // The favicon cache keeps its files under the home's caches folder: a home of its own.
-        char pattern[] = "/tmp/kestramond-bench-XXXXXX";
-        if (const char* made = ::mkdtemp(pattern)) ::setenv("HOME", made, 1);
-        ::unsetenv("XDG_CACHE_HOME");
+        bench::useScratchHome();
         auto* clock = new platform::ManualClock;
         platform::Clock::install(clock);
         auto* desktop = platform::sim::Desktop::makeStandard().release();
@@ -87,7 +86,7 @@ void benchPlatform() {
 
 void BM_PillGlyphSourceOverARing(benchmark::State& state) {
     benchPlatform();
-    const std::string file = "/tmp/kestramond-bench-pill-face.txt";
+    const std::string file = std::string(std::getenv("HOME")) + "/pill-face.txt";
     std::ofstream(file) << "x";
     for (const char* app : {"com.bench.one", "com.bench.two", "com.bench.three"}) {
         kestramond::AppIconCache::cache().set(platform::drawing::Image::blank({8, 8}, app), app);

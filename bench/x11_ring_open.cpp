@@ -28,6 +28,7 @@
 #include "Platform/x11/X11Desktop.h"
 #include "Platform/x11/X11Windows.h"
 #include "Platform/x11/testing/Xvfb.h"
+#include "bench/ScratchHome.h"
 
 namespace {
 
@@ -35,15 +36,6 @@ using BenchClock = std::chrono::steady_clock;
 
 // One frame at the ring's fastest pace.
 constexpr double kX11FrameMs = 1000.0 / 120;
-
-// A home of its own, so the configuration store never touches the user's folder.
-void x11UseScratchHome() {
-    char pattern[] = "/tmp/kestramond-bench-XXXXXX";
-    if (const char* made = ::mkdtemp(pattern)) ::setenv("HOME", made, 1);
-    for (const char* name : {"XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME",
-                             "XDG_RUNTIME_DIR"})
-        ::unsetenv(name);
-}
 
 // Turns the main loop until `done` holds or `seconds` pass; returns whether it held.
 bool x11TurnUntil(const std::function<bool()>& done, double seconds) {
@@ -63,7 +55,7 @@ void BM_X11ChordToFirstFrame(benchmark::State& state) {
         state.SkipWithError(("no X server: " + why).c_str());
         return;
     }
-    x11UseScratchHome();
+    bench::useScratchHome();
     auto desktop = platform::sim::Desktop::makeStandard();
     platform::sim::Desktop::install(desktop.get());
     platform::sim::SimAppKit appKit(*desktop);

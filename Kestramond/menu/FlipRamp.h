@@ -4,6 +4,7 @@
 // as a picture on the ghost. The frame clock advances it; cutting the layer motion ends it.
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "KestramondCore/layout/LayerJump.h"
@@ -16,8 +17,9 @@ struct FlipRamp {
     bool ghostLeaving = false;
     int frames = 0;
     double began = 0;
-    // The flight's progress per frame, kept in a developer build.
-    std::optional<std::vector<double>> trace;
+    // One entry per frame (time, progress, the ring's and the ghost's looks), kept in a
+    // developer build.
+    std::optional<std::vector<std::string>> trace;
     bool operator==(const FlipRamp&) const = default;
 };
 

@@ -202,6 +202,7 @@ FramePace::Travel RadialMenuController::frameTravel(const KestramondModel& m) co
         if (!FramePace::calmRuns().contains(run->key)) travel.frameRun = true;
     travel.springs = progressSprings > 0;
     travel.folderClose = satClose.run.has_value();
+    travel.layerFlight = layerChange.flipRamp.has_value();
     const auto compass = m.compassTransition.peek().kind;
     travel.compass = compass == CompassTransition::Kind::committed ||
                      compass == CompassTransition::Kind::arriving;

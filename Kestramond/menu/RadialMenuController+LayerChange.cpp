@@ -144,7 +144,7 @@ bool RadialMenuController::goToLayer(int index, LayerCause cause) {
     const double u = LayerFlight::start(turn);
     platform::ui::withAnimation(std::nullopt, [&] {
         endLayerMotion();
-        if (faithful && ghostHostView) ghostHostView->alphaValue = 1;
+        if (faithful && ghostHostView) ghostHostView->setAlphaValue(1);
         applyCurrentLayer(m);
         const LayerFlight::Look look = LayerFlight::arriving(turn, u);
         m.flipScale = look.scale;
@@ -157,7 +157,7 @@ bool RadialMenuController::goToLayer(int index, LayerCause cause) {
     ramp.turn = turn;
     ramp.u = u;
     ramp.ghostLeaving = faithful;
-    if (AppPaths::isDevBuild()) ramp.trace = std::vector<double>{};
+    if (AppPaths::isDevBuild()) ramp.trace = std::vector<std::string>{};
     layerChange.flipRamp = std::move(ramp);
     if (!frameLink && panel) startFrameClock();
     scheduleLayerGhostSync(kLayerGhostSyncAfter, kLayerGhostSyncTries, false);

@@ -75,7 +75,7 @@ RadialMenuPanel& RadialMenuController::ensurePanel(double size, KestramondModel&
     ghostLayer->setFrame(container->bounds());
     ghostHost->setFrame(ghostLayer->bounds());
     ghostLayer->addSubview(ghostHost);
-    ghostLayer->alphaValue = 0;
+    ghostLayer->setAlphaValue(0);
     container->addSubview(ghostLayer);
 
     ghostHostView = ghostLayer;

@@ -1,5 +1,5 @@
 // The steps of the open and close whose work belongs to concerns of the controller that are not
-// built yet (the pen, folders and satellites, layer motion, confirmation, the hand, arrange mode),
+// built yet (the pen, folders and satellites, confirmation, the hand, arrange mode),
 // and the least of firing, folders, flick commits, tethers, cues, arrange and add seats that the
 // ring's state, input and hover call: each is recorded in `StandInCalls` under its own name, so
 // the session's order can be checked, and its body is replaced where that concern is built. The
@@ -42,31 +42,10 @@ void RadialMenuController::cutAltRevealFold() {
     standInRecord("cutAltRevealFold");
 }
 
-// The layer flight is not built: cutting it drops the flight and rests the flip look.
-void RadialMenuController::endLayerMotion() {
-    standInRecord("endLayerMotion");
-    layerChange.flipRamp.reset();
-    if (!model) return;
-    if (model->flipScale.peek() != 1) model->flipScale = 1.0;
-    if (model->flipFade.peek() != 1) model->flipFade = 1.0;
-}
-
-void RadialMenuController::scheduleLayerGhostSync(double after, int triesLeft, bool continuing) {
-    char line[96];
-    std::snprintf(line, sizeof line, "scheduleLayerGhostSync after=%.2f triesLeft=%d continuing=%s",
-                  after, triesLeft, standInFlag(continuing));
-    standInRecord(line);
-}
-
 void RadialMenuController::stepArmCharge(double) {}
 void RadialMenuController::stepAltReveal(double) {}
 void RadialMenuController::stepProgressSprings(double) {}
 void RadialMenuController::stepWindowCard(double) {}
-
-// Without the flight's own steps a started flight lands on the next frame.
-void RadialMenuController::stepFlip(double) {
-    if (layerChange.flipRamp) endLayerMotion();
-}
 
 void RadialMenuController::refreshEditorNoConsumeZone() {
     standInRecord("refreshEditorNoConsumeZone");
@@ -118,10 +97,6 @@ void RadialMenuController::enterArrangeMode(const std::string& via) {
 std::optional<std::string> RadialMenuController::dialApp(const SliceConfig& pill) const {
     if (pill.bundleId && !pill.bundleId->empty()) return pill.bundleId;
     return std::nullopt;
-}
-
-void RadialMenuController::placeLayerGhost(bool onTop) {
-    standInRecord(std::string("placeLayerGhost onTop=") + standInFlag(onTop));
 }
 
 void RadialMenuController::advanceCompass(const CompassSwapEvent& event) {

@@ -49,6 +49,7 @@
 #include "Kestramond/menu/HoverState.h"
 #include "Kestramond/menu/HubScrollState.h"
 #include "Kestramond/menu/LayerChangeState.h"
+#include "Kestramond/menu/LayerGhostState.h"
 #include "Kestramond/menu/PickerState.h"
 #include "Kestramond/menu/RadialMenuPanel.h"
 #include "Kestramond/menu/RingLane.h"
@@ -75,6 +76,7 @@
 #include "KestramondCore/layout/FolderClose.h"
 #include "KestramondCore/layout/FramePace.h"
 #include "KestramondCore/layout/HubLean.h"
+#include "KestramondCore/layout/LayerFlight.h"
 #include "KestramondCore/layout/LayerJump.h"
 #include "KestramondCore/model/LayerRef.h"
 #include "KestramondCore/model/MacroSteps.h"
@@ -453,8 +455,6 @@ public:
     void cutAltRevealFold();
     void applyHubLean(KestramondModel& model, const HubLean::Target& target, bool handHasLeft,
                       const std::string& from);
-    void endLayerMotion();
-    void scheduleLayerGhostSync(double after, int triesLeft, bool continuing);
     // Per-frame steps of concerns not built yet: they have nothing to step, so record nothing.
     void stepCompassHubFollow(double now);
     void stepArmCharge(double now);
@@ -462,7 +462,6 @@ public:
     void stepProgressSprings(double now);
     void stepSatClose(double now);
     void stepWindowCard(double now);
-    void stepFlip(double now);
     void refreshEditorNoConsumeZone();
     void onScreenProbe();
     void hideWindowCard(const std::string& why);
@@ -977,6 +976,21 @@ public:
     void endEarlyArrowHold(const platform::Uuid& token);
     DirectionKeyState dirKeys;
 
+    // ---- Layer flights and the ghost picture (+LayerFlight) ----
+    // One frame of the running flight: the arriving look on the ring, the leaving ghost.
+    void stepFlip(double now);
+    void paintGhostPicture(const LayerFlight::Look& look);
+    void restGhostPicture();
+    // Stacks the ghost above the live ring (its hub cut out) or below it.
+    void placeLayerGhost(bool onTop);
+    // The ghost shows exactly the ring as it is now: only such a ghost flies out.
+    bool layerGhostIsFaithful() const;
+    void scheduleLayerGhostSync(double after, int triesLeft, bool continuing);
+    void syncLayerGhost(int triesLeft);
+    // Cuts a running flight and hides the ghost; the ring takes its resting look.
+    void endLayerMotion();
+    LayerGhostState layerGhost;
+
     // ---- The hover body (+HoverBody: the order of decisions, the hub, the leans, the edit
     // branch), root pills (+HoverRoot), petals (+HoverPetals), crossings of the commit arc
     // (+Crossing), the compass (+HoverCompass), the inline-confirm hand (+ConfirmHand) and the
@@ -1162,8 +1176,6 @@ public:
     void commitCompassSeat(const CompassSeat& seat, int index, double t);
 
     // ---- Least stand-ins of concerns not built yet (+StandIns, recorded in `StandInCalls`) ----
-    bool layerGhostIsFaithful() const { return false; }
-    void placeLayerGhost(bool onTop);
     void enterArrangeMode(const std::string& via);
     std::optional<std::string> dialApp(const SliceConfig& pill) const;
     void releaseAltLayerLatch();

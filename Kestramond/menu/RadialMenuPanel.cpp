@@ -1,9 +1,7 @@
 #include "Kestramond/menu/RadialMenuPanel.h"
 
-#include <cmath>
+#include <algorithm>
 
-#include "Platform/drawing/Canvas.h"
-#include "Platform/drawing/LayerRenderer.h"
 #include "Platform/ui/HostingView.h"
 
 namespace kestramond {
@@ -27,25 +25,12 @@ platform::ui::NativeView* FirstMouseContainerView::hitTest(platform::Point p) {
     return bounds().contains(local) ? this : nullptr;
 }
 
-platform::ui::View GhostPictureBlur::body(platform::ui::Context& ctx) const {
+platform::ui::View GhostPictureBlur::body(platform::ui::Context&) const {
     const double radius = picture ? picture->blur() : 0;
-    if (radius <= 0) return content;
-    // The content is drawn with room around it for the blur to spread into, so what reaches the
-    // view's edges fades out instead of stopping hard.
-    const platform::ui::EnvironmentValues env = ctx.env();
-    return platform::ui::Canvas(
-        [inner = content, radius, env](platform::drawing::GraphicsContext& g, platform::Size size) {
-            const double margin = std::ceil(3 * radius) + 1;
-            const double scale = env.displayScale;
-            auto image = platform::ui::ImageRenderer::render(
-                inner.frame(size.width, size.height).padding(margin),
-                {size.width + 2 * margin, size.height + 2 * margin}, scale, env);
-            if (!image || !image->bitmap) return;
-            platform::drawing::Bitmap pixels = *image->bitmap;
-            platform::drawing::blurBitmap(pixels, radius * scale);
-            g.drawImage(platform::drawing::Image::fromBitmap(std::move(pixels), scale, "ghost"),
-                        {-margin, -margin, size.width + 2 * margin, size.height + 2 * margin});
-        });
+    // Blurred where it is drawn, the ring's native parts included; the edges fade into
+    // transparency rather than stopping hard. The blur stays in the tree at radius 0, so a
+    // change of radius never rebuilds the ring beneath it.
+    return content.blur(std::max(radius, 0.0));
 }
 
 }  // namespace kestramond

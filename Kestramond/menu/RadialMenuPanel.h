@@ -36,8 +36,6 @@ public:
 class ResizingView : public platform::ui::NativeView {
 public:
     void setFrame(const platform::Rect& frame) override;
-    // 0 hides what it holds; the window's own alpha multiplies it.
-    double alphaValue = 1;
 };
 
 class FirstMouseContainerView final : public ResizingView {

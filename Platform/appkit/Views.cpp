@@ -4,6 +4,7 @@
 
 #include "Platform/appkit/Window.h"
 #include "Platform/drawing/Canvas.h"
+#include "Platform/drawing/LayerRenderer.h"
 #include "Platform/drawing/Path.h"
 
 namespace platform {
@@ -81,8 +82,10 @@ void viewsDrawTree(GraphicsContext& g, const ui::NativeView& view, double parent
     ui::drawViewWithEffects(g, view, [&] {
         view.drawContent(g);
         if (!view.drawsSubviews())
-            for (const auto& sub : view.subviews())
-                viewsDrawTree(g, *sub, f.height(), view.isFlipped());
+            drawing::drawThroughSublayerTransform(g, view.layer(), [&](GraphicsContext& inner) {
+                for (const auto& sub : view.subviews())
+                    viewsDrawTree(inner, *sub, f.height(), view.isFlipped());
+            });
         // A scroll view's border frames its document.
         if (const auto* scroll = dynamic_cast<const ScrollView*>(&view)) scroll->drawBorder(g);
     });

@@ -50,6 +50,7 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(LayerKey::count)
     "endPoint",
     "type",
     "scale",
+    "sublayerTransform",
 };
 
 // "filters.<name>.<input>" split; false when the path has another form.
@@ -181,6 +182,7 @@ LayerValue layerModelValue(const Layer& l, std::string_view path) {
     if (path == "bounds.size.height") return l.bounds().height();
     if (path == "anchorPoint") return l.anchorPoint();
     if (path == "transform") return l.transform();
+    if (path == "sublayerTransform") return l.sublayerTransform();
     if (path == "zPosition") return l.zPosition();
     if (path == "cornerRadius") return l.cornerRadius();
     if (path == "borderWidth") return l.borderWidth();
@@ -443,6 +445,7 @@ void Layer::copyValuesInto(Layer& c) const {
     raw(c.bounds) = bounds();
     raw(c.anchorPoint) = anchorPoint();
     raw(c.transform) = transform();
+    raw(c.sublayerTransform) = sublayerTransform();
     raw(c.zPosition) = zPosition();
     raw(c.geometryFlipped) = geometryFlipped();
     raw(c.opacity) = opacity();
@@ -486,6 +489,8 @@ void Layer::presentInto(Layer& c, double now) const {
             if (auto* p = std::get_if<Point>(&v)) raw(c.anchorPoint) = *p;
         } else if (path == "transform") {
             if (auto* t = std::get_if<Transform3D>(&v)) raw(c.transform) = *t;
+        } else if (path == "sublayerTransform") {
+            if (auto* t = std::get_if<Transform3D>(&v)) raw(c.sublayerTransform) = *t;
         } else if (path == "zPosition")
             raw(c.zPosition) = layerNumber(v, zPosition());
         else if (path == "cornerRadius")

@@ -71,6 +71,7 @@ enum class LayerKey : std::uint8_t {
     endPoint,
     gradientType,
     scale,
+    sublayerTransform,
     count
 };
 std::string_view layerKeyName(LayerKey key);
@@ -165,6 +166,9 @@ public:
     LayerProperty<Point> anchorPoint{*this, LayerKey::anchorPoint, Point{0.5, 0.5}};
     LayerProperty<Transform3D> transform{*this, LayerKey::transform};
     LayerProperty<double> zPosition{*this, LayerKey::zPosition, 0.0};
+    // Applied to the sublayers (and a layer-backed view's subviews) about the anchor point in the
+    // bounds, as a lens over them; the layer's own drawing and its mask stay as they are.
+    LayerProperty<Transform3D> sublayerTransform{*this, LayerKey::sublayerTransform};
     // Kept for callers only: geometry is always drawn y-down here.
     LayerProperty<bool> geometryFlipped{*this, LayerKey::geometryFlipped, false};
 

@@ -139,6 +139,24 @@ Mat3 layerToParent(const Layer& l) {
         mat3Translate(p.x, p.y));
 }
 
+// The layer's sublayer transform as it maps a sublayer's placement in the layer's coordinates:
+// about the anchor point in the bounds. None for the identity.
+std::optional<Mat3> layerSublayerLens(const Layer& l) {
+    const Transform3D& t = l.sublayerTransform();
+    if (t.isIdentity()) return std::nullopt;
+    const Rect b = l.bounds();
+    const Point a = l.anchorPoint();
+    const Point anchor{b.minX() + a.x * b.width(), b.minY() + a.y * b.height()};
+    return mat3Multiply(mat3Multiply(mat3Translate(-anchor.x, -anchor.y), mat3FromTransform(t)),
+                        mat3Translate(anchor.x, anchor.y));
+}
+
+// A sublayer's coordinates to its superlayer's, through the superlayer's sublayer transform.
+Mat3 layerToLensedParent(const Layer& sub, const std::optional<Mat3>& lens) {
+    const Mat3 toParent = layerToParent(sub);
+    return lens ? mat3Multiply(toParent, *lens) : toParent;
+}
+
 // The sublayers by z position, equal z keeping their order (a sort on (z, index), which needs
 // no scratch buffer).
 std::vector<std::shared_ptr<Layer>> layerDrawOrder(const Layer& l) {
@@ -219,12 +237,13 @@ struct LayerPainter {
             e = e.unionWith(shape->path().bounds().insetBy(-reach, -reach));
         }
         if (!l.masksToBounds()) {
+            const std::optional<Mat3> lens = layerSublayerLens(l);
             for (const auto& sub : model.sublayers()) {
                 auto shownSub = sub->presentation();
                 if (shownSub->hidden() || shownSub->opacity() <= 0) continue;
                 Rect se = extent(*sub);
                 if (se.isNull()) continue;
-                Rect pe = mat3ApplyRect(layerToParent(*shownSub), se);
+                Rect pe = mat3ApplyRect(layerToLensedParent(*shownSub, lens), se);
                 if (!pe.isNull()) e = e.unionWith(pe);
             }
         }
@@ -251,7 +270,14 @@ struct LayerPainter {
             setCairoPath(cr, layerOutline(b, l));
             cairo_clip(cr);
         }
-        for (const auto& sub : layerDrawOrder(model)) place(*sub);
+        if (const std::optional<Mat3> lens = layerSublayerLens(l)) {
+            for (const auto& sub : layerDrawOrder(model)) {
+                auto shownSub = sub->presentation();
+                placeWith(*sub, *shownSub, layerToLensedParent(*shownSub, lens));
+            }
+        } else {
+            for (const auto& sub : layerDrawOrder(model)) place(*sub);
+        }
         cairo_restore(cr);
         if (l.borderColor() && l.borderWidth() > 0) {
             const double w = l.borderWidth();
@@ -767,6 +793,37 @@ void drawWithLayerEffects(GraphicsContext& g, const Layer* layer, double alpha,
     }
     cairo_restore(cr);
     cairo_pattern_destroy(drawn);
+}
+
+void drawThroughSublayerTransform(GraphicsContext& g, const Layer* layer,
+                                  const std::function<void(GraphicsContext&)>& draw) {
+    if (!layer) {
+        draw(g);
+        return;
+    }
+    auto shown = layer->presentation();
+    const std::optional<Mat3> lens = layerSublayerLens(*shown);
+    if (!lens) {
+        draw(g);
+        return;
+    }
+    // The view's coordinates are the layer's, shifted so the bounds' origin is the origin.
+    const Rect b = shown->bounds();
+    const Mat3 local = mat3Multiply(mat3Multiply(mat3Translate(b.minX(), b.minY()), *lens),
+                                    mat3Translate(-b.minX(), -b.minY()));
+    if (std::abs(local[2]) < 1e-12 && std::abs(local[5]) < 1e-12 && std::abs(local[8] - 1) < 1e-12) {
+        cairo_t* cr = g.cairo();
+        cairo_save(cr);
+        cairo_matrix_t m{local[0], local[1], local[3], local[4], local[6], local[7]};
+        cairo_transform(cr, &m);
+        draw(g);
+        cairo_restore(cr);
+        return;
+    }
+    const Transform3D t = Transform3D::fromValues(
+        {local[0], local[1], 0, local[2], local[3], local[4], 0, local[5], 0, 0, 1, 0, local[6],
+         local[7], 0, local[8]});
+    drawTransformed(g, {0, 0, b.width(), b.height()}, t, 1, draw);
 }
 
 void drawTransformed(GraphicsContext& g, const Rect& extent, const Transform3D& transform,

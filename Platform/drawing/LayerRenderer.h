@@ -28,6 +28,12 @@ void drawLayerContent(GraphicsContext& g, const Layer& layer);
 void drawWithLayerEffects(GraphicsContext& g, const Layer* layer, double alpha,
                           const std::function<void()>& body);
 
+// The view tree's drawing of a layer-backed view's subviews (`draw`, in the view's coordinates)
+// through the layer's sublayer transform, as sublayers are; `draw` alone without a layer or for
+// the identity.
+void drawThroughSublayerTransform(GraphicsContext& g, const Layer* layer,
+                                  const std::function<void(GraphicsContext&)>& draw);
+
 // `root` placed by its own geometry into a transparent image of `size` points at `scale`.
 Image renderLayer(const Layer& root, Size size, double scale);
 

@@ -747,14 +747,16 @@ void drawNativeTree(drawing::GraphicsContext& g, const NativeView& view) {
     drawViewWithEffects(g, view, [&] {
         view.drawContent(g);
         if (view.drawsSubviews()) return;
-        for (const auto& sub : view.subviews()) {
-            const Rect f = sub->frame();
-            const double y = view.isFlipped() ? f.minY() : view.frame().height() - f.maxY();
-            g.save();
-            g.translate(f.minX(), y);
-            drawNativeTree(g, *sub);
-            g.restore();
-        }
+        drawing::drawThroughSublayerTransform(g, view.layer(), [&](drawing::GraphicsContext& inner) {
+            for (const auto& sub : view.subviews()) {
+                const Rect f = sub->frame();
+                const double y = view.isFlipped() ? f.minY() : view.frame().height() - f.maxY();
+                inner.save();
+                inner.translate(f.minX(), y);
+                drawNativeTree(inner, *sub);
+                inner.restore();
+            }
+        });
     });
 }
 

@@ -47,6 +47,21 @@ public:
     NativeView* superview() const { return superview_; }
     const std::vector<std::shared_ptr<NativeView>>& subviews() const { return subviews_; }
     void addSubview(std::shared_ptr<NativeView> view) { insertSubview(std::move(view), subviews_.size()); }
+    enum class Positioned { above, below };
+    // Just above or below `relativeTo` among the subviews; above or below all of them when it is
+    // null or not a subview. A view that is already a subview moves.
+    void addSubview(std::shared_ptr<NativeView> view, Positioned place,
+                    const NativeView* relativeTo) {
+        if (!view || view.get() == this || view.get() == relativeTo) return;
+        view->removeFromSuperview();
+        auto it = std::find_if(subviews_.begin(), subviews_.end(),
+                               [relativeTo](const auto& v) { return v.get() == relativeTo; });
+        std::size_t index = place == Positioned::above ? subviews_.size() : 0;
+        if (relativeTo && it != subviews_.end())
+            index = static_cast<std::size_t>(it - subviews_.begin()) +
+                    (place == Positioned::above ? 1 : 0);
+        insertSubview(std::move(view), index);
+    }
     // At `index` among the subviews (0: below all the others).
     void insertSubview(std::shared_ptr<NativeView> view, std::size_t index) {
         view->removeFromSuperview();

@@ -133,9 +133,10 @@ TEST_F(LayerChange, EarlyLandingAndRowChangesHappenInPlace) {
         EXPECT_DOUBLE_EQ(model->flipScale.peek(), 1);
         EXPECT_TRUE(model->gooBusy.peek());
         EXPECT_EQ(felt(HapticFeel::navigate), 0u);
-        EXPECT_TRUE(StandInCalls::contains(
-            "RadialMenuController.scheduleLayerGhostSync after=0.02 triesLeft=80 "
-            "continuing=false"));
+        // The ghost copies the new layer once the ring has landed.
+        EXPECT_FALSE(ring->layerGhost.ready);
+        ASSERT_TRUE(ring->layerGhost.syncWork);
+        EXPECT_FALSE(ring->layerGhost.syncWork->isCancelled());
         EXPECT_TRUE(StandInCalls::contains("OnboardingPractice.signal practice-layer"));
         EXPECT_EQ(logged("[LAYER] One").back(), c.line);
     }
@@ -169,12 +170,7 @@ TEST_F(LayerChange, ArrivedRingsFly) {
     EXPECT_EQ(logged("[LAYER] Three").back(),
               "[LAYER] Three → Two (key 2, higher — flying back out); ARRIVAL ONLY: the old "
               "layer is cut (no ghost copy yet)");
-    // Until the flight has steps of its own, the next frame lands it.
-    ring->stepFlip(0);
-    EXPECT_FALSE(ring->layerChange.flipRamp);
-    EXPECT_DOUBLE_EQ(model->flipScale.peek(), 1);
     // Cutting the motion ends the flight and rests the look.
-    EXPECT_TRUE(ring->goToLayer(2, LayerCause::key));
     ring->endLayerMotion();
     EXPECT_FALSE(ring->layerChange.flipRamp);
     EXPECT_DOUBLE_EQ(model->flipScale.peek(), 1);

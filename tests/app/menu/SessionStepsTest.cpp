@@ -64,8 +64,6 @@ const std::vector<Step> kShowSteps = {
     {"VeilTunerWindowController.hide", false},
     // The satellite close, with no bloom open, releases the alternates' latch.
     {"RadialMenuController.releaseAltLayerLatch", false},
-    {"RadialMenuController.endLayerMotion", false},
-    {"RadialMenuController.scheduleLayerGhostSync after=0.10 triesLeft=80 continuing=false", false},
     {"OpenHistory.note", false},
     {"LegendWindowController.toggles.show", true},
     {"LegendWindowController.legend.show", true},
@@ -79,7 +77,6 @@ const std::vector<Step> kDismissSteps = {
     {"RadialMenuController.cutAltRevealFold", false},
     {"RadialMenuController.setEditHub false", false},
     {"RadialMenuController.hideWindowCard ring closed", false},
-    {"RadialMenuController.endLayerMotion", false},
     {"RadialMenuController.releaseHand menu closed", false},
     {"RadialMenuController.captureSatCloseSnapshot menu", false},
     {"RadialMenuController.endMenuDialTurn", false},
@@ -121,6 +118,31 @@ TEST_F(SessionSteps, OpenAndCloseCallTheirPiecesInOrder) {
         EXPECT_EQ(firstOutOfOrder(shown, kShowSteps, handover), "");
         EXPECT_EQ(firstOutOfOrder(closed, kDismissSteps, handover), "");
         advance(1);
+    }
+}
+
+// This test verifies that the open and the close cut a running layer flight (the ring rests, the
+// ghost hides), and the open asks for a fresh copy of the ring into the ghost.
+TEST_F(SessionSteps, OpenAndCloseCutALayerFlight) {
+    launch();
+    openMain();
+    for (const bool closing : {true, false}) {
+        SCOPED_TRACE(closing ? "close" : "open");
+        ring().layerChange.flipRamp = FlipRamp{};
+        ring().model->flipScale = 0.5;
+        ring().ghostHostView->setAlphaValue(1);
+        ring().layerGhost.ready = true;
+        if (closing)
+            ring().dismiss(false, "unspecified");
+        else
+            ring().show();
+        EXPECT_FALSE(ring().layerChange.flipRamp);
+        EXPECT_DOUBLE_EQ(ring().model->flipScale.peek(), 1);
+        EXPECT_EQ(ring().ghostHostView->alphaValue(), 0);
+        EXPECT_FALSE(ring().layerGhost.ready);
+        EXPECT_EQ(linesWith("[LAYER] switch cut after 0 frames").size(), closing ? 1u : 2u);
+        const bool asked = ring().layerGhost.syncWork && !ring().layerGhost.syncWork->isCancelled();
+        EXPECT_EQ(asked, !closing);
     }
 }
 

@@ -7,6 +7,8 @@
 #include "Platform/appkit/SystemInfo.h"
 #include "Platform/appkit/Views.h"
 #include "Platform/appkit/Window.h"
+#include "Platform/drawing/Layer.h"
+#include "Platform/drawing/Transaction.h"
 #include "Platform/foundation/PointText.h"
 #include "Platform/input/Event.h"
 #include "Platform/sim/Desktop.h"
@@ -144,6 +146,96 @@ TEST_F(ViewsTest, TheSimulatedSystemTellsItsVersionNumbers) {
     EXPECT_EQ(SystemInfo::shared().operatingSystemVersion(), (OperatingSystemVersion{26, 1, 0}));
     desktop().operatingSystemVersionNumbers = {15, 6, 1};
     EXPECT_EQ(SystemInfo::shared().operatingSystemVersion(), (OperatingSystemVersion{15, 6, 1}));
+}
+
+// This test verifies adding a subview just above or below a sibling, and above or below all of
+// them without one; a subview that is added again moves.
+TEST(NativeViewTest, AddsASubviewAboveOrBelowASibling) {
+    using Positioned = ui::NativeView::Positioned;
+    struct Case {
+        const char* name;
+        Positioned place;
+        int relativeTo;  // index among a, b, c; -1 for none
+        const char* order;
+    };
+    const Case cases[] = {
+        {"above the first", Positioned::above, 0, "anbc"},
+        {"below the first", Positioned::below, 0, "nabc"},
+        {"above the last", Positioned::above, 2, "abcn"},
+        {"below the last", Positioned::below, 2, "abnc"},
+        {"above all", Positioned::above, -1, "abcn"},
+        {"below all", Positioned::below, -1, "nabc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto parent = std::make_shared<ui::NativeView>();
+        std::vector<std::shared_ptr<ui::NativeView>> kids;
+        for (int i = 0; i < 3; ++i) {
+            kids.push_back(std::make_shared<ui::NativeView>());
+            parent->addSubview(kids.back());
+        }
+        auto added = std::make_shared<ui::NativeView>();
+        const auto order = [&] {
+            std::string out;
+            for (const auto& v : parent->subviews())
+                out += v == added ? 'n' : static_cast<char>('a' + (std::find(kids.begin(), kids.end(), v) - kids.begin()));
+            return out;
+        };
+        const ui::NativeView* sibling = c.relativeTo < 0 ? nullptr : kids[static_cast<std::size_t>(c.relativeTo)].get();
+        parent->addSubview(added, c.place, sibling);
+        EXPECT_EQ(order(), c.order);
+        EXPECT_EQ(added->superview(), parent.get());
+        // Moving the same view keeps one copy of it.
+        parent->addSubview(added, Positioned::below, kids[0].get());
+        EXPECT_EQ(order(), "nabc");
+        parent->addSubview(added, Positioned::above, kids[0].get());
+        EXPECT_EQ(order(), "anbc");
+    }
+    // A sibling of another parent counts as none.
+    auto parent = std::make_shared<ui::NativeView>();
+    auto other = std::make_shared<ui::NativeView>();
+    auto stranger = std::make_shared<ui::NativeView>();
+    other->addSubview(stranger);
+    auto first = std::make_shared<ui::NativeView>();
+    parent->addSubview(first);
+    auto added = std::make_shared<ui::NativeView>();
+    parent->addSubview(added, ui::NativeView::Positioned::below, stranger.get());
+    EXPECT_EQ(parent->subviews().front(), added);
+}
+
+// This test verifies that a window draws a layer-backed view's subviews through its layer's
+// sublayer transform, while the layer's mask (an even-odd hole) cuts the view unscaled.
+TEST_F(ViewsTest, ASublayerTransformScalesSubviewsUnderAnUnscaledMask) {
+    Window window({0, 0, 40, 40}, StyleMask::borderless, BackingStore::buffered, false);
+    auto content = std::make_shared<ui::NativeView>();
+    window.setContentView(content);
+    auto lensed = std::make_shared<ui::NativeView>();
+    lensed->setFrame({0, 0, 40, 40});
+    lensed->setWantsLayer(true);
+    content->addSubview(lensed);
+    auto red = std::make_shared<LayerView>(Rect{15, 15, 10, 10});
+    red->layer().backgroundColor = drawing::Color::rgb(1, 0, 0);
+    lensed->addSubview(red);
+    const auto redAt = [&](int x, int y) {
+        const drawing::Image image = renderWindowContent(window, 1);
+        return image.bitmap->color(x, y).a > 0.9;
+    };
+    EXPECT_TRUE(redAt(20, 20));
+    EXPECT_FALSE(redAt(12, 12));
+    drawing::Transaction t;
+    drawing::Transaction::setDisableActions(true);
+    lensed->layer()->sublayerTransform = Transform3D::scale(2, 2, 1);
+    EXPECT_TRUE(redAt(12, 12)) << "scaled about the centre";
+    EXPECT_FALSE(redAt(8, 8));
+    auto hole = drawing::ShapeLayer::make();
+    hole->setFrame({0, 0, 40, 40});
+    drawing::Path path = drawing::Path::rect({0, 0, 40, 40});
+    path.addPath(drawing::Path::ellipse({16, 16, 8, 8}));
+    hole->path = path;
+    hole->fillRule = drawing::FillRule::evenOdd;
+    lensed->layer()->mask = hole;
+    EXPECT_FALSE(redAt(20, 20)) << "the hole, unscaled";
+    EXPECT_TRUE(redAt(13, 13));
 }
 
 }  // namespace

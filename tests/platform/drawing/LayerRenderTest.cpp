@@ -47,6 +47,44 @@ protected:
     }
 };
 
+// This test verifies the sublayer transform: it scales the sublayers about the anchor point in the
+// bounds (a translation recentres a scale about another anchor), leaves the layer's own drawing
+// alone, and presents as a copy does.
+TEST_F(LayerRenderTest, SublayerTransformLensesOnlyTheSublayers) {
+    const Rgba red{1, 0, 0, 1}, grey{0.5, 0.5, 0.5, 1};
+    struct Case {
+        const char* name;
+        Point anchor;
+        Transform3D lens;
+        Point inside, outside;  // a pixel the red square reaches, and one it must leave grey
+    };
+    const double s = 2;
+    const Case cases[] = {
+        {"about the centre", {0.5, 0.5}, Transform3D::scale(s, s, 1), {11, 11}, {9, 9}},
+        {"about the top-left corner", {0, 0}, Transform3D::scale(s, s, 1), {35, 35}, {25, 25}},
+        {"recentred from the corner", {0, 0},
+         Transform3D::scale(s, s, 1).concatenating(
+             Transform3D::translation((1 - s) * 20, (1 - s) * 20, 0)),
+         {11, 11}, {9, 9}},
+        {"the identity", {0.5, 0.5}, Transform3D::identity(), {20, 20}, {13, 13}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto root = square({0, 0, 40, 40}, Color::rgb(0.5, 0.5, 0.5));
+        root->anchorPoint = c.anchor;
+        root->setFrame({0, 0, 40, 40});
+        root->addSublayer(square({15, 15, 10, 10}, Color::rgb(1, 0, 0)));
+        root->sublayerTransform = c.lens;
+        EXPECT_EQ(root->presentation()->sublayerTransform(), c.lens);
+        const Image image = renderLayer(*root, {40, 40}, 1);
+        const auto at = [&](Point p) {
+            return image.bitmap->color(static_cast<int>(p.x), static_cast<int>(p.y));
+        };
+        EXPECT_EQ(at(c.inside), red);
+        EXPECT_NEAR(at(c.outside).g, grey.g, 0.01) << "the layer's own grey";
+    }
+}
+
 // This test verifies sublayers draw in z order, ties keeping their order, and opacity
 // composites a subtree as one group.
 TEST_F(LayerRenderTest, ZOrderAndGroupOpacity) {

@@ -1,0 +1,276 @@
+// Layer flights: the frame step that grows or shrinks the arriving layer into place while the
+// ghost picture of the layer being left flies the other way, blurred and fading; the ghost's
+// paint, rest and stacking (above the live ring with its hub cut out, or below it); the copy of
+// the ring into the ghost once the ring has landed; and cutting a flight short.
+
+#include <cmath>
+#include <cstdio>
+
+#include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/diagnostics/AnimSpeed.h"
+#include "Kestramond/log/DebugLog.h"
+#include "Kestramond/menu/LogText.h"
+#include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/view/KestramondModel.h"
+#include "KestramondCore/layout/LayerFlight.h"
+#include "Platform/drawing/Transaction.h"
+#include "Platform/runtime/Clock.h"
+#include "Platform/runtime/MainQueue.h"
+#include "Platform/ui/Animation.h"
+
+namespace kestramond {
+
+namespace {
+
+constexpr double kFlightFirstStep = 1.0 / 120;
+constexpr double kFlightStepCap = 0.05;
+constexpr double kFlightEndSlack = 1e-9;
+constexpr double kGhostBlurMax = 10;
+constexpr double kGhostSyncAfter = 0.02;
+constexpr double kGhostSyncRetry = 0.05;
+constexpr int kGhostSyncTries = 80;
+constexpr int kFlightTraceFrames = 160;
+constexpr double kGhostHubInset = 1.5;
+
+double layerFlightSpeed() {
+    if (AnimSpeed::override) return *AnimSpeed::override;
+    return ConfigManager::shared().config().slowAnimations ? 0.12 : 1.0;
+}
+
+std::string layerFlightTrace(const std::vector<std::string>& entries) {
+    std::string out;
+    for (const std::string& entry : entries) {
+        if (!out.empty()) out += ' ';
+        out += entry;
+    }
+    return out;
+}
+
+}  // namespace
+
+void RadialMenuController::stepFlip(double now) {
+    if (!layerChange.flipRamp || !model) return;
+    KestramondModel& m = *model;
+    FlipRamp& ramp = *layerChange.flipRamp;
+    const double speed = layerFlightSpeed();
+    const bool first = layerGhost.lastFlipTime <= 0;
+    const double dt =
+        (first ? kFlightFirstStep : std::min(now - layerGhost.lastFlipTime, kFlightStepCap)) *
+        speed;
+    if (first) ramp.began = now;
+    layerGhost.lastFlipTime = now;
+    // A frame that brings no time moves nothing.
+    if (dt <= 0) return;
+    ++ramp.frames;
+    ramp.u = LayerFlight::advance(ramp.u, ramp.turn, dt);
+    const bool done = std::abs(ramp.u - LayerFlight::end(ramp.turn)) <= kFlightEndSlack;
+    // Two words of capture keep the closure inside the function object: no allocation a frame.
+    platform::ui::withAnimation(std::nullopt, [this, done] {
+        KestramondModel& live = *model;
+        FlipRamp& ramp = *layerChange.flipRamp;
+        const LayerFlight::Look look =
+            done ? LayerFlight::Look::rest : LayerFlight::arriving(ramp.turn, ramp.u);
+        if (live.flipScale.peek() != look.scale) live.flipScale = look.scale;
+        if (live.flipFade.peek() != look.fade) live.flipFade = look.fade;
+        if (done || !ramp.ghostLeaving) return;
+        const LayerFlight::Look leaving = LayerFlight::leaving(ramp.turn, ramp.u);
+        paintGhostPicture(leaving);
+        if (leaving.fade > 0) return;
+        // The picture has faded out: it is hidden and no longer a copy of the ring.
+        ramp.ghostLeaving = false;
+        if (ghostHostView) ghostHostView->setAlphaValue(0);
+        restGhostPicture();
+        layerGhost.ready = false;
+        if (layerGhost.syncWork) layerGhost.syncWork->cancel();
+    });
+    if (ramp.trace && ramp.frames <= kFlightTraceFrames) {
+        double ghostScale = -1, ghostAlpha = -1;
+        if (ramp.ghostLeaving) {
+            const platform::drawing::Layer* layer = ghostHostView ? ghostHostView->layer() : nullptr;
+            if (layer) ghostScale = layer->sublayerTransform().m11;
+            if (ghostHostView) ghostAlpha = ghostHostView->alphaValue();
+        }
+        char entry[96];
+        std::snprintf(entry, sizeof entry, "%.1f:%.2f:%.2f/%.2f|%.2f/%.2f", dt / speed * 1000,
+                      ramp.u, m.flipScale.peek(), m.flipFade.peek(), ghostScale, ghostAlpha);
+        ramp.trace->push_back(entry);
+    }
+    if (!done) return;
+    if (ramp.ghostLeaving) {
+        if (ghostHostView) ghostHostView->setAlphaValue(0);
+        restGhostPicture();
+        layerGhost.ready = false;
+    }
+    if (layerGhost.syncWork) layerGhost.syncWork->cancel();
+    const double ms = (now - ramp.began) * 1000;
+    const int frames = ramp.frames;
+    DebugLog::write(
+        [&] { return logText("[LAYER] flight done: %.0f ms over %d frames", ms, frames); });
+    if (ramp.trace)
+        DebugLog::write("[LAYERFRAME] ms:u:live scale/fade|ghost scale/fade — " +
+                        layerFlightTrace(*ramp.trace));
+    layerChange.flipRamp.reset();
+    layerGhost.lastFlipTime = 0;
+    scheduleLayerGhostSync(kGhostSyncAfter, kGhostSyncTries, false);
+}
+
+void RadialMenuController::paintGhostPicture(const LayerFlight::Look& look) {
+    if (!ghostHostView || !ghostHostView->layer()) return;
+    platform::drawing::Layer& layer = *ghostHostView->layer();
+    const LayerFlight::Picture picture = LayerFlight::picture(look, kGhostBlurMax);
+    {
+        platform::drawing::Transaction transaction;
+        platform::drawing::Transaction::setDisableActions(true);
+        // A scale about the bounds' centre, whatever the anchor point.
+        const platform::Rect b = layer.bounds();
+        const platform::Point anchor = layer.anchorPoint();
+        const double s = picture.scale;
+        const double tx = (1 - s) * (b.midX() - (b.minX() + anchor.x * b.width()));
+        const double ty = (1 - s) * (b.midY() - (b.minY() + anchor.y * b.height()));
+        const platform::Transform3D lens = platform::Transform3D::scale(s, s, 1).concatenating(
+            platform::Transform3D::translation(tx, ty, 0));
+        if (layer.sublayerTransform() != lens) layer.sublayerTransform = lens;
+        if (ghostHostView->alphaValue() != picture.alpha)
+            ghostHostView->setAlphaValue(picture.alpha);
+    }
+    if (ghostPicture.blur.peek() != picture.blurInside) ghostPicture.blur = picture.blurInside;
+}
+
+void RadialMenuController::restGhostPicture() {
+    if (ghostHostView && ghostHostView->layer() &&
+        !ghostHostView->layer()->sublayerTransform().isIdentity()) {
+        platform::drawing::Transaction transaction;
+        platform::drawing::Transaction::setDisableActions(true);
+        ghostHostView->layer()->sublayerTransform = platform::Transform3D::identity();
+    }
+    if (ghostPicture.blur.peek() != 0) ghostPicture.blur = 0.0;
+}
+
+void RadialMenuController::placeLayerGhost(bool onTop) {
+    if (!ghostHostView || !liveHostView || !model) return;
+    platform::ui::NativeView* holder = liveHostView->superview();
+    if (!holder) return;
+    if (!layerGhost.isOnTop || *layerGhost.isOnTop != onTop) {
+        holder->addSubview(ghostHostView,
+                           onTop ? platform::ui::NativeView::Positioned::above
+                                 : platform::ui::NativeView::Positioned::below,
+                           liveHostView.get());
+        layerGhost.isOnTop = onTop;
+    }
+    ghostHostView->setWantsLayer(true);
+    platform::drawing::Layer& layer = *ghostHostView->layer();
+    platform::drawing::Transaction transaction;
+    platform::drawing::Transaction::setDisableActions(true);
+    if (!onTop) {
+        if (layer.mask()) layer.mask = nullptr;
+        return;
+    }
+    // On top the ghost must not cover the live hub: a hole the hub's size at the centre.
+    const platform::Rect bounds = ghostHostView->bounds();
+    const double hole = std::max(model->appearance.peek().hubSize / 2 - kGhostHubInset, 0.0);
+    char key[96];
+    std::snprintf(key, sizeof key, "%gx%gr%g", bounds.width(), bounds.height(), hole);
+    if (!layerGhost.hubMask || layerGhost.hubMaskKey != key) {
+        auto mask = platform::drawing::ShapeLayer::make();
+        mask->setFrame(bounds);
+        platform::drawing::Path path = platform::drawing::Path::rect(bounds);
+        path.addPath(platform::drawing::Path::ellipse(
+            {bounds.midX() - hole, bounds.midY() - hole, 2 * hole, 2 * hole}));
+        mask->path = path;
+        mask->fillRule = platform::drawing::FillRule::evenOdd;
+        layerGhost.hubMask = std::move(mask);
+        layerGhost.hubMaskKey = key;
+    }
+    if (layer.mask() != layerGhost.hubMask) layer.mask = layerGhost.hubMask;
+}
+
+bool RadialMenuController::layerGhostIsFaithful() const {
+    if (!layerGhost.ready || !ghostModel || !model || !ghostHostView) return false;
+    const KestramondModel& ghost = *ghostModel;
+    const KestramondModel& live = *model;
+    return ghost.slices.peek() == live.slices.peek() &&
+           ghost.seatTableOverride == fixedSlotTable &&
+           ghost.pairLayout.peek() == live.pairLayout.peek() &&
+           ghost.orbitScale.peek() == live.orbitScale.peek();
+}
+
+void RadialMenuController::scheduleLayerGhostSync(double after, int triesLeft, bool continuing) {
+    if (layerGhost.syncWork) layerGhost.syncWork->cancel();
+    layerGhost.ready = false;
+    if (!continuing) layerGhost.syncClock.reset();
+    std::weak_ptr<bool> alive = weakSelf();
+    layerGhost.syncWork = platform::MainQueue::asyncAfter(after, [this, alive, triesLeft] {
+        if (alive.expired()) return;
+        syncLayerGhost(triesLeft);
+    });
+}
+
+void RadialMenuController::syncLayerGhost(int triesLeft) {
+    // Only the plain root ring is copied.
+    const bool plainRoot = ghostModel && model && visible_ && submenuPath.empty() &&
+                           lane != TriggerStep::Lane::compass && !model->editArrangeMode.peek() &&
+                           !model->satelliteParent.peek() &&
+                           model->menuKind.peek() != RingKind::compass;
+    if (!plainRoot) {
+        layerGhost.ready = false;
+        layerGhost.syncClock.reset();
+        return;
+    }
+    KestramondModel& live = *model;
+    KestramondModel& ghost = *ghostModel;
+    const double clock = live.emergence.bodyT();
+    const bool settled = LayerSwitch::ringHasLanded(clock, layerGhost.syncClock,
+                                                    layerChange.flipRamp.has_value());
+    layerGhost.syncClock = clock;
+    if (!settled) {
+        if (triesLeft > 0) scheduleLayerGhostSync(kGhostSyncRetry, triesLeft - 1, true);
+        return;
+    }
+    layerGhost.syncClock.reset();
+    if (ghostHostView) ghostHostView->setAlphaValue(0);
+    const double began = platform::Clock::shared().uptime();
+    platform::ui::withAnimation(std::nullopt, [&] {
+        ghost.appearance = live.appearance.peek();
+        ghost.pairLayout = live.pairLayout.peek();
+        ghost.orbitScale = live.orbitScale.peek();
+        ghost.menuKind = live.menuKind.peek();
+        ghost.switcherScale = live.switcherScale.peek();
+        ghost.appIconScale = live.appIconScale.peek();
+        ghost.seatTableOverride = fixedSlotTable;
+        ghost.slices = live.slices.peek();
+        ghost.isPresented = true;
+        ghost.emergence.bodyT = 1.0;
+        ghost.emergeKind = KestramondModel::EmergeKind::arrive;
+        ghost.rootGeneration = ghost.rootGeneration.peek() + 1;
+    });
+    const double ms = (platform::Clock::shared().uptime() - began) * 1000;
+    layerGhost.ready = true;
+    DebugLog::write([&] {
+        return logText("[LAYER] ghost copied '%s' (%d pills) the moment the ring landed — %.1f ms "
+                       "in the write (the build follows; a [STALL] right after this line is its "
+                       "cost)",
+                       live.layerName.peek().c_str(),
+                       static_cast<int>(ghost.slices.peek().size()), ms);
+    });
+}
+
+void RadialMenuController::endLayerMotion() {
+    if (ghostHostView) ghostHostView->setAlphaValue(0);
+    restGhostPicture();
+    layerGhost.ready = false;
+    if (layerGhost.syncWork) layerGhost.syncWork->cancel();
+    if (layerChange.flipRamp) {
+        const FlipRamp& ramp = *layerChange.flipRamp;
+        DebugLog::write("[LAYER] switch cut after " + std::to_string(ramp.frames) + " frames");
+        if (ramp.trace && !ramp.trace->empty())
+            DebugLog::write("[LAYERFRAME] (cut) ms:u:live scale/fade|ghost scale/fade — " +
+                            layerFlightTrace(*ramp.trace));
+    }
+    layerChange.flipRamp.reset();
+    layerGhost.lastFlipTime = 0;
+    if (!model) return;
+    if (model->flipScale.peek() != 1) model->flipScale = 1.0;
+    if (model->flipFade.peek() != 1) model->flipFade = 1.0;
+}
+
+}  // namespace kestramond
