@@ -9,7 +9,7 @@
 #include "Kestramond/diagnostics/GuideBench.h"
 #include "Kestramond/insights/ShortcutMapWindowController.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/EntranceMode.h"
+#include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/overlays/CustomCursor.h"
 #include "Kestramond/overlays/GlobalCursorOverlay.h"
 #include "Kestramond/overlays/ScreenCornersController.h"
@@ -186,9 +186,9 @@ void AppDelegate::toggleStripZones() { StripZones::shared().toggle(); }
 
 void AppDelegate::toggleStaticEntrance() {
     // A mode stored by hand below 0 counts as the first one, so the next is always a known mode.
-    const int mode = std::max(0, currentEntranceMode());
+    const int mode = std::max(0, RadialMenuController::entranceMode());
     platform::DistributedNotificationCenter::default_().post(
-        EntranceMode::kNotification, {{"to", std::to_string((mode + 1) % 3)}});
+        RadialMenuController::kStaticEntranceNotification, {{"to", std::to_string((mode + 1) % 3)}});
 }
 
 void AppDelegate::repairTrackpad() {

@@ -159,11 +159,6 @@ std::set<std::string> AppDelegate::doneTours() {
     return {stored->begin(), stored->end()};
 }
 
-int AppDelegate::currentEntranceMode() {
-    if (platform::Workspace::shared().reduceMotion()) return 1;
-    return RadialMenuController::entranceMode();
-}
-
 void AppDelegate::buildStatusMenu(Menu& menu) {
     const RadialConfig& config = ConfigManager::shared().config();
     const bool dev = AppPaths::isDevBuild();
@@ -193,7 +188,7 @@ void AppDelegate::buildStatusMenu(Menu& menu) {
         aimed("Strip Zones", "toggleStripZones", &AppDelegate::toggleStripZones)
             .setChecked(StripZones::shared().isShowing());
         // A mode stored by hand below 0 shows as the first one, as the toggle treats it.
-        int mode = std::clamp(currentEntranceMode(), 0, 2);
+        int mode = std::clamp(RadialMenuController::entranceMode(), 0, 2);
         aimed(kEntranceTitles[mode], "toggleStaticEntrance", &AppDelegate::toggleStaticEntrance);
     }
     menu.addSeparator();

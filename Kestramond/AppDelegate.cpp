@@ -228,19 +228,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     MainQueue::asyncAfter(kPrebuildDelay, [weak] {
         auto self = weak.lock();
         if (self) (*self)->menuController_->prebuildPanel();
-        std::set<std::string> launcherApps;
-        std::vector<std::string> iconOrder;
-        ConfigManager::shared().config().forEachLayer(
-            [&](const LayerRef& ref, const std::vector<SliceConfig>& pills) {
-                if (ref.menu != "apps") return false;
-                for (const auto& pill : pills)
-                    if (pill.bundleId && !pill.bundleId->empty() &&
-                        launcherApps.insert(*pill.bundleId).second)
-                        iconOrder.push_back(*pill.bundleId);
-                return false;
-            });
-        AppIconCache::prewarm(iconOrder);
-        AppName::prewarm(launcherApps);
+        RadialMenuController::prewarmSwitcherNames();
         SidePanelController::shared().prewarm();
         AccessibilityPrefs::shared();
         ShortcutMapWindowController::shared().prewarm();

@@ -181,8 +181,6 @@ private:
                                      void (AppDelegate::*method)());
     void buildStatusMenu(platform::Menu& menu);
     std::shared_ptr<platform::Menu> discoverMenu();
-    // The status item's entrance row: the current mode, 1 while Reduce Motion is on.
-    static int currentEntranceMode();
     // The ids of the finished discover tours.
     static std::set<std::string> doneTours();
     // Sets one thing on a copy of the live configuration and saves the copy.

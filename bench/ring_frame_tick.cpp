@@ -24,6 +24,7 @@
 #include "Platform/sim/SimAppKit.h"
 
 #include "bench/AllocationCount.h"
+#include "bench/OpenFolder.h"
 #include "bench/SimulatedDesktop.h"
 
 namespace {
@@ -49,21 +50,6 @@ enum class TickPhase { emerging, hovering, settled };
     }
 }
 
-void tickOpenFolder(kestramond::KestramondModel& model) {
-    std::vector<kestramond::SliceConfig> petals;
-    for (int i = 0; i < 7; ++i) {
-        kestramond::SliceConfig p;
-        p.id = platform::Uuid::random();
-        p.label = "Petal " + std::to_string(i);
-        p.icon = "doc";
-        petals.push_back(p);
-    }
-    model.satelliteParent = 0;
-    model.satelliteSlices = petals;
-    model.fanOpen = true;
-    model.satOpenT = 1;
-}
-
 void tickRun(benchmark::State& state, TickPhase phase, bool folder) {
     platform::ManualClock clock;
     platform::Clock::install(&clock);
@@ -76,7 +62,7 @@ void tickRun(benchmark::State& state, TickPhase phase, bool folder) {
             ring.triggerDown(kestramond::TriggerStep::Lane::main);
             while (platform::RunLoop::main().runOnce(0)) {
             }
-            if (folder && ring.model) tickOpenFolder(*ring.model);
+            if (folder && ring.model) bench::openFolderOfSeven(*ring.model);
         };
         const auto close = [&] {
             ring.dismiss(false, "bench");

@@ -3,32 +3,93 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "Kestramond/StandInCalls.h"
+#include "Kestramond/diagnostics/PerfRun.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/view/Screens.h"
+#include "KestramondCore/diagnostics/HitchMetrics.h"
 
 namespace kestramond {
 
-std::string FrameBeat::reportLine() const {
-    double seconds = stamps.size() > 1 ? stamps.back() - stamps.front() : 0;
-    double worst = 0;
-    int dropped = 0;
-    for (std::size_t i = 1; i < stamps.size(); ++i) {
-        const double gap = stamps[i] - stamps[i - 1];
-        worst = std::max(worst, gap);
-        const double expected = i < targets.size() ? targets[i] - targets[i - 1] : 0;
-        if (expected > 0 && gap > expected * 1.5) ++dropped;
-    }
-    const double steady = seconds > 0 ? worst * 1000 / seconds : 0;
-    char buf[256];
-    std::snprintf(
-        buf, sizeof buf, "[FRAMES:%s] %.2fs %d frames steady=%.0fms/s dropped=%d worst=%.0fms",
-        label.c_str(), seconds, static_cast<int>(stamps.size()), steady, dropped, worst * 1000);
-    return buf;
+FrameBeat::FrameBeat(std::string label) : label(std::move(label)), target_(std::make_shared<Target>()) {
+    target_->beat = this;
 }
 
-void FrameBeat::report() {
-    StandInCalls::record("FrameBeat.report " + label);
-    DebugLog::write(reportLine());
+FrameBeat::~FrameBeat() {
+    target_->beat = nullptr;
+    if (link) link->invalidate();
+}
+
+void FrameBeat::run(platform::ui::NativeView* view, Step newStep) {
+    step = std::move(newStep);
+    if (link) return;
+    const std::weak_ptr<Target> weak = target_;
+    const platform::DisplayLink::Tick forward = [weak](platform::DisplayLink& l) {
+        if (auto t = weak.lock(); t && t->beat) t->beat->tick(l);
+    };
+    std::shared_ptr<platform::DisplayLink> made;
+    if (view) {
+        made = platform::DisplayLink::make(*view, forward);
+    } else {
+        std::optional<platform::Screen> screen = Screens::primary();
+        if (!screen) screen = platform::Screen::main();
+        if (screen) made = platform::DisplayLink::make(*screen, forward);
+    }
+    if (!made) return;
+    made->setPreferredFrameRateRange({80, 120, 120});
+    made->addToMainRunLoop();
+    link = std::move(made);
+    last = 0;
+    stamps.clear();
+    targets.clear();
+}
+
+void FrameBeat::stop() {
+    if (!link) return;
+    finish();
+}
+
+void FrameBeat::tick(const platform::DisplayLink& l) {
+    const double t = l.timestamp();
+    const double dt = std::clamp(last > 0 ? t - last : l.targetTimestamp() - t, 0.0, maxStep);
+    last = t;
+    stamps.push_back(t);
+    targets.push_back(l.targetTimestamp());
+    if (stamps.size() > maxFrames) {
+        stamps.erase(stamps.begin(), stamps.end() - maxFrames);
+        targets.erase(targets.begin(), targets.end() - maxFrames);
+    }
+    PerfRun::beatFrame(label);
+    // The step runs from a local: it may stop the beat or hand it a new step while it runs.
+    Step current = std::move(step);
+    step = nullptr;
+    const bool goOn = current && current(dt);
+    if (!link) return;
+    if (!step) step = std::move(current);
+    if (!goOn) finish();
+}
+
+void FrameBeat::finish() {
+    // Keep the link alive until its own tick has returned.
+    std::shared_ptr<platform::DisplayLink> ending = std::move(link);
+    ending->invalidate();
+    step = nullptr;
+    report();
+}
+
+void FrameBeat::report() const {
+    if (stamps.size() < 8) return;
+    DebugLog::write([this] {
+        double worst = 0;
+        for (std::size_t i = 0; i + 1 < stamps.size(); ++i)
+            worst = std::max(worst, (stamps[i + 1] - stamps[i]) * 1000);
+        char line[256];
+        std::snprintf(line, sizeof line,
+                      "[FRAMES:%s] %.2fs %d frames steady=%.0fms/s dropped=%d worst=%.0fms",
+                      label.c_str(), stamps.back() - stamps.front(), static_cast<int>(stamps.size()),
+                      HitchMetrics::ratio(stamps, targets),
+                      HitchMetrics::droppedCount(stamps, targets), worst);
+        return std::string(line);
+    });
 }
 
 }  // namespace kestramond

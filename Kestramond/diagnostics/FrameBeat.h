@@ -1,38 +1,61 @@
 #pragma once
 
-// Stand-in for the frame timing's beat until it is built: one labelled animation's frames. Its
-// display link is a flag here (there is no display link yet); `report` writes the run's summary
-// line to the diagnostic log and records "FrameBeat.report <label>".
+// Drives one labelled animation from a display link and records its frames. `run` starts the
+// beat with a step that gets the clamped seconds since the previous frame and answers whether to
+// go on; when the run stops (the step answers false, or `stop`) the beat writes one
+// "[FRAMES:<label>]" line with the run's hitch ratio, drops and worst gap. Destroying a running
+// beat stops its link without a report. Main thread.
 
 #include <functional>
-#include <limits>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
+
+#include "Platform/runtime/DisplayLink.h"
+
+namespace platform::ui {
+class NativeView;
+}
 
 namespace kestramond {
 
 class FrameBeat {
 public:
-    struct Link {
-        bool valid = true;
-        void invalidate() { valid = false; }
-    };
+    using Step = std::function<bool(double dt)>;
 
-    explicit FrameBeat(std::string label) : label(std::move(label)) {}
+    static constexpr std::size_t maxFrames = 2400;
+    static constexpr double maxStep = 0.05;
 
-    std::string label;
-    double target = 0;
-    std::shared_ptr<Link> link;
-    std::function<void()> step;
+    explicit FrameBeat(std::string label);
+    ~FrameBeat();
+    FrameBeat(const FrameBeat&) = delete;
+    FrameBeat& operator=(const FrameBeat&) = delete;
+
+    // Starts the beat on `view`'s display (the primary screen's without one), or hands a running
+    // beat the new step from its next frame. With no screen the step is kept but nothing runs.
+    void run(platform::ui::NativeView* view, Step step);
+    // Stops a running beat and reports; nothing when it is not running.
+    void stop();
+    bool isRunning() const { return link != nullptr; }
+
+    const std::string label;
+    std::shared_ptr<platform::DisplayLink> link;
+    Step step;
     double last = 0;
     std::vector<double> stamps;
     std::vector<double> targets;
 
-    // "[FRAMES:<label>] 0.00s 0 frames steady=0ms/s dropped=0 worst=0ms"
-    std::string reportLine() const;
-    void report();
+private:
+    // What the link calls: it reaches the beat only while the beat exists.
+    struct Target {
+        FrameBeat* beat = nullptr;
+    };
+
+    void tick(const platform::DisplayLink& link);
+    void finish();
+    void report() const;
+
+    std::shared_ptr<Target> target_;
 };
 
 }  // namespace kestramond

@@ -1,93 +1,107 @@
 #pragma once
 
-// The least of the frame meter until frame timing is built: labelled marks (counted by label,
-// the last one kept), the per-open frame session's kind and frame count, the frame budget, the
-// one-shot next-frame closure the frame clock runs at its next tick; metered pill faces count
-// their builds; the goo renderer adds up its cost. Main thread.
+// Follows every opened menu frame by frame. The ring controller opens a session in `show`, hands
+// each tick of its frame clock to `tick` and closes the session in `dismiss`; the close writes one
+// "[FRAMES]" line and feeds the steady hitch ratio to the drift watch. Any part of the system can
+// drop a labelled mark so late frames are charged to what was happening. Stamps and marks are on
+// the media clock, a session's start and end on the wall clock (seconds since 2001). Main thread,
+// except `lastMarkLabel`, which the stall tracer's thread reads.
 
-#include <algorithm>
 #include <functional>
-#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
-#include <utility>
+#include <string_view>
+#include <vector>
 
+#include "KestramondCore/diagnostics/HitchMetrics.h"
+#include "KestramondCore/diagnostics/PerfDrift.h"
 #include "Platform/appkit/Screen.h"
-#include "Platform/runtime/ResetHooks.h"
 
 namespace kestramond {
 
 class FrameMeter {
 public:
-    static FrameMeter& shared() {
-        static FrameMeter& instance = *[] {
-            auto* made = new FrameMeter;
-            platform::ResetHooks::add("FrameMeter", [made] {
-                *made = FrameMeter{};
-                frameBudgetMs = kDefaultBudgetMs;
-            });
-            return made;
-        }();
-        return instance;
-    }
+    using Mark = HitchMetrics::Mark;
 
-    // The goo renderer's calls: their cost in milliseconds and their number.
+    struct Session {
+        int id = 0;
+        double start = 0;
+        std::optional<double> end;
+        std::vector<double> stamps;
+        std::vector<double> targets;
+        std::vector<double> busy;
+        std::vector<Mark> marks;
+
+        struct Lane {
+            std::string label;
+            double ratio = 0;
+            double span = 0;
+        };
+
+        bool isOpen() const { return !end; }
+        std::vector<double> gapsMs() const;
+        // The hitch ratio over the last second of frames, leaving out the open phase.
+        double liveHitchRatio() const;
+        int liveDroppedCount() const;
+        // "  late <1:… 1-4:… …", empty when no frame was late.
+        std::string latenessLine() const;
+        HitchMetrics::Attribution attribution() const;
+        // The last mark's late ms per second of its span, and the span.
+        std::optional<Lane> lastLane() const;
+        // The hitch ratio of the frames within the open phase (open) or after it.
+        double phaseRatio(bool open) const;
+    };
+
+    static constexpr int keep = 8;
+    static constexpr std::size_t maxStamps = 4000;
+    static constexpr double kDefaultBudgetMs = 1000.0 / 120;
+    // The HUD's drag ("phase": "begin" or "update") and its collapse switch.
+    static constexpr std::string_view frameScopeMoveBy = "frameScopeMoveBy";
+    static constexpr std::string_view frameScopeCollapseChanged = "frameScopeCollapseChanged";
+
+    static FrameMeter& shared();
+
+    // The target frame time, ms: 1000 / the fastest screen's rate (at least 30 Hz).
+    static inline double frameBudgetMs = kDefaultBudgetMs;
+    // The screen is not consulted: the fastest connected screen sets the budget.
+    static void refreshFrameBudget(const std::optional<platform::Screen>& screen);
+
+    std::vector<Session> sessions;
+    int nextID = 1;
+    PerfDrift::Kind sessionKind = PerfDrift::Kind::ring;
+    PerfDrift::Watch driftWatch;
+
+    // Build counters of the running session, written by their producers.
     double gooMs = 0;
     int gooFrames = 0;
-
-    // 1000 / 120 until a screen tells otherwise.
-    static constexpr double kDefaultBudgetMs = 1000.0 / 120;
-    static inline double frameBudgetMs = kDefaultBudgetMs;
-
-    void mark(const std::string& label) {
-        ++marks_[label];
-        lastMarkLabel = label;
-    }
-    int marks(const std::string& label) const {
-        auto it = marks_.find(label);
-        return it == marks_.end() ? 0 : it->second;
-    }
-    std::string lastMarkLabel;
-
-    // One closure the next frame takes, clears and calls; setting it replaces one still waiting.
-    std::function<void()> onNextFrame;
-
-    // One display frame: its time and the next frame's.
-    void tick(double now, double target) {
-        lastTick = now;
-        lastTarget = target;
-        if (session) ++sessionFrames;
-        if (auto next = std::exchange(onNextFrame, nullptr)) next();
-    }
-    double lastTick = 0;
-    double lastTarget = 0;
-
-    // The frame session of one open ("open", "context", "window", "apps", "compass").
-    void beginSession(const std::string& kind) {
-        session = kind;
-        sessionFrames = 0;
-    }
-    void endSession() { session.reset(); }
-    std::optional<std::string> session;
-    int sessionFrames = 0;
-
-    // The budget from the highest refresh rate among the screens (under 31 counts as 30).
-    static void refreshFrameBudget(const std::optional<platform::Screen>&) {
-        int best = 0;
-        for (const auto& screen : platform::Screen::screens())
-            best = std::max(best, std::max(screen.maximumFramesPerSecond, 30));
-        frameBudgetMs = best > 0 ? 1000.0 / best : kDefaultBudgetMs;
-    }
-
-    // Evaluations of metered pill faces.
-    int faceBuilds = 0;
-
-    // The ring body's builds: their summed milliseconds and their number.
     double bodyMs = 0;
     int bodyBuilds = 0;
+    int faceBuilds = 0;
+
+    // A closure the next tick clears and then calls.
+    std::function<void()> onNextFrame;
+
+    void beginSession(const std::string& label);
+    void tick(double t, double target);
+    void mark(const std::string& label);
+    void endSession();
+
+    // The newest session's last mark label, "—" without one. Any thread.
+    std::string lastMarkLabel() const;
+
+    // The fixed text naming this build in reports.
+    static std::string buildIdentifier();
 
 private:
-    std::map<std::string, int> marks_;
+    FrameMeter() = default;
+    void setLastMark(const std::string& label);
+    void report(const Session& s, bool first) const;
+    void resetState();
+
+    bool sawFirstSession_ = false;
+    mutable std::mutex lastMarkLock_;
+    std::string lastMark_ = HitchMetrics::uncovered;
 };
 
 }  // namespace kestramond

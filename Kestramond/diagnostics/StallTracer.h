@@ -2,7 +2,8 @@
 
 // Stand-in for the developer stall tracer until it is built: starting it holds its sampler (the
 // `running` flag and the `thread` it samples from), and each watched open is recorded with its
-// label and threshold.
+// label and threshold. It never measures the main loop's busy time, so every late frame counts as
+// held elsewhere.
 
 #include <atomic>
 #include <cstdio>
@@ -32,6 +33,9 @@ public:
     bool thread = false;
     // The frame clock's last tick, on the host clock; the sampler's thread reads it.
     std::atomic<double> heartbeat{0};
+
+    // The main loop's busy seconds so far.
+    double busySeconds() const { return 0; }
 
     void start() {
         running = true;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "Kestramond/diagnostics/FrameBeat.h"
 #include "Kestramond/dials/DialModel.h"
@@ -15,12 +16,12 @@ namespace kestramond {
 
 class DialWheel {
 public:
-    DialWheel(std::weak_ptr<DialModel> model, double targetDeg, FrameBeat beat,
+    DialWheel(std::weak_ptr<DialModel> model, double targetDeg, std::string beatLabel,
               std::function<platform::ui::NativeView*()> host, std::optional<double> targetD,
               double velD)
         : model(std::move(model)),
           targetDeg(targetDeg),
-          beat(std::move(beat)),
+          beat(std::move(beatLabel)),
           host(std::move(host)),
           targetD(targetD),
           velD(velD) {}

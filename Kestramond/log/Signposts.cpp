@@ -45,6 +45,12 @@ void Signposts::endSession() {
     s.sessionID.reset();
 }
 
+void Signposts::event(std::string_view name, std::string_view message) {
+    SignpostState& s = signpostState();
+    if (!s.recorder) return;
+    s.recorder(Event{Event::Kind::event, s.nextID++, std::string(name), std::string(message)});
+}
+
 std::optional<std::uint64_t> Signposts::sessionID() {
     return signpostState().sessionID;
 }

@@ -18,11 +18,11 @@ struct Signposts {
     static constexpr std::string_view kInterval = "Ring";
 
     struct Event {
-        enum class Kind { begin, end };
+        enum class Kind { begin, end, event };
         Kind kind = Kind::begin;
         std::uint64_t id = 0;
-        std::string name;     // the interval: "Ring"
-        std::string message;  // the ring's kind at the begin; empty at the end
+        std::string name;     // the interval: "Ring"; an event's own name ("mark")
+        std::string message;  // the ring's kind at the begin; empty at the end; an event's text
         bool operator==(const Event&) const = default;
     };
     using Recorder = std::function<void(const Event&)>;
@@ -36,6 +36,9 @@ struct Signposts {
     static void beginSession(std::string_view label);
     // Ends the open interval; nothing when none is open.
     static void endSession();
+
+    // A single moment, with an identifier of its own.
+    static void event(std::string_view name, std::string_view message);
 
     // The open interval's identifier.
     static std::optional<std::uint64_t> sessionID();

@@ -267,7 +267,7 @@ void RadialMenuController::closeSatellite(BloomClose::Reason reason, const std::
     if (model->folderTiltX() != 0 || model->folderTiltY() != 0) model->folderLean.setTilt({0, 0});
     satTransitPetal.reset();
     satCrossingPrev.reset();
-    captureSatCloseSnapshot("folder");
+    captureSatCloseSnapshot(SatCloseRun::Kind::folder);
     platform::ui::withAnimation(std::nullopt, [&] {
         folders.revealedPetalSeatSlots.clear();
         if (!model->satelliteSlices.peek().empty())

@@ -97,9 +97,7 @@ void RadialMenuController::stepSatClose(double now) {
     }
     const double cap = satClose.run->stepped ? 0.05 : 1.0 / 120;
     const double dt = std::clamp(now - satClose.run->lastTick, 0.0, cap);
-    const double speed = AnimSpeed::override                               ? *AnimSpeed::override
-                         : ConfigManager::shared().config().slowAnimations ? 0.12
-                                                                           : 1.0;
+    const double speed = AnimSpeed::factor();
     advanceSatClose(dt * speed);
     if (!satClose.run) return;
     satClose.run->lastTick = now;

@@ -20,11 +20,6 @@ namespace {
 
 constexpr const char* kConfirmFlowsRetractRun = "confirmRetract";
 
-double confirmFlowsSpeed() {
-    if (AnimSpeed::override) return *AnimSpeed::override;
-    return ConfigManager::shared().config().slowAnimations ? 0.12 : 1.0;
-}
-
 bool confirmFlowsIsWindowPill(const SliceConfig& pill) {
     return ActionType::from(pill.actionType) == ActionType::focusWindow;
 }
@@ -96,7 +91,7 @@ void RadialMenuController::enterInlineConfirm(const SliceConfig& slice, const st
     const bool isPetal = model->satelliteParent.peek() &&
                          std::any_of(petals.begin(), petals.end(),
                                      [&](const SliceConfig& p) { return p.id == slice.id; });
-    if (confirmFlow.pullTimer) confirmFlow.pullTimer->live = false;
+    if (springs.confirmPull) springs.confirmPull->live = false;
     stopFrameRun(kConfirmFlowsRetractRun);
     confirmRetracting = false;
     confirmFlow.flankSlice = slice;
@@ -157,15 +152,13 @@ void RadialMenuController::retractInlineConfirm() {
     folderCloseHaptic();
     // A retract during the pull-out retraces the close curve from where the flanks are.
     std::optional<double> pulling;
-    if (confirmFlow.pullTimer && confirmFlow.pullTimer->live)
-        pulling = (platform::Clock::shared().uptime() - confirmFlow.pullTimer->startedAt) *
-                  confirmFlowsSpeed();
+    if (springs.confirmPull) pulling = springs.confirmPull->runningFor();
     double elapsed = FolderClose::startElapsed(pulling);
-    if (confirmFlow.pullTimer) confirmFlow.pullTimer->live = false;
+    if (springs.confirmPull) springs.confirmPull->live = false;
     std::weak_ptr<bool> alive = weakSelf();
     runOnFrameClock(kConfirmFlowsRetractRun, false, [this, alive, elapsed](double dt) mutable {
         if (alive.expired() || !model) return false;
-        elapsed += dt * confirmFlowsSpeed();
+        elapsed += dt * AnimSpeed::factor();
         const double reach = FolderClose::reachElapsed(elapsed);
         if (model->confirmPullT.peek() != reach) model->confirmPullT = reach;
         if (!FolderClose::isHome(elapsed)) return true;
@@ -198,7 +191,7 @@ void RadialMenuController::clearInlineConfirmState() {
         if (model->confirmFlankIsPetal.peek()) model->confirmFlankIsPetal = false;
         if (model->confirmFlankHover.peek()) model->confirmFlankHover = std::nullopt;
     }
-    if (confirmFlow.pullTimer) confirmFlow.pullTimer->live = false;
+    if (springs.confirmPull) springs.confirmPull->live = false;
     if (model && model->confirmPullT.peek() != 0) model->confirmPullT = 0.0;
     if (hotkeyManager) hotkeyManager->confirmActive = false;
 }

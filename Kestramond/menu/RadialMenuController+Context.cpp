@@ -5,16 +5,24 @@
 #include <cstdio>
 
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/editor/ContextUsage.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/menu/ConfigRingKeys.h"
+#include "Kestramond/menu/LogText.h"
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/triggers/HotkeyManager.h"
+#include "Kestramond/triggers/TouchMonitor.h"
 #include "Kestramond/windows/WindowManager.h"
 #include "KestramondCore/layout/ScreenPlacement.h"
 #include "KestramondCore/model/MenuStoreKey.h"
 #include "KestramondCore/model/SessionTarget.h"
+#include "Platform/appkit/Screen.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/foundation/Console.h"
 #include "Platform/foundation/ProcessTable.h"
+#include "Platform/input/Pointer.h"
+#include "Platform/runtime/Clock.h"
 #include "Platform/windows/WindowList.h"
 
 namespace kestramond {
@@ -57,9 +65,56 @@ bool contextIsOwnApp(const std::optional<std::string>& bundleId) {
 
 }  // namespace
 
+void RadialMenuController::capturePointerTarget(platform::Point at) {
+    if (auto front = platform::Workspace::shared().frontmostApplication();
+        front && !contextIsOwnApp(front->bundleIdentifier))
+        WindowManager::fallbackTarget() = front;
+    WindowManager::hoverTarget() = WindowManager::windowUnder(at);
+    if (!WindowManager::hoverTarget())
+        WindowManager::desktopTarget() = WindowManager::desktopOwner(ScreenSpace::toQuartz(at));
+    else
+        WindowManager::desktopTarget().reset();
+}
+
+std::optional<std::int32_t> RadialMenuController::pointerTargetPID() const {
+    if (const auto& hover = WindowManager::hoverTarget();
+        hover && !contextIsOwnApp(contextBundleOf(hover->pid)))
+        return hover->pid;
+    if (WindowManager::desktopTarget()) return *WindowManager::desktopTarget();
+    if (auto front = platform::Workspace::shared().frontmostApplication();
+        front && !contextIsOwnApp(front->bundleIdentifier))
+        return front->processIdentifier;
+    return std::nullopt;
+}
+
+std::optional<std::string> RadialMenuController::frontAppOnPointerScreen() {
+    const auto front = platform::Workspace::shared().frontmostApplication();
+    if (!front || !front->bundleIdentifier || contextIsOwnApp(front->bundleIdentifier))
+        return std::nullopt;
+    const std::vector<platform::Screen> screens = platform::Screen::screens();
+    std::optional<platform::Screen> primary;
+    for (const platform::Screen& screen : screens)
+        if (screen.frame.minX() == 0 && screen.frame.minY() == 0) primary = screen;
+    for (const platform::Screen& screen : screens) {
+        const platform::Point pointer = freshCursorNS();
+        if (!screen.frame.contains(pointer)) continue;
+        const double top = (primary ? *primary : screen).frame.maxY();
+        const platform::Rect screenCG{screen.frame.minX(), top - screen.frame.maxY(),
+                                      screen.frame.width(), screen.frame.height()};
+        bool found = false;
+        for (const auto& window : WindowManager::onScreenWindows())
+            found = found || (window.layer == 0 && window.ownerPid == front->processIdentifier &&
+                              window.bounds.intersects(screenCG));
+        DebugLog::write("[CTX] pointer app over bare desktop: front=" + *front->bundleIdentifier +
+                        " window on the pointer's screen=" + (found ? "yes" : "NO → nil"));
+        return found ? front->bundleIdentifier : std::nullopt;
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> RadialMenuController::bundleId(platform::Point atCG) const {
     const pid_t own = platform::ProcessTable::shared().currentProcessId();
-    for (const auto& window : platform::WindowList::onScreen()) {
+    for (const auto& window : WindowManager::onScreenWindows()) {
         if (window.layer != 0 || window.ownerPid == own || window.ownerPid == 0) continue;
         if (!window.bounds.contains(atCG)) continue;
         return contextBundleOf(window.ownerPid);
@@ -96,31 +151,59 @@ void RadialMenuController::bailOpen(const std::string& reason) {
 
 std::optional<RadialMenuController::SessionContext> RadialMenuController::resolveSessionContext(
     const RadialConfig& config) {
-    // 1, 2, 3. The pointer capture (kept through a handover).
+    // 1. The pointer capture (kept through a handover), timed.
+    double probeMs = 0;
     if (!handoverInProgress) {
+        auto& clock = platform::Clock::shared();
+        const double before = clock.now().secondsSince1970;
         const platform::Point pointer = freshCursorNS();
-        WindowManager::hoverTarget() = WindowManager::windowUnder(pointer);
-        if (!WindowManager::hoverTarget())
-            WindowManager::desktopTarget() =
-                WindowManager::desktopOwner(ScreenSpace::toQuartz(pointer));
-        else
-            WindowManager::desktopTarget().reset();
-        if (auto front = platform::Workspace::shared().frontmostApplication();
-            front && !contextIsOwnApp(front->bundleIdentifier))
-            WindowManager::fallbackTarget() = front;
+        capturePointerTarget(pointer);
+        probeMs = (clock.now().secondsSince1970 - before) * 1000;
+        const platform::Point cg = ScreenSpace::toQuartz(pointer);
+        const std::uint32_t display = ScreenSpace::displayID(
+            cg, [](platform::Point p) { return platform::Screen::displayContaining(p); });
+        std::optional<HotkeyManager::LastDisplay> lastMove;
+        if (hotkeyManager) lastMove = hotkeyManager->ptrLastDisplay;
+        int fingers = 0;
+        {
+            std::lock_guard guard(TouchMonitor::lock);
+            fingers = TouchMonitor::fingersDown.load();
+        }
+        const platform::Point appkit = platform::Pointer::shared().location();
+        DebugLog::write(logText(
+            "[PTROPEN] cg=(%.0f,%.0f) disp=%u | appkit=(%.0f,%.0f) | tapLastMove=(%.0f,%.0f) "
+            "disp=%u | fingers=%d%s",
+            cg.x, cg.y, display, appkit.x, appkit.y, lastMove ? lastMove->at.x : -1.0,
+            lastMove ? lastMove->at.y : -1.0, lastMove ? lastMove->id : 0u, fingers,
+            lastMove && lastMove->id != display ? " ← MOVED WITHOUT A MOUSE EVENT" : ""));
+        const auto& hover = WindowManager::hoverTarget();
+        const std::string hoverBid =
+            hover ? contextBundleOf(hover->pid).value_or("NONE") : std::string("NONE");
+        const std::string frame =
+            hover ? std::to_string(static_cast<long>(hover->frameCG.minX())) + "," +
+                        std::to_string(static_cast<long>(hover->frameCG.minY())) + " " +
+                        std::to_string(static_cast<long>(hover->frameCG.width())) + "x" +
+                        std::to_string(static_cast<long>(hover->frameCG.height()))
+                  : std::string("-");
+        const auto& fallback = WindowManager::fallbackTarget();
+        DebugLog::write(logText(
+            "[TARGET] cursor=(%.0f,%.0f) hover=%s frame=%s front=%s desktop=%s", pointer.x,
+            pointer.y, hoverBid.c_str(), frame.c_str(),
+            fallback && fallback->bundleIdentifier ? fallback->bundleIdentifier->c_str() : "-",
+            WindowManager::desktopTarget() ? "Finder" : "-"));
     }
-    std::optional<pid_t> pid;
-    if (const auto& hover = WindowManager::hoverTarget();
-        hover && !contextIsOwnApp(contextBundleOf(hover->pid)))
-        pid = hover->pid;
-    else if (WindowManager::desktopTarget())
-        pid = WindowManager::desktopTarget();
+    // 2 to 4.
+    const std::optional<pid_t> pid = pointerTargetPID();
     std::optional<std::string> hubApp = pid ? contextBundleOf(*pid) : std::nullopt;
     std::optional<platform::Rect> targetFrame;
     if (const auto& hover = WindowManager::hoverTarget(); hover && pid && hover->pid == *pid)
         targetFrame = hover->frameCG;
     const bool appLane = lane == TriggerStep::Lane::context || lane == TriggerStep::Lane::window;
     if (!appLane) hubApp.reset();
+    // 5.
+    if (probeMs > 5 && DebugLog::probeChannels().contains("AXPROBE"))
+        DebugLog::write(logText("[AXPROBE] windowUnder=%.0fms pid=%d", probeMs,
+                                static_cast<int>(pid.value_or(0))));
     // 6, 7. The target app.
     std::string frontBid;
     if (auto resolved = SessionTarget::resolve(
@@ -134,6 +217,8 @@ std::optional<RadialMenuController::SessionContext> RadialMenuController::resolv
         if (contextIsOwnApp(front->bundleIdentifier)) frontBid = contextualBundleId;
     }
     explicitTargetBundleId.reset();
+    // 8.
+    if (lane == TriggerStep::Lane::context) ContextUsage::bump(frontBid);
     // 9. The blocklist.
     if (!frontBid.empty() && std::find(config.appBlacklist.begin(), config.appBlacklist.end(),
                                        frontBid) != config.appBlacklist.end()) {
@@ -146,23 +231,33 @@ std::optional<RadialMenuController::SessionContext> RadialMenuController::resolv
     ComposedRing ring;
     if (appLane && pendingHubNote) {
         Layer alone;
+        alone.id = hubAloneLayerID();
         alone.name = lane == TriggerStep::Lane::window ? "Window" : "Context";
         ring.layers = {alone};
         ring.menu.kind = lane == TriggerStep::Lane::window ? RingKind::window : RingKind::context;
         ring.menu.startLayerID = alone.id;
+    } else if (lane == TriggerStep::Lane::compass) {
+        ring.layers = {makePickerLayer(config, frontBid)};
+        ring.menu.kind = RingKind::compass;
+        ring.menu.startLayerID = compassLayerID();
     } else {
         ring = composeRing(contextRingLane(lane, frontBid), config, true);
-        if (lane == TriggerStep::Lane::compass) {
-            // The compass's own seats are not built: it shows the universal ring's layers, as a
-            // generated ring with no stored menu.
-            const auto start = ring.menu.startLayerID;
-            ring.menu = SessionMenu{};
-            ring.menu.kind = RingKind::compass;
-            ring.menu.startLayerID = start;
-        }
     }
-    // 11. The start layer.
-    const int index = ring.layers.size() >= 2 ? ring.startIndex() : 0;
+    // 11. The start layer: a layer key pressed while the ring was opening, else the ring's own.
+    std::optional<int> keyed;
+    if (hotkeyManager)
+        if (auto early = hotkeyManager->earlyLayerKey(); early && early->first == lane)
+            keyed = RingKeys::layerIndex(early->second,
+                                         ConfigRingKeys::layerKeyCodes(ring.layers, config));
+    const int count = static_cast<int>(ring.layers.size());
+    int index = 0;
+    if (count >= 2)
+        index = keyed && *keyed >= 0 && *keyed < count ? *keyed
+                                                       : std::clamp(ring.startIndex(), 0, count - 1);
+    if (keyed && *keyed >= 0 && *keyed < count)
+        DebugLog::write("[LAYER] the open lands on layer " + std::to_string(*keyed + 1) + " '" +
+                        ring.layers[static_cast<std::size_t>(*keyed)].name +
+                        "' — a key pressed on the way");
     // 12.
     if (ring.layers.empty()) {
         bailOpen(std::string("no layers to show (") + contextKindName(ring.menu.kind) + ")");
@@ -175,6 +270,7 @@ std::optional<RadialMenuController::SessionContext> RadialMenuController::resolv
         auto bid = contextBundleOf(hover->pid);
         if (bid && !contextIsOwnApp(bid)) pointerApp = bid;
     }
+    if (!pointerApp) pointerApp = frontAppOnPointerScreen();
     SessionContext context;
     context.frontBid = frontBid;
     context.hubAppBundleId = hubApp;

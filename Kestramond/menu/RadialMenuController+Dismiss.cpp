@@ -148,7 +148,7 @@ void RadialMenuController::dismiss(bool animated, const std::string& reason) {
     if (!handoverInProgress) trailStore.menuDidClose();
     releaseHand("menu closed");
     satCloseRidesTheMenu();
-    captureSatCloseSnapshot("menu");
+    captureSatCloseSnapshot(SatCloseRun::Kind::menu);
     endMenuDialTurn();
     if (model) {
         model->menuDialClock.forgetSpins();
@@ -314,10 +314,7 @@ void RadialMenuController::closeVeil(bool animated) {
         backdropWindow.hide(animated);
         return;
     }
-    const RadialConfig config = ConfigManager::shared().config();
-    const double speed = AnimSpeed::override     ? *AnimSpeed::override
-                         : config.slowAnimations ? 0.12
-                                                 : 1.0;
+    const double speed = AnimSpeed::factor();
     const double from = model->emergence.bodyT();
     const double hubRadius = model->appearance.peek().hubSize * 0.5;
     const double orbit = KestramondContent::liveOrbit(*model);

@@ -10,6 +10,7 @@
 
 #include "Kestramond/config/AppPaths.h"
 #include "Kestramond/diagnostics/FrameMeter.h"
+#include "Kestramond/diagnostics/FrameTruth.h"
 #include "Kestramond/diagnostics/StallTracer.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/ArrangeAimPass.h"
@@ -55,19 +56,19 @@ void RadialMenuController::startFrameClock() {
     frameLink->addToMainRunLoop();
     if (PaceClock::shared().pace() != FramePace::Pace::fast)
         PaceClock::shared().pace = FramePace::Pace::fast;
-    lastSpringTime = 0;
+    springs.lastTime = 0;
     lastTickAt = 0;
 }
 
 void RadialMenuController::stopFrameClock() {
     const double now = platform::Clock::shared().mediaTime();
-    if (progressSprings > 0 || satClose.run.has_value() || !frameRuns.empty()) return;
+    if (!springs.list.empty() || satClose.run.has_value() || !frameRuns.empty()) return;
     if (bandCloseSince && now - *bandCloseSince < kFrameCloseSpan) return;
     if (frameLink) frameLink->invalidate();
     frameLink.reset();
     paceGovernor = FramePace::Governor{};
     paceLastFrame = 0;
-    lastSpringTime = 0;
+    springs.lastTime = 0;
     lastTickAt = 0;
 }
 
@@ -78,6 +79,7 @@ void RadialMenuController::frameClockTick(platform::DisplayLink& link) {
         const PendingCursorLean lean = *std::exchange(pendingCursorLean, std::nullopt);
         applyHubLean(*model, lean.target, lean.handHasLeft, "cursor");
     }
+    FrameTruth::check();
     stepCompassFinish(now);
     stepCompassRefusal(now);
     stepCompassHubFollow(now);
@@ -134,7 +136,7 @@ void RadialMenuController::frameClockTick(platform::DisplayLink& link) {
         char line[256];
         std::snprintf(line, sizeof line,
                       "[STALL] main thread blocked %.0fms — last mark '%s', lane '%s'",
-                      (now - lastTickAt) * 1000, FrameMeter::shared().lastMarkLabel.c_str(),
+                      (now - lastTickAt) * 1000, FrameMeter::shared().lastMarkLabel().c_str(),
                       layerName.c_str());
         DebugLog::write(line);
     }
@@ -191,7 +193,7 @@ void RadialMenuController::stepFrameRuns(double now) {
     }
     pass.clear();
     if (outer) inPass = false;
-    if (frameRuns.empty() && progressSprings == 0 && !visible_) stopFrameClock();
+    if (frameRuns.empty() && springs.list.empty() && !visible_) stopFrameClock();
 }
 
 FramePace::Travel RadialMenuController::frameTravel(const KestramondModel& m) const {
@@ -200,7 +202,7 @@ FramePace::Travel RadialMenuController::frameTravel(const KestramondModel& m) co
     travel.emergence = std::abs(m.emergence.bodyT() - (presented ? 1.0 : 0.0)) > 0.01;
     for (const auto& run : frameRuns)
         if (!FramePace::calmRuns().contains(run->key)) travel.frameRun = true;
-    travel.springs = progressSprings > 0;
+    travel.springs = !springs.list.empty();
     travel.folderClose = satClose.run.has_value();
     travel.layerFlight = layerChange.flipRamp.has_value();
     const auto compass = m.compassTransition.peek().kind;
@@ -247,7 +249,7 @@ void RadialMenuController::updateFramePace(double now) {
         for (const auto& run : frameRuns) keys += (keys.empty() ? "" : "+") + run->key;
         reasons.push_back("runs=" + keys);
     }
-    if (travel.springs) reasons.push_back("springs=" + std::to_string(progressSprings));
+    if (travel.springs) reasons.push_back("springs=" + std::to_string(springs.list.size()));
     if (travel.emergence) {
         char body[64];
         std::snprintf(body, sizeof body, "bodyT=%.3f presented=%s", model->emergence.bodyT(),

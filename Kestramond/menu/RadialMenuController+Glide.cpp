@@ -9,8 +9,13 @@
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/diagnostics/FrameMeter.h"
+#include "Kestramond/diagnostics/TrailProbe.h"
+#include "Kestramond/feel/NavThud.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/menu/LogText.h"
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/triggers/HotkeyManager.h"
+#include "Kestramond/triggers/TouchMonitor.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/layout/GlideClock.h"
 #include "Platform/foundation/UserDefaults.h"
@@ -26,6 +31,10 @@ constexpr double kGlideMaxDuration = 0.17;
 constexpr double kGlideStill = 4;
 constexpr double kGlideShortHop = 120;
 constexpr double kGlideTick = 1.0 / 120;
+// A glide this long whooshes, once it is this far along.
+constexpr double kGlideWhooshLength = 40;
+constexpr double kGlideWhooshAlong = 12;
+constexpr double kGlideHubArmingRest = 0.6;
 constexpr const char* kGlideVia =
     "animateCursorRecenter(offset:minDuration:maxDuration:destination:drawn:handTakesOverToward:"
     "ridesFolderOpen:from:)";
@@ -44,7 +53,13 @@ struct GlideRun {
     std::optional<platform::Point> startPoint;
     bool tookOver = false;
     bool landed = false;
+    bool whooshed = false;
+    double handTravel = 0;
 };
+
+double glideLength(platform::Point a, platform::Point b) {
+    return std::hypot(b.x - a.x, b.y - a.y);
+}
 
 }  // namespace
 
@@ -94,6 +109,8 @@ void RadialMenuController::animateCursorRecenter(platform::Point offset, double 
     recenterAnimTimer.invalidate();
     recenterAnimTimer = {};
     if (!panel || !model) return;
+    crossingPrev.reset();
+    satCrossingPrev.reset();
     if (!model->gooMuted.peek()) model->gooMuted = true;
     const double distance = std::hypot(offset.x, offset.y);
     FrameMeter::shared().mark("glide");
@@ -105,26 +122,42 @@ void RadialMenuController::animateCursorRecenter(platform::Point offset, double 
     const RadialConfig& config = ConfigManager::shared().config();
     run->warpCount = static_cast<int>(std::max<std::int64_t>(config.recenterWarps, 1));
     glideYieldsToHand = false;
+    if (handTakesOverToward && hotkeyManager) {
+        std::lock_guard guard(hotkeyManager->glideHandLock);
+        hotkeyManager->glideHandSum = {0, 0};
+    }
     const platform::Rect f = panel->frame();
     const platform::Point target0 = destination.value_or(platform::Point{f.midX(), f.midY()});
     trailStore.beginGlide(drawn ? platform::Point{target0.x - offset.x, target0.y - offset.y}
                                 : freshCursorNS(),
                           panel->screen());
     isRecenterGliding = true;
+    model->hubXArmingSuppressed = true;
     if (run->warpCount <= 1) {
         const platform::Point before = freshCursorNS();
         warpCursorRaw(target0, "glide", kGlideVia);
+        int fingers = 0;
+        {
+            std::lock_guard guard(TouchMonitor::lock);
+            fingers = TouchMonitor::fingersDown.load();
+        }
         DebugLog::write("[MTRACK] single teleport from=(" + glideWhole(before.x) + "," +
                         glideWhole(before.y) + ") hub=(" + glideWhole(target0.x) + "," +
-                        glideWhole(target0.y) + ") fingers=0");
+                        glideWhole(target0.y) + ") fingers=" + std::to_string(fingers));
     }
     drawnFlight = drawn;
     if (drawn) isRecenterGliding = false;
-    (void)handTakesOverToward;
     std::weak_ptr<bool> alive = weakSelf();
+    // The hub's arming comes back a moment after the glide ends.
+    auto restoreHubArming = [this, alive] {
+        platform::MainQueue::asyncAfter(kGlideHubArmingRest, [this, alive] {
+            if (!alive.expired() && model) model->hubXArmingSuppressed = false;
+        });
+    };
     recenterAnimTimer = platform::Timer::scheduled(
         platform::RunLoop::main(), kGlideTick, true,
-        [this, alive, run, destination, offset, distance](platform::Timer& timer) {
+        [this, alive, run, destination, offset, distance, handTakesOverToward,
+         restoreHubArming](platform::Timer& timer) {
             // 1. Liveness.
             if (alive.expired() || !visible_ || !panel || !model) {
                 DebugLog::write("[MTRACK] glide DIED tick=" + std::to_string(run->tickCount) +
@@ -134,7 +167,8 @@ void RadialMenuController::animateCursorRecenter(platform::Point offset, double 
                                 " model=" + (!alive.expired() && model ? "true" : "false"));
                 if (!alive.expired()) {
                     isRecenterGliding = false;
-                    drawnFlight = false;
+                    endDrawnFlight();
+                    if (model) model->hubXArmingSuppressed = false;
                 }
                 timer.invalidate();
                 return;
@@ -147,6 +181,35 @@ void RadialMenuController::animateCursorRecenter(platform::Point offset, double 
             const platform::Rect frame = panel->frame();
             const platform::Point target =
                 destination.value_or(platform::Point{frame.midX(), frame.midY()});
+            const double intoFlight = now.since(run->clock.start) * 1000;
+            // 3. The caught finger moved back: the glide gives way.
+            if (!run->tookOver && glideYieldsToHand) {
+                glideYieldsToHand = false;
+                run->tookOver = true;
+                DebugLog::write(logText(
+                    "[MTRACK] glide YIELDS — the caught finger moved back, %.0f ms into the "
+                    "flight",
+                    intoFlight));
+            }
+            // 4. The hand's own travel toward the take-over point.
+            if (!run->tookOver && handTakesOverToward && !drawnFlight) {
+                platform::Point sum{0, 0};
+                if (hotkeyManager) {
+                    std::lock_guard guard(hotkeyManager->glideHandLock);
+                    sum = std::exchange(hotkeyManager->glideHandSum, platform::Point{0, 0});
+                }
+                const platform::Point at = run->startPoint.value_or(freshCursorNS());
+                run->handTravel = std::max(
+                    0.0, run->handTravel + FolderOpenGlide::towardHub({sum.x, -sum.y}, at,
+                                                                 *handTakesOverToward));
+                if (FolderOpenGlide::handTakesOver(run->handTravel)) {
+                    run->tookOver = true;
+                    DebugLog::write(logText(
+                        "[MTRACK] glide TAKEN OVER by the hand — %.0f pt of its own toward the "
+                        "hub, tick %d, %.0f ms into the flight",
+                        run->handTravel, run->tickCount, intoFlight));
+                }
+            }
             // 5. The flight step.
             if (!run->tookOver) {
                 const double fraction = run->clock.fraction(now);
@@ -157,10 +220,39 @@ void RadialMenuController::animateCursorRecenter(platform::Point offset, double 
                 const platform::Point start = *run->startPoint;
                 const platform::Point point{start.x + fraction * (target.x - start.x),
                                             start.y + fraction * (target.y - start.y)};
+                // Once per glide, on the first tick far enough along a long enough path.
+                if (!run->whooshed && glideLength(start, target) >= kGlideWhooshLength &&
+                    glideLength(start, point) >= kGlideWhooshAlong) {
+                    run->whooshed = true;
+                    const double left =
+                        std::max(0.0, run->clock.duration - now.since(run->clock.start));
+                    NavThud::play(SoundCue::whoosh, false, left);
+                }
                 // The trail takes the glide's own time, not the tick's.
                 trailStore.feed(point, TrailStore::Author::glide,
                                 run->clock.start.secondsSince1970 + fraction * run->clock.duration);
                 if (drawnFlight) {
+                    // The hand moved off the hub: the picture is cut and the arrow comes back.
+                    const platform::Point hand = freshCursorNS();
+                    const double deadZone = model->appearance.peek().hubSize * 0.5 + 4;
+                    const double off = glideLength(hand, target);
+                    if (off > deadZone) {
+                        DebugLog::write(logText(
+                            "[DRAWNFLIGHT] hand spoke at tick %d after %.0f ms — %.0f pt from "
+                            "the hub (dead zone %.0f) → picture cut, arrow back",
+                            run->tickCount, intoFlight, off, deadZone));
+                        run->landed = true;
+                        endDrawnFlight();
+                        FrameMeter::shared().mark("land");
+                        if (model->gooMuted.peek()) model->gooMuted = false;
+                        trailStore.clearAll();
+                        trailStore.hideIfIdle();
+                        trailStore.feed(target, TrailStore::Author::hand);
+                        trailStore.feed(hand, TrailStore::Author::hand);
+                        restoreHubArming();
+                        timer.invalidate();
+                        return;
+                    }
                     model->flight.point = viewPoint(point);
                 } else {
                     const double share =
@@ -174,9 +266,10 @@ void RadialMenuController::animateCursorRecenter(platform::Point offset, double 
             }
             // 6. The landing.
             if ((phase.kind == GlideClock::Phase::Kind::landed || run->tookOver) && !run->landed) {
+                TrailProbe::reportAfterLanding("glide " + glideWhole(distance) + " pt");
                 run->landed = true;
                 const bool wasDrawn = drawnFlight;
-                drawnFlight = false;
+                endDrawnFlight();
                 FrameMeter::shared().mark("land");
                 if (model->gooMuted.peek()) {
                     model->gooMuted = false;
@@ -193,7 +286,7 @@ void RadialMenuController::animateCursorRecenter(platform::Point offset, double 
                     handlePanelHover(wasDrawn || run->tookOver ? cursor : target,
                                      platform::Clock::shared().now().secondsSince1970, "landing");
                 isRecenterGliding = false;
-                (void)distance;
+                restoreHubArming();
                 timer.invalidate();
             }
         });

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/diagnostics/AnimSpeed.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/LogText.h"
@@ -33,8 +32,7 @@ constexpr int kFlightTraceFrames = 160;
 constexpr double kGhostHubInset = 1.5;
 
 double layerFlightSpeed() {
-    if (AnimSpeed::override) return *AnimSpeed::override;
-    return ConfigManager::shared().config().slowAnimations ? 0.12 : 1.0;
+    return AnimSpeed::factor();
 }
 
 std::string layerFlightTrace(const std::vector<std::string>& entries) {

@@ -10,6 +10,7 @@
 #include "Kestramond/menu/LogText.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/menu/RingContentRoot.h"
+#include "Kestramond/overlays/CustomCursor.h"
 #include "Kestramond/strips/FirstClickHostingView.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
@@ -131,15 +132,19 @@ void RadialMenuController::prebuildPanel() {
     RadialMenuPanel& made = ensurePanel(side, live);
     // 6. The content lays out and draws once.
     if (liveHostView) liveHostView->updateNow();
-    // 7. The veil, built and composited once.
+    // 7, 8. The veil, the trail's panel and the pointer overlay, composited once.
     backdropWindow.prewarm();
-    if (auto screen = platform::Screen::underCursor() ? platform::Screen::underCursor()
-                      : platform::Screen::primary()   ? platform::Screen::primary()
-                                                      : platform::Screen::main())
+    const std::optional<platform::Screen> screen = platform::Screen::underCursor()
+                                                       ? platform::Screen::underCursor()
+                                                   : platform::Screen::primary()
+                                                       ? platform::Screen::primary()
+                                                       : platform::Screen::main();
+    const bool customPointer = CustomCursor::styleEnabled();
+    if (screen) {
         backdropWindow.prewarmComposite(*screen);
-    // 8. The trail's panel is composited once on the pointer's screen.
-    if (const std::optional<platform::Screen> screen = platform::Screen::underCursor())
         trailStore.window.prewarmComposite(*screen, trailStore);
+        if (customPointer) StandInCalls::record("GlobalCursorOverlay.prewarmComposite");
+    }
     // 9. The warp path is warmed by one warp onto the pointer itself.
     warpCursorRaw(freshCursorNS(), "prewarm", "prebuildPanel()");
     // 10. Composited once, off view.
@@ -154,7 +159,20 @@ void RadialMenuController::prebuildPanel() {
     StationarySpace::pin(&made);
     (void)ignored;
     std::weak_ptr<bool> alive = weakSelf();
-    // 11. The pointer-dot sweep, only with the custom pointer style (not built: off).
+    // 11. The pointer dot sweeps the glide's render path, only with the custom pointer style.
+    if (customPointer) {
+        const double c = made.frame().width() / 2;
+        for (int i = 0; i < 5; ++i)
+            platform::MainQueue::asyncAfter(kPanelSweepSteps[i], [this, alive, c, i] {
+                if (alive.expired() || !model || model->isPresented.peek()) return;
+                model->cursorViewPoint = platform::Point(c + (i - 2) * 40, c + (i - 2) * 24);
+            });
+        platform::MainQueue::asyncAfter(kPanelSweepEnd, [this, alive] {
+            if (alive.expired() || (model && model->isPresented.peek())) return;
+            if (model) model->cursorViewPoint = std::nullopt;
+            DebugLog::write("[OPEN] glide render lane warmed (5-point sweep)");
+        });
+    }
     // 12. The settle, and one replay of the emergence.
     platform::MainQueue::asyncAfter(kPanelSettleDelay, [this, alive, origin, level] {
         if (alive.expired() || !panel) return;
@@ -176,42 +194,13 @@ void RadialMenuController::prebuildPanel() {
         if (alive.expired() || !model || model->isPresented.peek()) return;
         model->emergePulse = model->emergePulse.peek() + 1;
     });
-    (void)kPanelSweepEnd;
-    (void)kPanelSweepSteps;
     // 13.
     DebugLog::write("[OPEN] prebuild complete — panel ready before first trigger");
-    // 14, 15. The lane prewarm and the idle rewarm stand in.
-    StandInCalls::record("RadialMenuController.prewarmAllLanes");
-    StandInCalls::record("RadialMenuController.scheduleIdleRewarm");
-}
-
-void RadialMenuController::parkPanelInvisible() {
-    // 1. The band close's account; the clock stops here once the ring is gone.
-    if (bandCloseSince) {
-        const double elapsed = platform::Clock::shared().mediaTime() - *bandCloseSince;
-        DebugLog::write(logText("[CLOSE] the band's close played %d frames over %.0f ms",
-                                bandCloseFrames, elapsed * 1000));
-        bandCloseSince.reset();
-        bandCloseFrames = 0;
-        if (!visible_) stopFrameClock();
-    }
-    // 2. The arrange headroom is not built.
-    arrangeHeadroomApplied = false;
-    // 3 to 7.
-    if (!panel) return;
-    DebugLog::write(logText("[PARK] origin=(%.0f,%.0f) size=%.0f", panel->frame().minX(),
-                            panel->frame().minY(), panel->frame().width()));
-    const bool wasKey = panel->isKeyWindow();
-    panel->setAlphaValue(0);
-    panel->setIgnoresMouseEvents(true);
-    if (panel->level() != platform::WindowLevels::popUpMenu)
-        panel->setLevel(platform::WindowLevels::popUpMenu);
-    panel->allowsKey = false;
-    if (wasKey) platform::Application::shared().deactivate();
-    if (liveHostView) liveHostView->setNeedsUpdate();
-    panel->setFrameOrigin({panel->frame().minX(), kPanelOffViewY});
-    // 8. The ghost watch and the idle rewarm stand in.
-    StandInCalls::record("RadialMenuController.scheduleIdleRewarm");
+    // 14, 15. Every lane's faces, then a rewarm; the idle rewarm armed.
+    prewarmAllLanes([this, alive] {
+        if (!alive.expired()) rewarmNow("launch");
+    });
+    scheduleIdleRewarm();
 }
 
 void RadialMenuController::installSpaceFollow() {

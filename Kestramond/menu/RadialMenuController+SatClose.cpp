@@ -30,8 +30,7 @@ constexpr double kSatCloseVoiceGap = 0.15;
 constexpr double kSatCloseSlack = 1e-9;
 
 double satCloseSpeed() {
-    if (AnimSpeed::override) return *AnimSpeed::override;
-    return ConfigManager::shared().config().slowAnimations ? 0.12 : 1.0;
+    return AnimSpeed::factor();
 }
 
 void satCloseClearBackLight() {
@@ -109,7 +108,7 @@ void RadialMenuController::advanceSatClose(double dt) {
     satClose.run.reset();
     satClose.timer.invalidate();
     satClose.timer = platform::Timer{};
-    if (progressSprings == 0 && !visible_) stopFrameClock();
+    if (springs.list.empty() && !visible_) stopFrameClock();
     if (satCloseDone) {
         std::function<void()> done = std::exchange(satCloseDone, nullptr);
         done();

@@ -481,7 +481,7 @@ void RadialMenuController::show() {
     thePanel.setIgnoresMouseEvents(false);
     if (thePanel.level() != platform::WindowLevels::popUpMenu)
         thePanel.setLevel(platform::WindowLevels::popUpMenu);
-    idleRewarmTimer.invalidate();
+    rewarm.idleTimer.invalidate();
     if (thePanel.alphaValue() < 1) startRevealStages(t0, idle);
     thePanel.allowsKey = true;
     stamp("panelFlags");

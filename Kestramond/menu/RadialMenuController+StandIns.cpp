@@ -44,15 +44,10 @@ void RadialMenuController::cutAltRevealFold() {
 
 void RadialMenuController::stepArmCharge(double) {}
 void RadialMenuController::stepAltReveal(double) {}
-void RadialMenuController::stepProgressSprings(double) {}
 void RadialMenuController::stepWindowCard(double) {}
 
 void RadialMenuController::refreshEditorNoConsumeZone() {
     standInRecord("refreshEditorNoConsumeZone");
-}
-
-void RadialMenuController::onScreenProbe() {
-    standInRecord("onScreenProbe");
 }
 
 void RadialMenuController::hideWindowCard(const std::string& why) {
@@ -69,10 +64,6 @@ void RadialMenuController::cleanupEmptySlices() {
 
 void RadialMenuController::releaseHand(const std::string& why) {
     standInRecord("releaseHand " + why);
-}
-
-void RadialMenuController::captureSatCloseSnapshot(const std::string& kind) {
-    standInRecord("captureSatCloseSnapshot " + kind);
 }
 
 void RadialMenuController::endMenuDialTurn() {
@@ -115,6 +106,14 @@ std::vector<SliceConfig> RadialMenuController::rowNormalized(std::vector<SliceCo
 // Add seats are not built: no placeholders join the rows.
 std::vector<SliceConfig> RadialMenuController::withAddSeats(std::vector<SliceConfig> rows) const {
     return rows;
+}
+
+// Add seats do not show until their seat is revealed.
+bool RadialMenuController::isInvisibleAddSeat(int index) const {
+    if (!model || index < 0) return false;
+    const std::vector<SliceConfig>& rows = model->slices.peek();
+    if (index >= static_cast<int>(rows.size())) return false;
+    return rows[static_cast<std::size_t>(index)].isAddSeat && !revealedAddSeatSlots.contains(index);
 }
 
 void RadialMenuController::setAltLayer(bool on) {
@@ -181,28 +180,6 @@ void RadialMenuController::catchHand(const std::string& why, platform::Point fol
                   std::to_string(long(folder.y)));
 }
 
-// The progress springs are not built: the bloom stands fully open at once.
-void RadialMenuController::startSatOpenTimer() {
-    standInRecord("startSatOpenTimer");
-    if (model && model->satOpenT.peek() != 1) model->satOpenT = 1.0;
-}
-
-// The progress springs are not built: the flanks stand fully out at once; the handle keeps its
-// start, so a retract can tell how far the pull had run.
-void RadialMenuController::startConfirmPull(double to, std::function<void()> onDone) {
-    standInRecord("startConfirmPull " + std::to_string(int(to)));
-    if (confirmFlow.pullTimer) confirmFlow.pullTimer->live = false;
-    confirmFlow.pullTimer = std::make_shared<SpringHandle>();
-    confirmFlow.pullTimer->startedAt = platform::Clock::shared().uptime();
-    if (model && model->confirmPullT.peek() != to) model->confirmPullT = to;
-    if (onDone) onDone();
-}
-
-void RadialMenuController::clearSatCloseAnim() {
-    standInRecord("clearSatCloseAnim");
-}
-
-
 void RadialMenuController::windowCardFollowsHover() {
     standInRecord("windowCardFollowsHover");
 }
@@ -251,15 +228,6 @@ std::optional<int> RadialMenuController::pillUnder(platform::Point screenPoint) 
 
 void RadialMenuController::menuDialHoverChanged() {
     standInRecord("menuDialHoverChanged");
-}
-
-// The compass's own seats are not built: the current layer stands, recorded with its target.
-RadialMenuController::Layer RadialMenuController::makePickerLayer(const RadialConfig&,
-                                                                  const std::string& frontBid) {
-    standInRecord("makePickerLayer " + (frontBid.empty() ? std::string("none") : frontBid));
-    const int current = currentLayer();
-    if (current < 0 || current >= static_cast<int>(effectiveLayers_.size())) return Layer{};
-    return effectiveLayers_[static_cast<std::size_t>(current)];
 }
 
 // ---- What the ring keys call of confirmation, arrange mode and the edge move ----

@@ -6,16 +6,11 @@
 #include <optional>
 
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/feel/FeelStudio.h"
-#include "Kestramond/feel/HapticEditor.h"
-#include "Kestramond/feel/SoundPicker.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/log/LiveLog.h"
-#include "Kestramond/menu/EntranceMode.h"
 #include "Kestramond/overlays/FingerBadge.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
-#include "Kestramond/view/faces/PillChip.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/foundation/DistributedNotificationCenter.h"
 #include "Platform/foundation/UserDefaults.h"
@@ -33,15 +28,6 @@ RadialMenuController*& sharedController() {
         return nullptr;
     }();
     return controller;
-}
-
-std::optional<int>& cachedEntranceMode() {
-    static std::optional<int>& mode = *[] {
-        auto* made = new std::optional<int>;
-        platform::ResetHooks::add("RadialMenuController.entranceMode", [made] { made->reset(); });
-        return made;
-    }();
-    return mode;
 }
 
 }  // namespace
@@ -77,26 +63,7 @@ double RadialMenuController::lastNavFeedbackAt = 0;
 
 RadialMenuController::RadialMenuController()
     : pendingSampleTime(platform::Clock::shared().uptime()) {
-    observeStaticEntrance();
     observeIdleSimulator();
-}
-
-void RadialMenuController::observeIdleSimulator() {
-    PillChip::observeSnapshotProbe();
-    FeelStudio::observeSnapshotProbe();
-    HapticEditor::observeSnapshotProbe();
-    SoundPicker::observeSnapshotProbe();
-}
-
-void RadialMenuController::prewarm() {
-    StandInCalls::record("RadialMenuController.prewarm");
-    std::vector<std::string> scripts;
-    for (const auto& entry : allConfigPills()) {
-        const auto& script = entry.slice.script;
-        if (entry.slice.actionType == "file" && script && !script->empty())
-            scripts.push_back(*script);
-    }
-    PillChip::prewarmFileIcons(scripts);
 }
 
 RadialMenuController::~RadialMenuController() {
@@ -109,34 +76,9 @@ RadialMenuController::~RadialMenuController() {
     autoDismissTimer.invalidate();
     cursorTicker.invalidate();
     recenterAnimTimer.invalidate();
-    idleRewarmTimer.invalidate();
-}
-
-int RadialMenuController::entranceMode() {
-    if (!cachedEntranceMode()) {
-        // Stored by hand, any number can be there: readers name or index modes only through
-        // `EntranceMode::name` or a clamp of their own. One beyond an int reads as the default.
-        auto stored = platform::UserDefaults::standard().integer(EntranceMode::kDefaultsKey);
-        bool fits = stored && *stored >= std::numeric_limits<int>::min() &&
-                    *stored <= std::numeric_limits<int>::max();
-        cachedEntranceMode() = fits ? static_cast<int>(*stored) : 0;
-    }
-    return *cachedEntranceMode();
-}
-
-void RadialMenuController::observeStaticEntrance() {
-    entranceObserver_ = platform::DistributedNotificationCenter::default_().addObserver(
-        EntranceMode::kNotification, [](const platform::Notification& notification) {
-            auto mode = EntranceMode::requested(notification);
-            if (!mode) {
-                DebugLog::write("[STATIC] entrance mode refused — not a known mode");
-                return;
-            }
-            cachedEntranceMode() = *mode;
-            platform::UserDefaults::standard().set(EntranceMode::kDefaultsKey, std::int64_t{*mode});
-            DebugLog::write("[STATIC] entrance mode " + std::to_string(*mode) + " = " +
-                            std::string(EntranceMode::name(*mode)));
-        });
+    rewarm.idleTimer.invalidate();
+    rewarm.lightTimer.invalidate();
+    rewarm.ghostWatch.invalidate();
 }
 
 RadialMenuController* RadialMenuController::shared() {

@@ -52,8 +52,10 @@
 #include "Kestramond/menu/LayerGhostState.h"
 #include "Kestramond/menu/PickerState.h"
 #include "Kestramond/menu/RadialMenuPanel.h"
+#include "Kestramond/menu/RewarmState.h"
 #include "Kestramond/menu/RingLane.h"
 #include "Kestramond/menu/SatCloseState.h"
+#include "Kestramond/menu/SpringHandle.h"
 #include "Kestramond/menu/TearPressState.h"
 #include "Kestramond/menu/TetherState.h"
 #include "Kestramond/menu/WindowCardState.h"
@@ -136,17 +138,19 @@ public:
     // The trigger engine, set by the start-up sequence; not owned.
     HotkeyManager* hotkeyManager = nullptr;
 
-    // ---- Start-up warm-ups (stand-ins but the panel's prebuild and the file icons) ----
-    // Warms what the first ring draws: here, the file icons of every "file" pill.
+    // ---- Start-up warm-ups (+Prewarm; the panel's prebuild in +Panel) ----
+    // Renders one throw-away frame of the universal ring in a panel of its own (kept 0.4 s).
     static void prewarm();
-    // The developer observers, installed once at start: the pill face snapshot probe.
-    void observeIdleSimulator();
+    // Renders every pill's face of every menu (6 per main-queue turn), loads their app and file
+    // icons, then calls `then` on the main thread.
+    static void prewarmAllLanes(std::function<void()> then);
+    // The icons and names of the apps the switcher's pills name.
+    static void prewarmSwitcherNames();
     // Builds and warms the panel once, off view; a second call only installs the monitors.
     void prebuildPanel();
-    void prewarmFireTimeSurfaces() {
-        StandInCalls::record("RadialMenuController.prewarmFireTimeSurfaces");
-    }
-    void syncAlwaysOnTrail() { StandInCalls::record("RadialMenuController.syncAlwaysOnTrail"); }
+    void prewarmFireTimeSurfaces();
+    // Applies the trail settings and installs or removes the trail's pointer feed.
+    void syncAlwaysOnTrail();
     // The diagnostic overlays the configuration switches (the live log among them).
     void syncFlickScope();
     void armDictationYield();
@@ -261,6 +265,13 @@ public:
                                const std::optional<std::string>& refuseAs);
     // The app owning the topmost normal window of another process at a display point.
     std::optional<std::string> bundleId(platform::Point atCG) const;
+    // Refreshes the window manager's fallback, hover and desktop targets at an AppKit point.
+    void capturePointerTarget(platform::Point at);
+    // The process the pointer targets: the hover window's (not ours), the desktop's, the front
+    // app's (not ours).
+    std::optional<std::int32_t> pointerTargetPID() const;
+    // The front app, when it has a normal window on the pointer's screen.
+    std::optional<std::string> frontAppOnPointerScreen();
     void bailOpen(const std::string& reason);
     void resetPickerState();
     static ComposedRing composeRing(const RingLane& lane, const RadialConfig& config,
@@ -301,7 +312,17 @@ public:
     void installSpaceFollow();
     // A trackpad swipe between desktops began: the open ring is cut unless a pill is dragged.
     void desktopSwipeBegan();
+    // ---- Parking, idle and wake rewarm (+Rewarm) ----
     void parkPanelInvisible();
+    void startGhostWatch();
+    // Registers the wake observers once, then (re)arms the idle and light rewarm timers.
+    void scheduleIdleRewarm();
+    // Re-touches the warm state and, with the panel parked, rehearses an open in it.
+    void rewarmNow(const std::string& reason);
+    void observeWakeSignals();
+    // The developer hooks, the entrance observer and the idle simulator; once per controller.
+    void observeIdleSimulator();
+    RewarmState rewarm;
 
     // ---- Screen geometry ----
     platform::Point anchorPoint(MenuPosition position);
@@ -390,10 +411,10 @@ public:
     FramePace::Governor paceGovernor;
     double paceLastFrame = 0;
     double lastTickAt = 0;
-    double lastSpringTime = 0;
     std::optional<double> bandCloseSince;
     int bandCloseFrames = 0;
-    int progressSprings = 0;  // running progress springs (none are built yet)
+    // The progress springs (+Springs).
+    ProgressSpringsState springs;
     // A hub lean waiting for the next frame.
     struct PendingCursorLean {
         HubLean::Target target;
@@ -407,7 +428,6 @@ public:
     platform::Timer autoDismissTimer;
     platform::Timer cursorTicker;
     platform::Timer recenterAnimTimer;
-    platform::Timer idleRewarmTimer;
     platform::Timer settleTimer;
     // The windows and stores the controller owns: the legend and toggles beside the ring, the
     // veil, the frame HUD, the menu-name window and the pointer trail.
@@ -459,17 +479,27 @@ public:
     void stepCompassHubFollow(double now);
     void stepArmCharge(double now);
     void stepAltReveal(double now);
-    void stepProgressSprings(double now);
     void stepSatClose(double now);
     void stepWindowCard(double now);
     void refreshEditorNoConsumeZone();
+    // The developer look at whether the open ring is really on screen (+Probes).
     void onScreenProbe();
+    // ---- Progress springs and the satellite close picture (+Springs) ----
+    void stepProgressSprings(double now);
+    // Retires the handle in `slot`, then starts a spring to `target` and keeps it in `slot`.
+    std::shared_ptr<SpringHandle> startProgressSpring(std::shared_ptr<SpringHandle>& slot,
+                                                      double target, std::function<double()> get,
+                                                      std::function<void(double)> set,
+                                                      std::function<void()> onSettle);
+    void startSatOpenTimer();
+    void startConfirmPull(double to, std::function<void()> onDone);
+    void captureSatCloseSnapshot(SatCloseRun::Kind kind);
+    void clearSatCloseAnim();
     void hideWindowCard(const std::string& why);
     void cleanupPendingArrangeAdd();
     void cleanupEmptySlices();
     void releaseHand(const std::string& why);
     void satCloseRidesTheMenu();
-    void captureSatCloseSnapshot(const std::string& kind);
     void endMenuDialTurn();
     void clearArmFill();
     // The ring's inset inside the enlarged arrange panel.
@@ -504,10 +534,16 @@ public:
     static double lastCancelCueAt;
     static double lastNavFeedbackAt;
 
-    // The ring's entrance style: the stored "kestramond.entranceMode" as it is (0 when absent),
-    // read once and cached until the entrance observer stores a new value.
+    // The ring's entrance style (+Entrance): 1 while the system asks for reduced motion, else the
+    // stored "kestramond.entranceMode" as it is (0 when absent), read once and cached until the
+    // entrance observer stores a new value.
+    static constexpr const char* kEntranceModeKey = "kestramond.entranceMode";
+    static constexpr const char* kStaticEntranceNotification = "com.kestramond.staticEntrance";
     static int entranceMode();
     void observeStaticEntrance();
+    // "window alpha×drawn alpha" of one of our windows; "off" when it is not on screen, "-" when
+    // it cannot be read.
+    static std::string probeAlpha(int windowNumber);
 
     // ---- Firing: dispatch, following steps and sequences, executors, activation ----
     // The caller's action that opens an app's context ring.
@@ -621,7 +657,7 @@ public:
     std::shared_ptr<platform::ui::HostingView> liveHostView;
     // The panel, made on the first call at side `panelSize`; later calls return it unchanged.
     RadialMenuPanel& ensurePanel(double panelSize, KestramondModel& live);
-    // Recorded in `StandInCalls` ("RadialMenuController.hoverSliceSounds 3", "... nil").
+    // The root ring's hover tick and click (+HoverSounds).
     void hoverSliceSounds(std::optional<int> index);
     // A folder opens on hover or after a held dwell; an app's census is asked for (+HoverOpen).
     void handleHoverChange(std::optional<int> index);
@@ -1045,7 +1081,12 @@ public:
     void growWindowCard();
     void beginEditPress(platform::Point screenPoint);
     std::optional<int> pillUnder(platform::Point screenPoint) const;
+    // The compass layer (+Compass), built afresh: fresh pill ids, `picker`'s lanes and disabled
+    // positions replaced with it.
     Layer makePickerLayer(const RadialConfig& config, const std::string& frontBid);
+    // Made at random once per run: the compass layer's id and the hub-alone ring's.
+    static const platform::Uuid& compassLayerID();
+    static const platform::Uuid& hubAloneLayerID();
 
     // ---- Folders (+Folders) and satellite blooms (+Blooms) ----
     // Opens a folder pill as a bloom, a drilled ring or a strip; `viaGesture` for a tether, a
@@ -1183,12 +1224,11 @@ public:
     void syncAltMorphTargets();
     std::vector<SliceConfig> withPetalAddSeats(std::vector<SliceConfig> petals) const;
     void catchHand(const std::string& why, platform::Point folder);
-    void startSatOpenTimer();
-    void clearSatCloseAnim();
-    void startConfirmPull(double to, std::function<void()> onDone);
     void advanceCompass(const CompassSwapEvent& event);
     static std::vector<SliceConfig> rowNormalized(std::vector<SliceConfig> rows);
     std::vector<SliceConfig> withAddSeats(std::vector<SliceConfig> rows) const;
+    // The root seat at `index` is an add seat that is not revealed.
+    bool isInvisibleAddSeat(int index) const;
     void setAltLayer(bool on);
     void endDrawnFlight();
     GrammarEngine::InlineConfirm::KeyVerdict confirmKeyVerdict(int slot);

@@ -225,6 +225,10 @@ std::optional<platform::RunningApplication>& WindowManager::fallbackTarget() {
     return target;
 }
 
+const std::vector<platform::WindowInfo>& WindowManager::onScreenWindows() {
+    return windowManagerOnScreen();
+}
+
 std::optional<WindowManager::HoverTarget> WindowManager::windowUnder(Point point) {
     const double h = WindowManager::primaryHeight();
     const Point cg(point.x, h - point.y);

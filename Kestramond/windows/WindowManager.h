@@ -19,6 +19,7 @@
 #include "Platform/ax/AxElement.h"
 #include "Platform/geometry/Rect.h"
 #include "Platform/runtime/SerialQueue.h"
+#include "Platform/windows/WindowList.h"
 
 namespace kestramond {
 
@@ -48,6 +49,8 @@ struct WindowManager {
     // The topmost normal window of another process under a point in AppKit coordinates (bottom
     // left origin, y up). Main thread.
     static std::optional<HoverTarget> windowUnder(platform::Point point);
+    // The on-screen window list, read at most once per `kWindowListCacheSeconds`.
+    static const std::vector<platform::WindowInfo>& onScreenWindows();
     // The desktop owner's pid when the bare desktop lies under the point (window-server
     // coordinates). Main thread.
     static std::optional<pid_t> desktopOwner(platform::Point pointCG);

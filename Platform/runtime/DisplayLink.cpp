@@ -28,6 +28,10 @@ std::shared_ptr<DisplayLink> DisplayLink::make(ui::NativeView& view, Tick tick) 
     return std::shared_ptr<DisplayLink>(new DisplayLink(maximum, std::move(tick)));
 }
 
+std::shared_ptr<DisplayLink> DisplayLink::make(const Screen& screen, Tick tick) {
+    return std::shared_ptr<DisplayLink>(new DisplayLink(screen.maximumFramesPerSecond, std::move(tick)));
+}
+
 DisplayLink::DisplayLink(double screenMaximum, Tick tick)
     : screenMaximum_(screenMaximum > 0 ? screenMaximum : kMaxFramesPerSecond),
       tick_(std::move(tick)) {}

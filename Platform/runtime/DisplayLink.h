@@ -12,6 +12,7 @@
 
 namespace platform {
 
+struct Screen;
 namespace ui {
 class NativeView;
 }
@@ -32,6 +33,8 @@ public:
     // A link for the screen `view` is on (the main screen while it has no window); it runs once
     // added to the main run loop.
     static std::shared_ptr<DisplayLink> make(ui::NativeView& view, Tick tick);
+    // A link for `screen`, for animations that have no view of their own.
+    static std::shared_ptr<DisplayLink> make(const Screen& screen, Tick tick);
     ~DisplayLink();
     DisplayLink(const DisplayLink&) = delete;
     DisplayLink& operator=(const DisplayLink&) = delete;

@@ -22,12 +22,19 @@ public:
     void invalidate();
     bool isValid() const;
     double interval() const { return state_ ? state_->interval : 0; }
+    // How late the system may fire the timer to coalesce wake-ups (0: on time). The simulated
+    // run loop keeps the value and fires on time.
+    void setTolerance(double seconds) {
+        if (state_) state_->tolerance = seconds;
+    }
+    double tolerance() const { return state_ ? state_->tolerance : 0; }
 
 private:
     struct State {
         RunLoop* loop = nullptr;
         std::atomic<RunLoop::Id> id{0};
         double interval = 0;
+        double tolerance = 0;
     };
     std::shared_ptr<State> state_;
 };

@@ -32,6 +32,8 @@ struct SimScreen {
     double scale = 1;
     // The display's number; 0: its place in the list, counted from 1.
     std::uint32_t displayID = 0;
+    // The highest refresh rate the display runs at.
+    int maximumFramesPerSecond = 120;
     bool operator==(const SimScreen&) const = default;
 };
 
@@ -184,6 +186,9 @@ public:
     std::atomic<bool> windowImagesMissing{false};
     std::atomic<bool> windowImageFails{false};
     std::atomic<int> windowImagesTaken{0};
+    // The display-picture call is missing; what every display shows in it.
+    std::atomic<bool> displayImagesMissing{false};
+    drawing::Color displayFill = drawing::Color::rgb(0.2, 0.4, 0.6);
 
     std::optional<std::string> pasteboardText;
 

@@ -69,7 +69,7 @@ std::vector<Screen> SimAppKit::screens() const {
     std::vector<Screen> all;
     for (const auto& s : desktop_.screens()) {
         auto id = s.displayID ? s.displayID : static_cast<std::uint32_t>(all.size() + 1);
-        all.push_back({s.frame, s.visibleFrame, s.scale, id});
+        all.push_back({s.frame, s.visibleFrame, s.scale, id, s.maximumFramesPerSecond});
     }
     return all;
 }
@@ -400,6 +400,25 @@ drawing::Image SimAppKit::iconForFile(const std::string&) const {
 namespace platform::sim {
 
 bool SimAppKit::hasWindowImage() { return !desktop_.windowImagesMissing.load(); }
+
+bool SimAppKit::hasDisplayImage() { return !desktop_.displayImagesMissing.load(); }
+
+std::optional<drawing::Image> SimAppKit::displayImage(std::uint32_t display, const Rect& rect) {
+    if (!hasDisplayImage()) return std::nullopt;
+    bool known = false;
+    for (const Screen& screen : screens()) known = known || screen.displayID == display;
+    const int width = static_cast<int>(std::lround(rect.width()));
+    const int height = static_cast<int>(std::lround(rect.height()));
+    if (!known || width <= 0 || height <= 0) return std::nullopt;
+    const auto rgba = desktop_.displayFill.resolved(drawing::ColorScheme::light);
+    const auto byte = [](double v) {
+        return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+    };
+    drawing::Bitmap out(width, height);
+    std::fill(out.pixels.begin(), out.pixels.end(),
+              0xFFu << 24 | byte(rgba.r) << 16 | byte(rgba.g) << 8 | byte(rgba.b));
+    return drawing::Image::fromBitmap(std::move(out), 1, "display");
+}
 
 std::optional<drawing::Image> SimAppKit::windowImage(std::uint32_t id, std::uint32_t options,
                                                      const Rect& rect) {

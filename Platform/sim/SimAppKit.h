@@ -136,6 +136,9 @@ public:
     bool hasWindowImage() override;
     std::optional<drawing::Image> windowImage(std::uint32_t id, std::uint32_t options,
                                               const Rect& rect) override;
+    // Every display paints the desktop's display fill.
+    bool hasDisplayImage() override;
+    std::optional<drawing::Image> displayImage(std::uint32_t display, const Rect& rect) override;
 
 private:
     // The running app's windows planned for an open of a page or a folder.

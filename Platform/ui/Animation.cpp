@@ -122,6 +122,10 @@ void withAnimation(const std::optional<Animation>& animation, const std::functio
     gCurrent = saved;
 }
 
+void withTransaction(const Transaction& transaction, const std::function<void()>& body) {
+    withAnimation(transaction.disablesAnimations ? std::nullopt : transaction.animation, body);
+}
+
 const std::optional<Animation>& currentAnimation() {
     return gCurrent;
 }

@@ -54,6 +54,8 @@ struct Transaction {
 
 // Runs `body` so that the changes it makes animate with `animation` at the next update.
 void withAnimation(const std::optional<Animation>& animation, const std::function<void()>& body);
+// Runs `body` under `transaction`: with its animation, or with none when it disables animations.
+void withTransaction(const Transaction& transaction, const std::function<void()>& body);
 // The animation of the innermost `withAnimation` running now, if any.
 const std::optional<Animation>& currentAnimation();
 

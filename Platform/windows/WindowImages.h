@@ -29,6 +29,15 @@ public:
     // option, else at its screen's scale. None when the call is missing or fails.
     virtual std::optional<drawing::Image> windowImage(std::uint32_t id, std::uint32_t options,
                                                       const Rect& rect) = 0;
+    // Whether the call that pictures a part of one display is there (looked up by name).
+    virtual bool hasDisplayImage() { return false; }
+    // What display `display` shows within `rect` (the display's own coordinates, points) at one
+    // pixel per point; none when the call is missing or fails.
+    virtual std::optional<drawing::Image> displayImage(std::uint32_t display, const Rect& rect) {
+        (void)display;
+        (void)rect;
+        return std::nullopt;
+    }
 };
 
 }  // namespace platform

@@ -94,11 +94,14 @@ WindowListCopy WindowList::copy(std::uint32_t options, std::uint32_t relativeTo)
     const double top = primary ? primary->frame.maxY() : 0;
     const pid_t self = ProcessTable::shared().currentProcessId();
     for (const Window* w : Application::shared().orderedWindows()) {
-        if (!w->isVisible() || w->windowNumber() <= 0) continue;
+        // A window ordered out is listed only when asked for by its number, as not on screen.
+        if (w->windowNumber() <= 0) continue;
+        if (!w->isVisible() && !(options & kWindowListOptionIncludingWindow)) continue;
         const Rect f = w->frame();
         WindowInfo info{w->windowNumber(), self, kProgramName, w->level(),
                         Rect(f.minX(), top - f.maxY(), f.width(), f.height()), w->alphaValue()};
         info.name = w->title();
+        info.onScreen = w->isVisible();
         if (windowListKeeps(info, options, relativeTo))
             list.emplace_back(WindowListEntry::from(info));
     }

@@ -7,7 +7,7 @@ namespace kestramond {
 DialWheel& MenuDialTurnClock::wheel(const platform::Uuid& id) {
     if (auto it = wheels.find(id); it != wheels.end()) return *it->second.wheel;
     auto dial = std::make_shared<DialModel>();
-    auto wheel = std::make_shared<DialWheel>(std::weak_ptr<DialModel>{}, 0, FrameBeat("dial wheel"),
+    auto wheel = std::make_shared<DialWheel>(std::weak_ptr<DialModel>{}, 0, "dial wheel",
                                              nullptr, std::nullopt, 0);
     wheel->model = dial;
     wheel->host = []() -> platform::ui::NativeView* {
@@ -21,14 +21,7 @@ DialWheel& MenuDialTurnClock::wheel(const platform::Uuid& id) {
 }
 
 void MenuDialTurnClock::forgetSpins() {
-    for (auto& [id, spin] : wheels) {
-        FrameBeat& beat = spin.wheel->beat;
-        if (!beat.link || !beat.link->valid) continue;
-        beat.link->invalidate();
-        beat.link.reset();
-        beat.step = nullptr;
-        beat.report();
-    }
+    for (auto& [id, spin] : wheels) spin.wheel->beat.stop();
     wheels.clear();
     if (!spun().empty()) spun = std::set<platform::Uuid>{};
 }

@@ -1,7 +1,6 @@
 #include "Kestramond/view/content/EmergePulse.h"
 
 #include "Kestramond/view/layers/GooPhysics.h"
-#include "Platform/appkit/Workspace.h"
 
 namespace kestramond {
 
@@ -23,11 +22,6 @@ std::string emergePulseGuardTerm(const SliceConfig& pill, const char* plain) {
 }
 
 }  // namespace
-
-int EmergePulse::currentEntranceMode() {
-    if (platform::Workspace::shared().reduceMotion()) return 1;
-    return RadialMenuController::entranceMode();
-}
 
 void EmergePulse::handle(KestramondModel& model, GooSpringState& root, GooSpringState& sat,
                          const Hooks& hooks) {

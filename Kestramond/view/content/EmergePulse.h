@@ -32,9 +32,6 @@ struct EmergePulse {
     static void handle(KestramondModel& model, GooSpringState& root, GooSpringState& sat,
                        const Hooks& hooks);
 
-    // The ring's entrance mode as the pulse reads it: 1 while the system reduces motion.
-    static int currentEntranceMode();
-
     static std::string annotateTerm(const SliceConfig& pill);
     static std::string annotatePetalTerm(const SliceConfig& pill);
 

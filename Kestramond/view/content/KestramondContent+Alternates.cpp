@@ -78,8 +78,8 @@ ui::View KestramondContent::draggedAltLayer() const {
                                    }
                                    const platform::Size hand = clock->offset();
                                    const Point at{anchor.x + hand.width, anchor.y + hand.height};
-                                   if (FrameTruth::enabled)
-                                       FrameTruth::marks.push_back(
+                                   if (FrameTruth::enabled())
+                                       FrameTruth::record(
                                            {FrameTruth::Kind::hand, alt->id, -1, false, at,
                                             folder ? "hand.folder\u2325" : "hand.root\u2325",
                                             mm.seatTableOverride ? "ghost" : "live"});

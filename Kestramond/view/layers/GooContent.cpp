@@ -2,6 +2,7 @@
 // the physics, the strands or the picture builder.
 
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/view/content/EmergePulse.h"
 #include "Kestramond/view/RingCapture.h"
 #include "Kestramond/view/content/KestramondContent.h"
@@ -51,7 +52,7 @@ void KestramondContent::handleEmergePulse() const {
         platform::ui::withAnimation(std::nullopt, [&] { hubSwallowT.set(t); });
     };
     hooks.hubGoesNow = [this] { hubGoesNow(); };
-    hooks.entranceMode = EmergePulse::currentEntranceMode();
+    hooks.entranceMode = RadialMenuController::entranceMode();
     hooks.now = platform::Clock::shared().mediaTime();
     EmergePulse::handle(*model, *gooState, *satGooState, hooks);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/view/content/EmergePulse.h"
 
 namespace kestramond {
@@ -53,7 +54,7 @@ std::optional<GooReads::Bloom> GooContentReads::satBloom() const {
 }
 
 int GooContentReads::entranceMode() const {
-    return EmergePulse::currentEntranceMode();
+    return RadialMenuController::entranceMode();
 }
 
 std::function<void()> GooContentReads::hubGoesNow() const {

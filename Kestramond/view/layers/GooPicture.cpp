@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <string>
 
-#include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/diagnostics/AnimSpeed.h"
 #include "Kestramond/view/ContrastColor.h"
 #include "Kestramond/view/RingRecords.h"
@@ -454,12 +453,7 @@ void tickGooPhysics(KestramondModel& model, GooPhysics::States states, const Goo
     if (!(dt > 0)) dt = 0;
     dt = std::min(dt, 0.05);
     root.lastTime = now;
-    double speed = 1;
-    if (AnimSpeed::override)
-        speed = *AnimSpeed::override;
-    else if (ConfigManager::shared().config().slowAnimations)
-        speed = 0.12;
-    GooPhysics::stepGooSpring(model, states, reads, dt * speed);
+    GooPhysics::stepGooSpring(model, states, reads, dt * AnimSpeed::factor());
 }
 
 }  // namespace kestramond

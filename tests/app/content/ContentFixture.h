@@ -16,6 +16,7 @@
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingCapture.h"
 #include "Kestramond/view/content/KestramondContent.h"
+#include "Platform/foundation/Bundle.h"
 #include "Platform/testing/PlatformFixture.h"
 
 namespace kestramond::testing {
@@ -24,6 +25,7 @@ class ContentFixture : public platform::testing::PlatformFixture {
 protected:
     void SetUp() override {
         PlatformFixture::SetUp();
+        if (developerBuild()) platform::Bundle::main().setDeveloperBuild(true);
         StandInCalls::clear();
         ConfigManager::shared().load();
         setStyle("drill");
@@ -34,6 +36,9 @@ protected:
         RadialMenuController::fixedSlotSpacingN = 8;
         PlatformFixture::TearDown();
     }
+
+    // Whether the test runs as a developer build (decided before anything reads it).
+    virtual bool developerBuild() const { return false; }
 
     static void setStyle(const std::string& style) {
         RadialConfig config = ConfigManager::shared().config();

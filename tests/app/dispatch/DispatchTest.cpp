@@ -1,6 +1,8 @@
 // The dispatch itself: practice pills, fire counts, the suppressions, the pill's own condition,
 // run-pill chains, the slow-dispatch line and the lookups over the live configuration.
 
+#include <algorithm>
+
 #include "Kestramond/actions/SystemAction.h"
 #include "Kestramond/diagnostics/FrameMeter.h"
 #include "Kestramond/library/PillLibrary.h"
@@ -13,6 +15,17 @@ namespace {
 
 class Dispatch : public DispatchFixture {
 protected:
+    void SetUp() override {
+        DispatchFixture::SetUp();
+        FrameMeter::shared().beginSession("open");  // an open frame session takes the marks
+    }
+    static int fireMarks() {
+        int n = 0;
+        for (const FrameMeter::Session& s : FrameMeter::shared().sessions)
+            n += static_cast<int>(std::count_if(s.marks.begin(), s.marks.end(),
+                                                [](const auto& m) { return m.label == "fire"; }));
+        return n;
+    }
     void TearDown() override {
         SystemAction::onRun() = nullptr;
         DispatchFixture::TearDown();
@@ -49,7 +62,7 @@ TEST_F(Dispatch, PracticePillRunsNothingAndTellsTheLessonHowItFired) {
                                         "0.000 Toast 'It works — that was a practice pill' 1.6s",
                                         "0.000 Toast 'It works — that was a practice pill' 1.6s"}));
     EXPECT_EQ(PillLibrary::shared().fireCount(practice.id), 0);
-    EXPECT_EQ(FrameMeter::shared().marks("fire"), 0);
+    EXPECT_EQ(fireMarks(), 0);
     EXPECT_EQ(logStartingWith("[EXECUTE]"),
               (std::vector<std::string>(
                   2, "[EXECUTE] practice pill — nothing runs (the intro's own menu)")));
@@ -76,7 +89,7 @@ TEST_F(Dispatch, SuppressedFireIsCountedAndMarkedButRunsNothing) {
         SCOPED_TRACE(c.name);
         *c.flag = true;
         startTimeline();
-        int marksBefore = FrameMeter::shared().marks("fire");
+        int marksBefore = fireMarks();
         SliceConfig go = pill("Go", "url", "https://example.com");
         go.thenSteps = std::vector<SliceConfig>{keyStep("cmd+1")};
         RadialMenuController::executeSlice(go, std::string(kBehind));
@@ -84,7 +97,7 @@ TEST_F(Dispatch, SuppressedFireIsCountedAndMarkedButRunsNothing) {
         *c.flag = false;
 
         EXPECT_EQ(PillLibrary::shared().fireCount(go.id), 1);
-        EXPECT_EQ(FrameMeter::shared().marks("fire"), marksBefore + 1);
+        EXPECT_EQ(fireMarks(), marksBefore + 1);
         EXPECT_TRUE(events().empty()) << events().front();
         EXPECT_TRUE(logged(c.line));
         EXPECT_TRUE(logStartingWith("[EXECUTE] type=").empty());
@@ -97,7 +110,7 @@ TEST_F(Dispatch, StepsAreNeitherSuppressedNorCounted) {
     RadialMenuController::executeSlice(step, std::nullopt, std::nullopt, {}, StepChain{}, true);
     EXPECT_EQ(events(), (std::vector<std::string>{"0.000 MediaKey 7"}));
     EXPECT_EQ(PillLibrary::shared().fireCount(step.id), 0);
-    EXPECT_EQ(FrameMeter::shared().marks("fire"), 1);
+    EXPECT_EQ(fireMarks(), 1);
 }
 
 TEST_F(Dispatch, WindowPillIsNotCounted) {

@@ -16,10 +16,11 @@ namespace kestramond {
 namespace {
 
 // What the ring's controller does for the faces at start: it installs the snapshot probe with its
-// developer observers and warms the file icons of every "file" pill before the first ring.
+// developer observers and, in the lane prewarm, warms the file icons of every "file" pill before
+// the first ring.
 class StartUpWarmTest : public testing::FacesFixture {};
 
-TEST_F(StartUpWarmTest, ThePrewarmRendersTheFilePillsIcons) {
+TEST_F(StartUpWarmTest, TheLanePrewarmRendersTheFilePillsIcons) {
     const auto notes = touch("notes.txt");
     const auto plan = touch("plan.txt");
     auto notesPill = SliceConfig::file(notes, "Notes");
@@ -39,12 +40,18 @@ TEST_F(StartUpWarmTest, ThePrewarmRendersTheFilePillsIcons) {
     runUntilIdle();
     lines.clear();
 
-    RadialMenuController::prewarm();
+    bool done = false;
+    RadialMenuController::prewarmAllLanes([&] { done = true; });
+    for (int i = 0; i < 200 && !done; ++i) advance(0.03);
+    ASSERT_TRUE(done);
     runUntilIdle();
     EXPECT_EQ(PillChip::fileIconCache().size(), 2u);
     EXPECT_TRUE(PillChip::fileIconCache().contains(notes));
     EXPECT_TRUE(PillChip::fileIconCache().contains(plan));
-    EXPECT_EQ(lines, std::vector<std::string>{"[PREWARM] 2 file icons cached"});
+    std::vector<std::string> cached;
+    for (const auto& line : lines)
+        if (line.find("file icons cached") != std::string::npos) cached.push_back(line);
+    EXPECT_EQ(cached, std::vector<std::string>{"[PREWARM] 2 file icons cached"});
 }
 
 TEST_F(StartUpWarmTest, TheControllerInstallsTheSnapshotProbeInADeveloperBuild) {

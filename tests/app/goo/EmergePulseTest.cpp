@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/view/content/EmergePulse.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "tests/app/goo/GooScene.h"
@@ -95,11 +96,11 @@ TEST_F(EmergePulseTest, EachEntranceSeedsThePresence) {
 
 TEST_F(EmergePulseTest, ReduceMotionMakesTheEntranceStaticAndTheModeIsReadOnce) {
     platform::UserDefaults::standard().set("kestramond.entranceMode", std::int64_t{2});
-    const int first = EmergePulse::currentEntranceMode();
+    const int first = RadialMenuController::entranceMode();
     platform::UserDefaults::standard().set("kestramond.entranceMode", std::int64_t{0});
-    EXPECT_EQ(EmergePulse::currentEntranceMode(), first) << "read once per process";
+    EXPECT_EQ(RadialMenuController::entranceMode(), first) << "read once per process";
     desktop().reduceMotion = true;
-    EXPECT_EQ(EmergePulse::currentEntranceMode(), 1);
+    EXPECT_EQ(RadialMenuController::entranceMode(), 1);
 }
 
 TEST(AnnotateTermTest, NamesEachKindOfPill) {

@@ -37,12 +37,18 @@ protected:
         change(copy);
         ConfigManager::shared().save(std::move(copy));
     }
+    // Each refresh builds the compass afresh, under new pill ids: the refreshes seen since the
+    // first call.
     std::size_t refreshes() {
-        std::size_t n = 0;
-        for (const std::string& call : StandInCalls::all())
-            if (call.starts_with("RadialMenuController.makePickerLayer")) ++n;
-        return n;
+        const auto& slices = ring().model->slices.peek();
+        if (!slices.empty() && slices.front().id != lastCompassPill_) {
+            if (lastCompassPill_) ++refreshes_;
+            lastCompassPill_ = slices.front().id;
+        }
+        return refreshes_;
     }
+    std::optional<platform::Uuid> lastCompassPill_;
+    std::size_t refreshes_ = 0;
 };
 
 // This test verifies the compass's watch: over an empty spot the seats have no target; a window
@@ -67,7 +73,7 @@ TEST_F(Lanes, TheCompassWatchesTheTriggerPoint) {
     appWithWindow("com.apple.Notes", {600, 400, 300, 200}, 41);
     advance(0.25);
     EXPECT_EQ(refreshes(), 1u);
-    EXPECT_TRUE(StandInCalls::contains("RadialMenuController.makePickerLayer com.apple.Notes"));
+    EXPECT_TRUE(ring().picker.disabledIndices.empty()) << "the seats target Notes";
     advance(0.5);
     EXPECT_EQ(refreshes(), 1u) << "an unchanged answer refreshes nothing";
     desktop().foreignWindows.clear();

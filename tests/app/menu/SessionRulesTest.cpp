@@ -236,6 +236,8 @@ TEST_F(SessionRules, RevealStages) {
     // Ten minutes later, cold again; the clock never runs two steady frames in a row, and the
     // 0.35 s belt reveals before the 20-frame cap.
     advance(601);
+    // The parked panel's rehearsals would keep the open warm: as if none had run.
+    RadialMenuController::lastRehearsalAt.reset();
     mark = lineCount();
     openMain();
     for (int i = 0; i < 11; ++i) {

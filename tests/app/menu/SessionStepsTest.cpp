@@ -64,7 +64,6 @@ const std::vector<Step> kShowSteps = {
     {"VeilTunerWindowController.hide", false},
     // The satellite close, with no bloom open, releases the alternates' latch.
     {"RadialMenuController.releaseAltLayerLatch", false},
-    {"OpenHistory.note", false},
     {"LegendWindowController.toggles.show", true},
     {"LegendWindowController.legend.show", true},
     {"FrameScopeWindowController.menuDidOpen", false},
@@ -78,7 +77,6 @@ const std::vector<Step> kDismissSteps = {
     {"RadialMenuController.setEditHub false", false},
     {"RadialMenuController.hideWindowCard ring closed", false},
     {"RadialMenuController.releaseHand menu closed", false},
-    {"RadialMenuController.captureSatCloseSnapshot menu", false},
     {"RadialMenuController.endMenuDialTurn", false},
     {"RadialMenuController.clearArmFill", false},
     {"RadialMenuController.releaseAltLayerLatch", false},
@@ -240,15 +238,24 @@ TEST_P(SessionProbes, EachProbeWritesOnlyUnderItsChannel) {
     probes(row.channels);
     launch();
     StandInCalls::clear();
+    const std::size_t opened = lineCount();
     openMain();
     frames(4);
+    advance(0.25);
+    EXPECT_TRUE(linesWith("[ONSCREEN]", opened).empty());
+    advance(0.05);
+    EXPECT_EQ(linesWith("[ONSCREEN]", opened).size(), row.onScreen ? 1u : 0u);
     if (row.torn) ring().model->tornIndex = 1;
     const std::size_t mark = lineCount();
     ring().dismiss(true, "hub-click");
-    EXPECT_EQ(linesWith("[SATCLOSE]", mark),
-              row.satClose ? std::vector<std::string>{"[SATCLOSE] dismiss: isVisible=false "
-                                                      "animated=true reason=hub-click"}
-                           : std::vector<std::string>{});
+    // With no satellite open the close picture is not taken, and says so under the channel.
+    std::vector<std::string> satClose;
+    if (std::string(row.channels).find("SATCLOSE") != std::string::npos)
+        satClose.push_back(std::string("[SATCLOSE] NOT captured — petals=0 parent=nil torn=") +
+                           (row.torn ? "1" : "nil"));
+    if (row.satClose)
+        satClose.push_back("[SATCLOSE] dismiss: isVisible=false animated=true reason=hub-click");
+    EXPECT_EQ(linesWith("[SATCLOSE]", mark), satClose);
     advance(0.11);
     EXPECT_TRUE(linesWith("[CLOSE-PROBE]", mark).empty());
     advance(0.01);
@@ -259,9 +266,6 @@ TEST_P(SessionProbes, EachProbeWritesOnlyUnderItsChannel) {
                   p.x, p.y);
     EXPECT_EQ(linesWith("[CLOSE-PROBE]", mark),
               row.closeProbe ? std::vector<std::string>{line} : std::vector<std::string>{});
-    EXPECT_FALSE(StandInCalls::contains("RadialMenuController.onScreenProbe"));
-    advance(0.2);
-    EXPECT_EQ(StandInCalls::contains("RadialMenuController.onScreenProbe"), row.onScreen);
 }
 
 INSTANTIATE_TEST_SUITE_P(Channels, SessionProbes,

@@ -33,6 +33,8 @@ TEST_F(session, TriggerOpensRevealsListensClosesAndParks) {
         [&](const platform::Notification& n) { shown.push_back(n.userInfo); });
     journal().clear();
     const platform::Point pointer = desktop().pointer();
+    // The links other surfaces keep (the tether's, since its launch warm-up).
+    const int linksBefore = platform::DisplayLink::liveCount();
 
     // (1) The main chord.
     const std::size_t mark = lineCount();
@@ -103,7 +105,7 @@ TEST_F(session, TriggerOpensRevealsListensClosesAndParks) {
     EXPECT_EQ(panel().alphaValue(), 0);
     EXPECT_EQ(panel().frame().minY(), 60000);
     EXPECT_FALSE(ring().frameLink);
-    EXPECT_EQ(platform::DisplayLink::liveCount(), 0);
+    EXPECT_EQ(platform::DisplayLink::liveCount(), linksBefore);
 
     // (6) A later trigger opens warm: revealed at the next frame.
     advance(2);

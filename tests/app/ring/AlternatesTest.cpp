@@ -16,13 +16,10 @@ class AlternatesTest : public testing::RingFixture {
 protected:
     void SetUp() override {
         RingFixture::SetUp();
-        FrameTruth::enabled = true;
-        FrameTruth::marks.clear();
+        FrameTruth::check();  // starts with no marks
     }
-    void TearDown() override {
-        FrameTruth::reset();
-        RingFixture::TearDown();
-    }
+    // The hands are recorded for the frame check in a developer build.
+    bool developerBuild() const override { return true; }
     Point shelfPillAt() { return probe().find(tag("shelfPill")).center(); }
 };
 
@@ -45,13 +42,13 @@ TEST_F(AlternatesTest, RootAlternateAnchorsBySlotThenPinThenIndex) {
             model.altDragOriginPin = std::nullopt;
         model.editDragAltIndex = 2;
         resetHost();
-        FrameTruth::marks.clear();
+        FrameTruth::check();
         const Point anchor = content.arrangeShelfPoint(ArrangeSurface::root, c.seat);
         const Point at = shelfPillAt();
         EXPECT_NEAR(at.x, anchor.x + 10, 1e-9);
         EXPECT_NEAR(at.y, anchor.y - 4, 1e-9);
-        ASSERT_FALSE(FrameTruth::marks.empty());
-        const FrameTruth::Mark& mark = FrameTruth::marks.back();
+        ASSERT_FALSE(FrameTruth::pending().empty());
+        const FrameTruth::Mark& mark = FrameTruth::pending().back();
         EXPECT_EQ(mark.kind, FrameTruth::Kind::hand);
         EXPECT_EQ(mark.who, "hand.root\u2325");
         EXPECT_EQ(mark.ring, "live");
@@ -72,7 +69,7 @@ TEST_F(AlternatesTest, FolderAlternateFollowsTheHandFromTheFrozenAnchor) {
     model.editDragSatFrozenAnchor = Point(50, 60);
     model.hand.offset = platform::Size(3, 4);
     expectNear(shelfPillAt(), {53, 64});
-    EXPECT_EQ(FrameTruth::marks.back().who, "hand.folder\u2325");
+    EXPECT_EQ(FrameTruth::pending().back().who, "hand.folder\u2325");
 
     model.editDragSatFrozenAnchor = std::nullopt;
     const Point shelf = content.satShelfCenter(content.satAltShelfOrd(1));

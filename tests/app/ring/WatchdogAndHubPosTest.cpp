@@ -37,7 +37,7 @@ TEST_F(WatchdogAndHubPosTest, SlowBuildsAreLoggedAndMarked) {
     };
     for (const Case& c : cases) {
         FrameMeter& meter = FrameMeter::shared();
-        meter = FrameMeter{};
+        meter.beginSession("open");  // fresh counters, and a session the mark can land in
         std::vector<std::string> lines;
         if (c.hook)
             DebugLog::setOnLine([&](const std::string& line) { lines.push_back(line); });
@@ -52,7 +52,7 @@ TEST_F(WatchdogAndHubPosTest, SlowBuildsAreLoggedAndMarked) {
         if (!c.line.empty()) {
             EXPECT_EQ(lines[0].substr(lines[0].find("[BODY")), c.line);
         }
-        EXPECT_EQ(meter.lastMarkLabel, c.mark) << c.ms;
+        EXPECT_EQ(meter.lastMarkLabel(), c.mark.empty() ? "open" : c.mark) << c.ms;
     }
 }
 

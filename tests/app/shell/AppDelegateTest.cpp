@@ -142,9 +142,9 @@ TEST_F(AppDelegateTest, DeferredStepsFollowTheClock) {
     EXPECT_EQ(sounds[0].volume, 0.0f);
 
     advance(0.19);
-    EXPECT_FALSE(StandInCalls::contains("RadialMenuController.prewarm"));
+    EXPECT_FALSE(logged("[LIFECYCLE] prewarm frame rendered"));
     advance(0.01);
-    EXPECT_TRUE(StandInCalls::contains("RadialMenuController.prewarm"));
+    EXPECT_TRUE(logged("[LIFECYCLE] prewarm frame rendered"));
     EXPECT_TRUE(StandInCalls::contains("DialController.glanceLevel keyboardLight"));
     EXPECT_TRUE(
         logged("[APPICON] handed to AppKit as a bitmap "
@@ -158,7 +158,7 @@ TEST_F(AppDelegateTest, DeferredStepsFollowTheClock) {
     // The ring's panel is built, then its lanes are prewarmed.
     EXPECT_TRUE(delegate_->menuController().panel);
     EXPECT_TRUE(logged("[OPEN] prebuild complete — panel ready before first trigger"));
-    EXPECT_LT(at("IntroWindowController.play"), at("RadialMenuController.prewarmAllLanes"));
+    EXPECT_LT(at("IntroWindowController.play"), at("PillLibraryPanel.prewarm"));
     EXPECT_GT(at("OnboardingWindowController.show startAt=0 fadeIn=1"),
               at("IntroWindowController.play"));
     // Only com.a is installed: its name and icon are cached, com.b's are not.
@@ -169,7 +169,8 @@ TEST_F(AppDelegateTest, DeferredStepsFollowTheClock) {
     ASSERT_TRUE(AppIconCache::cache().value("com.a"));
     EXPECT_EQ(AppIconCache::cache().value("com.a")->representations.size(), 3u);
     EXPECT_FALSE(AppIconCache::cache().value("com.b"));
-    EXPECT_LT(at("SettingsWindowController.prewarm"), at("RadialMenuController.syncAlwaysOnTrail"));
+    EXPECT_LT(at("PillLibraryPanel.prewarm"), at("SettingsWindowController.prewarm"));
+    EXPECT_EQ(loggedCount("[TRAIL] sync: mouseTrail="), 1u) << "the trail feed, last";
     auto begun = journal().effects<ActivityBegun>();
     ASSERT_EQ(begun.size(), 2u);
     EXPECT_EQ(begun[1].options, 0xFFFFFFu);

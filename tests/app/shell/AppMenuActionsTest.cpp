@@ -4,7 +4,7 @@
 #include "Kestramond/FeedbackReporter.h"
 #include "Kestramond/UpdaterManager.h"
 #include "Kestramond/diagnostics/GuideBench.h"
-#include "Kestramond/menu/EntranceMode.h"
+#include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/settings/PartsPanel.h"
 #include "Kestramond/tours/Discover.h"
 #include "Kestramond/triggers/TouchMonitor.h"
@@ -57,13 +57,13 @@ TEST_F(AppMenuActionsTest, SwitchesWriteSaveApplyAndLog) {
          {},
          [](AppDelegate& a) { a.setTrail(false); },
          [](const RadialConfig& c) { return !c.mouseTrail; },
-         {"RadialMenuController.syncAlwaysOnTrail"},
+         {"[TRAIL] sync"},
          "[TRAIL] toggle → false"},
         {"glide trail off",
          {},
          [](AppDelegate& a) { a.setGlideTrail(false); },
          [](const RadialConfig& c) { return !c.glideTrail; },
-         {"RadialMenuController.syncAlwaysOnTrail"},
+         {"[TRAIL] sync"},
          "[TRAIL] glide trail → false"},
         {"pomodoro off",
          {},
@@ -176,7 +176,7 @@ TEST_F(AppMenuActionsTest, SwitchesWriteSaveApplyAndLog) {
          {},
          [](AppDelegate& a) { a.toggleTrail(); },
          [](const RadialConfig& c) { return !c.mouseTrail; },
-         {"RadialMenuController.syncAlwaysOnTrail"},
+         {"[TRAIL] sync"},
          "[TRAIL] toggle → false"},
         {"hyper key toggled",
          {},
@@ -193,9 +193,9 @@ TEST_F(AppMenuActionsTest, SwitchesWriteSaveApplyAndLog) {
     };
     const std::vector<std::string> pointerCalls{
         "GlobalCursorOverlay.start", "GlobalCursorOverlay.stop", "GlobalCursorOverlay.shutdown"};
-    const std::vector<std::string> applyCalls{
-        "RadialMenuController.syncAlwaysOnTrail", "PomodoroCapsuleWindow.hide",
-        "RadialMenuController.syncFlickScope", "ScreenCornersController.sync"};
+    const std::vector<std::string> applyCalls{"PomodoroCapsuleWindow.hide",
+                                              "RadialMenuController.syncFlickScope",
+                                              "ScreenCornersController.sync"};
     for (const auto& c : cases) {
         RadialConfig config;
         if (c.before) c.before(config);
@@ -206,12 +206,17 @@ TEST_F(AppMenuActionsTest, SwitchesWriteSaveApplyAndLog) {
         };
         RadialConfig expected = ConfigManager::shared().config();
         StandInCalls::clear();
+        const std::size_t linesBefore = logLines().size();
 
         c.change(app);
         EXPECT_TRUE(c.written(ConfigManager::shared().config())) << c.name;
         EXPECT_TRUE(c.written(stored())) << c.name;
         EXPECT_EQ(StandInCalls::count("AppDelegate.configDidChange"), 1u) << c.name;
+        // The trail's sync shows in its log line.
         std::vector<std::string> made;
+        const auto lines = logLines();
+        for (std::size_t i = linesBefore; i < lines.size(); ++i)
+            if (lines[i].starts_with("[TRAIL] sync: ")) made.push_back("[TRAIL] sync");
         for (const auto& call : StandInCalls::all())
             if (std::count(pointerCalls.begin(), pointerCalls.end(), call) ||
                 std::count(applyCalls.begin(), applyCalls.end(), call))
@@ -230,11 +235,12 @@ TEST_F(AppMenuActionsTest, AnUnchangedSwitchStillAppliesAndLogs) {
     };
     auto before = platform::Files::read(ConfigManager::shared().configFile()).bytes;
     StandInCalls::clear();
+    const std::size_t syncs = loggedCount("[TRAIL] sync: ");
     app.setTrail(true);
     app.setRoundBottomCorners(false);
     EXPECT_EQ(platform::Files::read(ConfigManager::shared().configFile()).bytes, before);
     EXPECT_FALSE(StandInCalls::contains("AppDelegate.configDidChange"));
-    EXPECT_TRUE(StandInCalls::contains("RadialMenuController.syncAlwaysOnTrail"));
+    EXPECT_EQ(loggedCount("[TRAIL] sync: "), syncs + 1);
     EXPECT_TRUE(StandInCalls::contains("ScreenCornersController.sync"));
     EXPECT_TRUE(logged("[TRAIL] toggle → true"));
     EXPECT_EQ(lastLine(), "[CORNERS] toggle → false");
@@ -340,16 +346,16 @@ TEST_F(AppMenuActionsTest, ReloadConfigReloadsAndSaysSo) {
 // stepping through the three modes from the stored one (Reduce Motion counting as static).
 TEST_F(AppMenuActionsTest, DeveloperRowsPostTheirNotifications) {
     developerBuild();
-    platform::UserDefaults::standard().set(EntranceMode::kDefaultsKey, std::int64_t{0});
+    platform::UserDefaults::standard().set(RadialMenuController::kEntranceModeKey, std::int64_t{0});
     launch();
     auto& idle = observe("com.kestramond.simulateIdle");
     EXPECT_TRUE(choose({"Simulate 20 min Idle"}));
     ASSERT_EQ(idle.size(), 1u);
     EXPECT_TRUE(idle[0].empty());
-    EXPECT_EQ(lastLine(), "[IDLESIM] requested from the menu bar");
+    EXPECT_TRUE(logged("[IDLESIM] requested from the menu bar"));
 
     idle.clear();
-    auto& entrance = observe(EntranceMode::kNotification);
+    auto& entrance = observe(RadialMenuController::kStaticEntranceNotification);
     // The ring controller's observer stores each new mode, so the next toggle steps from it.
     for (const char* title :
          {"Entrance: Goo (test)", "Entrance: Static (test)", "Entrance: Crisp (test)"})

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "Kestramond/menu/EntranceMode.h"
+#include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/panel/SidePanelController.h"
 #include "Kestramond/tours/Discover.h"
 #include "Kestramond/tours/NudgeCenter.h"
@@ -238,7 +238,7 @@ TEST_F(StatusItemTest, TheAppMenuOfADeveloperBuild) {
     auto& defaults = platform::UserDefaults::standard();
     defaults.set("discover.done", std::vector<std::string>{"flicks", "basics"});
     defaults.set("dev.guideBench", true);
-    defaults.set(EntranceMode::kDefaultsKey, std::int64_t{7});
+    defaults.set(RadialMenuController::kEntranceModeKey, std::int64_t{7});
     NudgeCenter::setEnabled(false);
     TimingGuide::setEnabled(true);
     RadialConfig config;
@@ -346,7 +346,7 @@ TEST_P(EntranceTitleTest, ShowsTheCurrentMode) {
     const auto& c = GetParam();
     developerBuild();
     desktop().reduceMotion = c.reduceMotion;
-    if (c.stored) platform::UserDefaults::standard().set(EntranceMode::kDefaultsKey, *c.stored);
+    if (c.stored) platform::UserDefaults::standard().set(RadialMenuController::kEntranceModeKey, *c.stored);
     launch();
     openStatusMenu();
     auto* entrance = row({"Strip Zones"});

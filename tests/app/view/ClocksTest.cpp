@@ -15,6 +15,7 @@
 #include "Kestramond/view/clocks/RowHoverTable.h"
 #include "Kestramond/view/clocks/SwellClock.h"
 #include "Platform/testing/PlatformFixture.h"
+#include "tests/app/log/LogCapture.h"
 
 namespace kestramond {
 namespace {
@@ -186,29 +187,24 @@ TEST_F(ClocksTest, DialWheelsAreMadeOnceAndForgottenQuietly) {
     EXPECT_EQ(wheel.host(), nullptr);
     RadialMenuController::setShared(nullptr);
 
-    // One running wheel, one idle: only the running one reports.
+    // One running wheel, one idle: only the running one reports, with its real frames.
+    testing::LogCapture log;
     const auto other = platform::Uuid::random();
-    dials.wheel(id).beat.link = std::make_shared<FrameBeat::Link>();
-    dials.wheel(id).beat.step = [] {};
-    auto link = dials.wheel(id).beat.link;
+    FrameBeat& beat = dials.wheel(id).beat;
+    beat.run(nullptr, [](double) { return true; });
     dials.wheel(other);
+    for (int i = 0; i < 12; ++i) advance(1.0 / 120);
     spunHeard = 0;
     dials.forgetSpins();
-    EXPECT_FALSE(link->valid);
-    EXPECT_EQ(StandInCalls::count("FrameBeat.report dial wheel"), 1u);
+    runUntilIdle();
+    EXPECT_EQ(log.startingWith("[FRAMES:dial wheel]"),
+              (std::vector<std::string>{
+                  "[FRAMES:dial wheel] 0.09s 12 frames steady=0ms/s dropped=0 worst=8ms"}));
     EXPECT_TRUE(dials.wheels.empty());
     EXPECT_TRUE(dials.spun().empty());
     EXPECT_EQ(spunHeard, 1);
     dials.forgetSpins();  // harmless right after
     EXPECT_EQ(spunHeard, 1);
-}
-
-TEST_F(ClocksTest, FrameBeatReportLine) {
-    FrameBeat beat("dial wheel");
-    beat.stamps = {1.0, 1.01, 1.05};
-    beat.targets = {1.0, 1.01, 1.02};
-    EXPECT_EQ(beat.reportLine(),
-              "[FRAMES:dial wheel] 0.05s 3 frames steady=800ms/s dropped=1 worst=40ms");
 }
 
 }  // namespace

@@ -354,7 +354,7 @@ TEST_F(ModelTest, EnsureModelInstallsCallbacksThatHoldTheControllerWeakly) {
         EXPECT_FALSE(m.armingSlice.peek());
         m.isBackState = false;
         EXPECT_EQ(StandInCalls::all(),
-                  (std::vector<std::string>{"RadialMenuController.hoverSliceSounds 4"}));
+                  std::vector<std::string>{});
         kept = controller.model;
     }
     StandInCalls::clear();

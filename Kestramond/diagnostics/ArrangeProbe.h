@@ -1,0 +1,37 @@
+#pragma once
+
+// The least of the developer arrange lag probe: while its window is open (a frame before
+// `until`), it counts frames, and as slow those more than 12 ms after the previous one. Nothing
+// opens the window yet. Main thread.
+
+#include <optional>
+
+#include "Platform/runtime/ResetHooks.h"
+
+namespace kestramond {
+
+struct ArrangeProbe {
+    static inline std::optional<double> until;
+    static inline int frames = 0;
+    static inline int slow = 0;
+    static inline double last = 0;
+
+    static void frame(double t) {
+        if (!until || !(t < *until)) return;
+        ++frames;
+        if (last > 0 && t - last > 0.012) ++slow;
+        last = t;
+    }
+
+private:
+    static inline const bool registered_ = [] {
+        platform::ResetHooks::add("ArrangeProbe", [] {
+            until.reset();
+            frames = slow = 0;
+            last = 0;
+        });
+        return true;
+    }();
+};
+
+}  // namespace kestramond

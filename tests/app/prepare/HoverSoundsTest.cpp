@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/app/menu/OpenRingFixture.h"
+
+namespace kestramond {
+namespace {
+
+using HoverSoundsTest = testing::OpenRingFixture;
+
+// This test verifies the root ring's hover feedback: a new pill is logged with its flags and
+// ticks and clicks; leaving the pills is silent and unlogged; a stale index is logged as "?"
+// and still sounds; an unrevealed add seat is logged but silent; a glide passing over the pills
+// is silent and unlogged.
+TEST_F(HoverSoundsTest, EachHoverChangeIsLoggedAndSoundsUnlessItMustStaySilent) {
+    SliceConfig guarded = pill("Guarded");
+    guarded.hardPress = true;
+    guarded.requireConfirm = true;
+    SliceConfig add = pill("");
+    add.isAddSeat = true;
+    openOn({layer("One", {pill("Mail"), guarded, add})});
+    struct Case {
+        const char* name;
+        std::optional<int> index;
+        bool gliding;
+        const char* line;  // nullptr: nothing logged
+        bool sounds;
+    } cases[] = {
+        {"a plain pill", 0, false, "[HOVER] idx=0 'Mail' hardPress=false confirm=false", true},
+        {"a guarded pill", 1, false, "[HOVER] idx=1 'Guarded' hardPress=true confirm=true", true},
+        {"the pointer left the pills", std::nullopt, false, nullptr, false},
+        {"a stale index", 7, false, "[HOVER] idx=7 '?' hardPress=false confirm=false", true},
+        {"an unrevealed add seat", 2, false, "[HOVER] idx=2 '' hardPress=false confirm=false",
+         false},
+        {"a glide over the pills", 0, true, nullptr, false},
+    };
+    for (const auto& c : cases) {
+        StandInCalls::clear();
+        journal().clear();
+        const std::size_t before = logged("[HOVER]").size();
+        ring->isRecenterGliding = c.gliding;
+        ring->hoverSliceSounds(c.index);
+        ring->isRecenterGliding = false;
+        const auto lines = logged("[HOVER]");
+        if (c.line) {
+            ASSERT_EQ(lines.size(), before + 1) << c.name;
+            EXPECT_EQ(lines.back(), c.line) << c.name;
+        } else {
+            EXPECT_EQ(lines.size(), before) << c.name;
+        }
+        EXPECT_EQ(StandInCalls::count("RadialMenuController.playClick rootHover cue=hover"),
+                  c.sounds ? 1u : 0u)
+            << c.name;
+        EXPECT_EQ(felt(HapticFeel::tick), c.sounds ? 1u : 0u) << c.name;
+    }
+    // A revealed add seat ticks like any pill.
+    StandInCalls::clear();
+    ring->revealedAddSeatSlots.insert(2);
+    ring->hoverSliceSounds(2);
+    EXPECT_EQ(StandInCalls::count("RadialMenuController.playClick rootHover cue=hover"), 1u);
+}
+
+}  // namespace
+}  // namespace kestramond
