@@ -112,8 +112,9 @@ TEST_F(Blooms, CloseByReason) {
         EXPECT_EQ(ring->folders.suppressReDrillID == f.id, c.shutsTheFolder);
         EXPECT_EQ(ring->folders.hoverOpenSkipID, f.id);
         EXPECT_DOUBLE_EQ(ring->cues.hoverClickMutedUntil, clock().uptime() + 0.15);
-        EXPECT_TRUE(
-            StandInCalls::contains("RadialMenuController.captureSatCloseSnapshot folder"));
+        // The petals are caught for the folder's own close, from where the open had reached.
+        EXPECT_EQ(logged("[SATCLOSE] captured").size(), 1u);
+        EXPECT_EQ(model->satCloseParent.peek(), std::optional<int>(1));
         model->hoveredPillContact = std::nullopt;
     }
 
