@@ -62,7 +62,7 @@ bool RadialMenuController::hoverCardHoldsCrossing(bool isPetal, int index) {
         const double cardAhead = (s.x * (m.x - from.x) + s.y * (m.y - from.y)) / length;
         const double handAhead = (s.x * (c.x - from.x) + s.y * (c.y - from.y)) / length;
         if (!(cardAhead < handAhead)) return;
-        if (!folderGlideAlways && std::hypot(m.x - c.x, m.y - c.y) <= kCardHeldGlideSlack) return;
+        if (!folderGlideAlways() && std::hypot(m.x - c.x, m.y - c.y) <= kCardHeldGlideSlack) return;
         DebugLog::write("[WINPICK] preview open glide (hand settled) from=(" +
                         std::to_string(std::lround(c.x)) + "," + std::to_string(std::lround(c.y)) +
                         ") to card centre=(" + std::to_string(std::lround(m.x)) + "," +

@@ -286,6 +286,10 @@ void RadialMenuController::handlePanelClick(platform::Point p) {
 }
 
 void RadialMenuController::sliceClicked(int index, bool viaClick) {
+    clickPill(index, viaClick, false);
+}
+
+void RadialMenuController::clickPill(int index, bool viaClick, bool confirmed) {
     if (addSeatRevealAbsorbs(index)) return;
     if (currentRootDisabled().contains(index)) {
         DebugLog::write("[COMPASS] click on faded pill " + std::to_string(index) + " → inert (L9)");
@@ -306,7 +310,11 @@ void RadialMenuController::sliceClicked(int index, bool viaClick) {
     const std::vector<SliceConfig> rows = resolvedSlices(false);
     if (index < 0 || index >= static_cast<int>(rows.size())) return;
     const SliceConfig& pill = rows[static_cast<std::size_t>(index)];
-    switch (activationKind(pill)) {
+    GrammarEngine::ActivationKind kind = activationKind(pill);
+    // A pill already confirmed is not asked again: it fires as a leaf.
+    if (confirmed && kind == GrammarEngine::ActivationKind::confirm)
+        kind = GrammarEngine::ActivationKind::leaf;
+    switch (kind) {
         case GrammarEngine::ActivationKind::leaf:
             if (model) model->confirmedSlice = std::optional<int>(index);
             fireResolvedSlice(pill, false, viaClick, false, EchoAt{index, false}, viaClick, false);

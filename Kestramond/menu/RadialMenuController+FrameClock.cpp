@@ -173,8 +173,15 @@ void RadialMenuController::stopFrameRun(const std::string& key) {
 
 void RadialMenuController::stepFrameRuns(double now) {
     if (frameRuns.empty()) return;
-    // The runs as they stood: one added during the pass is first stepped in the next frame.
-    const std::vector<std::shared_ptr<FrameRun>> pass = frameRuns;
+    // The runs as they stood: one added during the pass is first stepped in the next frame. The
+    // list is copied into a buffer kept between frames, so a frame allocates nothing.
+    thread_local std::vector<std::shared_ptr<FrameRun>> kept;
+    thread_local bool inPass = false;
+    std::vector<std::shared_ptr<FrameRun>> nested;
+    std::vector<std::shared_ptr<FrameRun>>& pass = inPass ? nested : kept;
+    const bool outer = !inPass;
+    inPass = true;
+    pass.assign(frameRuns.begin(), frameRuns.end());
     for (const auto& run : pass) {
         const double previous = run->last;
         const bool wasStepped = run->stepped;
@@ -184,6 +191,8 @@ void RadialMenuController::stepFrameRuns(double now) {
                                      wasStepped ? FrameStep::stallClamp : FrameStep::firstStep);
         if (!run->step(dt)) std::erase(frameRuns, run);
     }
+    pass.clear();
+    if (outer) inPass = false;
     if (frameRuns.empty() && springs.list.empty() && !visible_) stopFrameClock();
 }
 

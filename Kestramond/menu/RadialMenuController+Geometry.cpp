@@ -34,7 +34,6 @@ constexpr double kGeometrySlowSpan = 0.5;
 constexpr double kGeometryRecent = 0.08;
 constexpr double kGeometryHubMargin = 4;
 constexpr double kGeometryPillMargin = 6;
-constexpr double kGeometryWedgeForgiveness = 4;
 
 // The orbit rule: the configured orbit times the model's scale, raised so that neighbouring
 // pills stay 8 points apart (not for fewer than two pills).
@@ -182,26 +181,11 @@ std::optional<int> RadialMenuController::hitTestHovered() {
     const platform::Rect frame = panel->frame();
     const double dx = pointer.x - frame.midX();
     const double dy = frame.midY() - pointer.y;
-    const double u = dx * dx + dy * dy;
     const double orbit = geometryOrbit(*model, look);
     const double hubR = look.hubSize / 2 + kGeometryHubMargin;
-    if (u <= hubR * hubR) return std::nullopt;
     const double w = look.pillSize / 2 + kGeometryPillMargin;
-    const bool pair = model->pairLayout.peek();
-    std::optional<int> hit;
-    const auto nearest = GrammarEngine::nearestRootPill(dx, dy, count, pair, orbit, fixedSlotTable);
-    if (nearest && nearest->d2 <= w * w) {
-        hit = nearest->index;
-    } else if (!pair && u >= (orbit - w) * (orbit - w)) {
-        hit = GrammarEngine::rootWedgeHit(dx, dy, count, false, hubR * hubR, orbit, w,
-                                          config.wedgeMaxReach, config.wedgeInfiniteReach,
-                                          kGeometryWedgeForgiveness, fixedSlotTable);
-    }
-    if (!hit) return std::nullopt;
-    const std::set<int> disabled = currentRootDisabled();
-    if (disabled.empty()) return hit;
-    const std::vector<int> seats(disabled.begin(), disabled.end());
-    return GrammarEngine::hitRespectingDisabled(hit, seats);
+    return rootHit(dx, dy, count, model->pairLayout.peek(), hubR * hubR, orbit, w,
+                   config.wedgeMaxReach, config.wedgeInfiniteReach);
 }
 
 platform::Point RadialMenuController::freshCursorNS() {

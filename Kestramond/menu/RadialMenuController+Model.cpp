@@ -1,19 +1,11 @@
-// The controller's view model: creation, the ghost picture's model and the recorded stand-ins of
-// the hover, sound and arrange handlers.
+// The controller's view model: creation, its hover and back-state hooks, and the recorded
+// stand-in of the arrange handler.
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/view/KestramondModel.h"
 
 namespace kestramond {
-
-namespace {
-
-std::string modelCallIndex(std::optional<int> index) {
-    return index ? std::to_string(*index) : std::string("nil");
-}
-
-}  // namespace
 
 KestramondModel& RadialMenuController::ensureModel() {
     if (model) return *model;
@@ -32,10 +24,6 @@ KestramondModel& RadialMenuController::ensureModel() {
     handleHoverChange(model->hoveredSlice.peek());
     if (model->isBackState.peek()) cancelSubmenuHoverTimer();
     return *model;
-}
-
-void RadialMenuController::handleHoverChange(std::optional<int> index) {
-    StandInCalls::record("RadialMenuController.handleHoverChange " + modelCallIndex(index));
 }
 
 void RadialMenuController::arrangeModeChanged(bool on) {

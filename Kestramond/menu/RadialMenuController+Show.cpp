@@ -458,28 +458,7 @@ void RadialMenuController::show() {
         std::weak_ptr<bool> alive = weakSelf();
         const platform::Uuid id = *quickSwipeHang;
         platform::MainQueue::asyncAfter(kShowHangSettle, [this, alive, id] {
-            if (alive.expired() || quickSwipeHang != id || !visible_ || !panel || !model ||
-                !model->isPresented.peek() || model->firedPill.peek())
-                return;
-            quickSwipeHang.reset();
-            const platform::Rect target = constrainToScreen(panel->frame());
-            DebugLog::write(logText(
-                "[QSEDGE] nothing happened in %.0f ms — the ring settles inside (%.0f,%.0f) → "
-                "(%.0f,%.0f) and is shown",
-                200.0, panel->frame().minX(), panel->frame().minY(), target.minX(), target.minY()));
-            panel->setFrame(target, true);
-            if (auto screen = panel->screen()) showSessionVeil(*screen);
-            glideHandToHub(freshCursorNS());
-            if (model) model->emergePulse = model->emergePulse.peek() + 1;
-            std::weak_ptr<bool> again = weakSelf();
-            FrameMeter::shared().onNextFrame = [this, again] {
-                if (again.expired() || !model || !model->isPresented.peek() || revealHeld() ||
-                    !panel)
-                    return;
-                panel->setAlphaValue(1);
-                DebugLog::write(logText("[REVEAL] via=hangSettled origin=(%.0f,%.0f)",
-                                        panel->frame().minX(), panel->frame().minY()));
-            };
+            if (!alive.expired()) settleHangingRing(id, QuickSwipeEdge::Outcome::nothing);
         });
     }
     stamp("edgeGlide");
@@ -630,6 +609,35 @@ void RadialMenuController::entranceBlock(bool laneSwitch, bool swapArrival) {
                     " swapArrival=" + (swapArrival ? "true" : "false"));
     model->cursorOverHub = false;
     model->hubXArmed = false;
+}
+
+void RadialMenuController::settleHangingRing(const platform::Uuid& id,
+                                             QuickSwipeEdge::Outcome outcome) {
+    if (outcome == QuickSwipeEdge::Outcome::fired) return;
+    if (quickSwipeHang != id || !visible_ || !panel || !model || !model->isPresented.peek() ||
+        model->firedPill.peek())
+        return;
+    quickSwipeHang.reset();
+    const platform::Rect target = constrainToScreen(panel->frame());
+    const std::string why = outcome == QuickSwipeEdge::Outcome::nothing
+                                ? logText("nothing happened in %.0f ms", kShowHangSettle * 1000)
+                                : std::string("a folder opened");
+    DebugLog::write(logText("[QSEDGE] %s — the ring settles inside (%.0f,%.0f) → (%.0f,%.0f) and "
+                            "is shown",
+                            why.c_str(), panel->frame().minX(), panel->frame().minY(),
+                            target.minX(), target.minY()));
+    panel->setFrame(target, true);
+    if (auto screen = panel->screen()) showSessionVeil(*screen);
+    if (outcome == QuickSwipeEdge::Outcome::nothing) glideHandToHub(freshCursorNS());
+    if (model) model->emergePulse = model->emergePulse.peek() + 1;
+    std::weak_ptr<bool> again = weakSelf();
+    FrameMeter::shared().onNextFrame = [this, again] {
+        if (again.expired() || !model || !model->isPresented.peek() || revealHeld() || !panel)
+            return;
+        panel->setAlphaValue(1);
+        DebugLog::write(logText("[REVEAL] via=hangSettled origin=(%.0f,%.0f)",
+                                panel->frame().minX(), panel->frame().minY()));
+    };
 }
 
 }  // namespace kestramond

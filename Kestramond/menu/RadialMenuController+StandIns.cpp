@@ -42,15 +42,6 @@ void RadialMenuController::cutAltRevealFold() {
     standInRecord("cutAltRevealFold");
 }
 
-void RadialMenuController::clearFolderShrink() {
-    standInRecord("clearFolderShrink");
-}
-
-void RadialMenuController::closeSatellite(BloomClose::Reason reason, const std::string& from) {
-    standInRecord("closeSatellite " + std::string(platform::enumName(reason)) + " from=" + from);
-    forgetDirectionKeys();
-}
-
 void RadialMenuController::stepArmCharge(double) {}
 void RadialMenuController::stepAltReveal(double) {}
 void RadialMenuController::stepWindowCard(double) {}
@@ -59,20 +50,8 @@ void RadialMenuController::refreshEditorNoConsumeZone() {
     standInRecord("refreshEditorNoConsumeZone");
 }
 
-bool RadialMenuController::confirmingPillIsReacting() const {
-    return false;
-}
-
-void RadialMenuController::exitInlineConfirm() {
-    standInRecord("exitInlineConfirm");
-}
-
 void RadialMenuController::hideWindowCard(const std::string& why) {
     standInRecord("hideWindowCard " + why);
-}
-
-void RadialMenuController::cancelConfirmHold() {
-    standInRecord("cancelConfirmHold");
 }
 
 void RadialMenuController::releaseHand(const std::string& why) {
@@ -101,22 +80,6 @@ void RadialMenuController::enterArrangeMode(const std::string& via) {
 std::optional<std::string> RadialMenuController::dialApp(const SliceConfig& pill) const {
     if (pill.bundleId && !pill.bundleId->empty()) return pill.bundleId;
     return std::nullopt;
-}
-
-void RadialMenuController::handleConfirmCommit() {
-    standInRecord("handleConfirmCommit");
-}
-
-// The flanks go: the model no longer shows a pill waiting for its confirmation.
-void RadialMenuController::clearInlineConfirmState() {
-    standInRecord("clearInlineConfirmState");
-    if (!model) return;
-    if (model->confirmFlankPillID.peek()) model->confirmFlankPillID = std::nullopt;
-    if (model->confirmFlankHover.peek()) model->confirmFlankHover = std::nullopt;
-}
-
-void RadialMenuController::playClick(const std::string& key, const std::string& cue) {
-    standInRecord("playClick " + key + " cue=" + cue);
 }
 
 void RadialMenuController::advanceCompass(const CompassSwapEvent& event) {
@@ -162,15 +125,6 @@ void RadialMenuController::setEditorFocusActive(bool on) {
 
 // ---- Firing, confirmation and folders ----
 
-// Inline flanks wait while the model shows them and they do not retract.
-bool RadialMenuController::confirmIsWaiting() const {
-    return model && model->confirmFlankPillID.peek().has_value() && !confirmRetracting;
-}
-
-void RadialMenuController::commitConfirmFlank(std::optional<int> flank) {
-    standInRecord("commitConfirmFlank " + (flank ? std::to_string(*flank) : std::string("nil")));
-}
-
 bool RadialMenuController::fireHoverCard(const std::string& source) {
     standInRecord("fireHoverCard " + source);
     return false;
@@ -194,38 +148,23 @@ void RadialMenuController::releaseAltLayerLatch() {
     standInRecord("releaseAltLayerLatch");
 }
 
-void RadialMenuController::satelliteClicked(int index, bool viaClick) {
-    standInRecord("satelliteClicked " + std::to_string(index) +
-                  " viaClick=" + standInFlag(viaClick));
+void RadialMenuController::latchAltLayerIfNeeded(const std::optional<platform::Uuid>& slotID) {
+    standInRecord("latchAltLayerIfNeeded " + (slotID ? slotID->toString() : std::string("nil")));
 }
 
-void RadialMenuController::fireSliceDirect(int index) {
-    standInRecord("fireSliceDirect " + std::to_string(index));
+void RadialMenuController::syncAltMorphTargets() {
+    standInRecord("syncAltMorphTargets");
 }
 
-void RadialMenuController::enterSubmenu(const SliceConfig& parent, bool viaGesture) {
-    standInRecord("enterSubmenu " + parent.label + " viaGesture=" + standInFlag(viaGesture));
+// Add seats are not built: a folder's petals without placeholders.
+std::vector<SliceConfig> RadialMenuController::withPetalAddSeats(
+    std::vector<SliceConfig> petals) const {
+    return petals;
 }
 
-bool RadialMenuController::tryPushConfirmSubmenu(const SliceConfig& pill,
-                                                 const std::string& source) {
-    standInRecord("tryPushConfirmSubmenu " + pill.label + " " + source);
-    return false;
-}
-
-void RadialMenuController::startConfirmHold(int index) {
-    standInRecord("startConfirmHold " + std::to_string(index));
-}
-
-// The petals as they face the user: with the alternates showing (or forced), each petal with an
-// alternative shows it in its place.
-std::vector<SliceConfig> RadialMenuController::altResolvedPetals(
-    const std::vector<SliceConfig>& petals, bool force) const {
-    if (!force && !(model && model->altLayerActive.peek())) return petals;
-    std::vector<SliceConfig> out;
-    out.reserve(petals.size());
-    for (const SliceConfig& petal : petals) out.push_back(altInSeat(petal).value_or(petal));
-    return out;
+void RadialMenuController::catchHand(const std::string& why, platform::Point folder) {
+    standInRecord("catchHand " + why + " at " + std::to_string(long(folder.x)) + "," +
+                  std::to_string(long(folder.y)));
 }
 
 void RadialMenuController::windowCardFollowsHover() {
@@ -245,6 +184,14 @@ void RadialMenuController::offerToFillSeat(int index, ArrangeSurface surface) {
 
 bool RadialMenuController::addSeatRevealAbsorbs(int) {
     return false;
+}
+
+bool RadialMenuController::petalRevealAbsorbs(int) {
+    return false;
+}
+
+void RadialMenuController::logFlickAgreement(int index, const std::string& label) {
+    standInRecord("logFlickAgreement " + std::to_string(index) + " " + label);
 }
 
 void RadialMenuController::beginEditPress(platform::Point screenPoint) {
@@ -293,29 +240,6 @@ void RadialMenuController::glideHandHome(platform::Point to, const std::string& 
 
 // ---- Folders, flick commits and tethers the hover body calls ----
 
-// The root pill under the pointer: a pill's own circle first, else (not in the pair layout) its
-// wedge beyond the ring's inner edge; a disabled seat is no hit. Not recorded: asked every move.
-std::optional<int> RadialMenuController::rootHit(double dx, double dy, int count, bool pairLayout,
-                                                 double hubR2, double orbit, double pillHitR,
-                                                 double maxReach, bool infiniteReach) const {
-    if (count < 1 || dx * dx + dy * dy <= hubR2) return std::nullopt;
-    std::optional<int> hit;
-    const auto near =
-        GrammarEngine::nearestRootPill(dx, dy, count, pairLayout, orbit, fixedSlotTable);
-    if (near && near->d2 <= pillHitR * pillHitR) {
-        hit = near->index;
-    } else if (!pairLayout && dx * dx + dy * dy >= (orbit - pillHitR) * (orbit - pillHitR)) {
-        hit = GrammarEngine::rootWedgeHit(dx, dy, count, false, hubR2, orbit, pillHitR, maxReach,
-                                          infiniteReach, 4, fixedSlotTable);
-    }
-    if (!hit) return std::nullopt;
-    const std::set<int> disabled = currentRootDisabled();
-    if (disabled.empty()) return hit;
-    const std::vector<int> seats(disabled.begin(), disabled.end());
-    return GrammarEngine::hitRespectingDisabled(hit, seats);
-}
-
-// Not recorded: the wedge asks it on every move.
 void RadialMenuController::maybeFlickDrill(int) {}
 
 void RadialMenuController::flickLeafCommit(int index, bool viaCrossing) {
@@ -330,28 +254,6 @@ void RadialMenuController::commitLeafByGesture(ArrangeSurface ring, int index, b
                   std::to_string(index) + " viaCrossing=" + standInFlag(viaCrossing) +
                   " insideArc=" + standInFlag(insideArc) +
                   " strokeReady=" + standInFlag(strokeReady));
-}
-
-void RadialMenuController::armTether(int index) {
-    standInRecord("armTether " + std::to_string(index));
-}
-
-void RadialMenuController::clearSatFolderShrink() {
-    standInRecord("clearSatFolderShrink");
-}
-
-// The bloom as it is drawn now (the open fan's picture, else the model's seats). Not recorded:
-// asked every move.
-RadialMenuController::BloomGeom RadialMenuController::centredBloomGeom(int sp, int, double,
-                                                                       double, double) const {
-    if (const std::optional<BloomScreen> bloom = satBloomScreen(std::nullopt, sp, std::nullopt))
-        return bloom->g;
-    return {};
-}
-
-bool RadialMenuController::centredRetractCloses(platform::Point, const BloomGeom&, double,
-                                                double) {
-    return false;
 }
 
 // Arrange mode's badges and bar are not hit-tested yet.

@@ -277,8 +277,10 @@ void RadialMenuController::encoderPush() {
         return;
     }
     if (model && model->hoveredSlice.peek()) {
-        StandInCalls::record("RadialMenuController.handleDiscreteCommit " +
-                             std::to_string(*model->hoveredSlice.peek()) + " " + source);
+        const int index = *model->hoveredSlice.peek();
+        if (!handleDiscreteCommit(index, ConfigManager::shared().config().confirmKnobPurist,
+                                  source))
+            sliceClicked(index, false);
     } else {
         dismiss(true, "unspecified");
     }

@@ -55,7 +55,6 @@ bool RadialMenuController::captureQuiet = [] {
         HoverCueState::lastMenuVoiceWasAlternate = false;
         HoverState::confirmHandLogAt = -1e9;
         HoverState::mouseTraceAt = -1e9;
-        RadialMenuController::folderGlideAlways = false;
     });
     return false;
 }();

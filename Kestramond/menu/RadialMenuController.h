@@ -39,6 +39,9 @@
 #include "Kestramond/menu/CommitState.h"
 #include "Kestramond/menu/ArrangeDragState.h"
 #include "Kestramond/menu/ArrangeSnapshot.h"
+#include "Kestramond/menu/ConfirmFlowState.h"
+#include "Kestramond/menu/ConfirmHoldState.h"
+#include "Kestramond/menu/FolderState.h"
 #include "Kestramond/menu/CompassLeanState.h"
 #include "Kestramond/menu/DirectionKeyState.h"
 #include "Kestramond/menu/HoverCueState.h"
@@ -67,6 +70,7 @@
 #include "KestramondCore/arrange/SatHover.h"
 #include "KestramondCore/cues/HapticFeel.h"
 #include "KestramondCore/input/GrammarEngine.h"
+#include "KestramondCore/input/QuickSwipeEdge.h"
 #include "KestramondCore/input/Separation.h"
 #include "KestramondCore/input/TriggerStep.h"
 #include "KestramondCore/layout/CompassSwap.h"
@@ -246,10 +250,8 @@ public:
     void confirmAndDismiss();
     // The pill armed while the trigger was held runs 0.05 s after the release; `line` is logged.
     void sendDeferredKeys(const std::string& line);
-    // Still a stand-in of the hover-open dwell (recorded).
-    void cancelSubmenuHoverTimer() {
-        StandInCalls::record("RadialMenuController.cancelSubmenuHoverTimer");
-    }
+    // Stops the hover-open dwell and clears its progress.
+    void cancelSubmenuHoverTimer();
     void resetCursorSamples();
 
     // ---- Opening the ring ----
@@ -292,6 +294,8 @@ public:
     void stopCursorTicker();
     void placeDot(platform::Point screenPoint);
     void glideHandToHub(platform::Point from);
+    // A ring hanging past the screen's edge settles inside and shows, unless a fire took it.
+    void settleHangingRing(const platform::Uuid& id, QuickSwipeEdge::Outcome outcome);
     void showSessionVeil(const platform::Screen& screen);
     void animateCursorRecenter(platform::Point offset, double minDuration, double maxDuration,
                                std::optional<platform::Point> destination, bool drawn,
@@ -479,8 +483,6 @@ public:
     void setEditPill(const std::optional<platform::Uuid>& id);
     void setEditHub(bool on);
     void cutAltRevealFold();
-    void clearFolderShrink();
-    void closeSatellite(BloomClose::Reason reason, const std::string& from);
     void applyHubLean(KestramondModel& model, const HubLean::Target& target, bool handHasLeft,
                       const std::string& from);
     // Per-frame steps of concerns not built yet: they have nothing to step, so record nothing.
@@ -503,10 +505,7 @@ public:
     void startConfirmPull(double to, std::function<void()> onDone);
     void captureSatCloseSnapshot(SatCloseRun::Kind kind);
     void clearSatCloseAnim();
-    bool confirmingPillIsReacting() const;
-    void exitInlineConfirm();
     void hideWindowCard(const std::string& why);
-    void cancelConfirmHold();
     void releaseHand(const std::string& why);
     void satCloseRidesTheMenu();
     void endMenuDialTurn();
@@ -668,7 +667,7 @@ public:
     RadialMenuPanel& ensurePanel(double panelSize, KestramondModel& live);
     // The root ring's hover tick and click (+HoverSounds).
     void hoverSliceSounds(std::optional<int> index);
-    // Recorded in `StandInCalls` ("RadialMenuController.handleHoverChange 3", "... nil").
+    // A folder opens on hover or after a held dwell; an app's census is asked for (+HoverOpen).
     void handleHoverChange(std::optional<int> index);
     void arrangeModeChanged(bool on);
 
@@ -902,6 +901,8 @@ public:
     // ---- Click dispatch (+Click) and the opening gesture's clicks (+Tear) ----
     void handlePanelClick(platform::Point screenPoint);
     void sliceClicked(int index, bool viaClick);
+    // The click, for a pill whose confirmation is already given when `confirmed`.
+    void clickPill(int index, bool viaClick, bool confirmed);
     struct CardTearSource {
         SliceConfig pill;
         std::string bundleId;
@@ -1076,21 +1077,13 @@ public:
     // The pill to hover instead of `index` while a hover card shows, or none.
     std::optional<int> cardHeldHover(ArrangeSurface surface, std::optional<int> index);
     HoverState hover;
-    bool confirmIsWaiting() const;
-    void commitConfirmFlank(std::optional<int> flank);
     bool fireHoverCard(const std::string& source);
     bool hubTouched(double hubD2, double hubHitR2) const;
     void noteHubClose(double hubRadius);
-    void popSubmenu();
-    void satelliteClicked(int index, bool viaClick);
-    void fireSliceDirect(int index);
-    void enterSubmenu(const SliceConfig& parent, bool viaGesture);
-    bool tryPushConfirmSubmenu(const SliceConfig& pill, const std::string& source);
-    void startConfirmHold(int index);
     void offerToFillSeat(int index, ArrangeSurface surface);
     bool addSeatRevealAbsorbs(int index);
-    std::vector<SliceConfig> altResolvedPetals(const std::vector<SliceConfig>& petals,
-                                               bool force) const;
+    bool petalRevealAbsorbs(int index);
+    void logFlickAgreement(int index, const std::string& label);
     void menuDialHoverChanged();
     void windowCardFollowsHover();
     void growWindowCard();
@@ -1102,6 +1095,71 @@ public:
     // Made at random once per run: the compass layer's id and the hub-alone ring's.
     static const platform::Uuid& compassLayerID();
     static const platform::Uuid& hubAloneLayerID();
+
+    // ---- Folders (+Folders) and satellite blooms (+Blooms) ----
+    // Opens a folder pill as a bloom, a drilled ring or a strip; `viaGesture` for a tether, a
+    // flick or stroke, a confirm pass or the hover dwell.
+    void enterSubmenu(const SliceConfig& parent, bool viaGesture);
+    void popSubmenu();
+    std::vector<SliceConfig> altResolvedPetals(const std::vector<SliceConfig>& petals,
+                                               bool force) const;
+    // The root pill under the pointer's offset (dx, dy) from the ring centre.
+    std::optional<int> rootHit(double dx, double dy, int count, bool pairLayout, double hubR2,
+                               double orbit, double pillHitR, double maxReach,
+                               bool infiniteReach) const;
+    void openSatellite(int parentIndex, const std::vector<SliceConfig>& childrenRaw);
+    void closeSatellite(BloomClose::Reason reason, const std::string& from);
+    // Glides the pointer toward an opened folder: `centre` answers the target when asked (none
+    // once the folder is no longer the open one).
+    void folderOpenGlide(const std::string& label, std::optional<platform::Point> folder,
+                         std::function<std::optional<platform::Point>()> centre, bool viaGesture,
+                         bool viaKey, std::optional<platform::Point> takeOverToward);
+    std::optional<platform::Point> centeredPullOutOffset(int parentIndex) const;
+    BloomGeom centredBloomGeom(int sp, int count, double orbitRadius, double frameCenter,
+                               double pillSize) const;
+    // True when an inward retract of the hand closed the centred bloom.
+    bool centredRetractCloses(platform::Point cur, const BloomGeom& g, double frameCenter,
+                              double orbitRadius);
+    void refreshBackdropSpots();
+    // Developer switch ("dev.folderGlideAlways"): the settled glide skips its distance test.
+    static bool folderGlideAlways();
+    FolderState folders;
+
+    // ---- Tethers and direct fires (+DirectFires) ----
+    // Latches a root pill for a later release or click.
+    void armTether(int index);
+    void fireSliceDirect(int index);
+    void satelliteClicked(int index, bool viaClick);
+    void clearFolderShrink();
+    void clearSatFolderShrink();
+
+    // ---- The hover click and the encoder's two-step commit (+HoverOpen) ----
+    void playClick(const std::string& key, const std::string& cue);
+    // True when the encoder's commit on a guarded pill was taken here.
+    bool handleDiscreteCommit(int index, bool gateEnabled, const std::string& source);
+
+    // ---- Confirm flows (+ConfirmFlows) ----
+    // True when the confirmation was taken care of here; false when the caller goes on.
+    bool tryPushConfirmSubmenu(const SliceConfig& slice, const std::string& source);
+    // The Confirm/Cancel folder's two children, Cancel first.
+    static std::vector<SliceConfig> makeConfirmCancelChildren(const SliceConfig& slice);
+    static SliceConfig makeConfirmChild(const SliceConfig& slice);
+    void enterInlineConfirm(const SliceConfig& slice, const std::string& source);
+    // 1 fires the waiting pill; anything else slides the flanks back.
+    void commitConfirmFlank(std::optional<int> flank);
+    void retractInlineConfirm();
+    void exitInlineConfirm();
+    void clearInlineConfirmState();
+    bool confirmIsWaiting() const;
+    bool confirmingPillIsReacting() const;
+    ConfirmFlowState confirmFlow;
+
+    // ---- Hold to confirm (+ConfirmHold) ----
+    void startConfirmHold(int index);
+    void cancelConfirmHold();
+    // A commit while a hold may run: fires the pill when its ring is full, else cancels.
+    void handleConfirmCommit();
+    ConfirmHoldState confirmHold;
 
     // ---- The commit gate (+Commit), the trigger release (+Release), fire marks and cues (+Cues),
     // the undo window (+Undo), compass seats (+CompassSeat) ----
@@ -1170,9 +1228,10 @@ public:
     void enterArrangeMode(const std::string& via);
     std::optional<std::string> dialApp(const SliceConfig& pill) const;
     void releaseAltLayerLatch();
-    void handleConfirmCommit();
-    void clearInlineConfirmState();
-    void playClick(const std::string& key, const std::string& cue);
+    void latchAltLayerIfNeeded(const std::optional<platform::Uuid>& slotID);
+    void syncAltMorphTargets();
+    std::vector<SliceConfig> withPetalAddSeats(std::vector<SliceConfig> petals) const;
+    void catchHand(const std::string& why, platform::Point folder);
     void advanceCompass(const CompassSwapEvent& event);
     std::vector<SliceConfig> withAddSeats(std::vector<SliceConfig> rows) const;
     // The root seat at `index` is an add seat that is not revealed.
@@ -1186,24 +1245,13 @@ public:
     void undoEdgeMove();
     void drillFolder(const SliceConfig& pill, const std::string& via);
     // Folders, flick commits and tethers the hover body calls.
-    std::optional<int> rootHit(double dx, double dy, int count, bool pairLayout, double hubR2,
-                               double orbit, double pillHitR, double maxReach,
-                               bool infiniteReach) const;
     void maybeFlickDrill(int index);
     void flickLeafCommit(int index, bool viaCrossing);
     void commitLeafByGesture(ArrangeSurface ring, int index, bool viaCrossing, bool insideArc,
                              bool strokeReady);
-    void armTether(int index);
-    void clearSatFolderShrink();
-    BloomGeom centredBloomGeom(int sp, int count, double orbitRadius, double frameCenter,
-                               double pillSize) const;
-    bool centredRetractCloses(platform::Point cur, const BloomGeom& g, double frameCenter,
-                              double orbitRadius);
     // Arrange mode's delete badge and bar button under the pointer.
     std::optional<ArrangeDeleteHover> arrangeMinusHoverKey(platform::Point at) const;
     std::optional<ArrangeBarAction> arrangeUndoButtonHit(platform::Point at) const;
-    // Developer switch: glide onto a card or folder however near the hand already is.
-    static inline bool folderGlideAlways = false;
     void glideHandHome(platform::Point to, const std::string& via);
     void applyPomodoro(PomodoroGesture gesture);
     void syncPomodoroCapsule();

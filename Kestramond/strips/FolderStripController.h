@@ -4,9 +4,11 @@
 // written at quit is the empty list (under "stripSession", as the strips store it); restores,
 // display changes and the warm-up are recorded.
 
+#include <optional>
 #include <string>
 
 #include "Kestramond/StandInCalls.h"
+#include "Kestramond/config/SliceConfig.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "Platform/geometry/Point.h"
 
@@ -42,6 +44,15 @@ public:
     }
     void tearEnded() { StandInCalls::record("FolderStripController.tearEnded"); }
     void tearCancelled() { StandInCalls::record("FolderStripController.tearCancelled"); }
+    // A folder torn off the ring becomes a strip at `at`; recorded.
+    void show(const SliceConfig& folder, platform::Point at, const std::optional<std::string>& app,
+              const std::string& lane, platform::Point from, bool restored, bool inHand) {
+        StandInCalls::record("FolderStripController.show " + folder.label + " at " +
+                             std::to_string(long(at.x)) + "," + std::to_string(long(at.y)) +
+                             " app=" + app.value_or("nil") + " lane=" + lane + " from " +
+                             std::to_string(long(from.x)) + "," + std::to_string(long(from.y)) +
+                             (restored ? " restored" : "") + (inHand ? " inHand" : ""));
+    }
     void writeSession() {
         StandInCalls::record("FolderStripController.writeSession");
         platform::UserDefaults::standard().set(kSessionKey, std::string("[]"));

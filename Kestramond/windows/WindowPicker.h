@@ -67,6 +67,12 @@ struct WindowPicker {
     static void adopt(const std::string& bundleId) {
         StandInCalls::record("WindowPicker.adopt " + bundleId);
     }
+    // Asks these apps' census at once, ahead of its turn.
+    static void askNow(const std::vector<std::string>& bundleIds, const std::string& why) {
+        std::string line = "WindowPicker.askNow";
+        for (const std::string& id : bundleIds) line += " " + id;
+        StandInCalls::record(line + " (" + why + ")");
+    }
     // The apps whose census has not answered yet.
     static const std::set<std::string>& awaiting() { return tables().awaiting; }
     // Changes whenever the census session starts afresh.

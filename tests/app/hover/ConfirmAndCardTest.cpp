@@ -39,7 +39,7 @@ TEST_F(ConfirmHand, GraceThenCommit) {
         const std::size_t samples = ring->cursorSamples.size();
         move(along(yesLine() - 10), late ? 0.2 : 0.02);
         move(along(yesLine() + 10), 0.02);
-        EXPECT_EQ(StandInCalls::contains("RadialMenuController.commitConfirmFlank 1"), late);
+        EXPECT_EQ(logged("[CONFIRM] inline → CONFIRM").size(), late ? 1u : 0u);
         if (!late) {
             EXPECT_EQ(model->confirmFlankHover.peek(), 1) << "the hand is on the confirm flank";
         }
@@ -57,8 +57,8 @@ TEST_F(ConfirmHand, PulledBackRetracts) {
     EXPECT_TRUE(StandInCalls::all().empty());
     ring->confirmRetracting = false;
     move(along(-80), 0.02);
-    EXPECT_EQ(StandInCalls::all(),
-              std::vector<std::string>{"RadialMenuController.commitConfirmFlank nil"});
+    EXPECT_EQ(logged("[CONFIRM] inline → back to the menu (retract)").size(), 1u);
+    EXPECT_TRUE(ring->confirmRetracting);
     EXPECT_EQ(logged("[CONFIRM] pulled back → the menu").size(), 1u);
 }
 
@@ -73,6 +73,8 @@ TEST_F(ConfirmHand, TraceRate) {
     EXPECT_TRUE(early[0].find("grace=on") != std::string::npos) << early[0];
     EXPECT_TRUE(early[0].find("prev=nil") != std::string::npos) << early[0];
     move(along(-80), 0.2);
+    // The retract runs; as if it had been let go, the next pull traces again.
+    ring->confirmRetracting = false;
     move(along(-81), 0.001);
     const std::vector<std::string> all = logged("[CONFIRMHAND]");
     ASSERT_EQ(all.size(), 4u) << allLines();

@@ -168,7 +168,9 @@ TEST_F(Crossing, PetalsCrossedOutward) {
     EXPECT_EQ(StandInCalls::count("RadialMenuController.commitLeafByGesture satellite 1 "
                                   "viaCrossing=true insideArc=false strokeReady=false"),
               1u);
-    EXPECT_EQ(StandInCalls::count("RadialMenuController.satelliteClicked 0 viaClick=false"), 1u);
+    // Petal 0 is a folder: the crossing opens it.
+    EXPECT_EQ(logged("[SATELLITE] close: drilling (app) from satelliteClicked(_:viaClick:)").size(),
+              1u);
     EXPECT_EQ(logged("[CROSSING] ring2 petal outward at").size(), 2u);
 }
 

@@ -71,10 +71,11 @@ TEST_F(PetalHover, NestedFolderPassThrough) {
                 << allLines();
         } else {
             move(at(deg, orbit2() + hitR() + 2), 0.05);
-            EXPECT_TRUE(StandInCalls::contains("RadialMenuController.closeSatellite drilling "
-                                               "from=handlePanelHoverBody(screenPoint:)"));
-            EXPECT_TRUE(StandInCalls::contains(
-                "RadialMenuController.enterSubmenu nested viaGesture=false"));
+            EXPECT_EQ(logged("[SATELLITE] close: drilling (app) from "
+                             "handlePanelHoverBody(screenPoint:)")
+                          .size(),
+                      1u);
+            EXPECT_EQ(logged("[SUBMENU] enterSubmenu label='nested'").size(), 1u);
         }
         EXPECT_FALSE(ring->satTransitPetal);
         ring->dismiss(false, "test");
@@ -89,20 +90,22 @@ TEST_F(PetalHover, ReturnClearsThenRetreatCloses) {
         SCOPED_TRACE(momentum ? "momentum" : "no momentum");
         openBloom(pills(3, "s"));
         StandInCalls::clear();
+        const auto retreats = [this] {
+            return logged("[SATELLITE] close: retreatedInsideRing (user) from "
+                          "handlePanelHoverBody(screenPoint:)")
+                .size();
+        };
+        const std::size_t before = retreats();
         const double deg = petalDeg(1, 3);
         move(at(deg, orbit2()), 0.05);
         ASSERT_EQ(model->satelliteHovered.peek(), 1);
         move(at(deg, orbit2() - hitR() - 1), 0.05);
         EXPECT_EQ(model->satelliteHovered.peek(), std::nullopt);
-        EXPECT_FALSE(StandInCalls::contains("RadialMenuController.closeSatellite "
-                                            "retreatedInsideRing from=handlePanelHoverBody("
-                                            "screenPoint:)"));
+        EXPECT_EQ(retreats(), before);
         if (momentum) ring->picker.lastFlickDrill = clock().uptime();
         model->hoveredSlice = 4;
         move(at(deg, orbit() - hitR() - 2), 0.01);
-        EXPECT_EQ(StandInCalls::contains("RadialMenuController.closeSatellite retreatedInsideRing "
-                                         "from=handlePanelHoverBody(screenPoint:)"),
-                  !momentum);
+        EXPECT_EQ(retreats() - before, momentum ? 0u : 1u);
         if (momentum) {
             EXPECT_EQ(model->hoveredSlice.peek(), std::nullopt) << "only the hover is cleared";
         }

@@ -94,10 +94,12 @@ TEST_F(RootHover, ArmFillChargesOver34PointsOfOutwardTravel) {
     move(at(seat(2), exitR + 10), 0.03);
     move(at(seat(2), exitR + 17), 0.03);
     EXPECT_DOUBLE_EQ(model->armFillProgress.peek(), 0.5);
-    EXPECT_EQ(StandInCalls::count("RadialMenuController.armTether 2"), 0u);
+    EXPECT_EQ(logged("[FLICK-SELECT] sticky 2 ").size(), 0u);
     move(at(seat(2), exitR + 34), 0.03);
-    EXPECT_EQ(StandInCalls::count("RadialMenuController.armTether 2"), 1u);
+    EXPECT_EQ(logged("[FLICK-SELECT] sticky 2 ").size(), 1u);
+    EXPECT_EQ(ring->stickyFlickSelection, 2);
     EXPECT_EQ(model->armFillIndex.peek(), std::nullopt) << "the charge landed";
+    ring->clearSticky();
 
     // A new charge, then the wedge moves on to pill 3.
     glide(at(seat(2), exitR + 34), at(seat(2), orbit()), 4, 0.03);
@@ -111,7 +113,8 @@ TEST_F(RootHover, ArmFillChargesOver34PointsOfOutwardTravel) {
     editConfig([](RadialConfig& c) { c.armFillEnabled = false; });
     glide(at(seat(5), 50), at(seat(5), orbit()), 4, 0.03);
     move(at(seat(5), exitR), 0.03);
-    EXPECT_EQ(StandInCalls::count("RadialMenuController.armTether 5"), 1u);
+    EXPECT_EQ(logged("[FLICK-SELECT] sticky 5 ").size(), 1u);
+    ring->clearSticky();
 
     // A pill that answers clicks only arms nothing.
     std::vector<SliceConfig> rows = pills(8);
@@ -121,7 +124,7 @@ TEST_F(RootHover, ArmFillChargesOver34PointsOfOutwardTravel) {
     glide(at(seat(6), 50), at(seat(6), orbit()), 4, 0.03);
     move(at(seat(6), exitR), 0.03);
     EXPECT_EQ(logged("[ARM-FILL] pill 6 not armable — no charge").size(), 1u);
-    EXPECT_EQ(StandInCalls::count("RadialMenuController.armTether 6"), 0u);
+    EXPECT_EQ(logged("[FLICK-SELECT] sticky 6 ").size(), 0u);
 }
 
 // This test verifies a tether under the fluid border: the hand on another leaf re-aims the tether
@@ -136,8 +139,8 @@ TEST_F(RootHover, TetherReselection) {
         const char* line;
     };
     const Case cases[] = {
-        {"onto a leaf", 3, "RadialMenuController.armTether 3", "[RESELECT] tether 3"},
-        {"onto a folder, outward", 1, "RadialMenuController.enterSubmenu F viaGesture=true",
+        {"onto a leaf", 3, "[FLICK-SELECT] sticky 3 'p3'", "[RESELECT] tether 3"},
+        {"onto a folder, outward", 1, "[SUBMENU] enterSubmenu label='F'",
          "[RESELECT] tether → bloom 1 opens (fluid)"},
         {"back onto the origin", 2, nullptr,
          "[FLICK-SELECT] returned to origin pill → goo reabsorbed (cut), menu stays"},
@@ -146,6 +149,9 @@ TEST_F(RootHover, TetherReselection) {
         SCOPED_TRACE(c.name);
         std::vector<SliceConfig> rows = pills(8);
         rows[1] = folder("F");
+        // A folder drilled by the previous case armed the hub gate; each case starts afresh.
+        ring->submenuPath.clear();
+        ring->awaitingHubReentry = false;
         open(rows);
         move(at(seat(2), orbit()));
         ring->stickyFlickSelection = 2;
@@ -153,13 +159,14 @@ TEST_F(RootHover, TetherReselection) {
         model->stickySelection = 2;
         StandInCalls::clear();
         const std::size_t before = logged(c.line).size();
+        const std::size_t recordedBefore = c.recorded ? logged(c.recorded).size() : 0;
         // Off the origin into the gap (the hover stays), then onto the pill going outward.
         const double gap = c.onto < 2 ? seat(2) - 22 : seat(2) + 22;
         move(at(gap, orbit() - 25), 0.1);
         EXPECT_EQ(model->hoveredSlice.peek(), 2);
         move(at(seat(c.onto), orbit() + 5), 0.02);
         if (c.recorded) {
-            EXPECT_TRUE(StandInCalls::contains(c.recorded)) << allLines();
+            EXPECT_EQ(logged(c.recorded).size() - recordedBefore, 1u) << allLines();
         }
         EXPECT_EQ(logged(c.line).size() - before, 1u) << allLines();
         if (c.onto != 3) {
@@ -179,13 +186,11 @@ TEST_F(RootHover, TouchingAnotherPillClosesTheBloom) {
     model->fanOpen = false;  // drawn closed: the root pills own the move
     style(SelectionStyle::wedge);
     move(at(seat(0), orbit()));
-    EXPECT_EQ(StandInCalls::count("RadialMenuController.closeSatellite touchedAnotherPill "
-                                  "from=handlePanelHoverBody(screenPoint:)"),
-              0u);
+    const std::string touched =
+        "[SATELLITE] close: touchedAnotherPill (user) from handlePanelHoverBody(screenPoint:)";
+    EXPECT_EQ(logged(touched).size(), 0u);
     move(at(seat(4), orbit()));
-    EXPECT_EQ(StandInCalls::count("RadialMenuController.closeSatellite touchedAnotherPill "
-                                  "from=handlePanelHoverBody(screenPoint:)"),
-              1u);
+    EXPECT_EQ(logged(touched).size(), 1u);
     EXPECT_EQ(logged("[SATELLITE] close — root pill 4 touched").size(), 1u);
 }
 
@@ -233,7 +238,7 @@ TEST_F(RootHover, EmptyRingClearsHoverAndHold) {
     StandInCalls::clear();
     move(at(seat(2), 100));
     EXPECT_EQ(model->hoveredSlice.peek(), std::nullopt);
-    EXPECT_TRUE(StandInCalls::contains("RadialMenuController.cancelConfirmHold"));
+    EXPECT_FALSE(model->confirmingSlice.peek()) << "the hold is cancelled";
 }
 
 }  // namespace

@@ -35,6 +35,8 @@ protected:
         folder.children = rows;
         openOn({layer("A", std::move(rows))});
         ring->sessionCommitted = false;
+        ring->pendingKeySend.reset();
+        model->firedPill = std::nullopt;
         RadialMenuController::shownAt = clock().uptime() - sinceShow;
         ring->submenuPath.clear();
         for (int i = 0; i < depth; ++i) ring->submenuPath.push_back(folder);
@@ -216,13 +218,14 @@ TEST_F(ClickDispatch, AlarmEditAndFlanks) {
 
     model->confirmFlankPillID = model->slices.peek()[0].id;
     StandInCalls::clear();
+    clearLog();
     ring->handlePanelClick(*ring->pillScreenPoint(0));
     ring->handlePanelClick(up(0));
     ring->confirmRetracting = true;
     ring->handlePanelClick(up(0));
-    EXPECT_EQ(StandInCalls::all(),
-              (std::vector<std::string>{"RadialMenuController.commitConfirmFlank 1",
-                                        "RadialMenuController.commitConfirmFlank nil"}));
+    EXPECT_EQ(logged("[CONFIRM] inline"),
+              (std::vector<std::string>{"[CONFIRM] inline → CONFIRM ''",
+                                        "[CONFIRM] inline → back to the menu (retract)"}));
     EXPECT_TRUE(ring->isVisible());
 }
 
@@ -258,8 +261,8 @@ TEST_F(ClickDispatch, TearPresses) {
     // The release without travel replays the click.
     ring->tearPress.folderPressReplay = true;
     ring->handlePanelClick(f);
-    EXPECT_TRUE(
-        StandInCalls::contains("RadialMenuController.enterSubmenu Folder viaGesture=false"));
+    ASSERT_EQ(ring->submenuPath.size(), 1u);
+    EXPECT_EQ(ring->submenuPath.back().label, "Folder");
     ring->tearPress.folderPressReplay = false;
 
     // Armed: no tear press; the click goes to the tether.
@@ -297,7 +300,7 @@ TEST_F(ClickDispatch, ClicksOnTethers) {
     ring->stickyFlickSelection = 3;
     ring->handlePanelClick(up(150));
     EXPECT_EQ(logged("[CLICK]").back(), "[CLICK] parked tether → click commits 3");
-    EXPECT_TRUE(StandInCalls::contains("RadialMenuController.fireSliceDirect 3"));
+    EXPECT_TRUE(StandInCalls::contains("RadialMenuController.logFlickAgreement 3 p3"));
 
     editConfig([](RadialConfig& config) { config.researchReselection = true; });
     fresh(1);
@@ -323,12 +326,20 @@ TEST_F(ClickDispatch, BesideABloom) {
     model->satelliteSlices = pills(3, "s");
     ring->handlePanelClick(*ring->satellitePillScreenPoint(1, std::nullopt, std::nullopt));
     EXPECT_EQ(logged("[CLICK]").back(), "[CLICK] SATELLITE pill 1");
-    EXPECT_TRUE(StandInCalls::contains("RadialMenuController.satelliteClicked 1 viaClick=true"));
+    EXPECT_EQ(logged("[SATELLITE] fires"),
+              std::vector<std::string>{"[SATELLITE] fires 's1' viaClick=true"});
+    fresh(1);
+    model->satelliteParent = 0;
+    model->fanOpen = true;
+    model->satelliteSlices = pills(3, "s");
+    clearLog();
     ring->handlePanelClick(*ring->pillScreenPoint(4));
     EXPECT_EQ(logged("[SATELLITE]"),
-              std::vector<std::string>{"[SATELLITE] click on faded root pill 4 → close ring"});
-    EXPECT_TRUE(StandInCalls::contains(
-        "RadialMenuController.closeSatellite clickedFadedPill from=sliceClicked(_:viaClick:)"));
+              (std::vector<std::string>{
+                  "[SATELLITE] click on faded root pill 4 → close ring",
+                  "[SATELLITE] close: clickedFadedPill (user) from sliceClicked(_:viaClick:)",
+                  "[SATELLITE] close"}));
+    EXPECT_FALSE(model->satelliteParent.peek());
     EXPECT_FALSE(model->confirmedSlice.peek());
 }
 
@@ -349,14 +360,21 @@ TEST_F(ClickDispatch, SliceClickedByKind) {
     expectFiredRoot("L", 0, false);
     fresh(1, 0, rows);
     ring->sliceClicked(1, true);
+    ASSERT_EQ(ring->submenuPath.size(), 1u);
+    EXPECT_EQ(ring->submenuPath.back().label, "F");
+    // A guarded pill asks first: a Confirm/Cancel folder, or in the hold style the hold ring.
+    fresh(1, 0, rows);
     ring->sliceClicked(2, true);
+    ASSERT_EQ(ring->submenuPath.size(), 1u);
+    EXPECT_EQ(ring->submenuPath.back().children->size(), 2u);
+    editConfig([](RadialConfig& c) { c.confirmStyle = ConfirmStyle::hold; });
+    fresh(1, 0, rows);
+    ring->sliceClicked(2, true);
+    EXPECT_EQ(model->confirmingSlice.peek(), 2) << "the declined confirm starts the hold";
     ring->sliceClicked(4, true);
     ring->sliceClicked(9, true);
     EXPECT_EQ(StandInCalls::all(),
-              (std::vector<std::string>{"RadialMenuController.enterSubmenu F viaGesture=false",
-                                        "RadialMenuController.tryPushConfirmSubmenu G CLICK",
-                                        "RadialMenuController.startConfirmHold 2",
-                                        "RadialMenuController.offerToFillSeat 4 root"}));
+              (std::vector<std::string>{"RadialMenuController.offerToFillSeat 4 root"}));
     runUntilIdle();
     journal().clear();
     ring->sliceClicked(3, true);

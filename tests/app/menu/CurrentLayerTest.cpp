@@ -114,7 +114,7 @@ TEST_F(CurrentLayer, RefreshingTheRowsRepublishesTheLevel) {
     EXPECT_TRUE(model->matchingIndices.peek().empty());
     EXPECT_EQ(model->hoveredSlice.peek(), 1);
     EXPECT_EQ(model->rootGeneration.peek(), generation);
-    EXPECT_EQ(StandInCalls::count("RadialMenuController.playClick folder-open cue=hover"), 1u);
+    EXPECT_EQ(logged("[SOUND] hover click from folder-open ").size(), 1u);
 
     ring->submenuPath.clear();
     ring->refreshModelForCurrentSlices(true);

@@ -38,12 +38,15 @@ protected:
     }
     std::optional<int> lit() const { return model->hoveredSlice.peek(); }
     // The folder openings and confirmation answers recorded so far.
+    // The folders opened ("open <label>") and the flanks chosen ("confirm", "back"), from the log.
     std::vector<std::string> fires() {
         std::vector<std::string> out;
-        for (const auto& call : StandInCalls::all())
-            if (call.find("enterSubmenu") != std::string::npos ||
-                call.find("commitConfirmFlank") != std::string::npos)
-                out.push_back(call.substr(call.find('.') + 1));
+        for (const auto& line : logged("[SUBMENU] enterSubmenu label='")) {
+            const std::size_t from = line.find("label='") + 7;
+            out.push_back("open " + line.substr(from, line.find('\'', from) - from));
+        }
+        for (const auto& line : logged("[CONFIRM] inline → "))
+            out.push_back(line.find("CONFIRM '") != std::string::npos ? "confirm" : "back");
         return out;
     }
     // The labels of the pills that really ran.
@@ -155,7 +158,7 @@ TEST_F(DirectionKeysTest, AHeldTriggerFireShowsAToast) {
     } cases[] = {
         {kUp, "p0", {}},
         {kRight, "Fired", {}},
-        {kDown, std::nullopt, {"enterSubmenu p4 viaGesture=false"}},
+        {kDown, std::nullopt, {"open p4"}},
     };
     for (const auto& c : cases) {
         fresh();
@@ -193,9 +196,9 @@ TEST_F(DirectionKeysTest, KeysAnswerAnInlineConfirmation) {
         std::optional<int> lit;
         std::vector<std::string> ran;
     } cases[] = {
-        {kRight, 1, {"commitConfirmFlank 1"}, std::nullopt, {}},
-        {kLeft, std::nullopt, {"commitConfirmFlank nil"}, std::nullopt, {}},
-        {kDown, std::nullopt, {"commitConfirmFlank nil"}, 4, {"p4"}},
+        {kRight, 1, {"confirm"}, std::nullopt, {}},
+        {kLeft, std::nullopt, {"back"}, std::nullopt, {}},
+        {kDown, std::nullopt, {"back"}, 4, {"p4"}},
     };
     for (const auto& c : cases) {
         fresh();

@@ -97,8 +97,8 @@ TEST_F(HoverEntry, TheWriterAndItsFollowers) {
     EXPECT_TRUE(HotkeyManager::pillHoveredForTap.load());
     EXPECT_EQ(StandInCalls::all(),
               (std::vector<std::string>{"RadialMenuController.menuDialHoverChanged",
-                                        "RadialMenuController.playClick pill cue=hover",
                                         "RadialMenuController.windowCardFollowsHover"}));
+    EXPECT_EQ(logged("[SOUND] hover click from pill ").size(), 1u);
     runUntilIdle();
     EXPECT_EQ(journal().effects<platform::sim::HapticActuated>(),
               (std::vector<platform::sim::HapticActuated>{{1, 4, 0, 0, 0}}))
@@ -124,12 +124,15 @@ TEST_F(HoverEntry, ConfirmPinAndRefusedFolder) {
     rows[2] = withAlt(rows[2]);
     openOn({layer("A", rows)});
     model->confirmFlankPillID = rows[2].altActionBox->front().id;
+    ring->confirmFlow.flankSlice = rows[2].altActionBox->front();
     ring->setHovered(ArrangeSurface::root, 5, false);
     EXPECT_EQ(model->hoveredSlice.peek(), 2);
     model->satelliteSlices = pills(3, "s");
     ring->setHovered(ArrangeSurface::satellite, 1, false);
     EXPECT_EQ(model->satelliteHovered.peek(), 1) << "the pin holds its own surface only";
+    // A retract lets go of the waiting pill.
     ring->confirmRetracting = true;
+    ring->confirmFlow.flankSlice.reset();
     ring->setHovered(ArrangeSurface::root, 5, false);
     EXPECT_EQ(model->hoveredSlice.peek(), 5) << "retracting flanks pin nothing";
     ring->confirmRetracting = false;

@@ -125,8 +125,7 @@ TEST_F(Lanes, ASwitchKeepsTheLeftTarget) {
                   "[COMPASS] switch → context hybrid=true held=false target='com.apple.Notes' "
                   "anchor=(250,500)"}));
     EXPECT_EQ(linesWith("[MTRACK] glide start", mark).size(), 0u);
-    EXPECT_TRUE(StandInCalls::contains(
-        "RadialMenuController.playClick compass-portal-guaranteed cue=hover"));
+    EXPECT_EQ(linesWith("[SOUND] hover click from compass-portal-guaranteed ", mark).size(), 1u);
     EXPECT_FALSE(ring().picker.postSwitchHandSettled);
 }
 

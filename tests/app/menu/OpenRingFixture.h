@@ -119,6 +119,11 @@ protected:
 
     // Forgets the lines logged so far (a table's next case starts clean).
     void forgetLogged() { lines_.clear(); }
+    // The same once the queued lines have landed.
+    void clearLog() {
+        runUntilIdle();
+        forgetLogged();
+    }
 
     HotkeyManager engine;
     std::unique_ptr<RadialMenuController> ring;

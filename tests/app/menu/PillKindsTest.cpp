@@ -114,11 +114,13 @@ TEST_F(PillKinds, WindowFolders) {
     const SliceConfig row = pill("row");
     ring->openWindowPickerAtFire(launch("com.apple.Safari"), row, true, "its deep press", true);
     EXPECT_FALSE(model->confirmedSlice.peek());
-    EXPECT_EQ(StandInCalls::all(),
-              (std::vector<std::string>{
-                  "RadialMenuController.closeSatellite drilling "
-                  "from=openWindowPickerAtFire(_:row:satellite:why:viaGesture:)",
-                  "RadialMenuController.enterSubmenu com.apple.Safari viaGesture=true"}));
+    ASSERT_EQ(ring->submenuPath.size(), 1u);
+    EXPECT_EQ(ring->submenuPath.back().id, row.id);
+    EXPECT_EQ(model->slices.peek().size(), 2u);
+    EXPECT_EQ(logged("[SUBMENU] enterSubmenu"),
+              std::vector<std::string>{"[SUBMENU] enterSubmenu label='com.apple.Safari' "
+                                       "contextualBundleId=''"});
+    ring->submenuPath.clear();
     EXPECT_EQ(logged("[WINPICK]"),
               std::vector<std::string>{"[WINPICK] 'com.apple.Safari' opens its 2 window "
                                        "petal(s) at the fire (its deep press)"});
@@ -131,8 +133,9 @@ TEST_F(PillKinds, WindowFolders) {
     model->satelliteParent = 1;
     model->satelliteSlices = petals;
     ring->leaveWindowFolders();
-    EXPECT_TRUE(StandInCalls::contains(
-        "RadialMenuController.closeSatellite arrangeTakesRing from=leaveWindowFolders()"));
+    EXPECT_EQ(logged("[SATELLITE] close:"),
+              std::vector<std::string>{
+                  "[SATELLITE] close: arrangeTakesRing (app) from leaveWindowFolders()"});
     model->satelliteParent = std::nullopt;
     SliceConfig outer = launch("com.apple.Finder");
     outer.children = windowsOf("com.apple.Finder", 3);
@@ -147,6 +150,7 @@ TEST_F(PillKinds, WindowFolders) {
                   "[WINPICK] arrange stripped=5 — a folder of windows is not his menu"}));
 
     WindowPicker::tables().sites[petals[1].id] = "github.com";
+    model->satelliteSlices = petals;
     ring->stickyFlickSelection = 0;
     ring->windowFolderOpens(petals);
     EXPECT_FALSE(ring->stickyFlickSelection);

@@ -201,8 +201,8 @@ TEST_F(SatClose, HoverCues) {
     ring->hoverCue("hub", "hover", true);
     ring->hoverCue("pill", "hover", true);
     ring->hoverCue("pill", "hover", false);
-    EXPECT_EQ(StandInCalls::all(),
-              (std::vector<std::string>{"RadialMenuController.playClick pill cue=hover"}));
+    EXPECT_EQ(logged("[SOUND] hover click from ").size(), 1u);
+    EXPECT_EQ(logged("[SOUND] hover click from pill ").size(), 1u);
     EXPECT_EQ(ticks(), 3u);
     StandInCalls::clear();
     journal().clear();
@@ -211,7 +211,7 @@ TEST_F(SatClose, HoverCues) {
     ring->isRecenterGliding = false;
     editConfig([](RadialConfig& config) { config.hoverHaptics = false; });
     ring->hoverCue("hub", "hover", true);
-    EXPECT_TRUE(StandInCalls::all().empty());
+    EXPECT_EQ(logged("[SOUND] hover click from ").size(), 1u) << "no click while gliding";
     EXPECT_EQ(ticks(), 0u);
     editConfig([](RadialConfig& config) { config.hoverHaptics = true; });
 

@@ -86,7 +86,7 @@ TEST_F(SessionRules, PressTable) {
                 break;
             case Outcome::commitsTether:
                 // A root pill's tether fires it at once.
-                EXPECT_TRUE(StandInCalls::contains("RadialMenuController.fireSliceDirect 2"));
+                EXPECT_EQ(linesWith("[ALT-DOORS] fire '", mark).size(), 1u);
                 EXPECT_EQ(linesWith("[SMART] main tap commits parked tether 2", mark).size(), 1u);
                 break;
         }

@@ -175,14 +175,20 @@ TEST_F(Tethers, Commit) {
     ring->isTriggerActivelyHeld = true;
     model->armDrain = 0.0;
     ring->commitArmedTether(1);
-    EXPECT_TRUE(StandInCalls::contains("RadialMenuController.satelliteClicked 1 viaClick=false"));
+    EXPECT_EQ(logged("[SATELLITE] fires"),
+              std::vector<std::string>{"[SATELLITE] fires 's1' viaClick=false"});
     EXPECT_EQ(logged("[SAT-TETHER] commit"),
               std::vector<std::string>{"[SAT-TETHER] commit petal 1"});
     EXPECT_FALSE(ring->stickyFlickSelection);
 
+    // The petal fired for real: a fresh ring without the bloom.
+    openOn({layer("A", pills(8))});
+    ring->sessionCommitted = false;
+    ring->pendingKeySend.reset();
+    ring->isTriggerActivelyHeld = true;
     arm(3);
     ring->commitArmedTether(3);
-    EXPECT_TRUE(StandInCalls::contains("RadialMenuController.fireSliceDirect 3"));
+    EXPECT_TRUE(StandInCalls::contains("RadialMenuController.logFlickAgreement 3 p3"));
 
     arm(3);
     ring->isTriggerActivelyHeld = false;
@@ -193,7 +199,7 @@ TEST_F(Tethers, Commit) {
     EXPECT_EQ(logged("[ARM-REACH]"),
               std::vector<std::string>{"[ARM-REACH] parked commit 3 refused — out of reach"});
     EXPECT_TRUE(cancelFelt());
-    EXPECT_FALSE(StandInCalls::contains("RadialMenuController.fireSliceDirect 3"));
+    EXPECT_FALSE(StandInCalls::contains("RadialMenuController.logFlickAgreement 3 p3"));
     EXPECT_FALSE(ring->isVisible());
 }
 

@@ -21,6 +21,8 @@ protected:
         openOn({layer("A", {pill("a"), pill("b"), guarded})});
         ring->sessionCommitted = false;
         ring->stickyFlickSelection.reset();
+        ring->pendingKeySend.reset();
+        model->firedPill = std::nullopt;
         StandInCalls::clear();
     }
     std::vector<std::string> smart() { return logged("[SMART]"); }
@@ -33,8 +35,8 @@ TEST_F(TriggerRelease, AnswersInOrder) {
     model->confirmFlankPillID = platform::Uuid::random();
     model->confirmFlankHover = 1;
     ring->confirmAndDismiss();
-    EXPECT_EQ(StandInCalls::all(),
-              std::vector<std::string>{"RadialMenuController.commitConfirmFlank 1"});
+    EXPECT_EQ(logged("[CONFIRM] inline"),
+              std::vector<std::string>{"[CONFIRM] inline → CONFIRM ''"});
     model->confirmFlankPillID = std::nullopt;
 
     // Committed, or not visible: ignored.
@@ -78,7 +80,9 @@ TEST_F(TriggerRelease, AnswersInOrder) {
     model->hoveredSlice = 2;
     pointerAt(*ring->pillScreenPoint(2));
     ring->confirmAndDismiss();
-    EXPECT_TRUE(StandInCalls::contains("RadialMenuController.tryPushConfirmSubmenu G SMART"));
+    EXPECT_EQ(logged("[CONFIRM-SMART]"),
+              std::vector<std::string>{
+                  "[CONFIRM-SMART] requireConfirm + style=submenu → push Confirm/Cancel for 'G'"});
 
     // Empty space closes the ring.
     fresh();
@@ -103,7 +107,7 @@ TEST_F(TriggerRelease, Petals) {
     model->satelliteHovered = 1;
     ring->confirmAndDismiss();
     EXPECT_EQ(smart().back(), "[SMART] confirmAndDismiss → satellite 1");
-    EXPECT_TRUE(StandInCalls::contains("RadialMenuController.satelliteClicked 1 viaClick=false"));
+    EXPECT_EQ(logged("[SATELLITE] fires").back(), "[SATELLITE] fires 's1' viaClick=false");
 }
 
 }  // namespace

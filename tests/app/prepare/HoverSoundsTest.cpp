@@ -37,9 +37,9 @@ TEST_F(HoverSoundsTest, EachHoverChangeIsLoggedAndSoundsUnlessItMustStaySilent) 
         {"a glide over the pills", 0, true, nullptr, false},
     };
     for (const auto& c : cases) {
-        StandInCalls::clear();
         journal().clear();
         const std::size_t before = logged("[HOVER]").size();
+        const std::size_t clicksBefore = logged("[SOUND] hover click from rootHover").size();
         ring->isRecenterGliding = c.gliding;
         ring->hoverSliceSounds(c.index);
         ring->isRecenterGliding = false;
@@ -50,16 +50,16 @@ TEST_F(HoverSoundsTest, EachHoverChangeIsLoggedAndSoundsUnlessItMustStaySilent) 
         } else {
             EXPECT_EQ(lines.size(), before) << c.name;
         }
-        EXPECT_EQ(StandInCalls::count("RadialMenuController.playClick rootHover cue=hover"),
+        EXPECT_EQ(logged("[SOUND] hover click from rootHover").size() - clicksBefore,
                   c.sounds ? 1u : 0u)
             << c.name;
         EXPECT_EQ(felt(HapticFeel::tick), c.sounds ? 1u : 0u) << c.name;
     }
     // A revealed add seat ticks like any pill.
-    StandInCalls::clear();
+    const std::size_t clicksBefore = logged("[SOUND] hover click from rootHover").size();
     ring->revealedAddSeatSlots.insert(2);
     ring->hoverSliceSounds(2);
-    EXPECT_EQ(StandInCalls::count("RadialMenuController.playClick rootHover cue=hover"), 1u);
+    EXPECT_EQ(logged("[SOUND] hover click from rootHover").size(), clicksBefore + 1);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // recording, the failed tap and the modifier hold.
 #include <gtest/gtest.h>
 
+#include "Kestramond/view/KestramondModel.h"
+
 #include "Kestramond/insights/RecognisedAction.h"
 #include "Kestramond/library/PillLibrary.h"
 #include "Kestramond/overlays/FiredToast.h"
@@ -65,25 +67,28 @@ TEST_F(TriggerWiringTest, EachLaneOpensItsRing) {
 TEST_F(TriggerWiringTest, ReleasesFollowTheLiveTriggerMode) {
     struct ModeCase {
         TriggerMode mode;
-        std::vector<std::string> released;
+        bool releaseStopsTheDwell;
     } modes[] = {
-        {TriggerMode::toggle, {}},
+        {TriggerMode::toggle, false},
         // The release would choose, but no ring is open (counted below).
-        {TriggerMode::hold, {}},
+        {TriggerMode::hold, false},
         // No ring was opened by a smart press: the verdict has no start point.
-        {TriggerMode::smart, {"RadialMenuController.cancelSubmenuHoverTimer"}},
+        {TriggerMode::smart, true},
     };
+    KestramondModel& model = ring().ensureModel();
     for (const auto& m : modes) {
         setMode(m.mode);
         for (const auto& lane : kLaneCases) {
+            // A hover-open dwell charging on pill 2.
+            model.armingSlice = 2;
             StandInCalls::clear();
             (engine().*lane.release)(false);
-            EXPECT_EQ(StandInCalls::all(), m.released) << lane.name;
-            StandInCalls::clear();
+            EXPECT_TRUE(StandInCalls::all().empty()) << lane.name;
+            EXPECT_EQ(!model.armingSlice.peek(), m.releaseStopsTheDwell) << lane.name;
+            model.armingSlice = 2;
             (engine().*lane.release)(true);
-            EXPECT_EQ(StandInCalls::all(),
-                      std::vector<std::string>{"RadialMenuController.cancelSubmenuHoverTimer"})
-                << lane.name;
+            EXPECT_TRUE(StandInCalls::all().empty()) << lane.name;
+            EXPECT_FALSE(model.armingSlice.peek()) << lane.name << ": a parked release";
         }
     }
     EXPECT_EQ(loggedCount("[SMART] parked — the key is up, no verdict (a modifier tap)"), 15u);
@@ -98,18 +103,19 @@ TEST_F(TriggerWiringTest, EncoderPushAndReleaseReachTheRing) {
     ring().dismiss(false, "test");
     StandInCalls::clear();
 
+    KestramondModel& model = ring().ensureModel();
     setMode(TriggerMode::hold);
     ring().isTriggerActivelyHeld = true;
+    model.armingSlice = 2;
     engine().onEncoderPushRelease();
     EXPECT_FALSE(ring().isTriggerActivelyHeld);
-    EXPECT_EQ(StandInCalls::all(),
-              (std::vector<std::string>{"RadialMenuController.cancelSubmenuHoverTimer"}));
+    EXPECT_FALSE(model.armingSlice.peek()) << "the release stops a hover-open dwell";
     EXPECT_EQ(loggedCount("[SMART] confirmAndDismiss — not visible, ignoring"), 1u);
 
     setMode(TriggerMode::toggle);
+    model.armingSlice = 2;
     engine().onEncoderPushRelease();
-    EXPECT_EQ(StandInCalls::all(),
-              std::vector<std::string>{"RadialMenuController.cancelSubmenuHoverTimer"});
+    EXPECT_FALSE(model.armingSlice.peek());
 }
 
 TEST_F(TriggerWiringTest, ARecordingOfNothingSaysSoAndMakesNoDraft) {

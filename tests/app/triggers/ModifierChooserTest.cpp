@@ -367,7 +367,7 @@ TEST_F(ModifierChooserTest, HoverNamesThePillAndAPickPops) {
     context.hover();
     runUntilIdle();
     EXPECT_EQ(model().hovered(), "context");
-    EXPECT_EQ(StandInCalls::count("RadialMenuController.playClick chooser cue=hover"), 1u);
+    EXPECT_EQ(loggedCount("[SOUND] hover click from chooser "), 1u);
     advance(1);
     probe.refresh();
     EXPECT_NEAR(probe.find(platform::testing::tag("chooser.context")).presented().scaleX, 1.08,

@@ -345,17 +345,16 @@ TEST_F(ModelTest, EnsureModelInstallsCallbacksThatHoldTheControllerWeakly) {
         RadialMenuController controller;
         KestramondModel& m = controller.ensureModel();
         EXPECT_EQ(&controller.ensureModel(), &m) << "made once";
-        EXPECT_EQ(StandInCalls::all(),
-                  (std::vector<std::string>{"RadialMenuController.handleHoverChange nil"}));
+        EXPECT_TRUE(StandInCalls::all().empty());
         StandInCalls::clear();
         m.hoveredSlice = 4;
+        // The back state stops a hover-open dwell.
+        m.armingSlice = 4;
         m.isBackState = true;
+        EXPECT_FALSE(m.armingSlice.peek());
         m.isBackState = false;
         EXPECT_EQ(StandInCalls::all(),
-                  (std::vector<std::string>{"RadialMenuController.playClick rootHover cue=hover",
-                                            "RadialMenuController.handleHoverChange 4",
-                                            "RadialMenuController.cancelSubmenuHoverTimer"}))
-            << "the hover sound first, then the hover change";
+                  std::vector<std::string>{});
         kept = controller.model;
     }
     StandInCalls::clear();

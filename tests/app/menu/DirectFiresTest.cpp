@@ -1,0 +1,125 @@
+// Arming a tether to a root pill, firing a root pill or petal at once by its kind, and the end of
+// a folder pill's shrink.
+
+#include <gtest/gtest.h>
+
+#include "OpenRingFixture.h"
+
+namespace kestramond {
+namespace {
+
+class DirectFires : public testing::OpenRingFixture {
+protected:
+    // Pills: 0 leaf, 1 folder, 2 guarded, 3 a Cancel pill, then leaves.
+    void openKinds() {
+        std::vector<SliceConfig> rows = pills(8);
+        rows[1].actionType = "submenu";
+        rows[1].children = pills(2, "k");
+        rows[2].actionType = "shell";
+        rows[2].requireConfirm = true;
+        rows[3].actionType = "cancelConfirm";
+        openOn({layer("A", rows)});
+        ring->submenuPath.clear();
+        ring->sessionCommitted = false;
+        clearLog();
+        StandInCalls::clear();
+    }
+};
+
+// This test verifies the arm: a second arm does nothing; after the sticky state is cleared it arms
+// again with a fresh origin; a Cancel pill marks the cancel; the hover follows the armed pill.
+TEST_F(DirectFires, ArmTether) {
+    openKinds();
+    ring->armTether(4);
+    ring->armTether(5);
+    EXPECT_EQ(ring->stickyFlickSelection, 4);
+    EXPECT_EQ(ring->tether.originIndex, 4);
+    EXPECT_EQ(model->stickySelection.peek(), 4);
+    EXPECT_EQ(model->hoveredSlice.peek(), 4);
+    EXPECT_TRUE(engine.stickyArmed);
+    EXPECT_EQ(logged("[FLICK-SELECT]"),
+              std::vector<std::string>{"[FLICK-SELECT] sticky 4 'p4' — tether window on"});
+    ring->clearSticky();
+    ring->armTether(3);
+    EXPECT_EQ(ring->tether.originIndex, 3);
+    EXPECT_TRUE(model->stickyIsCancel.peek());
+    ring->clearSticky();
+    ring->armTether(5);
+    EXPECT_FALSE(model->stickyIsCancel.peek());
+}
+
+// This test verifies the direct fire by kind: a leaf goes through the gate, a folder opens without
+// the gesture flag, a guarded pill whose confirm push declines starts the hold, a Cancel pill
+// closes the ring; a faded root pill closes the bloom instead; after a commit it is inert.
+TEST_F(DirectFires, FireSliceDirectByKind) {
+    openKinds();
+    ring->fireSliceDirect(1);
+    EXPECT_EQ(ring->submenuPath.size(), 1u);
+    openKinds();
+    ring->fireSliceDirect(2);
+    EXPECT_EQ(logged("[CONFIRM-DIRECT]").size(), 1u) << "the Confirm/Cancel folder";
+    editConfig([](RadialConfig& c) { c.confirmStyle = ConfirmStyle::hold; });
+    openKinds();
+    ring->fireSliceDirect(2);
+    EXPECT_EQ(model->confirmingSlice.peek(), 2);
+    ring->cancelConfirmHold();
+    openKinds();
+    model->satelliteParent = 1;
+    ring->fireSliceDirect(0);
+    EXPECT_EQ(logged("[SATELLITE] fireSliceDirect(0) blocked — faded root pill").size(), 1u);
+    EXPECT_FALSE(model->satelliteParent.peek());
+    ring->fireSliceDirect(0);
+    EXPECT_TRUE(StandInCalls::contains("RadialMenuController.logFlickAgreement 0 p0"));
+    EXPECT_EQ(logged("[ALT-DOORS] fire 'p0'").size(), 1u);
+    ring->fireSliceDirect(4);
+    EXPECT_EQ(logged("[FLICK-FIRE] session already committed → inert").size(), 1u);
+    openKinds();
+    ring->fireSliceDirect(3);
+    EXPECT_FALSE(ring->isVisible());
+}
+
+// This test verifies petal clicks: a guarded petal keeps the bloom in the inline style and closes
+// it first in the folder style; a clicked leaf fires in place, the same petal by a gesture not.
+TEST_F(DirectFires, SatelliteClicked) {
+    for (const ConfirmStyle style : {ConfirmStyle::inline_, ConfirmStyle::submenu}) {
+        editConfig([style](RadialConfig& c) { c.confirmStyle = style; });
+        openKinds();
+        std::vector<SliceConfig> petals = pills(3, "s");
+        petals[1].requireConfirm = true;
+        model->satelliteParent = 0;
+        model->satelliteSlices = petals;
+        ring->satelliteClicked(1, true);
+        const bool inlineStyle = style == ConfirmStyle::inline_;
+        EXPECT_EQ(model->satelliteParent.peek().has_value(), inlineStyle);
+        EXPECT_EQ(model->confirmFlankPillID.peek() == petals[1].id, inlineStyle);
+        EXPECT_EQ(ring->submenuPath.size(), inlineStyle ? 0u : 1u) << "the Confirm/Cancel folder";
+        ring->exitInlineConfirm();
+    }
+    for (const bool viaClick : {true, false}) {
+        openKinds();
+        model->satelliteParent = 0;
+        model->satelliteSlices = pills(3, "s");
+        ring->satelliteClicked(2, viaClick);
+        EXPECT_EQ(model->fireInPlace.peek(), viaClick);
+        EXPECT_EQ(model->firedPill.peek(), (FiredPill{PillSurface::satellite, 2}));
+    }
+}
+
+// This test verifies the shrink's end: only a shrinking folder is touched.
+TEST_F(DirectFires, FolderShrinkEnds) {
+    model->folderShrinkProgress = 0.4;
+    ring->clearFolderShrink();
+    EXPECT_EQ(model->folderShrinkProgress.peek(), 0.4);
+    model->folderShrinkIndex = 2;
+    model->satFolderShrinkIndex = 1;
+    model->satFolderShrinkProgress = 0.5;
+    ring->clearFolderShrink();
+    ring->clearSatFolderShrink();
+    EXPECT_FALSE(model->folderShrinkIndex.peek());
+    EXPECT_EQ(model->folderShrinkProgress.peek(), 0);
+    EXPECT_FALSE(model->satFolderShrinkIndex.peek());
+    EXPECT_EQ(model->satFolderShrinkProgress.peek(), 0);
+}
+
+}  // namespace
+}  // namespace kestramond
