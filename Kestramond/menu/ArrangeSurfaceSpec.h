@@ -1,8 +1,8 @@
 #pragma once
 
 // The rules and geometry of an arrange surface (the root ring or the open folder), built anew by
-// `arrangeSpec` for one call; its closures answer none, zero or false without a view model.
-// Stand-in until the arrange store is built (it adds the surface's store and rigid commit).
+// `arrangeSpec` for one call, and the store through which its rows are loaded, settled, saved
+// and refused; closures answer none, zero or false without a view model.
 
 #include <functional>
 #include <optional>
@@ -14,6 +14,14 @@
 #include "Platform/geometry/Point.h"
 
 namespace kestramond {
+
+struct RadialMenuController::ArrangeStore {
+    int slotCount = 8;
+    std::function<std::optional<std::vector<SliceConfig>>()> load;
+    std::function<void(std::vector<SliceConfig>&)> settle;
+    std::function<void(const std::vector<SliceConfig>&, bool animated)> save;
+    std::function<void()> refused;
+};
 
 struct RadialMenuController::ArrangeSurfaceSpec {
     ArrangeSurface surface = ArrangeSurface::root;
@@ -34,6 +42,9 @@ struct RadialMenuController::ArrangeSurfaceSpec {
     std::function<std::optional<platform::Point>(int)> shelfPoint;
     std::function<std::optional<platform::Point>(int)> pillPoint;
     std::function<void(std::vector<SliceConfig>&)> settlePreview;
+    std::function<std::optional<ArrangeStore>()> store;
+    // Runs the body with animations off while `arrangeCommitRigid` is raised.
+    std::function<void(const std::function<void()>&)> rigidCommit;
 };
 
 }  // namespace kestramond

@@ -280,7 +280,7 @@ bool RadialMenuController::releaseSwapLatch(ArrangeSurface surface, std::optiona
 }
 
 void RadialMenuController::takeBackDragSaves(const std::string& tag, std::function<void()> then) {
-    ArrangeUndoState& undo = arrangeUndo;
+    ArrangeUndoState& undo = arrangeHistory;
     const int n = undo.arrangeUndoPushSerial - undo.dragUndoSerial;
     if (n <= 0 || undo.arrangeUndoStack.size() < static_cast<std::size_t>(n)) {
         if (then) platform::MainQueue::async(std::move(then));

@@ -103,7 +103,8 @@ void RadialMenuController::layerKeyFromTap(const DirectionKeys::KeyEvent& key) {
         return;
     }
     if (model && model->editArrangeMode.peek()) {
-        arrangeSwitchLayer(*index, "key " + std::to_string(*index + 1), true);
+        arrangeSwitchLayer(effectiveLayers_[static_cast<std::size_t>(*index)].id,
+                           "key " + std::to_string(*index + 1), true);
         return;
     }
     if (*index != currentLayer()) {

@@ -54,14 +54,6 @@ void RadialMenuController::hideWindowCard(const std::string& why) {
     standInRecord("hideWindowCard " + why);
 }
 
-void RadialMenuController::cleanupPendingArrangeAdd() {
-    standInRecord("cleanupPendingArrangeAdd");
-}
-
-void RadialMenuController::cleanupEmptySlices() {
-    standInRecord("cleanupEmptySlices");
-}
-
 void RadialMenuController::releaseHand(const std::string& why) {
     standInRecord("releaseHand " + why);
 }
@@ -96,11 +88,6 @@ void RadialMenuController::advanceCompass(const CompassSwapEvent& event) {
     if (!model) return;
     const CompassTransition next = CompassSwap::step(model->compassTransition.peek(), event);
     if (!(next == model->compassTransition.peek())) model->compassTransition = next;
-}
-
-// Arrange mode's row normalisation is not built: the rows as stored.
-std::vector<SliceConfig> RadialMenuController::rowNormalized(std::vector<SliceConfig> rows) {
-    return rows;
 }
 
 // Add seats are not built: no placeholders join the rows.
@@ -236,15 +223,6 @@ GrammarEngine::InlineConfirm::KeyVerdict RadialMenuController::confirmKeyVerdict
     standInRecord("confirmKeyVerdict " + std::to_string(slot));
     return confirmKeyVerdictStandIn ? confirmKeyVerdictStandIn(slot)
                                     : GrammarEngine::InlineConfirm::KeyVerdict::ignore;
-}
-
-void RadialMenuController::arrangeStepLayer(int by) {
-    standInRecord("arrangeStepLayer " + std::to_string(by));
-}
-
-void RadialMenuController::arrangeSwitchLayer(int to, const std::string& via, bool feedback) {
-    standInRecord("arrangeSwitchLayer " + std::to_string(to) + " via=" + via +
-                  " feedback=" + standInFlag(feedback));
 }
 
 void RadialMenuController::undoEdgeMove() {

@@ -89,18 +89,6 @@ void RadialMenuController::setShared(RadialMenuController* controller) {
     sharedController() = controller;
 }
 
-std::vector<SliceConfig> RadialMenuController::laneSlices(const LayerRef& ref) {
-    calls_.push_back(Call{"laneSlices", ref.menu, 0});
-    return ConfigManager::shared().config().slices(ref).value_or(std::vector<SliceConfig>{});
-}
-
-void RadialMenuController::writeLaneSlices(const LayerRef& ref, std::vector<SliceConfig> pills) {
-    calls_.push_back(Call{"writeLaneSlices", ref.menu, pills.size()});
-    RadialConfig copy = ConfigManager::shared().config();
-    if (!copy.setSlices(std::move(pills), ref)) return;
-    ConfigManager::shared().save(std::move(copy));
-}
-
 void RadialMenuController::syncFlickScope() {
     const RadialConfig& config = ConfigManager::shared().config();
     // The flick scope, the frame scope and the intro buttons are not built: recorded.

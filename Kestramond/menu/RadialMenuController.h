@@ -100,6 +100,7 @@ namespace kestramond {
 class HotkeyManager;
 class KestramondModel;
 struct ArrangeDeleteHover;
+struct ArrangeLayerFace;
 struct ColdMask;
 struct RadialConfig;
 struct RingCaptureGeometry;
@@ -113,20 +114,29 @@ public:
     RadialMenuController& operator=(const RadialMenuController&) = delete;
 
     struct Call {
-        std::string name;       // "laneSlices", "writeLaneSlices", "refreshAfterPresetInstall"
-        std::string menu;       // the layer's menu, or the bundle identifier of a refresh
-        std::size_t count = 0;  // pills written
+        std::string name;       // "refreshAfterPresetInstall"
+        std::string menu;       // the bundle identifier of the refresh
+        std::size_t count = 0;
         bool operator==(const Call&) const = default;
     };
 
     static RadialMenuController* shared();
     static void setShared(RadialMenuController* controller);
 
+    // ---- The arranged-menu store (+ArrangeStore) ----
     // The layer's pills in the live configuration; empty when the menu or layer is not stored.
     std::vector<SliceConfig> laneSlices(const LayerRef& ref);
-    // Stores the pills as the layer's pills (creating a missing menu) and saves; an unchanged
-    // list writes nothing.
+    // The first layer of a menu not stored yet whose kind is known.
+    static bool isMenuToBe(const LayerRef& ref, const RadialConfig& config);
+    // Takes the undo step (arrange mode), then stores the pills as the layer's pills, creating a
+    // menu to be, and saves; an unchanged list or a missing layer writes nothing.
     void writeLaneSlices(const LayerRef& ref, std::vector<SliceConfig> pills);
+    // The folder's children (an empty list for a folder without any) at any depth, alternates
+    // not searched; absent when no pill has the id.
+    static std::optional<std::vector<SliceConfig>> childrenOf(
+        const platform::Uuid& id, const std::vector<SliceConfig>& pills);
+    static bool setChildren(const platform::Uuid& id, std::vector<SliceConfig>& pills,
+                            std::vector<SliceConfig> children);
     // Reopens arrange mode on that app's context ring when it shows; nothing here.
     void refreshAfterPresetInstall(const std::string& bundleId);
 
@@ -496,8 +506,6 @@ public:
     void captureSatCloseSnapshot(SatCloseRun::Kind kind);
     void clearSatCloseAnim();
     void hideWindowCard(const std::string& why);
-    void cleanupPendingArrangeAdd();
-    void cleanupEmptySlices();
     void releaseHand(const std::string& why);
     void satCloseRidesTheMenu();
     void endMenuDialTurn();
@@ -1225,7 +1233,6 @@ public:
     std::vector<SliceConfig> withPetalAddSeats(std::vector<SliceConfig> petals) const;
     void catchHand(const std::string& why, platform::Point folder);
     void advanceCompass(const CompassSwapEvent& event);
-    static std::vector<SliceConfig> rowNormalized(std::vector<SliceConfig> rows);
     std::vector<SliceConfig> withAddSeats(std::vector<SliceConfig> rows) const;
     // The root seat at `index` is an add seat that is not revealed.
     bool isInvisibleAddSeat(int index) const;
@@ -1235,8 +1242,6 @@ public:
     // Tests: the verdict the confirmation's stand-in answers (none: `ignore`).
     static inline std::function<GrammarEngine::InlineConfirm::KeyVerdict(int)>
         confirmKeyVerdictStandIn;
-    void arrangeStepLayer(int by);
-    void arrangeSwitchLayer(int to, const std::string& via, bool feedback);
     void undoEdgeMove();
     void drillFolder(const SliceConfig& pill, const std::string& via);
     // Folders, flick commits and tethers the hover body calls.
@@ -1260,6 +1265,7 @@ public:
     using SidesSwapMade = ArrangeDragState::SidesSwapMade;
     using SatSeatMap = std::unordered_map<platform::Uuid, SatSeat>;
     using DrawnSeats = std::unordered_map<platform::Uuid, int>;
+    struct ArrangeStore;        // Kestramond/menu/ArrangeSurfaceSpec.h
     struct ArrangeSurfaceSpec;  // Kestramond/menu/ArrangeSurfaceSpec.h
     // A seat measured from a point: its ordinal and distance in points.
     struct SeatDistance {
@@ -1362,27 +1368,71 @@ public:
     void arrangeMainHover(ArrangeSurface surface, platform::Point cursor, int index);
     void arrangeMainDrop(ArrangeSurface surface, int from, platform::Point at);
 
-    // ---- Least stand-ins of the arrange session and store (+ArrangeStandIns): the store reads
-    // and writes the view model's pills and counts its undo pushes; the drag step, move tick and
-    // hand room are recorded in `StandInCalls`. ----
+    // ---- Surfaces and the one commit path of arrange edits (+ArrangeEngine) ----
     using ArrangeEdit = std::function<bool(std::vector<SliceConfig>&, int)>;
     ArrangeSurfaceSpec arrangeSpec(ArrangeSurface surface) const;
+    // Absent when the surface cannot be edited now.
+    std::optional<ArrangeStore> arrangeStore(ArrangeSurface surface) const;
+    // Load, apply, settle, save and publish; a refusal saves nothing and pushes no step.
     bool arrangeEngine(ArrangeSurface surface, bool animated, bool voiced,
                        const ArrangeEdit& apply);
+    void arrangeCommitCut(ArrangeSurface surface, const std::vector<SliceConfig>& rows,
+                          int slotCount) const;
+    static std::string satRowDump(const std::vector<SliceConfig>& rows);
+
+    // ---- Least stand-ins of the arrange session (+ArrangeStandIns): the drag step, move tick
+    // and hand room are recorded in `StandInCalls`. ----
     void updateEditDragBody(platform::Point screenPoint);
     void arrangeMoveTick(ArrangeSurface surface, const SatHover::Decision& decision,
                          platform::Point hand);
     bool undoSidesSwap(ArrangeSurface surface, platform::Point cursor, const std::string& why);
     void restoreArrange(const ArrangeSnapshot& snapshot, const std::string& tag);
-    ArrangeUndoState arrangeUndo;
     std::optional<platform::Point> slotScreenPoint(int slot) const;
     std::optional<platform::Point> arrangeShelfScreenPoint(ArrangeSurface surface, int seat) const;
-    std::optional<LayerRef> currentEditRef() const;
-    std::vector<SliceConfig> ringSlices(const LayerRef& ref) const;
-    void writeRingSlices(const LayerRef& ref, std::vector<SliceConfig> pills);
     void setHandRoom(bool on);
     static bool arrangeInserts();
+
+    // ---- The ring being arranged (+ArrangeStore) and its undo history (+ArrangeHistory) ----
+    // The layer on show, or the compass's drilled menu's start layer; absent when none.
+    std::optional<LayerRef> currentEditRef() const;
+    // The drilled folder's children, else the layer's own pills.
+    std::vector<SliceConfig> ringSlices(const LayerRef& ref);
+    void writeRingSlices(const LayerRef& ref, std::vector<SliceConfig> pills);
+    ArrangeUndoState arrangeHistory;
+    void pushArrangeUndo(ArrangeSnapshot snapshot);
+    void publishArrangeUndoState();
+    static std::vector<ArrangeLayerFace> layerRowFaces(const MenuLayers<SliceConfig>& menu,
+                                                       const std::optional<platform::Uuid>& current);
+    void publishArrangeLayerRow();
+    // The arrange bar's undo and redo (+ArrangeUndo); the compass's history is not kept yet.
+    void arrangeUndoStep();
+    void arrangeRedoStep();
+    void stepArrangeHistory(bool undo);
+
+    // ---- The arranged layer (+ArrangeLayers) ----
+    // The one door for switching the arranged layer; true when that layer is now arranged.
+    bool arrangeSwitchLayer(const platform::Uuid& to, const std::string& via, bool feedback);
+    void arrangeStepLayer(int by);
+    void arrangeSeatShowingLayer();
+    void arrangeReseatShowingLayer();
+    // Least stand-ins (+ArrangeStandIns) of the session's seating and the library's context.
+    void seatRootBlanksForSession();
+    void publishLibraryArrangeContext();
+
+    // ---- Rows and blank seats while arranging (+ArrangeBlanks) ----
+    // The blanks arranging made or met, removed by `cleanupEmptySlices` when it is over.
+    static inline std::unordered_set<platform::Uuid> arrangeEmptySliceIDs;
+    // The blank claimed by an add whose editor is open.
+    static inline std::optional<platform::Uuid> pendingArrangeAddID;
+    // Each parked alternate onto the row at its seat (against eight seats).
+    static std::vector<SliceConfig> rowNormalized(std::vector<SliceConfig> rows);
+    void seatRootBlanks(std::vector<SliceConfig>& rows, int slotCount);
     static void promoteLoneAlts(std::vector<SliceConfig>& rows, int slotCount);
+    void cleanupPendingArrangeAdd();
+    void cleanupEmptySlices();
+    // Removes the pill at any depth, rewriting its list's slots to their seats.
+    static bool removeSlice(const platform::Uuid& id, std::vector<SliceConfig>& pills,
+                            int slotCount);
 
     // ---- Least stand-in of folder drops (+StandIns) ----
     bool applyFolderDrop(const SatHover::Op& op, std::vector<SliceConfig>& list, int slotCount);

@@ -22,6 +22,8 @@ protected:
     void TearDown() override {
         RadialMenuController::baseSlotTable.reset();
         RadialMenuController::dragSourceSlot.reset();
+        RadialMenuController::arrangeEmptySliceIDs.clear();
+        RadialMenuController::pendingArrangeAddID.reset();
         OpenRingFixture::TearDown();
     }
 
@@ -32,9 +34,24 @@ protected:
     void arrangeRoot(std::vector<SliceConfig> rows) {
         for (std::size_t i = 0; i < rows.size(); ++i)
             if (!rows[i].slot) rows[i].slot = static_cast<int>(i);
-        openOn({layer("A", rows)});
+        openStored(rows);
         model->editArrangeMode = true;
         RadialMenuController::fixedSlotTable = DualList::slotTable(rows, 8);
+    }
+    // Opens the universal menu's start layer, stored with `rows`, as the ring's only layer.
+    void openStored(const std::vector<SliceConfig>& rows) {
+        RadialConfig copy = ConfigManager::shared().config();
+        const LayerRef ref = *copy.editableStartRef("universal");
+        copy.setSlices(rows, ref);
+        ConfigManager::shared().save(std::move(copy));
+        Layer shown = layer("A", rows);
+        shown.id = ref.layerID;
+        ring->sessionMenu.key = "universal";
+        openOn({shown});
+    }
+    LayerRef storedRef() const { return *ring->currentEditRef(); }
+    std::vector<SliceConfig> stored() const {
+        return *ConfigManager::shared().config().slices(storedRef());
     }
     // Lifts the root pill at `index` as a main drag.
     void holdRoot(int index) {

@@ -60,10 +60,10 @@ TEST_F(ArrangeGhost, HoverPreviewsThePetalMovingOut) {
 // nothing saved.
 TEST_F(ArrangeGhost, DropTradesOrMisses) {
     ring->arrangeMainDrop(ArrangeSurface::satellite, 9, petal(1));  // out of range: nothing
-    EXPECT_EQ(ring->arrangeUndo.arrangeUndoPushSerial, 0);
+    EXPECT_EQ(ring->arrangeHistory.arrangeUndoPushSerial, 0);
 
     ring->satGhostDrop(3, petal(1));
-    EXPECT_EQ(ring->arrangeUndo.arrangeUndoPushSerial, 1);
+    EXPECT_EQ(ring->arrangeHistory.arrangeUndoPushSerial, 1);
     EXPECT_EQ(seatOf("s1"), 3);
     EXPECT_EQ(
         logged("[ARRANGE] sat ghost"),
@@ -76,7 +76,7 @@ TEST_F(ArrangeGhost, DropTradesOrMisses) {
 
     model->satRevealGhost = true;
     ring->satGhostDrop(4, hub() + Point(0, -150));
-    EXPECT_EQ(ring->arrangeUndo.arrangeUndoPushSerial, 1);
+    EXPECT_EQ(ring->arrangeHistory.arrangeUndoPushSerial, 1);
     EXPECT_EQ(logged("[ARRANGE-CELL]").back(), "[ARRANGE-CELL] empty seat → nothing · missed");
     EXPECT_EQ(logged("[ARRANGE] sat ghost drop missed"),
               std::vector<std::string>{"[ARRANGE] sat ghost drop missed — snap back"});

@@ -54,11 +54,11 @@ protected:
 TEST_F(ArrangeMainDrop, MoveOntoAnEmptySeat) {
     holdFirst();
     const platform::Uuid held = model->slices.peek()[0].id;
-    const int saves = ring->arrangeUndo.arrangeUndoPushSerial;
+    const int saves = ring->arrangeHistory.arrangeUndoPushSerial;
     ring->arrangeMainDrop(ArrangeSurface::root, 0, seat(7) + Point(3, 2));
 
     EXPECT_EQ(seatOf("p0"), 7);
-    EXPECT_EQ(ring->arrangeUndo.arrangeUndoPushSerial, saves + 1);
+    EXPECT_EQ(ring->arrangeHistory.arrangeUndoPushSerial, saves + 1);
     EXPECT_EQ(logged("[ARRANGE-CELL]"),
               std::vector<std::string>{
                   "[ARRANGE-CELL] [root] main → empty petal · MOVE (a swap with nobody)"});
@@ -156,7 +156,7 @@ TEST_F(ArrangeMainDrop, MissesSnapBack) {
         ring->arrangeMainDrop(ArrangeSurface::root, 3, hub() + c.at);
 
         EXPECT_EQ(labels(model->slices.peek()), labels(before));
-        EXPECT_EQ(ring->arrangeUndo.arrangeUndoPushSerial, 0);
+        EXPECT_EQ(ring->arrangeHistory.arrangeUndoPushSerial, 0);
         EXPECT_EQ(logged("[ARRANGE-CELL]").size(), cells + 1);
         EXPECT_EQ(logged("[ARRANGE-CELL]").back(), "[ARRANGE-CELL] main → nothing · missed");
         EXPECT_EQ(logged("[ARRANGE] main drop missed").size(), misses + 1);
@@ -185,7 +185,13 @@ TEST_F(ArrangeMainDrop, ShelfDropDemotesOrShowsTheHint) {
             parked = alt;
     ASSERT_TRUE(parked);
     EXPECT_EQ(parked->slot, 4);
-    EXPECT_EQ(model->slices.peek().size(), 6u);
+    // Six rows with a face; the two seats left free hold blank rows while arranging.
+    const std::vector<SliceConfig>& rows = model->slices.peek();
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
+                            [](const SliceConfig& row) { return !row.isFaceless(); }),
+              6);
+    EXPECT_EQ(rows.size(), 8u);
+    EXPECT_EQ(stored(), rows) << "saved as shown";
     expectRootDragEnded();
 }
 
@@ -203,7 +209,7 @@ TEST_F(ArrangeMainDrop, RefusalRoad) {
               std::vector<std::string>{
                   "[ARRANGE] main drop refused by resolver: that row is a LINKED couple"});
     EXPECT_EQ(labels(model->slices.peek()), labels(rows));
-    EXPECT_EQ(ring->arrangeUndo.arrangeUndoPushSerial, 0);
+    EXPECT_EQ(ring->arrangeHistory.arrangeUndoPushSerial, 0);
     expectRootDragEnded();
 }
 
@@ -233,7 +239,7 @@ TEST_F(ArrangeMainDrop, FolderMissSettlesBackFromTheAnchor) {
     const Size settle = ArrangeMotion::shared().settleOffset(ArrangeSurface::satellite, held);
     EXPECT_NEAR(settle.width, 12 - (origin.x - anchor.x), 1e-9);
     EXPECT_NEAR(settle.height, -5 + (origin.y - anchor.y), 1e-9);
-    EXPECT_EQ(ring->arrangeUndo.arrangeUndoPushSerial, 0);
+    EXPECT_EQ(ring->arrangeHistory.arrangeUndoPushSerial, 0);
     advance(0.4);
     EXPECT_EQ(logged("[SEATS] after-cancel").size(), 1u);
 }

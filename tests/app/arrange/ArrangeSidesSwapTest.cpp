@@ -25,15 +25,9 @@ protected:
         original = model->slices.peek();
         holdRoot(2);
     }
-    std::size_t engineRuns() const {
-        return StandInCalls::count(
-                   "RadialMenuController.arrangeEngine root animated=true voiced=true") +
-               StandInCalls::count(
-                   "RadialMenuController.arrangeEngine root animated=false voiced=true") +
-               StandInCalls::count(
-                   "RadialMenuController.arrangeEngine root animated=true voiced=false") +
-               StandInCalls::count(
-                   "RadialMenuController.arrangeEngine root animated=false voiced=false");
+    // Each committed swap is one saved write of the layer.
+    std::size_t engineRuns() {
+        return logged("[LIVEEDIT] menu editor saved ").size();
     }
     std::string faces(int index) const {
         const SliceConfig& row = model->slices.peek()[static_cast<std::size_t>(index)];
@@ -56,7 +50,7 @@ TEST_F(ArrangeSidesSwap, OneSwapPerLatchAndNoJump) {
     EXPECT_EQ(ring->arrangeDrag.dragSidesSwaps, 1);
     EXPECT_EQ(ring->arrangeDrag.swapUnderHandSeat, 2);
     EXPECT_TRUE(ring->arrangeDrag.swapCommittedUnderHand);
-    EXPECT_EQ(ring->arrangeUndo.arrangeUndoPushSerial, 1);
+    EXPECT_EQ(ring->arrangeHistory.arrangeUndoPushSerial, 1);
     EXPECT_EQ(model->editDragIndex.peek(), std::nullopt);
     EXPECT_EQ(model->editDragAltIndex.peek(), 2) << "re-grabbed as the alternative";
     EXPECT_EQ(model->altDragOriginPin.peek(),
@@ -95,20 +89,25 @@ TEST_F(ArrangeSidesSwap, LeavingTheSeatTakesTheSwapBack) {
 // drag made come off the undo stack at once, the menu is restored and `then` runs on a later
 // turn of the main queue — also when there was nothing to take back.
 TEST_F(ArrangeSidesSwap, TrayStyleTakeBackRestoresMenuAndUndo) {
-    ring->arrangeUndo.dragUndoSerial = ring->arrangeUndo.arrangeUndoPushSerial;
+    ring->arrangeHistory.dragUndoSerial = ring->arrangeHistory.arrangeUndoPushSerial;
     swapAtOwnShelf();
-    ASSERT_EQ(ring->arrangeUndo.arrangeUndoStack.size(), 1u);
+    ASSERT_EQ(ring->arrangeHistory.arrangeUndoStack.size(), 1u);
     int ran = 0;
     ring->takeBackDragSaves("tray drop", [&ran] { ++ran; });
     EXPECT_EQ(ran, 0) << "not in the same turn";
-    EXPECT_TRUE(ring->arrangeUndo.arrangeUndoStack.empty());
-    EXPECT_EQ(ring->arrangeUndo.dragUndoSerial, ring->arrangeUndo.arrangeUndoPushSerial);
+    EXPECT_TRUE(ring->arrangeHistory.arrangeUndoStack.empty());
+    EXPECT_EQ(ring->arrangeHistory.dragUndoSerial, ring->arrangeHistory.arrangeUndoPushSerial);
     EXPECT_EQ(logged("[ARRANGE] tray drop:"),
               std::vector<std::string>{"[ARRANGE] tray drop: the drag saved 1 change(s) on the "
                                        "way (a sides swap) — taken back"});
     runUntilIdle();
     EXPECT_EQ(ran, 1);
-    EXPECT_EQ(labels(model->slices.peek()), labels(original));
+    // The menu as it was, its free seat held by a blank row while arranging.
+    std::vector<std::string> shown = labels(model->slices.peek());
+    EXPECT_EQ(shown.back(), "");
+    shown.pop_back();
+    EXPECT_EQ(shown, labels(original));
+    EXPECT_EQ(labels(stored()), labels(model->slices.peek())) << "and saved so";
     EXPECT_EQ(faces(2), "p2 / p2 alt");
 
     ring->takeBackDragSaves("tray drop", [&ran] { ++ran; });

@@ -37,8 +37,14 @@ TEST_F(ArrangeSnapshot, MainHover) {
     const double side = 2 * h();
     ring->panel = std::make_shared<RadialMenuPanel>(side);
     ring->panel->setFrame({300, 200, side, side}, false);
+    RadialConfig copy = ConfigManager::shared().config();
+    const LayerRef ref = *copy.editableStartRef("universal");
+    copy.setSlices(rows, ref);
+    ConfigManager::shared().save(std::move(copy));
     RadialMenuController::Layer layer;
+    layer.id = ref.layerID;
     layer.slices = rows;
+    ring->sessionMenu.key = "universal";
     ring->setEffectiveLayers({layer});
     ring->currentLayerID = layer.id;
     ring->arrangeDrag.editDragBaseTable = RadialMenuController::fixedSlotTable;

@@ -94,15 +94,18 @@ TEST_F(PresetInstallerTest, AContextPresetAddsOnlyLabelsTheLayerLacks) {
     EXPECT_FALSE(layer[2].slot.has_value()) << "no seat is chosen";
     EXPECT_EQ(RadialConfig::decode(configText(), nullptr).startSlices(kMail).size(), 3u);
     EXPECT_EQ(controller_.calls(),
-              (std::vector<Call>{{"laneSlices", kMail, 0},
-                                 {"writeLaneSlices", kMail, 3},
-                                 {"refreshAfterPresetInstall", "com.apple.mail", 0}}));
+              (std::vector<Call>{{"refreshAfterPresetInstall", "com.apple.mail", 0}}));
     runUntilIdle();
     EXPECT_TRUE(log().contains("[COMMUNITY] installed 'Mail kit' → Mail's Context menu: +1"));
+    EXPECT_EQ(log().startingWith("[LIVEEDIT] menu editor saved 3 pills → " + std::string(kMail))
+                  .size(),
+              1u);
 
     // The same preset again finds nothing new and writes nothing.
+    const std::string written = configText();
     EXPECT_EQ(PresetInstaller::install(mailKit), 0);
-    EXPECT_EQ(controller_.calls().size(), 5u);
+    EXPECT_EQ(configText(), written);
+    EXPECT_EQ(controller_.calls().size(), 2u);
     EXPECT_EQ(controller_.calls().back(), (Call{"refreshAfterPresetInstall", "com.apple.mail", 0}));
     runUntilIdle();
     EXPECT_TRUE(log().contains("[COMMUNITY] installed 'Mail kit' → Mail's Context menu: +0"));

@@ -95,22 +95,27 @@ TEST_F(RingKeysRouting, LayerKeys) {
 }
 
 // This test verifies arrange mode: left and right step the arranged layer, up and down and
-// key-ups do nothing; a layer key switches the arranged layer.
+// key-ups do nothing; a layer key switches the arranged layer. A pill held in the hand makes
+// every switch refuse, naming where it came from.
 TEST_F(RingKeysRouting, ArrangeModeStepsOnlyOnLeftAndRight) {
     twoLayers();
     model->editArrangeMode = true;
+    ring->sessionMenu.key = "universal";
+    std::vector<ArrangeLayerFace> faces;
+    for (const auto& layer : ring->effectiveLayers()) faces.push_back({layer.id, layer.name, layer.key, false, false});
+    model->arrangeLayerRowStore.layerFaces = faces;
+    ring->arrangeDrag.editPressPoint = platform::Point(1, 1);
     for (std::uint16_t code : {kUp, kDown, kLeft, kRight}) {
         key(code, true);
         key(code, false);
     }
     key(kTwo, true, false, RingKeys::Kind::layer);
-    std::vector<std::string> calls;
-    for (const auto& call : StandInCalls::all())
-        if (call.find("arrange") != std::string::npos) calls.push_back(call);
-    EXPECT_EQ(calls, (std::vector<std::string>{
-                         "RadialMenuController.arrangeStepLayer -1",
-                         "RadialMenuController.arrangeStepLayer 1",
-                         "RadialMenuController.arrangeSwitchLayer 1 via=key 2 feedback=true"}));
+    EXPECT_EQ(logged("arrange switch refused"),
+              (std::vector<std::string>{
+                  "arrange switch refused — a pill is in the hand (←)",
+                  "arrange switch refused — a pill is in the hand (→)",
+                  "arrange switch refused — a pill is in the hand (key 2)"}));
+    EXPECT_EQ(ring->currentLayer(), 0);
     EXPECT_TRUE(ring->dirKeys.dirHand.keys.empty());
 }
 

@@ -1,0 +1,146 @@
+// Rows in the shape the ring draws and the arrange engine expects: parked alternates over the
+// row of their seat, blank rows on a fixed ring's free seats, lone alternates settled onto real
+// rows; and the clean-up of the blanks arranging made once it is over.
+
+#include <algorithm>
+#include <string>
+
+#include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/log/DebugLog.h"
+#include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/view/KestramondModel.h"
+#include "KestramondCore/arrange/DualList.h"
+#include "Platform/runtime/ResetHooks.h"
+
+namespace kestramond {
+
+namespace {
+
+[[maybe_unused]] const bool arrangeBlanksResetHook = [] {
+    platform::ResetHooks::add("RadialMenuController.arrangeBlanks", [] {
+        RadialMenuController::arrangeEmptySliceIDs.clear();
+        RadialMenuController::pendingArrangeAddID.reset();
+    });
+    return true;
+}();
+
+// Each pill, then its children, then its alternate's children; an alternate itself is no match.
+std::optional<SliceConfig> arrangeBlanksFind(const platform::Uuid& id,
+                                             const std::vector<SliceConfig>& pills) {
+    for (const SliceConfig& pill : pills) {
+        if (pill.id == id) return pill;
+        if (pill.children)
+            if (std::optional<SliceConfig> found = arrangeBlanksFind(id, *pill.children))
+                return found;
+        if (const std::optional<SliceConfig> alt = pill.altAction(); alt && alt->children)
+            if (std::optional<SliceConfig> found = arrangeBlanksFind(id, *alt->children))
+                return found;
+    }
+    return std::nullopt;
+}
+
+std::optional<SliceConfig> arrangeBlanksPill(const platform::Uuid& id, const RadialConfig& config) {
+    std::optional<SliceConfig> out;
+    config.forEachLayer([&](const LayerRef&, const std::vector<SliceConfig>& pills) {
+        out = arrangeBlanksFind(id, pills);
+        return out.has_value();
+    });
+    return out;
+}
+
+}  // namespace
+
+std::vector<SliceConfig> RadialMenuController::rowNormalized(std::vector<SliceConfig> rows) {
+    if (rows.empty()) return rows;
+    const std::vector<int> table = DualList::slotTable(rows, 8);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].isFaceless()) continue;
+        std::optional<SliceConfig> alt = rows[i].altAction();
+        if (!alt || !alt->slot || *alt->slot == table[i]) continue;
+        const auto j = std::find(table.begin(), table.end(), *alt->slot);
+        if (j == table.end()) continue;
+        const auto at = static_cast<std::size_t>(j - table.begin());
+        if (at == i || rows[at].altAction()) continue;
+        rows[i].setAltAction(std::nullopt);
+        rows[at].setAltAction(std::move(alt));
+    }
+    return rows;
+}
+
+void RadialMenuController::seatRootBlanks(std::vector<SliceConfig>& rows, int slotCount) {
+    if (!fixedSlotTable || lane == TriggerStep::Lane::compass || !model ||
+        !model->editArrangeMode.peek())
+        return;
+    const std::vector<platform::Uuid> made = DualList::fillBlanks(rows, slotCount);
+    if (made.empty()) return;
+    arrangeEmptySliceIDs.insert(made.begin(), made.end());
+    DebugLog::write("[ARRANGE] " + std::to_string(made.size()) +
+                    " blank row(s) seated — the table is full (a blank is a row)");
+}
+
+void RadialMenuController::promoteLoneAlts(std::vector<SliceConfig>& rows, int slotCount) {
+    for (const SliceConfig& row : rows)
+        if (row.isFaceless() && !row.altAction()) arrangeEmptySliceIDs.insert(row.id);
+    std::unordered_set<platform::Uuid> keep = arrangeEmptySliceIDs;
+    if (pendingArrangeAddID) keep.insert(*pendingArrangeAddID);
+    DualList::settleBlankHosts(rows, slotCount, keep);
+}
+
+void RadialMenuController::cleanupPendingArrangeAdd() {
+    if (!pendingArrangeAddID) return;
+    const platform::Uuid id = *pendingArrangeAddID;
+    pendingArrangeAddID.reset();
+    ConfigManager& store = ConfigManager::shared();
+    const std::optional<SliceConfig> pill = arrangeBlanksPill(id, store.config());
+    if (!pill || !pill->isFaceless()) return;
+    if (model && model->editArrangeMode.peek()) {
+        DebugLog::write("[ARRANGE] add cancelled → the row stays blank");
+        arrangeEmptySliceIDs.insert(id);
+        return;
+    }
+    DebugLog::write("[ARRANGE] add cancelled → removing blank pill");
+    RadialConfig copy = store.config();
+    bool removed = false;
+    copy.forEachLayerMutating([&](const LayerRef&, std::vector<SliceConfig>& pills) {
+        removed = removeSlice(id, pills, 8) || removed;
+        return false;
+    });
+    if (removed) store.save(std::move(copy));
+}
+
+void RadialMenuController::cleanupEmptySlices() {
+    std::unordered_set<platform::Uuid> ids;
+    ids.swap(arrangeEmptySliceIDs);
+    ConfigManager& store = ConfigManager::shared();
+    std::vector<platform::Uuid> kept;
+    for (const platform::Uuid& id : ids) {
+        const std::optional<SliceConfig> pill = arrangeBlanksPill(id, store.config());
+        if (pill && pill->isFaceless() && !pill->altAction()) kept.push_back(id);
+    }
+    if (kept.empty()) return;
+    DebugLog::write("[ARRANGE] " + std::to_string(kept.size()) +
+                    " empty slice(s) left empty → removed");
+    RadialConfig copy = store.config();
+    bool removed = false;
+    copy.forEachLayerMutating([&](const LayerRef&, std::vector<SliceConfig>& pills) {
+        for (const platform::Uuid& id : kept) removed = removeSlice(id, pills, 8) || removed;
+        return false;
+    });
+    if (removed) store.save(std::move(copy));
+}
+
+bool RadialMenuController::removeSlice(const platform::Uuid& id, std::vector<SliceConfig>& pills,
+                                       int slotCount) {
+    if (DualList::remove(pills, id, slotCount)) return true;
+    for (SliceConfig& pill : pills) {
+        if (pill.children && removeSlice(id, *pill.children, 7)) return true;
+        std::optional<SliceConfig> alt = pill.altAction();
+        if (alt && alt->children && removeSlice(id, *alt->children, 7)) {
+            pill.setAltAction(std::move(alt));
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace kestramond

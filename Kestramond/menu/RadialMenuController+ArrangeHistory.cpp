@@ -1,0 +1,51 @@
+// The arrange undo stacks' pushes and the flags and layer faces the arrange bar shows.
+
+#include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/view/KestramondModel.h"
+
+namespace kestramond {
+
+void RadialMenuController::pushArrangeUndo(ArrangeSnapshot snapshot) {
+    arrangeHistory.push(std::move(snapshot));
+    publishArrangeUndoState();
+}
+
+void RadialMenuController::publishArrangeUndoState() {
+    if (!model) return;
+    bool canUndo = false;
+    bool canRedo = false;
+    // The compass keeps no history of its own yet: its flags stay dead.
+    if (lane != TriggerStep::Lane::compass) {
+        canUndo = !arrangeHistory.arrangeUndoStack.empty();
+        canRedo = !arrangeHistory.arrangeRedoStack.empty();
+    }
+    writeChanged(model->arrangeCanUndo, canUndo);
+    writeChanged(model->arrangeCanRedo, canRedo);
+}
+
+std::vector<ArrangeLayerFace> RadialMenuController::layerRowFaces(
+    const MenuLayers<SliceConfig>& menu, const std::optional<platform::Uuid>& current) {
+    std::vector<ArrangeLayerFace> faces;
+    faces.reserve(menu.layers.size());
+    for (const MenuLayer<SliceConfig>& layer : menu.layers)
+        faces.push_back(ArrangeLayerFace{layer.id, layer.name, layer.key,
+                                         layer.id == menu.startLayerID,
+                                         current && layer.id == *current});
+    return faces;
+}
+
+void RadialMenuController::publishArrangeLayerRow() {
+    if (!model) return;
+    ArrangeLayerRowStore& store = model->arrangeLayerRowStore;
+    std::vector<ArrangeLayerFace> faces = store.layerFaces.get();
+    if (lane != TriggerStep::Lane::compass) {
+        const std::string key = sessionMenu.key.value_or(std::string(MenuStoreKey::universal));
+        const radial::Menus& menus = ConfigManager::shared().config().menus;
+        if (const auto menu = menus.find(key); menu != menus.end())
+            faces = layerRowFaces(menu->second, currentLayerID.value_or(menu->second.startLayerID));
+    }
+    if (!(faces == store.layerFaces.get())) store.layerFaces = std::move(faces);
+}
+
+}  // namespace kestramond

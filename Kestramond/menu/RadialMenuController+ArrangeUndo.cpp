@@ -1,0 +1,143 @@
+// Stepping back and forth through the arrange history: a step of another menu is refused and
+// kept, a step of a layer that is gone is dropped, a step of another layer switches to it first.
+
+#include <string>
+
+#include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/feel/EditFeedback.h"
+#include "Kestramond/feel/Haptics.h"
+#include "Kestramond/log/DebugLog.h"
+#include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/overlays/FiredToast.h"
+#include "Kestramond/view/KestramondModel.h"
+
+namespace kestramond {
+
+namespace {
+
+constexpr double kArrangeUndoRefusalHold = 2.5;
+
+// The layer's name in its stored menu; empty when it has none or is gone.
+std::string arrangeUndoLayerName(const LayerRef& ref) {
+    const radial::Menus& menus = ConfigManager::shared().config().menus;
+    const auto menu = menus.find(ref.menu);
+    if (menu == menus.end()) return {};
+    for (const MenuLayer<SliceConfig>& layer : menu->second.layers)
+        if (layer.id == ref.layerID) return layer.name;
+    return {};
+}
+
+}  // namespace
+
+void RadialMenuController::arrangeUndoStep() {
+    // The compass keeps no history of its own yet.
+    if (lane == TriggerStep::Lane::compass) {
+        DebugLog::write("[ARRANGE] compass undo: nothing to undo");
+        return;
+    }
+    stepArrangeHistory(true);
+}
+
+void RadialMenuController::arrangeRedoStep() {
+    if (lane == TriggerStep::Lane::compass) {
+        DebugLog::write("[ARRANGE] compass redo: nothing to redo");
+        return;
+    }
+    stepArrangeHistory(false);
+}
+
+void RadialMenuController::stepArrangeHistory(bool undo) {
+    const std::string verb = undo ? "undo" : "redo";
+    if (!model || !model->editArrangeMode.peek()) {
+        DebugLog::write("[ARRANGE] " + verb + ": not arranging");
+        return;
+    }
+    ArrangeUndoState& h = arrangeHistory;
+    std::vector<ArrangeSnapshot>& stack = undo ? h.arrangeUndoStack : h.arrangeRedoStack;
+    std::vector<ArrangeSnapshot>& opposite = undo ? h.arrangeRedoStack : h.arrangeUndoStack;
+    for (;;) {
+        if (stack.empty()) {
+            DebugLog::write("[ARRANGE] " + verb + ": nothing to " + verb);
+            return;
+        }
+        const ArrangeSnapshot step = stack.back();
+        if (!sessionMenu.key || *sessionMenu.key != step.ref.menu) {
+            Haptics::feel(HapticFeel::cancel);
+            const std::string name = arrangeUndoLayerName(step.ref);
+            FiredToast::showInfo("The next " + verb + " is in " +
+                                     (name.empty() ? std::string("another menu") : name) +
+                                     " — arrange it there",
+                                 kArrangeUndoRefusalHold, false);
+            DebugLog::write("[ARRANGE] " + verb + ": the next step belongs to " + step.ref.menu +
+                            " — refused, kept");
+            return;
+        }
+        if (step.structure) {
+            // Changes of the menu's layers are not replayed here yet: the step stays.
+            DebugLog::write("[ARRANGE] " + verb +
+                            ": the menu could not be restored here — kept");
+            Haptics::feel(HapticFeel::cancel);
+            return;
+        }
+        const bool gone = std::none_of(effectiveLayers_.begin(), effectiveLayers_.end(),
+                                       [&](const Layer& l) { return l.id == step.ref.layerID; });
+        if (gone) {
+            stack.pop_back();
+            DebugLog::write("[ARRANGE] " + verb +
+                            ": a step of a layer that no longer exists — dropped (" +
+                            step.ref.layerID.toString().substr(0, 8) + ")");
+            publishArrangeUndoState();
+            continue;
+        }
+        if (currentLayerID != step.ref.layerID &&
+            !arrangeSwitchLayer(step.ref.layerID, verb, false))
+            return;
+        stack.pop_back();
+        opposite.push_back(ArrangeSnapshot{step.ref, laneSlices(step.ref), std::nullopt});
+        restoreArrange(step, verb);
+        return;
+    }
+}
+
+void RadialMenuController::restoreArrange(const ArrangeSnapshot& snapshot, const std::string& tag) {
+    if (!model) return;
+    KestramondModel& m = *model;
+    ArrangeUndoState& h = arrangeHistory;
+    h.arrangeRestoreInFlight = true;
+    DebugLog::write([&] {
+        return "[ARRANGE] " + tag + " → restore " + std::to_string(snapshot.slices.size()) +
+               " roots (" + snapshot.ref.menu + " layer " +
+               snapshot.ref.layerID.toString().substr(0, 8) + ")";
+    });
+    const std::optional<int> parent = m.satelliteParent.peek();
+    const std::vector<SliceConfig>& roots = m.slices.peek();
+    if (!parent || *parent < 0 || *parent >= static_cast<int>(roots.size())) {
+        std::vector<SliceConfig> seated = snapshot.slices;
+        for (const SliceConfig& pill : seated)
+            if (pill.isFaceless() && !pill.altAction()) arrangeEmptySliceIDs.insert(pill.id);
+        seatRootBlanks(seated, 8);
+        publishReorder([&] {
+            m.slices = rowNormalized(seated);
+            refreshFixedSlots();
+        });
+        writeLaneSlices(snapshot.ref, std::move(seated));
+    } else {
+        const platform::Uuid folder = roots[static_cast<std::size_t>(*parent)].id;
+        std::optional<std::vector<SliceConfig>> petals = childrenOf(folder, snapshot.slices);
+        if (!petals) {
+            for (const SliceConfig& pill : snapshot.slices) {
+                if (pill.id != folder) continue;
+                if (const std::optional<SliceConfig> alt = pill.altAction(); alt && alt->children)
+                    petals = alt->children;
+                break;
+            }
+        }
+        if (petals) publishReorder([&] { m.satelliteSlices = *petals; });
+        writeLaneSlices(snapshot.ref, snapshot.slices);
+    }
+    EditFeedback::play();
+    h.arrangeRestoreInFlight = false;
+    publishArrangeUndoState();
+}
+
+}  // namespace kestramond

@@ -1,0 +1,185 @@
+// Switching the arranged layer and stepping through the arrange history on a stored menu of
+// three layers.
+
+#include <gtest/gtest.h>
+
+#include "ArrangeFixture.h"
+#include "Kestramond/overlays/FiredToast.h"
+
+namespace kestramond {
+namespace {
+
+using testing::ArrangeFixture;
+
+class ArrangeLayers : public ArrangeFixture {
+protected:
+    void SetUp() override {
+        ArrangeFixture::SetUp();
+        RadialConfig copy = ConfigManager::shared().config();
+        MenuLayers<SliceConfig>& menu = copy.menus.at("universal");
+        menu.layers.resize(3);
+        const char* names[] = {"A", "B", "C"};
+        for (std::size_t i = 0; i < 3; ++i) {
+            menu.layers[i].name = names[i];
+            menu.layers[i].slices = pills(3, std::string(1, static_cast<char>('a' + i)));
+            for (std::size_t s = 0; s < 3; ++s)
+                menu.layers[i].slices[s].slot = static_cast<int>(s);
+        }
+        menu.startLayerID = menu.layers[0].id;
+        ConfigManager::shared().save(std::move(copy));
+        ring->sessionMenu.key = "universal";
+        ring->sessionMenu.kind = RingKind::universal;
+        ring->recomposeSessionRing();
+        ring->currentLayerID = ring->effectiveLayers()[0].id;
+        ring->setVisible(true);
+        model->slices = ring->effectiveLayers()[0].slices;
+        model->editArrangeMode = true;
+        ring->publishArrangeLayerRow();
+    }
+    platform::Uuid layerID(int i) const {
+        return ConfigManager::shared().config().menus.at("universal").layers.at(
+            static_cast<std::size_t>(i)).id;
+    }
+    LayerRef ref(int i) const { return {"universal", layerID(i)}; }
+    std::vector<SliceConfig> pillsOf(int i) const {
+        return *ConfigManager::shared().config().slices(ref(i));
+    }
+    // The labels of the rows with a face: arranging seats blank rows on the free seats.
+    static std::vector<std::string> faced(const std::vector<SliceConfig>& rows) {
+        std::vector<std::string> out;
+        for (const SliceConfig& row : rows)
+            if (!row.isFaceless()) out.push_back(row.label);
+        return out;
+    }
+    std::vector<std::string> shownFaces() const { return faced(model->slices.peek()); }
+};
+
+// This test verifies the refusals in their order: the delete card before the hand, the hand by
+// its press point alone, the editor before a folder; each leaves the arranged layer alone.
+TEST_F(ArrangeLayers, SwitchRefusalsComeInOrder) {
+    struct Case {
+        const char* name;
+        bool card;
+        bool hand;
+        bool editor;
+        bool folder;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"card and hand", true, true, false, false, "the delete card is up"},
+        {"press point alone", false, true, false, false, "a pill is in the hand"},
+        {"editor and folder", false, false, true, true, "an editor is open"},
+        {"folder", false, false, false, true, "a folder is open"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        forgetLogged();
+        if (c.card) model->arrangeDeleteAsk = KestramondModel::ArrangeDeleteAsk{};
+        if (c.hand) ring->arrangeDrag.editPressPoint = platform::Point(3, 4);
+        ring->liveEditMode = c.editor;
+        if (c.folder) model->satelliteParent = 0;
+        EXPECT_FALSE(ring->arrangeSwitchLayer(layerID(1), "row", true));
+        EXPECT_EQ(logged("arrange switch refused"),
+                  std::vector<std::string>{"arrange switch refused — " + std::string(c.reason) +
+                                           " (row)"});
+        EXPECT_EQ(ring->currentLayerID, layerID(0));
+        model->arrangeDeleteAsk = std::nullopt;
+        ring->arrangeDrag.editPressPoint.reset();
+        ring->liveEditMode = false;
+        model->satelliteParent = std::nullopt;
+    }
+    EXPECT_TRUE(ring->arrangeSwitchLayer(layerID(0), "row", true));
+    EXPECT_EQ(logged("that layer is already arranged (row)").size(), 1u);
+    EXPECT_FALSE(ring->arrangeSwitchLayer(platform::Uuid::random(), "row", true));
+    EXPECT_EQ(logged(" is not in this menu (row)").size(), 1u);
+}
+
+// This test verifies a switch: the old layer's leftover blanks are removed, the ring shows the
+// new layer, the row marks it, and the steps along the row wrap around both ends.
+TEST_F(ArrangeLayers, SwitchingCleansTheOldLayerAndMovesTheRing) {
+    RadialConfig copy = ConfigManager::shared().config();
+    std::vector<SliceConfig> first = pillsOf(0);
+    const SliceConfig blank = SliceConfig::blank(platform::Uuid::random());
+    first.push_back(blank);
+    copy.setSlices(first, ref(0));
+    ConfigManager::shared().save(std::move(copy));
+    RadialMenuController::arrangeEmptySliceIDs.insert(blank.id);
+
+    EXPECT_TRUE(ring->arrangeSwitchLayer(layerID(1), "row", true));
+    EXPECT_EQ(ring->currentLayerID, layerID(1));
+    EXPECT_EQ(pillsOf(0).size(), 3u) << "the blank left with the old layer";
+    EXPECT_EQ(shownFaces(), (std::vector<std::string>{"b0", "b1", "b2"}));
+    EXPECT_TRUE(model->arrangeLayerRowStore.layerFaces.get()[1].arranged);
+    EXPECT_EQ(logged("[LAYER] arrange → layer 2 'B' (row)").size(), 1u);
+
+    ring->arrangeStepLayer(1);
+    ring->arrangeStepLayer(1);
+    EXPECT_EQ(ring->currentLayerID, layerID(0)) << "right from the last reaches the first";
+    ring->arrangeStepLayer(-1);
+    EXPECT_EQ(ring->currentLayerID, layerID(2)) << "left from the first reaches the last";
+    EXPECT_EQ(logged("(←)").size(), 1u);
+
+    model->satelliteParent = 0;
+    forgetLogged();
+    ring->arrangeStepLayer(1);
+    EXPECT_EQ(ring->currentLayerID, layerID(2));
+    EXPECT_TRUE(logged("refused").empty()) << "the row is hidden: nothing at all";
+}
+
+// This test verifies undo and redo across layers: undo of a step of another layer switches to
+// it first and restores its pills; redo brings the change back; undo again restores again.
+TEST_F(ArrangeLayers, UndoSwitchesToTheStepsLayerThenRestores) {
+    const std::vector<SliceConfig> before = pillsOf(0);
+    std::vector<SliceConfig> changed = before;
+    changed.pop_back();
+    ring->writeLaneSlices(ref(0), changed);
+    ASSERT_EQ(ring->arrangeHistory.arrangeUndoStack.size(), 1u);
+    ASSERT_TRUE(ring->arrangeSwitchLayer(layerID(1), "row", false));
+
+    ring->arrangeUndoStep();
+    EXPECT_EQ(ring->currentLayerID, layerID(0));
+    EXPECT_EQ(faced(pillsOf(0)), faced(before));
+    EXPECT_EQ(pillsOf(0).size(), 8u) << "restored with its free seats held by blank rows";
+    EXPECT_EQ(shownFaces(), (std::vector<std::string>{"a0", "a1", "a2"}));
+    EXPECT_TRUE(ring->arrangeHistory.arrangeUndoStack.empty());
+    ASSERT_EQ(ring->arrangeHistory.arrangeRedoStack.size(), 1u);
+    EXPECT_EQ(ring->arrangeHistory.arrangeRedoStack[0].slices, changed);
+    EXPECT_TRUE(model->arrangeCanRedo.peek());
+    EXPECT_FALSE(model->arrangeCanUndo.peek());
+
+    ring->arrangeRedoStep();
+    EXPECT_EQ(faced(pillsOf(0)), faced(changed));
+    ring->arrangeUndoStep();
+    EXPECT_EQ(faced(pillsOf(0)), faced(before));
+    EXPECT_EQ(ring->arrangeHistory.arrangeUndoPushSerial, 1) << "replays push nothing";
+}
+
+// This test verifies the history's refusals: a step of another menu stays with the cancel feel
+// and a 2.5 s toast; steps of layers that are gone are dropped in one press.
+TEST_F(ArrangeLayers, OtherMenusAreRefusedAndStaleStepsDropped) {
+    ring->pushArrangeUndo({{"window", platform::Uuid::random()}, {}, std::nullopt});
+    ring->arrangeUndoStep();
+    EXPECT_EQ(ring->arrangeHistory.arrangeUndoStack.size(), 1u);
+    EXPECT_EQ(logged("[ARRANGE] undo: the next step belongs to window — refused, kept").size(),
+              1u);
+    const auto toasts = FiredToast::shownInfos();
+    ASSERT_FALSE(toasts.empty());
+    EXPECT_EQ(toasts.back().text, "The next undo is in another menu — arrange it there");
+    EXPECT_EQ(toasts.back().hold, 2.5);
+    EXPECT_EQ(felt(HapticFeel::cancel), 1u);
+
+    ring->arrangeHistory = {};
+    for (int i = 0; i < 2; ++i)
+        ring->pushArrangeUndo({{"universal", platform::Uuid::random()}, {}, std::nullopt});
+    ring->arrangeUndoStep();
+    EXPECT_TRUE(ring->arrangeHistory.arrangeUndoStack.empty());
+    EXPECT_EQ(logged("a step of a layer that no longer exists — dropped").size(), 2u);
+    EXPECT_EQ(logged("[ARRANGE] undo: nothing to undo").size(), 1u);
+
+    model->editArrangeMode = false;
+    ring->arrangeRedoStep();
+    EXPECT_EQ(logged("[ARRANGE] redo: not arranging").size(), 1u);
+}
+
+}  // namespace
+}  // namespace kestramond
