@@ -5,6 +5,7 @@
 // an undo window waiting for it is settled, and the ring closes unless something fired or holds
 // it, once the hand has stopped running outward.
 
+#include <algorithm>
 #include <cmath>
 
 #include "Kestramond/config/ConfigManager.h"
@@ -63,10 +64,15 @@ void RadialMenuController::maybeFlickDrill(int index) {
         DebugLog::write("[FLICK] ignored — hub re-entry gate armed");
         return;
     }
-    const std::vector<SliceConfig> pills = resolvedSlices(false);
-    const int count = static_cast<int>(pills.size());
-    if (awaitingFreshContactID && index >= 0 && index < count &&
-        pills[static_cast<std::size_t>(index)].id == *awaitingFreshContactID) {
+    // The ring's rows are copied only when a step needs them: most moves end before.
+    std::optional<std::vector<SliceConfig>> resolved;
+    const auto rows = [&]() -> const std::vector<SliceConfig>& {
+        if (!resolved) resolved = resolvedSlices(false);
+        return *resolved;
+    };
+    const auto onRing = [&] { return index >= 0 && index < static_cast<int>(rows().size()); };
+    if (awaitingFreshContactID && onRing() &&
+        rows()[static_cast<std::size_t>(index)].id == *awaitingFreshContactID) {
         DebugLog::write("[FLICK] ignored — pill " + std::to_string(index) +
                         " waits for a fresh touch after the pen");
         return;
@@ -78,20 +84,25 @@ void RadialMenuController::maybeFlickDrill(int index) {
         const std::optional<int> open = model->satelliteParent.peek();
         if (open && *open != index) return;
     }
-    if (index < 0 || index >= count) return;
-    const SliceConfig& pill = pills[static_cast<std::size_t>(index)];
+    if (index < 0) return;
 
-    // A stroke that began outside the ring and heads back toward the hub selects nothing.
+    // A stroke that began outside the ring and heads back toward the hub selects nothing. The
+    // orbit is never below the configured one, so a stroke that began inside it needs no rows.
     if (!cursorSamples.empty() && panel) {
         const platform::Rect frame = panel->frame();
         const platform::Point centre(frame.midX(), frame.midY());
         const platform::Point first = cursorSamples.front().point;
         const platform::Point last = cursorSamples.back().point;
-        const double reach =
-            ConfigManager::shared().config().appearance.pillSize + gestureOrbit(model.get(), count);
-        if (gestureDistance(first, centre) > reach) {
+        const AppearanceConfig& look = ConfigManager::shared().config().appearance;
+        const double leastReach =
+            look.pillSize + look.orbitRadius * (model ? model->orbitScale.peek() : 1.0);
+        if (gestureDistance(first, centre) > leastReach) {
+            if (!onRing()) return;
+            const double reach =
+                look.pillSize + gestureOrbit(model.get(), static_cast<int>(rows().size()));
             const std::optional<platform::Point> hand = currentCursorDirection();
-            if (hand && gestureDistance(last, centre) > 1 &&
+            if (gestureDistance(first, centre) > reach && hand &&
+                gestureDistance(last, centre) > 1 &&
                 RadialDirection::isReturningInward(RadialDirection::alignment(
                     hand->x, hand->y, std::atan2(last.y - centre.y, last.x - centre.x)))) {
                 DebugLog::write("[FLICK] inward return from outside — wedge " +
@@ -100,6 +111,13 @@ void RadialMenuController::maybeFlickDrill(int index) {
             }
         }
     }
+    // Outside the stroke style no stroke is ready: only a Cancel pill acts.
+    if (sessionCommitStyle() != GrammarEngine::CommitStyle::stroke && model &&
+        std::none_of(model->slices.peek().begin(), model->slices.peek().end(),
+                     [](const SliceConfig& row) { return row.actionType == "cancelConfirm"; }))
+        return;
+    if (!onRing()) return;
+    const SliceConfig& pill = rows()[static_cast<std::size_t>(index)];
 
     switch (activationKind(pill)) {
         case GrammarEngine::ActivationKind::folder: {

@@ -207,6 +207,19 @@ TEST_F(Gestures, AStrokeAtARootPill) {
          {"[FLICK-DRILL] stroke (3 kids) → enter 'F'"},
          true},
         {"Cancel, unready", 6, [] {}, {"[FLICK] Cancel flicked → abort"}, false},
+        {"Cancel, crossing style",
+         6,
+         [] { stage(TriggerStage::swipePast); },
+         {"[FLICK] Cancel flicked → abort"},
+         false},
+        {"a leaf, crossing style",
+         2,
+         [this] {
+             stage(TriggerStage::swipePast);
+             strokeAt(2);
+         },
+         {},
+         true},
         {"a confirm pill",
          1,
          ready(1),
