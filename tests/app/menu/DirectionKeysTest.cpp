@@ -228,6 +228,35 @@ TEST_F(DirectionKeysTest, KeysAnswerAnInlineConfirmation) {
     EXPECT_EQ(ring->confirmKeyVerdict(0), V::ignore) << "a pill that is not on the ring";
 }
 
+// This test verifies the flanks of a petal: the spoke runs from the bloom's centre to the petal
+// on the folder's own angle (to the right), so a key that way confirms and the opposite one goes
+// back.
+TEST_F(DirectionKeysTest, KeysAnswerAPetalsConfirmation) {
+    struct Case {
+        std::uint16_t code;
+        std::vector<std::string> answers;
+        std::vector<std::string> ran;
+    } cases[] = {
+        {kRight, {"confirm"}, {"s1"}},
+        {kLeft, {"back"}, {}},
+    };
+    for (const auto& c : cases) {
+        fresh();
+        // A panel wide enough for the petals.
+        ring->panel->setFrame({350, 150, 700, 700}, false);
+        model->satelliteParent = 2;
+        model->fanOpen = true;
+        model->satelliteSlices = pills(3, "s");
+        ring->enterInlineConfirm(model->satelliteSlices.peek()[1], "SATELLITE");
+        ASSERT_TRUE(model->confirmFlankIsPetal.peek());
+        key(c.code, true);
+        advance(0.05);
+        key(c.code, false);
+        EXPECT_EQ(fires(), c.answers) << c.code;
+        EXPECT_EQ(runs(), c.ran) << c.code;
+    }
+}
+
 // This test verifies cancelling: with no held key Escape does nothing and logs nothing; with a
 // held key the preview goes without a fire.
 TEST_F(DirectionKeysTest, CancelDropsTheHeldPreview) {
