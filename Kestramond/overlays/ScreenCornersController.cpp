@@ -23,8 +23,12 @@ Path CornerView::fillPath(ScreenCorners::Corner corner, platform::Size size) {
 }
 
 void CornerView::drawContent(platform::drawing::GraphicsContext& g) const {
+    // The rounded rectangle reaches far past the view: only the view's own square is painted.
+    g.save();
+    g.clip(Path::rect(platform::Rect({0, 0}, frame().size)));
     g.fill(fillPath(corner_, frame().size), platform::drawing::Color::black,
            platform::drawing::FillRule::evenOdd);
+    g.restore();
 }
 
 ScreenCornersController& ScreenCornersController::shared() {

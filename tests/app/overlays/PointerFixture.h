@@ -41,8 +41,9 @@ public:
         runUntilIdle();  // the log hands its lines over on the main queue
         std::vector<std::string> out;
         for (const auto& l : lines_) {
-            const auto at = l.find('[');
-            const std::string message = at == std::string::npos ? l : l.substr(at);
+            // Past the time stamp "[hh:mm:ss.mmm] ".
+            const auto at = l.find("] [");
+            const std::string message = at == std::string::npos ? l : l.substr(at + 2);
             if (message.find(part) != std::string::npos) out.push_back(message);
         }
         return out;
