@@ -178,8 +178,11 @@ TEST_F(CaptureStandDownTest, StandsDownOnlyWhenThereIsSomethingToProtect) {
         });
         auto w = c.level ? window(c.level, c.visible) : nullptr;
         delegate_->menuController().setVisible(c.ringOpen);
-        // The roaming dot runs whenever the configuration wants it.
-        if (GlobalCursorOverlay::wanted()) GlobalCursorOverlay::shared().start();
+        // The roaming dot runs whenever the configuration wants it, as the application has it.
+        if (GlobalCursorOverlay::wanted())
+            GlobalCursorOverlay::shared().start();
+        else
+            GlobalCursorOverlay::shared().shutdown();
         const bool dotRan = GlobalCursorOverlay::shared().isRunning();
         StandInCalls::clear();
         chord(false);
@@ -187,7 +190,9 @@ TEST_F(CaptureStandDownTest, StandsDownOnlyWhenThereIsSomethingToProtect) {
         EXPECT_EQ(standingDown(), c.standsDown);
         EXPECT_EQ(RadialMenuController::captureQuiet, c.standsDown);
         EXPECT_EQ(dotRan && !GlobalCursorOverlay::shared().isRunning(), c.dotStoodDown);
-        if (c.dotStoodDown) EXPECT_FALSE(CustomCursor::hidden()) << "the arrow is back for the capture";
+        if (c.dotStoodDown) {
+            EXPECT_FALSE(CustomCursor::hidden()) << "the arrow is back for the capture";
+        }
         EXPECT_EQ(delegate_->captureResumeTimer.isValid(), c.standsDown);
         EXPECT_EQ(platform::EventMonitor::count(), c.standsDown ? 2u : 0u);
         if (!c.standsDown) {
