@@ -142,7 +142,7 @@ void RadialMenuController::frameClockTick(platform::DisplayLink& link) {
     }
     // 9, 10.
     lastTickAt = now;
-    StallTracer::shared().heartbeat = platform::Clock::shared().uptime();
+    StallTracer::shared().stampHeartbeat();
     stepProgressSprings(now);
     stepFrameRuns(now);
     stepSatClose(now);

@@ -32,6 +32,7 @@
 #include "Kestramond/StandInCalls.h"
 #include "Kestramond/config/SettingsEnums.h"
 #include "Kestramond/config/SliceConfig.h"
+#include "Kestramond/diagnostics/FlickScopeWindowController.h"
 #include "Kestramond/diagnostics/FrameScopeWindowController.h"
 #include "Kestramond/dials/Pomodoro.h"
 #include "Kestramond/feel/NavThud.h"
@@ -447,6 +448,7 @@ public:
     // Another panel holds the veil: the close leaves it up.
     bool sidePanelHoldsVeil = false;
     FrameScopeWindowController frameScopeWindow;
+    FlickScopeWindowController flickScopeWindow;
     MenuNameWindowController menuNameWindow;
     TrailStore trailStore;
 

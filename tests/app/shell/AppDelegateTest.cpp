@@ -79,7 +79,7 @@ TEST_F(AppDelegateTest, StartUpRunsItsStepsInOrder) {
         "PhoneRemote.startIfEnabled",
         "ScreenCornersController.sync",
         "GlobalCursorOverlay.stop",
-        "RadialMenuController.syncFlickScope",
+        "IntroTestButtons.sync false",
         "status item added",
         // the main-queue blocks, after the method returned
         "FolderStripController.restoreSession",

@@ -82,7 +82,7 @@ TEST_F(AppMenuActionsTest, SwitchesWriteSaveApplyAndLog) {
          {},
          [](AppDelegate& a) { a.setFPS(true); },
          [](const RadialConfig& c) { return c.showFPS; },
-         {"RadialMenuController.syncFlickScope"},
+         {"IntroTestButtons.sync false"},
          "[FPS] overlay → true"},
         {"hyper key on",
          {},
@@ -170,7 +170,7 @@ TEST_F(AppMenuActionsTest, SwitchesWriteSaveApplyAndLog) {
          {},
          [](AppDelegate& a) { a.toggleFPS(); },
          [](const RadialConfig& c) { return c.showFPS; },
-         {"RadialMenuController.syncFlickScope"},
+         {"IntroTestButtons.sync false"},
          "[FPS] overlay → true"},
         {"trail toggled",
          {},
@@ -194,7 +194,7 @@ TEST_F(AppMenuActionsTest, SwitchesWriteSaveApplyAndLog) {
     const std::vector<std::string> pointerCalls{
         "GlobalCursorOverlay.start", "GlobalCursorOverlay.stop", "GlobalCursorOverlay.shutdown"};
     const std::vector<std::string> applyCalls{"PomodoroCapsuleWindow.hide",
-                                              "RadialMenuController.syncFlickScope",
+                                              "IntroTestButtons.sync false",
                                               "ScreenCornersController.sync"};
     for (const auto& c : cases) {
         RadialConfig config;
