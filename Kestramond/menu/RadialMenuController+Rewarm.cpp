@@ -8,6 +8,7 @@
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/diagnostics/AnimSpeedChip.h"
+#include "Kestramond/diagnostics/PerfRun.h"
 #include "Kestramond/feel/FeelStudio.h"
 #include "Kestramond/feel/HapticEditor.h"
 #include "Kestramond/feel/SoundPicker.h"
@@ -228,6 +229,7 @@ void RadialMenuController::observeIdleSimulator() {
     HapticEditor::observeSnapshotProbe();
     SoundPicker::observeSnapshotProbe();
     AnimSpeedChip::shared().showIfDev();
+    PerfRun::observe();
     observeStaticEntrance();
     // 2. The idle simulator, in every build.
     std::weak_ptr<bool> alive = weakSelf();

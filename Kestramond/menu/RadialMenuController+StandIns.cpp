@@ -256,6 +256,12 @@ void RadialMenuController::commitLeafByGesture(ArrangeSurface ring, int index, b
                   " strokeReady=" + standInFlag(strokeReady));
 }
 
+void RadialMenuController::updateEditDrag(platform::Point screenPoint) {
+    char at[64];
+    std::snprintf(at, sizeof at, "%.0f,%.0f", screenPoint.x, screenPoint.y);
+    standInRecord(std::string("updateEditDrag ") + at);
+}
+
 // Arrange mode's badges and bar are not hit-tested yet.
 std::optional<ArrangeDeleteHover> RadialMenuController::arrangeMinusHoverKey(platform::Point) const {
     return std::nullopt;

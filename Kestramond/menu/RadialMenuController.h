@@ -1251,6 +1251,8 @@ public:
     void flickLeafCommit(int index, bool viaCrossing);
     void commitLeafByGesture(ArrangeSurface ring, int index, bool viaCrossing, bool insideArc,
                              bool strokeReady);
+    // The arrange drag's body follows a screen point (the timing runs' carry).
+    void updateEditDrag(platform::Point screenPoint);
     // Arrange mode's delete badge and bar button under the pointer.
     std::optional<ArrangeDeleteHover> arrangeMinusHoverKey(platform::Point at) const;
     std::optional<ArrangeBarAction> arrangeUndoButtonHit(platform::Point at) const;
@@ -1441,6 +1443,8 @@ public:
     // ==== end of arrange drag and drop ====
 
 private:
+    // The timing runs drive the ring from deferred steps that hold the weak handle.
+    friend struct PerfRun;
     // The weak handle deferred work and callbacks hold.
     std::weak_ptr<bool> weakSelf() const { return alive_; }
     void removeEventMonitors();
