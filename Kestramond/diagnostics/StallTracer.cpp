@@ -155,26 +155,7 @@ void StallTracer::watch(const std::string& label, double seconds) {
     });
 }
 
-void StallTracer::loop(std::uint64_t generation) {
-    StallPoll::State state;
-    auto& sampler = platform::ThreadSampler::shared();
-    while (running_ && tracerGeneration_ == generation) {
-        Window window;
-        std::uint64_t until;
-        {
-            std::lock_guard lock(watchLock_);
-            window.label = watchLabel_;
-            window.from = watchFrom_;
-            until = watchUntil_;
-        }
-        window.at = hostNow();
-        const bool inWindow = window.at < until;
-        sampler.pause(inWindow ? StallPoll::kWindowInterval : StallPoll::kInterval);
-        pollRound(state, inWindow, window);
-    }
-}
-
-void StallTracer::pollOnce() {
+StallTracer::Window StallTracer::watchWindow(bool& inWindow) const {
     Window window;
     std::uint64_t until;
     {
@@ -184,7 +165,25 @@ void StallTracer::pollOnce() {
         until = watchUntil_;
     }
     window.at = hostNow();
-    pollRound(poll_, window.at < until, window);
+    inWindow = window.at < until;
+    return window;
+}
+
+void StallTracer::loop(std::uint64_t generation) {
+    StallPoll::State state;
+    auto& sampler = platform::ThreadSampler::shared();
+    while (running_ && tracerGeneration_ == generation) {
+        bool inWindow = false;
+        const Window window = watchWindow(inWindow);
+        sampler.pause(inWindow ? StallPoll::kWindowInterval : StallPoll::kInterval);
+        pollRound(state, inWindow, window);
+    }
+}
+
+void StallTracer::pollOnce() {
+    bool inWindow = false;
+    const Window window = watchWindow(inWindow);
+    pollRound(poll_, inWindow, window);
 }
 
 void StallTracer::pollRound(StallPoll::State& state, bool inWindow, const Window& window) {

@@ -77,6 +77,8 @@ private:
     static std::uint64_t hostNow();
     void onWake();
     void onSleep();
+    // The watch window as it stands, and whether now falls in it.
+    Window watchWindow(bool& inWindow) const;
     void loop(std::uint64_t generation);
     void pollRound(StallPoll::State& state, bool inWindow, const Window& window);
     void samplerLoop(std::uint64_t generation);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Platform/foundation/Paths.h"
+#include "Platform/foundation/UnixSocket.h"
 #include "Platform/runtime/ResetHooks.h"
 
 namespace platform {
@@ -23,22 +24,6 @@ constexpr const char* kSocketPrefix = "notify-";
 constexpr const char* kSocketSuffix = ".sock";
 constexpr int kSendTimeoutMs = 200;
 constexpr int kReceiveTimeoutMs = 200;
-
-bool distributedAddress(const std::filesystem::path& path, sockaddr_un& address) {
-    std::memset(&address, 0, sizeof address);
-    address.sun_family = AF_UNIX;
-    const std::string text = path.string();
-    if (text.size() >= sizeof address.sun_path) return false;
-    std::memcpy(address.sun_path, text.c_str(), text.size() + 1);
-    return true;
-}
-
-std::optional<uid_t> distributedPeerUid(int fd) {
-    ucred credentials{};
-    socklen_t length = sizeof credentials;
-    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0) return std::nullopt;
-    return credentials.uid;
-}
 
 bool distributedWait(int fd, short events, int timeoutMs) {
     for (;;) {
@@ -139,7 +124,7 @@ bool DistributedNotificationCenter::startTransport(std::optional<std::filesystem
     const auto path =
         *place / (kSocketPrefix + std::to_string(::getpid()) + kSocketSuffix);
     sockaddr_un address{};
-    if (!distributedAddress(path, address)) return false;
+    if (!unixSocketAddress(path, address)) return false;
     const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return false;
     // A socket an earlier process with this pid left is stale: the pid is ours now.
@@ -174,7 +159,8 @@ void DistributedNotificationCenter::onReadable() {
     for (;;) {
         const int client = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0) return;  // nothing more waiting
-        const auto uid = distributedPeerUid(client);
+        const auto peer = unixPeerCredentials(client);
+        const std::optional<uid_t> uid = peer ? std::optional<uid_t>(peer->uid) : std::nullopt;
         // Another user's process is not read at all.
         if (uid && *uid == ::getuid() && distributedWait(client, POLLIN, kReceiveTimeoutMs)) {
             const ssize_t n = ::recv(client, buffer.data(), buffer.size(), MSG_DONTWAIT);
@@ -202,13 +188,14 @@ int DistributedNotificationCenter::send(const std::filesystem::path& folder,
                          kSocketSuffix) != 0)
             continue;
         sockaddr_un address{};
-        if (!distributedAddress(entry.path(), address)) continue;
+        if (!unixSocketAddress(entry.path(), address)) continue;
         const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (fd < 0) continue;
         int rc = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
         if (rc != 0 && errno == EINPROGRESS) rc = distributedWait(fd, POLLOUT, kSendTimeoutMs) ? 0 : -1;
         // Only a listener of this user gets the notification.
-        const auto uid = rc == 0 ? distributedPeerUid(fd) : std::nullopt;
+        const auto peer = rc == 0 ? unixPeerCredentials(fd) : std::nullopt;
+        const std::optional<uid_t> uid = peer ? std::optional<uid_t>(peer->uid) : std::nullopt;
         if (uid && *uid == ::getuid() && distributedWait(fd, POLLOUT, kSendTimeoutMs) &&
             ::send(fd, message.data(), message.size(), MSG_NOSIGNAL) ==
                 static_cast<ssize_t>(message.size()))
