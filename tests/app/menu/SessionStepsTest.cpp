@@ -67,11 +67,9 @@ const std::vector<Step> kShowSteps = {
     {"RadialMenuController.releaseAltLayerLatch", false},
     {"LegendWindowController.toggles.show", true},
     {"LegendWindowController.legend.show", true},
-    {"FrameScopeWindowController.menuDidOpen", false},
 };
 
 const std::vector<Step> kDismissSteps = {
-    {"FrameScopeWindowController.menuDidClose", false},
     {"VeilTunerWindowController.hide", false},
     {"RadialMenuController.setEditPill nil", false},
     {"RadialMenuController.cutAltRevealFold", false},
@@ -100,8 +98,10 @@ TEST_F(SessionSteps, OpenAndCloseCallTheirPiecesInOrder) {
             openMain();
             shown = StandInCalls::all();
             StandInCalls::clear();
+            const int token = ring().frameScopeWindow.openToken();
             ring().dismiss(true, "unspecified");
             closed = StandInCalls::all();
+            EXPECT_EQ(ring().frameScopeWindow.openToken(), token + 1) << "the HUD hears the close";
         } else {
             openMain();
             ring().handoverInProgress = true;

@@ -36,7 +36,13 @@ TEST(ThreadSamplerTest, AnotherThreadWalksTheTargetsStack) {
     auto& sampler = SignalThreadSampler::shared();
     ASSERT_TRUE(sampler.attachCurrentThread());
     const std::vector<std::uintptr_t> stack = threadSamplerTestCaptureFromAside();
+#if defined(__SANITIZE_THREAD__)
+    // The thread sanitizer runs a signal's handler later, from its own frames: only the program
+    // counter is certain there.
+    ASSERT_GE(stack.size(), 1u);
+#else
     ASSERT_GE(stack.size(), 2u);
+#endif
     EXPECT_LE(stack.size(), ThreadSampler::kCapacity);
     // Every return address lies in a loaded image.
     for (std::size_t i = 1; i < stack.size(); ++i) {
