@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "Kestramond/overlays/ConfettiWindow.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/diagnostics/AnimSpeedChip.h"
 #include "Kestramond/diagnostics/PerfRun.h"
@@ -228,6 +229,7 @@ void RadialMenuController::observeIdleSimulator() {
     FeelStudio::observeSnapshotProbe();
     HapticEditor::observeSnapshotProbe();
     SoundPicker::observeSnapshotProbe();
+    ConfettiWindow::observeSnapshotProbe();
     AnimSpeedChip::shared().showIfDev();
     PerfRun::observe();
     observeStaticEntrance();
