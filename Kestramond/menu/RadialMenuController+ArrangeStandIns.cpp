@@ -81,6 +81,13 @@ void RadialMenuController::publishLibraryArrangeContext() {
     arrangeStandInRecord("publishLibraryArrangeContext");
 }
 
+void RadialMenuController::presentPillEditor(const platform::Uuid& id,
+                                             const std::optional<EditorRoute>& route) {
+    std::string face = "none";
+    if (route) face = route->face == EditorRoute::Face::alt ? "alt" : "main";
+    arrangeStandInRecord("presentPillEditor " + id.toString().substr(0, 8) + " " + face);
+}
+
 void RadialMenuController::setHandRoom(bool on) {
     arrangeStandInRecord(std::string("setHandRoom ") + (on ? "true" : "false"));
 }

@@ -73,10 +73,7 @@ void RadialMenuController::stepArrangeHistory(bool undo) {
             return;
         }
         if (step.structure) {
-            // Changes of the menu's layers are not replayed here yet: the step stays.
-            DebugLog::write("[ARRANGE] " + verb +
-                            ": the menu could not be restored here — kept");
-            Haptics::feel(HapticFeel::cancel);
+            replayStructureStep(undo);
             return;
         }
         const bool gone = std::none_of(effectiveLayers_.begin(), effectiveLayers_.end(),
@@ -97,6 +94,29 @@ void RadialMenuController::stepArrangeHistory(bool undo) {
         restoreArrange(step, verb);
         return;
     }
+}
+
+void RadialMenuController::replayStructureStep(bool undo) {
+    const std::string verb = undo ? "undo" : "redo";
+    if (!submenuPath.empty() || (model && model->satelliteParent.peek())) {
+        refuseLayerKey(verb + " refused — a folder is open; its step changes the menu's layers",
+                       std::nullopt);
+        return;
+    }
+    // The way back, taken before anything changes.
+    std::optional<ArrangeSnapshot> back = structuralSnapshot(std::nullopt);
+    if (!back) return;
+    ArrangeUndoState& h = arrangeHistory;
+    const ArrangeSnapshot step = (undo ? h.arrangeUndoStack : h.arrangeRedoStack).back();
+    if (!restoreArrangedMenu(step, verb)) {
+        Haptics::feel(HapticFeel::cancel);
+        DebugLog::write("[ARRANGE] " + verb + ": the menu could not be restored here — kept");
+        return;
+    }
+    (undo ? h.arrangeUndoStack : h.arrangeRedoStack).pop_back();
+    back->slices.clear();
+    (undo ? h.arrangeRedoStack : h.arrangeUndoStack).push_back(std::move(*back));
+    publishArrangeUndoState();
 }
 
 void RadialMenuController::restoreArrange(const ArrangeSnapshot& snapshot, const std::string& tag) {

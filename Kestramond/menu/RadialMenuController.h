@@ -39,6 +39,7 @@
 #include "Kestramond/menu/CommitState.h"
 #include "Kestramond/menu/ArrangeDragState.h"
 #include "Kestramond/menu/ArrangeSnapshot.h"
+#include "Kestramond/menu/EditorRoute.h"
 #include "Kestramond/menu/ConfirmFlowState.h"
 #include "Kestramond/menu/ConfirmHoldState.h"
 #include "Kestramond/menu/FolderState.h"
@@ -82,6 +83,7 @@
 #include "KestramondCore/layout/LayerJump.h"
 #include "KestramondCore/model/LayerRef.h"
 #include "KestramondCore/model/MacroSteps.h"
+#include "KestramondCore/model/LayerEditing.h"
 #include "KestramondCore/model/MenuLayers.h"
 #include "KestramondCore/model/MenuStoreKey.h"
 #include "Platform/appkit/EventMonitor.h"
@@ -1408,6 +1410,8 @@ public:
     void arrangeUndoStep();
     void arrangeRedoStep();
     void stepArrangeHistory(bool undo);
+    // The newest step of its stack is a change of the menu's layers: puts that menu back.
+    void replayStructureStep(bool undo);
 
     // ---- The arranged layer (+ArrangeLayers) ----
     // The one door for switching the arranged layer; true when that layer is now arranged.
@@ -1418,6 +1422,43 @@ public:
     // Least stand-ins (+ArrangeStandIns) of the session's seating and the library's context.
     void seatRootBlanksForSession();
     void publishLibraryArrangeContext();
+
+    // ---- Changes of the arranged menu's layers through one gate (+ArrangeMenu) ----
+    // Refused without a stored menu arranged or with a folder open; otherwise snapshots the
+    // menu, runs `change` on a copy of the configuration (with the menu's key) and, when it
+    // answers something, saves, pushes the snapshot and recomposes the ring.
+    template <class Result>
+    std::optional<Result> changeArrangedMenu(
+        const std::string& tag, const std::optional<platform::Uuid>& landOn,
+        const std::function<std::optional<Result>(RadialConfig&, const std::string&)>& change) {
+        std::optional<Result> result;
+        changeArrangedMenuGate(tag, landOn, [&](RadialConfig& config, const std::string& key) {
+            result = change(config, key);
+            return result.has_value();
+        });
+        return result;
+    }
+    bool changeArrangedMenuGate(const std::string& tag,
+                                const std::optional<platform::Uuid>& landOn,
+                                const std::function<bool(RadialConfig&, const std::string&)>& change);
+    std::optional<ArrangeSnapshot> structuralSnapshot(
+        const std::optional<platform::Uuid>& landOn) const;
+    bool restoreArrangedMenu(const ArrangeSnapshot& snapshot, const std::string& tag);
+    void arrangeAddLayer();
+    void arrangeDeleteLayer(const platform::Uuid& id);
+    void arrangeRenameLayer(const platform::Uuid& id, const std::string& name);
+    LayerKeyVerdict arrangeSetLayerKey(const platform::Uuid& id, const std::string& key);
+    void arrangeSetLayerFocusKey(const platform::Uuid& id, const std::string& key);
+    void arrangeMakeStartLayer(const platform::Uuid& id);
+
+    // ---- Edits of the arranged rows riding the commit path: an empty pill into the open folder
+    // (+ArrangeAddChild), the link between a row's main and alternate (+ArrangeLink) ----
+    void arrangeAddChild(std::optional<int> slot, bool atStart, bool edit, EditorRoute::Face face);
+    // Every row one seat on, parked alternates with it; seat 0 is left free.
+    static void stepFanClockwise(std::vector<SliceConfig>& pills);
+    void arrangeToggleLink(int index);
+    // Least stand-in (+ArrangeStandIns) of the pill editor's door, recorded.
+    void presentPillEditor(const platform::Uuid& id, const std::optional<EditorRoute>& route);
 
     // ---- Rows and blank seats while arranging (+ArrangeBlanks) ----
     // The blanks arranging made or met, removed by `cleanupEmptySlices` when it is over.
