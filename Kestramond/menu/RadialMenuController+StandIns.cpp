@@ -256,11 +256,7 @@ void RadialMenuController::commitLeafByGesture(ArrangeSurface ring, int index, b
                   " strokeReady=" + standInFlag(strokeReady));
 }
 
-// Arrange mode's badges and bar are not hit-tested yet.
-std::optional<ArrangeDeleteHover> RadialMenuController::arrangeMinusHoverKey(platform::Point) const {
-    return std::nullopt;
-}
-
+// Arrange mode's bar is not hit-tested yet.
 std::optional<RadialMenuController::ArrangeBarAction> RadialMenuController::arrangeUndoButtonHit(
     platform::Point) const {
     return std::nullopt;

@@ -1251,8 +1251,7 @@ public:
     void flickLeafCommit(int index, bool viaCrossing);
     void commitLeafByGesture(ArrangeSurface ring, int index, bool viaCrossing, bool insideArc,
                              bool strokeReady);
-    // Arrange mode's delete badge and bar button under the pointer.
-    std::optional<ArrangeDeleteHover> arrangeMinusHoverKey(platform::Point at) const;
+    // Arrange mode's bar button under the pointer.
     std::optional<ArrangeBarAction> arrangeUndoButtonHit(platform::Point at) const;
     void glideHandHome(platform::Point to, const std::string& via);
     void applyPomodoro(PomodoroGesture gesture);
@@ -1459,6 +1458,17 @@ public:
     void arrangeToggleLink(int index);
     // Least stand-in (+ArrangeStandIns) of the pill editor's door, recorded.
     void presentPillEditor(const platform::Uuid& id, const std::optional<EditorRoute>& route);
+
+    // ---- Deleting a pill: its minus badge, the card and its answer (+ArrangeDelete) ----
+    enum class ArrangeDeleteKind { main, alternate };
+    void askArrangeDelete(bool isAlt, int index, bool satellite, const std::string& label);
+    // Every click while the card is up: its Delete button confirms, any other place cancels.
+    void answerArrangeDelete(platform::Point at);
+    // A main with an alternate leaves a blank on its seat carrying the alternate.
+    void arrangeDelete(ArrangeSurface surface, ArrangeDeleteKind kind, int index);
+    // The name a deleted petal is archived under.
+    std::string arrangeFolderName() const;
+    std::optional<ArrangeDeleteHover> arrangeMinusHoverKey(platform::Point at) const;
 
     // ---- Rows and blank seats while arranging (+ArrangeBlanks) ----
     // The blanks arranging made or met, removed by `cleanupEmptySlices` when it is over.
