@@ -1470,6 +1470,12 @@ public:
     std::string arrangeFolderName() const;
     std::optional<ArrangeDeleteHover> arrangeMinusHoverKey(platform::Point at) const;
 
+    // ---- Saved layouts of the arranged root ring (+ArrangeLayouts) ----
+    bool canSaveLayout() const;
+    bool saveCurrentLayout();
+    // Only onto the layer the layout was saved from; undone like any arranged write.
+    void restoreLayout(const platform::Uuid& id);
+
     // ---- Rows and blank seats while arranging (+ArrangeBlanks) ----
     // The blanks arranging made or met, removed by `cleanupEmptySlices` when it is over.
     static inline std::unordered_set<platform::Uuid> arrangeEmptySliceIDs;
