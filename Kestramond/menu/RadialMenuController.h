@@ -1475,6 +1475,8 @@ public:
     bool saveCurrentLayout();
     // Only onto the layer the layout was saved from; undone like any arranged write.
     void restoreLayout(const platform::Uuid& id);
+    // Shares the arranged layer as a preset file, through an alert and a save panel.
+    void exportMenuToFile();
 
     // ---- Rows and blank seats while arranging (+ArrangeBlanks) ----
     // The blanks arranging made or met, removed by `cleanupEmptySlices` when it is over.
