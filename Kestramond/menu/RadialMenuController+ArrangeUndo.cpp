@@ -6,6 +6,7 @@
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/feel/EditFeedback.h"
 #include "Kestramond/feel/Haptics.h"
+#include "Kestramond/library/PillLibrary.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/overlays/FiredToast.h"
@@ -16,16 +17,6 @@ namespace kestramond {
 namespace {
 
 constexpr double kArrangeUndoRefusalHold = 2.5;
-
-// The layer's name in its stored menu; empty when it has none or is gone.
-std::string arrangeUndoLayerName(const LayerRef& ref) {
-    const radial::Menus& menus = ConfigManager::shared().config().menus;
-    const auto menu = menus.find(ref.menu);
-    if (menu == menus.end()) return {};
-    for (const MenuLayer<SliceConfig>& layer : menu->second.layers)
-        if (layer.id == ref.layerID) return layer.name;
-    return {};
-}
 
 }  // namespace
 
@@ -63,7 +54,8 @@ void RadialMenuController::stepArrangeHistory(bool undo) {
         const ArrangeSnapshot step = stack.back();
         if (!sessionMenu.key || *sessionMenu.key != step.ref.menu) {
             Haptics::feel(HapticFeel::cancel);
-            const std::string name = arrangeUndoLayerName(step.ref);
+            const std::string name =
+                PillLibrary::layerDisplayName(ConfigManager::shared().config(), step.ref);
             FiredToast::showInfo("The next " + verb + " is in " +
                                      (name.empty() ? std::string("another menu") : name) +
                                      " — arrange it there",

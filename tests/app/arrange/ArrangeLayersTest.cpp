@@ -164,9 +164,16 @@ TEST_F(ArrangeLayers, OtherMenusAreRefusedAndStaleStepsDropped) {
               1u);
     const auto toasts = FiredToast::shownInfos();
     ASSERT_FALSE(toasts.empty());
-    EXPECT_EQ(toasts.back().text, "The next undo is in another menu — arrange it there");
+    EXPECT_EQ(toasts.back().text, "The next undo is in Window — arrange it there");
     EXPECT_EQ(toasts.back().hold, 2.5);
     EXPECT_EQ(felt(HapticFeel::cancel), 1u);
+
+    ring->arrangeHistory = {};
+    ring->pushArrangeUndo({{"somewhere@site", platform::Uuid::random()}, {}, std::nullopt});
+    ring->arrangeUndoStep();
+    EXPECT_EQ(FiredToast::shownInfos().back().text,
+              "The next undo is in another menu — arrange it there")
+        << "a key that names no menu has no name";
 
     ring->arrangeHistory = {};
     for (int i = 0; i < 2; ++i)

@@ -251,5 +251,32 @@ TEST_F(ArrangeMenu, StructureStepsLeaveBlanksOutAndWaitForFolders) {
     EXPECT_EQ(steps(), 0u);
 }
 
+// This test verifies the names deleted pills are archived under: the universal menu by its
+// layer's name or "Main", the others by the menu's name and, from layer 2 on, the layer's.
+TEST_F(ArrangeMenu, LayerDisplayNames) {
+    RadialConfig copy = ConfigManager::shared().config();
+    copy.ensureMenu("window");
+    copy.menus.at("universal").layers[1].name = "";
+    copy.menus.at("window").layers[1].name = "Mail";
+    ConfigManager::shared().save(std::move(copy));
+    const RadialConfig& config = ConfigManager::shared().config();
+    const auto id = [&](const char* key, std::size_t i) { return config.menus.at(key).layers[i].id; };
+    struct Case {
+        LayerRef ref;
+        std::string name;
+    };
+    const Case cases[] = {
+        {{"universal", id("universal", 0)}, "A"},
+        {{"universal", id("universal", 1)}, "Main · 2"},
+        {{"window", id("window", 0)}, "Window"},
+        {{"window", id("window", 1)}, "Window · Mail"},
+        {{"window", id("window", 2)}, "Window · 3"},
+        {{"deck", platform::Uuid::random()}, "Control Deck"},
+        {{"somewhere@site", platform::Uuid::random()}, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PillLibrary::layerDisplayName(config, c.ref), c.name) << c.ref.menu;
+}
+
 }  // namespace
 }  // namespace kestramond
