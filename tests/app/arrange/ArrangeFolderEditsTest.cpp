@@ -94,16 +94,7 @@ TEST_F(ArrangeFolderEdits, AddingIntoTheOpenFolder) {
 // This test verifies where the pill goes when the open folder is the row's alternate, and that
 // nothing is written when the folder on show cannot be found in the stored menu.
 TEST_F(ArrangeFolderEdits, TheFolderOnShowDecidesTheList) {
-    std::vector<SliceConfig> rows = pills(3);
-    rows[1].actionType = "submenu";
-    rows[1].children = pills(2, "main");
-    SliceConfig alt = pill("Alt");
-    alt.actionType = "submenu";
-    alt.children = pills(3, "alt");
-    rows[1].setAltAction(alt);
-    arrangeRoot(rows);
-    model->satelliteParent = 1;
-    model->satelliteSlices = *alt.children;
+    std::vector<SliceConfig> rows = openAlternateFolder();
 
     ring->arrangeAddChild(std::nullopt, false, false, EditorRoute::Face::main);
     EXPECT_EQ(stored()[1].children->size(), 2u) << "the main's children stay";

@@ -17,25 +17,13 @@ class ArrangeMenu : public ArrangeFixture {
 protected:
     void SetUp() override {
         ArrangeFixture::SetUp();
+        arrangeLayers(4, 2);
+        // Layer keys "1"…"4".
         RadialConfig copy = ConfigManager::shared().config();
-        MenuLayers<SliceConfig>& menu = copy.menus.at("universal");
-        ASSERT_EQ(menu.layers.size(), 4u);
-        const char* names[] = {"A", "B", "C", "D"};
-        for (std::size_t i = 0; i < 4; ++i) {
-            menu.layers[i].name = names[i];
-            menu.layers[i].key = std::to_string(i + 1);
-            menu.layers[i].slices = pills(2, std::string(1, static_cast<char>('a' + i)));
-            for (std::size_t s = 0; s < 2; ++s) menu.layers[i].slices[s].slot = static_cast<int>(s);
-        }
-        menu.startLayerID = menu.layers[0].id;
+        for (std::size_t i = 0; i < 4; ++i)
+            copy.menus.at("universal").layers[i].key = std::to_string(i + 1);
         ConfigManager::shared().save(std::move(copy));
-        ring->sessionMenu.key = "universal";
-        ring->sessionMenu.kind = RingKind::universal;
         ring->recomposeSessionRing();
-        ring->currentLayerID = ring->effectiveLayers()[0].id;
-        ring->setVisible(true);
-        model->slices = ring->effectiveLayers()[0].slices;
-        model->editArrangeMode = true;
         ring->publishArrangeLayerRow();
     }
     const MenuLayers<SliceConfig>& menu() const {
