@@ -106,7 +106,6 @@ void RadialMenuController::replayStructureStep(bool undo) {
         return;
     }
     (undo ? h.arrangeUndoStack : h.arrangeRedoStack).pop_back();
-    back->slices.clear();
     (undo ? h.arrangeRedoStack : h.arrangeUndoStack).push_back(std::move(*back));
     publishArrangeUndoState();
 }

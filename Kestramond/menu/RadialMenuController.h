@@ -1475,7 +1475,9 @@ public:
     bool saveCurrentLayout();
     // Only onto the layer the layout was saved from; undone like any arranged write.
     void restoreLayout(const platform::Uuid& id);
-    // Shares the arranged layer as a preset file, through an alert and a save panel.
+
+    // ---- Sharing the arranged layer as a preset file, through an alert and a save panel
+    // (+ArrangeExport) ----
     void exportMenuToFile();
 
     // ---- Rows and blank seats while arranging (+ArrangeBlanks) ----

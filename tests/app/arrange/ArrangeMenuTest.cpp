@@ -239,6 +239,21 @@ TEST_F(ArrangeMenu, StructureStepsLeaveBlanksOutAndWaitForFolders) {
     EXPECT_EQ(steps(), 0u);
 }
 
+// This test verifies a structure step that cannot be put back here: the layer on show would
+// vanish and the step's own layer is not in the menu, so nothing changes, the cancel feel plays
+// and the step stays.
+TEST_F(ArrangeMenu, AStructureStepThatCannotBeRestoredStays) {
+    MenuLayers<SliceConfig> structure = menu();
+    structure.layers.erase(structure.layers.begin());
+    ring->pushArrangeUndo({{"universal", platform::Uuid::random()}, {}, structure});
+    const RadialConfig before = ConfigManager::shared().config();
+    ring->arrangeUndoStep();
+    EXPECT_TRUE(ConfigManager::shared().config() == before);
+    EXPECT_EQ(steps(), 1u);
+    EXPECT_EQ(felt(HapticFeel::cancel), 1u);
+    EXPECT_EQ(logged("[ARRANGE] undo: the menu could not be restored here — kept").size(), 1u);
+}
+
 // This test verifies the names deleted pills are archived under: the universal menu by its
 // layer's name or "Main", the others by the menu's name and, from layer 2 on, the layer's.
 TEST_F(ArrangeMenu, LayerDisplayNames) {
