@@ -83,8 +83,8 @@ void RadialMenuController::arrangeDelete(ArrangeSurface surface, ArrangeDeleteKi
     if (kind == ArrangeDeleteKind::alternate) {
         const std::optional<SliceConfig> alt = pill.altAction();
         if (!alt) return;
-        const bool changed = arrangeEngine(
-            surface, false, true, [&pill](std::vector<SliceConfig>& list, int) {
+        const bool changed =
+            arrangeEngine(surface, false, true, [&pill](std::vector<SliceConfig>& list, int) {
                 for (SliceConfig& row : list) {
                     if (row.id != pill.id) continue;
                     row.altActionBox = std::nullopt;
@@ -94,15 +94,15 @@ void RadialMenuController::arrangeDelete(ArrangeSurface surface, ArrangeDeleteKi
             });
         if (!changed) return;
         PillLibrary::shared().archiveDeleted({*alt}, source);
-        arrangeDeleteToast("Deleted '" + (alt->label.empty() ? std::string("alternative") : alt->label) +
-                           "'");
+        arrangeDeleteToast("Deleted '" +
+                           (alt->label.empty() ? std::string("alternative") : alt->label) + "'");
         DebugLog::write("[ARRANGE] " + prefix + "delete alt '" + alt->label + "' → history (" +
                         source + ")");
         return;
     }
 
-    const bool changed = arrangeEngine(
-        surface, false, true, [&pill](std::vector<SliceConfig>& list, int slotCount) {
+    const bool changed =
+        arrangeEngine(surface, false, true, [&pill](std::vector<SliceConfig>& list, int slotCount) {
             for (std::size_t i = 0; i < list.size(); ++i) {
                 if (list[i].id != pill.id) continue;
                 if (!list[i].altAction()) return DualList::remove(list, pill.id, slotCount);
@@ -120,8 +120,8 @@ void RadialMenuController::arrangeDelete(ArrangeSurface surface, ArrangeDeleteKi
     archived.altActionBox = std::nullopt;
     PillLibrary::shared().archiveDeleted({archived}, source);
     arrangeDeleteToast("Deleted '" + (pill.label.empty() ? std::string("pill") : pill.label) + "'");
-    DebugLog::write("[ARRANGE] " + prefix + "delete main '" + pill.label + "' → history (" + source +
-                    ")");
+    DebugLog::write("[ARRANGE] " + prefix + "delete main '" + pill.label + "' → history (" +
+                    source + ")");
 }
 
 std::string RadialMenuController::arrangeFolderName() const {

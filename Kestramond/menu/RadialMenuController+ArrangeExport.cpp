@@ -99,17 +99,26 @@ void RadialMenuController::exportMenuToFile() {
     std::string menu;
     std::string bundleId;
     switch (*kind) {
-        case RingKind::universal: menu = "universal"; break;
-        case RingKind::window: menu = "window"; break;
-        case RingKind::apps: menu = "apps"; break;
-        case RingKind::deck: menu = "deck"; break;
+        case RingKind::universal:
+            menu = "universal";
+            break;
+        case RingKind::window:
+            menu = "window";
+            break;
+        case RingKind::apps:
+            menu = "apps";
+            break;
+        case RingKind::deck:
+            menu = "deck";
+            break;
         case RingKind::context: {
             menu = "context";
             bundleId = MenuStoreKey::bundleId(ref->menu).value_or("");
             if (bundleId.empty()) return;
             break;
         }
-        case RingKind::compass: return;
+        case RingKind::compass:
+            return;
     }
     std::string layerName;
     for (const Layer& layer : effectiveLayers_)
@@ -133,7 +142,8 @@ void RadialMenuController::exportMenuToFile() {
     platform::Alert& alert = run->alert;
     alert.messageText = *kind == RingKind::context ? "Save " + appName + "'s menu as a file"
                                                    : "Save your " + title + " menu as a file";
-    std::string info = std::to_string(kept) + " pill" + (kept == 1 ? "" : "s") + " go into the file.";
+    std::string info =
+        std::to_string(kept) + " pill" + (kept == 1 ? "" : "s") + " go into the file.";
     if (!made.second.empty()) {
         info += "\n\nLeft out — a file must never carry these to someone else's Mac:\n";
         for (std::size_t i = 0; i < made.second.size(); ++i)

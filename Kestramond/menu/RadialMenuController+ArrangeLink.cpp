@@ -15,21 +15,20 @@ void RadialMenuController::arrangeToggleLink(int index) {
     const std::vector<SliceConfig>& shown = model->slices.peek();
     if (index < 0 || index >= static_cast<int>(shown.size())) return;
     const platform::Uuid id = shown[static_cast<std::size_t>(index)].id;
-    arrangeEngine(ArrangeSurface::root, true, true,
-                  [&id](std::vector<SliceConfig>& rows, int slotCount) {
-                      const std::vector<int> table = DualList::slotTable(rows, slotCount);
-                      for (std::size_t i = 0; i < rows.size(); ++i) {
-                          if (rows[i].id != id) continue;
-                          if (!rows[i].altAction()) return false;
-                          const int seat = rows[i].slot.value_or(
-                              i < table.size() ? table[i] : static_cast<int>(i));
-                          if (!DualList::toggleLink(rows, slotCount, seat)) return false;
-                          DebugLog::write("[ARRANGE] link toggled (engine) row=" +
-                                          std::to_string(seat));
-                          return true;
-                      }
-                      return false;
-                  });
+    arrangeEngine(
+        ArrangeSurface::root, true, true, [&id](std::vector<SliceConfig>& rows, int slotCount) {
+            const std::vector<int> table = DualList::slotTable(rows, slotCount);
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                if (rows[i].id != id) continue;
+                if (!rows[i].altAction()) return false;
+                const int seat =
+                    rows[i].slot.value_or(i < table.size() ? table[i] : static_cast<int>(i));
+                if (!DualList::toggleLink(rows, slotCount, seat)) return false;
+                DebugLog::write("[ARRANGE] link toggled (engine) row=" + std::to_string(seat));
+                return true;
+            }
+            return false;
+        });
 }
 
 }  // namespace kestramond

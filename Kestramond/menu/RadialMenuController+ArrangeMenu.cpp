@@ -20,7 +20,8 @@ namespace {
 constexpr double kArrangeMenuDeletedHold = 4;
 
 // The pill with that id among the pills and their children, at any depth.
-const SliceConfig* arrangeMenuFind(const platform::Uuid& id, const std::vector<SliceConfig>& pills) {
+const SliceConfig* arrangeMenuFind(const platform::Uuid& id,
+                                   const std::vector<SliceConfig>& pills) {
     for (const SliceConfig& pill : pills) {
         if (pill.id == id) return &pill;
         if (pill.children)
@@ -31,9 +32,9 @@ const SliceConfig* arrangeMenuFind(const platform::Uuid& id, const std::vector<S
 
 }  // namespace
 
-bool RadialMenuController::changeArrangedMenuGate(
-    const std::string& tag, const std::optional<platform::Uuid>& landOn,
-    const std::function<bool(RadialConfig&, const std::string&)>& change) {
+bool RadialMenuController::changeArrangedMenuGate(const std::string& tag,
+                                                  const std::optional<platform::Uuid>& landOn,
+                                                  const ArrangedMenuChange& change) {
     ConfigManager& store = ConfigManager::shared();
     if (!model || !model->editArrangeMode.peek() || lane == TriggerStep::Lane::compass ||
         !sessionMenu.key || !store.config().menus.contains(*sessionMenu.key)) {
@@ -116,7 +117,8 @@ void RadialMenuController::arrangeAddLayer() {
     const std::optional<LayerRef> added = changeArrangedMenu<LayerRef>(
         "add a layer", std::nullopt,
         [&full](RadialConfig& config, const std::string& key) -> std::optional<LayerRef> {
-            if (config.menus.at(key).layers.size() >= static_cast<std::size_t>(LayerRow::maxLayers)) {
+            if (config.menus.at(key).layers.size() >=
+                static_cast<std::size_t>(LayerRow::maxLayers)) {
                 full = true;
                 return std::nullopt;
             }
@@ -161,7 +163,8 @@ void RadialMenuController::arrangeDeleteLayer(const platform::Uuid& id) {
                 return config.menus.at(menuKey).removeLayer(id);
             });
     if (!removal) return;
-    const std::vector<SliceConfig> archived = MenuLayers<SliceConfig>::archive(removal->layer.slices);
+    const std::vector<SliceConfig> archived =
+        MenuLayers<SliceConfig>::archive(removal->layer.slices);
     PillLibrary::shared().archiveDeleted(archived, source);
     LayerPopoverController::shared().close();
     EditFeedback::play();
@@ -174,11 +177,12 @@ void RadialMenuController::arrangeDeleteLayer(const platform::Uuid& id) {
 }
 
 void RadialMenuController::arrangeRenameLayer(const platform::Uuid& id, const std::string& name) {
-    changeArrangedMenu<bool>("rename a layer", std::nullopt,
-                             [&](RadialConfig& config, const std::string& key) -> std::optional<bool> {
-                                 if (!config.menus.at(key).renameLayer(id, name)) return std::nullopt;
-                                 return true;
-                             });
+    changeArrangedMenu<bool>(
+        "rename a layer", std::nullopt,
+        [&](RadialConfig& config, const std::string& key) -> std::optional<bool> {
+            if (!config.menus.at(key).renameLayer(id, name)) return std::nullopt;
+            return true;
+        });
 }
 
 LayerKeyVerdict RadialMenuController::arrangeSetLayerKey(const platform::Uuid& id,

@@ -1442,9 +1442,10 @@ public:
         });
         return result;
     }
+    using ArrangedMenuChange = std::function<bool(RadialConfig&, const std::string&)>;
     bool changeArrangedMenuGate(const std::string& tag,
                                 const std::optional<platform::Uuid>& landOn,
-                                const std::function<bool(RadialConfig&, const std::string&)>& change);
+                                const ArrangedMenuChange& change);
     std::optional<ArrangeSnapshot> structuralSnapshot(
         const std::optional<platform::Uuid>& landOn) const;
     bool restoreArrangedMenu(const ArrangeSnapshot& snapshot, const std::string& tag);

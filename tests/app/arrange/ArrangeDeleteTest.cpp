@@ -41,10 +41,8 @@ TEST_F(ArrangeDelete, TheCardsDeleteBoxConfirms) {
         bool deletes;
     };
     const Case cases[] = {
-        {"40 right, 30 below", 40, -30, true},
-        {"the box's far corner", 102, -41, true},
-        {"110 right, 22 below", 110, -22, false},
-        {"the Cancel button", -52, -22, false},
+        {"40 right, 30 below", 40, -30, true},    {"the box's far corner", 102, -41, true},
+        {"110 right, 22 below", 110, -22, false}, {"the Cancel button", -52, -22, false},
         {"above the box", 52, 0, false},
     };
     for (const Case& c : cases) {

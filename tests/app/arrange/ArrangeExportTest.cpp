@@ -12,8 +12,8 @@
 namespace kestramond {
 namespace {
 
-using testing::ArrangeFixture;
 using platform::Files;
+using testing::ArrangeFixture;
 
 class ArrangeExport : public ArrangeFixture {
 protected:
@@ -118,14 +118,18 @@ TEST_F(ArrangeExport, TheAlertListsWhatIsLeftOut) {
         "\n\nSend the file to anyone with Drovu. They drop it into their shared folder and its "
         "pills appear in their Pill Library.";
     const Case cases[] = {
-        {"one shell pill of three", {pill("a"), shell("Wipe"), pill("b")},
+        {"one shell pill of three",
+         {pill("a"), shell("Wipe"), pill("b")},
          "2 pills go into the file.\n\nLeft out — a file must never carry these to someone else's "
-         "Mac:\n• Wipe — runs a shell command" + tail,
+         "Mac:\n• Wipe — runs a shell command" +
+             tail,
          1},
         {"one kept pill", {pill("a")}, "1 pill go into the file." + tail, 0},
-        {"a script in a folder", {folder},
+        {"a script in a folder",
+         {folder},
          "1 pill go into the file.\n\nLeft out — a file must never carry these to someone else's "
-         "Mac:\n• Run — runs a script" + tail,
+         "Mac:\n• Run — runs a script" +
+             tail,
          1},
     };
     for (const Case& c : cases) {

@@ -38,10 +38,22 @@ TEST_F(ArrangeFolderEdits, AddingIntoTheOpenFolder) {
     const Case cases[] = {
         {"free seat", 4, false, true, EditorRoute::Face::main, {0, 1, 2, 4}, 3, "main"},
         {"shelf of a free seat", 5, false, true, EditorRoute::Face::alt, {0, 1, 2, 5}, 3, "alt"},
-        {"revealed start", std::nullopt, true, false, EditorRoute::Face::main, {0, 1, 2, 3}, 0,
+        {"revealed start",
+         std::nullopt,
+         true,
+         false,
+         EditorRoute::Face::main,
+         {0, 1, 2, 3},
+         0,
          nullptr},
-        {"revealed end", std::nullopt, false, false, EditorRoute::Face::main,
-         {0, 1, 2, std::nullopt}, 3, nullptr},
+        {"revealed end",
+         std::nullopt,
+         false,
+         false,
+         EditorRoute::Face::main,
+         {0, 1, 2, std::nullopt},
+         3,
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -119,7 +119,8 @@ TEST_F(ArrangeLayouts, RestoringAndUndoing) {
     EXPECT_EQ(faced(stored()), faced(before));
 
     // A layout of another layer is never restored here.
-    const MenuLayout elsewhere = PillLayouts::shared().save("x", LayoutScope::key(window), pills(1));
+    const MenuLayout elsewhere =
+        PillLayouts::shared().save("x", LayoutScope::key(window), pills(1));
     const std::vector<SliceConfig> kept = stored();
     ring->restoreLayout(elsewhere.id);
     ring->restoreLayout(platform::Uuid::random());

@@ -37,7 +37,8 @@ protected:
     }
     std::vector<std::string> facedOf(const platform::Uuid& id) const {
         std::vector<std::string> out;
-        for (const SliceConfig& p : menu().layers.at(static_cast<std::size_t>(*menu().index(id))).slices)
+        for (const SliceConfig& p :
+             menu().layers.at(static_cast<std::size_t>(*menu().index(id))).slices)
             if (!p.isFaceless()) out.push_back(p.label);
         return out;
     }
@@ -149,8 +150,9 @@ TEST_F(ArrangeMenu, DeletingLayersAndUndoingIt) {
         EXPECT_EQ(menu().startLayerID == menu().layers[0].id && c.startMoves, c.startMoves);
         const std::string position = std::to_string(c.deleted + 1);
         const std::string name(1, static_cast<char>('A' + c.deleted));
-        EXPECT_EQ(logged("[ARRANGE] layer " + position + " '" + name + "' deleted — 2 pill(s) → History (" +
-                         name + ")" + (c.startMoves ? "; the start moved to layer 1" : ""))
+        EXPECT_EQ(logged("[ARRANGE] layer " + position + " '" + name +
+                         "' deleted — 2 pill(s) → History (" + name + ")" +
+                         (c.startMoves ? "; the start moved to layer 1" : ""))
                       .size(),
                   1u);
         EXPECT_EQ(PillLibrary::shared().deleted().size(), 2u);
@@ -263,7 +265,9 @@ TEST_F(ArrangeMenu, LayerDisplayNames) {
     copy.menus.at("window").layers[1].name = "Mail";
     ConfigManager::shared().save(std::move(copy));
     const RadialConfig& config = ConfigManager::shared().config();
-    const auto id = [&](const char* key, std::size_t i) { return config.menus.at(key).layers[i].id; };
+    const auto id = [&](const char* key, std::size_t i) {
+        return config.menus.at(key).layers[i].id;
+    };
     struct Case {
         LayerRef ref;
         std::string name;
