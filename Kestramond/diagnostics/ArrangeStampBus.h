@@ -1,7 +1,7 @@
 #pragma once
 
 // Stand-in for the frame display's arrange stamp until frame timing is built: the text the HUD
-// would show for the last arrange drop, or none. Main thread.
+// would show for the last arrange drop, or none, and whether arrange mode is on. Main thread.
 
 #include <optional>
 #include <string>
@@ -15,13 +15,18 @@ public:
     static ArrangeStampBus& shared() {
         static ArrangeStampBus& instance = *[] {
             auto* made = new ArrangeStampBus;
-            platform::ResetHooks::add("ArrangeStampBus", [made] { made->cell.reset(); });
+            platform::ResetHooks::add("ArrangeStampBus", [made] {
+                made->cell.reset();
+                made->arrangeActive = false;
+            });
             return made;
         }();
         return instance;
     }
 
     std::optional<std::string> cell;
+    // Arrange mode is on (developer builds).
+    bool arrangeActive = false;
 };
 
 }  // namespace kestramond

@@ -1,6 +1,6 @@
 // Least stand-ins of the arrange session until it is built: the sides swap's way back and the
-// insert mode; the drag step, the move tick and the hand room are only recorded in
-// `StandInCalls`.
+// insert mode; the drag step, the move tick, the layer actions, the export and the key change
+// are only recorded in `StandInCalls`.
 
 #include <algorithm>
 #include <cmath>
@@ -77,12 +77,16 @@ void RadialMenuController::seatRootBlanksForSession() {
     }
 }
 
-void RadialMenuController::publishLibraryArrangeContext() {
-    arrangeStandInRecord("publishLibraryArrangeContext");
+void RadialMenuController::arrangeAddLayer() {
+    arrangeStandInRecord("arrangeAddLayer");
 }
 
-void RadialMenuController::setHandRoom(bool on) {
-    arrangeStandInRecord(std::string("setHandRoom ") + (on ? "true" : "false"));
+void RadialMenuController::exportMenuToFile() {
+    arrangeStandInRecord("exportMenuToFile");
+}
+
+void RadialMenuController::arrangeModeKeyChanged(bool held) {
+    arrangeStandInRecord(std::string("arrangeModeKeyChanged ") + (held ? "true" : "false"));
 }
 
 // The insert mode of the arrange bar (the shift key is not read here).

@@ -1,5 +1,4 @@
-// The controller's view model: creation, its hover and back-state hooks, and the recorded
-// stand-in of the arrange handler.
+// The controller's view model: creation and its hover and back-state hooks.
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/menu/RadialMenuController.h"
@@ -24,11 +23,6 @@ KestramondModel& RadialMenuController::ensureModel() {
     handleHoverChange(model->hoveredSlice.peek());
     if (model->isBackState.peek()) cancelSubmenuHoverTimer();
     return *model;
-}
-
-void RadialMenuController::arrangeModeChanged(bool on) {
-    StandInCalls::record(std::string("RadialMenuController.arrangeModeChanged ") +
-                         (on ? "true" : "false"));
 }
 
 }  // namespace kestramond

@@ -249,18 +249,17 @@ void RadialMenuController::installSessionCallbacks() {
     };
     engine->onArrangeInsertTap = [this, alive] {
         if (alive.expired() || !visible_ || !model || !model->editArrangeMode.peek()) return;
-        StandInCalls::record("RadialMenuController.setArrangeDropMode via=⇧ tap");
+        setArrangeDropMode(arrangeDropMode() == ArrangeDropMode::insert ? ArrangeDropMode::swap
+                                                                        : ArrangeDropMode::insert,
+                           "⇧ tap");
     };
-    engine->onArrangeHistoryKey = [alive](ArrangeKeys::Step step) {
-        if (!alive.expired())
-            StandInCalls::record("RadialMenuController.arrangeKey " +
-                                 std::to_string(static_cast<int>(step)));
+    engine->onArrangeHistoryKey = [this, alive](ArrangeKeys::Step step) {
+        if (!alive.expired()) arrangeKey(step);
     };
     engine->onShiftChanged = [this, alive](bool held) {
         if (alive.expired() || !model || model->shiftHeld.peek() == held) return;
         model->shiftHeld = held;
-        StandInCalls::record(std::string("RadialMenuController.arrangeModeKeyChanged ") +
-                             (held ? "true" : "false"));
+        arrangeModeKeyChanged(held);
     };
 }
 

@@ -72,8 +72,38 @@ void RadialMenuController::clearArmFill() {
     if (model->armFillProgress.peek() != 0) model->armFillProgress = 0.0;
 }
 
+// Only the mode's flag and the focus keys' switch: the rest of entering is not built.
 void RadialMenuController::enterArrangeMode(const std::string& via) {
     standInRecord("enterArrangeMode via=" + via);
+    if (!model || !visible_) return;
+    writeChanged(model->arrangeFocusOn, ConfigManager::shared().config().focusModeOn);
+    writeChanged(model->editArrangeMode, true);
+}
+
+void RadialMenuController::leaveArrange(const std::string& via) {
+    standInRecord("leaveArrange via=" + via);
+    if (model) writeChanged(model->editArrangeMode, false);
+}
+
+void RadialMenuController::endSpringForSession(const std::string& why) {
+    standInRecord("endSpringForSession " + why);
+}
+
+void RadialMenuController::movePanelTo(platform::Point center, bool animated,
+                                       std::function<void()> completion, std::optional<double>,
+                                       std::optional<double>) {
+    char line[80];
+    std::snprintf(line, sizeof line, "movePanelTo %.0f,%.0f animated=%s", center.x, center.y,
+                  standInFlag(animated));
+    standInRecord(line);
+    if (!panel) return;
+    const platform::Rect frame = panel->frame();
+    panel->setFrameOrigin({center.x - frame.width() / 2, center.y - frame.height() / 2});
+    if (completion) completion();
+}
+
+void RadialMenuController::syncVisibleSlicesBody() {
+    if (visible_ && model) standInRecord("syncVisibleSlicesBody");
 }
 
 // The dial turns its own app's volume; the app under the pointer is not looked for yet.
@@ -105,11 +135,6 @@ bool RadialMenuController::isInvisibleAddSeat(int index) const {
 
 void RadialMenuController::setAltLayer(bool on) {
     standInRecord(std::string("setAltLayer ") + standInFlag(on));
-}
-
-void RadialMenuController::endDrawnFlight() {
-    standInRecord("endDrawnFlight");
-    drawnFlight = false;
 }
 
 // Arrange mode's enlarged panel is not built: the ring sits at the panel's edge.
@@ -256,13 +281,8 @@ void RadialMenuController::commitLeafByGesture(ArrangeSurface ring, int index, b
                   " strokeReady=" + standInFlag(strokeReady));
 }
 
-// Arrange mode's badges and bar are not hit-tested yet.
+// Arrange mode's badges are not hit-tested yet.
 std::optional<ArrangeDeleteHover> RadialMenuController::arrangeMinusHoverKey(platform::Point) const {
-    return std::nullopt;
-}
-
-std::optional<RadialMenuController::ArrangeBarAction> RadialMenuController::arrangeUndoButtonHit(
-    platform::Point) const {
     return std::nullopt;
 }
 

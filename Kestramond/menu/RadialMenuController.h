@@ -38,6 +38,7 @@
 #include "Kestramond/legend/LegendWindowController.h"
 #include "Kestramond/menu/CommitState.h"
 #include "Kestramond/menu/ArrangeDragState.h"
+#include "Kestramond/menu/ArrangeSessionState.h"
 #include "Kestramond/menu/ArrangeSnapshot.h"
 #include "Kestramond/menu/ConfirmFlowState.h"
 #include "Kestramond/menu/ConfirmHoldState.h"
@@ -65,6 +66,8 @@
 #include "Kestramond/strips/FolderStrip.h"
 #include "Kestramond/view/RingRecords.h"
 #include "Kestramond/view/SatSeat.h"
+#include "KestramondCore/arrange/ArrangeDropMode.h"
+#include "KestramondCore/arrange/ArrangeKeys.h"
 #include "KestramondCore/arrange/ArrangeNav.h"
 #include "KestramondCore/arrange/ArrangeSurface.h"
 #include "KestramondCore/arrange/SatHover.h"
@@ -113,13 +116,6 @@ public:
     RadialMenuController(const RadialMenuController&) = delete;
     RadialMenuController& operator=(const RadialMenuController&) = delete;
 
-    struct Call {
-        std::string name;       // "refreshAfterPresetInstall"
-        std::string menu;       // the bundle identifier of the refresh
-        std::size_t count = 0;
-        bool operator==(const Call&) const = default;
-    };
-
     static RadialMenuController* shared();
     static void setShared(RadialMenuController* controller);
 
@@ -137,10 +133,6 @@ public:
         const platform::Uuid& id, const std::vector<SliceConfig>& pills);
     static bool setChildren(const platform::Uuid& id, std::vector<SliceConfig>& pills,
                             std::vector<SliceConfig> children);
-    // Reopens arrange mode on that app's context ring when it shows; nothing here.
-    void refreshAfterPresetInstall(const std::string& bundleId);
-
-    const std::vector<Call>& calls() const { return calls_; }
 
     // The ring panel, made once by `ensurePanel` and kept; parked between sessions.
     std::shared_ptr<RadialMenuPanel> panel;
@@ -526,8 +518,6 @@ public:
     // An arrange drag holds a press point; the finger-tap handlers read it from their thread.
     static inline std::atomic<bool> editPressPointSet{false};
 
-    // Opens the ring on that menu in arrange mode; recorded with the destination and `via`.
-    void arrangeFromOutside(const ArrangeNav::Dest& dest, const std::string& via);
     void pomodoroSwitchedOff();
 
     // The window overview the ring started is showing; Escape clears it (the event tap).
@@ -669,7 +659,6 @@ public:
     void hoverSliceSounds(std::optional<int> index);
     // A folder opens on hover or after a held dwell; an app's census is asked for (+HoverOpen).
     void handleHoverChange(std::optional<int> index);
-    void arrangeModeChanged(bool on);
 
     // ---- Ring geometry for hit tests: the fixed seats, the bloom record and the capture ----
     // The fixed seat (0 to 7) of each root pill when the ring uses fixed slots.
@@ -1226,6 +1215,14 @@ public:
 
     // ---- Least stand-ins of concerns not built yet (+StandIns, recorded in `StandInCalls`) ----
     void enterArrangeMode(const std::string& via);
+    void leaveArrange(const std::string& via);
+    // A pill carried through a spring-loaded folder goes back where it was.
+    void endSpringForSession(const std::string& why);
+    // Moves the ring panel's centre (at once here, animated or not).
+    void movePanelTo(platform::Point center, bool animated, std::function<void()> completion,
+                     std::optional<double> response, std::optional<double> damping);
+    // The open ring takes the saved pills.
+    void syncVisibleSlicesBody();
     std::optional<std::string> dialApp(const SliceConfig& pill) const;
     void releaseAltLayerLatch();
     void latchAltLayerIfNeeded(const std::optional<platform::Uuid>& slotID);
@@ -1237,7 +1234,6 @@ public:
     // The root seat at `index` is an add seat that is not revealed.
     bool isInvisibleAddSeat(int index) const;
     void setAltLayer(bool on);
-    void endDrawnFlight();
     GrammarEngine::InlineConfirm::KeyVerdict confirmKeyVerdict(int slot);
     // Tests: the verdict the confirmation's stand-in answers (none: `ignore`).
     static inline std::function<GrammarEngine::InlineConfirm::KeyVerdict(int)>
@@ -1249,9 +1245,8 @@ public:
     void flickLeafCommit(int index, bool viaCrossing);
     void commitLeafByGesture(ArrangeSurface ring, int index, bool viaCrossing, bool insideArc,
                              bool strokeReady);
-    // Arrange mode's delete badge and bar button under the pointer.
+    // Arrange mode's delete badge under the pointer.
     std::optional<ArrangeDeleteHover> arrangeMinusHoverKey(platform::Point at) const;
-    std::optional<ArrangeBarAction> arrangeUndoButtonHit(platform::Point at) const;
     void glideHandHome(platform::Point to, const std::string& via);
     void applyPomodoro(PomodoroGesture gesture);
     void syncPomodoroCapsule();
@@ -1387,9 +1382,12 @@ public:
                          platform::Point hand);
     bool undoSidesSwap(ArrangeSurface surface, platform::Point cursor, const std::string& why);
     void restoreArrange(const ArrangeSnapshot& snapshot, const std::string& tag);
+    // The layer actions and the export, recorded.
+    void arrangeAddLayer();
+    void exportMenuToFile();
+    void arrangeModeKeyChanged(bool held);
     std::optional<platform::Point> slotScreenPoint(int slot) const;
     std::optional<platform::Point> arrangeShelfScreenPoint(ArrangeSurface surface, int seat) const;
-    void setHandRoom(bool on);
     static bool arrangeInserts();
 
     // ---- The ring being arranged (+ArrangeStore) and its undo history (+ArrangeHistory) ----
@@ -1415,9 +1413,55 @@ public:
     void arrangeStepLayer(int by);
     void arrangeSeatShowingLayer();
     void arrangeReseatShowingLayer();
-    // Least stand-ins (+ArrangeStandIns) of the session's seating and the library's context.
+    // Least stand-in (+ArrangeStandIns) of the session's seating.
     void seatRootBlanksForSession();
+
+    // ---- The arrange session's edges and what runs while it lasts (+ArrangeSession) ----
+    ArrangeSessionState arrangeSession;
+    // The one handler of `editArrangeMode`'s real changes (never an offscreen copy's).
+    void arrangeModeChanged(bool on);
+    // Glides the ring to the free centre left of the library column (or the screen's edge),
+    // flanks it with the side columns and keeps the bar on screen.
+    void placeArrangeRing(bool library, const std::string& via, ArrangeHand hand);
+    // A held pill grows the window to reach every screen edge; it shrinks 0.8 s after `false`.
+    void setHandRoom(bool on);
+    void restoreHandRoom();
+    void syncFolderModeCursor(platform::Point at);
+    void endDrawnFlight();
+
+    // ---- The arrange bar and the layer row (+ArrangeBar); screen points, y up ----
+    struct ArrangeBarGeometry {
+        double cx = 0;
+        double y = 0;
+        double hubY = 0;
+        double shelfRadius = 0;
+        double pillSize = 0;
+        // The bar row stands this far above the hub, the layer row as far below.
+        double lift(double pill) const { return shelfRadius + 1.25 * pill; }
+    };
+    // The centre of the surface being arranged: the open folder's, else the root's.
+    std::optional<platform::Point> arrangeHubScreen() const;
+    std::optional<ArrangeBarGeometry> arrangeBarGeometry() const;
+    std::optional<ArrangeBarAction> arrangeUndoButtonHit(platform::Point at) const;
+    void performArrangeBarAction(const ArrangeBarAction& action);
+    bool arrangeKey(ArrangeKeys::Step step);
+    ArrangeDropMode arrangeDropMode() const;
+    // Nothing at all when `mode` is the current one; only folder mode is kept between sessions.
+    void setArrangeDropMode(ArrangeDropMode mode, const std::string& via);
+    void openLayerPopover(const platform::Uuid& layer);
+
+    // ---- The navigator and arrange entries from outside the ring (+ArrangeNavigator) ----
+    void publishArrangeNav();
+    void arrangeReopen(const ArrangeNav::Dest& dest, const std::string& via, bool force);
+    void openRing(const ArrangeNav::Dest& dest, const std::string& windowTarget);
+    void arrangeFromOutside(const ArrangeNav::Dest& dest, const std::string& via);
+    // Reopens arrange on that app's context ring when it is the one being arranged.
+    void refreshAfterPresetInstall(const std::string& bundleId);
     void publishLibraryArrangeContext();
+    // The clipboard's look when arrange begins (+ArrangeClip).
+    void refreshClipSuggestion();
+    int lastPasteboardChange = 0;
+    int clipSuggestionOpenNo = 0;
 
     // ---- Rows and blank seats while arranging (+ArrangeBlanks) ----
     // The blanks arranging made or met, removed by `cleanupEmptySlices` when it is over.
@@ -1463,7 +1507,6 @@ private:
 
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::vector<Layer> effectiveLayers_;
-    std::vector<Call> calls_;
     std::uint64_t entranceObserver_ = 0;
     std::uint64_t spaceFollowObserver_ = 0;  // 0: not installed
     bool visible_ = false;

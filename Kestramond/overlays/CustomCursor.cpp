@@ -5,6 +5,9 @@
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Platform/appkit/CursorControl.h"
+#include "Platform/drawing/Canvas.h"
+#include "Platform/drawing/Path.h"
+#include "Platform/input/Pointer.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/runtime/ResetHooks.h"
 #include "Platform/runtime/Timer.h"
@@ -131,6 +134,32 @@ void CustomCursor::reinforceHide() {
     s.quietly = false;
     cursorHideOn(activeDisplays());
     ++s.depth;
+}
+
+// The arrow drawn as it is, a small blue folder tucked below and right of its tip.
+const platform::Cursor& CustomCursor::folderModeCursor() {
+    static const platform::Cursor* cursor = [] {
+        namespace drawing = platform::drawing;
+        const platform::Cursor& arrow = platform::Cursor::arrow();
+        drawing::RenderSurface surface({30, 30}, 2);
+        drawing::GraphicsContext& g = surface.context();
+        g.drawImage(arrow.image, {0, 0, 17, 23});
+        const drawing::Color blue = drawing::Color::rgb(0.24, 0.56, 0.96);
+        drawing::StrokeStyle rim;
+        rim.lineWidth = 1.5;
+        const drawing::Path tab = drawing::Path::roundedRect({15, 14, 6, 4}, 1.2);
+        const drawing::Path body = drawing::Path::roundedRect({15, 16, 13, 10}, 2);
+        g.stroke(tab, drawing::Color::white(1), rim);
+        g.stroke(body, drawing::Color::white(1), rim);
+        g.fill(tab, blue);
+        g.fill(body, blue);
+        return new platform::Cursor{surface.image("folder badge cursor"), arrow.hotSpot};
+    }();
+    return *cursor;
+}
+
+void CustomCursor::folderMode() {
+    platform::Pointer::shared().setCursor(folderModeCursor());
 }
 
 bool CustomCursor::hidden() { return cursorState().hidden; }

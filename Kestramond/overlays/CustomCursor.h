@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Kestramond/overlays/CustomCursorScope.h"
+#include "Platform/appkit/Cursor.h"
 #include "Platform/runtime/WorkItem.h"
 
 namespace kestramond {
@@ -50,6 +51,10 @@ struct CustomCursor {
     // One more hide on every display while the style hide is in force.
     static void reinforceHide();
     static void enableBackgroundCursorControl();
+    // Makes the system arrow with a folder badge at its hot spot the current cursor (arrange
+    // mode's folder drop mode).
+    static void folderMode();
+    static const platform::Cursor& folderModeCursor();
     // The active displays, or the main display alone when the list cannot be read.
     static std::vector<std::uint32_t> activeDisplays();
 
