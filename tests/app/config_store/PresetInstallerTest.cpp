@@ -185,7 +185,7 @@ TEST_F(PresetInstallerTest, APresetWithAnyDisallowedPillIsRefusedWhole) {
         EXPECT_TRUE(log().contains(c.line));
     }
     EXPECT_EQ(configText(), before);
-    EXPECT_TRUE(controller_.calls().empty());
+    EXPECT_FALSE(log().contains("[ARRANGE] reopen"));
     const auto toasts = FiredToast::shownInfos();
     ASSERT_EQ(toasts.size(), 3u);
     EXPECT_EQ(toasts[0], (FiredToast::Info{PresetInstaller::kRefusedToast, 2.4, false}));

@@ -471,7 +471,7 @@ TEST_F(AppMenuActionsTest, ArrangeMenusWaitsForTheNextTurnAndNeedsTheController)
     auto& app = launch();
     const std::string line = "[ARRANGE] menu bar → arrange universal";
     app.arrangeMenus();
-    EXPECT_EQ(loggedCount(line), 0u);
+    EXPECT_FALSE(StandInCalls::contains("RadialMenuController.enterArrangeMode via=menu bar → universal"));
     runUntilIdle();
     EXPECT_EQ(loggedCount(line), 1u);
 
