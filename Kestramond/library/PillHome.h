@@ -32,6 +32,8 @@ struct PillHome {
 
     // Where it lives, as a person says it: "Universal · Layer 2", "Safari · Tabs".
     std::string name() const;
+    // The badge's text: the same words.
+    std::string title() const { return name(); }
 };
 
 struct PillWithHome {

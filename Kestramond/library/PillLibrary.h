@@ -1,8 +1,10 @@
 #pragma once
 
-// Stand-in for the pill library until it is built: its drafts, newest first, and the fire counts
-// by pill id, kept in memory (nothing is written to drafts.json or pill-usage.json); each
-// addition and fire recorded ("PillLibrary.addDraft <title>", "PillLibrary.noteFired <label>");
+// Stand-in for the pill library until it is built: its saved pills, drafts (newest first),
+// deleted pills, tray and the fire counts by pill id, kept in memory (nothing is written to the
+// library's files); each addition, removal and fire recorded ("PillLibrary.addDraft <title>",
+// "PillLibrary.removeDraft <title>", "PillLibrary.addToTray <label>", "PillLibrary.noteFired
+// <label>");
 // whether a tray drop is in progress; which menu arrange mode serves; the recent clipboard pills,
 // newest first (at most 12).
 
@@ -21,9 +23,18 @@ namespace kestramond {
 
 class PillLibrary {
 public:
+    // A saved pill or a recorded draft.
     struct Draft {
         SliceConfig pill;
         std::string title;
+        platform::Uuid id = platform::Uuid::random();
+    };
+    using Entry = Draft;
+    struct DeletedEntry {
+        platform::Uuid id = platform::Uuid::random();
+        double deletedAt = 0;
+        std::string sourceMenu;
+        SliceConfig slice;
     };
 
     static PillLibrary& shared() {
@@ -31,6 +42,9 @@ public:
             auto* made = new PillLibrary;
             platform::ResetHooks::add("PillLibrary", [made] {
                 made->drafts_.clear();
+                made->entries.clear();
+                made->deleted.clear();
+                made->tray.clear();
                 made->fireCounts_.clear();
                 made->trayDropActive = false;
                 made->context = {};
@@ -46,6 +60,33 @@ public:
         drafts_.insert(drafts_.begin(), Draft{std::move(pill), std::move(title)});
     }
     const std::vector<Draft>& drafts() const { return drafts_; }
+    void removeDraft(const platform::Uuid& id) {
+        for (auto it = drafts_.begin(); it != drafts_.end(); ++it)
+            if (it->id == id) {
+                StandInCalls::record("PillLibrary.removeDraft " + it->title);
+                drafts_.erase(it);
+                return;
+            }
+    }
+    std::vector<Entry> entries;
+    std::vector<DeletedEntry> deleted;
+    // Newest first, at most 24.
+    std::vector<SliceConfig> tray;
+    void addToTray(const SliceConfig& pill) {
+        StandInCalls::record("PillLibrary.addToTray " + pill.label);
+        tray.insert(tray.begin(), template_(pill));
+        if (tray.size() > 24) tray.resize(24);
+    }
+
+    // The pill with fresh ids for itself, its children, its alternate and its follow-up pills.
+    static SliceConfig template_(SliceConfig pill) {
+        pill.id = platform::Uuid::random();
+        for (auto* list : {&pill.children, &pill.altActionBox, &pill.thenSteps})
+            if (*list)
+                for (SliceConfig& inner : **list) inner = template_(std::move(inner));
+        return pill;
+    }
+    static SliceConfig instantiate(const Entry& entry) { return template_(entry.pill); }
 
     // Counts one fire of the pill, by its id.
     void noteFired(const SliceConfig& pill) {

@@ -3,12 +3,15 @@
 // Stand-in for the pill library's panel until it is built: the count that makes a ghost flight
 // in progress stale, the drag ghost's window (none until a library drag makes one), and where the
 // library column stands: 300 points wide, 16 inside the visible frame's right edge, unless a test
-// puts it elsewhere.
+// puts it elsewhere; the ghost follows the pointer in an empty click-through panel.
 
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <string>
 
+#include "Kestramond/StandInCalls.h"
+#include "Kestramond/config/SliceConfig.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/runtime/ResetHooks.h"
@@ -46,6 +49,21 @@ public:
 
     int ghostFlight = 0;
     std::shared_ptr<platform::Panel> ghostPanel;
+
+    // Shows the click-through ghost under the pointer with the pill (recorded
+    // "PillLibraryPanel.follow <label>"); nothing is drawn in it.
+    void follow(const SliceConfig& pill, platform::Point at, const std::optional<SliceConfig>&,
+                const std::optional<std::string>&) {
+        StandInCalls::record("PillLibraryPanel.follow " + pill.label);
+        if (!ghostPanel) {
+            ghostPanel = std::make_shared<platform::Panel>(platform::Rect(0, 0, 64, 64),
+                                                           platform::StyleMask::borderless,
+                                                           platform::BackingStore::buffered, false);
+            ghostPanel->setIgnoresMouseEvents(true);
+        }
+        ghostPanel->setFrameOrigin({at.x - 32, at.y - 32});
+        ghostPanel->orderFront();
+    }
 };
 
 }  // namespace kestramond

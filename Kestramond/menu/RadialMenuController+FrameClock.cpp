@@ -84,6 +84,7 @@ void RadialMenuController::frameClockTick(platform::DisplayLink& link) {
     stepCompassRefusal(now);
     stepCompassHubFollow(now);
     stepArmCharge(now);
+    stepParkedDrag();
     if (model && (model->editArrangeMode.peek() || model->editBadgePill.peek() ||
                   model->revealedPillID.peek()))
         stepAltReveal(now);

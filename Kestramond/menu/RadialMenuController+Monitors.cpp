@@ -233,8 +233,8 @@ void RadialMenuController::installSessionCallbacks() {
         if (alive.expired()) return;
         if (!layerFromHubSwipe(deltaY, momentum)) handlePomodoroScroll(deltaY, momentum);
     };
-    engine->onPanelMouseDragged = [alive](platform::Point p) {
-        if (!alive.expired()) monitorRecord("updateEditDrag", p);
+    engine->onPanelMouseDragged = [this, alive](platform::Point p) {
+        if (!alive.expired()) updateEditDrag(p);
     };
     engine->onPanelMouseUp = [alive](platform::Point p) {
         if (!alive.expired()) monitorRecord("handleConfirmCommit", p);

@@ -38,7 +38,10 @@
 #include "Kestramond/legend/LegendWindowController.h"
 #include "Kestramond/menu/CommitState.h"
 #include "Kestramond/menu/ArrangeDragState.h"
+#include "Kestramond/menu/ArmChargeState.h"
 #include "Kestramond/menu/ArrangeSessionState.h"
+#include "Kestramond/menu/LibraryDragState.h"
+#include "Kestramond/menu/SpringCarryState.h"
 #include "Kestramond/menu/ArrangeSnapshot.h"
 #include "Kestramond/menu/ConfirmFlowState.h"
 #include "Kestramond/menu/ConfirmHoldState.h"
@@ -104,6 +107,7 @@ class HotkeyManager;
 class KestramondModel;
 struct ArrangeDeleteHover;
 struct ArrangeLayerFace;
+struct PillHome;
 struct ColdMask;
 struct RadialConfig;
 struct RingCaptureGeometry;
@@ -479,7 +483,9 @@ public:
                       const std::string& from);
     // Per-frame steps of concerns not built yet: they have nothing to step, so record nothing.
     void stepCompassHubFollow(double now);
+    // The developer arm charge of a held sticky pill (+ArmCharge).
     void stepArmCharge(double now);
+    ArmChargeState armCharge;
     void stepAltReveal(double now);
     void stepSatClose(double now);
     void stepWindowCard(double now);
@@ -1076,8 +1082,6 @@ public:
     void menuDialHoverChanged();
     void windowCardFollowsHover();
     void growWindowCard();
-    void beginEditPress(platform::Point screenPoint);
-    std::optional<int> pillUnder(platform::Point screenPoint) const;
     // The compass layer (+Compass), built afresh: fresh pill ids, `picker`'s lanes and disabled
     // positions replaced with it.
     Layer makePickerLayer(const RadialConfig& config, const std::string& frontBid);
@@ -1223,6 +1227,32 @@ public:
                      std::optional<double> response, std::optional<double> damping);
     // The open ring takes the saved pills.
     void syncVisibleSlicesBody();
+    // The same, without animation while a rigid commit runs.
+    void syncVisibleSlicesFromConfig();
+    // The carry through a spring-loaded folder.
+    SpringCarryState springCarry;
+    void updateSpringMove(platform::Point at);
+    struct SpringTarget {
+        ArrangeSurface surface = ArrangeSurface::root;
+        int seat = 0;
+        bool operator==(const SpringTarget&) const = default;
+    };
+    std::optional<SpringTarget> springFollow(const SatHover::Decision& decision,
+                                             ArrangeSurface surface, platform::Point hand);
+    void armSpring(const std::optional<SpringTarget>& target);
+    // What an alternate held on a surface is measured against, and its empty seat boxes.
+    void arrangeAltHover(ArrangeSurface surface, platform::Point cursor, int index);
+    struct EmptySeatBox {
+        ArrangeSurface surface = ArrangeSurface::root;
+        int seat = 0;
+        bool onShelf = false;
+    };
+    std::optional<EmptySeatBox> emptySeatBox(platform::Point at) const;
+    struct CompassDropAnswer {
+        std::optional<int> displaced;
+        std::optional<int> emptySlot;
+    };
+    CompassDropAnswer compassDropTarget(int held, platform::Point at);
     std::optional<std::string> dialApp(const SliceConfig& pill) const;
     void releaseAltLayerLatch();
     void latchAltLayerIfNeeded(const std::optional<platform::Uuid>& slotID);
@@ -1375,20 +1405,62 @@ public:
                           int slotCount) const;
     static std::string satRowDump(const std::vector<SliceConfig>& rows);
 
-    // ---- Least stand-ins of the arrange session (+ArrangeStandIns): the drag step, move tick
-    // and hand room are recorded in `StandInCalls`. ----
+    // ---- The press, the drag step and the hover of an arrange drag (+ArrangePress,
+    // +ArrangeDragStep, +ArrangeHover, +ArrangeTicks) ----
+    // Records what the pointer went down on; moves and writes nothing.
+    void beginEditPress(platform::Point screenPoint);
+    void pickPressed(platform::Point at);
+    // 30 points plus a pill beyond `seat` on the ray from `hub`.
+    static platform::Point shelfPointOutside(platform::Point hub, platform::Point seat,
+                                             double pillSize);
+    // At most one step per 0.0083 s; a sooner point parks for the frame clock.
+    void updateEditDrag(platform::Point screenPoint);
+    void stepParkedDrag();
     void updateEditDragBody(platform::Point screenPoint);
+    void engageEditDrag();
+    void arrangeHover(ArrangeSurface surface, platform::Point cursor);
+    void trackHandSeat(platform::Point cursor);
+    void trayIntentHover(ArrangeSurface surface, platform::Point cursor);
+    bool undoSidesSwap(ArrangeSurface surface, platform::Point cursor, const std::string& why);
+    static bool shiftModifierHeld();
+    // Insert when shift is held or the bar's insert mode is on; swap otherwise.
+    static bool arrangeInserts();
+    void arrangeModeKeyChanged(bool held);
+    void arrangeReaskHover(ArrangeSurface surface, bool held, const std::string& note);
+    std::string arrangePictureNames(ArrangeSurface surface) const;
     void arrangeMoveTick(ArrangeSurface surface, const SatHover::Decision& decision,
                          platform::Point hand);
-    bool undoSidesSwap(ArrangeSurface surface, platform::Point cursor, const std::string& why);
+
+    // ---- Pills from outside the ring (+ArrangePlace, +ArrangeLibraryDrag, +ArrangeCopyDrag) ----
+    LibraryDragState libraryDrag;
+    // The one landing of an arriving pill; false when nothing was placed.
+    bool placeNewSlice(const SliceConfig& slice, platform::Point at, bool asAlternative,
+                       const std::string& tag);
+    bool placeInFolder(const SliceConfig& slice, platform::Point at, const std::string& tag);
+    void commitPlacedRows(const LayerRef& ref, std::vector<SliceConfig> rows);
+    void logDroppedOnNothing(const std::string& head, platform::Point at);
+    // The first non-faceless root pill drawn within half a pill plus 6 points.
+    std::optional<int> pillUnder(platform::Point screenPoint) const;
+    std::optional<SliceConfig> libraryDragSlice(const LibraryDragItem& item) const;
+    bool beginLibraryDrag(const LibraryDragItem& item);
+    void updateLibraryDrag(platform::Point to);
+    bool dropLibraryDrag(platform::Point at, bool asAlternative);
+    void clearLibraryDragState();
+    void beginDraftDrag(const platform::Uuid& id);
+    void updateDraftDrag(platform::Point to);
+    void dropDraftDrag(platform::Point at, bool asAlternative);
+    void revealPillHome(const PillHome& home, const std::string& identity);
+    bool beginCopyDragIfOption(platform::Point at);
+    void updateCopyDrag(platform::Point at);
+    bool endCopyDrag(platform::Point at);
+
+    // ---- Least stand-ins of the arrange session (+ArrangeStandIns) ----
     void restoreArrange(const ArrangeSnapshot& snapshot, const std::string& tag);
     // The layer actions and the export, recorded.
     void arrangeAddLayer();
     void exportMenuToFile();
-    void arrangeModeKeyChanged(bool held);
     std::optional<platform::Point> slotScreenPoint(int slot) const;
     std::optional<platform::Point> arrangeShelfScreenPoint(ArrangeSurface surface, int seat) const;
-    static bool arrangeInserts();
 
     // ---- The ring being arranged (+ArrangeStore) and its undo history (+ArrangeHistory) ----
     // The layer on show, or the compass's drilled menu's start layer; absent when none.

@@ -125,7 +125,7 @@ TEST_F(ArrangeBar, ArrangeKeys) {
     ring->lane = TriggerStep::Lane::main;
     holdRoot(1);
     ring->performArrangeBarAction({Kind::swapMode, {}});
-    EXPECT_TRUE(StandInCalls::contains("RadialMenuController.arrangeModeKeyChanged false"));
+    EXPECT_EQ(logged("[ARRANGE] ⇧ up → SWAP mid-drag — preview re-asked").size(), 1u);
 }
 
 // This test verifies focus mode and the popover: focus flips and saves; a right-click anchor
