@@ -1392,6 +1392,10 @@ public:
 
     void arrangeMainHover(ArrangeSurface surface, platform::Point cursor, int index);
     void arrangeMainDrop(ArrangeSurface surface, int from, platform::Point at);
+    // The release of a held alternate (+ArrangeAltDrop); the root ring's seat tables are
+    // forgotten on every way out.
+    void arrangeAltDrop(ArrangeSurface surface, int from, platform::Point at);
+    void clearAltDragPreview(bool animated);
 
     // ---- Surfaces and the one commit path of arrange edits (+ArrangeEngine) ----
     using ArrangeEdit = std::function<bool(std::vector<SliceConfig>&, int)>;
