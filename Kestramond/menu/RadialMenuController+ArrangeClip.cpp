@@ -45,8 +45,8 @@ void RadialMenuController::refreshClipSuggestion() {
     }
     platform::Pasteboard& board = platform::Pasteboard::general();
     const int count = board.changeCount();
-    if (count == lastPasteboardChange) {
-        if (m.clipSuggestionIsFresh.peek() && clipSuggestionOpenNo != openCount)
+    if (count == arrangeSession.lastPasteboardChange) {
+        if (m.clipSuggestionIsFresh.peek() && arrangeSession.clipSuggestionOpenNo != openCount)
             m.clipSuggestionIsFresh = false;
         if (const std::optional<SliceConfig>& pending = m.clipSuggestion.peek())
             DebugLog::write("[CLIPCHIP] kept: no new copy — suggestion pending ('" +
@@ -55,7 +55,7 @@ void RadialMenuController::refreshClipSuggestion() {
             DebugLog::write("[CLIPCHIP] kept: no new copy — nothing pending");
         return;
     }
-    lastPasteboardChange = count;
+    arrangeSession.lastPasteboardChange = count;
     const std::optional<std::string> text = board.string();
     std::optional<ClipSuggest::Suggestion> link = ClipSuggest::parse(text);
     if (!link) link = ClipSuggest::parse(board.readURL());
@@ -63,7 +63,7 @@ void RadialMenuController::refreshClipSuggestion() {
     auto offer = [&](const SliceConfig& pill) {
         m.clipSuggestion = pill;
         writeChanged(m.clipSuggestionIsFresh, true);
-        clipSuggestionOpenNo = openCount;
+        arrangeSession.clipSuggestionOpenNo = openCount;
     };
 
     if (link) {

@@ -1536,8 +1536,6 @@ public:
     void publishLibraryArrangeContext();
     // The clipboard's look when arrange begins (+ArrangeClip).
     void refreshClipSuggestion();
-    int lastPasteboardChange = 0;
-    int clipSuggestionOpenNo = 0;
 
     // ---- Rows and blank seats while arranging (+ArrangeBlanks) ----
     // The blanks arranging made or met, removed by `cleanupEmptySlices` when it is over.
