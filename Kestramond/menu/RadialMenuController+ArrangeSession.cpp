@@ -263,7 +263,7 @@ void RadialMenuController::syncFolderModeCursor(platform::Point at) {
     s.folderModeCursorSetAt = now;
     const double began = platform::Clock::shared().uptime();
     CustomCursor::enableBackgroundCursorControl();
-    CustomCursor::folderMode();
+    platform::Pointer::shared().setCursor(CustomCursor::folderMode());
     if (AppPaths::isDevBuild()) {
         const double ms = (platform::Clock::shared().uptime() - began) * 1000;
         if (ms > 2) {

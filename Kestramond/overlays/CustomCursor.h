@@ -16,6 +16,7 @@
 
 #include "Kestramond/overlays/CustomCursorScope.h"
 #include "Platform/appkit/Cursor.h"
+#include "Platform/drawing/Image.h"
 #include "Platform/runtime/WorkItem.h"
 
 namespace kestramond {
@@ -51,10 +52,6 @@ struct CustomCursor {
     // One more hide on every display while the style hide is in force.
     static void reinforceHide();
     static void enableBackgroundCursorControl();
-    // Makes the system arrow with a folder badge at its hot spot the current cursor (arrange
-    // mode's folder drop mode).
-    static void folderMode();
-    static const platform::Cursor& folderModeCursor();
     // The active displays, or the main display alone when the list cannot be read.
     static std::vector<std::uint32_t> activeDisplays();
 
@@ -63,6 +60,15 @@ struct CustomCursor {
     static bool hidden();
     static int depth();
     static bool watchdogRunning();
+
+    // The arrow with a folder badge beside its ink (the ring's folder drop mode); made on first
+    // use, its hot spot the arrow's.
+    static const platform::Cursor& folderMode();
+    // The box of an image's visible ink (alpha of 41 or more), in points with rows from the top;
+    // the whole image when it has no pixels or no ink.
+    static platform::Rect inkBounds(const platform::drawing::Image& image);
+    // The image as two bitmaps, at its point size and at twice it.
+    static platform::drawing::Image bitmapped(const platform::drawing::Image& image);
 
     // The developer visibility recorder; it needs a visibility query this system lacks.
     static void startVisibilityProbe();

@@ -234,7 +234,7 @@ TEST_F(ArrangeSession, TheFolderBadgeIsWornOverTheRingInFolderMode) {
     // Look at it: build/snapshots/arrange/folderBadgeCursor.png.
     const auto path = platform::testing::snapshotPath("folderBadgeCursor", "arrange");
     std::filesystem::create_directories(path.parent_path());
-    EXPECT_TRUE(CustomCursor::folderModeCursor().image.writePng(path));
+    EXPECT_TRUE(CustomCursor::folderMode().image.writePng(path));
 }
 
 // This test verifies the end of a drawn flight: the dot goes and the arrow hold is released;
