@@ -207,6 +207,7 @@ TEST_F(SessionSteps, TheCustomStyleHidesTheArrowForTheSession) {
 
 // This test verifies the roaming dot rides the ring's pointer with the global scope, steps back
 // to the real pointer over an editor window, and is let go at the close; the local scope leaves it.
+// Clicks anywhere reach it through the engine.
 TEST_F(SessionSteps, TheRoamingDotRidesTheRingsPointerWhenGlobal) {
     launch();
     for (const char* scope : {"local", "global"}) {
@@ -234,6 +235,12 @@ TEST_F(SessionSteps, TheRoamingDotRidesTheRingsPointerWhenGlobal) {
         runUntilIdle();
         EXPECT_FALSE(dot.truthOverride());
     }
+    // The engine's every click reaches the dot, which shrinks while the button is down.
+    ASSERT_TRUE(engine().onAnyClick);
+    engine().onAnyClick(true);
+    EXPECT_TRUE(GlobalCursorOverlay::shared().state().pressed());
+    engine().onAnyClick(false);
+    EXPECT_FALSE(GlobalCursorOverlay::shared().state().pressed());
 }
 
 // This test verifies the developer stall watch of the first opens of a developer build.
