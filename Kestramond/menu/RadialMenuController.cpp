@@ -9,6 +9,8 @@
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/log/LiveLog.h"
 #include "Kestramond/overlays/FingerBadge.h"
+#include "Kestramond/overlays/GlobalCursorOverlay.h"
+#include "Kestramond/tours/IntroTestButtons.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Platform/appkit/Workspace.h"
@@ -91,14 +93,27 @@ void RadialMenuController::setShared(RadialMenuController* controller) {
 
 void RadialMenuController::syncFlickScope() {
     const RadialConfig& config = ConfigManager::shared().config();
-    // The flick scope, the frame scope and the intro buttons are not built: recorded.
-    StandInCalls::record("RadialMenuController.syncFlickScope");
+    if (config.showFlickScope)
+        flickScopeWindow.show();
+    else
+        flickScopeWindow.hide();
     LiveLog::shared().sync(config.showLiveLog);
     FingerBadge::shared().sync(config.showFingerBadge);
+    frameScopeWindow.sync(config.showFPS);
+    IntroTestButtons::sync(config.showIntroTestButtons);
     if (!hotkeyManager) return;
-    hotkeyManager->onAnyClick = [](bool) {};
-    hotkeyManager->onAnyKeyDown = [](bool) {};
-    hotkeyManager->onAnyMouseMoved = nullptr;
+    hotkeyManager->onAnyClick = [](bool down) { GlobalCursorOverlay::shared().noteClick(down); };
+    hotkeyManager->onAnyKeyDown = [](bool cmdOrCtrl) {
+        GlobalCursorOverlay::shared().noteTyping(cmdOrCtrl);
+    };
+    if (config.showFlickScope) {
+        const std::weak_ptr<bool> alive = weakSelf();
+        hotkeyManager->onAnyMouseMoved = [this, alive](platform::Point p) {
+            if (!alive.expired()) flickScopeWindow.ingestMove(p);
+        };
+    } else {
+        hotkeyManager->onAnyMouseMoved = nullptr;
+    }
 }
 
 void RadialMenuController::updateConfig() {

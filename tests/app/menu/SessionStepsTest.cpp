@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Kestramond/diagnostics/StallTracer.h"
 #include "Kestramond/dials/Pomodoro.h"
 #include "Kestramond/overlays/FiredToast.h"
+#include "Kestramond/overlays/GlobalCursorOverlay.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/foundation/Bundle.h"
@@ -66,11 +68,9 @@ const std::vector<Step> kShowSteps = {
     {"RadialMenuController.releaseAltLayerLatch", false},
     {"LegendWindowController.toggles.show", true},
     {"LegendWindowController.legend.show", true},
-    {"FrameScopeWindowController.menuDidOpen", false},
 };
 
 const std::vector<Step> kDismissSteps = {
-    {"FrameScopeWindowController.menuDidClose", false},
     {"VeilTunerWindowController.hide", false},
     {"RadialMenuController.setEditPill nil", false},
     {"RadialMenuController.cutAltRevealFold", false},
@@ -99,8 +99,10 @@ TEST_F(SessionSteps, OpenAndCloseCallTheirPiecesInOrder) {
             openMain();
             shown = StandInCalls::all();
             StandInCalls::clear();
+            const int token = ring().frameScopeWindow.openToken();
             ring().dismiss(true, "unspecified");
             closed = StandInCalls::all();
+            EXPECT_EQ(ring().frameScopeWindow.openToken(), token + 1) << "the HUD hears the close";
         } else {
             openMain();
             ring().handoverInProgress = true;
@@ -203,22 +205,68 @@ TEST_F(SessionSteps, TheCustomStyleHidesTheArrowForTheSession) {
     EXPECT_EQ(cursorControl().unmatchedShows(), 0);
 }
 
+// This test verifies the roaming dot rides the ring's pointer with the global scope, steps back
+// to the real pointer over an editor window, and is let go at the close; the local scope leaves it.
+// Clicks anywhere reach it through the engine.
+TEST_F(SessionSteps, TheRoamingDotRidesTheRingsPointerWhenGlobal) {
+    launch();
+    for (const char* scope : {"local", "global"}) {
+        SCOPED_TRACE(scope);
+        RadialConfig styled = ConfigManager::shared().config();
+        styled.cursorStyle = "dot";
+        styled.cursorScope = scope;
+        ConfigManager::shared().save(styled);
+        openMain();
+        frames(4);
+        auto& dot = GlobalCursorOverlay::shared();
+        if (std::string(scope) == "local") {
+            EXPECT_FALSE(dot.truthOverride());
+        } else {
+            ASSERT_TRUE(dot.truthOverride());
+            EXPECT_EQ(*dot.truthOverride(), ring().freshCursorNS());
+            engine().setEditorFrames({platform::Rect{-5000, -5000, 10000, 10000}});
+            frames(4);
+            EXPECT_FALSE(dot.truthOverride());
+            engine().setEditorFrames({});
+            frames(4);
+            EXPECT_TRUE(dot.truthOverride());
+        }
+        ring().dismiss(false, "unspecified");
+        runUntilIdle();
+        EXPECT_FALSE(dot.truthOverride());
+    }
+    // The engine's every click reaches the dot, which shrinks while the button is down.
+    ASSERT_TRUE(engine().onAnyClick);
+    engine().onAnyClick(true);
+    EXPECT_TRUE(GlobalCursorOverlay::shared().state().pressed());
+    engine().onAnyClick(false);
+    EXPECT_FALSE(GlobalCursorOverlay::shared().state().pressed());
+}
+
 // This test verifies the developer stall watch of the first opens of a developer build.
 TEST_F(SessionSteps, ADeveloperBuildWatchesTheFirstOpensForStalls) {
     platform::Bundle::main().setDeveloperBuild(true);
     launch();
     RadialMenuController::openCount = 0;
     RadialMenuController::lastOpenAt.reset();
-    const char* const labels[] = {"open #1 (cold) for=0.6", "open #2 (warm) for=0.3"};
-    for (const char* label : labels) {
-        StandInCalls::clear();
+    const char* const watches[] = {"open #1 (cold) \u2014 watching 600 ms",
+                                   "open #2 (warm) \u2014 watching 300 ms"};
+    for (const char* watch : watches) {
+        const std::size_t from = lineCount();
         openMain();
-        EXPECT_EQ(StandInCalls::count(std::string("StallTracer.watch ") + label), 1u) << label;
+        EXPECT_TRUE(StallTracer::shared().isRunning());
+        const auto lines = linesWith("[STALL-TRACE] ", from);
+        ASSERT_EQ(lines.size(), 1u) << watch;
+        EXPECT_TRUE(lines[0].starts_with(std::string("[STALL-TRACE] ") + watch)) << lines[0];
         ring().dismiss(false, "unspecified");
+        EXPECT_FALSE(StallTracer::shared().isRunning());
     }
-    StandInCalls::clear();
+    const std::size_t from = lineCount();
     openMain();
-    EXPECT_EQ(StandInCalls::count("StallTracer.start"), 1u) << "only with the menu's opening";
+    EXPECT_TRUE(linesWith("[STALL-TRACE] ", from).empty()) << "the third open is not watched";
+    EXPECT_EQ(threadSampler().workers(),
+              std::vector<std::string>(3, StallTracer::kTracerThread))
+        << "one tracer worker per open";
 }
 
 struct ProbeRow {
