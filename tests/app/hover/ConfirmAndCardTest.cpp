@@ -7,6 +7,7 @@
 #include "HoverFixture.h"
 #include "Kestramond/windows/WindowPicker.h"
 #include "Kestramond/windows/WindowPreviewCard.h"
+#include "tests/app/windows/CensusDesktop.h"
 #include "Platform/foundation/UserDefaults.h"
 
 namespace kestramond {
@@ -87,11 +88,11 @@ protected:
     // Eight pills, 2 focusing a window the census knows (unless `closed`).
     std::vector<SliceConfig> openWindows(bool closed = false) {
         std::vector<SliceConfig> rows = pills(8);
-        rows[2].actionType = "focusWindow";
-        rows[2].bundleId = "com.apple.Safari";
-        if (!closed)
-            WindowPicker::tables().windows[rows[2].id] =
-                CensusWindow{4242, 2u, WindowFacts{true, false, "Window", 480000}, {0, 0, 800, 600}};
+        SliceConfig safari = pill("Safari");
+        safari.actionType = "launch";
+        safari.bundleId = "com.apple.Safari";
+        rows[2] = testing::censusPetals(desktop(), ax(), safari, {"p2", "Other"})[0];
+        if (closed) rows[2].id = platform::Uuid::random();  // no window behind it
         open(rows);
         StandInCalls::clear();
         return rows;

@@ -6,6 +6,7 @@
 #include "Kestramond/windows/WindowPicker.h"
 #include "Kestramond/windows/WindowPreviewCard.h"
 #include "OpenRingFixture.h"
+#include "tests/app/windows/CensusDesktop.h"
 
 namespace kestramond {
 namespace {
@@ -17,19 +18,19 @@ protected:
     // Eight pills, 2 and 5 focusing windows the census knows.
     std::vector<SliceConfig> open() {
         std::vector<SliceConfig> rows = pills(8);
-        for (int i : {2, 5}) {
-            rows[i].actionType = "focusWindow";
-            rows[i].bundleId = "com.apple.Safari";
-            WindowPicker::tables().windows[rows[i].id] =
-                CensusWindow{4242, static_cast<std::uint32_t>(i),
-                             WindowFacts{true, false, "Window " + std::to_string(i), 480000},
-                             {0, 0, 800, 600}};
-        }
+        SliceConfig safari = pill("Safari");
+        safari.actionType = "launch";
+        safari.bundleId = "com.apple.Safari";
+        petals = testing::censusPetals(desktop(), ax(), safari, {"p2", "p5", "Petal"});
+        rows[2] = petals[0];
+        rows[5] = petals[1];
         openOn({layer("A", rows)});
         StandInCalls::clear();
+        clearLog();
         return rows;
     }
     WindowPreviewCard& card() { return WindowPreviewCard::shared(); }
+    std::vector<SliceConfig> petals;
 };
 
 // This test verifies a hover card: it grows over the pill from its spoke, tells the trigger
@@ -43,7 +44,7 @@ TEST_F(WindowCard, HoverCards) {
     EXPECT_EQ(card().last->petalRest, centre);
     EXPECT_EQ(card().last->spoke, GrammarEngine::InlineConfirm::spoke({700, 500}, centre));
     EXPECT_DOUBLE_EQ(card().last->petalSide, 62 * 1.08);
-    EXPECT_EQ(card().last->subject.window.windowID, 2u);
+    EXPECT_EQ(card().last->subject.window, *WindowPicker::window(rows[2].id));
     EXPECT_EQ(card().last->subject.bundleId, "com.apple.Safari");
     EXPECT_EQ(card().last->ringAlpha, 0);
     EXPECT_TRUE(ring->windowCard.byHover);
@@ -97,8 +98,9 @@ TEST_F(WindowCard, AimsAndRefusals) {
     ring->presentWindowCard(rows[5], false, true, std::nullopt);
     ring->windowCard.spring = std::make_shared<SpringHandle>();
     const auto spring = ring->windowCard.spring;
-    WindowPicker::tables().windows.erase(rows[2].id);
-    ring->presentWindowCard(rows[2], false, true, std::nullopt);  // its window closed
+    SliceConfig closed = rows[2];
+    closed.id = platform::Uuid::random();
+    ring->presentWindowCard(closed, false, true, std::nullopt);  // no window behind it
     EXPECT_TRUE(ring->windowCard.shrinking);
     EXPECT_FALSE(spring->live);
     EXPECT_FALSE(ring->windowCard.spring);
@@ -108,10 +110,7 @@ TEST_F(WindowCard, AimsAndRefusals) {
 // all no card is shown.
 TEST_F(WindowCard, PetalsAndNoScreen) {
     std::vector<SliceConfig> rows = open();
-    SliceConfig petal = rows[2];
-    petal.id = platform::Uuid::random();
-    WindowPicker::tables().windows[petal.id] =
-        CensusWindow{4242, 9, WindowFacts{true, false, "Petal", 100}, {0, 0, 10, 10}};
+    const SliceConfig petal = petals[2];
     model->satelliteParent = 0;
     model->fanOpen = true;
     model->satelliteSlices = std::vector<SliceConfig>{pill("s0"), petal};
