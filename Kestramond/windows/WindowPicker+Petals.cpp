@@ -32,7 +32,9 @@ std::string windowPetalsDouble(double value) {
     return out;
 }
 
-const char* windowPetalsBool(bool value) { return value ? "true" : "false"; }
+const char* windowPetalsBool(bool value) {
+    return value ? "true" : "false";
+}
 
 bool windowPetalsRuns(const std::string& bundleId) {
     auto& workspace = platform::Workspace::shared();
@@ -186,20 +188,20 @@ void WindowPicker::raise(const CensusWindow& window, const std::string& bundleId
         const std::string id = std::to_string(window.windowID);
         if (element) {
             DebugLog::write("[WINPICK] raise window " + id + " — found after " +
-                            std::to_string(ms) + " ms, " + std::to_string(looks) +
-                            " look(s), by " + way);
+                            std::to_string(ms) + " ms, " + std::to_string(looks) + " look(s), by " +
+                            way);
             WindowManager::focus(*element, window.pid, bundleId, "window picker", nullptr);
             return;
         }
         const auto front = platform::Workspace::shared().frontmostApplication();
         const bool inFront = front && front->processIdentifier == window.pid;
         if (inFront && WindowPick::keepsLookingForWindow(ms / 1000.0, true)) {
-            platform::MainQueue::asyncAfter(WindowPick::raiseLookStep, [window, bundleId, began,
-                                                                        looks] {
-                WindowManager::axAsync([window, bundleId, began, looks] {
-                    raise(window, bundleId, began, looks + 1);
+            platform::MainQueue::asyncAfter(
+                WindowPick::raiseLookStep, [window, bundleId, began, looks] {
+                    WindowManager::axAsync([window, bundleId, began, looks] {
+                        raise(window, bundleId, began, looks + 1);
+                    });
                 });
-            });
             return;
         }
         DebugLog::write("[WINPICK] no window matched window " + id + " after " +

@@ -67,8 +67,8 @@ void WindowPicker::resolveSites(
     }
     if (noted.empty()) return;
     const int gen = s.generation;
-    readSites(windows, [noted, gen, then = std::move(then)](
-                           const std::map<std::string, std::string>& pages) {
+    readSites(windows, [noted, gen,
+                        then = std::move(then)](const std::map<std::string, std::string>& pages) {
         std::unordered_map<platform::Uuid, std::string> found;
         for (const auto& entry : noted)
             if (auto page = pages.find(entry.second); page != pages.end())

@@ -18,7 +18,9 @@ namespace kestramond {
 
 namespace {
 
-double windowPickerNow() { return platform::Clock::shared().uptime(); }
+double windowPickerNow() {
+    return platform::Clock::shared().uptime();
+}
 
 // The last non-empty part of a bundle id split at ".".
 std::string windowPickerShortName(const std::string& bundleId) {
@@ -36,9 +38,12 @@ std::string windowPickerShortName(const std::string& bundleId) {
 
 const char* windowPickerVerdictName(LaunchVerdict verdict) {
     switch (verdict) {
-        case LaunchVerdict::launch: return "launch";
-        case LaunchVerdict::activate: return "activate";
-        case LaunchVerdict::pick: return "pick";
+        case LaunchVerdict::launch:
+            return "launch";
+        case LaunchVerdict::activate:
+            return "activate";
+        case LaunchVerdict::pick:
+            return "pick";
     }
     return "activate";
 }
@@ -130,7 +135,8 @@ void WindowPicker::answered(const std::string& bundleId, const WindowCensus::Ans
                             int gen, bool quiet) {
     State& s = state();
     if (gen != s.generation) {
-        DebugLog::write("[WINPICK] census app=" + bundleId + " answered after its ring closed — dropped");
+        DebugLog::write("[WINPICK] census app=" + bundleId +
+                        " answered after its ring closed — dropped");
         return;
     }
     const bool running = answer.kind == WindowCensus::Answer::Kind::running;
@@ -173,9 +179,9 @@ void WindowPicker::publish(const std::string& bundleId,
         }
         if (n >= kPetalCap + 1)
             pick.overflowPid = (*windows)[static_cast<std::size_t>(order[kPetalCap - 1])].pid;
-        DebugLog::write("[WINPICK] " + bundleId + " → pick: " +
-                        std::to_string(pick.windows.size()) + " petal(s) of " + std::to_string(n) +
-                        " window(s)" + (n >= kPetalCap + 1 ? " (+More…)" : ""));
+        DebugLog::write("[WINPICK] " + bundleId +
+                        " → pick: " + std::to_string(pick.windows.size()) + " petal(s) of " +
+                        std::to_string(n) + " window(s)" + (n >= kPetalCap + 1 ? " (+More…)" : ""));
         s.picks[bundleId] = std::move(pick);
         return;
     }
@@ -225,8 +231,8 @@ void WindowPicker::survey(std::function<void(const std::map<std::string, int>&)>
             running += (running.empty() ? "" : " ") + windowPickerShortName(entry.first) + "=" +
                        std::to_string(entry.second);
         DebugLog::write("[WINPICK] survey: " + std::to_string(asked) + " app(s) in " +
-                        std::to_string(ms) + " ms — running: " +
-                        (running.empty() ? std::string("none") : running));
+                        std::to_string(ms) +
+                        " ms — running: " + (running.empty() ? std::string("none") : running));
         if (then) then(now.windowCounts);
     });
 }

@@ -21,9 +21,13 @@ namespace kestramond {
 
 namespace {
 
-double windowPreviewNow() { return platform::Clock::shared().uptime(); }
+double windowPreviewNow() {
+    return platform::Clock::shared().uptime();
+}
 
-const char* windowPreviewFlag(bool value) { return value ? "true" : "false"; }
+const char* windowPreviewFlag(bool value) {
+    return value ? "true" : "false";
+}
 
 }  // namespace
 
@@ -54,9 +58,8 @@ std::optional<WindowPreview::Picture> WindowPreview::fitted(const Picture& image
     const int pw = std::max(kFitMinPixels, static_cast<int>(scale * width));
     const int ph = std::max(kFitMinPixels, static_cast<int>(scale * height));
     if (pw < iw || ph < ih) {
-        if (auto drawn = platform::drawing::redrawn(image, pw, ph,
-                                                    platform::drawing::Interpolation::high,
-                                                    scale > 0 ? scale : 1))
+        if (auto drawn = platform::drawing::redrawn(
+                image, pw, ph, platform::drawing::Interpolation::high, scale > 0 ? scale : 1))
             return drawn;
     }
     return image;
@@ -64,8 +67,8 @@ std::optional<WindowPreview::Picture> WindowPreview::fitted(const Picture& image
 
 bool WindowPreview::showsNothing(const Picture& image, bool onScreen) {
     const int cells = WindowPick::shotCells;
-    auto rgb = platform::drawing::rgbBytes(image, cells, cells,
-                                           platform::drawing::Interpolation::medium);
+    auto rgb =
+        platform::drawing::rgbBytes(image, cells, cells, platform::drawing::Interpolation::medium);
     if (!rgb) return false;
     return WindowPick::shotShowsNothing(*rgb, cells, cells, onScreen);
 }
@@ -131,18 +134,19 @@ WindowPick::PreviewSource WindowPreview::picture(const platform::Uuid& petal,
                 if (s.session != session || s.aimGeneration != generation) return;
                 s.cache.insert_or_assign(petal, kept->img);
                 deliver(kept->img);
-                DebugLog::write(logText("[WINPICK] kept picture for window %u — off screen, %d s old",
-                                        id, static_cast<int>(windowPreviewNow() - kept->at)));
+                DebugLog::write(
+                    logText("[WINPICK] kept picture for window %u — off screen, %d s old", id,
+                            static_cast<int>(windowPreviewNow() - kept->at)));
             });
             return;
         }
         if (hasCached) {
-            platform::MainQueue::async([id, shown, session, generation, petal, deliver, box,
-                                        scale] {
-                const State& s = state();
-                if (s.session == session && s.aimGeneration == generation && shown)
-                    startLive(petal, id, box, scale, deliver);
-            });
+            platform::MainQueue::async(
+                [id, shown, session, generation, petal, deliver, box, scale] {
+                    const State& s = state();
+                    if (s.session == session && s.aimGeneration == generation && shown)
+                        startLive(petal, id, box, scale, deliver);
+                });
             return;
         }
         Shot shot = shoot(id, box, scale, shown);
@@ -186,24 +190,23 @@ void WindowPreview::startLive(const platform::Uuid& petal, std::uint32_t windowI
 }
 
 void WindowPreview::next(double after, const platform::Uuid& petal, std::uint32_t windowID,
-                         platform::Size box, double scale, Deliver deliver, int live,
-                         int session) {
+                         platform::Size box, double scale, Deliver deliver, int live, int session) {
     queue().asyncAfter(after, [petal, windowID, box, scale, deliver, live, session] {
         const double began = windowPreviewNow();
         Shot shot = shoot(windowID, box, scale, true);
         const double cost = windowPreviewNow() - began;
-        platform::MainQueue::async([petal, windowID, box, scale, deliver, live, session, cost,
-                                    shot = std::move(shot)] {
-            State& s = state();
-            if (s.liveGeneration != live || s.session != session) return;
-            if (shot.good) {
-                s.cache.insert_or_assign(petal, *shot.picture);
-                keep(windowID, *shot.picture);
-                deliver(*shot.picture);
-            }
-            next(std::max(WindowPick::liveFrameInterval - cost, kLiveFloor), petal, windowID, box,
-                 scale, deliver, live, session);
-        });
+        platform::MainQueue::async(
+            [petal, windowID, box, scale, deliver, live, session, cost, shot = std::move(shot)] {
+                State& s = state();
+                if (s.liveGeneration != live || s.session != session) return;
+                if (shot.good) {
+                    s.cache.insert_or_assign(petal, *shot.picture);
+                    keep(windowID, *shot.picture);
+                    deliver(*shot.picture);
+                }
+                next(std::max(WindowPick::liveFrameInterval - cost, kLiveFloor), petal, windowID,
+                     box, scale, deliver, live, session);
+            });
     });
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Kestramond/config/SliceConfig.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/windows/WindowHandles.h"
 #include "Platform/ax/AxElement.h"
@@ -21,6 +22,15 @@ namespace kestramond {
 namespace picker_test {
 inline constexpr const char* kNotes = "com.example.Notes";
 inline constexpr const char* kMail = "com.example.Mail";
+
+// A pill that launches the app.
+inline SliceConfig launchPill(const std::string& bundleId) {
+    SliceConfig pill;
+    pill.label = bundleId;
+    pill.actionType = "launch";
+    pill.bundleId = bundleId;
+    return pill;
+}
 }  // namespace picker_test
 
 class PickerFixture : public platform::testing::PlatformFixture {

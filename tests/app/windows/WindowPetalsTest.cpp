@@ -15,16 +15,10 @@
 namespace kestramond {
 namespace {
 
+using picker_test::launchPill;
+
 using picker_test::kMail;
 using picker_test::kNotes;
-
-SliceConfig petalsLaunchPill(const std::string& bundleId) {
-    SliceConfig pill;
-    pill.label = bundleId;
-    pill.actionType = "launch";
-    pill.bundleId = bundleId;
-    return pill;
-}
 
 class WindowPetalsTest : public PickerFixture {
 protected:
@@ -32,7 +26,7 @@ protected:
         PickerFixture::SetUp();
         launch(kNotes, "Notes");
         launch(kMail, "Mail");
-        notesPill = petalsLaunchPill(kNotes);
+        notesPill = launchPill(kNotes);
     }
     void TearDown() override {
         RadialMenuController::exposeActive = false;
@@ -41,8 +35,9 @@ protected:
     // Notes with `n` windows ("Note 1" in front), asked and answered.
     void notesWindows(int n) {
         for (int i = n; i >= 1; --i)
-            number[i] = axWindow(kNotes, "Note " + std::to_string(i), {50.0 + 10 * i, 80, 700, 450});
-        WindowPicker::beginSession({{notesPill, petalsLaunchPill(kMail)}}, 0);
+            number[i] =
+                axWindow(kNotes, "Note " + std::to_string(i), {50.0 + 10 * i, 80, 700, 450});
+        WindowPicker::beginSession({{notesPill, launchPill(kMail)}}, 0);
         WindowPicker::askNow({kNotes, kMail}, "a fire waits");
         runUntilIdle();
         forgetLog();
@@ -97,7 +92,7 @@ TEST_P(WindowPetalsByCount, PetalsByWindowCount) {
         EXPECT_FALSE(p.slot);
         EXPECT_EQ(WindowPicker::window(p.id).has_value(), !more);
     }
-    EXPECT_FALSE(WindowPicker::petals(petalsLaunchPill(kMail)));  // no windows: none
+    EXPECT_FALSE(WindowPicker::petals(launchPill(kMail)));  // no windows: none
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -188,8 +183,8 @@ TEST_F(WindowPetalsTest, LooksForTheWindow) {
     WindowPicker::fire((*petals)[0]);
     runUntilIdle();
     advance(0.05);
-    platform::AxElement late = ax().add(platform::AxElement::application(pids[kNotes]),
-                                        "AXWindow", "Note 1", platform::Rect{60, 80, 700, 450});
+    platform::AxElement late = ax().add(platform::AxElement::application(pids[kNotes]), "AXWindow",
+                                        "Note 1", platform::Rect{60, 80, 700, 450});
     ax().put(late, "AXSubrole", "AXStandardWindow");
     ax().put(late, "AXPosition", platform::Point{60, 80});
     ax().put(late, "AXSize", platform::Size{700, 450});

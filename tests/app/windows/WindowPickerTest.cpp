@@ -18,18 +18,12 @@
 namespace kestramond {
 namespace {
 
+using picker_test::launchPill;
+
 using picker_test::kMail;
 using picker_test::kNotes;
 constexpr const char* kGone = "com.example.Gone";
 constexpr const char* kSafari = "com.apple.Safari";
-
-SliceConfig launchPill(const std::string& bundleId) {
-    SliceConfig pill;
-    pill.label = bundleId;
-    pill.actionType = "launch";
-    pill.bundleId = bundleId;
-    return pill;
-}
 
 class WindowPickerTest : public PickerFixture {
 protected:
@@ -51,8 +45,7 @@ protected:
     }
     // A session on one layer naming Notes, Mail and an app that does not run.
     void begin() {
-        WindowPicker::beginSession({{launchPill(kNotes), launchPill(kMail), launchPill(kGone)}},
-                                   0);
+        WindowPicker::beginSession({{launchPill(kNotes), launchPill(kMail), launchPill(kGone)}}, 0);
     }
     // Drops the census reads waiting on its queue: their answers never come.
     static void loseCensusReads() {
@@ -77,10 +70,9 @@ TEST_F(WindowPickerTest, SessionAppsOfAllLayers) {
     SliceConfig script;
     script.actionType = "shellScript";
     script.bundleId = "c.script";
-    WindowPicker::beginSession({{withAlt, empty, script, folder}, {launchPill(kMail), withAlt}},
-                               1);
-    EXPECT_EQ(state().sessionApps, (std::vector<std::string>{"c.first", kNotes, "c.child",
-                                                             "c.childAlt", kMail}));
+    WindowPicker::beginSession({{withAlt, empty, script, folder}, {launchPill(kMail), withAlt}}, 1);
+    EXPECT_EQ(state().sessionApps,
+              (std::vector<std::string>{"c.first", kNotes, "c.child", "c.childAlt", kMail}));
     EXPECT_EQ(state().awaiting.size(), 5u);
     EXPECT_TRUE(state().asked.empty());
 }
@@ -135,9 +127,9 @@ TEST_F(WindowPickerTest, AnswersPublishOnce) {
     odd.windowID = 9;
     odd.facts.standard = false;
     forgetLog();
-    WindowPicker::answered(kMail, WindowCensus::Answer::running(std::vector{flat, real, odd},
-                                                                 {pids[kMail]}, 12),
-                           gen, false);
+    WindowPicker::answered(
+        kMail, WindowCensus::Answer::running(std::vector{flat, real, odd}, {pids[kMail]}, 12), gen,
+        false);
     EXPECT_EQ(logged("[WINPICK]"),
               (std::vector<std::string>{
                   "[WINPICK] census com.example.Mail: 3 window(s) in 12 ms",
@@ -245,9 +237,9 @@ TEST_F(WindowPickerTest, LateAnswersAreDropped) {
     const auto built = state().picks.at(kNotes);
     forgetLog();
     WindowPicker::survey(nullptr);
-    EXPECT_EQ(logged("[WINPICK]"),
-              (std::vector<std::string>{
-                  "[WINPICK] survey: 3 app(s) in 0 ms — running: Mail=1 Notes=3"}));
+    EXPECT_EQ(
+        logged("[WINPICK]"),
+        (std::vector<std::string>{"[WINPICK] survey: 3 app(s) in 0 ms — running: Mail=1 Notes=3"}));
     EXPECT_EQ(state().picks.at(kNotes), built);
 }
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Platform/windows/WindowList.h"
 #include "PickerFixture.h"
+#include "Platform/windows/WindowList.h"
 
 namespace kestramond {
 namespace {
@@ -23,20 +23,21 @@ protected:
     }
     CensusWindow census(int number, bool minimised = false) {
         const platform::WindowInfo& w = *foreign(number);
-        return {w.ownerPid, static_cast<std::uint32_t>(number),
-                {true, minimised, w.name, w.bounds.width() * w.bounds.height()}, w.bounds};
+        return {w.ownerPid,
+                static_cast<std::uint32_t>(number),
+                {true, minimised, w.name, w.bounds.width() * w.bounds.height()},
+                w.bounds};
     }
     // Asks for the picture; what was delivered is appended to `got` ("picture WxH" or "none").
     Source ask(const Uuid& petal, int number, std::vector<std::string>& got,
                bool minimised = false) {
-        return WindowPreview::picture(petal, census(number, minimised), {228, 142.5}, 2,
-                                      [&got](const std::optional<WindowPreview::Picture>& p) {
-                                          got.push_back(p ? "picture " +
-                                                                std::to_string(p->pixelWidth()) +
-                                                                "x" +
-                                                                std::to_string(p->pixelHeight())
-                                                          : "none");
-                                      });
+        return WindowPreview::picture(
+            petal, census(number, minimised), {228, 142.5}, 2,
+            [&got](const std::optional<WindowPreview::Picture>& p) {
+                got.push_back(p ? "picture " + std::to_string(p->pixelWidth()) + "x" +
+                                      std::to_string(p->pixelHeight())
+                                : "none");
+            });
     }
     int shots() { return desktop().windowImagesTaken.load(); }
     const WindowPreview::State& state() { return WindowPreview::state(); }
@@ -141,7 +142,8 @@ TEST_F(WindowPreviewTest, BlankShotsKeepTheLoop) {
                  {"image call fails", true, false, true}};
     for (const Case& c : cases) {
         const int w = addWindow("com.example.Notes", c.name, {100, 100, 800, 500}, c.painted);
-        if (c.black) desktop().windowPaints[w].kind = platform::sim::Desktop::WindowPaint::Kind::black;
+        if (c.black)
+            desktop().windowPaints[w].kind = platform::sim::Desktop::WindowPaint::Kind::black;
         desktop().windowImageFails = c.fails;
         got.clear();
         ask(Uuid::random(), w, got);
@@ -170,8 +172,9 @@ TEST_F(WindowPreviewTest, OffScreenWindows) {
     EXPECT_EQ(ask(petal, w, got), Source::capture());
     runUntilIdle();
     EXPECT_EQ(got.size(), 1u);
-    EXPECT_EQ(logged("[WINPICK] kept picture"),
-              (std::vector<std::string>{"[WINPICK] kept picture for window 501 — off screen, 90 s old"}));
+    EXPECT_EQ(
+        logged("[WINPICK] kept picture"),
+        (std::vector<std::string>{"[WINPICK] kept picture for window 501 — off screen, 90 s old"}));
     EXPECT_TRUE(state().cache.contains(petal));
     advance(1);
     EXPECT_EQ(shots(), before);
@@ -299,8 +302,8 @@ TEST_F(WindowPreviewTest, Fit) {
     };
     for (const Case& c : cases) {
         platform::drawing::Bitmap bitmap(c.w, c.h);
-        auto fit = WindowPreview::fitted(platform::drawing::Image::fromBitmap(bitmap, 1), c.box,
-                                         c.scale);
+        auto fit =
+            WindowPreview::fitted(platform::drawing::Image::fromBitmap(bitmap, 1), c.box, c.scale);
         ASSERT_TRUE(fit);
         EXPECT_EQ(fit->pixelWidth(), c.fw) << c.w << "x" << c.h;
         EXPECT_EQ(fit->pixelHeight(), c.fh) << c.w << "x" << c.h;

@@ -11,15 +11,9 @@
 namespace kestramond {
 namespace {
 
-constexpr const char* kBrowser = "com.apple.Safari";
+using picker_test::launchPill;
 
-SliceConfig sitesLaunchPill(const std::string& bundleId) {
-    SliceConfig pill;
-    pill.label = bundleId;
-    pill.actionType = "launch";
-    pill.bundleId = bundleId;
-    return pill;
-}
+constexpr const char* kBrowser = "com.apple.Safari";
 
 class WindowSitesTest : public PickerFixture {
 protected:
@@ -36,11 +30,13 @@ protected:
     }
     CensusWindow census(int number) {
         const platform::WindowInfo& w = *foreign(number);
-        return {w.ownerPid, static_cast<std::uint32_t>(number),
-                {true, false, w.name, w.bounds.width() * w.bounds.height()}, w.bounds};
+        return {w.ownerPid,
+                static_cast<std::uint32_t>(number),
+                {true, false, w.name, w.bounds.width() * w.bounds.height()},
+                w.bounds};
     }
     std::vector<SliceConfig> petalsOf(const std::string& bundleId) {
-        pill = sitesLaunchPill(bundleId);
+        pill = launchPill(bundleId);
         WindowPicker::beginSession({{pill}}, 0);
         WindowPicker::askNow({bundleId}, "a fire waits");
         runUntilIdle();
@@ -85,6 +81,7 @@ TEST_F(WindowSitesTest, ResolveShownPetals) {
     EXPECT_EQ(state().lastSiteOfWindow.at(static_cast<std::uint32_t>(docs)),
               "https://docs.example/a");
     EXPECT_TRUE(state().siteMisses.contains(std::to_string(blank) + "|Blank"));
+    EXPECT_EQ(ax().messagingTimeout(elements.at(docs)), 0.25);
 
     // Again: only the miss is read, it finds nothing, nobody is called.
     WindowPicker::resolveSites(petals, hear);
