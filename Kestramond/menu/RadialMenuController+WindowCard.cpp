@@ -49,7 +49,7 @@ void RadialMenuController::presentWindowCard(const SliceConfig& pill, bool isPet
     if (!screen) screen = platform::Screen::main();
     if (!screen) return refuse();
     // 3. The aim takes over the card the hover grew for this pill, where it is.
-    if (!byHover && windowCard.byHover && card.petalID == pill.id) {
+    if (!byHover && windowCard.byHover && card.petalID() == pill.id) {
         windowCard.byHover = false;
         windowCard.shrinking = false;
         if (!windowCard.spring || !windowCard.spring->live) growWindowCard();
@@ -61,11 +61,11 @@ void RadialMenuController::presentWindowCard(const SliceConfig& pill, bool isPet
     const platform::Point spoke = GrammarEngine::InlineConfirm::spoke(*origin, *centre);
     double start = 0;
     platform::Point carry;
-    if (card.petalID == pill.id) {
+    if (card.petalID() == pill.id) {
         start = windowCard.t;
         carry = windowCard.carry;
-    } else if (card.petalID) {
-        card.sendOff();
+    } else if (card.petalID()) {
+        WindowPreviewCard::sendOff();
     }
     // 7.
     std::optional<platform::Point> rest;
@@ -73,29 +73,21 @@ void RadialMenuController::presentWindowCard(const SliceConfig& pill, bool isPet
     if (!rest) rest = *centre - carry;
     // 8, 9. The favicon cache is not reachable from here yet: the card shows no site icon.
     const AppearanceConfig& look = ConfigManager::shared().config().appearance;
-    WindowPreviewCard::Presented what;
-    what.petalID = pill.id;
-    what.subject = {*window, pill.bundleId.value_or("")};
-    what.petalRest = *rest;
-    what.spoke = spoke;
-    what.petalSide = look.pillSize * kWindowCardScale;
-    what.petalCorner = look.pillCornerRadius * kWindowCardScale;
-    what.petalWords = pill.label;
-    what.petalWordsSize = look.labelSize * kWindowCardScale;
-    what.petalIconSide = 0;
-    what.hasImage = false;
-    what.startProgress = start;
-    what.ringAlpha = start > 0 && panel ? panel->alphaValue() : 0;
-    what.growth = WindowPick::CardGrowth::overPill;
     // 10.
-    card.present(what, *screen);
+    // After a send-off the shared card is a fresh one.
+    WindowPreviewCard::shared().present(
+        pill.id, WindowPreviewCard::Subject::forWindow(*window, pill.bundleId.value_or("")), *rest,
+        spoke, look.pillSize * kWindowCardScale, look.pillCornerRadius * kWindowCardScale,
+        pill.label, look.labelSize * kWindowCardScale, 0, std::nullopt, *screen, start,
+        start > 0 && panel ? panel->alphaValue() : 0, WindowPick::CardGrowth::overPill);
     windowCard.byHover = byHover;
     windowCard.shrinking = false;
     windowCard.t = start;
     growWindowCard();
     if (hotkeyManager) {
         HotkeyManager::Surfaces surfaces = hotkeyManager->surfaces();
-        surfaces.windowCardFrame = card.liveCardFrame.value_or(platform::Rect{});
+        surfaces.windowCardFrame =
+            WindowPreviewCard::shared().liveCardFrame().value_or(platform::Rect{});
         hotkeyManager->setSurfaces(surfaces);
     }
 }

@@ -6,11 +6,11 @@
 #include <filesystem>
 
 #include "Kestramond/windows/RunningWindows.h"
-#include "Kestramond/windows/WindowPicker.h"
 #include "Kestramond/windows/WindowManager.h"
+#include "Kestramond/windows/WindowPicker.h"
 #include "OpenRingFixture.h"
-#include "tests/app/windows/CensusDesktop.h"
 #include "Platform/foundation/Paths.h"
+#include "tests/app/windows/CensusDesktop.h"
 
 namespace kestramond {
 namespace {
@@ -31,9 +31,8 @@ protected:
     // The app's launch pill: the same pill (same id) every time.
     static SliceConfig launch(const std::string& bundleId) {
         SliceConfig p = kind(bundleId, "launch");
-        p.id = platform::Uuid::nameBased(platform::Uuid::fromString(
-                                             "6BA7B810-9DAD-11D1-80B4-00C04FD430C8"),
-                                         bundleId);
+        p.id = platform::Uuid::nameBased(
+            platform::Uuid::fromString("6BA7B810-9DAD-11D1-80B4-00C04FD430C8"), bundleId);
         p.bundleId = bundleId;
         return p;
     }
@@ -182,8 +181,8 @@ TEST_F(PillKinds, TearSources) {
     missingFile.script = "~/Gone";
     SliceConfig folder = kind("Folder", "submenu");
     folder.children = std::vector<SliceConfig>{pill("x")};
-    RunningWindows::shared().counts = std::map<std::string, int>{{"com.apple.Mail", 2},
-                                                                 {"com.apple.Notes", 0}};
+    RunningWindows::shared().counts =
+        std::map<std::string, int>{{"com.apple.Mail", 2}, {"com.apple.Notes", 0}};
     openOn({layer("A", {folderFile, missingFile, folder, launch("com.apple.Mail"),
                         launch("com.apple.Notes"), pill("plain")})});
     const auto tear = [&](int i) { return ring->tearablePill(i); };

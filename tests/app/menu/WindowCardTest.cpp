@@ -39,34 +39,42 @@ protected:
 TEST_F(WindowCard, HoverCards) {
     const std::vector<SliceConfig> rows = open();
     ring->presentWindowCard(rows[2], false, true, std::nullopt);
-    ASSERT_TRUE(card().last);
+    ASSERT_EQ(card().petalID(), rows[2].id);
     const Point centre = *ring->pillScreenPoint(2);
-    EXPECT_EQ(card().last->petalRest, centre);
-    EXPECT_EQ(card().last->spoke, GrammarEngine::InlineConfirm::spoke({700, 500}, centre));
-    EXPECT_DOUBLE_EQ(card().last->petalSide, 62 * 1.08);
-    EXPECT_EQ(card().last->subject.window, *WindowPicker::window(rows[2].id));
-    EXPECT_EQ(card().last->subject.bundleId, "com.apple.Safari");
-    EXPECT_EQ(card().last->ringAlpha, 0);
+    EXPECT_EQ(card().petalRest(), centre);
+    EXPECT_EQ(card().spoke(), GrammarEngine::InlineConfirm::spoke({700, 500}, centre));
+    EXPECT_DOUBLE_EQ(card().petalSide(), 62 * 1.08);
+    EXPECT_EQ(card().growth(), WindowPick::CardGrowth::overPill);
+    EXPECT_EQ(card().cardLayer().opacity(), 0.0f) << "the ring's alpha from a start at 0";
     EXPECT_TRUE(ring->windowCard.byHover);
-    EXPECT_EQ(engine.surfaces().windowCardFrame, *card().liveCardFrame);
+    EXPECT_EQ(engine.surfaces().windowCardFrame, card().liveCardFrame().value_or(platform::Rect{}));
+    const std::string id2 = std::to_string(WindowPicker::window(rows[2].id)->windowID);
+    auto shown = logged("[WINPICK] card window");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(
+        shown[0].rfind("[WINPICK] card window " + id2 + " source=fallback(noPermission) card=", 0),
+        0u)
+        << shown[0];
+    EXPECT_TRUE(shown[0].ends_with(" from=0.00")) << shown[0];
     EXPECT_EQ(StandInCalls::all(),
-              (std::vector<std::string>{"WindowPreviewCard.present p2 at 0.00",
-                                        "RadialMenuController.growWindowCard"}));
+              (std::vector<std::string>{"RadialMenuController.growWindowCard"}));
 
     ring->windowCard.t = 0.4;
     ring->windowCard.carry = Point(5, -5);
     ring->windowCard.swipeHeld = rows[2].id;
     ring->presentWindowCard(rows[2], false, true, std::nullopt);
-    EXPECT_EQ(card().last->startProgress, 0.4);
-    EXPECT_EQ(card().last->petalRest, centre - Point(5, -5));
+    EXPECT_EQ(card().lastProgress(), 0.4);
+    EXPECT_EQ(card().petalRest(), centre - Point(5, -5));
     EXPECT_TRUE(ring->windowCard.swipeHeld) << "the same pill keeps its held swipe";
 
-    StandInCalls::clear();
+    WindowPreviewCard& first = card();
+    clearLog();
     ring->presentWindowCard(rows[5], false, true, std::nullopt);
-    EXPECT_EQ(StandInCalls::all(),
-              (std::vector<std::string>{"WindowPreviewCard.sendOff",
-                                        "WindowPreviewCard.present p5 at 0.00",
-                                        "RadialMenuController.growWindowCard"}));
+    EXPECT_EQ(&WindowPreviewCard::other(), &first) << "the first card goes home";
+    EXPECT_EQ(WindowPreviewCard::leavingT(), 0.4);
+    EXPECT_EQ(card().petalID(), rows[5].id);
+    EXPECT_EQ(card().lastProgress(), 0);
+    EXPECT_TRUE(logged("[WINPICK] card window")[0].ends_with(" from=0.00"));
     EXPECT_FALSE(ring->windowCard.swipeHeld);
     EXPECT_EQ(ring->windowCard.t, 0);
 }
@@ -79,20 +87,20 @@ TEST_F(WindowCard, AimsAndRefusals) {
     ring->presentWindowCard(rows[2], false, true, std::nullopt);
     ring->windowCard.t = 0.4;
     StandInCalls::clear();
+    clearLog();
     ring->presentWindowCard(rows[2], false, false, std::nullopt);
     EXPECT_FALSE(ring->windowCard.byHover);
-    EXPECT_EQ(logged("[WINPICK]"),
-              std::vector<std::string>{
-                  "[WINPICK] the aim takes the lit petal's card over at 0.40"});
-    EXPECT_EQ(StandInCalls::all(),
-              std::vector<std::string>{"RadialMenuController.growWindowCard"});
+    EXPECT_EQ(
+        logged("[WINPICK]"),
+        std::vector<std::string>{"[WINPICK] the aim takes the lit petal's card over at 0.40"});
+    EXPECT_EQ(StandInCalls::all(), std::vector<std::string>{"RadialMenuController.growWindowCard"});
 
     // A refused hover leaves the aimed card alone.
     ring->presentWindowCard(rows[0], false, true, std::nullopt);
     EXPECT_FALSE(ring->windowCard.shrinking);
     ring->presentWindowCard(rows[0], false, false, std::nullopt);
-    EXPECT_TRUE(StandInCalls::contains(
-        "RadialMenuController.hideWindowCard aim is not a window petal"));
+    EXPECT_TRUE(
+        StandInCalls::contains("RadialMenuController.hideWindowCard aim is not a window petal"));
 
     // A hover card shrinks back when the hover moves to a pill without a window.
     ring->presentWindowCard(rows[5], false, true, std::nullopt);
@@ -115,19 +123,17 @@ TEST_F(WindowCard, PetalsAndNoScreen) {
     model->fanOpen = true;
     model->satelliteSlices = std::vector<SliceConfig>{pill("s0"), petal};
     ring->presentWindowCard(petal, true, true, std::nullopt);
-    ASSERT_TRUE(card().last);
-    EXPECT_EQ(card().last->petalRest, ring->petalHomeScreen(petal.id));
+    ASSERT_EQ(card().petalID(), petal.id);
+    EXPECT_EQ(card().petalRest(), ring->petalHomeScreen(petal.id));
     const auto bloom = ring->satBloomScreen(std::nullopt, std::nullopt, std::nullopt);
-    EXPECT_EQ(card().last->spoke,
-              GrammarEngine::InlineConfirm::spoke(
-                  bloom->toScreen(bloom->g.center),
-                  *ring->satellitePillScreenPoint(1, std::nullopt, std::nullopt)));
+    EXPECT_EQ(card().spoke(), GrammarEngine::InlineConfirm::spoke(
+                                  bloom->toScreen(bloom->g.center),
+                                  *ring->satellitePillScreenPoint(1, std::nullopt, std::nullopt)));
 
-    card().sendOff();
-    card().last.reset();
+    card().hide("test");
     desktop().setScreens({});
     ring->presentWindowCard(rows[5], false, true, std::nullopt);
-    EXPECT_FALSE(card().last);
+    EXPECT_FALSE(card().petalID());
 }
 
 }  // namespace
