@@ -596,6 +596,7 @@ void RadialMenuController::applySessionToModel(const SessionContext& context, co
     std::vector<std::vector<SliceConfig>> censusLayers;
     for (const Layer& each : effectiveLayers_) censusLayers.push_back(each.slices);
     WindowPicker::beginSession(censusLayers, currentLayer());
+    windowCard.surveyArmed = true;
     m.disabledRootIndices = std::set<int>{};
     m.appearance = config.appearance;
     m.orbitScale = lane == TriggerStep::Lane::compass && submenuPath.empty() ? 0.72 : 1.0;

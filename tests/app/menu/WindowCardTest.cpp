@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Kestramond/windows/RunningWindows.h"
 #include "Kestramond/windows/WindowPicker.h"
 #include "Kestramond/windows/WindowPreviewCard.h"
 #include "OpenRingFixture.h"
@@ -56,8 +57,8 @@ TEST_F(WindowCard, HoverCards) {
         0u)
         << shown[0];
     EXPECT_TRUE(shown[0].ends_with(" from=0.00")) << shown[0];
-    EXPECT_EQ(StandInCalls::all(),
-              (std::vector<std::string>{"RadialMenuController.growWindowCard"}));
+    ASSERT_TRUE(ring->windowCard.spring) << "the card grows";
+    EXPECT_EQ(ring->windowCard.spring->target, 1);
 
     ring->windowCard.t = 0.4;
     ring->windowCard.carry = Point(5, -5);
@@ -93,14 +94,16 @@ TEST_F(WindowCard, AimsAndRefusals) {
     EXPECT_EQ(
         logged("[WINPICK]"),
         std::vector<std::string>{"[WINPICK] the aim takes the lit petal's card over at 0.40"});
-    EXPECT_EQ(StandInCalls::all(), std::vector<std::string>{"RadialMenuController.growWindowCard"});
+    ASSERT_TRUE(ring->windowCard.spring);
+    EXPECT_TRUE(ring->windowCard.spring->live) << "the growth goes on";
 
     // A refused hover leaves the aimed card alone.
     ring->presentWindowCard(rows[0], false, true, std::nullopt);
     EXPECT_FALSE(ring->windowCard.shrinking);
     ring->presentWindowCard(rows[0], false, false, std::nullopt);
-    EXPECT_TRUE(
-        StandInCalls::contains("RadialMenuController.hideWindowCard aim is not a window petal"));
+    EXPECT_FALSE(card().petalID());
+    EXPECT_EQ(logged("[WINPICK] card hidden").back(),
+              "[WINPICK] card hidden (aim is not a window petal)");
 
     // A hover card shrinks back when the hover moves to a pill without a window.
     ring->presentWindowCard(rows[5], false, true, std::nullopt);
@@ -134,6 +137,82 @@ TEST_F(WindowCard, PetalsAndNoScreen) {
     desktop().setScreens({});
     ring->presentWindowCard(rows[5], false, true, std::nullopt);
     EXPECT_FALSE(card().petalID());
+}
+
+// This test verifies the card following the hover: the hand on a window pill presents it by
+// hover, the frame steps pose it at its growth, the hand leaving shrinks it at 6.5 times the frame
+// time and hides it at 0; Return on a grown hover card fires its pill.
+TEST_F(WindowCard, FollowsTheHoverAndFires) {
+    const std::vector<SliceConfig> rows = open();
+    model->hoveredSlice = 2;
+    ring->windowCardFollowsHover();
+    EXPECT_EQ(card().petalID(), rows[2].id);
+    EXPECT_TRUE(ring->windowCard.byHover);
+    ring->windowCard.t = 1;
+    ring->panel->setAlphaValue(1);
+    ring->stepWindowCard(10.0);
+    EXPECT_EQ(card().lastProgress(), 1);
+    EXPECT_EQ(model->emergence.cardFaces(), (std::set<platform::Uuid>{rows[2].id}));
+    EXPECT_EQ(engine.surfaces().windowCardFrame, *card().liveCardFrame());
+    clearLog();
+
+    model->hoveredSlice = 3;
+    ring->windowCardFollowsHover();
+    EXPECT_TRUE(ring->windowCard.shrinking);
+    ring->stepWindowCard(10.05);
+    EXPECT_NEAR(ring->windowCard.t, 1 - 0.05 * 6.5, 1e-9);
+    for (int i = 2; i <= 4; ++i) ring->stepWindowCard(10 + 0.05 * i);
+    EXPECT_FALSE(card().petalID());
+    EXPECT_EQ(logged("[WINPICK] card hidden").back(),
+              "[WINPICK] card hidden (hover left its petal)");
+    EXPECT_TRUE(model->emergence.cardFaces().empty());
+    EXPECT_EQ(engine.surfaces().windowCardFrame, platform::Rect{});
+
+    // A card the aim presented is not fired through the hover card; a hover card is.
+    ring->presentWindowCard(rows[5], false, false, std::nullopt);
+    ring->windowCard.t = 1;
+    ring->stepWindowCard(11.0);
+    EXPECT_FALSE(ring->fireHoverCard("click"));
+    model->hoveredSlice = 2;
+    ring->windowCardFollowsHover();
+    ring->windowCard.t = 1;
+    ring->stepWindowCard(12.0);
+    clearLog();
+    EXPECT_TRUE(ring->fireHoverCard("Return"));
+    EXPECT_EQ(logged("[WINPICK] Return"),
+              std::vector<std::string>{"[WINPICK] Return on the hover card → fire pill 2"});
+}
+
+// This test verifies the survey: it waits for the ring to stand fully emerged over two frames,
+// runs once, and publishes the counts and the Dock apps; a survey of an earlier session
+// publishes nothing.
+TEST_F(WindowCard, SurveyOnceTheRingSettled) {
+    open();
+    SliceConfig safari = pill("Safari");
+    safari.actionType = "launch";
+    safari.bundleId = "com.apple.Safari";
+    WindowPicker::beginSession({{safari}}, 0);
+    ring->windowCard.surveyArmed = true;
+    model->isPresented = true;
+    ring->panel->setAlphaValue(1);
+    model->emergence.bodyT = 0.5;
+    ring->stepWindowSurvey();
+    model->emergence.bodyT = 1.0;
+    ring->stepWindowSurvey();
+    EXPECT_TRUE(ring->windowCard.surveyArmed) << "one settled frame is not enough";
+    ring->stepWindowSurvey();
+    EXPECT_FALSE(ring->windowCard.surveyArmed);
+    runUntilIdle();
+    EXPECT_EQ(logged("[WINPICK] survey:").size(), 1u);
+    EXPECT_EQ(RunningWindows::shared().counts().at("com.apple.Safari"), 3);
+
+    RunningWindows::shared().publish({}, {});
+    ring->windowCard.surveyArmed = true;
+    ring->stepWindowSurvey();
+    ring->stepWindowSurvey();
+    WindowPicker::endSession();
+    runUntilIdle();
+    EXPECT_TRUE(RunningWindows::shared().counts().empty()) << "its ring moved on";
 }
 
 }  // namespace
