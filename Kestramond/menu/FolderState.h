@@ -1,8 +1,8 @@
 #pragma once
 
-// What opening and closing folders keep between calls: the folder just closed by hand (no drill
-// into it until the hand leaves it or comes home), the folder hover must not reopen, and the
-// petal seats whose add pill shows. Main thread only.
+// What opening and closing folders keep between calls: the folder hover must not reopen, and the
+// petal seats whose add pill shows. (The folder just closed by hand is the hover's
+// `suppressReDrillID`.) Main thread only.
 
 #include <optional>
 #include <set>
@@ -12,7 +12,6 @@
 namespace kestramond {
 
 struct FolderState {
-    std::optional<platform::Uuid> suppressReDrillID;
     std::optional<platform::Uuid> hoverOpenSkipID;
     std::set<int> revealedPetalSeatSlots;
 };

@@ -14,6 +14,8 @@
 namespace kestramond {
 
 struct HoverState {
+    // Set when a bloom is closed by hand while the hand still touches its folder; no drill into
+    // that folder until the hand steps off it or comes home.
     std::optional<platform::Uuid> suppressReDrillID;
     // Whether the root pill and the petal of the transits under way are folders with children,
     // read once when the hand enters them.

@@ -237,7 +237,7 @@ void RadialMenuController::closeSatellite(BloomClose::Reason reason, const std::
     if (bloomsUserReason(reason) && open && *open >= 0 &&
         *open < static_cast<int>(model->slices.peek().size()) &&
         model->hoveredPillContact.peek() == open)
-        folders.suppressReDrillID = model->slices.peek()[static_cast<std::size_t>(*open)].id;
+        hover.suppressReDrillID = model->slices.peek()[static_cast<std::size_t>(*open)].id;
     // 5.
     if (open) {
         releaseHand("folder closed");

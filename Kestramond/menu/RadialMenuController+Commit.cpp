@@ -11,6 +11,7 @@
 #include "Kestramond/feel/Haptics.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/menu/RadialMenuController+Fire.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/windows/WindowPicker.h"
@@ -33,26 +34,6 @@ constexpr const char* kCommitFireFrom =
 
 const char* commitFlag(bool on) {
     return on ? "true" : "false";
-}
-
-// Kinds whose fire may wait in the undo window.
-bool commitKindUndoable(ActionType kind) {
-    switch (kind) {
-        case ActionType::hotkey:
-        case ActionType::launch:
-        case ActionType::url:
-        case ActionType::shell:
-        case ActionType::shortcut:
-        case ActionType::notion:
-        case ActionType::file:
-            return true;
-        default:
-            return false;
-    }
-}
-
-bool commitHasThenSteps(const SliceConfig& pill) {
-    return pill.thenSteps && !pill.thenSteps->empty();
 }
 
 }  // namespace
@@ -187,7 +168,7 @@ void RadialMenuController::fireResolvedSlice(const SliceConfig& given, bool viaH
     }
     const ActionType kind = ActionType::from(pill.actionType);
     // 7: a launch pill may open its app's windows instead.
-    if (kind == ActionType::launch && !commitHasThenSteps(pill) && pill.bundleId &&
+    if (kind == ActionType::launch && !fire::hasThenSteps(pill) && pill.bundleId &&
         !pill.bundleId->empty()) {
         const std::string bid = *pill.bundleId;
         WindowPicker::adopt(bid);
@@ -308,13 +289,13 @@ void RadialMenuController::fireResolvedSlice(const SliceConfig& given, bool viaH
     bool untilKeyUp = false;
     bool undo = false;
     if (pill.actionType.value_or("") != "submenu") {
-        if (ConfigManager::shared().config().quickSwipeWaitsForKey && quickSwipeKeyDown &&
+        if (ConfigManager::shared().config().quickSwipeWaitsForKey && gesture.quickSwipeKeyDown &&
             kind != ActionType::dial) {
             untilKeyUp = true;
             undo = true;
         }
     }
-    if (!undo) undo = pill.undoSeconds > 0 && commitKindUndoable(kind) && !commitHasThenSteps(pill);
+    if (!undo) undo = pill.undoSeconds > 0 && fire::undoableKind(kind) && !fire::hasThenSteps(pill);
     if (undo) {
         std::optional<std::string> undoTarget = target;
         std::optional<platform::AxElement> window;

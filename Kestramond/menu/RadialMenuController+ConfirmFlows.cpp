@@ -3,6 +3,8 @@
 // the folder-close curve; clearing them resets every piece at once.
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/diagnostics/AnimSpeed.h"
@@ -194,6 +196,34 @@ void RadialMenuController::clearInlineConfirmState() {
     if (springs.confirmPull) springs.confirmPull->live = false;
     if (model && model->confirmPullT.peek() != 0) model->confirmPullT = 0.0;
     if (hotkeyManager) hotkeyManager->confirmActive = false;
+}
+
+// A direction key against the spoke from the ring's (or bloom's) centre to the waiting pill:
+// slot 0 points up and the slots run clockwise in steps of 45 degrees.
+GrammarEngine::InlineConfirm::KeyVerdict RadialMenuController::confirmKeyVerdict(int slot) {
+    using IC = GrammarEngine::InlineConfirm;
+    if (!model) return IC::KeyVerdict::ignore;
+    const std::optional<platform::Point> origin =
+        spokeOriginScreen(model->confirmFlankIsPetal.peek());
+    const std::optional<platform::Point> centre = confirmPillScreenCenter();
+    if (!origin || !centre) return IC::KeyVerdict::ignore;
+    const platform::Point spoke = IC::spoke(*origin, *centre);
+    bool pointsAtAnotherPill = false;
+    if (const std::optional<int> aim = pillIndex(slot)) {
+        const std::vector<SliceConfig>& rows = model->satelliteParent.peek()
+                                                   ? model->satelliteSlices.peek()
+                                                   : model->slices.peek();
+        if (*aim >= 0 && *aim < static_cast<int>(rows.size())) {
+            const SliceConfig& row = rows[static_cast<std::size_t>(*aim)];
+            const std::optional<platform::Uuid>& waiting = model->confirmFlankPillID.peek();
+            const bool isWaiting =
+                waiting && (row.id == *waiting || (row.altActionBox && !row.altActionBox->empty() &&
+                                                   row.altActionBox->front().id == *waiting));
+            pointsAtAnotherPill = !isWaiting;
+        }
+    }
+    const double theta = (slot * 45.0 - 90.0) * std::numbers::pi / 180.0;
+    return IC::key({std::cos(theta), -std::sin(theta)}, spoke, pointsAtAnotherPill);
 }
 
 bool RadialMenuController::confirmIsWaiting() const {

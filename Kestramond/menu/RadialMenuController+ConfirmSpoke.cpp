@@ -22,7 +22,6 @@ namespace kestramond {
 
 namespace {
 
-constexpr double kSpokeBadgeGap = 0.011;
 constexpr double kSpokeTraceGap = 0.3;
 
 // The first pill in `rows` with that id, or whose alternative has it.
@@ -127,11 +126,7 @@ bool RadialMenuController::editingSurfaceUp() const {
 void RadialMenuController::feedMouseTrail(platform::Point point) {
     const double now = platform::Clock::shared().uptime();
     // 1. The finger-count badge rides beside the pointer.
-    FingerBadge& badge = FingerBadge::shared();
-    if (badge.enabled && now - badge.lastMoveT > kSpokeBadgeGap) {
-        badge.lastMoveT = now;
-        badge.moveTo({point.x + 7, point.y + 5});
-    }
+    FingerBadge::shared().follow(point);
     // 2, 3.
     const RadialConfig& config = ConfigManager::shared().config();
     const double sinceClose = trailStore.closeStamp

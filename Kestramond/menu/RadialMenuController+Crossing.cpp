@@ -118,16 +118,17 @@ bool RadialMenuController::rootCrossingStep(platform::Point p) {
         return GrammarEngine::hitRespectingDisabled(hit, seats);
     };
     std::optional<int> handPill, swipePill;
-    const bool firstLook = flickFirstLook;
+    const bool firstLook = gesture.flickFirstLook;
     if (firstLook) {
         handPill = wedgeHit(hand);
-        const double length = std::max(std::hypot(flickVector.x, flickVector.y), 0.001);
-        swipePill = wedgeHit({orbit * flickVector.x / length, orbit * flickVector.y / length});
+        const platform::Point flick = gesture.flickVector;
+        const double length = std::max(std::hypot(flick.x, flick.y), 0.001);
+        swipePill = wedgeHit({orbit * flick.x / length, orbit * flick.y / length});
     }
     const bool verdict = FlickSession::firstLookIsACrossing(
-        sessionOpen.byFlick(), firstLook, hand, arcR, flickVector, handPill, swipePill);
+        sessionOpen.byFlick(), firstLook, hand, arcR, gesture.flickVector, handPill, swipePill);
     if (firstLook) {
-        flickFirstLook = false;
+        gesture.flickFirstLook = false;
         DebugLog::write([&] {
             const std::string outcome =
                 verdict ? std::string("ALREADY PAST THE LINE: that was the crossing")
@@ -135,8 +136,8 @@ bool RadialMenuController::rootCrossingStep(platform::Point p) {
                               crossingIndex(swipePill) + ") — the ordinary detectors carry on";
             return logText("[FLICKSESSION] first look — hand %.0f pt from the hub (line %.0f), "
                            "swipe heading (%.0f,%.0f) → %s",
-                           std::hypot(hand.x, hand.y), arcR, flickVector.x, flickVector.y,
-                           outcome.c_str());
+                           std::hypot(hand.x, hand.y), arcR, gesture.flickVector.x,
+                           gesture.flickVector.y, outcome.c_str());
         });
     }
     if (awaitingHubReentry) return false;

@@ -76,7 +76,7 @@ void RadialMenuController::dismiss(bool animated, const std::string& reason) {
     VeilTunerWindowController::shared().hide();
     if (!handoverInProgress) {
         stopCursorTicker();
-        GlobalCursorOverlay::shared().truthOverride.reset();
+        GlobalCursorOverlay::shared().setTruthPoint(std::nullopt);
     }
     if (!visible_) return;
     // Refusal.

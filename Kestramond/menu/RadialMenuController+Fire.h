@@ -1,10 +1,13 @@
 #pragma once
 
-// Helpers the firing files share: the frontmost app's bundle id and the diagnostic log.
+// Helpers the firing files share: the frontmost app's bundle id, and which pills may wait in the
+// undo window.
 
 #include <optional>
 #include <string>
 
+#include "Kestramond/config/SliceConfig.h"
+#include "KestramondCore/model/ActionType.h"
 #include "Platform/appkit/Workspace.h"
 
 namespace kestramond::fire {
@@ -25,6 +28,26 @@ inline std::optional<std::string> frontBundleId() {
 inline bool isFrontmost(const std::string& bundleId) {
     auto front = frontBundleId();
     return front && *front == bundleId;
+}
+
+// Kinds whose fire may wait in the undo window.
+inline bool undoableKind(ActionType kind) {
+    switch (kind) {
+        case ActionType::hotkey:
+        case ActionType::launch:
+        case ActionType::url:
+        case ActionType::shell:
+        case ActionType::shortcut:
+        case ActionType::notion:
+        case ActionType::file:
+            return true;
+        default:
+            return false;
+    }
+}
+
+inline bool hasThenSteps(const SliceConfig& pill) {
+    return pill.thenSteps && !pill.thenSteps->empty();
 }
 
 }  // namespace kestramond::fire

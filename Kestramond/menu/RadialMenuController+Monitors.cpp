@@ -195,8 +195,8 @@ void RadialMenuController::installSessionCallbacks() {
                 if (!alive.expired()) setAltLayer(on);
             });
         };
-        engine->onFlickKeyUp = [alive] {
-            if (!alive.expired()) StandInCalls::record("RadialMenuController.quickSwipeKeyUp");
+        engine->onFlickKeyUp = [this, alive] {
+            if (!alive.expired()) quickSwipeKeyUp();
         };
     }
     legendWindow.onFrameChange = [this, alive](platform::Rect frame) {
@@ -236,8 +236,10 @@ void RadialMenuController::installSessionCallbacks() {
     engine->onPanelMouseDragged = [alive](platform::Point p) {
         if (!alive.expired()) monitorRecord("updateEditDrag", p);
     };
-    engine->onPanelMouseUp = [alive](platform::Point p) {
-        if (!alive.expired()) monitorRecord("handleConfirmCommit", p);
+    // The release goes to a pending confirmation; the card, dial, folder and arrange presses,
+    // once they exist, claim their own releases before it.
+    engine->onPanelMouseUp = [this, alive](platform::Point) {
+        if (!alive.expired()) handleConfirmCommit();
     };
     engine->onEscape = [this, alive] {
         if (alive.expired()) return;

@@ -11,6 +11,7 @@
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/menu/RingContentRoot.h"
 #include "Kestramond/overlays/CustomCursor.h"
+#include "Kestramond/overlays/GlobalCursorOverlay.h"
 #include "Kestramond/strips/FirstClickHostingView.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
@@ -143,7 +144,7 @@ void RadialMenuController::prebuildPanel() {
     if (screen) {
         backdropWindow.prewarmComposite(*screen);
         trailStore.window.prewarmComposite(*screen, trailStore);
-        if (customPointer) StandInCalls::record("GlobalCursorOverlay.prewarmComposite");
+        if (customPointer) GlobalCursorOverlay::shared().prewarmComposite();
     }
     // 9. The warp path is warmed by one warp onto the pointer itself.
     warpCursorRaw(freshCursorNS(), "prewarm", "prebuildPanel()");

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "Kestramond/overlays/ConfettiWindow.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/diagnostics/AnimSpeedChip.h"
 #include "Kestramond/feel/FeelStudio.h"
@@ -227,6 +228,7 @@ void RadialMenuController::observeIdleSimulator() {
     FeelStudio::observeSnapshotProbe();
     HapticEditor::observeSnapshotProbe();
     SoundPicker::observeSnapshotProbe();
+    ConfettiWindow::observeSnapshotProbe();
     AnimSpeedChip::shared().showIfDev();
     observeStaticEntrance();
     // 2. The idle simulator, in every build.

@@ -152,16 +152,12 @@ void RadialMenuController::show() {
     HotkeyManager::lastOpen = HotkeyManager::LastOpen{};
     // 11. Flick state.
     if (handoverInProgress) {
-        flickKeyWatch = false;
+        gesture.flickKeyWatch = false;
     } else {
-        const bool byFlick = sessionOpen.byFlick();
         sessionEdgeOpen = false;
-        flickKeyWatch = byFlick;
-        quickSwipeKeyDown = byFlick && HotkeyManager::lastFlickKeyStillDown.load();
-        flickFirstLook = byFlick;
-        flickVector = byFlick ? HotkeyManager::lastFlickVector.load().value_or(platform::Point{})
-                              : platform::Point{};
-        flickEndWait.reset();
+        gesture = GestureState::opened(
+            sessionOpen.byFlick(), HotkeyManager::lastFlickKeyStillDown.load(),
+            HotkeyManager::lastFlickVector.load().value_or(platform::Point{}));
     }
     // 12. The last session's leftovers; the model's only once it exists.
     KestramondModel* const last = model.get();

@@ -1,6 +1,6 @@
 // The steps of the open and close whose work belongs to concerns of the controller that are not
 // built yet (the pen, folders and satellites, confirmation, the hand, arrange mode),
-// and the least of firing, folders, flick commits, tethers, cues, arrange and add seats that the
+// and the least of firing, folders, tethers, cues, arrange and add seats that the
 // ring's state, input and hover call: each is recorded in `StandInCalls` under its own name, so
 // the session's order can be checked, and its body is replaced where that concern is built. The
 // editor focus is real.
@@ -172,10 +172,6 @@ bool RadialMenuController::petalRevealAbsorbs(int) {
     return false;
 }
 
-void RadialMenuController::logFlickAgreement(int index, const std::string& label) {
-    standInRecord("logFlickAgreement " + std::to_string(index) + " " + label);
-}
-
 void RadialMenuController::beginEditPress(platform::Point screenPoint) {
     standInRecord("beginEditPress " + std::to_string(long(screenPoint.x)) + "," +
                   std::to_string(long(screenPoint.y)));
@@ -199,43 +195,15 @@ void RadialMenuController::menuDialHoverChanged() {
     standInRecord("menuDialHoverChanged");
 }
 
-// ---- What the ring keys call of confirmation, arrange mode and the edge move ----
-
-GrammarEngine::InlineConfirm::KeyVerdict RadialMenuController::confirmKeyVerdict(int slot) {
-    standInRecord("confirmKeyVerdict " + std::to_string(slot));
-    return confirmKeyVerdictStandIn ? confirmKeyVerdictStandIn(slot)
-                                    : GrammarEngine::InlineConfirm::KeyVerdict::ignore;
-}
+// ---- The edge move, the hand's glide home, arrange mode's badges and bar ----
 
 void RadialMenuController::undoEdgeMove() {
     standInRecord("undoEdgeMove");
 }
 
-void RadialMenuController::drillFolder(const SliceConfig& pill, const std::string& via) {
-    standInRecord("drillFolder " + pill.label + " via=" + via);
-}
-
 void RadialMenuController::glideHandHome(platform::Point to, const std::string& via) {
     standInRecord("glideHandHome " + std::to_string(long(to.x)) + "," +
                   std::to_string(long(to.y)) + " via=" + via);
-}
-
-// ---- Folders, flick commits and tethers the hover body calls ----
-
-void RadialMenuController::maybeFlickDrill(int) {}
-
-void RadialMenuController::flickLeafCommit(int index, bool viaCrossing) {
-    standInRecord("flickLeafCommit " + std::to_string(index) +
-                  " viaCrossing=" + standInFlag(viaCrossing));
-}
-
-void RadialMenuController::commitLeafByGesture(ArrangeSurface ring, int index, bool viaCrossing,
-                                               bool insideArc, bool strokeReady) {
-    standInRecord(std::string("commitLeafByGesture ") +
-                  (ring == ArrangeSurface::root ? "root " : "satellite ") +
-                  std::to_string(index) + " viaCrossing=" + standInFlag(viaCrossing) +
-                  " insideArc=" + standInFlag(insideArc) +
-                  " strokeReady=" + standInFlag(strokeReady));
 }
 
 // Arrange mode's badges and bar are not hit-tested yet.

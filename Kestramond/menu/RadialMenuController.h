@@ -42,6 +42,7 @@
 #include "Kestramond/menu/ConfirmFlowState.h"
 #include "Kestramond/menu/ConfirmHoldState.h"
 #include "Kestramond/menu/FolderState.h"
+#include "Kestramond/menu/GestureState.h"
 #include "Kestramond/menu/CompassLeanState.h"
 #include "Kestramond/menu/DirectionKeyState.h"
 #include "Kestramond/menu/HoverCueState.h"
@@ -360,11 +361,6 @@ public:
     bool pendingHybridSwitch = false;
     std::optional<platform::Point> pendingAnchorOverride;
     bool sessionEdgeOpen = false;
-    bool flickKeyWatch = false;
-    bool quickSwipeKeyDown = false;
-    bool flickFirstLook = false;
-    platform::Point flickVector;
-    std::optional<double> flickEndWait;
     std::optional<platform::Uuid> quickSwipeHang;
     struct EdgeOpen {
         platform::Point center;
@@ -1083,7 +1079,6 @@ public:
     void offerToFillSeat(int index, ArrangeSurface surface);
     bool addSeatRevealAbsorbs(int index);
     bool petalRevealAbsorbs(int index);
-    void logFlickAgreement(int index, const std::string& label);
     void menuDialHoverChanged();
     void windowCardFollowsHover();
     void growWindowCard();
@@ -1141,6 +1136,24 @@ public:
     // True when the encoder's commit on a guarded pill was taken here.
     bool handleDiscreteCommit(int index, bool gateEnabled, const std::string& source);
 
+    // ---- Flick and stroke commits, and the end of a flick-opened session (+Gestures) ----
+    // A flick or stroke aimed at root pill `index`: refused, a drill, a confirm push, or a commit.
+    void maybeFlickDrill(int index);
+    // The stroke has run far enough from the hub and straight enough at the pill.
+    bool strokeReadiness(int index);
+    // `via` names the way in, for the log.
+    void drillFolder(const SliceConfig& pill, const std::string& via);
+    void flickLeafCommit(int index, bool viaCrossing);
+    // Fires, arms a tether, or leaves the pill to the line, by the grammar's verdict.
+    void commitLeafByGesture(ArrangeSurface ring, int index, bool viaCrossing, bool insideArc,
+                             bool strokeReady);
+    // Whether the fired pill lies the way the opening flick went (a log line only).
+    void logFlickAgreement(int index, const std::string& label);
+    // The opening flick's key came up: the ring closes unless something fired or holds it.
+    void flickKeyReleased();
+    void quickSwipeKeyUp();
+    GestureState gesture;
+
     // ---- Confirm flows (+ConfirmFlows) ----
     // True when the confirmation was taken care of here; false when the caller goes on.
     bool tryPushConfirmSubmenu(const SliceConfig& slice, const std::string& source);
@@ -1153,6 +1166,8 @@ public:
     void retractInlineConfirm();
     void exitInlineConfirm();
     void clearInlineConfirmState();
+    // What a direction key in slot 0 to 7 means for the open flanks.
+    GrammarEngine::InlineConfirm::KeyVerdict confirmKeyVerdict(int slot);
     bool confirmIsWaiting() const;
     bool confirmingPillIsReacting() const;
     ConfirmFlowState confirmFlow;
@@ -1241,17 +1256,7 @@ public:
     bool isInvisibleAddSeat(int index) const;
     void setAltLayer(bool on);
     void endDrawnFlight();
-    GrammarEngine::InlineConfirm::KeyVerdict confirmKeyVerdict(int slot);
-    // Tests: the verdict the confirmation's stand-in answers (none: `ignore`).
-    static inline std::function<GrammarEngine::InlineConfirm::KeyVerdict(int)>
-        confirmKeyVerdictStandIn;
     void undoEdgeMove();
-    void drillFolder(const SliceConfig& pill, const std::string& via);
-    // Folders, flick commits and tethers the hover body calls.
-    void maybeFlickDrill(int index);
-    void flickLeafCommit(int index, bool viaCrossing);
-    void commitLeafByGesture(ArrangeSurface ring, int index, bool viaCrossing, bool insideArc,
-                             bool strokeReady);
     // Arrange mode's delete badge and bar button under the pointer.
     std::optional<ArrangeDeleteHover> arrangeMinusHoverKey(platform::Point at) const;
     std::optional<ArrangeBarAction> arrangeUndoButtonHit(platform::Point at) const;

@@ -1,10 +1,16 @@
 #include "Kestramond/overlays/CustomCursor.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Kestramond/config/AppPaths.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/RadialMenuController.h"
+#include "KestramondCore/overlays/PointerLook.h"
 #include "Platform/appkit/CursorControl.h"
+#include "Platform/drawing/Canvas.h"
+#include "Platform/drawing/Symbols.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/runtime/ResetHooks.h"
 #include "Platform/runtime/Timer.h"
@@ -143,6 +149,73 @@ void CustomCursor::startVisibilityProbe() {
         return;
     s.probeStarted = true;
     DebugLog::write("[CURSOR] PROBE visibility recorder OFF — CGCursorIsVisible is gone on this macOS");
+}
+
+// ---- The folder-badge cursor ----
+
+platform::Rect CustomCursor::inkBounds(const platform::drawing::Image& image) {
+    const platform::Rect whole(0, 0, image.size.width, image.size.height);
+    if (!image.bitmap || image.pixelWidth() <= 0 || image.pixelHeight() <= 0) return whole;
+    const platform::drawing::Bitmap& b = *image.bitmap;
+    int minX = b.width, minY = b.height, maxX = -1, maxY = -1;
+    for (int y = 0; y < b.height; ++y)
+        for (int x = 0; x < b.width; ++x)
+            if ((b.at(x, y) >> 24) >= 41) {
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+    if (maxX < 0) return whole;
+    const double sx = image.size.width / b.width, sy = image.size.height / b.height;
+    return platform::Rect(minX * sx, minY * sy, (maxX - minX + 1) * sx, (maxY - minY + 1) * sy);
+}
+
+platform::drawing::Image CustomCursor::bitmapped(const platform::drawing::Image& image) {
+    platform::drawing::Image out = platform::drawing::Image::blank(image.size, "bitmapped");
+    for (double scale : {1.0, 2.0}) {
+        const int wide = static_cast<int>(std::ceil(scale * image.size.width));
+        const int high = static_cast<int>(std::ceil(scale * image.size.height));
+        if (wide <= 0 || high <= 0) continue;
+        platform::drawing::RenderSurface surface({wide / scale, high / scale}, scale);
+        surface.context().drawImage(image, platform::Rect(0, 0, image.size.width, image.size.height));
+        out.representations.push_back(
+            {wide, high, std::make_shared<const platform::drawing::Bitmap>(surface.bitmap())});
+    }
+    if (!out.representations.empty()) {
+        out.bitmap = out.representations.back().bitmap;
+        out.scale = 2;
+    }
+    return out;
+}
+
+const platform::Cursor& CustomCursor::folderMode() {
+    static const platform::Cursor* cursor = [] {
+        const platform::Cursor& arrow = platform::Cursor::arrow();
+        const platform::drawing::Image& image = arrow.image;
+        const platform::Rect badge = PointerBadge::frame(inkBounds(image));
+        const platform::Size canvas(std::max(image.size.width, badge.maxX() + 1),
+                                    std::max(image.size.height, badge.maxY() + 1));
+        platform::drawing::RenderSurface surface(canvas, 2);
+        auto& g = surface.context();
+        g.drawImage(image, platform::Rect(0, 0, image.size.width, image.size.height));
+        const auto oval = platform::drawing::Path::ellipse(badge);
+        g.fill(oval, platform::drawing::Color::white(1));
+        platform::drawing::StrokeStyle rim;
+        rim.lineWidth = 0.5;
+        g.stroke(platform::drawing::Path::ellipse(badge.insetBy(0.25, 0.25)),
+                 platform::drawing::Color::black.opacity(0.35), rim);
+        if (platform::drawing::Symbols::exists("folder.fill")) {
+            const auto font = platform::drawing::Font::system(PointerBadge::symbol,
+                                                              platform::drawing::FontWeight::bold);
+            const platform::Size natural = platform::drawing::Symbols::size("folder.fill", font);
+            g.drawSymbol("folder.fill", platform::drawing::FontWeight::bold,
+                         platform::drawing::Color::accent,
+                         platform::Rect::centered(badge.center(), natural));
+        }
+        return new platform::Cursor{bitmapped(surface.image("folder cursor")), arrow.hotSpot};
+    }();
+    return *cursor;
 }
 
 // ---- Holds ----

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "Kestramond/overlays/CustomCursorScope.h"
+#include "Platform/appkit/Cursor.h"
+#include "Platform/drawing/Image.h"
 #include "Platform/runtime/WorkItem.h"
 
 namespace kestramond {
@@ -58,6 +60,15 @@ struct CustomCursor {
     static bool hidden();
     static int depth();
     static bool watchdogRunning();
+
+    // The arrow with a folder badge beside its ink (the ring's folder drop mode); made on first
+    // use, its hot spot the arrow's.
+    static const platform::Cursor& folderMode();
+    // The box of an image's visible ink (alpha of 41 or more), in points with rows from the top;
+    // the whole image when it has no pixels or no ink.
+    static platform::Rect inkBounds(const platform::drawing::Image& image);
+    // The image as two bitmaps, at its point size and at twice it.
+    static platform::drawing::Image bitmapped(const platform::drawing::Image& image);
 
     // The developer visibility recorder; it needs a visibility query this system lacks.
     static void startVisibilityProbe();

@@ -16,6 +16,8 @@ constexpr WindowLevel mainMenu = 24;
 constexpr WindowLevel status = 25;
 constexpr WindowLevel popUpMenu = 101;
 constexpr WindowLevel screenSaver = 1000;
+// The system cursor's own level, above everything else.
+constexpr WindowLevel cursor = 2147483630;
 }  // namespace WindowLevels
 
 namespace StyleMask {

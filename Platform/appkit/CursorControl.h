@@ -7,7 +7,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
+
+#include "Platform/geometry/Point.h"
+#include "Platform/geometry/Rect.h"
 
 namespace platform {
 
@@ -30,6 +34,23 @@ public:
     };
     // Sets "SetsCursorInBackground" on the main connection; none when the calls are missing.
     virtual std::optional<PropertyResult> setsCursorInBackground() = 0;
+
+    // A number that changes whenever the system cursor changes; none without the private call.
+    virtual std::optional<std::int32_t> cursorSeed() const { return std::nullopt; }
+    // The cursor image shown now, in pixels (its rect and hot spot); none when the private calls
+    // are missing or fail.
+    struct CursorData {
+        Rect imageRect;
+        Point hotSpot;
+    };
+    virtual std::optional<CursorData> cursorData() const { return std::nullopt; }
+    // Makes one of the system's named cursors this process's current cursor: "arrow", "iBeam",
+    // "iBeamVertical", "crosshair", "pointingHand", "openHand", "closedHand", "resizeLeft",
+    // "resizeRight", "resizeLeftRight", "resizeUp", "resizeDown", "resizeUpDown",
+    // "operationNotAllowed", "dragCopy", "dragLink", "contextualMenu", "disappearingItem",
+    // "columnResize", "rowResize", and the window-frame cursors "frameResizeLeft", "...Right",
+    // "...Top", "...Bottom", "...TopLeft", "...TopRight", "...BottomLeft", "...BottomRight".
+    virtual void setCurrent(const std::string& name) { (void)name; }
 };
 
 }  // namespace platform

@@ -18,6 +18,9 @@ struct Screen {
     std::uint32_t displayID = 0;
     // The highest refresh rate the display runs at.
     int maximumFramesPerSecond = 120;
+    // The top safe-area inset: the height of a camera housing cut into the top edge; 0 for
+    // a display without one.
+    double safeAreaTop = 0;
     bool operator==(const Screen&) const = default;
 
     static std::vector<Screen> screens();

@@ -54,6 +54,10 @@ inline constexpr const char* kWorkspaceApplicationKey = "NSWorkspaceApplicationK
 // An application came to the front (its pid under `kWorkspaceApplicationKey`).
 inline constexpr const char* kWorkspaceDidActivateApplicationNotification =
     "NSWorkspaceDidActivateApplicationNotification";
+// An application left the front (its pid under `kWorkspaceApplicationKey`); posted before the
+// activation of the one that takes its place.
+inline constexpr const char* kWorkspaceDidDeactivateApplicationNotification =
+    "NSWorkspaceDidDeactivateApplicationNotification";
 // The user moved to another Space.
 inline constexpr const char* kWorkspaceActiveSpaceDidChangeNotification =
     "NSWorkspaceActiveSpaceDidChangeNotification";

@@ -47,6 +47,9 @@ public:
 
     // The application element of that process.
     static AxElement application(pid_t pid) { return AxElement(pid, 0); }
+    // The system-wide element: its "AXFocusedUIElement" is the focused element of the front app.
+    static AxElement systemWide() { return AxElement(0, kSystemWideId); }
+    bool isSystemWide() const { return pid_ == 0 && id_ == kSystemWideId; }
 
     pid_t pid() const { return pid_; }
     // 0 is the application element.
@@ -71,6 +74,7 @@ public:
     bool operator==(const AxElement&) const = default;
 
 private:
+    static constexpr std::uint64_t kSystemWideId = ~std::uint64_t{0};
     pid_t pid_ = 0;
     std::uint64_t id_ = 0;
 };

@@ -18,6 +18,10 @@ const Color Color::orange =
     Color::dynamic(Color::rgb(1, 0.584, 0), Color::rgb(1, 0.624, 0.039), "orange");
 const Color Color::yellow =
     Color::dynamic(Color::rgb(1, 0.8, 0), Color::rgb(1, 0.839, 0.039), "yellow");
+const Color Color::mint =
+    Color::dynamic(Color::rgb(0, 0.78, 0.745), Color::rgb(0.388, 0.902, 0.886), "mint");
+const Color Color::purple =
+    Color::dynamic(Color::rgb(0.686, 0.322, 0.871), Color::rgb(0.749, 0.353, 0.949), "purple");
 const Color Color::gray =
     Color::dynamic(Color::rgb(0.557, 0.557, 0.576), Color::rgb(0.557, 0.557, 0.576), "gray");
 const Color Color::primary = Color::dynamic(Color::rgb(0, 0, 0), Color::rgb(1, 1, 1), "primary");

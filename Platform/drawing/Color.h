@@ -60,7 +60,7 @@ public:
     }
 
     // Plain colours.
-    static const Color black, clear, red, green, blue, orange, yellow, gray;
+    static const Color black, clear, red, green, blue, orange, yellow, gray, mint, purple;
     // Semantic colours, resolved against the scheme.
     static const Color primary, secondary, tertiary, label, windowBackground, accent, systemGray;
     // What controls draw with: lines between rows, a control's face, a text field's ground.

@@ -72,12 +72,17 @@ bool Desktop::activate(pid_t pid) {
     auto found = app(pid);
     if (!found) return false;
     bool changed = false;
+    pid_t previous = 0;
     {
         std::lock_guard lock(appsMutex_);
         changed = frontPid_ != pid;
+        previous = frontPid_;
         frontPid_ = pid;
     }
     journal_.record(AppActivated{pid, found->bundleIdentifier});
+    if (changed && previous)
+        workspaceNotifications_.post(kWorkspaceDidDeactivateApplicationNotification,
+                                     {{kWorkspaceApplicationKey, std::int64_t{previous}}});
     if (changed)
         workspaceNotifications_.post(kWorkspaceDidActivateApplicationNotification,
                                      {{kWorkspaceApplicationKey, std::int64_t{pid}}});

@@ -34,6 +34,8 @@ struct SimScreen {
     std::uint32_t displayID = 0;
     // The highest refresh rate the display runs at.
     int maximumFramesPerSecond = 120;
+    // The height of a camera housing in the top edge; 0 without one.
+    double safeAreaTop = 0;
     bool operator==(const SimScreen&) const = default;
 };
 

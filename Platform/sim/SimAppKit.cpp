@@ -70,7 +70,7 @@ std::vector<Screen> SimAppKit::screens() const {
     std::vector<Screen> all;
     for (const auto& s : desktop_.screens()) {
         auto id = s.displayID ? s.displayID : static_cast<std::uint32_t>(all.size() + 1);
-        all.push_back({s.frame, s.visibleFrame, s.scale, id, s.maximumFramesPerSecond});
+        all.push_back({s.frame, s.visibleFrame, s.scale, id, s.maximumFramesPerSecond, s.safeAreaTop});
     }
     return all;
 }

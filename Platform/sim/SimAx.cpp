@@ -239,7 +239,27 @@ std::vector<AxElement> SimAx::addDock(const std::vector<std::string>& titles) {
     return items;
 }
 
+AxCopied SimAx::systemWideAttribute(const std::string& name) {
+    ++systemWideQueries_;
+    AxCopied copied;
+    if (systemWideSilent.load()) {
+        copied.error = AxError::cannotComplete;
+        return copied;
+    }
+    // The focused element is the front app's.
+    if (name == "AXFocusedUIElement")
+        if (auto front = desktop_.frontApp()) {
+            std::lock_guard lock(mutex_);
+            if (const Node* root = node(AxElement::application(front->pid)))
+                if (auto it = root->attributes.find(name); it != root->attributes.end())
+                    copied.value.emplace(it->second);
+        }
+    if (!copied.value) copied.error = AxError::noValue;
+    return copied;
+}
+
 AxError SimAx::setMessagingTimeout(const AxElement& element, double seconds) {
+    if (element.isSystemWide()) return AxError::success;
     std::lock_guard lock(mutex_);
     Node* n = node(element);
     if (!n) return AxError::invalidUIElement;
@@ -248,6 +268,7 @@ AxError SimAx::setMessagingTimeout(const AxElement& element, double seconds) {
 }
 
 AxCopied SimAx::copyAttribute(const AxElement& element, const std::string& name) {
+    if (element.isSystemWide()) return systemWideAttribute(name);
     std::lock_guard lock(mutex_);
     AxCopied copied;
     if (auto error = failure(element)) {

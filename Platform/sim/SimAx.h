@@ -47,6 +47,10 @@ public:
     // a manual clock moves on by that time.
     void setUnresponsive(pid_t pid, bool unresponsive);
     static constexpr double kSystemMessagingTimeout = 6.0;
+    // The system-wide element does not answer (each call fails with `cannotComplete`); the
+    // number of attributes asked of it.
+    std::atomic<bool> systemWideSilent{false};
+    int systemWideQueries() const { return systemWideQueries_.load(); }
     // ---- Menu bars ----
     // The app's menu bar (its application element's "AXMenuBar"), made on first use.
     AxElement menuBar(pid_t pid);
@@ -129,6 +133,8 @@ private:
     std::uint64_t nextId_ = 1;
     std::atomic<bool> remoteTokens_{true};
     std::atomic<int> tokenLookups_{0};
+    std::atomic<int> systemWideQueries_{0};
+    AxCopied systemWideAttribute(const std::string& name);
 };
 
 }  // namespace platform::sim

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Kestramond/overlays/ConfettiWindow.h"
 #include "Kestramond/StandInCalls.h"
 #include "Kestramond/actions/SystemAction.h"
 #include "Kestramond/config/ConfigManager.h"
@@ -210,9 +211,11 @@ TEST_F(SystemActionRun, InAppActions) {
     SystemAction::run("shortcutmap");
     SystemAction::run("confetti");
     EXPECT_TRUE(StandInCalls::all().empty());  // both wait for the main queue
+    EXPECT_EQ(ConfettiWindow::shared().generation(), 0);
     runUntilIdle();
     EXPECT_TRUE(StandInCalls::contains("ShortcutMapWindowController.show"));
-    EXPECT_EQ(StandInCalls::all().size(), 2u);
+    EXPECT_EQ(StandInCalls::all().size(), 1u);
+    EXPECT_EQ(ConfettiWindow::shared().generation(), 1) << "one burst at the pointer";
 
     const bool start = ConfigManager::shared().config().focusModeOn;
     SystemAction::run("layerFocus");

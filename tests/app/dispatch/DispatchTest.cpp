@@ -57,10 +57,10 @@ TEST_F(Dispatch, PracticePillRunsNothingAndTellsTheLessonHowItFired) {
     EXPECT_EQ(vias, (std::vector<std::string>{"key", "hold"}));
     EXPECT_FALSE(RadialMenuController::practiceFireVia);
     EXPECT_EQ(events(),
-              (std::vector<std::string>{"0.000 ConfettiWindow.burst 756,491",
-                                        "0.000 ConfettiWindow.burst 756,491",
-                                        "0.000 Toast 'It works — that was a practice pill' 1.6s",
+              (std::vector<std::string>{"0.000 Toast 'It works — that was a practice pill' 1.6s",
                                         "0.000 Toast 'It works — that was a practice pill' 1.6s"}));
+    EXPECT_EQ(logStartingWith("[CONFETTI]"),
+              (std::vector<std::string>(2, "[CONFETTI] burst at (756,491)")));
     EXPECT_EQ(PillLibrary::shared().fireCount(practice.id), 0);
     EXPECT_EQ(fireMarks(), 0);
     EXPECT_EQ(logStartingWith("[EXECUTE]"),
@@ -74,6 +74,7 @@ TEST_F(Dispatch, PracticeWithoutASharedControllerPlaysNoConfetti) {
     RadialMenuController::executeSlice(practice);
     EXPECT_EQ(events(),
               (std::vector<std::string>{"0.000 Toast 'It works — that was a practice pill' 1.6s"}));
+    EXPECT_TRUE(logStartingWith("[CONFETTI]").empty());
 }
 
 TEST_F(Dispatch, SuppressedFireIsCountedAndMarkedButRunsNothing) {

@@ -93,32 +93,38 @@ TEST_F(Crossing, TremorProbe) {
     EXPECT_EQ(logged("[CROSS-PROBE] fire root wedge").size(), 1u);
 }
 
-// This test verifies the root ring crossed on a real path: a leaf commits by crossing, a folder
+// This test verifies the root ring crossed on a real path: a leaf fires by crossing, a folder
 // drills, a freshly edited pill is refused, a Cancel pill closes, and a gap is inert.
 TEST_F(Crossing, RootRingCrossedOutward) {
-    stage(TriggerStage::swipePast);
-    std::vector<SliceConfig> rows = pills(8);
-    rows[1] = folder("F");
-    rows[3] = pill("edited");
-    rows[5] = kind("Cancel", "cancelConfirm");
-    open(rows);
-    ring->awaitingFreshContactID = rows[3].id;
-    const auto cross = [&](double deg) {
-        move(at(deg, arcR() - 10), 0.1);
-        move(at(deg, arcR() + 5), 0.02);
+    struct Case {
+        int seat;
+        const char* line;
+        bool staysOpen;
+    } cases[] = {
+        {0, "[FLICK-FIRE] crossing fires 0 directly", false},
+        {1, "[FLICK-DRILL] crossing → enter 'F'", true},
+        {3, "[CROSSING] refused — pill 3 waits for a fresh touch after the pen", true},
+        {5, "[CROSSING] Cancel crossed → abort", false},
     };
-    cross(seat(0));
-    EXPECT_EQ(StandInCalls::count("RadialMenuController.flickLeafCommit 0 viaCrossing=true"), 1u);
-    ASSERT_EQ(logged("[CROSSING] root wedge outward at 0 r=").size(), 1u);
-    cross(seat(1));
-    EXPECT_EQ(StandInCalls::count("RadialMenuController.drillFolder F via=crossing"), 1u)
-        << allLines();
-    cross(seat(3));
-    EXPECT_EQ(logged("[CROSSING] refused — pill 3 waits for a fresh touch after the pen").size(),
-              1u);
-    cross(seat(5));
-    EXPECT_EQ(logged("[CROSSING] Cancel crossed → abort").size(), 1u);
-    EXPECT_FALSE(ring->isVisible());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seat);
+        TearDown();
+        SetUp();
+        forgetLogged();
+        stage(TriggerStage::swipePast);
+        std::vector<SliceConfig> rows = pills(8);
+        rows[1] = folder("F");
+        rows[3] = pill("edited");
+        rows[5] = kind("Cancel", "cancelConfirm");
+        open(rows);
+        ring->awaitingFreshContactID = rows[3].id;
+        move(at(seat(c.seat), arcR() - 10), 0.1);
+        move(at(seat(c.seat), arcR() + 5), 0.02);
+        const std::string crossed = "[CROSSING] root wedge outward at " + std::to_string(c.seat);
+        EXPECT_EQ(logged(crossed + " r=").size(), 1u);
+        EXPECT_EQ(logged(c.line).size(), 1u) << allLines();
+        EXPECT_EQ(ring->isVisible(), c.staysOpen);
+    }
 }
 
 // This test verifies a flick's first look: a session opened by a flick whose first pointer look
@@ -128,15 +134,14 @@ TEST_F(Crossing, FlickFirstLookCommits) {
     for (const bool byFlick : {true, false}) {
         SCOPED_TRACE(byFlick ? "flick-opened" : "opened by a key");
         open(pills(8));
-        StandInCalls::clear();
+        const std::size_t before = logged("[FLICK-FIRE] crossing fires 2").size();
         ring->sessionOpen = byFlick ? RadialMenuController::SessionOpen{"control", "flick"}
                                     : RadialMenuController::SessionOpen{};
-        ring->flickFirstLook = byFlick;
-        ring->flickVector = {80, 0};  // to the right: pill 2
+        ring->gesture.flickFirstLook = byFlick;
+        ring->gesture.flickVector = {80, 0};  // to the right: pill 2
         move(at(seat(2), arcR() + 10));
-        EXPECT_FALSE(ring->flickFirstLook);
-        EXPECT_EQ(StandInCalls::count("RadialMenuController.flickLeafCommit 2 viaCrossing=true"),
-                  byFlick ? 1u : 0u);
+        EXPECT_FALSE(ring->gesture.flickFirstLook);
+        EXPECT_EQ(logged("[FLICK-FIRE] crossing fires 2").size() - before, byFlick ? 1u : 0u);
         ring->dismiss(false, "test");
     }
     const std::vector<std::string> looks = logged("[FLICKSESSION] first look");
@@ -147,31 +152,39 @@ TEST_F(Crossing, FlickFirstLookCommits) {
 // This test verifies petals crossed outward: a folder petal opens as a click would, a leaf petal
 // goes through the gesture commit; a satellite's momentum holds the crossing back.
 TEST_F(Crossing, PetalsCrossedOutward) {
-    stage(TriggerStage::swipePast);
-    open(pills(8));
-    // A panel wide enough for the petals' arc.
-    ring->panel->setFrame({350, 150, 700, 700}, false);
-    model->satelliteParent = 2;
-    model->fanOpen = true;
-    std::vector<SliceConfig> petals = pills(3, "s");
-    petals[0] = folder("nested");
-    model->satelliteSlices = petals;
-    const double arc2 = hitR() + 2 * orbit() + 8;
-    StandInCalls::clear();
-    // Petal 1 sits on the folder's own angle (seat 2, 0°); petal 0 one step before it.
-    const double step = SatelliteGeometry::stepDegrees(2 * orbit(), RadialMenuController::rootChord8());
-    for (const int petal : {1, 0}) {
-        const double deg = seat(2) + (petal - 1) * step;
+    struct Case {
+        int petal;
+        const char* line;
+    } cases[] = {
+        // Petal 1 is a leaf: the gesture commit fires it.
+        {1, "[SAT-FLICK] crossing fires 1 directly"},
+        // Petal 0 is a folder: the crossing opens it.
+        {0, "[SATELLITE] close: drilling (app) from satelliteClicked(_:viaClick:)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.petal);
+        TearDown();
+        SetUp();
+        forgetLogged();
+        stage(TriggerStage::swipePast);
+        open(pills(8));
+        // A panel wide enough for the petals' arc.
+        ring->panel->setFrame({350, 150, 700, 700}, false);
+        model->satelliteParent = 2;
+        model->fanOpen = true;
+        std::vector<SliceConfig> petals = pills(3, "s");
+        petals[0] = folder("nested");
+        model->satelliteSlices = petals;
+        const double arc2 = hitR() + 2 * orbit() + 8;
+        // Petal 1 sits on the folder's own angle (seat 2, 0°); petal 0 one step before it.
+        const double step =
+            SatelliteGeometry::stepDegrees(2 * orbit(), RadialMenuController::rootChord8());
+        const double deg = seat(2) + (c.petal - 1) * step;
         move(at(deg, arc2 - 12), 0.1);
         move(at(deg, arc2 + 4), 0.02);
+        EXPECT_EQ(logged("[CROSSING] ring2 petal outward at").size(), 1u);
+        EXPECT_EQ(logged(c.line).size(), 1u) << allLines();
     }
-    EXPECT_EQ(StandInCalls::count("RadialMenuController.commitLeafByGesture satellite 1 "
-                                  "viaCrossing=true insideArc=false strokeReady=false"),
-              1u);
-    // Petal 0 is a folder: the crossing opens it.
-    EXPECT_EQ(logged("[SATELLITE] close: drilling (app) from satelliteClicked(_:viaClick:)").size(),
-              1u);
-    EXPECT_EQ(logged("[CROSSING] ring2 petal outward at").size(), 2u);
 }
 
 // This test verifies the hand's outward test: without a direction it is outward; with one, it is

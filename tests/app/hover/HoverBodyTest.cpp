@@ -155,12 +155,8 @@ TEST_F(HoverBody, ReentryGateHoldsHoverUntilTheHub) {
     EXPECT_EQ(model->hoveredSlice.peek(), std::nullopt);
     EXPECT_FALSE(model->isBackState.peek());
     glide(at(seat(3), orbit()), at(seat(3), arcR() + 20), 4);
-    const std::vector<std::string> calls = StandInCalls::all();
-    EXPECT_TRUE(std::none_of(calls.begin(), calls.end(),
-                             [](const std::string& s) {
-                                 return s.starts_with("RadialMenuController.flickLeafCommit");
-                             }))
-        << "no crossing behind the gate";
+    EXPECT_TRUE(logged("[FLICK-FIRE]").empty()) << "no crossing behind the gate";
+    EXPECT_FALSE(ring->stickyFlickSelection);
     move(hub());
     EXPECT_FALSE(ring->awaitingHubReentry);
     EXPECT_EQ(logged("[SUBMENU]"),

@@ -9,10 +9,7 @@
 namespace kestramond {
 namespace {
 
-class RootHover : public testing::HoverFixture {
-protected:
-    std::size_t recorded(const std::string& call) { return StandInCalls::count(call); }
-};
+class RootHover : public testing::HoverFixture {};
 
 // This test verifies the precise circle: exactly on a pill's hit circle lights it (with its
 // contact), a hair beyond is the dead zone that clears it with its line.
@@ -51,8 +48,11 @@ TEST_F(RootHover, FolderDrillsOnlyBeyondTheFarEdgeAndOutward) {
         SCOPED_TRACE(c.name);
         std::vector<SliceConfig> rows = pills(8);
         rows[2] = folder("F");
+        // A folder drilled by the previous case armed the hub gate; each case starts afresh.
+        ring->submenuPath.clear();
+        ring->awaitingHubReentry = false;
         open(rows);
-        StandInCalls::clear();
+        const std::size_t drilledBefore = logged("[FLICK-DRILL] slow pass-through").size();
         glide(at(seat(2), 50), at(seat(2), orbit()), 4, 0.03);
         ASSERT_EQ(ring->slowTransitPill, 2);
         if (c.sideways) {
@@ -66,7 +66,7 @@ TEST_F(RootHover, FolderDrillsOnlyBeyondTheFarEdgeAndOutward) {
             move(at(seat(2) + 10, 140), 0.05);
         }
         EXPECT_FALSE(ring->slowTransitPill);
-        EXPECT_EQ(recorded("RadialMenuController.drillFolder F via=slow pass-through"),
+        EXPECT_EQ(logged("[FLICK-DRILL] slow pass-through → enter 'F'").size() - drilledBefore,
                   c.drills ? 1u : 0u);
         if (c.line) {
             ASSERT_EQ(logged(c.line).size(), 1u);
@@ -90,12 +90,14 @@ TEST_F(RootHover, ArmFillChargesOver34PointsOfOutwardTravel) {
     EXPECT_EQ(logged("[ARM-FILL] begin pill 2").size(), 1u);
     move(at(seat(2), exitR + 5), 0.03);
     EXPECT_NEAR(model->armFillProgress.peek(), 5.0 / 34, 1e-9);
-    // The arc is crossed on the way (its commit ends that move); the charge goes on after it.
-    move(at(seat(2), exitR + 10), 0.03);
-    move(at(seat(2), exitR + 17), 0.03);
-    EXPECT_DOUBLE_EQ(model->armFillProgress.peek(), 0.5);
+    // The arc is crossed sideways on the way (an outward crossing would commit the pill); the
+    // charge goes on, still in pill 2's wedge.
+    move(at(seat(2) + 8, exitR + 10), 0.03);
+    EXPECT_EQ(logged("[CROSSING] root wedge through the line SIDEWAYS").size(), 1u);
+    move(at(seat(2) + 8, exitR + 17), 0.03);
+    EXPECT_NEAR(model->armFillProgress.peek(), 0.5, 1e-9);
     EXPECT_EQ(logged("[FLICK-SELECT] sticky 2 ").size(), 0u);
-    move(at(seat(2), exitR + 34), 0.03);
+    move(at(seat(2) + 8, exitR + 35), 0.03);
     EXPECT_EQ(logged("[FLICK-SELECT] sticky 2 ").size(), 1u);
     EXPECT_EQ(ring->stickyFlickSelection, 2);
     EXPECT_EQ(model->armFillIndex.peek(), std::nullopt) << "the charge landed";

@@ -109,7 +109,7 @@ TEST_F(Blooms, CloseByReason) {
                       "[SATELLITE] close: " + name + " (" + c.who + ") from test",
                       "[SATELLITE] close"}));
         EXPECT_EQ(felt(HapticFeel::folderClose), c.haptic ? 1u : 0u);
-        EXPECT_EQ(ring->folders.suppressReDrillID == f.id, c.shutsTheFolder);
+        EXPECT_EQ(ring->hover.suppressReDrillID == f.id, c.shutsTheFolder);
         EXPECT_EQ(ring->folders.hoverOpenSkipID, f.id);
         EXPECT_DOUBLE_EQ(ring->cues.hoverClickMutedUntil, clock().uptime() + 0.15);
         // The petals are caught for the folder's own close, from where the open had reached.

@@ -303,10 +303,11 @@ TEST_F(ClickDispatch, TearPresses) {
 // and is routed on.
 TEST_F(ClickDispatch, ClicksOnTethers) {
     fresh(1);
+    ring->sessionOpen = {"control", "flick"};
     ring->stickyFlickSelection = 3;
     ring->handlePanelClick(up(150));
     EXPECT_EQ(logged("[CLICK]").back(), "[CLICK] parked tether → click commits 3");
-    EXPECT_TRUE(StandInCalls::contains("RadialMenuController.logFlickAgreement 3 p3"));
+    EXPECT_EQ(logged("[FLICKFIRE] 'p3' (3)").size(), 1u) << "fired directly";
 
     editConfig([](RadialConfig& config) { config.researchReselection = true; });
     fresh(1);

@@ -22,7 +22,7 @@ protected:
         openOn({layer("A", std::move(rows))});
         ring->sessionCommitted = false;
         ring->isTriggerActivelyHeld = false;
-        ring->quickSwipeKeyDown = false;
+        ring->gesture.quickSwipeKeyDown = false;
     }
     void fire(const SliceConfig& p, bool hardPress, bool click, bool yes = false) {
         ring->fireResolvedSlice(p, hardPress, click, yes, EchoAt{0, false}, click, false);
@@ -279,7 +279,7 @@ TEST_F(CommitGate, UndoWindowOrRunAtOnce) {
         if (c.thenStep) p.thenSteps = std::vector<SliceConfig>{pill("next")};
         if (std::string(c.type) == "submenu") p.children = std::vector<SliceConfig>{};
         session({p});
-        ring->quickSwipeKeyDown = c.keyWait;
+        ring->gesture.quickSwipeKeyDown = c.keyWait;
         fire(p, false, true);
         EXPECT_EQ(ring->commit.pendingUndo.has_value(), c.waits);
         if (c.waits) {

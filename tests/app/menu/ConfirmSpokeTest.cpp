@@ -125,15 +125,15 @@ TEST_F(ConfirmSpoke, TraceLinesAndTheBadge) {
     platform::UserDefaults::standard().set("KestramondProbes", std::string("TRAIL"));
     RadialMenuController::lastTrailVerdict = "init";
     RadialMenuController::lastTrailFeedTrace = -std::numeric_limits<double>::infinity();
-    FingerBadge::shared().enabled = true;
+    FingerBadge::shared().sync(true);
     openOn({layer("A", pills(4))});
     ring->feedMouseTrail({600, 400});
     advance(0.01);
     ring->feedMouseTrail({601, 400});
-    EXPECT_EQ(FingerBadge::shared().panelOrigin, Point(607, 405)) << "too soon to move";
+    EXPECT_EQ(FingerBadge::shared().panelOrigin(), Point(607, 405)) << "too soon to move";
     advance(0.005);
     ring->feedMouseTrail({602, 400});
-    EXPECT_EQ(FingerBadge::shared().panelOrigin, Point(609, 405));
+    EXPECT_EQ(FingerBadge::shared().panelOrigin(), Point(609, 405));
     advance(0.3);
     ring->feedMouseTrail({603, 401});
     EXPECT_EQ(logged("[TRAIL]"),

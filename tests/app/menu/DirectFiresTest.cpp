@@ -68,8 +68,9 @@ TEST_F(DirectFires, FireSliceDirectByKind) {
     ring->fireSliceDirect(0);
     EXPECT_EQ(logged("[SATELLITE] fireSliceDirect(0) blocked — faded root pill").size(), 1u);
     EXPECT_FALSE(model->satelliteParent.peek());
+    ring->sessionOpen = {"control", "flick"};
     ring->fireSliceDirect(0);
-    EXPECT_TRUE(StandInCalls::contains("RadialMenuController.logFlickAgreement 0 p0"));
+    EXPECT_EQ(logged("[FLICKFIRE] 'p0' (0)").size(), 1u);
     EXPECT_EQ(logged("[ALT-DOORS] fire 'p0'").size(), 1u);
     ring->fireSliceDirect(4);
     EXPECT_EQ(logged("[FLICK-FIRE] session already committed → inert").size(), 1u);

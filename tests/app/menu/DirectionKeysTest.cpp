@@ -18,10 +18,6 @@ protected:
         editConfig([](RadialConfig& c) { c.directionKeys = {"arrows"}; });
         openOn({layer("One", pills(8))});
     }
-    void TearDown() override {
-        RadialMenuController::confirmKeyVerdictStandIn = nullptr;
-        OpenRingFixture::TearDown();
-    }
     void key(std::uint16_t code, bool down) {
         ring->ringKeyFromTap({code, RingKeys::Kind::direction, down, clock().uptime(), false, 0});
     }
@@ -185,33 +181,78 @@ TEST_F(DirectionKeysTest, AHeldTriggerFireShowsAToast) {
     }
 }
 
-// This test verifies the inline confirmation: toward the ✓ lights its flank and confirms on
-// release; the opposite way goes back; toward another pill leaves it and lights that pill.
+// This test verifies the inline confirmation against the spoke from the hub to the waiting pill:
+// along it lights the ✓ and confirms on release; straight back or 135° away goes back; across it,
+// or 45° off toward another pill, leaves the flanks and lights that pill, while 45° off with no
+// pill that way still confirms. Without flanks a key means nothing to them.
 TEST_F(DirectionKeysTest, KeysAnswerAnInlineConfirmation) {
-    using V = GrammarEngine::InlineConfirm::KeyVerdict;
     struct Case {
-        std::uint16_t code;
+        int count;
+        int waiting;
+        std::vector<std::uint16_t> codes;
         std::optional<int> flank;
-        std::vector<std::string> calls;
+        std::vector<std::string> answers;
         std::optional<int> lit;
         std::vector<std::string> ran;
     } cases[] = {
-        {kRight, 1, {"confirm"}, std::nullopt, {}},
-        {kLeft, std::nullopt, {"back"}, std::nullopt, {}},
-        {kDown, std::nullopt, {"back"}, 4, {"p4"}},
+        {8, 0, {kUp}, 1, {"confirm"}, std::nullopt, {"p0"}},
+        {8, 0, {kDown}, std::nullopt, {"back"}, std::nullopt, {}},
+        {8, 0, {kDown, kRight}, std::nullopt, {"back"}, std::nullopt, {}},
+        {8, 0, {kRight}, std::nullopt, {"back"}, 2, {"p2"}},
+        {8, 0, {kUp, kRight}, std::nullopt, {"back"}, 1, {"p1"}},
+        {4, 0, {kUp, kRight}, 1, {"confirm"}, std::nullopt, {"p0"}},
+        {8, 2, {kRight}, 1, {"confirm"}, std::nullopt, {"p2"}},
+        {8, 2, {kUp}, std::nullopt, {"back"}, 0, {"p0"}},
     };
     for (const auto& c : cases) {
         fresh();
-        RadialMenuController::confirmKeyVerdictStandIn = [](int slot) {
-            return slot == 2 ? V::confirm : slot == 6 ? V::cancel : V::elsewhere;
-        };
-        model->confirmFlankPillID = model->slices.peek()[0].id;
+        openOn({layer("One", pills(c.count))});
+        const SliceConfig waiting = model->slices.peek()[static_cast<std::size_t>(c.waiting)];
+        ring->enterInlineConfirm(waiting, "CLICK");
+        for (const std::uint16_t code : c.codes) key(code, true);
+        advance(0.05);
+        const std::string name = std::to_string(c.count) + " pills, waiting " +
+                                 std::to_string(c.waiting) + ", key " +
+                                 std::to_string(c.codes.back());
+        EXPECT_EQ(model->confirmFlankHover.peek(), c.flank) << name;
+        EXPECT_EQ(ring->dirKeys.dirPreviewIndex, c.lit) << name;
+        for (const std::uint16_t code : c.codes) key(code, false);
+        EXPECT_EQ(fires(), c.answers) << name;
+        EXPECT_EQ(runs(), c.ran) << name;
+    }
+
+    fresh();
+    using V = GrammarEngine::InlineConfirm::KeyVerdict;
+    EXPECT_EQ(ring->confirmKeyVerdict(0), V::ignore);
+    model->confirmFlankPillID = platform::Uuid::random();
+    EXPECT_EQ(ring->confirmKeyVerdict(0), V::ignore) << "a pill that is not on the ring";
+}
+
+// This test verifies the flanks of a petal: the spoke runs from the bloom's centre to the petal
+// on the folder's own angle (to the right), so a key that way confirms and the opposite one goes
+// back.
+TEST_F(DirectionKeysTest, KeysAnswerAPetalsConfirmation) {
+    struct Case {
+        std::uint16_t code;
+        std::vector<std::string> answers;
+        std::vector<std::string> ran;
+    } cases[] = {
+        {kRight, {"confirm"}, {"s1"}},
+        {kLeft, {"back"}, {}},
+    };
+    for (const auto& c : cases) {
+        fresh();
+        // A panel wide enough for the petals.
+        ring->panel->setFrame({350, 150, 700, 700}, false);
+        model->satelliteParent = 2;
+        model->fanOpen = true;
+        model->satelliteSlices = pills(3, "s");
+        ring->enterInlineConfirm(model->satelliteSlices.peek()[1], "SATELLITE");
+        ASSERT_TRUE(model->confirmFlankIsPetal.peek());
         key(c.code, true);
         advance(0.05);
-        EXPECT_EQ(model->confirmFlankHover.peek(), c.flank) << c.code;
-        EXPECT_EQ(ring->dirKeys.dirPreviewIndex, c.lit) << c.code;
         key(c.code, false);
-        EXPECT_EQ(fires(), c.calls) << c.code;
+        EXPECT_EQ(fires(), c.answers) << c.code;
         EXPECT_EQ(runs(), c.ran) << c.code;
     }
 }

@@ -41,6 +41,22 @@ protected:
         config.setSlices(rows, *first);
         ConfigManager::shared().save(std::move(config));
     }
+    // Opens the ring by the main chord and moves the pointer from the hub onto pill 0.
+    void openAndPointAtTheFirstPill() {
+        typeMainChord();
+        frames(60);
+        ASSERT_TRUE(ring().isVisible());
+        const std::optional<platform::Point> seat = ring().pillScreenPoint(0);
+        ASSERT_TRUE(seat);
+        const platform::Point hub = ring().panel->frame().center();
+        for (int step = 1; step <= 6; ++step) {
+            const double t = step / 6.0;
+            input().moveTo({hub.x + (seat->x - hub.x) * t, hub.y + (seat->y - hub.y) * t});
+            frames(2);
+        }
+        settle();
+        frames(20);
+    }
     void picture(const std::string& stage) {
         ASSERT_TRUE(ring().liveHostView);
         platform::testing::snapshotPng(*ring().liveHostView, stage, 2, "loop");
@@ -104,6 +120,75 @@ TEST_F(HandLoop, ChordHoverClickRunsTheScriptAndParks) {
     EXPECT_FALSE(ring().isVisible());
     EXPECT_EQ(ring().panel->alphaValue(), 0) << "parked";
     EXPECT_TRUE(waitUntil([] { return platform::SpawnProcess::unreapedChildren() == 0; }, 30));
+}
+
+// This test verifies the hold to confirm by the pointer's button: pressed on a guarded pill, the
+// ring fills; released at half a second it cancels and the ring stays; held past the second, the
+// release fires the pill and its script runs.
+TEST_F(HandLoop, ReleasingTheButtonOnAFullHoldRingFires) {
+    ASSERT_TRUE(std::filesystem::exists("/bin/zsh")) << "scripts/setup installs zsh";
+    launch();
+    RadialConfig config = ConfigManager::shared().config();
+    config.confirmStyle = ConfirmStyle::hold;
+    config.confirmHoldDuration = ConfirmHoldDuration::medium;
+    ConfigManager::shared().save(std::move(config));
+    SliceConfig shell;
+    shell.label = "Guarded";
+    shell.icon = "doc.text";
+    shell.actionType = "shell";
+    shell.requireConfirm = true;
+    shell.script = "print -r -- \"held\" > \"$HOME/held.txt\"";
+    firstPillBecomes(shell);
+    const std::filesystem::path made = home() / "held.txt";
+    openAndPointAtTheFirstPill();
+
+    const std::size_t before = lineCount();
+    input().mouseDown();
+    frames(60);
+    ASSERT_EQ(ring().model->confirmingSlice.peek(), 0);
+    input().mouseUp();
+    settle();
+    EXPECT_EQ(linesWith("[CONFIRM] commit before ring full → cancel", before).size(), 1u);
+    EXPECT_FALSE(ring().model->confirmingSlice.peek());
+    EXPECT_TRUE(ring().isVisible());
+    EXPECT_FALSE(ring().sessionCommitted);
+
+    input().mouseDown();
+    frames(132);
+    EXPECT_EQ(ring().model->confirmingProgress.peek(), 1);
+    input().mouseUp();
+    settle();
+    EXPECT_EQ(linesWith("[CONFIRM] commit on armed slice 0 → firing", before).size(), 1u);
+    EXPECT_TRUE(ring().sessionCommitted);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            runUntilIdle();
+            std::ifstream in(made);
+            std::string text;
+            std::getline(in, text);
+            return text == "held";
+        },
+        30));
+    frames(120);
+    EXPECT_FALSE(ring().isVisible());
+    EXPECT_TRUE(waitUntil([] { return platform::SpawnProcess::unreapedChildren() == 0; }, 30));
+}
+
+// This test verifies the trigger engine's flick-key release reaching an open ring that a flick
+// opened: the hand is still, nothing fired, so the ring closes.
+TEST_F(HandLoop, TheFlickKeysReleaseClosesAnIdleFlickRing) {
+    launch();
+    typeMainChord();
+    frames(60);
+    ASSERT_TRUE(ring().isVisible());
+    ring().sessionOpen = {"control", "flick"};
+    ring().gesture = GestureState::opened(true, true, {80, 0});
+    ASSERT_TRUE(engine().onFlickKeyUp);
+    engine().onFlickKeyUp();
+    settle();
+    EXPECT_EQ(linesWith("[FLICKSESSION] the key is up and nothing fired → the menu closes").size(),
+              1u);
+    EXPECT_FALSE(ring().isVisible());
 }
 
 }  // namespace

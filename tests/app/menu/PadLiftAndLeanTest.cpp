@@ -44,12 +44,6 @@ protected:
         p.t = t;
         return p;
     }
-    std::vector<std::string> recorded(const std::string& needle) {
-        std::vector<std::string> out;
-        for (const auto& call : StandInCalls::all())
-            if (call.find(needle) != std::string::npos) out.push_back(call.substr(call.find('.') + 1));
-        return out;
-    }
 };
 
 // This test verifies the pending lift's log: one line per change, the lean t taking part in
@@ -90,7 +84,7 @@ TEST_F(PadLiftAndLean, WhatALiftDoes) {
         {"a hidden ring", TriggerStage::click, false, std::nullopt, drill(folder),
          {"releaseHand finger lifted"}, {}},
         {"a drill", TriggerStage::click, true, std::nullopt, drill(folder),
-         {"releaseHand finger lifted", "drillFolder Docs via=lift"}, {}},
+         {"releaseHand finger lifted", "[FLICK-DRILL] lift → enter 'Docs'"}, {}},
         {"a compass seat", TriggerStage::click, true, std::nullopt, compass(main, 1, 0.99),
          {"releaseHand finger lifted"},
          {"[COMPASS] switchToLane arrivedBySwap=true leanIdx=1 leanT=0.99"}},
@@ -109,9 +103,9 @@ TEST_F(PadLiftAndLean, WhatALiftDoes) {
         ring->padLifted();
         std::vector<std::string> calls;
         for (const auto& call : StandInCalls::all())
-            if ((call.find("releaseHand") != std::string::npos && calls.empty()) ||
-                call.find("drillFolder") != std::string::npos)
+            if (call.find("releaseHand") != std::string::npos && calls.empty())
                 calls.push_back(call.substr(call.find('.') + 1));
+        for (const auto& line : logged("[FLICK-DRILL]")) calls.push_back(line);
         EXPECT_EQ(calls, c.calls) << c.name;
         EXPECT_EQ(logged("[COMPASS] switchToLane"), c.switched) << c.name;
     }
@@ -126,7 +120,7 @@ TEST_F(PadLiftAndLean, AnArmedTetherWinsOverAPendingDrill) {
     ring->padLifted();
     EXPECT_EQ(logged("[LIFT] fingers up").back(), "[LIFT] fingers up → commit armed tether 2");
     EXPECT_EQ(ring->liftPending(), std::nullopt);
-    EXPECT_TRUE(recorded("drillFolder").empty());
+    EXPECT_TRUE(logged("[FLICK-DRILL]").empty());
 }
 
 // This test verifies finishing a compass swap: from 0.97 it commits at once with that lean; from

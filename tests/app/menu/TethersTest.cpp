@@ -186,9 +186,10 @@ TEST_F(Tethers, Commit) {
     ring->sessionCommitted = false;
     ring->pendingKeySend.reset();
     ring->isTriggerActivelyHeld = true;
+    ring->sessionOpen = {"control", "flick"};
     arm(3);
     ring->commitArmedTether(3);
-    EXPECT_TRUE(StandInCalls::contains("RadialMenuController.logFlickAgreement 3 p3"));
+    EXPECT_EQ(logged("[FLICKFIRE] 'p3' (3)").size(), 1u) << "fired directly";
 
     arm(3);
     ring->isTriggerActivelyHeld = false;
@@ -199,7 +200,7 @@ TEST_F(Tethers, Commit) {
     EXPECT_EQ(logged("[ARM-REACH]"),
               std::vector<std::string>{"[ARM-REACH] parked commit 3 refused — out of reach"});
     EXPECT_TRUE(cancelFelt());
-    EXPECT_FALSE(StandInCalls::contains("RadialMenuController.logFlickAgreement 3 p3"));
+    EXPECT_EQ(logged("[FLICKFIRE] 'p3' (3)").size(), 1u) << "nothing fired";
     EXPECT_FALSE(ring->isVisible());
 }
 

@@ -103,7 +103,7 @@ TEST_F(UndoWindow, KeyBoundGiveUpAndReplacement) {
     SliceConfig held = undoable("Held", 0);
     withFrameClock();
     openOn({layer("A", {held})});
-    ring->quickSwipeKeyDown = true;
+    ring->gesture.quickSwipeKeyDown = true;
     ring->fireResolvedSlice(held, false, true, false, EchoAt{0, false}, false, false);
     ASSERT_TRUE(ring->commit.pendingUndo);
     EXPECT_TRUE(ring->commit.pendingUndo->untilKeyUp);
@@ -115,7 +115,7 @@ TEST_F(UndoWindow, KeyBoundGiveUpAndReplacement) {
     EXPECT_FALSE(ring->commit.pendingUndo);
     EXPECT_EQ(runs("Held"), 0u);
 
-    ring->quickSwipeKeyDown = false;
+    ring->gesture.quickSwipeKeyDown = false;
     fireFresh(undoable("First", 2));
     advance(0.5);
     fireFresh(undoable("Second", 2));

@@ -10,6 +10,9 @@
 #include "Kestramond/actions/AppVolume.h"
 #include "Kestramond/config/AppPaths.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/overlays/FingerBadge.h"
+#include "Kestramond/overlays/GlobalCursorOverlay.h"
+#include "Kestramond/overlays/ScreenCornersController.h"
 #include "Kestramond/settings/SettingsWindowController.h"
 #include "Kestramond/triggers/TouchMonitor.h"
 #include "Kestramond/windows/StationarySpace.h"
@@ -75,10 +78,7 @@ TEST_F(AppDelegateTest, StartUpRunsItsStepsInOrder) {
     EXPECT_NE(AppVolume::shared().tap("com.apple.TextEdit"), nullptr);
     const char* order[] = {
         "SuggestionNudger.start",
-        "FingerBadge.sync off",
         "PhoneRemote.startIfEnabled",
-        "ScreenCornersController.sync",
-        "GlobalCursorOverlay.stop",
         "RadialMenuController.syncFlickScope",
         "status item added",
         // the main-queue blocks, after the method returned
@@ -92,6 +92,10 @@ TEST_F(AppDelegateTest, StartUpRunsItsStepsInOrder) {
         previous = index;
     }
     EXPECT_TRUE(mainMenuBeforeStatusItem);
+    // The default configuration leaves the small overlays off.
+    EXPECT_FALSE(FingerBadge::shared().enabled());
+    EXPECT_TRUE(ScreenCornersController::shared().windows().empty());
+    EXPECT_FALSE(GlobalCursorOverlay::shared().isRunning());
     EXPECT_TRUE(delegate_->hotkeyManager().hasEventTap());
     auto console = consoleLines();
     auto tapStarted =
@@ -281,14 +285,18 @@ TEST_F(AppDelegateTest, DialogGatePausesTheEngine) {
 }
 
 TEST_F(AppDelegateTest, ScreenChangesRecomputeThePrimaryHeight) {
-    launch();
+    RadialConfig config;
+    config.roundBottomCorners = true;
+    launch({}, config);
+    EXPECT_TRUE(ScreenCornersController::shared().windows().empty()) << "no camera housing yet";
     StandInCalls::clear();
-    desktop().setScreens({platform::sim::Desktop::screen({0, 0}, {1440, 900}, 2),
-                          platform::sim::Desktop::screen({1440, 0}, {1920, 1080}, 1)});
+    auto notched = platform::sim::Desktop::screen({1440, 0}, {1920, 1080}, 1);
+    notched.safeAreaTop = 32;
+    desktop().setScreens({platform::sim::Desktop::screen({0, 0}, {1440, 900}, 2), notched});
     runUntilIdle();
     EXPECT_EQ(ScreenSpace::primaryHeight(), 900);
     EXPECT_TRUE(StandInCalls::contains("FolderStripController.screensChanged"));
-    EXPECT_TRUE(StandInCalls::contains("ScreenCornersController.sync"));
+    EXPECT_EQ(ScreenCornersController::shared().windows().size(), 2u) << "the corners follow";
 }
 
 // This test verifies the quit sequence: its order, the keep-awake activity ended (the latency one
@@ -306,8 +314,8 @@ TEST_F(AppDelegateTest, QuitHandsEverythingBack) {
     EXPECT_FALSE(delegate_->hotkeyManager().hasEventTap());
 
     EXPECT_EQ(StandInCalls::all(),
-              (std::vector<std::string>{"FolderStripController.writeSession",
-                                        "GlobalCursorOverlay.shutdown"}));
+              (std::vector<std::string>{"FolderStripController.writeSession"}));
+    EXPECT_FALSE(GlobalCursorOverlay::shared().observing()) << "the roaming dot was shut down";
     // The private spaces are gone with the program.
     EXPECT_TRUE(windowServer().spaces().empty());
     EXPECT_EQ(StationarySpace::spaceID(), 0u);

@@ -5,6 +5,7 @@
 #include "Kestramond/UpdaterManager.h"
 #include "Kestramond/diagnostics/GuideBench.h"
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/overlays/GlobalCursorOverlay.h"
 #include "Kestramond/settings/PartsPanel.h"
 #include "Kestramond/tours/Discover.h"
 #include "Kestramond/triggers/TouchMonitor.h"
@@ -100,13 +101,13 @@ TEST_F(AppMenuActionsTest, SwitchesWriteSaveApplyAndLog) {
          [](RadialConfig& c) { c.cursorScope = "global"; },
          [](AppDelegate& a) { a.setCursorStyle(std::string("dot")); },
          [](const RadialConfig& c) { return c.cursorStyle == "dot" && c.cursorScope == "global"; },
-         {"GlobalCursorOverlay.start"},
+         {"dot running"},
          "[CURSOR] style → dot"},
         {"dot style, local scope",
          {},
          [](AppDelegate& a) { a.setCursorStyle(std::string("dot")); },
          [](const RadialConfig& c) { return c.cursorStyle == "dot" && c.cursorScope == "local"; },
-         {"GlobalCursorOverlay.stop"},
+         {},
          "[CURSOR] style → dot"},
         {"system style, global scope",
          [](RadialConfig& c) {
@@ -117,25 +118,25 @@ TEST_F(AppMenuActionsTest, SwitchesWriteSaveApplyAndLog) {
          [](const RadialConfig& c) {
              return c.cursorStyle == "system" && c.cursorScope == "global";
          },
-         {"GlobalCursorOverlay.shutdown"},
+         {"dot off"},
          "[CURSOR] style → system"},
         {"local scope",
          [](RadialConfig& c) { c.cursorScope = "global"; },
          [](AppDelegate& a) { a.setCursorScope(std::string("local")); },
          [](const RadialConfig& c) { return c.cursorScope == "local"; },
-         {"GlobalCursorOverlay.shutdown"},
+         {},
          "[CURSOR] scope → local"},
         {"global scope",
          [](RadialConfig& c) { c.cursorStyle = "ring"; },
          [](AppDelegate& a) { a.setCursorScope(std::string("global")); },
          [](const RadialConfig& c) { return c.cursorScope == "global" && c.cursorStyle == "ring"; },
-         {"GlobalCursorOverlay.start"},
+         {"dot running"},
          "[CURSOR] scope → global"},
         {"custom pointer on from a local scope",
          {},
          [](AppDelegate& a) { a.setCustomPointer(true); },
          [](const RadialConfig& c) { return c.cursorStyle == "dot" && c.cursorScope == "global"; },
-         {"GlobalCursorOverlay.start"},
+         {"dot running"},
          "[CURSOR] custom pointer → on"},
         {"custom pointer off keeps the scope",
          [](RadialConfig& c) {
@@ -146,7 +147,7 @@ TEST_F(AppMenuActionsTest, SwitchesWriteSaveApplyAndLog) {
          [](const RadialConfig& c) {
              return c.cursorStyle == "system" && c.cursorScope == "global";
          },
-         {"GlobalCursorOverlay.shutdown"},
+         {"dot off"},
          "[CURSOR] custom pointer → off"},
         {"spotlight on",
          {},
@@ -158,7 +159,7 @@ TEST_F(AppMenuActionsTest, SwitchesWriteSaveApplyAndLog) {
          {},
          [](AppDelegate& a) { a.setRoundBottomCorners(true); },
          [](const RadialConfig& c) { return c.roundBottomCorners; },
-         {"ScreenCornersController.sync"},
+         {"[CORNERS] sync"},
          "[CORNERS] toggle → true"},
         {"veil tuner",
          {},
@@ -191,11 +192,12 @@ TEST_F(AppMenuActionsTest, SwitchesWriteSaveApplyAndLog) {
          {},
          "[BACKDROP] spotlight → true"},
     };
-    const std::vector<std::string> pointerCalls{
-        "GlobalCursorOverlay.start", "GlobalCursorOverlay.stop", "GlobalCursorOverlay.shutdown"};
     const std::vector<std::string> applyCalls{"PomodoroCapsuleWindow.hide",
-                                              "RadialMenuController.syncFlickScope",
-                                              "ScreenCornersController.sync"};
+                                              "RadialMenuController.syncFlickScope"};
+    // The roaming dot's state, recorded when a switch changes it.
+    auto dotState = [] {
+        return std::string(GlobalCursorOverlay::shared().isRunning() ? "dot running" : "dot off");
+    };
     for (const auto& c : cases) {
         RadialConfig config;
         if (c.before) c.before(config);
@@ -207,20 +209,23 @@ TEST_F(AppMenuActionsTest, SwitchesWriteSaveApplyAndLog) {
         RadialConfig expected = ConfigManager::shared().config();
         StandInCalls::clear();
         const std::size_t linesBefore = logLines().size();
+        const std::string dotBefore = dotState();
 
         c.change(app);
         EXPECT_TRUE(c.written(ConfigManager::shared().config())) << c.name;
         EXPECT_TRUE(c.written(stored())) << c.name;
         EXPECT_EQ(StandInCalls::count("AppDelegate.configDidChange"), 1u) << c.name;
-        // The trail's sync shows in its log line.
+        // The trail's and the corners' syncs show in their log lines.
         std::vector<std::string> made;
         const auto lines = logLines();
-        for (std::size_t i = linesBefore; i < lines.size(); ++i)
+        for (std::size_t i = linesBefore; i < lines.size(); ++i) {
             if (lines[i].starts_with("[TRAIL] sync: ")) made.push_back("[TRAIL] sync");
+            if (lines[i].starts_with("[CORNERS] ") && lines[i].find("overlay(s)") != std::string::npos)
+                made.push_back("[CORNERS] sync");
+        }
         for (const auto& call : StandInCalls::all())
-            if (std::count(pointerCalls.begin(), pointerCalls.end(), call) ||
-                std::count(applyCalls.begin(), applyCalls.end(), call))
-                made.push_back(call);
+            if (std::count(applyCalls.begin(), applyCalls.end(), call)) made.push_back(call);
+        if (dotState() != dotBefore) made.push_back(dotState());
         EXPECT_EQ(made, c.applied) << c.name;
         EXPECT_EQ(lastLine(), c.line) << c.name;
     }
@@ -229,7 +234,9 @@ TEST_F(AppMenuActionsTest, SwitchesWriteSaveApplyAndLog) {
 // This test verifies that a switch set to the value it has still applies and logs, while the
 // store writes and announces nothing.
 TEST_F(AppMenuActionsTest, AnUnchangedSwitchStillAppliesAndLogs) {
-    auto& app = launch();
+    RadialConfig config;
+    config.roundBottomCorners = true;
+    auto& app = launch(config);
     ConfigManager::shared().onConfigChanged = [] {
         StandInCalls::record("AppDelegate.configDidChange");
     };
@@ -237,13 +244,14 @@ TEST_F(AppMenuActionsTest, AnUnchangedSwitchStillAppliesAndLogs) {
     StandInCalls::clear();
     const std::size_t syncs = loggedCount("[TRAIL] sync: ");
     app.setTrail(true);
-    app.setRoundBottomCorners(false);
+    const std::size_t corners = loggedCount("[CORNERS] 0 overlay(s), radius 16.0");
+    app.setRoundBottomCorners(true);
     EXPECT_EQ(platform::Files::read(ConfigManager::shared().configFile()).bytes, before);
     EXPECT_FALSE(StandInCalls::contains("AppDelegate.configDidChange"));
     EXPECT_EQ(loggedCount("[TRAIL] sync: "), syncs + 1);
-    EXPECT_TRUE(StandInCalls::contains("ScreenCornersController.sync"));
+    EXPECT_EQ(loggedCount("[CORNERS] 0 overlay(s), radius 16.0"), corners + 1);
     EXPECT_TRUE(logged("[TRAIL] toggle → true"));
-    EXPECT_EQ(lastLine(), "[CORNERS] toggle → false");
+    EXPECT_EQ(lastLine(), "[CORNERS] toggle → true");
 }
 
 TEST_F(AppMenuActionsTest, SoundsHapticsAndMenuItemSendersSaveWithoutALogLine) {

@@ -6,6 +6,8 @@
 #include "ConfigEdit.h"
 #include "Kestramond/AppDelegate.h"
 #include "Kestramond/StandInCalls.h"
+#include "Kestramond/overlays/CustomCursor.h"
+#include "Kestramond/overlays/GlobalCursorOverlay.h"
 #include "Platform/appkit/EventMonitor.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/sim/SimEvents.h"
@@ -176,12 +178,21 @@ TEST_F(CaptureStandDownTest, StandsDownOnlyWhenThereIsSomethingToProtect) {
         });
         auto w = c.level ? window(c.level, c.visible) : nullptr;
         delegate_->menuController().setVisible(c.ringOpen);
+        // The roaming dot runs whenever the configuration wants it, as the application has it.
+        if (GlobalCursorOverlay::wanted())
+            GlobalCursorOverlay::shared().start();
+        else
+            GlobalCursorOverlay::shared().shutdown();
+        const bool dotRan = GlobalCursorOverlay::shared().isRunning();
         StandInCalls::clear();
         chord(false);
 
         EXPECT_EQ(standingDown(), c.standsDown);
         EXPECT_EQ(RadialMenuController::captureQuiet, c.standsDown);
-        EXPECT_EQ(StandInCalls::contains("GlobalCursorOverlay.standDown"), c.dotStoodDown);
+        EXPECT_EQ(dotRan && !GlobalCursorOverlay::shared().isRunning(), c.dotStoodDown);
+        if (c.dotStoodDown) {
+            EXPECT_FALSE(CustomCursor::hidden()) << "the arrow is back for the capture";
+        }
         EXPECT_EQ(delegate_->captureResumeTimer.isValid(), c.standsDown);
         EXPECT_EQ(platform::EventMonitor::count(), c.standsDown ? 2u : 0u);
         if (!c.standsDown) {
@@ -193,7 +204,7 @@ TEST_F(CaptureStandDownTest, StandsDownOnlyWhenThereIsSomethingToProtect) {
         advance(1.75);
         EXPECT_FALSE(standingDown());
         EXPECT_FALSE(RadialMenuController::captureQuiet);
-        EXPECT_TRUE(StandInCalls::contains("GlobalCursorOverlay.standUp"));
+        EXPECT_EQ(GlobalCursorOverlay::shared().isRunning(), c.dotStoodDown) << "the dot resumed";
         EXPECT_FALSE(delegate_->captureResumeTimer.isValid());
         EXPECT_EQ(platform::EventMonitor::count(), 0u);
     }

@@ -56,7 +56,6 @@ TEST_F(ConfigChangeTest, EveryStepRunsInOrderOnAnyChange) {
 
     const char* order[] = {
         "FolderStripController.refresh",
-        "GlobalCursorOverlay.stop",
         "RadialMenuController.updateConfig",
         "status item added",
     };

@@ -236,8 +236,6 @@ TEST_F(FingerTapEffectsTest, AnAcceptedTapReachesMainInOrder) {
     advance(0.1);
     frame(rests({1, 2, 3}));
     EXPECT_EQ(seen, (std::vector<std::string>{"four, badge holds 4", "tap 4"}));
-    EXPECT_EQ(StandInCalls::all(),
-              (std::vector<std::string>{"FingerBadge.update 4", "FingerBadge.update 3"}));
     EXPECT_EQ(FingerBadge::shared().lastTrigger, 4);
     EXPECT_EQ(FingerBadge::shared().lastCount, -1);
     const auto& scope = FlickScope::shared();
