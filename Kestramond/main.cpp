@@ -13,6 +13,7 @@
 #include "Platform/appkit/Application.h"
 #include "Platform/audio/AlsaOutput.h"
 #include "Platform/appkit/TerminationSignals.h"
+#include "Platform/foundation/DistributedNotificationCenter.h"
 #include "Platform/foundation/Console.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/sim/Desktop.h"
@@ -133,6 +134,9 @@ int main(int argc, char** argv) {
 
     InstanceGuard::logLaunch(arguments);
     InstanceGuard::tellOlderInstancesToQuit();
+
+    // Other programs of this user reach the developer hooks through their notifications.
+    platform::DistributedNotificationCenter::default_().startTransport();
 
     auto& app = platform::Application::shared();
     delegate = new AppDelegate(arguments);

@@ -18,6 +18,9 @@ function(kestramond_target_options target)
                                -fno-sanitize-recover=all -fno-omit-frame-pointer)
         target_link_options(${target} PUBLIC -fsanitize=address,undefined
                             -fno-sanitize-recover=all)
+    else()
+        # The stall tracer walks the main thread's frame-pointer chain.
+        target_compile_options(${target} PUBLIC -fno-omit-frame-pointer)
     endif()
 endfunction()
 

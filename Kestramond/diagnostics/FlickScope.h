@@ -1,28 +1,21 @@
 #pragma once
 
-// The least of the developer oscilloscope until frame timing is built: the trackpad's finger
-// counts over time, the verdict marks of its bursts and of the ring's gestures, and the
-// finger-speed samples, kept as the scope would keep them for its plot. Times are seconds since
-// the reference date. Main thread.
+// The developer oscilloscope's store: pointer-speed samples with their snap flag, finger speeds,
+// the verdict marks of flick commits, and the trackpad's finger counts and pad events, each kept
+// for the span the plot shows (a little more) and oldest first. Producers append with the time
+// now; the plot polls it. Times are wall-clock seconds since the reference date. Main thread.
 
-#include <algorithm>
+#include <string>
 #include <vector>
-
-#include "Platform/runtime/Clock.h"
-#include "Platform/runtime/ResetHooks.h"
 
 namespace kestramond {
 
 class FlickScope {
 public:
-    static FlickScope& shared() {
-        static FlickScope& instance = *[] {
-            auto* made = new FlickScope;
-            platform::ResetHooks::add("FlickScope", [made] { *made = FlickScope{}; });
-            return made;
-        }();
-        return instance;
-    }
+    static FlickScope& shared();
+
+    // The verdict of one flick commit.
+    enum class Verdict { fired, armed, steadyArm, ignored };
 
     // The verdict of a pad burst; `fingers` only for `fewFingers`.
     struct PadEvent {
@@ -31,6 +24,17 @@ public:
         int fingers = 0;
         static PadEvent fewFingers(int n) { return {Kind::fewFingers, n}; }
         bool operator==(const PadEvent&) const = default;
+    };
+    struct Sample {
+        double t = 0;
+        double speed = 0;
+        bool snap = false;
+        bool operator==(const Sample&) const = default;
+    };
+    struct Mark {
+        double t = 0;
+        Verdict kind = Verdict::fired;
+        bool operator==(const Mark&) const = default;
     };
     struct PadSample {
         double t = 0;
@@ -48,40 +52,39 @@ public:
         bool operator==(const FingerSample&) const = default;
     };
 
-    // How a gesture on the root ring was judged.
-    enum class Verdict { fired, armed, steadyArm, ignored };
-    struct Mark {
-        double t = 0;
-        Verdict kind = Verdict::fired;
-        bool operator==(const Mark&) const = default;
-    };
-
-    static constexpr double kPadHistorySeconds = 3.1;
+    static constexpr double scopeWindow = 2.6;
+    static constexpr double kPadHistorySeconds = scopeWindow + 0.5;
     static constexpr double kFingerHistorySeconds = 12;
+    static constexpr double kLogInterval = 2;
+    static constexpr double kStrokeEndSpeed = 300;
+    static constexpr double kPeakSpeed = 500;
 
-    std::vector<PadSample> padSamples;
-    std::vector<PadMark> padMarks;
+    std::vector<Sample> samples;
     std::vector<FingerSample> fingerSamples;
     std::vector<Mark> marks;
+    double lastPeak = 0;
+    double provisionalPeak = 0;
+    double lastRenderLog = 0;
+    double lastSampleLog = 0;
+    std::vector<PadSample> padSamples;
+    std::vector<PadMark> padMarks;
 
-    // Drops the pad samples and marks older than `now` less the pad history.
-    void trimPad(double now) {
-        const double cut = now - kPadHistorySeconds;
-        std::erase_if(padSamples, [cut](const PadSample& s) { return s.t < cut; });
-        std::erase_if(padMarks, [cut](const PadMark& m) { return m.t < cut; });
-    }
-    // Drops the gesture marks that fell out of the scope's window (the pad's history) at `now`.
-    void trim(double now) {
-        const double cut = now - kPadHistorySeconds;
-        std::erase_if(marks, [cut](const Mark& m) { return m.t < cut; });
-    }
+    // One pointer sample stamped now; a stroke's end commits its peak.
+    void sample(double speed, bool snap);
     // A finger-speed sample stamped now; samples older than the finger history go.
-    void fingerSample(double speed) {
-        const double now = platform::Clock::shared().now().referenceSeconds();
-        fingerSamples.push_back({now, speed});
-        const double cut = now - kFingerHistorySeconds;
-        std::erase_if(fingerSamples, [cut](const FingerSample& s) { return s.t < cut; });
-    }
+    void fingerSample(double speed);
+    void noteVerdict(Verdict kind);
+    void notePadFingers(int fingers);
+    void notePadEvent(PadEvent event);
+    // The plot's redraw, with the samples it sees; logs at most every 2 s.
+    void renderProbe(int seen);
+    // Drops the pad samples and marks older than `now` less the pad history.
+    void trimPad(double now);
+
+    static double now();
+
+private:
+    void trim(double now);
 };
 
 }  // namespace kestramond

@@ -1,16 +1,82 @@
 #pragma once
 
-// Stand-in for the scripted performance runs until they are built: whether a run is under way
-// (none ever is here), so sessions of a run stay out of the drift watch, and the frame beats'
-// frames, which no run counts yet. Main thread.
+// The developer build's scripted timing runs. A distributed notification starts a run; the run
+// drives the real ring through five repetitions (open, sweep a synthetic hand once around the hub,
+// close), measures each with the frame meter's session, logs per-repetition and summary lines,
+// and appends one JSON line per finished run to "perf-ledger.jsonl" in the caches folder. Main
+// thread.
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "Platform/geometry/Point.h"
 
 namespace kestramond {
 
+class RadialMenuController;
+
 struct PerfRun {
+    struct Rep {
+        double steady = 0;
+        double open = 0;
+        int dropped = 0;
+        double worst = 0;
+        double dur = 0;
+        int busy = 0;
+        int held = 0;
+        double entry = 0;
+        int late = 0;
+        double pickup = 0;
+        int pickupLate = 0;
+    };
+
+    static constexpr int kReps = 5;
+    static constexpr const char* kLedgerName = "perf-ledger.jsonl";
+    static constexpr double kOpenWait = 0.45;
+    static constexpr double kSweep = 2.0;
+    static constexpr double kSettle = 0.6;
+    static constexpr double kHandInterval = 1.0 / 120;
+
+    static inline bool still = false;
+    static inline std::string scenario;
     static inline bool running = false;
+    // Arrange motion frames the frame clock stepped.
+    static inline int arrangeMotionFrames = 0;
+
+    // Developer build: the run notifications, observed for the life of the process.
+    static void observe();
+    static void start(bool still, const std::string& scenario);
+    // Repetition `n` of the current run, or its end.
+    static void rep(int n, RadialMenuController& controller, std::vector<Rep> reps);
+    static void finish(const std::vector<Rep>& reps);
+
+    // Glides an arrange drag from `from` to `to` (screen points) over `seconds`, holds, then
+    // calls `then`.
+    static void carry(RadialMenuController& controller, platform::Point from, platform::Point to,
+                      double seconds, double hold, std::function<void()> then);
+    // Polls `condition` every 10 ms until it holds (true) or `timeout` passed (false).
+    static void waitUntil(std::function<bool()> condition, double timeout,
+                          std::function<void(bool)> then);
+
+    // A frame beat's frame during a run (the step scenarios count them).
     static void beatFrame(const std::string&) {}
+
+    // The upper middle of the sorted values; 0 for none.
+    static double median(std::vector<double> values);
+    // The compact, key-sorted ledger line of a finished run (with its line feed).
+    static std::string ledgerLine(const std::vector<Rep>& reps, bool still, std::string_view at);
+    // "name 12/s · other 3/s", by count, highest first.
+    static std::string censusList(double seconds);
+    // The ledger's path.
+    static std::string ledgerPath();
+
+private:
+    static void defaultRep(int n, RadialMenuController& controller, std::vector<Rep> reps);
+    static void measure(int n, RadialMenuController& controller, std::vector<Rep> reps);
+    static void appendLedger(const std::string& line);
 };
 
 }  // namespace kestramond

@@ -110,7 +110,7 @@ void RadialMenuController::arrangeMark(const std::string& text,
     // A newer mark owns the stamp: only this mark's own timer clears it.
     platform::MainQueue::asyncAfter(5, [this, alive, token] {
         if (alive.expired() || arrangeDrag.arrangeStampToken != token) return;
-        ArrangeStampBus::shared().cell.reset();
+        ArrangeStampBus::shared().cell = std::nullopt;
     });
 }
 

@@ -202,8 +202,7 @@ void RadialMenuController::dismiss(bool animated, const std::string& reason) {
     // 42.
     if (!handoverInProgress) {
         if (hotkeyManager) hotkeyManager->setMenuIsOpen(false);
-        StallTracer::shared().running = false;
-        StallTracer::shared().thread = false;
+        StallTracer::shared().stop();
         removeEventMonitors();
     }
     // 43, 44.

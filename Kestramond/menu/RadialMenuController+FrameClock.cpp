@@ -11,6 +11,7 @@
 #include "Kestramond/config/AppPaths.h"
 #include "Kestramond/diagnostics/FrameMeter.h"
 #include "Kestramond/diagnostics/FrameTruth.h"
+#include "Kestramond/diagnostics/PerfRun.h"
 #include "Kestramond/diagnostics/StallTracer.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/ArrangeAimPass.h"
@@ -108,7 +109,10 @@ void RadialMenuController::frameClockTick(platform::DisplayLink& link) {
         if (const std::optional<ArrangeRootRowPlaced> placed = RingCapture::coupleRow(*model);
             placed && placed->coupleTarget)
             ArrangeMotion::shared().coupleRebase(ArrangeSurface::root, *placed->coupleTarget);
-        if (motion) model->editDragPreviewTick = model->editDragPreviewTick.peek() + 1;
+        if (motion) {
+            ++PerfRun::arrangeMotionFrames;
+            model->editDragPreviewTick = model->editDragPreviewTick.peek() + 1;
+        }
         const bool moving = motion || model->arrangeDragSurface().has_value() ||
                             frameTravel(*model).writesRingEachFrame();
         RingLayerView::frameTick(moving, model.get());
@@ -143,7 +147,7 @@ void RadialMenuController::frameClockTick(platform::DisplayLink& link) {
     }
     // 9, 10.
     lastTickAt = now;
-    StallTracer::shared().heartbeat = platform::Clock::shared().uptime();
+    StallTracer::shared().stampHeartbeat();
     stepProgressSprings(now);
     stepFrameRuns(now);
     stepSatClose(now);

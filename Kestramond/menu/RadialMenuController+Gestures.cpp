@@ -50,12 +50,7 @@ double gestureDistance(platform::Point a, platform::Point b) {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
-void gestureMark(FlickScope::Verdict kind) {
-    const double now = platform::Clock::shared().now().referenceSeconds();
-    FlickScope& scope = FlickScope::shared();
-    scope.marks.push_back({now, kind});
-    scope.trim(now);
-}
+void gestureMark(FlickScope::Verdict kind) { FlickScope::shared().noteVerdict(kind); }
 
 }  // namespace
 

@@ -1,7 +1,9 @@
 // The controller's view model: creation, its hover and back-state hooks, and the recorded
 // stand-in of the arrange handler.
 
+#include "Kestramond/config/AppPaths.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/diagnostics/ArrangeStampBus.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/view/KestramondModel.h"
 
@@ -27,6 +29,7 @@ KestramondModel& RadialMenuController::ensureModel() {
 }
 
 void RadialMenuController::arrangeModeChanged(bool on) {
+    if (AppPaths::isDevBuild()) ArrangeStampBus::shared().arrangeActive = on;
     StandInCalls::record(std::string("RadialMenuController.arrangeModeChanged ") +
                          (on ? "true" : "false"));
 }

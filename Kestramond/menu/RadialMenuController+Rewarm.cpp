@@ -9,6 +9,7 @@
 #include "Kestramond/overlays/ConfettiWindow.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/diagnostics/AnimSpeedChip.h"
+#include "Kestramond/diagnostics/PerfRun.h"
 #include "Kestramond/feel/FeelStudio.h"
 #include "Kestramond/feel/HapticEditor.h"
 #include "Kestramond/feel/SoundPicker.h"
@@ -230,6 +231,7 @@ void RadialMenuController::observeIdleSimulator() {
     SoundPicker::observeSnapshotProbe();
     ConfettiWindow::observeSnapshotProbe();
     AnimSpeedChip::shared().showIfDev();
+    PerfRun::observe();
     observeStaticEntrance();
     // 2. The idle simulator, in every build.
     std::weak_ptr<bool> alive = weakSelf();

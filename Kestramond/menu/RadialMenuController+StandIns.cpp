@@ -206,6 +206,12 @@ void RadialMenuController::glideHandHome(platform::Point to, const std::string& 
                   std::to_string(long(to.y)) + " via=" + via);
 }
 
+void RadialMenuController::updateEditDrag(platform::Point screenPoint) {
+    char at[64];
+    std::snprintf(at, sizeof at, "%.0f,%.0f", screenPoint.x, screenPoint.y);
+    standInRecord(std::string("updateEditDrag ") + at);
+}
+
 // Arrange mode's badges and bar are not hit-tested yet.
 std::optional<ArrangeDeleteHover> RadialMenuController::arrangeMinusHoverKey(platform::Point) const {
     return std::nullopt;

@@ -1,4 +1,5 @@
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/tours/IntroTestButtons.h"
 
 #include "Kestramond/overlays/CardGlassChoice.h"
 
@@ -91,14 +92,25 @@ void RadialMenuController::setShared(RadialMenuController* controller) {
 
 void RadialMenuController::syncFlickScope() {
     const RadialConfig& config = ConfigManager::shared().config();
-    // The flick scope, the frame scope and the intro buttons are not built: recorded.
-    StandInCalls::record("RadialMenuController.syncFlickScope");
+    if (config.showFlickScope)
+        flickScopeWindow.show();
+    else
+        flickScopeWindow.hide();
     LiveLog::shared().sync(config.showLiveLog);
     FingerBadge::shared().sync(config.showFingerBadge);
+    frameScopeWindow.sync(config.showFPS);
+    IntroTestButtons::sync(config.showIntroTestButtons);
     if (!hotkeyManager) return;
     hotkeyManager->onAnyClick = [](bool) {};
     hotkeyManager->onAnyKeyDown = [](bool) {};
-    hotkeyManager->onAnyMouseMoved = nullptr;
+    if (config.showFlickScope) {
+        const std::weak_ptr<bool> alive = weakSelf();
+        hotkeyManager->onAnyMouseMoved = [this, alive](platform::Point p) {
+            if (!alive.expired()) flickScopeWindow.ingestMove(p);
+        };
+    } else {
+        hotkeyManager->onAnyMouseMoved = nullptr;
+    }
 }
 
 void RadialMenuController::updateConfig() {

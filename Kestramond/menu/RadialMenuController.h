@@ -32,6 +32,7 @@
 #include "Kestramond/StandInCalls.h"
 #include "Kestramond/config/SettingsEnums.h"
 #include "Kestramond/config/SliceConfig.h"
+#include "Kestramond/diagnostics/FlickScopeWindowController.h"
 #include "Kestramond/diagnostics/FrameScopeWindowController.h"
 #include "Kestramond/dials/Pomodoro.h"
 #include "Kestramond/feel/NavThud.h"
@@ -443,6 +444,7 @@ public:
     // Another panel holds the veil: the close leaves it up.
     bool sidePanelHoldsVeil = false;
     FrameScopeWindowController frameScopeWindow;
+    FlickScopeWindowController flickScopeWindow;
     MenuNameWindowController menuNameWindow;
     TrailStore trailStore;
 
@@ -1257,6 +1259,8 @@ public:
     void setAltLayer(bool on);
     void endDrawnFlight();
     void undoEdgeMove();
+    // The arrange drag's body follows a screen point (the timing runs' carry).
+    void updateEditDrag(platform::Point screenPoint);
     // Arrange mode's delete badge and bar button under the pointer.
     std::optional<ArrangeDeleteHover> arrangeMinusHoverKey(platform::Point at) const;
     std::optional<ArrangeBarAction> arrangeUndoButtonHit(platform::Point at) const;
@@ -1447,6 +1451,8 @@ public:
     // ==== end of arrange drag and drop ====
 
 private:
+    // The timing runs drive the ring from deferred steps that hold the weak handle.
+    friend struct PerfRun;
     // The weak handle deferred work and callbacks hold.
     std::weak_ptr<bool> weakSelf() const { return alive_; }
     void removeEventMonitors();

@@ -13,28 +13,13 @@
 #include <string>
 
 #include "Platform/foundation/Paths.h"
+#include "Platform/foundation/UnixSocket.h"
 
 namespace platform {
 
 namespace {
 
 constexpr const char* kProgramName = "Kestramond";
-
-bool fillAddress(const std::filesystem::path& path, sockaddr_un& address) {
-    std::memset(&address, 0, sizeof address);
-    address.sun_family = AF_UNIX;
-    const std::string text = path.string();
-    if (text.size() >= sizeof address.sun_path) return false;
-    std::memcpy(address.sun_path, text.c_str(), text.size() + 1);
-    return true;
-}
-
-std::optional<ucred> peerCredentials(int fd) {
-    ucred credentials{};
-    socklen_t length = sizeof credentials;
-    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0) return std::nullopt;
-    return credentials;
-}
 
 // Waits for `fd` to become ready for `events` until `deadline`.
 bool waitFor(int fd, short events, std::chrono::steady_clock::time_point deadline) {
@@ -89,7 +74,7 @@ std::unique_ptr<InstanceChannel> InstanceChannel::listen(std::function<void()> o
                                                          RunLoop& loop) {
     auto path = socketPath(::getpid());
     sockaddr_un address{};
-    if (!path || !fillAddress(*path, address)) return nullptr;
+    if (!path || !unixSocketAddress(*path, address)) return nullptr;
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return nullptr;
     // A socket left by an earlier process with this pid is stale: this pid is ours now.
@@ -117,7 +102,7 @@ void InstanceChannel::onReadable() {
     for (;;) {
         int client = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0) return;  // EAGAIN: nothing more waiting
-        auto credentials = peerCredentials(client);
+        auto credentials = unixPeerCredentials(client);
         bool quit = false;
         if (credentials && credentials->uid == ::getuid()) {
             // The requester sends one short line right after connecting.
@@ -136,7 +121,7 @@ void InstanceChannel::onReadable() {
 bool InstanceChannel::requestQuit(pid_t pid, double timeoutSeconds) {
     auto path = socketPath(pid);
     sockaddr_un address{};
-    if (!path || !fillAddress(*path, address)) return false;
+    if (!path || !unixSocketAddress(*path, address)) return false;
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
     auto deadline = std::chrono::steady_clock::now() +
@@ -144,7 +129,7 @@ bool InstanceChannel::requestQuit(pid_t pid, double timeoutSeconds) {
                         std::chrono::duration<double>(timeoutSeconds));
     bool received = false;
     if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-        auto credentials = peerCredentials(fd);
+        auto credentials = unixPeerCredentials(fd);
         // Only the instance meant, of this user, gets the request.
         if (credentials && credentials->uid == ::getuid() && credentials->pid == pid &&
             writeAll(fd, kQuitRequest)) {

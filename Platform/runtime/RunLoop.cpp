@@ -94,9 +94,18 @@ std::optional<double> RunLoop::nextTimerUptime() const {
 }
 
 RunLoop::Id RunLoop::addBeforeWaitingObserver(int order, Block block) {
+    return addObserver(order, false, std::move(block));
+}
+
+RunLoop::Id RunLoop::addWakeObserver(int order, Block block) {
+    return addObserver(order, true, std::move(block));
+}
+
+RunLoop::Id RunLoop::addObserver(int order, bool wake, Block block) {
     std::lock_guard lock(mutex_);
     Id id = nextId_++;
-    Observer observer{order, id, std::make_shared<Block>(std::move(block))};
+    if (wake) hasWakeObservers_.store(true);
+    Observer observer{order, id, std::make_shared<Block>(std::move(block)), wake};
     auto at = std::upper_bound(observers_.begin(), observers_.end(), order,
                                [](int o, const Observer& e) { return o < e.order; });
     observers_.insert(at, std::move(observer));
@@ -135,20 +144,23 @@ void RunLoop::stop() {
 }
 
 bool RunLoop::runOnce(double maxWaitSeconds) {
+    runObservers(true);
     bool did = runPerformed();
     did = fireDueTimers() || did;
     double wait = maxWaitSeconds;
+    bool waited = false;
     if (hasReadyWork() || stopped_.load()) {
         wait = 0;
     } else {
-        runObservers();
+        runObservers(false);
+        waited = true;
         if (hasReadyWork()) {
             wait = 0;
         } else if (auto next = nextTimerUptime()) {
             wait = std::min(wait, std::max(0.0, *next - Clock::shared().uptime()));
         }
     }
-    return pollSources(wait) || did;
+    return pollSources(wait, waited) || did;
 }
 
 void RunLoop::reset() {
@@ -163,6 +175,7 @@ void RunLoop::reset() {
         timerOrder_.clear();
         observers.swap(observers_);
         sources.swap(sources_);
+        hasWakeObservers_.store(false);
         stopped_.store(false);
     }
     // Dropped outside the lock: what a block holds may reach this loop as it goes.
@@ -232,7 +245,8 @@ bool RunLoop::hasReadyWork() const {
            timerOrder_.begin()->first <= Clock::shared().uptime() + kDueTolerance;
 }
 
-void RunLoop::runObservers() {
+void RunLoop::runObservers(bool wake) {
+    if (wake && !hasWakeObservers_.load()) return;
     // A copy, as observers may add or remove observers; its storage is kept for the next turn.
     std::vector<Observer> observers = std::move(observerCopy_);
     {
@@ -240,6 +254,7 @@ void RunLoop::runObservers() {
         observers = observers_;
     }
     for (const auto& observer : observers) {
+        if (observer.wake != wake) continue;
         {
             std::lock_guard lock(mutex_);
             bool live = std::any_of(observers_.begin(), observers_.end(),
@@ -252,7 +267,7 @@ void RunLoop::runObservers() {
     if (observers.capacity() > observerCopy_.capacity()) observerCopy_ = std::move(observers);
 }
 
-bool RunLoop::pollSources(double waitSeconds) {
+bool RunLoop::pollSources(double waitSeconds, bool waited) {
     // The lists keep their storage from turn to turn (a nested turn takes lists of its own).
     std::vector<pollfd> fds = std::move(pollFds_);
     std::vector<Id> ids = std::move(pollIds_);
@@ -292,6 +307,9 @@ bool RunLoop::pollSources(double waitSeconds) {
             if (it == sources_.end()) continue;
             block = it->second.block;
         }
+        // The loop slept: it wakes before a source is served. A wait that ends without one ends
+        // at the next turn's start, which wakes it as well.
+        if (waited && !did) runObservers(true);
         (*block)();
         did = true;
     }

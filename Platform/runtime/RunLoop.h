@@ -53,6 +53,9 @@ public:
 
     // Runs each time the loop has nothing left to do and is about to wait; lower orders run first.
     Id addBeforeWaitingObserver(int order, Block block);
+    // Runs at every other activity of the loop: as a turn begins and, when the turn waited, as the
+    // wait ends, before any source's callback. Lower orders run first.
+    Id addWakeObserver(int order, Block block);
     void removeObserver(Id id);
 
     // Calls `onReady` on this loop whenever `fd` is readable (or hung up). The caller keeps the
@@ -86,6 +89,7 @@ private:
         int order;
         Id id;
         std::shared_ptr<Block> block;
+        bool wake = false;
     };
     struct Source {
         int fd;
@@ -95,8 +99,9 @@ private:
     bool runPerformed();
     bool fireDueTimers();
     bool hasReadyWork() const;
-    void runObservers();
-    bool pollSources(double waitSeconds);
+    Id addObserver(int order, bool wake, Block block);
+    void runObservers(bool wake);
+    bool pollSources(double waitSeconds, bool waited);
 
     mutable std::mutex mutex_;
     int wakeFd_ = -1;
@@ -110,6 +115,8 @@ private:
     std::set<std::pair<double, Id>> timerOrder_;
     std::vector<Observer> observers_;
     std::map<Id, Source> sources_;
+    // Whether any wake observer is installed: a loop without one skips them at no cost.
+    std::atomic<bool> hasWakeObservers_{false};
     Id nextId_ = 1;
     std::atomic<bool> stopped_{false};
 };

@@ -140,6 +140,8 @@ void PlatformFixture::SetUp() {
     soundOutput_->install();
     cursorControl_ = std::make_unique<sim::SimCursorControl>(*desktop_);
     cursorControl_->install();
+    threadSampler_ = std::make_unique<sim::SimThreadSampler>();
+    threadSampler_->install();
 
     resetProcessState();
     Console::startCapturing();
@@ -167,6 +169,8 @@ void PlatformFixture::TearDown() {
     updateFramework_.reset();
     statusBar_.reset();
     appKit_.reset();
+    ThreadSampler::install(nullptr);
+    threadSampler_.reset();
     ProcessTable::install(nullptr);
     Process::install(nullptr);
     Http::install(nullptr);

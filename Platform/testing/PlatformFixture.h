@@ -26,6 +26,7 @@
 #include "Platform/sim/SimSoundOutput.h"
 #include "Platform/sim/SimWindowServer.h"
 #include "Platform/sim/SimStatusBar.h"
+#include "Platform/sim/SimThreadSampler.h"
 #include "Platform/sim/SimUpdater.h"
 
 namespace platform {
@@ -106,6 +107,8 @@ protected:
     sim::SimWindowServer& windowServer() { return *windowServer_; }
     // The arrow's hides per display.
     sim::SimCursorControl& cursorControl() { return *cursorControl_; }
+    // Stacks of the main thread as the stall tracer sees them; its workers never run.
+    sim::SimThreadSampler& threadSampler() { return *threadSampler_; }
     // The test's HOME folder (it exists, empty at the start).
     const std::filesystem::path& home() const { return home_; }
     // The lines written to the console so far.
@@ -123,6 +126,7 @@ private:
     std::unique_ptr<sim::SimAppKit> appKit_;
     std::unique_ptr<sim::SimStatusBar> statusBar_;
     std::unique_ptr<sim::SimUpdateFramework> updateFramework_;
+    std::unique_ptr<sim::SimThreadSampler> threadSampler_;
     std::unique_ptr<sim::SimHid> hid_;
     std::unique_ptr<sim::SimAx> ax_;
     std::unique_ptr<sim::SimAppleScript> appleScript_;

@@ -98,17 +98,17 @@ TEST_F(ArrangeMainDropDev, SwapReportsThePartnerFlyingIn) {
               std::vector<std::string>{"[ARRANGE-CELL] [root] main → petal · SWAP (L21 default)"});
     EXPECT_EQ(logged("[MOTION]"),
               std::vector<std::string>{"[MOTION] release DIRTY — 1 element(s) fly in: M'p3' 3→0"});
-    EXPECT_EQ(ArrangeStampBus::shared().cell, "[root] main → petal · SWAP (L21 default)");
+    EXPECT_EQ(ArrangeStampBus::shared().cell(), "[root] main → petal · SWAP (L21 default)");
 
     advance(3);
     ring->arrangeMark("next", std::nullopt);
-    EXPECT_EQ(ArrangeStampBus::shared().cell, "⚠︎ next · 1 flew in");
+    EXPECT_EQ(ArrangeStampBus::shared().cell(), "⚠︎ next · 1 flew in");
     advance(1);
     ring->arrangeMark("later", std::nullopt);
     advance(2.5);
-    EXPECT_EQ(ArrangeStampBus::shared().cell, "later") << "older timers leave a newer stamp";
+    EXPECT_EQ(ArrangeStampBus::shared().cell(), "later") << "older timers leave a newer stamp";
     advance(3);
-    EXPECT_EQ(ArrangeStampBus::shared().cell, std::nullopt);
+    EXPECT_EQ(ArrangeStampBus::shared().cell(), std::nullopt);
 }
 
 // This test verifies the misses: nothing within reach, the compass lane, and no fixed seat

@@ -211,7 +211,7 @@ TEST_F(LiveLogTest, TheMenuControllerSyncFollowsTheConfiguration) {
     RadialMenuController controller;
     controller.syncFlickScope();
     EXPECT_FALSE(LiveLog::shared().panel()) << "off by default: nothing built";
-    EXPECT_TRUE(StandInCalls::contains("RadialMenuController.syncFlickScope"));
+    EXPECT_TRUE(StandInCalls::contains("IntroTestButtons.sync false"));
 
     auto config = ConfigManager::shared().config();
     config.showLiveLog = true;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Kestramond/diagnostics/StallTracer.h"
 #include "Kestramond/dials/Pomodoro.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/view/KestramondModel.h"
@@ -66,11 +67,9 @@ const std::vector<Step> kShowSteps = {
     {"RadialMenuController.releaseAltLayerLatch", false},
     {"LegendWindowController.toggles.show", true},
     {"LegendWindowController.legend.show", true},
-    {"FrameScopeWindowController.menuDidOpen", false},
 };
 
 const std::vector<Step> kDismissSteps = {
-    {"FrameScopeWindowController.menuDidClose", false},
     {"VeilTunerWindowController.hide", false},
     {"RadialMenuController.setEditPill nil", false},
     {"RadialMenuController.cutAltRevealFold", false},
@@ -98,8 +97,10 @@ TEST_F(SessionSteps, OpenAndCloseCallTheirPiecesInOrder) {
             openMain();
             shown = StandInCalls::all();
             StandInCalls::clear();
+            const int token = ring().frameScopeWindow.openToken();
             ring().dismiss(true, "unspecified");
             closed = StandInCalls::all();
+            EXPECT_EQ(ring().frameScopeWindow.openToken(), token + 1) << "the HUD hears the close";
         } else {
             openMain();
             ring().handoverInProgress = true;
@@ -208,16 +209,24 @@ TEST_F(SessionSteps, ADeveloperBuildWatchesTheFirstOpensForStalls) {
     launch();
     RadialMenuController::openCount = 0;
     RadialMenuController::lastOpenAt.reset();
-    const char* const labels[] = {"open #1 (cold) for=0.6", "open #2 (warm) for=0.3"};
-    for (const char* label : labels) {
-        StandInCalls::clear();
+    const char* const watches[] = {"open #1 (cold) \u2014 watching 600 ms",
+                                   "open #2 (warm) \u2014 watching 300 ms"};
+    for (const char* watch : watches) {
+        const std::size_t from = lineCount();
         openMain();
-        EXPECT_EQ(StandInCalls::count(std::string("StallTracer.watch ") + label), 1u) << label;
+        EXPECT_TRUE(StallTracer::shared().isRunning());
+        const auto lines = linesWith("[STALL-TRACE] ", from);
+        ASSERT_EQ(lines.size(), 1u) << watch;
+        EXPECT_TRUE(lines[0].starts_with(std::string("[STALL-TRACE] ") + watch)) << lines[0];
         ring().dismiss(false, "unspecified");
+        EXPECT_FALSE(StallTracer::shared().isRunning());
     }
-    StandInCalls::clear();
+    const std::size_t from = lineCount();
     openMain();
-    EXPECT_EQ(StandInCalls::count("StallTracer.start"), 1u) << "only with the menu's opening";
+    EXPECT_TRUE(linesWith("[STALL-TRACE] ", from).empty()) << "the third open is not watched";
+    EXPECT_EQ(threadSampler().workers(),
+              std::vector<std::string>(3, StallTracer::kTracerThread))
+        << "one tracer worker per open";
 }
 
 struct ProbeRow {

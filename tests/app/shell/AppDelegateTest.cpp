@@ -79,7 +79,7 @@ TEST_F(AppDelegateTest, StartUpRunsItsStepsInOrder) {
     const char* order[] = {
         "SuggestionNudger.start",
         "PhoneRemote.startIfEnabled",
-        "RadialMenuController.syncFlickScope",
+        "IntroTestButtons.sync false",
         "status item added",
         // the main-queue blocks, after the method returned
         "FolderStripController.restoreSession",

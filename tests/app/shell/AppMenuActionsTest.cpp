@@ -83,7 +83,7 @@ TEST_F(AppMenuActionsTest, SwitchesWriteSaveApplyAndLog) {
          {},
          [](AppDelegate& a) { a.setFPS(true); },
          [](const RadialConfig& c) { return c.showFPS; },
-         {"RadialMenuController.syncFlickScope"},
+         {"IntroTestButtons.sync false"},
          "[FPS] overlay → true"},
         {"hyper key on",
          {},
@@ -171,7 +171,7 @@ TEST_F(AppMenuActionsTest, SwitchesWriteSaveApplyAndLog) {
          {},
          [](AppDelegate& a) { a.toggleFPS(); },
          [](const RadialConfig& c) { return c.showFPS; },
-         {"RadialMenuController.syncFlickScope"},
+         {"IntroTestButtons.sync false"},
          "[FPS] overlay → true"},
         {"trail toggled",
          {},
@@ -193,7 +193,7 @@ TEST_F(AppMenuActionsTest, SwitchesWriteSaveApplyAndLog) {
          "[BACKDROP] spotlight → true"},
     };
     const std::vector<std::string> applyCalls{"PomodoroCapsuleWindow.hide",
-                                              "RadialMenuController.syncFlickScope"};
+                                              "IntroTestButtons.sync false"};
     // The roaming dot's state, recorded when a switch changes it.
     auto dotState = [] {
         return std::string(GlobalCursorOverlay::shared().isRunning() ? "dot running" : "dot off");

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -118,6 +119,38 @@ TEST_F(RunLoopTest, BeforeWaitingObserversRunInOrderOnceTheWorkIsDone) {
     RunLoop::main().runOnce(0);
     RunLoop::main().runOnce(0);
     EXPECT_EQ(order, (std::vector<std::string>{"block", "posted by block", "first", "second"}));
+}
+
+// A turn wakes at its start, sleeps once its work is done, and wakes again before a source it
+// waited for is served; a turn with work left never sleeps.
+TEST_F(RunLoopTest, WakeObserversFrameEachSleep) {
+    std::vector<std::string> order;
+    RunLoop::main().addWakeObserver(0, [&] { order.push_back("wake"); });
+    RunLoop::main().addBeforeWaitingObserver(std::numeric_limits<int>::max(),
+                                             [&] { order.push_back("sleep"); });
+    MainQueue::async([&] {
+        order.push_back("block");
+        MainQueue::async([&] { order.push_back("posted"); });
+    });
+    RunLoop::main().runOnce(0);
+    EXPECT_EQ(order, (std::vector<std::string>{"wake", "block"}));
+    RunLoop::main().runOnce(0);
+    EXPECT_EQ(order, (std::vector<std::string>{"wake", "block", "wake", "posted", "sleep"}));
+
+    order.clear();
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    auto id = RunLoop::main().addFdSource(fds[0], [&] {
+        char c;
+        [[maybe_unused]] ssize_t r = read(fds[0], &c, 1);
+        order.push_back("source");
+    });
+    ASSERT_EQ(write(fds[1], "x", 1), 1);
+    RunLoop::main().runOnce(0);
+    RunLoop::main().removeFdSource(id);
+    close(fds[0]);
+    close(fds[1]);
+    EXPECT_EQ(order, (std::vector<std::string>{"wake", "sleep", "wake", "source"}));
 }
 
 TEST_F(RunLoopTest, StopEndsRunAndAStopBeforeRunIsNotLost) {
