@@ -14,6 +14,7 @@
 #include "Kestramond/menu/ConfigRingKeys.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/overlays/CustomCursor.h"
+#include "Kestramond/overlays/GlobalCursorOverlay.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/input/RingKeys.h"
@@ -363,6 +364,16 @@ void RadialMenuController::placeDot(platform::Point screenPoint) {
     if (!model) return;
     const auto point = viewPoint(screenPoint);
     if (model->cursorViewPoint.peek() != point) model->cursorViewPoint = point;
+    if (ConfigManager::shared().config().cursorScope != "global") return;
+    // Over an editor window the roaming dot follows the real pointer, not the ring's.
+    bool overEditor = false;
+    if (hotkeyManager) {
+        const platform::Point hardware = freshCursorNS();
+        for (const auto& frame : hotkeyManager->editorFrames())
+            if (frame.contains(hardware)) overEditor = true;
+    }
+    GlobalCursorOverlay::shared().setTruthPoint(overEditor ? std::nullopt
+                                                           : std::optional(screenPoint));
 }
 
 void RadialMenuController::showSessionVeil(const platform::Screen& screen) {

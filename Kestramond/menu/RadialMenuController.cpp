@@ -1,5 +1,4 @@
 #include "Kestramond/menu/RadialMenuController.h"
-#include "Kestramond/tours/IntroTestButtons.h"
 
 #include "Kestramond/overlays/CardGlassChoice.h"
 
@@ -10,6 +9,8 @@
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/log/LiveLog.h"
 #include "Kestramond/overlays/FingerBadge.h"
+#include "Kestramond/overlays/GlobalCursorOverlay.h"
+#include "Kestramond/tours/IntroTestButtons.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Platform/appkit/Workspace.h"
@@ -101,8 +102,10 @@ void RadialMenuController::syncFlickScope() {
     frameScopeWindow.sync(config.showFPS);
     IntroTestButtons::sync(config.showIntroTestButtons);
     if (!hotkeyManager) return;
-    hotkeyManager->onAnyClick = [](bool) {};
-    hotkeyManager->onAnyKeyDown = [](bool) {};
+    hotkeyManager->onAnyClick = [](bool down) { GlobalCursorOverlay::shared().noteClick(down); };
+    hotkeyManager->onAnyKeyDown = [](bool cmdOrCtrl) {
+        GlobalCursorOverlay::shared().noteTyping(cmdOrCtrl);
+    };
     if (config.showFlickScope) {
         const std::weak_ptr<bool> alive = weakSelf();
         hotkeyManager->onAnyMouseMoved = [this, alive](platform::Point p) {
