@@ -1084,6 +1084,9 @@ public:
     void menuDialHoverChanged();
     void windowCardFollowsHover();
     void growWindowCard();
+    // The window card's pills for the views, and the survey of the ring's windows once it settled.
+    void publishCardState();
+    void stepWindowSurvey();
     void beginEditPress(platform::Point screenPoint);
     std::optional<int> pillUnder(platform::Point screenPoint) const;
     // The compass layer (+Compass), built afresh: fresh pill ids, `picker`'s lanes and disabled
