@@ -142,7 +142,7 @@ std::optional<Event> RadialMenuController::keyMonitorStep(const Event& event) {
         return std::nullopt;
     }
     if (event.keyCode != kMonitorReturn && event.keyCode != kMonitorEnter) return event;
-    if (!event.isARepeat()) StandInCalls::record("RadialMenuController.fireHoverCard Return");
+    if (!event.isARepeat()) fireHoverCard("Return");
     return std::nullopt;
 }
 

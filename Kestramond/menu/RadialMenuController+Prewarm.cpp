@@ -21,6 +21,7 @@
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/faces/PillChip.h"
 #include "Kestramond/windows/StationarySpace.h"
+#include "Kestramond/windows/WindowPreviewCard.h"
 #include "KestramondCore/layout/ScreenPlacement.h"
 #include "KestramondCore/model/MenuStoreKey.h"
 #include "Platform/drawing/Font.h"
@@ -183,7 +184,8 @@ void RadialMenuController::prewarmFireTimeSurfaces() {
     // 6.
     tetherWindow.prewarm(live);
     OpenApps::start();
-    StandInCalls::record("WindowPreviewCard.prewarm");
+    WindowPreviewCard::shared().prewarm();
+    WindowPreviewCard::other().prewarm();
 }
 
 void RadialMenuController::syncAlwaysOnTrail() {

@@ -44,14 +44,9 @@ void RadialMenuController::cutAltRevealFold() {
 }
 
 void RadialMenuController::stepAltReveal(double) {}
-void RadialMenuController::stepWindowCard(double) {}
 
 void RadialMenuController::refreshEditorNoConsumeZone() {
     standInRecord("refreshEditorNoConsumeZone");
-}
-
-void RadialMenuController::hideWindowCard(const std::string& why) {
-    standInRecord("hideWindowCard " + why);
 }
 
 void RadialMenuController::releaseHand(const std::string& why) {
@@ -203,11 +198,6 @@ void RadialMenuController::setEditorFocusActive(bool on) {
 
 // ---- Firing, confirmation and folders ----
 
-bool RadialMenuController::fireHoverCard(const std::string& source) {
-    standInRecord("fireHoverCard " + source);
-    return false;
-}
-
 // Inside the hub's radius, unless the compass leans toward a seat or commits to one.
 bool RadialMenuController::hubTouched(double hubD2, double hubHitR2) const {
     if (hubD2 > hubHitR2) return false;
@@ -243,14 +233,6 @@ std::vector<SliceConfig> RadialMenuController::withPetalAddSeats(
 void RadialMenuController::catchHand(const std::string& why, platform::Point folder) {
     standInRecord("catchHand " + why + " at " + std::to_string(long(folder.x)) + "," +
                   std::to_string(long(folder.y)));
-}
-
-void RadialMenuController::windowCardFollowsHover() {
-    standInRecord("windowCardFollowsHover");
-}
-
-void RadialMenuController::growWindowCard() {
-    standInRecord("growWindowCard");
 }
 
 // ---- Edit mode, arrange mode, ring dials and session preparation ----

@@ -1079,6 +1079,9 @@ public:
     void menuDialHoverChanged();
     void windowCardFollowsHover();
     void growWindowCard();
+    // The window card's pills for the views, and the survey of the ring's windows once it settled.
+    void publishCardState();
+    void stepWindowSurvey();
     // The compass layer (+Compass), built afresh: fresh pill ids, `picker`'s lanes and disabled
     // positions replaced with it.
     Layer makePickerLayer(const RadialConfig& config, const std::string& frontBid);

@@ -75,7 +75,6 @@ const std::vector<Step> kDismissSteps = {
     {"RadialMenuController.setEditPill nil", false},
     {"RadialMenuController.cutAltRevealFold", false},
     {"RadialMenuController.setEditHub false", false},
-    {"RadialMenuController.hideWindowCard ring closed", false},
     {"RadialMenuController.releaseHand menu closed", false},
     {"RadialMenuController.endMenuDialTurn", false},
     {"RadialMenuController.clearArmFill", false},
