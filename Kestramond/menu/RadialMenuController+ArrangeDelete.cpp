@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/library/LayerDisplayName.h"
 #include "Kestramond/library/PillLibrary.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/RadialMenuController.h"
@@ -75,7 +76,7 @@ void RadialMenuController::arrangeDelete(ArrangeSurface surface, ArrangeDeleteKi
         source = arrangeFolderName();
     } else {
         const std::optional<LayerRef> ref = currentEditRef();
-        source = ref ? PillLibrary::layerDisplayName(ConfigManager::shared().config(), *ref)
+        source = ref ? layerDisplayName(ConfigManager::shared().config(), *ref).value_or("")
                      : std::string("Main");
     }
     const std::string prefix = satellite ? "sat " : "";

@@ -7,6 +7,7 @@
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/config/PillLayouts.h"
+#include "Kestramond/library/LayerDisplayName.h"
 #include "Kestramond/library/PillLibrary.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/ArrangeSurfaceSpec.h"
@@ -56,7 +57,7 @@ bool RadialMenuController::saveCurrentLayout() {
     const std::optional<std::vector<SliceConfig>> rows = store->load();
     if (!rows) return false;
     std::string base = PillLibrary::shared().context.appName;
-    if (base.empty()) base = PillLibrary::layerDisplayName(ConfigManager::shared().config(), ref);
+    if (base.empty()) base = layerDisplayName(ConfigManager::shared().config(), ref).value_or("");
     if (base.empty()) base = "Main";
     PillLayouts::shared().save(base + " · " + arrangeLayoutsStamp(), LayoutScope::key(ref), *rows);
     hapticNavigation(true, HapticFeel::navigate, SoundCue::nav, false, "saveCurrentLayout");

@@ -6,6 +6,7 @@
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/feel/EditFeedback.h"
+#include "Kestramond/library/LayerDisplayName.h"
 #include "Kestramond/library/PillLibrary.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/RadialMenuController.h"
@@ -148,7 +149,7 @@ void RadialMenuController::arrangeDeleteLayer(const platform::Uuid& id) {
         if (!index) return;
         position = *index + 1;
         next = menu->second.neighbour(id);
-        source = PillLibrary::layerDisplayName(live, LayerRef{key, id});
+        source = layerDisplayName(live, LayerRef{key, id}).value_or("");
     }
     if (!next) {
         refuseLayerKey("the last layer of a menu is never deleted", std::nullopt);

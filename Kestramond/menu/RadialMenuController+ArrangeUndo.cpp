@@ -6,6 +6,7 @@
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/feel/EditFeedback.h"
 #include "Kestramond/feel/Haptics.h"
+#include "Kestramond/library/LayerDisplayName.h"
 #include "Kestramond/library/PillLibrary.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/RadialMenuController.h"
@@ -55,7 +56,7 @@ void RadialMenuController::stepArrangeHistory(bool undo) {
         if (!sessionMenu.key || *sessionMenu.key != step.ref.menu) {
             Haptics::feel(HapticFeel::cancel);
             const std::string name =
-                PillLibrary::layerDisplayName(ConfigManager::shared().config(), step.ref);
+                layerDisplayName(ConfigManager::shared().config(), step.ref).value_or("");
             FiredToast::showInfo("The next " + verb + " is in " +
                                      (name.empty() ? std::string("another menu") : name) +
                                      " — arrange it there",

@@ -28,7 +28,7 @@ protected:
         return shown.empty() ? std::string() : shown.back().view.text;
     }
     const PillLibrary::DeletedEntry& lastArchived() const {
-        return PillLibrary::shared().deleted().front();
+        return PillLibrary::shared().deleted.front();
     }
 };
 
@@ -48,13 +48,13 @@ TEST_F(ArrangeDelete, TheCardsDeleteBoxConfirms) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         arrangeThree();
-        const std::size_t archived = PillLibrary::shared().deleted().size();
+        const std::size_t archived = PillLibrary::shared().deleted.size();
         ring->askArrangeDelete(false, 0, false, "p0");
         ASSERT_TRUE(model->arrangeDeleteAsk.peek());
         forgetLogged();
         ring->answerArrangeDelete(hub() + platform::Point(c.dx, c.dy));
         EXPECT_FALSE(model->arrangeDeleteAsk.peek());
-        EXPECT_EQ(PillLibrary::shared().deleted().size(), archived + (c.deletes ? 1 : 0));
+        EXPECT_EQ(PillLibrary::shared().deleted.size(), archived + (c.deletes ? 1 : 0));
         EXPECT_EQ(logged("[ARRANGE] delete cancelled").size(), c.deletes ? 0u : 1u);
     }
     EXPECT_EQ(logged("[ARRANGE] delete asked: main 0 'p0'").size(), 1u);
@@ -156,10 +156,10 @@ TEST_F(ArrangeDelete, DeletingAPetal) {
     EXPECT_EQ(logged("[ARRANGE] sat delete main 'c2' → history (folder: Apps)").size(), 1u);
     EXPECT_EQ(model->satelliteSlices.peek().size(), 2u);
 
-    const std::size_t archived = PillLibrary::shared().deleted().size();
+    const std::size_t archived = PillLibrary::shared().deleted.size();
     ring->arrangeDelete(ArrangeSurface::satellite, Kind::main, 5);
     ring->arrangeDelete(ArrangeSurface::satellite, Kind::alternate, 0);
-    EXPECT_EQ(PillLibrary::shared().deleted().size(), archived);
+    EXPECT_EQ(PillLibrary::shared().deleted.size(), archived);
 }
 
 // This test verifies the badge under the pointer: anywhere on a pill's body or on its badge

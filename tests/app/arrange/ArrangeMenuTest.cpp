@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ArrangeFixture.h"
+#include "Kestramond/library/LayerDisplayName.h"
 #include "Kestramond/library/PillLibrary.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/view/LayerPopoverController.h"
@@ -155,8 +156,8 @@ TEST_F(ArrangeMenu, DeletingLayersAndUndoingIt) {
                          (c.startMoves ? "; the start moved to layer 1" : ""))
                       .size(),
                   1u);
-        EXPECT_EQ(PillLibrary::shared().deleted().size(), 2u);
-        EXPECT_EQ(PillLibrary::shared().deleted()[0].sourceMenu, name);
+        EXPECT_EQ(PillLibrary::shared().deleted.size(), 2u);
+        EXPECT_EQ(PillLibrary::shared().deleted[0].sourceMenu, name);
         EXPECT_FALSE(LayerPopoverController::shared().panel);
         ASSERT_FALSE(FiredToast::presented().empty());
         EXPECT_EQ(FiredToast::presented().back().view.text, "Deleted layer " + position);
@@ -256,8 +257,8 @@ TEST_F(ArrangeMenu, AStructureStepThatCannotBeRestoredStays) {
     EXPECT_EQ(logged("[ARRANGE] undo: the menu could not be restored here — kept").size(), 1u);
 }
 
-// This test verifies the names deleted pills are archived under: the universal menu by its
-// layer's name or "Main", the others by the menu's name and, from layer 2 on, the layer's.
+// This test verifies the names deleted pills are archived under: the menu's name, then the layer's
+// title or, in a menu of several layers, its number; nothing for a layer that is not stored.
 TEST_F(ArrangeMenu, LayerDisplayNames) {
     RadialConfig copy = ConfigManager::shared().config();
     copy.ensureMenu("window");
@@ -273,16 +274,16 @@ TEST_F(ArrangeMenu, LayerDisplayNames) {
         std::string name;
     };
     const Case cases[] = {
-        {{"universal", id("universal", 0)}, "A"},
-        {{"universal", id("universal", 1)}, "Main · 2"},
-        {{"window", id("window", 0)}, "Window"},
+        {{"universal", id("universal", 0)}, "Universal · A"},
+        {{"universal", id("universal", 1)}, "Universal · Layer 2"},
+        {{"window", id("window", 0)}, "Window · Layer 1"},
         {{"window", id("window", 1)}, "Window · Mail"},
-        {{"window", id("window", 2)}, "Window · 3"},
-        {{"deck", platform::Uuid::random()}, "Control Deck"},
+        {{"window", id("window", 2)}, "Window · Layer 3"},
+        {{"deck", platform::Uuid::random()}, ""},
         {{"somewhere@site", platform::Uuid::random()}, ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(PillLibrary::layerDisplayName(config, c.ref), c.name) << c.ref.menu;
+        EXPECT_EQ(layerDisplayName(config, c.ref).value_or(""), c.name) << c.ref.menu;
 }
 
 }  // namespace
