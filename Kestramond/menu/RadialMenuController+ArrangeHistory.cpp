@@ -3,6 +3,7 @@
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/view/KestramondModel.h"
+#include "Kestramond/view/LayerPopoverController.h"
 
 namespace kestramond {
 
@@ -46,6 +47,9 @@ void RadialMenuController::publishArrangeLayerRow() {
             faces = layerRowFaces(menu->second, currentLayerID.value_or(menu->second.startLayerID));
     }
     if (!(faces == store.layerFaces.get())) store.layerFaces = std::move(faces);
+    // An open layer popover follows; it closes when its layer is gone.
+    LayerPopoverController& popover = LayerPopoverController::shared();
+    if (popover.panel && popover.panel->visible && !popover.model.reload()) popover.close();
 }
 
 }  // namespace kestramond

@@ -37,7 +37,7 @@ bool RadialMenuController::hoverCardHoldsCrossing(bool isPetal, int index) {
         !WindowPicker::window(effective.id))
         return false;
     WindowPreviewCard& card = WindowPreviewCard::shared();
-    if (card.petalID != effective.id) {
+    if (card.petalID() != effective.id) {
         const std::optional<platform::Uuid> rowID =
             effective.id != hovered.id ? std::optional<platform::Uuid>(hovered.id) : std::nullopt;
         presentWindowCard(effective, isPetal, true, rowID);
@@ -49,15 +49,15 @@ bool RadialMenuController::hoverCardHoldsCrossing(bool isPetal, int index) {
     whenHandSettles([this, alive = weakSelf(), id] {
         if (alive.expired()) return;
         WindowPreviewCard& shown = WindowPreviewCard::shared();
-        if (windowCard.swipeHeld != id || shown.petalID != id || !shown.liveCardFrame) return;
+        if (windowCard.swipeHeld != id || shown.petalID() != id || !shown.liveCardFrame()) return;
         windowCard.swipeHeld.reset();
-        const platform::Rect rest = *shown.liveCardFrame;
+        const platform::Rect rest = *shown.liveCardFrame();
         const platform::Point c = freshCursorNS();
-        if (rest.contains(c) || !shown.last) return;
+        if (rest.contains(c)) return;
         // Glide only toward the card, and not for the last few points.
         const platform::Point m{rest.midX(), rest.midY()};
-        const platform::Point s = shown.last->spoke;
-        const platform::Point from = shown.last->petalRest;
+        const platform::Point s = shown.spoke();
+        const platform::Point from = shown.petalRest();
         const double length = std::max(std::hypot(s.x, s.y), 1e-9);
         const double cardAhead = (s.x * (m.x - from.x) + s.y * (m.y - from.y)) / length;
         const double handAhead = (s.x * (c.x - from.x) + s.y * (c.y - from.y)) / length;
@@ -76,9 +76,9 @@ bool RadialMenuController::hoverCardHoldsCrossing(bool isPetal, int index) {
 std::optional<int> RadialMenuController::cardHeldHover(ArrangeSurface surface,
                                                        std::optional<int> index) {
     const WindowPreviewCard& card = WindowPreviewCard::shared();
-    if (!windowCard.byHover || !dirKeys.dirHand.keys.empty() || !model || !card.petalID)
+    if (!windowCard.byHover || !dirKeys.dirHand.keys.empty() || !model || !card.petalID())
         return std::nullopt;
-    const platform::Uuid cardID = *card.petalID;
+    const platform::Uuid cardID = *card.petalID();
     const bool swipeHeld = windowCard.swipeHeld == cardID;
     const bool satellite = surface == ArrangeSurface::satellite;
     const std::vector<SliceConfig>& pills =
@@ -101,7 +101,8 @@ std::optional<int> RadialMenuController::cardHeldHover(ArrangeSurface surface,
                 pillScreenCenter(pills[static_cast<std::size_t>(*index)].id, satellite))
             onRequested = std::hypot(face->x - c.x, face->y - c.y) <= reach;
     }
-    const bool inRest = card.liveCardFrame && card.liveCardFrame->contains(c);
+    const std::optional<platform::Rect> live = card.liveCardFrame();
+    const bool inRest = live && live->contains(c);
     if (!onRequested && (inRest || swipeHeld)) return k;
     return std::nullopt;
 }

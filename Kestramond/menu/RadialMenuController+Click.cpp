@@ -31,7 +31,7 @@ const char* clickFlag(bool on) {
 }
 
 bool clickOnCard(platform::Point p) {
-    const std::optional<platform::Rect>& card = WindowPreviewCard::shared().liveCardFrame;
+    const std::optional<platform::Rect> card = WindowPreviewCard::shared().liveCardFrame();
     return card && WindowPick::cardHit(p, *card);
 }
 
@@ -340,12 +340,13 @@ void RadialMenuController::clickPill(int index, bool viaClick, bool confirmed) {
 std::optional<RadialMenuController::CardTearSource> RadialMenuController::hoverCardTearSource()
     const {
     const WindowPreviewCard& card = WindowPreviewCard::shared();
-    if (!model || !card.petalID || !windowCard.byHover || !card.liveCardFrame) return std::nullopt;
+    if (!model || !card.petalID() || !windowCard.byHover || !card.liveCardFrame())
+        return std::nullopt;
     const std::vector<SliceConfig>& petals = model->satelliteSlices.peek();
     bool found = false;
     for (const SliceConfig& petal : petals) {
-        if (petal.id == *card.petalID || (petal.altActionBox && !petal.altActionBox->empty() &&
-                                          petal.altActionBox->front().id == *card.petalID)) {
+        if (petal.id == *card.petalID() || (petal.altActionBox && !petal.altActionBox->empty() &&
+                                          petal.altActionBox->front().id == *card.petalID())) {
             found = true;
             break;
         }

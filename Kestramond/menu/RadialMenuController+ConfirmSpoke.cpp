@@ -104,7 +104,7 @@ std::optional<int> RadialMenuController::confirmFlankHit(platform::Point point) 
     if (!centre || !origin || !tip) return std::nullopt;
     const platform::Point spoke = GrammarEngine::InlineConfirm::spoke(*origin, *tip);
     const double pillSize = ConfigManager::shared().config().appearance.pillSize;
-    if (const auto& card = WindowPreviewCard::shared().liveCardFrame;
+    if (const auto card = WindowPreviewCard::shared().liveCardFrame();
         card && WindowPick::cardHit(point, *card)) {
         DebugLog::write("[WINPICK] click card → yes");
         return 1;

@@ -18,6 +18,7 @@
 #include "Kestramond/menu/ArrangeEntryLine.h"
 #include "Kestramond/menu/LogText.h"
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/windows/WindowPreviewCard.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingCapture.h"
 #include "Kestramond/view/clocks/PaceClock.h"
@@ -85,6 +86,7 @@ void RadialMenuController::frameClockTick(platform::DisplayLink& link) {
     stepCompassRefusal(now);
     stepCompassHubFollow(now);
     stepArmCharge(now);
+    stepParkedDrag();
     if (model && (model->editArrangeMode.peek() || model->editBadgePill.peek() ||
                   model->revealedPillID.peek()))
         stepAltReveal(now);
@@ -151,6 +153,7 @@ void RadialMenuController::frameClockTick(platform::DisplayLink& link) {
     stepFrameRuns(now);
     stepSatClose(now);
     stepWindowCard(now);
+    if (windowCard.surveyArmed) stepWindowSurvey();
     stepTearDrift();
     stepFlip(now);
     updateFramePace(now);
@@ -213,6 +216,8 @@ FramePace::Travel RadialMenuController::frameTravel(const KestramondModel& m) co
     travel.compass = compass == CompassTransition::Kind::committed ||
                      compass == CompassTransition::Kind::arriving;
     travel.tear = m.tearPullOut.peek().has_value();
+    travel.windowCard = WindowPreviewCard::shared().petalID().has_value() ||
+                        WindowPreviewCard::leavingT().has_value();
     travel.recenterGlide = isRecenterGliding;
     travel.arranging = m.editArrangeMode.peek();
     travel.onScreen = presented;

@@ -14,6 +14,7 @@
 #include "Kestramond/menu/ConfigRingKeys.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/overlays/CustomCursor.h"
+#include "Kestramond/overlays/GlobalCursorOverlay.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/input/RingKeys.h"
@@ -141,7 +142,7 @@ std::optional<Event> RadialMenuController::keyMonitorStep(const Event& event) {
         return std::nullopt;
     }
     if (event.keyCode != kMonitorReturn && event.keyCode != kMonitorEnter) return event;
-    if (!event.isARepeat()) StandInCalls::record("RadialMenuController.fireHoverCard Return");
+    if (!event.isARepeat()) fireHoverCard("Return");
     return std::nullopt;
 }
 
@@ -233,8 +234,8 @@ void RadialMenuController::installSessionCallbacks() {
         if (alive.expired()) return;
         if (!layerFromHubSwipe(deltaY, momentum)) handlePomodoroScroll(deltaY, momentum);
     };
-    engine->onPanelMouseDragged = [alive](platform::Point p) {
-        if (!alive.expired()) monitorRecord("updateEditDrag", p);
+    engine->onPanelMouseDragged = [this, alive](platform::Point p) {
+        if (!alive.expired()) updateEditDrag(p);
     };
     // The release goes to a pending confirmation; the card, dial, folder and arrange presses,
     // once they exist, claim their own releases before it.
@@ -251,18 +252,17 @@ void RadialMenuController::installSessionCallbacks() {
     };
     engine->onArrangeInsertTap = [this, alive] {
         if (alive.expired() || !visible_ || !model || !model->editArrangeMode.peek()) return;
-        StandInCalls::record("RadialMenuController.setArrangeDropMode via=⇧ tap");
+        setArrangeDropMode(arrangeDropMode() == ArrangeDropMode::insert ? ArrangeDropMode::swap
+                                                                        : ArrangeDropMode::insert,
+                           "⇧ tap");
     };
-    engine->onArrangeHistoryKey = [alive](ArrangeKeys::Step step) {
-        if (!alive.expired())
-            StandInCalls::record("RadialMenuController.arrangeKey " +
-                                 std::to_string(static_cast<int>(step)));
+    engine->onArrangeHistoryKey = [this, alive](ArrangeKeys::Step step) {
+        if (!alive.expired()) arrangeKey(step);
     };
     engine->onShiftChanged = [this, alive](bool held) {
         if (alive.expired() || !model || model->shiftHeld.peek() == held) return;
         model->shiftHeld = held;
-        StandInCalls::record(std::string("RadialMenuController.arrangeModeKeyChanged ") +
-                             (held ? "true" : "false"));
+        arrangeModeKeyChanged(held);
     };
 }
 
@@ -363,6 +363,16 @@ void RadialMenuController::placeDot(platform::Point screenPoint) {
     if (!model) return;
     const auto point = viewPoint(screenPoint);
     if (model->cursorViewPoint.peek() != point) model->cursorViewPoint = point;
+    if (ConfigManager::shared().config().cursorScope != "global") return;
+    // Over an editor window the roaming dot follows the real pointer, not the ring's.
+    bool overEditor = false;
+    if (hotkeyManager) {
+        const platform::Point hardware = freshCursorNS();
+        for (const auto& frame : hotkeyManager->editorFrames())
+            if (frame.contains(hardware)) overEditor = true;
+    }
+    GlobalCursorOverlay::shared().setTruthPoint(overEditor ? std::nullopt
+                                                           : std::optional(screenPoint));
 }
 
 void RadialMenuController::showSessionVeil(const platform::Screen& screen) {

@@ -148,9 +148,11 @@ std::optional<FolderStrip::StripSource> RadialMenuController::stripSource(
 std::optional<FolderStrip::StripSource> RadialMenuController::tearSource(
     const SliceConfig& pill) const {
     const bool launch = ActionType::from(pill.actionType) == ActionType::launch;
-    const int windows = pill.bundleId && !pill.bundleId->empty()
-                            ? RunningWindows::shared().dots(*pill.bundleId)
-                            : 0;
+    int windows = 0;
+    if (pill.bundleId && !pill.bundleId->empty())
+        if (auto at = RunningWindows::shared().counts().find(*pill.bundleId);
+            at != RunningWindows::shared().counts().end())
+            windows = at->second;
     return FolderStrip::tearSource(pillKindsIsFolder(pill), pillKindsHasWindowChoice(pill), launch,
                                    windows, DirectoryStrips::folderPath(pill).has_value());
 }

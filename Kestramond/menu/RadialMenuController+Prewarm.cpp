@@ -21,6 +21,7 @@
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/faces/PillChip.h"
 #include "Kestramond/windows/StationarySpace.h"
+#include "Kestramond/windows/WindowPreviewCard.h"
 #include "KestramondCore/layout/ScreenPlacement.h"
 #include "KestramondCore/model/MenuStoreKey.h"
 #include "Platform/drawing/Font.h"
@@ -168,7 +169,7 @@ void RadialMenuController::prewarmFireTimeSurfaces() {
     StandInCalls::record("PillLibraryPanel.prewarm");
     StandInCalls::record("TrayPanel.prewarm");
     StandInCalls::record("ArrangeNavPanel.prewarm");
-    StandInCalls::record("RadialMenuController.publishArrangeNav");
+    publishArrangeNav();
     StandInCalls::record("RadialMenuController.publishArrangeLayerRow");
     // 4. The digits' widths, measured once in the face the counters use.
     (void)platform::drawing::Font::system(16, platform::drawing::FontWeight::semibold,
@@ -183,7 +184,8 @@ void RadialMenuController::prewarmFireTimeSurfaces() {
     // 6.
     tetherWindow.prewarm(live);
     OpenApps::start();
-    StandInCalls::record("WindowPreviewCard.prewarm");
+    WindowPreviewCard::shared().prewarm();
+    WindowPreviewCard::other().prewarm();
 }
 
 void RadialMenuController::syncAlwaysOnTrail() {

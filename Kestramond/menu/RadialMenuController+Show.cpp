@@ -18,6 +18,7 @@
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/LogText.h"
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/windows/WindowPicker.h"
 #include "Kestramond/overlays/CustomCursor.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/panel/SidePanelController.h"
@@ -586,6 +587,12 @@ void RadialMenuController::applySessionToModel(const SessionContext& context, co
     DebugLog::write("[EMERGE] pulse from show()");
     m.emergePulse = m.emergePulse.peek() + 1;
     m.gooMuted = swapArrival;
+    // The last ring's window census ends; this ring's begins with the apps of all its layers.
+    WindowPicker::endSession();
+    std::vector<std::vector<SliceConfig>> censusLayers;
+    for (const Layer& each : effectiveLayers_) censusLayers.push_back(each.slices);
+    WindowPicker::beginSession(censusLayers, currentLayer());
+    windowCard.surveyArmed = true;
     m.disabledRootIndices = std::set<int>{};
     m.appearance = config.appearance;
     m.orbitScale = lane == TriggerStep::Lane::compass && submenuPath.empty() ? 0.72 : 1.0;

@@ -1,16 +1,30 @@
 // The controller's door to the live window preview card: whether a pill may show one, from where
-// and at what size it grows, whether a shown card is taken over, carried on or sent home, and what
-// the trigger engine learns of the card's frame.
+// and at what size it grows, whether a shown card is taken over, carried on or sent home, what
+// the trigger engine learns of the card's frame; the card following the hover, grown and shrunk
+// on the frame clock, hidden with a reason and fired through; and the survey of the ring's
+// windows once the ring has settled.
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <unordered_map>
+
+#include "Kestramond/actions/OpenApps.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/diagnostics/AnimSpeed.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/LogText.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/triggers/HotkeyManager.h"
+#include "Kestramond/view/KestramondModel.h"
+#include "Kestramond/windows/RunningWindows.h"
 #include "Kestramond/windows/WindowPicker.h"
 #include "Kestramond/windows/WindowPreviewCard.h"
 #include "KestramondCore/input/GrammarEngine.h"
 #include "KestramondCore/model/ActionType.h"
+#include "Platform/runtime/GlobalQueue.h"
+#include "Platform/runtime/MainQueue.h"
 
 namespace kestramond {
 
@@ -49,7 +63,7 @@ void RadialMenuController::presentWindowCard(const SliceConfig& pill, bool isPet
     if (!screen) screen = platform::Screen::main();
     if (!screen) return refuse();
     // 3. The aim takes over the card the hover grew for this pill, where it is.
-    if (!byHover && windowCard.byHover && card.petalID == pill.id) {
+    if (!byHover && windowCard.byHover && card.petalID() == pill.id) {
         windowCard.byHover = false;
         windowCard.shrinking = false;
         if (!windowCard.spring || !windowCard.spring->live) growWindowCard();
@@ -61,11 +75,11 @@ void RadialMenuController::presentWindowCard(const SliceConfig& pill, bool isPet
     const platform::Point spoke = GrammarEngine::InlineConfirm::spoke(*origin, *centre);
     double start = 0;
     platform::Point carry;
-    if (card.petalID == pill.id) {
+    if (card.petalID() == pill.id) {
         start = windowCard.t;
         carry = windowCard.carry;
-    } else if (card.petalID) {
-        card.sendOff();
+    } else if (card.petalID()) {
+        WindowPreviewCard::sendOff();
     }
     // 7.
     std::optional<platform::Point> rest;
@@ -73,31 +87,269 @@ void RadialMenuController::presentWindowCard(const SliceConfig& pill, bool isPet
     if (!rest) rest = *centre - carry;
     // 8, 9. The favicon cache is not reachable from here yet: the card shows no site icon.
     const AppearanceConfig& look = ConfigManager::shared().config().appearance;
-    WindowPreviewCard::Presented what;
-    what.petalID = pill.id;
-    what.subject = {*window, pill.bundleId.value_or("")};
-    what.petalRest = *rest;
-    what.spoke = spoke;
-    what.petalSide = look.pillSize * kWindowCardScale;
-    what.petalCorner = look.pillCornerRadius * kWindowCardScale;
-    what.petalWords = pill.label;
-    what.petalWordsSize = look.labelSize * kWindowCardScale;
-    what.petalIconSide = 0;
-    what.hasImage = false;
-    what.startProgress = start;
-    what.ringAlpha = start > 0 && panel ? panel->alphaValue() : 0;
-    what.growth = WindowPick::CardGrowth::overPill;
     // 10.
-    card.present(what, *screen);
+    // After a send-off the shared card is a fresh one.
+    WindowPreviewCard::shared().present(
+        pill.id, WindowPreviewCard::Subject::forWindow(*window, pill.bundleId.value_or("")), *rest,
+        spoke, look.pillSize * kWindowCardScale, look.pillCornerRadius * kWindowCardScale,
+        pill.label, look.labelSize * kWindowCardScale, 0, std::nullopt, *screen, start,
+        start > 0 && panel ? panel->alphaValue() : 0, WindowPick::CardGrowth::overPill);
     windowCard.byHover = byHover;
     windowCard.shrinking = false;
     windowCard.t = start;
     growWindowCard();
     if (hotkeyManager) {
         HotkeyManager::Surfaces surfaces = hotkeyManager->surfaces();
-        surfaces.windowCardFrame = card.liveCardFrame.value_or(platform::Rect{});
+        surfaces.windowCardFrame =
+            WindowPreviewCard::shared().liveCardFrame().value_or(platform::Rect{});
         hotkeyManager->setSurfaces(surfaces);
     }
+}
+
+}  // namespace kestramond
+
+// ---- The hover card: following the hover, growing, shrinking, hiding, firing ----
+
+namespace kestramond {
+
+namespace {
+
+constexpr double kWindowCardStepCap = 0.05;
+constexpr double kWindowCardShrinkRate = 6.5;
+constexpr double kWindowSurveySettled = 0.01;
+constexpr double kWindowSurveySteady = 0.004;
+
+// The index of the first pill whose id, or whose alternative's id, is `id`.
+std::optional<int> windowCardIndex(const std::vector<SliceConfig>& pills,
+                                   const platform::Uuid& id) {
+    for (std::size_t i = 0; i < pills.size(); ++i) {
+        const SliceConfig& p = pills[i];
+        if (p.id == id ||
+            (p.altActionBox && !p.altActionBox->empty() && p.altActionBox->front().id == id))
+            return static_cast<int>(i);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void RadialMenuController::windowCardFollowsHover() {
+    if (!model) return;
+    // 1. The lit window pill.
+    std::optional<SliceConfig> lit;
+    bool isPetal = false;
+    std::optional<platform::Uuid> rowID;
+    const std::vector<SliceConfig>& petals = model->satelliteSlices.peek();
+    const std::vector<SliceConfig>& roots = model->slices.peek();
+    if (const auto n = model->satelliteHovered.peek();
+        n && *n >= 0 && *n < static_cast<int>(petals.size())) {
+        lit = petals[static_cast<std::size_t>(*n)];
+        isPetal = true;
+    } else if (const auto h = model->hoveredSlice.peek();
+               h && *h >= 0 && *h < static_cast<int>(roots.size())) {
+        const SliceConfig& p = roots[static_cast<std::size_t>(*h)];
+        if (std::optional<SliceConfig> face = faceFiring(p)) {
+            lit = std::move(*face);
+            rowID = p.id;
+        } else {
+            lit = p;
+        }
+    }
+    if (lit && (ActionType::from(lit->actionType) != ActionType::focusWindow ||
+                !WindowPicker::window(lit->id)))
+        lit.reset();
+    // 2, 3.
+    const std::optional<platform::Uuid>& shown = WindowPreviewCard::shared().petalID();
+    const WindowPick::HoverCardStep step = WindowPick::hoverCard(
+        lit.has_value(), lit && shown == lit->id, shown.has_value(), windowCard.byHover,
+        model->confirmFlankPillID.peek().has_value(), confirmRetracting);
+    // 4.
+    switch (step) {
+        case WindowPick::HoverCardStep::present:
+            presentWindowCard(*lit, isPetal, true, isPetal ? std::nullopt : rowID);
+            break;
+        case WindowPick::HoverCardStep::grow:
+            windowCard.shrinking = false;
+            growWindowCard();
+            break;
+        case WindowPick::HoverCardStep::retract:
+            if (windowCard.spring) windowCard.spring->live = false;
+            windowCard.spring.reset();
+            windowCard.shrinking = true;
+            break;
+        case WindowPick::HoverCardStep::keep:
+            break;
+    }
+}
+
+void RadialMenuController::growWindowCard() {
+    std::weak_ptr<bool> alive = weakSelf();
+    startProgressSpring(
+        windowCard.spring, 1, [this, alive] { return alive.expired() ? 0.0 : windowCard.t; },
+        [this, alive](double value) {
+            if (!alive.expired()) windowCard.t = value;
+        },
+        nullptr);
+}
+
+void RadialMenuController::stepWindowCard(double now) {
+    WindowPreviewCard& card = WindowPreviewCard::shared();
+    // 1, 5.
+    if ((!card.petalID() && !WindowPreviewCard::leavingT()) || !model) {
+        windowCard.lastTick = 0;
+        if (model && (!model->emergence.cardFaces().empty() ||
+                      !model->emergence.cardCarry().empty() ||
+                      !model->emergence.cardRootCarry().empty()))
+            publishCardState();
+        return;
+    }
+    // 2.
+    const double dt =
+        windowCard.lastTick == 0 ? 0 : std::min(now - windowCard.lastTick, kWindowCardStepCap);
+    windowCard.lastTick = now;
+    const double ringAlpha = panel ? panel->alphaValue() : 0;
+    const double s = dt * AnimSpeed::factor() * kWindowCardShrinkRate;
+    // 3.
+    WindowPreviewCard::stepLeaving(s, ringAlpha);
+    // 4.
+    if (!card.petalID()) {
+        publishCardState();
+        return;
+    }
+    const bool shrinks = windowCard.byHover ? windowCard.shrinking : confirmRetracting;
+    if (shrinks) {
+        if (windowCard.spring) windowCard.spring->live = false;
+        windowCard.spring.reset();
+        windowCard.t = std::max(windowCard.t - s, 0.0);
+        if (windowCard.t <= 0) {
+            hideWindowCard(windowCard.byHover ? "hover left its petal" : "the aim backed out");
+            return;
+        }
+    }
+    WindowPreviewCard::shared().apply(windowCard.t, ringAlpha);
+    if (hotkeyManager) {
+        const platform::Rect live =
+            WindowPreviewCard::shared().liveCardFrame().value_or(platform::Rect{});
+        HotkeyManager::Surfaces surfaces = hotkeyManager->surfaces();
+        if (surfaces.windowCardFrame != live) {
+            surfaces.windowCardFrame = live;
+            hotkeyManager->setSurfaces(surfaces);
+        }
+    }
+    publishCardState();
+}
+
+void RadialMenuController::hideWindowCard(const std::string& why) {
+    WindowPreviewCard::shared().hide(why);
+    if ((why == "ring closed" || why == "fired") && WindowPreviewCard::leavingT()) {
+        WindowPreviewCard::other().hide(why);
+        WindowPreviewCard::leavingT().reset();
+    }
+    if (hotkeyManager) {
+        HotkeyManager::Surfaces surfaces = hotkeyManager->surfaces();
+        if (surfaces.windowCardFrame != platform::Rect{}) {
+            surfaces.windowCardFrame = platform::Rect{};
+            hotkeyManager->setSurfaces(surfaces);
+        }
+    }
+    windowCard.carry = {};
+    windowCard.byHover = false;
+    windowCard.swipeHeld.reset();
+    if (windowCard.spring) windowCard.spring->live = false;
+    windowCard.spring.reset();
+    windowCard.shrinking = false;
+    windowCard.t = 0;
+    publishCardState();
+}
+
+void RadialMenuController::publishCardState() {
+    if (!model) return;
+    std::unordered_map<platform::Uuid, platform::Point> carry, rootCarry;
+    const std::optional<platform::Uuid>& shown = WindowPreviewCard::shared().petalID();
+    if (shown && windowCard.carry != platform::Point{}) {
+        const platform::Point entry{windowCard.carry.x, -windowCard.carry.y};
+        std::vector<SliceConfig> petals = model->satelliteSlices.peek();
+        const std::vector<SliceConfig>& closing = model->satCloseSlices.peek();
+        petals.insert(petals.end(), closing.begin(), closing.end());
+        if (const auto i = windowCardIndex(petals, *shown))
+            carry[petals[static_cast<std::size_t>(*i)].id] = entry;
+        else if (const auto r = windowCardIndex(model->slices.peek(), *shown))
+            rootCarry[model->slices.peek()[static_cast<std::size_t>(*r)].id] = entry;
+    }
+    std::set<platform::Uuid> faces;
+    if (shown) faces.insert(*shown);
+    if (WindowPreviewCard::leavingT())
+        if (const auto& leaving = WindowPreviewCard::other().petalID()) faces.insert(*leaving);
+    EmergenceClock& clock = model->emergence;
+    if (clock.cardFaces() != faces) clock.cardFaces = faces;
+    if (clock.cardCarry() != carry) clock.cardCarry = carry;
+    if (clock.cardRootCarry() != rootCarry) clock.cardRootCarry = rootCarry;
+}
+
+bool RadialMenuController::fireHoverCard(const std::string& source) {
+    const WindowPreviewCard& card = WindowPreviewCard::shared();
+    if (!model || !card.petalID() || !windowCard.byHover || !card.liveCardFrame()) return false;
+    const platform::Uuid id = *card.petalID();
+    if (const auto i = windowCardIndex(model->satelliteSlices.peek(), id)) {
+        DebugLog::write("[WINPICK] " + source + " on the hover card → fire petal " +
+                        std::to_string(*i));
+        satelliteClicked(*i, true);
+        return true;
+    }
+    if (const auto i = windowCardIndex(model->slices.peek(), id)) {
+        DebugLog::write("[WINPICK] " + source + " on the hover card → fire pill " +
+                        std::to_string(*i));
+        sliceClicked(*i, true);
+        return true;
+    }
+    return false;
+}
+
+void RadialMenuController::stepWindowSurvey() {
+    // 1.
+    if (!model) {
+        windowCard.surveyArmed = false;
+        windowCard.surveyClock.reset();
+        return;
+    }
+    // 2, 3.
+    const bool ready = panel && panel->alphaValue() >= 1 && !revealHeld();
+    const bool presented = model->isPresented.peek();
+    bool settled = false;
+    if (presented && ready) {
+        const double e = model->emergence.bodyT();
+        settled = !layerChange.flipRamp && std::abs(e - 1) <= kWindowSurveySettled &&
+                  windowCard.surveyClock &&
+                  std::abs(e - *windowCard.surveyClock) < kWindowSurveySteady;
+        windowCard.surveyClock = e;
+    } else {
+        windowCard.surveyClock.reset();
+    }
+    // 4.
+    if (!visible_) {
+        windowCard.surveyArmed = false;
+        windowCard.surveyClock.reset();
+        return;
+    }
+    // 5, 6.
+    if (!(presented && ready && settled)) return;
+    windowCard.surveyArmed = false;
+    windowCard.surveyClock.reset();
+    const int generation = WindowPicker::generation();
+    std::weak_ptr<bool> alive = weakSelf();
+    WindowPicker::survey([this, alive, generation](const std::map<std::string, int>& counts) {
+        if (alive.expired() || !visible_ || WindowPicker::generation() != generation) return;
+        platform::GlobalQueue::async(
+            platform::QualityOfService::userInitiated, [this, alive, generation, counts] {
+                std::set<std::string> dock = OpenApps::dockApps();
+                platform::MainQueue::async([this, alive, generation, counts, dock] {
+                    if (alive.expired() || !visible_ || WindowPicker::generation() != generation)
+                        return;
+                    RunningWindows::shared().publish(counts, dock);
+                    windowCardFollowsHover();
+                });
+            });
+    });
 }
 
 }  // namespace kestramond

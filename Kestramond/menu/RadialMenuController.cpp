@@ -1,5 +1,4 @@
 #include "Kestramond/menu/RadialMenuController.h"
-#include "Kestramond/tours/IntroTestButtons.h"
 
 #include "Kestramond/overlays/CardGlassChoice.h"
 
@@ -10,6 +9,8 @@
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/log/LiveLog.h"
 #include "Kestramond/overlays/FingerBadge.h"
+#include "Kestramond/overlays/GlobalCursorOverlay.h"
+#include "Kestramond/tours/IntroTestButtons.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Platform/appkit/Workspace.h"
@@ -101,8 +102,10 @@ void RadialMenuController::syncFlickScope() {
     frameScopeWindow.sync(config.showFPS);
     IntroTestButtons::sync(config.showIntroTestButtons);
     if (!hotkeyManager) return;
-    hotkeyManager->onAnyClick = [](bool) {};
-    hotkeyManager->onAnyKeyDown = [](bool) {};
+    hotkeyManager->onAnyClick = [](bool down) { GlobalCursorOverlay::shared().noteClick(down); };
+    hotkeyManager->onAnyKeyDown = [](bool cmdOrCtrl) {
+        GlobalCursorOverlay::shared().noteTyping(cmdOrCtrl);
+    };
     if (config.showFlickScope) {
         const std::weak_ptr<bool> alive = weakSelf();
         hotkeyManager->onAnyMouseMoved = [this, alive](platform::Point p) {
@@ -126,7 +129,7 @@ void RadialMenuController::updateConfig() {
     if (CardGlassChoice::shared().style() != config.appearance.cardGlass)
         CardGlassChoice::shared().style = config.appearance.cardGlass;
     // An open ring takes the saved pills (live editing's refresh stands in).
-    if (visible_ && model) StandInCalls::record("RadialMenuController.syncVisibleSlicesBody");
+    syncVisibleSlicesBody();
     publishOpenRingKeys();
 }
 
@@ -147,17 +150,5 @@ void RadialMenuController::setEffectiveLayers(std::vector<Layer> layers) {
     publishOpenRingKeys();
 }
 
-void RadialMenuController::arrangeFromOutside(const ArrangeNav::Dest& dest,
-                                              const std::string& via) {
-    static constexpr const char* kKinds[] = {"context", "universal", "window",
-                                             "apps",    "deck",      "compass"};
-    std::string target = kKinds[static_cast<int>(dest.kind)];
-    if (dest.bundleId) target += ":" + *dest.bundleId;
-    StandInCalls::record("RadialMenuController.arrangeFromOutside " + target + " via=" + via);
-}
-
-void RadialMenuController::refreshAfterPresetInstall(const std::string& bundleId) {
-    calls_.push_back(Call{"refreshAfterPresetInstall", bundleId, 0});
-}
 
 }  // namespace kestramond

@@ -2,7 +2,8 @@
 
 // The live window preview card as the ring drives it: who owns it (the hover or an aim), its
 // growth and the spring that grows it, whether it shrinks back into its pill, how far it was
-// carried, and the pill whose card holds a crossing swipe. Main thread only.
+// carried, the pill whose card holds a crossing swipe, and the survey of the ring's windows once
+// the ring has settled. Main thread only.
 
 #include <memory>
 #include <optional>
@@ -20,6 +21,12 @@ struct WindowCardState {
     std::shared_ptr<SpringHandle> spring;
     bool shrinking = false;
     platform::Point carry;
+    // Display time of the previous card step; 0 while idle.
+    double lastTick = 0;
+    // A window survey is wanted (armed by each ring's window session), and the ring's emergence
+    // at the previous survey step.
+    bool surveyArmed = false;
+    std::optional<double> surveyClock;
 };
 
 }  // namespace kestramond

@@ -1,38 +1,36 @@
 #pragma once
 
-// Stand-in for the running-window census until the window picker is built: the shared window
-// counts per app and the Dock apps, published together when a new census arrives.
+// The window counts the ring draws as dots under launch pills: the counts of the apps the last
+// survey counted and the running apps that show in the Dock, published together after a ring's
+// survey. Each value is stored only when it changed, so observers hear only real changes. Main
+// thread.
 
 #include <map>
 #include <set>
 #include <string>
 
+#include "Kestramond/config/SliceConfig.h"
 #include "Platform/ui/Observation.h"
 
 namespace kestramond {
 
 class RunningWindows : public platform::ui::ObservableObject {
 public:
-    // Windows counted per running app (bundle identifier); an app that runs with no counted
-    // window is present with 0.
+    // Windows counted per running app (bundle identifier); 0 when its windows were unreadable.
     platform::ui::Published<std::map<std::string, int>> counts{this, {}};
     platform::ui::Published<std::set<std::string>> dockApps{this, {}};
 
-    static RunningWindows& shared() {
-        static auto* windows = new RunningWindows();  // kept for the life of the process
-        return *windows;
-    }
+    static RunningWindows& shared();
 
-    // Window dots under a launch pill of this app: its window count while it runs.
-    int dots(const std::string& bundleId) const {
-        auto at = counts().find(bundleId);
-        return at == counts().end() ? 0 : at->second;
-    }
-    // The dots draw grey while the app runs with no counted window.
-    bool dotsGray(const std::string& bundleId) const {
-        auto at = counts().find(bundleId);
-        return at != counts().end() && at->second == 0;
-    }
+    void publish(const std::map<std::string, int>& newCounts,
+                 const std::set<std::string>& newDockApps);
+    // Window dots under a launch pill, 0 to 7: none unless its app was counted and shows in the
+    // Dock; a count of 0 still gives one (grey) dot.
+    int dots(const SliceConfig& pill) const;
+    bool dotsGray(const SliceConfig& pill) const;
+
+private:
+    const int* countOf(const SliceConfig& pill) const;
 };
 
 }  // namespace kestramond

@@ -1,83 +1,140 @@
 #pragma once
 
-// Stand-in for the live window preview card until the window picker is built: it keeps which
-// pill's card shows and a frame for it (a 240 × 150 card beyond the pill along its spoke), and
-// records each presentation and send-off ("WindowPreviewCard.present <words> at 0.40",
-// "WindowPreviewCard.sendOff"). It draws nothing. Main thread.
+// The card that grows out of a window petal (or a window or file pill of a folder strip) into a
+// framed preview: a live picture of the window or a thumbnail of the file, over a title band. It
+// starts drawn exactly as its petal and morphs, as the caller steps its growth, into the card at
+// rest. A layer tree in a panel of its own, built once and reused. The ring has two cards, one
+// growing while the other goes home; strip cards make their own. Main thread.
 
-#include <cmath>
-#include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 
-#include "Kestramond/StandInCalls.h"
+#include "Kestramond/strips/DirectoryStrip.h"
 #include "Kestramond/windows/CensusWindow.h"
 #include "KestramondCore/windows/WindowPick.h"
 #include "Platform/appkit/Screen.h"
+#include "Platform/appkit/Window.h"
+#include "Platform/drawing/Image.h"
+#include "Platform/drawing/Layer.h"
 #include "Platform/foundation/Uuid.h"
 #include "Platform/geometry/Rect.h"
-#include "Platform/runtime/ResetHooks.h"
 
 namespace kestramond {
 
 class WindowPreviewCard {
 public:
-    static WindowPreviewCard& shared() {
-        static WindowPreviewCard& instance = *[] {
-            auto* made = new WindowPreviewCard;  // kept for the life of the process
-            platform::ResetHooks::add("WindowPreviewCard", [made] { *made = WindowPreviewCard{}; });
-            return made;
-        }();
-        return instance;
-    }
-
-    // What the card shows: a window of an app.
     struct Subject {
-        CensusWindow window;
+        enum class Kind { window, file };
+        Kind kind = Kind::window;
+        CensusWindow window;  // `window`
         std::string bundleId;
+        DirectoryStrip::Entry entry;  // `file`
+        double aspect = 0;            // `file`: width / height of its picture
+        static Subject forWindow(CensusWindow window, std::string bundleId) {
+            Subject s;
+            s.window = window;
+            s.bundleId = std::move(bundleId);
+            return s;
+        }
+        static Subject forFile(DirectoryStrip::Entry entry, double aspect) {
+            Subject s;
+            s.kind = Kind::file;
+            s.entry = std::move(entry);
+            s.aspect = aspect;
+            return s;
+        }
         bool operator==(const Subject&) const = default;
     };
-    // What one presentation asked for.
-    struct Presented {
-        platform::Uuid petalID;
-        Subject subject;
-        platform::Point petalRest;
-        platform::Point spoke;
-        double petalSide = 0;
-        double petalCorner = 0;
-        std::string petalWords;
-        double petalWordsSize = 0;
-        double petalIconSide = 0;
-        bool hasImage = false;
-        double startProgress = 0;
-        double ringAlpha = 0;
-        WindowPick::CardGrowth growth = WindowPick::CardGrowth::overPill;
-        bool operator==(const Presented&) const = default;
-    };
 
-    // The pill whose window the card shows, and its frame on screen while it shows.
-    std::optional<platform::Uuid> petalID;
-    std::optional<platform::Rect> liveCardFrame;
-    std::optional<Presented> last;
+    static constexpr double kShadowRoom = 24;
+    static constexpr double kDamping = 0.68;
+    static constexpr platform::Rect kParkedFrame{-4000, -4000, 320, 280};
+    static constexpr int kPanelLevel = 102;
+    static constexpr std::uint64_t kPanelBehaviour = 265;
 
-    void present(const Presented& what, const platform::Screen&) {
-        petalID = what.petalID;
-        last = what;
-        const double d = what.petalSide / 2 + 20;
-        const platform::Point c{what.petalRest.x + what.spoke.x * (d + 75),
-                                what.petalRest.y + what.spoke.y * (d + 75)};
-        liveCardFrame = platform::Rect{c.x - 120, c.y - 75, 240, 150};
-        char line[64];
-        std::snprintf(line, sizeof line, " at %.2f", what.startProgress);
-        StandInCalls::record("WindowPreviewCard.present " + what.petalWords + line);
-    }
+    WindowPreviewCard();
+    ~WindowPreviewCard();
+    WindowPreviewCard(const WindowPreviewCard&) = delete;
+    WindowPreviewCard& operator=(const WindowPreviewCard&) = delete;
 
-    // The shown card goes home into its pill.
-    void sendOff() {
-        StandInCalls::record("WindowPreviewCard.sendOff");
-        petalID.reset();
-        liveCardFrame.reset();
-    }
+    // The ring's card, and the one going home into its petal.
+    static WindowPreviewCard& shared();
+    static WindowPreviewCard& other();
+    static WindowPreviewCard* collapsing();
+    static std::optional<double>& leavingT();
+
+    void prewarm();
+    void present(const platform::Uuid& petalID, const Subject& subject, platform::Point petalRest,
+                 platform::Point spoke, double petalSide, double petalCorner,
+                 const std::string& petalWords, double petalWordsSize, double petalIconSide,
+                 const std::optional<platform::drawing::Image>& petalImage,
+                 const platform::Screen& screen, double startProgress, double ringAlpha,
+                 WindowPick::CardGrowth growth);
+    void apply(double progress, double ringAlpha);
+    void hide(const std::string& why);
+    // The resting frame while the card takes clicks (drawn at least half opaque).
+    std::optional<platform::Rect> liveCardFrame() const;
+    std::optional<platform::Rect> restFrame() const;
+
+    static void sendOff();
+    static void stepLeaving(double step, double ringAlpha);
+    static void collapseShared(platform::Point into, double side, double duration);
+    static void carry(platform::Point by);
+
+    // What the card is and shows.
+    const std::optional<platform::Uuid>& petalID() const { return petalID_; }
+    WindowPick::CardGrowth growth() const { return growth_; }
+    double lastProgress() const { return lastProgress_; }
+    const std::optional<platform::Rect>& drawnRect() const { return drawnRect_; }
+    double drawnAlpha() const { return drawnAlpha_; }
+    const platform::Rect& cardRect() const { return cardRect_; }
+    const platform::Rect& windowRect() const { return windowRect_; }
+    platform::Point petalRest() const { return petalRest_; }
+    platform::Point spoke() const { return spoke_; }
+    double petalSide() const { return petalSide_; }
+    platform::Panel* panel() const { return panel_.get(); }
+    const platform::drawing::Layer& cardLayer() const { return *card_; }
+    const platform::drawing::Layer& imageLayer() const { return *imageLayer_; }
+    const platform::drawing::Layer& iconLayer() const { return *iconLayer_; }
+    const platform::drawing::TextLayer& titleLayer() const { return *titleLayer_; }
+    const platform::drawing::TextLayer& markLayer() const { return *markLayer_; }
+    const platform::drawing::TextLayer& faceLayer() const { return *face_; }
+
+private:
+    void buildTree();
+    void setPicture(const std::optional<platform::drawing::Image>& picture, bool minimisedMark);
+    // Where a rectangle given y up in a box of height `height` lies in the layer kit, which
+    // draws y down.
+    static platform::Rect down(const platform::Rect& r, double height);
+
+    WindowPick::CardGrowth growth_ = WindowPick::CardGrowth::outward;
+    double lastProgress_ = 0;
+    std::optional<platform::Rect> drawnRect_;
+    std::shared_ptr<platform::Panel> panel_;
+    std::optional<platform::Point> carryBase_;
+    std::shared_ptr<platform::drawing::Layer> card_;
+    std::shared_ptr<platform::drawing::Layer> clip_;
+    std::shared_ptr<platform::drawing::Layer> content_;
+    std::shared_ptr<platform::drawing::TextLayer> face_;
+    std::shared_ptr<platform::drawing::Layer> faceIcon_;
+    double faceIconSide_ = 0;
+    double faceWordsSize_ = 11;
+    bool faceHasWords_ = true;
+    std::shared_ptr<platform::drawing::Layer> imageLayer_;
+    std::shared_ptr<platform::drawing::Layer> iconLayer_;
+    std::shared_ptr<platform::drawing::Layer> smallIconLayer_;
+    std::shared_ptr<platform::drawing::TextLayer> titleLayer_;
+    std::shared_ptr<platform::drawing::TextLayer> markLayer_;
+    platform::Rect cardRect_;
+    platform::Rect windowRect_;
+    platform::Point petalRest_;
+    platform::Point spoke_{0, 1};
+    double petalSide_ = 72;
+    double petalCorner_ = 16;
+    std::optional<platform::Uuid> petalID_;
+    double drawnAlpha_ = 0;
+    bool minimised_ = false;
 };
 
 }  // namespace kestramond

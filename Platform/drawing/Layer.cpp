@@ -51,6 +51,17 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(LayerKey::count)
     "type",
     "scale",
     "sublayerTransform",
+    "shadowColor",
+    "shadowOpacity",
+    "shadowRadius",
+    "shadowOffset",
+    "shadowPath",
+    "string",
+    "font",
+    "foregroundColor",
+    "alignmentMode",
+    "wrapped",
+    "truncationMode",
 };
 
 // "filters.<name>.<input>" split; false when the path has another form.
@@ -465,6 +476,11 @@ void Layer::copyValuesInto(Layer& c) const {
     raw(c.compositingFilter) = compositingFilter();
     raw(c.rasterizationScale) = rasterizationScale();
     raw(c.actions) = actions();
+    raw(c.shadowColor) = shadowColor();
+    raw(c.shadowOpacity) = shadowOpacity();
+    raw(c.shadowRadius) = shadowRadius();
+    raw(c.shadowOffset) = shadowOffset();
+    raw(c.shadowPath) = shadowPath();
     c.name = name;
     c.implicitAnimations = implicitAnimations;
 }
@@ -521,6 +537,17 @@ std::shared_ptr<const Layer> Layer::presentationWithoutOwnEffects() const {
     raw(copy->opacity) = 1.0f;
     raw(copy->mask) = nullptr;
     return copy;
+}
+
+void TextLayer::copyValuesInto(Layer& copy) const {
+    Layer::copyValuesInto(copy);
+    auto& c = static_cast<TextLayer&>(copy);
+    raw(c.string) = string();
+    raw(c.font) = font();
+    raw(c.foregroundColor) = foregroundColor();
+    raw(c.alignmentMode) = alignmentMode();
+    raw(c.wrapped) = wrapped();
+    raw(c.truncationMode) = truncationMode();
 }
 
 void ShapeLayer::copyValuesInto(Layer& copy) const {

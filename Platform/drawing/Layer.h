@@ -72,6 +72,17 @@ enum class LayerKey : std::uint8_t {
     gradientType,
     scale,
     sublayerTransform,
+    shadowColor,
+    shadowOpacity,
+    shadowRadius,
+    shadowOffset,
+    shadowPath,
+    string,
+    font,
+    foregroundColor,
+    alignmentMode,
+    wrapped,
+    truncationMode,
     count
 };
 std::string_view layerKeyName(LayerKey key);
@@ -196,6 +207,13 @@ public:
     LayerProperty<double> rasterizationScale{*this, LayerKey::rasterizationScale, 1.0};
     // Per key, what a write runs; a null action disables the implicit animation.
     LayerProperty<LayerActions> actions{*this, LayerKey::actions};
+    // The shadow under the layer's outline (or `shadowPath`, in the layer's coordinates): the
+    // colour at `shadowOpacity`, softened over `shadowRadius`, moved by `shadowOffset` (y up).
+    LayerProperty<std::optional<Color>> shadowColor{*this, LayerKey::shadowColor};
+    LayerProperty<float> shadowOpacity{*this, LayerKey::shadowOpacity, 0.0f};
+    LayerProperty<double> shadowRadius{*this, LayerKey::shadowRadius, 3.0};
+    LayerProperty<Size> shadowOffset{*this, LayerKey::shadowOffset, Size{0, -3}};
+    LayerProperty<std::optional<Path>> shadowPath{*this, LayerKey::shadowPath};
     // Not a property: a name for dumps and look-ups.
     std::string name;
     // Not a property: off for a view's own layer, which never animates implicitly (as the view
@@ -314,6 +332,31 @@ public:
 
 protected:
     std::shared_ptr<Layer> makeEmpty() const override { return std::make_shared<ShapeLayer>(); }
+    void copyValuesInto(Layer& copy) const override;
+};
+
+enum class TextAlignment { natural, left, center, right };
+enum class TextTruncation { none, start, middle, end };
+
+// A layer that draws a text in its bounds: one line, or wrapped over as many lines as fit, cut
+// with an ellipsis where it does not fit.
+class TextLayer : public Layer {
+public:
+    static std::shared_ptr<TextLayer> make() { return std::make_shared<TextLayer>(); }
+
+    LayerProperty<std::string> string{*this, LayerKey::string};
+    LayerProperty<Font> font{*this, LayerKey::font, Font::system(12)};
+    LayerProperty<Color> foregroundColor{*this, LayerKey::foregroundColor, Color::white(1)};
+    LayerProperty<TextAlignment> alignmentMode{*this, LayerKey::alignmentMode,
+                                               TextAlignment::natural};
+    LayerProperty<bool> wrapped{*this, LayerKey::wrapped, false};
+    LayerProperty<TextTruncation> truncationMode{*this, LayerKey::truncationMode,
+                                                 TextTruncation::none};
+
+    std::string className() const override { return "CATextLayer"; }
+
+protected:
+    std::shared_ptr<Layer> makeEmpty() const override { return std::make_shared<TextLayer>(); }
     void copyValuesInto(Layer& copy) const override;
 };
 

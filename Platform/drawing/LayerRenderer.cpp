@@ -247,12 +247,80 @@ struct LayerPainter {
                 if (!pe.isNull()) e = e.unionWith(pe);
             }
         }
+        if (l.shadowColor() && l.shadowOpacity() > 0) {
+            const Rect shape = l.shadowPath() ? l.shadowPath()->bounds() : l.bounds();
+            const double r = std::max(l.shadowRadius(), 0.0);
+            Rect shadow = shape.offsetBy(l.shadowOffset().width, -l.shadowOffset().height);
+            e = e.unionWith(shadow.insetBy(-r, -r));
+        }
         const double m = layerBlurMargin(layerBlurRadius(l));
         return e.insetBy(-m, -m);
     }
 
+    // The shadow: the outline filled at the shadow's colour, its edge softened in rings out to
+    // the radius. The offset is given y up.
+    void shadow(const Layer& l) {
+        if (!l.shadowColor() || l.shadowOpacity() <= 0) return;
+        const Path outline = l.shadowPath() ? *l.shadowPath() : layerOutline(l.bounds(), l);
+        if (outline.isEmpty()) return;
+        const Color base = *l.shadowColor();
+        const double radius = std::max(l.shadowRadius(), 0.0);
+        constexpr int kRings = 6;
+        cairo_save(cr);
+        cairo_translate(cr, l.shadowOffset().width, -l.shadowOffset().height);
+        setCairoPath(cr, outline);
+        const double alpha = l.shadowOpacity();
+        for (int i = kRings; i >= 1 && radius > 0; --i) {
+            cairo_set_line_width(cr, 2 * radius * i / kRings);
+            layerRendererSource(cr, base.opacity(alpha / (kRings + 1)), scheme);
+            cairo_stroke_preserve(cr);
+        }
+        layerRendererSource(cr, base.opacity(alpha), scheme);
+        cairo_fill(cr);
+        cairo_restore(cr);
+    }
+
+    // A text layer's string in its bounds: one line, or wrapped over the lines that fit, cut
+    // with an ellipsis as its truncation says.
+    void textContent(const TextLayer& t) {
+        const Rect b = t.bounds();
+        if (t.string().empty() || b.width() <= 0 || b.height() <= 0) return;
+        PangoLayout* layout = pango_cairo_create_layout(cr);
+        detail::prepareContext(pango_layout_get_context(layout));
+        pango_layout_context_changed(layout);
+        PangoFontDescription* desc = detail::fontDescription(t.font());
+        pango_layout_set_font_description(layout, desc);
+        pango_font_description_free(desc);
+        pango_layout_set_text(layout, t.string().data(), static_cast<int>(t.string().size()));
+        pango_layout_set_width(layout, static_cast<int>(b.width() * PANGO_SCALE));
+        if (t.wrapped()) {
+            pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+            pango_layout_set_height(layout, static_cast<int>(b.height() * PANGO_SCALE));
+        } else {
+            pango_layout_set_height(layout, 0);  // one line
+        }
+        PangoEllipsizeMode ellipsize = PANGO_ELLIPSIZE_NONE;
+        if (t.truncationMode() == TextTruncation::start) ellipsize = PANGO_ELLIPSIZE_START;
+        if (t.truncationMode() == TextTruncation::middle) ellipsize = PANGO_ELLIPSIZE_MIDDLE;
+        if (t.truncationMode() == TextTruncation::end) ellipsize = PANGO_ELLIPSIZE_END;
+        pango_layout_set_ellipsize(layout, ellipsize);
+        PangoAlignment alignment = PANGO_ALIGN_LEFT;
+        if (t.alignmentMode() == TextAlignment::center) alignment = PANGO_ALIGN_CENTER;
+        if (t.alignmentMode() == TextAlignment::right) alignment = PANGO_ALIGN_RIGHT;
+        pango_layout_set_alignment(layout, alignment);
+        cairo_save(cr);
+        cairo_rectangle(cr, b.minX(), b.minY(), b.width(), b.height());
+        cairo_clip(cr);
+        layerRendererSource(cr, t.foregroundColor(), scheme);
+        cairo_move_to(cr, b.minX(), b.minY());
+        pango_cairo_show_layout(cr, layout);
+        cairo_restore(cr);
+        g_object_unref(layout);
+    }
+
     // The layer's own drawing and its sublayers in its own coordinates, with no effect.
     void content(const Layer& model, const Layer& l) {
+        shadow(l);
         cairo_save(cr);
         const Rect b = l.bounds();
         if (l.backgroundColor()) {
@@ -262,6 +330,7 @@ struct LayerPainter {
         }
         if (l.contents()) contents(model, l);
         if (const auto* shape = dynamic_cast<const ShapeLayer*>(&l)) shapeContent(*shape);
+        if (const auto* text = dynamic_cast<const TextLayer*>(&l)) textContent(*text);
         if (l.drawKind() == LayerDrawKind::gradient)
             gradientContent(static_cast<const GradientLayer&>(l));
         else if (l.drawKind() == LayerDrawKind::backdrop)

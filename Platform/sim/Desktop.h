@@ -188,11 +188,33 @@ public:
     std::atomic<bool> windowImagesMissing{false};
     std::atomic<bool> windowImageFails{false};
     std::atomic<int> windowImagesTaken{0};
+    // How another program's window paints in its pictures, by number; a window without an entry
+    // paints its fill alone (a flat picture).
+    struct WindowPaint {
+        // `document`: a light title bar over the fill, crossed by darker lines of text;
+        // `black`: nothing but black.
+        enum class Kind { document, black };
+        Kind kind = Kind::document;
+        // Uptime before which the window has drawn nothing yet (black).
+        double drawsFrom = 0;
+    };
+    std::map<int, WindowPaint> windowPaints;
     // The display-picture call is missing; what every display shows in it.
     std::atomic<bool> displayImagesMissing{false};
     drawing::Color displayFill = drawing::Color::rgb(0.2, 0.4, 0.6);
 
     std::optional<std::string> pasteboardText;
+    std::optional<std::string> pasteboardURL;
+    std::vector<std::string> pasteboardFiles;
+    int pasteboardChangeCount = 0;
+    // Another app copies: the pasteboard holds only what is given, and its count moves on.
+    void copyToPasteboard(std::optional<std::string> text, std::optional<std::string> url = {},
+                          std::vector<std::string> files = {}) {
+        pasteboardText = std::move(text);
+        pasteboardURL = std::move(url);
+        pasteboardFiles = std::move(files);
+        ++pasteboardChangeCount;
+    }
 
     // The compose-email service exists, and a mail account is set up for it.
     bool mailServiceAvailable = true;
@@ -248,6 +270,8 @@ public:
     // ---- Screen pictures and the backdrop blur ----
     // The user has let this program capture the screen.
     bool screenCaptureAllowed = false;
+    // How often the program asked, without a prompt, whether it may capture the screen.
+    std::atomic<int> screenCapturePreflights{0};
     // Whether the system's variable blur filter exists (an older system lacks it).
     void setVariableBlurAvailable(bool available);
     // Whether the system builds a visual-effect view's layers a turn after it enters a window.

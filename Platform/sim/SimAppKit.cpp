@@ -4,10 +4,12 @@
 #include <cmath>
 
 #include "Platform/appkit/Application.h"
+#include "Platform/appkit/Cursor.h"
 #include "Platform/appkit/InstanceChannel.h"
 #include "Platform/appkit/Views.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/foundation/Bundle.h"
+#include "Platform/runtime/Clock.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/SimScreenPicture.h"
@@ -190,16 +192,20 @@ std::optional<std::string> SimAppKit::answerAccessoryText(const Alert&) {
 }
 
 void SimAppKit::clearContents() {
-    desktop_.pasteboardText.reset();
+    desktop_.copyToPasteboard(std::nullopt);
     desktop_.journal().record(PasteboardWritten{});
 }
 
 void SimAppKit::setString(const std::string& text) {
     desktop_.pasteboardText = text;
+    ++desktop_.pasteboardChangeCount;
     desktop_.journal().record(PasteboardWritten{text});
 }
 
 std::optional<std::string> SimAppKit::string() const { return desktop_.pasteboardText; }
+int SimAppKit::changeCount() const { return desktop_.pasteboardChangeCount; }
+std::optional<std::string> SimAppKit::readURL() const { return desktop_.pasteboardURL; }
+std::vector<std::string> SimAppKit::fileURLs() const { return desktop_.pasteboardFiles; }
 
 bool SimAppKit::available() const { return desktop_.mailServiceAvailable; }
 
@@ -260,6 +266,9 @@ std::optional<int> SimAppKit::setLocalEventsSuppressionInterval(double seconds) 
 }
 
 void SimAppKit::setArrowCursor() { desktop_.journal().record(ArrowCursorSet{}); }
+void SimAppKit::setCursor(const Cursor& cursor) {
+    desktop_.journal().record(CursorImageSet{cursor.image.description});
+}
 
 }  // namespace platform::sim
 
@@ -274,7 +283,10 @@ std::optional<drawing::Image> SimAppKit::windowListImage(Rect displayRect, doubl
     return screenPicture(desktop_, displayRect, scale);
 }
 
-bool SimAppKit::preflightAccess() { return desktop_.screenCaptureAllowed; }
+bool SimAppKit::preflightAccess() {
+    ++desktop_.screenCapturePreflights;
+    return desktop_.screenCaptureAllowed;
+}
 
 void SimAppKit::shareableContent(bool, bool, ContentCompletion completion) {
     std::optional<ShareableContent> content;
@@ -424,7 +436,8 @@ std::optional<drawing::Image> SimAppKit::windowImage(std::uint32_t id, std::uint
                                                      const Rect& rect) {
     if (!hasWindowImage()) return std::nullopt;
     ++desktop_.windowImagesTaken;
-    if (desktop_.windowImageFails.load() || rect.width() <= 0 || rect.height() <= 0)
+    if (desktop_.windowImageFails.load() ||
+        (!rect.isNull() && (rect.width() <= 0 || rect.height() <= 0)))
         return std::nullopt;
     const auto& screens = desktop_.screens();
     const double top = screens.empty() ? 0 : screens.front().frame.maxY();
@@ -435,6 +448,7 @@ std::optional<drawing::Image> SimAppKit::windowImage(std::uint32_t id, std::uint
     std::optional<drawing::Image> picture;
     Rect bounds;
     drawing::Color fill;
+    std::optional<Desktop::WindowPaint> paint;
     for (const Window* w : Application::shared().windows()) {
         if (w->windowNumber() != static_cast<int>(id)) continue;
         const Rect f = w->frame();
@@ -448,9 +462,13 @@ std::optional<drawing::Image> SimAppKit::windowImage(std::uint32_t id, std::uint
         if (!found) return std::nullopt;
         bounds = found->bounds;
         fill = found->fill;
+        if (auto at = desktop_.windowPaints.find(found->number); at != desktop_.windowPaints.end())
+            paint = at->second;
     }
-    const int width = static_cast<int>(std::lround(rect.width() * scale));
-    const int height = static_cast<int>(std::lround(rect.height() * scale));
+    // The null rectangle: the window's own bounds.
+    const Rect area = rect.isNull() ? bounds : rect;
+    const int width = static_cast<int>(std::lround(area.width() * scale));
+    const int height = static_cast<int>(std::lround(area.height() * scale));
     if (width <= 0 || height <= 0) return std::nullopt;
     drawing::Bitmap out(width, height);
     const auto premultiplied = [](const drawing::Color& c) {
@@ -462,14 +480,30 @@ std::optional<drawing::Image> SimAppKit::windowImage(std::uint32_t id, std::uint
                byte(rgba.b * rgba.a);
     };
     const std::uint32_t painted = picture ? 0 : premultiplied(fill);
+    const std::uint32_t black = 0xFF000000u;
+    const bool drawn = !paint || (paint->kind == Desktop::WindowPaint::Kind::document &&
+                                  Clock::shared().uptime() >= paint->drawsFrom);
+    const std::uint32_t bar = premultiplied(drawing::Color::rgb(0.92, 0.92, 0.94));
+    const std::uint32_t ink = premultiplied(drawing::Color::rgb(0.25, 0.27, 0.3));
     for (int row = 0; row < height; ++row)
         for (int column = 0; column < width; ++column) {
             // The pixel's centre, in the server's coordinates, then in the window's pixels.
-            const double x = rect.minX() + (column + 0.5) / scale;
-            const double y = rect.minY() + (row + 0.5) / scale;
+            const double x = area.minX() + (column + 0.5) / scale;
+            const double y = area.minY() + (row + 0.5) / scale;
             if (!bounds.contains(Point{x, y})) continue;
             if (!picture) {
-                out.pixels[static_cast<std::size_t>(row) * width + column] = painted;
+                std::uint32_t& p = out.pixels[static_cast<std::size_t>(row) * width + column];
+                if (!paint) {
+                    p = painted;
+                } else if (!drawn) {
+                    p = black;
+                } else {
+                    // A title bar 28 points high, then lines of text 9 points high every 24.
+                    const double wy = y - bounds.minY(), wx = x - bounds.minX();
+                    const bool text = std::fmod(wy - 28, 24) < 9 && wx > 20 &&
+                                      wx < bounds.width() * 0.8;
+                    p = wy < 28 ? bar : text ? ink : painted;
+                }
                 continue;
             }
             const int px = static_cast<int>((x - bounds.minX()) * scale);

@@ -263,8 +263,8 @@ platform::ui::View KestramondContent::pillDots(const SliceConfig& pill, bool isO
     bool gray = false;
     if (runningWindows && ActionType::from(pill.actionType) == ActionType::launch &&
         pill.bundleId) {
-        count = runningWindows->dots(*pill.bundleId);
-        gray = runningWindows->dotsGray(*pill.bundleId);
+        count = runningWindows->dots(pill);
+        gray = runningWindows->dotsGray(pill);
     }
     if (isOpen || count < 0) count = 0;
     const double pillSize = model ? model->appearance().pillSize : 0;

@@ -43,8 +43,7 @@ std::pair<int, bool> spriteDots(const KestramondContent& c, const SliceConfig& f
     if (!c.runningWindows || ActionType::from(face.actionType) != ActionType::launch ||
         !face.bundleId)
         return {0, false};
-    return {std::max(c.runningWindows->dots(*face.bundleId), 0),
-            c.runningWindows->dotsGray(*face.bundleId)};
+    return {std::max(c.runningWindows->dots(face), 0), c.runningWindows->dotsGray(face)};
 }
 
 KestramondContent::RootPillSpec KestramondContent::rootPillSpec(int index, bool hovered,

@@ -113,7 +113,7 @@ std::vector<Row> rows() {
     same("settings", {"0.000 SidePanelController.show"});
     same("cancelConfirm", {});
     same("addPill", {"0.000 RadialMenuController.fillPendingAddSeat"});
-    same("focusWindow", {"0.000 WindowPicker.fire focusWindow"});
+    same("focusWindow", {});  // no petal of this ring: only a log line
     same("system", {"0.000 MediaKey 7"});
     for (Target t : {Target::front, Target::behind, Target::none}) {
         std::string keyTarget = t == Target::front ? kFront : t == Target::behind ? kBehind : "-";

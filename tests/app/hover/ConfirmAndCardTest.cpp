@@ -8,6 +8,7 @@
 #include "Kestramond/windows/WindowPicker.h"
 #include "Kestramond/windows/WindowPreviewCard.h"
 #include "Platform/foundation/UserDefaults.h"
+#include "tests/app/windows/CensusDesktop.h"
 
 namespace kestramond {
 namespace {
@@ -87,11 +88,11 @@ protected:
     // Eight pills, 2 focusing a window the census knows (unless `closed`).
     std::vector<SliceConfig> openWindows(bool closed = false) {
         std::vector<SliceConfig> rows = pills(8);
-        rows[2].actionType = "focusWindow";
-        rows[2].bundleId = "com.apple.Safari";
-        if (!closed)
-            WindowPicker::tables().windows[rows[2].id] =
-                CensusWindow{4242, 2u, WindowFacts{true, false, "Window", 480000}, {0, 0, 800, 600}};
+        SliceConfig safari = pill("Safari");
+        safari.actionType = "launch";
+        safari.bundleId = "com.apple.Safari";
+        rows[2] = testing::censusPetals(desktop(), ax(), safari, {"p2", "Other"})[0];
+        if (closed) rows[2].id = platform::Uuid::random();  // no window behind it
         open(rows);
         StandInCalls::clear();
         return rows;
@@ -105,14 +106,15 @@ protected:
 TEST_F(CardHeld, CrossingShowsTheCardAndGlidesOnce) {
     const std::vector<SliceConfig> rows = openWindows();
     EXPECT_TRUE(ring->hoverCardHoldsCrossing(false, 2));
-    EXPECT_EQ(card().petalID, rows[2].id);
+    EXPECT_EQ(card().petalID(), rows[2].id);
     EXPECT_EQ(ring->windowCard.swipeHeld, rows[2].id);
     EXPECT_TRUE(ring->hoverCardHoldsCrossing(false, 2));
-    EXPECT_EQ(StandInCalls::count("WindowPreviewCard.present p2 at 0.00"), 1u);
+    EXPECT_EQ(logged("[WINPICK] card window").size(), 1u);
     EXPECT_FALSE(ring->hoverCardHoldsCrossing(false, 3)) << "not a window pill";
 
-    // The hand rests beyond the card along its spoke.
-    const platform::Rect rest = *card().liveCardFrame;
+    // The card has grown; the hand rests beyond it along its spoke.
+    card().apply(1, 1);
+    const platform::Rect rest = *card().liveCardFrame();
     pointerAt({rest.maxX() + 30, rest.midY()});
     for (int i = 0; i < 40; ++i) advance(0.02);
     const std::vector<std::string> glides = logged("[WINPICK] preview open glide (hand settled)");
@@ -131,7 +133,8 @@ TEST_F(CardHeld, CrossingShowsTheCardAndGlidesOnce) {
 TEST_F(CardHeld, HoverHeldForTheCard) {
     const std::vector<SliceConfig> rows = openWindows();
     ring->presentWindowCard(rows[2], false, true, std::nullopt);
-    const platform::Rect rest = *card().liveCardFrame;
+    card().apply(1, 1);
+    const platform::Rect rest = *card().liveCardFrame();
     pointerAt({rest.midX(), rest.midY()});
     ring->setHovered(ArrangeSurface::root, 3, false);
     EXPECT_EQ(model->hoveredSlice.peek(), 2);

@@ -211,9 +211,8 @@ TEST_F(ClickDispatch, AlarmEditAndFlanks) {
     ring->liveEditMode = false;
     model->editBadgeHub = true;
     ring->handlePanelClick(up(10));
-    EXPECT_EQ(StandInCalls::all(),
-              (std::vector<std::string>{"RadialMenuController.beginEditPress 700,500",
-                                        "RadialMenuController.beginEditPress 700,510"}));
+    EXPECT_EQ(logged("[EDITDRAG] press pill=").size(), 2u);
+    EXPECT_EQ(ring->arrangeDrag.editPressPoint, (platform::Point{700, 510}));
     model->editBadgeHub = false;
 
     model->confirmFlankPillID = model->slices.peek()[0].id;
@@ -283,10 +282,16 @@ TEST_F(ClickDispatch, TearPresses) {
     const std::vector<SliceConfig> petals = pills(2, "w");
     model->satelliteParent = 1;
     model->satelliteSlices = petals;
-    WindowPreviewCard::shared().petalID = petals[1].id;
-    WindowPreviewCard::shared().liveCardFrame = platform::Rect{100, 100, 200, 150};
+    WindowPreviewCard& card = WindowPreviewCard::shared();
+    card.present(
+        petals[1].id,
+        WindowPreviewCard::Subject::forWindow(
+            CensusWindow{1, 1, {true, false, "w1", 1}, {0, 0, 800, 500}}, "com.apple.Safari"),
+        {200, 200}, {1, 0}, 40, 10, "w1", 11, 0, std::nullopt, *platform::Screen::main(), 1, 1,
+        WindowPick::CardGrowth::overPill);
+    const platform::Rect live = *card.liveCardFrame();
     ring->windowCard.byHover = true;
-    ring->handlePanelClick({150, 150});
+    ring->handlePanelClick({live.midX(), live.midY()});
     ASSERT_TRUE(ring->tearPress.cardPress);
     EXPECT_EQ(ring->tearPress.cardPress->bundleId, "com.apple.Safari");
     EXPECT_EQ(ring->tearPress.cardPress->appPill.label, "Safari");

@@ -7,6 +7,8 @@
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/windows/WindowPicker.h"
 #include "OpenRingFixture.h"
+#include "Platform/runtime/SerialQueue.h"
+#include "tests/app/windows/CensusDesktop.h"
 
 namespace kestramond {
 namespace {
@@ -167,10 +169,9 @@ TEST_F(CommitGate, ReReadAndSecondAction) {
 TEST_F(CommitGate, WindowPetalsAndTheCensusWait) {
     SliceConfig safari = kind("Safari", "launch");
     safari.bundleId = "com.apple.Safari";
-    WindowPicker::tables().petals["com.apple.Safari"] = {pill("w")};
+    testing::censusPetals(desktop(), ax(), safari, {"Start", "Docs"});
     session({safari});
     fire(safari, false, true);
-    EXPECT_TRUE(StandInCalls::contains("WindowPicker.adopt com.apple.Safari"));
     EXPECT_FALSE(ring->sessionCommitted);
     EXPECT_TRUE(ring->isVisible());
 
@@ -180,19 +181,22 @@ TEST_F(CommitGate, WindowPetalsAndTheCensusWait) {
     fire(stepped, false, true);
     EXPECT_TRUE(ring->sessionCommitted);
 
-    WindowPicker::tables().petals.clear();
-    WindowPicker::tables().awaiting = {"com.apple.Safari"};
+    // A new ring: the census has not answered yet, and this time its read is lost.
+    WindowPicker::endSession();
+    WindowPicker::beginSession({{safari}}, 0);
     const std::size_t launches = logged("[EXECUTE] type=launch").size();
     const std::size_t said = logged("[WINPICK]").size();
     session({safari});
     fire(safari, false, true);
     fire(safari, false, true);
+    platform::SerialQueue::named(WindowCensus::kQueueLabel)->discardPending();
     EXPECT_FALSE(ring->sessionCommitted);
     const std::vector<std::string> lines = logged("[WINPICK]");
     EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<long>(said), lines.end()),
               (std::vector<std::string>{
                   "[WINPICK] 'Safari' fired before com.apple.Safari's census answered → waiting "
                   "≤ 150 ms",
+                  "[WINPICK] a fire waits → asking com.apple.Safari",
                   "[WINPICK] 'Safari' fired again while it waits for com.apple.Safari's census "
                   "→ dropped"}));
     advance(0.16);
@@ -202,16 +206,17 @@ TEST_F(CommitGate, WindowPetalsAndTheCensusWait) {
     EXPECT_TRUE(ring->sessionCommitted);
     EXPECT_EQ(logged("[EXECUTE] type=launch").size(), launches + 1);
 
+    // The next ring: the census answers while the fire waits.
+    WindowPicker::endSession();
+    WindowPicker::beginSession({{safari}}, 0);
     session({safari});
     fire(safari, false, true);
-    WindowPicker::tables().petals["com.apple.Safari"] = {pill("w")};
-    WindowPicker::answer("com.apple.Safari");
     runUntilIdle();
-    const std::vector<std::string> answered = logged("[WINPICK]");
+    const std::vector<std::string> answered = logged("[WINPICK] 'Safari'");
     EXPECT_EQ(answered[answered.size() - 2],
               "[WINPICK] 'Safari' waited 0 ms for com.apple.Safari (answered) → picker");
     EXPECT_EQ(answered.back(),
-              "[WINPICK] 'Safari' opens its 1 window petal(s) at the fire (its census answered "
+              "[WINPICK] 'Safari' opens its 2 window petal(s) at the fire (its census answered "
               "while the fire waited)");
     EXPECT_FALSE(ring->sessionCommitted);
     advance(0.2);

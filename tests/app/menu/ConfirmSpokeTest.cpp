@@ -58,11 +58,19 @@ TEST_F(ConfirmSpoke, FlankHits) {
     EXPECT_EQ(ring->confirmFlankHit(centre), 1);
     EXPECT_EQ(ring->confirmFlankHit(centre + spoke * knob), 1);
     EXPECT_FALSE(ring->confirmFlankHit({700, 500}));
-    WindowPreviewCard::shared().liveCardFrame = platform::Rect{100, 100, 200, 120};
-    EXPECT_EQ(ring->confirmFlankHit({150, 150}), 1);
+    WindowPreviewCard& card = WindowPreviewCard::shared();
+    card.present(
+        platform::Uuid::random(),
+        WindowPreviewCard::Subject::forWindow(
+            CensusWindow{1, 1, {true, false, "w", 1}, {0, 0, 800, 500}}, "com.apple.Safari"),
+        {200, 200}, {1, 0}, 40, 10, "w", 11, 0, std::nullopt, *platform::Screen::main(), 1, 1,
+        WindowPick::CardGrowth::overPill);
+    const Point onCard{card.liveCardFrame()->midX(), card.liveCardFrame()->midY()};
+    clearLog();
+    EXPECT_EQ(ring->confirmFlankHit(onCard), 1);
     EXPECT_EQ(logged("[WINPICK]"), std::vector<std::string>{"[WINPICK] click card → yes"});
     model->confirmFlankPillID = std::nullopt;
-    EXPECT_FALSE(ring->confirmFlankHit({150, 150}));
+    EXPECT_FALSE(ring->confirmFlankHit(onCard));
 }
 
 // This test verifies the trail's gate: the feature, the glide, the trail's window after a close,
@@ -106,7 +114,8 @@ TEST_F(ConfirmSpoke, TheTrailGate) {
         const int before = ring->trailStore.pointCount();
         ring->feedMouseTrail({x, 400});
         EXPECT_EQ(RadialMenuController::lastTrailVerdict, c.verdict);
-        EXPECT_EQ(ring->trailStore.pointCount() - before, std::string(c.verdict) == "allow" ? 1 : 0);
+        EXPECT_EQ(ring->trailStore.pointCount() - before,
+                  std::string(c.verdict) == "allow" ? 1 : 0);
     }
 }
 

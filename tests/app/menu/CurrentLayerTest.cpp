@@ -46,8 +46,6 @@ TEST_F(CurrentLayer, ApplyingALayerShowsItsRoot) {
         EXPECT_EQ(model->currentLayerIndex.peek(), 1);
         EXPECT_EQ(model->disabledRootIndices.peek(),
                   lane == TriggerStep::Lane::compass ? std::set<int>{2} : std::set<int>{});
-        // The hover went through its writer: its followers ran.
-        EXPECT_TRUE(StandInCalls::contains("RadialMenuController.windowCardFollowsHover"));
         // The hub stands straight on the new layer.
         EXPECT_EQ(model->hubLean.tilt(), platform::Size{});
     }

@@ -6,9 +6,11 @@
 #include <filesystem>
 
 #include "Kestramond/windows/RunningWindows.h"
+#include "Kestramond/windows/WindowManager.h"
 #include "Kestramond/windows/WindowPicker.h"
 #include "OpenRingFixture.h"
 #include "Platform/foundation/Paths.h"
+#include "tests/app/windows/CensusDesktop.h"
 
 namespace kestramond {
 namespace {
@@ -26,18 +28,19 @@ protected:
         p.actionType = std::move(type);
         return p;
     }
+    // The app's launch pill: the same pill (same id) every time.
     static SliceConfig launch(const std::string& bundleId) {
         SliceConfig p = kind(bundleId, "launch");
+        p.id = platform::Uuid::nameBased(
+            platform::Uuid::fromString("6BA7B810-9DAD-11D1-80B4-00C04FD430C8"), bundleId);
         p.bundleId = bundleId;
         return p;
     }
-    // The app's windows as petals the window picker answers with.
-    static std::vector<SliceConfig> windowsOf(const std::string& bundleId, int count) {
-        std::vector<SliceConfig> petals;
-        for (int i = 0; i < count; ++i)
-            petals.push_back(kind(bundleId + " window " + std::to_string(i), "focusWindow"));
-        WindowPicker::tables().petals[bundleId] = petals;
-        return petals;
+    // The app runs with `count` windows; the petals the window picker answers with.
+    std::vector<SliceConfig> windowsOf(const std::string& bundleId, int count) {
+        std::vector<std::string> titles;
+        for (int i = 0; i < count; ++i) titles.push_back(bundleId + " window " + std::to_string(i));
+        return testing::censusPetals(desktop(), ax(), launch(bundleId), titles);
     }
 };
 
@@ -111,6 +114,7 @@ TEST_F(PillKinds, WindowFolders) {
     openOn({layer("A", {pill("a"), launch("com.apple.Safari")})});
     model->confirmedSlice = 1;
     StandInCalls::clear();
+    clearLog();
     const SliceConfig row = pill("row");
     ring->openWindowPickerAtFire(launch("com.apple.Safari"), row, true, "its deep press", true);
     EXPECT_FALSE(model->confirmedSlice.peek());
@@ -121,7 +125,7 @@ TEST_F(PillKinds, WindowFolders) {
               std::vector<std::string>{"[SUBMENU] enterSubmenu label='com.apple.Safari' "
                                        "contextualBundleId=''"});
     ring->submenuPath.clear();
-    EXPECT_EQ(logged("[WINPICK]"),
+    EXPECT_EQ(logged("[WINPICK] '"),
               std::vector<std::string>{"[WINPICK] 'com.apple.Safari' opens its 2 window "
                                        "petal(s) at the fire (its deep press)"});
     StandInCalls::clear();
@@ -149,17 +153,20 @@ TEST_F(PillKinds, WindowFolders) {
                   "[WINPICK] arrange stripped=2 — a folder of windows is not his menu",
                   "[WINPICK] arrange stripped=5 — a folder of windows is not his menu"}));
 
-    WindowPicker::tables().sites[petals[1].id] = "github.com";
+    const CensusWindow shown = *WindowPicker::window(petals[1].id);
+    ax().addWebArea(*WindowManager::axWindow(shown.pid, shown.windowID, false), "github.com",
+                    "GitHub");
     model->satelliteSlices = petals;
     ring->stickyFlickSelection = 0;
     ring->windowFolderOpens(petals);
     EXPECT_FALSE(ring->stickyFlickSelection);
+    runUntilIdle();
     EXPECT_EQ(model->satelliteSlices.peek()[1].script, "github.com");
     EXPECT_TRUE(model->satelliteSlices.peek()[1].useFavicon);
     EXPECT_FALSE(model->satelliteSlices.peek()[0].useFavicon);
-    WindowPicker::tables().sites.clear();
     model->satelliteSlices = petals;
     ring->windowFolderOpens(petals);
+    runUntilIdle();
     EXPECT_EQ(model->satelliteSlices.peek(), petals);
 }
 
@@ -174,8 +181,8 @@ TEST_F(PillKinds, TearSources) {
     missingFile.script = "~/Gone";
     SliceConfig folder = kind("Folder", "submenu");
     folder.children = std::vector<SliceConfig>{pill("x")};
-    RunningWindows::shared().counts = std::map<std::string, int>{{"com.apple.Mail", 2},
-                                                                 {"com.apple.Notes", 0}};
+    RunningWindows::shared().counts =
+        std::map<std::string, int>{{"com.apple.Mail", 2}, {"com.apple.Notes", 0}};
     openOn({layer("A", {folderFile, missingFile, folder, launch("com.apple.Mail"),
                         launch("com.apple.Notes"), pill("plain")})});
     const auto tear = [&](int i) { return ring->tearablePill(i); };

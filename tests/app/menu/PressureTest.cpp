@@ -5,6 +5,7 @@
 
 #include "Kestramond/windows/WindowPicker.h"
 #include "OpenRingFixture.h"
+#include "tests/app/windows/CensusDesktop.h"
 
 namespace kestramond {
 namespace {
@@ -97,7 +98,7 @@ TEST_F(Pressure, QuietCases) {
     SliceConfig safari = firm("Safari");
     safari.actionType = "launch";
     safari.bundleId = "com.apple.Safari";
-    WindowPicker::tables().petals["com.apple.Safari"] = {pill("w")};
+    testing::censusPetals(desktop(), ax(), safari, {"Start", "Docs"});
     openOn({layer("A", {safari, pill("b")})});
     model->hoveredSlice = 0;
     ring->handlePressure(2, 0);
@@ -115,7 +116,7 @@ TEST_F(Pressure, QuietCases) {
     EXPECT_EQ(ring->lastPressureStage, 2);
     ring->sessionCommitted = false;
 
-    model->hoveredSlice = 1;
+    model->hoveredSlice = 2;  // past the two window petals now shown
     ring->handlePressure(0, 0);
     StandInCalls::clear();
     ring->handlePressure(2, 1);

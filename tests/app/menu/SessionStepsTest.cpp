@@ -9,6 +9,7 @@
 #include "Kestramond/diagnostics/StallTracer.h"
 #include "Kestramond/dials/Pomodoro.h"
 #include "Kestramond/overlays/FiredToast.h"
+#include "Kestramond/overlays/GlobalCursorOverlay.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/foundation/Bundle.h"
@@ -74,7 +75,6 @@ const std::vector<Step> kDismissSteps = {
     {"RadialMenuController.setEditPill nil", false},
     {"RadialMenuController.cutAltRevealFold", false},
     {"RadialMenuController.setEditHub false", false},
-    {"RadialMenuController.hideWindowCard ring closed", false},
     {"RadialMenuController.releaseHand menu closed", false},
     {"RadialMenuController.endMenuDialTurn", false},
     {"RadialMenuController.clearArmFill", false},
@@ -202,6 +202,44 @@ TEST_F(SessionSteps, TheCustomStyleHidesTheArrowForTheSession) {
     ring().dismiss(false, "unspecified");
     EXPECT_EQ(cursorControl().hidesInForce(), 0);
     EXPECT_EQ(cursorControl().unmatchedShows(), 0);
+}
+
+// This test verifies the roaming dot rides the ring's pointer with the global scope, steps back
+// to the real pointer over an editor window, and is let go at the close; the local scope leaves it.
+// Clicks anywhere reach it through the engine.
+TEST_F(SessionSteps, TheRoamingDotRidesTheRingsPointerWhenGlobal) {
+    launch();
+    for (const char* scope : {"local", "global"}) {
+        SCOPED_TRACE(scope);
+        RadialConfig styled = ConfigManager::shared().config();
+        styled.cursorStyle = "dot";
+        styled.cursorScope = scope;
+        ConfigManager::shared().save(styled);
+        openMain();
+        frames(4);
+        auto& dot = GlobalCursorOverlay::shared();
+        if (std::string(scope) == "local") {
+            EXPECT_FALSE(dot.truthOverride());
+        } else {
+            ASSERT_TRUE(dot.truthOverride());
+            EXPECT_EQ(*dot.truthOverride(), ring().freshCursorNS());
+            engine().setEditorFrames({platform::Rect{-5000, -5000, 10000, 10000}});
+            frames(4);
+            EXPECT_FALSE(dot.truthOverride());
+            engine().setEditorFrames({});
+            frames(4);
+            EXPECT_TRUE(dot.truthOverride());
+        }
+        ring().dismiss(false, "unspecified");
+        runUntilIdle();
+        EXPECT_FALSE(dot.truthOverride());
+    }
+    // The engine's every click reaches the dot, which shrinks while the button is down.
+    ASSERT_TRUE(engine().onAnyClick);
+    engine().onAnyClick(true);
+    EXPECT_TRUE(GlobalCursorOverlay::shared().state().pressed());
+    engine().onAnyClick(false);
+    EXPECT_FALSE(GlobalCursorOverlay::shared().state().pressed());
 }
 
 // This test verifies the developer stall watch of the first opens of a developer build.

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "Kestramond/windows/RunningWindows.h"
 #include "Kestramond/windows/WindowPicker.h"
 #include "Kestramond/windows/WindowPreviewCard.h"
 #include "OpenRingFixture.h"
+#include "tests/app/windows/CensusDesktop.h"
 
 namespace kestramond {
 namespace {
@@ -17,19 +19,19 @@ protected:
     // Eight pills, 2 and 5 focusing windows the census knows.
     std::vector<SliceConfig> open() {
         std::vector<SliceConfig> rows = pills(8);
-        for (int i : {2, 5}) {
-            rows[i].actionType = "focusWindow";
-            rows[i].bundleId = "com.apple.Safari";
-            WindowPicker::tables().windows[rows[i].id] =
-                CensusWindow{4242, static_cast<std::uint32_t>(i),
-                             WindowFacts{true, false, "Window " + std::to_string(i), 480000},
-                             {0, 0, 800, 600}};
-        }
+        SliceConfig safari = pill("Safari");
+        safari.actionType = "launch";
+        safari.bundleId = "com.apple.Safari";
+        petals = testing::censusPetals(desktop(), ax(), safari, {"p2", "p5", "Petal"});
+        rows[2] = petals[0];
+        rows[5] = petals[1];
         openOn({layer("A", rows)});
         StandInCalls::clear();
+        clearLog();
         return rows;
     }
     WindowPreviewCard& card() { return WindowPreviewCard::shared(); }
+    std::vector<SliceConfig> petals;
 };
 
 // This test verifies a hover card: it grows over the pill from its spoke, tells the trigger
@@ -38,34 +40,42 @@ protected:
 TEST_F(WindowCard, HoverCards) {
     const std::vector<SliceConfig> rows = open();
     ring->presentWindowCard(rows[2], false, true, std::nullopt);
-    ASSERT_TRUE(card().last);
+    ASSERT_EQ(card().petalID(), rows[2].id);
     const Point centre = *ring->pillScreenPoint(2);
-    EXPECT_EQ(card().last->petalRest, centre);
-    EXPECT_EQ(card().last->spoke, GrammarEngine::InlineConfirm::spoke({700, 500}, centre));
-    EXPECT_DOUBLE_EQ(card().last->petalSide, 62 * 1.08);
-    EXPECT_EQ(card().last->subject.window.windowID, 2u);
-    EXPECT_EQ(card().last->subject.bundleId, "com.apple.Safari");
-    EXPECT_EQ(card().last->ringAlpha, 0);
+    EXPECT_EQ(card().petalRest(), centre);
+    EXPECT_EQ(card().spoke(), GrammarEngine::InlineConfirm::spoke({700, 500}, centre));
+    EXPECT_DOUBLE_EQ(card().petalSide(), 62 * 1.08);
+    EXPECT_EQ(card().growth(), WindowPick::CardGrowth::overPill);
+    EXPECT_EQ(card().cardLayer().opacity(), 0.0f) << "the ring's alpha from a start at 0";
     EXPECT_TRUE(ring->windowCard.byHover);
-    EXPECT_EQ(engine.surfaces().windowCardFrame, *card().liveCardFrame);
-    EXPECT_EQ(StandInCalls::all(),
-              (std::vector<std::string>{"WindowPreviewCard.present p2 at 0.00",
-                                        "RadialMenuController.growWindowCard"}));
+    EXPECT_EQ(engine.surfaces().windowCardFrame, card().liveCardFrame().value_or(platform::Rect{}));
+    const std::string id2 = std::to_string(WindowPicker::window(rows[2].id)->windowID);
+    auto shown = logged("[WINPICK] card window");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(
+        shown[0].rfind("[WINPICK] card window " + id2 + " source=fallback(noPermission) card=", 0),
+        0u)
+        << shown[0];
+    EXPECT_TRUE(shown[0].ends_with(" from=0.00")) << shown[0];
+    ASSERT_TRUE(ring->windowCard.spring) << "the card grows";
+    EXPECT_EQ(ring->windowCard.spring->target, 1);
 
     ring->windowCard.t = 0.4;
     ring->windowCard.carry = Point(5, -5);
     ring->windowCard.swipeHeld = rows[2].id;
     ring->presentWindowCard(rows[2], false, true, std::nullopt);
-    EXPECT_EQ(card().last->startProgress, 0.4);
-    EXPECT_EQ(card().last->petalRest, centre - Point(5, -5));
+    EXPECT_EQ(card().lastProgress(), 0.4);
+    EXPECT_EQ(card().petalRest(), centre - Point(5, -5));
     EXPECT_TRUE(ring->windowCard.swipeHeld) << "the same pill keeps its held swipe";
 
-    StandInCalls::clear();
+    WindowPreviewCard& first = card();
+    clearLog();
     ring->presentWindowCard(rows[5], false, true, std::nullopt);
-    EXPECT_EQ(StandInCalls::all(),
-              (std::vector<std::string>{"WindowPreviewCard.sendOff",
-                                        "WindowPreviewCard.present p5 at 0.00",
-                                        "RadialMenuController.growWindowCard"}));
+    EXPECT_EQ(&WindowPreviewCard::other(), &first) << "the first card goes home";
+    EXPECT_EQ(WindowPreviewCard::leavingT(), 0.4);
+    EXPECT_EQ(card().petalID(), rows[5].id);
+    EXPECT_EQ(card().lastProgress(), 0);
+    EXPECT_TRUE(logged("[WINPICK] card window")[0].ends_with(" from=0.00"));
     EXPECT_FALSE(ring->windowCard.swipeHeld);
     EXPECT_EQ(ring->windowCard.t, 0);
 }
@@ -78,27 +88,30 @@ TEST_F(WindowCard, AimsAndRefusals) {
     ring->presentWindowCard(rows[2], false, true, std::nullopt);
     ring->windowCard.t = 0.4;
     StandInCalls::clear();
+    clearLog();
     ring->presentWindowCard(rows[2], false, false, std::nullopt);
     EXPECT_FALSE(ring->windowCard.byHover);
-    EXPECT_EQ(logged("[WINPICK]"),
-              std::vector<std::string>{
-                  "[WINPICK] the aim takes the lit petal's card over at 0.40"});
-    EXPECT_EQ(StandInCalls::all(),
-              std::vector<std::string>{"RadialMenuController.growWindowCard"});
+    EXPECT_EQ(
+        logged("[WINPICK]"),
+        std::vector<std::string>{"[WINPICK] the aim takes the lit petal's card over at 0.40"});
+    ASSERT_TRUE(ring->windowCard.spring);
+    EXPECT_TRUE(ring->windowCard.spring->live) << "the growth goes on";
 
     // A refused hover leaves the aimed card alone.
     ring->presentWindowCard(rows[0], false, true, std::nullopt);
     EXPECT_FALSE(ring->windowCard.shrinking);
     ring->presentWindowCard(rows[0], false, false, std::nullopt);
-    EXPECT_TRUE(StandInCalls::contains(
-        "RadialMenuController.hideWindowCard aim is not a window petal"));
+    EXPECT_FALSE(card().petalID());
+    EXPECT_EQ(logged("[WINPICK] card hidden").back(),
+              "[WINPICK] card hidden (aim is not a window petal)");
 
     // A hover card shrinks back when the hover moves to a pill without a window.
     ring->presentWindowCard(rows[5], false, true, std::nullopt);
     ring->windowCard.spring = std::make_shared<SpringHandle>();
     const auto spring = ring->windowCard.spring;
-    WindowPicker::tables().windows.erase(rows[2].id);
-    ring->presentWindowCard(rows[2], false, true, std::nullopt);  // its window closed
+    SliceConfig closed = rows[2];
+    closed.id = platform::Uuid::random();
+    ring->presentWindowCard(closed, false, true, std::nullopt);  // no window behind it
     EXPECT_TRUE(ring->windowCard.shrinking);
     EXPECT_FALSE(spring->live);
     EXPECT_FALSE(ring->windowCard.spring);
@@ -108,27 +121,98 @@ TEST_F(WindowCard, AimsAndRefusals) {
 // all no card is shown.
 TEST_F(WindowCard, PetalsAndNoScreen) {
     std::vector<SliceConfig> rows = open();
-    SliceConfig petal = rows[2];
-    petal.id = platform::Uuid::random();
-    WindowPicker::tables().windows[petal.id] =
-        CensusWindow{4242, 9, WindowFacts{true, false, "Petal", 100}, {0, 0, 10, 10}};
+    const SliceConfig petal = petals[2];
     model->satelliteParent = 0;
     model->fanOpen = true;
     model->satelliteSlices = std::vector<SliceConfig>{pill("s0"), petal};
     ring->presentWindowCard(petal, true, true, std::nullopt);
-    ASSERT_TRUE(card().last);
-    EXPECT_EQ(card().last->petalRest, ring->petalHomeScreen(petal.id));
+    ASSERT_EQ(card().petalID(), petal.id);
+    EXPECT_EQ(card().petalRest(), ring->petalHomeScreen(petal.id));
     const auto bloom = ring->satBloomScreen(std::nullopt, std::nullopt, std::nullopt);
-    EXPECT_EQ(card().last->spoke,
-              GrammarEngine::InlineConfirm::spoke(
-                  bloom->toScreen(bloom->g.center),
-                  *ring->satellitePillScreenPoint(1, std::nullopt, std::nullopt)));
+    EXPECT_EQ(card().spoke(), GrammarEngine::InlineConfirm::spoke(
+                                  bloom->toScreen(bloom->g.center),
+                                  *ring->satellitePillScreenPoint(1, std::nullopt, std::nullopt)));
 
-    card().sendOff();
-    card().last.reset();
+    card().hide("test");
     desktop().setScreens({});
     ring->presentWindowCard(rows[5], false, true, std::nullopt);
-    EXPECT_FALSE(card().last);
+    EXPECT_FALSE(card().petalID());
+}
+
+// This test verifies the card following the hover: the hand on a window pill presents it by
+// hover, the frame steps pose it at its growth, the hand leaving shrinks it at 6.5 times the frame
+// time and hides it at 0; Return on a grown hover card fires its pill.
+TEST_F(WindowCard, FollowsTheHoverAndFires) {
+    const std::vector<SliceConfig> rows = open();
+    model->hoveredSlice = 2;
+    ring->windowCardFollowsHover();
+    EXPECT_EQ(card().petalID(), rows[2].id);
+    EXPECT_TRUE(ring->windowCard.byHover);
+    ring->windowCard.t = 1;
+    ring->panel->setAlphaValue(1);
+    ring->stepWindowCard(10.0);
+    EXPECT_EQ(card().lastProgress(), 1);
+    EXPECT_EQ(model->emergence.cardFaces(), (std::set<platform::Uuid>{rows[2].id}));
+    EXPECT_EQ(engine.surfaces().windowCardFrame, *card().liveCardFrame());
+    clearLog();
+
+    model->hoveredSlice = 3;
+    ring->windowCardFollowsHover();
+    EXPECT_TRUE(ring->windowCard.shrinking);
+    ring->stepWindowCard(10.05);
+    EXPECT_NEAR(ring->windowCard.t, 1 - 0.05 * 6.5, 1e-9);
+    for (int i = 2; i <= 4; ++i) ring->stepWindowCard(10 + 0.05 * i);
+    EXPECT_FALSE(card().petalID());
+    EXPECT_EQ(logged("[WINPICK] card hidden").back(),
+              "[WINPICK] card hidden (hover left its petal)");
+    EXPECT_TRUE(model->emergence.cardFaces().empty());
+    EXPECT_EQ(engine.surfaces().windowCardFrame, platform::Rect{});
+
+    // A card the aim presented is not fired through the hover card; a hover card is.
+    ring->presentWindowCard(rows[5], false, false, std::nullopt);
+    ring->windowCard.t = 1;
+    ring->stepWindowCard(11.0);
+    EXPECT_FALSE(ring->fireHoverCard("click"));
+    model->hoveredSlice = 2;
+    ring->windowCardFollowsHover();
+    ring->windowCard.t = 1;
+    ring->stepWindowCard(12.0);
+    clearLog();
+    EXPECT_TRUE(ring->fireHoverCard("Return"));
+    EXPECT_EQ(logged("[WINPICK] Return"),
+              std::vector<std::string>{"[WINPICK] Return on the hover card → fire pill 2"});
+}
+
+// This test verifies the survey: it waits for the ring to stand fully emerged over two frames,
+// runs once, and publishes the counts and the Dock apps; a survey of an earlier session
+// publishes nothing.
+TEST_F(WindowCard, SurveyOnceTheRingSettled) {
+    open();
+    SliceConfig safari = pill("Safari");
+    safari.actionType = "launch";
+    safari.bundleId = "com.apple.Safari";
+    WindowPicker::beginSession({{safari}}, 0);
+    ring->windowCard.surveyArmed = true;
+    model->isPresented = true;
+    ring->panel->setAlphaValue(1);
+    model->emergence.bodyT = 0.5;
+    ring->stepWindowSurvey();
+    model->emergence.bodyT = 1.0;
+    ring->stepWindowSurvey();
+    EXPECT_TRUE(ring->windowCard.surveyArmed) << "one settled frame is not enough";
+    ring->stepWindowSurvey();
+    EXPECT_FALSE(ring->windowCard.surveyArmed);
+    runUntilIdle();
+    EXPECT_EQ(logged("[WINPICK] survey:").size(), 1u);
+    EXPECT_EQ(RunningWindows::shared().counts().at("com.apple.Safari"), 3);
+
+    RunningWindows::shared().publish({}, {});
+    ring->windowCard.surveyArmed = true;
+    ring->stepWindowSurvey();
+    ring->stepWindowSurvey();
+    WindowPicker::endSession();
+    runUntilIdle();
+    EXPECT_TRUE(RunningWindows::shared().counts().empty()) << "its ring moved on";
 }
 
 }  // namespace
