@@ -10,6 +10,7 @@
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/panel/TrayPanel.h"
 #include "Kestramond/triggers/HotkeyManager.h"
+#include "Platform/foundation/Bundle.h"
 #include "Platform/foundation/UserDefaults.h"
 
 namespace kestramond::testing {
