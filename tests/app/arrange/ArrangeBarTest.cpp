@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "ArrangeFixture.h"
 #include "Kestramond/panel/ArrangeNavModel.h"
 #include "Kestramond/view/LayerPopoverController.h"
@@ -53,6 +55,22 @@ TEST_F(ArrangeBar, SevenLayersSpreadAroundTheBarsCentre) {
     }
     EXPECT_EQ(*ring->arrangeUndoButtonHit(layerButton(0)), Action::forLayer(faces[3].id));
     EXPECT_FALSE(ring->arrangeUndoButtonHit(layerButton(182 + 27)));
+}
+
+// This test verifies the layer row's log line: its buttons (each layer and the add button) and
+// the height they answer at, in screen points y up.
+TEST_F(ArrangeBar, TheLayerRowLogsWhereItsButtonsAnswer) {
+    arrangeRoot(pills(4));
+    ring->publishArrangeLayerRow();
+    const std::size_t layers = model->arrangeLayerRowStore.layerFaces().size();
+    ASSERT_GT(layers, 0u);
+    const auto g = geometry();
+    const double lift = g.lift(g.pillSize);
+    char want[160];
+    std::snprintf(want, sizeof want,
+                  "[LAYERROW] %d buttons — hit y=%.0f (hub %.0f, bar %.0f, lift %.0f, screen y-up)",
+                  static_cast<int>(layers) + 1, g.hubY - lift, g.hubY, g.y, lift);
+    EXPECT_FALSE(logged(want).empty());
 }
 
 // This test verifies which bar buttons answer on which lane: the compass only undo, redo and

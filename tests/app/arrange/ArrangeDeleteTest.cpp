@@ -76,15 +76,15 @@ TEST_F(ArrangeDelete, DeletingOnTheRootRing) {
     };
     const Case cases[] = {
         {"main with alternate", Kind::main, 1, "p1", "Alt", "Deleted 'p1'",
-         "[ARRANGE] delete main 'p1' → history (Main)"},
+         "[ARRANGE] delete main 'p1' → history (Universal · Layer 1)"},
         {"main alone", Kind::main, 0, "p1", "Alt", "Deleted 'p0'",
-         "[ARRANGE] delete main 'p0' → history (Main)"},
+         "[ARRANGE] delete main 'p0' → history (Universal · Layer 1)"},
         {"alternate", Kind::alternate, 1, "p1", "Alt", "Deleted 'Alt'",
-         "[ARRANGE] delete alt 'Alt' → history (Main)"},
+         "[ARRANGE] delete alt 'Alt' → history (Universal · Layer 1)"},
         {"unnamed main", Kind::main, 1, "", "Alt", "Deleted 'pill'",
-         "[ARRANGE] delete main '' → history (Main)"},
+         "[ARRANGE] delete main '' → history (Universal · Layer 1)"},
         {"unnamed alternate", Kind::alternate, 1, "p1", "", "Deleted 'alternative'",
-         "[ARRANGE] delete alt '' → history (Main)"},
+         "[ARRANGE] delete alt '' → history (Universal · Layer 1)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,7 +100,7 @@ TEST_F(ArrangeDelete, DeletingOnTheRootRing) {
         EXPECT_EQ(lastToast(), c.toast);
         EXPECT_EQ(FiredToast::presented().back().hold, 4);
         EXPECT_EQ(logged(c.log).size(), 1u);
-        EXPECT_EQ(lastArchived().sourceMenu, "Main");
+        EXPECT_EQ(lastArchived().sourceMenu, "Universal · Layer 1");
         const auto found = std::find_if(after.begin(), after.end(),
                                         [&](const SliceConfig& p) { return p.id == target.id; });
         if (c.kind == Kind::alternate) {

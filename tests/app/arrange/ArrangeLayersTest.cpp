@@ -138,14 +138,20 @@ TEST_F(ArrangeLayers, UndoSwitchesToTheStepsLayerThenRestores) {
 // This test verifies the history's refusals: a step of another menu stays with the cancel feel
 // and a 2.5 s toast; steps of layers that are gone are dropped in one press.
 TEST_F(ArrangeLayers, OtherMenusAreRefusedAndStaleStepsDropped) {
-    ring->pushArrangeUndo({{"window", platform::Uuid::random()}, {}, std::nullopt});
+    {
+        RadialConfig copy = ConfigManager::shared().config();
+        copy.ensureMenu("window");
+        ConfigManager::shared().save(std::move(copy));
+    }
+    const platform::Uuid windowLayer = ConfigManager::shared().config().menus.at("window").layers[0].id;
+    ring->pushArrangeUndo({{"window", windowLayer}, {}, std::nullopt});
     ring->arrangeUndoStep();
     EXPECT_EQ(ring->arrangeHistory.arrangeUndoStack.size(), 1u);
     EXPECT_EQ(logged("[ARRANGE] undo: the next step belongs to window — refused, kept").size(),
               1u);
     const auto toasts = FiredToast::shownInfos();
     ASSERT_FALSE(toasts.empty());
-    EXPECT_EQ(toasts.back().text, "The next undo is in Window — arrange it there");
+    EXPECT_EQ(toasts.back().text, "The next undo is in Window · Layer 1 — arrange it there");
     EXPECT_EQ(toasts.back().hold, 2.5);
     EXPECT_EQ(felt(HapticFeel::cancel), 1u);
 

@@ -78,7 +78,7 @@ TEST_F(ArrangeLayouts, SavingNamesTheLayout) {
     ASSERT_TRUE(ring->saveCurrentLayout());
     const std::vector<MenuLayout>& all = PillLayouts::shared().all();
     ASSERT_EQ(all.size(), 3u);
-    EXPECT_EQ(all[0].name.rfind("Main · ", 0), 0u) << all[0].name;
+    EXPECT_EQ(all[0].name.rfind("Universal · Layer 1 · ", 0), 0u) << all[0].name;
     EXPECT_EQ(all[1].name.rfind("Safari · ", 0), 0u) << all[1].name;
     EXPECT_EQ(all[0].name, all[2].name);
     EXPECT_NE(all[0].id, all[2].id);

@@ -152,12 +152,12 @@ TEST_F(ArrangeMenu, DeletingLayersAndUndoingIt) {
         const std::string position = std::to_string(c.deleted + 1);
         const std::string name(1, static_cast<char>('A' + c.deleted));
         EXPECT_EQ(logged("[ARRANGE] layer " + position + " '" + name +
-                         "' deleted — 2 pill(s) → History (" + name + ")" +
+                         "' deleted — 2 pill(s) → History (Universal · " + name + ")" +
                          (c.startMoves ? "; the start moved to layer 1" : ""))
                       .size(),
                   1u);
         EXPECT_EQ(PillLibrary::shared().deleted.size(), 2u);
-        EXPECT_EQ(PillLibrary::shared().deleted[0].sourceMenu, name);
+        EXPECT_EQ(PillLibrary::shared().deleted[0].sourceMenu, "Universal · " + name);
         EXPECT_FALSE(LayerPopoverController::shared().panel);
         ASSERT_FALSE(FiredToast::presented().empty());
         EXPECT_EQ(FiredToast::presented().back().view.text, "Deleted layer " + position);
