@@ -2,7 +2,9 @@
 // moving within one target (seat 5): targets measured, the engine's decision, the latch, the
 // move tick and the preview and markers compared with what is on show. Prints time per frame
 // ("us_per_frame") and view-model writes per frame ("writes_per_frame": none, the target does
-// not change).
+// not change). Also one pointer move's arrange bar and badge hit tests (8 pills, 4 alternates,
+// 5 layers) and one drag step through the hover dispatch, each with its nanoseconds and
+// allocations per move.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -12,6 +14,7 @@
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/arrange/DualList.h"
 
+#include "bench/AllocationCount.h"
 #include "bench/SimulatedDesktop.h"
 
 namespace {
@@ -81,5 +84,51 @@ void BM_ArrangeMainHover(benchmark::State& state) {
         frames * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ArrangeMainHover);
+
+void BM_ArrangeBarHitMove(benchmark::State& state) {
+    ArrangeHoverScene scene;
+    kestramond::KestramondModel& model = *scene.ring.model;
+    model.editDragIndex = std::nullopt;
+    std::vector<SliceConfig> rows = model.slices.peek();
+    for (int i = 0; i < 4; ++i) {
+        SliceConfig alt;
+        alt.label = "a" + std::to_string(i);
+        rows[static_cast<std::size_t>(i * 2)].setAltAction(alt);
+    }
+    model.slices = rows;
+    std::vector<kestramond::ArrangeLayerFace> faces;
+    for (int i = 0; i < 5; ++i) faces.push_back({platform::Uuid::random(), "L", "", i == 0, i == 0});
+    model.arrangeLayerRowStore.layerFaces = faces;
+    const auto g = *scene.ring.arrangeBarGeometry();
+    int step = 0;
+    const long before = bench::allocationCount();
+    for (auto _ : state) {
+        const platform::Point p{g.cx - 120 + static_cast<double>(step++ % 240), g.y - 3};
+        benchmark::DoNotOptimize(scene.ring.arrangeUndoButtonHit(p));
+        benchmark::DoNotOptimize(scene.ring.arrangeMinusHoverKey(p));
+    }
+    const double moves = static_cast<double>(state.iterations());
+    state.counters["allocs_per_move"] = static_cast<double>(bench::allocationCount() - before) / moves;
+    state.counters["ns_per_move"] = benchmark::Counter(
+        moves * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ArrangeBarHitMove);
+
+void BM_ArrangeHoverStep(benchmark::State& state) {
+    ArrangeHoverScene scene;
+    const platform::Point seat = *scene.ring.slotScreenPoint(5);
+    scene.ring.arrangeHover(ArrangeSurface::root, seat);
+    int step = 0;
+    const long before = bench::allocationCount();
+    for (auto _ : state) {
+        const double wiggle = static_cast<double>(step++ % 7) - 3;
+        scene.ring.arrangeHover(ArrangeSurface::root, {seat.x + wiggle, seat.y - wiggle});
+    }
+    const double moves = static_cast<double>(state.iterations());
+    state.counters["allocs_per_move"] = static_cast<double>(bench::allocationCount() - before) / moves;
+    state.counters["ns_per_move"] = benchmark::Counter(
+        moves * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ArrangeHoverStep);
 
 }  // namespace

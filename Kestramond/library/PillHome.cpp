@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "Kestramond/actions/AppName.h"
 #include "Kestramond/config/RadialConfig.h"
 #include "KestramondCore/model/MenuStoreKey.h"
 #include "KestramondCore/model/MenuWalk.h"
@@ -66,6 +67,18 @@ std::vector<PillWithHome> pillsWithHomes(const RadialConfig& config) {
         }
     }
     return out;
+}
+
+std::string PillHome::name() const {
+    std::string out;
+    switch (menu.kind) {
+        case Menu::Kind::universal: out = "Universal"; break;
+        case Menu::Kind::window: out = "Window"; break;
+        case Menu::Kind::apps: out = "Apps"; break;
+        case Menu::Kind::deck: out = "Control Deck"; break;
+        case Menu::Kind::context: out = AppName::display(menu.bundleId); break;
+    }
+    return out + " · " + (layerTitle.empty() ? "Layer " + std::to_string(layer) : layerTitle);
 }
 
 }  // namespace kestramond

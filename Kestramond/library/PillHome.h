@@ -29,6 +29,11 @@ struct PillHome {
     std::optional<std::string> folder;  // the label of the folder a pill sits in
 
     bool operator==(const PillHome&) const = default;
+
+    // Where it lives, as a person says it: "Universal · Layer 2", "Safari · Tabs".
+    std::string name() const;
+    // The badge's text: the same words.
+    std::string title() const { return name(); }
 };
 
 struct PillWithHome {

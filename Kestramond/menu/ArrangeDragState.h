@@ -27,6 +27,8 @@ struct ArrangeDragState {
     };
 
     // ---- The press ----
+    // The layer popover was up at this press: the click that follows only closed it.
+    bool swallowArrangeClick = false;
     std::optional<platform::Point> editPressPoint;  // set: a press session exists
     std::optional<int> editPressPillIndex;
     std::optional<int> editPressAltIndex;
@@ -37,7 +39,11 @@ struct ArrangeDragState {
     // ---- The root drag's seats ----
     std::optional<std::vector<int>> editDragBaseTable;
     std::optional<int> editDragSourceSlot;
+    // The direction around the hub the hand points to (0 up, clockwise in 45° steps), the one
+    // before it, and the last hover position.
+    std::optional<int> arrangeHandSeat;
     std::optional<int> arrangeHandCameFrom;
+    std::optional<platform::Point> arrangeHandPoint;
 
     // ---- The sides swap under the hand ----
     std::optional<int> swapUnderHandSeat;  // the latch
@@ -59,8 +65,15 @@ struct ArrangeDragState {
     bool satSplitSeatsPublished = false;
     std::string lastAltAim;
     std::string lastHoverStory;
+    // The drag step's throttle (media time) and the developer build's drag-rate meter.
     std::optional<platform::Point> pendingDragCursor;
     double lastDragPublishAt = 0;
+    int dragEventCount = 0;
+    double dragRateWindowStart = 0;
+    // A shift state that stands for the live flags while a key change is re-asked; and the count
+    // of key changes, so a late second beat knows it was overtaken.
+    std::optional<bool> shiftEdge;
+    int swapKeyToken = 0;
     std::map<ArrangeSurface, std::string> arrangeTickLast;
     // The tag of the hover step that last published a picture (diagnostics).
     std::string lastPictureWriter = "—";

@@ -1,8 +1,12 @@
 // The arrange undo stacks' pushes and the flags and layer faces the arrange bar shows.
 
+#include <cstdio>
+
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/view/KestramondModel.h"
+#include "Kestramond/view/LayerPopoverController.h"
 
 namespace kestramond {
 
@@ -45,7 +49,21 @@ void RadialMenuController::publishArrangeLayerRow() {
         if (const auto menu = menus.find(key); menu != menus.end())
             faces = layerRowFaces(menu->second, currentLayerID.value_or(menu->second.startLayerID));
     }
+    const std::size_t count = faces.size();
     if (!(faces == store.layerFaces.get())) store.layerFaces = std::move(faces);
+    if (count > 0)
+        if (const std::optional<ArrangeBarGeometry> g = arrangeBarGeometry()) {
+            const double lift = g->lift(g->pillSize);
+            char line[160];
+            std::snprintf(line, sizeof line,
+                          "[LAYERROW] %d buttons — hit y=%.0f (hub %.0f, bar %.0f, lift %.0f, "
+                          "screen y-up)",
+                          static_cast<int>(count) + 1, g->hubY - lift, g->hubY, g->y, lift);
+            DebugLog::write(line);
+        }
+    // An open layer popover follows; it closes when its layer is gone.
+    LayerPopoverController& popover = LayerPopoverController::shared();
+    if (popover.panel && popover.panel->visible && !popover.model.reload()) popover.close();
 }
 
 }  // namespace kestramond

@@ -1,19 +1,9 @@
-// Least stand-ins of the arrange session until it is built: the sides swap's way back and the
-// insert mode; the drag step, the move tick and the hand room are only recorded in
-// `StandInCalls`.
+// Least stand-ins until their subsystems are built: the session's seating of the root ring, and
+// the pill editor's presentation, recorded in `StandInCalls`.
 
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-
-#include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/ArrangeSurfaceSpec.h"
-#include "Kestramond/menu/ArrangeText.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/arrange/DualList.h"
-#include "Platform/ui/Animation.h"
 
 namespace kestramond {
 
@@ -23,43 +13,7 @@ void arrangeStandInRecord(const std::string& call) {
     StandInCalls::record("RadialMenuController." + call);
 }
 
-const char* arrangeStandInSurface(ArrangeSurface surface) {
-    return surface == ArrangeSurface::root ? "root" : "satellite";
-}
-
 }  // namespace
-
-void RadialMenuController::updateEditDragBody(platform::Point screenPoint) {
-    char line[80];
-    std::snprintf(line, sizeof line, "updateEditDragBody %.0f,%.0f", screenPoint.x, screenPoint.y);
-    arrangeStandInRecord(line);
-}
-
-// Recorded when the surface's decision changes, as a tick would play.
-void RadialMenuController::arrangeMoveTick(ArrangeSurface surface,
-                                           const SatHover::Decision& decision, platform::Point) {
-    std::string tick = ArrangeText::op(decision.op);
-    std::string& last = arrangeDrag.arrangeTickLast[surface];
-    if (last == tick) return;
-    arrangeStandInRecord(std::string("arrangeMoveTick ") + arrangeStandInSurface(surface) + " " +
-                         tick);
-    last = std::move(tick);
-}
-
-bool RadialMenuController::undoSidesSwap(ArrangeSurface surface, platform::Point cursor,
-                                         const std::string& why) {
-    ArrangeDragState& d = arrangeDrag;
-    if (d.dragSidesSwaps % 2 == 0 || !d.dragSidesSwapLast) return false;
-    const SidesSwapMade last = *d.dragSidesSwapLast;
-    DebugLog::write([&] {
-        return "[ARRANGE] the sides swap under the hand goes back — " + why + " (seat " +
-               std::to_string(last.seat) + ", op " + ArrangeText::op(last.op) + ")";
-    });
-    arrangeSwapUnderHand(surface, last.seat, last.op, cursor, last.heldID);
-    d.swapUnderHandSeat.reset();
-    d.swapCommittedUnderHand = d.dragSidesSwaps % 2 == 1;
-    return true;
-}
 
 // The session's own seating of the root ring while arranging: parked alternates rehomed, lone
 // ones promoted and blank rows seated on the rows on show.
@@ -77,18 +31,11 @@ void RadialMenuController::seatRootBlanksForSession() {
     }
 }
 
-void RadialMenuController::publishLibraryArrangeContext() {
-    arrangeStandInRecord("publishLibraryArrangeContext");
-}
-
-void RadialMenuController::setHandRoom(bool on) {
-    arrangeStandInRecord(std::string("setHandRoom ") + (on ? "true" : "false"));
-}
-
-// The insert mode of the arrange bar (the shift key is not read here).
-bool RadialMenuController::arrangeInserts() {
-    const RadialMenuController* ring = shared();
-    return ring && ring->model && ring->model->arrangeInsertMode.peek();
+void RadialMenuController::presentPillEditor(const platform::Uuid& id,
+                                             const std::optional<EditorRoute>& route) {
+    std::string face = "none";
+    if (route) face = route->face == EditorRoute::Face::alt ? "alt" : "main";
+    arrangeStandInRecord("presentPillEditor " + id.toString().substr(0, 8) + " " + face);
 }
 
 }  // namespace kestramond

@@ -6,6 +6,8 @@
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/feel/EditFeedback.h"
 #include "Kestramond/feel/Haptics.h"
+#include "Kestramond/library/LayerDisplayName.h"
+#include "Kestramond/library/PillLibrary.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/overlays/FiredToast.h"
@@ -16,16 +18,6 @@ namespace kestramond {
 namespace {
 
 constexpr double kArrangeUndoRefusalHold = 2.5;
-
-// The layer's name in its stored menu; empty when it has none or is gone.
-std::string arrangeUndoLayerName(const LayerRef& ref) {
-    const radial::Menus& menus = ConfigManager::shared().config().menus;
-    const auto menu = menus.find(ref.menu);
-    if (menu == menus.end()) return {};
-    for (const MenuLayer<SliceConfig>& layer : menu->second.layers)
-        if (layer.id == ref.layerID) return layer.name;
-    return {};
-}
 
 }  // namespace
 
@@ -63,7 +55,8 @@ void RadialMenuController::stepArrangeHistory(bool undo) {
         const ArrangeSnapshot step = stack.back();
         if (!sessionMenu.key || *sessionMenu.key != step.ref.menu) {
             Haptics::feel(HapticFeel::cancel);
-            const std::string name = arrangeUndoLayerName(step.ref);
+            const std::string name =
+                layerDisplayName(ConfigManager::shared().config(), step.ref).value_or("");
             FiredToast::showInfo("The next " + verb + " is in " +
                                      (name.empty() ? std::string("another menu") : name) +
                                      " — arrange it there",
@@ -73,10 +66,7 @@ void RadialMenuController::stepArrangeHistory(bool undo) {
             return;
         }
         if (step.structure) {
-            // Changes of the menu's layers are not replayed here yet: the step stays.
-            DebugLog::write("[ARRANGE] " + verb +
-                            ": the menu could not be restored here — kept");
-            Haptics::feel(HapticFeel::cancel);
+            replayStructureStep(undo);
             return;
         }
         const bool gone = std::none_of(effectiveLayers_.begin(), effectiveLayers_.end(),
@@ -97,6 +87,28 @@ void RadialMenuController::stepArrangeHistory(bool undo) {
         restoreArrange(step, verb);
         return;
     }
+}
+
+void RadialMenuController::replayStructureStep(bool undo) {
+    const std::string verb = undo ? "undo" : "redo";
+    if (!submenuPath.empty() || (model && model->satelliteParent.peek())) {
+        refuseLayerKey(verb + " refused — a folder is open; its step changes the menu's layers",
+                       std::nullopt);
+        return;
+    }
+    // The way back, taken before anything changes.
+    std::optional<ArrangeSnapshot> back = structuralSnapshot(std::nullopt);
+    if (!back) return;
+    ArrangeUndoState& h = arrangeHistory;
+    const ArrangeSnapshot step = (undo ? h.arrangeUndoStack : h.arrangeRedoStack).back();
+    if (!restoreArrangedMenu(step, verb)) {
+        Haptics::feel(HapticFeel::cancel);
+        DebugLog::write("[ARRANGE] " + verb + ": the menu could not be restored here — kept");
+        return;
+    }
+    (undo ? h.arrangeUndoStack : h.arrangeRedoStack).pop_back();
+    (undo ? h.arrangeRedoStack : h.arrangeUndoStack).push_back(std::move(*back));
+    publishArrangeUndoState();
 }
 
 void RadialMenuController::restoreArrange(const ArrangeSnapshot& snapshot, const std::string& tag) {

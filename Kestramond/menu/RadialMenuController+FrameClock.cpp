@@ -86,6 +86,7 @@ void RadialMenuController::frameClockTick(platform::DisplayLink& link) {
     stepCompassRefusal(now);
     stepCompassHubFollow(now);
     stepArmCharge(now);
+    stepParkedDrag();
     if (model && (model->editArrangeMode.peek() || model->editBadgePill.peek() ||
                   model->revealedPillID.peek()))
         stepAltReveal(now);

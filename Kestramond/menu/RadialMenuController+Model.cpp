@@ -1,9 +1,6 @@
-// The controller's view model: creation, its hover and back-state hooks, and the recorded
-// stand-in of the arrange handler.
+// The controller's view model: creation and its hover and back-state hooks.
 
-#include "Kestramond/config/AppPaths.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/diagnostics/ArrangeStampBus.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/view/KestramondModel.h"
 
@@ -26,12 +23,6 @@ KestramondModel& RadialMenuController::ensureModel() {
     handleHoverChange(model->hoveredSlice.peek());
     if (model->isBackState.peek()) cancelSubmenuHoverTimer();
     return *model;
-}
-
-void RadialMenuController::arrangeModeChanged(bool on) {
-    if (AppPaths::isDevBuild()) ArrangeStampBus::shared().arrangeActive = on;
-    StandInCalls::record(std::string("RadialMenuController.arrangeModeChanged ") +
-                         (on ? "true" : "false"));
 }
 
 }  // namespace kestramond

@@ -234,8 +234,8 @@ void RadialMenuController::installSessionCallbacks() {
         if (alive.expired()) return;
         if (!layerFromHubSwipe(deltaY, momentum)) handlePomodoroScroll(deltaY, momentum);
     };
-    engine->onPanelMouseDragged = [alive](platform::Point p) {
-        if (!alive.expired()) monitorRecord("updateEditDrag", p);
+    engine->onPanelMouseDragged = [this, alive](platform::Point p) {
+        if (!alive.expired()) updateEditDrag(p);
     };
     // The release goes to a pending confirmation; the card, dial, folder and arrange presses,
     // once they exist, claim their own releases before it.
@@ -252,18 +252,17 @@ void RadialMenuController::installSessionCallbacks() {
     };
     engine->onArrangeInsertTap = [this, alive] {
         if (alive.expired() || !visible_ || !model || !model->editArrangeMode.peek()) return;
-        StandInCalls::record("RadialMenuController.setArrangeDropMode via=⇧ tap");
+        setArrangeDropMode(arrangeDropMode() == ArrangeDropMode::insert ? ArrangeDropMode::swap
+                                                                        : ArrangeDropMode::insert,
+                           "⇧ tap");
     };
-    engine->onArrangeHistoryKey = [alive](ArrangeKeys::Step step) {
-        if (!alive.expired())
-            StandInCalls::record("RadialMenuController.arrangeKey " +
-                                 std::to_string(static_cast<int>(step)));
+    engine->onArrangeHistoryKey = [this, alive](ArrangeKeys::Step step) {
+        if (!alive.expired()) arrangeKey(step);
     };
     engine->onShiftChanged = [this, alive](bool held) {
         if (alive.expired() || !model || model->shiftHeld.peek() == held) return;
         model->shiftHeld = held;
-        StandInCalls::record(std::string("RadialMenuController.arrangeModeKeyChanged ") +
-                             (held ? "true" : "false"));
+        arrangeModeKeyChanged(held);
     };
 }
 

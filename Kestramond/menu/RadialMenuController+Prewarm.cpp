@@ -169,7 +169,7 @@ void RadialMenuController::prewarmFireTimeSurfaces() {
     StandInCalls::record("PillLibraryPanel.prewarm");
     StandInCalls::record("TrayPanel.prewarm");
     StandInCalls::record("ArrangeNavPanel.prewarm");
-    StandInCalls::record("RadialMenuController.publishArrangeNav");
+    publishArrangeNav();
     StandInCalls::record("RadialMenuController.publishArrangeLayerRow");
     // 4. The digits' widths, measured once in the face the counters use.
     (void)platform::drawing::Font::system(16, platform::drawing::FontWeight::semibold,

@@ -15,6 +15,7 @@
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Platform/runtime/Clock.h"
+#include "Platform/ui/Animation.h"
 
 namespace kestramond {
 
@@ -42,7 +43,6 @@ void RadialMenuController::cutAltRevealFold() {
     standInRecord("cutAltRevealFold");
 }
 
-void RadialMenuController::stepArmCharge(double) {}
 void RadialMenuController::stepAltReveal(double) {}
 
 void RadialMenuController::refreshEditorNoConsumeZone() {
@@ -67,8 +67,91 @@ void RadialMenuController::clearArmFill() {
     if (model->armFillProgress.peek() != 0) model->armFillProgress = 0.0;
 }
 
+// Only the mode's flag and the focus keys' switch: the rest of entering is not built.
 void RadialMenuController::enterArrangeMode(const std::string& via) {
     standInRecord("enterArrangeMode via=" + via);
+    if (!model || !visible_) return;
+    writeChanged(model->arrangeFocusOn, ConfigManager::shared().config().focusModeOn);
+    writeChanged(model->editArrangeMode, true);
+}
+
+void RadialMenuController::leaveArrange(const std::string& via) {
+    standInRecord("leaveArrange via=" + via);
+    if (model) writeChanged(model->editArrangeMode, false);
+}
+
+void RadialMenuController::endSpringForSession(const std::string& why) {
+    standInRecord("endSpringForSession " + why);
+}
+
+void RadialMenuController::movePanelTo(platform::Point center, bool animated,
+                                       std::function<void()> completion, std::optional<double>,
+                                       std::optional<double>) {
+    char line[80];
+    std::snprintf(line, sizeof line, "movePanelTo %.0f,%.0f animated=%s", center.x, center.y,
+                  standInFlag(animated));
+    standInRecord(line);
+    if (!panel) return;
+    const platform::Rect frame = panel->frame();
+    panel->setFrameOrigin({center.x - frame.width() / 2, center.y - frame.height() / 2});
+    if (completion) completion();
+}
+
+void RadialMenuController::syncVisibleSlicesBody() {
+    if (visible_ && model) standInRecord("syncVisibleSlicesBody");
+}
+
+void RadialMenuController::syncVisibleSlicesFromConfig() {
+    if (arrangeDrag.arrangeCommitRigid)
+        platform::ui::withAnimation(std::nullopt, [this] { syncVisibleSlicesBody(); });
+    else
+        syncVisibleSlicesBody();
+}
+
+void RadialMenuController::updateSpringMove(platform::Point at) {
+    char line[64];
+    std::snprintf(line, sizeof line, "updateSpringMove %.0f,%.0f", at.x, at.y);
+    standInRecord(line);
+}
+
+// No spring-loaded folder answers a hover yet.
+std::optional<RadialMenuController::SpringTarget> RadialMenuController::springFollow(
+    const SatHover::Decision&, ArrangeSurface, platform::Point) {
+    return std::nullopt;
+}
+
+void RadialMenuController::armSpring(const std::optional<SpringTarget>& target) {
+    if (target) standInRecord("armSpring " + std::to_string(target->seat));
+}
+
+void RadialMenuController::arrangeAltHover(ArrangeSurface surface, platform::Point cursor,
+                                           int index) {
+    char line[96];
+    std::snprintf(line, sizeof line, "arrangeAltHover %s %.0f,%.0f %d",
+                  surface == ArrangeSurface::root ? "root" : "satellite", cursor.x, cursor.y, index);
+    standInRecord(line);
+}
+
+// Only the root ring's empty main seats have boxes here: a blank row's seat within reach.
+std::optional<RadialMenuController::EmptySeatBox> RadialMenuController::emptySeatBox(
+    platform::Point at) const {
+    if (!model || model->satelliteParent.peek()) return std::nullopt;
+    const std::vector<SliceConfig>& rows = model->slices.peek();
+    const double r = ConfigManager::shared().config().appearance.pillSize * 0.5 + 6;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!rootSeatIsEmpty(rows[i], static_cast<int>(i), rows)) continue;
+        const int seat = fixedSlotTable && i < fixedSlotTable->size() ? (*fixedSlotTable)[i]
+                                                                      : static_cast<int>(i);
+        const std::optional<platform::Point> p = slotScreenPoint(seat);
+        if (p && p->distance(at) <= r) return EmptySeatBox{ArrangeSurface::root, seat, false};
+    }
+    return std::nullopt;
+}
+
+// The compass's own drop targets are not built: nothing is displaced.
+RadialMenuController::CompassDropAnswer RadialMenuController::compassDropTarget(int,
+                                                                                platform::Point) {
+    return {};
 }
 
 // The dial turns its own app's volume; the app under the pointer is not looked for yet.
@@ -100,11 +183,6 @@ bool RadialMenuController::isInvisibleAddSeat(int index) const {
 
 void RadialMenuController::setAltLayer(bool on) {
     standInRecord(std::string("setAltLayer ") + standInFlag(on));
-}
-
-void RadialMenuController::endDrawnFlight() {
-    standInRecord("endDrawnFlight");
-    drawnFlight = false;
 }
 
 // Arrange mode's enlarged panel is not built: the ring sits at the panel's edge.
@@ -172,25 +250,6 @@ bool RadialMenuController::petalRevealAbsorbs(int) {
     return false;
 }
 
-void RadialMenuController::beginEditPress(platform::Point screenPoint) {
-    standInRecord("beginEditPress " + std::to_string(long(screenPoint.x)) + "," +
-                  std::to_string(long(screenPoint.y)));
-}
-
-// The root pill whose seat centre lies within a pill's hit radius of the point.
-std::optional<int> RadialMenuController::pillUnder(platform::Point screenPoint) const {
-    const std::optional<RingFrame> ring = ringFrame();
-    if (!ring) return std::nullopt;
-    const platform::Rect frame = panel->frame();
-    const auto near =
-        GrammarEngine::nearestRootPill(screenPoint.x - frame.midX(), frame.midY() - screenPoint.y,
-                                       static_cast<int>(model->slices.peek().size()),
-                                       model->pairLayout.peek(), ring->orbit, fixedSlotTable);
-    const double hitR = ring->pillSize / 2 + 6;
-    if (!near || near->d2 > hitR * hitR) return std::nullopt;
-    return near->index;
-}
-
 void RadialMenuController::menuDialHoverChanged() {
     standInRecord("menuDialHoverChanged");
 }
@@ -204,22 +263,6 @@ void RadialMenuController::undoEdgeMove() {
 void RadialMenuController::glideHandHome(platform::Point to, const std::string& via) {
     standInRecord("glideHandHome " + std::to_string(long(to.x)) + "," +
                   std::to_string(long(to.y)) + " via=" + via);
-}
-
-void RadialMenuController::updateEditDrag(platform::Point screenPoint) {
-    char at[64];
-    std::snprintf(at, sizeof at, "%.0f,%.0f", screenPoint.x, screenPoint.y);
-    standInRecord(std::string("updateEditDrag ") + at);
-}
-
-// Arrange mode's badges and bar are not hit-tested yet.
-std::optional<ArrangeDeleteHover> RadialMenuController::arrangeMinusHoverKey(platform::Point) const {
-    return std::nullopt;
-}
-
-std::optional<RadialMenuController::ArrangeBarAction> RadialMenuController::arrangeUndoButtonHit(
-    platform::Point) const {
-    return std::nullopt;
 }
 
 // ==== Arrange drag and drop ====

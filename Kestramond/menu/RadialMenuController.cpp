@@ -129,7 +129,7 @@ void RadialMenuController::updateConfig() {
     if (CardGlassChoice::shared().style() != config.appearance.cardGlass)
         CardGlassChoice::shared().style = config.appearance.cardGlass;
     // An open ring takes the saved pills (live editing's refresh stands in).
-    if (visible_ && model) StandInCalls::record("RadialMenuController.syncVisibleSlicesBody");
+    syncVisibleSlicesBody();
     publishOpenRingKeys();
 }
 
@@ -150,17 +150,5 @@ void RadialMenuController::setEffectiveLayers(std::vector<Layer> layers) {
     publishOpenRingKeys();
 }
 
-void RadialMenuController::arrangeFromOutside(const ArrangeNav::Dest& dest,
-                                              const std::string& via) {
-    static constexpr const char* kKinds[] = {"context", "universal", "window",
-                                             "apps",    "deck",      "compass"};
-    std::string target = kKinds[static_cast<int>(dest.kind)];
-    if (dest.bundleId) target += ":" + *dest.bundleId;
-    StandInCalls::record("RadialMenuController.arrangeFromOutside " + target + " via=" + via);
-}
-
-void RadialMenuController::refreshAfterPresetInstall(const std::string& bundleId) {
-    calls_.push_back(Call{"refreshAfterPresetInstall", bundleId, 0});
-}
 
 }  // namespace kestramond

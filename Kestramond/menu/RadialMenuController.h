@@ -39,7 +39,12 @@
 #include "Kestramond/legend/LegendWindowController.h"
 #include "Kestramond/menu/CommitState.h"
 #include "Kestramond/menu/ArrangeDragState.h"
+#include "Kestramond/menu/ArmChargeState.h"
+#include "Kestramond/menu/ArrangeSessionState.h"
+#include "Kestramond/menu/LibraryDragState.h"
+#include "Kestramond/menu/SpringCarryState.h"
 #include "Kestramond/menu/ArrangeSnapshot.h"
+#include "Kestramond/menu/EditorRoute.h"
 #include "Kestramond/menu/ConfirmFlowState.h"
 #include "Kestramond/menu/ConfirmHoldState.h"
 #include "Kestramond/menu/FolderState.h"
@@ -67,6 +72,8 @@
 #include "Kestramond/strips/FolderStrip.h"
 #include "Kestramond/view/RingRecords.h"
 #include "Kestramond/view/SatSeat.h"
+#include "KestramondCore/arrange/ArrangeDropMode.h"
+#include "KestramondCore/arrange/ArrangeKeys.h"
 #include "KestramondCore/arrange/ArrangeNav.h"
 #include "KestramondCore/arrange/ArrangeSurface.h"
 #include "KestramondCore/arrange/SatHover.h"
@@ -84,6 +91,7 @@
 #include "KestramondCore/layout/LayerJump.h"
 #include "KestramondCore/model/LayerRef.h"
 #include "KestramondCore/model/MacroSteps.h"
+#include "KestramondCore/model/LayerEditing.h"
 #include "KestramondCore/model/MenuLayers.h"
 #include "KestramondCore/model/MenuStoreKey.h"
 #include "Platform/appkit/EventMonitor.h"
@@ -103,6 +111,7 @@ class HotkeyManager;
 class KestramondModel;
 struct ArrangeDeleteHover;
 struct ArrangeLayerFace;
+struct PillHome;
 struct ColdMask;
 struct RadialConfig;
 struct RingCaptureGeometry;
@@ -114,13 +123,6 @@ public:
     ~RadialMenuController();
     RadialMenuController(const RadialMenuController&) = delete;
     RadialMenuController& operator=(const RadialMenuController&) = delete;
-
-    struct Call {
-        std::string name;       // "refreshAfterPresetInstall"
-        std::string menu;       // the bundle identifier of the refresh
-        std::size_t count = 0;
-        bool operator==(const Call&) const = default;
-    };
 
     static RadialMenuController* shared();
     static void setShared(RadialMenuController* controller);
@@ -139,10 +141,6 @@ public:
         const platform::Uuid& id, const std::vector<SliceConfig>& pills);
     static bool setChildren(const platform::Uuid& id, std::vector<SliceConfig>& pills,
                             std::vector<SliceConfig> children);
-    // Reopens arrange mode on that app's context ring when it shows; nothing here.
-    void refreshAfterPresetInstall(const std::string& bundleId);
-
-    const std::vector<Call>& calls() const { return calls_; }
 
     // The ring panel, made once by `ensurePanel` and kept; parked between sessions.
     std::shared_ptr<RadialMenuPanel> panel;
@@ -485,7 +483,9 @@ public:
                       const std::string& from);
     // Per-frame steps of concerns not built yet: they have nothing to step, so record nothing.
     void stepCompassHubFollow(double now);
+    // The developer arm charge of a held sticky pill (+ArmCharge).
     void stepArmCharge(double now);
+    ArmChargeState armCharge;
     void stepAltReveal(double now);
     void stepSatClose(double now);
     void stepWindowCard(double now);
@@ -524,8 +524,6 @@ public:
     // An arrange drag holds a press point; the finger-tap handlers read it from their thread.
     static inline std::atomic<bool> editPressPointSet{false};
 
-    // Opens the ring on that menu in arrange mode; recorded with the destination and `via`.
-    void arrangeFromOutside(const ArrangeNav::Dest& dest, const std::string& via);
     void pomodoroSwitchedOff();
 
     // The window overview the ring started is showing; Escape clears it (the event tap).
@@ -667,7 +665,6 @@ public:
     void hoverSliceSounds(std::optional<int> index);
     // A folder opens on hover or after a held dwell; an app's census is asked for (+HoverOpen).
     void handleHoverChange(std::optional<int> index);
-    void arrangeModeChanged(bool on);
 
     // ---- Ring geometry for hit tests: the fixed seats, the bloom record and the capture ----
     // The fixed seat (0 to 7) of each root pill when the ring uses fixed slots.
@@ -1087,8 +1084,6 @@ public:
     // The window card's pills for the views, and the survey of the ring's windows once it settled.
     void publishCardState();
     void stepWindowSurvey();
-    void beginEditPress(platform::Point screenPoint);
-    std::optional<int> pillUnder(platform::Point screenPoint) const;
     // The compass layer (+Compass), built afresh: fresh pill ids, `picker`'s lanes and disabled
     // positions replaced with it.
     Layer makePickerLayer(const RadialConfig& config, const std::string& frontBid);
@@ -1246,6 +1241,40 @@ public:
 
     // ---- Least stand-ins of concerns not built yet (+StandIns, recorded in `StandInCalls`) ----
     void enterArrangeMode(const std::string& via);
+    void leaveArrange(const std::string& via);
+    // A pill carried through a spring-loaded folder goes back where it was.
+    void endSpringForSession(const std::string& why);
+    // Moves the ring panel's centre (at once here, animated or not).
+    void movePanelTo(platform::Point center, bool animated, std::function<void()> completion,
+                     std::optional<double> response, std::optional<double> damping);
+    // The open ring takes the saved pills.
+    void syncVisibleSlicesBody();
+    // The same, without animation while a rigid commit runs.
+    void syncVisibleSlicesFromConfig();
+    // The carry through a spring-loaded folder.
+    SpringCarryState springCarry;
+    void updateSpringMove(platform::Point at);
+    struct SpringTarget {
+        ArrangeSurface surface = ArrangeSurface::root;
+        int seat = 0;
+        bool operator==(const SpringTarget&) const = default;
+    };
+    std::optional<SpringTarget> springFollow(const SatHover::Decision& decision,
+                                             ArrangeSurface surface, platform::Point hand);
+    void armSpring(const std::optional<SpringTarget>& target);
+    // What an alternate held on a surface is measured against, and its empty seat boxes.
+    void arrangeAltHover(ArrangeSurface surface, platform::Point cursor, int index);
+    struct EmptySeatBox {
+        ArrangeSurface surface = ArrangeSurface::root;
+        int seat = 0;
+        bool onShelf = false;
+    };
+    std::optional<EmptySeatBox> emptySeatBox(platform::Point at) const;
+    struct CompassDropAnswer {
+        std::optional<int> displaced;
+        std::optional<int> emptySlot;
+    };
+    CompassDropAnswer compassDropTarget(int held, platform::Point at);
     std::optional<std::string> dialApp(const SliceConfig& pill) const;
     void releaseAltLayerLatch();
     void latchAltLayerIfNeeded(const std::optional<platform::Uuid>& slotID);
@@ -1257,13 +1286,7 @@ public:
     // The root seat at `index` is an add seat that is not revealed.
     bool isInvisibleAddSeat(int index) const;
     void setAltLayer(bool on);
-    void endDrawnFlight();
     void undoEdgeMove();
-    // The arrange drag's body follows a screen point (the timing runs' carry).
-    void updateEditDrag(platform::Point screenPoint);
-    // Arrange mode's delete badge and bar button under the pointer.
-    std::optional<ArrangeDeleteHover> arrangeMinusHoverKey(platform::Point at) const;
-    std::optional<ArrangeBarAction> arrangeUndoButtonHit(platform::Point at) const;
     void glideHandHome(platform::Point to, const std::string& via);
     void applyPomodoro(PomodoroGesture gesture);
     void syncPomodoroCapsule();
@@ -1379,6 +1402,10 @@ public:
 
     void arrangeMainHover(ArrangeSurface surface, platform::Point cursor, int index);
     void arrangeMainDrop(ArrangeSurface surface, int from, platform::Point at);
+    // The release of a held alternate (+ArrangeAltDrop); the root ring's seat tables are
+    // forgotten on every way out.
+    void arrangeAltDrop(ArrangeSurface surface, int from, platform::Point at);
+    void clearAltDragPreview(bool animated);
 
     // ---- Surfaces and the one commit path of arrange edits (+ArrangeEngine) ----
     using ArrangeEdit = std::function<bool(std::vector<SliceConfig>&, int)>;
@@ -1392,17 +1419,59 @@ public:
                           int slotCount) const;
     static std::string satRowDump(const std::vector<SliceConfig>& rows);
 
-    // ---- Least stand-ins of the arrange session (+ArrangeStandIns): the drag step, move tick
-    // and hand room are recorded in `StandInCalls`. ----
+    // ---- The press, the drag step and the hover of an arrange drag (+ArrangePress,
+    // +ArrangeDragStep, +ArrangeHover, +ArrangeTicks) ----
+    // Records what the pointer went down on; moves and writes nothing.
+    void beginEditPress(platform::Point screenPoint);
+    void pickPressed(platform::Point at);
+    // 30 points plus a pill beyond `seat` on the ray from `hub`.
+    static platform::Point shelfPointOutside(platform::Point hub, platform::Point seat,
+                                             double pillSize);
+    // At most one step per 0.0083 s; a sooner point parks for the frame clock.
+    void updateEditDrag(platform::Point screenPoint);
+    void stepParkedDrag();
     void updateEditDragBody(platform::Point screenPoint);
+    void engageEditDrag();
+    void arrangeHover(ArrangeSurface surface, platform::Point cursor);
+    void trackHandSeat(platform::Point cursor);
+    void trayIntentHover(ArrangeSurface surface, platform::Point cursor);
+    bool undoSidesSwap(ArrangeSurface surface, platform::Point cursor, const std::string& why);
+    static bool shiftModifierHeld();
+    // Insert when shift is held or the bar's insert mode is on; swap otherwise.
+    static bool arrangeInserts();
+    void arrangeModeKeyChanged(bool held);
+    void arrangeReaskHover(ArrangeSurface surface, bool held, const std::string& note);
+    std::string arrangePictureNames(ArrangeSurface surface) const;
     void arrangeMoveTick(ArrangeSurface surface, const SatHover::Decision& decision,
                          platform::Point hand);
-    bool undoSidesSwap(ArrangeSurface surface, platform::Point cursor, const std::string& why);
+
+    // ---- Pills from outside the ring (+ArrangePlace, +ArrangeLibraryDrag, +ArrangeCopyDrag) ----
+    LibraryDragState libraryDrag;
+    // The one landing of an arriving pill; false when nothing was placed.
+    bool placeNewSlice(const SliceConfig& slice, platform::Point at, bool asAlternative,
+                       const std::string& tag);
+    bool placeInFolder(const SliceConfig& slice, platform::Point at, const std::string& tag);
+    void commitPlacedRows(const LayerRef& ref, std::vector<SliceConfig> rows);
+    void logDroppedOnNothing(const std::string& head, platform::Point at);
+    // The first non-faceless root pill drawn within half a pill plus 6 points.
+    std::optional<int> pillUnder(platform::Point screenPoint) const;
+    std::optional<SliceConfig> libraryDragSlice(const LibraryDragItem& item) const;
+    bool beginLibraryDrag(const LibraryDragItem& item);
+    void updateLibraryDrag(platform::Point to);
+    bool dropLibraryDrag(platform::Point at, bool asAlternative);
+    void clearLibraryDragState();
+    void beginDraftDrag(const platform::Uuid& id);
+    void updateDraftDrag(platform::Point to);
+    void dropDraftDrag(platform::Point at, bool asAlternative);
+    void revealPillHome(const PillHome& home, const std::string& identity);
+    bool beginCopyDragIfOption(platform::Point at);
+    void updateCopyDrag(platform::Point at);
+    bool endCopyDrag(platform::Point at);
+
+    // ---- Least stand-ins of the arrange session (+ArrangeStandIns) ----
     void restoreArrange(const ArrangeSnapshot& snapshot, const std::string& tag);
     std::optional<platform::Point> slotScreenPoint(int slot) const;
     std::optional<platform::Point> arrangeShelfScreenPoint(ArrangeSurface surface, int seat) const;
-    void setHandRoom(bool on);
-    static bool arrangeInserts();
 
     // ---- The ring being arranged (+ArrangeStore) and its undo history (+ArrangeHistory) ----
     // The layer on show, or the compass's drilled menu's start layer; absent when none.
@@ -1420,6 +1489,8 @@ public:
     void arrangeUndoStep();
     void arrangeRedoStep();
     void stepArrangeHistory(bool undo);
+    // The newest step of its stack is a change of the menu's layers: puts that menu back.
+    void replayStructureStep(bool undo);
 
     // ---- The arranged layer (+ArrangeLayers) ----
     // The one door for switching the arranged layer; true when that layer is now arranged.
@@ -1427,9 +1498,112 @@ public:
     void arrangeStepLayer(int by);
     void arrangeSeatShowingLayer();
     void arrangeReseatShowingLayer();
-    // Least stand-ins (+ArrangeStandIns) of the session's seating and the library's context.
+    // Least stand-in (+ArrangeStandIns) of the session's seating.
     void seatRootBlanksForSession();
+
+    // ---- The arrange session's edges and what runs while it lasts (+ArrangeSession) ----
+    ArrangeSessionState arrangeSession;
+    // The one handler of `editArrangeMode`'s real changes (never an offscreen copy's).
+    void arrangeModeChanged(bool on);
+    // Glides the ring to the free centre left of the library column (or the screen's edge),
+    // flanks it with the side columns and keeps the bar on screen.
+    void placeArrangeRing(bool library, const std::string& via, ArrangeHand hand);
+    // A held pill grows the window to reach every screen edge; it shrinks 0.8 s after `false`.
+    void setHandRoom(bool on);
+    void restoreHandRoom();
+    void syncFolderModeCursor(platform::Point at);
+    void endDrawnFlight();
+
+    // ---- The arrange bar and the layer row (+ArrangeBar); screen points, y up ----
+    struct ArrangeBarGeometry {
+        double cx = 0;
+        double y = 0;
+        double hubY = 0;
+        double shelfRadius = 0;
+        double pillSize = 0;
+        // The bar row stands this far above the hub, the layer row as far below.
+        double lift(double pill) const { return shelfRadius + 1.25 * pill; }
+    };
+    // The centre of the surface being arranged: the open folder's, else the root's.
+    std::optional<platform::Point> arrangeHubScreen() const;
+    std::optional<ArrangeBarGeometry> arrangeBarGeometry() const;
+    std::optional<ArrangeBarAction> arrangeUndoButtonHit(platform::Point at) const;
+    void performArrangeBarAction(const ArrangeBarAction& action);
+    bool arrangeKey(ArrangeKeys::Step step);
+    ArrangeDropMode arrangeDropMode() const;
+    // Nothing at all when `mode` is the current one; only folder mode is kept between sessions.
+    void setArrangeDropMode(ArrangeDropMode mode, const std::string& via);
+    void openLayerPopover(const platform::Uuid& layer);
+
+    // ---- The navigator and arrange entries from outside the ring (+ArrangeNavigator) ----
+    void publishArrangeNav();
+    void arrangeReopen(const ArrangeNav::Dest& dest, const std::string& via, bool force);
+    void openRing(const ArrangeNav::Dest& dest, const std::string& windowTarget);
+    void arrangeFromOutside(const ArrangeNav::Dest& dest, const std::string& via);
+    // Reopens arrange on that app's context ring when it is the one being arranged.
+    void refreshAfterPresetInstall(const std::string& bundleId);
     void publishLibraryArrangeContext();
+    // The clipboard's look when arrange begins (+ArrangeClip).
+    void refreshClipSuggestion();
+
+    // ---- Changes of the arranged menu's layers through one gate (+ArrangeMenu) ----
+    // Refused without a stored menu arranged or with a folder open; otherwise snapshots the
+    // menu, runs `change` on a copy of the configuration (with the menu's key) and, when it
+    // answers something, saves, pushes the snapshot and recomposes the ring.
+    template <class Result>
+    std::optional<Result> changeArrangedMenu(
+        const std::string& tag, const std::optional<platform::Uuid>& landOn,
+        const std::function<std::optional<Result>(RadialConfig&, const std::string&)>& change) {
+        std::optional<Result> result;
+        changeArrangedMenuGate(tag, landOn, [&](RadialConfig& config, const std::string& key) {
+            result = change(config, key);
+            return result.has_value();
+        });
+        return result;
+    }
+    using ArrangedMenuChange = std::function<bool(RadialConfig&, const std::string&)>;
+    bool changeArrangedMenuGate(const std::string& tag,
+                                const std::optional<platform::Uuid>& landOn,
+                                const ArrangedMenuChange& change);
+    std::optional<ArrangeSnapshot> structuralSnapshot(
+        const std::optional<platform::Uuid>& landOn) const;
+    bool restoreArrangedMenu(const ArrangeSnapshot& snapshot, const std::string& tag);
+    void arrangeAddLayer();
+    void arrangeDeleteLayer(const platform::Uuid& id);
+    void arrangeRenameLayer(const platform::Uuid& id, const std::string& name);
+    LayerKeyVerdict arrangeSetLayerKey(const platform::Uuid& id, const std::string& key);
+    void arrangeSetLayerFocusKey(const platform::Uuid& id, const std::string& key);
+    void arrangeMakeStartLayer(const platform::Uuid& id);
+
+    // ---- Edits of the arranged rows riding the commit path: an empty pill into the open folder
+    // (+ArrangeAddChild), the link between a row's main and alternate (+ArrangeLink) ----
+    void arrangeAddChild(std::optional<int> slot, bool atStart, bool edit, EditorRoute::Face face);
+    // Every row one seat on, parked alternates with it; seat 0 is left free.
+    static void stepFanClockwise(std::vector<SliceConfig>& pills);
+    void arrangeToggleLink(int index);
+    // Least stand-in (+ArrangeStandIns) of the pill editor's door, recorded.
+    void presentPillEditor(const platform::Uuid& id, const std::optional<EditorRoute>& route);
+
+    // ---- Deleting a pill: its minus badge, the card and its answer (+ArrangeDelete) ----
+    enum class ArrangeDeleteKind { main, alternate };
+    void askArrangeDelete(bool isAlt, int index, bool satellite, const std::string& label);
+    // Every click while the card is up: its Delete button confirms, any other place cancels.
+    void answerArrangeDelete(platform::Point at);
+    // A main with an alternate leaves a blank on its seat carrying the alternate.
+    void arrangeDelete(ArrangeSurface surface, ArrangeDeleteKind kind, int index);
+    // The name a deleted petal is archived under.
+    std::string arrangeFolderName() const;
+    std::optional<ArrangeDeleteHover> arrangeMinusHoverKey(platform::Point at) const;
+
+    // ---- Saved layouts of the arranged root ring (+ArrangeLayouts) ----
+    bool canSaveLayout() const;
+    bool saveCurrentLayout();
+    // Only onto the layer the layout was saved from; undone like any arranged write.
+    void restoreLayout(const platform::Uuid& id);
+
+    // ---- Sharing the arranged layer as a preset file, through an alert and a save panel
+    // (+ArrangeExport) ----
+    void exportMenuToFile();
 
     // ---- Rows and blank seats while arranging (+ArrangeBlanks) ----
     // The blanks arranging made or met, removed by `cleanupEmptySlices` when it is over.
@@ -1477,7 +1651,6 @@ private:
 
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::vector<Layer> effectiveLayers_;
-    std::vector<Call> calls_;
     std::uint64_t entranceObserver_ = 0;
     std::uint64_t spaceFollowObserver_ = 0;  // 0: not installed
     bool visible_ = false;

@@ -1,9 +1,10 @@
 #pragma once
 
-// The general pasteboard, for plain text.
+// The general pasteboard: plain text, a URL and file URLs, and the count of its changes.
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -16,6 +17,12 @@ public:
     virtual void clearContents() = 0;
     virtual void setString(const std::string& text) = 0;
     virtual std::optional<std::string> string() const = 0;
+    // Moves on with every change of the contents, by this process or another.
+    virtual int changeCount() const { return 0; }
+    // The URL on the pasteboard as its absolute string; none when it holds none.
+    virtual std::optional<std::string> readURL() const { return std::nullopt; }
+    // The file URLs on the pasteboard, as paths.
+    virtual std::vector<std::string> fileURLs() const { return {}; }
 };
 
 }  // namespace platform

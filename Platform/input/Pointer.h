@@ -8,6 +8,8 @@
 
 namespace platform {
 
+struct Cursor;
+
 class Pointer {
 public:
     virtual ~Pointer() = default;
@@ -19,6 +21,8 @@ public:
     virtual void associateMouseAndCursorPosition(bool connected) = 0;
     // Makes the system arrow the current cursor.
     virtual void setArrowCursor() = 0;
+    // Makes that cursor (an image and its hot spot) the current one.
+    virtual void setCursor(const Cursor&) {}
     // Where a freshly created event says the pointer is, in global display coordinates (origin at
     // the top left of the primary display); none when no event can be created.
     virtual std::optional<Point> eventLocation() const = 0;

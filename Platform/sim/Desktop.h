@@ -204,6 +204,17 @@ public:
     drawing::Color displayFill = drawing::Color::rgb(0.2, 0.4, 0.6);
 
     std::optional<std::string> pasteboardText;
+    std::optional<std::string> pasteboardURL;
+    std::vector<std::string> pasteboardFiles;
+    int pasteboardChangeCount = 0;
+    // Another app copies: the pasteboard holds only what is given, and its count moves on.
+    void copyToPasteboard(std::optional<std::string> text, std::optional<std::string> url = {},
+                          std::vector<std::string> files = {}) {
+        pasteboardText = std::move(text);
+        pasteboardURL = std::move(url);
+        pasteboardFiles = std::move(files);
+        ++pasteboardChangeCount;
+    }
 
     // The compose-email service exists, and a mail account is set up for it.
     bool mailServiceAvailable = true;

@@ -126,6 +126,11 @@ struct PointerAssociated {
 struct ArrowCursorSet {
     bool operator==(const ArrowCursorSet&) const = default;
 };
+// A cursor of the program's own made current, named by its image's description.
+struct CursorImageSet {
+    std::string image;
+    bool operator==(const CursorImageSet&) const = default;
+};
 // A file handed to the application the system has for it.
 struct FileOpened {
     std::string path;
@@ -255,7 +260,7 @@ using Effect =
                  UpdateCheckRequested, KeyMappingSet, AccessibilityPromptShown, AppleScriptRan,
                  AxActionPerformed, AxAttributeSet, EventPosted, InputDelivered, OwnAppDeactivated,
                  PointerWarped, MultitouchCalled, AudioCalled, AppUnhidden, HapticActuated,
-                 SoundPlayed, SystemSoundPlayed, CursorCalled>;
+                 SoundPlayed, SystemSoundPlayed, CursorCalled, CursorImageSet>;
 
 struct JournalEntry {
     double uptime = 0;  // the clock's uptime when the effect happened

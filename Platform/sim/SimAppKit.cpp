@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Platform/appkit/Application.h"
+#include "Platform/appkit/Cursor.h"
 #include "Platform/appkit/InstanceChannel.h"
 #include "Platform/appkit/Views.h"
 #include "Platform/appkit/Window.h"
@@ -191,16 +192,20 @@ std::optional<std::string> SimAppKit::answerAccessoryText(const Alert&) {
 }
 
 void SimAppKit::clearContents() {
-    desktop_.pasteboardText.reset();
+    desktop_.copyToPasteboard(std::nullopt);
     desktop_.journal().record(PasteboardWritten{});
 }
 
 void SimAppKit::setString(const std::string& text) {
     desktop_.pasteboardText = text;
+    ++desktop_.pasteboardChangeCount;
     desktop_.journal().record(PasteboardWritten{text});
 }
 
 std::optional<std::string> SimAppKit::string() const { return desktop_.pasteboardText; }
+int SimAppKit::changeCount() const { return desktop_.pasteboardChangeCount; }
+std::optional<std::string> SimAppKit::readURL() const { return desktop_.pasteboardURL; }
+std::vector<std::string> SimAppKit::fileURLs() const { return desktop_.pasteboardFiles; }
 
 bool SimAppKit::available() const { return desktop_.mailServiceAvailable; }
 
@@ -261,6 +266,9 @@ std::optional<int> SimAppKit::setLocalEventsSuppressionInterval(double seconds) 
 }
 
 void SimAppKit::setArrowCursor() { desktop_.journal().record(ArrowCursorSet{}); }
+void SimAppKit::setCursor(const Cursor& cursor) {
+    desktop_.journal().record(CursorImageSet{cursor.image.description});
+}
 
 }  // namespace platform::sim
 

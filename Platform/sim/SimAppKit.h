@@ -85,6 +85,9 @@ public:
     // Pasteboard
     void clearContents() override;
     void setString(const std::string& text) override;
+    int changeCount() const override;
+    std::optional<std::string> readURL() const override;
+    std::vector<std::string> fileURLs() const override;
     std::optional<std::string> string() const override;
 
     // MailComposer
@@ -112,6 +115,7 @@ public:
     Point location() const override;
     void associateMouseAndCursorPosition(bool connected) override;
     void setArrowCursor() override;
+    void setCursor(const Cursor& cursor) override;
     std::optional<Point> eventLocation() const override;
     std::optional<bool> cursorVisible() const override;
     void warp(Point displayPoint) override;

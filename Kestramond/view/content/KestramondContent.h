@@ -8,6 +8,7 @@
 // Members are declared here and defined in the view/content/ file of their concern.
 
 #include <memory>
+#include <set>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -41,6 +42,9 @@
 #include "Kestramond/view/faces/ContextAppBadge.h"
 #include "Kestramond/view/faces/FaceMetrics.h"
 #include "Kestramond/view/faces/PillFaceView.h"
+#include "KestramondCore/arrange/ArrangeFanContext.h"
+#include "KestramondCore/arrange/ArrangeFanRowPlaced.h"
+#include "KestramondCore/arrange/ArrangeRootRowPlaced.h"
 #include "KestramondCore/arrange/ArrangeSurface.h"
 #include "KestramondCore/input/SafeguardBadge.h"
 #include "KestramondCore/layout/AltFlip.h"
@@ -200,15 +204,46 @@ struct KestramondContent {
     std::optional<Spoke> pillSpoke(PillSurface surface, int index) const;
     bool soloFiredFace(int index) const;
 
-    // -- Arrange overlays' answers the geometry asks (placements neutral until arrange draws) --
+    // -- Arrange placement geometry (view coordinates, y down, hub at the canvas centre) --
     Point pillCenter(int index) const;
     Point pillCenterNow(int index) const;
     Point compassHubCenter() const;
     // The drawn offset from the ring centre of open folder row `index` in arrange mode.
     std::optional<Point> arrangeFanMain(int index) const;
+    // The seat a pill is previewed on during an arrange hover: (row, on the shelf).
     std::optional<std::pair<int, bool>> arrangePreviewSeat(ArrangeSurface surface,
                                                            const platform::Uuid& id,
                                                            bool liveOnShelf) const;
+    struct GreyMarkSeat {
+        platform::Uuid key;
+        int seat = 0;
+        bool operator==(const GreyMarkSeat&) const = default;
+    };
+    std::vector<GreyMarkSeat> arrangeGreyMarkPopulation(ArrangeSurface surface) const;
+    // Placed rows, ring-centred; memoised per band pass.
+    std::optional<ArrangeRootRowPlaced> arrangeRootPlaced(int index, bool withEmerged) const;
+    std::optional<ArrangeRootRowPlaced> arrangeRootPlacedNow(int index, bool withEmerged) const;
+    std::optional<ArrangeFanRowPlaced> arrangeFanPlaced(int index) const;
+    std::optional<ArrangeFanRowPlaced> arrangeFanPlacedNow(int index) const;
+    ArrangeFanContext arrangeFanContext() const;
+    Point arrangeSeatPoint(ArrangeSurface surface, int seat, bool onShelf) const;
+    // Where a main/alternative couple's link mark sits while it forms.
+    std::optional<Point> coupleLinkPoint(int row, const SliceConfig& s) const;
+    // The outward hop of a pill after a swap.
+    Size arrangeFlightOffset(int index) const;
+    // -- Drawn seats, empty boxes and held petals --
+    struct DrawnSeats {
+        std::set<int> mains;
+        std::set<int> alts;
+        bool operator==(const DrawnSeats&) const = default;
+    };
+    DrawnSeats drawnSeats(ArrangeSurface surface) const;
+    std::vector<EmptySeat> arrangeEmptySeats(ArrangeSurface surface,
+                                             const std::optional<DrawnSeats>& drawn) const;
+    Point emptyBoxSlid(ArrangeSurface surface, int seat) const;
+    // The same key for the same box on every frame.
+    static platform::Uuid seatKey(int seat, bool shelf);
+    void recordEmptyBox(ArrangeSurface surface, int seat, bool onShelf) const;
     bool altDetached(int index) const;
     bool satPetalHeld(int index) const;
     bool satPetalHeldAsAlt(int index) const;
@@ -504,22 +539,98 @@ struct KestramondContent {
     platform::ui::View hitTestDebugOverlay() const;
     platform::drawing::Path wedgeDebugSliver(int index, double maxReach) const;
 
-    // -- Arrange overlays' members the body places (neutral stand-ins until arrange draws) --
+    // -- Arrange overlays' members the body places --
     double hubScaleNow() const;
     Point ghostSlotCenter(int slot, double orbitFactor) const;
     Point arrangeShelfPoint(ArrangeSurface surface, int seat) const;
     Point satShelfCenter(int ordinal) const;
     platform::ui::View shelfPill(const SliceConfig& pill) const;
+    // -- Alternative rows: link marks and legs --
+    struct AltRowMark {
+        platform::Uuid key;  // the row's alternative's id, else the main pill's
+        bool linked = false;
+        Point point;
+        bool rides = false;  // travels with the main pill this frame
+        bool operator==(const AltRowMark&) const = default;
+    };
+    struct AltLegPlacement {
+        SliceConfig alt;
+        Point point;     // where the leg stands before offsets
+        Point legPoint;  // the layout's own spot, the base of the promotion
+        Point entrance;
+        Size promoDelta;
+        Size drag;
+        Size settle;
+        Size way;
+        double opacity = 1;
+        double scale = 1;
+        double z = 0;  // 0, 60 or 70: the band the leg draws in
+        double swapT = 0;
+    };
+    std::optional<AltRowMark> altRowMark(ArrangeSurface surface, int i, const SliceConfig& s) const;
+    std::optional<AltLegPlacement> altLegPlacement(ArrangeSurface surface, int i,
+                                                   const SliceConfig& s, bool rootParked,
+                                                   bool onTop) const;
+    platform::ui::View altLegPicture(ArrangeSurface surface, int i, const SliceConfig& s,
+                                     const AltLegPlacement& placed) const;
+    platform::ui::View arrangeAltPillLegDrawn(ArrangeSurface surface, int i, const SliceConfig& s,
+                                              bool rootParked, bool onTop) const;
     platform::ui::View arrangeAltPillLeg(ArrangeSurface surface, int i, const SliceConfig& s,
                                          bool rootParked, bool onTop) const;
     platform::ui::View emptySlotGhost(bool dragged, Point at, std::optional<double> size,
                                       std::optional<double> corner, bool pressed) const;
     platform::ui::View ringEmptyBoxes(ArrangeSurface surface) const;
     platform::ui::View arrangeAltRows(ArrangeSurface surface) const;
+    // -- Drop markers and the refusal hint (the active surface only, but for the chip's) --
     platform::ui::View arrangeMarkers(ArrangeSurface surface) const;
+    platform::ui::View arrangeRefusalHintView(ArrangeSurface surface) const;
+    // Where the refusal hint stands now; none without a hint for `surface` or a press point.
+    std::optional<Point> arrangeRefusalHintPoint(ArrangeSurface surface) const;
+    platform::ui::View chipDropMarker() const;
+    platform::ui::View arrangeInnerDropMarker(ArrangeSurface surface) const;
+    platform::ui::View arrangeOuterDropMarker(ArrangeSurface surface) const;
+    platform::ui::View arrangeSliceDropMarkers(ArrangeSurface surface) const;
+    platform::ui::View dropTargetMarker(std::optional<Point> center, std::optional<int> key) const;
+    platform::ui::View arrangeMarker(Point at, double size, const std::string& tag) const;
+    // Folder seat `seat`'s petal point, the bloom's centre outside its petals.
+    Point arrangePetalPoint(int seat) const;
+    bool arrangeSurfaceActive(ArrangeSurface surface) const;
+    // -- The arrange bar (view coordinates; the controller's click test shares the offsets) --
     platform::ui::View arrangeUndoBar(bool satellite) const;
+    struct ArrangeBarFrame {
+        double cx = 0, cy = 0;  // the ring's (or the open folder's) centre
+        double x0 = 0;          // the centre shifted by the bar shift
+        double topY = 0;        // the button row, above the ring
+        double layerY = 0;      // the layer row, below it
+    };
+    ArrangeBarFrame arrangeBarFrame(bool satellite) const;
+    struct ArrangeTip {
+        std::string head;
+        std::optional<std::string> sub;
+        double x = 0, y = 0;
+        bool belowLayers = false;
+    };
+    // The hovered button's tip, placed; none without a hover.
+    std::optional<ArrangeTip> arrangeBarTip(bool satellite) const;
+    platform::ui::View arrangeBarStack(bool satellite,
+                                       const std::vector<ArrangeLayerFace>& faces) const;
+    platform::ui::View arrangeUndoButton(const std::string& glyph, bool enabled, bool active,
+                                         const std::optional<std::string>& numeral,
+                                         bool marked) const;
+    platform::ui::View arrangeTipCapsule(const std::string& head,
+                                         const std::optional<std::string>& sub) const;
+    static double tipWidth(const std::string& head, const std::optional<std::string>& sub);
+    static const platform::drawing::Font& tipHeadFont();
+    static const platform::drawing::Font& tipSubFont();
+    // -- The delete card over the hub --
+    static std::string arrangeDeleteMessage(const std::string& label);
+    platform::ui::View confirmCardButton(const std::string& title, bool destructive) const;
     platform::ui::View arrangeFolderModeNote() const;
     platform::ui::View arrangeFolderPlace() const;
+    // A row's link-mark state as one line, for the drag trace.
+    std::string glyphNote(const SliceConfig& row, bool rides, std::optional<int> whole, int ord,
+                          bool linked, bool held, std::optional<int> own,
+                          std::optional<bool> sides) const;
     platform::ui::View arrangeDeleteCard(const KestramondModel::ArrangeDeleteAsk& ask) const;
     // A band of this content for `slot`, framed to the canvas, taking no pointer events.
     platform::ui::View band(const RingBandSlot& slot) const;

@@ -7,7 +7,7 @@
 
 #include "Kestramond/diagnostics/LayoutShadow.h"
 #include "Kestramond/menu/ArrangeAimPass.h"
-#include "Kestramond/view/ArrangeOverlayStandIn.h"
+#include "Kestramond/view/ArrangeNotes.h"
 #include "Kestramond/view/ContrastColor.h"
 #include "Kestramond/view/EmptyBoxChrome.h"
 #include "Kestramond/view/RingCapture.h"
@@ -59,7 +59,7 @@ std::optional<std::pair<double, RingSprite>> KestramondContent::altLegSprite(
     ArrangeSurface surface, int i, const SliceConfig& s, bool rootParked) const {
     const KestramondModel& m = *model;
     const std::optional<AltLegPlacement> placed =
-        ArrangeOverlayStandIn::altLegPlacement(*this, surface, i, s, rootParked);
+        altLegPlacement(surface, i, s, rootParked, false);
     if (!placed) return std::nullopt;
     const double p = m.appearance().pillSize;
     const Size size(2 * p, 2 * p);
@@ -75,8 +75,9 @@ std::optional<std::pair<double, RingSprite>> KestramondContent::altLegSprite(
     piece.spec = [self, surface, i, s, alt] {
         return SpriteSpec(self.altLegSpec(surface, i, s, alt));
     };
-    piece.content = [self, alt, size] {
-        return ArrangeOverlayStandIn::altLegPicture(self, alt)
+    const AltLegPlacement leg = *placed;
+    piece.content = [self, surface, i, s, leg, size] {
+        return self.altLegPicture(surface, i, s, leg)
             .position(size.width / 2, size.height / 2)
             .frame(size.width, size.height);
     };
@@ -125,7 +126,7 @@ std::vector<std::pair<double, RingSprite>> KestramondContent::altRowSprites(
         const SliceConfig& s = rows[static_cast<std::size_t>(i)];
         if (surface == ArrangeSurface::satellite && !satPetalCenter(i)) continue;
         if (auto leg = altLegSprite(surface, i, s, false)) out.push_back(std::move(*leg));
-        if (auto mark = ArrangeOverlayStandIn::altRowMark(*this, surface, i, s)) {
+        if (auto mark = altRowMark(surface, i, s)) {
             const std::string id =
                 "mark:" + mark->key.toString() + (mark->linked ? ":L" : ":U");
             out.emplace_back(0, linkMarkSprite(id, mark->linked, mark->point,
@@ -195,24 +196,24 @@ std::vector<RingSprite> KestramondContent::emptyBoxSprites(ArrangeSurface surfac
     const bool dimmed = surface == ArrangeSurface::root && m.satelliteParent().has_value();
     const double p = look.pillSize;
     const Size size(p + 4, p + 4);
-    const auto seats = ArrangeOverlayStandIn::emptySeats(*this, surface);
+    const auto seats = arrangeEmptySeats(surface, std::nullopt);
     std::optional<BloomGeom> bloom;
     for (std::size_t n = 0; n < seats.size(); ++n) {
         const EmptySeat& seat = seats[n];
-        ArrangeOverlayStandIn::recordEmptyBox(surface, seat.seat, seat.onShelf);
+        recordEmptyBox(surface, seat.seat, seat.onShelf);
         const std::string id = std::string("box:") +
                                (surface == ArrangeSurface::root ? "root" : "fan") + ":" +
                                std::to_string(seat.seat) + (seat.onShelf ? "shelf" : "main");
         Point at;
         if (seat.onShelf) {
-            at = ArrangeOverlayStandIn::emptyBoxSlid(*this, surface, seat.seat);
+            at = emptyBoxSlid(surface, seat.seat);
         } else if (surface == ArrangeSurface::satellite) {
             if (!bloom) bloom = satBloom();
             at = seat.seat >= 0 && seat.seat < static_cast<int>(bloom->petalCenters.size())
                      ? bloom->petalCenters[static_cast<std::size_t>(seat.seat)]
                      : bloom->center;
         } else {
-            at = ArrangeOverlayStandIn::ghostSlotCenter(*this, seat.seat, 1);
+            at = ghostSlotCenter(seat.seat, 1);
         }
         RingSprite sprite;
         sprite.id = id;

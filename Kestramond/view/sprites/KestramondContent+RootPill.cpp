@@ -6,7 +6,6 @@
 #include <sstream>
 
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/view/ArrangeOverlayStandIn.h"
 #include "Kestramond/view/clocks/FolderBackLight.h"
 #include "Kestramond/view/content/KestramondContent.h"
 #include "KestramondCore/layout/PillReaction.h"
@@ -151,7 +150,7 @@ std::optional<RingSprite> KestramondContent::rootPillSprite(int index) const {
         at.x += hand.width;
         at.y += hand.height;
     }
-    const Size flight = ArrangeOverlayStandIn::flightOffset(*this, index);
+    const Size flight = arrangeFlightOffset(index);
     at.x += flight.width;
     at.y += flight.height;
     if (!ConfigManager::shared().config().rigidPillContent) {

@@ -72,16 +72,7 @@ TEST_F(ArrangeEngine, ARigidRootCommitPinsTheNewSeats) {
 // This test verifies the satellite of a pill whose alternate is the folder shown: the drop is
 // saved into the alternate's children and the main's own children stay as they were.
 TEST_F(ArrangeEngine, TheSatelliteSavesIntoTheFolderItShows) {
-    std::vector<SliceConfig> rows = pills(3);
-    rows[1].actionType = "submenu";
-    rows[1].children = pills(2, "main");
-    SliceConfig alt = pill("Alt");
-    alt.actionType = "submenu";
-    alt.children = pills(3, "alt");
-    rows[1].setAltAction(alt);
-    arrangeRoot(rows);
-    model->satelliteParent = 1;
-    model->satelliteSlices = *alt.children;
+    openAlternateFolder();
     ASSERT_TRUE(ring->arrangeEngine(ArrangeSurface::satellite, true, false, [](auto& list, int n) {
         EXPECT_EQ(n, 7);
         list.pop_back();

@@ -82,6 +82,47 @@ protected:
         model->satelliteSlices = petals;
     }
 
+    // Three root rows; row 1 is a folder of "main0", "main1" whose alternate is the folder "Alt"
+    // of "alt0"…"alt2", open on show as the satellite. Returns the rows as stored.
+    std::vector<SliceConfig> openAlternateFolder() {
+        std::vector<SliceConfig> rows = pills(3);
+        rows[1].actionType = "submenu";
+        rows[1].children = pills(2, "main");
+        SliceConfig alt = pill("Alt");
+        alt.actionType = "submenu";
+        alt.children = pills(3, "alt");
+        rows[1].setAltAction(alt);
+        arrangeRoot(rows);
+        model->satelliteParent = 1;
+        model->satelliteSlices = *alt.children;
+        return stored();
+    }
+
+    // The universal menu stored with `count` layers named "A", "B", …, each holding two pills
+    // ("a0", "a1", …) on their seats, layer 1 the start; the ring arranges layer 1.
+    void arrangeLayers(std::size_t count, std::size_t pillsEach) {
+        RadialConfig copy = ConfigManager::shared().config();
+        MenuLayers<SliceConfig>& menu = copy.menus.at("universal");
+        menu.layers.resize(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            menu.layers[i].name = std::string(1, static_cast<char>('A' + i));
+            menu.layers[i].slices =
+                pills(static_cast<int>(pillsEach), std::string(1, static_cast<char>('a' + i)));
+            for (std::size_t s = 0; s < pillsEach; ++s)
+                menu.layers[i].slices[s].slot = static_cast<int>(s);
+        }
+        menu.startLayerID = menu.layers[0].id;
+        ConfigManager::shared().save(std::move(copy));
+        ring->sessionMenu.key = "universal";
+        ring->sessionMenu.kind = RingKind::universal;
+        ring->recomposeSessionRing();
+        ring->currentLayerID = ring->effectiveLayers()[0].id;
+        ring->setVisible(true);
+        model->slices = ring->effectiveLayers()[0].slices;
+        model->editArrangeMode = true;
+        ring->publishArrangeLayerRow();
+    }
+
     std::vector<std::string> labels(const std::vector<SliceConfig>& rows) const {
         std::vector<std::string> out;
         for (const SliceConfig& row : rows) out.push_back(row.label);

@@ -15,26 +15,7 @@ class ArrangeLayers : public ArrangeFixture {
 protected:
     void SetUp() override {
         ArrangeFixture::SetUp();
-        RadialConfig copy = ConfigManager::shared().config();
-        MenuLayers<SliceConfig>& menu = copy.menus.at("universal");
-        menu.layers.resize(3);
-        const char* names[] = {"A", "B", "C"};
-        for (std::size_t i = 0; i < 3; ++i) {
-            menu.layers[i].name = names[i];
-            menu.layers[i].slices = pills(3, std::string(1, static_cast<char>('a' + i)));
-            for (std::size_t s = 0; s < 3; ++s)
-                menu.layers[i].slices[s].slot = static_cast<int>(s);
-        }
-        menu.startLayerID = menu.layers[0].id;
-        ConfigManager::shared().save(std::move(copy));
-        ring->sessionMenu.key = "universal";
-        ring->sessionMenu.kind = RingKind::universal;
-        ring->recomposeSessionRing();
-        ring->currentLayerID = ring->effectiveLayers()[0].id;
-        ring->setVisible(true);
-        model->slices = ring->effectiveLayers()[0].slices;
-        model->editArrangeMode = true;
-        ring->publishArrangeLayerRow();
+        arrangeLayers(3, 3);
     }
     platform::Uuid layerID(int i) const {
         return ConfigManager::shared().config().menus.at("universal").layers.at(
@@ -157,16 +138,29 @@ TEST_F(ArrangeLayers, UndoSwitchesToTheStepsLayerThenRestores) {
 // This test verifies the history's refusals: a step of another menu stays with the cancel feel
 // and a 2.5 s toast; steps of layers that are gone are dropped in one press.
 TEST_F(ArrangeLayers, OtherMenusAreRefusedAndStaleStepsDropped) {
-    ring->pushArrangeUndo({{"window", platform::Uuid::random()}, {}, std::nullopt});
+    {
+        RadialConfig copy = ConfigManager::shared().config();
+        copy.ensureMenu("window");
+        ConfigManager::shared().save(std::move(copy));
+    }
+    const platform::Uuid windowLayer = ConfigManager::shared().config().menus.at("window").layers[0].id;
+    ring->pushArrangeUndo({{"window", windowLayer}, {}, std::nullopt});
     ring->arrangeUndoStep();
     EXPECT_EQ(ring->arrangeHistory.arrangeUndoStack.size(), 1u);
     EXPECT_EQ(logged("[ARRANGE] undo: the next step belongs to window — refused, kept").size(),
               1u);
     const auto toasts = FiredToast::shownInfos();
     ASSERT_FALSE(toasts.empty());
-    EXPECT_EQ(toasts.back().text, "The next undo is in another menu — arrange it there");
+    EXPECT_EQ(toasts.back().text, "The next undo is in Window · Layer 1 — arrange it there");
     EXPECT_EQ(toasts.back().hold, 2.5);
     EXPECT_EQ(felt(HapticFeel::cancel), 1u);
+
+    ring->arrangeHistory = {};
+    ring->pushArrangeUndo({{"somewhere@site", platform::Uuid::random()}, {}, std::nullopt});
+    ring->arrangeUndoStep();
+    EXPECT_EQ(FiredToast::shownInfos().back().text,
+              "The next undo is in another menu — arrange it there")
+        << "a key that names no menu has no name";
 
     ring->arrangeHistory = {};
     for (int i = 0; i < 2; ++i)

@@ -127,6 +127,7 @@ TEST_F(ArrangePublish, SeatLogOutlivesNoController) {
 // its flight made stale, the tray drop flag off, the four markers clear.
 TEST_F(ArrangePublish, MarkersAndFurnitureComeDown) {
     arrangeRoot(pills(5));
+    ring->handRoomFrame = ring->panel->frame();  // a pill held grew the window
     ring->panel->setLevel(platform::WindowLevels::screenSaver);
     PillLibraryPanel& library = PillLibraryPanel::shared();
     library.ghostPanel = std::make_shared<platform::Panel>(platform::Rect(0, 0, 40, 40),
@@ -148,7 +149,7 @@ TEST_F(ArrangePublish, MarkersAndFurnitureComeDown) {
     for (const auto* marker : {&model->arrangeInnerTarget, &model->arrangeOuterTarget,
                                &model->arrangeSliceTarget, &model->arrangeOuterFrom})
         EXPECT_EQ(marker->peek(), std::nullopt);
-    EXPECT_TRUE(StandInCalls::contains("RadialMenuController.setHandRoom false"));
+    EXPECT_TRUE(ring->handRoomRestore.has_value()) << "the grown window's shrink is scheduled";
 }
 
 // This test verifies the drag trace at the end of a folder drag: one event while it has room,

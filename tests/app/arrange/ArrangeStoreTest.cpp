@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ArrangeFixture.h"
+#include "Kestramond/view/LayerPopoverController.h"
 #include "KestramondCore/model/LayerIDs.h"
 
 namespace kestramond {
@@ -270,6 +271,35 @@ TEST_F(ArrangeStore, TheLayerRowShowsOneFacePerLayer) {
     ring->publishArrangeLayerRow();
     EXPECT_EQ(notified, 0);
     EXPECT_TRUE(RadialMenuController::layerRowFaces({}, std::nullopt).empty());
+}
+
+// This test verifies that an open layer popover follows the row: it reloads, and closes when its
+// layer is gone; a closed popover is not asked.
+TEST_F(ArrangeStore, AnOpenLayerPopoverReloadsWithTheRow) {
+    ring->sessionMenu.key = "universal";
+    LayerPopoverController& popover = LayerPopoverController::shared();
+    struct Case {
+        const char* name;
+        std::optional<LayerPopoverController::Panel> panel;
+        bool reloads;
+        bool open;  // afterwards
+    };
+    const Case cases[] = {
+        {"closed", std::nullopt, true, false},
+        {"hidden panel", LayerPopoverController::Panel{false}, true, true},
+        {"reloads", LayerPopoverController::Panel{true}, true, true},
+        {"layer gone", LayerPopoverController::Panel{true}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandInCalls::clear();
+        popover.panel = c.panel;
+        popover.model.reloadAnswer = c.reloads;
+        ring->publishArrangeLayerRow();
+        EXPECT_EQ(StandInCalls::count("LayerPopoverModel.reload"),
+                  c.panel && c.panel->visible ? 1u : 0u);
+        EXPECT_EQ(popover.panel.has_value(), c.open);
+    }
 }
 
 }  // namespace

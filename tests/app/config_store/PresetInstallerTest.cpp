@@ -9,7 +9,6 @@ namespace kestramond {
 namespace {
 
 using namespace kestramond::testing;
-using Call = RadialMenuController::Call;
 
 const std::string kMail = "ctx:com.apple.mail";
 
@@ -93,8 +92,6 @@ TEST_F(PresetInstallerTest, AContextPresetAddsOnlyLabelsTheLayerLacks) {
     EXPECT_NE(layer[2].id, paste.id) << "a fresh id";
     EXPECT_FALSE(layer[2].slot.has_value()) << "no seat is chosen";
     EXPECT_EQ(RadialConfig::decode(configText(), nullptr).startSlices(kMail).size(), 3u);
-    EXPECT_EQ(controller_.calls(),
-              (std::vector<Call>{{"refreshAfterPresetInstall", "com.apple.mail", 0}}));
     runUntilIdle();
     EXPECT_TRUE(log().contains("[COMMUNITY] installed 'Mail kit' → Mail's Context menu: +1"));
     EXPECT_EQ(log().startingWith("[LIVEEDIT] menu editor saved 3 pills → " + std::string(kMail))
@@ -105,8 +102,6 @@ TEST_F(PresetInstallerTest, AContextPresetAddsOnlyLabelsTheLayerLacks) {
     const std::string written = configText();
     EXPECT_EQ(PresetInstaller::install(mailKit), 0);
     EXPECT_EQ(configText(), written);
-    EXPECT_EQ(controller_.calls().size(), 2u);
-    EXPECT_EQ(controller_.calls().back(), (Call{"refreshAfterPresetInstall", "com.apple.mail", 0}));
     runUntilIdle();
     EXPECT_TRUE(log().contains("[COMMUNITY] installed 'Mail kit' → Mail's Context menu: +0"));
 }
@@ -141,8 +136,8 @@ TEST_F(PresetInstallerTest, AUniversalPresetAddsANamedLayerEachTime) {
     EXPECT_EQ(layers[layersBefore].name, "Focus");
     EXPECT_EQ(labels(layers[layersBefore].slices), (std::vector<std::string>{"Copy", "Paste"}));
     EXPECT_NE(layers[layersBefore].slices[0].id, layers[layersBefore + 1].slices[0].id);
-    EXPECT_TRUE(controller_.calls().empty()) << "the universal path needs no controller";
     runUntilIdle();
+    EXPECT_FALSE(log().contains("[ARRANGE] reopen")) << "the universal path needs no controller";
     EXPECT_TRUE(log().contains("[COMMUNITY] installed 'Focus' → the new menu “Focus”: +2"));
 }
 
@@ -150,8 +145,8 @@ TEST_F(PresetInstallerTest, AnUnknownMenuWordLandsInTheAppsContextRingWithoutRef
     loadWith({});
     EXPECT_EQ(PresetInstaller::install(preset("Window", "Caps", {pill("Left")})), 1);
     EXPECT_EQ(labels(start(kMail)), std::vector<std::string>{"Left"});
-    for (const Call& call : controller_.calls()) EXPECT_NE(call.name, "refreshAfterPresetInstall");
     runUntilIdle();
+    EXPECT_FALSE(log().contains("[ARRANGE] reopen"));
     EXPECT_TRUE(log().contains("[COMMUNITY] installed 'Caps' → Window: +1"));
 }
 
@@ -190,7 +185,7 @@ TEST_F(PresetInstallerTest, APresetWithAnyDisallowedPillIsRefusedWhole) {
         EXPECT_TRUE(log().contains(c.line));
     }
     EXPECT_EQ(configText(), before);
-    EXPECT_TRUE(controller_.calls().empty());
+    EXPECT_FALSE(log().contains("[ARRANGE] reopen"));
     const auto toasts = FiredToast::shownInfos();
     ASSERT_EQ(toasts.size(), 3u);
     EXPECT_EQ(toasts[0], (FiredToast::Info{PresetInstaller::kRefusedToast, 2.4, false}));

@@ -113,10 +113,14 @@ TEST_F(BloomTest, PetalCentresFollowSeatsAndStopAtSeven) {
     EXPECT_FALSE(content.satPetalCenterNow(0));
 }
 
-TEST_F(BloomTest, ArrangeModeWithoutPlacementDrawsNoPetal) {
+TEST_F(BloomTest, ArrangeModePetalsStandWhereTheArrangeLayoutPlacesThem) {
     openFolder(0, 3);
     model.editArrangeMode = true;
-    EXPECT_FALSE(content.satPetalCenterNow(0));
+    const auto placed = content.arrangeFanPlaced(0);
+    ASSERT_TRUE(placed && placed->main);
+    const auto at = content.satPetalCenterNow(0);
+    ASSERT_TRUE(at);
+    expectNear(*at, {h() + placed->main->x, h() + placed->main->y});
     EXPECT_TRUE(content.satPetalCenterNow(5));  // past the rows: the bloom seat
 }
 

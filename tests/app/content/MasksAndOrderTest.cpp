@@ -111,19 +111,23 @@ TEST_F(MasksAndOrderTest, DraggedPetalsStackAbove) {
     }
 }
 
-// This test verifies the held-in-hand answers follow the arrange drag and nothing else.
+// The held-in-hand answers follow the drag indices, the held alternative's id and the
+// stand-in flag of a root row.
 TEST_F(MasksAndOrderTest, HeldPillsFollowTheArrangeDrag) {
     openFolder(2, 4);
+    model.editArrangeMode = true;
     model.editDragSatIndex = 1;
     model.editDragSatAltIndex = 3;
-    model.editDragAltIndex = 5;
-    EXPECT_FALSE(content.satPetalHeld(1)) << "only in arrange mode";
-    model.editArrangeMode = true;
     EXPECT_TRUE(content.satPetalHeld(1));
     EXPECT_TRUE(content.satPetalHeld(3));
     EXPECT_FALSE(content.satPetalHeld(2));
-    EXPECT_FALSE(content.satPetalHeldAsAlt(1));
-    EXPECT_TRUE(content.satPetalHeldAsAlt(3));
+    EXPECT_FALSE(content.satPetalHeldAsAlt(3));  // only by the held alternative's id
+    model.editDragSatAltID = model.satelliteSlices()[2].id;
+    EXPECT_TRUE(content.satPetalHeldAsAlt(2));
+    EXPECT_TRUE(content.satPetalHeld(2));
+    std::vector<SliceConfig> rows = model.slices();
+    rows[5].isAltSubstituted = true;
+    model.slices = rows;
     EXPECT_TRUE(content.altDetached(5));
     EXPECT_FALSE(content.altDetached(1));
 }

@@ -211,9 +211,8 @@ TEST_F(ClickDispatch, AlarmEditAndFlanks) {
     ring->liveEditMode = false;
     model->editBadgeHub = true;
     ring->handlePanelClick(up(10));
-    EXPECT_EQ(StandInCalls::all(),
-              (std::vector<std::string>{"RadialMenuController.beginEditPress 700,500",
-                                        "RadialMenuController.beginEditPress 700,510"}));
+    EXPECT_EQ(logged("[EDITDRAG] press pill=").size(), 2u);
+    EXPECT_EQ(ring->arrangeDrag.editPressPoint, (platform::Point{700, 510}));
     model->editBadgeHub = false;
 
     model->confirmFlankPillID = model->slices.peek()[0].id;

@@ -25,17 +25,6 @@ protected:
     Size spring(const KestramondModel& m, Size target) {
         return BandSpring::step(m, "promo:x", target, 0.28, 0.78);
     }
-    // Legs for every row with an alternate, at a point per row, with the level the test sets.
-    void placeLegs(double z = 0) {
-        ArrangeOverlayStandIn::placement = [z](const KestramondContent&, ArrangeSurface, int i,
-                                               const SliceConfig& s, bool) {
-            AltLegPlacement p;
-            p.alt = *s.altAction();
-            p.point = Point(10.0 * i, 20);
-            p.z = z;
-            return std::optional<AltLegPlacement>(p);
-        };
-    }
     void giveAlternate(int index, std::optional<int> slot = std::nullopt) {
         std::vector<SliceConfig> rows = model.slices();
         rows[static_cast<std::size_t>(index)].altActionBox =
@@ -110,7 +99,6 @@ TEST_F(ArrangeSpritesTest, LegsAndMarksFormTheirIdsAndOrders) {
     RadialMenuController::fixedSlotTable = std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7};
     giveAlternate(1);
     giveAlternate(3);
-    placeLegs();
     const auto list = content.altRowSprites(ArrangeSurface::root);
     ASSERT_EQ(list.size(), 4u);
     const platform::Uuid alt1 = model.slices()[1].altAction()->id;
@@ -123,7 +111,10 @@ TEST_F(ArrangeSpritesTest, LegsAndMarksFormTheirIdsAndOrders) {
     EXPECT_EQ(list[3].second.order, 3);
     EXPECT_TRUE(list[3].second.pieces[0].spec() == SpriteSpec(true));
     EXPECT_EQ(list[0].second.order, 1);
-    EXPECT_EQ(list[0].second.position, Point(10, 20));
+    const auto leg1 = content.altLegPlacement(ArrangeSurface::root, 1, model.slices()[1], false,
+                                              false);
+    ASSERT_TRUE(leg1);
+    expectNear(list[0].second.position, leg1->point);
     // A riding mark sits 16 points beyond the edge of its pill, out along the spoke.
     const Point seat = content.pillCenter(3);
     const Point spoke = seat - Point(h(), h());
@@ -141,7 +132,7 @@ TEST_F(ArrangeSpritesTest, MarksShowOnlyOnLinkedRowsWithAFaceUnlessNoSeatTable) 
     const auto marks = [&] {
         std::vector<int> out;
         for (int i = 0; i < 8; ++i)
-            if (ArrangeOverlayStandIn::altRowMark(content, ArrangeSurface::root, i,
+            if (content.altRowMark(ArrangeSurface::root, i,
                                                   model.slices()[static_cast<std::size_t>(i)]))
                 out.push_back(i);
         return out;
@@ -149,7 +140,7 @@ TEST_F(ArrangeSpritesTest, MarksShowOnlyOnLinkedRowsWithAFaceUnlessNoSeatTable) 
     // Without any seat table every row has one, a row without an alternate included.
     EXPECT_EQ(marks(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
     const auto plain =
-        ArrangeOverlayStandIn::altRowMark(content, ArrangeSurface::root, 0, model.slices()[0]);
+        content.altRowMark(ArrangeSurface::root, 0, model.slices()[0]);
     EXPECT_EQ(plain->key, model.slices()[0].id);
     EXPECT_FALSE(plain->linked);
     RadialMenuController::fixedSlotTable = std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7};
@@ -164,20 +155,20 @@ TEST_F(ArrangeSpritesTest, APinnedMarkSitsOnItsSeatAtTheShownGlyphAngle) {
     // An outer drop target on the row's own seat pins the mark there.
     model.arrangeOuterTarget = 2;
     ArrangeAimPass::dirty = true;
-    auto mark = ArrangeOverlayStandIn::altRowMark(content, ArrangeSurface::root, 2, row);
+    auto mark = content.altRowMark(ArrangeSurface::root, 2, row);
     ASSERT_TRUE(mark);
     EXPECT_FALSE(mark->rides);
     EXPECT_TRUE(StandInCalls::contains("ArrangeAimPass.ensure"));
     const double r = orbit() + 28 + 16;
     expectNear(mark->point, Point(h(), h()) + toward(0, r));
     ArrangeMotion::shared().pinGlyph(ArrangeSurface::root, key, 90);
-    mark = ArrangeOverlayStandIn::altRowMark(content, ArrangeSurface::root, 2, row);
+    mark = content.altRowMark(ArrangeSurface::root, 2, row);
     expectNear(mark->point, Point(h(), h()) + toward(90, r));
     // The hand carries a riding mark along with the dragged main pill.
     model.arrangeOuterTarget = std::nullopt;
     model.editDragIndex = 2;
     model.hand.offset = Size(5, -3);
-    mark = ArrangeOverlayStandIn::altRowMark(content, ArrangeSurface::root, 2, row);
+    mark = content.altRowMark(ArrangeSurface::root, 2, row);
     ASSERT_TRUE(mark->rides);
     const Point host = content.pillCenter(2) + Point(5, -3);
     const Point spoke = host - Point(h(), h());
@@ -187,7 +178,6 @@ TEST_F(ArrangeSpritesTest, APinnedMarkSitsOnItsSeatAtTheShownGlyphAngle) {
 TEST_F(ArrangeSpritesTest, ParkedRootAlternatesComeInTheSecondPass) {
     RadialMenuController::fixedSlotTable = std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7};
     giveAlternate(2, 6);
-    placeLegs();
     const auto list = content.altRowSprites(ArrangeSurface::root);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].first, -1);
@@ -195,7 +185,7 @@ TEST_F(ArrangeSpritesTest, ParkedRootAlternatesComeInTheSecondPass) {
     EXPECT_TRUE(content.ringSprites(RingBandSlot::altRows(ArrangeSurface::root, 0)).empty());
     EXPECT_EQ(SpritePass::familyBuilds("altRoot"), 1);
     SpriteFamilies::endPass();
-    placeLegs(60);
+    model.editDragIndex = 2;  // the row's main in the hand lifts its leg
     EXPECT_EQ(content.altRowSprites(ArrangeSurface::root)[0].first, 60);
 }
 

@@ -21,7 +21,6 @@ protected:
     void SetUp() override {
         BandFixture::SetUp();
         SpritePass::clear();
-        ArrangeOverlayStandIn::reset();
         bench::loadSpriteBenchRing(model);
         model.emergeKind = KestramondModel::EmergeKind::drill;
         model.isPresented = true;
@@ -34,7 +33,6 @@ protected:
         RingLayerView::applyDirty();
     }
     void TearDown() override {
-        ArrangeOverlayStandIn::reset();
         BandFixture::TearDown();
     }
     struct Counts {
@@ -175,18 +173,6 @@ TEST_F(RedrawTest, SnapshotOfTheArrangeBands) {
         rows[static_cast<std::size_t>(row)].altActionBox = std::vector<SliceConfig>{parked};
     }
     model.slices = rows;
-    ArrangeOverlayStandIn::placement = [](const KestramondContent& c, ArrangeSurface, int i,
-                                          const SliceConfig& s, bool) {
-        AltLegPlacement p;
-        p.alt = *s.altAction();
-        // On the shelf: one pill plus 30 points beyond the seat.
-        const platform::Point seat = c.pillCenterNow(p.alt.slot ? *p.alt.slot : i);
-        const double mid = RingCapture::modelFrameCenter(*c.model);
-        const platform::Point spoke = seat - platform::Point(mid, mid);
-        p.point = seat + spoke * ((c.model->appearance().pillSize + 30) / spoke.length());
-        p.scale = 0.8;
-        return std::optional<AltLegPlacement>(p);
-    };
     for (double z : {0.0, 60.0, 70.0}) band(RingBandSlot::altRows(ArrangeSurface::root, z));
     band(RingBandSlot::parkedAlts(true));
     band(RingBandSlot::greyMarks(ArrangeSurface::root));

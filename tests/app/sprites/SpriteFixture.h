@@ -1,7 +1,7 @@
 #pragma once
 
 // Shared by the sprite tests: the content fixture's ring of eight pills with a 56-point pill,
-// a clean sprite memo, band springs, arrange motion and stand-ins and body path table, and
+// a clean sprite memo, band springs, arrange motion and body path table, and
 // sprite lookups.
 
 #include <algorithm>
@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "Kestramond/diagnostics/LayoutShadow.h"
-#include "Kestramond/view/ArrangeOverlayStandIn.h"
 #include "Kestramond/view/sprites/BandSpring.h"
 #include "Kestramond/view/sprites/SpriteFamilies.h"
 #include "Kestramond/view/sprites/SpritePass.h"
@@ -26,7 +25,6 @@ protected:
         ContentFixture::SetUp();
         SpritePass::clear();
         SpriteFamilies::endPass();
-        ArrangeOverlayStandIn::reset();
         ArrangeMotion::shared() = ArrangeMotion();
         LayoutShadow::gooPassOverride.reset();
         KestramondContent::vectorBodyPaths().clear();
@@ -36,7 +34,6 @@ protected:
     }
     void TearDown() override {
         SpriteFamilies::endPass();
-        ArrangeOverlayStandIn::reset();
         ArrangeMotion::shared() = ArrangeMotion();
         LayoutShadow::gooPassOverride.reset();
         platform::drawing::Appearance::darkAquaAbsent = false;

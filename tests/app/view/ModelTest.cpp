@@ -196,17 +196,20 @@ TEST_F(ModelTest, ArrangeModeReachesTheSharedControllerOncePerChangeButNeverFrom
     KestramondModel copy;
     copy.isOffscreenCopy = true;
     copy.editArrangeMode = true;
-    EXPECT_EQ(StandInCalls::count("RadialMenuController.arrangeModeChanged true"), 0u);
+    // Every change the controller hears moves the side columns' arrival token on once.
+    const int& changes = controller.arrangeSession.libraryArrivalToken;
+    EXPECT_EQ(changes, 0);
 
     KestramondModel live;
     live.editArrangeMode = true;
+    EXPECT_TRUE(controller.backdropWindow.arranging);
     live.editArrangeMode = true;
     live.editArrangeMode = false;
-    EXPECT_EQ(StandInCalls::count("RadialMenuController.arrangeModeChanged true"), 1u);
-    EXPECT_EQ(StandInCalls::count("RadialMenuController.arrangeModeChanged false"), 1u);
+    EXPECT_EQ(changes, 2);
+    EXPECT_FALSE(controller.backdropWindow.arranging);
     RadialMenuController::setShared(nullptr);
     live.editArrangeMode = true;  // no controller: nothing happens
-    EXPECT_EQ(StandInCalls::count("RadialMenuController.arrangeModeChanged true"), 1u);
+    EXPECT_EQ(changes, 2);
 }
 
 struct RevealCase {

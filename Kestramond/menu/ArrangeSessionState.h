@@ -1,0 +1,28 @@
+#pragma once
+
+// What the controller keeps of an arrange session between its edges: the generation of the side
+// columns' delayed arrival, the spring that tucks the root alternates, the folder badge the
+// pointer wears and the clipboard's last look. The hand room's frame and its pending shrink stay with the per-session state of
+// the controller. One member (`arrangeSession`); main thread only.
+
+#include <memory>
+
+#include "Kestramond/menu/SpringHandle.h"
+
+namespace kestramond {
+
+// What the pointer does while `placeArrangeRing` moves the ring.
+enum class ArrangeHand { follows, toHub, stays };
+
+struct ArrangeSessionState {
+    std::shared_ptr<SpringHandle> altRootTuck;
+    // Every change of the mode moves it on, so an arrival from an earlier change is dropped.
+    int libraryArrivalToken = 0;
+    bool folderModeCursorShown = false;
+    double folderModeCursorSetAt = 0;  // media time
+    // The clipboard's change count at its last look, and the opening that made the suggestion.
+    int lastPasteboardChange = 0;
+    int clipSuggestionOpenNo = 0;
+};
+
+}  // namespace kestramond
