@@ -126,7 +126,7 @@ void WindowPicker::fire(const SliceConfig& petal) {
     if (auto at = state().targets.find(petal.id); at != state().targets.end())
         target = at->second;
     else
-        target = AppWindowStrips::target(petal);
+        target = AppWindowStrips::target(petal.id);
     auto& workspace = platform::Workspace::shared();
     if (!target) {
         const std::string bundleId = petal.bundleId.value_or("");
