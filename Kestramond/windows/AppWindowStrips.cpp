@@ -105,16 +105,8 @@ SliceConfig AppWindowStrips::build(const std::string& bundleId,
     const std::size_t shown =
         order.size() <= AppWindowsStrip::cap ? order.size() : AppWindowsStrip::cap - 1;
     const auto make = [&folder, &bundleId](std::uint32_t windowID, const std::string& label) {
-        SliceConfig pill;
+        SliceConfig pill = WindowPicker::windowPill(folder, bundleId, label, false);
         pill.id = AppWindowsStrip::petalID(bundleId, windowID);
-        pill.label = label;
-        pill.actionType = "focusWindow";
-        pill.bundleId = bundleId;
-        pill.isFabricated = true;
-        pill.requireConfirm = false;
-        pill.hardPress = folder.hardPress;
-        pill.clickOnly = folder.clickOnly;
-        pill.undoSeconds = folder.undoSeconds;
         pill.faceSize = AppWindowsStrip::pillSize;
         pill.hideLabel = true;
         return pill;
