@@ -140,8 +140,8 @@ TEST_F(ArrangeMenu, DeletingLayersAndUndoingIt) {
         const platform::Uuid gone = layerID(c.deleted);
         const platform::Uuid lands = layerID(c.landsOn);
         const std::vector<std::string> pillsBefore = facedOf(gone);
-        LayerPopoverController::shared().panel = LayerPopoverController::Panel{true};
-        StandInCalls::clear();
+        LayerPopoverController::shared().present(gone, "universal", hub(), std::nullopt, *ring);
+        ASSERT_TRUE(LayerPopoverController::shared().panel);
         forgetLogged();
 
         ring->arrangeDeleteLayer(gone);
@@ -178,7 +178,7 @@ TEST_F(ArrangeMenu, TheLastLayerStays) {
     copy.menus.at("universal").layers.resize(1);
     ConfigManager::shared().save(std::move(copy));
     ring->recomposeSessionRing();
-    LayerPopoverController::shared().panel = LayerPopoverController::Panel{true};
+    LayerPopoverController::shared().present(layerID(0), "universal", hub(), std::nullopt, *ring);
     ring->arrangeDeleteLayer(layerID(0));
     EXPECT_EQ(menu().layers.size(), 1u);
     EXPECT_EQ(logged("[LAYER] key refused — the last layer of a menu is never deleted").size(), 1u);
