@@ -19,18 +19,8 @@ protected:
     void SetUp() override {
         ArrangeFixture::SetUp();
         arrangeLayers(4, 2);
-        // Layer keys "1"…"4".
-        RadialConfig copy = ConfigManager::shared().config();
-        for (std::size_t i = 0; i < 4; ++i)
-            copy.menus.at("universal").layers[i].key = std::to_string(i + 1);
-        ConfigManager::shared().save(std::move(copy));
-        ring->recomposeSessionRing();
-        ring->publishArrangeLayerRow();
+        keyLayers();
     }
-    const MenuLayers<SliceConfig>& menu() const {
-        return ConfigManager::shared().config().menus.at("universal");
-    }
-    platform::Uuid layerID(int i) const { return menu().layers.at(static_cast<std::size_t>(i)).id; }
     std::vector<std::string> names() const {
         std::vector<std::string> out;
         for (const auto& l : menu().layers) out.push_back(l.name);

@@ -27,21 +27,14 @@ protected:
     void SetUp() override {
         ArrangeFixture::SetUp();
         arrangeLayers(4, 2);
-        // Layer keys "1"…"4"; layer 3 holds no pills.
+        // Layer 3 holds no pills.
         RadialConfig copy = ConfigManager::shared().config();
-        for (std::size_t i = 0; i < 4; ++i)
-            copy.menus.at("universal").layers[i].key = std::to_string(i + 1);
         copy.menus.at("universal").layers[2].slices.clear();
         ConfigManager::shared().save(std::move(copy));
-        ring->recomposeSessionRing();
-        ring->publishArrangeLayerRow();
+        keyLayers();
     }
 
     LayerPopoverController& popover() { return LayerPopoverController::shared(); }
-    const MenuLayers<SliceConfig>& menu() const {
-        return ConfigManager::shared().config().menus.at("universal");
-    }
-    platform::Uuid layerID(int i) const { return menu().layers.at(static_cast<std::size_t>(i)).id; }
     const MenuLayer<SliceConfig>& layerAt(int i) const {
         return menu().layers.at(static_cast<std::size_t>(i));
     }
