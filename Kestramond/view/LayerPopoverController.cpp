@@ -8,6 +8,7 @@
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/menu/RadialMenuPanel.h"
 #include "Kestramond/view/LayerPopoverView.h"
+#include "KestramondCore/model/LayerEditing.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/runtime/MainQueue.h"
@@ -20,14 +21,6 @@ namespace {
 LayerPopoverController*& layerPopoverInstance() {
     static LayerPopoverController* instance = nullptr;
     return instance;
-}
-
-// White space and line breaks off both ends.
-std::string layerPopoverTrimmed(const std::string& text) {
-    const char* blank = " \t\n\r\v\f";
-    const std::size_t first = text.find_first_not_of(blank);
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(blank) - first + 1);
 }
 
 }  // namespace
@@ -137,7 +130,7 @@ void LayerPopoverController::windowWillClose(platform::Window& window) {
 
 void LayerPopoverController::commitNameDraft() {
     if (!panel) return;
-    const std::string draft = layerPopoverTrimmed(model.nameDraft.get());
+    const std::string draft = detail::trimmedLayerName(model.nameDraft.get());
     if (!model.reload() || draft == model.storedName.get()) return;
     if (RadialMenuController* controller = ring())
         controller->arrangeRenameLayer(model.layerID, draft);
