@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Kestramond/diagnostics/FrameMeter.h"
 #include "Platform/geometry/Point.h"
 
 namespace kestramond {
@@ -64,6 +65,22 @@ struct PerfRun {
     // A frame beat's frame during a run (the step scenarios count them).
     static void beatFrame(const std::string&) {}
 
+    // A folder repetition: open the ring, open its first folder with a bloom, sweep the petals
+    // and back, close the folder and the ring, measure.
+    static void folderRep(int n, RadialMenuController& controller, std::vector<Rep> reps);
+
+    // The sweep's path over petal points: p0 … p(m−1), p(m−2) … p0.
+    static std::vector<platform::Point> folderPath(const std::vector<platform::Point>& points);
+    // The sweep's point at `progress` (0…1) along the path, at an even pace per segment; none
+    // once it is done or with fewer than two points.
+    static std::optional<platform::Point> folderSweepPoint(const std::vector<platform::Point>& path,
+                                                           double progress);
+
+    // The monotonic media clock, in seconds.
+    static double mediaNow();
+    // The figures of one ring session (zeros for none); the scenario fields stay 0.
+    static Rep sessionRep(const FrameMeter::Session* session);
+
     // The upper middle of the sorted values; 0 for none.
     static double median(std::vector<double> values);
     // The compact, key-sorted ledger line of a finished run (with its line feed).
@@ -77,6 +94,8 @@ private:
     static void defaultRep(int n, RadialMenuController& controller, std::vector<Rep> reps);
     static void measure(int n, RadialMenuController& controller, std::vector<Rep> reps);
     static void appendLedger(const std::string& line);
+    static void folderClose(int n, RadialMenuController& controller, std::vector<Rep> reps,
+                            double t0, bool opened, bool closed, int petals);
 };
 
 }  // namespace kestramond
