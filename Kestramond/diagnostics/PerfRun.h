@@ -7,16 +7,26 @@
 // thread.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "Kestramond/diagnostics/FrameMeter.h"
 #include "Platform/geometry/Point.h"
 
+namespace platform {
+class ScrollView;
+}
+namespace platform::ui {
+class NativeView;
+}
+
 namespace kestramond {
 
+class FrameBeat;
 class RadialMenuController;
 
 struct PerfRun {
@@ -62,8 +72,45 @@ struct PerfRun {
     static void waitUntil(std::function<bool()> condition, double timeout,
                           std::function<void(bool)> then);
 
-    // A frame beat's frame during a run (the step scenarios count them).
-    static void beatFrame(const std::string&) {}
+    // ---- Surface and panel runs ----
+    // The counts of one surface run's moving frames: no step, one step, two or more.
+    struct Tally {
+        int frames = 0;
+        int still = 0;
+        int one = 0;
+        int doubled = 0;
+        void add(int steps);
+    };
+    // One phase of the panel run: its action returns the view to watch (or none).
+    struct Phase {
+        std::string label;
+        double seconds = 0;
+        std::function<platform::ui::NativeView*()> act;
+        bool scroll = false;
+    };
+    using Play = std::function<platform::ui::NativeView*(bool forward)>;
+
+    // A surface or panel run is under way.
+    static inline bool surfaceRunning = false;
+    // Frame-beat frames per label while `surfaceRunning`.
+    static inline std::unordered_map<std::string, int> beatSteps;
+    // The measured panel phase's beat.
+    static inline std::shared_ptr<FrameBeat> phaseBeat;
+
+    // Developer build: the strip-flip, dial-turn and panel notifications.
+    static void observeSurfaces();
+    // Plays a surface forward and back five times and counts its animation's steps per frame.
+    static void surfaceRun(const std::string& name, Play play, std::function<bool()> moving);
+    // Opens, scrolls and closes the side panel, settings and setup windows under measurement.
+    static void panelRun();
+    // A frame beat's frame: one step for its label while a surface or panel run is under way.
+    static void beatFrame(const std::string& label);
+    // The scroll view with the greatest scrollable height in the tree (the first on a tie).
+    static platform::ScrollView* mainScroll(platform::ui::NativeView* view);
+    // The scrollable height: document height less the clip's, at least 0.
+    static double scrollRange(const platform::ScrollView& scroll);
+    // Scrolls to `fraction` (0…1) of `range` from the document's start.
+    static void scrollTo(platform::ScrollView& scroll, double range, double fraction);
 
     // A folder repetition: open the ring, open its first folder with a bloom, sweep the petals
     // and back, close the folder and the ring, measure.
@@ -94,6 +141,10 @@ private:
     static void defaultRep(int n, RadialMenuController& controller, std::vector<Rep> reps);
     static void measure(int n, RadialMenuController& controller, std::vector<Rep> reps);
     static void appendLedger(const std::string& line);
+    struct SurfaceRunState;
+    struct PanelRunState;
+    static void surfaceLeg(const std::shared_ptr<SurfaceRunState>& state);
+    static void panelPhase(std::size_t i, const std::shared_ptr<PanelRunState>& state);
     static void folderClose(int n, RadialMenuController& controller, std::vector<Rep> reps,
                             double t0, bool opened, bool closed, int petals);
 };
