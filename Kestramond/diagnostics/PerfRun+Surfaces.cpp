@@ -59,12 +59,6 @@ platform::ui::NativeView* perfSurfacesContent(platform::Window* window) {
     return window ? window->contentView() : nullptr;
 }
 
-void perfSurfacesWalk(platform::ui::NativeView* view, std::vector<platform::ScrollView*>& found) {
-    if (!view) return;
-    if (auto* scroll = dynamic_cast<platform::ScrollView*>(view)) found.push_back(scroll);
-    for (const auto& sub : view->subviews()) perfSurfacesWalk(sub.get(), found);
-}
-
 }  // namespace
 
 struct PerfRun::SurfaceRunState {
@@ -176,10 +170,8 @@ void PerfRun::surfaceLeg(const std::shared_ptr<SurfaceRunState>& state) {
 }
 
 platform::ScrollView* PerfRun::mainScroll(platform::ui::NativeView* view) {
-    std::vector<platform::ScrollView*> found;
-    perfSurfacesWalk(view, found);
     platform::ScrollView* best = nullptr;
-    for (platform::ScrollView* scroll : found)
+    for (platform::ScrollView* scroll : all<platform::ScrollView>(view))
         if (!best || scrollRange(*scroll) > scrollRange(*best)) best = scroll;
     return best;
 }

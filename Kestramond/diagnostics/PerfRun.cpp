@@ -37,11 +37,17 @@ struct PerfRunNotice {
     const char* scenario;
 };
 
-// The scenarios whose repetitions are built; the others' notifications are not observed.
 constexpr PerfRunNotice kPerfRunNotices[] = {
     {"com.kestramond.dev.perfRun", false, ""},
     {"com.kestramond.dev.perfRunStill", true, ""},
     {"com.kestramond.dev.perfFolder", false, "folder"},
+    {"com.kestramond.dev.perfArrange", false, "arrange"},
+    {"com.kestramond.dev.perfArrangeGlass", false, "arrangeGlass"},
+    {"com.kestramond.dev.perfArrangeList", false, "arrangeList"},
+    {"com.kestramond.dev.perfArrangeFolder", false, "arrangeFolder"},
+    {"com.kestramond.dev.perfArrangeRoam", false, "arrangeRoam"},
+    {"com.kestramond.dev.perfLayer", false, "layer"},
+    {"com.kestramond.dev.perfCompass", false, "compass"},
 };
 
 std::string perfRunUpper(std::string text) {
@@ -60,6 +66,7 @@ const bool perfRunRegistered = [] {
         PerfRun::scenario.clear();
         PerfRun::running = false;
         PerfRun::arrangeMotionFrames = 0;
+        PerfRun::glassBeat.reset();
         perfRunObserved() = false;
     });
     return true;
@@ -104,6 +111,10 @@ void PerfRun::start(bool runStill, const std::string& runScenario) {
 void PerfRun::rep(int n, RadialMenuController& controller, std::vector<Rep> reps) {
     if (scenario == "folder") {
         folderRep(n, controller, std::move(reps));
+        return;
+    }
+    if (isStepScenario(scenario)) {
+        stepRep(n, controller, std::move(reps));
         return;
     }
     if (n > kReps - 1) {

@@ -16,12 +16,13 @@
 
 #include "Kestramond/diagnostics/FrameMeter.h"
 #include "Platform/geometry/Point.h"
+#include "Platform/ui/NativeView.h"
 
 namespace platform {
 class ScrollView;
 }
-namespace platform::ui {
-class NativeView;
+namespace platform::drawing {
+class Layer;
 }
 
 namespace kestramond {
@@ -71,6 +72,56 @@ struct PerfRun {
     // Polls `condition` every 10 ms until it holds (true) or `timeout` passed (false).
     static void waitUntil(std::function<bool()> condition, double timeout,
                           std::function<void(bool)> then);
+
+    // ---- Step scenarios ----
+    // One step: its action starts at once; `done` is polled until it holds or 8 s passed.
+    struct Step {
+        std::string label;
+        std::function<void()> act;
+        std::function<bool()> done;
+    };
+    // What one repetition's steps share.
+    struct StepScratch {
+        double actedAt = 0;
+        bool carryDone = false;
+        bool dropDone = false;
+        platform::Point from;
+        platform::Point to;
+        bool scrollDone = false;
+    };
+    static constexpr double kStepTimeout = 8;
+    // The scenarios whose repetitions are steps.
+    static bool isStepScenario(const std::string& name);
+    // A step repetition: open the ring, run the scenario's steps one after another, measure.
+    static void stepRep(int n, RadialMenuController& controller, std::vector<Rep> reps);
+    // "name 12 · other 3": the census by count, highest first, at most `limit` entries.
+    static std::string censusCounts(std::size_t limit);
+
+    // The library scroll's frame beat, kept after the scroll.
+    static inline std::shared_ptr<FrameBeat> glassBeat;
+    // Presses the first of two neighbouring plain pills and glides it to the second's place (or,
+    // roaming, twice around the ring); `carryDone` when over.
+    static void carryToNeighbour(RadialMenuController& controller,
+                                 const std::shared_ptr<StepScratch>& scratch);
+    // Glides the held pill back and drops it; `dropDone` 0.4 s after the drop.
+    static void carryBackAndDrop(RadialMenuController& controller,
+                                 const std::shared_ptr<StepScratch>& scratch);
+    // Scrolls the library's tallest list to its end and back over 1.4 s of frames, logging how
+    // its glass views are culled; `scrollDone` when over.
+    static void scrollLibrary(const std::shared_ptr<StepScratch>& scratch);
+    // Layers in the tree whose class name says "Backdrop".
+    static int backdrops(const platform::drawing::Layer& layer);
+    // "NSPanel 2 · …" over the visible windows.
+    static std::string backdropCensus();
+    // "NSPanel 3: 1 in view, 1 out of view, 1 hidden · …" over the visible windows.
+    static std::string glassCensus();
+    // The views of type T in the tree: the view itself first, then depth first.
+    template <typename T>
+    static std::vector<T*> all(platform::ui::NativeView* view) {
+        std::vector<T*> found;
+        allInto(view, found);
+        return found;
+    }
 
     // ---- Surface and panel runs ----
     // The counts of one surface run's moving frames: no step, one step, two or more.
@@ -141,6 +192,16 @@ private:
     static void defaultRep(int n, RadialMenuController& controller, std::vector<Rep> reps);
     static void measure(int n, RadialMenuController& controller, std::vector<Rep> reps);
     static void appendLedger(const std::string& line);
+    template <typename T>
+    static void allInto(platform::ui::NativeView* view, std::vector<T*>& found) {
+        if (!view) return;
+        if (auto* hit = dynamic_cast<T*>(view)) found.push_back(hit);
+        for (const auto& sub : view->subviews()) allInto(sub.get(), found);
+    }
+    struct StepRunState;
+    static void stepRun(std::size_t i, const std::shared_ptr<StepRunState>& state);
+    static void stepEnd(std::size_t i, bool ok, double s, const std::shared_ptr<StepRunState>& state);
+    static void stepRepEnd(double s, const std::shared_ptr<StepRunState>& state);
     struct SurfaceRunState;
     struct PanelRunState;
     static void surfaceLeg(const std::shared_ptr<SurfaceRunState>& state);

@@ -25,6 +25,7 @@ public:
             auto* made = new PillLibraryPanel;
             platform::ResetHooks::add("PillLibraryPanel", [made] {
                 made->ghostFlight = 0;
+                made->perfListOpens = made->perfListCloses = 0;
                 made->ghostPanel.reset();
                 made->columnFrameOverride.reset();
             });
@@ -46,6 +47,12 @@ public:
                 std::max(0.0, v.height() - 2 * kColumnMargin)};
     }
     std::optional<platform::Rect> columnFrameOverride;
+
+    // Bumped by timing runs: the library view opens (closes) its list when one changes.
+    int perfListOpens = 0;
+    int perfListCloses = 0;
+    // The library's panel; none until the library is built.
+    platform::Panel* panel() const { return nullptr; }
 
     int ghostFlight = 0;
     std::shared_ptr<platform::Panel> ghostPanel;
