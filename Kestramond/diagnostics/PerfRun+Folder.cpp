@@ -12,7 +12,6 @@
 #include "Kestramond/diagnostics/RedrawCensus.h"
 #include "Kestramond/diagnostics/StallTracer.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/LogText.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Platform/runtime/Clock.h"
@@ -172,12 +171,8 @@ void PerfRun::folderClose(int n, RadialMenuController& controller, std::vector<R
             running = false;
             return;
         }
-        const auto& sessions = FrameMeter::shared().sessions;
-        const Rep r = sessionRep(sessions.empty() ? nullptr : &sessions.back());
-        DebugLog::write(logText(
-            "[PERFRUN] folder rep %d: steady=%.0fms/s open=%.0fms/s dropped=%d (busy %d \u00b7 "
-            "held %d) worst=%.0fms %.2fs",
-            n + 1, r.steady, r.open, r.dropped, r.busy, r.held, r.worst, r.dur));
+        const Rep r = newestSessionRep();
+        DebugLog::write("[PERFRUN] folder rep " + std::to_string(n + 1) + ": " + repFigures(r));
         held->push_back(r);
         folderRep(n + 1, *c, std::move(*held));
     });

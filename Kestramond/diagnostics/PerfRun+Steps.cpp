@@ -300,11 +300,8 @@ void PerfRun::stepRepEnd(double s, const std::shared_ptr<StepRunState>& state) {
         r.late = ArrangeEntryLine::entry.late;
         r.pickup = ArrangeEntryLine::pickup.frame;
         r.pickupLate = ArrangeEntryLine::pickup.late;
-        DebugLog::write(logText(
-            "[PERFRUN] %s rep %d: steady=%.0fms/s open=%.0fms/s dropped=%d (busy %d \u00b7 held "
-            "%d) worst=%.0fms %.2fs \u00b7 %d session(s)",
-            scenario.c_str(), state->n + 1, r.steady, r.open, r.dropped, r.busy, r.held, r.worst,
-            r.dur, count));
+        DebugLog::write("[PERFRUN] " + scenario + " rep " + std::to_string(state->n + 1) + ": " +
+                        repFigures(r) + " \u00b7 " + std::to_string(count) + " session(s)");
         state->reps.push_back(r);
         stepRep(state->n + 1, *state->controller, std::move(state->reps));
     });

@@ -249,13 +249,20 @@ PerfRun::Rep PerfRun::sessionRep(const FrameMeter::Session* session) {
 
 double PerfRun::mediaNow() { return platform::Clock::shared().mediaTime(); }
 
-void PerfRun::measure(int n, RadialMenuController& controller, std::vector<Rep> reps) {
+PerfRun::Rep PerfRun::newestSessionRep() {
     const auto& sessions = FrameMeter::shared().sessions;
-    const Rep r = sessionRep(sessions.empty() ? nullptr : &sessions.back());
-    DebugLog::write(logText(
-        "[PERFRUN] rep %d: steady=%.0fms/s open=%.0fms/s dropped=%d (busy %d \u00b7 held %d) "
-        "worst=%.0fms %.2fs",
-        n + 1, r.steady, r.open, r.dropped, r.busy, r.held, r.worst, r.dur));
+    return sessionRep(sessions.empty() ? nullptr : &sessions.back());
+}
+
+std::string PerfRun::repFigures(const Rep& r) {
+    return logText(
+        "steady=%.0fms/s open=%.0fms/s dropped=%d (busy %d \u00b7 held %d) worst=%.0fms %.2fs",
+        r.steady, r.open, r.dropped, r.busy, r.held, r.worst, r.dur);
+}
+
+void PerfRun::measure(int n, RadialMenuController& controller, std::vector<Rep> reps) {
+    const Rep r = newestSessionRep();
+    DebugLog::write("[PERFRUN] rep " + std::to_string(n + 1) + ": " + repFigures(r));
     reps.push_back(r);
     rep(n + 1, controller, std::move(reps));
 }

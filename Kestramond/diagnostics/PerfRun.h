@@ -178,6 +178,10 @@ struct PerfRun {
     static double mediaNow();
     // The figures of one ring session (zeros for none); the scenario fields stay 0.
     static Rep sessionRep(const FrameMeter::Session* session);
+    // The newest session's figures (zeros for none).
+    static Rep newestSessionRep();
+    // "steady=…ms/s open=…ms/s dropped=… (busy … · held …) worst=…ms …s".
+    static std::string repFigures(const Rep& r);
 
     // The upper middle of the sorted values; 0 for none.
     static double median(std::vector<double> values);

@@ -7,13 +7,17 @@
 #include <memory>
 
 #include "Kestramond/StandInCalls.h"
+#include "Kestramond/diagnostics/FrameBeat.h"
 #include "Kestramond/diagnostics/PerfRun.h"
+#include "Kestramond/library/PillLibraryPanel.h"
+#include "Platform/appkit/Views.h"
 #include "Platform/appkit/VisualEffectView.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/drawing/BackdropLayer.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/foundation/DistributedNotificationCenter.h"
 #include "Platform/testing/PlatformFixture.h"
+#include "tests/app/log/LogCapture.h"
 #include "tests/app/menu/SessionFixture.h"
 
 namespace kestramond {
@@ -131,7 +135,100 @@ TEST_F(StepRunSession, RunsWithNothingToMeasureFinishAtOnce) {
     }
 }
 
+TEST_F(StepRunSession, CompassListAndGlassRunsFinishEveryStep) {
+    struct Case {
+        const char* notification;
+        const char* scenario;
+        std::vector<const char*> results;
+    };
+    const Case cases[] = {
+        {"com.kestramond.dev.perfCompass", "compass", {"to Universal done"}},
+        {"com.kestramond.dev.perfArrangeList",
+         "arrangeList",
+         {"enter done", "list open done", "list close done", "leave done"}},
+        {"com.kestramond.dev.perfArrangeGlass",
+         "arrangeGlass",
+         {"enter done", "library scroll done", "leave done"}},
+    };
+    launch();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scenario);
+        const std::size_t from = lineCount();
+        run(c.notification);
+        for (int n = 1; n <= 5; ++n) {
+            const auto passes =
+                linesWith("[PASSES] " + std::string(c.scenario) + " rep " + std::to_string(n) + ": ",
+                          from);
+            ASSERT_EQ(passes.size(), 1u) << n;
+            std::size_t at = 0;
+            for (const char* result : c.results) {
+                at = passes[0].find(result, at);
+                EXPECT_NE(at, std::string::npos) << result << " in " << passes[0];
+            }
+        }
+        EXPECT_EQ(linesWith("[PERFRUN] done ", from).size(), 1u);
+    }
+    EXPECT_EQ(PillLibraryPanel::shared().perfListOpens, 5);
+    EXPECT_EQ(PillLibraryPanel::shared().perfListCloses, 5);
+    EXPECT_EQ(linesWith("[GLASSCULL] no library").size(), 5u);
+}
+
 class StepRunTest : public platform::testing::PlatformFixture {};
+
+TEST_F(StepRunTest, TheLibraryScrollRunsToTheEndAndBackCountingCulledGlass) {
+    testing::LogCapture log;
+    auto scratch = std::make_shared<PerfRun::StepScratch>();
+    PerfRun::scrollLibrary(scratch);
+    runUntilIdle();
+    EXPECT_TRUE(scratch->scrollDone);
+    EXPECT_EQ(log.startingWith("[GLASSCULL] no library").size(), 1u);
+
+    auto panel = std::make_shared<platform::Panel>(platform::Rect{0, 0, 300, 200},
+                                                   platform::StyleMask::borderless,
+                                                   platform::BackingStore::buffered, false);
+    auto content = std::make_shared<platform::ui::NativeView>();
+    panel->setContentView(content);
+    content->setFrame({0, 0, 300, 200});
+    PillLibraryPanel::shared().panelOverride = panel;
+    panel->orderFront();
+    scratch = std::make_shared<PerfRun::StepScratch>();
+    PerfRun::scrollLibrary(scratch);
+    runUntilIdle();
+    EXPECT_TRUE(scratch->scrollDone);
+    EXPECT_EQ(log.startingWith("[GLASSCULL] no scroll view").size(), 1u);
+
+    // A 600-point list in a 200-point clip, glass every 100 points; the last one is hidden.
+    auto scroll = std::make_shared<platform::ScrollView>(platform::Rect{0, 0, 300, 200});
+    auto doc = std::make_shared<platform::ui::NativeView>();
+    doc->setFrame({0, 0, 300, 600});
+    for (int i = 0; i < 6; ++i) {
+        auto glass = std::make_shared<platform::VisualEffectView>();
+        glass->setFrame({0, 100.0 * i, 300, 80});
+        glass->setHidden(i == 5);
+        doc->addSubview(glass);
+    }
+    scroll->setDocumentView(doc);
+    content->addSubview(scroll);
+    scratch = std::make_shared<PerfRun::StepScratch>();
+    PerfRun::scrollLibrary(scratch);
+    for (int i = 0; i < 400 && !scratch->scrollDone; ++i) advance(1.0 / 120);
+    runUntilIdle();
+    EXPECT_TRUE(scratch->scrollDone);
+    // The unflipped list starts at its top: the last two rows are in the clip, the hidden one
+    // among them; the others stand below it by their gaps.
+    EXPECT_EQ(log.startingWith("[GLASSCULL] frame 1 y="),
+              std::vector<std::string>{
+                  "[GLASSCULL] frame 1 y=7 off-in-view 1: 312on 212on 112on 12on 0on 0off"});
+    const auto last = log.startingWith("[GLASSCULL] ");
+    ASSERT_FALSE(last.empty());
+    EXPECT_NE(last.back().find(" frames over 400 pt: on screen but OFF (worst frame) "),
+              std::string::npos)
+        << last.back();
+    EXPECT_TRUE(last.back().ends_with(" \u00b7 glass views 6")) << last.back();
+    ASSERT_TRUE(PerfRun::glassBeat);
+    EXPECT_FALSE(PerfRun::glassBeat->isRunning());
+    EXPECT_EQ(log.startingWith("[FRAMES:glass cull scroll]").size(), 1u);
+}
 
 TEST_F(StepRunTest, TheWindowCensusesCountBackdropsAndGlass) {
     EXPECT_EQ(PerfRun::backdropCensus(), "");
