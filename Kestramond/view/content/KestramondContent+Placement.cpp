@@ -40,6 +40,19 @@ KestramondContent::RootPlacement KestramondContent::rootPlacement(
     std::optional<RootPlaced> placed;
     if (picture) {
         if (auto at = picture->find(id); at != picture->end()) placed = at->second;
+    } else if (BandScope::openFor(model)) {
+        // Every pill of a pass asks: the row is laid out once.
+        if (!BandScope::rootLayoutKnown) {
+            BandScope::rootLayoutKnown = true;
+            const std::optional<RootState> state = RingCapture::root(m, captureGeometry());
+            BandScope::rootLayoutSome = state.has_value();
+            if (state) RootLayout::place(*state, BandScope::rootLayout);
+        }
+        for (const RootPlaced& p : BandScope::rootLayout)
+            if (p.id == id) {
+                placed = p;
+                break;
+            }
     } else if (const std::optional<RootState> state = RingCapture::root(m, captureGeometry())) {
         for (const RootPlaced& p : RootLayout::place(*state))
             if (p.id == id) {

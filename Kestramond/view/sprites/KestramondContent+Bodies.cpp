@@ -94,7 +94,7 @@ RingSprite::Vector KestramondContent::vectorBody(double radius,
 
 RingSprite::Vector KestramondContent::rootBodyVector(int index, Size canvas) const {
     const KestramondModel& m = *model;
-    const SliceConfig slice = m.slices()[static_cast<std::size_t>(index)];
+    const SliceConfig& slice = m.slices()[static_cast<std::size_t>(index)];
     const double p = m.appearance().pillSize;
     const auto gaps = bodiesGaps(
         safeguardBadge(guardFace(slice), isReacting(PillSurface::root, index)).has_value(), p);
@@ -121,7 +121,7 @@ RingSprite::Vector KestramondContent::rootBodyVector(int index, Size canvas) con
 
 RingSprite::Vector KestramondContent::colouredBodyVector(int index, double t, Size canvas) const {
     const KestramondModel& m = *model;
-    const SliceConfig slice = m.slices()[static_cast<std::size_t>(index)];
+    const SliceConfig& slice = m.slices()[static_cast<std::size_t>(index)];
     const double p = m.appearance().pillSize;
     const PillBodySpec spec = bodySpec(slice, index);
     const auto gaps = bodiesGaps(
@@ -141,7 +141,7 @@ std::optional<RingSprite> bodiesColoured(const KestramondContent& c, int index, 
     const KestramondModel& m = *c.model;
     if (index < 0 || index >= static_cast<int>(m.slices().size())) return std::nullopt;
     if (c.rootBodyOwner(index) != RootBodyOwner::coloured) return std::nullopt;
-    const SliceConfig slice = m.slices()[static_cast<std::size_t>(index)];
+    const SliceConfig& slice = m.slices()[static_cast<std::size_t>(index)];
     const double p = m.appearance().pillSize;
     const KestramondContent::RootPlacement placed =
         c.rootPlacement(index, cover ? "root.cover" : "root.coloured", nullptr);
@@ -244,7 +244,7 @@ std::vector<RingSprite> KestramondContent::inkBodySprites() const {
         const RootPlacement placed = rootPlacement(index, "root.canvas", nullptr);
         if (!rootPillShown(placed.clock)) continue;
         const double r = inkRootRadius(index, placed.clock);
-        const SliceConfig slice = m.slices()[static_cast<std::size_t>(index)];
+        const SliceConfig& slice = m.slices()[static_cast<std::size_t>(index)];
         RingSprite s;
         s.id = "ink:" + slice.id.toString();
         s.size = canvas;
@@ -257,7 +257,7 @@ std::vector<RingSprite> KestramondContent::inkBodySprites() const {
             spec.pillSize = mm.appearance().pillSize;
             spec.gooBlur = SpriteQuanta::sixtyFourth(mm.emergence.gooBlur());
             if (index >= static_cast<int>(mm.slices().size())) return SpriteSpec(spec);
-            const SliceConfig pill = mm.slices()[static_cast<std::size_t>(index)];
+            const SliceConfig& pill = mm.slices()[static_cast<std::size_t>(index)];
             const double t = self.rootPlacement(index, "root.canvas", nullptr).clock;
             spec.radius = SpriteQuanta::sixtyFourth(self.inkRootRadius(index, t));
             spec.hole = self.safeguardBadge(self.guardFace(pill),

@@ -49,7 +49,7 @@ std::pair<int, bool> spriteDots(const KestramondContent& c, const SliceConfig& f
 KestramondContent::RootPillSpec KestramondContent::rootPillSpec(int index, bool hovered,
                                                                 bool confirmed) const {
     const KestramondModel& m = *model;
-    const SliceConfig slice = m.slices()[static_cast<std::size_t>(index)];
+    const SliceConfig& slice = m.slices()[static_cast<std::size_t>(index)];
     const SliceConfig shown = shownFace(slice);
     const SliceConfig guard = guardFace(slice);
     const bool reacting = isReacting(PillSurface::root, index);
@@ -111,7 +111,7 @@ std::optional<RingSprite> KestramondContent::rootPillSprite(int index) const {
     if (!model) return std::nullopt;
     const KestramondModel& m = *model;
     if (index < 0 || index >= static_cast<int>(m.slices().size())) return std::nullopt;
-    const SliceConfig slice = m.slices()[static_cast<std::size_t>(index)];
+    const SliceConfig& slice = m.slices()[static_cast<std::size_t>(index)];
     // Read now so the band rebuilds when they change; the face spec reads them when it runs.
     (void)model->rowHover.flag(index).on();
     (void)m.confirmedSlice();
@@ -163,6 +163,7 @@ std::optional<RingSprite> KestramondContent::rootPillSprite(int index) const {
     RingSprite sprite;
     sprite.id = "root:" + slice.id.toString();
     sprite.size = canvas;
+    sprite.pieces.reserve(3);
     const RootBodyOwner owner = rootBodyOwner(index);
     if (owner == RootBodyOwner::pillView || owner == RootBodyOwner::backing) {
         RingSprite::Piece body;
