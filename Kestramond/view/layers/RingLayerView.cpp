@@ -85,7 +85,16 @@ private:
     List& list_;
 };
 
+// A band's loose build, kept until every band of the group is built.
+struct BandLooseBuild {
+    RingLayerView* band = nullptr;
+    RingLayerView::Build build;
+    double ms = 0;
+};
+
 struct BandPassLists {
+    std::vector<BandLooseBuild> loose;
+    bool looseInUse = false;
     std::vector<RingLayerView*> bands;
     bool bandsInUse = false;
     std::vector<RingLayerView::Build> builds;
@@ -293,12 +302,10 @@ void RingLayerView::applyGroup(const KestramondModel& model,
         return;
     }
     const bool dev = AppPaths::isDevBuild();
-    struct Kept {
-        RingLayerView* band;
-        Build build;
-        double ms;
-    };
-    std::vector<Kept> kept;
+    BandPassLists& lists = bandPassLists();
+    BandReused keptList(lists.loose, lists.looseInUse);
+    std::vector<BandLooseBuild>& kept = *keptList;
+    kept.clear();
     kept.reserve(bands.size());
     bool structural = false;
     for (RingLayerView* band : bands) {
@@ -326,13 +333,15 @@ void RingLayerView::applyGroup(const KestramondModel& model,
         kept.push_back({band, std::move(built), ms});
     }
     if (structural) {
+        kept.clear();
         trackRing(model);
         return;
     }
-    for (Kept& k : kept) {
+    for (BandLooseBuild& k : kept) {
         k.band->untracked = moving;
         k.band->place(std::move(k.build), k.ms);
     }
+    kept.clear();
 }
 
 int RingLayerView::applyDirty() {

@@ -96,8 +96,11 @@ RingSprite::Vector KestramondContent::rootBodyVector(int index, Size canvas) con
     const KestramondModel& m = *model;
     const SliceConfig& slice = m.slices()[static_cast<std::size_t>(index)];
     const double p = m.appearance().pillSize;
-    const auto gaps = bodiesGaps(
-        safeguardBadge(guardFace(slice), isReacting(PillSurface::root, index)).has_value(), p);
+    std::optional<SliceConfig> guardAlt;
+    const auto gaps = bodiesGaps(safeguardBadge(guardFaceOf(slice, PillSurface::root, guardAlt),
+                                                isReacting(PillSurface::root, index))
+                                     .has_value(),
+                                 p);
     const double blur = bodiesRecedeBlur(*this, m, index);
     RingSprite::Vector out;
     if (rootBodyOwner(index) == RootBodyOwner::backing) {
@@ -124,8 +127,11 @@ RingSprite::Vector KestramondContent::colouredBodyVector(int index, double t, Si
     const SliceConfig& slice = m.slices()[static_cast<std::size_t>(index)];
     const double p = m.appearance().pillSize;
     const PillBodySpec spec = bodySpec(slice, index);
-    const auto gaps = bodiesGaps(
-        safeguardBadge(guardFace(slice), isReacting(PillSurface::root, index)).has_value(), p);
+    std::optional<SliceConfig> guardAlt;
+    const auto gaps = bodiesGaps(safeguardBadge(guardFaceOf(slice, PillSurface::root, guardAlt),
+                                                isReacting(PillSurface::root, index))
+                                     .has_value(),
+                                 p);
     const bool mirrored = flipFrame(slice, PillSurface::root).counterTurn != 0;
     const double radius = spec.radius + emergenceRoundness(t) * (p / 2 - spec.radius);
     RingSprite::Vector out = vectorBody(radius, spec.fill, 0, 1, gaps, mirrored, std::nullopt,
@@ -163,7 +169,7 @@ std::optional<RingSprite> bodiesColoured(const KestramondContent& c, int index, 
     const Size canvas(2 * p, 2 * p);
 
     RingSprite s;
-    s.id = std::string(cover ? "cover:" : "body:") + slice.id.toString();
+    s.id = RingSprite::idOf(cover ? "cover:" : "body:", slice.id);
     s.size = canvas;
     RingSprite::Piece piece;
     piece.key = "all";
@@ -246,7 +252,7 @@ std::vector<RingSprite> KestramondContent::inkBodySprites() const {
         const double r = inkRootRadius(index, placed.clock);
         const SliceConfig& slice = m.slices()[static_cast<std::size_t>(index)];
         RingSprite s;
-        s.id = "ink:" + slice.id.toString();
+        s.id = RingSprite::idOf("ink:", slice.id);
         s.size = canvas;
         RingSprite::Piece piece;
         piece.key = "all";
@@ -310,7 +316,7 @@ std::vector<RingSprite> KestramondContent::inkBodySprites() const {
         const SliceConfig face = inkPetalFace(i, petal);
         const double r = silhouetteRadius(petal, PillSurface::satellite);
         RingSprite s;
-        s.id = "inkp:" + petal.id.toString();
+        s.id = RingSprite::idOf("inkp:", petal.id);
         s.size = canvas;
         RingSprite::Piece piece;
         piece.key = "all";

@@ -50,8 +50,10 @@ KestramondContent::RootPillSpec KestramondContent::rootPillSpec(int index, bool 
                                                                 bool confirmed) const {
     const KestramondModel& m = *model;
     const SliceConfig& slice = m.slices()[static_cast<std::size_t>(index)];
-    const SliceConfig shown = shownFace(slice);
-    const SliceConfig guard = guardFace(slice);
+    // The shown face and the guard's follow the same rule.
+    std::optional<SliceConfig> guardAlt;
+    const SliceConfig& guard = guardFaceOf(slice, PillSurface::root, guardAlt);
+    const SliceConfig& shown = guard;
     const bool reacting = isReacting(PillSurface::root, index);
     const bool open = m.satelliteParent() == index;
     const double p = m.appearance().pillSize;
@@ -161,7 +163,7 @@ std::optional<RingSprite> KestramondContent::rootPillSprite(int index) const {
     const Size canvas(2 * p, 2 * p);
 
     RingSprite sprite;
-    sprite.id = "root:" + slice.id.toString();
+    sprite.id = RingSprite::idOf("root:", slice.id);
     sprite.size = canvas;
     sprite.pieces.reserve(3);
     const RootBodyOwner owner = rootBodyOwner(index);
