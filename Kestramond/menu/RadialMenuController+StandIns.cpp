@@ -265,6 +265,26 @@ void RadialMenuController::glideHandHome(platform::Point to, const std::string& 
                   std::to_string(long(to.y)) + " via=" + via);
 }
 
+// ==== The timing runs' arrange steps ====
+
+bool RadialMenuController::openFolderInArrange(const SliceConfig& folder, ArrangeHand,
+                                               const std::string& via) {
+    standInRecord("openFolderInArrange " + folder.label + " via=" + via);
+    return false;
+}
+
+void RadialMenuController::arrangeStepOutOfFolder(const std::string& via, ArrangeHand) {
+    standInRecord("arrangeStepOutOfFolder via=" + via);
+}
+
+bool RadialMenuController::endEditPress(platform::Point screenPoint) {
+    standInRecord("endEditPress " + std::to_string(long(screenPoint.x)) + "," +
+                  std::to_string(long(screenPoint.y)));
+    return false;
+}
+
+// ==== end of the timing runs' arrange steps ====
+
 // ==== Arrange drag and drop ====
 
 // Folder drops are not built: recorded and refused.

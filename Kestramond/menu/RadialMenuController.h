@@ -1242,6 +1242,11 @@ public:
     // ---- Least stand-ins of concerns not built yet (+StandIns, recorded in `StandInCalls`) ----
     void enterArrangeMode(const std::string& via);
     void leaveArrange(const std::string& via);
+    // The timing runs' arrange steps: into a folder and back out while arranging, and the
+    // release of a pressed pill (returns whether it dropped).
+    bool openFolderInArrange(const SliceConfig& folder, ArrangeHand hand, const std::string& via);
+    void arrangeStepOutOfFolder(const std::string& via, ArrangeHand hand);
+    bool endEditPress(platform::Point screenPoint);
     // A pill carried through a spring-loaded folder goes back where it was.
     void endSpringForSession(const std::string& why);
     // Moves the ring panel's centre (at once here, animated or not).
