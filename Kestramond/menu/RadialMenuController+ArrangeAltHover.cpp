@@ -34,6 +34,31 @@ std::string altHoverOpt(const std::optional<int>& n) {
 
 }  // namespace
 
+int RadialMenuController::arrangeAltHome(ArrangeSurface surface, int index,
+                                         const SliceConfig& alt) const {
+    if (surface == ArrangeSurface::satellite) return satAltShelfOrdinal(index);
+    if (alt.slot) return *alt.slot;
+    const std::optional<std::vector<int>>& table = arrangeDrag.editDragBaseTable;
+    if (table && index < static_cast<int>(table->size()))
+        return (*table)[static_cast<std::size_t>(index)];
+    return index;
+}
+
+SatHover::Candidates RadialMenuController::measuredCandidates(const DropTargets& targets) {
+    SatHover::Candidates c;
+    if (targets.main) {
+        c.petalOrd = targets.main->ord;
+        c.petalDist = targets.main->d;
+    }
+    if (targets.shelf) {
+        c.shelfOrd = targets.shelf->ord;
+        c.shelfDist = targets.shelf->d;
+    }
+    c.atShelfRadius = targets.atShelfRadius;
+    c.newSliceDist = kAltHoverFar;
+    return c;
+}
+
 void RadialMenuController::publishAltHoverPicture(ArrangeSurface surface,
                                                   std::optional<SatSeatMap> seats,
                                                   const std::optional<SatSeat>& heldSeat,
@@ -97,13 +122,7 @@ void RadialMenuController::arrangeAltHover(ArrangeSurface surface, platform::Poi
 
     // 2. Home seat, candidates, shelf nearest, the cell gate and the linked target.
     const ArrangeSurfaceSpec spec = arrangeSpec(surface);
-    int home = index;
-    if (!root)
-        home = satAltShelfOrdinal(index);
-    else if (alt->slot)
-        home = *alt->slot;
-    else if (d.editDragBaseTable && index < static_cast<int>(d.editDragBaseTable->size()))
-        home = (*d.editDragBaseTable)[static_cast<std::size_t>(index)];
+    const int home = arrangeAltHome(surface, index, *alt);
     const bool linked = !alt->slot;
     const platform::Uuid hostID = host.id;
     const platform::Uuid altID = alt->id;
@@ -130,19 +149,8 @@ void RadialMenuController::arrangeAltHover(ArrangeSurface surface, platform::Poi
     // 3. Decision.
     SatHover::Decision decision = SatHover::Decision::nothing();
     if (root) {
-        SatHover::Candidates c;
-        if (main) {
-            c.petalOrd = main->ord;
-            c.petalDist = main->d;
-        }
-        if (shelf) {
-            c.shelfOrd = shelf->ord;
-            c.shelfDist = shelf->d;
-        }
-        c.atShelfRadius = targets.atShelfRadius;
-        c.newSliceDist = kAltHoverFar;
-        decision = arrangeDecision(surface, SatHover::Held::alt(home, linked), linked, true, c,
-                                   1.2 * pill);
+        decision = arrangeDecision(surface, SatHover::Held::alt(home, linked), linked, true,
+                                   measuredCandidates(targets), 1.2 * pill);
     } else {
         decision = satAltDecision(cursor, index, reach, MeasuredTargets{main, shelf});
         d.satAltLiveDecision = decision;

@@ -1402,6 +1402,10 @@ public:
     // folder blanks (+ArrangeSeatStory) ----
     // The held alternative and the seat it was picked up from.
     using AltOriginPin = std::pair<platform::Uuid, int>;
+    // The seat a held alternative of row `index` came from: its own seat, else its host's.
+    int arrangeAltHome(ArrangeSurface surface, int index, const SliceConfig& alt) const;
+    // The engine's candidates from measured targets, with no new-pill seat open.
+    static SatHover::Candidates measuredCandidates(const DropTargets& targets);
     void arrangeAltHover(ArrangeSurface surface, platform::Point cursor, int index);
     void publishAltHoverPicture(ArrangeSurface surface, std::optional<SatSeatMap> seats,
                                 const std::optional<SatSeat>& heldSeat,

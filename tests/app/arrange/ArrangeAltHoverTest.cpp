@@ -21,12 +21,6 @@ protected:
         rows[2] = withAlt(rows[2]);
         arrangeRoot(rows);
     }
-    void holdAlt(int row) {
-        ring->arrangeDrag.editDragBaseTable = *RadialMenuController::fixedSlotTable;
-        RadialMenuController::baseSlotTable = *RadialMenuController::fixedSlotTable;
-        ring->arrangeDrag.editPressPoint = hub();
-        model->editDragAltIndex = row;
-    }
     void hover(int row, Point at) { ring->arrangeAltHover(ArrangeSurface::root, at, row); }
     // A point on seat `s`'s spoke, the fraction `f` of the way from the seat to its shelf.
     Point spoke(int s, double f) const { return seat(s) + (shelf(s) - seat(s)) * f; }
