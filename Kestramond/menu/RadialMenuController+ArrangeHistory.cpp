@@ -65,7 +65,7 @@ void RadialMenuController::publishArrangeLayerRow() {
         }
     // An open layer popover follows; it closes when its layer is gone.
     LayerPopoverController& popover = LayerPopoverController::shared();
-    if (popover.panel && popover.panel->visible && !popover.model.reload()) popover.close();
+    if (popover.panel && popover.panel->isVisible() && !popover.model.reload()) popover.close();
 }
 
 }  // namespace kestramond

@@ -39,7 +39,7 @@ platform::Point RadialMenuController::shelfPointOutside(platform::Point hub, pla
 void RadialMenuController::beginEditPress(platform::Point screenPoint) {
     ArrangeDragState& d = arrangeDrag;
     LayerPopoverController& popover = LayerPopoverController::shared();
-    d.swallowArrangeClick = popover.panel.has_value();
+    d.swallowArrangeClick = popover.panel && popover.panel->isVisible();
     popover.close();
     d.arrangeTickLast.clear();
     if (model) {

@@ -1700,6 +1700,8 @@ public:
 private:
     // The timing runs drive the ring from deferred steps that hold the weak handle.
     friend struct PerfRun;
+    // The layer popover holds the ring weakly.
+    friend class LayerPopoverController;
     // The weak handle deferred work and callbacks hold.
     std::weak_ptr<bool> weakSelf() const { return alive_; }
     void removeEventMonitors();

@@ -1,65 +1,88 @@
 #pragma once
 
-// Stand-in for the layer popover until the arrange overlays build it: whether its panel is up and
-// where it was anchored, a model whose reload answers what a test sets, and its opens and closes,
-// recorded ("LayerPopoverController.present <layer id> <menu key>", "LayerPopoverController.close"
-// only when it was up, "LayerPopoverModel.reload"). Main thread.
+// The layer popover: a small floating panel that edits one layer of the menu being arranged (its
+// name, layer key, modifier key, whether the menu opens on it, and its deletion). One shared
+// controller owns the panel, kept only while it is open, and a model that outlives it; every
+// change goes through the ring controller's arranged-menu gate, so it is saved, undoable and on
+// the ring at once. Main thread.
 
+#include <memory>
 #include <optional>
 #include <string>
 
-#include "Kestramond/StandInCalls.h"
+#include "Kestramond/ZonePanel.h"
+#include "Kestramond/view/LayerPopoverModel.h"
 #include "Platform/appkit/Screen.h"
+#include "Platform/appkit/Window.h"
 #include "Platform/foundation/Uuid.h"
 #include "Platform/geometry/Point.h"
-#include "Platform/runtime/ResetHooks.h"
+#include "Platform/ui/HostingView.h"
 
 namespace kestramond {
 
 class RadialMenuController;
+class LayerPopoverController;
 
-struct LayerPopoverModel {
-    // Tests: what the next reloads answer (false: its menu or layer is gone).
-    bool reloadAnswer = true;
+// How the view reaches the controller; nothing happens once the controller is gone.
+struct LayerPopoverActions {
+    LayerPopoverController* owner() const { return alive.expired() ? nullptr : controller; }
 
-    bool reload() {
-        StandInCalls::record("LayerPopoverModel.reload");
-        return reloadAnswer;
-    }
+    LayerPopoverController* controller = nullptr;
+    std::weak_ptr<bool> alive;
 };
 
-class LayerPopoverController {
+class LayerPopoverController : public platform::WindowDelegate {
 public:
-    struct Panel {
-        bool visible = false;
-    };
+    static constexpr double kWidth = 320;
+    static constexpr double kHeight = 430;
+    static constexpr platform::WindowLevel kLevel = 102;
+    // Kept between the panel and the visible frame's edges.
+    static constexpr double kMargin = 8;
 
-    static LayerPopoverController& shared() {
-        static LayerPopoverController& instance = *[] {
-            auto* made = new LayerPopoverController;
-            platform::ResetHooks::add("LayerPopoverController",
-                                      [made] { *made = LayerPopoverController{}; });
-            return made;
-        }();
-        return instance;
-    }
+    static LayerPopoverController& shared();
 
-    void present(const platform::Uuid& layer, const std::string& menuKey, platform::Point at,
-                 const std::optional<platform::Screen>&, RadialMenuController&) {
-        StandInCalls::record("LayerPopoverController.present " + layer.toString() + " " + menuKey);
-        panel = Panel{true};
-        anchor = at;
-    }
-    void close() {
-        if (!panel) return;
-        StandInCalls::record("LayerPopoverController.close");
-        panel.reset();
-    }
+    // Opens the popover on that layer, or retargets the open one: the name typed for another
+    // layer is saved first; the same layer again drops an unsaved name. A layer or menu that is
+    // gone closes the popover instead.
+    void present(const platform::Uuid& layerID, const std::string& menuKey,
+                 platform::Point anchor, const std::optional<platform::Screen>& screen,
+                 RadialMenuController& controller);
+    // Saves the typed name, stops a key field that is recording and closes.
+    void close();
+    // Forgets the panel when it closes by itself; the typed name is not saved.
+    void windowWillClose(platform::Window& window) override;
+
+    // The view's actions.
+    void commitNameDraft();
+    void setKey(const std::string& key);
+    // The key field's refusal hook: a key another layer of the menu holds is refused with a note.
+    std::optional<std::string> refuseKey(const std::string& key);
+    void setFocusKey(const std::string& key);
+    void makeStart();
+    void askDelete();
+    void confirmDelete();
+
+    static std::string duplicateNote(int other, const std::string& token);
+
+    LayerPopoverActions actions() { return {this, alive_}; }
 
     // Present while the popover is open.
-    std::optional<Panel> panel;
-    std::optional<platform::Point> anchor;
+    std::shared_ptr<ZonePanel> panel;
+    std::shared_ptr<platform::ui::HostingView> host;
     LayerPopoverModel model;
+
+private:
+    // The anchor is the middle of the panel's bottom edge (screen points, y up); the panel stays
+    // `kMargin` inside the screen's visible frame, the right and top margins winning when the
+    // frame is too small.
+    static void place(ZonePanel& panel, platform::Point anchor,
+                      const std::optional<platform::Screen>& screen);
+    // The ring controller that presented the popover, while it lives.
+    RadialMenuController* ring() const;
+
+    RadialMenuController* ring_ = nullptr;
+    std::weak_ptr<bool> ringAlive_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace kestramond

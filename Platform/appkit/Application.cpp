@@ -91,6 +91,8 @@ void Application::deactivate() {
     Workspace::shared().deactivateOwnApplication();
 }
 
+void Application::beep() { Workspace::shared().beep(); }
+
 void Application::setKeyWindow(Window* window) {
     if (window == keyWindow_) return;
     Window* old = keyWindow_;

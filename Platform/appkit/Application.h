@@ -57,6 +57,8 @@ public:
     void activate(bool ignoringOtherApps);
     // Gives up the front: no window of this application stays key.
     void deactivate();
+    // The system's alert sound.
+    void beep();
 
     // Live windows, oldest first.
     const std::vector<Window*>& windows() const { return windows_; }

@@ -84,6 +84,8 @@ public:
     virtual bool activate(const RunningApplication& app) = 0;
     // This program gives up the front.
     virtual void deactivateOwnApplication() {}
+    // The system's alert sound (silent without a desktop).
+    virtual void beep() {}
     // Opens the installed application with that bundle identifier (or brings it to the front when
     // it runs); false when none is installed.
     virtual bool launchApplication(const std::string& bundleIdentifier) = 0;

@@ -244,6 +244,11 @@ struct SystemSoundPlayed {
     bool operator==(const SystemSoundPlayed&) const = default;
 };
 
+// The program sounded the system's alert.
+struct Beeped {
+    bool operator==(const Beeped&) const = default;
+};
+
 // The program hid or showed the cursor on a display.
 struct CursorCalled {
     enum class Call { hide, show };
@@ -260,7 +265,7 @@ using Effect =
                  UpdateCheckRequested, KeyMappingSet, AccessibilityPromptShown, AppleScriptRan,
                  AxActionPerformed, AxAttributeSet, EventPosted, InputDelivered, OwnAppDeactivated,
                  PointerWarped, MultitouchCalled, AudioCalled, AppUnhidden, HapticActuated,
-                 SoundPlayed, SystemSoundPlayed, CursorCalled, CursorImageSet>;
+                 SoundPlayed, SystemSoundPlayed, CursorCalled, CursorImageSet, Beeped>;
 
 struct JournalEntry {
     double uptime = 0;  // the clock's uptime when the effect happened

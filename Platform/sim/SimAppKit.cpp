@@ -252,6 +252,8 @@ void SimAppKit::associateMouseAndCursorPosition(bool connected) {
 
 void SimAppKit::deactivateOwnApplication() { desktop_.journal().record(OwnAppDeactivated{}); }
 
+void SimAppKit::beep() { desktop_.journal().record(Beeped{}); }
+
 void SimAppKit::warp(Point displayPoint) {
     const auto& screens = desktop_.screens();
     const double top = screens.empty() ? 0 : screens.front().frame.maxY();

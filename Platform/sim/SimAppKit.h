@@ -52,6 +52,7 @@ public:
     bool terminate(const RunningApplication& app) override;
     bool activate(const RunningApplication& app) override;
     void deactivateOwnApplication() override;
+    void beep() override;
     bool launchApplication(const std::string& bundleIdentifier) override;
     bool openURL(const std::string& url) override;
     void activateFileViewerSelecting(const std::vector<std::filesystem::path>& files) override;

@@ -347,9 +347,10 @@ struct ControlsTextField {
         const bool focused = c.focused.get() && c.enabled;
         const bool multiline = options.multiline || editor;
         const Font font = editor ? ctx.env().font : Font::system(c.metrics.fontSize);
+        const std::string& empty = options.prompt ? *options.prompt : placeholder;
         View shown;
-        if (value.empty() && !placeholder.empty() && !focused)
-            shown = Text(placeholder).foreground(Color::tertiary);
+        if (value.empty() && !empty.empty() && !focused)
+            shown = Text(empty).foreground(Color::tertiary);
         else
             shown = Text(value);
         shown = shown.font(font);
@@ -412,12 +413,28 @@ struct ControlsTextField {
             return result;
         };
         // Focus also places the caret: at the end, or around everything when asked.
-        return c.finish(std::move(look), std::move(info), true,
-                        [editing, binding, selectAll](bool on) {
-                            if (!on) return;
-                            const std::size_t end = binding.get().size();
-                            editing.set({end, selectAll ? 0 : end});
-                        });
+        View field = c.finish(std::move(look), std::move(info), true,
+                              [editing, binding, selectAll](bool on) {
+                                  if (!on) return;
+                                  const std::size_t end = binding.get().size();
+                                  editing.set({end, selectAll ? 0 : end});
+                              });
+        if (!options.prompt || placeholder.empty() || c.options.labelsHidden) return field;
+        return HStack({Text(placeholder).font(Font::system(c.metrics.fontSize)), field}, 8);
+    }
+};
+
+struct ControlsLabeledContent {
+    std::string label;
+    View content;
+
+    View body(Context& ctx) const {
+        // A label keeps its one line; the content takes what is left.
+        View title = Text(label)
+                         .font(Font::system(ControlMetrics::of(ctx.env().controlSize).fontSize))
+                         .fixedSize(true, false);
+        return ctx.env().control().inForm ? HStack({title, Spacer(), content}, 8)
+                                          : HStack({title, content}, 8);
     }
 };
 
@@ -844,8 +861,12 @@ View TextField(std::string placeholder, Binding<std::string> text, TextFieldOpti
     return View(ControlsTextField{std::move(placeholder), std::move(text), options, false});
 }
 
+View LabeledContent(std::string label, View content) {
+    return View(ControlsLabeledContent{std::move(label), std::move(content)});
+}
+
 View TextEditor(Binding<std::string> text) {
-    return View(ControlsTextField{{}, std::move(text), {true, std::nullopt}, true});
+    return View(ControlsTextField{{}, std::move(text), {true, std::nullopt, std::nullopt}, true});
 }
 
 View Slider(Binding<double> value, SliderOptions options, View label) {

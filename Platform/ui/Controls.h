@@ -105,11 +105,18 @@ struct TextFieldOptions {
     // Multi-line: the field wraps and grows up to `lineLimit` lines (none: without limit).
     bool multiline = false;
     std::optional<int> lineLimit;
+    // With a prompt, the field's first text is its label, shown before it (at the leading edge
+    // in a grouped form) unless labels are hidden, and the prompt is what the empty field shows.
+    std::optional<std::string> prompt;
 };
-// A text field; its caret and deletion move by grapheme clusters.
+// A text field; its caret and deletion move by grapheme clusters. Return runs `.onSubmit`.
 View TextField(std::string placeholder, Binding<std::string> text, TextFieldOptions options = {});
 // Multi-line text, bound; drawn at the top left of the space it is given.
 View TextEditor(Binding<std::string> text);
+
+// A row of a label and any content: in a grouped form the label at the leading edge and the
+// content at the trailing edge, elsewhere side by side.
+View LabeledContent(std::string label, View content);
 
 // --- Values --------------------------------------------------------------------------------------
 

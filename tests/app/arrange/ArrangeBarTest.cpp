@@ -146,11 +146,10 @@ TEST_F(ArrangeBar, ArrangeKeys) {
     EXPECT_EQ(logged("[ARRANGE] ⇧ up → SWAP mid-drag — preview re-asked").size(), 1u);
 }
 
-// This test verifies focus mode and the popover: focus flips and saves; a right-click anchor
-// sits 30 points below the layer button; the add button opens none.
+// This test verifies focus mode and the popover: focus flips and saves; the popover's bottom
+// edge is centred 30 points below the layer button; a layer that is not in the row opens none.
 TEST_F(ArrangeBar, FocusModeAndTheLayerPopover) {
-    arrangeWithLayers(3);
-    ring->sessionMenu.key = "universal";
+    arrangeLayers(3, 2);
     const bool was = ConfigManager::shared().config().focusModeOn;
     ring->performArrangeBarAction({Kind::focusMode, {}});
     EXPECT_EQ(ConfigManager::shared().config().focusModeOn, !was);
@@ -158,9 +157,11 @@ TEST_F(ArrangeBar, FocusModeAndTheLayerPopover) {
 
     const auto& faces = model->arrangeLayerRowStore.layerFaces();
     ring->openLayerPopover(faces[2].id);
-    ASSERT_TRUE(LayerPopoverController::shared().anchor);
-    const platform::Point button = layerButton((2 - 1.5) * 52);
-    EXPECT_EQ(*LayerPopoverController::shared().anchor, (button - platform::Point{0, 30}));
+    ASSERT_TRUE(LayerPopoverController::shared().panel);
+    const platform::Point anchor = layerButton((2 - 1.5) * 52) - platform::Point{0, 30};
+    EXPECT_EQ(LayerPopoverController::shared().panel->frame(),
+              platform::Rect(anchor.x - 160, anchor.y, 320, 430));
+    EXPECT_EQ(LayerPopoverController::shared().model.number.get(), 3);
     EXPECT_EQ(logged("[ARRANGE] layer 3 popover").size(), 1u);
     LayerPopoverController::shared().close();
     ring->openLayerPopover(platform::Uuid::random());

@@ -67,7 +67,9 @@ TEST_F(ArrangeDragStep, PopoverSwallowAndPressedEmptySeat) {
     std::vector<SliceConfig> rows = pills(4);
     rows[2] = SliceConfig::blank(platform::Uuid::random());
     arrangeRoot(rows);
-    LayerPopoverController::shared().panel = LayerPopoverController::Panel{true};
+    LayerPopoverController::shared().present(storedRef().layerID, "universal", hub(),
+                                             std::nullopt, *ring);
+    ASSERT_TRUE(LayerPopoverController::shared().panel);
     ring->beginEditPress(seat(2));
     EXPECT_TRUE(d().swallowArrangeClick);
     EXPECT_FALSE(LayerPopoverController::shared().panel);

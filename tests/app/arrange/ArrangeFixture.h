@@ -130,6 +130,20 @@ protected:
         ring->publishArrangeLayerRow();
     }
 
+    // The universal menu's layers get the keys "1", "2", …; the ring and its layer row follow.
+    void keyLayers() {
+        RadialConfig copy = ConfigManager::shared().config();
+        std::vector<MenuLayer<SliceConfig>>& layers = copy.menus.at("universal").layers;
+        for (std::size_t i = 0; i < layers.size(); ++i) layers[i].key = std::to_string(i + 1);
+        ConfigManager::shared().save(std::move(copy));
+        ring->recomposeSessionRing();
+        ring->publishArrangeLayerRow();
+    }
+    const MenuLayers<SliceConfig>& menu() const {
+        return ConfigManager::shared().config().menus.at("universal");
+    }
+    platform::Uuid layerID(int i) const { return menu().layers.at(static_cast<std::size_t>(i)).id; }
+
     std::vector<std::string> labels(const std::vector<SliceConfig>& rows) const {
         std::vector<std::string> out;
         for (const SliceConfig& row : rows) out.push_back(row.label);

@@ -17,10 +17,6 @@ protected:
         ArrangeFixture::SetUp();
         arrangeLayers(3, 3);
     }
-    platform::Uuid layerID(int i) const {
-        return ConfigManager::shared().config().menus.at("universal").layers.at(
-            static_cast<std::size_t>(i)).id;
-    }
     LayerRef ref(int i) const { return {"universal", layerID(i)}; }
     std::vector<SliceConfig> pillsOf(int i) const {
         return *ConfigManager::shared().config().slices(ref(i));

@@ -19,18 +19,8 @@ protected:
     void SetUp() override {
         ArrangeFixture::SetUp();
         arrangeLayers(4, 2);
-        // Layer keys "1"…"4".
-        RadialConfig copy = ConfigManager::shared().config();
-        for (std::size_t i = 0; i < 4; ++i)
-            copy.menus.at("universal").layers[i].key = std::to_string(i + 1);
-        ConfigManager::shared().save(std::move(copy));
-        ring->recomposeSessionRing();
-        ring->publishArrangeLayerRow();
+        keyLayers();
     }
-    const MenuLayers<SliceConfig>& menu() const {
-        return ConfigManager::shared().config().menus.at("universal");
-    }
-    platform::Uuid layerID(int i) const { return menu().layers.at(static_cast<std::size_t>(i)).id; }
     std::vector<std::string> names() const {
         std::vector<std::string> out;
         for (const auto& l : menu().layers) out.push_back(l.name);
@@ -140,8 +130,8 @@ TEST_F(ArrangeMenu, DeletingLayersAndUndoingIt) {
         const platform::Uuid gone = layerID(c.deleted);
         const platform::Uuid lands = layerID(c.landsOn);
         const std::vector<std::string> pillsBefore = facedOf(gone);
-        LayerPopoverController::shared().panel = LayerPopoverController::Panel{true};
-        StandInCalls::clear();
+        LayerPopoverController::shared().present(gone, "universal", hub(), std::nullopt, *ring);
+        ASSERT_TRUE(LayerPopoverController::shared().panel);
         forgetLogged();
 
         ring->arrangeDeleteLayer(gone);
@@ -178,7 +168,7 @@ TEST_F(ArrangeMenu, TheLastLayerStays) {
     copy.menus.at("universal").layers.resize(1);
     ConfigManager::shared().save(std::move(copy));
     ring->recomposeSessionRing();
-    LayerPopoverController::shared().panel = LayerPopoverController::Panel{true};
+    LayerPopoverController::shared().present(layerID(0), "universal", hub(), std::nullopt, *ring);
     ring->arrangeDeleteLayer(layerID(0));
     EXPECT_EQ(menu().layers.size(), 1u);
     EXPECT_EQ(logged("[LAYER] key refused — the last layer of a menu is never deleted").size(), 1u);

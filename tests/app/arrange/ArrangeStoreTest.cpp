@@ -273,32 +273,47 @@ TEST_F(ArrangeStore, TheLayerRowShowsOneFacePerLayer) {
     EXPECT_TRUE(RadialMenuController::layerRowFaces({}, std::nullopt).empty());
 }
 
-// This test verifies that an open layer popover follows the row: it reloads, and closes when its
-// layer is gone; a closed popover is not asked.
-TEST_F(ArrangeStore, AnOpenLayerPopoverReloadsWithTheRow) {
-    ring->sessionMenu.key = "universal";
+// This test verifies that an open layer popover follows the row: a visible one mirrors the
+// saved layer, a hidden one is not asked, and one whose layer is gone closes.
+TEST_F(ArrangeStore, AnOpenLayerPopoverFollowsTheRow) {
+    arrangeLayers(3, 1);
     LayerPopoverController& popover = LayerPopoverController::shared();
+    const platform::Uuid layer = ConfigManager::shared().config().menus.at("universal").layers[1].id;
+    auto renameOutside = [&](const std::string& name) {
+        RadialConfig copy = ConfigManager::shared().config();
+        copy.menus.at("universal").layers[1].name = name;
+        ConfigManager::shared().save(std::move(copy));
+    };
     struct Case {
         const char* name;
-        std::optional<LayerPopoverController::Panel> panel;
-        bool reloads;
-        bool open;  // afterwards
+        bool hidden;
+        bool layerGone;
+        const char* shownName;  // afterwards, in the model
+        bool open;              // afterwards
     };
     const Case cases[] = {
-        {"closed", std::nullopt, true, false},
-        {"hidden panel", LayerPopoverController::Panel{false}, true, true},
-        {"reloads", LayerPopoverController::Panel{true}, true, true},
-        {"layer gone", LayerPopoverController::Panel{true}, false, false},
+        {"visible", false, false, "Renamed", true},
+        {"hidden panel", true, false, "B", true},
+        {"layer gone", false, true, "B", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        StandInCalls::clear();
-        popover.panel = c.panel;
-        popover.model.reloadAnswer = c.reloads;
+        renameOutside("B");
+        popover.present(layer, "universal", hub(), std::nullopt, *ring);
+        ASSERT_TRUE(popover.panel);
+        if (c.hidden) popover.panel->orderOut();
+        if (c.layerGone) {
+            RadialConfig copy = ConfigManager::shared().config();
+            copy.menus.at("universal").removeLayer(layer);
+            ConfigManager::shared().save(std::move(copy));
+        } else {
+            renameOutside("Renamed");
+        }
         ring->publishArrangeLayerRow();
-        EXPECT_EQ(StandInCalls::count("LayerPopoverModel.reload"),
-                  c.panel && c.panel->visible ? 1u : 0u);
-        EXPECT_EQ(popover.panel.has_value(), c.open);
+        EXPECT_EQ(popover.model.storedName.get(), c.shownName);
+        EXPECT_EQ(popover.panel != nullptr, c.open);
+        popover.close();
+        if (c.layerGone) break;
     }
 }
 

@@ -169,5 +169,41 @@ TEST_F(KitContainersTest, AGroupedFormDumpsEachControlsValueAndState) {
     testing::expectGolden("kit_form", p.dump());
 }
 
+// This test verifies a form's labelled rows: a field with a label and a prompt shows both, the
+// prompt only while empty, and Return submits; a labelled row stands its label at the leading
+// edge and its content at the trailing edge; outside a form they sit side by side.
+TEST_F(KitContainersTest, LabelledRowsAndPromptedFields) {
+    int submits = 0;
+    auto make = [&submits](bool inForm) {
+        return View(KitContainersBody{[&submits, inForm](Context& ctx) {
+            auto name = ctx.state<std::string>("name", "");
+            TextFieldOptions options;
+            options.prompt = "Layer 2";
+            std::vector<View> rows{
+                TextField("Name", name.binding(), options).onSubmit([&submits] { ++submits; }),
+                LabeledContent("Key", Text("K").tag("key"))};
+            return (inForm ? Form({Section(rows)}) : VStack(rows, 8, HorizontalAlignment::leading))
+                .frame(320, 200, Alignment::topLeading());
+        }});
+    };
+    HostingView host{make(true)};
+    host.setFrame({0, 0, 320, 200});
+    Probe p(host);
+    EXPECT_TRUE(p.exists(testing::text("Name")));
+    EXPECT_TRUE(p.exists(testing::text("Layer 2")));
+    p.find(testing::control(ControlInfo::Kind::textField, "Name")).type("Work\n");
+    EXPECT_EQ(p.find(testing::control(ControlInfo::Kind::textField, "Name")).value(), "Work");
+    EXPECT_EQ(submits, 1);
+    EXPECT_FALSE(p.exists(testing::text("Layer 2")));
+    EXPECT_DOUBLE_EQ(p.find(testing::text("Key")).frame().minX(), 30);
+    EXPECT_DOUBLE_EQ(p.find(testing::tag("key")).frame().maxX(), 290);
+
+    HostingView plain{make(false)};
+    plain.setFrame({0, 0, 320, 200});
+    Probe q(plain);
+    const Rect label = q.find(testing::text("Key")).frame();
+    EXPECT_DOUBLE_EQ(q.find(testing::tag("key")).frame().minX(), label.maxX() + 8);
+}
+
 }  // namespace
 }  // namespace platform::ui

@@ -96,7 +96,7 @@ View kitGallery() {
                       {TextField("Placeholder", s("")).frame(120, std::nullopt),
                        TextField("Plain", s("plain text")).textFieldStyle(TextFieldStyle::plain).frame(110, std::nullopt),
                        TextField("Notes", s("two lines of text that wrap in a growing field"),
-                                 {true, 3})
+                                 {true, 3, std::nullopt})
                            .frame(180, std::nullopt)}),
         kitGalleryRow("slider", kitGalleryStates([&] {
                           return Slider(d(0.35)).frame(110, std::nullopt);
