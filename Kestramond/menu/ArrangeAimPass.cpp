@@ -19,9 +19,13 @@ namespace kestramond {
 
 namespace {
 
-double aimPassDegrees(double y, double x) { return std::atan2(y, x) * 180.0 / std::numbers::pi; }
+double aimPassDegrees(double y, double x) {
+    return std::atan2(y, x) * 180.0 / std::numbers::pi;
+}
 
-double aimPassSeatAngle(int seat) { return seat * 45.0 - 90.0; }
+double aimPassSeatAngle(int seat) {
+    return seat * 45.0 - 90.0;
+}
 
 void aimPassPoseAll() {
     for (RingLayerView* view : RingLayerView::live()) {
@@ -105,8 +109,8 @@ void aimPassFolderGlyphs(const KestramondModel& model, ArrangeMotion& motion) {
             ArrangeLayout::fanMain(context, i, RingCapture::arrangeFanRow(model, i, angles));
         if (!p) {
             const std::vector<int>& table = RadialMenuController::satSeatTable(petals);
-            const int seat = i < static_cast<int>(table.size()) ? table[static_cast<std::size_t>(i)]
-                                                                : i;
+            const int seat =
+                i < static_cast<int>(table.size()) ? table[static_cast<std::size_t>(i)] : i;
             const platform::Point drawn =
                 seat < 0 || seat >= static_cast<int>(bloom->petalCenters.size())
                     ? bloom->center

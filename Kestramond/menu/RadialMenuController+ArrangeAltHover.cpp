@@ -77,7 +77,8 @@ void RadialMenuController::publishAltHoverPicture(ArrangeSurface surface,
         }
     }
     std::optional<std::unordered_map<platform::Uuid, int>> pins;
-    if (originPin) pins = std::unordered_map<platform::Uuid, int>{{originPin->first, originPin->second}};
+    if (originPin)
+        pins = std::unordered_map<platform::Uuid, int>{{originPin->first, originPin->second}};
 
     bool changed = seats != m.arrangePreview.peek() || heldSeat != m.satPreviewHeldSeat.peek();
     if (!changed) {
@@ -166,10 +167,10 @@ void RadialMenuController::arrangeAltHover(ArrangeSurface surface, platform::Poi
     arrangeMoveTick(surface, decision, cursor);
 
     // 5. The aim line.
-    const std::string aim =
-        "petal=" + altHoverCandidate(main) + " shelf=" + altHoverCandidate(shelf) +
-        " radius=" + (targets.atShelfRadius ? "yes" : "no") +
-        logText(" thresh=%.0f home=%d", reach, home);
+    const std::string aim = "petal=" + altHoverCandidate(main) +
+                            " shelf=" + altHoverCandidate(shelf) +
+                            " radius=" + (targets.atShelfRadius ? "yes" : "no") +
+                            logText(" thresh=%.0f home=%d", reach, home);
     if (aim != d.lastAltAim) {
         d.lastAltAim = aim;
         DebugLog::write([&aim] { return "[DRAG] AIM ⌥ " + aim; });
@@ -179,10 +180,9 @@ void RadialMenuController::arrangeAltHover(ArrangeSurface surface, platform::Poi
     // 6. Markers.
     publishArrangeMarkers(decision, surface);
     if (DragTrace::active) {
-        DragTrace::event("DECIDE " +
-                         (decision.seat ? ArrangeText::seat(*decision.seat) : std::string("nil")) +
-                         " refused=" +
-                         (decision.refusal ? std::string(*decision.refusal) : std::string("-")));
+        DragTrace::event(
+            "DECIDE " + (decision.seat ? ArrangeText::seat(*decision.seat) : std::string("nil")) +
+            " refused=" + (decision.refusal ? std::string(*decision.refusal) : std::string("-")));
     }
 
     // 7. The cell gate's log.
@@ -196,9 +196,8 @@ void RadialMenuController::arrangeAltHover(ArrangeSurface surface, platform::Poi
                    " linkedMover=" + (linked ? "YES" : "no") + " op=" + ArrangeText::op(op);
         });
         if (DragTrace::active)
-            DragTrace::event("CELL-GATE inner=" + std::to_string(*cell) +
-                             " linked=" + (targetLinked ? "true" : "false") +
-                             " op=" + ArrangeText::op(op));
+            DragTrace::event("CELL-GATE inner=" + std::to_string(*cell) + " linked=" +
+                             (targetLinked ? "true" : "false") + " op=" + ArrangeText::op(op));
     } else if (!gate) {
         d.lastCellGateTarget.reset();
     }
@@ -251,10 +250,9 @@ void RadialMenuController::arrangeAltHover(ArrangeSurface surface, platform::Poi
         if (d.satAltPreviewTarget == home && d.satAltPreviewSides == sides) return;
         if (!sides || d.swapUnderHandSeat == home) {
             motion.releaseMakeWay(surface);
-            publishAltHoverPicture(surface, std::nullopt,
-                                   sides ? std::optional<SatSeat>(SatSeat{home, false})
-                                         : std::nullopt,
-                                   pin);
+            publishAltHoverPicture(
+                surface, std::nullopt,
+                sides ? std::optional<SatSeat>(SatSeat{home, false}) : std::nullopt, pin);
             d.satAltInnerSimPublished = false;
             d.satAltPreviewTarget = home;
             d.satAltPreviewSides = sides;
@@ -316,9 +314,8 @@ void RadialMenuController::arrangeAltHover(ArrangeSurface surface, platform::Poi
     if (trade && trade != home && arrangeSeatHoldsRow(surface, *trade) &&
         (linked || rowLinked(*trade))) {
         if (DragTrace::active)
-            DragTrace::event("TRADE t=" + std::to_string(*trade) +
-                             " lastT=" + altHoverOpt(d.satAltPreviewTarget) +
-                             " op=" + ArrangeText::op(op));
+            DragTrace::event("TRADE t=" + std::to_string(*trade) + " lastT=" +
+                             altHoverOpt(d.satAltPreviewTarget) + " op=" + ArrangeText::op(op));
         if (d.satAltPreviewTarget == trade) return;
         d.satAltPreviewTarget = trade;
         motion.releaseMakeWay(surface);
@@ -328,17 +325,16 @@ void RadialMenuController::arrangeAltHover(ArrangeSurface surface, platform::Poi
                 seats = arrangeHoverSeats(surface, op, std::nullopt, altID, AltEntries::all, {});
             else
                 seats = arrangeHoverSeats(surface, op, linked ? hostID : altID, altID,
-                                          AltEntries::parkedOnly,
-                                          {{altID, SatSeat{index, true}}});
+                                          AltEntries::parkedOnly, {{altID, SatSeat{index, true}}});
         }
         d.satAltInnerSimPublished = false;
         if (DragTrace::active)
             DragTrace::event("TRADE publish ords2=" +
                              (seats ? std::to_string(seats->size()) : std::string("NIL")) +
                              " seats");
-        publishAltHoverPicture(
-            surface, seats, seats ? std::optional<SatSeat>(SatSeat{*trade, true}) : std::nullopt,
-            pin);
+        publishAltHoverPicture(surface, seats,
+                               seats ? std::optional<SatSeat>(SatSeat{*trade, true}) : std::nullopt,
+                               pin);
         return;
     }
 
@@ -353,10 +349,9 @@ void RadialMenuController::arrangeAltHover(ArrangeSurface surface, platform::Poi
             const std::optional<platform::Point> homeShelf = arrangeShelfScreenPoint(surface, home);
             if (homeRow && petal && homeShelf &&
                 *homeRow < static_cast<int>(m.satelliteSlices.peek().size())) {
-                motion.makeWay(surface,
-                               m.satelliteSlices.peek()[static_cast<std::size_t>(*homeRow)].id,
-                               {homeShelf->x - petal->x, -(homeShelf->y - petal->y)}, false,
-                               std::nullopt);
+                motion.makeWay(
+                    surface, m.satelliteSlices.peek()[static_cast<std::size_t>(*homeRow)].id,
+                    {homeShelf->x - petal->x, -(homeShelf->y - petal->y)}, false, std::nullopt);
                 madeWay = true;
             }
         }
@@ -378,9 +373,9 @@ void RadialMenuController::arrangeAltHover(ArrangeSurface surface, platform::Poi
                     {{hostID, SatSeat{index, false}}, {altID, SatSeat{index, true}}});
         }
         d.satAltInnerSimPublished = false;
-        publishAltHoverPicture(
-            surface, seats, seats ? std::optional<SatSeat>(SatSeat{target, true}) : std::nullopt,
-            pin);
+        publishAltHoverPicture(surface, seats,
+                               seats ? std::optional<SatSeat>(SatSeat{target, true}) : std::nullopt,
+                               pin);
         return;
     }
 

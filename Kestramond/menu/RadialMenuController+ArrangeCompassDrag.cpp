@@ -36,7 +36,9 @@ std::string compassFixturesText(const std::map<std::string, std::int64_t>& fixtu
     return out + "]";
 }
 
-double compassSeatAngle(int seat) { return seat * 45.0 - 90.0; }
+double compassSeatAngle(int seat) {
+    return seat * 45.0 - 90.0;
+}
 
 }  // namespace
 
@@ -64,9 +66,8 @@ std::optional<RadialMenuController::CompassDrop> RadialMenuController::compassDr
     }
     if (fixture) {
         for (int seat = 1; seat < 8; seat += 2) {
-            const bool taken = std::any_of(pills.begin(), pills.end(), [seat](const SliceConfig& p) {
-                return p.slot == seat;
-            });
+            const bool taken = std::any_of(pills.begin(), pills.end(),
+                                           [seat](const SliceConfig& p) { return p.slot == seat; });
             if (taken) continue;
             if (const std::optional<platform::Point> p =
                     ringScreenPoint(compassSeatAngle(seat), 1.0))
@@ -94,7 +95,8 @@ void RadialMenuController::dropCompassDrag(int from, platform::Point at) {
     };
     const std::optional<CompassDrop> target = compassDropTarget(from, at);
     if (!target) {
-        DebugLog::write("[ARRANGE] compass drop missed or crossed groups (ARRANGE §4b) — snap back");
+        DebugLog::write(
+            "[ARRANGE] compass drop missed or crossed groups (ARRANGE §4b) — snap back");
         clearPreview();
         return;
     }
@@ -116,8 +118,9 @@ void RadialMenuController::dropCompassDrag(int from, platform::Point at) {
     clearPreview();
     if (source && dest) {
         ArrangeMotion& motion = ArrangeMotion::shared();
-        motion.beginSettle(ArrangeSurface::root, dragged.id,
-                           {hand.width - (dest->x - source->x), hand.height + (dest->y - source->y)});
+        motion.beginSettle(
+            ArrangeSurface::root, dragged.id,
+            {hand.width - (dest->x - source->x), hand.height + (dest->y - source->y)});
         motion.pin(ArrangeSurface::root, dragged.id, angle);
     }
 

@@ -36,8 +36,8 @@ std::optional<platform::Point> RadialMenuController::restingRootScreenPoint(int 
     const RootRowRead row = RingCapture::rootRow(*model, *geometry, index, true);
     std::optional<RingLayout::Tear> tear;
     if (row.tear) tear = RingLayout::Tear{row.tear->bloomPoint, row.tear->t, row.tear->drift};
-    const platform::Point t =
-        RingLayout::rootTarget(row.rest, row.lean, tear, row.confirmOut, std::nullopt, std::nullopt);
+    const platform::Point t = RingLayout::rootTarget(row.rest, row.lean, tear, row.confirmOut,
+                                                     std::nullopt, std::nullopt);
     const platform::Rect frame = panel->frame();
     return platform::Point(frame.midX() + t.x, frame.midY() - t.y);
 }

@@ -50,10 +50,9 @@ std::optional<EmptySeatKey> RadialMenuController::emptySeatKey(const EmptySeatBo
     if (!model) return std::nullopt;
     switch (box.kind) {
         case Kind::revealed:
-            return EmptySeatKey{ArrangeSurface::satellite,
-                                box.atStart ? 0
-                                            : static_cast<int>(model->satelliteSlices.peek().size()),
-                                false};
+            return EmptySeatKey{
+                ArrangeSurface::satellite,
+                box.atStart ? 0 : static_cast<int>(model->satelliteSlices.peek().size()), false};
         case Kind::satSeat:
             return EmptySeatKey{ArrangeSurface::satellite, box.value, false};
         case Kind::satBlank:
@@ -62,9 +61,10 @@ std::optional<EmptySeatKey> RadialMenuController::emptySeatKey(const EmptySeatBo
             return EmptySeatKey{ArrangeSurface::satellite, box.value, true};
         case Kind::rootSeat: {
             const int i = box.value;
-            const int seat = fixedSlotTable && i >= 0 && i < static_cast<int>(fixedSlotTable->size())
-                                 ? (*fixedSlotTable)[static_cast<std::size_t>(i)]
-                                 : i;
+            const int seat =
+                fixedSlotTable && i >= 0 && i < static_cast<int>(fixedSlotTable->size())
+                    ? (*fixedSlotTable)[static_cast<std::size_t>(i)]
+                    : i;
             return EmptySeatKey{ArrangeSurface::root, seat, false};
         }
         case Kind::rootShelf:
@@ -118,10 +118,9 @@ std::optional<RadialMenuController::EmptySeatBox> RadialMenuController::emptySea
         if (const std::optional<BloomScreen> bloom =
                 satBloomScreen(true, std::nullopt, std::nullopt)) {
             const int index = m.satRevealAtStart.peek() ? 0 : count;
-            const platform::Point p =
-                index < static_cast<int>(bloom->g.petalCenters.size())
-                    ? bloom->g.petalCenters[static_cast<std::size_t>(index)]
-                    : bloom->g.center;
+            const platform::Point p = index < static_cast<int>(bloom->g.petalCenters.size())
+                                          ? bloom->g.petalCenters[static_cast<std::size_t>(index)]
+                                          : bloom->g.center;
             if (hit(bloom->toScreen(p)) ||
                 hit(arrangeShelfScreenPoint(ArrangeSurface::satellite, satRowSeat(index))))
                 return EmptySeatBox{Kind::revealed, 0, m.satRevealAtStart.peek()};
@@ -131,12 +130,14 @@ std::optional<RadialMenuController::EmptySeatBox> RadialMenuController::emptySea
     std::map<int, int> rowAt;
     std::set<int> shelfTaken;
     for (int i = 0; i < count; ++i) {
-        const int seat = i < static_cast<int>(table.size()) ? table[static_cast<std::size_t>(i)] : i;
+        const int seat =
+            i < static_cast<int>(table.size()) ? table[static_cast<std::size_t>(i)] : i;
         rowAt[seat] = i;
         if (const std::optional<SliceConfig> alt = petals[static_cast<std::size_t>(i)].altAction())
             shelfTaken.insert(alt->slot.value_or(seat));
     }
-    const std::optional<BloomScreen> bloom = satBloomScreen(std::nullopt, std::nullopt, std::nullopt);
+    const std::optional<BloomScreen> bloom =
+        satBloomScreen(std::nullopt, std::nullopt, std::nullopt);
     const std::optional<platform::Point> centre =
         bloom ? std::optional<platform::Point>(bloom->toScreen(bloom->g.center)) : std::nullopt;
     for (int s = 0; s < kFolderClickSeats; ++s) {
@@ -239,26 +240,24 @@ void RadialMenuController::handleSatArrangeClick(platform::Point at) {
         if (platform::Point(p->x + u.x * linkR, p->y + u.y * linkR).distance(at) <=
             kFolderClickLink) {
             const platform::Uuid id = petal.id;
-            arrangeEngine(ArrangeSurface::satellite, true, true,
-                          [id](std::vector<SliceConfig>& rows, int slotCount) {
-                              const auto k = std::find_if(
-                                  rows.begin(), rows.end(),
-                                  [&id](const SliceConfig& r) { return r.id == id; });
-                              if (k == rows.end()) {
-                                  DebugLog::write(
-                                      "[ARRANGE] sat link click — no such petal; nothing toggled");
-                                  return false;
-                              }
-                              const std::vector<int> table = DualList::slotTable(rows, slotCount);
-                              const std::size_t index = static_cast<std::size_t>(k - rows.begin());
-                              const int row = index < table.size() ? table[index]
-                                                                   : static_cast<int>(index);
-                              const bool toggled = DualList::toggleLink(rows, slotCount, row);
-                              DebugLog::write("[ARRANGE] sat link toggle row=" +
-                                              std::to_string(row) + " → " +
-                                              (toggled ? "linked/unlinked" : "REFUSED by the engine"));
-                              return toggled;
-                          });
+            arrangeEngine(
+                ArrangeSurface::satellite, true, true,
+                [id](std::vector<SliceConfig>& rows, int slotCount) {
+                    const auto k = std::find_if(rows.begin(), rows.end(),
+                                                [&id](const SliceConfig& r) { return r.id == id; });
+                    if (k == rows.end()) {
+                        DebugLog::write(
+                            "[ARRANGE] sat link click — no such petal; nothing toggled");
+                        return false;
+                    }
+                    const std::vector<int> table = DualList::slotTable(rows, slotCount);
+                    const std::size_t index = static_cast<std::size_t>(k - rows.begin());
+                    const int row = index < table.size() ? table[index] : static_cast<int>(index);
+                    const bool toggled = DualList::toggleLink(rows, slotCount, row);
+                    DebugLog::write("[ARRANGE] sat link toggle row=" + std::to_string(row) + " → " +
+                                    (toggled ? "linked/unlinked" : "REFUSED by the engine"));
+                    return toggled;
+                });
             return;
         }
     }
@@ -278,8 +277,9 @@ void RadialMenuController::handleSatArrangeClick(platform::Point at) {
                 return;
             case Kind::satBlank: {
                 const SliceConfig& blank = petals[static_cast<std::size_t>(box->value)];
-                DebugLog::write("[ARRANGE] sat blank seat " + std::to_string(satRowSeat(box->value)) +
-                                " click → fill it, pill " + blank.id.toString());
+                DebugLog::write("[ARRANGE] sat blank seat " +
+                                std::to_string(satRowSeat(box->value)) + " click → fill it, pill " +
+                                blank.id.toString());
                 claimFolderBlank(blank);
                 openEditorByClick(blank.id, EditorRoute::Face::main);
                 return;
@@ -341,7 +341,8 @@ void RadialMenuController::handleSatArrangeClick(platform::Point at) {
     }
     for (int i = 0; i < static_cast<int>(roots.size()); ++i)
         if (const std::optional<platform::Point> p = restingRootScreenPoint(i)) drawn.push_back(*p);
-    if (ArrangeExit::isOutside(at, centre, drawn, pill)) closeFromArrangeOutside("folder outside click");
+    if (ArrangeExit::isOutside(at, centre, drawn, pill))
+        closeFromArrangeOutside("folder outside click");
 }
 
 }  // namespace kestramond

@@ -17,9 +17,12 @@ namespace {
 
 constexpr int kFolderDropSeats = 7;
 
-bool folderDropIsFolder(const SliceConfig& pill) { return pill.actionType == "submenu"; }
+bool folderDropIsFolder(const SliceConfig& pill) {
+    return pill.actionType == "submenu";
+}
 
-ArrangeFolderWrap::Verdict folderWrapVerdict(const SliceConfig& pill, ArrangeFolderWrap::Face face) {
+ArrangeFolderWrap::Verdict folderWrapVerdict(const SliceConfig& pill,
+                                             ArrangeFolderWrap::Face face) {
     const std::optional<SliceConfig> alt = pill.altAction();
     return ArrangeFolderWrap::verdict(face, folderDropIsFolder(pill), pill.isFaceless(),
                                       alt.has_value(), alt && folderDropIsFolder(*alt));
@@ -132,8 +135,8 @@ bool RadialMenuController::applyFolderDrop(const SatHover::Op& op, std::vector<S
     DebugLog::write([&] {
         return std::string("[FOLDER-DROP] ") + (into ? "intoFolder" : "makeFolder") +
                " seatF=" + std::to_string(op.from) + " seatT=" + std::to_string(op.to) +
-               " take=" + ArrangeText::take(op.take) + " mover='" + moverLabel +
-               "' target='" + target.label + "' targetIsFolder=" + (into ? "true" : "false");
+               " take=" + ArrangeText::take(op.take) + " mover='" + moverLabel + "' target='" +
+               target.label + "' targetIsFolder=" + (into ? "true" : "false");
     });
     std::optional<SliceConfig> mover = SatHover::lift(list, static_cast<int>(*rowF), op.take);
     if (!mover) return false;

@@ -47,12 +47,12 @@ bool RadialMenuController::endEditPress(platform::Point screenPoint) {
 
     // 5. The drop.
     bool dropped = false;
-    if (m && (m->editDragIndex.peek() || m->editDragAltIndex.peek() ||
-              m->editDragSatIndex.peek() || m->editDragSatAltIndex.peek() ||
-              m->editDragSatGhost.peek())) {
+    if (m && (m->editDragIndex.peek() || m->editDragAltIndex.peek() || m->editDragSatIndex.peek() ||
+              m->editDragSatAltIndex.peek() || m->editDragSatGhost.peek())) {
         const std::optional<ArrangeSurface> surface = m->arrangeDragSurface();
         if (!surface || *surface == ArrangeSurface::root)
-            ArrangeMotion::shared().coupleLand(ArrangeSurface::root, RingCapture::coupleDrawnNow(*m));
+            ArrangeMotion::shared().coupleLand(ArrangeSurface::root,
+                                               RingCapture::coupleDrawnNow(*m));
         arrangeDrop(surface.value_or(ArrangeSurface::root), screenPoint);
         dropped = true;
     }

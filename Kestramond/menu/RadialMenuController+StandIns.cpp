@@ -49,7 +49,6 @@ void RadialMenuController::refreshEditorNoConsumeZone() {
     standInRecord("refreshEditorNoConsumeZone");
 }
 
-
 void RadialMenuController::endMenuDialTurn() {
     standInRecord("endMenuDialTurn");
 }

@@ -62,9 +62,9 @@ TEST_F(ArrangeCompassDrag, FixtureMovesAndMisses) {
     ASSERT_GE(settings, 0);
     const RadialConfig before = config();
     ring->dropCompassDrag(settings, pillAt(indexAtSeat(2)));
-    EXPECT_EQ(logged("[ARRANGE] compass drop missed or crossed groups (ARRANGE §4b) — snap back")
-                  .size(),
-              1u);
+    EXPECT_EQ(
+        logged("[ARRANGE] compass drop missed or crossed groups (ARRANGE §4b) — snap back").size(),
+        1u);
     EXPECT_EQ(config().compassFixtureSlots, before.compassFixtureSlots);
     EXPECT_EQ(undoDepth(), 0u);
 

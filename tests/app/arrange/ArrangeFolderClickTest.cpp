@@ -18,7 +18,9 @@ class ArrangeFolderClick : public testing::ArrangeFixture {
 protected:
     // Root pill 0 is a folder of `petals`, open.
     void open(std::vector<SliceConfig> petals) { openFolder(3, 0, std::move(petals)); }
-    Point petal(int i) const { return *ring->satellitePillScreenPoint(i, std::nullopt, std::nullopt); }
+    Point petal(int i) const {
+        return *ring->satellitePillScreenPoint(i, std::nullopt, std::nullopt);
+    }
     Point folderPoint() const { return *ring->pillScreenPoint(0); }
     // The spot `pill + 30` beyond petal `i`, away from the folder pill.
     Point altBox(int i) const {
@@ -44,8 +46,7 @@ TEST_F(ArrangeFolderClick, PetalsAndTheirBoxes) {
 
     ring->handleSatArrangeClick(petal(0));
     EXPECT_TRUE(StandInCalls::contains(editorCall(petals[0], "main")));
-    EXPECT_EQ(logged("[ARRANGE] sat petal click → editor (.main), pill " +
-                     petals[0].id.toString())
+    EXPECT_EQ(logged("[ARRANGE] sat petal click → editor (.main), pill " + petals[0].id.toString())
                   .size(),
               1u);
 

@@ -36,8 +36,7 @@ TEST_F(ArrangeFolders, IntoAFolderUpToSeven) {
         std::vector<SliceConfig> rows = seated(pills(3));
         rows[2].actionType = "submenu";
         rows[2].children = pills(kids, "k");
-        const bool applied =
-            ring->applyFolderDrop(folderOp(Op::Kind::intoFolder, 0, 2), rows, 8);
+        const bool applied = ring->applyFolderDrop(folderOp(Op::Kind::intoFolder, 0, 2), rows, 8);
         EXPECT_EQ(applied, kids == 6);
         if (applied) {
             ASSERT_EQ(rows.size(), 2u);

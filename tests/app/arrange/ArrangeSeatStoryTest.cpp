@@ -35,9 +35,8 @@ TEST_F(ArrangeSeatStory, Lines) {
               "M'Ünïcödé-Läng' 0→2⌥seat [glide]");
     EXPECT_EQ(RadialMenuController::dragSeatStory({{id(1), {1, false}}, {altID(1), {1, true}}}, m),
               "A'Named' →1 [rides host]");
-    EXPECT_EQ(
-        RadialMenuController::dragSeatStory({{id(2), {0, false}}, {altID(2), {3, false}}}, m),
-        "M'p2' 2→0 [glide] | A'·' →3MAIN seat [glide]");
+    EXPECT_EQ(RadialMenuController::dragSeatStory({{id(2), {0, false}}, {altID(2), {3, false}}}, m),
+              "M'p2' 2→0 [glide] | A'·' →3MAIN seat [glide]");
 }
 
 // This test verifies claiming a blank: only a faceless pill in the placeholder set moves to the
