@@ -37,18 +37,23 @@ struct PerfRunNotice {
     const char* scenario;
 };
 
-// The scenarios whose repetitions are built; the others' notifications are not observed.
 constexpr PerfRunNotice kPerfRunNotices[] = {
     {"com.kestramond.dev.perfRun", false, ""},
     {"com.kestramond.dev.perfRunStill", true, ""},
+    {"com.kestramond.dev.perfFolder", false, "folder"},
+    {"com.kestramond.dev.perfArrange", false, "arrange"},
+    {"com.kestramond.dev.perfArrangeGlass", false, "arrangeGlass"},
+    {"com.kestramond.dev.perfArrangeList", false, "arrangeList"},
+    {"com.kestramond.dev.perfArrangeFolder", false, "arrangeFolder"},
+    {"com.kestramond.dev.perfArrangeRoam", false, "arrangeRoam"},
+    {"com.kestramond.dev.perfLayer", false, "layer"},
+    {"com.kestramond.dev.perfCompass", false, "compass"},
 };
 
 std::string perfRunUpper(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
 }
-
-double perfRunMediaNow() { return platform::Clock::shared().mediaTime(); }
 
 bool& perfRunObserved() {
     static bool observed = false;
@@ -61,6 +66,7 @@ const bool perfRunRegistered = [] {
         PerfRun::scenario.clear();
         PerfRun::running = false;
         PerfRun::arrangeMotionFrames = 0;
+        PerfRun::glassBeat.reset();
         perfRunObserved() = false;
     });
     return true;
@@ -103,6 +109,14 @@ void PerfRun::start(bool runStill, const std::string& runScenario) {
 }
 
 void PerfRun::rep(int n, RadialMenuController& controller, std::vector<Rep> reps) {
+    if (scenario == "folder") {
+        folderRep(n, controller, std::move(reps));
+        return;
+    }
+    if (isStepScenario(scenario)) {
+        stepRep(n, controller, std::move(reps));
+        return;
+    }
     if (n > kReps - 1) {
         finish(reps);
         return;
@@ -125,7 +139,7 @@ std::string PerfRun::censusList(double seconds) {
 
 void PerfRun::defaultRep(int n, RadialMenuController& controller, std::vector<Rep> reps) {
     controller.show();
-    const double t0 = perfRunMediaNow();
+    const double t0 = mediaNow();
     if (controller.model) RedrawCensus::beginLive(controller.model.get(), nullptr);
     if (still) StallTracer::shared().setPassLog(true);
     const std::weak_ptr<bool> alive = controller.weakSelf();
@@ -135,7 +149,7 @@ void PerfRun::defaultRep(int n, RadialMenuController& controller, std::vector<Re
             running = false;
             return;
         }
-        const double dt = std::max(perfRunMediaNow() - t0, 0.001);
+        const double dt = std::max(mediaNow() - t0, 0.001);
         const std::string openCensus = censusList(dt);
         RedrawCensus::end();
         if (still) {
@@ -159,7 +173,7 @@ void PerfRun::defaultRep(int n, RadialMenuController& controller, std::vector<Re
         const platform::Point hub{frame.midX(), frame.midY()};
         const double radius = 0.85 * std::hypot(pill->x - hub.x, pill->y - hub.y);
         const double theta0 = std::atan2(pill->y - hub.y, pill->x - hub.x);
-        const double handT0 = perfRunMediaNow();
+        const double handT0 = mediaNow();
         if (c->model) RedrawCensus::beginLive(c->model.get(), nullptr);
         RedrawCensus::perPill = true;
         StallTracer::shared().setPassLog(true);
@@ -174,7 +188,7 @@ void PerfRun::defaultRep(int n, RadialMenuController& controller, std::vector<Re
                     running = false;
                     return;
                 }
-                const double e = perfRunMediaNow() - handT0;
+                const double e = mediaNow() - handT0;
                 if (c->isVisible() && e <= kSweep) {
                     if (still) return;
                     double r = radius;
@@ -216,25 +230,39 @@ void PerfRun::defaultRep(int n, RadialMenuController& controller, std::vector<Re
     });
 }
 
-void PerfRun::measure(int n, RadialMenuController& controller, std::vector<Rep> reps) {
+PerfRun::Rep PerfRun::sessionRep(const FrameMeter::Session* session) {
     Rep r;
+    if (!session) return r;
+    const FrameMeter::Session& s = *session;
+    const HitchMetrics::DropCauses causes = HitchMetrics::dropCauses(s.stamps, s.targets, s.busy);
+    r.busy = causes.busy;
+    r.held = causes.held;
+    r.steady = s.phaseRatio(false);
+    r.open = s.phaseRatio(true);
+    r.dropped = HitchMetrics::droppedCount(s.stamps, s.targets);
+    const auto gaps = s.gapsMs();
+    r.worst = gaps.empty() ? 0 : *std::max_element(gaps.begin(), gaps.end());
+    // A session still open has no length yet.
+    r.dur = s.end ? *s.end - s.start : 0;
+    return r;
+}
+
+double PerfRun::mediaNow() { return platform::Clock::shared().mediaTime(); }
+
+PerfRun::Rep PerfRun::newestSessionRep() {
     const auto& sessions = FrameMeter::shared().sessions;
-    if (!sessions.empty()) {
-        const FrameMeter::Session& s = sessions.back();
-        const HitchMetrics::DropCauses causes = HitchMetrics::dropCauses(s.stamps, s.targets, s.busy);
-        r.busy = causes.busy;
-        r.held = causes.held;
-        r.steady = s.phaseRatio(false);
-        r.open = s.phaseRatio(true);
-        r.dropped = HitchMetrics::droppedCount(s.stamps, s.targets);
-        const auto gaps = s.gapsMs();
-        r.worst = gaps.empty() ? 0 : *std::max_element(gaps.begin(), gaps.end());
-        r.dur = s.end ? *s.end - s.start : 0;
-    }
-    DebugLog::write(logText(
-        "[PERFRUN] rep %d: steady=%.0fms/s open=%.0fms/s dropped=%d (busy %d \u00b7 held %d) "
-        "worst=%.0fms %.2fs",
-        n + 1, r.steady, r.open, r.dropped, r.busy, r.held, r.worst, r.dur));
+    return sessionRep(sessions.empty() ? nullptr : &sessions.back());
+}
+
+std::string PerfRun::repFigures(const Rep& r) {
+    return logText(
+        "steady=%.0fms/s open=%.0fms/s dropped=%d (busy %d \u00b7 held %d) worst=%.0fms %.2fs",
+        r.steady, r.open, r.dropped, r.busy, r.held, r.worst, r.dur);
+}
+
+void PerfRun::measure(int n, RadialMenuController& controller, std::vector<Rep> reps) {
+    const Rep r = newestSessionRep();
+    DebugLog::write("[PERFRUN] rep " + std::to_string(n + 1) + ": " + repFigures(r));
     reps.push_back(r);
     rep(n + 1, controller, std::move(reps));
 }
@@ -341,7 +369,7 @@ void PerfRun::appendLedger(const std::string& line) {
 
 void PerfRun::carry(RadialMenuController& controller, platform::Point from, platform::Point to,
                     double seconds, double hold, std::function<void()> then) {
-    const double start = perfRunMediaNow();
+    const double start = mediaNow();
     const std::weak_ptr<bool> alive = controller.weakSelf();
     RadialMenuController* c = &controller;
     platform::Timer::scheduled(
@@ -351,7 +379,7 @@ void PerfRun::carry(RadialMenuController& controller, platform::Point from, plat
                 timer.invalidate();
                 return;
             }
-            const double now = perfRunMediaNow();
+            const double now = mediaNow();
             const double p = seconds > 0 ? std::min((now - start) / seconds, 1.0) : 1.0;
             const double eased = p * p * (3 - 2 * p);
             c->updateEditDrag({from.x + (to.x - from.x) * eased, from.y + (to.y - from.y) * eased});
@@ -371,7 +399,7 @@ void PerfRun::waitUntil(std::function<bool()> condition, double timeout,
         void check(const std::shared_ptr<Wait>& self) {
             if (condition()) {
                 then(true);
-            } else if (perfRunMediaNow() > deadline) {
+            } else if (mediaNow() > deadline) {
                 then(false);
             } else {
                 platform::MainQueue::asyncAfter(0.01, [self] { self->check(self); });
@@ -379,7 +407,7 @@ void PerfRun::waitUntil(std::function<bool()> condition, double timeout,
         }
     };
     auto wait = std::make_shared<Wait>(
-        Wait{std::move(condition), std::move(then), perfRunMediaNow() + timeout});
+        Wait{std::move(condition), std::move(then), mediaNow() + timeout});
     wait->check(wait);
 }
 

@@ -10,6 +10,10 @@
 #include "Platform/geometry/Rect.h"
 #include "Platform/runtime/ResetHooks.h"
 
+namespace platform::ui {
+class NativeView;
+}
+
 namespace kestramond {
 
 class CornerDialController {
@@ -26,6 +30,11 @@ public:
     void dragEnded(platform::Point at, bool moved) {
         record(std::string("dragEnded moved=") + (moved ? "1" : "0"), at);
     }
+
+    // The timing run's spin of a parked dial's wheel forward and back: the view it animates on,
+    // none while no corner dial shows (never here).
+    platform::ui::NativeView* perfTurn(bool) { return nullptr; }
+    bool perfTurnMoving() const { return false; }
 
     // Any thread.
     static platform::Rect hotFrameForTap() {

@@ -25,6 +25,8 @@ public:
             auto* made = new PillLibraryPanel;
             platform::ResetHooks::add("PillLibraryPanel", [made] {
                 made->ghostFlight = 0;
+                made->perfListOpens = made->perfListCloses = 0;
+                made->panelOverride.reset();
                 made->ghostPanel.reset();
                 made->columnFrameOverride.reset();
             });
@@ -46,6 +48,13 @@ public:
                 std::max(0.0, v.height() - 2 * kColumnMargin)};
     }
     std::optional<platform::Rect> columnFrameOverride;
+
+    // Bumped by timing runs: the library view opens (closes) its list when one changes.
+    int perfListOpens = 0;
+    int perfListCloses = 0;
+    // The library's panel; none until the library is built, unless a test puts one.
+    platform::Panel* panel() const { return panelOverride.get(); }
+    std::shared_ptr<platform::Panel> panelOverride;
 
     int ghostFlight = 0;
     std::shared_ptr<platform::Panel> ghostPanel;

@@ -232,6 +232,7 @@ void RadialMenuController::observeIdleSimulator() {
     ConfettiWindow::observeSnapshotProbe();
     AnimSpeedChip::shared().showIfDev();
     PerfRun::observe();
+    PerfRun::observeSurfaces();
     observeStaticEntrance();
     // 2. The idle simulator, in every build.
     std::weak_ptr<bool> alive = weakSelf();

@@ -213,4 +213,14 @@ void RadialMenuController::glideHandHome(platform::Point to, const std::string& 
                   std::to_string(long(to.y)) + " via=" + via);
 }
 
+// ==== The timing runs' arrange steps ====
+
+bool RadialMenuController::openFolderInArrange(const SliceConfig& folder, ArrangeHand,
+                                               const std::string& via) {
+    standInRecord("openFolderInArrange " + folder.label + " via=" + via);
+    return false;
+}
+
+// ==== end of the timing runs' arrange steps ====
+
 }  // namespace kestramond

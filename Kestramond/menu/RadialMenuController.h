@@ -1247,6 +1247,8 @@ public:
     // ---- Least stand-ins of concerns not built yet (+StandIns, recorded in `StandInCalls`) ----
     void enterArrangeMode(const std::string& via);
     void leaveArrange(const std::string& via);
+    // The timing runs' arrange step into a folder while arranging.
+    bool openFolderInArrange(const SliceConfig& folder, ArrangeHand hand, const std::string& via);
     // A pill carried through a spring-loaded folder goes back where it was.
     void endSpringForSession(const std::string& why);
     // Moves the ring panel's centre (at once here, animated or not).

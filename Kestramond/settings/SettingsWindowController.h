@@ -8,6 +8,10 @@
 #include "Kestramond/StandInCalls.h"
 #include "Kestramond/settings/SettingsTab.h"
 
+namespace platform {
+class Window;
+}
+
 namespace kestramond {
 
 class SettingsWindowController {
@@ -18,6 +22,8 @@ public:
     }
     void prewarm() { StandInCalls::record("SettingsWindowController.prewarm"); }
     void show() { StandInCalls::record("SettingsWindowController.show"); }
+    // None until the window is built.
+    platform::Window* window() const { return nullptr; }
 
     // The settings view opens on it when it is built.
     static inline std::optional<SettingsTab> launchTab;

@@ -12,6 +12,10 @@
 #include "Platform/foundation/UserDefaults.h"
 #include "Platform/geometry/Point.h"
 
+namespace platform::ui {
+class NativeView;
+}
+
 namespace kestramond {
 
 class FolderStripController {
@@ -42,6 +46,10 @@ public:
         StandInCalls::record("FolderStripController.pointerMoved " + std::to_string(int(to.x)) +
                              "," + std::to_string(int(to.y)));
     }
+    // The timing run's flip of a visible strip to its alternative layer (forward) and back: the
+    // view it animates on, none while no strip is open (never here).
+    platform::ui::NativeView* perfFlip(bool) { return nullptr; }
+    bool perfFlipMoving() const { return false; }
     void tearEnded() { StandInCalls::record("FolderStripController.tearEnded"); }
     void tearCancelled() { StandInCalls::record("FolderStripController.tearCancelled"); }
     // A folder torn off the ring becomes a strip at `at`; recorded.

@@ -2,10 +2,15 @@
 
 // Stand-in for the onboarding window until onboarding is built: records what was asked.
 
+#include <memory>
 #include <string>
 
 #include "Kestramond/StandInCalls.h"
 #include "Kestramond/tours/Discover.h"
+
+namespace platform {
+class Window;
+}
 
 namespace kestramond {
 
@@ -22,6 +27,8 @@ public:
     void show(const Discover::Tour& tour) {
         StandInCalls::record("OnboardingWindowController.show tour=" + tour.id);
     }
+    // None until onboarding is built.
+    std::shared_ptr<platform::Window> window;
     static void showUpdateNoticeIfNeeded() {
         StandInCalls::record("OnboardingWindowController.showUpdateNoticeIfNeeded");
     }

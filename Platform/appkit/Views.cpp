@@ -148,6 +148,15 @@ void ScrollView::setDocumentView(std::shared_ptr<ui::NativeView> view) {
     if (document_) addSubview(document_);
 }
 
+void ScrollView::reflectScrolledClipView() {
+    if (!document_) return;
+    const Rect doc = document_->frame();
+    // A flipped document counts from its top edge, the scroll view from its bottom.
+    const double y = document_->isFlipped() ? frame().height() - doc.height() + clipOrigin_.y
+                                            : -clipOrigin_.y;
+    document_->setFrameOrigin({-clipOrigin_.x, y});
+}
+
 void ScrollView::drawBorder(GraphicsContext& g) const {
     if (borderType != BorderType::none) {
         const Rect r = viewsBounds(*this);

@@ -91,6 +91,13 @@ public:
     std::string className() const override { return "NSScrollView"; }
     ui::NativeView* documentView() const { return document_.get(); }
     void setDocumentView(std::shared_ptr<ui::NativeView> view);
+    // The clip's bounds in the document view's coordinates: where the visible part starts and
+    // the scroll view's size.
+    Rect clipBounds() const { return {clipOrigin_, frame().size}; }
+    // Moves the clip to `origin` (document coordinates); `reflectScrolledClipView` then places
+    // the document view under it.
+    void scrollClip(Point origin) { clipOrigin_ = origin; }
+    void reflectScrolledClipView();
     bool hasVerticalScroller = false;
     BorderType borderType = BorderType::none;
     bool mouseDownCanMoveWindow() const override { return false; }
@@ -99,6 +106,7 @@ public:
 
 private:
     std::shared_ptr<ui::NativeView> document_;
+    Point clipOrigin_;
 };
 
 enum class BezelStyle { rounded, push = rounded };

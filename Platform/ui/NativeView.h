@@ -100,6 +100,19 @@ public:
     // A hidden view draws nothing, nor do its subviews, and takes no clicks.
     bool isHidden() const { return hidden_; }
     void setHidden(bool hidden) { hidden_ = hidden; }
+    bool isHiddenOrHasHiddenAncestor() const {
+        for (const NativeView* v = this; v; v = v->superview_)
+            if (v->hidden_) return true;
+        return false;
+    }
+    // The part of the bounds that the superviews do not clip away, in window coordinates; empty
+    // (or null) when nothing of it shows.
+    Rect visibleRectInWindow() const {
+        Rect r = convertToWindow(bounds());
+        for (const NativeView* v = superview_; v; v = v->superview_)
+            r = r.intersection(v->convertToWindow(v->bounds()));
+        return r;
+    }
     // The view's opacity with its subviews, 0...1.
     double alphaValue() const { return alpha_; }
     void setAlphaValue(double alpha) { alpha_ = alpha; }

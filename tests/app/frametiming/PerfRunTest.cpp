@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "Kestramond/diagnostics/PerfRun.h"
@@ -39,6 +40,35 @@ class PerfRunSession : public testing::SessionFixture {
 protected:
     void post(const std::string& name) {
         platform::DistributedNotificationCenter::default_().post(name);
+    }
+    static SliceConfig perfPill(std::string label) {
+        SliceConfig p;
+        p.label = std::move(label);
+        return p;
+    }
+    static SliceConfig perfFolder(std::string label, int kids, FolderOpenStyle openAs) {
+        SliceConfig f = perfPill(std::move(label));
+        f.actionType = "submenu";
+        f.openAs = openAs;
+        std::vector<SliceConfig> children;
+        for (int i = 0; i < kids; ++i) children.push_back(perfPill(f.label + std::to_string(i)));
+        f.children = std::move(children);
+        return f;
+    }
+    // The main ring's pills, and folders that bloom.
+    static void mainRing(std::vector<SliceConfig> rows) {
+        RadialConfig copy = ConfigManager::shared().config();
+        copy.submenuStyle = "satellite";
+        const auto ref = copy.startRef("universal");
+        ASSERT_TRUE(ref);
+        ASSERT_TRUE(copy.setSlices(std::move(rows), *ref));
+        ConfigManager::shared().save(std::move(copy));
+    }
+    void runToTheEnd() {
+        advance(0.1);
+        for (int i = 0; i < 400 && PerfRun::running; ++i) advance(0.1);
+        EXPECT_FALSE(PerfRun::running);
+        EXPECT_FALSE(ring().isVisible());
     }
 };
 
@@ -92,6 +122,50 @@ TEST_F(PerfRunSession, AStillRunOpensAndClosesTheRingFiveTimesAndWritesTheLedger
     EXPECT_EQ(linesWith("[PERFRUN] refused", from).size(), 2u);
 }
 
+TEST_F(PerfRunSession, AFolderRunSweepsTheFirstBloomingFolderFiveTimes) {
+    platform::Bundle::main().setDeveloperBuild(true);
+    launch();
+    // The strip folder is passed over; the plain folder with four petals is opened.
+    std::vector<SliceConfig> rows = {perfPill("a"), perfFolder("S", 3, FolderOpenStyle::strip),
+                                     perfFolder("F", 4, FolderOpenStyle::submenu)};
+    for (int i = 0; i < 5; ++i) rows.push_back(perfPill("p" + std::to_string(i)));
+    mainRing(rows);
+    const std::size_t from = lineCount();
+    post("com.kestramond.dev.perfFolder");
+    advance(0.01);
+    EXPECT_TRUE(PerfRun::running);
+    EXPECT_EQ(PerfRun::scenario, "folder");
+    runToTheEnd();
+
+    const auto rebuilds = linesWith("[PERFRUN] folder rep ", from);
+    for (int n = 1; n <= 5; ++n) {
+        const std::string rep = "[PERFRUN] folder rep " + std::to_string(n);
+        const auto line = std::find_if(rebuilds.begin(), rebuilds.end(), [&](const auto& l) {
+            return l.starts_with(rep + " rebuilds: ");
+        });
+        ASSERT_NE(line, rebuilds.end()) << n;
+        EXPECT_TRUE(line->ends_with(" \u00b7 opened=true closed=true petals=4")) << *line;
+        EXPECT_EQ(linesWith(rep + ": steady=", from).size(), 1u) << n;
+        EXPECT_EQ(linesWith("[PASSES] folder rep " + std::to_string(n) + ": ", from).size(), 1u);
+    }
+    EXPECT_EQ(linesWith("[PERFRUN] done FOLDER \u2014 build kestramond-main: ", from).size(), 1u);
+    EXPECT_EQ(perfRunLedger().size(), 1u);
+    EXPECT_TRUE(RadialMenuController::probeHoldsRing) << "held until the next show";
+}
+
+TEST_F(PerfRunSession, AFolderRunOnARingWithoutAFolderStops) {
+    platform::Bundle::main().setDeveloperBuild(true);
+    launch();
+    mainRing({perfPill("a"), perfFolder("S", 3, FolderOpenStyle::strip), perfPill("b")});
+    const std::size_t from = lineCount();
+    post("com.kestramond.dev.perfFolder");
+    runToTheEnd();
+    EXPECT_EQ(linesWith("[PERFRUN] folder: no folder on this ring \u2014 stopped", from).size(),
+              1u);
+    EXPECT_TRUE(linesWith("[PERFRUN] done", from).empty());
+    EXPECT_TRUE(perfRunLedger().empty());
+}
+
 TEST_F(PerfRunSession, OutsideADeveloperBuildNoRunIsObserved) {
     launch();
     const std::size_t from = lineCount();
@@ -102,6 +176,26 @@ TEST_F(PerfRunSession, OutsideADeveloperBuildNoRunIsObserved) {
 }
 
 class PerfRunTest : public platform::testing::PlatformFixture {};
+
+TEST_F(PerfRunTest, TheFolderSweepGoesOutAndBackAtAnEvenPace) {
+    const std::vector<platform::Point> points = {{0, 0}, {10, 0}, {20, 0}, {30, 0}};
+    const auto path = PerfRun::folderPath(points);
+    ASSERT_EQ(path.size(), 7u);
+    EXPECT_EQ(path[3], points[3]);
+    EXPECT_EQ(path[6], points[0]);
+    const std::pair<double, std::optional<double>> rows[] = {
+        {0, 0}, {0.5, 30}, {0.25, 15}, {0.75, 15}, {1, std::nullopt}};
+    for (const auto& [progress, x] : rows) {
+        const auto at = PerfRun::folderSweepPoint(path, progress);
+        ASSERT_EQ(at.has_value(), x.has_value()) << progress;
+        if (at) {
+            EXPECT_DOUBLE_EQ(at->x, *x) << progress;
+        }
+    }
+    EXPECT_TRUE(PerfRun::folderPath({}).empty());
+    EXPECT_EQ(PerfRun::folderPath({{1, 1}}).size(), 1u);
+    EXPECT_FALSE(PerfRun::folderSweepPoint(PerfRun::folderPath({{1, 1}}), 0)) << "no hover";
+}
 
 TEST_F(PerfRunTest, MediansTakeTheUpperMiddle) {
     const std::pair<std::vector<double>, double> rows[] = {
