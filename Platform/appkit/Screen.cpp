@@ -19,6 +19,13 @@ std::vector<Screen> Screen::screens() {
     return source ? source->screens() : std::vector<Screen>{};
 }
 
+void Screen::screens(std::vector<Screen>& out) {
+    if (ScreenSource* source = ScreenSource::installed())
+        source->screens(out);
+    else
+        out.clear();
+}
+
 std::optional<Screen> Screen::main() {
     if (Window* key = Application::shared().keyWindow())
         if (auto screen = key->screen()) return screen;

@@ -24,6 +24,8 @@ struct Screen {
     bool operator==(const Screen&) const = default;
 
     static std::vector<Screen> screens();
+    // The same into `out`, reusing its storage.
+    static void screens(std::vector<Screen>& out);
     // The screen of the key window, else the first screen; none without a screen.
     static std::optional<Screen> main();
     // The screen whose frame origin is zero.
@@ -40,6 +42,8 @@ class ScreenSource {
 public:
     virtual ~ScreenSource() = default;
     virtual std::vector<Screen> screens() const = 0;
+    // The screens into `out`; a backend that can fills it without allocating once it has room.
+    virtual void screens(std::vector<Screen>& out) const { out = screens(); }
     virtual Point pointerLocation() const = 0;
 
     static ScreenSource* installed();

@@ -228,7 +228,10 @@ Rect Window::constrainFrameRect(const Rect& frame, const std::optional<Screen>& 
 std::optional<Screen> Window::screen() const {
     std::optional<Screen> best;
     double bestArea = 0;
-    for (const Screen& s : Screen::screens()) {
+    // Asked every frame (the backing scale): the list's storage is kept per thread.
+    thread_local std::vector<Screen> all;
+    Screen::screens(all);
+    for (const Screen& s : all) {
         Rect overlap = s.frame.intersection(frame_);
         if (overlap.isNull()) continue;
         double area = overlap.width() * overlap.height();

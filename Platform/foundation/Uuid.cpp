@@ -66,15 +66,19 @@ Uuid Uuid::fromString(std::string_view text) {
 }
 
 std::string Uuid::toString() const {
-    static constexpr char digits[] = "0123456789ABCDEF";
     std::string s;
     s.reserve(36);
-    for (std::size_t i = 0; i < 16; ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10) s.push_back('-');
-        s.push_back(digits[bytes_[i] >> 4]);
-        s.push_back(digits[bytes_[i] & 15]);
-    }
+    appendTo(s);
     return s;
+}
+
+void Uuid::appendTo(std::string& out) const {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    for (std::size_t i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) out.push_back('-');
+        out.push_back(digits[bytes_[i] >> 4]);
+        out.push_back(digits[bytes_[i] & 15]);
+    }
 }
 
 }  // namespace platform

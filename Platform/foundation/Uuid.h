@@ -27,6 +27,8 @@ public:
     static Uuid fromString(std::string_view text);
 
     std::string toString() const;
+    // The text form appended to `out`.
+    void appendTo(std::string& out) const;
     const Bytes& bytes() const { return bytes_; }
     int version() const { return bytes_[6] >> 4; }
     bool isNil() const { return *this == Uuid(); }

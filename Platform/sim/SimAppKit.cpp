@@ -69,11 +69,16 @@ void SimAppKit::install() {
 
 std::vector<Screen> SimAppKit::screens() const {
     std::vector<Screen> all;
-    for (const auto& s : desktop_.screens()) {
-        auto id = s.displayID ? s.displayID : static_cast<std::uint32_t>(all.size() + 1);
-        all.push_back({s.frame, s.visibleFrame, s.scale, id, s.maximumFramesPerSecond, s.safeAreaTop});
-    }
+    screens(all);
     return all;
+}
+
+void SimAppKit::screens(std::vector<Screen>& out) const {
+    out.clear();
+    for (const auto& s : desktop_.screens()) {
+        auto id = s.displayID ? s.displayID : static_cast<std::uint32_t>(out.size() + 1);
+        out.push_back({s.frame, s.visibleFrame, s.scale, id, s.maximumFramesPerSecond, s.safeAreaTop});
+    }
 }
 
 Point SimAppKit::pointerLocation() const { return desktop_.pointer(); }

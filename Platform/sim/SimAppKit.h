@@ -44,6 +44,7 @@ public:
 
     // ScreenSource
     std::vector<Screen> screens() const override;
+    void screens(std::vector<Screen>& out) const override;
     Point pointerLocation() const override;
 
     // Workspace: the desktop's apps, then the other instances of this program of this user.

@@ -6,6 +6,8 @@ namespace platform::ui {
 
 namespace {
 thread_local TrackingScope* gTrackingScope = nullptr;
+// Lists of read signals given back by ended scopes, so a scope opened every frame reuses one.
+thread_local std::vector<std::vector<const Signal*>> gSpareSignalLists;
 }
 
 Cancellation Signal::subscribe(std::function<void()> callback) {
@@ -52,12 +54,19 @@ std::size_t Signal::subscriberCount() const {
 }
 
 TrackingScope::TrackingScope() : outer_(gTrackingScope) {
-    signals_.reserve(16);
+    if (!gSpareSignalLists.empty()) {
+        signals_ = std::move(gSpareSignalLists.back());
+        gSpareSignalLists.pop_back();
+        signals_.clear();
+    } else {
+        signals_.reserve(16);
+    }
     gTrackingScope = this;
 }
 
 TrackingScope::~TrackingScope() {
     gTrackingScope = outer_;
+    if (gSpareSignalLists.size() < 8) gSpareSignalLists.push_back(std::move(signals_));
 }
 
 void TrackingScope::record(const Signal& signal) {
@@ -74,12 +83,11 @@ void withObservationTracking(const std::function<void()>& apply, std::function<v
     };
     auto shared = std::make_shared<Shared>();
     shared->onChange = std::move(onChange);
-    std::vector<const Signal*> read;
-    {
-        TrackingScope scope;
-        apply();
-        read = scope.signals();
-    }
+    TrackingScope scope;
+    apply();
+    // Subscribing reads nothing, so the scope may stay open; the scope's list is read in place.
+    const std::vector<const Signal*>& read = scope.signals();
+    shared->subscriptions.reserve(read.size());
     // Each signal's callback holds the record; when the first fires, it cancels them all, and a
     // signal that goes away first takes its hold with it.
     for (const Signal* s : read)

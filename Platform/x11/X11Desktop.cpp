@@ -135,6 +135,11 @@ std::vector<Screen> X11Desktop::screens() const {
     return screens_;
 }
 
+void X11Desktop::screens(std::vector<Screen>& out) const {
+    std::lock_guard lock(screensMutex_);
+    out.assign(screens_.begin(), screens_.end());
+}
+
 std::optional<Point> X11Desktop::pointerRoot() const {
     std::optional<Point> at;
     shared_->withConnection([&](Connection& c) {

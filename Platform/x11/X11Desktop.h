@@ -54,6 +54,7 @@ public:
 
     // ScreenSource (any thread)
     std::vector<Screen> screens() const override;
+    void screens(std::vector<Screen>& out) const override;
     Point pointerLocation() const override { return location(); }
 
     // Pointer (any thread)

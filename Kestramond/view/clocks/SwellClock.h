@@ -5,6 +5,8 @@
 
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "Platform/ui/Observation.h"
 
@@ -23,6 +25,9 @@ class SwellClock : public platform::ui::ObservableObject {
 public:
     SwellClock();
 
+    // Pill index and swell, in index order.
+    using Values = std::vector<std::pair<int, double>>;
+
     // false: the root ring; true: the open folder's petals. Pill index to cell.
     std::map<bool, std::map<int, std::shared_ptr<SwellCell>>> cells;
 
@@ -30,7 +35,7 @@ public:
     SwellCell& cell(bool satellite, int index);
     // This frame's swell values into the existing cells: a missing index reads 1, and a cell is
     // written only when it moves by more than 0.0005.
-    void publish(const std::map<int, double>& root, const std::map<int, double>& sat);
+    void publish(const Values& root, const Values& sat);
 };
 
 }  // namespace kestramond

@@ -82,8 +82,14 @@ SliceConfig KestramondContent::guardFace(const SliceConfig& pill) const {
 }
 
 SliceConfig KestramondContent::guardFace(const SliceConfig& pill, PillSurface surface) const {
-    if (std::optional<SliceConfig> alt = pill.altAction())
-        if (flipFrame(pill, surface).showsAlternate) return *alt;
+    std::optional<SliceConfig> alt;
+    return guardFaceOf(pill, surface, alt);
+}
+
+const SliceConfig& KestramondContent::guardFaceOf(const SliceConfig& pill, PillSurface surface,
+                                                  std::optional<SliceConfig>& alt) const {
+    alt = pill.altAction();
+    if (alt && flipFrame(pill, surface).showsAlternate) return *alt;
     return pill;
 }
 

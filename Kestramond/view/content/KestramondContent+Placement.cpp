@@ -39,7 +39,24 @@ KestramondContent::RootPlacement KestramondContent::rootPlacement(
 
     std::optional<RootPlaced> placed;
     if (picture) {
-        if (auto at = picture->find(id); at != picture->end()) placed = at->second;
+        for (const RootPlaced& p : *picture)
+            if (p.id == id) {
+                placed = p;
+                break;
+            }
+    } else if (BandScope::openFor(model)) {
+        // Every pill of a pass asks: the row is laid out once.
+        if (!BandScope::rootLayoutKnown) {
+            BandScope::rootLayoutKnown = true;
+            const std::optional<RootState> state = RingCapture::root(m, captureGeometry());
+            BandScope::rootLayoutSome = state.has_value();
+            if (state) RootLayout::place(*state, BandScope::rootLayout);
+        }
+        for (const RootPlaced& p : BandScope::rootLayout)
+            if (p.id == id) {
+                placed = p;
+                break;
+            }
     } else if (const std::optional<RootState> state = RingCapture::root(m, captureGeometry())) {
         for (const RootPlaced& p : RootLayout::place(*state))
             if (p.id == id) {
@@ -67,7 +84,7 @@ std::optional<KestramondContent::RootPictureByID> KestramondContent::rootPicture
     const std::optional<RootState> state = RingCapture::root(*model, captureGeometry(canvasClock));
     if (!state) return std::nullopt;
     RootPictureByID byID;
-    for (const RootPlaced& p : RootLayout::place(*state)) byID.try_emplace(p.id, p);
+    RootLayout::place(*state, byID);
     return byID;
 }
 

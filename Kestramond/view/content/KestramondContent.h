@@ -253,6 +253,9 @@ struct KestramondContent {
     FlipFrame layerFlipFrame(const SliceConfig& pill, PillSurface surface) const;
     SliceConfig guardFace(const SliceConfig& pill) const;
     SliceConfig guardFace(const SliceConfig& pill, PillSurface surface) const;
+    // `guardFace` without copying the pill: the pill itself, or its alternate kept in `alt`.
+    const SliceConfig& guardFaceOf(const SliceConfig& pill, PillSurface surface,
+                                   std::optional<SliceConfig>& alt) const;
     // The same rule as `guardFace` on the root surface.
     SliceConfig shownFace(const SliceConfig& pill) const { return guardFace(pill); }
     SliceConfig displaySlice(int index) const;
@@ -295,7 +298,8 @@ struct KestramondContent {
         double clock = 0;
         bool operator==(const RootPlacement&) const = default;
     };
-    using RootPictureByID = std::unordered_map<platform::Uuid, RootPlaced>;
+    // Looked up by pill id (the first of an id counts); a list, so it is made in one go.
+    using RootPictureByID = std::vector<RootPlaced>;
     Point emergedPosition(int index) const;
     // `label` names the caller in parity notes.
     RootPlacement rootPlacement(int index, std::string_view label,

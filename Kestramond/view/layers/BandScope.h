@@ -5,11 +5,13 @@
 // served from here; leaving the outermost scope empties every table. Accessors called outside a
 // scope, or for another model, compute fresh and store nothing. Main thread only.
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <optional>
-#include <unordered_map>
+#include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/view/RingCapture.h"
@@ -18,12 +20,57 @@
 #include "KestramondCore/arrange/ArrangeRootRowPlaced.h"
 #include "KestramondCore/layout/AltFlip.h"
 #include "KestramondCore/layout/BodyOwner.h"
+#include "KestramondCore/layout/RootLayout.h"
 #include "Platform/foundation/Uuid.h"
 #include "Platform/geometry/Point.h"
 
 namespace kestramond {
 
 class KestramondModel;
+
+// One memo table of a pass: a few dozen entries at most, looked up in order, and emptied
+// at the end of every pass while keeping its storage, so a pass allocates nothing once the
+// tables have grown to the ring's size.
+template <class K, class V>
+class BandScopeTable {
+public:
+    using key_type = K;
+    using mapped_type = V;
+    using Entry = std::pair<K, V>;
+    using iterator = typename std::vector<Entry>::iterator;
+    using const_iterator = typename std::vector<Entry>::const_iterator;
+
+    iterator begin() { return entries_.begin(); }
+    iterator end() { return entries_.end(); }
+    const_iterator begin() const { return entries_.begin(); }
+    const_iterator end() const { return entries_.end(); }
+    iterator find(const K& key) {
+        return std::find_if(entries_.begin(), entries_.end(),
+                            [&key](const Entry& e) { return e.first == key; });
+    }
+    const_iterator find(const K& key) const {
+        return std::find_if(entries_.begin(), entries_.end(),
+                            [&key](const Entry& e) { return e.first == key; });
+    }
+    std::pair<iterator, bool> emplace(const K& key, V value) {
+        if (auto at = find(key); at != end()) return {at, false};
+        entries_.emplace_back(key, std::move(value));
+        return {entries_.end() - 1, true};
+    }
+    V& operator[](const K& key) { return emplace(key, V{}).first->second; }
+    const V& at(const K& key) const {
+        auto found = find(key);
+        if (found == end()) throw std::out_of_range("no such key in the pass's memo");
+        return found->second;
+    }
+    std::size_t count(const K& key) const { return find(key) == end() ? 0 : 1; }
+    std::size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    void clear() { entries_.clear(); }
+
+private:
+    std::vector<Entry> entries_;
+};
 
 struct BandScope {
     // A flip frame's key: the pill and whether it is drawn on the open folder.
@@ -32,24 +79,23 @@ struct BandScope {
         bool sat = false;
         bool operator==(const FlipKey&) const = default;
     };
-    struct FlipKeyHash {
-        std::size_t operator()(const FlipKey& k) const {
-            const std::size_t h = std::hash<platform::Uuid>{}(k.id);
-            return h ^ (std::hash<bool>{}(k.sat) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
-        }
-    };
 
     static inline int depth = 0;
     static inline const KestramondModel* model = nullptr;
-    static inline std::unordered_map<int, std::optional<platform::Point>> points;
-    static inline std::unordered_map<int, std::optional<ArrangeRootRowPlaced>> rootPlaced;
-    static inline std::unordered_map<int, std::optional<ArrangeFanRowPlaced>> fanPlaced;
+    static inline BandScopeTable<int, std::optional<platform::Point>> points;
+    static inline BandScopeTable<int, std::optional<ArrangeRootRowPlaced>> rootPlaced;
+    static inline BandScopeTable<int, std::optional<ArrangeFanRowPlaced>> fanPlaced;
     static inline std::optional<ArrangeFanContext> fanContext;
     static inline std::optional<RingCaptureGeometry> geometry;
     static inline std::optional<RadialMenuController::BloomGeom> bloom;
-    static inline std::unordered_map<int, RootBodyOwner> owners;
-    static inline std::unordered_map<FlipKey, FlipFrame, FlipKeyHash> flips;
-    static inline std::unordered_map<int, double> scalars;
+    static inline BandScopeTable<int, RootBodyOwner> owners;
+    static inline BandScopeTable<FlipKey, FlipFrame> flips;
+    static inline BandScopeTable<int, double> scalars;
+    // The root row laid out with the live capture geometry (`rootLayoutSome` false: the ring
+    // has no root state), once per pass; the list keeps its storage between passes.
+    static inline bool rootLayoutKnown = false;
+    static inline bool rootLayoutSome = false;
+    static inline std::vector<RootPlaced> rootLayout;
 
     // The three ranges of `points`: pill centres by index, petal centres and emerged positions
     // with bit 20 and bit 21 set.
@@ -85,6 +131,9 @@ struct BandScope {
         fanContext.reset();
         geometry.reset();
         bloom.reset();
+        rootLayoutKnown = false;
+        rootLayoutSome = false;
+        rootLayout.clear();
     }
 
     // Whether accessors of a view on `m` memoise now.

@@ -1,6 +1,7 @@
 #include "Kestramond/view/layers/GooBand.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Kestramond/config/AppPaths.h"
 #include "Kestramond/diagnostics/FrameMeter.h"
@@ -12,9 +13,21 @@ namespace kestramond {
 
 GooPoseKey::Change GooBand::tickRing(const KestramondContent& content, double now,
                                      const std::vector<Entry>& live) {
-    const GooPoseKey before(*content.gooState, *content.satGooState);
+    // Every frame of a busy ring: the two snapshots keep their storage.
+    static auto* kept = new std::pair<GooPoseKey, GooPoseKey>;  // kept for the process's life
+    static bool keptInUse = false;
+    std::pair<GooPoseKey, GooPoseKey> own;
+    auto& keys = keptInUse ? own : *kept;
+    struct InUse {
+        bool& flag;
+        bool was;
+        ~InUse() { flag = was; }
+    } inUse{keptInUse, std::exchange(keptInUse, true)};
+    GooPoseKey& before = keys.first;
+    GooPoseKey& after = keys.second;
+    before.assign(*content.gooState, *content.satGooState);
     content.tickGoo(now);
-    const GooPoseKey after(*content.gooState, *content.satGooState);
+    after.assign(*content.gooState, *content.satGooState);
     const GooPoseKey::Change change = GooPoseKey::change(before, after);
     if (change.any() && AppPaths::isDevBuild())
         lastOtherTrigger = platform::Clock::shared().mediaTime();
@@ -48,16 +61,16 @@ void GooBand::tickGooFields(double now, const std::vector<Entry>& live) {
 }
 
 platform::drawing::GooRenderer::Frame GooBand::frame(
-    const platform::drawing::GooFieldPicture& picture, const platform::Rect& extent,
+    platform::drawing::GooFieldPicture picture, const platform::Rect& extent,
     platform::Point offset, std::optional<double> windowScale, std::optional<double> screenScale,
     platform::drawing::ColorScheme scheme, bool offscreenCopy) {
     platform::drawing::GooRenderer::Frame f;
-    f.picture = picture;
+    f.picture = std::move(picture);
     f.extent = extent;
     f.offset = offset;
     f.scale = windowScale ? *windowScale : screenScale ? *screenScale : 2;
-    f.ink = picture.ink.resolved(scheme);
-    if (picture.cap) f.capColour = picture.cap->colour.resolved(scheme);
+    f.ink = f.picture.ink.resolved(scheme);
+    if (f.picture.cap) f.capColour = f.picture.cap->colour.resolved(scheme);
     f.neverBlocks = !offscreenCopy;
     return f;
 }

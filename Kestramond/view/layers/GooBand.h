@@ -34,8 +34,9 @@ struct GooBand {
 
     // What the renderer draws: the colours resolved for the band's scheme; the scale of the
     // window, else of the main screen, else 2; an offscreen copy waits for every frame.
+    // The picture is taken by value: a caller done with its picture moves it in.
     static platform::drawing::GooRenderer::Frame frame(
-        const platform::drawing::GooFieldPicture& picture, const platform::Rect& extent,
+        platform::drawing::GooFieldPicture picture, const platform::Rect& extent,
         platform::Point offset, std::optional<double> windowScale,
         std::optional<double> screenScale, platform::drawing::ColorScheme scheme,
         bool offscreenCopy);

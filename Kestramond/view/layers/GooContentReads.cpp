@@ -84,8 +84,10 @@ bool GooContentReads::wearsSafeguard(PillSurface surface, int index, bool showin
                                      bool reacting) const {
     const SliceConfig* p = pill(surface, index);
     if (!p) return false;
-    if (surface == PillSurface::root)
-        return c_.safeguardBadge(c_.guardFace(*p), reacting).has_value();
+    if (surface == PillSurface::root) {
+        std::optional<SliceConfig> alt;
+        return c_.safeguardBadge(c_.guardFaceOf(*p, PillSurface::root, alt), reacting).has_value();
+    }
     const auto alt = showingAlt ? p->altAction() : std::nullopt;
     return c_.safeguardBadge(alt ? *alt : *p, reacting).has_value();
 }

@@ -27,6 +27,50 @@ void gooPhysicsPublish(const KestramondModel* model, Body body) {
         });
 }
 
+// The swell is published every frame it moves: each model has one buffer, and at most one
+// block waits for it on the main queue (it publishes the newest values), so a moving swell
+// allocates nothing once its buffer has room.
+struct GooSwellPost {
+    KestramondModel* model = nullptr;
+    std::weak_ptr<const int> life;
+    SwellClock::Values root;
+    SwellClock::Values sat;
+    bool posted = false;
+};
+
+GooSwellPost& gooSwellPost(KestramondModel* model) {
+    static auto* posts = new std::vector<GooSwellPost*>;  // kept for the process's life
+    const auto same = [](const std::weak_ptr<const int>& a, const std::shared_ptr<const int>& b) {
+        return !a.owner_before(b) && !b.owner_before(a);
+    };
+    GooSwellPost* free = nullptr;
+    for (GooSwellPost* post : *posts) {
+        if (post->model == model && same(post->life, model->lifeToken)) return *post;
+        if (!free && post->life.expired() && !post->posted) free = post;
+    }
+    if (!free) free = posts->emplace_back(new GooSwellPost);
+    free->model = model;
+    free->life = model->lifeToken;
+    free->root.clear();
+    free->sat.clear();
+    return *free;
+}
+
+void gooSwellPublish(KestramondModel* model, const GooSpringState& root,
+                     const GooSpringState& sat) {
+    GooSwellPost& post = gooSwellPost(model);
+    post.root.clear();
+    post.sat.clear();
+    for (const auto& [i, xv] : root.hoverSwell) post.root.emplace_back(i, xv.first);
+    for (const auto& [i, xv] : sat.hoverSwell) post.sat.emplace_back(i, xv.first);
+    if (post.posted) return;
+    post.posted = true;
+    platform::MainQueue::async([p = &post] {
+        p->posted = false;
+        if (auto life = p->life.lock()) p->model->swell.publish(p->root, p->sat);
+    });
+}
+
 using platform::Point;
 
 double gooPhysicsSmooth(double u) {
@@ -264,15 +308,7 @@ void GooPhysics::stepGooSpring(KestramondModel& model, States states, const GooR
             satHover.reset();
         stepHoverSwell(sat, satHover, dt, model.probeLandsSwell);
         const bool busy = root.hoverSwellBusy || sat.hoverSwellBusy;
-        if (busy || root.swellWasMoving) {
-            std::map<int, double> rootMap;
-            std::map<int, double> satMap;
-            for (const auto& [i, xv] : root.hoverSwell) rootMap[i] = xv.first;
-            for (const auto& [i, xv] : sat.hoverSwell) satMap[i] = xv.first;
-            gooPhysicsPublish(m, [m, rootMap = std::move(rootMap), satMap = std::move(satMap)] {
-                m->swell.publish(rootMap, satMap);
-            });
-        }
+        if (busy || root.swellWasMoving) gooSwellPublish(m, root, sat);
         root.swellWasMoving = busy;
     }
 

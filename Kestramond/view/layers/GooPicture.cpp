@@ -224,6 +224,8 @@ void GooPictureBuilder::openPetalBody(int j, Point anchor, const std::optional<F
 
 GooPictureBuilder::Picture GooPictureBuilder::gooPicture() {
     Picture picture;
+    // The hub and a body per pill, in one go.
+    picture.shared.reserve(model_.slices().size() + 2);
     const GooStrands strands(model_, root_, sat_, reads_);
     const std::optional<int> isolated = strands.isolatedRootPill();
     const bool isoActive = isolated && root_.active.targetIndex == *isolated;

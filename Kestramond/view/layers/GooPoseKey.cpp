@@ -4,10 +4,9 @@ namespace kestramond {
 
 namespace {
 
-std::map<int, double> gooPoseSwell(const GooSpringState& s) {
-    std::map<int, double> out;
-    for (const auto& [index, xv] : s.hoverSwell) out.emplace(index, xv.first);
-    return out;
+void gooPoseSwell(const GooSpringState& s, std::vector<std::pair<int, double>>& out) {
+    out.clear();
+    for (const auto& [index, xv] : s.hoverSwell) out.emplace_back(index, xv.first);
 }
 
 std::array<double, 3> gooPoseCharge(const GooSpringState& s) {
@@ -16,13 +15,18 @@ std::array<double, 3> gooPoseCharge(const GooSpringState& s) {
 
 }  // namespace
 
-GooPoseKey::GooPoseKey(const GooSpringState& root, const GooSpringState& sat)
-    : rootSwell(gooPoseSwell(root)),
-      petalSwell(gooPoseSwell(sat)),
-      rootCharge(gooPoseCharge(root)),
-      petalCharge(gooPoseCharge(sat)),
-      present(root.present),
-      presentVel(root.presentVel) {}
+GooPoseKey::GooPoseKey(const GooSpringState& root, const GooSpringState& sat) {
+    assign(root, sat);
+}
+
+void GooPoseKey::assign(const GooSpringState& root, const GooSpringState& sat) {
+    gooPoseSwell(root, rootSwell);
+    gooPoseSwell(sat, petalSwell);
+    rootCharge = gooPoseCharge(root);
+    petalCharge = gooPoseCharge(sat);
+    present = root.present;
+    presentVel = root.presentVel;
+}
 
 std::string GooPoseKey::Change::name() const {
     std::string out;

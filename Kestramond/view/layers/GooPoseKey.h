@@ -5,8 +5,9 @@
 // that moved with it.
 
 #include <array>
-#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Kestramond/view/clocks/GooSpringState.h"
 #include "Kestramond/view/layers/RingBandSlot.h"
@@ -25,14 +26,18 @@ struct GooPoseKey {
         bool operator==(const Change&) const = default;
     };
 
-    std::map<int, double> rootSwell;
-    std::map<int, double> petalSwell;
+    // Pill index and swell factor, in index order.
+    std::vector<std::pair<int, double>> rootSwell;
+    std::vector<std::pair<int, double>> petalSwell;
     std::array<double, 3> rootCharge{};
     std::array<double, 3> petalCharge{};
     double present = 0;
     double presentVel = 0;
 
+    GooPoseKey() = default;
     GooPoseKey(const GooSpringState& root, const GooSpringState& sat);
+    // The same snapshot into this key, reusing its storage.
+    void assign(const GooSpringState& root, const GooSpringState& sat);
 
     static Change change(const GooPoseKey& before, const GooPoseKey& after);
     // Whether a band of `slot` is marked for `change`, and the reason it is marked with. The goo

@@ -51,7 +51,7 @@ void gooWithLiveEntries(Use use) {
 
 }  // namespace
 
-void RingLayerView::placeGoo(const std::optional<GooFieldPicture>& picture) {
+void RingLayerView::placeGoo(std::optional<GooFieldPicture> picture) {
     if (!content()) return;
     if (!gooRenderer) {
         gooRenderer = std::make_shared<platform::drawing::GooRenderer>();
@@ -65,7 +65,7 @@ void RingLayerView::placeGoo(const std::optional<GooFieldPicture>& picture) {
     if (window()) windowScale = window()->backingScaleFactor();
     std::optional<double> screenScale;
     if (auto screen = platform::Screen::main()) screenScale = screen->backingScaleFactor;
-    gooRenderer->render(GooBand::frame(*picture, c.gooExtent(), ringOffset(c), windowScale,
+    gooRenderer->render(GooBand::frame(std::move(*picture), c.gooExtent(), ringOffset(c), windowScale,
                                        screenScale, scheme,
                                        c.model && c.model->isOffscreenCopy));
 }

@@ -158,7 +158,7 @@ void RingLayerView::place(Build built, double buildMs) {
     const double t0 = placeNow();
     const PendingFlags flags = std::exchange(pendingFlags, PendingFlags{});
     if (slot.kind == RingBandSlot::Kind::gooField) {
-        placeGoo(built.goo);
+        placeGoo(std::move(built.goo));
         return;
     }
     const bool dev = AppPaths::isDevBuild();

@@ -63,6 +63,52 @@ BandRegistry& bandRegistry() {
     return *registry;
 }
 
+// A pass's working list in storage kept between frames; a pass within a pass (a band build
+// that applies bands) gets a list of its own.
+template <class List>
+class BandReused {
+public:
+    BandReused(List& kept, bool& inUse)
+        : flag_(inUse ? nullptr : &inUse), list_(flag_ ? kept : own_) {
+        if (flag_) *flag_ = true;
+    }
+    ~BandReused() {
+        if (flag_) *flag_ = false;
+    }
+    BandReused(const BandReused&) = delete;
+    BandReused& operator=(const BandReused&) = delete;
+    List& operator*() { return list_; }
+
+private:
+    List own_;
+    bool* flag_;
+    List& list_;
+};
+
+// A band's loose build, kept until every band of the group is built.
+struct BandLooseBuild {
+    RingLayerView* band = nullptr;
+    RingLayerView::Build build;
+    double ms = 0;
+};
+
+struct BandPassLists {
+    std::vector<BandLooseBuild> loose;
+    bool looseInUse = false;
+    std::vector<RingLayerView*> bands;
+    bool bandsInUse = false;
+    std::vector<RingLayerView::Build> builds;
+    bool buildsInUse = false;
+    // Groups of bands by model; only the first `groupsUsed` count, the rest keep storage.
+    std::vector<std::pair<const KestramondModel*, std::vector<RingLayerView*>>> groups;
+    bool groupsInUse = false;
+};
+
+BandPassLists& bandPassLists() {
+    static auto* lists = new BandPassLists;  // kept for the life of the process
+    return *lists;
+}
+
 // A coordinate of the dependency line: whole numbers, truncated; a non-finite one as it prints.
 std::string bandDepCoordinate(double v) {
     if (!std::isfinite(v)) return std::isnan(v) ? "nan" : (v > 0 ? "inf" : "-inf");
@@ -192,7 +238,10 @@ void RingLayerView::apply() {
 }
 
 void RingLayerView::trackRing(const KestramondModel& model) {
-    std::vector<RingLayerView*> bands;
+    BandPassLists& lists = bandPassLists();
+    BandReused bandList(lists.bands, lists.bandsInUse);
+    std::vector<RingLayerView*>& bands = *bandList;
+    bands.clear();
     for (RingLayerView* band : live())
         if (band->content_ && band->content_->model == &model && band->window())
             bands.push_back(band);
@@ -210,7 +259,9 @@ void RingLayerView::trackRing(const KestramondModel& model) {
     ringArmed.insert(&model);
     if (dev) armed += 1;
 
-    std::vector<Build> results;
+    BandReused resultList(lists.builds, lists.buildsInUse);
+    std::vector<Build>& results = *resultList;
+    results.clear();
     results.reserve(bands.size());
     const KestramondModel* identity = &model;
     platform::ui::withObservationTracking(
@@ -238,6 +289,7 @@ void RingLayerView::trackRing(const KestramondModel& model) {
         band->untracked = false;
         band->place(std::move(results[i]), 0);
     }
+    results.clear();
 }
 
 void RingLayerView::applyGroup(const KestramondModel& model,
@@ -250,12 +302,10 @@ void RingLayerView::applyGroup(const KestramondModel& model,
         return;
     }
     const bool dev = AppPaths::isDevBuild();
-    struct Kept {
-        RingLayerView* band;
-        Build build;
-        double ms;
-    };
-    std::vector<Kept> kept;
+    BandPassLists& lists = bandPassLists();
+    BandReused keptList(lists.loose, lists.looseInUse);
+    std::vector<BandLooseBuild>& kept = *keptList;
+    kept.clear();
     kept.reserve(bands.size());
     bool structural = false;
     for (RingLayerView* band : bands) {
@@ -283,30 +333,39 @@ void RingLayerView::applyGroup(const KestramondModel& model,
         kept.push_back({band, std::move(built), ms});
     }
     if (structural) {
+        kept.clear();
         trackRing(model);
         return;
     }
-    for (Kept& k : kept) {
+    for (BandLooseBuild& k : kept) {
         k.band->untracked = moving;
         k.band->place(std::move(k.build), k.ms);
     }
+    kept.clear();
 }
 
 int RingLayerView::applyDirty() {
     SpriteFamilies::endPass();
-    std::vector<std::pair<const KestramondModel*, std::vector<RingLayerView*>>> groups;
+    BandPassLists& lists = bandPassLists();
+    BandReused groupList(lists.groups, lists.groupsInUse);
+    auto& groups = *groupList;
+    std::size_t used = 0;
     for (RingLayerView* band : live()) {
         if (!band->takesPart() || !band->window() || !band->content_ || !band->content_->model)
             continue;
         const KestramondModel* model = band->content_->model;
-        auto at = std::find_if(groups.begin(), groups.end(),
+        const auto end = groups.begin() + static_cast<std::ptrdiff_t>(used);
+        auto at = std::find_if(groups.begin(), end,
                                [model](const auto& g) { return g.first == model; });
-        if (at == groups.end())
-            groups.push_back({model, {band}});
-        else
-            at->second.push_back(band);
+        if (at == end) {
+            if (used == groups.size()) groups.emplace_back();
+            at = groups.begin() + static_cast<std::ptrdiff_t>(used++);
+            at->first = model;
+            at->second.clear();
+        }
+        at->second.push_back(band);
     }
-    if (groups.empty()) {
+    if (used == 0) {
         SpriteFamilies::endPass();
         return 0;
     }
@@ -314,9 +373,9 @@ int RingLayerView::applyDirty() {
     {
         platform::drawing::Transaction transaction;
         platform::drawing::Transaction::setDisableActions(true);
-        for (const auto& [model, bands] : groups) {
-            applyGroup(*model, bands);
-            total += static_cast<int>(bands.size());
+        for (std::size_t g = 0; g < used; ++g) {
+            applyGroup(*groups[g].first, groups[g].second);
+            total += static_cast<int>(groups[g].second.size());
         }
     }
     SpriteFamilies::endPass();

@@ -199,7 +199,7 @@ public:
     static void noteCost(double build, double total, int sprites, int described);
 
     // ---- The goo band (drawn by the goo renderer) ----
-    void placeGoo(const std::optional<GooFieldPicture>& picture);
+    void placeGoo(std::optional<GooFieldPicture> picture);
     static void tickGooFields(double now);
     static void tickGoo(const KestramondContent& content, double now);
 

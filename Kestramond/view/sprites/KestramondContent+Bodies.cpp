@@ -94,10 +94,13 @@ RingSprite::Vector KestramondContent::vectorBody(double radius,
 
 RingSprite::Vector KestramondContent::rootBodyVector(int index, Size canvas) const {
     const KestramondModel& m = *model;
-    const SliceConfig slice = m.slices()[static_cast<std::size_t>(index)];
+    const SliceConfig& slice = m.slices()[static_cast<std::size_t>(index)];
     const double p = m.appearance().pillSize;
-    const auto gaps = bodiesGaps(
-        safeguardBadge(guardFace(slice), isReacting(PillSurface::root, index)).has_value(), p);
+    std::optional<SliceConfig> guardAlt;
+    const auto gaps = bodiesGaps(safeguardBadge(guardFaceOf(slice, PillSurface::root, guardAlt),
+                                                isReacting(PillSurface::root, index))
+                                     .has_value(),
+                                 p);
     const double blur = bodiesRecedeBlur(*this, m, index);
     RingSprite::Vector out;
     if (rootBodyOwner(index) == RootBodyOwner::backing) {
@@ -121,11 +124,14 @@ RingSprite::Vector KestramondContent::rootBodyVector(int index, Size canvas) con
 
 RingSprite::Vector KestramondContent::colouredBodyVector(int index, double t, Size canvas) const {
     const KestramondModel& m = *model;
-    const SliceConfig slice = m.slices()[static_cast<std::size_t>(index)];
+    const SliceConfig& slice = m.slices()[static_cast<std::size_t>(index)];
     const double p = m.appearance().pillSize;
     const PillBodySpec spec = bodySpec(slice, index);
-    const auto gaps = bodiesGaps(
-        safeguardBadge(guardFace(slice), isReacting(PillSurface::root, index)).has_value(), p);
+    std::optional<SliceConfig> guardAlt;
+    const auto gaps = bodiesGaps(safeguardBadge(guardFaceOf(slice, PillSurface::root, guardAlt),
+                                                isReacting(PillSurface::root, index))
+                                     .has_value(),
+                                 p);
     const bool mirrored = flipFrame(slice, PillSurface::root).counterTurn != 0;
     const double radius = spec.radius + emergenceRoundness(t) * (p / 2 - spec.radius);
     RingSprite::Vector out = vectorBody(radius, spec.fill, 0, 1, gaps, mirrored, std::nullopt,
@@ -141,7 +147,7 @@ std::optional<RingSprite> bodiesColoured(const KestramondContent& c, int index, 
     const KestramondModel& m = *c.model;
     if (index < 0 || index >= static_cast<int>(m.slices().size())) return std::nullopt;
     if (c.rootBodyOwner(index) != RootBodyOwner::coloured) return std::nullopt;
-    const SliceConfig slice = m.slices()[static_cast<std::size_t>(index)];
+    const SliceConfig& slice = m.slices()[static_cast<std::size_t>(index)];
     const double p = m.appearance().pillSize;
     const KestramondContent::RootPlacement placed =
         c.rootPlacement(index, cover ? "root.cover" : "root.coloured", nullptr);
@@ -163,7 +169,7 @@ std::optional<RingSprite> bodiesColoured(const KestramondContent& c, int index, 
     const Size canvas(2 * p, 2 * p);
 
     RingSprite s;
-    s.id = std::string(cover ? "cover:" : "body:") + slice.id.toString();
+    s.id = RingSprite::idOf(cover ? "cover:" : "body:", slice.id);
     s.size = canvas;
     RingSprite::Piece piece;
     piece.key = "all";
@@ -244,9 +250,9 @@ std::vector<RingSprite> KestramondContent::inkBodySprites() const {
         const RootPlacement placed = rootPlacement(index, "root.canvas", nullptr);
         if (!rootPillShown(placed.clock)) continue;
         const double r = inkRootRadius(index, placed.clock);
-        const SliceConfig slice = m.slices()[static_cast<std::size_t>(index)];
+        const SliceConfig& slice = m.slices()[static_cast<std::size_t>(index)];
         RingSprite s;
-        s.id = "ink:" + slice.id.toString();
+        s.id = RingSprite::idOf("ink:", slice.id);
         s.size = canvas;
         RingSprite::Piece piece;
         piece.key = "all";
@@ -257,7 +263,7 @@ std::vector<RingSprite> KestramondContent::inkBodySprites() const {
             spec.pillSize = mm.appearance().pillSize;
             spec.gooBlur = SpriteQuanta::sixtyFourth(mm.emergence.gooBlur());
             if (index >= static_cast<int>(mm.slices().size())) return SpriteSpec(spec);
-            const SliceConfig pill = mm.slices()[static_cast<std::size_t>(index)];
+            const SliceConfig& pill = mm.slices()[static_cast<std::size_t>(index)];
             const double t = self.rootPlacement(index, "root.canvas", nullptr).clock;
             spec.radius = SpriteQuanta::sixtyFourth(self.inkRootRadius(index, t));
             spec.hole = self.safeguardBadge(self.guardFace(pill),
@@ -310,7 +316,7 @@ std::vector<RingSprite> KestramondContent::inkBodySprites() const {
         const SliceConfig face = inkPetalFace(i, petal);
         const double r = silhouetteRadius(petal, PillSurface::satellite);
         RingSprite s;
-        s.id = "inkp:" + petal.id.toString();
+        s.id = RingSprite::idOf("inkp:", petal.id);
         s.size = canvas;
         RingSprite::Piece piece;
         piece.key = "all";

@@ -114,7 +114,7 @@ RingSprite KestramondContent::petalSprite(int i, const SliceConfig& child, const
     };
 
     RingSprite s;
-    s.id = "petal:" + child.id.toString();
+    s.id = RingSprite::idOf("petal:", child.id);
     s.size = canvas;
     if (!satPetalHeldAsAlt(i) && (tinted || satPetalHeld(i))) {
         RingSprite::Piece body;
@@ -269,7 +269,7 @@ RingSprite KestramondContent::closingPetalSprite(const ClosingPetalRow& row) con
     const KestramondContent self = *this;
 
     RingSprite s;
-    s.id = "closing:" + child.id.toString();
+    s.id = RingSprite::idOf("closing:", child.id);
     s.size = canvas;
     const double corner = look.pillCornerRadius;
     if (tinted || reacting) {

@@ -49,9 +49,11 @@ std::pair<int, bool> spriteDots(const KestramondContent& c, const SliceConfig& f
 KestramondContent::RootPillSpec KestramondContent::rootPillSpec(int index, bool hovered,
                                                                 bool confirmed) const {
     const KestramondModel& m = *model;
-    const SliceConfig slice = m.slices()[static_cast<std::size_t>(index)];
-    const SliceConfig shown = shownFace(slice);
-    const SliceConfig guard = guardFace(slice);
+    const SliceConfig& slice = m.slices()[static_cast<std::size_t>(index)];
+    // The shown face and the guard's follow the same rule.
+    std::optional<SliceConfig> guardAlt;
+    const SliceConfig& guard = guardFaceOf(slice, PillSurface::root, guardAlt);
+    const SliceConfig& shown = guard;
     const bool reacting = isReacting(PillSurface::root, index);
     const bool open = m.satelliteParent() == index;
     const double p = m.appearance().pillSize;
@@ -111,7 +113,7 @@ std::optional<RingSprite> KestramondContent::rootPillSprite(int index) const {
     if (!model) return std::nullopt;
     const KestramondModel& m = *model;
     if (index < 0 || index >= static_cast<int>(m.slices().size())) return std::nullopt;
-    const SliceConfig slice = m.slices()[static_cast<std::size_t>(index)];
+    const SliceConfig& slice = m.slices()[static_cast<std::size_t>(index)];
     // Read now so the band rebuilds when they change; the face spec reads them when it runs.
     (void)model->rowHover.flag(index).on();
     (void)m.confirmedSlice();
@@ -161,8 +163,9 @@ std::optional<RingSprite> KestramondContent::rootPillSprite(int index) const {
     const Size canvas(2 * p, 2 * p);
 
     RingSprite sprite;
-    sprite.id = "root:" + slice.id.toString();
+    sprite.id = RingSprite::idOf("root:", slice.id);
     sprite.size = canvas;
+    sprite.pieces.reserve(3);
     const RootBodyOwner owner = rootBodyOwner(index);
     if (owner == RootBodyOwner::pillView || owner == RootBodyOwner::backing) {
         RingSprite::Piece body;

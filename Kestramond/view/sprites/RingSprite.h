@@ -8,11 +8,13 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Kestramond/view/sprites/SpriteSpec.h"
 #include "Platform/drawing/Color.h"
 #include "Platform/drawing/Path.h"
+#include "Platform/foundation/Uuid.h"
 #include "Platform/geometry/Point.h"
 #include "Platform/geometry/Size.h"
 #include "Platform/geometry/Transform3D.h"
@@ -57,6 +59,15 @@ struct RingSprite {
     double order = 0;
     // Offset of the device-pixel grid the position snaps to, in points.
     double snapHalf = 0;
+
+    // "<prefix><pill id>", as sprite ids are written, made in one allocation.
+    static std::string idOf(std::string_view prefix, const platform::Uuid& pill) {
+        std::string out;
+        out.reserve(prefix.size() + 36);
+        out.append(prefix);
+        pill.appendTo(out);
+        return out;
+    }
 };
 
 // The parts a folder petal's view is split into when drawn as separate pieces.

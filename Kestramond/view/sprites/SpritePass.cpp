@@ -21,7 +21,7 @@ namespace kestramond {
 
 namespace {
 
-using Tagged = std::vector<std::pair<double, RingSprite>>;
+using Tagged = SpriteFamilies::Tagged;
 
 struct SpritePassState {
     std::map<RingBandSlot::Kind, SpritePass::Builder> builders;
@@ -64,10 +64,13 @@ double spritePassBodyLevel(const KestramondContent& c, const KestramondModel& m,
     return 0;
 }
 
-std::vector<RingSprite> spritePassAt(const Tagged& list, double level) {
+// The sprites of `level`, moved out of the list.
+std::vector<RingSprite> spritePassTake(Tagged& list, double level) {
     std::vector<RingSprite> out;
-    for (const auto& [tag, sprite] : list)
-        if (tag == level) out.push_back(sprite);
+    out.reserve(static_cast<std::size_t>(std::count_if(
+        list.begin(), list.end(), [level](const auto& tagged) { return tagged.first == level; })));
+    for (auto& [tag, sprite] : list)
+        if (tag == level) out.push_back(std::move(sprite));
     return out;
 }
 
@@ -98,56 +101,54 @@ std::vector<RingSprite> KestramondContent::ringSprites(const RingBandSlot& slot)
         return at->second(*this, slot);
     if (!model) return {};
     const KestramondModel& m = *model;
-    const auto family = [&](const char* name,
-                            const std::function<Tagged()>& make) -> const Tagged& {
-        const std::string key = SpriteFamilies::key(model, name);
-        auto at = SpriteFamilies::built.find(key);
-        if (at == SpriteFamilies::built.end()) {
+    // A family's sprites at one level. `make` fills the family's list (which keeps its storage
+    // from the last pass) once per pass; each level's sprites are moved out of it, so a level
+    // asked for again in the same pass is built again.
+    const auto family = [&](const char* name, double level,
+                            auto&& make) -> std::vector<RingSprite> {
+        const SpriteFamilies::Key key = SpriteFamilies::key(model, name);
+        SpriteFamilyMemo::Family* known = SpriteFamilies::built.family(key);
+        if (!known) {
             ++state.familyBuilds[name];
-            at = SpriteFamilies::built.emplace(key, make()).first;
+            known = &SpriteFamilies::built.add(key);
+            make(known->list);
         }
-        return at->second;
+        if (std::find(known->taken.begin(), known->taken.end(), level) != known->taken.end()) {
+            Tagged again;
+            make(again);
+            return spritePassTake(again, level);
+        }
+        known->taken.push_back(level);
+        return spritePassTake(known->list, level);
     };
     const int count = static_cast<int>(m.slices().size());
     using K = RingBandSlot::Kind;
     switch (slot.kind) {
         case K::rootRows:
-            return spritePassAt(family("root",
-                                       [&] {
-                                           Tagged list;
-                                           for (int i = 0; i < count; ++i)
-                                               if (auto s = rootPillSprite(i))
-                                                   list.emplace_back(
-                                                       spritePassRootLevel(*this, m, i),
-                                                       std::move(*s));
-                                           return list;
-                                       }),
-                                slot.z);
+            return family("root", slot.z, [&](Tagged& list) {
+                for (int i = 0; i < count; ++i)
+                    if (auto s = rootPillSprite(i))
+                        list.emplace_back(spritePassRootLevel(*this, m, i), std::move(*s));
+            });
         case K::altRows: {
             if (!m.editArrangeMode()) return {};
             const ArrangeSurface surface = slot.surface;
             const char* name = surface == ArrangeSurface::root ? "altRoot" : "altFan";
-            return spritePassAt(family(name, [&] { return altRowSprites(surface); }), slot.z);
+            return family(name, slot.z, [&](Tagged& list) { list = altRowSprites(surface); });
         }
         case K::parkedAlts:
             if (!slot.shown || !m.editArrangeMode()) return {};
-            return spritePassAt(
-                family("altRoot", [&] { return altRowSprites(ArrangeSurface::root); }), -1);
+            return family("altRoot", -1,
+                          [&](Tagged& list) { list = altRowSprites(ArrangeSurface::root); });
         case K::greyMarks:
             if (!m.editArrangeMode()) return {};
             return greyMarkSprites(slot.surface);
         case K::bodyRows:
-            return spritePassAt(family("bodies",
-                                       [&] {
-                                           Tagged list;
-                                           for (int i = 0; i < count; ++i)
-                                               if (auto s = colouredBodySprite(i))
-                                                   list.emplace_back(
-                                                       spritePassBodyLevel(*this, m, i),
-                                                       std::move(*s));
-                                           return list;
-                                       }),
-                                slot.z);
+            return family("bodies", slot.z, [&](Tagged& list) {
+                for (int i = 0; i < count; ++i)
+                    if (auto s = colouredBodySprite(i))
+                        list.emplace_back(spritePassBodyLevel(*this, m, i), std::move(*s));
+            });
         case K::emptyBoxes:
             if (slot.surface == ArrangeSurface::root) {
                 if (!m.editArrangeMode() || m.arrangePortalsOnly()) return {};

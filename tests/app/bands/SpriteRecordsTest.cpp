@@ -92,7 +92,7 @@ TEST(SpriteSpecTest, FieldChangesListEveryChangedFieldOrSayType) {
 }
 
 TEST(SpriteFamiliesTest, EndPassEmptiesTheMemo) {
-    SpriteFamilies::built["1|root"].push_back({0.0, RingSprite{}});
+    SpriteFamilies::built[SpriteFamilies::key(nullptr, "root")].push_back({0.0, RingSprite{}});
     SpriteFamilies::endPass();
     EXPECT_TRUE(SpriteFamilies::built.empty());
     SpriteFamilies::endPass();

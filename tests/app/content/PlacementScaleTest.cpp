@@ -1,6 +1,8 @@
 // Where a root pill is drawn and with which clock, who owns its body, its cover's rules, and its
 // scale and opacity orders; a petal's order; badges, holes, the alarm's blur and dial hints.
 
+#include <algorithm>
+
 #include "ContentFixture.h"
 #include "Kestramond/actions/AppVolume.h"
 #include "Kestramond/dials/DialController.h"
@@ -47,9 +49,12 @@ TEST_F(PlacementScaleTest, PictureByIDWinsAndAMissingIDFallsBackToLive) {
     const auto picture = content.rootPictureByID(1.0);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->size(), 8u);
-    const RootPlaced& placed = picture->at(model.slices()[2].id);
+    const auto placed = std::find_if(picture->begin(), picture->end(), [&](const RootPlaced& p) {
+        return p.id == model.slices()[2].id;
+    });
+    ASSERT_NE(placed, picture->end());
     const auto at = content.rootPlacement(2, "goo", &*picture);
-    expectNear(at.drawn, Point(placed.drawn.x + h(), placed.drawn.y + h()));
+    expectNear(at.drawn, Point(placed->drawn.x + h(), placed->drawn.y + h()));
     const KestramondContent::RootPictureByID empty;
     model.emergence.bodyT = 0;
     expectNear(content.rootPlacement(2, "goo", &empty).drawn, Point(h(), h()));

@@ -4,8 +4,11 @@
 
 #include <cstdlib>
 #include <new>
+#include <optional>
 
 #include "../menu/SessionFixture.h"
+#include "bench/OpenFolder.h"
+#include "Kestramond/view/KestramondModel.h"
 #include "Platform/runtime/RunLoop.h"
 
 // The counter and the replaced allocation functions, over malloc. GCC then sees the matching
@@ -60,6 +63,37 @@ protected:
         }
         return frameCostAllocations - before;
     }
+
+    // The allocations a frame of a settled ring (with a folder of seven open, or not) takes
+    // while the pointer hovers from pill to pill, a new pill every 12 frames.
+    double hoverAllocationsPerFrame(bool folder) {
+        launch();
+        typeMainChord();
+        EXPECT_TRUE(ring().isVisible());
+        if (!ring().model) return 1e9;
+        KestramondModel& m = *ring().model;
+        if (folder) bench::openFolderOfSeven(m);
+        frames(150);
+        const int pills = static_cast<int>(m.slices().size());
+        std::optional<int> hovered;
+        int step = 0;
+        const auto hover = [&](int count) {
+            long allocations = 0;
+            for (int f = 0; f < count; ++f) {
+                if (f % 12 == 0 && pills > 0) {
+                    const int to = step++ % pills;
+                    m.rowHover.move(hovered, to);
+                    m.hoveredSlice = to;
+                    hovered = to;
+                }
+                allocations += allocationsOverFrames(1);
+            }
+            return allocations;
+        };
+        hover(48);
+        const int measured = 96;
+        return static_cast<double>(hover(measured)) / measured;
+    }
 };
 
 // This test verifies that the frames of an open ring that has settled allocate nothing: the
@@ -73,6 +107,21 @@ TEST_F(FrameAllocationsTest, ASettledRingsFramesAllocateNothing) {
     ASSERT_TRUE(ring().frameLink) << "the frame clock still runs";
     allocationsOverFrames(2);
     EXPECT_EQ(allocationsOverFrames(250), 0);
+}
+
+// These tests verify that the frames of an open ring whose pointer moves from pill to pill (a
+// new pill every 12 frames, each swell springing up and the last one settling), alone and with a
+// folder of seven open, stay under a ceiling of allocations (about 79 and 228 a frame now: the
+// sprite descriptions, the tracking of their reads and the goo picture's paths are still made
+// afresh), so a change that adds to them shows. The ceilings only come down.
+TEST_F(FrameAllocationsTest, HoverFramesStayUnderTheirAllocationCeiling) {
+    const double perFrame = hoverAllocationsPerFrame(false);
+    EXPECT_LE(perFrame, 85);
+}
+
+TEST_F(FrameAllocationsTest, HoverFramesWithAFolderOpenStayUnderTheirAllocationCeiling) {
+    const double perFrame = hoverAllocationsPerFrame(true);
+    EXPECT_LE(perFrame, 240);
 }
 
 }  // namespace

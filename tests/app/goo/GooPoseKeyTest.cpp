@@ -45,8 +45,9 @@ TEST(GooPoseKeyTest, SnapshotsTheSwellFactorsChargesAndPresence) {
     root.present = 0.9;
     root.presentVel = 2;
     const GooPoseKey key(root, sat);
-    EXPECT_EQ(key.rootSwell, (std::map<int, double>{{2, 1.04}}));
-    EXPECT_EQ(key.petalSwell, (std::map<int, double>{{1, 1.02}}));
+    using Swell = std::vector<std::pair<int, double>>;
+    EXPECT_EQ(key.rootSwell, (Swell{{2, 1.04}}));
+    EXPECT_EQ(key.petalSwell, (Swell{{1, 1.02}}));
     EXPECT_EQ(key.rootCharge, (std::array<double, 3>{0.5, 4, 1.06}));
     EXPECT_EQ(key.petalCharge, (std::array<double, 3>{0, -1, 1}));
     // The swell's velocity is not part of the key.

@@ -73,7 +73,7 @@ TEST_F(ClocksTest, SwellPublishWritesExistingCellsBeyondTheTolerance) {
     struct Case {
         const char* name;
         double start;
-        std::map<int, double> root;
+        SwellClock::Values root;
         int publications;
         double after;
     } cases[] = {
