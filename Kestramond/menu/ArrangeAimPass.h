@@ -1,25 +1,25 @@
 #pragma once
 
-// Stand-in for the arrange aim pass until arrange drag and drop is built: a pending pass is only
-// marked done (and recorded in `StandInCalls`) when a reader needs the glyph angles it feeds.
-
-#include "Kestramond/StandInCalls.h"
-#include "Kestramond/view/KestramondModel.h"
+// The bridge from the view model to the arrange motion while arrange mode is on: this frame's
+// aims of every row, the link glyphs of the root ring and of the open folder aimed or pinned,
+// and every ring band told to re-pose. Runs at most once a frame from the frame clock, and
+// early when a sprite builder needs fresh glyph angles. Main thread only.
 
 namespace kestramond {
 
+class ArrangeMotion;
+class KestramondModel;
+
 struct ArrangeAimPass {
-    // Main thread only.
-    static inline bool dirty = false;
+    // Something the last pass read changed, or the motion was reset: the aims are stale.
+    static inline bool dirty = true;
 
-    // The aims are re-posed on the next frame that needs them.
-    static void markDirty() { dirty = true; }
-
-    static void ensure(const KestramondModel& model) {
-        if (!dirty || model.isOffscreenCopy) return;
-        dirty = false;
-        StandInCalls::record("ArrangeAimPass.ensure");
-    }
+    static void run(const KestramondModel& model);
+    // Runs the pass now when it is stale, for the live controller's own model only.
+    static void ensure(const KestramondModel& model);
+    static void markDirty();
+    // The link glyphs.
+    static void aimMarks(const KestramondModel& model, ArrangeMotion& motion);
 };
 
 }  // namespace kestramond

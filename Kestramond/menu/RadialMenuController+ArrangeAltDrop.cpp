@@ -21,8 +21,6 @@ namespace kestramond {
 
 namespace {
 
-constexpr double kAltFar = std::numeric_limits<double>::infinity();
-
 // The offset that keeps a pill where the hand left it while its base moves from `from` to `to`.
 platform::Size altRebased(platform::Size hand, platform::Point from, platform::Point to) {
     return {hand.width - (to.x - from.x), hand.height + (to.y - from.y)};
@@ -93,13 +91,7 @@ void RadialMenuController::arrangeAltDrop(ArrangeSurface surface, int from, plat
     const platform::Uuid hostID = host->id;
     const platform::Uuid altID = alt->id;
     const bool linked = !alt->slot;
-    int home = from;
-    if (!root)
-        home = satAltShelfOrdinal(from);
-    else if (alt->slot)
-        home = *alt->slot;
-    else if (d.editDragBaseTable && from < static_cast<int>(d.editDragBaseTable->size()))
-        home = (*d.editDragBaseTable)[static_cast<std::size_t>(from)];
+    const int home = arrangeAltHome(surface, from, *alt);
     const double pill = ConfigManager::shared().config().appearance.pillSize;
     const double threshold = 1.2 * pill;
     std::unordered_set<platform::Uuid> heldIDs{altID};
@@ -112,19 +104,8 @@ void RadialMenuController::arrangeAltDrop(ArrangeSurface surface, int from, plat
         decision = satAltDecision(at, from, threshold, MeasuredTargets{targets.main, targets.shelf});
         before = satDrawnOrds(true);
     } else {
-        SatHover::Candidates c;
-        if (targets.main) {
-            c.petalOrd = targets.main->ord;
-            c.petalDist = targets.main->d;
-        }
-        if (targets.shelf) {
-            c.shelfOrd = targets.shelf->ord;
-            c.shelfDist = targets.shelf->d;
-        }
-        c.atShelfRadius = targets.atShelfRadius;
-        c.newSliceDist = kAltFar;
         decision = arrangeDecision(ArrangeSurface::root, SatHover::Held::alt(home, linked), linked,
-                                   true, c, threshold);
+                                   true, measuredCandidates(targets), threshold);
         before = rootDrawnSlots(true);
     }
     recordArrangeScene(surface, SatHover::Held::alt(home, linked), linked, true, at);

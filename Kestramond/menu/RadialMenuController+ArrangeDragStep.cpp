@@ -111,14 +111,17 @@ void RadialMenuController::updateEditDragBody(platform::Point screenPoint) {
     }
     m.hand.offset = platform::Size{screenPoint.x - press.x, -(screenPoint.y - press.y)};
     if (lane == TriggerStep::Lane::compass && m.editArrangeMode.peek() && m.editDragIndex.peek()) {
-        const CompassDropAnswer answer = compassDropTarget(*m.editDragIndex.peek(), screenPoint);
-        if (answer.displaced != m.compassPreviewDisplaced.peek()) {
-            m.compassPreviewDisplaced = answer.displaced;
-            m.compassPreviewDragged =
-                answer.displaced ? m.editDragIndex.peek() : std::optional<int>{};
+        const std::optional<CompassDrop> drop =
+            compassDropTarget(*m.editDragIndex.peek(), screenPoint);
+        const bool free = drop && drop->kind == CompassDrop::Kind::freeFixtureSeat;
+        const std::optional<int> displaced =
+            drop && !free ? std::optional<int>(drop->value) : std::nullopt;
+        const std::optional<int> emptySlot = free ? std::optional<int>(drop->value) : std::nullopt;
+        if (displaced != m.compassPreviewDisplaced.peek()) {
+            m.compassPreviewDisplaced = displaced;
+            m.compassPreviewDragged = displaced ? m.editDragIndex.peek() : std::optional<int>{};
         }
-        if (answer.emptySlot != m.compassPreviewEmptySlot.peek())
-            m.compassPreviewEmptySlot = answer.emptySlot;
+        if (emptySlot != m.compassPreviewEmptySlot.peek()) m.compassPreviewEmptySlot = emptySlot;
     }
     arrangeHover(m.arrangeDragSurface().value_or(ArrangeSurface::root), screenPoint);
 }

@@ -19,8 +19,10 @@ void RadialMenuController::publishArrangeUndoState() {
     if (!model) return;
     bool canUndo = false;
     bool canRedo = false;
-    // The compass keeps no history of its own yet: its flags stay dead.
-    if (lane != TriggerStep::Lane::compass) {
+    if (lane == TriggerStep::Lane::compass) {
+        canUndo = !compassHistory.compassUndoStack.empty();
+        canRedo = !compassHistory.compassRedoStack.empty();
+    } else {
         canUndo = !arrangeHistory.arrangeUndoStack.empty();
         canRedo = !arrangeHistory.arrangeRedoStack.empty();
     }

@@ -47,6 +47,7 @@ void RadialMenuController::beginEditPress(platform::Point screenPoint) {
         writeChanged(model->folderHintSat, std::nullopt);
     }
     d.editPressPoint = screenPoint;
+    editPressPointSet = true;
     if (model) model->hand.pressPoint = viewPoint(screenPoint);
     d.editPressPillIndex.reset();
     d.editPressAltIndex.reset();
@@ -63,10 +64,10 @@ void RadialMenuController::beginEditPress(platform::Point screenPoint) {
     });
     const bool picked = d.editPressPillIndex || d.editPressAltIndex || d.editPressSatIndex ||
                         d.editPressSatAltIndex || d.editPressSatGhost;
-    std::optional<KestramondModel::EmptySeatKey> key;
+    std::optional<EmptySeatKey> key;
     if (!picked && !d.swallowArrangeClick)
         if (const std::optional<EmptySeatBox> box = emptySeatBox(screenPoint))
-            key = KestramondModel::EmptySeatKey{box->surface, box->seat, box->onShelf};
+            key = emptySeatKey(*box);
     if (model) writeChanged(model->pressedEmptySeat, key);
 }
 

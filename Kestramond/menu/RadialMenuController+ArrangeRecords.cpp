@@ -51,20 +51,8 @@ void RadialMenuController::recordArrangeScene(ArrangeSurface surface, const SatH
                                               platform::Point at) {
     const DropTargets targets = arrangeDropTargets(surface, at, false);
     const ArrangeSurfaceSpec spec = arrangeSpec(surface);
-    SatHover::Candidates c;
-    if (targets.main) {
-        c.petalOrd = targets.main->ord;
-        c.petalDist = targets.main->d;
-    }
-    if (targets.shelf) {
-        c.shelfOrd = targets.shelf->ord;
-        c.shelfDist = targets.shelf->d;
-    }
-    c.atShelfRadius = targets.atShelfRadius;
+    SatHover::Candidates c = measuredCandidates(targets);
     c.shelfReach = spec.shelfReach();
-    c.newSliceOpen = false;
-    c.newSliceAtStart = false;
-    c.newSliceDist = std::numeric_limits<double>::infinity();
     const double p = ConfigManager::shared().config().appearance.pillSize;
     const SatHover::Decision decision =
         arrangeDecision(surface, held, heldLinked, ownRowHasAlt, c, 1.2 * p);

@@ -22,9 +22,8 @@ constexpr double kArrangeUndoRefusalHold = 2.5;
 }  // namespace
 
 void RadialMenuController::arrangeUndoStep() {
-    // The compass keeps no history of its own yet.
     if (lane == TriggerStep::Lane::compass) {
-        DebugLog::write("[ARRANGE] compass undo: nothing to undo");
+        stepCompassHistory(true);
         return;
     }
     stepArrangeHistory(true);
@@ -32,10 +31,27 @@ void RadialMenuController::arrangeUndoStep() {
 
 void RadialMenuController::arrangeRedoStep() {
     if (lane == TriggerStep::Lane::compass) {
-        DebugLog::write("[ARRANGE] compass redo: nothing to redo");
+        stepCompassHistory(false);
         return;
     }
     stepArrangeHistory(false);
+}
+
+// The compass's own stacks: the popped step restored, the present one kept for the way back.
+void RadialMenuController::stepCompassHistory(bool undo) {
+    const std::string verb = undo ? "undo" : "redo";
+    CompassHistoryState& h = compassHistory;
+    std::vector<CompassSnapshot>& from = undo ? h.compassUndoStack : h.compassRedoStack;
+    std::vector<CompassSnapshot>& to = undo ? h.compassRedoStack : h.compassUndoStack;
+    if (!model || !model->editArrangeMode.peek() || from.empty()) {
+        DebugLog::write("[ARRANGE] compass " + verb + ": nothing to " + verb);
+        return;
+    }
+    const CompassSnapshot step = from.back();
+    from.pop_back();
+    to.push_back(currentCompassSnapshot());
+    restoreCompass(step, verb);
+    publishArrangeUndoState();
 }
 
 void RadialMenuController::stepArrangeHistory(bool undo) {

@@ -104,7 +104,7 @@ void RadialMenuController::frameClockTick(platform::DisplayLink& link) {
         }
     } else {
         const double dt = lastTickAt > 0 ? now - lastTickAt : 1.0 / 120;
-        if (ArrangeAimPass::dirty || model->arrangeDragSurface()) ArrangeAimPass::ensure(*model);
+        if (ArrangeAimPass::dirty || model->arrangeDragSurface()) ArrangeAimPass::run(*model);
         const bool motion = ArrangeMotion::shared().step(dt);
         // A landing couple re-bases on its row's place, so it stays where it was let go.
         if (const std::optional<ArrangeRootRowPlaced> placed = RingCapture::coupleRow(*model);

@@ -288,7 +288,7 @@ void RadialMenuController::warpCursorRaw(platform::Point to, const std::string& 
         setLocalSuppression(0);
         const platform::Point display{to.x, ScreenSpace::primaryHeight() - to.y};
         platform::Pointer::shared().warp(display);
-        if (!handCaught) platform::Pointer::shared().associateMouseAndCursorPosition(true);
+        if (!handCatch.handCaught) platform::Pointer::shared().associateMouseAndCursorPosition(true);
         if (hotkeyManager) hotkeyManager->trustedPointerCG = display;
         if (smartTriggerStartCursor)
             smartTriggerStartCursor = platform::Point{smartTriggerStartCursor->x + delta.x,

@@ -100,24 +100,8 @@ void RadialMenuController::startWindowWatch() {
 }
 
 void RadialMenuController::refreshPickerPills() {
-    const int current = currentLayer();
-    if (!model || lane != TriggerStep::Lane::compass || !submenuPath.empty() || current < 0 ||
-        current >= static_cast<int>(effectiveLayers_.size()) || model->editArrangeMode.peek())
-        return;
-    const std::string target =
-        SessionTarget::resolve(
-            explicitTargetBundleId,
-            pointerCapture ? std::optional<std::string>(pointerCapture->bundleId) : std::nullopt)
-            .value_or("");
-    std::vector<Layer> layers = effectiveLayers_;
-    layers[static_cast<std::size_t>(current)] =
-        makePickerLayer(ConfigManager::shared().config(), target);
-    const std::vector<SliceConfig> pills = layers[static_cast<std::size_t>(current)].slices;
-    // Setting the layers hands their keys to the trigger engine.
-    setEffectiveLayers(std::move(layers));
-    model->slices = pills;
-    model->disabledRootIndices = picker.disabledIndices;
-    refreshFixedSlots();
+    if (model && model->editArrangeMode.peek()) return;
+    rebuildPickerRing();
 }
 
 void RadialMenuController::switchToLane(GrammarEngine::PickerLane target,

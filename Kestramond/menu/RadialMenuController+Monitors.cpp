@@ -239,8 +239,11 @@ void RadialMenuController::installSessionCallbacks() {
     };
     // The release goes to a pending confirmation; the card, dial, folder and arrange presses,
     // once they exist, claim their own releases before it.
-    engine->onPanelMouseUp = [this, alive](platform::Point) {
-        if (!alive.expired()) handleConfirmCommit();
+    engine->onPanelMouseUp = [this, alive](platform::Point at) {
+        if (alive.expired()) return;
+        // An arrange or edit press takes its own release; the confirm commit gets the rest.
+        if (endEditPress(at)) return;
+        handleConfirmCommit();
     };
     engine->onEscape = [this, alive] {
         if (alive.expired()) return;

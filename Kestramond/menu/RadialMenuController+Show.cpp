@@ -131,7 +131,7 @@ void RadialMenuController::show() {
                     std::hypot(fresh.x - trusted->x, fresh.y - trusted->y),
                     sameDisplay ? "" : ", other display"));
                 warpCursorRaw(ScreenSpace::toAppKit(*trusted), "other", "show() layer 1");
-                if (!handCaught) platform::Pointer::shared().associateMouseAndCursorPosition(true);
+                if (!handCatch.handCaught) platform::Pointer::shared().associateMouseAndCursorPosition(true);
                 FiredToast::showInfo("Pointer jumped — put back where your hand had it", 2, false);
             }
         }

@@ -49,22 +49,8 @@ void RadialMenuController::refreshEditorNoConsumeZone() {
     standInRecord("refreshEditorNoConsumeZone");
 }
 
-void RadialMenuController::releaseHand(const std::string& why) {
-    standInRecord("releaseHand " + why);
-}
-
 void RadialMenuController::endMenuDialTurn() {
     standInRecord("endMenuDialTurn");
-}
-
-// The arm fill's charge ends: the controller's charge and the model's marks go.
-void RadialMenuController::clearArmFill() {
-    standInRecord("clearArmFill");
-    tether.armFillIndex.reset();
-    if (!model) return;
-    if (model->armFillIndex.peek()) model->armFillIndex = std::nullopt;
-    if (model->armFillIsSatellite.peek()) model->armFillIsSatellite = false;
-    if (model->armFillProgress.peek() != 0) model->armFillProgress = 0.0;
 }
 
 // Only the mode's flag and the focus keys' switch: the rest of entering is not built.
@@ -124,48 +110,10 @@ void RadialMenuController::armSpring(const std::optional<SpringTarget>& target) 
     if (target) standInRecord("armSpring " + std::to_string(target->seat));
 }
 
-void RadialMenuController::arrangeAltHover(ArrangeSurface surface, platform::Point cursor,
-                                           int index) {
-    char line[96];
-    std::snprintf(line, sizeof line, "arrangeAltHover %s %.0f,%.0f %d",
-                  surface == ArrangeSurface::root ? "root" : "satellite", cursor.x, cursor.y, index);
-    standInRecord(line);
-}
-
-// Only the root ring's empty main seats have boxes here: a blank row's seat within reach.
-std::optional<RadialMenuController::EmptySeatBox> RadialMenuController::emptySeatBox(
-    platform::Point at) const {
-    if (!model || model->satelliteParent.peek()) return std::nullopt;
-    const std::vector<SliceConfig>& rows = model->slices.peek();
-    const double r = ConfigManager::shared().config().appearance.pillSize * 0.5 + 6;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (!rootSeatIsEmpty(rows[i], static_cast<int>(i), rows)) continue;
-        const int seat = fixedSlotTable && i < fixedSlotTable->size() ? (*fixedSlotTable)[i]
-                                                                      : static_cast<int>(i);
-        const std::optional<platform::Point> p = slotScreenPoint(seat);
-        if (p && p->distance(at) <= r) return EmptySeatBox{ArrangeSurface::root, seat, false};
-    }
-    return std::nullopt;
-}
-
-// The compass's own drop targets are not built: nothing is displaced.
-RadialMenuController::CompassDropAnswer RadialMenuController::compassDropTarget(int,
-                                                                                platform::Point) {
-    return {};
-}
-
 // The dial turns its own app's volume; the app under the pointer is not looked for yet.
 std::optional<std::string> RadialMenuController::dialApp(const SliceConfig& pill) const {
     if (pill.bundleId && !pill.bundleId->empty()) return pill.bundleId;
     return std::nullopt;
-}
-
-void RadialMenuController::advanceCompass(const CompassSwapEvent& event) {
-    static constexpr const char* kEvents[] = {"lean", "commit", "shown", "dismissed"};
-    standInRecord(std::string("advanceCompass ") + kEvents[static_cast<int>(event.kind)]);
-    if (!model) return;
-    const CompassTransition next = CompassSwap::step(model->compassTransition.peek(), event);
-    if (!(next == model->compassTransition.peek())) model->compassTransition = next;
 }
 
 // Add seats are not built: no placeholders join the rows.
@@ -273,28 +221,6 @@ bool RadialMenuController::openFolderInArrange(const SliceConfig& folder, Arrang
     return false;
 }
 
-void RadialMenuController::arrangeStepOutOfFolder(const std::string& via, ArrangeHand) {
-    standInRecord("arrangeStepOutOfFolder via=" + via);
-}
-
-bool RadialMenuController::endEditPress(platform::Point screenPoint) {
-    standInRecord("endEditPress " + std::to_string(long(screenPoint.x)) + "," +
-                  std::to_string(long(screenPoint.y)));
-    return false;
-}
-
 // ==== end of the timing runs' arrange steps ====
-
-// ==== Arrange drag and drop ====
-
-// Folder drops are not built: recorded and refused.
-bool RadialMenuController::applyFolderDrop(const SatHover::Op& op, std::vector<SliceConfig>&, int) {
-    standInRecord(std::string("applyFolderDrop ") +
-                  (op.kind == SatHover::Op::Kind::makeFolder ? "makeFolder " : "intoFolder ") +
-                  std::to_string(op.from) + "→" + std::to_string(op.to));
-    return false;
-}
-
-// ==== end of arrange drag and drop ====
 
 }  // namespace kestramond

@@ -48,7 +48,10 @@
 #include "Kestramond/menu/ConfirmFlowState.h"
 #include "Kestramond/menu/ConfirmHoldState.h"
 #include "Kestramond/menu/FolderState.h"
+#include "Kestramond/menu/HandCatchState.h"
 #include "Kestramond/menu/GestureState.h"
+#include "Kestramond/menu/CompassHeadingState.h"
+#include "Kestramond/menu/CompassHistoryState.h"
 #include "Kestramond/menu/CompassLeanState.h"
 #include "Kestramond/menu/DirectionKeyState.h"
 #include "Kestramond/menu/HoverCueState.h"
@@ -71,8 +74,10 @@
 #include "Kestramond/overlays/TrailStore.h"
 #include "Kestramond/strips/FolderStrip.h"
 #include "Kestramond/view/RingRecords.h"
+#include "Kestramond/view/EmptySeatKey.h"
 #include "Kestramond/view/SatSeat.h"
 #include "KestramondCore/arrange/ArrangeDropMode.h"
+#include "KestramondCore/arrange/ArrangeFolderWrap.h"
 #include "KestramondCore/arrange/ArrangeKeys.h"
 #include "KestramondCore/arrange/ArrangeNav.h"
 #include "KestramondCore/arrange/ArrangeSurface.h"
@@ -399,7 +404,7 @@ public:
     std::vector<CursorSample> slowHandSamples;
     bool isRecenterGliding = false;
     bool drawnFlight = false;
-    bool handCaught = false;
+    HandCatchState handCatch;
     bool glideYieldsToHand = false;
     platform::Point warpGlideAccum;
     platform::Point warpOtherAccum;
@@ -1242,11 +1247,8 @@ public:
     // ---- Least stand-ins of concerns not built yet (+StandIns, recorded in `StandInCalls`) ----
     void enterArrangeMode(const std::string& via);
     void leaveArrange(const std::string& via);
-    // The timing runs' arrange steps: into a folder and back out while arranging, and the
-    // release of a pressed pill (returns whether it dropped).
+    // The timing runs' arrange step into a folder while arranging.
     bool openFolderInArrange(const SliceConfig& folder, ArrangeHand hand, const std::string& via);
-    void arrangeStepOutOfFolder(const std::string& via, ArrangeHand hand);
-    bool endEditPress(platform::Point screenPoint);
     // A pill carried through a spring-loaded folder goes back where it was.
     void endSpringForSession(const std::string& why);
     // Moves the ring panel's centre (at once here, animated or not).
@@ -1267,26 +1269,12 @@ public:
     std::optional<SpringTarget> springFollow(const SatHover::Decision& decision,
                                              ArrangeSurface surface, platform::Point hand);
     void armSpring(const std::optional<SpringTarget>& target);
-    // What an alternate held on a surface is measured against, and its empty seat boxes.
-    void arrangeAltHover(ArrangeSurface surface, platform::Point cursor, int index);
-    struct EmptySeatBox {
-        ArrangeSurface surface = ArrangeSurface::root;
-        int seat = 0;
-        bool onShelf = false;
-    };
-    std::optional<EmptySeatBox> emptySeatBox(platform::Point at) const;
-    struct CompassDropAnswer {
-        std::optional<int> displaced;
-        std::optional<int> emptySlot;
-    };
-    CompassDropAnswer compassDropTarget(int held, platform::Point at);
     std::optional<std::string> dialApp(const SliceConfig& pill) const;
     void releaseAltLayerLatch();
     void latchAltLayerIfNeeded(const std::optional<platform::Uuid>& slotID);
     void syncAltMorphTargets();
     std::vector<SliceConfig> withPetalAddSeats(std::vector<SliceConfig> petals) const;
     void catchHand(const std::string& why, platform::Point folder);
-    void advanceCompass(const CompassSwapEvent& event);
     std::vector<SliceConfig> withAddSeats(std::vector<SliceConfig> rows) const;
     // The root seat at `index` is an add seat that is not revealed.
     bool isInvisibleAddSeat(int index) const;
@@ -1412,6 +1400,78 @@ public:
     void arrangeAltDrop(ArrangeSurface surface, int from, platform::Point at);
     void clearAltDragPreview(bool animated);
 
+    // ---- The held alternative's hover and picture (+ArrangeAltHover), seat stories and
+    // folder blanks (+ArrangeSeatStory) ----
+    // The held alternative and the seat it was picked up from.
+    using AltOriginPin = std::pair<platform::Uuid, int>;
+    // The seat a held alternative of row `index` came from: its own seat, else its host's.
+    int arrangeAltHome(ArrangeSurface surface, int index, const SliceConfig& alt) const;
+    // The engine's candidates from measured targets, with no new-pill seat open.
+    static SatHover::Candidates measuredCandidates(const DropTargets& targets);
+    void arrangeAltHover(ArrangeSurface surface, platform::Point cursor, int index);
+    void publishAltHoverPicture(ArrangeSurface surface, std::optional<SatSeatMap> seats,
+                                const std::optional<SatSeat>& heldSeat,
+                                const std::optional<AltOriginPin>& originPin);
+    static std::string dragSeatStory(const SatSeatMap& seats, const KestramondModel& model);
+    static void claimFolderBlank(const SliceConfig& pill);
+
+    // ---- The release's dispatch, the tray, copy and loose drops (+ArrangeDrop) ----
+    void arrangeDrop(ArrangeSurface surface, platform::Point at);
+    bool trayCollect(ArrangeSurface surface, platform::Point at);
+    bool arrangeCopyDrop(ArrangeSurface surface, platform::Point at);
+    void rootLoosePillDrop(int from, platform::Point at);
+    std::optional<SliceConfig> arrangeDraggedSlice(ArrangeSurface surface) const;
+    // Where root pill `index` rests on screen: its seat with lean, tear and confirm slide.
+    std::optional<platform::Point> restingRootScreenPoint(int index) const;
+
+    // ---- The mouse-up of every arrange or edit press (+ArrangeRelease) ----
+    // True when a press session existed: the release is consumed.
+    bool endEditPress(platform::Point screenPoint);
+
+    // ---- Rearranging the compass by dragging its pills, with its own undo
+    // (+ArrangeCompassDrag) ----
+    struct CompassDrop {
+        enum class Kind { lanePill, fixturePill, freeFixtureSeat };
+        Kind kind = Kind::lanePill;
+        int value = 0;  // a pill's index, or a free seat
+        bool operator==(const CompassDrop&) const = default;
+    };
+    std::optional<CompassDrop> compassDropTarget(int from, platform::Point at);
+    void dropCompassDrag(int from, platform::Point at);
+    void captureCompassUndo();
+    void restoreCompass(const CompassSnapshot& snapshot, const std::string& tag);
+    void rebuildPickerRing();
+    CompassSnapshot currentCompassSnapshot() const;
+    CompassHistoryState compassHistory;
+    // The compass's lean steps and the leaned lane's title (+CompassHeading).
+    void advanceCompass(const CompassSwapEvent& event);
+    std::optional<std::string> compassTitle(int index) const;
+    CompassHeadingState compassHeading;
+
+    // ---- Clicks in arrange over the open folder, and the boxes of empty seats
+    // (+ArrangeFolderClick) ----
+    struct EmptySeatBox {
+        // `revealed`: the folder's seat for a new pill (`atStart`, or after its last petal);
+        // `satSeat`, `satShelf`, `rootShelf`: a seat; `satBlank`, `rootSeat`: a row's index.
+        enum class Kind { revealed, satSeat, satBlank, satShelf, rootSeat, rootShelf };
+        Kind kind = Kind::satSeat;
+        int value = 0;
+        bool atStart = false;
+        bool operator==(const EmptySeatBox&) const = default;
+    };
+    std::optional<EmptySeatBox> emptySeatBox(platform::Point at) const;
+    std::optional<EmptySeatKey> emptySeatKey(const EmptySeatBox& box) const;
+    void handleSatArrangeClick(platform::Point at);
+    void openEditorByClick(const platform::Uuid& id, EditorRoute::Face face);
+
+    // ---- Folder mode's wrap and the folder drops (+ArrangeFolders) ----
+    bool folderModeWrap(const platform::Uuid& id, ArrangeFolderWrap::Face face,
+                        ArrangeSurface surface);
+    static SliceConfig newFolder(const SliceConfig& around, std::optional<int> seat,
+                                 const std::vector<SliceConfig>& joinedBy);
+    // A `makeFolder` or `intoFolder` drop on the rows; true when it made or filled a folder.
+    bool applyFolderDrop(const SatHover::Op& op, std::vector<SliceConfig>& list, int slotCount);
+
     // ---- Surfaces and the one commit path of arrange edits (+ArrangeEngine) ----
     using ArrangeEdit = std::function<bool(std::vector<SliceConfig>&, int)>;
     ArrangeSurfaceSpec arrangeSpec(ArrangeSurface surface) const;
@@ -1490,10 +1550,11 @@ public:
     static std::vector<ArrangeLayerFace> layerRowFaces(const MenuLayers<SliceConfig>& menu,
                                                        const std::optional<platform::Uuid>& current);
     void publishArrangeLayerRow();
-    // The arrange bar's undo and redo (+ArrangeUndo); the compass's history is not kept yet.
+    // The arrange bar's undo and redo (+ArrangeUndo), on the compass through its own history.
     void arrangeUndoStep();
     void arrangeRedoStep();
     void stepArrangeHistory(bool undo);
+    void stepCompassHistory(bool undo);
     // The newest step of its stack is a change of the menu's layers: puts that menu back.
     void replayStructureStep(bool undo);
 
@@ -1586,6 +1647,17 @@ public:
     // Every row one seat on, parked alternates with it; seat 0 is left free.
     static void stepFanClockwise(std::vector<SliceConfig>& pills);
     void arrangeToggleLink(int index);
+    // Least stand-ins (+ArrangeStandIns) of the spring-loaded carry and of edit mode's clicks
+    // and live editor, recorded.
+    void cancelSpring(const std::string& why);
+    void endSpringMove(platform::Point at);
+    std::optional<EditorRoute> liveEditRoute(platform::Point at) const;
+    std::optional<EditorRoute> liveEditRouteNow() const;
+    void retargetLiveEdit(const EditorRoute& route);
+    bool handleEditBadgeClick(platform::Point screenPoint);
+    void handleArrangeClick(platform::Point at);
+    void closeFromArrangeOutside(const std::string& via);
+    void arrangeStepOutOfFolder(const std::string& via, ArrangeHand hand);
     // Least stand-in (+ArrangeStandIns) of the pill editor's door, recorded.
     void presentPillEditor(const platform::Uuid& id, const std::optional<EditorRoute>& route);
 
@@ -1625,8 +1697,6 @@ public:
     static bool removeSlice(const platform::Uuid& id, std::vector<SliceConfig>& pills,
                             int slotCount);
 
-    // ---- Least stand-in of folder drops (+StandIns) ----
-    bool applyFolderDrop(const SatHover::Op& op, std::vector<SliceConfig>& list, int slotCount);
     // ==== end of arrange drag and drop ====
 
 private:

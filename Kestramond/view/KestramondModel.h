@@ -19,6 +19,7 @@
 #include "Kestramond/dials/Pomodoro.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/view/MenuDialTurn.h"
+#include "Kestramond/view/EmptySeatKey.h"
 #include "Kestramond/view/SatSeat.h"
 #include "Kestramond/view/clocks/AltRevealClock.h"
 #include "Kestramond/view/clocks/ArrangeLayerRowStore.h"
@@ -102,12 +103,7 @@ public:
         double t = 0;
         bool operator==(const SpringHold&) const = default;
     };
-    struct EmptySeatKey {
-        ArrangeSurface surface = ArrangeSurface::root;
-        int seat = 0;
-        bool onShelf = false;
-        bool operator==(const EmptySeatKey&) const = default;
-    };
+    using EmptySeatKey = kestramond::EmptySeatKey;
     struct ArrangeDeleteAsk {
         bool isAlt = false;
         int index = 0;

@@ -21,12 +21,6 @@ protected:
         rows[3] = withAlt(rows[3], 5);
         arrangeRoot(rows);
     }
-    void holdAlt(int row) {
-        ring->arrangeDrag.editDragBaseTable = *RadialMenuController::fixedSlotTable;
-        RadialMenuController::baseSlotTable = *RadialMenuController::fixedSlotTable;
-        ring->arrangeDrag.editPressPoint = hub();
-        model->editDragAltIndex = row;
-    }
     void expectTablesGone() {
         EXPECT_FALSE(ring->arrangeDrag.editDragBaseTable.has_value());
         EXPECT_FALSE(RadialMenuController::baseSlotTable.has_value());

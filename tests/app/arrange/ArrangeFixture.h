@@ -60,6 +60,13 @@ protected:
         ring->arrangeDrag.editDragSourceSlot = table[static_cast<std::size_t>(index)];
         model->editDragIndex = index;
     }
+    // Lifts the alternative of root row `row`, its press at the hub.
+    void holdAlt(int row) {
+        ring->arrangeDrag.editDragBaseTable = *RadialMenuController::fixedSlotTable;
+        RadialMenuController::baseSlotTable = *RadialMenuController::fixedSlotTable;
+        ring->arrangeDrag.editPressPoint = hub();
+        model->editDragAltIndex = row;
+    }
     platform::Point seat(int s) const { return *ring->slotScreenPoint(s); }
     platform::Point shelf(int s) const {
         return *ring->arrangeShelfScreenPoint(ArrangeSurface::root, s);

@@ -19,6 +19,30 @@ protected:
         ring.reset();
         RingFixture::TearDown();
     }
+    // The root ring in arrange mode on `rows`, stored as the universal menu's start layer; the
+    // controller draws through this fixture's model and the panel frames the hosted ring.
+    void arrangeOn(const std::vector<SliceConfig>& rows) {
+        model.slices = rows;
+        model.editArrangeMode = true;
+        model.emergence.bodyT = 1.0;
+        RadialMenuController::fixedSlotTable = DualList::slotTable(rows, 8);
+        ring = std::make_unique<RadialMenuController>();
+        ring->model = std::shared_ptr<KestramondModel>(&model, [](KestramondModel*) {});
+        const double side = 2 * h();
+        ring->panel = std::make_shared<RadialMenuPanel>(side);
+        ring->panel->setFrame({300, 200, side, side}, false);
+        RadialConfig copy = ConfigManager::shared().config();
+        const LayerRef ref = *copy.editableStartRef("universal");
+        copy.setSlices(rows, ref);
+        ConfigManager::shared().save(std::move(copy));
+        RadialMenuController::Layer layer;
+        layer.id = ref.layerID;
+        layer.slices = rows;
+        ring->sessionMenu.key = "universal";
+        ring->setEffectiveLayers({layer});
+        ring->currentLayerID = layer.id;
+        ring->arrangeDrag.editDragBaseTable = RadialMenuController::fixedSlotTable;
+    }
     std::unique_ptr<RadialMenuController> ring;
 };
 
@@ -27,27 +51,7 @@ protected:
 TEST_F(ArrangeSnapshot, MainHover) {
     std::vector<SliceConfig> rows = model.slices();
     for (std::size_t i = 0; i < rows.size(); ++i) rows[i].slot = static_cast<int>(i);
-    model.slices = rows;
-    model.editArrangeMode = true;
-    RadialMenuController::fixedSlotTable = DualList::slotTable(rows, 8);
-
-    // The controller draws through this fixture's model; the panel frames the hosted ring.
-    ring = std::make_unique<RadialMenuController>();
-    ring->model = std::shared_ptr<KestramondModel>(&model, [](KestramondModel*) {});
-    const double side = 2 * h();
-    ring->panel = std::make_shared<RadialMenuPanel>(side);
-    ring->panel->setFrame({300, 200, side, side}, false);
-    RadialConfig copy = ConfigManager::shared().config();
-    const LayerRef ref = *copy.editableStartRef("universal");
-    copy.setSlices(rows, ref);
-    ConfigManager::shared().save(std::move(copy));
-    RadialMenuController::Layer layer;
-    layer.id = ref.layerID;
-    layer.slices = rows;
-    ring->sessionMenu.key = "universal";
-    ring->setEffectiveLayers({layer});
-    ring->currentLayerID = layer.id;
-    ring->arrangeDrag.editDragBaseTable = RadialMenuController::fixedSlotTable;
+    arrangeOn(rows);
     ring->arrangeDrag.editDragSourceSlot = 0;
     model.editDragIndex = 0;
 
@@ -62,6 +66,35 @@ TEST_F(ArrangeSnapshot, MainHover) {
     EXPECT_EQ(model.editDragPreviewDst.peek(), 3);
     EXPECT_EQ(model.arrangeInnerTarget.peek(), 3);
     EXPECT_TRUE(std::filesystem::exists(ringSnapshot("main-hover", "arrange")));
+}
+
+// This test verifies the alternative's hover picture: pill 1's alternative, parked on seat 5,
+// held over row 3's main publishes the trade preview (the alternative on row 3's seat) and the
+// origin pin, then writes the picture.
+TEST_F(ArrangeSnapshot, AltHover) {
+    std::vector<SliceConfig> rows = model.slices();
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i].slot = static_cast<int>(i);
+    rows.resize(5);
+    SliceConfig alt;
+    alt.label = "Alt";
+    alt.icon = "star.fill";
+    alt.slot = 5;
+    rows[1].altActionBox = std::vector<SliceConfig>{alt};
+    arrangeOn(rows);
+    ring->arrangeDrag.editPressPoint = *ring->arrangeShelfScreenPoint(ArrangeSurface::root, 5);
+    model.editDragAltIndex = 1;
+
+    const platform::Point from = *ring->arrangeShelfScreenPoint(ArrangeSurface::root, 5);
+    const platform::Point over = *ring->slotScreenPoint(3) + platform::Point(4, -3);
+    model.hand.offset = platform::Size(over.x - from.x, from.y - over.y);
+    ring->arrangeAltHover(ArrangeSurface::root, over, 1);
+
+    ASSERT_TRUE(model.arrangePreview.peek());
+    EXPECT_TRUE(ring->arrangeDrag.satAltInnerSimPublished);
+    EXPECT_EQ(model.satPreviewHeldSeat.peek(), (SatSeat{3, false}));
+    EXPECT_EQ(model.altDragOriginPin.peek(),
+              (std::unordered_map<platform::Uuid, int>{{alt.id, 5}}));
+    EXPECT_TRUE(std::filesystem::exists(ringSnapshot("alt-hover", "arrange")));
 }
 
 }  // namespace

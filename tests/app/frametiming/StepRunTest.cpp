@@ -101,12 +101,10 @@ TEST_F(StepRunSession, AnArrangeRunCarriesAPlainPillToItsNeighbourAndBack) {
     EXPECT_TRUE(linesWith("[PERFRUN] arrange \u2014 no two", from).empty());
     EXPECT_EQ(StandInCalls::count("RadialMenuController.enterArrangeMode via=perfrun"), 5u);
     EXPECT_EQ(StandInCalls::count("RadialMenuController.leaveArrange via=perfrun"), 5u);
-    const auto calls = StandInCalls::all();
-    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
-                            [](const std::string& call) {
-                                return call.starts_with("RadialMenuController.endEditPress ");
-                            }),
-              5);
+    // Each carry ends in the arrange mouse-up.
+    EXPECT_EQ(linesWith("[EDITDRAG] up with NO press session", from).size() +
+                  linesWith("[EDITDRAG] up — dragging=", from).size(),
+              5u);
     EXPECT_EQ(linesWith("[PERFRUN] done ARRANGE \u2014 build ", from).size(), 1u);
 }
 

@@ -80,13 +80,13 @@ TEST_F(PadLiftAndLean, WhatALiftDoes) {
     const Seat main{Seat::Kind::lane, GrammarEngine::PickerLane::main};
     const std::vector<Case> cases = {
         {"no lift commit", TriggerStage::swipePast, true, std::nullopt, drill(folder),
-         {"releaseHand finger lifted"}, {}},
+         {"[CATCH] hand released — finger lifted"}, {}},
         {"a hidden ring", TriggerStage::click, false, std::nullopt, drill(folder),
-         {"releaseHand finger lifted"}, {}},
+         {"[CATCH] hand released — finger lifted"}, {}},
         {"a drill", TriggerStage::click, true, std::nullopt, drill(folder),
-         {"releaseHand finger lifted", "[FLICK-DRILL] lift → enter 'Docs'"}, {}},
+         {"[CATCH] hand released — finger lifted", "[FLICK-DRILL] lift → enter 'Docs'"}, {}},
         {"a compass seat", TriggerStage::click, true, std::nullopt, compass(main, 1, 0.99),
-         {"releaseHand finger lifted"},
+         {"[CATCH] hand released — finger lifted"},
          {"[COMPASS] switchToLane arrivedBySwap=true leanIdx=1 leanT=0.99"}},
     };
     for (const auto& c : cases) {
@@ -98,13 +98,11 @@ TEST_F(PadLiftAndLean, WhatALiftDoes) {
         }
         ring->setVisible(c.visible);
         ring->setLiftPending(c.pending);
-        StandInCalls::clear();
+        ring->handCatch.handCaught = true;
         ring->padLifted();
         ring->padLifted();
-        std::vector<std::string> calls;
-        for (const auto& call : StandInCalls::all())
-            if (call.find("releaseHand") != std::string::npos && calls.empty())
-                calls.push_back(call.substr(call.find('.') + 1));
+        // The caught hand is let go once; the second lift finds it free.
+        std::vector<std::string> calls = logged("[CATCH] hand released — ");
         for (const auto& line : logged("[FLICK-DRILL]")) calls.push_back(line);
         EXPECT_EQ(calls, c.calls) << c.name;
         EXPECT_EQ(logged("[COMPASS] switchToLane"), c.switched) << c.name;

@@ -77,14 +77,11 @@ const std::vector<Step> kDismissSteps = {
     {"RadialMenuController.setEditPill nil", false},
     {"RadialMenuController.cutAltRevealFold", false},
     {"RadialMenuController.setEditHub false", false},
-    {"RadialMenuController.releaseHand menu closed", false},
     {"RadialMenuController.endMenuDialTurn", false},
-    {"RadialMenuController.clearArmFill", false},
     {"RadialMenuController.releaseAltLayerLatch", false},
     {"LegendWindowController.legend.hide", true},
     {"LegendWindowController.toggles.hide", true},
     {"ArrangeSidePanels.hide", true},
-    {"RadialMenuController.advanceCompass dismissed", false},
 };
 
 // This test verifies the order of the open's and the close's calls to the pieces they hand work

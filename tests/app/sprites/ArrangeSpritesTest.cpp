@@ -158,7 +158,8 @@ TEST_F(ArrangeSpritesTest, APinnedMarkSitsOnItsSeatAtTheShownGlyphAngle) {
     auto mark = content.altRowMark(ArrangeSurface::root, 2, row);
     ASSERT_TRUE(mark);
     EXPECT_FALSE(mark->rides);
-    EXPECT_TRUE(StandInCalls::contains("ArrangeAimPass.ensure"));
+    // Not the live controller's model: the pass leaves the aims to their own frame.
+    EXPECT_TRUE(ArrangeAimPass::dirty);
     const double r = orbit() + 28 + 16;
     expectNear(mark->point, Point(h(), h()) + toward(0, r));
     ArrangeMotion::shared().pinGlyph(ArrangeSurface::root, key, 90);
@@ -219,7 +220,8 @@ TEST_F(ArrangeSpritesTest, RootGreyMarksSitOnTheirSeatsSpoke) {
     ArrangeAimPass::dirty = true;
     const auto list = content.greyMarkSprites(ArrangeSurface::root);
     ASSERT_EQ(list.size(), 2u);
-    EXPECT_TRUE(StandInCalls::contains("ArrangeAimPass.ensure"));
+    // Not the live controller's model: the pass leaves the aims to their own frame.
+    EXPECT_TRUE(ArrangeAimPass::dirty);
     const double r = KestramondContent::liveOrbit(model) + 28 + 16;
     const double mid = ((content.frameOrbit(model.appearance()) + 28) * 2 + 40) * 0.5;
     EXPECT_NEAR(list[0].position.x, mid, 1e-9);

@@ -87,9 +87,10 @@ TEST_F(FingerTapsTest, LiftsAndTwists) {
     engine->updatePadClickTrigger("Main");
     settle();
     ASSERT_TRUE(multitouch().isStarted(multitouch().device(1)));
+    controller.handCatch.handCaught = true;
     padTap(1, 0.5);
     // The lift's first step on the controller lets a caught hand go.
-    EXPECT_TRUE(StandInCalls::contains("RadialMenuController.releaseHand finger lifted"));
+    EXPECT_FALSE(controller.handCatch.handCaught);
     // Two fingers turning like a coin: the line between them turns past 35°.
     TouchMonitor::menuOpenHint = true;
     auto twistWith = [&](int first) {

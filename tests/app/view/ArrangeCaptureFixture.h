@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/menu/ArrangeAimPass.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingCapture.h"
@@ -108,20 +109,10 @@ protected:
                << "(" << a.x << ", " << a.y << ") is not (" << b.x << ", " << b.y << ")";
     }
 
-    // One aim pass as the frame clock's pass feeds it, then one step.
+    // One aim pass, as the frame clock runs it, then one step.
     bool aimAndStep(double dt) {
-        ArrangeMotion& motion = ArrangeMotion::shared();
-        motion.beginAimPass();
-        const std::optional<ArrangeAimState> state = RingCapture::arrangeAimState(*model);
-        if (state) {
-            for (const ArrangeAim& aim : ArrangeAims::aims(*state)) {
-                if (aim.channel == ArrangeAim::Channel::radius)
-                    motion.aimRadius(aim.surface, aim.id, aim.target, aim.glide);
-                else
-                    motion.aimAngle(aim.surface, aim.id, aim.target, aim.glide);
-            }
-        }
-        return motion.step(dt);
+        ArrangeAimPass::run(*model);
+        return ArrangeMotion::shared().step(dt);
     }
 
     RadialMenuController controller;
