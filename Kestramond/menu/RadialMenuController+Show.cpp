@@ -18,6 +18,7 @@
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/LogText.h"
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/windows/StripWindowCard.h"
 #include "Kestramond/windows/WindowPicker.h"
 #include "Kestramond/overlays/CustomCursor.h"
 #include "Kestramond/overlays/FiredToast.h"
@@ -588,7 +589,9 @@ void RadialMenuController::applySessionToModel(const SessionContext& context, co
     m.emergePulse = m.emergePulse.peek() + 1;
     m.gooMuted = swapArrival;
     // The last ring's window census ends; this ring's begins with the apps of all its layers.
+    // A strip's card gives way to the ring.
     WindowPicker::endSession();
+    StripWindowCard::hide("ring opened");
     std::vector<std::vector<SliceConfig>> censusLayers;
     for (const Layer& each : effectiveLayers_) censusLayers.push_back(each.slices);
     WindowPicker::beginSession(censusLayers, currentLayer());

@@ -10,6 +10,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "Kestramond/actions/FaviconCache.h"
 #include "Kestramond/actions/OpenApps.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/diagnostics/AnimSpeed.h"
@@ -18,10 +19,13 @@
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
+#include "Kestramond/view/content/KestramondContent.h"
+#include "Kestramond/view/faces/FaceMetrics.h"
 #include "Kestramond/windows/RunningWindows.h"
 #include "Kestramond/windows/WindowPicker.h"
 #include "Kestramond/windows/WindowPreviewCard.h"
 #include "KestramondCore/input/GrammarEngine.h"
+#include "KestramondCore/layout/FaceEngine.h"
 #include "KestramondCore/model/ActionType.h"
 #include "Platform/runtime/GlobalQueue.h"
 #include "Platform/runtime/MainQueue.h"
@@ -85,15 +89,29 @@ void RadialMenuController::presentWindowCard(const SliceConfig& pill, bool isPet
     std::optional<platform::Point> rest;
     if (isPetal) rest = petalHomeScreen(drawnID);
     if (!rest) rest = *centre - carry;
-    // 8, 9. The favicon cache is not reachable from here yet: the card shows no site icon.
+    // 5. A pill of a page wears the page's site icon.
+    std::optional<platform::drawing::Image> favicon;
+    if (pill.useFavicon && pill.script) favicon = FaviconCache::shared().icon(*pill.script);
+    // 8. The icon is drawn as large as the pill's own face draws it.
     const AppearanceConfig& look = ConfigManager::shared().config().appearance;
+    double iconSide = 0;
+    if (favicon) {
+        iconSide = look.iconSize;
+        if (model) {
+            const FaceMetrics metrics = KestramondContent(model.get()).faceMetrics();
+            iconSide = FaceEngine::plan(faceFacts(pill, metrics.appIconFace, std::nullopt),
+                                        metrics.surface())
+                           .iconSide;
+        }
+    }
     // 10.
     // After a send-off the shared card is a fresh one.
     WindowPreviewCard::shared().present(
         pill.id, WindowPreviewCard::Subject::forWindow(*window, pill.bundleId.value_or("")), *rest,
         spoke, look.pillSize * kWindowCardScale, look.pillCornerRadius * kWindowCardScale,
-        pill.label, look.labelSize * kWindowCardScale, 0, std::nullopt, *screen, start,
-        start > 0 && panel ? panel->alphaValue() : 0, WindowPick::CardGrowth::overPill);
+        pill.label, look.labelSize * kWindowCardScale, iconSide * kWindowCardScale, favicon,
+        *screen, start, start > 0 && panel ? panel->alphaValue() : 0,
+        WindowPick::CardGrowth::overPill);
     windowCard.byHover = byHover;
     windowCard.shrinking = false;
     windowCard.t = start;

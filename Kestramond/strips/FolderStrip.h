@@ -9,6 +9,9 @@
 namespace kestramond {
 
 struct FolderStrip {
+    // How a strip lies: a row, or a column on the screen's left or right edge.
+    enum class Orientation { horizontal, verticalLeft, verticalRight };
+
     // A strip's sizes for a pill size: the gap between pills, the margin around them, the room
     // for a name below them and, with a grip, the grip's width.
     struct Metrics {

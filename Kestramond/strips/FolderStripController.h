@@ -1,16 +1,22 @@
 #pragma once
 
-// Stand-in for the folder strips until they are built: no strip is ever open, so the session
-// written at quit is the empty list (under "stripSession", as the strips store it); restores,
-// display changes and the warm-up are recorded.
+// Stand-in for the folder strips until they are built: no strip is opened by the ring, so the
+// session written at quit is the empty list (under "stripSession", as the strips store it);
+// restores, display changes and the warm-up are recorded. The strips tests put up are kept in
+// `visible`, whose content `replaceContent` changes.
 
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "Kestramond/StandInCalls.h"
 #include "Kestramond/config/SliceConfig.h"
+#include "Kestramond/strips/DirectoryStrip.h"
 #include "Platform/foundation/UserDefaults.h"
+#include "Platform/foundation/Uuid.h"
 #include "Platform/geometry/Point.h"
+#include "Platform/runtime/ResetHooks.h"
 
 namespace platform::ui {
 class NativeView;
@@ -22,9 +28,30 @@ class FolderStripController {
 public:
     static constexpr const char* kSessionKey = "stripSession";
 
+    // What a visible strip shows: a folder's pills, or a directory's files.
+    struct Shown {
+        SliceConfig folder;
+        std::optional<std::vector<DirectoryStrip::Entry>> entries;
+    };
+
     static FolderStripController& shared() {
-        static FolderStripController& instance = *new FolderStripController;
+        static FolderStripController& instance = *[] {
+            auto* made = new FolderStripController;
+            platform::ResetHooks::add("FolderStripController", [made] { made->visible.clear(); });
+            return made;
+        }();
         return instance;
+    }
+
+    // A visible strip of that folder's id takes the new content when it differs from what it
+    // shows; whether it changed.
+    bool replaceContent(const SliceConfig& folder,
+                        const std::optional<std::vector<DirectoryStrip::Entry>>& entries) {
+        auto at = visible.find(folder.id);
+        if (at == visible.end()) return false;
+        if (at->second.folder == folder && at->second.entries == entries) return false;
+        at->second = Shown{folder, entries};
+        return true;
     }
 
     void restoreSession() { StandInCalls::record("FolderStripController.restoreSession"); }
@@ -65,6 +92,9 @@ public:
         StandInCalls::record("FolderStripController.writeSession");
         platform::UserDefaults::standard().set(kSessionKey, std::string("[]"));
     }
+
+    // Tests: the visible strips by folder id.
+    std::unordered_map<platform::Uuid, Shown> visible;
 };
 
 }  // namespace kestramond

@@ -49,6 +49,20 @@ std::string WindowPicker::windowKey(const CensusWindow& window) {
     return std::to_string(window.windowID) + "|" + window.facts.title;
 }
 
+SliceConfig WindowPicker::windowPill(const SliceConfig& from, const std::string& bundleId,
+                                     const std::string& label, bool confirm) {
+    SliceConfig petal;
+    petal.label = label;
+    petal.actionType = "focusWindow";
+    petal.bundleId = bundleId;
+    petal.isFabricated = true;
+    petal.requireConfirm = confirm;
+    petal.hardPress = from.hardPress;
+    petal.clickOnly = from.clickOnly;
+    petal.undoSeconds = from.undoSeconds;
+    return petal;
+}
+
 std::optional<std::vector<SliceConfig>> WindowPicker::petals(const SliceConfig& pill) {
     State& s = state();
     if (!pill.opensWindows() || !pill.bundleId || pill.bundleId->empty()) return std::nullopt;
@@ -63,16 +77,7 @@ std::optional<std::vector<SliceConfig>> WindowPicker::petals(const SliceConfig& 
     if (auto known = s.petalsByPill.find(key); known != s.petalsByPill.end()) return known->second;
 
     const auto make = [&pill, &bundleId](const std::string& label, bool confirm) {
-        SliceConfig petal;
-        petal.label = label;
-        petal.actionType = "focusWindow";
-        petal.bundleId = bundleId;
-        petal.isFabricated = true;
-        petal.requireConfirm = confirm;
-        petal.hardPress = pill.hardPress;
-        petal.clickOnly = pill.clickOnly;
-        petal.undoSeconds = pill.undoSeconds;
-        return petal;
+        return windowPill(pill, bundleId, label, confirm);
     };
     std::vector<SliceConfig> out;
     const Pick& p = pick->second;
@@ -126,7 +131,7 @@ void WindowPicker::fire(const SliceConfig& petal) {
     if (auto at = state().targets.find(petal.id); at != state().targets.end())
         target = at->second;
     else
-        target = AppWindowStrips::target(petal);
+        target = AppWindowStrips::target(petal.id);
     auto& workspace = platform::Workspace::shared();
     if (!target) {
         const std::string bundleId = petal.bundleId.value_or("");

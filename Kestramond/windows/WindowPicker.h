@@ -100,6 +100,10 @@ struct WindowPicker {
     // pill does not open windows or its app has no pick.
     static std::optional<std::vector<SliceConfig>> petals(const SliceConfig& pill);
     static std::optional<CensusWindow> window(const platform::Uuid& petalID);
+    // A pill that focuses one of the app's windows, pressed as `from` is (firm press, click
+    // only, undo window).
+    static SliceConfig windowPill(const SliceConfig& from, const std::string& bundleId,
+                                  const std::string& label, bool confirm);
     static std::optional<std::vector<CensusWindow>> windowsForTear(const std::string& bundleId);
     static void fire(const SliceConfig& petal);
 

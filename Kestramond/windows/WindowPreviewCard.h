@@ -100,6 +100,7 @@ public:
     const platform::drawing::TextLayer& titleLayer() const { return *titleLayer_; }
     const platform::drawing::TextLayer& markLayer() const { return *markLayer_; }
     const platform::drawing::TextLayer& faceLayer() const { return *face_; }
+    const platform::drawing::Layer& faceIconLayer() const { return *faceIcon_; }
 
 private:
     void buildTree();

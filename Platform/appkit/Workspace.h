@@ -51,6 +51,10 @@ inline constexpr const char* kWorkspaceScreensDidWakeNotification =
 inline constexpr const char* kWorkspaceSessionDidBecomeActiveNotification =
     "NSWorkspaceSessionDidBecomeActiveNotification";
 inline constexpr const char* kWorkspaceApplicationKey = "NSWorkspaceApplicationKey";
+// The launched or terminated application's bundle identifier, when it has one: a terminated
+// application can no longer be looked up by its pid.
+inline constexpr const char* kWorkspaceApplicationBundleKey =
+    "NSWorkspaceApplicationKey.bundleIdentifier";
 // An application came to the front (its pid under `kWorkspaceApplicationKey`).
 inline constexpr const char* kWorkspaceDidActivateApplicationNotification =
     "NSWorkspaceDidActivateApplicationNotification";

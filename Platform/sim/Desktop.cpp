@@ -63,8 +63,10 @@ RunningApp Desktop::launch(RunningApp app) {
         apps_.push_back(app);
     }
     journal_.record(AppLaunched{app.pid, app.bundleIdentifier});
-    workspaceNotifications_.post(kWorkspaceDidLaunchApplicationNotification,
-                                 {{kWorkspaceApplicationKey, std::int64_t{app.pid}}});
+    UserInfo launched{{kWorkspaceApplicationKey, std::int64_t{app.pid}}};
+    if (!app.bundleIdentifier.empty())
+        launched.emplace(kWorkspaceApplicationBundleKey, app.bundleIdentifier);
+    workspaceNotifications_.post(kWorkspaceDidLaunchApplicationNotification, launched);
     return app;
 }
 
@@ -126,8 +128,10 @@ bool Desktop::terminate(pid_t pid) {
         }
     }
     journal_.record(AppTerminated{pid, bundleIdentifier});
-    workspaceNotifications_.post(kWorkspaceDidTerminateApplicationNotification,
-                                 {{kWorkspaceApplicationKey, std::int64_t{pid}}});
+    UserInfo terminated{{kWorkspaceApplicationKey, std::int64_t{pid}}};
+    if (!bundleIdentifier.empty())
+        terminated.emplace(kWorkspaceApplicationBundleKey, bundleIdentifier);
+    workspaceNotifications_.post(kWorkspaceDidTerminateApplicationNotification, terminated);
     return true;
 }
 

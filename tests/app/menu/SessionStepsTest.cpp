@@ -11,6 +11,8 @@
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/overlays/GlobalCursorOverlay.h"
 #include "Kestramond/view/KestramondModel.h"
+#include "Kestramond/windows/AppWindowStrips.h"
+#include "Kestramond/windows/StripWindowCard.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/foundation/UserDefaults.h"
@@ -182,6 +184,27 @@ TEST_F(SessionSteps, TheTrailStoreFollowsFreshSessionsOnly) {
     EXPECT_EQ(ring().trailStore.closeStamp, clock().now().secondsSince1970);
 }
 
+// This test verifies that a strip's card gives way to an opening ring: hidden at once, its beat
+// stopped.
+TEST_F(SessionSteps, AnOpeningRingHidesTheStripCard) {
+    launch();
+    SliceConfig stripPill;
+    stripPill.label = "Doc";
+    AppWindowStrips::state().targets[stripPill.id] = WindowPicker::Target::forWindow(
+        CensusWindow{1, 77, {true, false, "Doc", 400000}, {100, 100, 800, 500}},
+        "com.example.Notes");
+    StripWindowCard::Place place;
+    place.pillCentre = {500, 60};
+    place.capsule = {400, 30, 300, 60};
+    place.side = 40;
+    place.screen = *platform::Screen::main();
+    StripWindowCard::showWindow(stripPill, place);
+    ASSERT_EQ(StripWindowCard::card().petalID(), stripPill.id);
+    openMain();
+    EXPECT_FALSE(StripWindowCard::card().petalID());
+    EXPECT_FALSE(StripWindowCard::beat().isRunning());
+}
+
 // This test verifies the arrow with the custom pointer style: a fresh open hides it once on every
 // display, a handover leaves it hidden, the close gives every hide back.
 TEST_F(SessionSteps, TheCustomStyleHidesTheArrowForTheSession) {
@@ -260,8 +283,7 @@ TEST_F(SessionSteps, ADeveloperBuildWatchesTheFirstOpensForStalls) {
     const std::size_t from = lineCount();
     openMain();
     EXPECT_TRUE(linesWith("[STALL-TRACE] ", from).empty()) << "the third open is not watched";
-    EXPECT_EQ(threadSampler().workers(),
-              std::vector<std::string>(3, StallTracer::kTracerThread))
+    EXPECT_EQ(threadSampler().workers(), std::vector<std::string>(3, StallTracer::kTracerThread))
         << "one tracer worker per open";
 }
 

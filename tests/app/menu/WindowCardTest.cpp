@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Kestramond/actions/FaviconCache.h"
 #include "Kestramond/windows/RunningWindows.h"
 #include "Kestramond/windows/WindowPicker.h"
 #include "Kestramond/windows/WindowPreviewCard.h"
@@ -213,6 +214,27 @@ TEST_F(WindowCard, SurveyOnceTheRingSettled) {
     WindowPicker::endSession();
     runUntilIdle();
     EXPECT_TRUE(RunningWindows::shared().counts().empty()) << "its ring moved on";
+}
+
+// This test verifies the site icon: a petal of a page grows its card with the page's favicon on
+// its face, as large as the face draws it; a petal without a page shows its words alone.
+TEST_F(WindowCard, PetalOfAPageWearsItsSiteIcon) {
+    std::vector<SliceConfig> rows = open();
+    FaviconCache::shared().memoryCache["docs.example"] =
+        platform::drawing::Image::blank({32, 32}, "docs favicon");
+    SliceConfig page = rows[2];
+    page.script = "https://docs.example/a";
+    page.useFavicon = true;
+    ring->presentWindowCard(page, false, true, std::nullopt);
+    ASSERT_EQ(card().petalID(), page.id);
+    ASSERT_TRUE(card().faceIconLayer().contents());
+    EXPECT_EQ(card().faceIconLayer().contents()->description, "docs favicon");
+    EXPECT_GT(card().faceIconLayer().bounds().size.width, 0);
+    EXPECT_EQ(card().faceLayer().string(), page.label);
+
+    ring->presentWindowCard(rows[5], false, true, std::nullopt);
+    EXPECT_FALSE(card().faceIconLayer().contents());
+    EXPECT_EQ(card().faceLayer().string(), rows[5].label);
 }
 
 }  // namespace

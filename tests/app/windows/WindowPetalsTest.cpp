@@ -271,7 +271,7 @@ TEST_F(WindowPetalsTest, PetalsWithoutTarget) {
     SliceConfig strip;
     strip.label = "Strip window";
     strip.actionType = "focusWindow";
-    AppWindowStrips::targets()[strip.id] =
+    AppWindowStrips::state().targets[strip.id] =
         WindowPicker::Target::forWindow(CensusWindow{99999, 1, {}, {}}, "");
     WindowPicker::fire(strip);
     runUntilIdle();
