@@ -5,6 +5,7 @@
 // animations are explicit 0.22 s ease-outs: when the band's recede changes right after an
 // animated update, and when a sprite moves to a new layer within 0.1 s of leaving an old one.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -155,6 +156,12 @@ void RingLayerView::pose(Layer& layer, const RingSprite& sprite, Shown& w,
 
 void RingLayerView::place(Build built, double buildMs) {
     if (!content_) return;
+    // The sprites stay for the next build to write over, holding nothing of this pass.
+    struct Keep {
+        RingLayerView& band;
+        std::vector<RingSprite>& sprites;
+        ~Keep() { band.keep(sprites); }
+    } keeping{*this, built.sprites};
     const double t0 = placeNow();
     const PendingFlags flags = std::exchange(pendingFlags, PendingFlags{});
     if (slot.kind == RingBandSlot::Kind::gooField) {
@@ -199,7 +206,7 @@ void RingLayerView::place(Build built, double buildMs) {
     seen_.clear();
     for (const RingSprite& sprite : sprites) {
         const std::string& id = sprite.id;
-        seen_.insert(id);
+        seen_.push_back(id);
         bool isNew = false;
         auto at = layers.find(id);
         if (at == layers.end()) {
@@ -381,7 +388,7 @@ void RingLayerView::place(Build built, double buildMs) {
 
     // Sprites that left the band hand their presented state to a new layer of the same id.
     for (auto at = layers.begin(); at != layers.end();) {
-        if (seen_.count(at->first)) {
+        if (std::find(seen_.begin(), seen_.end(), at->first) != seen_.end()) {
             ++at;
             continue;
         }

@@ -226,10 +226,18 @@ RingLayerView::Build RingLayerView::build() {
     if (slot.kind == RingBandSlot::Kind::gooField) c.tickGoo(bandNow());
     BandScope::Pass scope(model);
     Build result;
-    result.sprites = c.ringSprites(slot);
+    result.sprites = std::move(kept_);
+    kept_.clear();
+    c.ringSprites(slot, result.sprites);
     result.recede = {model.satelliteParent(), model.closingRing()};
     if (slot.kind == RingBandSlot::Kind::gooField) result.goo = c.gooFieldPicture();
     return result;
+}
+
+void RingLayerView::keep(std::vector<RingSprite>& sprites) {
+    for (RingSprite& sprite : sprites) sprite.release();
+    kept_ = std::move(sprites);
+    sprites.clear();
 }
 
 void RingLayerView::apply() {
@@ -333,6 +341,7 @@ void RingLayerView::applyGroup(const KestramondModel& model,
         kept.push_back({band, std::move(built), ms});
     }
     if (structural) {
+        for (BandLooseBuild& k : kept) k.band->keep(k.build.sprites);
         kept.clear();
         trackRing(model);
         return;

@@ -17,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -231,7 +232,12 @@ private:
 
     std::optional<KestramondContent> content_;
     // Sprite ids of the pass being placed (kept to reuse its storage).
-    std::unordered_set<std::string> seen_;
+    std::vector<std::string_view> seen_;
+    // The sprites of the last placement, their closures dropped: the next build writes over
+    // them. A build made while this band places (a nested pass) finds it empty and makes its own.
+    std::vector<RingSprite> kept_;
+    // Keeps a build's sprites as `kept_`, their closures dropped.
+    void keep(std::vector<RingSprite>& sprites);
 };
 
 }  // namespace kestramond

@@ -22,7 +22,8 @@ struct SpriteFamilyKey {
 };
 
 // The families of a pass, each a list of (z level, sprite) pairs and the levels already handed
-// out of it. Emptying it keeps every list's storage for the next pass, which refills it in place.
+// out of it. Emptying it keeps every list's storage, and the sprites themselves (their closures
+// dropped) as spares that the next pass writes its sprites over, in the same order.
 class SpriteFamilyMemo {
 public:
     using Key = SpriteFamilyKey;
@@ -31,6 +32,27 @@ public:
         Key key;
         Tagged list;
         std::vector<double> taken;
+        // Sprites of earlier passes, the next one to write at the back.
+        std::vector<RingSprite> spares;
+
+        // A sprite to write over: a spare, or a new one.
+        RingSprite spare() {
+            if (spares.empty()) return {};
+            RingSprite out = std::move(spares.back());
+            spares.pop_back();
+            return out;
+        }
+        // Puts a sprite that was not kept back as the next spare.
+        void unused(RingSprite&& sprite) { spares.push_back(std::move(sprite)); }
+        // Moves the list's sprites to the spares so that they come out again in list order.
+        void recycle() {
+            for (auto at = list.rbegin(); at != list.rend(); ++at) {
+                at->second.release();
+                spares.push_back(std::move(at->second));
+            }
+            list.clear();
+            taken.clear();
+        }
     };
 
     Family* family(const Key& key) {
@@ -44,8 +66,7 @@ public:
         if (live_ == entries_.size()) entries_.push_back(std::make_unique<Family>());
         Family& entry = *entries_[live_++];
         entry.key = key;
-        entry.list.clear();
-        entry.taken.clear();
+        entry.recycle();
         return entry;
     }
     Tagged& operator[](const Key& key) { return add(key).list; }
@@ -53,10 +74,7 @@ public:
     std::size_t size() const { return live_; }
     bool empty() const { return live_ == 0; }
     void clear() {
-        for (std::size_t i = 0; i < live_; ++i) {
-            entries_[i]->list.clear();
-            entries_[i]->taken.clear();
-        }
+        for (std::size_t i = 0; i < live_; ++i) entries_[i]->recycle();
         live_ = 0;
     }
 
