@@ -27,6 +27,7 @@
 #include "Kestramond/view/layers/RingBandSlot.h"
 #include "Kestramond/view/sprites/GooFieldPicture.h"
 #include "Kestramond/view/sprites/RingSprite.h"
+#include "Kestramond/view/sprites/SpriteIds.h"
 #include "Kestramond/view/sprites/SpriteSpec.h"
 #include "Platform/drawing/GooRenderer.h"
 #include "Platform/drawing/Layer.h"
@@ -130,7 +131,8 @@ public:
     bool contentDirty = true;
     std::unordered_set<std::string> dirtyPieces;
     bool untracked = false;
-    std::unordered_set<std::string> trackedIDs;
+    // Ids of the sprites the last tracked pass built.
+    SpriteIds trackedIDs;
     std::unordered_set<std::string> armedPieces;
     std::unordered_set<std::string> deferredUnseen;
     std::unordered_map<std::string, RingSprite::Vector> vectorShown;

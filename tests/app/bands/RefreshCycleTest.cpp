@@ -199,7 +199,7 @@ TEST_F(RefreshCycleTest, ANewIdRetracksTheRingAndADroppedIdIsPlaced) {
     b.dirty("test");
     RingLayerView::applyDirty();
     EXPECT_EQ(SpritePass::builds(), tracked + 1 + 1 + 2);
-    EXPECT_EQ(b.trackedIDs, (std::unordered_set<std::string>{"a", "c"}));
+    EXPECT_EQ(b.trackedIDs, (SpriteIds{"a", "c"}));
     EXPECT_FALSE(other.poseDirty);
 }
 
