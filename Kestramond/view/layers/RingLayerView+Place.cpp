@@ -156,14 +156,24 @@ void RingLayerView::pose(Layer& layer, const RingSprite& sprite, Shown& w,
 
 void RingLayerView::place(Build built, double buildMs) {
     if (!content_) return;
-    // The sprites stay for the next build to write over, holding nothing of this pass.
+    PendingFlags flags;
+    swap(flags.flagged, pendingFlags.flagged);
+    flags.describe = std::exchange(pendingFlags.describe, false);
+    // The sprites stay for the next build to write over, holding nothing of this pass; the
+    // flags' storage goes back too, unless something was flagged while placing.
     struct Keep {
         RingLayerView& band;
         std::vector<RingSprite>& sprites;
-        ~Keep() { band.keep(sprites); }
-    } keeping{*this, built.sprites};
+        PendingFlags& flags;
+        ~Keep() {
+            band.keep(sprites);
+            if (band.pendingFlags.flagged.empty()) {
+                flags.flagged.clear();
+                swap(flags.flagged, band.pendingFlags.flagged);
+            }
+        }
+    } keeping{*this, built.sprites, flags};
     const double t0 = placeNow();
-    const PendingFlags flags = std::exchange(pendingFlags, PendingFlags{});
     if (slot.kind == RingBandSlot::Kind::gooField) {
         placeGoo(std::move(built.goo));
         return;

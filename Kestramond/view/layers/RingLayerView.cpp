@@ -318,7 +318,8 @@ void RingLayerView::applyGroup(const KestramondModel& model,
     bool structural = false;
     for (RingLayerView* band : bands) {
         const bool takenContent = std::exchange(band->contentDirty, false);
-        std::unordered_set<std::string> takenPieces = std::move(band->dirtyPieces);
+        // The flagged pieces become the pending ones; both sets keep their storage.
+        swap(band->pendingFlags.flagged, band->dirtyPieces);
         band->dirtyPieces.clear();
         band->poseDirty = false;
         const double start = bandNow();
@@ -337,7 +338,7 @@ void RingLayerView::applyGroup(const KestramondModel& model,
                 if (dev) tracks.structural += 1;
             }
         }
-        band->pendingFlags = {takenContent, std::move(takenPieces)};
+        band->pendingFlags.describe = takenContent;
         kept.push_back({band, std::move(built), ms});
     }
     if (structural) {

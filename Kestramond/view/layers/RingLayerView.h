@@ -102,7 +102,7 @@ public:
     };
     struct PendingFlags {
         bool describe = false;
-        std::unordered_set<std::string> flagged;
+        SpriteIds flagged;
     };
     struct LastPose {
         platform::Point p;
@@ -129,12 +129,12 @@ public:
     std::unordered_map<std::string, Shown> shown;
     bool poseDirty = true;
     bool contentDirty = true;
-    std::unordered_set<std::string> dirtyPieces;
+    SpriteIds dirtyPieces;
     bool untracked = false;
     // Ids of the sprites the last tracked pass built.
     SpriteIds trackedIDs;
-    std::unordered_set<std::string> armedPieces;
-    std::unordered_set<std::string> deferredUnseen;
+    SpriteIds armedPieces;
+    SpriteIds deferredUnseen;
     std::unordered_map<std::string, RingSprite::Vector> vectorShown;
     int specCheckTick = 0;
     std::unordered_set<std::string> specStaleLogged;

@@ -335,6 +335,8 @@ void KestramondContent::inkBodySprites(SpriteRefill& out) const {
 
     const std::optional<int> parent = m.satelliteParent();
     if (!parent || *parent < 0 || *parent >= count || !m.fanOpen()) return;
+    // Only arrange mode draws petals in ink: the bloom and fan are not worked out otherwise.
+    if (!m.editArrangeMode()) return;
     const double n = m.satOpenT();
     const std::optional<FanPicture> fan = openFanPicture();
     const BloomGeom bloom = satBloom();
@@ -343,7 +345,6 @@ void KestramondContent::inkBodySprites(SpriteRefill& out) const {
         const SliceConfig& petal = petals[static_cast<std::size_t>(i)];
         if (petal.isFaceless() && !showAltPetal(petal)) continue;
         if (cardOwns(petal)) continue;
-        if (!m.editArrangeMode()) continue;
         if (m.editDragSatIndex() == i || m.editDragSatAltIndex() == i || satPetalHeldAsAlt(i))
             continue;
         const FlipFrame flip = flipFrame(petal, PillSurface::satellite);
