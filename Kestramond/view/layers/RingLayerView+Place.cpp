@@ -159,20 +159,26 @@ void RingLayerView::place(Build built, double buildMs) {
     PendingFlags flags;
     swap(flags.flagged, pendingFlags.flagged);
     flags.describe = std::exchange(pendingFlags.describe, false);
+    Described described;
+    std::swap(described.specs, described_.specs);
     // The sprites stay for the next build to write over, holding nothing of this pass; the
-    // flags' storage goes back too, unless something was flagged while placing.
+    // flags' and the described list's storage go back too, unless refilled while placing.
     struct Keep {
         RingLayerView& band;
         std::vector<RingSprite>& sprites;
         PendingFlags& flags;
+        Described& described;
         ~Keep() {
             band.keep(sprites);
             if (band.pendingFlags.flagged.empty()) {
                 flags.flagged.clear();
                 swap(flags.flagged, band.pendingFlags.flagged);
             }
+            described.specs.clear();
+            if (band.described_.specs.capacity() < described.specs.capacity())
+                std::swap(band.described_.specs, described.specs);
         }
-    } keeping{*this, built.sprites, flags};
+    } keeping{*this, built.sprites, flags, described};
     const double t0 = placeNow();
     if (slot.kind == RingBandSlot::Kind::gooField) {
         placeGoo(std::move(built.goo));
@@ -181,7 +187,7 @@ void RingLayerView::place(Build built, double buildMs) {
     const bool dev = AppPaths::isDevBuild();
     const std::vector<RingSprite>& sprites = built.sprites;
 
-    const std::unordered_map<std::string, SpriteSpec> described = describe(sprites, flags);
+    describe(sprites, flags, described);
     if (dev && ++specCheckTick % 20 == 0) checkStaleSpecs(sprites, described);
     const double t1 = placeNow();
 
@@ -273,8 +279,8 @@ void RingLayerView::place(Build built, double buildMs) {
                     vectorShown[c] = *piece.vector;
                 }
                 if (pieceLayer.contentsScale() != k) pieceLayer.contentsScale = k;
-            } else if (auto spec = described.find(c); spec != described.end()) {
-                const SpriteSpec& n = spec->second;
+            } else if (const SpriteSpec* spec = described.find(c)) {
+                const SpriteSpec& n = *spec;
                 if (!state.spec || !(n == *state.spec) || state.scale != k) {
                     if (easing && !isNew && pieceLayer.contents())
                         pieceLayer.add(platform::drawing::Transition::fade(

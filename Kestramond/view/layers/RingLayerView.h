@@ -216,7 +216,18 @@ public:
     void viewDidMoveToSuperview() override;
 
 private:
-    struct Described;
+    // The specs one placement evaluated, by piece key (pointing into `pieceKeys`, which keeps
+    // them through the placement). Kept between placements so that its list keeps its storage.
+    struct Described {
+        std::vector<std::pair<const std::string*, SpriteSpec>> specs;
+        const SpriteSpec* find(const std::string& key) const {
+            for (const auto& entry : specs)
+                if (*entry.first == key) return &entry.second;
+            return nullptr;
+        }
+        std::size_t count(const std::string& key) const { return find(key) ? 1 : 0; }
+        std::size_t size() const { return specs.size(); }
+    };
 
     void watch(KestramondModel& model);
     void checkDependency(const std::string& subject, const std::string& list);
@@ -227,10 +238,9 @@ private:
     static void markModel(const KestramondModel* model, const std::string& reason);
 
     // Piece description: which specs this pass evaluates.
-    std::unordered_map<std::string, SpriteSpec> describe(const std::vector<RingSprite>& sprites,
-                                                         const PendingFlags& flags);
-    void checkStaleSpecs(const std::vector<RingSprite>& sprites,
-                         const std::unordered_map<std::string, SpriteSpec>& described);
+    void describe(const std::vector<RingSprite>& sprites, const PendingFlags& flags,
+                  Described& described);
+    void checkStaleSpecs(const std::vector<RingSprite>& sprites, const Described& described);
 
     std::optional<KestramondContent> content_;
     // Sprite ids of the pass being placed (kept to reuse its storage).
@@ -238,6 +248,9 @@ private:
     // The sprites of the last placement, their closures dropped: the next build writes over
     // them. A build made while this band places (a nested pass) finds it empty and makes its own.
     std::vector<RingSprite> kept_;
+    // The described list of the last placement, emptied; a placement within a placement of this
+    // band finds it taken and makes its own.
+    Described described_;
     // Keeps a build's sprites as `kept_`, their closures dropped.
     void keep(std::vector<RingSprite>& sprites);
 };
