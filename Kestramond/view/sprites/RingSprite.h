@@ -3,8 +3,8 @@
 // What a band build yields: one record per drawn thing (a root pill, a petal, a body, a mark, an
 // empty box), plain values written on every pass and compared field by field with what the
 // band's layers last showed. A band writes its records over those of its last pass, so their
-// ids, piece lists, paths and closures reuse their storage. Positions are ring coordinates: origin at the ring frame's top-left
-// corner, y down; a sprite's position is its centre.
+// ids, piece lists, paths and closures reuse their storage. Positions are ring coordinates:
+// origin at the ring frame's top-left corner, y down; a sprite's position is its centre.
 
 #include <optional>
 #include <string>

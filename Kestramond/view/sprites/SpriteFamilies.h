@@ -44,8 +44,11 @@ public:
         }
         // Puts a sprite that was not kept back as the next spare.
         void unused(RingSprite&& sprite) { spares.push_back(std::move(sprite)); }
-        // Moves the list's sprites to the spares so that they come out again in list order.
+        // Ends a pass: the list's sprites become the spares, to come out again in list order;
+        // spares this pass left unused are dropped, so a family that makes its list some other
+        // way keeps no more than one list of them.
         void recycle() {
+            spares.clear();
             for (auto at = list.rbegin(); at != list.rend(); ++at) {
                 at->second.release();
                 spares.push_back(std::move(at->second));
@@ -66,7 +69,8 @@ public:
         if (live_ == entries_.size()) entries_.push_back(std::make_unique<Family>());
         Family& entry = *entries_[live_++];
         entry.key = key;
-        entry.recycle();
+        entry.list.clear();
+        entry.taken.clear();
         return entry;
     }
     Tagged& operator[](const Key& key) { return add(key).list; }

@@ -124,6 +124,23 @@ TEST_F(SpriteRefillTest, TheMemoKeepsItsSpritesWithoutWhatTheirClosuresHeld) {
     EXPECT_EQ(content.gooState.use_count(), before);
 }
 
+// This test verifies that a family whose list is made whole each pass (the alternate rows)
+// keeps one list of spares however many passes run, and that a family written over its spares
+// uses them up.
+TEST_F(SpriteRefillTest, AFamilyKeepsNoMoreSparesThanOneList) {
+    SpriteFamilyMemo memo;
+    const SpriteFamilyMemo::Key key{&model, "altRoot"};
+    for (int pass = 0; pass < 5; ++pass) {
+        SpriteFamilyMemo::Family& family = memo.add(key);
+        EXPECT_EQ(family.spares.size(), pass == 0 ? 0u : 3u) << pass;
+        family.list = SpriteFamilyMemo::Tagged(3);
+        memo.clear();
+    }
+    SpriteFamilyMemo::Family& family = memo.add(key);
+    for (int i = 0; i < 3; ++i) family.list.emplace_back(0.0, family.spare());
+    EXPECT_TRUE(family.spares.empty());
+}
+
 // This test verifies the piece callable: a closure holding a content view stays inside the
 // value, a larger one works from the heap, and copies, moves and resets keep or drop what the
 // closure holds as a std::function would.
