@@ -204,24 +204,46 @@ void GraphicsContext::endShadow() {
     impl_->shadows.pop_back();
     cairo_t* cr = impl_->cr;
     cairo_pattern_t* content = cairo_pop_group(cr);
-    // The blur is approximated by the content's alpha spread over a ring of samples.
-    const int samples = shadow.radius > 0 ? 8 : 0;
-    const double spread = shadow.radius * 0.5;
-    const double alpha = shadow.color.a / (samples + 1);
-    for (int i = 0; i <= samples; ++i) {
-        double dx = shadow.offset.x, dy = shadow.offset.y;
-        if (i > 0) {
-            double a = (i - 1) * std::numbers::pi / 4;
-            dx += spread * std::cos(a);
-            dy += spread * std::sin(a);
+    cairo_save(cr);
+    cairo_set_source_rgba(cr, shadow.color.r, shadow.color.g, shadow.color.b, shadow.color.a);
+    cairo_surface_t* group = nullptr;
+    const double sigma = detail::shadowSigma(cr, shadow.radius);
+    if (sigma > 0 && cairo_pattern_get_surface(content, &group) == CAIRO_STATUS_SUCCESS &&
+        cairo_surface_get_type(group) == CAIRO_SURFACE_TYPE_IMAGE &&
+        (cairo_image_surface_get_format(group) == CAIRO_FORMAT_ARGB32 ||
+         cairo_image_surface_get_format(group) == CAIRO_FORMAT_A8)) {
+        // The group's alpha, with room for the blur, placed where the group lies on the device
+        // and moved by the offset.
+        cairo_surface_flush(group);
+        const int gw = cairo_image_surface_get_width(group);
+        const int gh = cairo_image_surface_get_height(group);
+        const int stride = cairo_image_surface_get_stride(group);
+        const bool argb = cairo_image_surface_get_format(group) == CAIRO_FORMAT_ARGB32;
+        const unsigned char* data = cairo_image_surface_get_data(group);
+        const int margin = detail::blurredMaskMargin(sigma);
+        Bitmap mask(gw + 2 * margin, gh + 2 * margin);
+        for (int y = 0; y < gh && data; ++y) {
+            const unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * stride;
+            std::uint32_t* out = &mask.pixels[static_cast<std::size_t>(y + margin) * mask.width + margin];
+            for (int x = 0; x < gw; ++x) {
+                std::uint32_t a = row[x];
+                if (argb) {
+                    std::uint32_t px;
+                    std::memcpy(&px, row + 4 * x, 4);
+                    a = px >> 24;
+                }
+                out[x] = a << 24 | a << 16 | a << 8 | a;
+            }
         }
-        cairo_save(cr);
-        cairo_translate(cr, dx, dy);
-        cairo_set_source_rgba(cr, shadow.color.r, shadow.color.g, shadow.color.b,
-                              samples ? alpha * 1.6 : shadow.color.a);
+        double ox = 0, oy = 0, dx = shadow.offset.x, dy = shadow.offset.y;
+        cairo_surface_get_device_offset(group, &ox, &oy);
+        cairo_user_to_device_distance(cr, &dx, &dy);
+        detail::paintThroughBlurredMask(cr, mask, -ox - margin + dx, -oy - margin + dy, sigma);
+    } else {
+        cairo_translate(cr, shadow.offset.x, shadow.offset.y);
         cairo_mask(cr, content);
-        cairo_restore(cr);
     }
+    cairo_restore(cr);
     cairo_set_source(cr, content);
     cairo_paint(cr);
     cairo_pattern_destroy(content);

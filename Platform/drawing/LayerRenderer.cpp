@@ -257,27 +257,67 @@ struct LayerPainter {
         return e.insetBy(-m, -m);
     }
 
-    // The shadow: the outline filled at the shadow's colour, its edge softened in rings out to
-    // the radius. The offset is given y up.
+    // The shadow: the outline filled at the shadow's colour, blurred by the radius. The offset
+    // is given y up.
     void shadow(const Layer& l) {
         if (!l.shadowColor() || l.shadowOpacity() <= 0) return;
         const Path outline = l.shadowPath() ? *l.shadowPath() : layerOutline(l.bounds(), l);
         if (outline.isEmpty()) return;
-        const Color base = *l.shadowColor();
-        const double radius = std::max(l.shadowRadius(), 0.0);
-        constexpr int kRings = 6;
         cairo_save(cr);
         cairo_translate(cr, l.shadowOffset().width, -l.shadowOffset().height);
         setCairoPath(cr, outline);
-        const double alpha = l.shadowOpacity();
-        for (int i = kRings; i >= 1 && radius > 0; --i) {
-            cairo_set_line_width(cr, 2 * radius * i / kRings);
-            layerRendererSource(cr, base.opacity(alpha / (kRings + 1)), scheme);
-            cairo_stroke_preserve(cr);
+        layerRendererSource(cr, l.shadowColor()->opacity(l.shadowOpacity()), scheme);
+        const double sigma = detail::shadowSigma(cr, std::max(l.shadowRadius(), 0.0));
+        // The outline's device box with the blur's margin, cut to what the clip lets through.
+        double ux0, uy0, ux1, uy1, cx0, cy0, cx1, cy1;
+        cairo_fill_extents(cr, &ux0, &uy0, &ux1, &uy1);
+        cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+        const Rect box = deviceBox(ux0, uy0, ux1, uy1).insetBy(-detail::blurredMaskMargin(sigma),
+                                                               -detail::blurredMaskMargin(sigma))
+                             .intersection(deviceBox(cx0, cy0, cx1, cy1));
+        const int x0 = static_cast<int>(std::floor(box.minX()));
+        const int y0 = static_cast<int>(std::floor(box.minY()));
+        const int w = static_cast<int>(std::ceil(box.maxX())) - x0;
+        const int h = static_cast<int>(std::ceil(box.maxY())) - y0;
+        if (sigma <= 0 || box.isNull() || w <= 0 || h <= 0 || static_cast<long>(w) * h > 64L << 20) {
+            if (sigma <= 0) cairo_fill(cr);
+            cairo_new_path(cr);
+            cairo_restore(cr);
+            return;
         }
-        layerRendererSource(cr, base.opacity(alpha), scheme);
-        cairo_fill(cr);
+        Bitmap mask(w, h);
+        cairo_surface_t* surface = detail::bitmapSurface(mask);
+        cairo_t* m = cairo_create(surface);
+        cairo_matrix_t matrix;
+        cairo_get_matrix(cr, &matrix);
+        matrix.x0 -= x0;
+        matrix.y0 -= y0;
+        cairo_set_matrix(m, &matrix);
+        cairo_path_t* path = cairo_copy_path(cr);
+        cairo_append_path(m, path);
+        cairo_path_destroy(path);
+        cairo_set_fill_rule(m, cairo_get_fill_rule(cr));
+        cairo_set_source_rgba(m, 1, 1, 1, 1);
+        cairo_fill(m);
+        cairo_destroy(m);
+        cairo_surface_destroy(surface);
+        cairo_new_path(cr);
+        detail::paintThroughBlurredMask(cr, mask, x0, y0, sigma);
         cairo_restore(cr);
+    }
+
+    // The device-space box of a user-space box under the current transform.
+    Rect deviceBox(double x0, double y0, double x1, double y1) const {
+        double xs[4] = {x0, x1, x0, x1}, ys[4] = {y0, y0, y1, y1};
+        double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+        for (int i = 0; i < 4; ++i) {
+            cairo_user_to_device(cr, &xs[i], &ys[i]);
+            minX = std::min(minX, xs[i]);
+            maxX = std::max(maxX, xs[i]);
+            minY = std::min(minY, ys[i]);
+            maxY = std::max(maxY, ys[i]);
+        }
+        return Rect{minX, minY, maxX - minX, maxY - minY};
     }
 
     // A text layer's string in its bounds: one line, or wrapped over the lines that fit, cut
@@ -990,6 +1030,28 @@ void layerBoxPass(std::vector<std::uint32_t>& px, std::vector<std::uint32_t>& tm
 }
 
 }  // namespace
+
+int detail::blurredMaskMargin(double sigmaPixels) {
+    return sigmaPixels > 0 ? static_cast<int>(std::ceil(3 * sigmaPixels)) + 1 : 0;
+}
+
+double detail::shadowSigma(cairo_t* cr, double radius) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    return radius / 2 * std::sqrt(std::abs(m.xx * m.yy - m.xy * m.yx));
+}
+
+void detail::paintThroughBlurredMask(cairo_t* cr, Bitmap& mask, double x, double y,
+                                     double sigmaPixels) {
+    if (mask.width <= 0 || mask.height <= 0) return;
+    blurBitmap(mask, sigmaPixels);
+    cairo_surface_t* surface = bitmapSurface(mask);
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_mask_surface(cr, surface, x, y);
+    cairo_restore(cr);
+    cairo_surface_destroy(surface);
+}
 
 void blurBitmap(Bitmap& bitmap, double sigmaPixels) {
     if (sigmaPixels <= 0 || bitmap.width == 0 || bitmap.height == 0) return;

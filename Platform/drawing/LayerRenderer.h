@@ -62,4 +62,16 @@ std::uint64_t layerRasterizations();
 // blur spreads into.
 void blurBitmap(Bitmap& bitmap, double sigmaPixels);
 
+namespace detail {
+// Paints the current source through `mask`'s alpha blurred by a Gaussian of `sigmaPixels`, the
+// mask's top-left pixel at device pixel (x, y). The mask must hold the margin the blur spreads
+// into (three deviations).
+void paintThroughBlurredMask(_cairo* cr, Bitmap& mask, double x, double y, double sigmaPixels);
+// The margin, in pixels, a blur of `sigmaPixels` spreads into.
+int blurredMaskMargin(double sigmaPixels);
+// A shadow of blur radius `radius` (points) as a Gaussian deviation in device pixels: the
+// shadow fades out about one radius past its shape.
+double shadowSigma(_cairo* cr, double radius);
+}  // namespace detail
+
 }  // namespace platform::drawing
