@@ -60,16 +60,38 @@ FanReaction captureReaction(const KestramondModel& model, const RingCaptureGeome
     return reaction;
 }
 
-const std::optional<std::vector<int>>& captureSeatTable(const KestramondModel& model) {
-    return RingCapture::seatTable(model);
-}
-
-double captureSeatDegNow(const KestramondModel& model, int index) {
-    const int count = std::max<int>(1, static_cast<int>(model.slices().size()));
-    return GrammarEngine::pillAngleDeg(index, count, model.pairLayout(), captureSeatTable(model));
-}
-
 }  // namespace
+
+double RingCaptureGeometry::seatDeg(int index) const {
+    if (!model) return -90;
+    switch (seats) {
+        case Seats::hub:
+            return -90;
+        case Seats::live: {
+            const int count = std::max<int>(1, static_cast<int>(model->slices().size()));
+            return GrammarEngine::pillAngleDeg(index, count, model->pairLayout(),
+                                               RingCapture::seatTable(*model));
+        }
+        case Seats::counted:
+            return GrammarEngine::pillAngleDeg(index, seatCount, model->pairLayout(), seatTable);
+        case Seats::countedFixed:
+            return GrammarEngine::pillAngleDeg(index, seatCount, model->pairLayout(),
+                                               RadialMenuController::fixedSlotTable);
+    }
+    return -90;
+}
+
+double RingCaptureGeometry::emerged(int index) const {
+    switch (emergence) {
+        case Emergence::out:
+            return 1;
+        case Emergence::none:
+            return 0;
+        case Emergence::held:
+            return model ? KestramondContent::rootPillTAt(*model, index, emergeNow) : emergeNow;
+    }
+    return 0;
+}
 
 // ---- Shared rules ----
 
@@ -112,11 +134,11 @@ std::optional<RingCaptureGeometry> RingCapture::modelGeometry(const KestramondMo
     RingCaptureGeometry g;
     g.orbit = KestramondContent::liveOrbit(model);
     g.pillSize = model.appearance().pillSize;
-    const int count = std::max<int>(1, static_cast<int>(model.slices().size()));
-    g.seatDeg = [&model, count, table = captureSeatTable(model)](int i) {
-        return GrammarEngine::pillAngleDeg(i, count, model.pairLayout(), table);
-    };
-    g.emerged = [](int) { return 1.0; };
+    g.model = &model;
+    g.seats = RingCaptureGeometry::Seats::counted;
+    g.seatCount = std::max<int>(1, static_cast<int>(model.slices().size()));
+    g.seatTable = seatTable(model);
+    g.emergence = RingCaptureGeometry::Emergence::out;
     g.emergeNow = 1;
     return g;
 }
@@ -361,13 +383,8 @@ RingCaptureGeometry KestramondContent::captureGeometry() const {
 
 namespace {
 
-// A view without a model: every pill at the hub, never an empty function to call.
-RingCaptureGeometry captureWithoutModel() {
-    RingCaptureGeometry g;
-    g.seatDeg = [](int) { return -90.0; };
-    g.emerged = [](int) { return 0.0; };
-    return g;
-}
+// A view without a model: every pill at the hub, not emerged.
+RingCaptureGeometry captureWithoutModel() { return RingCaptureGeometry{}; }
 
 }  // namespace
 
@@ -379,8 +396,9 @@ RingCaptureGeometry KestramondContent::captureGeometryNow() const {
     g.pillSize = m.appearance().pillSize;
     const double h = RingCapture::modelFrameCenter(m);
     g.aimHub = Point(h, h);
-    g.seatDeg = [&m](int i) { return captureSeatDegNow(m, i); };
-    g.emerged = [view = *this](int i) { return view.rootPillT(i); };
+    g.model = &m;
+    g.seats = RingCaptureGeometry::Seats::live;
+    g.emergence = RingCaptureGeometry::Emergence::held;
     g.emergeNow = emergeNow();
     return g;
 }
@@ -393,15 +411,9 @@ RingCaptureGeometry KestramondContent::captureGeometry(double canvasClock) const
     g.pillSize = m.appearance().pillSize;
     const double h = frameOrbit(m.appearance()) + g.pillSize / 2 + 20;
     g.aimHub = Point(h, h);
-    g.seatDeg = [&m](int i) { return captureSeatDegNow(m, i); };
-    g.emerged = [view = *this, canvasClock](int i) {
-        const double base = view.undoHeldBase(i, PillSurface::root, canvasClock);
-        if (view.isReacting(PillSurface::root, i) &&
-            view.model->emergeKind() == KestramondModel::EmergeKind::close &&
-            !view.model->isPresented())
-            return 1.0;
-        return base;
-    };
+    g.model = &m;
+    g.seats = RingCaptureGeometry::Seats::live;
+    g.emergence = RingCaptureGeometry::Emergence::held;
     g.emergeNow = canvasClock;
     return g;
 }

@@ -141,6 +141,8 @@ struct KestramondContent {
     // Emergence factor of root pill `index` at `emergeNow`; a fired pill reacting while the ring
     // closes stays out.
     double rootPillT(int index) const;
+    // The same over `m` at emergence progress `clock`.
+    static double rootPillTAt(const KestramondModel& m, int index, double clock);
     double undoHeldBase(int index, PillSurface surface, double base) const;
     bool isReacting(PillSurface surface, int index) const;
 
