@@ -199,20 +199,25 @@ RootRowRead RingCapture::rootRow(const KestramondModel& model, const RingCapture
 
 std::optional<RootState> RingCapture::root(const KestramondModel& model,
                                            const RingCaptureGeometry& geometry) {
-    if (model.editArrangeMode()) return std::nullopt;
-    const int count = static_cast<int>(model.slices().size());
-    std::vector<RootRowRead> reads;
-    reads.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) reads.push_back(rootRow(model, geometry, i, false));
-    return state(model, geometry, reads);
+    RootState out;
+    if (!root(model, geometry, out)) return std::nullopt;
+    return out;
 }
 
-RootState RingCapture::state(const KestramondModel& model, const RingCaptureGeometry& geometry,
-                             const std::vector<RootRowRead>& reads) {
-    RootState out;
-    out.rows.reserve(reads.size());
+bool RingCapture::root(const KestramondModel& model, const RingCaptureGeometry& geometry,
+                       RootState& out) {
+    if (model.editArrangeMode()) return false;
+    const int count = static_cast<int>(model.slices().size());
+    out.rows.clear();
+    out.rows.reserve(static_cast<std::size_t>(count));
     out.pillSize = geometry.pillSize;
-    for (const RootRowRead& read : reads) {
+    out.lean.reset();
+    out.tear.reset();
+    out.confirm.reset();
+    out.carry.clear();
+    out.glides.clear();
+    for (int i = 0; i < count; ++i) {
+        const RootRowRead read = rootRow(model, geometry, i, false);
         out.rows.push_back(RootRow{read.id, read.rest});
         if (read.lean && !out.lean) out.lean = RootLean{read.id, *read.lean};
         if (read.tear && !out.tear)
@@ -227,7 +232,7 @@ RootState RingCapture::state(const KestramondModel& model, const RingCaptureGeom
         model.emergeKind() == KestramondModel::EmergeKind::close && !model.isPresented();
 
     out.reaction = captureReaction(model, geometry, PillSurface::root, model.slices());
-    return out;
+    return true;
 }
 
 // ---- Folder fans ----

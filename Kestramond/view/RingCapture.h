@@ -104,6 +104,10 @@ struct RingCapture {
                                int index, bool settled);
     static std::optional<RootState> root(const KestramondModel& model,
                                          const RingCaptureGeometry& geometry);
+    // The same into a state the caller keeps (false: none), so a frame allocates nothing once
+    // its lists have grown.
+    static bool root(const KestramondModel& model, const RingCaptureGeometry& geometry,
+                     RootState& out);
 
     static std::optional<FanState> openFan(const KestramondModel& model,
                                            const RingCaptureGeometry& geometry);
@@ -177,8 +181,6 @@ private:
     // A pill's alternative in place, without copying it; null without one.
     static const SliceConfig* altOf(const SliceConfig& pill);
 
-    static RootState state(const KestramondModel& model, const RingCaptureGeometry& geometry,
-                           const std::vector<RootRowRead>& reads);
     static FanState fan(const KestramondModel& model, const RingCaptureGeometry& geometry,
                         FanState::Phase phase, int parent, const std::vector<SliceConfig>& list,
                         int count, const std::unordered_map<platform::Uuid, platform::Point>& carry,

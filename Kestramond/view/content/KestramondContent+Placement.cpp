@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "Kestramond/view/FrameScratch.h"
 #include "Kestramond/view/content/KestramondContent.h"
 #include "Kestramond/view/layers/BandScope.h"
 #include "KestramondCore/layout/HubLean.h"
@@ -14,6 +15,12 @@ namespace kestramond {
 namespace {
 
 using platform::Point;
+
+// The root state a placement lays out, kept between frames: one for the pass's row, one for
+// the goo canvas's.
+using PlacementRootScratch = FrameScratch<RootState>;
+struct PlacementPassRow;
+struct PlacementCanvasRow;
 
 bool placementInside(int index, std::size_t count) {
     return index >= 0 && static_cast<std::size_t>(index) < count;
@@ -48,9 +55,9 @@ KestramondContent::RootPlacement KestramondContent::rootPlacement(
         // Every pill of a pass asks: the row is laid out once.
         if (!BandScope::rootLayoutKnown) {
             BandScope::rootLayoutKnown = true;
-            const std::optional<RootState> state = RingCapture::root(m, captureGeometry());
-            BandScope::rootLayoutSome = state.has_value();
-            if (state) RootLayout::place(*state, BandScope::rootLayout);
+            PlacementRootScratch::Lease state(PlacementRootScratch::shared<PlacementPassRow>());
+            BandScope::rootLayoutSome = RingCapture::root(m, captureGeometry(), *state);
+            if (BandScope::rootLayoutSome) RootLayout::place(*state, BandScope::rootLayout);
         }
         for (const RootPlaced& p : BandScope::rootLayout)
             if (p.id == id) {
@@ -80,12 +87,17 @@ KestramondContent::RootPlacement KestramondContent::rootPlacement(
 
 std::optional<KestramondContent::RootPictureByID> KestramondContent::rootPictureByID(
     double canvasClock) const {
-    if (!model) return std::nullopt;
-    const std::optional<RootState> state = RingCapture::root(*model, captureGeometry(canvasClock));
-    if (!state) return std::nullopt;
     RootPictureByID byID;
-    RootLayout::place(*state, byID);
+    if (!rootPictureByID(canvasClock, byID)) return std::nullopt;
     return byID;
+}
+
+bool KestramondContent::rootPictureByID(double canvasClock, RootPictureByID& out) const {
+    if (!model) return false;
+    PlacementRootScratch::Lease state(PlacementRootScratch::shared<PlacementCanvasRow>());
+    if (!RingCapture::root(*model, captureGeometry(canvasClock), *state)) return false;
+    RootLayout::place(*state, out);
+    return true;
 }
 
 RootBodyOwner KestramondContent::rootBodyOwner(int index) const {

@@ -307,6 +307,8 @@ struct KestramondContent {
     RootPlacement rootPlacement(int index, std::string_view label,
                                 const RootPictureByID* picture) const;
     std::optional<RootPictureByID> rootPictureByID(double canvasClock) const;
+    // The same into a list the caller keeps (false: none).
+    bool rootPictureByID(double canvasClock, RootPictureByID& out) const;
     RootBodyOwner rootBodyOwner(int index) const;
     bool coverHidesUnderBody(int index) const;
     double coverSwell(int index) const;

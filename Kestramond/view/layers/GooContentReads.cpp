@@ -69,9 +69,12 @@ std::optional<std::string> GooContentReads::bodyTintHex(int index, PillSurface s
 }
 
 GooReads::Placement GooContentReads::rootPlacement(int index) const {
-    if (!pictures_) pictures_ = c_.rootPictureByID(c_.canvasEmergeNow());
-    const auto& pictures = *pictures_;
-    const auto placed = c_.rootPlacement(index, "root.canvas", pictures ? &*pictures : nullptr);
+    if (!pictures_) {
+        pictures_.emplace(PictureScratch::shared<GooContentReads>());
+        picturesSome_ = c_.rootPictureByID(c_.canvasEmergeNow(), **pictures_);
+    }
+    const auto placed =
+        c_.rootPlacement(index, "root.canvas", picturesSome_ ? &**pictures_ : nullptr);
     return {placed.drawn, placed.clock};
 }
 

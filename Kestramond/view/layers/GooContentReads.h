@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "Kestramond/view/FrameScratch.h"
 #include "Kestramond/view/content/KestramondContent.h"
 #include "Kestramond/view/layers/GooPhysics.h"
 
@@ -96,7 +97,10 @@ private:
     const SliceConfig* pill(PillSurface surface, int index, bool closing = false) const;
 
     const KestramondContent& c_;
-    mutable std::optional<std::optional<KestramondContent::RootPictureByID>> pictures_;
+    // The root row on the goo canvas's clock, laid out on first use into kept storage.
+    using PictureScratch = FrameScratch<KestramondContent::RootPictureByID>;
+    mutable std::optional<PictureScratch::Lease> pictures_;
+    mutable bool picturesSome_ = false;
 };
 
 }  // namespace kestramond

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include "Kestramond/config/ConfigManager.h"
@@ -396,6 +397,44 @@ TEST_F(RingCaptureTest, OnlyTheFirstConfirmAndArrangeModeHasNoRoot) {
     EXPECT_FALSE(RingCapture::root(*model, g));
     EXPECT_FALSE(RingCapture::openFan(*model, g));
     EXPECT_FALSE(RingCapture::closingFan(*model, g));
+}
+
+// A state refilled in place keeps nothing of the frame before: fewer pills, a lean, a glide and
+// a carry gone, arrange mode with no state at all.
+TEST_F(RingCaptureTest, RootRefilledInPlaceEqualsAFreshOne) {
+    std::vector<SliceConfig> slices = pills(5);
+    model->slices = slices;
+    model->compassTransition = CompassTransition::committed(1, 0.6, "left");
+    model->satPullOutOffset = Point(30, 40);
+    model->satelliteParent = 2;
+    model->fanOpen = true;
+    model->emergence.cardRootCarry = {{slices[3].id, Point(5, 6)}};
+    const RingCaptureGeometry g = *RingCapture::modelGeometry(*model);
+    RootState kept;
+    ASSERT_TRUE(RingCapture::root(*model, g, kept));
+    EXPECT_TRUE(kept.lean && !kept.glides.empty() && !kept.carry.empty());
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"three pills, nothing moving",
+         [&] {
+             model->slices = pills(3);
+             model->compassTransition = CompassTransition{};
+             model->satPullOutOffset = std::nullopt;
+             model->emergence.cardRootCarry = {};
+         }},
+        {"seven pills", [&] { model->slices = pills(7); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        ASSERT_TRUE(RingCapture::root(*model, g, kept));
+        EXPECT_EQ(kept, *RingCapture::root(*model, g));
+    }
+    model->editArrangeMode = true;
+    EXPECT_FALSE(RingCapture::root(*model, g, kept));
 }
 
 TEST_F(RingCaptureTest, RootReactionIsTheRootSurfaceOnly) {
