@@ -271,7 +271,7 @@ FanState RingCapture::fan(const KestramondModel& model, const RingCaptureGeometr
     out.rootChord = rootChord();
     out.count = count;
 
-    const std::vector<int> seats = RadialMenuController::satSeatTable(list);
+    const std::vector<int>& seats = RadialMenuController::satSeatTable(list);
     out.rows.reserve(list.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
         const int seat = i < seats.size() ? seats[i] : static_cast<int>(i);
@@ -302,7 +302,7 @@ FanState RingCapture::fan(const KestramondModel& model, const RingCaptureGeometr
 int RingCapture::fanRowSeat(const KestramondModel& model, int index) {
     const std::vector<SliceConfig>& list = model.satelliteSlices();
     if (!captureInside(index, list.size())) return index;
-    const std::vector<int> seats = RadialMenuController::satSeatTable(list);
+    const std::vector<int>& seats = RadialMenuController::satSeatTable(list);
     return static_cast<std::size_t>(index) < seats.size() ? seats[static_cast<std::size_t>(index)]
                                                           : index;
 }

@@ -34,7 +34,7 @@ bool bloomInside(int index, std::size_t count) {
 
 int bloomRowSeat(const std::vector<SliceConfig>& rows, int row) {
     if (!bloomInside(row, rows.size())) return row;
-    const std::vector<int> table = RadialMenuController::satSeatTable(rows);
+    const std::vector<int>& table = RadialMenuController::satSeatTable(rows);
     return bloomInside(row, table.size()) ? table[static_cast<std::size_t>(row)] : row;
 }
 
@@ -108,6 +108,18 @@ RadialMenuController::BloomGeom KestramondContent::satBloomNow() const {
     return bloomOf(*this, model->satelliteParent(), false);
 }
 
+// The open bloom as `satBloom` gives it, without a copy: the pass's own while a pass for this
+// model runs, else computed into `own`.
+static const RadialMenuController::BloomGeom& bloomKept(
+    const KestramondContent& view, std::optional<RadialMenuController::BloomGeom>& own) {
+    if (BandScope::openFor(view.model)) {
+        if (!BandScope::bloom) BandScope::bloom = view.satBloomNow();
+        return *BandScope::bloom;
+    }
+    own = view.satBloomNow();
+    return *own;
+}
+
 RadialMenuController::BloomGeom KestramondContent::satBloom() const {
     // Never none, so the scope's single slot always keeps it.
     return *BandScope::rememberOne(model, BandScope::bloom,
@@ -140,8 +152,9 @@ std::optional<Point> KestramondContent::satPetalCenterNow(int index) const {
         const double h = RingCapture::modelFrameCenter(m);
         return Point(h + o->x, h + o->y);
     }
-    const BloomGeom bloom = satBloom();
     const int s = satRowSeat(index);
+    std::optional<BloomGeom> own;
+    const BloomGeom& bloom = bloomKept(*this, own);
     if (bloomInside(s, bloom.petalCenters.size()))
         return bloom.petalCenters[static_cast<std::size_t>(s)];
     return bloom.center;

@@ -2,6 +2,7 @@
 // pill id, who draws its body, its goo cover's rules, the fired pill's exit, a petal's closing
 // clock and the leaning outline of an open folder pill.
 
+#include <algorithm>
 #include <cmath>
 
 #include "Kestramond/view/FrameScratch.h"
@@ -174,6 +175,12 @@ std::vector<Point> KestramondContent::outlinePoints(const platform::drawing::Pat
                                                     int steps) {
     using Kind = platform::drawing::Path::Element::Kind;
     std::vector<Point> out;
+    std::size_t count = 0;
+    for (const auto& e : path.elements())
+        count += e.kind == Kind::move || e.kind == Kind::line ? 1
+                 : e.kind == Kind::close                      ? 0
+                                                              : static_cast<std::size_t>(std::max(steps, 0));
+    out.reserve(count);
     Point current;
     for (const auto& e : path.elements()) {
         switch (e.kind) {

@@ -108,8 +108,11 @@ bool GooContentReads::showAltPetal(int petal) const {
     return p && c_.showAltPetal(*p);
 }
 
-std::vector<int> GooContentReads::satSeatTable(const std::vector<SliceConfig>& petals) const {
-    return RadialMenuController::satSeatTable(petals);
+int GooContentReads::satSeat(const std::vector<SliceConfig>& petals, int row) const {
+    const std::vector<int>& table = RadialMenuController::satSeatTable(petals);
+    return row >= 0 && static_cast<std::size_t>(row) < table.size()
+               ? table[static_cast<std::size_t>(row)]
+               : row;
 }
 
 std::optional<GooReads::Gaps> GooContentReads::petalOpenGaps(int petal,

@@ -71,7 +71,7 @@ public:
     platform::Point legacyPetalDrawnPoint(int petal, platform::Point p) const override {
         return c_.legacyPetalDrawnPoint(petal, p);
     }
-    std::vector<int> satSeatTable(const std::vector<SliceConfig>& petals) const override;
+    int satSeat(const std::vector<SliceConfig>& petals, int row) const override;
     std::optional<Gaps> petalOpenGaps(int petal, const std::optional<FanPicture>& fan,
                                       platform::Point seat) const override;
     std::optional<platform::drawing::Color> bodyColor(PillSurface surface,

@@ -192,8 +192,7 @@ void GooPictureBuilder::openPetalBody(int j, Point anchor, const std::optional<F
         reads_.satPetalHeld(j) || model_.editArrangeMode() || (tinted && !solid))
         return;
     // Where the petal is drawn.
-    const std::vector<int> seats = reads_.satSeatTable(petals);
-    const int seat = j < static_cast<int>(seats.size()) ? seats[j] : j;
+    const int seat = reads_.satSeat(petals, j);
     Point centre = anchor;
     if (auto own = reads_.satPetalCenter(j)) {
         centre = *own;
@@ -381,7 +380,6 @@ std::vector<std::pair<Path, GooField::Layer>> GooPictureBuilder::closingPetalBod
     std::optional<Point> anchor;
     if (!fan) anchor = reads_.satCloseAnchor(*parent);
     const Point c = reads_.ringCentre();
-    const std::vector<int> seats = reads_.satSeatTable(petals);
     const auto fired = model_.firedPill();
     for (int j = 0; j < static_cast<int>(petals.size()); ++j) {
         const SliceConfig& petal = petals[j];
@@ -390,7 +388,7 @@ std::vector<std::pair<Path, GooField::Layer>> GooPictureBuilder::closingPetalBod
             continue;
         const bool firedHere =
             fired && fired->surface == PillSurface::satellite && fired->index == j;
-        const int seat = j < static_cast<int>(seats.size()) ? seats[j] : j;
+        const int seat = reads_.satSeat(petals, j);
         Point centre = bloom ? bloom->center : anchor.value_or(Point{});
         if (bloom && seat >= 0 && seat < static_cast<int>(bloom->petalCenters.size()))
             centre = bloom->petalCenters[seat];
