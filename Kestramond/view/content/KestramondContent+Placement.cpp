@@ -176,10 +176,11 @@ std::vector<Point> KestramondContent::outlinePoints(const platform::drawing::Pat
     using Kind = platform::drawing::Path::Element::Kind;
     std::vector<Point> out;
     std::size_t count = 0;
-    for (const auto& e : path.elements())
-        count += e.kind == Kind::move || e.kind == Kind::line ? 1
-                 : e.kind == Kind::close                      ? 0
-                                                              : static_cast<std::size_t>(std::max(steps, 0));
+    for (const auto& e : path.elements()) {
+        if (e.kind == Kind::move || e.kind == Kind::line) ++count;
+        if (e.kind == Kind::quad || e.kind == Kind::cubic)
+            count += static_cast<std::size_t>(std::max(steps, 0));
+    }
     out.reserve(count);
     Point current;
     for (const auto& e : path.elements()) {
