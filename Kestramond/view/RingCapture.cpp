@@ -389,7 +389,9 @@ RingCaptureGeometry KestramondContent::captureGeometry() const {
 namespace {
 
 // A view without a model: every pill at the hub, not emerged.
-RingCaptureGeometry captureWithoutModel() { return RingCaptureGeometry{}; }
+RingCaptureGeometry captureWithoutModel() {
+    return RingCaptureGeometry{};
+}
 
 }  // namespace
 

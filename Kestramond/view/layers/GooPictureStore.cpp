@@ -81,8 +81,12 @@ void GooPictureStore::recycle(platform::drawing::GooFieldPicture&& picture) {
     picture.cap.reset();
 }
 
-std::size_t GooPictureStore::sparePaths() { return gooStoreKept().paths.size(); }
+std::size_t GooPictureStore::sparePaths() {
+    return gooStoreKept().paths.size();
+}
 
-std::size_t GooPictureStore::sparePictures() { return gooStoreKept().pictures.size(); }
+std::size_t GooPictureStore::sparePictures() {
+    return gooStoreKept().pictures.size();
+}
 
 }  // namespace kestramond

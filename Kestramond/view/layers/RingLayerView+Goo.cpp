@@ -67,8 +67,8 @@ void RingLayerView::placeGoo(std::optional<GooFieldPicture> picture) {
     std::optional<double> screenScale;
     if (auto screen = platform::Screen::main()) screenScale = screen->backingScaleFactor;
     platform::drawing::GooRenderer::Frame frame =
-        GooBand::frame(std::move(*picture), c.gooExtent(), ringOffset(c), windowScale,
-                       screenScale, scheme, c.model && c.model->isOffscreenCopy);
+        GooBand::frame(std::move(*picture), c.gooExtent(), ringOffset(c), windowScale, screenScale,
+                       scheme, c.model && c.model->isOffscreenCopy);
     gooRenderer->render(frame);
     // The renderer keeps a copy of its own: the paths go back for the next frame's picture.
     GooPictureStore::recycle(std::move(frame.picture));

@@ -27,7 +27,8 @@ TEST(FrameScratchTest, ABorrowInsideABorrowGetsStorageOfItsOwn) {
     }
     EXPECT_FALSE(scratch.lent());
     FrameScratchTestInts::Lease again(scratch);
-    EXPECT_EQ(*again, (std::vector<int>{1, 2, 3})) << "the kept storage, as the last holder left it";
+    EXPECT_EQ(*again, (std::vector<int>{1, 2, 3}))
+        << "the kept storage, as the last holder left it";
 }
 
 }  // namespace
