@@ -108,15 +108,13 @@ RadialMenuController::BloomGeom KestramondContent::satBloomNow() const {
     return bloomOf(*this, model->satelliteParent(), false);
 }
 
-// The open bloom as `satBloom` gives it, without a copy: the pass's own while a pass for this
-// model runs, else computed into `own`.
-static const RadialMenuController::BloomGeom& bloomKept(
-    const KestramondContent& view, std::optional<RadialMenuController::BloomGeom>& own) {
-    if (BandScope::openFor(view.model)) {
-        if (!BandScope::bloom) BandScope::bloom = view.satBloomNow();
+const RadialMenuController::BloomGeom& KestramondContent::satBloomKept(
+    std::optional<BloomGeom>& own) const {
+    if (BandScope::openFor(model)) {
+        if (!BandScope::bloom) BandScope::bloom = satBloomNow();
         return *BandScope::bloom;
     }
-    own = view.satBloomNow();
+    own = satBloomNow();
     return *own;
 }
 
@@ -154,7 +152,7 @@ std::optional<Point> KestramondContent::satPetalCenterNow(int index) const {
     }
     const int s = satRowSeat(index);
     std::optional<BloomGeom> own;
-    const BloomGeom& bloom = bloomKept(*this, own);
+    const BloomGeom& bloom = satBloomKept(own);
     if (bloomInside(s, bloom.petalCenters.size()))
         return bloom.petalCenters[static_cast<std::size_t>(s)];
     return bloom.center;

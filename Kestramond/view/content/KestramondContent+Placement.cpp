@@ -22,6 +22,9 @@ using platform::Point;
 using PlacementRootScratch = FrameScratch<RootState>;
 struct PlacementPassRow;
 struct PlacementCanvasRow;
+// The folder anchor's body outline, refilled every frame.
+using PlacementPathScratch = FrameScratch<platform::drawing::Path>;
+struct PlacementAnchorPath;
 
 bool placementInside(int index, std::size_t count) {
     return index >= 0 && static_cast<std::size_t>(index) < count;
@@ -164,7 +167,10 @@ std::vector<Point> KestramondContent::openParentAnchor(int index, double radius,
     const PillBodySpec spec = bodySpec(m.slices()[static_cast<std::size_t>(index)], index);
     if (spec.radius < spec.size * 0.5 - 0.5) {
         const double factor = 2 * radius * inset / std::max(spec.size, 1.0);
-        std::vector<Point> points = outlinePoints(spec.path(Point(0, 0), factor, roundness), 6);
+        PlacementPathScratch::Lease path(PlacementPathScratch::shared<PlacementAnchorPath>());
+        path->clear();
+        spec.addPath(*path, Point(0, 0), factor, roundness);
+        std::vector<Point> points = outlinePoints(*path, 6);
         for (Point& p : points) p = HubLean::project(p, radius * inset, tilt.width, tilt.height);
         return points;
     }

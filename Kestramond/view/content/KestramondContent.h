@@ -183,6 +183,9 @@ struct KestramondContent {
 
     // -- Satellite bloom: the open folder's seats and petals, the closing folder's seats --
     BloomGeom satBloom() const;
+    // The same without a copy: the pass's own while a pass for this model runs (valid until the
+    // pass ends), else computed into `own`.
+    const BloomGeom& satBloomKept(std::optional<BloomGeom>& own) const;
     BloomGeom satBloomNow() const;
     BloomGeom satCloseBloom() const;
     std::optional<Point> satPetalCenter(int index) const;

@@ -50,7 +50,8 @@ bool GooContentReads::cardOwns(int petal) const {
 }
 
 std::optional<GooReads::Bloom> GooContentReads::satBloom() const {
-    return gooReadsBloom(c_.satBloom());
+    std::optional<KestramondContent::BloomGeom> own;
+    return gooReadsBloom(c_.satBloomKept(own));
 }
 
 int GooContentReads::entranceMode() const {
