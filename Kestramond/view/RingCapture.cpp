@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/view/FrameScratch.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/content/KestramondContent.h"
 #include "Kestramond/view/layers/BandScope.h"
@@ -29,6 +30,10 @@ Point captureDirection(double deg, double length) {
     const double rad = deg * std::numbers::pi / 180;
     return {std::cos(rad) * length, std::sin(rad) * length};
 }
+
+// The open fan's state, laid out every frame into the same storage.
+using CaptureFanScratch = FrameScratch<FanState>;
+struct CaptureOpenFan;
 
 bool captureInside(std::optional<int> index, std::size_t count) {
     return index && *index >= 0 && static_cast<std::size_t>(*index) < count;
@@ -239,11 +244,19 @@ bool RingCapture::root(const KestramondModel& model, const RingCaptureGeometry& 
 
 std::optional<FanState> RingCapture::openFan(const KestramondModel& model,
                                              const RingCaptureGeometry& geometry) {
-    if (model.editArrangeMode()) return std::nullopt;
+    FanState out;
+    if (!openFan(model, geometry, out)) return std::nullopt;
+    return out;
+}
+
+bool RingCapture::openFan(const KestramondModel& model, const RingCaptureGeometry& geometry,
+                          FanState& out) {
+    if (model.editArrangeMode()) return false;
     const std::optional<int>& parent = model.satelliteParent();
-    if (!captureInside(parent, model.slices().size()) || !model.fanOpen()) return std::nullopt;
-    return fan(model, geometry, FanState::Phase::open, *parent, model.satelliteSlices(),
-               kOpenFanSeats, model.emergence.cardCarry(), model.confirmPetalSeat());
+    if (!captureInside(parent, model.slices().size()) || !model.fanOpen()) return false;
+    fan(model, geometry, FanState::Phase::open, *parent, model.satelliteSlices(), kOpenFanSeats,
+        model.emergence.cardCarry(), model.confirmPetalSeat(), out);
+    return true;
 }
 
 std::optional<FanState> RingCapture::closingFan(const KestramondModel& model,
@@ -252,16 +265,25 @@ std::optional<FanState> RingCapture::closingFan(const KestramondModel& model,
     const std::optional<int>& parent = model.satCloseParent();
     if (!captureInside(parent, model.slices().size())) return std::nullopt;
     const std::vector<SliceConfig>& list = model.satCloseSlices();
-    return fan(model, geometry, FanState::Phase::closing, *parent, list,
-               static_cast<int>(list.size()), model.emergence.cardCarry(), std::nullopt);
+    FanState out;
+    fan(model, geometry, FanState::Phase::closing, *parent, list, static_cast<int>(list.size()),
+        model.emergence.cardCarry(), std::nullopt, out);
+    return out;
 }
 
-FanState RingCapture::fan(const KestramondModel& model, const RingCaptureGeometry& geometry,
-                          FanState::Phase phase, int parent, const std::vector<SliceConfig>& list,
-                          int count, const std::unordered_map<Uuid, Point>& carry,
-                          std::optional<int> confirmSeat) {
+void RingCapture::fan(const KestramondModel& model, const RingCaptureGeometry& geometry,
+                      FanState::Phase phase, int parent, const std::vector<SliceConfig>& list,
+                      int count, const std::unordered_map<Uuid, Point>& carry,
+                      std::optional<int> confirmSeat, FanState& out) {
     const SliceConfig& folder = model.slices()[static_cast<std::size_t>(parent)];
-    FanState out;
+    // Every field back to its default; the two lists keep their storage.
+    std::vector<FanRow> rows = std::move(out.rows);
+    std::unordered_map<Uuid, Point> carried = std::move(out.carry);
+    rows.clear();
+    carried.clear();
+    out = FanState{};
+    out.rows = std::move(rows);
+    out.carry = std::move(carried);
     out.phase = phase;
     out.style = fanStyle();
     out.folderDeg = folderDeg(model, parent);
@@ -296,7 +318,6 @@ FanState RingCapture::fan(const KestramondModel& model, const RingCaptureGeometr
     out.folderEmerged = phase == FanState::Phase::closing ? geometry.emerged(parent) : 1.0;
 
     out.reaction = captureReaction(model, geometry, PillSurface::satellite, list);
-    return out;
 }
 
 int RingCapture::fanRowSeat(const KestramondModel& model, int index) {
@@ -427,8 +448,8 @@ RingCaptureGeometry KestramondContent::captureGeometry(double canvasClock) const
 
 std::optional<FanPicture> KestramondContent::openFanPicture() const {
     if (!model) return std::nullopt;
-    const std::optional<FanState> state = RingCapture::openFan(*model, captureGeometry());
-    if (!state) return std::nullopt;
+    CaptureFanScratch::Lease state(CaptureFanScratch::shared<CaptureOpenFan>());
+    if (!RingCapture::openFan(*model, captureGeometry(), *state)) return std::nullopt;
     return FanLayout::place(*state);
 }
 

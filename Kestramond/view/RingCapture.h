@@ -111,6 +111,9 @@ struct RingCapture {
 
     static std::optional<FanState> openFan(const KestramondModel& model,
                                            const RingCaptureGeometry& geometry);
+    // The same into a state the caller keeps (false: none).
+    static bool openFan(const KestramondModel& model, const RingCaptureGeometry& geometry,
+                        FanState& out);
     static std::optional<FanState> closingFan(const KestramondModel& model,
                                               const RingCaptureGeometry& geometry);
     // The fan seat of pill `index` of the open folder; the index itself outside its pills.
@@ -181,10 +184,11 @@ private:
     // A pill's alternative in place, without copying it; null without one.
     static const SliceConfig* altOf(const SliceConfig& pill);
 
-    static FanState fan(const KestramondModel& model, const RingCaptureGeometry& geometry,
-                        FanState::Phase phase, int parent, const std::vector<SliceConfig>& list,
-                        int count, const std::unordered_map<platform::Uuid, platform::Point>& carry,
-                        std::optional<int> confirmSeat);
+    // Fills `out` whole, keeping the storage of its lists.
+    static void fan(const KestramondModel& model, const RingCaptureGeometry& geometry,
+                    FanState::Phase phase, int parent, const std::vector<SliceConfig>& list,
+                    int count, const std::unordered_map<platform::Uuid, platform::Point>& carry,
+                    std::optional<int> confirmSeat, FanState& out);
 };
 
 }  // namespace kestramond

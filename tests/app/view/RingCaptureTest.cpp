@@ -577,6 +577,36 @@ TEST_F(RingCaptureTest, FanFieldsFollowTheModel) {
     EXPECT_EQ(RingCapture::root(*model, g)->reaction.armedID, std::nullopt);
 }
 
+// An open fan refilled in place keeps nothing of the frame before: a confirm, a tear, a carry
+// and a petal gone; a closed folder has no fan.
+TEST_F(RingCaptureTest, OpenFanRefilledInPlaceEqualsAFreshOne) {
+    model->slices = pills(4);
+    model->satelliteParent = 3;
+    model->fanOpen = true;
+    const std::vector<SliceConfig> petals = folderWith(3);
+    model->satelliteSlices = petals;
+    model->satPullOutOffset = Point(9, 9);
+    model->confirmFlankIsPetal = true;
+    model->confirmFlankPillID = petals[0].id;
+    model->confirmPullT = 0.25;
+    model->tearPullOut = KestramondModel::TearPullOut{3, Point(4, 5), 0.1, {1, 1}};
+    model->emergence.cardCarry = {{petals[1].id, Point(2, 0)}};
+    const RingCaptureGeometry g = content.captureGeometry();
+    FanState kept;
+    ASSERT_TRUE(RingCapture::openFan(*model, g, kept));
+    EXPECT_TRUE(kept.confirm && kept.tear && !kept.carry.empty());
+    model->satelliteSlices = folderWith(2);
+    model->confirmFlankPillID = std::nullopt;
+    model->tearPullOut = std::nullopt;
+    model->emergence.cardCarry = {};
+    model->satPullOutOffset = std::nullopt;
+    ASSERT_TRUE(RingCapture::openFan(*model, g, kept));
+    EXPECT_EQ(kept, *RingCapture::openFan(*model, g));
+    EXPECT_EQ(kept.rows.size(), 2u);
+    model->fanOpen = false;
+    EXPECT_FALSE(RingCapture::openFan(*model, g, kept));
+}
+
 TEST_F(RingCaptureTest, EmptyFolderStillHasItsFolderPoint) {
     model->slices = pills(3);
     model->satelliteParent = 1;
