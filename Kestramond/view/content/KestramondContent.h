@@ -141,6 +141,8 @@ struct KestramondContent {
     // Emergence factor of root pill `index` at `emergeNow`; a fired pill reacting while the ring
     // closes stays out.
     double rootPillT(int index) const;
+    // The same over `m` at emergence progress `clock`.
+    static double rootPillTAt(const KestramondModel& m, int index, double clock);
     double undoHeldBase(int index, PillSurface surface, double base) const;
     bool isReacting(PillSurface surface, int index) const;
 
@@ -183,6 +185,9 @@ struct KestramondContent {
 
     // -- Satellite bloom: the open folder's seats and petals, the closing folder's seats --
     BloomGeom satBloom() const;
+    // The same without a copy: the pass's own while a pass for this model runs (valid until the
+    // pass ends), else computed into `own`.
+    const BloomGeom& satBloomKept(std::optional<BloomGeom>& own) const;
     BloomGeom satBloomNow() const;
     BloomGeom satCloseBloom() const;
     std::optional<Point> satPetalCenter(int index) const;
@@ -307,6 +312,8 @@ struct KestramondContent {
     RootPlacement rootPlacement(int index, std::string_view label,
                                 const RootPictureByID* picture) const;
     std::optional<RootPictureByID> rootPictureByID(double canvasClock) const;
+    // The same into a list the caller keeps (false: none).
+    bool rootPictureByID(double canvasClock, RootPictureByID& out) const;
     RootBodyOwner rootBodyOwner(int index) const;
     bool coverHidesUnderBody(int index) const;
     double coverSwell(int index) const;
