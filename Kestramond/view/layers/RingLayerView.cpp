@@ -284,8 +284,13 @@ void RingLayerView::trackRing(const KestramondModel& model) {
     }
     for (std::size_t i = 0; i < bands.size(); ++i) {
         RingLayerView* band = bands[i];
-        band->trackedIDs.clear();
-        for (const RingSprite& s : results[i].sprites) band->trackedIDs.insert(s.id);
+        // Mostly the same sprites as the last tracking: keep the ids still shown, add the new.
+        const std::vector<RingSprite>& sprites = results[i].sprites;
+        std::erase_if(band->trackedIDs, [&sprites](const std::string& id) {
+            return std::none_of(sprites.begin(), sprites.end(),
+                                [&id](const RingSprite& s) { return s.id == id; });
+        });
+        for (const RingSprite& s : sprites) band->trackedIDs.insert(s.id);
         band->untracked = false;
         band->place(std::move(results[i]), 0);
     }
