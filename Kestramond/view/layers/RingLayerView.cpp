@@ -226,10 +226,18 @@ RingLayerView::Build RingLayerView::build() {
     if (slot.kind == RingBandSlot::Kind::gooField) c.tickGoo(bandNow());
     BandScope::Pass scope(model);
     Build result;
-    result.sprites = c.ringSprites(slot);
+    result.sprites = std::move(kept_);
+    kept_.clear();
+    c.ringSprites(slot, result.sprites);
     result.recede = {model.satelliteParent(), model.closingRing()};
     if (slot.kind == RingBandSlot::Kind::gooField) result.goo = c.gooFieldPicture();
     return result;
+}
+
+void RingLayerView::keep(std::vector<RingSprite>& sprites) {
+    for (RingSprite& sprite : sprites) sprite.release();
+    kept_ = std::move(sprites);
+    sprites.clear();
 }
 
 void RingLayerView::apply() {
@@ -284,13 +292,8 @@ void RingLayerView::trackRing(const KestramondModel& model) {
     }
     for (std::size_t i = 0; i < bands.size(); ++i) {
         RingLayerView* band = bands[i];
-        // Mostly the same sprites as the last tracking: keep the ids still shown, add the new.
-        const std::vector<RingSprite>& sprites = results[i].sprites;
-        std::erase_if(band->trackedIDs, [&sprites](const std::string& id) {
-            return std::none_of(sprites.begin(), sprites.end(),
-                                [&id](const RingSprite& s) { return s.id == id; });
-        });
-        for (const RingSprite& s : sprites) band->trackedIDs.insert(s.id);
+        band->trackedIDs.clear();
+        for (const RingSprite& s : results[i].sprites) band->trackedIDs.insert(s.id);
         band->untracked = false;
         band->place(std::move(results[i]), 0);
     }
@@ -315,7 +318,8 @@ void RingLayerView::applyGroup(const KestramondModel& model,
     bool structural = false;
     for (RingLayerView* band : bands) {
         const bool takenContent = std::exchange(band->contentDirty, false);
-        std::unordered_set<std::string> takenPieces = std::move(band->dirtyPieces);
+        // The flagged pieces become the pending ones; both sets keep their storage.
+        swap(band->pendingFlags.flagged, band->dirtyPieces);
         band->dirtyPieces.clear();
         band->poseDirty = false;
         const double start = bandNow();
@@ -334,10 +338,11 @@ void RingLayerView::applyGroup(const KestramondModel& model,
                 if (dev) tracks.structural += 1;
             }
         }
-        band->pendingFlags = {takenContent, std::move(takenPieces)};
+        band->pendingFlags.describe = takenContent;
         kept.push_back({band, std::move(built), ms});
     }
     if (structural) {
+        for (BandLooseBuild& k : kept) k.band->keep(k.build.sprites);
         kept.clear();
         trackRing(model);
         return;
