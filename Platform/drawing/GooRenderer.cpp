@@ -165,6 +165,26 @@ void gooFill(std::uint32_t* __restrict dst, std::uint32_t value, int n) {
     for (; i < n; ++i) dst[i] = value;
 }
 
+// The first and last non-zero byte of row[0, n) (first is n when there is none), passing over
+// zeros eight bytes at a time: most of a coverage row is empty.
+void gooCoverReach(const unsigned char* row, int n, int& first, int& last) {
+    auto zeroWord = [row](int at) {
+        std::uint64_t word;
+        std::memcpy(&word, row + at, sizeof word);
+        return word == 0;
+    };
+    int i = 0;
+    while (i + 8 <= n && zeroWord(i)) i += 8;
+    while (i < n && row[i] == 0) ++i;
+    first = i;
+    last = i;
+    if (i == n) return;
+    int end = n;
+    while (end - 8 > first && zeroWord(end - 8)) end -= 8;
+    while (row[end - 1] == 0) --end;
+    last = end - 1;
+}
+
 int gooRoundUp64(int v) {
     return (v + 63) / 64 * 64;
 }
@@ -503,14 +523,13 @@ void GooRenderer::updateField(FieldTexture& t, const Path* const* paths, std::si
         const unsigned char* src = t.cover.data() + static_cast<std::size_t>(y) * t.coverStride;
         float* dst = t.across.data() + static_cast<std::size_t>(y) * w;
         int first = 0;
-        while (first < w && src[first] == 0) ++first;
+        int last = 0;
+        gooCoverReach(src, w, first, last);
         if (first == w) {
             if (t.used[y]) std::fill(dst, dst + w, 0.0f);
             t.used[y] = 0;
             continue;
         }
-        int last = w - 1;
-        while (src[last] == 0) --last;
         t.used[y] = 1;
         t.from[y] = std::max(first - r, 0);
         t.to[y] = std::min(last + r, w - 1);
@@ -884,6 +903,42 @@ namespace {
     gooBlend(out, st.colour[0] * t, st.colour[1] * t, st.colour[2] * t, t);
 }
 
+using GooI4 = std::int32_t __attribute__((vector_size(16)));
+using GooU4 = std::uint32_t __attribute__((vector_size(16)));
+
+// gooShade on four pixels at once: lane by lane the same sums in the same order, so the same
+// bits (over nothing the blend's terms of the pixel are zeros, which change no sum). Lanes it
+// would leave alone keep their pixel.
+[[gnu::always_inline]] inline void gooShade4(std::uint32_t* out, GooV4 v, const GooStage& st) {
+    GooV4 a = v;
+    if (st.threshold) {
+        a = st.k * (v - 0.5f) + 0.5f;
+        a = a < 0.0f ? GooV4{} : a;
+        a = 1.0f < a ? GooV4{} + 1.0f : a;
+    }
+    const GooV4 t = a * st.ca;
+    const GooI4 leave = (v <= 0.0f) | (a <= 0.0f) | (t <= 0.0f);
+    GooU4 dst;
+    std::memcpy(&dst, out, sizeof dst);
+    const GooV4 keep = 1.0f - t;
+    auto level = [&](int shift) {
+        return __builtin_convertvector((GooI4)((dst >> shift) & 0xffu), GooV4);
+    };
+    auto ch = [](GooV4 x, int shift) {
+        x += 0.5f;
+        x = x < 0.0f ? GooV4{} : x;
+        x = 255.0f < x ? GooV4{} + 255.0f : x;
+        return (GooU4)__builtin_convertvector(x, GooI4) << shift;
+    };
+    GooU4 blended = ch(t * 255.0f + level(24) * keep, 24) |
+                    ch((st.colour[0] * t) * 255.0f + level(16) * keep, 16) |
+                    ch((st.colour[1] * t) * 255.0f + level(8) * keep, 8) |
+                    ch((st.colour[2] * t) * 255.0f + level(0) * keep, 0);
+    if (st.ca >= 1) blended = a >= 1.0f ? GooU4{} + st.solid : blended;
+    const GooU4 result = leave ? dst : blended;
+    std::memcpy(out, &result, sizeof result);
+}
+
 // A run of pixels the field covers fully.
 inline void gooShadeFull(std::uint32_t* out, int n, const GooStage& st) {
     if (st.ca >= 1) {
@@ -1001,7 +1056,13 @@ void gooDrawCells(const float* texels, int w, int h, int q, int rx, int ry, cons
                 const float b = top[first + 1] * (1 - fy) + bottom[first + 1] * fy;
                 const float d = (b - a) * inv;
                 const int start = rx + q * first + half;
-                for (int px = from; px < to; ++px)
+                int px = from;
+                for (; px + 4 <= to; px += 4) {
+                    const float at = static_cast<float>(px - start);
+                    const GooV4 offsets = GooV4{at, at + 1, at + 2, at + 3} + 0.5f;
+                    gooShade4(out + px, a + d * offsets, st);
+                }
+                for (; px < to; ++px)
                     gooShade(out[px], a + d * (static_cast<float>(px - start) + 0.5f), st);
             }
         }
