@@ -185,6 +185,18 @@ void gooCoverReach(const unsigned char* row, int n, int& first, int& last) {
     last = end - 1;
 }
 
+// out[x] = in[x] / 255 for x in [from, to), four at a time.
+void gooCoverToFloat(float* __restrict out, const unsigned char* __restrict in, int from, int to) {
+    using I4 = std::int32_t __attribute__((vector_size(16)));
+    int x = from;
+    for (; x + 4 <= to; x += 4) {
+        const I4 bytes = {in[x], in[x + 1], in[x + 2], in[x + 3]};
+        const GooV4 v = __builtin_convertvector(bytes, GooV4) * (1.0f / 255);
+        std::memcpy(out + x, &v, sizeof v);
+    }
+    for (; x < to; ++x) out[x] = in[x] * (1.0f / 255);
+}
+
 int gooRoundUp64(int v) {
     return (v + 63) / 64 * 64;
 }
@@ -540,8 +552,8 @@ void GooRenderer::updateField(FieldTexture& t, const Path* const* paths, std::si
         // The row in float with r zeros either side (texel x at x + r), over what the taps read.
         float* line = line_.data();
         std::fill(line + from, line + from + n + 2 * r, 0.0f);
-        for (int x = std::max(first, from - r); x <= std::min(last, from + n - 1 + r); ++x)
-            line[x + r] = src[x] * (1.0f / 255);
+        gooCoverToFloat(line + r, src, std::max(first, from - r),
+                        std::min(last, from + n - 1 + r) + 1);
         gooConvolveRow(fresh_.data(), line + from, kernel.data(), r, n);
         std::memcpy(dst + from, fresh_.data(), sizeof(float) * n);
     }
@@ -565,25 +577,28 @@ void GooRenderer::updateField(FieldTexture& t, const Path* const* paths, std::si
                         t.values.data() + static_cast<std::size_t>(y) * w + xa,
                         sizeof(float) * (xb - xa + 1));
     }
+    // At most one tap per row of the kernel's half and the middle.
+    if (tapA_.size() < static_cast<std::size_t>(r) + 1) {
+        tapA_.resize(r + 1);
+        tapB_.resize(r + 1);
+        tapWeights_.resize(r + 1);
+    }
     for (int y = y0; y < y1; ++y) {
         float* dst = t.values.data() + static_cast<std::size_t>(y) * w + cx0;
-        tapA_.clear();
-        tapB_.clear();
-        tapWeights_.clear();
+        int taps = 0;
         if (used(y)) {
-            tapA_.push_back(row(y));
-            tapB_.push_back(zero);
-            tapWeights_.push_back(kernel[r]);
+            tapA_[taps] = row(y);
+            tapB_[taps] = zero;
+            tapWeights_[taps++] = kernel[r];
         }
         for (int d = 1; d <= r; ++d) {
             const bool above = used(y - d);
             const bool below = used(y + d);
             if (!above && !below) continue;
-            tapA_.push_back(above ? row(y - d) : row(y + d));
-            tapB_.push_back(above && below ? row(y + d) : zero);
-            tapWeights_.push_back(kernel[r - d]);
+            tapA_[taps] = above ? row(y - d) : row(y + d);
+            tapB_[taps] = above && below ? row(y + d) : zero;
+            tapWeights_[taps++] = kernel[r - d];
         }
-        const int taps = static_cast<int>(tapWeights_.size());
         t.rows[y] = taps > 0 ? 1 : 0;
         float* out = fresh_.data();
         if (taps == 0)
@@ -920,7 +935,6 @@ using GooU4 = std::uint32_t __attribute__((vector_size(16)));
     const GooI4 leave = (v <= 0.0f) | (a <= 0.0f) | (t <= 0.0f);
     GooU4 dst;
     std::memcpy(&dst, out, sizeof dst);
-    const GooV4 keep = 1.0f - t;
     auto level = [&](int shift) {
         return __builtin_convertvector((GooI4)((dst >> shift) & 0xffu), GooV4);
     };
@@ -930,10 +944,18 @@ using GooU4 = std::uint32_t __attribute__((vector_size(16)));
         x = 255.0f < x ? GooV4{} + 255.0f : x;
         return (GooU4)__builtin_convertvector(x, GooI4) << shift;
     };
-    GooU4 blended = ch(t * 255.0f + level(24) * keep, 24) |
-                    ch((st.colour[0] * t) * 255.0f + level(16) * keep, 16) |
-                    ch((st.colour[1] * t) * 255.0f + level(8) * keep, 8) |
-                    ch((st.colour[2] * t) * 255.0f + level(0) * keep, 0);
+    GooU4 blended;
+    if ((dst[0] | dst[1] | dst[2] | dst[3]) == 0) {
+        // Over nothing (most of a redrawn rim): the pixel's terms are zeros.
+        blended = ch(t * 255.0f, 24) | ch((st.colour[0] * t) * 255.0f, 16) |
+                  ch((st.colour[1] * t) * 255.0f, 8) | ch((st.colour[2] * t) * 255.0f, 0);
+    } else {
+        const GooV4 keep = 1.0f - t;
+        blended = ch(t * 255.0f + level(24) * keep, 24) |
+                  ch((st.colour[0] * t) * 255.0f + level(16) * keep, 16) |
+                  ch((st.colour[1] * t) * 255.0f + level(8) * keep, 8) |
+                  ch((st.colour[2] * t) * 255.0f + level(0) * keep, 0);
+    }
     if (st.ca >= 1) blended = a >= 1.0f ? GooU4{} + st.solid : blended;
     const GooU4 result = leave ? dst : blended;
     std::memcpy(out, &result, sizeof result);
