@@ -583,17 +583,21 @@ void GooRenderer::updateField(FieldTexture& t, const Path* const* paths, std::si
         tapB_.resize(r + 1);
         tapWeights_.resize(r + 1);
     }
+    // The rows the taps may read, flagged (none beyond the field): row y at y − y0 + r.
+    usedNear_.resize(static_cast<std::size_t>(y1 - y0) + 2 * r);
+    for (int y = y0 - r; y < y1 + r; ++y) usedNear_[y - y0 + r] = used(y) ? 1 : 0;
     for (int y = y0; y < y1; ++y) {
         float* dst = t.values.data() + static_cast<std::size_t>(y) * w + cx0;
+        const char* near = usedNear_.data() + (y - y0 + r);
         int taps = 0;
-        if (used(y)) {
+        if (near[0]) {
             tapA_[taps] = row(y);
             tapB_[taps] = zero;
             tapWeights_[taps++] = kernel[r];
         }
         for (int d = 1; d <= r; ++d) {
-            const bool above = used(y - d);
-            const bool below = used(y + d);
+            const bool above = near[-d];
+            const bool below = near[d];
             if (!above && !below) continue;
             tapA_[taps] = above ? row(y - d) : row(y + d);
             tapB_[taps] = above && below ? row(y + d) : zero;
@@ -995,11 +999,11 @@ void gooDrawTexels(const T* texels, std::size_t stride, float unit, int w, int h
 // cell whose corners are all at or below the ramp draws nothing and one whose corners are all
 // at or above it draws full, so only the cells the rim passes through are shaded pixel by pixel.
 // Cells are sorted once per pair of texel rows into runs of (first, last, kind: 1 full, 2
-// shaded); `runs` is scratch.
+// shaded, and the run's pixels from, to); `runs` is scratch.
 void gooDrawCells(const float* texels, int w, int h, int q, int rx, int ry, const GooStage& st,
                   std::uint32_t* target, int pxW, int xFrom, int xTo, int yFrom, int yTo,
                   const std::vector<char>& rows, int colLo, int colHi,
-                  std::vector<std::array<int, 3>>& runs, std::vector<float>& line,
+                  std::vector<std::array<int, 5>>& runs, std::vector<float>& line,
                   GooRenderer::Canvas& canvas) {
     if (xTo <= xFrom || yTo <= yFrom || colHi < colLo) return;
     const float inv = 1.0f / static_cast<float>(q);
@@ -1044,7 +1048,8 @@ void gooDrawCells(const float* texels, int w, int h, int q, int rx, int ry, cons
             low[i] = std::min(top[i], bottom[i]);
             high[i] = std::max(top[i], bottom[i]);
         }
-        // The runs of this cell row: nothing, full, or shaded per pixel.
+        // The runs of this cell row: nothing, full, or shaded per pixel; then each run's pixels
+        // within the clip.
         runs.clear();
         for (int i = iFirst; i <= iLast; ++i) {
             const float hi = std::max(high[i], high[i + 1]);
@@ -1054,7 +1059,7 @@ void gooDrawCells(const float* texels, int w, int h, int q, int rx, int ry, cons
                 runs.back()[1] = i;
                 continue;
             }
-            runs.push_back({i, i, kind});
+            runs.push_back({i, i, kind, 0, 0});
         }
         if (runs.empty()) continue;
         const int rowStart = ry + q * j + half;
@@ -1063,13 +1068,17 @@ void gooDrawCells(const float* texels, int w, int h, int q, int rx, int ry, cons
         // What this cell row may write: the canvas clears it before its next use.
         canvas.include(std::max(rx + q * runs.front()[0] + half, xFrom), pyFrom,
                        std::min(rx + q * (runs.back()[1] + 1) + half, xTo), pyTo);
+        std::size_t kept = 0;
+        for (const auto& run : runs) {
+            const int from = std::max(rx + q * run[0] + half, xFrom);
+            const int to = std::min(rx + q * (run[1] + 1) + half, xTo);
+            if (to > from) runs[kept++] = {run[0], run[1], run[2], from, to};
+        }
+        runs.resize(kept);
         for (int py = pyFrom; py < pyTo; ++py) {
             const float fy = (static_cast<float>(py - rowStart) + 0.5f) * inv;
             std::uint32_t* out = target + static_cast<std::size_t>(py) * pxW;
-            for (const auto& [first, last, kind] : runs) {
-                const int from = std::max(rx + q * first + half, xFrom);
-                const int to = std::min(rx + q * (last + 1) + half, xTo);
-                if (to <= from) continue;
+            for (const auto& [first, last, kind, from, to] : runs) {
                 if (kind == 1) {
                     gooShadeFull(out + from, to - from, st);
                     continue;
