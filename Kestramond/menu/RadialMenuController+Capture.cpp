@@ -9,7 +9,6 @@
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingCapture.h"
-#include "KestramondCore/input/GrammarEngine.h"
 
 namespace kestramond {
 
@@ -25,10 +24,10 @@ std::optional<RingCaptureGeometry> RadialMenuController::captureGeometry() const
     g.orbit = ring->orbit;
     g.pillSize = ring->pillSize;
     g.aimHub = *hub;
-    g.seatDeg = [m = model.get(), count = ring->count](int i) {
-        return GrammarEngine::pillAngleDeg(i, count, m->pairLayout(), fixedSlotTable);
-    };
-    g.emerged = [](int) { return 1.0; };
+    g.model = model.get();
+    g.seats = RingCaptureGeometry::Seats::countedFixed;
+    g.seatCount = ring->count;
+    g.emergence = RingCaptureGeometry::Emergence::out;
     g.emergeNow = 1;
     return g;
 }

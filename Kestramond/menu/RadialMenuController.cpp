@@ -101,6 +101,7 @@ void RadialMenuController::syncFlickScope() {
     FingerBadge::shared().sync(config.showFingerBadge);
     frameScopeWindow.sync(config.showFPS);
     IntroTestButtons::sync(config.showIntroTestButtons);
+    syncAlwaysOnTrail();
     if (!hotkeyManager) return;
     hotkeyManager->onAnyClick = [](bool down) { GlobalCursorOverlay::shared().noteClick(down); };
     hotkeyManager->onAnyKeyDown = [](bool cmdOrCtrl) {

@@ -26,6 +26,9 @@ bool LayerPopoverModel::reload() {
     if (!index) return false;
     const MenuLayer<SliceConfig>& layer = menu->second.layers[static_cast<std::size_t>(*index)];
     layerPopoverWrite(number, *index + 1);
+    // A draft that holds no edit follows the saved name, so an undo made while the popover is
+    // open is not written back when it closes.
+    if (nameDraft.get() == storedName.get()) layerPopoverWrite(nameDraft, layer.name);
     layerPopoverWrite(storedName, layer.name);
     layerPopoverWrite(storedKey, layer.key);
     layerPopoverWrite(storedFocusKey, layer.focusKey);

@@ -43,7 +43,8 @@ public:
 
     // No refusal, no confirmation.
     void reset();
-    // Mirrors the saved layer; false when its menu or the layer is gone.
+    // Mirrors the saved layer (and a name draft that holds no edit); false when its menu or the
+    // layer is gone.
     bool reload();
 };
 

@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/view/FrameScratch.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/content/KestramondContent.h"
 #include "Kestramond/view/layers/BandScope.h"
@@ -29,6 +30,10 @@ Point captureDirection(double deg, double length) {
     const double rad = deg * std::numbers::pi / 180;
     return {std::cos(rad) * length, std::sin(rad) * length};
 }
+
+// The open fan's state, laid out every frame into the same storage.
+using CaptureFanScratch = FrameScratch<FanState>;
+struct CaptureOpenFan;
 
 bool captureInside(std::optional<int> index, std::size_t count) {
     return index && *index >= 0 && static_cast<std::size_t>(*index) < count;
@@ -60,16 +65,38 @@ FanReaction captureReaction(const KestramondModel& model, const RingCaptureGeome
     return reaction;
 }
 
-const std::optional<std::vector<int>>& captureSeatTable(const KestramondModel& model) {
-    return RingCapture::seatTable(model);
-}
-
-double captureSeatDegNow(const KestramondModel& model, int index) {
-    const int count = std::max<int>(1, static_cast<int>(model.slices().size()));
-    return GrammarEngine::pillAngleDeg(index, count, model.pairLayout(), captureSeatTable(model));
-}
-
 }  // namespace
+
+double RingCaptureGeometry::seatDeg(int index) const {
+    if (!model) return -90;
+    switch (seats) {
+        case Seats::hub:
+            return -90;
+        case Seats::live: {
+            const int count = std::max<int>(1, static_cast<int>(model->slices().size()));
+            return GrammarEngine::pillAngleDeg(index, count, model->pairLayout(),
+                                               RingCapture::seatTable(*model));
+        }
+        case Seats::counted:
+            return GrammarEngine::pillAngleDeg(index, seatCount, model->pairLayout(), seatTable);
+        case Seats::countedFixed:
+            return GrammarEngine::pillAngleDeg(index, seatCount, model->pairLayout(),
+                                               RadialMenuController::fixedSlotTable);
+    }
+    return -90;
+}
+
+double RingCaptureGeometry::emerged(int index) const {
+    switch (emergence) {
+        case Emergence::out:
+            return 1;
+        case Emergence::none:
+            return 0;
+        case Emergence::held:
+            return model ? KestramondContent::rootPillTAt(*model, index, emergeNow) : emergeNow;
+    }
+    return 0;
+}
 
 // ---- Shared rules ----
 
@@ -112,11 +139,11 @@ std::optional<RingCaptureGeometry> RingCapture::modelGeometry(const KestramondMo
     RingCaptureGeometry g;
     g.orbit = KestramondContent::liveOrbit(model);
     g.pillSize = model.appearance().pillSize;
-    const int count = std::max<int>(1, static_cast<int>(model.slices().size()));
-    g.seatDeg = [&model, count, table = captureSeatTable(model)](int i) {
-        return GrammarEngine::pillAngleDeg(i, count, model.pairLayout(), table);
-    };
-    g.emerged = [](int) { return 1.0; };
+    g.model = &model;
+    g.seats = RingCaptureGeometry::Seats::counted;
+    g.seatCount = std::max<int>(1, static_cast<int>(model.slices().size()));
+    g.seatTable = seatTable(model);
+    g.emergence = RingCaptureGeometry::Emergence::out;
     g.emergeNow = 1;
     return g;
 }
@@ -177,20 +204,25 @@ RootRowRead RingCapture::rootRow(const KestramondModel& model, const RingCapture
 
 std::optional<RootState> RingCapture::root(const KestramondModel& model,
                                            const RingCaptureGeometry& geometry) {
-    if (model.editArrangeMode()) return std::nullopt;
-    const int count = static_cast<int>(model.slices().size());
-    std::vector<RootRowRead> reads;
-    reads.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) reads.push_back(rootRow(model, geometry, i, false));
-    return state(model, geometry, reads);
+    RootState out;
+    if (!root(model, geometry, out)) return std::nullopt;
+    return out;
 }
 
-RootState RingCapture::state(const KestramondModel& model, const RingCaptureGeometry& geometry,
-                             const std::vector<RootRowRead>& reads) {
-    RootState out;
-    out.rows.reserve(reads.size());
+bool RingCapture::root(const KestramondModel& model, const RingCaptureGeometry& geometry,
+                       RootState& out) {
+    if (model.editArrangeMode()) return false;
+    const int count = static_cast<int>(model.slices().size());
+    out.rows.clear();
+    out.rows.reserve(static_cast<std::size_t>(count));
     out.pillSize = geometry.pillSize;
-    for (const RootRowRead& read : reads) {
+    out.lean.reset();
+    out.tear.reset();
+    out.confirm.reset();
+    out.carry.clear();
+    out.glides.clear();
+    for (int i = 0; i < count; ++i) {
+        const RootRowRead read = rootRow(model, geometry, i, false);
         out.rows.push_back(RootRow{read.id, read.rest});
         if (read.lean && !out.lean) out.lean = RootLean{read.id, *read.lean};
         if (read.tear && !out.tear)
@@ -205,18 +237,26 @@ RootState RingCapture::state(const KestramondModel& model, const RingCaptureGeom
         model.emergeKind() == KestramondModel::EmergeKind::close && !model.isPresented();
 
     out.reaction = captureReaction(model, geometry, PillSurface::root, model.slices());
-    return out;
+    return true;
 }
 
 // ---- Folder fans ----
 
 std::optional<FanState> RingCapture::openFan(const KestramondModel& model,
                                              const RingCaptureGeometry& geometry) {
-    if (model.editArrangeMode()) return std::nullopt;
+    FanState out;
+    if (!openFan(model, geometry, out)) return std::nullopt;
+    return out;
+}
+
+bool RingCapture::openFan(const KestramondModel& model, const RingCaptureGeometry& geometry,
+                          FanState& out) {
+    if (model.editArrangeMode()) return false;
     const std::optional<int>& parent = model.satelliteParent();
-    if (!captureInside(parent, model.slices().size()) || !model.fanOpen()) return std::nullopt;
-    return fan(model, geometry, FanState::Phase::open, *parent, model.satelliteSlices(),
-               kOpenFanSeats, model.emergence.cardCarry(), model.confirmPetalSeat());
+    if (!captureInside(parent, model.slices().size()) || !model.fanOpen()) return false;
+    fan(model, geometry, FanState::Phase::open, *parent, model.satelliteSlices(), kOpenFanSeats,
+        model.emergence.cardCarry(), model.confirmPetalSeat(), out);
+    return true;
 }
 
 std::optional<FanState> RingCapture::closingFan(const KestramondModel& model,
@@ -225,16 +265,25 @@ std::optional<FanState> RingCapture::closingFan(const KestramondModel& model,
     const std::optional<int>& parent = model.satCloseParent();
     if (!captureInside(parent, model.slices().size())) return std::nullopt;
     const std::vector<SliceConfig>& list = model.satCloseSlices();
-    return fan(model, geometry, FanState::Phase::closing, *parent, list,
-               static_cast<int>(list.size()), model.emergence.cardCarry(), std::nullopt);
+    FanState out;
+    fan(model, geometry, FanState::Phase::closing, *parent, list, static_cast<int>(list.size()),
+        model.emergence.cardCarry(), std::nullopt, out);
+    return out;
 }
 
-FanState RingCapture::fan(const KestramondModel& model, const RingCaptureGeometry& geometry,
-                          FanState::Phase phase, int parent, const std::vector<SliceConfig>& list,
-                          int count, const std::unordered_map<Uuid, Point>& carry,
-                          std::optional<int> confirmSeat) {
+void RingCapture::fan(const KestramondModel& model, const RingCaptureGeometry& geometry,
+                      FanState::Phase phase, int parent, const std::vector<SliceConfig>& list,
+                      int count, const std::unordered_map<Uuid, Point>& carry,
+                      std::optional<int> confirmSeat, FanState& out) {
     const SliceConfig& folder = model.slices()[static_cast<std::size_t>(parent)];
-    FanState out;
+    // Every field back to its default; the two lists keep their storage.
+    std::vector<FanRow> rows = std::move(out.rows);
+    std::unordered_map<Uuid, Point> carried = std::move(out.carry);
+    rows.clear();
+    carried.clear();
+    out = FanState{};
+    out.rows = std::move(rows);
+    out.carry = std::move(carried);
     out.phase = phase;
     out.style = fanStyle();
     out.folderDeg = folderDeg(model, parent);
@@ -244,7 +293,7 @@ FanState RingCapture::fan(const KestramondModel& model, const RingCaptureGeometr
     out.rootChord = rootChord();
     out.count = count;
 
-    const std::vector<int> seats = RadialMenuController::satSeatTable(list);
+    const std::vector<int>& seats = RadialMenuController::satSeatTable(list);
     out.rows.reserve(list.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
         const int seat = i < seats.size() ? seats[i] : static_cast<int>(i);
@@ -269,13 +318,12 @@ FanState RingCapture::fan(const KestramondModel& model, const RingCaptureGeometr
     out.folderEmerged = phase == FanState::Phase::closing ? geometry.emerged(parent) : 1.0;
 
     out.reaction = captureReaction(model, geometry, PillSurface::satellite, list);
-    return out;
 }
 
 int RingCapture::fanRowSeat(const KestramondModel& model, int index) {
     const std::vector<SliceConfig>& list = model.satelliteSlices();
     if (!captureInside(index, list.size())) return index;
-    const std::vector<int> seats = RadialMenuController::satSeatTable(list);
+    const std::vector<int>& seats = RadialMenuController::satSeatTable(list);
     return static_cast<std::size_t>(index) < seats.size() ? seats[static_cast<std::size_t>(index)]
                                                           : index;
 }
@@ -361,12 +409,9 @@ RingCaptureGeometry KestramondContent::captureGeometry() const {
 
 namespace {
 
-// A view without a model: every pill at the hub, never an empty function to call.
+// A view without a model: every pill at the hub, not emerged.
 RingCaptureGeometry captureWithoutModel() {
-    RingCaptureGeometry g;
-    g.seatDeg = [](int) { return -90.0; };
-    g.emerged = [](int) { return 0.0; };
-    return g;
+    return RingCaptureGeometry{};
 }
 
 }  // namespace
@@ -379,8 +424,9 @@ RingCaptureGeometry KestramondContent::captureGeometryNow() const {
     g.pillSize = m.appearance().pillSize;
     const double h = RingCapture::modelFrameCenter(m);
     g.aimHub = Point(h, h);
-    g.seatDeg = [&m](int i) { return captureSeatDegNow(m, i); };
-    g.emerged = [view = *this](int i) { return view.rootPillT(i); };
+    g.model = &m;
+    g.seats = RingCaptureGeometry::Seats::live;
+    g.emergence = RingCaptureGeometry::Emergence::held;
     g.emergeNow = emergeNow();
     return g;
 }
@@ -393,23 +439,17 @@ RingCaptureGeometry KestramondContent::captureGeometry(double canvasClock) const
     g.pillSize = m.appearance().pillSize;
     const double h = frameOrbit(m.appearance()) + g.pillSize / 2 + 20;
     g.aimHub = Point(h, h);
-    g.seatDeg = [&m](int i) { return captureSeatDegNow(m, i); };
-    g.emerged = [view = *this, canvasClock](int i) {
-        const double base = view.undoHeldBase(i, PillSurface::root, canvasClock);
-        if (view.isReacting(PillSurface::root, i) &&
-            view.model->emergeKind() == KestramondModel::EmergeKind::close &&
-            !view.model->isPresented())
-            return 1.0;
-        return base;
-    };
+    g.model = &m;
+    g.seats = RingCaptureGeometry::Seats::live;
+    g.emergence = RingCaptureGeometry::Emergence::held;
     g.emergeNow = canvasClock;
     return g;
 }
 
 std::optional<FanPicture> KestramondContent::openFanPicture() const {
     if (!model) return std::nullopt;
-    const std::optional<FanState> state = RingCapture::openFan(*model, captureGeometry());
-    if (!state) return std::nullopt;
+    CaptureFanScratch::Lease state(CaptureFanScratch::shared<CaptureOpenFan>());
+    if (!RingCapture::openFan(*model, captureGeometry(), *state)) return std::nullopt;
     return FanLayout::place(*state);
 }
 

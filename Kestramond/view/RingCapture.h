@@ -4,7 +4,6 @@
 // `FanState` records built from `KestramondModel`, so the content view draws, the controller
 // hit-tests and arrange mode aims at one and the same geometry. Stateless; main thread only.
 
-#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -28,16 +27,32 @@ namespace kestramond {
 
 class KestramondModel;
 
-// What a drawing or hit-testing context hands to the capture. Its functions refer to their model,
-// so a geometry must not outlive the model it was built from.
+// What a drawing or hit-testing context hands to the capture: plain values, and what the seat
+// angles and emergence read from their model when asked. It points at its model, so a geometry
+// must not outlive the model it was built from.
 struct RingCaptureGeometry {
+    // Where seat angles come from: the model's pill count and seat table at the call (`live`),
+    // `seatCount` pills over the kept `seatTable` (`counted`) or over the controller's fixed
+    // table at the call (`countedFixed`); without a model every seat points up (`hub`).
+    enum class Seats { hub, live, counted, countedFixed };
+    // How far root pill i has emerged: 1 (`out`), 0 (`none`), or `emergeNow` unless the model
+    // holds the pill out for its fire reaction or undo window (`held`).
+    enum class Emergence { out, none, held };
+
     double orbit = 0;
     double pillSize = 0;
     platform::Point
         aimHub;  // the hub in ring-view coordinates; only makes the fire aim hub-relative
-    std::function<double(int)> seatDeg;
-    std::function<double(int)> emerged;
     double emergeNow = 0;
+    const KestramondModel* model = nullptr;
+    Seats seats = Seats::hub;
+    int seatCount = 1;
+    std::optional<std::vector<int>> seatTable;
+    Emergence emergence = Emergence::none;
+
+    // The seat angle of root pill `index`, degrees; the pair layout is read at the call.
+    double seatDeg(int index) const;
+    double emerged(int index) const;
 };
 
 // Everything the model says about one root pill.
@@ -89,9 +104,16 @@ struct RingCapture {
                                int index, bool settled);
     static std::optional<RootState> root(const KestramondModel& model,
                                          const RingCaptureGeometry& geometry);
+    // The same into a state the caller keeps (false: none), so a frame allocates nothing once
+    // its lists have grown.
+    static bool root(const KestramondModel& model, const RingCaptureGeometry& geometry,
+                     RootState& out);
 
     static std::optional<FanState> openFan(const KestramondModel& model,
                                            const RingCaptureGeometry& geometry);
+    // The same into a state the caller keeps (false: none).
+    static bool openFan(const KestramondModel& model, const RingCaptureGeometry& geometry,
+                        FanState& out);
     static std::optional<FanState> closingFan(const KestramondModel& model,
                                               const RingCaptureGeometry& geometry);
     // The fan seat of pill `index` of the open folder; the index itself outside its pills.
@@ -162,12 +184,11 @@ private:
     // A pill's alternative in place, without copying it; null without one.
     static const SliceConfig* altOf(const SliceConfig& pill);
 
-    static RootState state(const KestramondModel& model, const RingCaptureGeometry& geometry,
-                           const std::vector<RootRowRead>& reads);
-    static FanState fan(const KestramondModel& model, const RingCaptureGeometry& geometry,
-                        FanState::Phase phase, int parent, const std::vector<SliceConfig>& list,
-                        int count, const std::unordered_map<platform::Uuid, platform::Point>& carry,
-                        std::optional<int> confirmSeat);
+    // Fills `out` whole, keeping the storage of its lists.
+    static void fan(const KestramondModel& model, const RingCaptureGeometry& geometry,
+                    FanState::Phase phase, int parent, const std::vector<SliceConfig>& list,
+                    int count, const std::unordered_map<platform::Uuid, platform::Point>& carry,
+                    std::optional<int> confirmSeat, FanState& out);
 };
 
 }  // namespace kestramond

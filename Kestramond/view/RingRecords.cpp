@@ -12,19 +12,25 @@ namespace kestramond {
 
 platform::drawing::Path PillBodySpec::path(platform::Point center, double factor,
                                            double roundness) const {
+    platform::drawing::Path outline;
+    outline.reserve(10);
+    addPath(outline, center, factor, roundness);
+    return outline;
+}
+
+void PillBodySpec::addPath(platform::drawing::Path& into, platform::Point center, double factor,
+                           double roundness) const {
     const double side = factor * size;
     const double h = side / 2;
     const double r = std::isfinite(roundness) ? std::clamp(roundness, 0.0, 1.0) : 0.0;
     const double corner = factor * radius + r * (h - factor * radius);
-    platform::drawing::Path outline =
-        platform::drawing::Path::roundedRect(platform::Rect{center.x - h, center.y - h, side, side},
-                                             corner, platform::drawing::Corners::continuous);
-    if (!flip.isTurning) return outline;
+    into.addRoundedRect(platform::Rect{center.x - h, center.y - h, side, side}, corner,
+                        platform::drawing::Corners::continuous);
+    if (!flip.isTurning) return;
     const double sx = std::max(std::abs(std::cos(flip.degrees * std::numbers::pi / 180)), 0.02);
-    return outline.transformed(
-        platform::AffineTransform::translation(-center.x, -center.y)
-            .concatenating(platform::AffineTransform::scale(sx, 1))
-            .concatenating(platform::AffineTransform::translation(center.x, center.y)));
+    into.transform(platform::AffineTransform::translation(-center.x, -center.y)
+                       .concatenating(platform::AffineTransform::scale(sx, 1))
+                       .concatenating(platform::AffineTransform::translation(center.x, center.y)));
 }
 
 ArrangeUndoBar::Extent ArrangeUndoBar::extent(bool contextLane, bool share, int layers) {

@@ -26,6 +26,9 @@ struct PillBodySpec {
     // The outline: roundness 0 keeps the body's own corner, 1 makes a circle (clamped; undefined
     // counts as 0); a turning flip squeezes it horizontally, never below 0.02 of its width.
     platform::drawing::Path path(platform::Point center, double factor, double roundness) const;
+    // The same outline added to `into`, which should be empty.
+    void addPath(platform::drawing::Path& into, platform::Point center, double factor,
+                 double roundness) const;
     bool operator==(const PillBodySpec&) const = default;
 };
 

@@ -69,10 +69,17 @@ Point projectOnPlate(Point p, double r, const Tilt& t) {
 
 std::vector<Point> HubLean::plateOutline(double radius, double tiltX, double tiltY, double inset,
                                          int samples) {
+    std::vector<Point> out;
+    plateOutline(out, radius, tiltX, tiltY, inset, samples);
+    return out;
+}
+
+void HubLean::plateOutline(std::vector<Point>& out, double radius, double tiltX, double tiltY,
+                           double inset, int samples) {
     const Tilt t = tiltOf(tiltX, tiltY);
     const double r = std::max(radius * inset, 1e-9);
-    std::vector<Point> out;
-    if (samples <= 0) return out;
+    out.clear();
+    if (samples <= 0) return;
     out.reserve(static_cast<std::size_t>(samples));
     for (int i = 0; i < samples; ++i) {
         const double phi = 2 * layoutmath::pi * i / samples;
@@ -80,7 +87,6 @@ std::vector<Point> HubLean::plateOutline(double radius, double tiltX, double til
         const Point onCircle = Point(t.u.x * c - t.u.y * s, t.u.y * c + t.u.x * s) * r;
         out.push_back(projectOnPlate(onCircle, r, t));
     }
-    return out;
 }
 
 Point HubLean::project(Point p, double radius, double tiltX, double tiltY) {

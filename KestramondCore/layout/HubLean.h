@@ -58,6 +58,9 @@ struct HubLean {
     // The outline of the tilted hub plate; sample 0 lies in the lean direction.
     static std::vector<platform::Point> plateOutline(double radius, double tiltX, double tiltY,
                                                      double inset, int samples);
+    // The same into a list the caller keeps.
+    static void plateOutline(std::vector<platform::Point>& out, double radius, double tiltX,
+                             double tiltY, double inset, int samples);
     static platform::Point project(platform::Point p, double radius, double tiltX, double tiltY);
     static bool stillMoving(double sinceChange);
 };

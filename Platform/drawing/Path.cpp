@@ -64,26 +64,34 @@ void Path::addArc(Point c, double r, double a0, double a1, bool clockwise) {
 Path Path::rect(const Rect& r) {
     Path p;
     p.reserve(5);
-    p.moveTo({r.minX(), r.minY()});
-    p.lineTo({r.maxX(), r.minY()});
-    p.lineTo({r.maxX(), r.maxY()});
-    p.lineTo({r.minX(), r.maxY()});
-    p.close();
+    p.addRect(r);
     return p;
+}
+
+void Path::addRect(const Rect& r) {
+    moveTo({r.minX(), r.minY()});
+    lineTo({r.maxX(), r.minY()});
+    lineTo({r.maxX(), r.maxY()});
+    lineTo({r.minX(), r.maxY()});
+    close();
 }
 
 Path Path::ellipse(const Rect& r) {
     Path p;
     p.reserve(6);
+    p.addEllipse(r);
+    return p;
+}
+
+void Path::addEllipse(const Rect& r) {
     double cx = r.midX(), cy = r.midY(), rx = r.width() / 2, ry = r.height() / 2;
     double kx = rx * kCircleKappa, ky = ry * kCircleKappa;
-    p.moveTo({cx + rx, cy});
-    p.cubicTo({cx + rx, cy + ky}, {cx + kx, cy + ry}, {cx, cy + ry});
-    p.cubicTo({cx - kx, cy + ry}, {cx - rx, cy + ky}, {cx - rx, cy});
-    p.cubicTo({cx - rx, cy - ky}, {cx - kx, cy - ry}, {cx, cy - ry});
-    p.cubicTo({cx + kx, cy - ry}, {cx + rx, cy - ky}, {cx + rx, cy});
-    p.close();
-    return p;
+    moveTo({cx + rx, cy});
+    cubicTo({cx + rx, cy + ky}, {cx + kx, cy + ry}, {cx, cy + ry});
+    cubicTo({cx - kx, cy + ry}, {cx - rx, cy + ky}, {cx - rx, cy});
+    cubicTo({cx - rx, cy - ky}, {cx - kx, cy - ry}, {cx, cy - ry});
+    cubicTo({cx + kx, cy - ry}, {cx + rx, cy - ky}, {cx + rx, cy});
+    close();
 }
 
 Path Path::capsule(const Rect& r) {
@@ -91,10 +99,17 @@ Path Path::capsule(const Rect& r) {
 }
 
 Path Path::roundedRect(const Rect& rect, double radius, Corners corners) {
+    Path p;
+    p.reserve(10);
+    p.addRoundedRect(rect, radius, corners);
+    return p;
+}
+
+void Path::addRoundedRect(const Rect& rect, double radius, Corners corners) {
     const Rect r = rect.standardized();
     const double half = std::min(r.width(), r.height()) / 2;
     const double rad = std::clamp(radius, 0.0, half);
-    if (rad <= 0) return Path::rect(r);
+    if (rad <= 0) return addRect(r);
     // Per corner: the span along each side from the corner, and where the two control points sit
     // as a fraction of the span measured from the side's end (0: at the corner).
     double span, control;
@@ -113,26 +128,27 @@ Path Path::roundedRect(const Rect& rect, double radius, Corners corners) {
     const double x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY();
     const double sx = std::min(span, r.width() / 2), sy = std::min(span, r.height() / 2);
     const double cx = sx * control, cy = sy * control;
-    Path p;
-    p.reserve(10);
-    p.moveTo({x0 + sx, y0});
-    p.lineTo({x1 - sx, y0});
-    p.cubicTo({x1 - cx, y0}, {x1, y0 + cy}, {x1, y0 + sy});
-    p.lineTo({x1, y1 - sy});
-    p.cubicTo({x1, y1 - cy}, {x1 - cx, y1}, {x1 - sx, y1});
-    p.lineTo({x0 + sx, y1});
-    p.cubicTo({x0 + cx, y1}, {x0, y1 - cy}, {x0, y1 - sy});
-    p.lineTo({x0, y0 + sy});
-    p.cubicTo({x0, y0 + cy}, {x0 + cx, y0}, {x0 + sx, y0});
-    p.close();
-    return p;
+    moveTo({x0 + sx, y0});
+    lineTo({x1 - sx, y0});
+    cubicTo({x1 - cx, y0}, {x1, y0 + cy}, {x1, y0 + sy});
+    lineTo({x1, y1 - sy});
+    cubicTo({x1, y1 - cy}, {x1 - cx, y1}, {x1 - sx, y1});
+    lineTo({x0 + sx, y1});
+    cubicTo({x0 + cx, y1}, {x0, y1 - cy}, {x0, y1 - sy});
+    lineTo({x0, y0 + sy});
+    cubicTo({x0, y0 + cy}, {x0 + cx, y0}, {x0 + sx, y0});
+    close();
 }
 
 Path Path::transformed(const AffineTransform& t) const {
     Path out = *this;
-    for (auto& e : out.elements_)
-        for (auto& q : e.p) q = t.apply(q);
+    out.transform(t);
     return out;
+}
+
+void Path::transform(const AffineTransform& t) {
+    for (auto& e : elements_)
+        for (auto& q : e.p) q = t.apply(q);
 }
 
 std::vector<std::vector<Point>> Path::flattened(double tolerance) const {

@@ -54,6 +54,15 @@ public:
     void addPath(const Path& other);
     // Room for `count` elements, so a path built to a known length grows its storage once.
     void reserve(std::size_t count) { elements_.reserve(count); }
+    // Empties the path and keeps its storage, so a path refilled every frame allocates nothing.
+    void clear() { elements_.clear(); }
+    std::size_t capacity() const { return elements_.capacity(); }
+    // The shapes of `rect`, `ellipse` and `roundedRect` added to this path.
+    void addRect(const Rect& r);
+    void addEllipse(const Rect& r);
+    void addRoundedRect(const Rect& r, double radius, Corners corners = Corners::continuous);
+    // `transformed` in place.
+    void transform(const AffineTransform& t);
 
     bool isEmpty() const { return elements_.empty(); }
     const std::vector<Element>& elements() const { return elements_; }

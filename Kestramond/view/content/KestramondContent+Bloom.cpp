@@ -34,7 +34,7 @@ bool bloomInside(int index, std::size_t count) {
 
 int bloomRowSeat(const std::vector<SliceConfig>& rows, int row) {
     if (!bloomInside(row, rows.size())) return row;
-    const std::vector<int> table = RadialMenuController::satSeatTable(rows);
+    const std::vector<int>& table = RadialMenuController::satSeatTable(rows);
     return bloomInside(row, table.size()) ? table[static_cast<std::size_t>(row)] : row;
 }
 
@@ -108,6 +108,16 @@ RadialMenuController::BloomGeom KestramondContent::satBloomNow() const {
     return bloomOf(*this, model->satelliteParent(), false);
 }
 
+const RadialMenuController::BloomGeom& KestramondContent::satBloomKept(
+    std::optional<BloomGeom>& own) const {
+    if (BandScope::openFor(model)) {
+        if (!BandScope::bloom) BandScope::bloom = satBloomNow();
+        return *BandScope::bloom;
+    }
+    own = satBloomNow();
+    return *own;
+}
+
 RadialMenuController::BloomGeom KestramondContent::satBloom() const {
     // Never none, so the scope's single slot always keeps it.
     return *BandScope::rememberOne(model, BandScope::bloom,
@@ -140,8 +150,9 @@ std::optional<Point> KestramondContent::satPetalCenterNow(int index) const {
         const double h = RingCapture::modelFrameCenter(m);
         return Point(h + o->x, h + o->y);
     }
-    const BloomGeom bloom = satBloom();
     const int s = satRowSeat(index);
+    std::optional<BloomGeom> own;
+    const BloomGeom& bloom = satBloomKept(own);
     if (bloomInside(s, bloom.petalCenters.size()))
         return bloom.petalCenters[static_cast<std::size_t>(s)];
     return bloom.center;

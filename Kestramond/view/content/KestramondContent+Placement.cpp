@@ -2,8 +2,10 @@
 // pill id, who draws its body, its goo cover's rules, the fired pill's exit, a petal's closing
 // clock and the leaning outline of an open folder pill.
 
+#include <algorithm>
 #include <cmath>
 
+#include "Kestramond/view/FrameScratch.h"
 #include "Kestramond/view/content/KestramondContent.h"
 #include "Kestramond/view/layers/BandScope.h"
 #include "KestramondCore/layout/HubLean.h"
@@ -14,6 +16,15 @@ namespace kestramond {
 namespace {
 
 using platform::Point;
+
+// The root state a placement lays out, kept between frames: one for the pass's row, one for
+// the goo canvas's.
+using PlacementRootScratch = FrameScratch<RootState>;
+struct PlacementPassRow;
+struct PlacementCanvasRow;
+// The folder anchor's body outline, refilled every frame.
+using PlacementPathScratch = FrameScratch<platform::drawing::Path>;
+struct PlacementAnchorPath;
 
 bool placementInside(int index, std::size_t count) {
     return index >= 0 && static_cast<std::size_t>(index) < count;
@@ -48,9 +59,9 @@ KestramondContent::RootPlacement KestramondContent::rootPlacement(
         // Every pill of a pass asks: the row is laid out once.
         if (!BandScope::rootLayoutKnown) {
             BandScope::rootLayoutKnown = true;
-            const std::optional<RootState> state = RingCapture::root(m, captureGeometry());
-            BandScope::rootLayoutSome = state.has_value();
-            if (state) RootLayout::place(*state, BandScope::rootLayout);
+            PlacementRootScratch::Lease state(PlacementRootScratch::shared<PlacementPassRow>());
+            BandScope::rootLayoutSome = RingCapture::root(m, captureGeometry(), *state);
+            if (BandScope::rootLayoutSome) RootLayout::place(*state, BandScope::rootLayout);
         }
         for (const RootPlaced& p : BandScope::rootLayout)
             if (p.id == id) {
@@ -80,12 +91,17 @@ KestramondContent::RootPlacement KestramondContent::rootPlacement(
 
 std::optional<KestramondContent::RootPictureByID> KestramondContent::rootPictureByID(
     double canvasClock) const {
-    if (!model) return std::nullopt;
-    const std::optional<RootState> state = RingCapture::root(*model, captureGeometry(canvasClock));
-    if (!state) return std::nullopt;
     RootPictureByID byID;
-    RootLayout::place(*state, byID);
+    if (!rootPictureByID(canvasClock, byID)) return std::nullopt;
     return byID;
+}
+
+bool KestramondContent::rootPictureByID(double canvasClock, RootPictureByID& out) const {
+    if (!model) return false;
+    PlacementRootScratch::Lease state(PlacementRootScratch::shared<PlacementCanvasRow>());
+    if (!RingCapture::root(*model, captureGeometry(canvasClock), *state)) return false;
+    RootLayout::place(*state, out);
+    return true;
 }
 
 RootBodyOwner KestramondContent::rootBodyOwner(int index) const {
@@ -151,7 +167,10 @@ std::vector<Point> KestramondContent::openParentAnchor(int index, double radius,
     const PillBodySpec spec = bodySpec(m.slices()[static_cast<std::size_t>(index)], index);
     if (spec.radius < spec.size * 0.5 - 0.5) {
         const double factor = 2 * radius * inset / std::max(spec.size, 1.0);
-        std::vector<Point> points = outlinePoints(spec.path(Point(0, 0), factor, roundness), 6);
+        PlacementPathScratch::Lease path(PlacementPathScratch::shared<PlacementAnchorPath>());
+        path->clear();
+        spec.addPath(*path, Point(0, 0), factor, roundness);
+        std::vector<Point> points = outlinePoints(*path, 6);
         for (Point& p : points) p = HubLean::project(p, radius * inset, tilt.width, tilt.height);
         return points;
     }
@@ -162,6 +181,13 @@ std::vector<Point> KestramondContent::outlinePoints(const platform::drawing::Pat
                                                     int steps) {
     using Kind = platform::drawing::Path::Element::Kind;
     std::vector<Point> out;
+    std::size_t count = 0;
+    for (const auto& e : path.elements()) {
+        if (e.kind == Kind::move || e.kind == Kind::line) ++count;
+        if (e.kind == Kind::quad || e.kind == Kind::cubic)
+            count += static_cast<std::size_t>(std::max(steps, 0));
+    }
+    out.reserve(count);
     Point current;
     for (const auto& e : path.elements()) {
         switch (e.kind) {

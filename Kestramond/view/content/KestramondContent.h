@@ -141,6 +141,8 @@ struct KestramondContent {
     // Emergence factor of root pill `index` at `emergeNow`; a fired pill reacting while the ring
     // closes stays out.
     double rootPillT(int index) const;
+    // The same over `m` at emergence progress `clock`.
+    static double rootPillTAt(const KestramondModel& m, int index, double clock);
     double undoHeldBase(int index, PillSurface surface, double base) const;
     bool isReacting(PillSurface surface, int index) const;
 
@@ -162,6 +164,8 @@ struct KestramondContent {
     };
     // The sprites of one band for this pass, read under the caller's tracking.
     std::vector<RingSprite> ringSprites(const RingBandSlot& slot) const;
+    // The same written over `into`, the band's list of its last pass (see `SpriteRefill`).
+    void ringSprites(const RingBandSlot& slot, std::vector<RingSprite>& into) const;
     // The goo band's picture of this pass; none while the goo is off.
     std::optional<GooFieldPicture> gooFieldPicture() const;
     // Advances the goo physics to `now` (media time).
@@ -181,6 +185,9 @@ struct KestramondContent {
 
     // -- Satellite bloom: the open folder's seats and petals, the closing folder's seats --
     BloomGeom satBloom() const;
+    // The same without a copy: the pass's own while a pass for this model runs (valid until the
+    // pass ends), else computed into `own`.
+    const BloomGeom& satBloomKept(std::optional<BloomGeom>& own) const;
     BloomGeom satBloomNow() const;
     BloomGeom satCloseBloom() const;
     std::optional<Point> satPetalCenter(int index) const;
@@ -305,6 +312,8 @@ struct KestramondContent {
     RootPlacement rootPlacement(int index, std::string_view label,
                                 const RootPictureByID* picture) const;
     std::optional<RootPictureByID> rootPictureByID(double canvasClock) const;
+    // The same into a list the caller keeps (false: none).
+    bool rootPictureByID(double canvasClock, RootPictureByID& out) const;
     RootBodyOwner rootBodyOwner(int index) const;
     bool coverHidesUnderBody(int index) const;
     double coverSwell(int index) const;
@@ -450,19 +459,31 @@ struct KestramondContent {
     platform::Rect gooExtent() const;
     static double gooBleed(double frameOrbit, double pillSize);
     static double gooBloomBleed(double frameOrbit, double pillSize);
-    // Root pills and their bodies.
+    // Root pills and their bodies. The forms taking a sprite or a vector write over it and
+    // return whether there is one.
     std::optional<RingSprite> rootPillSprite(int index) const;
+    bool rootPillSprite(int index, RingSprite& into) const;
     RootPillSpec rootPillSpec(int index, bool hovered, bool confirmed) const;
     RingSprite::Vector vectorBody(double radius, std::optional<platform::drawing::Color> fill,
                                   double inflate, double scale,
                                   const std::vector<ContextAppBadge::Spot>& gaps, bool mirrored,
                                   std::optional<double> clipRadius, double blur,
                                   platform::Size canvas) const;
+    void vectorBody(double radius, std::optional<platform::drawing::Color> fill, double inflate,
+                    double scale, const std::vector<ContextAppBadge::Spot>& gaps, bool mirrored,
+                    std::optional<double> clipRadius, double blur, platform::Size canvas,
+                    RingSprite::Vector& into) const;
     RingSprite::Vector rootBodyVector(int index, platform::Size canvas) const;
+    void rootBodyVector(int index, platform::Size canvas, RingSprite::Vector& into) const;
     RingSprite::Vector colouredBodyVector(int index, double t, platform::Size canvas) const;
+    void colouredBodyVector(int index, double t, platform::Size canvas,
+                            RingSprite::Vector& into) const;
     std::optional<RingSprite> colouredBodySprite(int index) const;
+    bool colouredBodySprite(int index, RingSprite& into) const;
     std::optional<RingSprite> coverBodySprite(int index) const;
+    bool coverBodySprite(int index, RingSprite& into) const;
     std::vector<RingSprite> inkBodySprites() const;
+    void inkBodySprites(SpriteRefill& into) const;
     double inkRootRadius(int index, double t) const;
     SliceConfig inkPetalFace(int index, const SliceConfig& petal) const;
     struct Reaction {
@@ -475,8 +496,9 @@ struct KestramondContent {
                                            int index, platform::Size canvas) const;
     // Petals of the open and the closing folder.
     std::vector<RingSprite> petalSprites() const;
-    RingSprite petalSprite(int i, const SliceConfig& child, const OpenPetalRow& row,
-                           double corner) const;
+    void petalSprites(SpriteRefill& into) const;
+    void petalSprite(int i, const SliceConfig& child, const OpenPetalRow& row, double corner,
+                     RingSprite& into) const;
     double petalRung(int i) const;
     RingSprite closingPetalSprite(const ClosingPetalRow& row) const;
     double closingPetalOpacity(const ClosingPetalRow& row) const;

@@ -50,7 +50,8 @@ bool GooContentReads::cardOwns(int petal) const {
 }
 
 std::optional<GooReads::Bloom> GooContentReads::satBloom() const {
-    return gooReadsBloom(c_.satBloom());
+    std::optional<KestramondContent::BloomGeom> own;
+    return gooReadsBloom(c_.satBloomKept(own));
 }
 
 int GooContentReads::entranceMode() const {
@@ -69,9 +70,12 @@ std::optional<std::string> GooContentReads::bodyTintHex(int index, PillSurface s
 }
 
 GooReads::Placement GooContentReads::rootPlacement(int index) const {
-    if (!pictures_) pictures_ = c_.rootPictureByID(c_.canvasEmergeNow());
-    const auto& pictures = *pictures_;
-    const auto placed = c_.rootPlacement(index, "root.canvas", pictures ? &*pictures : nullptr);
+    if (!pictures_) {
+        pictures_.emplace(PictureScratch::shared<GooContentReads>());
+        picturesSome_ = c_.rootPictureByID(c_.canvasEmergeNow(), **pictures_);
+    }
+    const auto placed =
+        c_.rootPlacement(index, "root.canvas", picturesSome_ ? &**pictures_ : nullptr);
     return {placed.drawn, placed.clock};
 }
 
@@ -105,8 +109,11 @@ bool GooContentReads::showAltPetal(int petal) const {
     return p && c_.showAltPetal(*p);
 }
 
-std::vector<int> GooContentReads::satSeatTable(const std::vector<SliceConfig>& petals) const {
-    return RadialMenuController::satSeatTable(petals);
+int GooContentReads::satSeat(const std::vector<SliceConfig>& petals, int row) const {
+    const std::vector<int>& table = RadialMenuController::satSeatTable(petals);
+    return row >= 0 && static_cast<std::size_t>(row) < table.size()
+               ? table[static_cast<std::size_t>(row)]
+               : row;
 }
 
 std::optional<GooReads::Gaps> GooContentReads::petalOpenGaps(int petal,

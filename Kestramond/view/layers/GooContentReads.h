@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "Kestramond/view/FrameScratch.h"
 #include "Kestramond/view/content/KestramondContent.h"
 #include "Kestramond/view/layers/GooPhysics.h"
 
@@ -70,7 +71,7 @@ public:
     platform::Point legacyPetalDrawnPoint(int petal, platform::Point p) const override {
         return c_.legacyPetalDrawnPoint(petal, p);
     }
-    std::vector<int> satSeatTable(const std::vector<SliceConfig>& petals) const override;
+    int satSeat(const std::vector<SliceConfig>& petals, int row) const override;
     std::optional<Gaps> petalOpenGaps(int petal, const std::optional<FanPicture>& fan,
                                       platform::Point seat) const override;
     std::optional<platform::drawing::Color> bodyColor(PillSurface surface,
@@ -96,7 +97,10 @@ private:
     const SliceConfig* pill(PillSurface surface, int index, bool closing = false) const;
 
     const KestramondContent& c_;
-    mutable std::optional<std::optional<KestramondContent::RootPictureByID>> pictures_;
+    // The root row on the goo canvas's clock, laid out on first use into kept storage.
+    using PictureScratch = FrameScratch<KestramondContent::RootPictureByID>;
+    mutable std::optional<PictureScratch::Lease> pictures_;
+    mutable bool picturesSome_ = false;
 };
 
 }  // namespace kestramond

@@ -94,7 +94,8 @@ public:
     virtual bool showAltPetal(int petal) const = 0;
     virtual bool satPetalHeld(int petal) const = 0;
     virtual platform::Point legacyPetalDrawnPoint(int petal, platform::Point petalPoint) const = 0;
-    virtual std::vector<int> satSeatTable(const std::vector<SliceConfig>& petals) const = 0;
+    // The seat of row `row` of `petals`; the row itself past the seat table.
+    virtual int satSeat(const std::vector<SliceConfig>& petals, int row) const = 0;
     // Gaps to the folder: `seat` is the petal's seat centre.
     virtual std::optional<Gaps> petalOpenGaps(int petal, const std::optional<FanPicture>& fan,
                                               platform::Point seat) const = 0;

@@ -7,8 +7,10 @@
 
 #include "Kestramond/diagnostics/AnimSpeed.h"
 #include "Kestramond/view/ContrastColor.h"
+#include "Kestramond/view/FrameScratch.h"
 #include "Kestramond/view/RingRecords.h"
 #include "Kestramond/view/faces/PillGlyph.h"
+#include "Kestramond/view/layers/GooPictureStore.h"
 #include "Kestramond/view/layers/GooStrands.h"
 #include "KestramondCore/layout/HubLean.h"
 
@@ -29,9 +31,15 @@ bool gooPictureIndexIn(std::optional<int> i, std::size_t count) {
 }
 
 Path gooPictureRoundedBody(Point at, double width, double height, double radius) {
-    return Path::roundedRect(Rect(at.x - width / 2, at.y - height / 2, width, height), radius,
-                             Corners::continuous);
+    Path body = GooPictureStore::path();
+    body.addRoundedRect(Rect(at.x - width / 2, at.y - height / 2, width, height), radius,
+                        Corners::continuous);
+    return body;
 }
+
+// The hub plate's outline, refilled every frame.
+using GooPictureOutline = FrameScratch<std::vector<Point>>;
+struct GooPictureHubOutline;
 
 // The tint text tested for a petal: its alternate's while the alternate shows.
 std::string gooPictureTint(const SliceConfig& pill, bool showsAlternate) {
@@ -45,7 +53,12 @@ std::string gooPictureTint(const SliceConfig& pill, bool showsAlternate) {
 
 Path GooPictureBuilder::polygon(const std::vector<Point>& points, Point centre) {
     Path path;
-    path.reserve(points.size() + 1);
+    addPolygon(path, points, centre);
+    return path;
+}
+
+void GooPictureBuilder::addPolygon(Path& path, const std::vector<Point>& points, Point centre) {
+    path.reserve(path.elements().size() + points.size() + 1);
     for (std::size_t i = 0; i < points.size(); ++i) {
         const Point p{centre.x + points[i].x, centre.y + points[i].y};
         if (i == 0)
@@ -54,7 +67,6 @@ Path GooPictureBuilder::polygon(const std::vector<Point>& points, Point centre) 
             path.lineTo(p);
     }
     if (!points.empty()) path.close();
-    return path;
 }
 
 void GooPictureBuilder::append(Picture& picture, Path path, GooField::Layer layer) const {
@@ -76,12 +88,17 @@ std::optional<Path> GooPictureBuilder::gooHubDisc(double hubScale) const {
         return std::nullopt;
     const double d = hubScale * model_.appearance().hubSize * reads_.hubScaleNow();
     const Point c = reads_.compassHubCenter();
+    Path disc = GooPictureStore::path();
     if (model_.menuKind() == RingKind::compass) {
         const double r = 0.82 * d / 2;
-        return Path::ellipse(Rect(c.x - r, c.y - r, 2 * r, 2 * r));
+        disc.addEllipse(Rect(c.x - r, c.y - r, 2 * r, 2 * r));
+        return disc;
     }
     const platform::Size tilt = model_.hubLean.tilt();
-    return polygon(HubLean::plateOutline(d / 2, tilt.width, tilt.height, 1, 64), c);
+    GooPictureOutline::Lease outline(GooPictureOutline::shared<GooPictureHubOutline>());
+    HubLean::plateOutline(*outline, d / 2, tilt.width, tilt.height, 1, 64);
+    addPolygon(disc, *outline, c);
+    return disc;
 }
 
 GooPictureBuilder::RootBody GooPictureBuilder::rootGooBody(int i, Point at, double clock,
@@ -108,14 +125,15 @@ GooPictureBuilder::RootBody GooPictureBuilder::rootGooBody(int i, Point at, doub
         const double off = h * (P / 2 - 0.08 * P);
         body.cuts.push_back({{at.x + off, at.y + off}, 11.8 * h});
     }
-    body.path = spec.path(at, h, reads_.emergenceRoundness(clock));
+    body.path = GooPictureStore::path();
+    spec.addPath(body.path, at, h, reads_.emergenceRoundness(clock));
     if (underCover) {
         const double u = std::abs(std::cos(spec.flip.degrees * M_PI / 180));
         if (u < 1) {
             const double sx = std::max(u, 0.02);
-            body.path = body.path.transformed(platform::AffineTransform::translation(at.x, at.y)
-                                                  .scaledBy(sx, 1)
-                                                  .translatedBy(-at.x, -at.y));
+            body.path.transform(platform::AffineTransform::translation(at.x, at.y)
+                                    .scaledBy(sx, 1)
+                                    .translatedBy(-at.x, -at.y));
         }
     }
     return body;
@@ -174,8 +192,7 @@ void GooPictureBuilder::openPetalBody(int j, Point anchor, const std::optional<F
         reads_.satPetalHeld(j) || model_.editArrangeMode() || (tinted && !solid))
         return;
     // Where the petal is drawn.
-    const std::vector<int> seats = reads_.satSeatTable(petals);
-    const int seat = j < static_cast<int>(seats.size()) ? seats[j] : j;
+    const int seat = reads_.satSeat(petals, j);
     Point centre = anchor;
     if (auto own = reads_.satPetalCenter(j)) {
         centre = *own;
@@ -223,7 +240,7 @@ void GooPictureBuilder::openPetalBody(int j, Point anchor, const std::optional<F
 }
 
 GooPictureBuilder::Picture GooPictureBuilder::gooPicture() {
-    Picture picture;
+    Picture picture = GooPictureStore::picture();
     // The hub and a body per pill, in one go.
     picture.shared.reserve(model_.slices().size() + 2);
     const GooStrands strands(model_, root_, sat_, reads_);
@@ -231,7 +248,11 @@ GooPictureBuilder::Picture GooPictureBuilder::gooPicture() {
     const bool isoActive = isolated && root_.active.targetIndex == *isolated;
 
     if (auto hub = gooHubDisc(1)) {
-        if (hubSwallowT_ > 0) picture.shared.push_back(*hub);
+        if (hubSwallowT_ > 0) {
+            Path copy = GooPictureStore::path();
+            copy = *hub;
+            picture.shared.push_back(std::move(copy));
+        }
         picture.hubDisc = std::move(hub);
     }
     const double canvasT = reads_.canvasEmergeNow();
@@ -276,7 +297,9 @@ GooPictureBuilder::Picture GooPictureBuilder::gooPicture() {
                                          reads_.emergenceSize(placed.clock);
                         const std::vector<Point> outline = reads_.openParentAnchor(
                             i, r, 1, reads_.emergenceRoundness(placed.clock));
-                        picture.shared.push_back(polygon(outline, placed.drawn));
+                        Path anchorBody = GooPictureStore::path();
+                        addPolygon(anchorBody, outline, placed.drawn);
+                        picture.shared.push_back(std::move(anchorBody));
                         const bool tinted = reads_.bodySpec(PillSurface::root, i).fill.has_value();
                         if (tinted) picture.capSpot = GooCapSpot{placed.drawn, r, outline};
                         FolderRimProbe::log(r, model_.satOpenT(), tinted, placed.drawn);
@@ -331,7 +354,8 @@ GooPictureBuilder::Picture GooPictureBuilder::gooPicture() {
     for (auto& [path, layer] : closingPetalBodies()) append(picture, std::move(path), layer);
 
     if (!GooStrands::compassBlocks(model_.compassTransition())) {
-        Path all = strands.allStrandsPath(false, !isoActive);
+        Path all = GooPictureStore::path();
+        strands.allStrandsPath(all, false, !isoActive);
         picture.shared.push_back(std::move(all));
     }
     if (isoBody)
@@ -356,7 +380,6 @@ std::vector<std::pair<Path, GooField::Layer>> GooPictureBuilder::closingPetalBod
     std::optional<Point> anchor;
     if (!fan) anchor = reads_.satCloseAnchor(*parent);
     const Point c = reads_.ringCentre();
-    const std::vector<int> seats = reads_.satSeatTable(petals);
     const auto fired = model_.firedPill();
     for (int j = 0; j < static_cast<int>(petals.size()); ++j) {
         const SliceConfig& petal = petals[j];
@@ -365,7 +388,7 @@ std::vector<std::pair<Path, GooField::Layer>> GooPictureBuilder::closingPetalBod
             continue;
         const bool firedHere =
             fired && fired->surface == PillSurface::satellite && fired->index == j;
-        const int seat = j < static_cast<int>(seats.size()) ? seats[j] : j;
+        const int seat = reads_.satSeat(petals, j);
         Point centre = bloom ? bloom->center : anchor.value_or(Point{});
         if (bloom && seat >= 0 && seat < static_cast<int>(bloom->petalCenters.size()))
             centre = bloom->petalCenters[seat];

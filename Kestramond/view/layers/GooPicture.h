@@ -54,6 +54,9 @@ public:
 
     // A closed polygon through `points` moved by `centre`.
     static Path polygon(const std::vector<platform::Point>& points, platform::Point centre);
+    // The same polygon added to `path`.
+    static void addPolygon(Path& path, const std::vector<platform::Point>& points,
+                           platform::Point centre);
 
     static inline double lastCloseProbe = -1e9;
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/view/layers/GooPictureStore.h"
 
 namespace kestramond {
 
@@ -53,6 +54,12 @@ double StrandGeometry::halfWidth(double x) const {
 }
 
 Path StrandGeometry::outline() const {
+    Path path;
+    addOutline(path);
+    return path;
+}
+
+void StrandGeometry::addOutline(Path& path) const {
     constexpr int samples = 33;
     Point left[samples];
     Point right[samples];
@@ -63,13 +70,11 @@ Path StrandGeometry::outline() const {
         left[i] = {q.x + normal.x * w, q.y + normal.y * w};
         right[i] = {q.x - normal.x * w, q.y - normal.y * w};
     }
-    Path path;
-    path.reserve(2 * samples + 1);
+    path.reserve(path.elements().size() + 2 * samples + 1);
     path.moveTo(left[0]);
     for (int i = 1; i < samples; ++i) path.lineTo(left[i]);
     for (int i = samples - 1; i >= 0; --i) path.lineTo(right[i]);
     path.close();
-    return path;
 }
 
 bool GooStrands::compassBlocks(const CompassTransition& transition) {
@@ -175,7 +180,14 @@ std::optional<Path> GooStrands::bridgePath(const GooBridge& bridge, std::optiona
                                            std::optional<double> startDiameter) const {
     auto g = strandGeometry(bridge, origin, startDiameter);
     if (!g) return std::nullopt;
-    return g->outline();
+    Path path = GooPictureStore::path();
+    g->addOutline(path);
+    return path;
+}
+
+void GooStrands::addBridgePath(Path& into, const GooBridge& bridge, std::optional<Point> origin,
+                               std::optional<double> startDiameter) const {
+    if (auto g = strandGeometry(bridge, origin, startDiameter)) g->addOutline(into);
 }
 
 std::optional<Path> GooStrands::rootActiveStrandPath() const {
@@ -195,28 +207,29 @@ std::optional<Path> GooStrands::satFadingStrandPath() const {
 
 Path GooStrands::allStrandsPath(bool includeSatFading, bool includeRootActive) const {
     Path all;
-    auto add = [&](const std::optional<Path>& path) {
-        if (path) all.addPath(*path);
-    };
+    allStrandsPath(all, includeSatFading, includeRootActive);
+    return all;
+}
+
+void GooStrands::allStrandsPath(Path& all, bool includeSatFading, bool includeRootActive) const {
     const bool hide = hidden();
     const auto parent = model_.satelliteParent();
     const bool folderOpen = parent && gooStrandsIndexIn(*parent, model_.slices().size());
     if (!compassBlocks(model_.compassTransition())) {
         if (hide) {
             if (folderOpen && *parent == root_.active.targetIndex)
-                add(bridgePath(root_.active, std::nullopt, std::nullopt));
+                addBridgePath(all, root_.active, std::nullopt, std::nullopt);
         } else {
-            add(bridgePath(root_.fading, std::nullopt, std::nullopt));
-            if (includeRootActive) add(bridgePath(root_.active, std::nullopt, std::nullopt));
+            addBridgePath(all, root_.fading, std::nullopt, std::nullopt);
+            if (includeRootActive) addBridgePath(all, root_.active, std::nullopt, std::nullopt);
         }
     }
     if (folderOpen && !hide) {
         const Point origin = reads_.pillCenter(*parent);
         const double start = model_.appearance().pillSize;
-        if (includeSatFading) add(bridgePath(sat_.fading, origin, start));
-        add(bridgePath(sat_.active, origin, start));
+        if (includeSatFading) addBridgePath(all, sat_.fading, origin, start);
+        addBridgePath(all, sat_.active, origin, start);
     }
-    return all;
 }
 
 std::optional<int> GooStrands::isolatedRootPill() const {

@@ -34,6 +34,8 @@ struct StrandGeometry {
     double halfWidth(double x) const;
     // The closed outline: 33 samples up the left side, back down the right.
     platform::drawing::Path outline() const;
+    // The same outline added to `path`.
+    void addOutline(platform::drawing::Path& path) const;
     bool operator==(const StrandGeometry&) const = default;
 };
 
@@ -57,6 +59,9 @@ public:
     std::optional<platform::drawing::Path> rootActiveStrandPath() const;
     std::optional<platform::drawing::Path> satFadingStrandPath() const;
     platform::drawing::Path allStrandsPath(bool includeSatFading, bool includeRootActive) const;
+    // The same strands added to `all`.
+    void allStrandsPath(platform::drawing::Path& all, bool includeSatFading,
+                        bool includeRootActive) const;
     std::optional<int> isolatedRootPill() const;
 
     // A compass transition under way hides the root strands and the hub disc.
@@ -67,6 +72,10 @@ public:
 
 private:
     bool hidden() const;
+    // `bridgePath` added to `into`, nothing when the strand is not shown.
+    void addBridgePath(platform::drawing::Path& into, const GooBridge& bridge,
+                       std::optional<platform::Point> origin,
+                       std::optional<double> startDiameter) const;
     void probeStrand(const GooBridge& bridge, bool isSatellite, bool lacksUnderBody) const;
     bool oddCompassSlot(int index) const;
 

@@ -32,11 +32,16 @@ double KestramondContent::undoHeldBase(int index, PillSurface surface, double ba
 }
 
 double KestramondContent::rootPillT(int index) const {
-    const double base = undoHeldBase(index, PillSurface::root, emergeNow());
-    if (model && isReacting(PillSurface::root, index) &&
-        model->emergeKind() == KestramondModel::EmergeKind::close && !model->isPresented())
+    return model ? rootPillTAt(*model, index, emergeNow()) : emergeNow();
+}
+
+double KestramondContent::rootPillTAt(const KestramondModel& m, int index, double clock) {
+    const bool fired = reactionsFired(m, PillSurface::root, index);
+    if (fired && m.undoActive()) return 1;
+    const bool reacting = fired && m.firePulse() < 1;
+    if (reacting && m.emergeKind() == KestramondModel::EmergeKind::close && !m.isPresented())
         return 1;
-    return base;
+    return clock;
 }
 
 std::optional<KestramondContent::Spoke> KestramondContent::pillSpoke(PillSurface surface,

@@ -12,9 +12,9 @@
 
 namespace kestramond {
 
-std::unordered_map<std::string, SpriteSpec> RingLayerView::describe(
-    const std::vector<RingSprite>& sprites, const PendingFlags& flags) {
-    std::unordered_map<std::string, SpriteSpec> described;
+void RingLayerView::describe(const std::vector<RingSprite>& sprites, const PendingFlags& flags,
+                             Described& described) {
+    described.specs.clear();
     // The memo is off while spec closures run: every read goes to the model and its tracking.
     std::optional<BandScope::ModelSwap> swap;
     for (const RingSprite& sprite : sprites) {
@@ -34,7 +34,7 @@ std::unordered_map<std::string, SpriteSpec> RingLayerView::describe(
             if (described.count(c)) continue;
             if (!swap) swap.emplace();
             if (armedPieces.count(c)) {
-                described.emplace(c, piece.spec());
+                described.specs.emplace_back(&c, piece.spec());
                 continue;
             }
             armedPieces.insert(c);
@@ -51,14 +51,13 @@ std::unordered_map<std::string, SpriteSpec> RingLayerView::describe(
                         band->dirtyPieces.insert(c);
                     });
                 });
-            described.emplace(c, std::move(*spec));
+            described.specs.emplace_back(&c, std::move(*spec));
         }
     }
-    return described;
 }
 
 void RingLayerView::checkStaleSpecs(const std::vector<RingSprite>& sprites,
-                                    const std::unordered_map<std::string, SpriteSpec>& described) {
+                                    const Described& described) {
     BandScope::ModelSwap swap;
     std::unordered_map<std::string, SpriteSpec> suspects;
     for (const RingSprite& sprite : sprites) {

@@ -2,6 +2,7 @@
 // renderer, and the goo ticks that advance a ring's goo and mark the bands that moved with it.
 
 #include "Kestramond/view/layers/GooBand.h"
+#include "Kestramond/view/layers/GooPictureStore.h"
 #include "Kestramond/view/layers/RingLayerView.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/drawing/GooLayer.h"
@@ -65,9 +66,12 @@ void RingLayerView::placeGoo(std::optional<GooFieldPicture> picture) {
     if (window()) windowScale = window()->backingScaleFactor();
     std::optional<double> screenScale;
     if (auto screen = platform::Screen::main()) screenScale = screen->backingScaleFactor;
-    gooRenderer->render(GooBand::frame(std::move(*picture), c.gooExtent(), ringOffset(c), windowScale,
-                                       screenScale, scheme,
-                                       c.model && c.model->isOffscreenCopy));
+    platform::drawing::GooRenderer::Frame frame =
+        GooBand::frame(std::move(*picture), c.gooExtent(), ringOffset(c), windowScale, screenScale,
+                       scheme, c.model && c.model->isOffscreenCopy);
+    gooRenderer->render(frame);
+    // The renderer keeps a copy of its own: the paths go back for the next frame's picture.
+    GooPictureStore::recycle(std::move(frame.picture));
 }
 
 void RingLayerView::tickGooFields(double now) {

@@ -5,6 +5,7 @@
 // animations are explicit 0.22 s ease-outs: when the band's recede changes right after an
 // animated update, and when a sprite moves to a new layer within 0.1 s of leaving an old one.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -155,8 +156,30 @@ void RingLayerView::pose(Layer& layer, const RingSprite& sprite, Shown& w,
 
 void RingLayerView::place(Build built, double buildMs) {
     if (!content_) return;
+    PendingFlags flags;
+    swap(flags.flagged, pendingFlags.flagged);
+    flags.describe = std::exchange(pendingFlags.describe, false);
+    Described described;
+    std::swap(described.specs, described_.specs);
+    // The sprites stay for the next build to write over, holding nothing of this pass; the
+    // flags' and the described list's storage go back too, unless refilled while placing.
+    struct Keep {
+        RingLayerView& band;
+        std::vector<RingSprite>& sprites;
+        PendingFlags& flags;
+        Described& described;
+        ~Keep() {
+            band.keep(sprites);
+            if (band.pendingFlags.flagged.empty()) {
+                flags.flagged.clear();
+                swap(flags.flagged, band.pendingFlags.flagged);
+            }
+            described.specs.clear();
+            if (band.described_.specs.capacity() < described.specs.capacity())
+                std::swap(band.described_.specs, described.specs);
+        }
+    } keeping{*this, built.sprites, flags, described};
     const double t0 = placeNow();
-    const PendingFlags flags = std::exchange(pendingFlags, PendingFlags{});
     if (slot.kind == RingBandSlot::Kind::gooField) {
         placeGoo(std::move(built.goo));
         return;
@@ -164,7 +187,7 @@ void RingLayerView::place(Build built, double buildMs) {
     const bool dev = AppPaths::isDevBuild();
     const std::vector<RingSprite>& sprites = built.sprites;
 
-    const std::unordered_map<std::string, SpriteSpec> described = describe(sprites, flags);
+    describe(sprites, flags, described);
     if (dev && ++specCheckTick % 20 == 0) checkStaleSpecs(sprites, described);
     const double t1 = placeNow();
 
@@ -199,7 +222,7 @@ void RingLayerView::place(Build built, double buildMs) {
     seen_.clear();
     for (const RingSprite& sprite : sprites) {
         const std::string& id = sprite.id;
-        seen_.insert(id);
+        seen_.push_back(id);
         bool isNew = false;
         auto at = layers.find(id);
         if (at == layers.end()) {
@@ -256,8 +279,8 @@ void RingLayerView::place(Build built, double buildMs) {
                     vectorShown[c] = *piece.vector;
                 }
                 if (pieceLayer.contentsScale() != k) pieceLayer.contentsScale = k;
-            } else if (auto spec = described.find(c); spec != described.end()) {
-                const SpriteSpec& n = spec->second;
+            } else if (const SpriteSpec* spec = described.find(c)) {
+                const SpriteSpec& n = *spec;
                 if (!state.spec || !(n == *state.spec) || state.scale != k) {
                     if (easing && !isNew && pieceLayer.contents())
                         pieceLayer.add(platform::drawing::Transition::fade(
@@ -381,7 +404,7 @@ void RingLayerView::place(Build built, double buildMs) {
 
     // Sprites that left the band hand their presented state to a new layer of the same id.
     for (auto at = layers.begin(); at != layers.end();) {
-        if (seen_.count(at->first)) {
+        if (std::find(seen_.begin(), seen_.end(), at->first) != seen_.end()) {
             ++at;
             continue;
         }

@@ -226,10 +226,18 @@ RingLayerView::Build RingLayerView::build() {
     if (slot.kind == RingBandSlot::Kind::gooField) c.tickGoo(bandNow());
     BandScope::Pass scope(model);
     Build result;
-    result.sprites = c.ringSprites(slot);
+    result.sprites = std::move(kept_);
+    kept_.clear();
+    c.ringSprites(slot, result.sprites);
     result.recede = {model.satelliteParent(), model.closingRing()};
     if (slot.kind == RingBandSlot::Kind::gooField) result.goo = c.gooFieldPicture();
     return result;
+}
+
+void RingLayerView::keep(std::vector<RingSprite>& sprites) {
+    for (RingSprite& sprite : sprites) sprite.release();
+    kept_ = std::move(sprites);
+    sprites.clear();
 }
 
 void RingLayerView::apply() {
@@ -310,7 +318,8 @@ void RingLayerView::applyGroup(const KestramondModel& model,
     bool structural = false;
     for (RingLayerView* band : bands) {
         const bool takenContent = std::exchange(band->contentDirty, false);
-        std::unordered_set<std::string> takenPieces = std::move(band->dirtyPieces);
+        // The flagged pieces become the pending ones; both sets keep their storage.
+        swap(band->pendingFlags.flagged, band->dirtyPieces);
         band->dirtyPieces.clear();
         band->poseDirty = false;
         const double start = bandNow();
@@ -329,10 +338,11 @@ void RingLayerView::applyGroup(const KestramondModel& model,
                 if (dev) tracks.structural += 1;
             }
         }
-        band->pendingFlags = {takenContent, std::move(takenPieces)};
+        band->pendingFlags.describe = takenContent;
         kept.push_back({band, std::move(built), ms});
     }
     if (structural) {
+        for (BandLooseBuild& k : kept) k.band->keep(k.build.sprites);
         kept.clear();
         trackRing(model);
         return;

@@ -17,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "Kestramond/view/layers/RingBandSlot.h"
 #include "Kestramond/view/sprites/GooFieldPicture.h"
 #include "Kestramond/view/sprites/RingSprite.h"
+#include "Kestramond/view/sprites/SpriteIds.h"
 #include "Kestramond/view/sprites/SpriteSpec.h"
 #include "Platform/drawing/GooRenderer.h"
 #include "Platform/drawing/Layer.h"
@@ -100,7 +102,7 @@ public:
     };
     struct PendingFlags {
         bool describe = false;
-        std::unordered_set<std::string> flagged;
+        SpriteIds flagged;
     };
     struct LastPose {
         platform::Point p;
@@ -127,11 +129,12 @@ public:
     std::unordered_map<std::string, Shown> shown;
     bool poseDirty = true;
     bool contentDirty = true;
-    std::unordered_set<std::string> dirtyPieces;
+    SpriteIds dirtyPieces;
     bool untracked = false;
-    std::unordered_set<std::string> trackedIDs;
-    std::unordered_set<std::string> armedPieces;
-    std::unordered_set<std::string> deferredUnseen;
+    // Ids of the sprites the last tracked pass built.
+    SpriteIds trackedIDs;
+    SpriteIds armedPieces;
+    SpriteIds deferredUnseen;
     std::unordered_map<std::string, RingSprite::Vector> vectorShown;
     int specCheckTick = 0;
     std::unordered_set<std::string> specStaleLogged;
@@ -213,7 +216,18 @@ public:
     void viewDidMoveToSuperview() override;
 
 private:
-    struct Described;
+    // The specs one placement evaluated, by piece key (pointing into `pieceKeys`, which keeps
+    // them through the placement). Kept between placements so that its list keeps its storage.
+    struct Described {
+        std::vector<std::pair<const std::string*, SpriteSpec>> specs;
+        const SpriteSpec* find(const std::string& key) const {
+            for (const auto& entry : specs)
+                if (*entry.first == key) return &entry.second;
+            return nullptr;
+        }
+        std::size_t count(const std::string& key) const { return find(key) ? 1 : 0; }
+        std::size_t size() const { return specs.size(); }
+    };
 
     void watch(KestramondModel& model);
     void checkDependency(const std::string& subject, const std::string& list);
@@ -224,14 +238,21 @@ private:
     static void markModel(const KestramondModel* model, const std::string& reason);
 
     // Piece description: which specs this pass evaluates.
-    std::unordered_map<std::string, SpriteSpec> describe(const std::vector<RingSprite>& sprites,
-                                                         const PendingFlags& flags);
-    void checkStaleSpecs(const std::vector<RingSprite>& sprites,
-                         const std::unordered_map<std::string, SpriteSpec>& described);
+    void describe(const std::vector<RingSprite>& sprites, const PendingFlags& flags,
+                  Described& described);
+    void checkStaleSpecs(const std::vector<RingSprite>& sprites, const Described& described);
 
     std::optional<KestramondContent> content_;
     // Sprite ids of the pass being placed (kept to reuse its storage).
-    std::unordered_set<std::string> seen_;
+    std::vector<std::string_view> seen_;
+    // The sprites of the last placement, their closures dropped: the next build writes over
+    // them. A build made while this band places (a nested pass) finds it empty and makes its own.
+    std::vector<RingSprite> kept_;
+    // The described list of the last placement, emptied; a placement within a placement of this
+    // band finds it taken and makes its own.
+    Described described_;
+    // Keeps a build's sprites as `kept_`, their closures dropped.
+    void keep(std::vector<RingSprite>& sprites);
 };
 
 }  // namespace kestramond

@@ -91,7 +91,7 @@ void cacheFlush() {
 }  // namespace
 
 std::optional<platform::drawing::Image> SpriteCache::image(
-    const std::string& key, platform::Size size, const std::function<platform::ui::View()>& content,
+    const std::string& key, platform::Size size, const SpriteCall<platform::ui::View()>& content,
     const SpriteSpec& spec, double scale, platform::ui::ColorScheme scheme,
     const std::optional<platform::drawing::Appearance>& appearance) {
     CacheState& s = cacheState();
@@ -141,7 +141,7 @@ std::optional<platform::drawing::Image> SpriteCache::image(
 }
 
 std::optional<platform::drawing::Image> SpriteCache::render(
-    platform::Size size, const std::function<platform::ui::View()>& content, double scale,
+    platform::Size size, const SpriteCall<platform::ui::View()>& content, double scale,
     platform::ui::ColorScheme scheme,
     const std::optional<platform::drawing::Appearance>& appearance) {
     if (!content) return std::nullopt;

@@ -11,6 +11,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "Kestramond/view/sprites/SpriteCall.h"
 #include "Kestramond/view/sprites/SpriteSpec.h"
 #include "Platform/drawing/Appearance.h"
 #include "Platform/drawing/Image.h"
@@ -27,14 +28,14 @@ struct SpriteCache {
     // The image of the piece with this key; none only when rendering fails (nothing is stored).
     static std::optional<platform::drawing::Image> image(
         const std::string& key, platform::Size size,
-        const std::function<platform::ui::View()>& content, const SpriteSpec& spec, double scale,
+        const SpriteCall<platform::ui::View()>& content, const SpriteSpec& spec, double scale,
         platform::ui::ColorScheme scheme,
         const std::optional<platform::drawing::Appearance>& appearance);
 
     // Renders one view: transparent, `size` points at `scale`, under the scheme, the appearance
     // and the control accent colour of that appearance.
     static std::optional<platform::drawing::Image> render(
-        platform::Size size, const std::function<platform::ui::View()>& content, double scale,
+        platform::Size size, const SpriteCall<platform::ui::View()>& content, double scale,
         platform::ui::ColorScheme scheme,
         const std::optional<platform::drawing::Appearance>& appearance);
 

@@ -52,8 +52,21 @@ RingSprite::Vector KestramondContent::vectorBody(double radius,
                                                  const std::vector<ContextAppBadge::Spot>& gaps,
                                                  bool mirrored, std::optional<double> clipRadius,
                                                  double blur, Size canvas) const {
+    RingSprite::Vector out;
+    vectorBody(radius, fill, inflate, scale, gaps, mirrored, clipRadius, blur, canvas, out);
+    return out;
+}
+
+void KestramondContent::vectorBody(double radius, std::optional<platform::drawing::Color> fill,
+                                   double inflate, double scale,
+                                   const std::vector<ContextAppBadge::Spot>& gaps, bool mirrored,
+                                   std::optional<double> clipRadius, double blur, Size canvas,
+                                   RingSprite::Vector& out) const {
     const double p = model ? model->appearance().pillSize : 0;
-    VectorBodyKey key;
+    // Reused: a lookup that finds its path allocates nothing.
+    static auto* kept = new VectorBodyKey;  // kept for the life of the process
+    VectorBodyKey& key = *kept;
+    key.gaps.clear();
     key.r = BodyPathKey::length(radius);
     key.blur = BodyPathKey::length(blur);
     key.inflate = BodyPathKey::length(inflate);
@@ -67,11 +80,12 @@ RingSprite::Vector KestramondContent::vectorBody(double radius,
     key.canvas = canvas;
     key.pill = p;
     auto& paths = vectorBodyPaths();
-    auto at = paths.find(key);
-    Path path;
-    if (at != paths.end()) {
-        path = at->second;
+    out.fill = fill ? *fill : RingPalette::ink();
+    out.blur = 0;
+    if (auto at = paths.find(key); at != paths.end()) {
+        out.path = at->second;
     } else {
+        Path path;
         const Rect square((canvas.width - p) / 2, (canvas.height - p) / 2, p, p);
         path = GooEdge{key.r, key.blur, 1}.path(square.insetBy(-key.inflate, -key.inflate));
         if (key.k != 1) {
@@ -88,11 +102,17 @@ RingSprite::Vector KestramondContent::vectorBody(double radius,
         }
         if (paths.size() > kBodiesPathLimit) paths.clear();
         paths.emplace(key, path);
+        out.path = std::move(path);
     }
-    return {path, fill ? *fill : RingPalette::ink(), 0};
 }
 
 RingSprite::Vector KestramondContent::rootBodyVector(int index, Size canvas) const {
+    RingSprite::Vector out;
+    rootBodyVector(index, canvas, out);
+    return out;
+}
+
+void KestramondContent::rootBodyVector(int index, Size canvas, RingSprite::Vector& out) const {
     const KestramondModel& m = *model;
     const SliceConfig& slice = m.slices()[static_cast<std::size_t>(index)];
     const double p = m.appearance().pillSize;
@@ -102,11 +122,10 @@ RingSprite::Vector KestramondContent::rootBodyVector(int index, Size canvas) con
                                      .has_value(),
                                  p);
     const double blur = bodiesRecedeBlur(*this, m, index);
-    RingSprite::Vector out;
     if (rootBodyOwner(index) == RootBodyOwner::backing) {
         const PillBodySpec spec = bodySpec(slice, index);
-        out = vectorBody(spec.radius, spec.fill, 0, 1, gaps, false, std::nullopt,
-                         m.emergence.gooBlur(), canvas);
+        vectorBody(spec.radius, spec.fill, 0, 1, gaps, false, std::nullopt, m.emergence.gooBlur(),
+                   canvas, out);
     } else {
         std::optional<platform::drawing::Color> tint;
         const std::optional<std::string> hex = displaySlice(index).tint;
@@ -115,14 +134,20 @@ RingSprite::Vector KestramondContent::rootBodyVector(int index, Size canvas) con
         const double radius = r + (p / 2 - r) * emergenceRoundness(rootPillT(index));
         const std::optional<int> parent = m.satelliteParent();
         const double scale = m.bloomIsFolder() && parent == index && !tint ? 0.95 : 1;
-        out = vectorBody(radius, tint, tint ? 3 : 0, scale, gaps, false, r,
-                         m.emergence.gooBlur(), canvas);
+        vectorBody(radius, tint, tint ? 3 : 0, scale, gaps, false, r, m.emergence.gooBlur(),
+                   canvas, out);
     }
     out.blur = blur;
-    return out;
 }
 
 RingSprite::Vector KestramondContent::colouredBodyVector(int index, double t, Size canvas) const {
+    RingSprite::Vector out;
+    colouredBodyVector(index, t, canvas, out);
+    return out;
+}
+
+void KestramondContent::colouredBodyVector(int index, double t, Size canvas,
+                                           RingSprite::Vector& out) const {
     const KestramondModel& m = *model;
     const SliceConfig& slice = m.slices()[static_cast<std::size_t>(index)];
     const double p = m.appearance().pillSize;
@@ -134,19 +159,18 @@ RingSprite::Vector KestramondContent::colouredBodyVector(int index, double t, Si
                                  p);
     const bool mirrored = flipFrame(slice, PillSurface::root).counterTurn != 0;
     const double radius = spec.radius + emergenceRoundness(t) * (p / 2 - spec.radius);
-    RingSprite::Vector out = vectorBody(radius, spec.fill, 0, 1, gaps, mirrored, std::nullopt,
-                                        m.emergence.gooBlur(), canvas);
+    vectorBody(radius, spec.fill, 0, 1, gaps, mirrored, std::nullopt, m.emergence.gooBlur(),
+               canvas, out);
     out.blur = 0;
-    return out;
 }
 
 namespace {
 
-std::optional<RingSprite> bodiesColoured(const KestramondContent& c, int index, bool cover) {
-    if (!c.model) return std::nullopt;
+bool bodiesColoured(const KestramondContent& c, int index, bool cover, RingSprite& s) {
+    if (!c.model) return false;
     const KestramondModel& m = *c.model;
-    if (index < 0 || index >= static_cast<int>(m.slices().size())) return std::nullopt;
-    if (c.rootBodyOwner(index) != RootBodyOwner::coloured) return std::nullopt;
+    if (index < 0 || index >= static_cast<int>(m.slices().size())) return false;
+    if (c.rootBodyOwner(index) != RootBodyOwner::coloured) return false;
     const SliceConfig& slice = m.slices()[static_cast<std::size_t>(index)];
     const double p = m.appearance().pillSize;
     const KestramondContent::RootPlacement placed =
@@ -168,15 +192,13 @@ std::optional<RingSprite> bodiesColoured(const KestramondContent& c, int index, 
     const double z = bodiesRecedeBlur(c, m, index);
     const Size canvas(2 * p, 2 * p);
 
-    RingSprite s;
-    s.id = RingSprite::idOf(cover ? "cover:" : "body:", slice.id);
+    RingSprite::writeId(s.id, cover ? "cover:" : "body:", slice.id);
     s.size = canvas;
-    RingSprite::Piece piece;
-    piece.key = "all";
+    RingSprite::Piece& piece = s.refillPiece(0, "all", true);
     piece.spec = [] { return SpriteSpec(0); };
     piece.content = [] { return platform::ui::View(); };
-    piece.vector = c.colouredBodyVector(index, t, canvas);
-    s.pieces.push_back(std::move(piece));
+    c.colouredBodyVector(index, t, canvas, *piece.vector);
+    s.pieces.resize(1);
     s.position = placed.drawn;
     s.transform = spriteTransform(homography);
     const double shown = c.rootPillShown(t) ? 1 : 0;
@@ -192,17 +214,31 @@ std::optional<RingSprite> bodiesColoured(const KestramondContent& c, int index, 
     s.blur = (m.appearance().glassPad ? 0.4 * z : z) / std::max(h, 0.01);
     s.order = index;
     s.snapHalf = p / 2;
+    return true;
+}
+
+std::optional<RingSprite> bodiesColouredSprite(const KestramondContent& c, int index, bool cover) {
+    RingSprite s;
+    if (!bodiesColoured(c, index, cover, s)) return std::nullopt;
     return s;
 }
 
 }  // namespace
 
 std::optional<RingSprite> KestramondContent::colouredBodySprite(int index) const {
-    return bodiesColoured(*this, index, false);
+    return bodiesColouredSprite(*this, index, false);
+}
+
+bool KestramondContent::colouredBodySprite(int index, RingSprite& into) const {
+    return bodiesColoured(*this, index, false, into);
 }
 
 std::optional<RingSprite> KestramondContent::coverBodySprite(int index) const {
-    return bodiesColoured(*this, index, true);
+    return bodiesColouredSprite(*this, index, true);
+}
+
+bool KestramondContent::coverBodySprite(int index, RingSprite& into) const {
+    return bodiesColoured(*this, index, true, into);
 }
 
 // ---- Ink bodies ----
@@ -240,7 +276,15 @@ platform::ui::View bodiesInkView(double r, double gooBlur, double p, Size canvas
 
 std::vector<RingSprite> KestramondContent::inkBodySprites() const {
     std::vector<RingSprite> out;
-    if (!model) return out;
+    {
+        SpriteRefill refill(out);
+        inkBodySprites(refill);
+    }
+    return out;
+}
+
+void KestramondContent::inkBodySprites(SpriteRefill& out) const {
+    if (!model) return;
     const KestramondModel& m = *model;
     const double p = m.appearance().pillSize;
     const Size canvas(2 * p, 2 * p);
@@ -251,11 +295,11 @@ std::vector<RingSprite> KestramondContent::inkBodySprites() const {
         if (!rootPillShown(placed.clock)) continue;
         const double r = inkRootRadius(index, placed.clock);
         const SliceConfig& slice = m.slices()[static_cast<std::size_t>(index)];
-        RingSprite s;
-        s.id = RingSprite::idOf("ink:", slice.id);
+        RingSprite& s = out.next();
+        RingSprite::writeId(s.id, "ink:", slice.id);
         s.size = canvas;
-        RingSprite::Piece piece;
-        piece.key = "all";
+        RingSprite::Piece& piece = s.refillPiece(0, "all");
+        s.pieces.resize(1);
         const KestramondContent self = *this;
         piece.spec = [self, index] {
             const KestramondModel& mm = *self.model;
@@ -279,27 +323,28 @@ std::vector<RingSprite> KestramondContent::inkBodySprites() const {
             return bodiesInkView(r, self.model ? self.model->emergence.gooBlur() : 0, p, canvas,
                                  hole);
         };
-        s.pieces.push_back(std::move(piece));
         s.position = placed.drawn;
         s.transform = spriteTransform(
             Homography::scale(rootPillScale(index) * emergenceSize(placed.clock)));
         s.opacity = m.flipFade();
+        s.blur = 0;
         s.order = index;
         s.snapHalf = p / 2;
-        out.push_back(std::move(s));
+        out.keep();
     }
 
     const std::optional<int> parent = m.satelliteParent();
-    if (!parent || *parent < 0 || *parent >= count || !m.fanOpen()) return out;
+    if (!parent || *parent < 0 || *parent >= count || !m.fanOpen()) return;
+    // Only arrange mode draws petals in ink: the bloom and fan are not worked out otherwise.
+    if (!m.editArrangeMode()) return;
     const double n = m.satOpenT();
     const std::optional<FanPicture> fan = openFanPicture();
     const BloomGeom bloom = satBloom();
-    const std::vector<SliceConfig> petals = m.satelliteSlices();
+    const std::vector<SliceConfig>& petals = m.satelliteSlices();
     for (int i = 0; i < static_cast<int>(petals.size()); ++i) {
         const SliceConfig& petal = petals[static_cast<std::size_t>(i)];
         if (petal.isFaceless() && !showAltPetal(petal)) continue;
         if (cardOwns(petal)) continue;
-        if (!m.editArrangeMode()) continue;
         if (m.editDragSatIndex() == i || m.editDragSatAltIndex() == i || satPetalHeldAsAlt(i))
             continue;
         const FlipFrame flip = flipFrame(petal, PillSurface::satellite);
@@ -315,11 +360,11 @@ std::vector<RingSprite> KestramondContent::inkBodySprites() const {
 
         const SliceConfig face = inkPetalFace(i, petal);
         const double r = silhouetteRadius(petal, PillSurface::satellite);
-        RingSprite s;
-        s.id = RingSprite::idOf("inkp:", petal.id);
+        RingSprite& s = out.next();
+        RingSprite::writeId(s.id, "inkp:", petal.id);
         s.size = canvas;
-        RingSprite::Piece piece;
-        piece.key = "all";
+        RingSprite::Piece& piece = s.refillPiece(0, "all");
+        s.pieces.resize(1);
         const KestramondContent self = *this;
         piece.spec = [self, i, petal] {
             const KestramondModel& mm = *self.model;
@@ -340,17 +385,16 @@ std::vector<RingSprite> KestramondContent::inkBodySprites() const {
             return bodiesInkView(r, self.model ? self.model->emergence.gooBlur() : 0, p, canvas,
                                  ContextAppBadge::Hole{bodiesGaps(guarded, p), false});
         };
-        s.pieces.push_back(std::move(piece));
         s.position = petalDrawnPoint(i, row.seat, row.drawn);
         const double scale = n * satellitePetalScale(i);
         const double xs = std::max(std::abs(std::cos(flip.degrees * std::numbers::pi / 180)), 0.02) * scale;
         s.transform = spriteTransform(Homography::scale(xs, scale));
         s.opacity = m.flipFade();
+        s.blur = 0;
         s.order = i + 1000.0;
         s.snapHalf = p / 2;
-        out.push_back(std::move(s));
+        out.keep();
     }
-    return out;
 }
 
 }  // namespace kestramond

@@ -23,6 +23,14 @@ bool petalsTinted(const std::optional<std::string>& hex) {
     return hex && !hex->empty();
 }
 
+// Open petal i's pill as the model holds it now; none once the folder has fewer petals. The
+// pieces' closures read it when they run instead of holding a copy.
+const SliceConfig* petalsChild(const KestramondContent& c, int i) {
+    if (!c.model || i < 0) return nullptr;
+    const std::vector<SliceConfig>& rows = c.model->satelliteSlices();
+    return i < static_cast<int>(rows.size()) ? &rows[static_cast<std::size_t>(i)] : nullptr;
+}
+
 }  // namespace
 
 PetalRestSpec PetalRestSpec::of(const KestramondContent& content, int i,
@@ -65,25 +73,33 @@ double KestramondContent::petalRung(int i) const {
 
 std::vector<RingSprite> KestramondContent::petalSprites() const {
     std::vector<RingSprite> out;
-    if (!model) return out;
+    {
+        SpriteRefill refill(out);
+        petalSprites(refill);
+    }
+    return out;
+}
+
+void KestramondContent::petalSprites(SpriteRefill& out) const {
+    if (!model) return;
     const KestramondModel& m = *model;
     const std::optional<int> parent = m.satelliteParent();
     if (parent && *parent >= 0 && *parent < static_cast<int>(m.slices().size()) && m.fanOpen()) {
         const BloomGeom bloom = satBloom();
         const double corner = m.appearance().pillCornerRadius;
         const std::optional<FanPicture> fan = openFanPicture();
-        const std::vector<SliceConfig> children = m.satelliteSlices();
+        const std::vector<SliceConfig>& children = m.satelliteSlices();
         for (int i = 0; i < static_cast<int>(children.size()); ++i) {
             const SliceConfig& child = children[static_cast<std::size_t>(i)];
-            out.push_back(petalSprite(i, child, openPetalRow(i, child, fan, bloom), corner));
+            petalSprite(i, child, openPetalRow(i, child, fan, bloom), corner, out.next());
+            out.keep();
         }
     }
-    for (const ClosingPetalRow& row : closingPetalRows()) out.push_back(closingPetalSprite(row));
-    return out;
+    for (const ClosingPetalRow& row : closingPetalRows()) out.add(closingPetalSprite(row));
 }
 
-RingSprite KestramondContent::petalSprite(int i, const SliceConfig& child, const OpenPetalRow& row,
-                                          double corner) const {
+void KestramondContent::petalSprite(int i, const SliceConfig& child, const OpenPetalRow& row,
+                                    double corner, RingSprite& s) const {
     const KestramondModel& m = *model;
     const double p = m.appearance().pillSize;
     const Size canvas(2 * p, 2 * p);
@@ -107,21 +123,26 @@ RingSprite KestramondContent::petalSprite(int i, const SliceConfig& child, const
     const bool tinted = petalsTinted(bodyTintHex(child, f.showsAlternate));
     const KestramondContent self = *this;
     const std::optional<PetalGaps> gaps = row.gaps;
-    const auto content = [self, i, child, row, corner](SpritePiece piece) {
-        return [self, i, child, row, corner, piece] {
-            return self.petalItem(i, child, row.seat, row.drawn, corner, row.gaps, piece);
+    const auto content = [self, i, seat = row.seat, drawn = row.drawn, gaps,
+                          corner](SpritePiece piece) {
+        return [self, i, seat, drawn, gaps, corner, piece] {
+            const SliceConfig* child = petalsChild(self, i);
+            if (!child) return platform::ui::View();
+            return self.petalItem(i, *child, seat, drawn, corner, gaps, piece);
         };
     };
 
-    RingSprite s;
-    s.id = RingSprite::idOf("petal:", child.id);
+    RingSprite::writeId(s.id, "petal:", child.id);
     s.size = canvas;
+    std::size_t used = 0;
     if (!satPetalHeldAsAlt(i) && (tinted || satPetalHeld(i))) {
-        RingSprite::Piece body;
-        body.key = "body";
-        body.spec = [self, i, child] {
+        RingSprite::Piece& body = s.refillPiece(used++, "body");
+        body.spec = [self, i] {
             const KestramondModel& mm = *self.model;
             PetalBodySpec spec;
+            const SliceConfig* found = petalsChild(self, i);
+            if (!found) return SpriteSpec(spec);
+            const SliceConfig& child = *found;
             const FlipFrame flip = self.flipFrame(child, PillSurface::satellite);
             const std::optional<std::string> hex = bodyTintHex(child, flip.showsAlternate);
             spec.bodyInView =
@@ -158,14 +179,14 @@ RingSprite KestramondContent::petalSprite(int i, const SliceConfig& child, const
                 body.opacity = x * x * (3 - 2 * x);
             }
         }
-        s.pieces.push_back(std::move(body));
     }
-    RingSprite::Piece face;
-    face.key = "face";
-    face.spec = [self, i, child] {
+    RingSprite::Piece& face = s.refillPiece(used++, "face");
+    face.spec = [self, i] {
         const KestramondModel& mm = *self.model;
-        const SliceConfig shown = self.petalShownFace(i, child);
         PetalFaceSpec spec;
+        const SliceConfig* child = petalsChild(self, i);
+        if (!child) return SpriteSpec(spec);
+        const SliceConfig shown = self.petalShownFace(i, *child);
         spec.face = self.pillFace(shown, mm.satelliteHovered() == i);
         spec.dialSilent = self.dialIsSilent(shown);
         spec.dialSpin = spriteDialSpin(mm, shown.id);
@@ -176,23 +197,23 @@ RingSprite KestramondContent::petalSprite(int i, const SliceConfig& child, const
     face.opacity = !gaps || gaps->rest <= 4
                        ? 1
                        : std::clamp((gaps->now - 4) / (gaps->rest - 4), 0.0, 1.0);
-    s.pieces.push_back(std::move(face));
-    RingSprite::Piece rest;
-    rest.key = "rest";
-    rest.spec = [self, i, child, corner] {
-        return SpriteSpec(PetalRestSpec::of(self, i, child, corner));
+    RingSprite::Piece& rest = s.refillPiece(used++, "rest");
+    rest.spec = [self, i, corner] {
+        const SliceConfig* child = petalsChild(self, i);
+        if (!child) return SpriteSpec(PetalRestSpec{});
+        return SpriteSpec(PetalRestSpec::of(self, i, *child, corner));
     };
     rest.content = content(SpritePiece::rest);
-    s.pieces.push_back(std::move(rest));
     if (auto ring = reactionVector(PillSurface::satellite, child, i, canvas))
-        s.pieces.push_back(ring->piece());
+        s.refillPiece(used++, "reaction") = ring->piece();
+    s.pieces.resize(used);
     const double emerging = gaps && gaps->rest > 4 && gaps->now <= 4 ? 0 : 1;
     s.position = at;
     s.transform = spriteTransform(t);
     s.opacity = emerging * visible * card * m.flipFade();
+    s.blur = 0;
     s.order = petalRung(i) * 1000 + i;
     s.snapHalf = p * 0.5;
-    return s;
 }
 
 // ---- Closing petals ----

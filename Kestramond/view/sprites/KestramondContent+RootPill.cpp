@@ -110,9 +110,15 @@ KestramondContent::RootPillSpec KestramondContent::rootPillSpec(int index, bool 
 }
 
 std::optional<RingSprite> KestramondContent::rootPillSprite(int index) const {
-    if (!model) return std::nullopt;
+    RingSprite sprite;
+    if (!rootPillSprite(index, sprite)) return std::nullopt;
+    return sprite;
+}
+
+bool KestramondContent::rootPillSprite(int index, RingSprite& sprite) const {
+    if (!model) return false;
     const KestramondModel& m = *model;
-    if (index < 0 || index >= static_cast<int>(m.slices().size())) return std::nullopt;
+    if (index < 0 || index >= static_cast<int>(m.slices().size())) return false;
     const SliceConfig& slice = m.slices()[static_cast<std::size_t>(index)];
     // Read now so the band rebuilds when they change; the face spec reads them when it runs.
     (void)model->rowHover.flag(index).on();
@@ -162,22 +168,18 @@ std::optional<RingSprite> KestramondContent::rootPillSprite(int index) const {
     }
     const Size canvas(2 * p, 2 * p);
 
-    RingSprite sprite;
-    sprite.id = RingSprite::idOf("root:", slice.id);
+    RingSprite::writeId(sprite.id, "root:", slice.id);
     sprite.size = canvas;
-    sprite.pieces.reserve(3);
+    std::size_t used = 0;
     const RootBodyOwner owner = rootBodyOwner(index);
     if (owner == RootBodyOwner::pillView || owner == RootBodyOwner::backing) {
-        RingSprite::Piece body;
-        body.key = "body";
+        RingSprite::Piece& body = sprite.refillPiece(used++, "body", true);
         body.spec = [] { return SpriteSpec(0); };
         body.content = [] { return platform::ui::View(); };
         body.opacity = rootPillOpacity(index, isMatch, true);
-        body.vector = rootBodyVector(index, canvas);
-        sprite.pieces.push_back(std::move(body));
+        rootBodyVector(index, canvas, *body.vector);
     }
-    RingSprite::Piece face;
-    face.key = "face";
+    RingSprite::Piece& face = sprite.refillPiece(used++, "face");
     const KestramondContent self = *this;
     face.spec = [self, index] {
         const KestramondModel& mm = *self.model;
@@ -197,9 +199,9 @@ std::optional<RingSprite> KestramondContent::rootPillSprite(int index) const {
                          m.closingRing() == KestramondModel::ClosingRing::beneath)
                     ? 7
                     : 0;
-    sprite.pieces.push_back(std::move(face));
     if (auto ring = reactionVector(PillSurface::root, slice, index, canvas))
-        sprite.pieces.push_back(ring->piece());
+        sprite.refillPiece(used++, "reaction") = ring->piece();
+    sprite.pieces.resize(used);
     sprite.position = at;
     sprite.transform = spriteTransform(t);
     const double t0 = rootPillT(index);
@@ -207,7 +209,7 @@ std::optional<RingSprite> KestramondContent::rootPillSprite(int index) const {
     sprite.blur = flightBlur() / std::max(s, 0.01);
     sprite.order = index;
     sprite.snapHalf = p / 2;
-    return sprite;
+    return true;
 }
 
 RingSprite::Piece KestramondContent::Reaction::piece() const {

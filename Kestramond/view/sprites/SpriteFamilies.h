@@ -22,7 +22,8 @@ struct SpriteFamilyKey {
 };
 
 // The families of a pass, each a list of (z level, sprite) pairs and the levels already handed
-// out of it. Emptying it keeps every list's storage for the next pass, which refills it in place.
+// out of it. Emptying it keeps every list's storage, and the sprites themselves (their closures
+// dropped) as spares that the next pass writes its sprites over, in the same order.
 class SpriteFamilyMemo {
 public:
     using Key = SpriteFamilyKey;
@@ -31,6 +32,30 @@ public:
         Key key;
         Tagged list;
         std::vector<double> taken;
+        // Sprites of earlier passes, the next one to write at the back.
+        std::vector<RingSprite> spares;
+
+        // A sprite to write over: a spare, or a new one.
+        RingSprite spare() {
+            if (spares.empty()) return {};
+            RingSprite out = std::move(spares.back());
+            spares.pop_back();
+            return out;
+        }
+        // Puts a sprite that was not kept back as the next spare.
+        void unused(RingSprite&& sprite) { spares.push_back(std::move(sprite)); }
+        // Ends a pass: the list's sprites become the spares, to come out again in list order;
+        // spares this pass left unused are dropped, so a family that makes its list some other
+        // way keeps no more than one list of them.
+        void recycle() {
+            spares.clear();
+            for (auto at = list.rbegin(); at != list.rend(); ++at) {
+                at->second.release();
+                spares.push_back(std::move(at->second));
+            }
+            list.clear();
+            taken.clear();
+        }
     };
 
     Family* family(const Key& key) {
@@ -53,10 +78,7 @@ public:
     std::size_t size() const { return live_; }
     bool empty() const { return live_ == 0; }
     void clear() {
-        for (std::size_t i = 0; i < live_; ++i) {
-            entries_[i]->list.clear();
-            entries_[i]->taken.clear();
-        }
+        for (std::size_t i = 0; i < live_; ++i) entries_[i]->recycle();
         live_ = 0;
     }
 

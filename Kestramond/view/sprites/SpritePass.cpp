@@ -64,14 +64,31 @@ double spritePassBodyLevel(const KestramondContent& c, const KestramondModel& m,
     return 0;
 }
 
-// The sprites of `level`, moved out of the list.
-std::vector<RingSprite> spritePassTake(Tagged& list, double level) {
-    std::vector<RingSprite> out;
-    out.reserve(static_cast<std::size_t>(std::count_if(
-        list.begin(), list.end(), [level](const auto& tagged) { return tagged.first == level; })));
-    for (auto& [tag, sprite] : list)
-        if (tag == level) out.push_back(std::move(sprite));
-    return out;
+// The sprites of `level` handed to a band: each is swapped with the band's sprite of its last
+// pass in the same place, which the family keeps as a spare for its next build.
+void spritePassTake(Tagged& list, double level, std::vector<RingSprite>& into) {
+    std::size_t n = 0;
+    for (auto& [tag, sprite] : list) {
+        if (tag != level) continue;
+        if (n < into.size())
+            std::swap(into[n], sprite);
+        else
+            into.push_back(std::move(sprite));
+        ++n;
+    }
+    if (into.size() > n) into.resize(n);
+}
+
+// A family's sprites, one per root seat that has one, written over the family's spares.
+template <class Make, class Level>
+void spritePassSeats(SpriteFamilyMemo::Family& family, int count, Make&& make, Level&& level) {
+    for (int i = 0; i < count; ++i) {
+        RingSprite sprite = family.spare();
+        if (make(i, sprite))
+            family.list.emplace_back(level(i), std::move(sprite));
+        else
+            family.unused(std::move(sprite));
+    }
 }
 
 }  // namespace
@@ -95,81 +112,105 @@ int SpritePass::familyBuilds(const std::string& family) {
 }
 
 std::vector<RingSprite> KestramondContent::ringSprites(const RingBandSlot& slot) const {
+    std::vector<RingSprite> out;
+    ringSprites(slot, out);
+    return out;
+}
+
+void KestramondContent::ringSprites(const RingBandSlot& slot, std::vector<RingSprite>& into) const {
     SpritePassState& state = spritePassState();
     ++state.builds;
-    if (auto at = state.builders.find(slot.kind); at != state.builders.end() && at->second)
-        return at->second(*this, slot);
-    if (!model) return {};
+    if (auto at = state.builders.find(slot.kind); at != state.builders.end() && at->second) {
+        into = at->second(*this, slot);
+        return;
+    }
+    if (!model) {
+        into.clear();
+        return;
+    }
     const KestramondModel& m = *model;
-    // A family's sprites at one level. `make` fills the family's list (which keeps its storage
-    // from the last pass) once per pass; each level's sprites are moved out of it, so a level
-    // asked for again in the same pass is built again.
-    const auto family = [&](const char* name, double level,
-                            auto&& make) -> std::vector<RingSprite> {
+    // A family's sprites at one level. `make` fills the family (whose list keeps its storage
+    // and whose spares are the sprites of the last pass) once per pass; each level's sprites are
+    // swapped out of it, so a level asked for again in the same pass is built again.
+    const auto family = [&](const char* name, double level, auto&& make) {
         const SpriteFamilies::Key key = SpriteFamilies::key(model, name);
         SpriteFamilyMemo::Family* known = SpriteFamilies::built.family(key);
         if (!known) {
             ++state.familyBuilds[name];
             known = &SpriteFamilies::built.add(key);
-            make(known->list);
+            make(*known);
         }
         if (std::find(known->taken.begin(), known->taken.end(), level) != known->taken.end()) {
-            Tagged again;
+            SpriteFamilyMemo::Family again;
             make(again);
-            return spritePassTake(again, level);
+            spritePassTake(again.list, level, into);
+            return;
         }
         known->taken.push_back(level);
-        return spritePassTake(known->list, level);
+        spritePassTake(known->list, level, into);
     };
     const int count = static_cast<int>(m.slices().size());
     using K = RingBandSlot::Kind;
+    using Family = SpriteFamilyMemo::Family;
     switch (slot.kind) {
         case K::rootRows:
-            return family("root", slot.z, [&](Tagged& list) {
-                for (int i = 0; i < count; ++i)
-                    if (auto s = rootPillSprite(i))
-                        list.emplace_back(spritePassRootLevel(*this, m, i), std::move(*s));
+            family("root", slot.z, [&](Family& f) {
+                spritePassSeats(
+                    f, count, [&](int i, RingSprite& s) { return rootPillSprite(i, s); },
+                    [&](int i) { return spritePassRootLevel(*this, m, i); });
             });
+            return;
         case K::altRows: {
-            if (!m.editArrangeMode()) return {};
+            if (!m.editArrangeMode()) break;
             const ArrangeSurface surface = slot.surface;
             const char* name = surface == ArrangeSurface::root ? "altRoot" : "altFan";
-            return family(name, slot.z, [&](Tagged& list) { list = altRowSprites(surface); });
+            family(name, slot.z, [&](Family& f) { f.list = altRowSprites(surface); });
+            return;
         }
         case K::parkedAlts:
-            if (!slot.shown || !m.editArrangeMode()) return {};
-            return family("altRoot", -1,
-                          [&](Tagged& list) { list = altRowSprites(ArrangeSurface::root); });
+            if (!slot.shown || !m.editArrangeMode()) break;
+            family("altRoot", -1,
+                   [&](Family& f) { f.list = altRowSprites(ArrangeSurface::root); });
+            return;
         case K::greyMarks:
-            if (!m.editArrangeMode()) return {};
-            return greyMarkSprites(slot.surface);
+            if (!m.editArrangeMode()) break;
+            into = greyMarkSprites(slot.surface);
+            return;
         case K::bodyRows:
-            return family("bodies", slot.z, [&](Tagged& list) {
-                for (int i = 0; i < count; ++i)
-                    if (auto s = colouredBodySprite(i))
-                        list.emplace_back(spritePassBodyLevel(*this, m, i), std::move(*s));
+            family("bodies", slot.z, [&](Family& f) {
+                spritePassSeats(
+                    f, count, [&](int i, RingSprite& s) { return colouredBodySprite(i, s); },
+                    [&](int i) { return spritePassBodyLevel(*this, m, i); });
             });
+            return;
         case K::emptyBoxes:
             if (slot.surface == ArrangeSurface::root) {
-                if (!m.editArrangeMode() || m.arrangePortalsOnly()) return {};
+                if (!m.editArrangeMode() || m.arrangePortalsOnly()) break;
             } else if (!m.satelliteParent()) {
-                return {};
+                break;
             }
-            return emptyBoxSprites(slot.surface);
-        case K::petals:
-            return petalSprites();
-        case K::coverRows: {
-            std::vector<RingSprite> out;
-            for (int i = 0; i < count; ++i)
-                if (auto s = coverBodySprite(i)) out.push_back(std::move(*s));
-            return out;
+            into = emptyBoxSprites(slot.surface);
+            return;
+        case K::petals: {
+            SpriteRefill refill(into);
+            petalSprites(refill);
+            return;
         }
-        case K::inkBodies:
-            return inkBodySprites();
+        case K::coverRows: {
+            SpriteRefill refill(into);
+            for (int i = 0; i < count; ++i)
+                if (coverBodySprite(i, refill.next())) refill.keep();
+            return;
+        }
+        case K::inkBodies: {
+            SpriteRefill refill(into);
+            inkBodySprites(refill);
+            return;
+        }
         case K::gooField:
-            return {};
+            break;
     }
-    return {};
+    into.clear();
 }
 
 // ---- The goo band's picture ----

@@ -285,6 +285,28 @@ TEST_F(LayerPopover, EscapeSavesTheNameAndClosing) {
     platform::NotificationCenter::default_().removeObserver(token);
 }
 
+// This test verifies that an undo made while the popover is open is not written back when it
+// closes: a draft that holds no edit follows the saved name, a typed one is kept.
+TEST_F(LayerPopover, AnUndoWhileOpenIsNotWrittenBackOnClose) {
+    ring->panel->makeKeyAndOrderFront();
+    present(1);
+    submitName("Work");
+    ASSERT_EQ(layerAt(1).name, "Work");
+    ring->arrangeUndoStep();
+    EXPECT_EQ(layerAt(1).name, "B");
+    EXPECT_EQ(popover().model.nameDraft.get(), "B");
+    platform::sim::SimEvents::post(platform::EventType::keyDown,
+                                   platform::sim::SimEvents::Target::thisApplication, 53);
+    EXPECT_FALSE(popover().panel);
+    EXPECT_EQ(layerAt(1).name, "B") << "the undo stands";
+
+    present(1);
+    submitName("Work");
+    typeName("Typed");
+    ring->arrangeUndoStep();
+    EXPECT_EQ(popover().model.nameDraft.get(), "Typed");
+}
+
 // This test verifies placing: the anchor is the middle of the bottom edge, kept 8 points inside
 // the visible frame; on a visible frame smaller than the panel the right and top margins win.
 TEST_F(LayerPopover, PlacedInsideTheVisibleFrame) {

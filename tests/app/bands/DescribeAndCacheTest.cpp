@@ -65,7 +65,7 @@ TEST_F(DescribeTest, AChangeOfWhatASpecReadFlagsExactlyThatPiece) {
     model.pomodoroTick = 5;
     EXPECT_TRUE(view->dirtyPieces.empty());  // handed to the main queue
     runUntilIdle();
-    EXPECT_EQ(view->dirtyPieces, (std::unordered_set<std::string>{"a|face"}));
+    EXPECT_EQ(view->dirtyPieces, (SpriteIds{"a|face"}));
     EXPECT_FALSE(view->armedPieces.count("a|face"));
     view->pendingFlags.flagged = std::move(view->dirtyPieces);
     view->dirtyPieces.clear();

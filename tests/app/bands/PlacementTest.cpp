@@ -53,6 +53,19 @@ protected:
     std::shared_ptr<platform::Panel> bareWindow;
 };
 
+// This test verifies that a band keeps its placed sprites for its next build to write over but
+// drops what their closures held, so a kept sprite refers to no content view or model.
+TEST_F(PlacementTest, APlacedBandKeepsItsSpritesButNotWhatTheirClosuresHeld) {
+    RingLayerView& view = bareBand();
+    auto token = std::make_shared<int>(1);
+    RingSprite s = sprite("a", {50, 60});
+    s.pieces[0].content = [token] { return platform::ui::View(); };
+    placeOn(view, {s});
+    EXPECT_EQ(token.use_count(), 2);  // the token and the sprite made here
+    s = RingSprite();
+    EXPECT_EQ(token.use_count(), 1);
+}
+
 TEST_F(PlacementTest, TheFirstPassSetsEveryPropertyAndAnimatesNothing) {
     RingLayerView& view = bareBand();
     RingSprite s = sprite("a", {50, 60});

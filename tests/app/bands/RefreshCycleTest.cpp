@@ -199,7 +199,7 @@ TEST_F(RefreshCycleTest, ANewIdRetracksTheRingAndADroppedIdIsPlaced) {
     b.dirty("test");
     RingLayerView::applyDirty();
     EXPECT_EQ(SpritePass::builds(), tracked + 1 + 1 + 2);
-    EXPECT_EQ(b.trackedIDs, (std::unordered_set<std::string>{"a", "c"}));
+    EXPECT_EQ(b.trackedIDs, (SpriteIds{"a", "c"}));
     EXPECT_FALSE(other.poseDirty);
 }
 
@@ -313,6 +313,41 @@ TEST_F(RefreshCycleTest, EveryPassEndsTheSpriteFamiliesMemo) {
     RingLayerView::applyDirty();
     // start, the tracked pass, end
     EXPECT_EQ(SpriteFamilies::ended, before + 3);
+}
+
+// This test verifies that a pass started from inside a band build (a pass within a pass)
+// leaves each band showing the sprites of its latest placement, as the ring loses pills: the
+// inner pass builds lists of its own instead of writing over those the outer pass holds.
+TEST_F(RefreshCycleTest, APassWithinABandBuildLeavesEachBandItsOwnSprites) {
+    RingLayerView& root = band(RingBandSlot::rootRows(0));
+    bool inside = false;
+    int inner = 0;
+    SpritePass::install(K::coverRows, [&](const KestramondContent&, const RingBandSlot&) {
+        if (!inside) {
+            inside = true;
+            root.dirty("inner");
+            inner += RingLayerView::applyDirty();
+        }
+        return std::vector<RingSprite>{};
+    });
+    band(RingBandSlot::coverRows());
+    for (int pills : {6, 3, 5}) {
+        const std::vector<SliceConfig> rows(static_cast<std::size_t>(pills));  // new ids
+        model.slices = rows;
+        inside = false;
+        inner = 0;
+        root.dirty("test");
+        settleBands();
+        EXPECT_GT(inner, 0) << pills;
+        std::vector<std::string> shown;
+        for (const auto& [id, layer] : root.layers) shown.push_back(id);
+        std::vector<std::string> want;
+        for (const SliceConfig& row : rows) want.push_back("root:" + row.id.toString());
+        std::sort(shown.begin(), shown.end());
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(shown, want) << pills;
+        EXPECT_EQ(root.root->sublayers().size(), want.size()) << pills;
+    }
 }
 
 TEST_F(RefreshCycleTest, ReasonsAreNotCountedInANormalBuild) {

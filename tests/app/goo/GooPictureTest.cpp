@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/view/layers/GooPicture.h"
+#include "Kestramond/view/layers/GooPictureStore.h"
 #include "Kestramond/view/layers/GooStrands.h"
 #include "tests/app/goo/GooScene.h"
 
@@ -122,6 +124,52 @@ TEST_F(GooPictureTest, TheHoveredPillStandsAloneWithItsStrand) {
     ASSERT_TRUE(p.iso->strand);
     EXPECT_FALSE(contains(p.shared, rootBody(2)));
     EXPECT_TRUE(p.shared.back().isEmpty()) << "the shared strands leave the root active one out";
+}
+
+// A picture built from the paths of one given back is the picture built afresh, whatever the
+// frame before held: longer strands, more bodies, a folder, a hub of another shape.
+TEST_F(GooPictureTest, APictureBuiltFromRecycledPathsEqualsOneBuiltAfresh) {
+    struct Scene {
+        const char* name;
+        std::function<void()> set;
+    };
+    const Scene scenes[] = {
+        {"a plain ring, the hub swallowed", [&] { hubSwallowT = 0.5; }},
+        {"a hovered pill and its strand, a fading strand",
+         [&] {
+             model->hoveredSlice = 2;
+             root.active = GooBridge{};
+             root.active.targetIndex = 2;
+             root.active.shown = 1;
+             root.active.len = 120;
+             root.fading.targetIndex = 5;
+             root.fading.shown = 0.5;
+             root.fading.len = 100;
+         }},
+        {"a folder of seven open", [&] { openFolder(2, 7); }},
+        {"three pills, nothing moving",
+         [&] {
+             model->satelliteParent = std::nullopt;
+             model->hoveredSlice = std::nullopt;
+             root.active = GooBridge{};
+             root.fading = GooBridge{};
+             std::vector<SliceConfig> three(model->slices().begin(), model->slices().begin() + 3);
+             model->slices = three;
+         }},
+        {"a compass ring", [&] { model->menuKind = RingKind::compass; }},
+    };
+    for (const Scene& scene : scenes) {
+        SCOPED_TRACE(scene.name);
+        scene.set();
+        GooPicture built = picture();
+        const GooPicture expected = built;  // a copy in storage of its own
+        GooPictureStore::recycle(std::move(built));
+        EXPECT_GT(GooPictureStore::sparePaths(), 0u);
+        GooPicture again = picture();
+        EXPECT_EQ(again, expected);
+        GooPictureStore::recycle(std::move(again));
+    }
+    FolderRimProbe::lastAt.reset();  // the folder scene's rim line
 }
 
 TEST_F(GooPictureTest, ArrangeModeSeparatesRootBodiesAndDropsPetals) {

@@ -149,7 +149,7 @@ public:
     bool showAltPetal(int) const override { return false; }
     bool satPetalHeld(int petal) const override { return heldPetals.count(petal) > 0; }
     platform::Point legacyPetalDrawnPoint(int, platform::Point p) const override { return p; }
-    std::vector<int> satSeatTable(const std::vector<SliceConfig>&) const override { return {}; }
+    int satSeat(const std::vector<SliceConfig>&, int row) const override { return row; }
     std::optional<Gaps> petalOpenGaps(int, const std::optional<FanPicture>&,
                                       platform::Point) const override {
         return std::nullopt;

@@ -174,7 +174,8 @@ TEST_F(AppDelegateTest, DeferredStepsFollowTheClock) {
     EXPECT_EQ(AppIconCache::cache().value("com.a")->representations.size(), 3u);
     EXPECT_FALSE(AppIconCache::cache().value("com.b"));
     EXPECT_LT(at("PillLibraryPanel.prewarm"), at("SettingsWindowController.prewarm"));
-    EXPECT_EQ(loggedCount("[TRAIL] sync: mouseTrail="), 1u) << "the trail feed, last";
+    EXPECT_EQ(loggedCount("[TRAIL] sync: mouseTrail="), 2u)
+        << "the overlays' sync at launch, then the trail feed, last";
     auto begun = journal().effects<ActivityBegun>();
     ASSERT_EQ(begun.size(), 2u);
     EXPECT_EQ(begun[1].options, 0xFFFFFFu);

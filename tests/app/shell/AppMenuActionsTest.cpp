@@ -83,7 +83,7 @@ TEST_F(AppMenuActionsTest, SwitchesWriteSaveApplyAndLog) {
          {},
          [](AppDelegate& a) { a.setFPS(true); },
          [](const RadialConfig& c) { return c.showFPS; },
-         {"IntroTestButtons.sync false"},
+         {"[TRAIL] sync", "IntroTestButtons.sync false"},
          "[FPS] overlay → true"},
         {"hyper key on",
          {},
@@ -171,7 +171,7 @@ TEST_F(AppMenuActionsTest, SwitchesWriteSaveApplyAndLog) {
          {},
          [](AppDelegate& a) { a.toggleFPS(); },
          [](const RadialConfig& c) { return c.showFPS; },
-         {"IntroTestButtons.sync false"},
+         {"[TRAIL] sync", "IntroTestButtons.sync false"},
          "[FPS] overlay → true"},
         {"trail toggled",
          {},
@@ -261,9 +261,13 @@ TEST_F(AppMenuActionsTest, SoundsHapticsAndMenuItemSendersSaveWithoutALogLine) {
     app.toggleHaptics();
     EXPECT_FALSE(stored().soundsEnabled);
     EXPECT_FALSE(stored().hoverHaptics);
+    // The configuration update's overlay sync brings the trail up to date, as after any change.
     auto added = logLines();
     EXPECT_TRUE(std::none_of(added.begin() + static_cast<long>(lines), added.end(),
-                             [](const auto& l) { return !l.starts_with("[CONFIG]"); }));
+                             [](const auto& l) {
+                                 return !l.starts_with("[CONFIG]") &&
+                                        !l.starts_with("[TRAIL] sync: ");
+                             }));
 
     platform::MenuItem style("Dot");
     style.setRepresentedObject(std::string("dot"));

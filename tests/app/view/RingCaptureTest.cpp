@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include "Kestramond/config/ConfigManager.h"
@@ -398,6 +399,44 @@ TEST_F(RingCaptureTest, OnlyTheFirstConfirmAndArrangeModeHasNoRoot) {
     EXPECT_FALSE(RingCapture::closingFan(*model, g));
 }
 
+// A state refilled in place keeps nothing of the frame before: fewer pills, a lean, a glide and
+// a carry gone, arrange mode with no state at all.
+TEST_F(RingCaptureTest, RootRefilledInPlaceEqualsAFreshOne) {
+    std::vector<SliceConfig> slices = pills(5);
+    model->slices = slices;
+    model->compassTransition = CompassTransition::committed(1, 0.6, "left");
+    model->satPullOutOffset = Point(30, 40);
+    model->satelliteParent = 2;
+    model->fanOpen = true;
+    model->emergence.cardRootCarry = {{slices[3].id, Point(5, 6)}};
+    const RingCaptureGeometry g = *RingCapture::modelGeometry(*model);
+    RootState kept;
+    ASSERT_TRUE(RingCapture::root(*model, g, kept));
+    EXPECT_TRUE(kept.lean && !kept.glides.empty() && !kept.carry.empty());
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"three pills, nothing moving",
+         [&] {
+             model->slices = pills(3);
+             model->compassTransition = CompassTransition{};
+             model->satPullOutOffset = std::nullopt;
+             model->emergence.cardRootCarry = {};
+         }},
+        {"seven pills", [&] { model->slices = pills(7); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        ASSERT_TRUE(RingCapture::root(*model, g, kept));
+        EXPECT_EQ(kept, *RingCapture::root(*model, g));
+    }
+    model->editArrangeMode = true;
+    EXPECT_FALSE(RingCapture::root(*model, g, kept));
+}
+
 TEST_F(RingCaptureTest, RootReactionIsTheRootSurfaceOnly) {
     const std::vector<SliceConfig> slices = pills(3);
     model->slices = slices;
@@ -536,6 +575,36 @@ TEST_F(RingCaptureTest, FanFieldsFollowTheModel) {
     EXPECT_EQ(fan->reaction.armedID, petals[1].id);
     EXPECT_EQ(RingCapture::root(*model, g)->reaction.firedID, std::nullopt);
     EXPECT_EQ(RingCapture::root(*model, g)->reaction.armedID, std::nullopt);
+}
+
+// An open fan refilled in place keeps nothing of the frame before: a confirm, a tear, a carry
+// and a petal gone; a closed folder has no fan.
+TEST_F(RingCaptureTest, OpenFanRefilledInPlaceEqualsAFreshOne) {
+    model->slices = pills(4);
+    model->satelliteParent = 3;
+    model->fanOpen = true;
+    const std::vector<SliceConfig> petals = folderWith(3);
+    model->satelliteSlices = petals;
+    model->satPullOutOffset = Point(9, 9);
+    model->confirmFlankIsPetal = true;
+    model->confirmFlankPillID = petals[0].id;
+    model->confirmPullT = 0.25;
+    model->tearPullOut = KestramondModel::TearPullOut{3, Point(4, 5), 0.1, {1, 1}};
+    model->emergence.cardCarry = {{petals[1].id, Point(2, 0)}};
+    const RingCaptureGeometry g = content.captureGeometry();
+    FanState kept;
+    ASSERT_TRUE(RingCapture::openFan(*model, g, kept));
+    EXPECT_TRUE(kept.confirm && kept.tear && !kept.carry.empty());
+    model->satelliteSlices = folderWith(2);
+    model->confirmFlankPillID = std::nullopt;
+    model->tearPullOut = std::nullopt;
+    model->emergence.cardCarry = {};
+    model->satPullOutOffset = std::nullopt;
+    ASSERT_TRUE(RingCapture::openFan(*model, g, kept));
+    EXPECT_EQ(kept, *RingCapture::openFan(*model, g));
+    EXPECT_EQ(kept.rows.size(), 2u);
+    model->fanOpen = false;
+    EXPECT_FALSE(RingCapture::openFan(*model, g, kept));
 }
 
 TEST_F(RingCaptureTest, EmptyFolderStillHasItsFolderPoint) {
