@@ -51,7 +51,12 @@ enum class TickPhase { emerging, hovering, settled };
 }
 
 void tickRun(benchmark::State& state, TickPhase phase, bool folder) {
+    // Each case's clock starts where the last one stopped, as the app's clock never goes back:
+    // the bands' process-wide times (the moving window's end, the last tick) would otherwise lie
+    // in the next case's future and have it rebuild the ring every frame.
+    static double caseUptime = platform::ManualClock::kStartUptime;
     platform::ManualClock clock;
+    clock.setUptime(caseUptime);
     platform::Clock::install(&clock);
     {
         bench::SimulatedDesktop desktop;
@@ -121,6 +126,7 @@ void tickRun(benchmark::State& state, TickPhase phase, bool folder) {
         ring.dismiss(false, "bench");
         platform::RunLoop::main().runOnce(0);
     }
+    caseUptime = clock.uptime();
     platform::Clock::install(nullptr);
 }
 

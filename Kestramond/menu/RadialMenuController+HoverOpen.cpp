@@ -35,8 +35,12 @@ std::optional<double> hoverOpenDwell(SubmenuAutoOpenSpeed speed) {
 }  // namespace
 
 void RadialMenuController::handleHoverChange(std::optional<int> index) {
+    handleHoverChange(index, resolvedSlices(false));
+}
+
+void RadialMenuController::handleHoverChange(std::optional<int> index,
+                                             const std::vector<SliceConfig>& rows) {
     cancelSubmenuHoverTimer();
-    const std::vector<SliceConfig> rows = resolvedSlices(false);
     const bool inside = index && *index >= 0 && *index < static_cast<int>(rows.size());
     // The census of an app is asked for as soon as the hand reaches its pill.
     if (inside) {

@@ -11,7 +11,12 @@ namespace kestramond {
 
 void RadialMenuController::hoverSliceSounds(std::optional<int> index) {
     if (!index || isRecenterGliding) return;
-    const std::vector<SliceConfig> pills = resolvedSlices(false);
+    hoverSliceSounds(index, resolvedSlices(false));
+}
+
+void RadialMenuController::hoverSliceSounds(std::optional<int> index,
+                                            const std::vector<SliceConfig>& pills) {
+    if (!index || isRecenterGliding) return;
     const SliceConfig* pill = *index >= 0 && *index < static_cast<int>(pills.size())
                                   ? &pills[static_cast<std::size_t>(*index)]
                                   : nullptr;

@@ -13,8 +13,10 @@ KestramondModel& RadialMenuController::ensureModel() {
     std::weak_ptr<bool> alive = alive_;
     model->onHoveredSliceChange = [this, alive](std::optional<int> index) {
         if (alive.expired()) return;
-        hoverSliceSounds(index);
-        handleHoverChange(index);
+        // Both read the same pills: resolved once (a copy of every pill's configuration).
+        const std::vector<SliceConfig> rows = resolvedSlices(false);
+        hoverSliceSounds(index, rows);
+        handleHoverChange(index, rows);
     };
     model->onBackStateChange = [this, alive](bool on) {
         if (alive.expired() || !on) return;

@@ -666,10 +666,13 @@ public:
     std::shared_ptr<platform::ui::HostingView> liveHostView;
     // The panel, made on the first call at side `panelSize`; later calls return it unchanged.
     RadialMenuPanel& ensurePanel(double panelSize, KestramondModel& live);
-    // The root ring's hover tick and click (+HoverSounds).
+    // The root ring's hover tick and click (+HoverSounds). `rows`: the pills as
+    // `resolvedSlices(false)` gives them, when the caller has them already.
     void hoverSliceSounds(std::optional<int> index);
+    void hoverSliceSounds(std::optional<int> index, const std::vector<SliceConfig>& rows);
     // A folder opens on hover or after a held dwell; an app's census is asked for (+HoverOpen).
     void handleHoverChange(std::optional<int> index);
+    void handleHoverChange(std::optional<int> index, const std::vector<SliceConfig>& rows);
 
     // ---- Ring geometry for hit tests: the fixed seats, the bloom record and the capture ----
     // The fixed seat (0 to 7) of each root pill when the ring uses fixed slots.

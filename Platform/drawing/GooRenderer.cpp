@@ -165,6 +165,38 @@ void gooFill(std::uint32_t* __restrict dst, std::uint32_t value, int n) {
     for (; i < n; ++i) dst[i] = value;
 }
 
+// The first and last non-zero byte of row[0, n) (first is n when there is none), passing over
+// zeros eight bytes at a time: most of a coverage row is empty.
+void gooCoverReach(const unsigned char* row, int n, int& first, int& last) {
+    auto zeroWord = [row](int at) {
+        std::uint64_t word;
+        std::memcpy(&word, row + at, sizeof word);
+        return word == 0;
+    };
+    int i = 0;
+    while (i + 8 <= n && zeroWord(i)) i += 8;
+    while (i < n && row[i] == 0) ++i;
+    first = i;
+    last = i;
+    if (i == n) return;
+    int end = n;
+    while (end - 8 > first && zeroWord(end - 8)) end -= 8;
+    while (row[end - 1] == 0) --end;
+    last = end - 1;
+}
+
+// out[x] = in[x] / 255 for x in [from, to), four at a time.
+void gooCoverToFloat(float* __restrict out, const unsigned char* __restrict in, int from, int to) {
+    using I4 = std::int32_t __attribute__((vector_size(16)));
+    int x = from;
+    for (; x + 4 <= to; x += 4) {
+        const I4 bytes = {in[x], in[x + 1], in[x + 2], in[x + 3]};
+        const GooV4 v = __builtin_convertvector(bytes, GooV4) * (1.0f / 255);
+        std::memcpy(out + x, &v, sizeof v);
+    }
+    for (; x < to; ++x) out[x] = in[x] * (1.0f / 255);
+}
+
 int gooRoundUp64(int v) {
     return (v + 63) / 64 * 64;
 }
@@ -503,14 +535,13 @@ void GooRenderer::updateField(FieldTexture& t, const Path* const* paths, std::si
         const unsigned char* src = t.cover.data() + static_cast<std::size_t>(y) * t.coverStride;
         float* dst = t.across.data() + static_cast<std::size_t>(y) * w;
         int first = 0;
-        while (first < w && src[first] == 0) ++first;
+        int last = 0;
+        gooCoverReach(src, w, first, last);
         if (first == w) {
             if (t.used[y]) std::fill(dst, dst + w, 0.0f);
             t.used[y] = 0;
             continue;
         }
-        int last = w - 1;
-        while (src[last] == 0) --last;
         t.used[y] = 1;
         t.from[y] = std::max(first - r, 0);
         t.to[y] = std::min(last + r, w - 1);
@@ -521,8 +552,8 @@ void GooRenderer::updateField(FieldTexture& t, const Path* const* paths, std::si
         // The row in float with r zeros either side (texel x at x + r), over what the taps read.
         float* line = line_.data();
         std::fill(line + from, line + from + n + 2 * r, 0.0f);
-        for (int x = std::max(first, from - r); x <= std::min(last, from + n - 1 + r); ++x)
-            line[x + r] = src[x] * (1.0f / 255);
+        gooCoverToFloat(line + r, src, std::max(first, from - r),
+                        std::min(last, from + n - 1 + r) + 1);
         gooConvolveRow(fresh_.data(), line + from, kernel.data(), r, n);
         std::memcpy(dst + from, fresh_.data(), sizeof(float) * n);
     }
@@ -546,25 +577,32 @@ void GooRenderer::updateField(FieldTexture& t, const Path* const* paths, std::si
                         t.values.data() + static_cast<std::size_t>(y) * w + xa,
                         sizeof(float) * (xb - xa + 1));
     }
+    // At most one tap per row of the kernel's half and the middle.
+    if (tapA_.size() < static_cast<std::size_t>(r) + 1) {
+        tapA_.resize(r + 1);
+        tapB_.resize(r + 1);
+        tapWeights_.resize(r + 1);
+    }
+    // The rows the taps may read, flagged (none beyond the field): row y at y − y0 + r.
+    usedNear_.resize(static_cast<std::size_t>(y1 - y0) + 2 * r);
+    for (int y = y0 - r; y < y1 + r; ++y) usedNear_[y - y0 + r] = used(y) ? 1 : 0;
     for (int y = y0; y < y1; ++y) {
         float* dst = t.values.data() + static_cast<std::size_t>(y) * w + cx0;
-        tapA_.clear();
-        tapB_.clear();
-        tapWeights_.clear();
-        if (used(y)) {
-            tapA_.push_back(row(y));
-            tapB_.push_back(zero);
-            tapWeights_.push_back(kernel[r]);
+        const char* near = usedNear_.data() + (y - y0 + r);
+        int taps = 0;
+        if (near[0]) {
+            tapA_[taps] = row(y);
+            tapB_[taps] = zero;
+            tapWeights_[taps++] = kernel[r];
         }
         for (int d = 1; d <= r; ++d) {
-            const bool above = used(y - d);
-            const bool below = used(y + d);
+            const bool above = near[-d];
+            const bool below = near[d];
             if (!above && !below) continue;
-            tapA_.push_back(above ? row(y - d) : row(y + d));
-            tapB_.push_back(above && below ? row(y + d) : zero);
-            tapWeights_.push_back(kernel[r - d]);
+            tapA_[taps] = above ? row(y - d) : row(y + d);
+            tapB_[taps] = above && below ? row(y + d) : zero;
+            tapWeights_[taps++] = kernel[r - d];
         }
-        const int taps = static_cast<int>(tapWeights_.size());
         t.rows[y] = taps > 0 ? 1 : 0;
         float* out = fresh_.data();
         if (taps == 0)
@@ -884,6 +922,49 @@ namespace {
     gooBlend(out, st.colour[0] * t, st.colour[1] * t, st.colour[2] * t, t);
 }
 
+using GooI4 = std::int32_t __attribute__((vector_size(16)));
+using GooU4 = std::uint32_t __attribute__((vector_size(16)));
+
+// gooShade on four pixels at once: lane by lane the same sums in the same order, so the same
+// bits (over nothing the blend's terms of the pixel are zeros, which change no sum). Lanes it
+// would leave alone keep their pixel.
+[[gnu::always_inline]] inline void gooShade4(std::uint32_t* out, GooV4 v, const GooStage& st) {
+    GooV4 a = v;
+    if (st.threshold) {
+        a = st.k * (v - 0.5f) + 0.5f;
+        a = a < 0.0f ? GooV4{} : a;
+        a = 1.0f < a ? GooV4{} + 1.0f : a;
+    }
+    const GooV4 t = a * st.ca;
+    const GooI4 leave = (v <= 0.0f) | (a <= 0.0f) | (t <= 0.0f);
+    GooU4 dst;
+    std::memcpy(&dst, out, sizeof dst);
+    auto level = [&](int shift) {
+        return __builtin_convertvector((GooI4)((dst >> shift) & 0xffu), GooV4);
+    };
+    auto ch = [](GooV4 x, int shift) {
+        x += 0.5f;
+        x = x < 0.0f ? GooV4{} : x;
+        x = 255.0f < x ? GooV4{} + 255.0f : x;
+        return (GooU4)__builtin_convertvector(x, GooI4) << shift;
+    };
+    GooU4 blended;
+    if ((dst[0] | dst[1] | dst[2] | dst[3]) == 0) {
+        // Over nothing (most of a redrawn rim): the pixel's terms are zeros.
+        blended = ch(t * 255.0f, 24) | ch((st.colour[0] * t) * 255.0f, 16) |
+                  ch((st.colour[1] * t) * 255.0f, 8) | ch((st.colour[2] * t) * 255.0f, 0);
+    } else {
+        const GooV4 keep = 1.0f - t;
+        blended = ch(t * 255.0f + level(24) * keep, 24) |
+                  ch((st.colour[0] * t) * 255.0f + level(16) * keep, 16) |
+                  ch((st.colour[1] * t) * 255.0f + level(8) * keep, 8) |
+                  ch((st.colour[2] * t) * 255.0f + level(0) * keep, 0);
+    }
+    if (st.ca >= 1) blended = a >= 1.0f ? GooU4{} + st.solid : blended;
+    const GooU4 result = leave ? dst : blended;
+    std::memcpy(out, &result, sizeof result);
+}
+
 // A run of pixels the field covers fully.
 inline void gooShadeFull(std::uint32_t* out, int n, const GooStage& st) {
     if (st.ca >= 1) {
@@ -918,11 +999,11 @@ void gooDrawTexels(const T* texels, std::size_t stride, float unit, int w, int h
 // cell whose corners are all at or below the ramp draws nothing and one whose corners are all
 // at or above it draws full, so only the cells the rim passes through are shaded pixel by pixel.
 // Cells are sorted once per pair of texel rows into runs of (first, last, kind: 1 full, 2
-// shaded); `runs` is scratch.
+// shaded, and the run's pixels from, to); `runs` is scratch.
 void gooDrawCells(const float* texels, int w, int h, int q, int rx, int ry, const GooStage& st,
                   std::uint32_t* target, int pxW, int xFrom, int xTo, int yFrom, int yTo,
                   const std::vector<char>& rows, int colLo, int colHi,
-                  std::vector<std::array<int, 3>>& runs, std::vector<float>& line,
+                  std::vector<std::array<int, 5>>& runs, std::vector<float>& line,
                   GooRenderer::Canvas& canvas) {
     if (xTo <= xFrom || yTo <= yFrom || colHi < colLo) return;
     const float inv = 1.0f / static_cast<float>(q);
@@ -967,7 +1048,8 @@ void gooDrawCells(const float* texels, int w, int h, int q, int rx, int ry, cons
             low[i] = std::min(top[i], bottom[i]);
             high[i] = std::max(top[i], bottom[i]);
         }
-        // The runs of this cell row: nothing, full, or shaded per pixel.
+        // The runs of this cell row: nothing, full, or shaded per pixel; then each run's pixels
+        // within the clip.
         runs.clear();
         for (int i = iFirst; i <= iLast; ++i) {
             const float hi = std::max(high[i], high[i + 1]);
@@ -977,7 +1059,7 @@ void gooDrawCells(const float* texels, int w, int h, int q, int rx, int ry, cons
                 runs.back()[1] = i;
                 continue;
             }
-            runs.push_back({i, i, kind});
+            runs.push_back({i, i, kind, 0, 0});
         }
         if (runs.empty()) continue;
         const int rowStart = ry + q * j + half;
@@ -986,13 +1068,17 @@ void gooDrawCells(const float* texels, int w, int h, int q, int rx, int ry, cons
         // What this cell row may write: the canvas clears it before its next use.
         canvas.include(std::max(rx + q * runs.front()[0] + half, xFrom), pyFrom,
                        std::min(rx + q * (runs.back()[1] + 1) + half, xTo), pyTo);
+        std::size_t kept = 0;
+        for (const auto& run : runs) {
+            const int from = std::max(rx + q * run[0] + half, xFrom);
+            const int to = std::min(rx + q * (run[1] + 1) + half, xTo);
+            if (to > from) runs[kept++] = {run[0], run[1], run[2], from, to};
+        }
+        runs.resize(kept);
         for (int py = pyFrom; py < pyTo; ++py) {
             const float fy = (static_cast<float>(py - rowStart) + 0.5f) * inv;
             std::uint32_t* out = target + static_cast<std::size_t>(py) * pxW;
-            for (const auto& [first, last, kind] : runs) {
-                const int from = std::max(rx + q * first + half, xFrom);
-                const int to = std::min(rx + q * (last + 1) + half, xTo);
-                if (to <= from) continue;
+            for (const auto& [first, last, kind, from, to] : runs) {
                 if (kind == 1) {
                     gooShadeFull(out + from, to - from, st);
                     continue;
@@ -1001,7 +1087,13 @@ void gooDrawCells(const float* texels, int w, int h, int q, int rx, int ry, cons
                 const float b = top[first + 1] * (1 - fy) + bottom[first + 1] * fy;
                 const float d = (b - a) * inv;
                 const int start = rx + q * first + half;
-                for (int px = from; px < to; ++px)
+                int px = from;
+                for (; px + 4 <= to; px += 4) {
+                    const float at = static_cast<float>(px - start);
+                    const GooV4 offsets = GooV4{at, at + 1, at + 2, at + 3} + 0.5f;
+                    gooShade4(out + px, a + d * offsets, st);
+                }
+                for (; px < to; ++px)
                     gooShade(out[px], a + d * (static_cast<float>(px - start) + 0.5f), st);
             }
         }

@@ -247,7 +247,8 @@ private:
     std::vector<const float*> tapA_;
     std::vector<const float*> tapB_;
     std::vector<float> tapWeights_;
-    std::vector<std::array<int, 3>> cellRuns_;
+    std::vector<char> usedNear_;
+    std::vector<std::array<int, 5>> cellRuns_;
     int drawnFrames_ = 0;
 };
 

@@ -41,10 +41,11 @@ private:
     std::function<void()> cancel_;
 };
 
-// A list of callbacks that `notify` calls in order. Subscribing allocates; notifying does not.
+// A list of callbacks that `notify` calls in order. Subscribing a callback allocates; notifying
+// does not, and neither does a tracking scope's subscription once the list has room.
 class Signal {
 public:
-    Signal() : state_(std::make_shared<State>()) {}
+    Signal();
     Signal(const Signal&) = delete;
     Signal& operator=(const Signal&) = delete;
 
@@ -52,17 +53,10 @@ public:
     void notify() const;
     std::size_t subscriberCount() const;
 
+    struct State;
+
 private:
-    struct Entry {
-        std::uint64_t id;
-        std::function<void()> callback;
-    };
-    struct State {
-        std::vector<Entry> entries;
-        std::uint64_t nextId = 1;
-        int depth = 0;
-        bool removed = false;
-    };
+    friend void withObservationTracking(const std::function<void()>&, std::function<void()>);
     std::shared_ptr<State> state_;
 };
 
@@ -83,7 +77,8 @@ private:
 };
 
 // Runs `apply`, then calls `onChange` once, on the writing thread, at the first change of
-// anything `apply` read. One-shot.
+// anything `apply` read. One-shot. The record of the reads is pooled: tracking again and again
+// allocates nothing once the pool and the signals' lists have grown.
 void withObservationTracking(const std::function<void()>& apply, std::function<void()> onChange);
 
 // A tracked property of a model.

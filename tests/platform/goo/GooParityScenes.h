@@ -18,7 +18,10 @@ struct GooParityScene {
     GooRenderer::Frame frame;
 };
 
-inline GooRenderer::Frame gooParityRing(double blur, double scale, double wobble = 0) {
+// `lean` moves every body by up to that many points, each by its own share and direction, as
+// the plate leaning toward a hovered pill does.
+inline GooRenderer::Frame gooParityRing(double blur, double scale, double wobble = 0,
+                                        double lean = 0) {
     GooFieldPicture p;
     const Point c{210, 210};
     p.picture.hubDisc = Path::ellipse(Rect(c.x - 32, c.y - 32, 64, 64));
@@ -26,7 +29,9 @@ inline GooRenderer::Frame gooParityRing(double blur, double scale, double wobble
     for (int i = 0; i < 8; ++i) {
         const double a = i * M_PI / 4 - M_PI / 2 + 0.05;
         const double orbit = 150 + (i == 0 ? wobble : 0) - (i % 3) * 12;
-        const Point pc{c.x + orbit * std::cos(a), c.y + orbit * std::sin(a)};
+        const double share = lean * (0.4 + 0.6 * std::abs(std::cos(a + 0.3)));
+        const Point pc{c.x + orbit * std::cos(a) + share * std::cos(1.7 * i),
+                       c.y + orbit * std::sin(a) + share * std::sin(1.7 * i)};
         const double side = 60 - (i % 2) * 14;
         p.picture.shared.push_back(
             Path::roundedRect(Rect(pc.x - side / 2, pc.y - side / 2, side, side), 14));

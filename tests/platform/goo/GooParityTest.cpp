@@ -148,6 +148,23 @@ TEST(GooParityTest, FrameAfterFrameEachPictureIsTheOneDrawnAfresh) {
             run.frames.push_back(f);
         }
     }
+    // The plate leaning back and forth under the pointer: every body moves by a fraction of a
+    // pixel each frame, at times by less than a float's step of the field, then the lean turns.
+    // Translucent, with a solo over a body and the fading pair over another, the rim is also
+    // shaded over pixels already drawn, and cells cut by the redrawn tiles' edges are shaded a
+    // few pixels at a time where a whole frame shades them four at a time.
+    for (double alpha : {1.0, 0.72}) {
+        Run& run = runs.emplace_back(Run{alpha == 1 ? "leaning" : "leaning-translucent", {}});
+        for (int i = 0; i < 18; ++i) {
+            const double lean = i < 12 ? 0.9 * std::sin(0.45 * i) : 0.9 * std::sin(5.4) + 1e-7 * i;
+            GooRenderer::Frame f = gooParityRing(7, 2, 0, lean);
+            f.ink.a = alpha;
+            GooPicture& p = f.picture.picture;
+            p.solos = {Path::ellipse(Rect(330 + lean, 150, 44, 44))};
+            p.fading = {Path::roundedRect(Rect(40, 250 - lean, 60, 60), 14)};
+            run.frames.push_back(f);
+        }
+    }
     for (const Run& run : runs)
         for (bool reduced : {true, false}) {
             SCOPED_TRACE(run.name);
