@@ -85,7 +85,8 @@ void KestramondContent::petalSprites(SpriteRefill& out) const {
     const KestramondModel& m = *model;
     const std::optional<int> parent = m.satelliteParent();
     if (parent && *parent >= 0 && *parent < static_cast<int>(m.slices().size()) && m.fanOpen()) {
-        const BloomGeom bloom = satBloom();
+        std::optional<BloomGeom> ownBloom;
+        const BloomGeom& bloom = satBloomKept(ownBloom);
         const double corner = m.appearance().pillCornerRadius;
         const std::optional<FanPicture> fan = openFanPicture();
         const std::vector<SliceConfig>& children = m.satelliteSlices();
