@@ -8,6 +8,7 @@
 #include <charconv>
 #include <concepts>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -55,12 +56,68 @@ SpecMirror mirrorOf(const T& value) {
     }
 }
 
+// The storage of spec holders: a block given back by a spec that ended is kept (up to
+// `kKept` per type) for the next spec of that type, so a piece described again and again
+// allocates no holder. Any thread may give a block back.
+template <class U>
+struct SpriteSpecBlocks {
+    using value_type = U;
+    static constexpr std::size_t kKept = 64;
+
+    SpriteSpecBlocks() = default;
+    template <class V>
+    SpriteSpecBlocks(const SpriteSpecBlocks<V>&) noexcept {}  // NOLINT: rebinding
+
+    U* allocate(std::size_t n) {
+        if (n == 1) {
+            Spare& spare = kept();
+            std::lock_guard guard(spare.mutex);
+            if (!spare.blocks.empty()) {
+                void* block = spare.blocks.back();
+                spare.blocks.pop_back();
+                return static_cast<U*>(block);
+            }
+        }
+        return std::allocator<U>().allocate(n);
+    }
+    void deallocate(U* p, std::size_t n) noexcept {
+        if (n == 1) {
+            Spare& spare = kept();
+            std::lock_guard guard(spare.mutex);
+            if (spare.blocks.size() < kKept) {
+                spare.blocks.push_back(p);
+                return;
+            }
+        }
+        std::allocator<U>().deallocate(p, n);
+    }
+    template <class V>
+    bool operator==(const SpriteSpecBlocks<V>&) const noexcept {
+        return true;
+    }
+
+private:
+    struct Spare {
+        std::mutex mutex;
+        std::vector<void*> blocks;
+    };
+    static Spare& kept() {
+        static Spare* spare = [] {
+            auto* made = new Spare;  // kept for the life of the process
+            made->blocks.reserve(kKept);
+            return made;
+        }();
+        return *spare;
+    }
+};
+
 class SpriteSpec {
 public:
     template <class T>
     requires std::equality_comparable<T> &&
         (!std::is_same_v<std::decay_t<T>, SpriteSpec>)explicit SpriteSpec(T value)
-        : holder_(std::make_shared<Holder<T>>(std::move(value))) {}
+        : holder_(std::allocate_shared<Holder<T>>(SpriteSpecBlocks<Holder<T>>(),
+                                                  std::move(value))) {}
 
     // The left spec's test given the right one's value.
     bool operator==(const SpriteSpec& other) const { return holder_->accepts(*other.holder_); }

@@ -1,5 +1,10 @@
 // The sprite record's keys and transform, the pass memo and the dispatch by band slot.
 
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "KestramondCore/layout/GooField.h"
 #include "tests/app/sprites/SpriteFixture.h"
 
@@ -23,6 +28,32 @@ TEST_F(SpritePassTest, SpecsOfDifferentTypesNeverMatch) {
     EXPECT_FALSE(SpriteSpec(0) == SpriteSpec(false));
     EXPECT_TRUE(SpriteSpec(0) == SpriteSpec(0));
     EXPECT_FALSE(SpriteSpec(EmptyBoxSpec{56, 12, 0}) == SpriteSpec(EmptyBoxSpec{56, 12, 0.5}));
+}
+
+// Spec holders are handed out again once their specs end: a spec still held keeps its value
+// and its own storage while specs of its type and of others come and go around it.
+TEST_F(SpritePassTest, AHeldSpecKeepsItsValueWhileOthersComeAndGo) {
+    std::vector<std::pair<SpriteSpec, std::string>> held;
+    for (int round = 0; round < 200; ++round) {
+        const std::string text(20 + round % 7, static_cast<char>('a' + round % 26));
+        SpriteSpec words(text);
+        SpriteSpec number(round);
+        if (round % 3 == 0) held.emplace_back(words, text);
+        if (round % 4 == 0) held.emplace_back(number, std::to_string(round));
+        if (round % 10 == 9) held.erase(held.begin(), held.begin() + held.size() / 2);
+    }
+    std::set<const void*> storage;
+    for (const auto& [spec, was] : held) {
+        if (const std::string* text = spec.value<std::string>()) {
+            EXPECT_EQ(*text, was);
+            storage.insert(text);
+        } else {
+            ASSERT_TRUE(spec.value<int>());
+            EXPECT_EQ(std::to_string(*spec.value<int>()), was);
+            storage.insert(spec.value<int>());
+        }
+    }
+    EXPECT_EQ(storage.size(), held.size());
 }
 
 TEST_F(SpritePassTest, TheLayerTransformTakesTheMatrixInOrder) {
