@@ -34,6 +34,8 @@ void RingLayerView::describe(const std::vector<RingSprite>& sprites, const Pendi
             deferredUnseen.erase(c);
             if (described.count(c)) continue;
             if (!swap) swap.emplace();
+            const SpriteSpec::Refill refill(state != pieceShown.end() ? &state->second.spare
+                                                                      : nullptr);
             if (armedPieces.count(c)) {
                 described.specs.emplace_back(&c, piece.spec());
                 continue;

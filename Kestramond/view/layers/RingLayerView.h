@@ -77,6 +77,8 @@ public:
     // What a piece layer shows now.
     struct PieceState {
         std::optional<SpriteSpec> spec;  // what its bitmap was rendered from
+        // A spec of its own for the piece's next description to write over in place.
+        std::optional<SpriteSpec> spare;
         double scale = 0;
         float opacity = -1;
         platform::Size size{0, 0};
