@@ -48,10 +48,9 @@ ObservationTracker* takeTracker(std::size_t links) {
     {
         std::lock_guard guard(pool.mutex);
         if (!pool.spare.empty()) {
-            auto at = std::find_if(pool.spare.rbegin(), pool.spare.rend(),
-                                   [links](const ObservationTracker* t) {
-                                       return t->links.capacity() >= links;
-                                   });
+            auto at = std::find_if(
+                pool.spare.rbegin(), pool.spare.rend(),
+                [links](const ObservationTracker* t) { return t->links.capacity() >= links; });
             if (at != pool.spare.rend()) std::iter_swap(at, pool.spare.rbegin());
             ObservationTracker* t = pool.spare.back();
             pool.spare.pop_back();

@@ -117,8 +117,8 @@ public:
     template <class T>
     requires std::equality_comparable<T> &&
         (!std::is_same_v<std::decay_t<T>, SpriteSpec>)explicit SpriteSpec(T value)
-        : holder_(std::allocate_shared<Holder<T>>(SpriteSpecBlocks<Holder<T>>(),
-                                                  std::move(value))) {}
+        : holder_(
+              std::allocate_shared<Holder<T>>(SpriteSpecBlocks<Holder<T>>(), std::move(value))) {}
 
     // A spec of a T that `fill(T&)` writes whole. Inside a `Refill` scope whose spare spec holds
     // a T no other spec shares, the spare's value is written over, keeping its storage, and the
@@ -129,7 +129,8 @@ public:
         if (spare && *spare && (*spare)->holder_.use_count() == 1 &&
             (*spare)->holder_->type() == typeid(T)) {
             // Made as a non-const Holder<T> and shared with no other spec.
-            auto& holder = const_cast<Holder<T>&>(static_cast<const Holder<T>&>(*(*spare)->holder_));
+            auto& holder =
+                const_cast<Holder<T>&>(static_cast<const Holder<T>&>(*(*spare)->holder_));
             fill(holder.value);
             SpriteSpec out = std::move(**spare);
             spare->reset();

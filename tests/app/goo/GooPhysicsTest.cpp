@@ -346,8 +346,8 @@ TEST(SwellSpringsTest, HoldWhatAMapWouldThroughAnyMixOfChanges) {
         }
         const std::vector<std::pair<int, std::pair<double, double>>> flat(springs.begin(),
                                                                           springs.end());
-        ASSERT_EQ(flat, (std::vector<std::pair<int, std::pair<double, double>>>(map.begin(),
-                                                                               map.end())))
+        ASSERT_EQ(flat,
+                  (std::vector<std::pair<int, std::pair<double, double>>>(map.begin(), map.end())))
             << "step " << step;
         ASSERT_EQ(springs.count(i), map.count(i));
     }
