@@ -111,17 +111,17 @@ TEST_F(FrameAllocationsTest, ASettledRingsFramesAllocateNothing) {
 
 // These tests verify that the frames of an open ring whose pointer moves from pill to pill (a
 // new pill every 12 frames, each swell springing up and the last one settling), alone and with a
-// folder of seven open, stay under a ceiling of allocations (about 1.2 and 9 a frame now: the
-// ring's description of a hover change, and the folder's fan and bloom, are still made afresh),
-// so a change that adds to them shows. The ceilings only come down.
+// folder of seven open, stay under a ceiling of allocations (none and about 8 a frame now: the
+// folder's fan and bloom are still made afresh), so a change that adds to them shows. The
+// ceilings only come down.
 TEST_F(FrameAllocationsTest, HoverFramesStayUnderTheirAllocationCeiling) {
     const double perFrame = hoverAllocationsPerFrame(false);
-    EXPECT_LE(perFrame, 2);
+    EXPECT_LE(perFrame, 1);
 }
 
 TEST_F(FrameAllocationsTest, HoverFramesWithAFolderOpenStayUnderTheirAllocationCeiling) {
     const double perFrame = hoverAllocationsPerFrame(true);
-    EXPECT_LE(perFrame, 10);
+    EXPECT_LE(perFrame, 9);
 }
 
 }  // namespace
