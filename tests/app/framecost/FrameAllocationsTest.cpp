@@ -116,7 +116,7 @@ TEST_F(FrameAllocationsTest, ASettledRingsFramesAllocateNothing) {
 // ceilings only come down.
 TEST_F(FrameAllocationsTest, HoverFramesStayUnderTheirAllocationCeiling) {
     const double perFrame = hoverAllocationsPerFrame(false);
-    EXPECT_LE(perFrame, 1);
+    EXPECT_LE(perFrame, 0);
 }
 
 TEST_F(FrameAllocationsTest, HoverFramesWithAFolderOpenStayUnderTheirAllocationCeiling) {
