@@ -111,9 +111,10 @@ TEST_F(FrameAllocationsTest, ASettledRingsFramesAllocateNothing) {
 
 // These tests verify that the frames of an open ring whose pointer moves from pill to pill (a
 // new pill every 12 frames, each swell springing up and the last one settling), alone and with a
-// folder of seven open, stay under a ceiling of allocations (about 1 and 9 a frame now: a hover
-// change's log lines and copied pill configurations, and the folder's fan and bloom, are still
-// made afresh), so a change that adds to them shows. The ceilings only come down.
+// folder of seven open, stay under a ceiling of allocations (about 1 a frame now in both: a hover
+// change's log lines and copied pill configurations are still made afresh; the folder's fan,
+// bloom and anchor outline reuse their storage), so a change that adds to them shows. The
+// ceilings only come down.
 TEST_F(FrameAllocationsTest, HoverFramesStayUnderTheirAllocationCeiling) {
     const double perFrame = hoverAllocationsPerFrame(false);
     EXPECT_LE(perFrame, 3);
@@ -121,7 +122,7 @@ TEST_F(FrameAllocationsTest, HoverFramesStayUnderTheirAllocationCeiling) {
 
 TEST_F(FrameAllocationsTest, HoverFramesWithAFolderOpenStayUnderTheirAllocationCeiling) {
     const double perFrame = hoverAllocationsPerFrame(true);
-    EXPECT_LE(perFrame, 11);
+    EXPECT_LE(perFrame, 2);
 }
 
 }  // namespace
