@@ -212,6 +212,32 @@ TEST_F(BloomTest, EachPassKeepsTheBloomOfItsOwnFolder) {
     }
 }
 
+// This test verifies that a pass nested in another model's keeps its bloom apart: the outer
+// pass's bloom is unchanged after the inner one computed its own.
+TEST_F(BloomTest, ANestedPassForAnotherRingLeavesTheOuterBloomAlone) {
+    openFolder(2, 3);
+    KestramondModel other;
+    other.slices = pills("q", 8);
+    other.satelliteParent = 5;
+    other.satelliteSlices = pills("r", 3);
+    const KestramondContent otherContent{&other};
+
+    BandScope::Pass pass(model);
+    std::optional<RadialMenuController::BloomGeom> own;
+    const auto& outer = content.satBloomKept(own);
+    const auto before = outer;
+    {
+        BandScope::Pass inner(other);
+        std::optional<RadialMenuController::BloomGeom> otherOwn;
+        const auto& nested = otherContent.satBloomKept(otherOwn);
+        EXPECT_TRUE(otherOwn);
+        EXPECT_EQ(nested, otherContent.satBloomNow());
+        EXPECT_NE(nested, before);
+    }
+    EXPECT_EQ(&content.satBloomKept(own), &outer);
+    EXPECT_EQ(outer, before);
+}
+
 TEST_F(BloomTest, PanelOverhangOfOnePillUsesTheConfiguredOrbit) {
     model.slices = pills("p", 1);
     const double s = PillReaction::ringScale(1.0);
