@@ -7,6 +7,7 @@
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/view/FrameScratch.h"
 #include "Kestramond/view/content/KestramondContent.h"
 #include "Kestramond/view/layers/BandScope.h"
 #include "KestramondCore/input/GrammarEngine.h"
@@ -27,6 +28,9 @@ Point bloomDir(double deg, double length) {
     const double rad = deg * std::numbers::pi / 180;
     return {std::cos(rad) * length, std::sin(rad) * length};
 }
+
+using BloomScratch = FrameScratch<std::optional<RadialMenuController::BloomGeom>>;
+struct BloomPetalCenter;
 
 bool bloomInside(int index, std::size_t count) {
     return index >= 0 && static_cast<std::size_t>(index) < count;
@@ -165,8 +169,9 @@ std::optional<Point> KestramondContent::satPetalCenterNow(int index) const {
         return Point(h + o->x, h + o->y);
     }
     const int s = satRowSeat(index);
-    std::optional<BloomGeom> own;
-    const BloomGeom& bloom = satBloomKept(own);
+    // Outside a pass (the goo's physics step) the bloom is worked out into kept storage.
+    BloomScratch::Lease own(BloomScratch::shared<BloomPetalCenter>());
+    const BloomGeom& bloom = satBloomKept(*own);
     if (bloomInside(s, bloom.petalCenters.size()))
         return bloom.petalCenters[static_cast<std::size_t>(s)];
     return bloom.center;
