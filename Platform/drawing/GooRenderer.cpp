@@ -230,6 +230,86 @@ inline std::uint32_t gooScale(std::uint32_t px, float f) {
            ch(px & 0xff);
 }
 
+// `to` made equal to `from` in the storage it has, grown with room to spare when short: the
+// paths that take turns in one place settle on storage that holds each of them.
+void gooCopyPath(Path& to, const Path& from) {
+    const std::size_t n = from.elements().size();
+    if (to.capacity() < n) {
+        to.clear();
+        to.reserve(n + n / 2);
+    }
+    to = from;
+}
+
+// A list of paths made as long as `count`, paths it drops kept in `spare` with their storage
+// and taken back from there when it grows.
+void gooResizePaths(std::vector<Path>& paths, std::size_t count, std::vector<Path>& spare) {
+    while (paths.size() > count) {
+        spare.push_back(std::move(paths.back()));
+        paths.pop_back();
+    }
+    while (paths.size() < count) {
+        if (spare.empty()) {
+            paths.emplace_back();
+            continue;
+        }
+        paths.push_back(std::move(spare.back()));
+        spare.pop_back();
+    }
+}
+
+// Copies into the last drawn frame that keep the storage of what they write over: paths that
+// go are kept in `spare` and taken back by paths that come.
+struct GooKeeper {
+    std::vector<Path>& spare;
+
+    Path taken() {
+        if (spare.empty()) return {};
+        Path p = std::move(spare.back());
+        spare.pop_back();
+        return p;
+    }
+    void give(Path& p) { spare.push_back(std::move(p)); }
+
+    void copy(Path& to, const Path& from) { gooCopyPath(to, from); }
+    void copy(std::vector<Path>& to, const std::vector<Path>& from) {
+        gooResizePaths(to, from.size(), spare);
+        for (std::size_t i = 0; i < from.size(); ++i) copy(to[i], from[i]);
+    }
+    void copy(std::optional<Path>& to, const std::optional<Path>& from) {
+        if (!from) {
+            if (to) give(*to);
+            to.reset();
+            return;
+        }
+        if (!to) to.emplace(taken());
+        copy(*to, *from);
+    }
+    void copy(std::optional<GooIso>& to, const std::optional<GooIso>& from) {
+        if (!from) {
+            if (to) {
+                give(to->body);
+                if (to->strand) give(*to->strand);
+            }
+            to.reset();
+            return;
+        }
+        if (!to) to.emplace(GooIso{taken(), std::nullopt});
+        copy(to->body, from->body);
+        copy(to->strand, from->strand);
+    }
+    void copy(std::optional<GooCap>& to, const std::optional<GooCap>& from) {
+        if (!from) {
+            if (to) give(to->path);
+            to.reset();
+            return;
+        }
+        if (!to) to.emplace(GooCap{taken(), from->colour});
+        copy(to->path, from->path);
+        to->colour = from->colour;
+    }
+};
+
 }  // namespace
 
 // A single-channel coverage raster the fill writes into.
@@ -297,6 +377,8 @@ struct GooRenderer::FieldTexture {
     // The paths it holds and their boxes (x0, y0, x1, y1).
     std::vector<Path> paths;
     std::vector<std::array<double, 4>> boxes;
+    // Paths the list dropped, with their storage, for when it grows again.
+    std::vector<Path> sparePaths;
 
     ~FieldTexture() { release(); }
     void release() {
@@ -571,7 +653,9 @@ void GooRenderer::updateField(FieldTexture& t, const Path* const* paths, std::si
     const int yb = std::min(y1, h - 1);
     if (track) {
         const std::size_t stride = static_cast<std::size_t>(xb - xa + 1) + kGooBlock;
-        if (before_.size() < stride * (yb - ya + 1)) before_.resize(stride * (yb - ya + 1));
+        // Grown at once to what the whole grid needs, not box by larger box.
+        if (before_.size() < stride * (yb - ya + 1))
+            before_.resize((static_cast<std::size_t>(w) + kGooBlock) * static_cast<std::size_t>(h));
         for (int y = ya; y <= yb; ++y)
             std::memcpy(before_.data() + stride * (y - ya),
                         t.values.data() + static_cast<std::size_t>(y) * w + xa,
@@ -584,6 +668,7 @@ void GooRenderer::updateField(FieldTexture& t, const Path* const* paths, std::si
         tapWeights_.resize(r + 1);
     }
     // The rows the taps may read, flagged (none beyond the field): row y at y − y0 + r.
+    usedNear_.reserve(static_cast<std::size_t>(h) + 2 * r);
     usedNear_.resize(static_cast<std::size_t>(y1 - y0) + 2 * r);
     for (int y = y0 - r; y < y1 + r; ++y) usedNear_[y - y0 + r] = used(y) ? 1 : 0;
     for (int y = y0; y < y1; ++y) {
@@ -658,9 +743,11 @@ void GooRenderer::markTiles(const FieldTexture& t, int xa, int ya, int xb, int y
     const int cLast = std::min(tiles.cols - 1, gooFloorDiv(t.gx + q * (xb + 1) + half - 1, T));
     if (rLast < rFirst || cLast < cFirst) return;
     if (cellMax_.size() < stride) {
-        cellMax_.resize(stride);
-        cellMin_.resize(stride);
-        cellChanged_.resize(stride);
+        // As wide as the grid's widest box at once.
+        const std::size_t widest = std::max(stride, static_cast<std::size_t>(t.w) + kGooBlock);
+        cellMax_.resize(widest);
+        cellMin_.resize(widest);
+        cellChanged_.resize(widest);
     }
     for (int R = rFirst; R <= rLast; ++R) {
         const int yFrom = std::max(ya, gooFloorDiv(T * R - t.gy - half, q));
@@ -901,8 +988,8 @@ bool GooRenderer::field(const Path* const* paths, std::size_t count, double blur
         updateField(t, kept_.data(), kept_.size(), c[0], c[1], c[2], c[3], !whole, lo, hi);
     }
     t.valid = true;
-    t.paths.resize(kept_.size());
-    for (std::size_t i = 0; i < kept_.size(); ++i) t.paths[i] = *kept_[i];
+    gooResizePaths(t.paths, kept_.size(), t.sparePaths);
+    for (std::size_t i = 0; i < kept_.size(); ++i) gooCopyPath(t.paths[i], *kept_[i]);
     t.boxes = newBoxes_;
     return true;
 }
@@ -1324,6 +1411,33 @@ bool GooRenderer::sameSetting(const Frame& frame, std::size_t drawCount, std::si
            setting_.hubAgainDraw == hubAgainDraw;
 }
 
+void GooRenderer::keepLast(const Frame& frame) {
+    GooKeeper keep{spareFramePaths_};
+    GooFieldPicture& to = last_.picture;
+    const GooFieldPicture& from = frame.picture;
+    keep.copy(to.picture.shared, from.picture.shared);
+    keep.copy(to.picture.hubDisc, from.picture.hubDisc);
+    keep.copy(to.picture.iso, from.picture.iso);
+    keep.copy(to.picture.fading, from.picture.fading);
+    keep.copy(to.picture.solos, from.picture.solos);
+    to.picture.cuts = from.picture.cuts;
+    to.picture.capSpot = from.picture.capSpot;
+    to.fade = from.fade;
+    keep.copy(to.hubAgain, from.hubAgain);
+    keep.copy(to.cap, from.cap);
+    to.blur = from.blur;
+    to.ink = from.ink;
+    to.defocus = from.defocus;
+    last_.extent = frame.extent;
+    last_.offset = frame.offset;
+    last_.scale = frame.scale;
+    last_.ink = frame.ink;
+    last_.capColour = frame.capColour;
+    last_.neverBlocks = frame.neverBlocks;
+    // Whatever a frame holds that the copies above miss is caught here, and copied whole.
+    if (!(last_ == frame)) last_ = frame;
+}
+
 void GooRenderer::render(const Frame& frame) {
     // 1. An equal frame on a shown layer costs one comparison.
     if (lastValid_ && last_ == frame && !layer_->isHidden()) return;
@@ -1545,7 +1659,7 @@ void GooRenderer::render(const Frame& frame) {
     image.bitmap = drawable->bitmap;
     layer_->present(std::move(image));
     ++drawnFrames_;
-    last_ = frame;
+    keepLast(frame);
     lastValid_ = true;
     noteWaits(gooNow() - t0);
     account(t0);

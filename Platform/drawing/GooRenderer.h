@@ -205,6 +205,8 @@ private:
                      std::size_t hubAgainDraw) const;
     static void prepare(Canvas& canvas, int pxW, int pxH);
     void account(double t0) const;
+    // `last_` made equal to the frame, keeping the storage of the paths it held.
+    void keepLast(const Frame& frame);
 
     std::shared_ptr<GooLayer> layer_;
     bool reducedField_ = true;
@@ -220,6 +222,8 @@ private:
     std::map<int, Kernel> kernels_;
     Frame last_;
     bool lastValid_ = false;
+    // Paths the last frame's copy dropped, with their storage, for the paths a later one adds.
+    std::vector<Path> spareFramePaths_;
     // This renderer's entry in the presentations still queued on the main queue.
     std::uint64_t presentations_ = 0;
     std::vector<FieldU> lastDraws_;

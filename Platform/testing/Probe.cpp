@@ -754,9 +754,19 @@ double springValue(double from, double to, double response, double damping, doub
     return to + (from - to) * x;
 }
 
+namespace {
+// The folders are given relative to the build folder, which holds the test programs; anchoring
+// them there keeps a program run from another directory writing where the others do.
+std::filesystem::path fromBuildFolder(const char* relative) {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return relative;
+    return program.parent_path() / relative;
+}
+}  // namespace
+
 void expectGolden(const std::string& name, const std::string& text) {
-    const std::filesystem::path path =
-        std::filesystem::path(KESTRAMOND_GOLDEN_DIR) / (name + ".txt");
+    const std::filesystem::path path = fromBuildFolder(KESTRAMOND_GOLDEN_DIR) / (name + ".txt");
     const char* update = std::getenv("KESTRAMOND_UPDATE_GOLDEN");
     if (update && std::string(update) == "1") {
         std::filesystem::create_directories(path.parent_path());
@@ -774,7 +784,7 @@ void expectGolden(const std::string& name, const std::string& text) {
 std::filesystem::path snapshotPath(const std::string& name, const std::string& suite) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::string folder = !suite.empty() ? suite : info ? info->test_suite_name() : "snapshots";
-    return std::filesystem::path(KESTRAMOND_SNAPSHOT_DIR) / folder / (name + ".png");
+    return fromBuildFolder(KESTRAMOND_SNAPSHOT_DIR) / folder / (name + ".png");
 }
 
 std::filesystem::path snapshotPng(ui::HostingView& host, const std::string& name, double scale,

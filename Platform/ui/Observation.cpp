@@ -41,11 +41,17 @@ TrackerPool& trackerPool() {
     return *pool;
 }
 
-ObservationTracker* takeTracker() {
+// A record with room for `links` subscriptions if the pool has one (the newest such), else the
+// newest: a scope that reads many signals does not take a small record and grow it.
+ObservationTracker* takeTracker(std::size_t links) {
     TrackerPool& pool = trackerPool();
     {
         std::lock_guard guard(pool.mutex);
         if (!pool.spare.empty()) {
+            auto at = std::find_if(
+                pool.spare.rbegin(), pool.spare.rend(),
+                [links](const ObservationTracker* t) { return t->links.capacity() >= links; });
+            if (at != pool.spare.rend()) std::iter_swap(at, pool.spare.rbegin());
             ObservationTracker* t = pool.spare.back();
             pool.spare.pop_back();
             return t;
@@ -206,7 +212,7 @@ void withObservationTracking(const std::function<void()>& apply, std::function<v
     // Subscribing reads nothing, so the scope may stay open; the scope's list is read in place.
     const std::vector<const Signal*>& read = scope.signals();
     if (read.empty()) return;
-    ObservationTracker* t = tracking::takeTracker();
+    ObservationTracker* t = tracking::takeTracker(read.size());
     t->onChange = std::move(onChange);
     // The setup's own hold: the record cannot go back to the pool before every entry holds it.
     t->holds.store(1, std::memory_order_relaxed);

@@ -257,11 +257,20 @@ FaceMetrics KestramondContent::faceMetrics() const {
 
 PillFaceView KestramondContent::pillFace(const SliceConfig& pill, bool showsLevel) const {
     PillFaceView face{pill, faceMetrics(), std::nullopt, 0};
-    if (!model) return face;
+    pillFace(pill, showsLevel, face);
+    return face;
+}
+
+void KestramondContent::pillFace(const SliceConfig& pill, bool showsLevel,
+                                 PillFaceView& face) const {
+    face.face = pill;
+    face.m = faceMetrics();
+    face.hint.reset();
+    face.faviconGeneration = 0;
+    if (!model) return;
     const std::optional<MenuDialTurn> turn = model->menuDialClock.turn();
     if (showsLevel || (turn && turn->id == pill.id)) face.hint = dialHint(pill);
     if (pill.useFavicon && faviconCache) face.faviconGeneration = faviconCache->generation();
-    return face;
 }
 
 platform::ui::View KestramondContent::pillDots(const SliceConfig& pill, bool isOpen) const {

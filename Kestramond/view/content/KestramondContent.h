@@ -288,6 +288,8 @@ struct KestramondContent {
     // The model's face metrics (the model's own `faceMetrics`).
     FaceMetrics faceMetrics() const;
     PillFaceView pillFace(const SliceConfig& pill, bool showsLevel) const;
+    // Writes `face` over in place: a face written again with the same pill allocates nothing.
+    void pillFace(const SliceConfig& pill, bool showsLevel, PillFaceView& face) const;
     platform::ui::View pillDots(const SliceConfig& pill, bool isOpen) const;
     double rootPetalFade(int index) const;
 
@@ -471,6 +473,8 @@ struct KestramondContent {
     std::optional<RingSprite> rootPillSprite(int index) const;
     bool rootPillSprite(int index, RingSprite& into) const;
     RootPillSpec rootPillSpec(int index, bool hovered, bool confirmed) const;
+    // Writes `spec` whole, its faces in place.
+    void rootPillSpec(int index, bool hovered, bool confirmed, RootPillSpec& spec) const;
     RingSprite::Vector vectorBody(double radius, std::optional<platform::drawing::Color> fill,
                                   double inflate, double scale,
                                   const std::vector<ContextAppBadge::Spot>& gaps, bool mirrored,

@@ -61,6 +61,8 @@ void gooSwellPublish(KestramondModel* model, const GooSpringState& root,
     GooSwellPost& post = gooSwellPost(model);
     post.root.clear();
     post.sat.clear();
+    post.root.reserve(std::max<std::size_t>(8, root.hoverSwell.size()));
+    post.sat.reserve(std::max<std::size_t>(8, sat.hoverSwell.size()));
     for (const auto& [i, xv] : root.hoverSwell) post.root.emplace_back(i, xv.first);
     for (const auto& [i, xv] : sat.hoverSwell) post.sat.emplace_back(i, xv.first);
     if (post.posted) return;

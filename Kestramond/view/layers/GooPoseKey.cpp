@@ -1,11 +1,15 @@
 #include "Kestramond/view/layers/GooPoseKey.h"
 
+#include <algorithm>
+
 namespace kestramond {
 
 namespace {
 
 void gooPoseSwell(const GooSpringState& s, std::vector<std::pair<int, double>>& out) {
     out.clear();
+    // Grows once, as the springs do.
+    if (!s.hoverSwell.empty()) out.reserve(std::max<std::size_t>(8, s.hoverSwell.size()));
     for (const auto& [index, xv] : s.hoverSwell) out.emplace_back(index, xv.first);
 }
 

@@ -3,6 +3,7 @@
 // exactly that piece. Pieces that cannot be seen wait until they can. Developer builds also
 // check now and then that no shown picture went stale without its tracking noticing.
 
+#include <cstdint>
 #include <memory>
 
 #include "Kestramond/log/DebugLog.h"
@@ -33,26 +34,40 @@ void RingLayerView::describe(const std::vector<RingSprite>& sprites, const Pendi
             deferredUnseen.erase(c);
             if (described.count(c)) continue;
             if (!swap) swap.emplace();
+            const SpriteSpec::Refill refill(state != pieceShown.end() ? &state->second.spare
+                                                                      : nullptr);
             if (armedPieces.count(c)) {
                 described.specs.emplace_back(&c, piece.spec());
                 continue;
             }
             armedPieces.insert(c);
             std::optional<SpriteSpec> spec;
-            std::weak_ptr<platform::ui::NativeView> weak = weak_from_this();
+            // Two numbers name the piece, so the handler and the block it posts are held inside
+            // their std::function: arming and firing allocate nothing.
+            const PieceWatch watch{serial_, watchIndex(c)};
             platform::ui::withObservationTracking(
                 [&] { spec.emplace(piece.spec()); },
-                [weak, c] {
-                    platform::MainQueue::async([weak, c] {
-                        auto self = weak.lock();
-                        if (!self) return;
-                        auto* band = static_cast<RingLayerView*>(self.get());
-                        band->armedPieces.erase(c);
-                        band->dirtyPieces.insert(c);
-                    });
-                });
+                [watch] { platform::MainQueue::async([watch] { pieceChanged(watch); }); });
             described.specs.emplace_back(&c, std::move(*spec));
         }
+    }
+}
+
+std::uint32_t RingLayerView::watchIndex(const std::string& key) {
+    if (auto at = watchIndices_.find(key); at != watchIndices_.end()) return at->second;
+    const auto index = static_cast<std::uint32_t>(watchKeys_.size());
+    watchKeys_.push_back(key);
+    watchIndices_.emplace(key, index);
+    return index;
+}
+
+void RingLayerView::pieceChanged(PieceWatch watch) {
+    for (RingLayerView* band : live()) {
+        if (band->serial_ != watch.band) continue;
+        const std::string& c = band->watchKeys_[watch.key];
+        band->armedPieces.erase(c);
+        band->dirtyPieces.insert(c);
+        return;
     }
 }
 

@@ -302,6 +302,11 @@ void RingLayerView::place(Build built, double buildMs) {
                     pieceLayer.contentsScale = k;
                     state.spec = n;
                     state.scale = k;
+                    if (!state.spare && n.refillable()) state.spare = n.copy();
+                } else if (n.refillable()) {
+                    // Nothing else holds it once the pass ends: the next description of the
+                    // piece writes over it.
+                    state.spare = n;
                 }
             }
 

@@ -125,6 +125,8 @@ std::string bandDepCoordinate(double v) {
 // ---- Life ----
 
 RingLayerView::RingLayerView(RingBandSlot bandSlot) : slot(bandSlot), root(Layer::make()) {
+    static std::uint64_t made = 0;
+    serial_ = ++made;
     setFrame({0, 0, 0, 0});
     root->actions = still();
     setLayer(root);

@@ -9,6 +9,7 @@
 // once it stops. Main thread only, except a tracking's change handler, which runs on the writing
 // thread and only posts to the main queue.
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <limits>
@@ -76,6 +77,8 @@ public:
     // What a piece layer shows now.
     struct PieceState {
         std::optional<SpriteSpec> spec;  // what its bitmap was rendered from
+        // A spec of its own for the piece's next description to write over in place.
+        std::optional<SpriteSpec> spare;
         double scale = 0;
         float opacity = -1;
         platform::Size size{0, 0};
@@ -111,6 +114,19 @@ public:
     };
     using Tracks = RingBandTracks;
     using Cost = RingBandCost;
+    // The models whose tracked pass waits for a change, in a list that keeps its storage: a ring
+    // armed again on every hover change allocates nothing. Pointers are compared, never followed.
+    struct ArmedRings {
+        std::vector<const KestramondModel*> models;
+        void insert(const KestramondModel* model) {
+            if (!count(model)) models.push_back(model);
+        }
+        std::size_t erase(const KestramondModel* model) { return std::erase(models, model); }
+        std::size_t count(const KestramondModel* model) const {
+            return std::find(models.begin(), models.end(), model) != models.end() ? 1 : 0;
+        }
+        void clear() { models.clear(); }
+    };
 
     explicit RingLayerView(RingBandSlot slot);
     ~RingLayerView() override;
@@ -158,7 +174,7 @@ public:
     static const std::vector<RingLayerView*>& live();
     static inline double movingUntil = 0;
     static inline double clockAt = -std::numeric_limits<double>::infinity();
-    static inline std::set<const KestramondModel*> ringArmed;
+    static inline ArmedRings ringArmed;
     static inline double lastEasingUpdate = -std::numeric_limits<double>::infinity();
     // Written by a tracking's change handler on the writing thread.
     static inline std::atomic<double> lastOtherTrigger{0};
@@ -237,12 +253,29 @@ private:
     static void installObserver();
     static void markModel(const KestramondModel* model, const std::string& reason);
 
+    // A piece a tracking watches: its band (by serial, which no later band reuses, so a handler
+    // outliving its band finds none) and its key's place in the band's watched keys.
+    struct PieceWatch {
+        std::uint64_t band = 0;
+        std::uint32_t key = 0;
+    };
+    // The place of a piece key in `watchKeys_`, added at its first watch; kept while the band
+    // lives, so a handler still waiting names the same key.
+    std::uint32_t watchIndex(const std::string& key);
+    // Main thread: a watched piece's inputs changed; it is described again on the next pass.
+    static void pieceChanged(PieceWatch watch);
+
     // Piece description: which specs this pass evaluates.
     void describe(const std::vector<RingSprite>& sprites, const PendingFlags& flags,
                   Described& described);
     void checkStaleSpecs(const std::vector<RingSprite>& sprites, const Described& described);
 
     std::optional<KestramondContent> content_;
+    // This band among every band made in the process.
+    std::uint64_t serial_ = 0;
+    // The keys of the pieces trackings have watched, and each key's place among them.
+    std::vector<std::string> watchKeys_;
+    std::unordered_map<std::string, std::uint32_t> watchIndices_;
     // Sprite ids of the pass being placed (kept to reuse its storage).
     std::vector<std::string_view> seen_;
     // The sprites of the last placement, their closures dropped: the next build writes over

@@ -48,6 +48,13 @@ std::pair<int, bool> spriteDots(const KestramondContent& c, const SliceConfig& f
 
 KestramondContent::RootPillSpec KestramondContent::rootPillSpec(int index, bool hovered,
                                                                 bool confirmed) const {
+    RootPillSpec spec;
+    rootPillSpec(index, hovered, confirmed, spec);
+    return spec;
+}
+
+void KestramondContent::rootPillSpec(int index, bool hovered, bool confirmed,
+                                     RootPillSpec& spec) const {
     const KestramondModel& m = *model;
     const SliceConfig& slice = m.slices()[static_cast<std::size_t>(index)];
     // The shown face and the guard's follow the same rule.
@@ -57,9 +64,18 @@ KestramondContent::RootPillSpec KestramondContent::rootPillSpec(int index, bool 
     const bool reacting = isReacting(PillSurface::root, index);
     const bool open = m.satelliteParent() == index;
     const double p = m.appearance().pillSize;
-    RootPillSpec spec;
-    spec.primary = pillFace(slice, hovered);
-    if (auto alt = slice.altAction()) spec.alternate = pillFace(*alt, hovered);
+    // The faces are written over in place, keeping their storage; every other field starts
+    // from its default.
+    PillFaceView primary = std::move(spec.primary);
+    std::optional<PillFaceView> alternate = std::move(spec.alternate);
+    spec = RootPillSpec{};
+    spec.primary = std::move(primary);
+    pillFace(slice, hovered, spec.primary);
+    if (auto alt = slice.altAction()) {
+        spec.alternate = std::move(alternate);
+        if (!spec.alternate) spec.alternate.emplace();
+        pillFace(*alt, hovered, *spec.alternate);
+    }
     const bool flipShows = flipFrame(slice, PillSurface::root).showsAlternate;
     if (reacting && m.firedShowsAlternate())
         spec.showsAlt = *m.firedShowsAlternate();
@@ -106,7 +122,6 @@ KestramondContent::RootPillSpec KestramondContent::rootPillSpec(int index, bool 
     if (m.stickySelection() == index && !m.stickyIsSatellite() && m.stickyIsCancel())
         spec.held = m.armDrain();
     spec.pillSize = p;
-    return spec;
 }
 
 std::optional<RingSprite> KestramondContent::rootPillSprite(int index) const {
@@ -186,7 +201,8 @@ bool KestramondContent::rootPillSprite(int index, RingSprite& sprite) const {
         if (index >= static_cast<int>(mm.slices().size())) return SpriteSpec(RootPillSpec{});
         const bool hovered = self.model->rowHover.flag(index).on();
         const bool confirmed = mm.confirmedSlice() == index;
-        return SpriteSpec(self.rootPillSpec(index, hovered, confirmed));
+        return SpriteSpec::filled<RootPillSpec>(
+            [&](RootPillSpec& spec) { self.rootPillSpec(index, hovered, confirmed, spec); });
     };
     face.content = [self, index] {
         if (!self.model || index >= static_cast<int>(self.model->slices().size()))

@@ -11,6 +11,7 @@
 #include "Kestramond/log/DebugLog.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/testing/PlatformFixture.h"
+#include "Platform/testing/Probe.h"
 
 namespace kestramond {
 namespace {
@@ -154,7 +155,7 @@ TEST_F(AppNamesTest, RasterisingKeepsTheSizesThatFit) {
         EXPECT_EQ(sides, c.sides) << c.px;
         EXPECT_EQ(out.bitmap, out.representations.back().bitmap);
         if (c.px == 512) {
-            EXPECT_TRUE(out.writePng("snapshots/actions/app-icon-512.png"));
+            EXPECT_TRUE(out.writePng(platform::testing::snapshotPath("app-icon-512", "actions")));
         }
     }
     // Below 128 pixels nothing fits: the source itself comes back.

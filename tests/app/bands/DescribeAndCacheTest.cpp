@@ -78,6 +78,28 @@ TEST_F(DescribeTest, AChangeOfWhatASpecReadFlagsExactlyThatPiece) {
     EXPECT_TRUE(view->armedPieces.count("a|face"));
 }
 
+// A watch names its band and piece by number. One left waiting by a band that is gone flags
+// nothing on a band made after it (which may stand at the same address and number its own
+// first piece alike); the later band's own watch still flags its piece.
+TEST_F(DescribeTest, AWatchLeftByABandThatIsGoneFlagsNoLaterBand) {
+    int evaluations = 0;
+    placeList({counted("a", 1, &evaluations)});
+    bands.clear();
+    view = &band(RingBandSlot::petals(), content, false);
+    RingSprite other = sprite("b", {30, 10});
+    KestramondModel* m = &model;
+    other.pieces[0].spec = [m] { return SpriteSpec(m->hoveredSlice().value_or(-1)); };
+    placeList({other});
+    ASSERT_TRUE(view->armedPieces.count("b|face"));
+    model.pomodoroTick = 5;  // what the gone band's piece read
+    runUntilIdle();
+    EXPECT_TRUE(view->dirtyPieces.empty());
+    EXPECT_TRUE(view->armedPieces.count("b|face"));
+    model.hoveredSlice = 2;
+    runUntilIdle();
+    EXPECT_EQ(view->dirtyPieces, (SpriteIds{"b|face"}));
+}
+
 TEST_F(DescribeTest, AnInvisiblePieceWaitsUntilItCanBeSeen) {
     int evaluations = 0;
     placeList({counted("a", 1, &evaluations)});

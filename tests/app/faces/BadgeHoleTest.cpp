@@ -4,6 +4,7 @@
 
 #include "Kestramond/view/faces/ContextAppBadge.h"
 #include "Platform/drawing/Canvas.h"
+#include "Platform/testing/Probe.h"
 
 namespace kestramond {
 namespace {
@@ -60,7 +61,7 @@ TEST(BadgeHole, APaintedBodyLeavesTheNotchClear) {
     const int notch = static_cast<int>((56 - 4.48) * 2);
     EXPECT_EQ(pixels.color(notch, notch).a, 0);
     EXPECT_EQ(pixels.color(56, 56).a, 1);
-    surface.image().writePng("snapshots/faces/badge-hole.png");
+    surface.image().writePng(platform::testing::snapshotPath("badge-hole", "faces"));
 }
 
 TEST(BadgeHole, OverlappingSpotsMakeOneHole) {

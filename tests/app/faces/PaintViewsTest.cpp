@@ -161,7 +161,7 @@ TEST(PaintViews, Snapshot) {
     dial.litColor = Color::orange;
     dial.trail = {{5, 0.6}, {4, 0.35}};
     dial.draw(context, {64, 64});
-    EXPECT_TRUE(surface.image().writePng("snapshots/faces/paint.png"));
+    EXPECT_TRUE(surface.image().writePng(platform::testing::snapshotPath("paint", "faces")));
 }
 
 }  // namespace

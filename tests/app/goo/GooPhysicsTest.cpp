@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <vector>
 
 #include "tests/app/goo/GooScene.h"
 
@@ -314,6 +316,41 @@ TEST_F(GooPhysicsTest, APetalStrandAimsFromTheFolderAtTheHoveredPetal) {
     reads.cardPetals.insert(2);
     frames(60);
     EXPECT_EQ(sat.active.targetIndex, -1);
+}
+
+// The swell springs stand for a map in a flat list: through any mix of springs made, changed
+// and taken out during a walk, they hold what a map would, in the same order.
+TEST(SwellSpringsTest, HoldWhatAMapWouldThroughAnyMixOfChanges) {
+    SwellSprings springs;
+    std::map<int, std::pair<double, double>> map;
+    unsigned state = 12345;
+    const auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return static_cast<int>((state >> 16) % 9);
+    };
+    for (int step = 0; step < 600; ++step) {
+        const int i = next();
+        switch (next() % 3) {
+            case 0:
+                springs[i] = {step, -step};
+                map[i] = {step, -step};
+                break;
+            case 1:
+                springs[i].second += 1;
+                map[i].second += 1;
+                break;
+            default:
+                for (auto it = springs.begin(); it != springs.end();)
+                    it = it->first >= i ? springs.erase(it) : std::next(it);
+                std::erase_if(map, [i](const auto& e) { return e.first >= i; });
+        }
+        const std::vector<std::pair<int, std::pair<double, double>>> flat(springs.begin(),
+                                                                          springs.end());
+        ASSERT_EQ(flat,
+                  (std::vector<std::pair<int, std::pair<double, double>>>(map.begin(), map.end())))
+            << "step " << step;
+        ASSERT_EQ(springs.count(i), map.count(i));
+    }
 }
 
 TEST_F(GooPhysicsTest, ResetPutsEveryBridgeAtRestButKeepsItsGeometry) {

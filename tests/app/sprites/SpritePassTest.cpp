@@ -1,5 +1,11 @@
 // The sprite record's keys and transform, the pass memo and the dispatch by band slot.
 
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "KestramondCore/layout/GooField.h"
 #include "tests/app/sprites/SpriteFixture.h"
 
@@ -23,6 +29,75 @@ TEST_F(SpritePassTest, SpecsOfDifferentTypesNeverMatch) {
     EXPECT_FALSE(SpriteSpec(0) == SpriteSpec(false));
     EXPECT_TRUE(SpriteSpec(0) == SpriteSpec(0));
     EXPECT_FALSE(SpriteSpec(EmptyBoxSpec{56, 12, 0}) == SpriteSpec(EmptyBoxSpec{56, 12, 0.5}));
+}
+
+// Spec holders are handed out again once their specs end: a spec still held keeps its value
+// and its own storage while specs of its type and of others come and go around it.
+TEST_F(SpritePassTest, AHeldSpecKeepsItsValueWhileOthersComeAndGo) {
+    std::vector<std::pair<SpriteSpec, std::string>> held;
+    for (int round = 0; round < 200; ++round) {
+        const std::string text(20 + round % 7, static_cast<char>('a' + round % 26));
+        SpriteSpec words(text);
+        SpriteSpec number(round);
+        if (round % 3 == 0) held.emplace_back(words, text);
+        if (round % 4 == 0) held.emplace_back(number, std::to_string(round));
+        if (round % 10 == 9) held.erase(held.begin(), held.begin() + held.size() / 2);
+    }
+    std::set<const void*> storage;
+    for (const auto& [spec, was] : held) {
+        if (const std::string* text = spec.value<std::string>()) {
+            EXPECT_EQ(*text, was);
+            storage.insert(text);
+        } else {
+            ASSERT_TRUE(spec.value<int>());
+            EXPECT_EQ(std::to_string(*spec.value<int>()), was);
+            storage.insert(spec.value<int>());
+        }
+    }
+    EXPECT_EQ(storage.size(), held.size());
+}
+
+// A filled spec writes over its scope's spare only when the spare holds its type and nothing
+// else holds the spare: a spec shown elsewhere, one of another type, or one offered outside the
+// scope keeps its value.
+TEST_F(SpritePassTest, AFilledSpecWritesOverOnlyASpareNothingElseHolds) {
+    const auto fill = [](const std::string& text) {
+        return SpriteSpec::filled<std::string>([&text](std::string& s) { s = text; });
+    };
+    struct Case {
+        const char* name;
+        std::optional<SpriteSpec> spare;
+        bool shared;
+        bool scoped;
+        bool writtenOver;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"a lone spare", fill(std::string(40, 'a')), false, true, true});
+    cases.push_back({"a spare held elsewhere", fill(std::string(40, 'a')), true, true, false});
+    cases.push_back({"a spare of another type", SpriteSpec(7), false, true, false});
+    cases.push_back({"a spare out of scope", fill(std::string(40, 'a')), false, false, false});
+    for (Case& c : cases) {
+        const std::optional<SpriteSpec> elsewhere = c.shared ? c.spare : std::nullopt;
+        const SpriteSpec before = c.spare->copy();
+        const void* storage = c.spare->value<std::string>();
+        std::optional<SpriteSpec> made;
+        if (c.scoped) {
+            const SpriteSpec::Refill refill(&c.spare);
+            made = fill(std::string(30, 'b'));
+        } else {
+            made = fill(std::string(30, 'b'));
+        }
+        ASSERT_TRUE(made->value<std::string>()) << c.name;
+        EXPECT_EQ(*made->value<std::string>(), std::string(30, 'b')) << c.name;
+        EXPECT_EQ(made->value<std::string>() == storage, c.writtenOver) << c.name;
+        EXPECT_EQ(!c.spare, c.writtenOver) << c.name << ": a spare written over is handed over";
+        if (c.spare) {
+            EXPECT_TRUE(*c.spare == before) << c.name;
+        }
+        if (elsewhere) {
+            EXPECT_TRUE(*elsewhere == before) << c.name;
+        }
+    }
 }
 
 TEST_F(SpritePassTest, TheLayerTransformTakesTheMatrixInOrder) {
