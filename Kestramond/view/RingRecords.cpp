@@ -54,7 +54,7 @@ void FolderRimProbe::log(double anchorR, double openT, bool tinted, platform::Po
     std::snprintf(line, sizeof line,
                   "[FOLDERRIM] anchorR=%.1f openT=%.2f tinted=%s centre=(%.0f,%.0f)", anchorR,
                   openT, tinted ? "yes" : "no", centre.x, centre.y);
-    DebugLog::write(std::string(line));
+    DebugLog::write(line);
 }
 
 void MenuNameWindowController::hide() {
