@@ -447,10 +447,19 @@ RingCaptureGeometry KestramondContent::captureGeometry(double canvasClock) const
 }
 
 std::optional<FanPicture> KestramondContent::openFanPicture() const {
-    if (!model) return std::nullopt;
+    std::optional<FanPicture> out;
+    openFanPicture(out);
+    return out;
+}
+
+void KestramondContent::openFanPicture(std::optional<FanPicture>& out) const {
     CaptureFanScratch::Lease state(CaptureFanScratch::shared<CaptureOpenFan>());
-    if (!RingCapture::openFan(*model, captureGeometry(), *state)) return std::nullopt;
-    return FanLayout::place(*state);
+    if (!model || !RingCapture::openFan(*model, captureGeometry(), *state)) {
+        out.reset();
+        return;
+    }
+    if (!out) out.emplace();
+    FanLayout::place(*state, *out);
 }
 
 std::optional<FanPicture> KestramondContent::closingFanPicture() const {

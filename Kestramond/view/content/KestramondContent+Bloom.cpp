@@ -7,6 +7,7 @@
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/view/FrameScratch.h"
 #include "Kestramond/view/content/KestramondContent.h"
 #include "Kestramond/view/layers/BandScope.h"
 #include "KestramondCore/input/GrammarEngine.h"
@@ -27,6 +28,9 @@ Point bloomDir(double deg, double length) {
     const double rad = deg * std::numbers::pi / 180;
     return {std::cos(rad) * length, std::sin(rad) * length};
 }
+
+using BloomScratch = FrameScratch<std::optional<RadialMenuController::BloomGeom>>;
+struct BloomPetalCenter;
 
 bool bloomInside(int index, std::size_t count) {
     return index >= 0 && static_cast<std::size_t>(index) < count;
@@ -54,9 +58,10 @@ static std::optional<Point> bloomAnchor(const KestramondContent& view, std::opti
 }
 
 // The bloom of a folder at root index `folder` (0 when none): open with the confirm pull and
-// carries, closing without them and with the closing pills' count for the arc.
-static RadialMenuController::BloomGeom bloomOf(const KestramondContent& view,
-                                               std::optional<int> folder, bool closing) {
+// carries, closing without them and with the closing pills' count for the arc. Written over
+// `bloom`, whose lists keep their storage.
+static void bloomOf(const KestramondContent& view, std::optional<int> folder, bool closing,
+                    RadialMenuController::BloomGeom& bloom) {
     const KestramondModel& m = *view.model;
     const double h = RingCapture::modelFrameCenter(m);
     const double pillSize = m.appearance().pillSize;
@@ -64,12 +69,11 @@ static RadialMenuController::BloomGeom bloomOf(const KestramondContent& view,
     const double deg = RingCapture::folderDeg(m, folder.value_or(0));
     const std::optional<Point> anchor = bloomAnchor(view, folder, h);
 
-    RadialMenuController::BloomGeom bloom;
     if (ConfigManager::shared().config().submenuStyle == "centered") {
         const Point toward = anchor ? *anchor : bloomDir(deg, orbit);
         bloom.center = Point(h + toward.x, h + toward.y);
         bloom.radius = std::max(orbit, pillSize * kBloomCenteredSpan);
-        bloom.petalAngles = SatelliteGeometry::centeredPetalAngles(kBloomSeats, deg);
+        SatelliteGeometry::centeredPetalAngles(kBloomSeats, deg, bloom.petalAngles);
         bloom.stepDeg = SatelliteGeometry::centeredStepDeg;
         bloom.strandDeg = deg + 180;
         bloom.centered = true;
@@ -78,14 +82,16 @@ static RadialMenuController::BloomGeom bloomOf(const KestramondContent& view,
         const double chord = RingCapture::rootChord();
         bloom.center = Point(h, h);
         bloom.radius = 2 * orbit;
-        bloom.petalAngles = SatelliteGeometry::angles(count, deg, bloom.radius, chord);
+        SatelliteGeometry::angles(count, deg, bloom.radius, chord, bloom.petalAngles);
         bloom.stepDeg = SatelliteGeometry::stepDegrees(bloom.radius, chord);
+        bloom.strandDeg = std::nullopt;
         bloom.centered = false;
     }
+    bloom.petalCenters.clear();
     bloom.petalCenters.reserve(bloom.petalAngles.size());
     for (double a : bloom.petalAngles)
         bloom.petalCenters.push_back(bloom.center + bloomDir(a, bloom.radius));
-    if (closing) return bloom;
+    if (closing) return;
 
     const std::optional<int> g = m.confirmPetalSeat();
     if (g && bloomInside(*g, bloom.petalCenters.size())) {
@@ -100,33 +106,45 @@ static RadialMenuController::BloomGeom bloomOf(const KestramondContent& view,
         Point& at = bloom.petalCenters[static_cast<std::size_t>(seat)];
         at = at + vector;
     }
-    return bloom;
 }
 
 RadialMenuController::BloomGeom KestramondContent::satBloomNow() const {
-    if (!model) return {};
-    return bloomOf(*this, model->satelliteParent(), false);
+    BloomGeom bloom;
+    satBloomNow(bloom);
+    return bloom;
+}
+
+void KestramondContent::satBloomNow(BloomGeom& out) const {
+    if (!model) {
+        out = {};
+        return;
+    }
+    bloomOf(*this, model->satelliteParent(), false, out);
 }
 
 const RadialMenuController::BloomGeom& KestramondContent::satBloomKept(
     std::optional<BloomGeom>& own) const {
     if (BandScope::openFor(model)) {
-        if (!BandScope::bloom) BandScope::bloom = satBloomNow();
-        return *BandScope::bloom;
+        if (!BandScope::bloomKnown) {
+            satBloomNow(BandScope::bloom);
+            BandScope::bloomKnown = true;
+        }
+        return BandScope::bloom;
     }
-    own = satBloomNow();
+    if (!own) own.emplace();
+    satBloomNow(*own);
     return *own;
 }
 
 RadialMenuController::BloomGeom KestramondContent::satBloom() const {
-    // Never none, so the scope's single slot always keeps it.
-    return *BandScope::rememberOne(model, BandScope::bloom,
-                                   [this] { return std::optional<BloomGeom>(satBloomNow()); });
+    std::optional<BloomGeom> own;
+    return satBloomKept(own);
 }
 
 RadialMenuController::BloomGeom KestramondContent::satCloseBloom() const {
-    if (!model) return {};
-    return bloomOf(*this, model->satCloseParent(), true);
+    BloomGeom bloom;
+    if (model) bloomOf(*this, model->satCloseParent(), true, bloom);
+    return bloom;
 }
 
 int KestramondContent::satRowSeat(int row) const {
@@ -151,8 +169,9 @@ std::optional<Point> KestramondContent::satPetalCenterNow(int index) const {
         return Point(h + o->x, h + o->y);
     }
     const int s = satRowSeat(index);
-    std::optional<BloomGeom> own;
-    const BloomGeom& bloom = satBloomKept(own);
+    // Outside a pass (the goo's physics step) the bloom is worked out into kept storage.
+    BloomScratch::Lease own(BloomScratch::shared<BloomPetalCenter>());
+    const BloomGeom& bloom = satBloomKept(*own);
     if (bloomInside(s, bloom.petalCenters.size()))
         return bloom.petalCenters[static_cast<std::size_t>(s)];
     return bloom.center;

@@ -159,9 +159,12 @@ double KestramondContent::satCloseClock(int index, double base) const {
     return undoHeldBase(index, PillSurface::satellite, base);
 }
 
-std::vector<Point> KestramondContent::openParentAnchor(int index, double radius, double inset,
-                                                       double roundness) const {
-    if (!model) return {};
+void KestramondContent::openParentAnchor(int index, double radius, double inset,
+                                         double roundness, std::vector<Point>& out) const {
+    if (!model) {
+        out.clear();
+        return;
+    }
     const KestramondModel& m = *model;
     const platform::Size tilt = m.folderLean.tilt();
     const PillBodySpec spec = bodySpec(m.slices()[static_cast<std::size_t>(index)], index);
@@ -170,17 +173,24 @@ std::vector<Point> KestramondContent::openParentAnchor(int index, double radius,
         PlacementPathScratch::Lease path(PlacementPathScratch::shared<PlacementAnchorPath>());
         path->clear();
         spec.addPath(*path, Point(0, 0), factor, roundness);
-        std::vector<Point> points = outlinePoints(*path, 6);
-        for (Point& p : points) p = HubLean::project(p, radius * inset, tilt.width, tilt.height);
-        return points;
+        outlinePoints(*path, 6, out);
+        for (Point& p : out) p = HubLean::project(p, radius * inset, tilt.width, tilt.height);
+        return;
     }
-    return HubLean::plateOutline(radius, tilt.width, tilt.height, inset, 64);
+    HubLean::plateOutline(out, radius, tilt.width, tilt.height, inset, 64);
 }
 
 std::vector<Point> KestramondContent::outlinePoints(const platform::drawing::Path& path,
                                                     int steps) {
-    using Kind = platform::drawing::Path::Element::Kind;
     std::vector<Point> out;
+    outlinePoints(path, steps, out);
+    return out;
+}
+
+void KestramondContent::outlinePoints(const platform::drawing::Path& path, int steps,
+                                      std::vector<Point>& out) {
+    using Kind = platform::drawing::Path::Element::Kind;
+    out.clear();
     std::size_t count = 0;
     for (const auto& e : path.elements()) {
         if (e.kind == Kind::move || e.kind == Kind::line) ++count;
@@ -219,7 +229,6 @@ std::vector<Point> KestramondContent::outlinePoints(const platform::drawing::Pat
                 break;
         }
     }
-    return out;
 }
 
 }  // namespace kestramond

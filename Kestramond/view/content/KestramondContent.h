@@ -176,6 +176,8 @@ struct KestramondContent {
     RingCaptureGeometry captureGeometry() const;
     RingCaptureGeometry captureGeometry(double canvasClock) const;
     std::optional<FanPicture> openFanPicture() const;
+    // The same written over `out`: a picture it already holds keeps its lists' storage.
+    void openFanPicture(std::optional<FanPicture>& out) const;
     std::optional<FanPicture> closingFanPicture() const;
 
     // ==== Content geometry, faces and views (bloom, reactions, placement, scale, hub) ====
@@ -189,6 +191,8 @@ struct KestramondContent {
     // pass ends), else computed into `own`.
     const BloomGeom& satBloomKept(std::optional<BloomGeom>& own) const;
     BloomGeom satBloomNow() const;
+    // The same written over `out`, keeping its lists' storage.
+    void satBloomNow(BloomGeom& out) const;
     BloomGeom satCloseBloom() const;
     std::optional<Point> satPetalCenter(int index) const;
     std::optional<Point> satPetalCenterNow(int index) const;
@@ -323,10 +327,13 @@ struct KestramondContent {
     double reactionExit() const;
     bool petalIsReacting() const;
     double satCloseClock(int index, double base) const;
-    std::vector<Point> openParentAnchor(int index, double radius, double inset,
-                                        double roundness) const;
+    // The open folder's anchor outline around its centre, written over `out`.
+    void openParentAnchor(int index, double radius, double inset, double roundness,
+                          std::vector<Point>& out) const;
     // A path's elements as points: ends of moves and lines, `steps` points per curve.
     static std::vector<Point> outlinePoints(const platform::drawing::Path& path, int steps);
+    static void outlinePoints(const platform::drawing::Path& path, int steps,
+                              std::vector<Point>& out);
 
     // -- Root pill scale, opacity and badges --
     using PillScaleSource = std::optional<double>;

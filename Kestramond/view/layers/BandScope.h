@@ -87,7 +87,10 @@ struct BandScope {
     static inline BandScopeTable<int, std::optional<ArrangeFanRowPlaced>> fanPlaced;
     static inline std::optional<ArrangeFanContext> fanContext;
     static inline std::optional<RingCaptureGeometry> geometry;
-    static inline std::optional<RadialMenuController::BloomGeom> bloom;
+    // The open folder's bloom, once per pass (`bloomKnown`); its lists keep their storage
+    // between passes.
+    static inline bool bloomKnown = false;
+    static inline RadialMenuController::BloomGeom bloom;
     static inline BandScopeTable<int, RootBodyOwner> owners;
     static inline BandScopeTable<FlipKey, FlipFrame> flips;
     static inline BandScopeTable<int, double> scalars;
@@ -130,7 +133,7 @@ struct BandScope {
         if (!flips.empty()) flips.clear();
         fanContext.reset();
         geometry.reset();
-        bloom.reset();
+        bloomKnown = false;
         rootLayoutKnown = false;
         rootLayoutSome = false;
         rootLayout.clear();

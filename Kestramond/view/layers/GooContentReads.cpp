@@ -49,9 +49,13 @@ bool GooContentReads::cardOwns(int petal) const {
     return p && c_.cardOwns(*p);
 }
 
-std::optional<GooReads::Bloom> GooContentReads::satBloom() const {
+void GooContentReads::satBloom(std::optional<Bloom>& out) const {
+    // The pass's bloom is read in place; only its centres are copied, into kept storage.
     std::optional<KestramondContent::BloomGeom> own;
-    return gooReadsBloom(c_.satBloomKept(own));
+    const KestramondContent::BloomGeom& bloom = c_.satBloomKept(own);
+    if (!out) out.emplace();
+    out->center = bloom.center;
+    out->petalCenters.assign(bloom.petalCenters.begin(), bloom.petalCenters.end());
 }
 
 int GooContentReads::entranceMode() const {

@@ -28,8 +28,10 @@ public:
     std::optional<platform::Point> satPetalCenter(int petal) const override {
         return c_.satPetalCenter(petal);
     }
-    std::optional<Bloom> satBloom() const override;
-    std::optional<FanPicture> openFanPicture() const override { return c_.openFanPicture(); }
+    void satBloom(std::optional<Bloom>& out) const override;
+    void openFanPicture(std::optional<FanPicture>& out) const override {
+        c_.openFanPicture(out);
+    }
     int entranceMode() const override;
     std::function<void()> hubGoesNow() const override;
     std::optional<std::string> bodyTintHex(int index, PillSurface surface,
@@ -52,9 +54,9 @@ public:
     }
     double emergenceSize(double clock) const override { return c_.emergenceSize(clock); }
     double emergenceRoundness(double clock) const override { return c_.emergenceRoundness(clock); }
-    std::vector<platform::Point> openParentAnchor(int index, double radius, double inset,
-                                                  double roundness) const override {
-        return c_.openParentAnchor(index, radius, inset, roundness);
+    void openParentAnchor(int index, double radius, double inset, double roundness,
+                          std::vector<platform::Point>& out) const override {
+        c_.openParentAnchor(index, radius, inset, roundness, out);
     }
     PillBodySpec bodySpec(PillSurface surface, int index) const override;
     double coverSwell(int index) const override { return c_.coverSwell(index); }

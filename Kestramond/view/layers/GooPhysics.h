@@ -43,9 +43,20 @@ public:
     // The folder card draws this petal.
     virtual bool cardOwns(int petal) const = 0;
     virtual std::optional<platform::Point> satPetalCenter(int petal) const = 0;
-    virtual std::optional<Bloom> satBloom() const = 0;
+    // Written over `out`, so a bloom or picture it already holds keeps its storage.
+    virtual void satBloom(std::optional<Bloom>& out) const = 0;
+    std::optional<Bloom> satBloom() const {
+        std::optional<Bloom> out;
+        satBloom(out);
+        return out;
+    }
     // Ring-centred, as the fan layout places it.
-    virtual std::optional<FanPicture> openFanPicture() const = 0;
+    virtual void openFanPicture(std::optional<FanPicture>& out) const = 0;
+    std::optional<FanPicture> openFanPicture() const {
+        std::optional<FanPicture> out;
+        openFanPicture(out);
+        return out;
+    }
     // 1 whenever motion is reduced; 2 lets the blur follow the presence spring.
     virtual int entranceMode() const = 0;
     // Ends the hub swallow at once (run from the main queue).
@@ -77,8 +88,9 @@ public:
     virtual double pillInteractionScale(PillSurface surface, int index) const = 0;
     virtual double emergenceSize(double clock) const = 0;
     virtual double emergenceRoundness(double clock) const = 0;
-    virtual std::vector<platform::Point> openParentAnchor(int index, double radius, double inset,
-                                                          double roundness) const = 0;
+    // Written over `out`.
+    virtual void openParentAnchor(int index, double radius, double inset, double roundness,
+                                  std::vector<platform::Point>& out) const = 0;
     virtual PillBodySpec bodySpec(PillSurface surface, int index) const = 0;
     virtual double coverSwell(int index) const = 0;
     virtual double rootPillScale(int index) const = 0;

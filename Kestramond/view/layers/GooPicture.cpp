@@ -37,9 +37,14 @@ Path gooPictureRoundedBody(Point at, double width, double height, double radius)
     return body;
 }
 
-// The hub plate's outline, refilled every frame.
+// The hub plate's and the open folder's outlines, refilled every frame.
 using GooPictureOutline = FrameScratch<std::vector<Point>>;
 struct GooPictureHubOutline;
+struct GooPictureAnchorOutline;
+// The open folder's bloom and fan, refilled every frame.
+using GooPictureBloom = FrameScratch<std::optional<GooReads::Bloom>>;
+using GooPictureFan = FrameScratch<std::optional<FanPicture>>;
+struct GooPictureOpenFolder;
 
 // The tint text tested for a petal: its alternate's while the alternate shows.
 std::string gooPictureTint(const SliceConfig& pill, bool showsAlternate) {
@@ -295,13 +300,15 @@ GooPictureBuilder::Picture GooPictureBuilder::gooPicture() {
                         const double r = P * 0.5 *
                                          reads_.pillInteractionScale(PillSurface::root, i) *
                                          reads_.emergenceSize(placed.clock);
-                        const std::vector<Point> outline = reads_.openParentAnchor(
-                            i, r, 1, reads_.emergenceRoundness(placed.clock));
+                        GooPictureOutline::Lease outline(
+                            GooPictureOutline::shared<GooPictureAnchorOutline>());
+                        reads_.openParentAnchor(i, r, 1, reads_.emergenceRoundness(placed.clock),
+                                                *outline);
                         Path anchorBody = GooPictureStore::path();
-                        addPolygon(anchorBody, outline, placed.drawn);
+                        addPolygon(anchorBody, *outline, placed.drawn);
                         picture.shared.push_back(std::move(anchorBody));
                         const bool tinted = reads_.bodySpec(PillSurface::root, i).fill.has_value();
-                        if (tinted) picture.capSpot = GooCapSpot{placed.drawn, r, outline};
+                        if (tinted) picture.capSpot = GooCapSpot{placed.drawn, r, *outline};
                         FolderRimProbe::log(r, model_.satOpenT(), tinted, placed.drawn);
                     }
                     continue;
@@ -329,8 +336,12 @@ GooPictureBuilder::Picture GooPictureBuilder::gooPicture() {
     }
 
     if (gooPictureIndexIn(parent, slices.size()) && model_.fanOpen()) {
-        const auto bloom = reads_.satBloom();
-        const auto fan = reads_.openFanPicture();
+        GooPictureBloom::Lease bloomKept(GooPictureBloom::shared<GooPictureOpenFolder>());
+        GooPictureFan::Lease fanKept(GooPictureFan::shared<GooPictureOpenFolder>());
+        std::optional<GooReads::Bloom>& bloom = *bloomKept;
+        std::optional<FanPicture>& fan = *fanKept;
+        reads_.satBloom(bloom);
+        reads_.openFanPicture(fan);
         Point anchor = reads_.pillCenter(*parent);
         if (fan) {
             const Point c = reads_.ringCentre();

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Kestramond/diagnostics/LayoutShadow.h"
+#include "Kestramond/view/FrameScratch.h"
 #include "Kestramond/view/content/KestramondContent.h"
 #include "Kestramond/view/layers/RingPalette.h"
 #include "KestramondCore/layout/PillReaction.h"
@@ -18,6 +19,10 @@ namespace {
 
 using platform::Point;
 using platform::Size;
+
+// The open fan's picture, refilled every frame.
+using PetalsFanScratch = FrameScratch<std::optional<FanPicture>>;
+struct PetalsOpenFan;
 
 bool petalsTinted(const std::optional<std::string>& hex) {
     return hex && !hex->empty();
@@ -88,7 +93,9 @@ void KestramondContent::petalSprites(SpriteRefill& out) const {
         std::optional<BloomGeom> ownBloom;
         const BloomGeom& bloom = satBloomKept(ownBloom);
         const double corner = m.appearance().pillCornerRadius;
-        const std::optional<FanPicture> fan = openFanPicture();
+        PetalsFanScratch::Lease fanKept(PetalsFanScratch::shared<PetalsOpenFan>());
+        std::optional<FanPicture>& fan = *fanKept;
+        openFanPicture(fan);
         const std::vector<SliceConfig>& children = m.satelliteSlices();
         for (int i = 0; i < static_cast<int>(children.size()); ++i) {
             const SliceConfig& child = children[static_cast<std::size_t>(i)];

@@ -150,12 +150,12 @@ TEST_F(BandScopeTest, ANestedScopeKeepsTheOuterModelAndOnlyTheOutermostLeaveEmpt
 TEST_F(BandScopeTest, ResetEmptiesTheTablesButKeepsTheScope) {
     BandScope::Pass pass(ring);
     point(ring, 1, Point(1, 1));
-    BandScope::bloom = RadialMenuController::BloomGeom{};
+    BandScope::bloomKnown = true;
     BandScope::owners[2] = RootBodyOwner{};
     BandScope::reset();
     EXPECT_TRUE(BandScope::points.empty());
     EXPECT_TRUE(BandScope::owners.empty());
-    EXPECT_FALSE(BandScope::bloom);
+    EXPECT_FALSE(BandScope::bloomKnown);
     EXPECT_EQ(BandScope::depth, 1);
     EXPECT_EQ(BandScope::model, &ring);
 }

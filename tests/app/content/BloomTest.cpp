@@ -179,6 +179,65 @@ TEST_F(BloomTest, OnePassComputesTheBloomAndPetalsOnce) {
     EXPECT_DOUBLE_EQ(content.satBloom().radius, 2 * orbit());
 }
 
+// This test verifies that each pass's bloom, kept in storage reused from the pass before, is the
+// folder as it is in that pass: another folder, a style with or without a strand, a confirm
+// pull gone, no folder at all.
+TEST_F(BloomTest, EachPassKeepsTheBloomOfItsOwnFolder) {
+    struct Step {
+        std::optional<int> parent;
+        const char* style;
+        double confirmPull;
+    };
+    const Step steps[] = {
+        {2, "centered", 0.5}, {2, "drill", 0}, {5, "centered", 0}, {std::nullopt, "drill", 0},
+        {6, "drill", 0.5},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.style);
+        setStyle(step.style);
+        if (step.parent) openFolder(*step.parent, 3);
+        model.satelliteParent = step.parent;
+        model.confirmFlankIsPetal = true;
+        model.confirmFlankPillID = model.satelliteSlices().empty()
+                                       ? std::nullopt
+                                       : std::optional(model.satelliteSlices()[0].id);
+        model.confirmPullT = step.confirmPull;
+        const auto fresh = content.satBloomNow();
+        BandScope::Pass pass(model);
+        std::optional<RadialMenuController::BloomGeom> own;
+        const auto& kept = content.satBloomKept(own);
+        EXPECT_FALSE(own);  // the pass's own
+        EXPECT_EQ(kept, fresh);
+        EXPECT_EQ(&content.satBloomKept(own), &kept);
+    }
+}
+
+// This test verifies that a pass nested in another model's keeps its bloom apart: the outer
+// pass's bloom is unchanged after the inner one computed its own.
+TEST_F(BloomTest, ANestedPassForAnotherRingLeavesTheOuterBloomAlone) {
+    openFolder(2, 3);
+    KestramondModel other;
+    other.slices = pills("q", 8);
+    other.satelliteParent = 5;
+    other.satelliteSlices = pills("r", 3);
+    const KestramondContent otherContent{&other};
+
+    BandScope::Pass pass(model);
+    std::optional<RadialMenuController::BloomGeom> own;
+    const auto& outer = content.satBloomKept(own);
+    const auto before = outer;
+    {
+        BandScope::Pass inner(other);
+        std::optional<RadialMenuController::BloomGeom> otherOwn;
+        const auto& nested = otherContent.satBloomKept(otherOwn);
+        EXPECT_TRUE(otherOwn);
+        EXPECT_EQ(nested, otherContent.satBloomNow());
+        EXPECT_NE(nested, before);
+    }
+    EXPECT_EQ(&content.satBloomKept(own), &outer);
+    EXPECT_EQ(outer, before);
+}
+
 TEST_F(BloomTest, PanelOverhangOfOnePillUsesTheConfiguredOrbit) {
     model.slices = pills("p", 1);
     const double s = PillReaction::ringScale(1.0);

@@ -68,8 +68,8 @@ public:
         const platform::Point folder = pillCenter(0);
         return platform::Point{folder.x + (petal - 1) * 70, folder.y - petalLift};
     }
-    std::optional<Bloom> satBloom() const override { return std::nullopt; }
-    std::optional<FanPicture> openFanPicture() const override { return openFan; }
+    void satBloom(std::optional<Bloom>& out) const override { out.reset(); }
+    void openFanPicture(std::optional<FanPicture>& out) const override { out = openFan; }
     int entranceMode() const override { return mode; }
     std::optional<std::string> bodyTintHex(int index, PillSurface surface, bool) const override {
         const auto& tints = surface == PillSurface::root ? rootTints : petalTints;
@@ -117,14 +117,13 @@ public:
     double pillInteractionScale(PillSurface, int) const override { return 1; }
     double emergenceSize(double clock) const override { return std::min(clock, 1.0); }
     double emergenceRoundness(double) const override { return 0; }
-    std::vector<platform::Point> openParentAnchor(int, double radius, double inset,
-                                                  double) const override {
-        std::vector<platform::Point> points;
+    void openParentAnchor(int, double radius, double inset, double,
+                          std::vector<platform::Point>& points) const override {
+        points.clear();
         for (int k = 0; k < 16; ++k) {
             const double a = 2 * M_PI * k / 16;
             points.push_back({std::cos(a) * radius * inset, std::sin(a) * radius * inset});
         }
-        return points;
     }
     PillBodySpec bodySpec(PillSurface surface, int index) const override {
         PillBodySpec spec;

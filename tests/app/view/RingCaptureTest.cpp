@@ -607,6 +607,37 @@ TEST_F(RingCaptureTest, OpenFanRefilledInPlaceEqualsAFreshOne) {
     EXPECT_FALSE(RingCapture::openFan(*model, g, kept));
 }
 
+// This test verifies that a fan picture written over the previous frame's equals a fresh one
+// while the folder grows, shrinks, moves, changes style, closes and opens again.
+TEST_F(RingCaptureTest, AnOpenFanPictureWrittenOverTheLastOneFollowsTheFolder) {
+    model->slices = pills(6);
+    struct Step {
+        int parent;
+        int petals;
+        bool open;
+        const char* style;
+    };
+    const Step steps[] = {
+        {3, 7, true, "drill"},     {3, 2, true, "drill"}, {1, 5, true, "centered"},
+        {1, 5, false, "centered"}, {4, 7, true, "drill"}, {4, 0, true, "drill"},
+    };
+    std::optional<FanPicture> kept;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(::testing::Message() << step.parent << " " << step.petals << " " << step.open
+                                        << " " << step.style);
+        setStyle(step.style);
+        model->satelliteParent = step.parent;
+        model->satelliteSlices = folderWith(step.petals);
+        model->fanOpen = step.open;
+        content.openFanPicture(kept);
+        EXPECT_EQ(kept, content.openFanPicture());
+        EXPECT_EQ(kept.has_value(), step.open);
+        if (kept) {
+            EXPECT_EQ(kept->petals.size(), static_cast<std::size_t>(step.petals));
+        }
+    }
+}
+
 TEST_F(RingCaptureTest, EmptyFolderStillHasItsFolderPoint) {
     model->slices = pills(3);
     model->satelliteParent = 1;
