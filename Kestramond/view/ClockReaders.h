@@ -95,12 +95,18 @@ struct LeanTilt {
     }
 };
 
-// Invisible: reports later changes of the hovered pill contact and the hovered petal.
+// Invisible: reports later changes of the hovered pill contact and the hovered petal, at the
+// end of the main loop's turn that made them (after the views' update), a value that came back
+// within the turn not at all. It subscribes to the two itself instead of reading them in its
+// body: a body read would make every hover change a pass over the ring's whole view tree.
 struct HoverBubbleWatch {
     KestramondModel* model = nullptr;
     std::function<void(std::optional<int>)> onContact;
     std::function<void(std::optional<int>)> onPetal;
     platform::ui::View body(platform::ui::Context& ctx) const;
+
+    // The subscriptions and the values last reported, held in the view's state.
+    struct Reports;
 };
 
 // A spun dial's tick scale: majors only, lit in white.

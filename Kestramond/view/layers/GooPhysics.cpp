@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/view/FrameScratch.h"
 #include "KestramondCore/input/GrammarEngine.h"
 #include "KestramondCore/layout/SatelliteGeometry.h"
 #include "Platform/runtime/Clock.h"
@@ -16,6 +17,10 @@
 namespace kestramond {
 
 namespace {
+
+// The open fan the bridge to a hovered petal aims by, refilled every frame it is stepped.
+using GooPhysicsFan = FrameScratch<std::optional<FanPicture>>;
+struct GooPhysicsBridgeFan;
 
 // The physics publish to the model on the next turn of the main queue; a model gone by then (an
 // off-screen copy whose window closed) is left alone.
@@ -332,7 +337,9 @@ void GooPhysics::stepGooSpring(KestramondModel& model, States states, const GooR
         bool satFast = false;
         if (!release) {
             const int petal = *g;
-            const auto fan = reads.openFanPicture();
+            GooPhysicsFan::Lease fanKept(GooPhysicsFan::shared<GooPhysicsBridgeFan>());
+            std::optional<FanPicture>& fan = *fanKept;
+            reads.openFanPicture(fan);
             Point o = fan ? Point{fan->folderDrawn.x + c.x, fan->folderDrawn.y + c.y}
                           : reads.pillCenter(*satParent);
             Point p;

@@ -65,8 +65,9 @@ protected:
     }
 
     // The allocations a frame of a settled ring (with a folder of seven open, or not) takes
-    // while the pointer hovers from pill to pill, a new pill every 12 frames.
-    double hoverAllocationsPerFrame(bool folder) {
+    // while the pointer hovers from pill to pill (`petals`: from petal to petal of the open
+    // folder), a new one every 12 frames.
+    double hoverAllocationsPerFrame(bool folder, bool petals = false) {
         launch();
         typeMainChord();
         EXPECT_TRUE(ring().isVisible());
@@ -74,7 +75,7 @@ protected:
         KestramondModel& m = *ring().model;
         if (folder) bench::openFolderOfSeven(m);
         frames(150);
-        const int pills = static_cast<int>(m.slices().size());
+        const int pills = static_cast<int>(petals ? m.satelliteSlices().size() : m.slices().size());
         std::optional<int> hovered;
         int step = 0;
         const auto hover = [&](int count) {
@@ -82,8 +83,12 @@ protected:
             for (int f = 0; f < count; ++f) {
                 if (f % 12 == 0 && pills > 0) {
                     const int to = step++ % pills;
-                    m.rowHover.move(hovered, to);
-                    m.hoveredSlice = to;
+                    if (petals) {
+                        m.satelliteHovered = to;
+                    } else {
+                        m.rowHover.move(hovered, to);
+                        m.hoveredSlice = to;
+                    }
                     hovered = to;
                 }
                 allocations += allocationsOverFrames(1);
@@ -121,6 +126,15 @@ TEST_F(FrameAllocationsTest, HoverFramesStayUnderTheirAllocationCeiling) {
 TEST_F(FrameAllocationsTest, HoverFramesWithAFolderOpenStayUnderTheirAllocationCeiling) {
     const double perFrame = hoverAllocationsPerFrame(true);
     EXPECT_LE(perFrame, 0);
+}
+
+// A petal's hover is drawn by the petal sprites and the goo, and its bubble is scheduled by a
+// watch that reads the hover outside the view tree: a new petal every 12 frames allocates
+// nothing a frame now (the open folder's log line aside), where a pass over the ring's whole
+// view tree at every change and the goo's bridge fan made about 2,170 a change (181 a frame).
+TEST_F(FrameAllocationsTest, HoverFramesOverAFoldersPetalsStayUnderTheirAllocationCeiling) {
+    const double perFrame = hoverAllocationsPerFrame(true, true);
+    EXPECT_LE(perFrame, 1);
 }
 
 }  // namespace

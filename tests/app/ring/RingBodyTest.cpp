@@ -45,14 +45,14 @@ TEST_F(RingBodyTest, StackGoldens) {
     platform::testing::expectGolden("ring_stack_compass_committed", probe().dump());
 }
 
-TEST_F(RingBodyTest, HoverReevaluatesTheWatchNotTheBody) {
+TEST_F(RingBodyTest, HoverReevaluatesNeitherTheBodyNorTheWatch) {
     model.isPresented = true;
     const int before = bodyEvaluations();
     const int watchBefore = probe().find(type<HoverBubbleWatch>()).evaluations();
     model.hoveredPillContact = 3;
     model.satelliteHovered = 1;
     EXPECT_EQ(bodyEvaluations(), before);
-    EXPECT_EQ(probe().find(type<HoverBubbleWatch>()).evaluations(), watchBefore + 1);
+    EXPECT_EQ(probe().find(type<HoverBubbleWatch>()).evaluations(), watchBefore);
     model.isGhost = true;
     EXPECT_EQ(bodyEvaluations(), before) << "isGhost is read unobserved";
     model.showHitTestDebug = true;
@@ -81,6 +81,35 @@ TEST_F(RingBodyTest, HoverShowsABubbleAfterASecondThatClearsOnDismissal) {
     model.isPresented = false;
     host();
     EXPECT_FALSE(content.hotkeyBubbleIndex.peek());
+}
+
+// This test verifies that a petal's bubble follows the petal hover: it shows beside the petal a
+// second after the hover lands there, none shows for a petal left within its second, a hover
+// that leaves and comes back within one turn keeps its wait, and leaving hides the bubble.
+TEST_F(RingBodyTest, PetalHoverShowsItsBubbleAfterASecond) {
+    setRow(1, folder("Apps"));
+    openFolder(1, 4);
+    std::vector<SliceConfig> petals = model.satelliteSlices();
+    petals[1].hotkey = "cmd+j";
+    petals[2].hotkey = "cmd+k";
+    model.satelliteSlices = petals;
+    model.isPresented = true;
+    host();
+    model.satelliteHovered = 1;
+    advance(0.5);
+    model.satelliteHovered = 2;
+    advance(0.99);
+    EXPECT_FALSE(content.satBubbleIndex.peek()) << "petal 1 was left within its second";
+    model.satelliteHovered = std::nullopt;
+    model.satelliteHovered = 2;
+    advance(0.02);
+    EXPECT_EQ(content.satBubbleIndex.peek(), 2);
+    EXPECT_TRUE(probe().exists(platform::testing::text(*content.bubbleText(petals[2]))));
+    model.satelliteHovered = std::nullopt;
+    advance(0);
+    EXPECT_FALSE(content.satBubbleIndex.peek());
+    advance(0.2);  // its fade out
+    EXPECT_FALSE(probe().exists(platform::testing::text(*content.bubbleText(petals[2]))));
 }
 
 TEST_F(RingBodyTest, AltLayerToggleHidesBubblesAndSchedulesThemAgain) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -80,24 +81,38 @@ TEST_F(ReadersTest, LeanTiltFollowsTheClockWithoutAnimation) {
     EXPECT_EQ(p.find(tag("hub")).presented().rotation3D, angle);
 }
 
-TEST_F(ReadersTest, HoverBubbleWatchReportsOnlyLaterChanges) {
+TEST_F(ReadersTest, HoverBubbleWatchReportsOnlyLaterChangesAtTheTurnsEnd) {
     KestramondModel model;
     model.hoveredPillContact = 2;
     std::vector<std::optional<int>> contacts, petals;
-    ui::HostingView host(
+    auto host = std::make_unique<ui::HostingView>(
         ui::View(HoverBubbleWatch{&model, [&](std::optional<int> v) { contacts.push_back(v); },
                                   [&](std::optional<int> v) { petals.push_back(v); }}));
-    Probe p(host);
-    host.updateNow();
+    auto p = std::make_unique<Probe>(*host);
+    host->updateNow();
+    advance(0);
     EXPECT_TRUE(contacts.empty());
     model.hoveredPillContact = std::nullopt;
-    host.updateNow();
     model.satelliteHovered = 3;
-    host.updateNow();
+    EXPECT_TRUE(petals.empty()) << "reported once the new value is stored";
+    advance(0);
     EXPECT_EQ(contacts, (std::vector<std::optional<int>>{std::nullopt}));
     EXPECT_EQ(petals, (std::vector<std::optional<int>>{3}));
-    EXPECT_EQ(host.contentSize(), (platform::Size{0, 0}));
-    EXPECT_TRUE(p.hitTest({0, 0}).empty() || !p.hitTest({0, 0}).back()->node);
+    // A value that comes back within the turn is no change; none re-evaluates the view.
+    model.satelliteHovered = 4;
+    model.satelliteHovered = 3;
+    advance(0);
+    EXPECT_EQ(petals, (std::vector<std::optional<int>>{3}));
+    EXPECT_FALSE(host->isStale());
+    EXPECT_EQ(p->find(type<HoverBubbleWatch>()).evaluations(), 1);
+    EXPECT_EQ(host->contentSize(), (platform::Size{0, 0}));
+    EXPECT_TRUE(p->hitTest({0, 0}).empty() || !p->hitTest({0, 0}).back()->node);
+    // Gone with its view: a later change reports nothing.
+    p.reset();
+    host.reset();
+    model.satelliteHovered = 5;
+    advance(0);
+    EXPECT_EQ(petals, (std::vector<std::optional<int>>{3}));
 }
 
 TEST_F(ReadersTest, SpunDialScaleShowsTheDialsMajorsInWhite) {
