@@ -199,17 +199,90 @@ std::filesystem::path DebugLog::previousLogFile() {
     return platform::Paths::caches() / "debug.log.1";
 }
 
-void DebugLog::submit(platform::Date at, std::string message, bool hook, bool file) {
-    queue().async([at, message = std::move(message), hook, file] {
+// The lines' pool. A writer takes a free line and the log queue gives it back once written out;
+// the lock is held only to move a few pointers. Lines stay allocated for the life of the process.
+struct DebugLog::LinePool {
+    // A line's storage is reserved for the common message, and not kept past a long one.
+    static constexpr std::size_t kReserve = 256;
+    static constexpr std::size_t kKeptCapacity = 4096;
+    // Free lines past this many (after a burst) are let go.
+    static constexpr int kKeptFree = 64;
+
+    std::mutex mutex;
+    Line* free = nullptr;
+    int freeCount = 0;
+    Line* made = nullptr;  // every line alive, through `nextMade`
+};
+
+DebugLog::LinePool& DebugLog::linePool() {
+    static auto* pool = new LinePool;  // leaked, like the queue its lines travel on
+    return *pool;
+}
+
+DebugLog::Line& DebugLog::takeLine() {
+    LinePool& pool = linePool();
+    {
+        std::lock_guard guard(pool.mutex);
+        if (Line* line = pool.free) {
+            pool.free = line->nextFree;
+            --pool.freeCount;
+            line->nextFree = nullptr;
+            return *line;
+        }
+    }
+    // None free: a new line joins the pool.
+    auto* line = new Line;
+    line->message.reserve(LinePool::kReserve);
+    std::lock_guard guard(pool.mutex);
+    line->nextMade = pool.made;
+    if (pool.made) pool.made->prevMade = line;
+    pool.made = line;
+    return *line;
+}
+
+void DebugLog::giveBack(Line& line) {
+    LinePool& pool = linePool();
+    line.message.clear();
+    if (line.message.capacity() > LinePool::kKeptCapacity) {
+        line.message.shrink_to_fit();
+        line.message.reserve(LinePool::kReserve);
+    }
+    std::unique_lock guard(pool.mutex);
+    if (pool.freeCount < LinePool::kKeptFree) {
+        line.nextFree = pool.free;
+        pool.free = &line;
+        ++pool.freeCount;
+        return;
+    }
+    // Enough are free already: this one leaves the pool.
+    if (line.prevMade)
+        line.prevMade->nextMade = line.nextMade;
+    else
+        pool.made = line.nextMade;
+    if (line.nextMade) line.nextMade->prevMade = line.prevMade;
+    guard.unlock();
+    delete &line;
+}
+
+void DebugLog::submit(Line& line, platform::Date at, bool hook, bool file) {
+    line.at = at;
+    line.hook = hook;
+    line.file = file;
+    // The block holds the line's address only: small enough to be queued without allocating.
+    // A block a test drops strands its line in the pool, still reachable, never reused.
+    queue().async([held = &line] {
         LogState& s = logState();
         if (!s.tzOffset) s.tzOffset = currentOffset();
-        std::string line = "[" + stamp(at, *s.tzOffset) + "] " + message + "\n";
-        if (hook) {
-            platform::MainQueue::async([shown = line.substr(0, line.size() - 1)] {
+        std::string text = "[" + stamp(held->at, *s.tzOffset) + "] " + held->message + "\n";
+        const bool toHook = held->hook;
+        const bool toFile = held->file;
+        giveBack(*held);
+        if (toHook) {
+            platform::MainQueue::async([shown = text.substr(0, text.size() - 1)] {
                 if (auto current = currentHook()) (*current)(shown);
             });
         }
-        if (file) appendLine(s, line);
+        if (toFile) appendLine(s, text);
     });
 }
 

@@ -3,7 +3,9 @@
 // The diagnostic log: the one trace every component writes to. A line is stamped with the local
 // time of the call and, on the serial queue "Kestramond.DebugLog", appended to `debug.log` in the
 // caches folder and handed to the live hook on the main thread. With the file off and no hook a
-// call costs two reads: the message is not even built.
+// call costs two reads: the message is not even built. A message is written into a pooled line
+// whose storage is kept, so the writing thread allocates nothing once the pool has warmed up
+// (for a message built with appends; see the second `write`).
 
 #include <cstdint>
 #include <filesystem>
@@ -33,18 +35,38 @@ public:
     template <class Producer>
     requires std::is_invocable_v<Producer&>
     static void write(Producer&& producer) {
+        write([&producer](std::string& message) {
+            decltype(auto) made = producer();
+            if constexpr (std::is_convertible_v<decltype(made), std::string_view>)
+                message.assign(std::string_view(made));
+            else
+                message = std::string(made);
+        });
+    }
+    // The same, `producer(message)` appending the message to `message` (empty, its storage
+    // kept from earlier lines).
+    template <class Producer>
+    requires std::is_invocable_v<Producer&, std::string&>
+    static void write(Producer&& producer) {
         const bool hook = hasOnLine();
         const bool file = writesFile();
         if (!hook && !file) return;
         const platform::Date at = platform::Clock::shared().now();
-        submit(at, std::string(producer()), hook, file);
+        Line& line = takeLine();
+        try {
+            producer(line.message);
+        } catch (...) {
+            giveBack(line);
+            throw;
+        }
+        submit(line, at, hook, file);
     }
     // A fixed text, or a message the caller has already built.
     static void write(const char* message) {
         write([message] { return std::string_view(message); });
     }
     static void write(const std::string& message) {
-        write([&message] { return message; });
+        write([&message]() -> const std::string& { return message; });
     }
 
     // The live hook: main thread. It receives each line without its newline, on the main thread;
@@ -68,7 +90,23 @@ public:
     static std::filesystem::path previousLogFile();
 
 private:
-    static void submit(platform::Date at, std::string message, bool hook, bool file);
+    // A pooled line, between a writer and the log queue.
+    struct Line {
+        std::string message;
+        platform::Date at;
+        bool hook = false;
+        bool file = false;
+        Line* nextFree = nullptr;
+        // Every line alive, so none is ever unreachable.
+        Line* prevMade = nullptr;
+        Line* nextMade = nullptr;
+    };
+    struct LinePool;
+    static LinePool& linePool();
+    // A free line with an empty message (a new one when none is free); any thread.
+    static Line& takeLine();
+    static void giveBack(Line& line);
+    static void submit(Line& line, platform::Date at, bool hook, bool file);
 };
 
 }  // namespace kestramond

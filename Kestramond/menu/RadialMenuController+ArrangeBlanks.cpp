@@ -8,6 +8,7 @@
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/view/FrameScratch.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/arrange/DualList.h"
 #include "Platform/runtime/ResetHooks.h"
@@ -15,6 +16,9 @@
 namespace kestramond {
 
 namespace {
+
+// The seat table `normalizeRows` reads, kept between calls.
+struct ArrangeBlanksSeatTable {};
 
 [[maybe_unused]] const bool arrangeBlanksResetHook = [] {
     platform::ResetHooks::add("RadialMenuController.arrangeBlanks", [] {
@@ -51,20 +55,32 @@ std::optional<SliceConfig> arrangeBlanksPill(const platform::Uuid& id, const Rad
 }  // namespace
 
 std::vector<SliceConfig> RadialMenuController::rowNormalized(std::vector<SliceConfig> rows) {
-    if (rows.empty()) return rows;
-    const std::vector<int> table = DualList::slotTable(rows, 8);
+    normalizeRows(rows);
+    return rows;
+}
+
+void RadialMenuController::normalizeRows(std::vector<SliceConfig>& rows) {
+    if (rows.empty()) return;
+    FrameScratch<std::vector<int>>::Lease kept(
+        FrameScratch<std::vector<int>>::shared<ArrangeBlanksSeatTable>());
+    const std::vector<int>& table = *kept;
+    DualList::slotTable(rows, 8, *kept);
+    // Alternates are read where they are; only one that moves is copied.
+    const auto hasAlt = [](const SliceConfig& row) {
+        return row.altActionBox && !row.altActionBox->empty();
+    };
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i].isFaceless()) continue;
-        std::optional<SliceConfig> alt = rows[i].altAction();
-        if (!alt || !alt->slot || *alt->slot == table[i]) continue;
-        const auto j = std::find(table.begin(), table.end(), *alt->slot);
+        if (rows[i].isFaceless() || !hasAlt(rows[i])) continue;
+        const std::optional<int>& altSlot = rows[i].altActionBox->front().slot;
+        if (!altSlot || *altSlot == table[i]) continue;
+        const auto j = std::find(table.begin(), table.end(), *altSlot);
         if (j == table.end()) continue;
         const auto at = static_cast<std::size_t>(j - table.begin());
-        if (at == i || rows[at].altAction()) continue;
+        if (at == i || hasAlt(rows[at])) continue;
+        std::optional<SliceConfig> alt = rows[i].altAction();
         rows[i].setAltAction(std::nullopt);
         rows[at].setAltAction(std::move(alt));
     }
-    return rows;
 }
 
 void RadialMenuController::seatRootBlanks(std::vector<SliceConfig>& rows, int slotCount) {

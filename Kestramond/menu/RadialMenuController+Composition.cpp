@@ -154,11 +154,31 @@ std::optional<SliceConfig> RadialMenuController::altInSeat(const SliceConfig& pi
 }
 
 std::vector<SliceConfig> RadialMenuController::resolvedSlices(bool display) const {
+    std::vector<SliceConfig> rows;
+    resolvedSlices(display, rows);
+    return rows;
+}
+
+void RadialMenuController::resolvedSlices(bool display, std::vector<SliceConfig>& rows) const {
     const int current = currentLayer();
-    if (current < 0 || current >= static_cast<int>(effectiveLayers_.size())) return {};
-    if (!submenuPath.empty())
-        return withAddSeats(submenuPath.back().children.value_or(std::vector<SliceConfig>{}));
-    std::vector<SliceConfig> rows = rowNormalized(effectiveLayers_[current].slices);
+    if (current < 0 || current >= static_cast<int>(effectiveLayers_.size())) {
+        rows.clear();
+        return;
+    }
+    // Assigned over the rows already there, so pills that stay the same reuse their strings.
+    const auto fill = [&rows](const std::vector<SliceConfig>& from) {
+        rows.assign(from.begin(), from.end());
+    };
+    if (!submenuPath.empty()) {
+        if (const auto& children = submenuPath.back().children)
+            fill(*children);
+        else
+            rows.clear();
+        rows = withAddSeats(std::move(rows));
+        return;
+    }
+    fill(effectiveLayers_[current].slices);
+    normalizeRows(rows);
     const KestramondModel* m = model.get();
     const bool altShowing =
         m && (m->altLayerActive.peek() || m->altLatchedPillID.peek().has_value());
@@ -167,7 +187,10 @@ std::vector<SliceConfig> RadialMenuController::resolvedSlices(bool display) cons
         for (const SliceConfig& shown : m->slices.peek())
             if (shown.isAltSubstituted) addParked = true;
     }
-    if (!addParked && !(altShowing && !display)) return withAddSeats(std::move(rows));
+    if (!addParked && !(altShowing && !display)) {
+        rows = withAddSeats(std::move(rows));
+        return;
+    }
 
     // Seats of the rows as they stand, before any alternate is swapped in.
     const std::vector<int> seats = DualList::slotTable(rows, kCompositionSeats);
@@ -196,7 +219,7 @@ std::vector<SliceConfig> RadialMenuController::resolvedSlices(bool display) cons
         }
     }
     for (SliceConfig& alt : parked) rows.push_back(std::move(alt));
-    return withAddSeats(std::move(rows));
+    rows = withAddSeats(std::move(rows));
 }
 
 void RadialMenuController::refreshFixedSlots() {

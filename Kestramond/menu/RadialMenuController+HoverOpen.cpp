@@ -137,11 +137,18 @@ void RadialMenuController::playClick(const std::string& key, const std::string& 
     const std::string* stored = sound.stored(config.soundCueVoice);
     const SoundVoice voice = NavThud::resolvedVoice(
         sound, stored ? std::optional<std::string_view>(*stored) : std::nullopt);
-    DebugLog::write([&] {
-        return "[SOUND] hover click from " + key +
-               " enabled=" + (config.soundsEnabled ? "true" : "false") +
-               " voice=" + std::string(voice.rawValue()) + " cue=" + std::string(sound.id()) +
-               " vol=" + std::to_string(config.soundVolume);
+    // Appended in place: a hover click writes its line without allocating.
+    DebugLog::write([&](std::string& line) {
+        line += "[SOUND] hover click from ";
+        line += key;
+        line += " enabled=";
+        line += config.soundsEnabled ? "true" : "false";
+        line += " voice=";
+        line += voice.rawValue();
+        line += " cue=";
+        line += sound.id();
+        line += " vol=";
+        line += std::to_string(config.soundVolume);
     });
     NavThud::play(config, sound, false, std::nullopt);
     lastHoverClickAt = now;

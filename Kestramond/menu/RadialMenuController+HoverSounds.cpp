@@ -3,6 +3,7 @@
 // seat.
 
 #include <string>
+#include <string_view>
 
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/RadialMenuController.h"
@@ -20,11 +21,17 @@ void RadialMenuController::hoverSliceSounds(std::optional<int> index,
     const SliceConfig* pill = *index >= 0 && *index < static_cast<int>(pills.size())
                                   ? &pills[static_cast<std::size_t>(*index)]
                                   : nullptr;
-    DebugLog::write([&] {
+    // Appended in place: a hover change writes its line without allocating.
+    DebugLog::write([&](std::string& line) {
         auto flag = [](bool on) { return on ? "true" : "false"; };
-        return "[HOVER] idx=" + std::to_string(*index) + " '" +
-               (pill ? pill->label : std::string("?")) + "' hardPress=" +
-               flag(pill && pill->hardPress) + " confirm=" + flag(pill && pill->requireConfirm);
+        line += "[HOVER] idx=";
+        line += std::to_string(*index);
+        line += " '";
+        line += pill ? std::string_view(pill->label) : std::string_view("?");
+        line += "' hardPress=";
+        line += flag(pill && pill->hardPress);
+        line += " confirm=";
+        line += flag(pill && pill->requireConfirm);
     });
     if (isInvisibleAddSeat(*index)) return;
     hoverCue("rootHover", "hover", true);

@@ -2,9 +2,18 @@
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/view/FrameScratch.h"
 #include "Kestramond/view/KestramondModel.h"
 
 namespace kestramond {
+
+namespace {
+
+// The pills a hover change reads, kept between hover changes.
+struct ModelHoverRows {};
+using ModelHoverRowsScratch = FrameScratch<std::vector<SliceConfig>>;
+
+}  // namespace
 
 KestramondModel& RadialMenuController::ensureModel() {
     if (model) return *model;
@@ -13,10 +22,12 @@ KestramondModel& RadialMenuController::ensureModel() {
     std::weak_ptr<bool> alive = alive_;
     model->onHoveredSliceChange = [this, alive](std::optional<int> index) {
         if (alive.expired()) return;
-        // Both read the same pills: resolved once (a copy of every pill's configuration).
-        const std::vector<SliceConfig> rows = resolvedSlices(false);
-        hoverSliceSounds(index, rows);
-        handleHoverChange(index, rows);
+        // Both read the same pills, resolved once into kept storage (a hover change made inside
+        // this one gets storage of its own).
+        ModelHoverRowsScratch::Lease rows(ModelHoverRowsScratch::shared<ModelHoverRows>());
+        resolvedSlices(false, *rows);
+        hoverSliceSounds(index, *rows);
+        handleHoverChange(index, *rows);
     };
     model->onBackStateChange = [this, alive](bool on) {
         if (alive.expired() || !on) return;

@@ -721,6 +721,8 @@ public:
     // (+Geometry), recentring (+Recenter), the hub scroll and session hooks (+HubScroll) ----
     void recomposeSessionRing();
     std::vector<SliceConfig> resolvedSlices(bool display) const;
+    // The same into `rows`, over the pills it holds (their storage reused).
+    void resolvedSlices(bool display, std::vector<SliceConfig>& rows) const;
     std::vector<SliceConfig> visibleSlices() const { return resolvedSlices(false); }
     void refreshFixedSlots();
     static int deepestSliceCount(const std::vector<SliceConfig>& pills);
@@ -1692,6 +1694,8 @@ public:
     static inline std::optional<platform::Uuid> pendingArrangeAddID;
     // Each parked alternate onto the row at its seat (against eight seats).
     static std::vector<SliceConfig> rowNormalized(std::vector<SliceConfig> rows);
+    // The same in place; allocates nothing while no alternate moves.
+    static void normalizeRows(std::vector<SliceConfig>& rows);
     void seatRootBlanks(std::vector<SliceConfig>& rows, int slotCount);
     static void promoteLoneAlts(std::vector<SliceConfig>& rows, int slotCount);
     void cleanupPendingArrangeAdd();

@@ -41,21 +41,38 @@ struct DualList {
     // entry wins a contested seat. More entries than seats are seated by index.
     template <DualListItem Item>
     static std::vector<int> slotTable(const std::vector<Item>& list, int slotCount) {
-        std::vector<int> table(list.size());
-        if (list.empty()) return table;
+        std::vector<int> table;
+        slotTable(list, slotCount, table);
+        return table;
+    }
+    // The same, into `table` (its capacity kept, so a caller that keeps it allocates nothing).
+    template <DualListItem Item>
+    static void slotTable(const std::vector<Item>& list, int slotCount, std::vector<int>& table) {
+        table.assign(list.size(), 0);
+        if (list.empty()) return;
         if (slotCount < 0 || static_cast<std::size_t>(slotCount) < list.size()) {
             for (std::size_t i = 0; i < list.size(); ++i) table[i] = static_cast<int>(i);
-            return table;
+            return;
         }
-        std::vector<bool> taken(static_cast<std::size_t>(slotCount), false);
+        // Rings have a handful of seats: their taken marks fit one word.
+        constexpr int kWordSeats = 64;
+        std::uint64_t takenWord = 0;
+        std::vector<bool> takenMany;
+        if (slotCount > kWordSeats) takenMany.assign(static_cast<std::size_t>(slotCount), false);
+        const auto taken = [&](int seat) {
+            return slotCount > kWordSeats ? static_cast<bool>(takenMany[static_cast<std::size_t>(seat)])
+                                          : ((takenWord >> seat) & 1u) != 0;
+        };
         for (std::size_t i = 0; i < list.size(); ++i) {
             const std::optional<int>& slot = list[i].slot;
             int seat = std::clamp(slot ? *slot : static_cast<int>(i), 0, slotCount - 1);
-            while (taken[static_cast<std::size_t>(seat)]) seat = (seat + 1) % slotCount;
-            taken[static_cast<std::size_t>(seat)] = true;
+            while (taken(seat)) seat = (seat + 1) % slotCount;
+            if (slotCount > kWordSeats)
+                takenMany[static_cast<std::size_t>(seat)] = true;
+            else
+                takenWord |= std::uint64_t{1} << seat;
             table[i] = seat;
         }
-        return table;
     }
 
     // The first entry seated at `row` whose main is not faceless.

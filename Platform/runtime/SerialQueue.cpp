@@ -141,8 +141,7 @@ bool SerialQueue::drain() {
             std::lock_guard lock(mutex_);
             if (!delayed_.empty()) promoteDueLocked(Clock::shared().uptime());
             if (pending_.empty()) break;
-            block = std::move(pending_.front());
-            pending_.pop_front();
+            block = pending_.take_front();
         }
         runBlock(block);
         ran = true;
@@ -151,7 +150,7 @@ bool SerialQueue::drain() {
 }
 
 void SerialQueue::discardPending() {
-    std::deque<std::function<void()>> dropped;
+    BlockRing dropped;
     std::multimap<double, std::function<void()>> droppedLater;
     std::lock_guard lock(mutex_);
     dropped.swap(pending_);
@@ -230,8 +229,7 @@ void SerialQueue::threadMain() {
                 if (stopping_) return;
                 continue;
             }
-            block = std::move(pending_.front());
-            pending_.pop_front();
+            block = pending_.take_front();
         }
         runBlock(block);
     }

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -11,6 +10,8 @@
 #include <string>
 #include <string_view>
 #include <thread>
+
+#include "Platform/runtime/BlockRing.h"
 
 namespace platform {
 
@@ -73,7 +74,7 @@ private:
     std::string label_;
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<std::function<void()>> pending_;
+    BlockRing pending_;
     std::multimap<double, std::function<void()>> delayed_;  // by deadline, in submission order
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::mutex running_;         // one block at a time, whatever the mode

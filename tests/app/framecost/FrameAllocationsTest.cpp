@@ -116,16 +116,16 @@ TEST_F(FrameAllocationsTest, ASettledRingsFramesAllocateNothing) {
 
 // These tests verify that the frames of an open ring whose pointer moves from pill to pill (a
 // new pill every 12 frames, each swell springing up and the last one settling), alone and with a
-// folder of seven open, stay under a ceiling of allocations (none a frame now, but for the open
-// folder's log line every 2 s), so a change that adds to them shows. The ceilings only come down.
+// folder of seven open, stay under a ceiling of allocations (none a frame now, the open folder's
+// log line every 2 s included), so a change that adds to them shows. The ceilings only come down.
 TEST_F(FrameAllocationsTest, HoverFramesStayUnderTheirAllocationCeiling) {
     const double perFrame = hoverAllocationsPerFrame(false);
-    EXPECT_LE(perFrame, 1);
+    EXPECT_LE(perFrame, 0);
 }
 
 TEST_F(FrameAllocationsTest, HoverFramesWithAFolderOpenStayUnderTheirAllocationCeiling) {
     const double perFrame = hoverAllocationsPerFrame(true);
-    EXPECT_LE(perFrame, 1);
+    EXPECT_LE(perFrame, 0);
 }
 
 // A petal's hover is drawn by the petal sprites and the goo, and its bubble is scheduled by a

@@ -13,6 +13,8 @@
 #include "Platform/foundation/Paths.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "Platform/runtime/MainQueue.h"
+#include "Platform/runtime/Semaphore.h"
+#include "Platform/runtime/SerialQueue.h"
 #include "Platform/testing/PlatformFixture.h"
 
 namespace kestramond {
@@ -242,6 +244,81 @@ TEST_F(DebugLogTest, LinesFromTwoThreadsStayWholeAndKeepEachThreadsOrder) {
         ASSERT_EQ(message.rfind("[MT] ", 0), 0u) << line;
         const int who = message[5] == 'a' ? 0 : 1;
         EXPECT_EQ(message.substr(7), std::to_string(next[who]++)) << line;
+    }
+}
+
+// Lines are written into pooled buffers that the log queue hands back: a burst larger than the
+// pool, long lines, short lines in buffers a long one used, and both ways of writing a message
+// all come out whole and in order.
+TEST_F(DebugLogTest, PooledLinesKeepTheirTextAndOrderPastThePoolAndAcrossReuse) {
+    optIn();
+    const std::string longText(100'000, 'L');
+    std::vector<std::string> expected;
+    const auto writeBoth = [&](const std::string& message, int i) {
+        if (i % 2 == 0) {
+            DebugLog::write([&] { return message; });
+        } else {
+            DebugLog::write([&](std::string& line) { line += message; });
+        }
+        expected.push_back(message);
+    };
+    // Three rounds, drained in between: the later ones reuse the first one's buffers.
+    const int rounds[] = {300, 40, 300};
+    for (const int count : rounds) {
+        for (int i = 0; i < count; ++i) {
+            const std::string message =
+                i % 50 == 7 ? "[POOL] " + longText + std::to_string(i)
+                            : "[POOL] " + std::to_string(count) + "." + std::to_string(i);
+            writeBoth(message, i);
+        }
+        runUntilIdle();
+    }
+    const std::vector<std::string> lines = splitLines(logText());
+    ASSERT_EQ(lines.size(), expected.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        ASSERT_TRUE(stamped(lines[i])) << i;
+        ASSERT_EQ(lines[i].substr(15), expected[i]) << "line " << i;
+    }
+}
+
+// The log queue on its own thread hands buffers back while three threads take them.
+TEST_F(DebugLogTest, WritersOnThreeThreadsWhileTheQueueRunsOnItsOwnLoseNoLine) {
+    optIn();
+    DebugLog::write("[MT] first");
+    platform::SerialQueue* queue = platform::SerialQueue::named(DebugLog::kQueueLabel);
+    ASSERT_NE(queue, nullptr);
+    queue->setMode(platform::SerialQueue::Mode::thread);
+    constexpr int kPerThread = 400;
+    auto writer = [](char tag) {
+        for (int i = 0; i < kPerThread; ++i) {
+            DebugLog::write([&](std::string& line) {
+                line += "[MT] ";
+                line += tag;
+                line += ' ';
+                line += std::to_string(i);
+            });
+        }
+    };
+    std::thread a(writer, 'a');
+    std::thread b(writer, 'b');
+    writer('c');
+    a.join();
+    b.join();
+    platform::Semaphore done;
+    queue->async([&] { done.signal(); });
+    ASSERT_TRUE(done.wait(30));
+    queue->setMode(std::nullopt);
+
+    const std::vector<std::string> lines = splitLines(logText());
+    ASSERT_EQ(lines.size(), 3u * kPerThread + 1);
+    EXPECT_EQ(lines[0].substr(15), "[MT] first");
+    int next[3] = {0, 0, 0};
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::string message = lines[i].substr(15);
+        ASSERT_EQ(message.rfind("[MT] ", 0), 0u) << lines[i];
+        const int who = message[5] - 'a';
+        ASSERT_TRUE(who >= 0 && who < 3) << lines[i];
+        EXPECT_EQ(message.substr(7), std::to_string(next[who]++)) << lines[i];
     }
 }
 

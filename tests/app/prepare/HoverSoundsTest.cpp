@@ -62,5 +62,33 @@ TEST_F(HoverSoundsTest, EachHoverChangeIsLoggedAndSoundsUnlessItMustStaySilent) 
     EXPECT_EQ(logged("[SOUND] hover click from rootHover").size(), clicksBefore + 1);
 }
 
+// This test verifies that a hover change reads the ring as it stands now, though the pills it
+// reads are kept from one hover change to the next: after a longer ring, a shorter one logs its
+// own pills and "?" past its end; a ring grown again logs its new pills.
+TEST_F(HoverSoundsTest, HoverChangesReadTheRingAsItStandsAfterItShrinksOrGrows) {
+    const std::string longer = "a label longer than a short string";
+    struct Step {
+        std::vector<SliceConfig> pills;
+        int hovered;
+        std::string line;
+    };
+    const Step steps[] = {
+        {{pill("One " + longer), pill("Two " + longer), pill("Three " + longer)}, 2,
+         "[HOVER] idx=2 'Three " + longer + "' hardPress=false confirm=false"},
+        {{pill("Only")}, 0, "[HOVER] idx=0 'Only' hardPress=false confirm=false"},
+        {{pill("Only")}, 2, "[HOVER] idx=2 '?' hardPress=false confirm=false"},
+        {{pill("A"), pill("B " + longer), pill("C")}, 1,
+         "[HOVER] idx=1 'B " + longer + "' hardPress=false confirm=false"},
+    };
+    for (const Step& step : steps) {
+        openOn({layer("Ring", step.pills)});
+        model->hoveredSlice = std::nullopt;
+        model->hoveredSlice = step.hovered;
+        const auto lines = logged("[HOVER]");
+        ASSERT_FALSE(lines.empty()) << step.line;
+        EXPECT_EQ(lines.back(), step.line);
+    }
+}
+
 }  // namespace
 }  // namespace kestramond

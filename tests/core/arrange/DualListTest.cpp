@@ -35,9 +35,17 @@ TEST(DualList, SeatTableWishesClampsAndProbesUpward) {
         {"a full folder", {6, 6, 6, 6, 6, 6, 6}, 7, {6, 0, 1, 2, 3, 4, 5}},
         {"nine on eight: identity", Slots(9, 3), 8, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
         {"entries on no seats: identity", {5}, 0, {0}},
+        {"the last of 64 seats wraps to the first", {63, 63, 70}, 64, {63, 0, 1}},
+        {"a ring of 100 seats probes the same way", {99, 99, 40, 40}, 100, {99, 0, 40, 41}},
+        {"one entry after longer tables", {std::nullopt}, 8, {0}},
     };
-    for (const Case& c : cases)
+    // The filling form reuses one table across every case, longer ones before shorter.
+    std::vector<int> kept;
+    for (const Case& c : cases) {
         EXPECT_EQ(DualList::slotTable(seated(c.slots), c.n), c.seats) << c.name;
+        DualList::slotTable(seated(c.slots), c.n, kept);
+        EXPECT_EQ(kept, c.seats) << c.name << " (filled)";
+    }
 }
 
 TEST(DualList, RingSizeRules) {

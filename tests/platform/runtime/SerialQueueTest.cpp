@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -73,6 +74,34 @@ TEST(SerialQueue, ManualQueueRunsNothingUntilDrainedThenEverythingInOrder) {
     EXPECT_EQ(SerialQueue::named("Kestramond.Test.Manual"), &queue);
     EXPECT_TRUE(SerialQueue::drainAll());
     EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c (from a)"}));
+    EXPECT_FALSE(queue.drain());
+}
+
+// The waiting blocks' storage is kept and used as a ring: blocks queued while it wraps round,
+// and while it grows with blocks waiting on both sides of its end, still run in queued order.
+TEST(SerialQueue, ManualQueueKeepsTheOrderWhileItsStorageWrapsAndGrows) {
+    SerialQueue queue("Kestramond.Test.Ring");
+    queue.setMode(SerialQueue::Mode::manual);
+    std::vector<int> queued, ran;
+    std::function<void(int)> submit = [&](int spawns) {
+        const int id = static_cast<int>(queued.size());
+        queued.push_back(id);
+        queue.async([&, id, spawns] {
+            ran.push_back(id);
+            for (int i = 0; i < spawns; ++i) submit(0);
+        });
+    };
+    struct Round {
+        int blocks;
+        int spawner;  // the block that queues more while the queue drains
+        int spawns;
+    };
+    const Round rounds[] = {{10, 0, 20}, {5, 4, 0}, {13, 2, 40}, {3, 0, 90}, {70, 69, 1}};
+    for (const Round& r : rounds) {
+        for (int i = 0; i < r.blocks; ++i) submit(i == r.spawner ? r.spawns : 0);
+        EXPECT_TRUE(queue.drain());
+        EXPECT_EQ(ran, queued) << "after " << r.blocks << " blocks";
+    }
     EXPECT_FALSE(queue.drain());
 }
 
