@@ -81,6 +81,8 @@ protected:
         const auto hover = [&](int count) {
             long allocations = 0;
             for (int f = 0; f < count; ++f) {
+                // The hover's own change (and what its observers do at once) counts too.
+                const long before = frameCostAllocations;
                 if (f % 12 == 0 && pills > 0) {
                     const int to = step++ % pills;
                     if (petals) {
@@ -91,7 +93,7 @@ protected:
                     }
                     hovered = to;
                 }
-                allocations += allocationsOverFrames(1);
+                allocations += frameCostAllocations - before + allocationsOverFrames(1);
             }
             return allocations;
         };
@@ -115,26 +117,21 @@ TEST_F(FrameAllocationsTest, ASettledRingsFramesAllocateNothing) {
 }
 
 // These tests verify that the frames of an open ring whose pointer moves from pill to pill (a
-// new pill every 12 frames, each swell springing up and the last one settling), alone and with a
-// folder of seven open, stay under a ceiling of allocations (none a frame now, the open folder's
-// log line every 2 s included), so a change that adds to them shows. The ceilings only come down.
-TEST_F(FrameAllocationsTest, HoverFramesStayUnderTheirAllocationCeiling) {
-    const double perFrame = hoverAllocationsPerFrame(false);
-    EXPECT_LE(perFrame, 0);
+// new pill every 12 frames, each swell springing up and the last one settling) allocate nothing,
+// the hover's own change counted with its frame: alone, with a folder of seven open (its log
+// line every 2 s included), and from petal to petal of that folder. A hover change reuses the
+// pass's storage: the sprite lists and specs written over, the goo's picture, fan and bloom
+// refilled, the tracking records and log lines pooled.
+TEST_F(FrameAllocationsTest, HoverFramesAllocateNothing) {
+    EXPECT_EQ(hoverAllocationsPerFrame(false), 0);
 }
 
-TEST_F(FrameAllocationsTest, HoverFramesWithAFolderOpenStayUnderTheirAllocationCeiling) {
-    const double perFrame = hoverAllocationsPerFrame(true);
-    EXPECT_LE(perFrame, 0);
+TEST_F(FrameAllocationsTest, HoverFramesWithAFolderOpenAllocateNothing) {
+    EXPECT_EQ(hoverAllocationsPerFrame(true), 0);
 }
 
-// A petal's hover is drawn by the petal sprites and the goo, and its bubble is scheduled by a
-// watch that reads the hover outside the view tree: a new petal every 12 frames allocates
-// nothing a frame now (the open folder's log line aside), where a pass over the ring's whole
-// view tree at every change and the goo's bridge fan made about 2,170 a change (181 a frame).
-TEST_F(FrameAllocationsTest, HoverFramesOverAFoldersPetalsStayUnderTheirAllocationCeiling) {
-    const double perFrame = hoverAllocationsPerFrame(true, true);
-    EXPECT_LE(perFrame, 1);
+TEST_F(FrameAllocationsTest, HoverFramesOverAFoldersPetalsAllocateNothing) {
+    EXPECT_EQ(hoverAllocationsPerFrame(true, true), 0);
 }
 
 }  // namespace
