@@ -82,6 +82,22 @@ void tickRun(benchmark::State& state, TickPhase phase, bool folder) {
         std::optional<int> hovered;
         int hoverStep = 0;
         long frame = 0;
+        const auto hoverIfDue = [&] {
+            if (phase == TickPhase::hovering && ring.model && pills > 0 && frame % 12 == 0) {
+                const int to = hoverStep++ % pills;
+                ring.model->rowHover.move(hovered, to);
+                ring.model->hoveredSlice = to;
+                hovered = to;
+            }
+        };
+        // One round of the pills first: each pill's first hover makes the storage its later
+        // hovers reuse, and the steady state is what is measured.
+        if (phase == TickPhase::hovering) {
+            for (; frame < 12L * pills; ++frame) {
+                hoverIfDue();
+                passFrame(clock);
+            }
+        }
 
         std::vector<double> ms;
         ms.reserve(1 << 20);
@@ -97,12 +113,7 @@ void tickRun(benchmark::State& state, TickPhase phase, bool folder) {
             }
             const long before = bench::allocationCount();
             const auto start = std::chrono::steady_clock::now();
-            if (phase == TickPhase::hovering && ring.model && pills > 0 && frame % 12 == 0) {
-                const int to = hoverStep++ % pills;
-                ring.model->rowHover.move(hovered, to);
-                ring.model->hoveredSlice = to;
-                hovered = to;
-            }
+            hoverIfDue();
             tickFrame(clock);
             const double elapsed =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
