@@ -166,12 +166,17 @@ void RingLayerView::setContent(std::optional<KestramondContent> value) {
 
 // ---- Marking ----
 
-void RingLayerView::dirty(const std::string& reason) {
+void RingLayerView::dirty(std::string_view reason) {
     poseDirty = true;
-    if (AppPaths::isDevBuild()) whyDirty[reason] += 1;
+    if (!AppPaths::isDevBuild()) return;
+    // A reason already counted costs no string: a pass that moves marks every band each frame.
+    if (const auto known = whyDirty.find(reason); known != whyDirty.end())
+        ++known->second;
+    else
+        whyDirty.emplace(std::string(reason), 1);
 }
 
-void RingLayerView::markModel(const KestramondModel* model, const std::string& reason) {
+void RingLayerView::markModel(const KestramondModel* model, std::string_view reason) {
     for (RingLayerView* band : live())
         if (band->content_ && band->content_->model == model) band->dirty(reason);
 }

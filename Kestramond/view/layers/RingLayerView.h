@@ -180,7 +180,7 @@ public:
     static inline std::atomic<double> lastOtherTrigger{0};
     // Null actions for every key a placed layer may change.
     static const platform::drawing::LayerActions& still();
-    static inline std::map<std::string, int> whyDirty;
+    static inline std::map<std::string, int, std::less<>> whyDirty;
     static inline int armed = 0;
     static inline Tracks tracks;
     static inline std::unordered_map<std::string, PoseFrom> leaving;
@@ -193,7 +193,7 @@ public:
     void setContent(std::optional<KestramondContent> content);
 
     // ---- The refresh cycle ----
-    void dirty(const std::string& reason);
+    void dirty(std::string_view reason);
     void apply();
     Build build();
     static void frameTick(bool moving, const KestramondModel* ring);
@@ -251,7 +251,7 @@ private:
     bool takesPart() const { return poseDirty || contentDirty || !dirtyPieces.empty(); }
     static void trackRing(const KestramondModel& model);
     static void installObserver();
-    static void markModel(const KestramondModel* model, const std::string& reason);
+    static void markModel(const KestramondModel* model, std::string_view reason);
 
     // A piece a tracking watches: its band (by serial, which no later band reuses, so a handler
     // outliving its band finds none) and its key's place in the band's watched keys.
