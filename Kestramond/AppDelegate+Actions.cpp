@@ -5,11 +5,14 @@
 #include "Kestramond/FeedbackReporter.h"
 #include "Kestramond/SystemDialog.h"
 #include "Kestramond/UpdaterManager.h"
+#include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/diagnostics/GuideBench.h"
+#include "Kestramond/dials/RingDials.h"
 #include "Kestramond/insights/ShortcutMapWindowController.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/menu/RingWarmth.h"
 #include "Kestramond/overlays/CustomCursor.h"
 #include "Kestramond/overlays/GlobalCursorOverlay.h"
 #include "Kestramond/overlays/ScreenCornersController.h"
@@ -26,6 +29,7 @@
 #include "Kestramond/tours/TimingGuide.h"
 #include "Kestramond/triggers/TouchMonitor.h"
 #include "Kestramond/triggers/TouchScope.h"
+#include "Kestramond/view/RingEntrance.h"
 #include "KestramondCore/arrange/ArrangeNav.h"
 #include "Platform/appkit/Alert.h"
 #include "Platform/appkit/Workspace.h"
@@ -40,7 +44,9 @@ namespace {
 
 constexpr const char* kSimulateIdleNotification = "com.kestramond.simulateIdle";
 
-std::string flag(bool on) { return on ? "true" : "false"; }
+std::string flag(bool on) {
+    return on ? "true" : "false";
+}
 
 }  // namespace
 
@@ -67,19 +73,19 @@ void AppDelegate::shutDownRoamingPointer() {
 
 void AppDelegate::setTrail(bool on) {
     saveChanged([on](RadialConfig& c) { c.mouseTrail = on; });
-    menuController_->syncAlwaysOnTrail();
+    menuController_->ringWarmth().syncAlwaysOnTrail();
     DebugLog::write("[TRAIL] toggle → " + flag(on));
 }
 
 void AppDelegate::setGlideTrail(bool on) {
     saveChanged([on](RadialConfig& c) { c.glideTrail = on; });
-    menuController_->syncAlwaysOnTrail();
+    menuController_->ringWarmth().syncAlwaysOnTrail();
     DebugLog::write("[TRAIL] glide trail → " + flag(on));
 }
 
 void AppDelegate::setPomodoro(bool on) {
     saveChanged([on](RadialConfig& c) { c.pomodoroEnabled = on; });
-    if (!on) menuController_->pomodoroSwitchedOff();
+    if (!on) menuController_->ringDials().pomodoroSwitchedOff();
     DebugLog::write("[POMODORO] toggle → " + flag(on));
 }
 
@@ -138,25 +144,38 @@ void AppDelegate::setRoundBottomCorners(bool on) {
 
 // ---- The app menu's actions ----
 
-void AppDelegate::checkForUpdatesFromMenu() { UpdaterManager::shared().checkForUpdates(); }
+void AppDelegate::checkForUpdatesFromMenu() {
+    UpdaterManager::shared().checkForUpdates();
+}
 
-void AppDelegate::openBugReporter() { FeedbackReporter::shared().show(); }
+void AppDelegate::openBugReporter() {
+    FeedbackReporter::shared().show();
+}
 
 void AppDelegate::openOnboarding() {
-    IntroWindowController::shared().play([] { OnboardingWindowController::shared().show(0, false); });
+    IntroWindowController::shared().play(
+        [] { OnboardingWindowController::shared().show(0, false); });
 }
 
 void AppDelegate::openNextTour() {
     if (auto tour = Discover::next(doneTours())) OnboardingWindowController::shared().show(*tour);
 }
 
-void AppDelegate::openDiscoverCard() { SidePanelController::shared().show(); }
+void AppDelegate::openDiscoverCard() {
+    SidePanelController::shared().show();
+}
 
-void AppDelegate::toggleReminders() { NudgeCenter::setEnabled(!NudgeCenter::enabled()); }
+void AppDelegate::toggleReminders() {
+    NudgeCenter::setEnabled(!NudgeCenter::enabled());
+}
 
-void AppDelegate::toggleTimingGuide() { TimingGuide::setEnabled(!TimingGuide::enabled()); }
+void AppDelegate::toggleTimingGuide() {
+    TimingGuide::setEnabled(!TimingGuide::enabled());
+}
 
-void AppDelegate::showReminderNow() { NudgeCenter::showNextNow(); }
+void AppDelegate::showReminderNow() {
+    NudgeCenter::showNextNow();
+}
 
 void AppDelegate::toggleGuideBench() {
     auto& defaults = platform::UserDefaults::standard();
@@ -169,26 +188,36 @@ void AppDelegate::toggleGuideBench() {
     }
 }
 
-void AppDelegate::resetTours() { DiscoverProgress::reset(); }
+void AppDelegate::resetTours() {
+    DiscoverProgress::reset();
+}
 
-void AppDelegate::resetReminders() { NudgeCenter::reset(); }
+void AppDelegate::resetReminders() {
+    NudgeCenter::reset();
+}
 
-void AppDelegate::openShortcutMap() { ShortcutMapWindowController::shared().show(); }
+void AppDelegate::openShortcutMap() {
+    ShortcutMapWindowController::shared().show();
+}
 
 void AppDelegate::simulateIdle() {
     platform::DistributedNotificationCenter::default_().post(kSimulateIdleNotification);
     DebugLog::write("[IDLESIM] requested from the menu bar");
 }
 
-void AppDelegate::toggleTouchScope() { TouchScope::shared().toggle(); }
+void AppDelegate::toggleTouchScope() {
+    TouchScope::shared().toggle();
+}
 
-void AppDelegate::toggleStripZones() { StripZones::shared().toggle(); }
+void AppDelegate::toggleStripZones() {
+    StripZones::shared().toggle();
+}
 
 void AppDelegate::toggleStaticEntrance() {
     // A mode stored by hand below 0 counts as the first one, so the next is always a known mode.
-    const int mode = std::max(0, RadialMenuController::entranceMode());
+    const int mode = std::max(0, RingEntrance::entranceMode());
     platform::DistributedNotificationCenter::default_().post(
-        RadialMenuController::kStaticEntranceNotification, {{"to", std::to_string((mode + 1) % 3)}});
+        RingEntrance::kStaticEntranceNotification, {{"to", std::to_string((mode + 1) % 3)}});
 }
 
 void AppDelegate::repairTrackpad() {
@@ -209,7 +238,9 @@ void AppDelegate::toggleVeilTuner() {
     DebugLog::write("[BACKDROP] veil tuner in arrange → " + flag(on));
 }
 
-void AppDelegate::toggleFPS() { setFPS(!ConfigManager::shared().config().showFPS); }
+void AppDelegate::toggleFPS() {
+    setFPS(!ConfigManager::shared().config().showFPS);
+}
 
 void AppDelegate::toggleParts() {
     auto& parts = PartsPanel::shared();
@@ -225,25 +256,35 @@ void AppDelegate::toggleParts() {
 void AppDelegate::arrangeMenus() {
     platform::MainQueue::async([] {
         if (auto* controller = RadialMenuController::shared())
-            controller->arrangeFromOutside(ArrangeNav::Dest::universal(), "menu bar");
+            controller->arrangeMode().arrangeFromOutside(ArrangeNav::Dest::universal(), "menu bar");
     });
 }
 
-void AppDelegate::openSettings() { toggleSidePanel(); }
+void AppDelegate::openSettings() {
+    toggleSidePanel();
+}
 
-void AppDelegate::openFullSettings() { SettingsWindowController::shared().show(); }
+void AppDelegate::openFullSettings() {
+    SettingsWindowController::shared().show();
+}
 
 void AppDelegate::editConfig() {
     platform::Workspace::shared().openFile(ConfigManager::shared().configFile());
 }
 
-void AppDelegate::quit() { platform::Application::shared().terminate(); }
+void AppDelegate::quit() {
+    platform::Application::shared().terminate();
+}
 
 // ---- Actions no row of the app menu sends ----
 
-void AppDelegate::toggleTrail() { setTrail(!ConfigManager::shared().config().mouseTrail); }
+void AppDelegate::toggleTrail() {
+    setTrail(!ConfigManager::shared().config().mouseTrail);
+}
 
-void AppDelegate::toggleHyperKey() { setHyperKey(!ConfigManager::shared().config().hyperKey); }
+void AppDelegate::toggleHyperKey() {
+    setHyperKey(!ConfigManager::shared().config().hyperKey);
+}
 
 void AppDelegate::toggleSpotlight() {
     setSpotlight(!ConfigManager::shared().config().appearance.backdropSpotlight);

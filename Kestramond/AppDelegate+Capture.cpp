@@ -11,7 +11,9 @@
 #include "Kestramond/AppDelegate.h"
 #include "Kestramond/SystemDialog.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/firing/PillDispatch.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/overlays/CustomCursor.h"
 #include "Kestramond/overlays/GlobalCursorOverlay.h"
 #include "KestramondCore/layout/ScreenPlacement.h"
@@ -52,15 +54,18 @@ __attribute__((format(printf, 1, 2))) std::string printed(const char* format, ..
     return buffer;
 }
 
-double uptime() { return platform::Clock::shared().uptime(); }
+double uptime() {
+    return platform::Clock::shared().uptime();
+}
 
 // The pointer as a freshly created event reports it; none when no event can be created.
-std::optional<platform::Point> readPointer() { return platform::Pointer::shared().eventLocation(); }
+std::optional<platform::Point> readPointer() {
+    return platform::Pointer::shared().eventLocation();
+}
 
 unsigned displayAt(platform::Point point) {
-    return ScreenSpace::displayID(point, [](platform::Point p) {
-        return platform::Screen::displayContaining(p);
-    });
+    return ScreenSpace::displayID(
+        point, [](platform::Point p) { return platform::Screen::displayContaining(p); });
 }
 
 // Back to normal: monitors off, engine and ring live again, pointer dot and window levels back.
@@ -72,7 +77,7 @@ void resume(AppDelegate& delegate, platform::Timer& timer, AppDelegate::CaptureW
     platform::EventMonitor::removeMonitor(watch.globalMonitor);
     platform::EventMonitor::removeMonitor(watch.localMonitor);
     delegate.hotkeyManager().paused.store(false);
-    RadialMenuController::captureQuiet = false;
+    PillDispatch::captureQuiet = false;
     GlobalCursorOverlay::shared().standUp();
     // A window freed meanwhile is skipped; one only closed gets its level back unseen.
     detail::restoreWindowLevels(delegate.savedWindowLevels);
@@ -80,11 +85,12 @@ void resume(AppDelegate& delegate, platform::Timer& timer, AppDelegate::CaptureW
     const platform::Point pointer = readPointer().value_or(platform::Point{});
     const unsigned display = displayAt(pointer);
     DebugLog::write([&] {
-        return printed("[CAPTURE] resume (%s) after %ds watched=%d onScreen=%d | pointer=(%.0f,%.0f) "
-                       "display=%u",
-                       reason.c_str(), static_cast<int>(elapsed),
-                       static_cast<int>(watch.watchedWindows.size()), static_cast<int>(onScreen),
-                       pointer.x, pointer.y, display);
+        return printed(
+            "[CAPTURE] resume (%s) after %ds watched=%d onScreen=%d | pointer=(%.0f,%.0f) "
+            "display=%u",
+            reason.c_str(), static_cast<int>(elapsed),
+            static_cast<int>(watch.watchedWindows.size()), static_cast<int>(onScreen), pointer.x,
+            pointer.y, display);
     });
 }
 
@@ -95,17 +101,19 @@ void tick(const std::weak_ptr<AppDelegate*>& weak, platform::Timer& timer,
     AppDelegate& delegate = **self;
 
     if (auto pointer = readPointer()) {
-        const double leap = std::hypot(pointer->x - watch.lastPointer.x, pointer->y - watch.lastPointer.y);
+        const double leap =
+            std::hypot(pointer->x - watch.lastPointer.x, pointer->y - watch.lastPointer.y);
         const unsigned from = displayAt(watch.lastPointer);
         const unsigned to = displayAt(*pointer);
         if (watch.firstTick || from != to || leap > kLeapPoints) {
             watch.firstTick = false;
             const double into = uptime() - watch.start;
             DebugLog::write([&] {
-                return printed("[CAPTURE] pointer moved (%.0f,%.0f) display %u → (%.0f,%.0f) display "
-                               "%u, leap %.0f pt, %.2fs into the capture",
-                               watch.lastPointer.x, watch.lastPointer.y, from, pointer->x, pointer->y,
-                               to, leap, into);
+                return printed(
+                    "[CAPTURE] pointer moved (%.0f,%.0f) display %u → (%.0f,%.0f) display "
+                    "%u, leap %.0f pt, %.2fs into the capture",
+                    watch.lastPointer.x, watch.lastPointer.y, from, pointer->x, pointer->y, to,
+                    leap, into);
             });
             if (leap > kLeapPoints)
                 DebugLog::write([&] {
@@ -116,7 +124,8 @@ void tick(const std::weak_ptr<AppDelegate*>& weak, platform::Timer& timer,
     }
 
     const std::set<int> ids = AppDelegate::captureOverlayWindowIDs();
-    if (uptime() - watch.start < kWatchWindowsFor) watch.watchedWindows.insert(ids.begin(), ids.end());
+    if (uptime() - watch.start < kWatchWindowsFor)
+        watch.watchedWindows.insert(ids.begin(), ids.end());
     bool onScreen = false;
     for (int id : ids) onScreen = onScreen || watch.watchedWindows.contains(id);
     if (onScreen) watch.overlaySeen = true;
@@ -157,7 +166,7 @@ void AppDelegate::standDownForCapture(bool instant) {
     }
 
     hotkeyManager_->paused.store(true);
-    RadialMenuController::captureQuiet = true;
+    PillDispatch::captureQuiet = true;
 
     // Back to front, so that putting the levels back in the same order keeps the stacking.
     savedWindowLevels.clear();
@@ -165,19 +174,22 @@ void AppDelegate::standDownForCapture(bool instant) {
     for (auto it = ordered.rbegin(); it != ordered.rend(); ++it) {
         platform::Window* window = *it;
         if (!window->isVisible() || window->level() < 1) continue;
-        if (window->identifier() == "FrameScope" || window->identifier() == "RecordingHUD") continue;
+        if (window->identifier() == "FrameScope" || window->identifier() == "RecordingHUD")
+            continue;
         savedWindowLevels.emplace_back(window, window->level());
     }
-    for (auto& [window, level] : savedWindowLevels) window->setLevel(platform::WindowLevels::normal);
+    for (auto& [window, level] : savedWindowLevels)
+        window->setLevel(platform::WindowLevels::normal);
 
     const platform::Point pointer = readPointer().value_or(platform::Point{});
     const unsigned display = displayAt(pointer);
     const auto hand = hotkeyManager_->trustedPointerCG.load();
     DebugLog::write([&] {
         const std::string handText = hand ? printed("(%.0f,%.0f)", hand->x, hand->y) : "-";
-        return printed("[CAPTURE] screenshot chord → tap paused | pointer=(%.0f,%.0f) display=%u "
-                       "hand=%s",
-                       pointer.x, pointer.y, display, handText.c_str());
+        return printed(
+            "[CAPTURE] screenshot chord → tap paused | pointer=(%.0f,%.0f) display=%u "
+            "hand=%s",
+            pointer.x, pointer.y, display, handText.c_str());
     });
 
     auto watch = std::make_shared<CaptureWatch>();

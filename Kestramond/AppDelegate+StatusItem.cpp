@@ -8,6 +8,7 @@
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/diagnostics/GuideBench.h"
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/menu/RingWarmth.h"
 #include "Kestramond/panel/SidePanelController.h"
 #include "Kestramond/settings/PartsPanel.h"
 #include "Kestramond/strips/StripZones.h"
@@ -17,6 +18,7 @@
 #include "Kestramond/tours/TimingGuide.h"
 #include "Kestramond/triggers/TouchScope.h"
 #include "Kestramond/view/KestramondMark.h"
+#include "Kestramond/view/RingEntrance.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/foundation/UserDefaults.h"
 
@@ -188,7 +190,7 @@ void AppDelegate::buildStatusMenu(Menu& menu) {
         aimed("Strip Zones", "toggleStripZones", &AppDelegate::toggleStripZones)
             .setChecked(StripZones::shared().isShowing());
         // A mode stored by hand below 0 shows as the first one, as the toggle treats it.
-        int mode = std::clamp(RadialMenuController::entranceMode(), 0, 2);
+        int mode = std::clamp(RingEntrance::entranceMode(), 0, 2);
         aimed(kEntranceTitles[mode], "toggleStaticEntrance", &AppDelegate::toggleStaticEntrance);
     }
     menu.addSeparator();

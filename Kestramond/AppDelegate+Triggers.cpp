@@ -7,10 +7,14 @@
 #include "Kestramond/AppDelegate.h"
 #include "Kestramond/ZonePanel.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/cues/RingCues.h"
+#include "Kestramond/firing/RingFiring.h"
+#include "Kestramond/hand/RingHand.h"
 #include "Kestramond/insights/ActionRecorder.h"
 #include "Kestramond/library/PillLibrary.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/ConfigRingKeys.h"
+#include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/panel/DraftShelf.h"
 #include "Kestramond/strips/FolderStripController.h"
@@ -70,7 +74,7 @@ void triggerReleased(RadialMenuController& controller, bool parked) {
             controller.triggerParked();
             break;
         case TriggerStep::Release::commit:
-            controller.confirmAndDismiss();
+            controller.ringFiring().confirmAndDismiss();
             break;
         case TriggerStep::Release::smartVerdict:
             controller.smartTriggerUp();
@@ -180,8 +184,8 @@ void AppDelegate::installTriggerCallbacks() {
         auto self = weak.lock();
         if (!self) return;
         RadialMenuController& controller = *(*self)->menuController_;
-        controller.isTriggerActivelyHeld = false;
-        controller.cancelSubmenuHoverTimer();
+        controller.setIsTriggerActivelyHeld(false);
+        controller.ringHand().cancelSubmenuHoverTimer();
         triggerReleased(controller, false);
     };
     engine.onRecordingFinished = [](std::optional<RecognisedAction> action) {
@@ -196,8 +200,8 @@ void AppDelegate::installTriggerCallbacks() {
             if (controller.isVisible()) {
                 // Both set to now: this dismissal plays no cancel cue.
                 const double now = platform::Clock::shared().uptime();
-                RadialMenuController::lastCancelCueAt = now;
-                RadialMenuController::lastNavFeedbackAt = now;
+                controller.ringCues().setLastCancelCueAt(now);
+                controller.ringCues().setLastNavFeedbackAt(now);
                 controller.dismiss(false, "modifier-chooser");
             }
         }

@@ -13,18 +13,21 @@
 #include "Kestramond/SystemDialog.h"
 #include "Kestramond/UpdaterManager.h"
 #include "Kestramond/actions/AppIconCache.h"
-#include "Kestramond/config/AppPaths.h"
-#include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/log/DebugLog.h"
 #include "Kestramond/actions/AppName.h"
 #include "Kestramond/actions/AppVolume.h"
+#include "Kestramond/config/AppPaths.h"
+#include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/diagnostics/FlipProbe.h"
 #include "Kestramond/diagnostics/SnapCards.h"
 #include "Kestramond/dials/CornerDialController.h"
 #include "Kestramond/dials/DialController.h"
+#include "Kestramond/dials/RingDials.h"
 #include "Kestramond/feel/NavThud.h"
 #include "Kestramond/insights/ShortcutMapWindowController.h"
 #include "Kestramond/insights/SuggestionNudger.h"
+#include "Kestramond/log/DebugLog.h"
+#include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/menu/RingWarmth.h"
 #include "Kestramond/overlays/CustomCursor.h"
 #include "Kestramond/overlays/FingerBadge.h"
 #include "Kestramond/overlays/FiredToast.h"
@@ -122,7 +125,8 @@ void AppDelegate::applicationDidFinishLaunching() {
         onMain));
 
     // The process activity that keeps the ring fast, the launch kind, the crash reporter.
-    latencyActivity_ = platform::ActivityToken::begin(kLatencyActivityOptions, kLatencyActivityReason);
+    latencyActivity_ =
+        platform::ActivityToken::begin(kLatencyActivityOptions, kLatencyActivityReason);
     logLaunchKind();
     watchForScreenCapture();
     systemDialogTapGate = [weak](bool paused) {
@@ -149,10 +153,10 @@ void AppDelegate::applicationDidFinishLaunching() {
         [](const platform::Notification& n) { InstanceGuard::checkLaunchedApplication(n); },
         onMain));
     sweepIntruders();
-    sweepTimer_ = platform::Timer::scheduled(platform::RunLoop::main(), InstanceGuard::kSweepInterval,
-                                             true, [weak](platform::Timer&) {
-                                                 if (auto self = weak.lock()) (*self)->sweepIntruders();
-                                             });
+    sweepTimer_ = platform::Timer::scheduled(
+        platform::RunLoop::main(), InstanceGuard::kSweepInterval, true, [weak](platform::Timer&) {
+            if (auto self = weak.lock()) (*self)->sweepIntruders();
+        });
     workspaceObservers_.push_back(workspaceCenter.addObserver(
         platform::kWorkspaceDidWakeNotification,
         [weak](const platform::Notification&) {
@@ -209,11 +213,11 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     FingerBadge::shared().sync(config.showFingerBadge);
     RadialMenuController::setShared(menuController_.get());
-    menuController_->armDictationYield();
+    menuController_->ringDials().armDictationYield();
     PhoneRemote::shared().startIfEnabled();
 
     MainQueue::asyncAfter(kWarmUpDelay, [] {
-        RadialMenuController::prewarm();
+        RingWarmth::prewarm();
         DialController::glanceLevel(DialController::Readout::volume);
         DialController::glanceLevel(DialController::Readout::brightness);
         DialController::glanceLevel(DialController::Readout::keyboardLight);
@@ -228,22 +232,23 @@ void AppDelegate::applicationDidFinishLaunching() {
     MainQueue::asyncAfter(kPrebuildDelay, [weak] {
         auto self = weak.lock();
         if (self) (*self)->menuController_->prebuildPanel();
-        RadialMenuController::prewarmSwitcherNames();
+        RingWarmth::prewarmSwitcherNames();
         SidePanelController::shared().prewarm();
         AccessibilityPrefs::shared();
         ShortcutMapWindowController::shared().prewarm();
         FiredToast::prewarm();
         FeedbackChipController::shared().prewarm();
         FolderStripController::shared().prewarm();
-        if (self) (*self)->menuController_->prewarmFireTimeSurfaces();
+        if (self) (*self)->menuController_->ringWarmth().prewarmFireTimeSurfaces();
         SettingsWindowController::shared().prewarm();
         platform::Pointer::shared().setArrowCursor();
-        RadialConfig::verifyFourHomes([](const std::string& line) { platform::Console::write(line); });
+        RadialConfig::verifyFourHomes(
+            [](const std::string& line) { platform::Console::write(line); });
         if (self) (*self)->keepAwakeForInstantOpens();
-        if (self) (*self)->menuController_->syncAlwaysOnTrail();
+        if (self) (*self)->menuController_->ringWarmth().syncAlwaysOnTrail();
     });
 
-    menuController_->hotkeyManager = hotkeyManager_.get();
+    menuController_->setHotkeyManager(hotkeyManager_.get());
     updatePrimaryHeight();
     observers_.push_back(center.addObserver(
         platform::kApplicationDidChangeScreenParametersNotification,
@@ -319,17 +324,20 @@ void AppDelegate::applicationWillTerminate() {
 
 void AppDelegate::keepAwakeForInstantOpens() {
     if (awakeToken_) return;
-    awakeToken_ = platform::ActivityToken::begin(kKeepAwakeActivityOptions, kKeepAwakeActivityReason);
+    awakeToken_ =
+        platform::ActivityToken::begin(kKeepAwakeActivityOptions, kKeepAwakeActivityReason);
     DebugLog::write("[PERF] App Nap disabled — opens stay warm while idle");
 }
 
 void AppDelegate::logLaunchKind() {
-    auto line = LaunchStamp::record(platform::Bundle::main().executablePath(), AppPaths::configDir(),
-                                    std::string(BuildInfo::kBuildStamp));
+    auto line = LaunchStamp::record(platform::Bundle::main().executablePath(),
+                                    AppPaths::configDir(), std::string(BuildInfo::kBuildStamp));
     if (line) DebugLog::write(*line);
 }
 
-void AppDelegate::sweepIntruders() { InstanceGuard::sweepIntruders(); }
+void AppDelegate::sweepIntruders() {
+    InstanceGuard::sweepIntruders();
+}
 
 void AppDelegate::exitSkippingQuit(int status) {
     CrashReporter::shared().appWillTerminate();

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "Kestramond/config/RadialConfig.h"
-#include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/EventMonitor.h"
@@ -26,6 +25,8 @@
 #include "Platform/runtime/Timer.h"
 
 namespace kestramond {
+
+class RadialMenuController;
 
 class AppDelegate : public platform::ApplicationDelegate, public platform::MenuDelegate {
 public:
@@ -54,7 +55,9 @@ public:
 
     HotkeyManager& hotkeyManager() { return *hotkeyManager_; }
     RadialMenuController& menuController() { return *menuController_; }
-    const std::shared_ptr<platform::ActivityToken>& latencyActivity() const { return latencyActivity_; }
+    const std::shared_ptr<platform::ActivityToken>& latencyActivity() const {
+        return latencyActivity_;
+    }
     const std::shared_ptr<platform::ActivityToken>& awakeToken() const { return awakeToken_; }
 
     // ---- Trigger-engine wiring, trigger settings and configuration changes ----
@@ -82,13 +85,13 @@ public:
     std::vector<std::pair<platform::Window*, platform::WindowLevel>> savedWindowLevels;
     // What one stand-down shares between its two event monitors and its timer.
     struct CaptureWatch {
-        platform::Point lastPointer;      // the pointer at the previous tick
-        bool firstTick = true;            // the next tick logs the pointer even if still
-        bool overlaySeen = false;         // a watched capture window was on screen at some tick
-        bool mouseDownSeen = false;       // the left button went down during the capture
-        bool endSignal = false;           // Escape, or the left button up after going down
-        std::set<int> watchedWindows;     // the capture windows seen during the first second
-        double start = 0;                 // uptime at the stand-down
+        platform::Point lastPointer;   // the pointer at the previous tick
+        bool firstTick = true;         // the next tick logs the pointer even if still
+        bool overlaySeen = false;      // a watched capture window was on screen at some tick
+        bool mouseDownSeen = false;    // the left button went down during the capture
+        bool endSignal = false;        // Escape, or the left button up after going down
+        std::set<int> watchedWindows;  // the capture windows seen during the first second
+        double start = 0;              // uptime at the stand-down
         bool ringWasOpen = false;
         bool instant = false;
         platform::EventMonitor::Token globalMonitor = 0;
@@ -191,7 +194,6 @@ private:
     void toggleSidePanel();
 
 public:
-
     // ---- End of the sections ----
 
 private:

@@ -12,6 +12,9 @@ namespace kestramond {
 
 struct StandInCalls {
     static void record(std::string call);
+    // A stand-in step of the ring's objects, recorded under the ring controller's name as the
+    // tests know it ("RadialMenuController.setEditHub false").
+    static void recordRing(const std::string& call) { record("RadialMenuController." + call); }
     static std::vector<std::string> all();
     static std::size_t count(const std::string& call);
     static bool contains(const std::string& call) { return count(call) > 0; }

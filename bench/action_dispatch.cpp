@@ -20,6 +20,7 @@
 #include "Platform/sim/SimAx.h"
 #include "Platform/sim/SimBackends.h"
 
+#include "Kestramond/firing/PillDispatch.h"
 #include "bench/AllocationCount.h"
 
 namespace {
@@ -78,7 +79,7 @@ void runDispatch(benchmark::State& state, const SliceConfig& fired,
     for (auto _ : state) {
         long before = bench::allocationCount();
         auto start = std::chrono::steady_clock::now();
-        RadialMenuController::executeSlice(fired, target);
+        kestramond::PillDispatch::executeSlice(fired, target);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         allocated += bench::allocationCount() - before;
         state.PauseTiming();
@@ -95,6 +96,7 @@ void BM_DispatchUrl(benchmark::State& state) {
     link.script = "https://example.com/report?id=42";
     runDispatch(state, link, std::nullopt);
 }
+
 BENCHMARK(BM_DispatchUrl);
 
 void BM_DispatchHotkeyAtFrontApp(benchmark::State& state) {
@@ -102,6 +104,7 @@ void BM_DispatchHotkeyAtFrontApp(benchmark::State& state) {
     keys.hotkey = "cmd+shift+k";
     runDispatch(state, keys, std::string("com.apple.TextEdit"));
 }
+
 BENCHMARK(BM_DispatchHotkeyAtFrontApp);
 
 void BM_DispatchFiveFollowingSteps(benchmark::State& state) {
@@ -116,6 +119,7 @@ void BM_DispatchFiveFollowingSteps(benchmark::State& state) {
     first.thenSteps = steps;
     runDispatch(state, first, std::nullopt);
 }
+
 BENCHMARK(BM_DispatchFiveFollowingSteps);
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "KestramondCore/arrange/ArrangeMotion.h"
 #include "KestramondCore/arrange/DualList.h"
 
+#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/view/RingMetrics.h"
 #include "bench/AllocationCount.h"
 #include "bench/OpenFolder.h"
 #include "bench/SimulatedDesktop.h"
@@ -26,8 +28,8 @@ void BM_ArrangeAimPass(benchmark::State& state) {
     bench::SimulatedDesktop sim;
     RadialMenuController ring;
     kestramond::KestramondModel& model = ring.ensureModel();
-    ring.panel = std::make_shared<kestramond::RadialMenuPanel>(400);
-    ring.panel->setFrame({500, 300, 400, 400}, false);
+    ring.stateForTesting().panel = std::make_shared<kestramond::RadialMenuPanel>(400);
+    ring.panel()->setFrame({500, 300, 400, 400}, false);
     std::vector<SliceConfig> rows;
     for (int i = 0; i < 8; ++i) {
         SliceConfig pill;
@@ -42,7 +44,7 @@ void BM_ArrangeAimPass(benchmark::State& state) {
     }
     model.slices = rows;
     model.editArrangeMode = true;
-    RadialMenuController::fixedSlotTable = kestramond::DualList::slotTable(rows, 8);
+    kestramond::RingMetrics::fixedSlotTable = kestramond::DualList::slotTable(rows, 8);
     bench::openFolderOfSeven(model);
     kestramond::ArrangeAimPass::run(model);
     const long before = bench::allocationCount();
@@ -52,9 +54,10 @@ void BM_ArrangeAimPass(benchmark::State& state) {
         static_cast<double>(bench::allocationCount() - before) / passes;
     state.counters["us_per_pass"] = benchmark::Counter(
         passes * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    RadialMenuController::fixedSlotTable.reset();
+    kestramond::RingMetrics::fixedSlotTable.reset();
     kestramond::ArrangeMotion::shared() = kestramond::ArrangeMotion();
 }
+
 BENCHMARK(BM_ArrangeAimPass);
 
 }  // namespace

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/menu/RingComposition.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingCapture.h"
+#include "Kestramond/view/RingMetrics.h"
 #include "KestramondCore/arrange/ArrangeAims.h"
 #include "KestramondCore/arrange/ArrangeLayout.h"
 #include "KestramondCore/arrange/ArrangeMotion.h"
@@ -29,7 +31,7 @@ using kestramond::SliceConfig;
 using bench::arrangeBenchPill;
 
 void BM_ArrangeFrame(benchmark::State& state) {
-    kestramond::RadialMenuController::fixedSlotTable = std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7};
+    kestramond::RingMetrics::fixedSlotTable = std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7};
     KestramondModel model;
     std::vector<SliceConfig> root;
     for (int i = 0; i < 8; ++i) root.push_back(arrangeBenchPill("p" + std::to_string(i), i));
@@ -107,8 +109,9 @@ void BM_ArrangeFrame(benchmark::State& state) {
     state.counters["us_per_frame"] = benchmark::Counter(
         frames * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     motion = ArrangeMotion();
-    kestramond::RadialMenuController::fixedSlotTable.reset();
+    kestramond::RingMetrics::fixedSlotTable.reset();
 }
+
 BENCHMARK(BM_ArrangeFrame);
 
 }  // namespace

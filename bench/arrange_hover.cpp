@@ -14,6 +14,11 @@
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/arrange/DualList.h"
 
+#include "Kestramond/arrange/ArrangeDrag.h"
+#include "Kestramond/arrange/ArrangeMode.h"
+#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/menu/RingSession.h"
+#include "Kestramond/view/RingMetrics.h"
 #include "bench/AllocationCount.h"
 #include "bench/SimulatedDesktop.h"
 
@@ -30,8 +35,8 @@ struct ArrangeHoverScene {
 
     ArrangeHoverScene() {
         kestramond::KestramondModel& model = ring.ensureModel();
-        ring.panel = std::make_shared<kestramond::RadialMenuPanel>(400);
-        ring.panel->setFrame({500, 300, 400, 400}, false);
+        ring.stateForTesting().panel = std::make_shared<kestramond::RadialMenuPanel>(400);
+        ring.panel()->setFrame({500, 300, 400, 400}, false);
         std::vector<SliceConfig> rows;
         for (int i = 0; i < 8; ++i) {
             SliceConfig pill;
@@ -39,16 +44,17 @@ struct ArrangeHoverScene {
             pill.slot = i;
             rows.push_back(pill);
         }
-        RadialMenuController::Layer layer;
+        kestramond::RingSession::Layer layer;
         layer.slices = rows;
         ring.setEffectiveLayers({layer});
-        ring.currentLayerID = layer.id;
+        ring.stateForTesting().currentLayerID = layer.id;
         ring.setVisible(true);
         model.slices = rows;
         model.editArrangeMode = true;
-        RadialMenuController::fixedSlotTable = kestramond::DualList::slotTable(rows, 8);
-        ring.arrangeDrag.editDragBaseTable = RadialMenuController::fixedSlotTable;
-        ring.arrangeDrag.editDragSourceSlot = 0;
+        kestramond::RingMetrics::fixedSlotTable = kestramond::DualList::slotTable(rows, 8);
+        ring.arrangeDrag().dragStateForTesting().editDragBaseTable =
+            kestramond::RingMetrics::fixedSlotTable;
+        ring.arrangeDrag().dragStateForTesting().editDragSourceSlot = 0;
         model.editDragIndex = 0;
         count(model.arrangePreview);
         count(model.satPreviewHeldSeat);
@@ -59,7 +65,7 @@ struct ArrangeHoverScene {
         count(model.arrangeOuterFrom);
         count(model.folderHintRoot);
     }
-    ~ArrangeHoverScene() { RadialMenuController::fixedSlotTable.reset(); }
+    ~ArrangeHoverScene() { kestramond::RingMetrics::fixedSlotTable.reset(); }
 
     template <class T>
     void count(platform::ui::Observed<T>& property) {
@@ -69,25 +75,27 @@ struct ArrangeHoverScene {
 
 void BM_ArrangeMainHover(benchmark::State& state) {
     ArrangeHoverScene scene;
-    const platform::Point seat = *scene.ring.slotScreenPoint(5);
+    const platform::Point seat = *scene.ring.arrangeMode().slotScreenPoint(5);
     // The first frame publishes the preview; the ones after only move within the target.
-    scene.ring.arrangeMainHover(ArrangeSurface::root, seat, 0);
+    scene.ring.arrangeDrag().arrangeMainHover(ArrangeSurface::root, seat, 0);
     scene.writes = 0;
     int step = 0;
     for (auto _ : state) {
         const double wiggle = static_cast<double>(step++ % 7) - 3;
-        scene.ring.arrangeMainHover(ArrangeSurface::root, {seat.x + wiggle, seat.y - wiggle}, 0);
+        scene.ring.arrangeDrag().arrangeMainHover(ArrangeSurface::root,
+                                                  {seat.x + wiggle, seat.y - wiggle}, 0);
     }
     const double frames = static_cast<double>(state.iterations());
     state.counters["writes_per_frame"] = static_cast<double>(scene.writes) / frames;
     state.counters["us_per_frame"] = benchmark::Counter(
         frames * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
 BENCHMARK(BM_ArrangeMainHover);
 
 void BM_ArrangeBarHitMove(benchmark::State& state) {
     ArrangeHoverScene scene;
-    kestramond::KestramondModel& model = *scene.ring.model;
+    kestramond::KestramondModel& model = *scene.ring.model();
     model.editDragIndex = std::nullopt;
     std::vector<SliceConfig> rows = model.slices.peek();
     for (int i = 0; i < 4; ++i) {
@@ -97,38 +105,44 @@ void BM_ArrangeBarHitMove(benchmark::State& state) {
     }
     model.slices = rows;
     std::vector<kestramond::ArrangeLayerFace> faces;
-    for (int i = 0; i < 5; ++i) faces.push_back({platform::Uuid::random(), "L", "", i == 0, i == 0});
+    for (int i = 0; i < 5; ++i)
+        faces.push_back({platform::Uuid::random(), "L", "", i == 0, i == 0});
     model.arrangeLayerRowStore.layerFaces = faces;
-    const auto g = *scene.ring.arrangeBarGeometry();
+    const auto g = *scene.ring.arrangeMode().arrangeBarGeometry();
     int step = 0;
     const long before = bench::allocationCount();
     for (auto _ : state) {
         const platform::Point p{g.cx - 120 + static_cast<double>(step++ % 240), g.y - 3};
-        benchmark::DoNotOptimize(scene.ring.arrangeUndoButtonHit(p));
-        benchmark::DoNotOptimize(scene.ring.arrangeMinusHoverKey(p));
+        benchmark::DoNotOptimize(scene.ring.arrangeMode().arrangeUndoButtonHit(p));
+        benchmark::DoNotOptimize(scene.ring.arrangeMode().arrangeMinusHoverKey(p));
     }
     const double moves = static_cast<double>(state.iterations());
-    state.counters["allocs_per_move"] = static_cast<double>(bench::allocationCount() - before) / moves;
-    state.counters["ns_per_move"] = benchmark::Counter(
-        moves * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_move"] =
+        static_cast<double>(bench::allocationCount() - before) / moves;
+    state.counters["ns_per_move"] =
+        benchmark::Counter(moves * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
 BENCHMARK(BM_ArrangeBarHitMove);
 
 void BM_ArrangeHoverStep(benchmark::State& state) {
     ArrangeHoverScene scene;
-    const platform::Point seat = *scene.ring.slotScreenPoint(5);
-    scene.ring.arrangeHover(ArrangeSurface::root, seat);
+    const platform::Point seat = *scene.ring.arrangeMode().slotScreenPoint(5);
+    scene.ring.arrangeDrag().arrangeHover(ArrangeSurface::root, seat);
     int step = 0;
     const long before = bench::allocationCount();
     for (auto _ : state) {
         const double wiggle = static_cast<double>(step++ % 7) - 3;
-        scene.ring.arrangeHover(ArrangeSurface::root, {seat.x + wiggle, seat.y - wiggle});
+        scene.ring.arrangeDrag().arrangeHover(ArrangeSurface::root,
+                                              {seat.x + wiggle, seat.y - wiggle});
     }
     const double moves = static_cast<double>(state.iterations());
-    state.counters["allocs_per_move"] = static_cast<double>(bench::allocationCount() - before) / moves;
-    state.counters["ns_per_move"] = benchmark::Counter(
-        moves * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_move"] =
+        static_cast<double>(bench::allocationCount() - before) / moves;
+    state.counters["ns_per_move"] =
+        benchmark::Counter(moves * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
 BENCHMARK(BM_ArrangeHoverStep);
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/menu/RingComposition.h"
 #include "Kestramond/view/KestramondModel.h"
+#include "Kestramond/view/RingMetrics.h"
 #include "Kestramond/view/content/KestramondContent.h"
 #include "Kestramond/view/layers/BandScope.h"
 #include "KestramondCore/arrange/ArrangeMotion.h"
@@ -23,7 +25,7 @@ using kestramond::KestramondModel;
 using kestramond::SliceConfig;
 
 void BM_ArrangeOverlays(benchmark::State& state) {
-    kestramond::RadialMenuController::fixedSlotTable = std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7};
+    kestramond::RingMetrics::fixedSlotTable = std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7};
     KestramondModel model;
     std::vector<SliceConfig> root;
     for (int i = 0; i < 8; ++i) root.push_back(bench::arrangeBenchPill("p" + std::to_string(i), i));
@@ -80,8 +82,9 @@ void BM_ArrangeOverlays(benchmark::State& state) {
     state.counters["us_per_pass"] = benchmark::Counter(
         passes * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     kestramond::ArrangeMotion::shared() = kestramond::ArrangeMotion();
-    kestramond::RadialMenuController::fixedSlotTable.reset();
+    kestramond::RingMetrics::fixedSlotTable.reset();
 }
+
 BENCHMARK(BM_ArrangeOverlays);
 
 }  // namespace

@@ -16,6 +16,11 @@
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/RunLoop.h"
 
+#include "Kestramond/cues/RingCues.h"
+#include "Kestramond/firing/RingFiring.h"
+#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/menu/RingClock.h"
+#include "Kestramond/menu/RingSession.h"
 #include "bench/AllocationCount.h"
 #include "bench/SimulatedDesktop.h"
 
@@ -38,9 +43,9 @@ std::vector<SliceConfig> commitFramePills(int n, const char* prefix) {
 
 // The frame clock's calls for the commit's steps (kept out of line for a profiler).
 [[gnu::noipa]] void commitFrameStep(RadialMenuController& ring, double now) {
-    ring.stepFrameRuns(now);
-    ring.stepSatClose(now);
-    ring.stepWindowCard(now);
+    ring.ringClock().stepFrameRuns(now);
+    ring.ringFolders().stepSatClose(now);
+    ring.ringFolders().stepWindowCard(now);
 }
 
 void BM_CommitFrame(benchmark::State& state) {
@@ -50,14 +55,14 @@ void BM_CommitFrame(benchmark::State& state) {
         bench::SimulatedDesktop desktop;
         RadialMenuController ring;
         kestramond::KestramondModel& model = ring.ensureModel();
-        ring.panel = std::make_shared<kestramond::RadialMenuPanel>(400);
-        ring.panel->setFrame({500, 300, 400, 400}, false);
-        RadialMenuController::Layer layer;
+        ring.stateForTesting().panel = std::make_shared<kestramond::RadialMenuPanel>(400);
+        ring.panel()->setFrame({500, 300, 400, 400}, false);
+        kestramond::RingSession::Layer layer;
         layer.id = platform::Uuid::random();
         layer.name = "A";
         layer.slices = commitFramePills(8, "p");
         ring.setEffectiveLayers({layer});
-        ring.currentLayerID = layer.id;
+        ring.stateForTesting().currentLayerID = layer.id;
         ring.setVisible(true);
         model.slices = layer.slices;
         model.satCloseSlices = commitFramePills(5, "s");
@@ -66,12 +71,12 @@ void BM_CommitFrame(benchmark::State& state) {
 
         SliceConfig held = layer.slices[1];
         held.undoSeconds = 1e6;
-        const auto startPulse = [&] { ring.startFirePulse(0, nullptr); };
+        const auto startPulse = [&] { ring.ringCues().startFirePulse(0, nullptr); };
         const auto startClose = [&] {
-            ring.startSatClose(kestramond::SatCloseRun::Kind::folder, 0, 0.5);
+            ring.ringFolders().startSatClose(kestramond::SatCloseRun::Kind::folder, 0, 0.5);
         };
-        ring.beginUndoWindow(held, std::nullopt, std::nullopt, std::nullopt, false,
-                             clock.uptime());
+        ring.ringFiring().beginUndoWindow(held, std::nullopt, std::nullopt, std::nullopt, false,
+                                          clock.uptime());
         startPulse();
         startClose();
         // A few frames so every run has taken its first step.
@@ -84,10 +89,10 @@ void BM_CommitFrame(benchmark::State& state) {
         us.reserve(1 << 20);
         long allocations = 0;
         for (auto _ : state) {
-            if (model.firePulse.peek() >= 1 || !ring.satClose.run) {
+            if (model.firePulse.peek() >= 1 || !ring.ringFolders().satClose().run) {
                 state.PauseTiming();
                 if (model.firePulse.peek() >= 1) startPulse();
-                if (!ring.satClose.run) startClose();
+                if (!ring.ringFolders().satClose().run) startClose();
                 state.ResumeTiming();
             }
             clock.advance(kCommitFrame);
@@ -95,9 +100,9 @@ void BM_CommitFrame(benchmark::State& state) {
             const long before = bench::allocationCount();
             const auto start = std::chrono::steady_clock::now();
             commitFrameStep(ring, now);
-            const double elapsed = std::chrono::duration<double, std::micro>(
-                                       std::chrono::steady_clock::now() - start)
-                                       .count();
+            const double elapsed =
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                    .count();
             allocations += bench::allocationCount() - before;
             if (us.size() < us.capacity()) us.push_back(elapsed);
         }
@@ -110,13 +115,15 @@ void BM_CommitFrame(benchmark::State& state) {
         state.counters["us_median"] = at(0.5);
         state.counters["us_p95"] = at(0.95);
         state.counters["allocs_per_frame"] =
-            static_cast<double>(allocations) / static_cast<double>(std::max<std::size_t>(1, us.size()));
-        ring.endUndoWindow(false);
+            static_cast<double>(allocations) /
+            static_cast<double>(std::max<std::size_t>(1, us.size()));
+        ring.ringFiring().endUndoWindow(false);
         ring.setVisible(false);
         platform::RunLoop::main().runOnce(0);
     }
     platform::Clock::install(nullptr);
 }
+
 BENCHMARK(BM_CommitFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

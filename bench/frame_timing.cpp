@@ -18,6 +18,7 @@
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/RunLoop.h"
 
+#include "Kestramond/menu/RingWarmth.h"
 #include "bench/AllocationCount.h"
 #include "bench/OpenFolder.h"
 #include "bench/SimulatedDesktop.h"
@@ -42,11 +43,11 @@ void BM_FrameTimingRingFrame(benchmark::State& state) {
         bench::SimulatedDesktop desktop;
         kestramond::RadialMenuController ring;
         ring.prebuildPanel();
-        ring.parkPanelInvisible();
+        ring.ringWarmth().parkPanelInvisible();
         ring.triggerDown(kestramond::TriggerStep::Lane::main);
         while (platform::RunLoop::main().runOnce(0)) {
         }
-        if (ring.model) bench::openFolderOfSeven(*ring.model);
+        if (ring.model()) bench::openFolderOfSeven(*ring.model());
         for (int i = 0; i < 150; ++i) timingFrame(clock);
         std::vector<double> ms;
         ms.reserve(1 << 20);
@@ -79,6 +80,7 @@ void BM_FrameTimingRingFrame(benchmark::State& state) {
     }
     platform::Clock::install(nullptr);
 }
+
 BENCHMARK(BM_FrameTimingRingFrame)->Unit(benchmark::kMillisecond);
 
 void BM_FrameTimingMeterTick(benchmark::State& state) {
@@ -98,6 +100,7 @@ void BM_FrameTimingMeterTick(benchmark::State& state) {
     state.counters["allocs_per_tick"] =
         static_cast<double>(allocations) / static_cast<double>(std::max<long>(1, frames));
 }
+
 BENCHMARK(BM_FrameTimingMeterTick)->Unit(benchmark::kNanosecond);
 
 void BM_FrameTimingCloseReport(benchmark::State& state) {
@@ -125,6 +128,7 @@ void BM_FrameTimingCloseReport(benchmark::State& state) {
     }
     platform::Clock::install(nullptr);
 }
+
 BENCHMARK(BM_FrameTimingCloseReport)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

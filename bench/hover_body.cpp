@@ -16,6 +16,9 @@
 #include "Kestramond/view/KestramondModel.h"
 #include "Platform/runtime/Clock.h"
 
+#include "Kestramond/hand/RingHand.h"
+#include "Kestramond/menu/RingGeometry.h"
+#include "Kestramond/menu/RingSession.h"
 #include "bench/AllocationCount.h"
 #include "bench/SimulatedDesktop.h"
 
@@ -43,20 +46,20 @@ struct HoverBodyScene {
         config.mouseTrail = false;
         kestramond::ConfigManager::shared().save(std::move(config));
         kestramond::KestramondModel& model = ring.ensureModel();
-        ring.panel = std::make_shared<kestramond::RadialMenuPanel>(700);
-        ring.panel->setFrame({350, 150, 700, 700}, false);
+        ring.stateForTesting().panel = std::make_shared<kestramond::RadialMenuPanel>(700);
+        ring.panel()->setFrame({350, 150, 700, 700}, false);
         std::vector<SliceConfig> rows;
         for (int i = 0; i < 8; ++i) {
             SliceConfig pill;
             pill.label = "p" + std::to_string(i);
             rows.push_back(pill);
         }
-        RadialMenuController::Layer layer;
+        kestramond::RingSession::Layer layer;
         layer.slices = rows;
         ring.setEffectiveLayers({layer});
-        ring.currentLayerID = layer.id;
+        ring.stateForTesting().currentLayerID = layer.id;
         ring.setVisible(true);
-        ring.picker.postSwitchHandSettled = true;
+        ring.ringHand().pickerForTesting().postSwitchHandSettled = true;
         model.slices = rows;
         if (bloom) {
             std::vector<SliceConfig> petals(rows.begin(), rows.begin() + 3);
@@ -64,7 +67,7 @@ struct HoverBodyScene {
             model.fanOpen = true;
             model.satelliteSlices = petals;
         }
-        orbit = ring.ringFrame()->orbit;
+        orbit = ring.ringGeometry().ringFrame()->orbit;
     }
     // A point `r` from the hub at the ring-frame angle `deg` (y down).
     Point at(double deg, double r) const {
@@ -72,7 +75,8 @@ struct HoverBodyScene {
         return {centre.x + r * std::cos(a), centre.y - r * std::sin(a)};
     }
     void move(Point p) {
-        ring.handlePanelHover(p, platform::Clock::shared().now().secondsSince1970, "bench");
+        ring.ringHand().handlePanelHover(p, platform::Clock::shared().now().secondsSince1970,
+                                         "bench");
     }
 };
 
@@ -111,24 +115,31 @@ void runHoverBody(benchmark::State& state, SelectionStyle style, const std::stri
 void BM_HoverPreciseOnePill(benchmark::State& state) {
     runHoverBody(state, SelectionStyle::precise, "drill", false, HoverPath::onePill);
 }
+
 void BM_HoverPreciseEightPills(benchmark::State& state) {
     runHoverBody(state, SelectionStyle::precise, "drill", false, HoverPath::allPills);
 }
+
 void BM_HoverWedgeOnePill(benchmark::State& state) {
     runHoverBody(state, SelectionStyle::wedge, "drill", false, HoverPath::onePill);
 }
+
 void BM_HoverWedgeEightPills(benchmark::State& state) {
     runHoverBody(state, SelectionStyle::wedge, "drill", false, HoverPath::allPills);
 }
+
 void BM_HoverRing2Petal(benchmark::State& state) {
     runHoverBody(state, SelectionStyle::precise, "satellite", true, HoverPath::petal);
 }
+
 void BM_HoverCentredPetal(benchmark::State& state) {
     runHoverBody(state, SelectionStyle::precise, "centered", true, HoverPath::petal);
 }
+
 void BM_HoverAcrossTheArc(benchmark::State& state) {
     runHoverBody(state, SelectionStyle::precise, "drill", false, HoverPath::acrossArc);
 }
+
 BENCHMARK(BM_HoverPreciseOnePill);
 BENCHMARK(BM_HoverPreciseEightPills);
 BENCHMARK(BM_HoverWedgeOnePill);

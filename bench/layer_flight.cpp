@@ -15,6 +15,10 @@
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/RunLoop.h"
 
+#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/hand/RingHand.h"
+#include "Kestramond/menu/RingSession.h"
+#include "Kestramond/menu/RingWarmth.h"
 #include "bench/AllocationCount.h"
 #include "bench/SimulatedDesktop.h"
 
@@ -39,22 +43,23 @@ void BM_LayerFlightFrame(benchmark::State& state) {
         bench::SimulatedDesktop desktop;
         RadialMenuController ring;
         ring.prebuildPanel();
-        ring.parkPanelInvisible();
+        ring.ringWarmth().parkPanelInvisible();
         ring.triggerDown(kestramond::TriggerStep::Lane::main);
         flightTurn(clock, 150);
         // A second layer to fly to.
-        std::vector<RadialMenuController::Layer> layers = ring.effectiveLayers();
-        if (!layers.empty() && ring.model) {
-            RadialMenuController::Layer second = layers.front();
+        std::vector<kestramond::RingSession::Layer> layers = ring.effectiveLayers();
+        if (!layers.empty() && ring.model()) {
+            kestramond::RingSession::Layer second = layers.front();
             second.id = platform::Uuid::random();
             second.name = "Second";
             layers.resize(1);
             layers.push_back(second);
             ring.setEffectiveLayers(layers);
         }
-        const bool flying = ring.layerGhostIsFaithful() &&
-                            ring.goToLayer(1, kestramond::LayerCause::key) &&
-                            ring.layerChange.flipRamp && ring.layerChange.flipRamp->ghostLeaving;
+        const bool flying = ring.ringFolders().layerGhostIsFaithful() &&
+                            ring.ringFolders().goToLayer(1, kestramond::LayerCause::key) &&
+                            ring.ringFolders().layerChangeForTesting().flipRamp &&
+                            ring.ringFolders().layerChangeForTesting().flipRamp->ghostLeaving;
         if (!flying) state.SkipWithError("no flight with a leaving ghost");
         double now = clock.mediaTime();
         long allocations = 0;
@@ -62,7 +67,7 @@ void BM_LayerFlightFrame(benchmark::State& state) {
         double seconds = 0;
         for (auto _ : state) {
             if (!flying) break;
-            kestramond::FlipRamp& ramp = *ring.layerChange.flipRamp;
+            kestramond::FlipRamp& ramp = *ring.ringFolders().layerChangeForTesting().flipRamp;
             if (ramp.u > 0.6) {
                 state.PauseTiming();
                 ramp.u = 0;
@@ -71,22 +76,23 @@ void BM_LayerFlightFrame(benchmark::State& state) {
             now += kFlightFrame;
             const long before = bench::allocationCount();
             const auto start = std::chrono::steady_clock::now();
-            ring.stepFlip(now);
-            ring.stepCompassHubFollow(now);
-            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-                           .count();
+            ring.ringFolders().stepFlip(now);
+            ring.ringHand().stepCompassHubFollow(now);
+            seconds +=
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             allocations += bench::allocationCount() - before;
             ++frames;
         }
         const double n = static_cast<double>(std::max<long>(frames, 1));
         state.counters["us_per_frame"] = seconds * 1e6 / n;
         state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
-        ring.endLayerMotion();
+        ring.ringFolders().endLayerMotion();
         ring.dismiss(false, "bench");
         platform::RunLoop::main().runOnce(0);
     }
     platform::Clock::install(nullptr);
 }
+
 BENCHMARK(BM_LayerFlightFrame);
 
 }  // namespace

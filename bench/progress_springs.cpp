@@ -10,6 +10,7 @@
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Platform/runtime/Clock.h"
 
+#include "Kestramond/menu/RingClock.h"
 #include "bench/AllocationCount.h"
 #include "bench/SimulatedDesktop.h"
 
@@ -27,27 +28,28 @@ void BM_ProgressSpringsSixLive(benchmark::State& state) {
         std::array<double, 6> written{};
         std::array<std::shared_ptr<SpringHandle>, 6> slots;
         for (std::size_t i = 0; i < slots.size(); ++i)
-            ring.startProgressSpring(
+            ring.ringClock().startProgressSpring(
                 slots[i], 1.0, [] { return 0.0; },
                 [&written, i](double value) { written[i] = value; }, nullptr);
         double now = 1;
-        ring.stepProgressSprings(now);  // the first frame records the time
+        ring.ringClock().stepProgressSprings(now);  // the first frame records the time
         long frames = 0;
         long allocations = 0;
         for (auto _ : state) {
             now += 1.0 / 120;
             const long before = bench::allocationCount();
-            ring.stepProgressSprings(now);
+            ring.ringClock().stepProgressSprings(now);
             allocations += bench::allocationCount() - before;
             ++frames;
         }
         benchmark::DoNotOptimize(written);
-        state.counters["springs"] = static_cast<double>(ring.springs.list.size());
+        state.counters["springs"] = static_cast<double>(ring.ringClock().springs().list.size());
         state.counters["allocs_per_frame"] =
             static_cast<double>(allocations) / static_cast<double>(std::max<long>(1, frames));
     }
     platform::Clock::install(nullptr);
 }
+
 BENCHMARK(BM_ProgressSpringsSixLive);
 
 }  // namespace

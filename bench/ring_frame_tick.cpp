@@ -23,6 +23,7 @@
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/SimAppKit.h"
 
+#include "Kestramond/menu/RingWarmth.h"
 #include "bench/AllocationCount.h"
 #include "bench/OpenFolder.h"
 #include "bench/SimulatedDesktop.h"
@@ -62,12 +63,12 @@ void tickRun(benchmark::State& state, TickPhase phase, bool folder) {
         bench::SimulatedDesktop desktop;
         RadialMenuController ring;
         ring.prebuildPanel();
-        ring.parkPanelInvisible();
+        ring.ringWarmth().parkPanelInvisible();
         const auto open = [&] {
             ring.triggerDown(kestramond::TriggerStep::Lane::main);
             while (platform::RunLoop::main().runOnce(0)) {
             }
-            if (folder && ring.model) bench::openFolderOfSeven(*ring.model);
+            if (folder && ring.model()) bench::openFolderOfSeven(*ring.model());
         };
         const auto close = [&] {
             ring.dismiss(false, "bench");
@@ -78,15 +79,15 @@ void tickRun(benchmark::State& state, TickPhase phase, bool folder) {
             for (int i = 0; i < 150; ++i) passFrame(clock);
         };
         if (phase != TickPhase::emerging) settle();
-        const int pills = ring.model ? static_cast<int>(ring.model->slices().size()) : 0;
+        const int pills = ring.model() ? static_cast<int>(ring.model()->slices().size()) : 0;
         std::optional<int> hovered;
         int hoverStep = 0;
         long frame = 0;
         const auto hoverIfDue = [&] {
-            if (phase == TickPhase::hovering && ring.model && pills > 0 && frame % 12 == 0) {
+            if (phase == TickPhase::hovering && ring.model() && pills > 0 && frame % 12 == 0) {
                 const int to = hoverStep++ % pills;
-                ring.model->rowHover.move(hovered, to);
-                ring.model->hoveredSlice = to;
+                ring.model()->rowHover.move(hovered, to);
+                ring.stateForTesting().model->hoveredSlice = to;
                 hovered = to;
             }
         };
@@ -103,8 +104,8 @@ void tickRun(benchmark::State& state, TickPhase phase, bool folder) {
         ms.reserve(1 << 20);
         long allocations = 0;
         for (auto _ : state) {
-            if (phase == TickPhase::emerging && ring.model &&
-                ring.model->emergence.bodyT() > 0.999 && frame > 0) {
+            if (phase == TickPhase::emerging && ring.model() &&
+                ring.model()->emergence.bodyT() > 0.999 && frame > 0) {
                 state.PauseTiming();
                 close();
                 open();
@@ -144,6 +145,7 @@ void tickRun(benchmark::State& state, TickPhase phase, bool folder) {
 void BM_RingFrameTick(benchmark::State& state, TickPhase phase, bool folder) {
     tickRun(state, phase, folder);
 }
+
 BENCHMARK_CAPTURE(BM_RingFrameTick, emerging, TickPhase::emerging, false)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RingFrameTick, emerging_folder, TickPhase::emerging, true)

@@ -10,6 +10,11 @@
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/view/KestramondModel.h"
 
+#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/hand/RingHand.h"
+#include "Kestramond/menu/RingGeometry.h"
+#include "Kestramond/menu/RingSession.h"
+#include "Kestramond/view/RingMetrics.h"
 #include "bench/AllocationCount.h"
 #include "bench/SimulatedDesktop.h"
 
@@ -34,14 +39,14 @@ struct RingSeatsScene {
 
     RingSeatsScene() {
         kestramond::KestramondModel& model = ring.ensureModel();
-        ring.panel = std::make_shared<kestramond::RadialMenuPanel>(400);
-        ring.panel->setFrame({556, 291, 400, 400}, false);
+        ring.stateForTesting().panel = std::make_shared<kestramond::RadialMenuPanel>(400);
+        ring.panel()->setFrame({556, 291, 400, 400}, false);
         std::vector<SliceConfig> rows;
         for (int i = 0; i < 8; ++i) rows.push_back(ringSeatsPill("p" + std::to_string(i)));
-        RadialMenuController::Layer layer;
+        kestramond::RingSession::Layer layer;
         layer.slices = rows;
         ring.setEffectiveLayers({layer});
-        ring.currentLayerID = layer.id;
+        ring.stateForTesting().currentLayerID = layer.id;
         ring.setVisible(true);
         model.slices = rows;
         for (int i = 0; i < 7; ++i)
@@ -56,8 +61,8 @@ struct RingSeatsScene {
 void ringSeatsReport(benchmark::State& state, long allocations) {
     const double calls = static_cast<double>(state.iterations());
     state.counters["allocs_per_call"] = static_cast<double>(allocations) / calls;
-    state.counters["ns_per_call"] = benchmark::Counter(
-        calls * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_call"] =
+        benchmark::Counter(calls * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_RingSeatsUnchangedHover(benchmark::State& state) {
@@ -65,25 +70,27 @@ void BM_RingSeatsUnchangedHover(benchmark::State& state) {
     long allocations = 0;
     for (auto _ : state) {
         const long before = bench::allocationCount();
-        scene.ring.setHovered(ArrangeSurface::root, 4, true);
+        scene.ring.ringHand().setHovered(ArrangeSurface::root, 4, true);
         allocations += bench::allocationCount() - before;
     }
     ringSeatsReport(state, allocations);
 }
+
 BENCHMARK(BM_RingSeatsUnchangedHover);
 
 void BM_RingSeatsCachedSeatTable(benchmark::State& state) {
     RingSeatsScene scene;
-    RadialMenuController::satSeatTable(scene.petals);
+    kestramond::RingMetrics::satSeatTable(scene.petals);
     long allocations = 0;
     for (auto _ : state) {
         const long before = bench::allocationCount();
-        const std::vector<int>& seats = RadialMenuController::satSeatTable(scene.petals);
+        const std::vector<int>& seats = kestramond::RingMetrics::satSeatTable(scene.petals);
         benchmark::DoNotOptimize(seats.data());
         allocations += bench::allocationCount() - before;
     }
     ringSeatsReport(state, allocations);
 }
+
 BENCHMARK(BM_RingSeatsCachedSeatTable);
 
 // Argument 0: from the drawn picture; 1: from the model (the reveal given).
@@ -94,29 +101,31 @@ void BM_RingSeatsBloom(benchmark::State& state) {
     long allocations = 0;
     for (auto _ : state) {
         const long before = bench::allocationCount();
-        auto bloom = scene.ring.satBloomScreen(reveal, std::nullopt, std::nullopt);
+        auto bloom = scene.ring.ringFolders().satBloomScreen(reveal, std::nullopt, std::nullopt);
         benchmark::DoNotOptimize(bloom);
         allocations += bench::allocationCount() - before;
     }
     ringSeatsReport(state, allocations);
 }
+
 BENCHMARK(BM_RingSeatsBloom)->Arg(0)->Arg(1);
 
 void BM_RingSeatsPetalUnder(benchmark::State& state) {
     RingSeatsScene scene;
-    const auto frame = scene.ring.ringFrame();
-    const auto bloom = scene.ring.satBloomScreen(false, std::nullopt, std::nullopt);
+    const auto frame = scene.ring.ringGeometry().ringFrame();
+    const auto bloom = scene.ring.ringFolders().satBloomScreen(false, std::nullopt, std::nullopt);
     const platform::Point at = bloom->g.petalCenters[3];
     long allocations = 0;
     for (auto _ : state) {
         const long before = bench::allocationCount();
-        auto row = scene.ring.petalUnder(at, frame->frameCenter, frame->orbit, frame->pillSize, 8,
-                                         false);
+        auto row = scene.ring.ringFolders().petalUnder(at, frame->frameCenter, frame->orbit,
+                                                       frame->pillSize, 8, false);
         benchmark::DoNotOptimize(row);
         allocations += bench::allocationCount() - before;
     }
     ringSeatsReport(state, allocations);
 }
+
 BENCHMARK(BM_RingSeatsPetalUnder);
 
 }  // namespace

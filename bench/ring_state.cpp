@@ -11,6 +11,11 @@
 #include "Kestramond/view/KestramondModel.h"
 #include "Platform/runtime/Clock.h"
 
+#include "Kestramond/hand/RingHand.h"
+#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/menu/RingGeometry.h"
+#include "Kestramond/menu/RingPointer.h"
+#include "Kestramond/menu/RingSession.h"
 #include "bench/AllocationCount.h"
 #include "bench/SimulatedDesktop.h"
 
@@ -35,21 +40,21 @@ void BM_RingStateMove(benchmark::State& state) {
     bench::SimulatedDesktop sim;
     RadialMenuController ring;
     kestramond::KestramondModel& model = ring.ensureModel();
-    ring.panel = std::make_shared<kestramond::RadialMenuPanel>(400);
-    ring.panel->setFrame({556, 291, 400, 400}, false);
+    ring.stateForTesting().panel = std::make_shared<kestramond::RadialMenuPanel>(400);
+    ring.panel()->setFrame({556, 291, 400, 400}, false);
     std::vector<SliceConfig> rows;
     for (int i = 0; i < 8; ++i)
         rows.push_back(ringStatePill("p" + std::to_string(i),
                                      i == 3 ? std::optional(6) : std::nullopt, i % 2 == 1));
-    RadialMenuController::Layer layer;
+    kestramond::RingSession::Layer layer;
     layer.slices = rows;
     ring.setEffectiveLayers({layer});
-    ring.currentLayerID = layer.id;
+    ring.stateForTesting().currentLayerID = layer.id;
     ring.setVisible(true);
     model.slices = rows;
     model.altLayerActive = true;
     model.ringFlip = kestramond::FlipSpring{1, 0, 1};
-    ring.refreshFixedSlots();
+    ring.ringComposition().refreshFixedSlots();
 
     // A hand that sweeps round the ring while swinging in and out across the pills.
     std::vector<platform::Point> path;
@@ -61,12 +66,12 @@ void BM_RingStateMove(benchmark::State& state) {
     const auto move = [&] {
         const platform::Point p = path[step++ % path.size()];
         sim.desktop->setPointer(p);
-        ring.pendingSampleTime = platform::Clock::shared().uptime();
-        ring.recordCursorSample(p);
-        const double speed = ring.currentCursorSpeed();
-        const auto direction = ring.currentCursorDirection();
-        const auto hit = ring.hitTestHovered();
-        const auto shown = ring.resolvedSlices(false);
+        ring.ringHand().pendingSampleTimeForTesting() = platform::Clock::shared().uptime();
+        ring.ringPointer().recordCursorSample(p);
+        const double speed = ring.ringPointer().currentCursorSpeed();
+        const auto direction = ring.ringPointer().currentCursorDirection();
+        const auto hit = ring.ringGeometry().hitTestHovered();
+        const auto shown = ring.ringComposition().resolvedSlices(false);
         return speed + (direction ? direction->x : 0) + (hit ? *hit : -1) +
                static_cast<double>(shown.size());
     };

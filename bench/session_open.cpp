@@ -16,6 +16,9 @@
 #include "Platform/sim/SimAppKit.h"
 #include "Platform/ui/HostingView.h"
 
+#include "Kestramond/menu/RingClock.h"
+#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/menu/RingWarmth.h"
 #include "bench/AllocationCount.h"
 #include "bench/SimulatedDesktop.h"
 
@@ -27,13 +30,15 @@ void BM_SessionOpen(benchmark::State& state) {
     bench::SimulatedDesktop desktop;
     RadialMenuController ring;
     ring.prebuildPanel();
-    ring.parkPanelInvisible();
+    ring.ringWarmth().parkPanelInvisible();
     long allocations = 0;
     for (auto _ : state) {
         const long before = bench::allocationCount();
         ring.triggerDown(kestramond::TriggerStep::Lane::main);
-        if (ring.frameLink) ring.frameClockTick(*ring.frameLink);
-        if (ring.liveHostView) ring.liveHostView->updateNow();
+        if (ring.ringClock().frameLink())
+            ring.ringClock().frameClockTick(*ring.ringClock().frameLink());
+        if (ring.ringComposition().liveHostView())
+            ring.ringComposition().liveHostView()->updateNow();
         allocations += bench::allocationCount() - before;
         state.PauseTiming();
         ring.dismiss(false, "bench");

@@ -79,14 +79,14 @@ void BM_X11ChordToFirstFrame(benchmark::State& state) {
     kestramond::RadialMenuController& ring = delegate->menuController();
     // Launched once the panel was warmed and parked.
     auto parked = [&] {
-        return ring.panel && !ring.isVisible() && ring.panel->alphaValue() == 0 &&
-               x11->windows().xWindow(ring.panel->windowNumber());
+        return ring.panel() && !ring.isVisible() && ring.panel()->alphaValue() == 0 &&
+               x11->windows().xWindow(ring.panel()->windowNumber());
     };
     if (!x11TurnUntil(parked, 60)) state.SkipWithError("the ring's panel was never parked");
 
     bool copied = false;
     x11->windows().onCopy = [&](int number) {
-        if (ring.panel && number == ring.panel->windowNumber()) copied = true;
+        if (ring.panel() && number == ring.panel()->windowNumber()) copied = true;
     };
     std::vector<double> samples;
     std::vector<double> shown;

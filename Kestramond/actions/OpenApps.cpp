@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Kestramond/RingPresence.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/windows/WindowCensus.h"
 #include "KestramondCore/model/OpenAppsLayer.h"
 #include "Platform/appkit/Workspace.h"
@@ -119,9 +119,7 @@ void OpenApps::refresh() {
                            (changed ? " (changed)" : "");
                 });
                 if (!changed) return;
-                auto* ring = RadialMenuController::shared();
-                if (ring && ring->isVisible() && ring->sessionMenu.kind == RingKind::apps)
-                    ring->recomposeSessionRing();
+                if (RingPresence* ring = RingPresence::current()) ring->recomposeAppsRing();
             });
     });
 }
@@ -171,8 +169,14 @@ std::vector<SliceConfig> OpenApps::slices() {
     return pills;
 }
 
-std::vector<std::string> OpenApps::activated() { return openAppsState().activated; }
-std::map<std::string, std::optional<int>> OpenApps::counts() { return openAppsState().counts; }
-bool OpenApps::reading() { return openAppsState().reading; }
+std::vector<std::string> OpenApps::activated() {
+    return openAppsState().activated;
+}
+std::map<std::string, std::optional<int>> OpenApps::counts() {
+    return openAppsState().counts;
+}
+bool OpenApps::reading() {
+    return openAppsState().reading;
+}
 
 }  // namespace kestramond

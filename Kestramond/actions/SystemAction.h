@@ -14,11 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "Kestramond/RingPresence.h"
 #include "Kestramond/config/AppPaths.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/insights/ShortcutMapWindowController.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/menu/RingPointer.h"
 #include "Kestramond/overlays/ConfettiWindow.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "KestramondCore/input/ModifierChooser.h"
@@ -155,9 +156,9 @@ inline void SystemAction::run(const std::string& script) {
             return runTool("/usr/bin/open", {"-a", "Mission Control"});
         case T::confetti:
             platform::MainQueue::async([] {
-                auto* ring = RadialMenuController::shared();
+                RingPresence* ring = RingPresence::current();
                 auto* source = platform::ScreenSource::installed();
-                ConfettiWindow::burst(ring     ? ring->freshCursorNS()
+                ConfettiWindow::burst(ring     ? ring->freshPointer()
                                       : source ? source->pointerLocation()
                                                : platform::Point{});
             });

@@ -2,10 +2,10 @@
 
 #include <set>
 
+#include "Kestramond/RingPresence.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/log/LogText.h"
-#include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "KestramondCore/model/MenuStoreKey.h"
 #include "KestramondCore/model/PillIDs.h"
@@ -70,7 +70,7 @@ int PresetInstaller::install(const CommunityPreset& preset) {
             ConfigManager::shared().save(std::move(copy));
         }
     } else {
-        RadialMenuController* controller = RadialMenuController::shared();
+        RingPresence* controller = RingPresence::current();
         if (!controller) return 0;
         const std::string key = menuKey(word, preset.bundleId);
         auto ref = ConfigManager::shared().config().editableStartRef(key);
@@ -100,7 +100,7 @@ int PresetInstaller::install(const CommunityPreset& preset) {
                std::to_string(added);
     });
     if (!preset.menu || *preset.menu == "context")
-        if (RadialMenuController* controller = RadialMenuController::shared())
+        if (RingPresence* controller = RingPresence::current())
             controller->refreshAfterPresetInstall(preset.bundleId);
     return added;
 }

@@ -12,6 +12,7 @@
 #include "Kestramond/diagnostics/FlickScope.h"
 #include "Kestramond/diagnostics/TickPump.h"
 #include "Platform/drawing/Color.h"
+#include "Platform/foundation/Date.h"
 #include "Platform/geometry/Point.h"
 #include "Platform/ui/View.h"
 

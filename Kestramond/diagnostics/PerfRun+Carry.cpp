@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/diagnostics/FrameBeat.h"
 #include "Kestramond/diagnostics/PerfRun.h"
 #include "Kestramond/library/PillLibraryPanel.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/menu/RingGeometry.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/Views.h"
 #include "Platform/appkit/VisualEffectView.h"
@@ -24,9 +27,10 @@ namespace kestramond {
 namespace {
 
 bool perfCarryPlain(const RadialMenuController& c, int index) {
-    const std::vector<SliceConfig> rows = c.resolvedSlices(false);
+    const std::vector<SliceConfig> rows = c.ringComposition().resolvedSlices(false);
     if (index < 0 || index >= static_cast<int>(rows.size())) return false;
-    return rows[static_cast<std::size_t>(index)].actionType != std::optional<std::string>("submenu");
+    return rows[static_cast<std::size_t>(index)].actionType !=
+           std::optional<std::string>("submenu");
 }
 
 std::string perfCarryJoin(const std::vector<std::string>& parts) {
@@ -101,8 +105,8 @@ bool perfCarryScrollFrame(PerfCarryScroll& s, double dt) {
         ++off;
     }
     if (off > s.worstOff || s.frames == 1) {
-        std::string line = "[GLASSCULL] frame " + std::to_string(s.frames) + " y=" +
-                           std::to_string(static_cast<long>(y)) + " off-in-view " +
+        std::string line = "[GLASSCULL] frame " + std::to_string(s.frames) +
+                           " y=" + std::to_string(static_cast<long>(y)) + " off-in-view " +
                            std::to_string(off) + ":";
         for (const platform::VisualEffectView* g : glass) {
             line += " ";
@@ -122,9 +126,8 @@ bool perfCarryScrollFrame(PerfCarryScroll& s, double dt) {
     DebugLog::write("[GLASSCULL] " + std::to_string(s.frames) + " frames over " +
                     std::to_string(static_cast<long>(s.range)) +
                     " pt: on screen but OFF (worst frame) " + std::to_string(s.worstOff) +
-                    " \u00b7 on but out of view per frame min " + std::to_string(*least) +
-                    " max " + std::to_string(*most) + " \u00b7 glass views " +
-                    std::to_string(glass.size()));
+                    " \u00b7 on but out of view per frame min " + std::to_string(*least) + " max " +
+                    std::to_string(*most) + " \u00b7 glass views " + std::to_string(glass.size()));
     *s.done = true;
     return false;
 }
@@ -177,13 +180,14 @@ std::string PerfRun::glassCensus() {
 
 void PerfRun::carryToNeighbour(RadialMenuController& controller,
                                const std::shared_ptr<StepScratch>& scratch) {
-    const int n = static_cast<int>(controller.resolvedSlices(false).size());
+    const int n = static_cast<int>(controller.ringComposition().resolvedSlices(false).size());
     std::optional<int> pair;
     for (int i = 0; i + 1 < n && !pair; ++i)
         if (perfCarryPlain(controller, i) && perfCarryPlain(controller, i + 1)) pair = i;
-    const std::optional<platform::Point> a = pair ? controller.pillScreenPoint(*pair) : std::nullopt;
+    const std::optional<platform::Point> a =
+        pair ? controller.ringGeometry().pillScreenPoint(*pair) : std::nullopt;
     const std::optional<platform::Point> b =
-        pair ? controller.pillScreenPoint(*pair + 1) : std::nullopt;
+        pair ? controller.ringGeometry().pillScreenPoint(*pair + 1) : std::nullopt;
     if (!a || !b) {
         DebugLog::write("[PERFRUN] arrange \u2014 no two neighbouring plain pills; no drag");
         scratch->carryDone = true;
@@ -195,17 +199,17 @@ void PerfRun::carryToNeighbour(RadialMenuController& controller,
     scratch->to = roam ? *a : *b;
     DebugLog::write([] { return "[PERFRUN] arrange backdrops: " + backdropCensus(); });
     DebugLog::write([] { return "[PERFRUN] arrange glass views: " + glassCensus(); });
-    controller.beginEditPress(scratch->from);
+    controller.arrangeDrag().beginEditPress(scratch->from);
     if (!roam) {
         carry(controller, scratch->from, scratch->to, 0.35, 0.45,
               [scratch] { scratch->carryDone = true; });
         return;
     }
-    const int count = static_cast<int>(controller.resolvedSlices(false).size());
+    const int count = static_cast<int>(controller.ringComposition().resolvedSlices(false).size());
     const int m = count >= 2 ? count : 1;
     auto path = std::make_shared<std::vector<platform::Point>>();
     for (int j = 0; j <= 2 * count; ++j)
-        if (auto p = controller.pillScreenPoint((i + j) % m)) path->push_back(*p);
+        if (auto p = controller.ringGeometry().pillScreenPoint((i + j) % m)) path->push_back(*p);
     if (path->size() < 2) {
         scratch->carryDone = true;
         return;
@@ -234,7 +238,7 @@ void PerfRun::carryBackAndDrop(RadialMenuController& controller,
     const std::weak_ptr<bool> alive = controller.weakSelf();
     RadialMenuController* c = &controller;
     carry(controller, scratch->to, scratch->from, 0.35, 0.15, [alive, c, scratch] {
-        if (!alive.expired()) (void)c->endEditPress(scratch->from);
+        if (!alive.expired()) (void)c->arrangeDrag().endEditPress(scratch->from);
         platform::MainQueue::asyncAfter(0.4, [scratch] { scratch->dropDone = true; });
     });
 }
@@ -257,7 +261,8 @@ void PerfRun::scrollLibrary(const std::shared_ptr<StepScratch>& scratch) {
     for (platform::ScrollView* candidate : scrolls) {
         const platform::ui::NativeView* doc = candidate->documentView();
         const platform::ui::NativeView* best = measured->documentView();
-        if (doc && doc->frame().height() > (best ? best->frame().height() : 0)) measured = candidate;
+        if (doc && doc->frame().height() > (best ? best->frame().height() : 0))
+            measured = candidate;
     }
     auto run = std::make_shared<PerfCarryScroll>();
     run->content = content;

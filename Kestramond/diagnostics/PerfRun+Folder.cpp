@@ -11,8 +11,13 @@
 #include "Kestramond/diagnostics/PerfRun.h"
 #include "Kestramond/diagnostics/RedrawCensus.h"
 #include "Kestramond/diagnostics/StallTracer.h"
+#include "Kestramond/firing/PillDispatch.h"
+#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/hand/RingHand.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/menu/RingClock.h"
+#include "Kestramond/menu/RingComposition.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/MainQueue.h"
@@ -29,12 +34,12 @@ constexpr double kFolderWatch = 4;
 
 // The first root pill that opens a bloom: a folder, not a strip, not a picker pill.
 std::optional<int> perfFolderPill(const RadialMenuController& c) {
-    const std::vector<SliceConfig> rows = c.resolvedSlices(false);
+    const std::vector<SliceConfig> rows = c.ringComposition().resolvedSlices(false);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const SliceConfig& pill = rows[i];
         if (pill.actionType != std::optional<std::string>("submenu")) continue;
         if (pill.openAs == FolderOpenStyle::strip) continue;
-        if (c.picker.pillLanes.contains(pill.id)) continue;
+        if (c.ringHand().picker().pillLanes.contains(pill.id)) continue;
         return static_cast<int>(i);
     }
     return std::nullopt;
@@ -43,14 +48,17 @@ std::optional<int> perfFolderPill(const RadialMenuController& c) {
 // The open folder's petal points, in petal order; petals without a point are left out.
 std::vector<platform::Point> perfFolderPoints(const RadialMenuController& c) {
     std::vector<platform::Point> points;
-    const std::size_t petals = c.model ? c.model->satelliteSlices.peek().size() : 0;
+    const std::size_t petals = c.model() ? c.model()->satelliteSlices.peek().size() : 0;
     for (std::size_t j = 0; j < petals; ++j)
-        if (auto p = c.satellitePillScreenPoint(static_cast<int>(j), std::nullopt, std::nullopt))
+        if (auto p = c.ringFolders().satellitePillScreenPoint(static_cast<int>(j), std::nullopt,
+                                                              std::nullopt))
             points.push_back(*p);
     return points;
 }
 
-const char* perfFolderFlag(bool on) { return on ? "true" : "false"; }
+const char* perfFolderFlag(bool on) {
+    return on ? "true" : "false";
+}
 
 }  // namespace
 
@@ -86,7 +94,7 @@ void PerfRun::folderRep(int n, RadialMenuController& controller, std::vector<Rep
             return;
         }
         const std::optional<int> folder =
-            c->isVisible() && c->model ? perfFolderPill(*c) : std::nullopt;
+            c->isVisible() && c->model() ? perfFolderPill(*c) : std::nullopt;
         if (!folder) {
             running = false;
             DebugLog::write("[PERFRUN] folder: no folder on this ring \u2014 stopped");
@@ -94,15 +102,15 @@ void PerfRun::folderRep(int n, RadialMenuController& controller, std::vector<Rep
             return;
         }
         const int i = *folder;
-        RadialMenuController::probeHoldsRing = true;
+        PillDispatch::probeHoldsRing = true;
         const double t0 = mediaNow();
-        RedrawCensus::beginLive(c->model.get(), nullptr);
+        RedrawCensus::beginLive(c->model().get(), nullptr);
         StallTracer::shared().setPassLog(true);
         StallTracer::shared().watch("perf folder rep " + std::to_string(n + 1), kFolderWatch);
-        c->sliceClicked(i, true);
+        c->ringHand().sliceClicked(i, true);
         const auto isOpen = [alive, c, i] {
-            return !alive.expired() && c->model && c->model->satelliteParent.peek() == i &&
-                   !(c->springs.satOpen && c->springs.satOpen->live);
+            return !alive.expired() && c->model() && c->model()->satelliteParent.peek() == i &&
+                   !(c->ringClock().springs().satOpen && c->ringClock().springs().satOpen->live);
         };
         waitUntil(isOpen, kFolderWait, [alive, c, n, held, i, t0](bool opened) {
             if (alive.expired()) {
@@ -126,15 +134,15 @@ void PerfRun::folderRep(int n, RadialMenuController& controller, std::vector<Rep
                         c->isVisible() ? folderSweepPoint(path, (now - t1) / kFolderSweep)
                                        : std::nullopt;
                     if (at) {
-                        c->handlePanelHover(*at, platform::Clock::shared().now().secondsSince1970,
-                                            "perfrun");
+                        c->ringHand().handlePanelHover(
+                            *at, platform::Clock::shared().now().secondsSince1970, "perfrun");
                         return;
                     }
                     timer.invalidate();
-                    c->sliceClicked(i, true);
+                    c->ringHand().sliceClicked(i, true);
                     const auto isClosed = [alive, c] {
-                        return !alive.expired() && !c->satClose.run &&
-                               !(c->model && c->model->satelliteParent.peek());
+                        return !alive.expired() && !c->ringFolders().satClose().run &&
+                               !(c->model() && c->model()->satelliteParent.peek());
                     };
                     waitUntil(isClosed, kFolderWait,
                               [alive, c, n, held, t0, opened, petals](bool closed) {
@@ -149,8 +157,8 @@ void PerfRun::folderRep(int n, RadialMenuController& controller, std::vector<Rep
     });
 }
 
-void PerfRun::folderClose(int n, RadialMenuController& controller, std::vector<Rep> reps,
-                          double t0, bool opened, bool closed, int petals) {
+void PerfRun::folderClose(int n, RadialMenuController& controller, std::vector<Rep> reps, double t0,
+                          bool opened, bool closed, int petals) {
     const double elapsed = std::max(mediaNow() - t0, 0.001);
     StallTracer::shared().setPassLog(false);
     DebugLog::write([&] {
@@ -160,8 +168,8 @@ void PerfRun::folderClose(int n, RadialMenuController& controller, std::vector<R
     const std::string census = censusList(elapsed);
     RedrawCensus::end();
     DebugLog::write("[PERFRUN] folder rep " + std::to_string(n + 1) + " rebuilds: " + census +
-                    " \u00b7 opened=" + perfFolderFlag(opened) + " closed=" +
-                    perfFolderFlag(closed) + " petals=" + std::to_string(petals));
+                    " \u00b7 opened=" + perfFolderFlag(opened) +
+                    " closed=" + perfFolderFlag(closed) + " petals=" + std::to_string(petals));
     controller.dismiss(true, "unspecified");
     const std::weak_ptr<bool> alive = controller.weakSelf();
     RadialMenuController* c = &controller;

@@ -9,14 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/diagnostics/PerfRun.h"
 #include "Kestramond/diagnostics/RedrawCensus.h"
 #include "Kestramond/diagnostics/StallTracer.h"
+#include "Kestramond/firing/PillDispatch.h"
+#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/hand/RingHand.h"
 #include "Kestramond/library/PillLibraryPanel.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/ArrangeEntryLine.h"
 #include "Kestramond/menu/LogText.h"
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/menu/RingPointer.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/diagnostics/HitchMetrics.h"
 #include "Platform/runtime/Clock.h"
@@ -38,9 +44,8 @@ struct PerfRun::StepRunState {
 
 namespace {
 
-constexpr const char* kPerfStepScenarios[] = {"layer",        "compass",     "arrange",
-                                              "arrangeRoam",  "arrangeGlass", "arrangeList",
-                                              "arrangeFolder"};
+constexpr const char* kPerfStepScenarios[] = {
+    "layer", "compass", "arrange", "arrangeRoam", "arrangeGlass", "arrangeList", "arrangeFolder"};
 
 // A timed step: the act notes the time and acts; done once `settle` seconds have passed.
 PerfRun::Step perfStepTimed(std::string label, double settle,
@@ -61,10 +66,11 @@ void perfStepTap(RadialMenuController& c, std::uint16_t keyCode) {
     event.kind = RingKeys::Kind::layer;
     event.down = true;
     event.at = platform::Clock::shared().uptime();
-    c.layerKeyFromTap(event);
+    c.ringHand().layerKeyFromTap(event);
 }
 
-void perfStepStop(RadialMenuController& c, const std::string& line, std::vector<PerfRun::Rep> reps) {
+void perfStepStop(RadialMenuController& c, const std::string& line,
+                  std::vector<PerfRun::Rep> reps) {
     DebugLog::write(line);
     c.dismiss(true, "unspecified");
     PerfRun::finish(reps);
@@ -106,15 +112,15 @@ void PerfRun::stepRep(int n, RadialMenuController& controller, std::vector<Rep> 
     RadialMenuController* cp = &controller;
     const std::shared_ptr<StepScratch>& scratch = state->scratch;
     std::vector<Step>& steps = state->steps;
-    const auto enter = [cp] { cp->enterArrangeMode("perfrun"); };
-    const auto leave = [cp] { cp->leaveArrange("perfrun"); };
+    const auto enter = [cp] { cp->arrangeMode().enterArrangeMode("perfrun"); };
+    const auto leave = [cp] { cp->arrangeMode().leaveArrange("perfrun"); };
 
     if (scenario == "compass")
-        c.showPicker();
+        c.ringHand().showPicker();
     else
         c.show();
     if (scenario == "layer") {
-        const RingKeys::LayerKeys keys = c.layerChange.openRingKeys;
+        const RingKeys::LayerKeys keys = c.ringFolders().layerChange().openRingKeys;
         if (keys.size() < 2 || !keys[0] || !keys[1]) {
             perfStepStop(c,
                          "[PERFRUN] layer \u2014 this menu has no second layer with a key; nothing "
@@ -122,33 +128,37 @@ void PerfRun::stepRep(int n, RadialMenuController& controller, std::vector<Rep> 
                          std::move(reps));
             return;
         }
-        const auto flipped = [cp] { return !cp->layerChange.flipRamp; };
+        const auto flipped = [cp] { return !cp->ringFolders().layerChange().flipRamp; };
         steps.push_back({"layer 2", [cp, k = *keys[1]] { perfStepTap(*cp, k); }, flipped});
         steps.push_back({"layer 1", [cp, k = *keys[0]] { perfStepTap(*cp, k); }, flipped});
     } else if (scenario == "arrange" || scenario == "arrangeRoam") {
         steps.push_back(perfStepTimed("enter", 0.9, scratch, enter));
-        steps.push_back({"carry to the neighbour", [cp, scratch] { carryToNeighbour(*cp, scratch); },
+        steps.push_back({"carry to the neighbour",
+                         [cp, scratch] { carryToNeighbour(*cp, scratch); },
                          [scratch] { return scratch->carryDone; }});
         steps.push_back({"carry back and drop", [cp, scratch] { carryBackAndDrop(*cp, scratch); },
                          [scratch] { return scratch->dropDone; }});
         steps.push_back(perfStepTimed("leave", 0.8, scratch, leave));
     } else if (scenario == "arrangeFolder") {
         std::optional<SliceConfig> folder;
-        for (const SliceConfig& pill : c.resolvedSlices(false))
+        for (const SliceConfig& pill : c.ringComposition().resolvedSlices(false))
             if (pill.actionType == std::optional<std::string>("submenu") && pill.children &&
                 !pill.children->empty()) {
                 folder = pill;
                 break;
             }
         if (!folder) {
-            perfStepStop(c, "[PERFRUN] arrangeFolder \u2014 this menu has no folder; nothing to measure",
-                         std::move(reps));
+            perfStepStop(
+                c, "[PERFRUN] arrangeFolder \u2014 this menu has no folder; nothing to measure",
+                std::move(reps));
             return;
         }
         const auto into = [cp, f = *folder] {
-            (void)cp->openFolderInArrange(f, ArrangeHand::toHub, "perfrun");
+            (void)cp->arrangeMode().openFolderInArrange(f, ArrangeHand::toHub, "perfrun");
         };
-        const auto back = [cp] { cp->arrangeStepOutOfFolder("perfrun", ArrangeHand::toHub); };
+        const auto back = [cp] {
+            cp->arrangeMode().arrangeStepOutOfFolder("perfrun", ArrangeHand::toHub);
+        };
         steps.push_back(perfStepTimed("enter", 0.9, scratch, enter));
         steps.push_back(perfStepTimed("into the folder", 0.9, scratch, into));
         steps.push_back(perfStepTimed("back to the root", 0.9, scratch, back));
@@ -168,14 +178,14 @@ void PerfRun::stepRep(int n, RadialMenuController& controller, std::vector<Rep> 
                          [scratch] { return scratch->scrollDone; }});
         steps.push_back(perfStepTimed("leave", 0.8, scratch, leave));
     } else {
-        steps.push_back({"to Universal",
-                         [cp] { cp->switchToLane(GrammarEngine::PickerLane::main, std::nullopt); },
-                         [cp] {
-                             return cp->isVisible() && !cp->compassLean.compassFinish &&
-                                    cp->model &&
-                                    !cp->model->compassTransition.peek().swapInFlight() &&
-                                    !cp->isRecenterGliding;
-                         }});
+        steps.push_back(
+            {"to Universal",
+             [cp] { cp->ringHand().switchToLane(GrammarEngine::PickerLane::main, std::nullopt); },
+             [cp] {
+                 return cp->isVisible() && !cp->ringHand().compassLean().compassFinish &&
+                        cp->model() && !cp->model()->compassTransition.peek().swapInFlight() &&
+                        !cp->ringPointer().isRecenterGliding();
+             }});
     }
     state->reps = std::move(reps);
     platform::MainQueue::asyncAfter(kOpenWait, [state] {
@@ -185,7 +195,7 @@ void PerfRun::stepRep(int n, RadialMenuController& controller, std::vector<Rep> 
             DebugLog::write("[PERFRUN] " + scenario + ": the ring did not open \u2014 stopped");
             return;
         }
-        RadialMenuController::probeHoldsRing = true;
+        PillDispatch::probeHoldsRing = true;
         state->t0 = mediaNow();
         StallTracer::shared().setPassLog(true);
         stepRun(0, state);
@@ -201,7 +211,7 @@ void PerfRun::stepRun(std::size_t i, const std::shared_ptr<StepRunState>& state)
     RadialMenuController* c = state->controller;
     const Step& step = state->steps[i];
     arrangeMotionFrames = 0;
-    if (c->model) RedrawCensus::beginLive(c->model.get(), c->ghostModel.get());
+    if (c->model()) RedrawCensus::beginLive(c->model().get(), c->ringFolders().ghostModel().get());
     RedrawCensus::perPill = true;
     StallTracer& tracer = StallTracer::shared();
     tracer.setPassLog(false);
@@ -217,18 +227,19 @@ void PerfRun::stepRun(std::size_t i, const std::shared_ptr<StepRunState>& state)
     }
     step.act();
     const std::weak_ptr<bool> alive = state->alive;
-    waitUntil(
-        [alive, state, i] { return !alive.expired() && state->steps[i].done(); }, kStepTimeout,
-        [alive, state, i, s](bool ok) {
-            if (alive.expired()) {
-                running = false;
-                return;
-            }
-            stepEnd(i, ok, s, state);
-        });
+    waitUntil([alive, state, i] { return !alive.expired() && state->steps[i].done(); },
+              kStepTimeout,
+              [alive, state, i, s](bool ok) {
+                  if (alive.expired()) {
+                      running = false;
+                      return;
+                  }
+                  stepEnd(i, ok, s, state);
+              });
 }
 
-void PerfRun::stepEnd(std::size_t i, bool ok, double s, const std::shared_ptr<StepRunState>& state) {
+void PerfRun::stepEnd(std::size_t i, bool ok, double s,
+                      const std::shared_ptr<StepRunState>& state) {
     const std::string& label = state->steps[i].label;
     const std::string rep = " rep " + std::to_string(state->n + 1) + " ";
     const double elapsed = mediaNow() - s;
@@ -244,7 +255,8 @@ void PerfRun::stepEnd(std::size_t i, bool ok, double s, const std::shared_ptr<St
     }
     if (state->n == 2 && label == "enter") {
         for (const std::string& row : tracer.slowPassReport(8, 40))
-            if (row.find(" own ") != std::string::npos || row.find("samples in") != std::string::npos)
+            if (row.find(" own ") != std::string::npos ||
+                row.find("samples in") != std::string::npos)
                 DebugLog::write("[ENTERPROF] " + row);
     }
     const std::string census = censusCounts(24);

@@ -8,14 +8,17 @@
 #include <nlohmann/json.hpp>
 
 #include "Kestramond/BuildInfo.h"
+#include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/config/AppPaths.h"
 #include "Kestramond/diagnostics/FrameMeter.h"
 #include "Kestramond/diagnostics/RedrawCensus.h"
 #include "Kestramond/diagnostics/StallTracer.h"
+#include "Kestramond/hand/RingHand.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/LogText.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/menu/RadialMenuPanel.h"
+#include "Kestramond/menu/RingGeometry.h"
 #include "KestramondCore/diagnostics/HitchMetrics.h"
 #include "Platform/foundation/Date.h"
 #include "Platform/foundation/DistributedNotificationCenter.h"
@@ -140,7 +143,7 @@ std::string PerfRun::censusList(double seconds) {
 void PerfRun::defaultRep(int n, RadialMenuController& controller, std::vector<Rep> reps) {
     controller.show();
     const double t0 = mediaNow();
-    if (controller.model) RedrawCensus::beginLive(controller.model.get(), nullptr);
+    if (controller.model()) RedrawCensus::beginLive(controller.model().get(), nullptr);
     if (still) StallTracer::shared().setPassLog(true);
     const std::weak_ptr<bool> alive = controller.weakSelf();
     RadialMenuController* c = &controller;
@@ -163,18 +166,18 @@ void PerfRun::defaultRep(int n, RadialMenuController& controller, std::vector<Re
             return "[PERFRUN] rep " + std::to_string(n + 1) + " open rebuilds: " + openCensus;
         });
         const std::optional<platform::Point> pill =
-            c->isVisible() && c->panel ? c->pillScreenPoint(0) : std::nullopt;
+            c->isVisible() && c->panel() ? c->ringGeometry().pillScreenPoint(0) : std::nullopt;
         if (!pill) {
             running = false;
             DebugLog::write("[PERFRUN] stopped \u2014 the ring did not open");
             return;
         }
-        const platform::Rect frame = c->panel->frame();
+        const platform::Rect frame = c->panel()->frame();
         const platform::Point hub{frame.midX(), frame.midY()};
         const double radius = 0.85 * std::hypot(pill->x - hub.x, pill->y - hub.y);
         const double theta0 = std::atan2(pill->y - hub.y, pill->x - hub.x);
         const double handT0 = mediaNow();
-        if (c->model) RedrawCensus::beginLive(c->model.get(), nullptr);
+        if (c->model()) RedrawCensus::beginLive(c->model().get(), nullptr);
         RedrawCensus::perPill = true;
         StallTracer::shared().setPassLog(true);
         StallTracer::shared().watch("perfrun " + std::to_string(n + 1) + (still ? " still" : ""),
@@ -200,9 +203,9 @@ void PerfRun::defaultRep(int n, RadialMenuController& controller, std::vector<Re
                     } else {
                         r = radius * std::max(0.0, 1 - (e - 1.75) / 0.25);
                     }
-                    c->handlePanelHover({hub.x + r * std::cos(theta), hub.y + r * std::sin(theta)},
-                                        platform::Clock::shared().now().secondsSince1970,
-                                        "perfrun");
+                    c->ringHand().handlePanelHover(
+                        {hub.x + r * std::cos(theta), hub.y + r * std::sin(theta)},
+                        platform::Clock::shared().now().secondsSince1970, "perfrun");
                     return;
                 }
                 RedrawCensus::perPill = false;
@@ -247,7 +250,9 @@ PerfRun::Rep PerfRun::sessionRep(const FrameMeter::Session* session) {
     return r;
 }
 
-double PerfRun::mediaNow() { return platform::Clock::shared().mediaTime(); }
+double PerfRun::mediaNow() {
+    return platform::Clock::shared().mediaTime();
+}
 
 PerfRun::Rep PerfRun::newestSessionRep() {
     const auto& sessions = FrameMeter::shared().sessions;
@@ -296,7 +301,9 @@ std::string PerfRun::ledgerLine(const std::vector<Rep>& reps, bool runStill, std
     return line.dump() + "\n";
 }
 
-std::string PerfRun::ledgerPath() { return (platform::Paths::caches() / kLedgerName).string(); }
+std::string PerfRun::ledgerPath() {
+    return (platform::Paths::caches() / kLedgerName).string();
+}
 
 void PerfRun::finish(const std::vector<Rep>& reps) {
     running = false;
@@ -341,8 +348,8 @@ void PerfRun::finish(const std::vector<Rep>& reps) {
             "[PERFRUN] arrange entrance: entry frame %s ms \u2192 median %.0f (line \u2264%.0f; "
             "rep 1 \u2264 warm+%.0f) \u00b7 late frames in the entry second %s \u2192 median %.0f "
             "(line \u2264%d) \u2014 %s",
-            joined(entry).c_str(), median(entry), 17.0, 10.0, joined(late).c_str(), median(late),
-            1, verdict(median(entry), median(late))));
+            joined(entry).c_str(), median(entry), 17.0, 10.0, joined(late).c_str(), median(late), 1,
+            verdict(median(entry), median(late))));
     }
     if (std::any_of(pickup.begin(), pickup.end(), [](double v) { return v > 0; })) {
         DebugLog::write(logText(
@@ -363,8 +370,7 @@ void PerfRun::appendLedger(const std::string& line) {
                                             ? platform::Files::append(path, line)
                                             : platform::Files::writeAtomically(path, line);
     // A ledger that could not take the line says so; the run still counts as finished.
-    if (!result.ok())
-        DebugLog::write("[PERFRUN] ledger not written \u2014 " + result.message());
+    if (!result.ok()) DebugLog::write("[PERFRUN] ledger not written \u2014 " + result.message());
 }
 
 void PerfRun::carry(RadialMenuController& controller, platform::Point from, platform::Point to,
@@ -382,7 +388,8 @@ void PerfRun::carry(RadialMenuController& controller, platform::Point from, plat
             const double now = mediaNow();
             const double p = seconds > 0 ? std::min((now - start) / seconds, 1.0) : 1.0;
             const double eased = p * p * (3 - 2 * p);
-            c->updateEditDrag({from.x + (to.x - from.x) * eased, from.y + (to.y - from.y) * eased});
+            c->arrangeDrag().updateEditDrag(
+                {from.x + (to.x - from.x) * eased, from.y + (to.y - from.y) * eased});
             if (now - start >= seconds + hold) {
                 timer.invalidate();
                 if (then) then();
@@ -406,8 +413,8 @@ void PerfRun::waitUntil(std::function<bool()> condition, double timeout,
             }
         }
     };
-    auto wait = std::make_shared<Wait>(
-        Wait{std::move(condition), std::move(then), mediaNow() + timeout});
+    auto wait =
+        std::make_shared<Wait>(Wait{std::move(condition), std::move(then), mediaNow() + timeout});
     wait->check(wait);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The developer arm-charge experiment's clock: when the charge began (frame-clock seconds; 0: not
-// charging) and the frames stepped since. One member (`armCharge`); main thread only.
+// charging) and the frames stepped since. Held by `RingHand`; main thread only.
 
 namespace kestramond {
 

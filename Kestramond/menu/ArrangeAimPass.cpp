@@ -6,9 +6,12 @@
 #include <unordered_set>
 
 #include "Kestramond/config/AppPaths.h"
+#include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/view/BloomGeom.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingCapture.h"
+#include "Kestramond/view/RingMetrics.h"
 #include "Kestramond/view/layers/RingLayerView.h"
 #include "KestramondCore/arrange/ArrangeAims.h"
 #include "KestramondCore/arrange/ArrangeLayout.h"
@@ -77,7 +80,7 @@ void aimPassRootGlyphs(const KestramondModel& model, ArrangeMotion& motion) {
 }
 
 void aimPassFolderGlyphs(const KestramondModel& model, ArrangeMotion& motion) {
-    const std::optional<RadialMenuController::BloomGeom> bloom = RingCapture::modelBloom(model);
+    const std::optional<BloomGeom> bloom = RingCapture::modelBloom(model);
     if (!bloom) return;
     const double c = RingCapture::modelFrameCenter(model);
     const ArrangeFanContext context =
@@ -108,7 +111,7 @@ void aimPassFolderGlyphs(const KestramondModel& model, ArrangeMotion& motion) {
         std::optional<platform::Point> p =
             ArrangeLayout::fanMain(context, i, RingCapture::arrangeFanRow(model, i, angles));
         if (!p) {
-            const std::vector<int>& table = RadialMenuController::satSeatTable(petals);
+            const std::vector<int>& table = RingMetrics::satSeatTable(petals);
             const int seat =
                 i < static_cast<int>(table.size()) ? table[static_cast<std::size_t>(i)] : i;
             const platform::Point drawn =
@@ -152,7 +155,7 @@ void ArrangeAimPass::run(const KestramondModel& model) {
 void ArrangeAimPass::ensure(const KestramondModel& model) {
     if (!dirty || model.isOffscreenCopy) return;
     RadialMenuController* const live = RadialMenuController::shared();
-    if (!live || !live->model || live->model.get() != &model) return;
+    if (!live || !live->model() || live->model().get() != &model) return;
     run(model);
 }
 

@@ -2,7 +2,7 @@
 
 // What the controller keeps of an arrange drag between pointer frames: the press, the held seat
 // table, the sides swap under the hand and its latch, the previews on show, the drop record and
-// its stamp. One member of the controller (`arrangeDrag`); main thread only.
+// its stamp. Held by `ArrangeDrag`; main thread only.
 
 #include <map>
 #include <optional>

@@ -1,9 +1,9 @@
 #pragma once
 
-// What the controller keeps of an arrange session between its edges: the generation of the side
-// columns' delayed arrival, the spring that tucks the root alternates, the folder badge the
-// pointer wears and the clipboard's last look. The hand room's frame and its pending shrink stay with the per-session state of
-// the controller. One member (`arrangeSession`); main thread only.
+// What `ArrangeMode` keeps of an arrange session between its edges: the generation of the side
+// columns' delayed arrival, the spring that tucks the root alternates, the folder badge the pointer
+// wears and the clipboard's last look. The hand room's frame and its pending shrink stay with the
+// session's state. Held by `ArrangeMode`; main thread only.
 
 #include <memory>
 

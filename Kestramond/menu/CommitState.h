@@ -29,8 +29,6 @@ struct PendingUndo {
 struct CommitState {
     // The id of the pill (as the caller saw it) waiting for its app's census.
     std::optional<platform::Uuid> pendingCensusFire;
-    // Media time the fire pulse counts from.
-    double pulseStart = 0;
     std::optional<PendingUndo> pendingUndo;
     platform::Timer undoTimer;
     int undoTicks = 0;

@@ -1,8 +1,7 @@
 #pragma once
 
-// The compass's target title while the hand leans toward a lane: the first title waits a
-// moment, in case the hand is only passing. One member of the controller (`compassHeading`);
-// main thread only.
+// The compass's target title while the hand leans toward a lane: the first title waits a moment, in
+// case the hand is only passing. Held by `RingHand`; main thread only.
 
 #include <optional>
 #include <string>

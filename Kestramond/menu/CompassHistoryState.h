@@ -1,8 +1,8 @@
 #pragma once
 
-// The compass's own undo history while it is arranged: one snapshot of its lane order and
-// fixture seats per saved drop, at most 50 kept. One member of the controller
-// (`compassHistory`); main thread only, kept for the controller's life.
+// The compass's own undo history while it is arranged: one snapshot of its lane order and fixture
+// seats per saved drop, at most 50 kept. Held by `ArrangeMode`; main thread only, kept for the
+// controller's life.
 
 #include <cstdint>
 #include <map>

@@ -2,9 +2,9 @@
 
 // What the hover body keeps beyond the session's shared fields: the folder that may not drill
 // again until the hand leaves it, whether the pill the hand passes through is a folder, the
-// inline confirmation's open time and the hand's last progress along its spoke, and the two trace clocks shared by every controller. `HoverMove` is
-// one pointer move measured against the ring frame, handed to the body's branches. Times are
-// uptime seconds. Main thread only.
+// inline confirmation's open time and the hand's last progress along its spoke, and the two trace
+// clocks shared by every controller. `HoverMove` is one pointer move measured against the ring
+// frame, handed to the body's branches. Times are uptime seconds. Main thread only.
 
 #include <optional>
 
@@ -24,10 +24,6 @@ struct HoverState {
     // When the inline confirmation's flanks opened, and the hand's last `along` value.
     std::optional<double> confirmOpenTime;
     std::optional<double> confirmPrevAlong;
-
-    // The last confirm-hand trace and the last mouse trace.
-    static inline double confirmHandLogAt = -1e9;
-    static inline double mouseTraceAt = -1e9;
 
     void reset() {
         suppressReDrillID.reset();

@@ -1,8 +1,8 @@
 #pragma once
 
-// What the controller keeps of a drag that brings a pill from outside the ring: the library item
-// in the hand, the draft dragged from the draft shelf, and an option-drag copy of a ring pill.
-// One member (`libraryDrag`); main thread only.
+// What the controller keeps of a drag that brings a pill from outside the ring: the library item in
+// the hand, the draft dragged from the draft shelf, and an option-drag copy of a ring pill. Held by
+// `ArrangeDrag`; main thread only.
 
 #include <optional>
 

@@ -6,10 +6,14 @@
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/editor/ContextUsage.h"
+#include "Kestramond/hand/RingHand.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/ConfigRingKeys.h"
 #include "Kestramond/menu/LogText.h"
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/menu/RingPointer.h"
+#include "Kestramond/menu/RingSession.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/triggers/TouchMonitor.h"
 #include "Kestramond/windows/WindowManager.h"
@@ -42,9 +46,8 @@ std::optional<std::string> contextBundleOf(pid_t pid) {
 }
 
 // The menu a session lane composes (the compass borrows the universal one).
-RadialMenuController::RingLane contextRingLane(TriggerStep::Lane lane,
-                                               const std::string& frontBid) {
-    using RingLane = RadialMenuController::RingLane;
+RingSession::RingLane contextRingLane(TriggerStep::Lane lane, const std::string& frontBid) {
+    using RingLane = RingSession::RingLane;
     switch (lane) {
         case TriggerStep::Lane::context:
             return RingLane::context(frontBid);
@@ -96,7 +99,7 @@ std::optional<std::string> RadialMenuController::frontAppOnPointerScreen() {
     for (const platform::Screen& screen : screens)
         if (screen.frame.minX() == 0 && screen.frame.minY() == 0) primary = screen;
     for (const platform::Screen& screen : screens) {
-        const platform::Point pointer = freshCursorNS();
+        const platform::Point pointer = ringPointer().freshCursorNS();
         if (!screen.frame.contains(pointer)) continue;
         const double top = (primary ? *primary : screen).frame.maxY();
         const platform::Rect screenCG{screen.frame.minX(), top - screen.frame.maxY(),
@@ -124,18 +127,18 @@ std::optional<std::string> RadialMenuController::bundleId(platform::Point atCG) 
 
 bool RadialMenuController::captureAppUnderCursor(const std::string& laneTag,
                                                  const std::optional<std::string>& refuseAs) {
-    lastCursorProbeCG = ScreenSpace::toQuartz(freshCursorNS());
-    if (auto bid = bundleId(*lastCursorProbeCG)) {
-        pointerCapture = PointerCapture{*bid, lastCursorProbeCG};
+    state_.lastCursorProbeCG = ScreenSpace::toQuartz(ringPointer().freshCursorNS());
+    if (auto bid = bundleId(*state_.lastCursorProbeCG)) {
+        state_.pointerCapture = PointerCapture{*bid, state_.lastCursorProbeCG};
         DebugLog::write("[" + laneTag + "] app under cursor: " + *bid);
         return true;
     }
-    pointerCapture.reset();
+    state_.pointerCapture.reset();
     if (!refuseAs) return true;
-    if (!SessionTarget::hasTarget(explicitTargetBundleId, std::nullopt)) {
+    if (!SessionTarget::hasTarget(state_.explicitTargetBundleId, std::nullopt)) {
         DebugLog::write("[" + laneTag + "] no " + *refuseAs +
                         " under cursor — opening the hub alone");
-        pendingHubNote = "No " + *refuseAs + " under the pointer";
+        state_.pendingHubNote = "No " + *refuseAs + " under the pointer";
     } else {
         DebugLog::write("[" + laneTag + "] nothing under the pointer — the named target stands");
     }
@@ -144,26 +147,26 @@ bool RadialMenuController::captureAppUnderCursor(const std::string& laneTag,
 
 void RadialMenuController::bailOpen(const std::string& reason) {
     DebugLog::write("[LIFECYCLE] open bailed — " + reason);
-    lane = TriggerStep::Lane::main;
-    if (!handoverInProgress) controlDeckSession = false;
-    resetPickerState();
+    state_.lane = TriggerStep::Lane::main;
+    if (!state_.handoverInProgress) state_.controlDeckSession = false;
+    ringHand().resetPickerState();
 }
 
-std::optional<RadialMenuController::SessionContext> RadialMenuController::resolveSessionContext(
+std::optional<RingSession::SessionContext> RadialMenuController::resolveSessionContext(
     const RadialConfig& config) {
     // 1. The pointer capture (kept through a handover), timed.
     double probeMs = 0;
-    if (!handoverInProgress) {
+    if (!state_.handoverInProgress) {
         auto& clock = platform::Clock::shared();
         const double before = clock.now().secondsSince1970;
-        const platform::Point pointer = freshCursorNS();
+        const platform::Point pointer = ringPointer().freshCursorNS();
         capturePointerTarget(pointer);
         probeMs = (clock.now().secondsSince1970 - before) * 1000;
         const platform::Point cg = ScreenSpace::toQuartz(pointer);
         const std::uint32_t display = ScreenSpace::displayID(
             cg, [](platform::Point p) { return platform::Screen::displayContaining(p); });
         std::optional<HotkeyManager::LastDisplay> lastMove;
-        if (hotkeyManager) lastMove = hotkeyManager->ptrLastDisplay;
+        if (state_.hotkeyManager) lastMove = state_.hotkeyManager->ptrLastDisplay;
         int fingers = 0;
         {
             std::lock_guard guard(TouchMonitor::lock);
@@ -198,7 +201,8 @@ std::optional<RadialMenuController::SessionContext> RadialMenuController::resolv
     std::optional<platform::Rect> targetFrame;
     if (const auto& hover = WindowManager::hoverTarget(); hover && pid && hover->pid == *pid)
         targetFrame = hover->frameCG;
-    const bool appLane = lane == TriggerStep::Lane::context || lane == TriggerStep::Lane::window;
+    const bool appLane =
+        state_.lane == TriggerStep::Lane::context || state_.lane == TriggerStep::Lane::window;
     if (!appLane) hubApp.reset();
     // 5.
     if (probeMs > 5 && DebugLog::probeChannels().contains("AXPROBE"))
@@ -207,18 +211,19 @@ std::optional<RadialMenuController::SessionContext> RadialMenuController::resolv
     // 6, 7. The target app.
     std::string frontBid;
     if (auto resolved = SessionTarget::resolve(
-            explicitTargetBundleId,
-            pointerCapture ? std::optional<std::string>(pointerCapture->bundleId) : std::nullopt)) {
+            state_.explicitTargetBundleId,
+            state_.pointerCapture ? std::optional<std::string>(state_.pointerCapture->bundleId)
+                                  : std::nullopt)) {
         frontBid = *resolved;
-    } else if (handoverInProgress && !contextualBundleId.empty()) {
-        frontBid = contextualBundleId;
+    } else if (state_.handoverInProgress && !state_.contextualBundleId.empty()) {
+        frontBid = state_.contextualBundleId;
     } else if (auto front = platform::Workspace::shared().frontmostApplication()) {
         frontBid = front->bundleIdentifier.value_or("");
-        if (contextIsOwnApp(front->bundleIdentifier)) frontBid = contextualBundleId;
+        if (contextIsOwnApp(front->bundleIdentifier)) frontBid = state_.contextualBundleId;
     }
-    explicitTargetBundleId.reset();
+    state_.explicitTargetBundleId.reset();
     // 8.
-    if (lane == TriggerStep::Lane::context) ContextUsage::bump(frontBid);
+    if (state_.lane == TriggerStep::Lane::context) ContextUsage::bump(frontBid);
     // 9. The blocklist.
     if (!frontBid.empty() && std::find(config.appBlacklist.begin(), config.appBlacklist.end(),
                                        frontBid) != config.appBlacklist.end()) {
@@ -229,31 +234,34 @@ std::optional<RadialMenuController::SessionContext> RadialMenuController::resolv
     }
     // 10. The ring.
     ComposedRing ring;
-    if (appLane && pendingHubNote) {
+    if (appLane && state_.pendingHubNote) {
         Layer alone;
-        alone.id = hubAloneLayerID();
-        alone.name = lane == TriggerStep::Lane::window ? "Window" : "Context";
+        alone.id = RingHand::hubAloneLayerID();
+        alone.name = state_.lane == TriggerStep::Lane::window ? "Window" : "Context";
         ring.layers = {alone};
-        ring.menu.kind = lane == TriggerStep::Lane::window ? RingKind::window : RingKind::context;
+        ring.menu.kind =
+            state_.lane == TriggerStep::Lane::window ? RingKind::window : RingKind::context;
         ring.menu.startLayerID = alone.id;
-    } else if (lane == TriggerStep::Lane::compass) {
-        ring.layers = {makePickerLayer(config, frontBid)};
+    } else if (state_.lane == TriggerStep::Lane::compass) {
+        ring.layers = {ringHand().makePickerLayer(config, frontBid)};
         ring.menu.kind = RingKind::compass;
-        ring.menu.startLayerID = compassLayerID();
+        ring.menu.startLayerID = RingHand::compassLayerID();
     } else {
-        ring = composeRing(contextRingLane(lane, frontBid), config, true);
+        ring = RingComposition::composeRing(contextRingLane(state_.lane, frontBid), config, true);
     }
     // 11. The start layer: a layer key pressed while the ring was opening, else the ring's own.
     std::optional<int> keyed;
-    if (hotkeyManager)
-        if (auto early = hotkeyManager->earlyLayerKey(); early && early->first == lane)
+    if (state_.hotkeyManager)
+        if (auto early = state_.hotkeyManager->earlyLayerKey();
+            early && early->first == state_.lane)
             keyed = RingKeys::layerIndex(early->second,
                                          ConfigRingKeys::layerKeyCodes(ring.layers, config));
     const int count = static_cast<int>(ring.layers.size());
     int index = 0;
     if (count >= 2)
-        index = keyed && *keyed >= 0 && *keyed < count ? *keyed
-                                                       : std::clamp(ring.startIndex(), 0, count - 1);
+        index = keyed && *keyed >= 0 && *keyed < count
+                    ? *keyed
+                    : std::clamp(ring.startIndex(), 0, count - 1);
     if (keyed && *keyed >= 0 && *keyed < count)
         DebugLog::write("[LAYER] the open lands on layer " + std::to_string(*keyed + 1) + " '" +
                         ring.layers[static_cast<std::size_t>(*keyed)].name +
@@ -264,7 +272,7 @@ std::optional<RadialMenuController::SessionContext> RadialMenuController::resolv
         return std::nullopt;
     }
     // 13 to 16.
-    if (pendingHubNote) hubApp.reset();
+    if (state_.pendingHubNote) hubApp.reset();
     std::optional<std::string> pointerApp;
     if (const auto& hover = WindowManager::hoverTarget()) {
         auto bid = contextBundleOf(hover->pid);
@@ -275,7 +283,7 @@ std::optional<RadialMenuController::SessionContext> RadialMenuController::resolv
     context.frontBid = frontBid;
     context.hubAppBundleId = hubApp;
     context.pointerAppBundleId = pointerApp;
-    if (appLane && !pendingHubNote && pid) context.targetPID = *pid;
+    if (appLane && !state_.pendingHubNote && pid) context.targetPID = *pid;
     context.targetFrame = targetFrame;
     context.effectiveLayers = std::move(ring.layers);
     context.layerIndex = index;

@@ -7,16 +7,26 @@
 #include <string>
 
 #include "Kestramond/FeedbackChipController.h"
+#include "Kestramond/arrange/ArrangeMode.h"
+#include "Kestramond/carry/RingCarry.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/cues/RingCues.h"
 #include "Kestramond/diagnostics/AnimSpeed.h"
 #include "Kestramond/diagnostics/FrameMeter.h"
 #include "Kestramond/diagnostics/StallTracer.h"
 #include "Kestramond/dials/PomodoroCapsuleWindow.h"
+#include "Kestramond/edit/EditMode.h"
 #include "Kestramond/feel/Haptics.h"
+#include "Kestramond/firing/RingFiring.h"
+#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/hand/RingHand.h"
 #include "Kestramond/legend/VeilTunerWindowController.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/LogText.h"
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/menu/RingClock.h"
+#include "Kestramond/menu/RingPointer.h"
+#include "Kestramond/menu/RingWarmth.h"
 #include "Kestramond/overlays/CustomCursor.h"
 #include "Kestramond/overlays/FingerBadge.h"
 #include "Kestramond/overlays/FiredToast.h"
@@ -48,83 +58,78 @@ constexpr double kDismissCloseProbe = 0.12;
 void RadialMenuController::dismiss(bool animated, const std::string& reason) {
     auto& clock = platform::Clock::shared();
     // Preamble, always: leftovers that may outlive a visible ring.
-    if (model && model->tearPullOut.peek() && !model->tornIndex.peek())
-        model->tearPullOut = std::nullopt;
-    dialPress.reset();
-    if (folderPress) {
-        folderPress.reset();
-        HotkeyManager::folderPressActive = false;
-    }
-    tearRefusedFolder.reset();
-    ++hubRevealSerial;
-    pointerCapture.reset();
+    if (state_.model && state_.model->tearPullOut.peek() && !state_.model->tornIndex.peek())
+        state_.model->tearPullOut = std::nullopt;
+    ringHand().forgetPresses();
+    ++hubRevealSerial_;
+    state_.pointerCapture.reset();
     FiredToast::hideArmHint();
-    setLiftPending(std::nullopt);
-    compassLean.compassFinish.reset();
-    frameScopeWindow.menuDidClose();
+    ringHand().setLiftPending(std::nullopt);
+    ringHand().forgetCompassFinish();
+    frameScopeWindow_.menuDidClose();
     // 7. The Pomodoro capsule takes over from the ring's hub clock.
-    if (model && model->pomodoro.peek().run != Pomodoro::Run::idle) {
+    if (state_.model && state_.model->pomodoro.peek().run != Pomodoro::Run::idle) {
         std::weak_ptr<bool> alive = weakSelf();
         platform::MainQueue::async([this, alive] {
-            if (alive.expired() || !model) return;
+            if (alive.expired() || !state_.model) return;
             const RadialConfig& config = ConfigManager::shared().config();
-            PomodoroCapsuleWindow::shared().update(model->pomodoro.peek(), config.pomodoroWork,
-                                                   config.pomodoroRest);
+            PomodoroCapsuleWindow::shared().update(state_.model->pomodoro.peek(),
+                                                   config.pomodoroWork, config.pomodoroRest);
         });
     }
-    if (!handoverInProgress) CustomCursor::show(false);
+    if (!state_.handoverInProgress) CustomCursor::show(false);
     VeilTunerWindowController::shared().hide();
-    if (!handoverInProgress) {
+    if (!state_.handoverInProgress) {
         stopCursorTicker();
         GlobalCursorOverlay::shared().setTruthPoint(std::nullopt);
     }
-    if (!visible_) return;
+    if (!state_.visible) return;
     // Refusal.
-    if (liveEditMode) {
+    if (editMode().liveEditMode()) {
         DebugLog::write("[LIVEEDIT] dismiss suppressed — editor is open");
         return;
     }
     // Teardown: 13 to 23.
-    setEditPill(std::nullopt);
-    cutAltRevealFold();
-    setEditHub(false);
-    if (!confirmingPillIsReacting()) exitInlineConfirm();
-    hideWindowCard("ring closed");
-    if (model && model->annotateActive.peek()) model->annotateActive = false;
-    stopFrameRun("ringFlip");
-    forgetLayerCaptionLinger();
-    ++layerChange.keyboardLockSerial;
-    layerChange.keyboardLocked = false;
-    if (model && !flipFrozen) model->ringFlip = FlipSpring{};
-    altLayerLatched = false;
-    if (model && model->editArrangeMode.peek()) {
-        cleanupPendingArrangeAdd();
-        cleanupEmptySlices();
-        model->editArrangeMode = false;
+    editMode().setEditPill(std::nullopt);
+    editMode().cutAltRevealFold();
+    editMode().setEditHub(false);
+    if (!ringFiring().confirmingPillIsReacting()) ringFiring().exitInlineConfirm();
+    ringFolders().hideWindowCard("ring closed");
+    if (state_.model && state_.model->annotateActive.peek()) state_.model->annotateActive = false;
+    ringClock().stopFrameRun("ringFlip");
+    ringFolders().forgetLayerCaptionLinger();
+    ringFolders().endKeyboardLockWatch();
+    if (state_.model && !ringFolders().flipFrozen()) state_.model->ringFlip = FlipSpring{};
+    editMode().dropAltLayerLatch();
+    if (state_.model && state_.model->editArrangeMode.peek()) {
+        arrangeMode().cleanupPendingArrangeAdd();
+        arrangeMode().cleanupEmptySlices();
+        state_.model->editArrangeMode = false;
     }
     VeilTunerWindowController::shared().hide();
-    if (model && model->altLatchedPillID.peek()) model->altLatchedPillID = std::nullopt;
-    if (model && !flipFrozen && model->altLayerActive.peek()) model->altLayerActive = false;
-    if (!handoverInProgress) {
-        if (controlDeckSession || controlDeckPending)
+    if (state_.model && state_.model->altLatchedPillID.peek())
+        state_.model->altLatchedPillID = std::nullopt;
+    if (state_.model && !ringFolders().flipFrozen() && state_.model->altLayerActive.peek())
+        state_.model->altLayerActive = false;
+    if (!state_.handoverInProgress) {
+        if (state_.controlDeckSession || state_.controlDeckPending)
             DebugLog::write("[DECK] session ends with the menu");
-        controlDeckSession = controlDeckPending = false;
+        state_.controlDeckSession = state_.controlDeckPending = false;
     }
-    cancelConfirmHold();
-    endLayerMotion();
+    ringFiring().cancelConfirmHold();
+    ringFolders().endLayerMotion();
     // 24.
     std::string after = "?";
-    if (shownAt)
-        after = std::to_string(static_cast<long>((clock.uptime() - *shownAt) * 1000)) + "ms";
+    if (state_.shownAt)
+        after = std::to_string(static_cast<long>((clock.uptime() - *state_.shownAt) * 1000)) + "ms";
     DebugLog::write("[LIFECYCLE] dismiss reason=" + reason + " after=" + after);
-    shownAt.reset();
+    state_.shownAt.reset();
     // 25 to 28.
-    if (animated && model) {
-        bandCloseSince = clock.mediaTime();
-        bandCloseFrames = 0;
+    if (animated && state_.model) {
+        ringClock().beginBandClose(clock.mediaTime());
     }
-    stopFrameClock();
-    if (const std::string summary = hoverSummary(); !summary.empty())
+    ringClock().stopFrameClock();
+    if (const std::string summary = ringHand().hoverSummary(); !summary.empty())
         DebugLog::write("[FRAMES] " + summary);
     FrameMeter::shared().endSession();
     // 29. Where the pointer is a moment after the close, as the window server and the app see it.
@@ -145,163 +150,166 @@ void RadialMenuController::dismiss(bool animated, const std::string& reason) {
     // 30 to 34.
     FingerBadge::shared().lastCount = -1;
     FingerBadge::shared().frozen.reset();
-    if (!handoverInProgress) trailStore.menuDidClose();
-    releaseHand("menu closed");
-    satCloseRidesTheMenu();
-    captureSatCloseSnapshot(SatCloseRun::Kind::menu);
-    endMenuDialTurn();
-    if (model) {
-        model->menuDialClock.forgetSpins();
-        if (!model->satelliteSlices.peek().empty()) {
-            model->satelliteSlices = std::vector<SliceConfig>{};
-            model->fanOpen = false;
+    if (!state_.handoverInProgress) ringPointer().trail().menuDidClose();
+    ringPointer().releaseHand("menu closed");
+    ringFolders().satCloseRidesTheMenu();
+    ringFolders().captureSatCloseSnapshot(SatCloseRun::Kind::menu);
+    ringCarry().endMenuDialTurn();
+    if (state_.model) {
+        state_.model->menuDialClock.forgetSpins();
+        if (!state_.model->satelliteSlices.peek().empty()) {
+            state_.model->satelliteSlices = std::vector<SliceConfig>{};
+            state_.model->fanOpen = false;
         }
     }
-    clearArmFill();
+    ringHand().clearArmFill();
     // 35. The close cue, when nothing fired.
-    if (!pendingKeySend && !sessionCommitted) {
+    if (!ringFiring().pendingKeySend() && !ringFiring().sessionCommitted()) {
         FiredToast::hideArmHint();
         const double now = clock.uptime();
-        if (!handoverInProgress && now - lastCancelCueAt > kDismissCueGap) {
-            lastCancelCueAt = now;
-            lastNavFeedbackAt = now;
+        if (!state_.handoverInProgress && now - ringCues().lastCancelCueAt() > kDismissCueGap) {
+            ringCues().setLastCancelCueAt(now);
+            ringCues().setLastNavFeedbackAt(now);
             Haptics::feel(HapticFeel::navigate);
             const RadialConfig& config = ConfigManager::shared().config();
-            if (config.soundsEnabled) emitMenuVoice(config, "close", false);
+            if (config.soundsEnabled) ringCues().emitMenuVoice(config, "close", false);
         }
     }
-    closeSatellite(BloomClose::Reason::sessionEnd, "dismiss(animated:reason:)");
+    ringFolders().closeSatellite(BloomClose::Reason::sessionEnd, "dismiss(animated:reason:)");
     // 37, 38.
-    visible_ = false;
-    if (model && model->tornIndex.peek() && DebugLog::probeChannels().contains("SATCLOSE"))
+    state_.visible = false;
+    if (state_.model && state_.model->tornIndex.peek() &&
+        DebugLog::probeChannels().contains("SATCLOSE"))
         DebugLog::write(std::string("[SATCLOSE] dismiss: isVisible=false animated=") +
                         (animated ? "true" : "false") + " reason=" + reason);
     // 39.
     stopAutoDismissTimer();
-    cancelSubmenuHoverTimer();
-    settleTimer.invalidate();
-    settleTimer = platform::Timer{};
-    clearFolderShrink();
-    isTriggerActivelyHeld = false;
-    smartTriggerStartCursor.reset();
-    clearSticky();
+    ringHand().cancelSubmenuHoverTimer();
+    ringPointer().stopSettleTimer();
+    ringFiring().clearFolderShrink();
+    state_.isTriggerActivelyHeld = false;
+    state_.smartTriggerStartCursor.reset();
+    ringHand().clearSticky();
     // 40.
-    if (!handoverInProgress) {
-        legendWindow.hide();
-        togglesWindow.hide();
+    if (!state_.handoverInProgress) {
+        legendWindow_.hide();
+        togglesWindow_.hide();
         FeedbackChipController::shared().hide();
-        menuNameWindow.hide();
-        if (!sidePanelHoldsVeil) closeVeil(animated);
-        parkedFromFrame.reset();
+        menuNameWindow_.hide();
+        if (!sidePanelHoldsVeil_) closeVeil(animated);
+        parkedFromFrame_.reset();
         ArrangeSidePanels::hide();
     }
     // 41.
-    lane = TriggerStep::Lane::main;
-    resetPickerState();
-    submenuPath.clear();
+    state_.lane = TriggerStep::Lane::main;
+    ringHand().resetPickerState();
+    ringFolders().clearSubmenuPath();
     // 42.
-    if (!handoverInProgress) {
-        if (hotkeyManager) hotkeyManager->setMenuIsOpen(false);
+    if (!state_.handoverInProgress) {
+        if (state_.hotkeyManager) state_.hotkeyManager->setMenuIsOpen(false);
         StallTracer::shared().stop();
         removeEventMonitors();
     }
     // 43, 44.
     const platform::Uuid token = platform::Uuid::random();
-    closeAnimToken = token;
-    const bool earlyArrowWasPending = earlyArrowHold.has_value();
-    earlyArrowHold.reset();
-    earlyArrowPending = false;
-    earlyArrowUnseen = false;
-    edgeOpenFrom.reset();
+    state_.closeAnimToken = token;
+    const bool earlyArrowWasPending = ringHand().earlyArrowHold().has_value();
+    ringHand().forgetEarlyArrow();
+    edgeOpenFrom_.reset();
     // 45. A pill fired from a ring hanging past the edge: its toast is pulled onto the screen.
-    if (quickSwipeHang || standsAtPointer) {
-        quickSwipeHang.reset();
-        standsAtPointer = false;
-        if (model && model->firedPill.peek() && firedThrowLanding && panel) pullFiredToastInside();
+    if (state_.quickSwipeHang || state_.standsAtPointer) {
+        state_.quickSwipeHang.reset();
+        state_.standsAtPointer = false;
+        if (state_.model && state_.model->firedPill.peek() && ringFiring().firedThrowLanding() &&
+            state_.panel)
+            pullFiredToastInside();
     }
     // 46. A pill fired before the reveal needs a visible window for its throw.
     bool revealDeferred = false;
-    if (model && model->firedPill.peek() && panel && panel->alphaValue() <= 0.02) {
-        revealDeferred = earlyArrowWasPending || model->emergence.bodyT() < 0.98;
+    if (state_.model && state_.model->firedPill.peek() && state_.panel &&
+        state_.panel->alphaValue() <= 0.02) {
+        revealDeferred = earlyArrowWasPending || state_.model->emergence.bodyT() < 0.98;
         if (revealDeferred) {
-            std::weak_ptr<RadialMenuPanel> weakPanel = panel;
+            std::weak_ptr<RadialMenuPanel> weakPanel = state_.panel;
             platform::MainQueue::asyncAfter(1.0 / 60, [weakPanel] {
                 if (auto p = weakPanel.lock()) p->setAlphaValue(1);
             });
         } else {
-            panel->setAlphaValue(1);
+            state_.panel->setAlphaValue(1);
         }
         DebugLog::write(logText(
             "[REVEAL] via=firedBeforeReveal%s origin=(%.0f,%.0f) — the throw needs a window",
-            revealDeferred ? " (next frame, after the solo snap)" : "", panel->frame().minX(),
-            panel->frame().minY()));
+            revealDeferred ? " (next frame, after the solo snap)" : "",
+            state_.panel->frame().minX(), state_.panel->frame().minY()));
     }
     // 47, 48. The animated close.
-    if (animated && !handoverInProgress && panel &&
-        (revealDeferred || panel->alphaValue() > 0.02)) {
-        panel->setIgnoresMouseEvents(true);
-        panel->allowsKey = false;
-        if (panel->isKeyWindow()) platform::Application::shared().setKeyWindow(nullptr);
+    if (animated && !state_.handoverInProgress && state_.panel &&
+        (revealDeferred || state_.panel->alphaValue() > 0.02)) {
+        state_.panel->setIgnoresMouseEvents(true);
+        state_.panel->allowsKey = false;
+        if (state_.panel->isKeyWindow()) platform::Application::shared().setKeyWindow(nullptr);
         double wait = kDismissParkWait;
-        if (model) {
-            model->isPresented = false;
-            setHovered(ArrangeSurface::root, std::nullopt, false);
-            const bool fired = model->firedPill.peek().has_value();
-            const double bodyT = model->emergence.bodyT();
-            model->soloFire = fired && (bodyT < 0.98 || earlyArrowWasPending);
-            if (model->soloFire.peek())
+        if (state_.model) {
+            state_.model->isPresented = false;
+            ringHand().setHovered(ArrangeSurface::root, std::nullopt, false);
+            const bool fired = state_.model->firedPill.peek().has_value();
+            const double bodyT = state_.model->emergence.bodyT();
+            state_.model->soloFire = fired && (bodyT < 0.98 || earlyArrowWasPending);
+            if (state_.model->soloFire.peek())
                 DebugLog::write(
                     logText("[EMERGE] a pill fired at %.2f of the open — the ring snaps away, "
                             "the toast plays alone",
                             bodyT));
-            model->emergeKind = KestramondModel::EmergeKind::close;
+            state_.model->emergeKind = KestramondModel::EmergeKind::close;
             DebugLog::write("[EMERGE] pulse from dismiss(animated:reason:)");
-            model->emergePulse = model->emergePulse.peek() + 1;
+            state_.model->emergePulse = state_.model->emergePulse.peek() + 1;
             if (fired) {
                 wait = kDismissFiredParkWait;
-                panel->setLevel(kDismissFiredLevel);
+                state_.panel->setLevel(kDismissFiredLevel);
             }
         }
         std::weak_ptr<bool> alive = weakSelf();
         platform::MainQueue::asyncAfter(wait, [this, alive, token] {
-            if (alive.expired() || closeAnimToken != token || visible_) return;
-            parkPanelInvisible();
+            if (alive.expired() || state_.closeAnimToken != token || state_.visible) return;
+            ringWarmth().parkPanelInvisible();
         });
         return;
     }
     // 49. A handover: the panel stays for the next lane's ring.
-    if (handoverInProgress) {
-        if (model) model->isPresented = false;
+    if (state_.handoverInProgress) {
+        if (state_.model) state_.model->isPresented = false;
         return;
     }
     // 50. Cut.
-    if (model) {
-        model->isPresented = false;
-        model->emergeKind = KestramondModel::EmergeKind::cut;
-        model->emergePulse = model->emergePulse.peek() + 1;
+    if (state_.model) {
+        state_.model->isPresented = false;
+        state_.model->emergeKind = KestramondModel::EmergeKind::cut;
+        state_.model->emergePulse = state_.model->emergePulse.peek() + 1;
     }
-    if (panel && panel->isKeyWindow()) platform::Application::shared().setKeyWindow(nullptr);
-    parkPanelInvisible();
+    if (state_.panel && state_.panel->isKeyWindow())
+        platform::Application::shared().setKeyWindow(nullptr);
+    ringWarmth().parkPanelInvisible();
 }
 
 void RadialMenuController::pullFiredToastInside() {
-    const platform::Point pointer = freshCursorNS();
+    const platform::Point pointer = ringPointer().freshCursorNS();
     std::optional<platform::Screen> screen;
     for (const auto& each : platform::Screen::screens())
         if (each.frame.contains(pointer)) {
             screen = each;
             break;
         }
-    if (!screen) screen = panel->screen();
+    if (!screen) screen = state_.panel->screen();
     if (!screen) screen = platform::Screen::main();
     if (!screen) return;
-    const platform::Point landing = *firedThrowLanding;
+    const platform::Point landing = *ringFiring().firedThrowLanding();
     const double room = 0.75 * ConfigManager::shared().config().appearance.pillSize;
     const platform::Point offset = QuickSwipeEdge::pullInside(landing, room, screen->visibleFrame);
     if (offset.x != 0 || offset.y != 0) {
-        const platform::Rect frame = panel->frame();
-        panel->setFrameOrigin({frame.minX() + offset.x, frame.minY() + offset.y});
-        firedThrowLanding = platform::Point{landing.x + offset.x, landing.y + offset.y};
+        const platform::Rect frame = state_.panel->frame();
+        state_.panel->setFrameOrigin({frame.minX() + offset.x, frame.minY() + offset.y});
+        ringFiring().setFiredThrowLanding(
+            platform::Point{landing.x + offset.x, landing.y + offset.y});
     }
     DebugLog::write(logText(
         "[QSEDGE] fired from the hanging ring — toast at (%.0f,%.0f), pulled in by (%.0f,%.0f)",
@@ -309,24 +317,24 @@ void RadialMenuController::pullFiredToastInside() {
 }
 
 void RadialMenuController::closeVeil(bool animated) {
-    if (!animated || !model) {
-        backdropWindow.hide(animated);
+    if (!animated || !state_.model) {
+        backdropWindow_.hide(animated);
         return;
     }
     const double speed = AnimSpeed::factor();
-    const double from = model->emergence.bodyT();
-    const double hubRadius = model->appearance.peek().hubSize * 0.5;
-    const double orbit = KestramondContent::liveOrbit(*model);
-    const double pill = model->appearance.peek().pillSize;
+    const double from = state_.model->emergence.bodyT();
+    const double hubRadius = state_.model->appearance.peek().hubSize * 0.5;
+    const double orbit = KestramondContent::liveOrbit(*state_.model);
+    const double pill = state_.model->appearance.peek().pillSize;
     // The veil goes with the hub; a newer show of the veil keeps it.
-    const int generation = backdropWindow.showGeneration;
+    const int generation = backdropWindow_.showGeneration;
     std::weak_ptr<bool> alive = weakSelf();
     auto hideNow = [this, alive, generation] {
-        if (alive.expired() || backdropWindow.showGeneration != generation) return;
-        backdropWindow.hide(false);
+        if (alive.expired() || backdropWindow_.showGeneration != generation) return;
+        backdropWindow_.hide(false);
     };
-    model->onHubGone = hideNow;
-    const double sinceFadeIn = platform::Clock::shared().uptime() - backdropWindow.fadeInStartedAt;
+    state_.model->onHubGone = hideNow;
+    const double sinceFadeIn = platform::Clock::shared().uptime() - backdropWindow_.fadeInStartedAt;
     if (sinceFadeIn < GrammarEngine::VeilMotion::arrival) {
         // Inside the arrival the veil stays whole until the hub goes, the net as its limit.
         const double net = GrammarEngine::VeilClose::safetyNet(from, hubRadius, orbit, pill, speed);
@@ -336,8 +344,9 @@ void RadialMenuController::closeVeil(bool animated) {
             net * 1000, from));
         return;
     }
-    backdropWindow.hide(true, std::nullopt,
-                        GrammarEngine::VeilMotion::closeLength(from, hubRadius, orbit, pill, speed));
+    backdropWindow_.hide(
+        true, std::nullopt,
+        GrammarEngine::VeilMotion::closeLength(from, hubRadius, orbit, pill, speed));
 }
 
 }  // namespace kestramond

@@ -1,7 +1,10 @@
 // The controller's view model: creation and its hover and back-state hooks.
 
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/cues/RingCues.h"
+#include "Kestramond/hand/RingHand.h"
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/menu/RingComposition.h"
 #include "Kestramond/view/FrameScratch.h"
 #include "Kestramond/view/KestramondModel.h"
 
@@ -16,26 +19,26 @@ using ModelHoverRowsScratch = FrameScratch<std::vector<SliceConfig>>;
 }  // namespace
 
 KestramondModel& RadialMenuController::ensureModel() {
-    if (model) return *model;
-    model = std::make_shared<KestramondModel>();
-    model->appearance = ConfigManager::shared().config().appearance;
-    std::weak_ptr<bool> alive = alive_;
-    model->onHoveredSliceChange = [this, alive](std::optional<int> index) {
+    if (state_.model) return *state_.model;
+    state_.model = std::make_shared<KestramondModel>();
+    state_.model->appearance = ConfigManager::shared().config().appearance;
+    std::weak_ptr<bool> alive = state_.alive;
+    state_.model->onHoveredSliceChange = [this, alive](std::optional<int> index) {
         if (alive.expired()) return;
         // Both read the same pills, resolved once into kept storage (a hover change made inside
         // this one gets storage of its own).
         ModelHoverRowsScratch::Lease rows(ModelHoverRowsScratch::shared<ModelHoverRows>());
-        resolvedSlices(false, *rows);
-        hoverSliceSounds(index, *rows);
-        handleHoverChange(index, *rows);
+        ringComposition().resolvedSlices(false, *rows);
+        ringCues().hoverSliceSounds(index, *rows);
+        ringHand().handleHoverChange(index, *rows);
     };
-    model->onBackStateChange = [this, alive](bool on) {
+    state_.model->onBackStateChange = [this, alive](bool on) {
         if (alive.expired() || !on) return;
-        cancelSubmenuHoverTimer();
+        ringHand().cancelSubmenuHoverTimer();
     };
-    handleHoverChange(model->hoveredSlice.peek());
-    if (model->isBackState.peek()) cancelSubmenuHoverTimer();
-    return *model;
+    ringHand().handleHoverChange(state_.model->hoveredSlice.peek());
+    if (state_.model->isBackState.peek()) ringHand().cancelSubmenuHoverTimer();
+    return *state_.model;
 }
 
 }  // namespace kestramond

@@ -7,12 +7,22 @@
 #include <cstdio>
 
 #include "Kestramond/FeedbackChipController.h"
+#include "Kestramond/arrange/ArrangeDrag.h"
+#include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/dials/CornerDialController.h"
+#include "Kestramond/dials/RingDials.h"
+#include "Kestramond/edit/EditMode.h"
 #include "Kestramond/editor/EditorPlacement.h"
+#include "Kestramond/firing/PillDispatch.h"
+#include "Kestramond/firing/RingFiring.h"
+#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/hand/RingHand.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/ConfigRingKeys.h"
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/menu/RingGeometry.h"
+#include "Kestramond/menu/RingPointer.h"
 #include "Kestramond/overlays/CustomCursor.h"
 #include "Kestramond/overlays/GlobalCursorOverlay.h"
 #include "Kestramond/triggers/HotkeyManager.h"
@@ -49,38 +59,41 @@ double monitorDistance(platform::Point a, platform::Point b) {
 
 void RadialMenuController::installEventMonitors() {
     std::weak_ptr<bool> alive = weakSelf();
-    if (!keyMonitor)
-        keyMonitor = platform::EventMonitor::addLocalMonitor(
+    if (!keyMonitor_)
+        keyMonitor_ = platform::EventMonitor::addLocalMonitor(
             eventMaskFor(EventType::keyDown) | eventMaskFor(EventType::keyUp),
             [this, alive](const Event& event) -> std::optional<Event> {
                 if (alive.expired()) return event;
                 return keyMonitorStep(event);
             });
-    if (!clickMonitor)
-        clickMonitor = platform::EventMonitor::addGlobalMonitor(
+    if (!clickMonitor_)
+        clickMonitor_ = platform::EventMonitor::addGlobalMonitor(
             eventMaskFor(EventType::rightMouseDown), [this, alive](const Event&) {
-                if (alive.expired() || !panel || !visible_) return;
-                if (!panel->frame().contains(freshCursorNS())) dismiss(true, "unspecified");
+                if (alive.expired() || !state_.panel || !state_.visible) return;
+                if (!state_.panel->frame().contains(ringPointer().freshCursorNS()))
+                    dismiss(true, "unspecified");
             });
-    if (!pressureMonitor)
-        pressureMonitor = platform::EventMonitor::addLocalMonitor(
+    if (!pressureMonitor_)
+        pressureMonitor_ = platform::EventMonitor::addLocalMonitor(
             eventMaskFor(EventType::pressure),
             [this, alive](const Event& event) -> std::optional<Event> {
-                if (!alive.expired() && !captureQuiet)
-                    handlePressure(static_cast<int>(event.stage()), event.pressure);
+                if (!alive.expired() && !PillDispatch::captureQuiet)
+                    ringHand().handlePressure(static_cast<int>(event.stage()), event.pressure);
                 return event;
             });
-    if (!localMouseMonitor)
-        localMouseMonitor = platform::EventMonitor::addLocalMonitor(
+    if (!localMouseMonitor_)
+        localMouseMonitor_ = platform::EventMonitor::addLocalMonitor(
             eventMaskFor(EventType::leftMouseDown),
             [this, alive](const Event& event) -> std::optional<Event> {
-                if (alive.expired() || !panel || !visible_ || captureQuiet ||
-                    event.windowNumber != panel->windowNumber())
+                if (alive.expired() || !state_.panel || !state_.visible ||
+                    PillDispatch::captureQuiet ||
+                    event.windowNumber != state_.panel->windowNumber())
                     return event;
-                const platform::Point screen{panel->frame().minX() + event.locationInWindow.x,
-                                             panel->frame().minY() + event.locationInWindow.y};
+                const platform::Point screen{
+                    state_.panel->frame().minX() + event.locationInWindow.x,
+                    state_.panel->frame().minY() + event.locationInWindow.y};
                 platform::MainQueue::async([this, alive, screen] {
-                    if (!alive.expired()) handlePanelClick(screen);
+                    if (!alive.expired()) ringHand().handlePanelClick(screen);
                 });
                 return std::nullopt;
             });
@@ -88,7 +101,7 @@ void RadialMenuController::installEventMonitors() {
 
 void RadialMenuController::removeEventMonitors() {
     for (platform::EventMonitor::Token* slot :
-         {&keyMonitor, &clickMonitor, &pressureMonitor, &localMouseMonitor}) {
+         {&keyMonitor_, &clickMonitor_, &pressureMonitor_, &localMouseMonitor_}) {
         if (*slot) platform::EventMonitor::removeMonitor(*slot);
         *slot = 0;
     }
@@ -96,17 +109,17 @@ void RadialMenuController::removeEventMonitors() {
 
 std::optional<Event> RadialMenuController::keyMonitorStep(const Event& event) {
     // 1, 2.
-    if (!model) return event;
-    if (!panel || panel->alphaValue() <= 0.02) {
-        navHoldKey.reset();
+    if (!state_.model) return event;
+    if (!state_.panel || state_.panel->alphaValue() <= 0.02) {
+        state_.navHoldKey.reset();
         HotkeyManager::navHoldKeyForTaps = -1;
-        forgetDirectionKeys();
+        ringHand().forgetDirectionKeys();
         return event;
     }
     // 3. The navigation hold key's release is the trigger's release.
     if (event.type == EventType::keyUp) {
-        if (navHoldKey && *navHoldKey == event.keyCode) {
-            navHoldKey.reset();
+        if (state_.navHoldKey && *state_.navHoldKey == event.keyCode) {
+            state_.navHoldKey.reset();
             HotkeyManager::navHoldKeyForTaps = -1;
             DebugLog::write("[NAV] hold-key release → smartTriggerUp");
             smartTriggerUp();
@@ -116,7 +129,7 @@ std::optional<Event> RadialMenuController::keyMonitorStep(const Event& event) {
     }
     // 5. Another window of ours holds the keys, or the live editor does.
     platform::Window* key = platform::Application::shared().keyWindow();
-    if ((key && key != panel.get()) || liveEditMode) return event;
+    if ((key && key != state_.panel.get()) || editMode().liveEditMode()) return event;
     // 9, 10. Close keys and Return; the rest of the ring's keys are the ring keys' own.
     if (RingKeys::closeKeys().contains(event.keyCode)) {
         // The unwinding is not built: its last rung, the close, stands in for it.
@@ -125,50 +138,50 @@ std::optional<Event> RadialMenuController::keyMonitorStep(const Event& event) {
         return std::nullopt;
     }
     // 8. On the compass a direction jumps to its lane.
-    if (lane == TriggerStep::Lane::compass && !model->editArrangeMode.peek()) {
-        if (const auto dirDeg = compassDirDegrees(event.keyCode)) {
-            if (!event.isARepeat()) compassLaneJump(event.keyCode, *dirDeg, "NAV");
+    if (state_.lane == TriggerStep::Lane::compass && !state_.model->editArrangeMode.peek()) {
+        if (const auto dirDeg = ringHand().compassDirDegrees(event.keyCode)) {
+            if (!event.isARepeat()) ringFolders().compassLaneJump(event.keyCode, *dirDeg, "NAV");
             return std::nullopt;
         }
     }
     // 9. The scheme's step keys walk the ring.
     const auto scheme = ConfigRingKeys::navSchemeKeys(ConfigManager::shared().config().navScheme);
     if (event.keyCode == scheme[1]) {
-        navigateNext(*model);
+        ringHand().navigateNext(*state_.model);
         return std::nullopt;
     }
     if (event.keyCode == scheme[0]) {
-        navigatePrev(*model);
+        ringHand().navigatePrev(*state_.model);
         return std::nullopt;
     }
     if (event.keyCode != kMonitorReturn && event.keyCode != kMonitorEnter) return event;
-    if (!event.isARepeat()) fireHoverCard("Return");
+    if (!event.isARepeat()) ringFolders().fireHoverCard("Return");
     return std::nullopt;
 }
 
 void RadialMenuController::installSessionCallbacks() {
     std::weak_ptr<bool> alive = weakSelf();
     HotkeyManager::setNavKeyUpHook([this, alive](std::uint16_t keyCode) {
-        if (alive.expired() || !navHoldKey || *navHoldKey != keyCode) return;
-        navHoldKey.reset();
+        if (alive.expired() || !state_.navHoldKey || *state_.navHoldKey != keyCode) return;
+        state_.navHoldKey.reset();
         HotkeyManager::navHoldKeyForTaps = -1;
         DebugLog::write("[NAV] hold-key release (tap) → smartTriggerUp");
         smartTriggerUp();
     });
     installEventMonitors();
-    HotkeyManager* engine = hotkeyManager;
+    HotkeyManager* engine = state_.hotkeyManager;
     if (engine) {
         engine->onPanelMouseDown = [this, alive](platform::Point p) {
-            if (!alive.expired()) handlePanelClick(p);
+            if (!alive.expired()) ringHand().handlePanelClick(p);
         };
     }
     EditorPlacement::onWindowsChanged = [this, alive] {
-        if (!alive.expired()) refreshEditorNoConsumeZone();
+        if (!alive.expired()) editMode().refreshEditorNoConsumeZone();
     };
     if (engine) {
         engine->onAnnotate = [this, alive](bool on) {
             platform::MainQueue::async([this, alive, on] {
-                if (!alive.expired() && model) model->annotateActive = on;
+                if (!alive.expired() && state_.model) state_.model->annotateActive = on;
             });
         };
         engine->onVoskMark = [this, alive] {
@@ -184,8 +197,8 @@ void RadialMenuController::installSessionCallbacks() {
         engine->onAltLayer = [this, alive](bool on) {
             platform::MainQueue::async([this, alive, on] {
                 if (!alive.expired()) {
-                    const bool locked = hotkeyManager && hotkeyManager->altLocked();
-                    setAltLayer(on || locked);
+                    const bool locked = state_.hotkeyManager && state_.hotkeyManager->altLocked();
+                    editMode().setAltLayer(on || locked);
                 }
                 StandInCalls::record(std::string("FolderStripController.setAltLayer ") +
                                      (on ? "true" : "false"));
@@ -193,31 +206,31 @@ void RadialMenuController::installSessionCallbacks() {
         };
         engine->onAltLock = [this, alive](bool on) {
             platform::MainQueue::async([this, alive, on] {
-                if (!alive.expired()) setAltLayer(on);
+                if (!alive.expired()) editMode().setAltLayer(on);
             });
         };
         engine->onFlickKeyUp = [this, alive] {
-            if (!alive.expired()) quickSwipeKeyUp();
+            if (!alive.expired()) ringHand().quickSwipeKeyUp();
         };
     }
-    legendWindow.onFrameChange = [this, alive](platform::Rect frame) {
-        if (alive.expired() || !hotkeyManager) return;
-        HotkeyManager::Surfaces surfaces = hotkeyManager->surfaces();
+    legendWindow_.onFrameChange = [this, alive](platform::Rect frame) {
+        if (alive.expired() || !state_.hotkeyManager) return;
+        HotkeyManager::Surfaces surfaces = state_.hotkeyManager->surfaces();
         surfaces.legendFrame = frame;
-        hotkeyManager->setSurfaces(surfaces);
+        state_.hotkeyManager->setSurfaces(surfaces);
     };
-    togglesWindow.onFrameChange = [this, alive](platform::Rect frame) {
-        if (alive.expired() || !hotkeyManager) return;
-        HotkeyManager::Surfaces surfaces = hotkeyManager->surfaces();
+    togglesWindow_.onFrameChange = [this, alive](platform::Rect frame) {
+        if (alive.expired() || !state_.hotkeyManager) return;
+        HotkeyManager::Surfaces surfaces = state_.hotkeyManager->surfaces();
         surfaces.togglesFrame = frame;
-        hotkeyManager->setSurfaces(surfaces);
+        state_.hotkeyManager->setSurfaces(surfaces);
     };
     FeedbackChipController::shared().onFrameChange = [this, alive](platform::Rect frame) {
-        if (!alive.expired() && hotkeyManager) hotkeyManager->setFeedbackFrame(frame);
+        if (!alive.expired() && state_.hotkeyManager) state_.hotkeyManager->setFeedbackFrame(frame);
     };
     if (!engine) return;
     engine->onPressureStage = [this, alive](int stage) {
-        if (!alive.expired()) handlePressure(stage, 0);
+        if (!alive.expired()) ringHand().handlePressure(stage, 0);
     };
     engine->onPanelRightMouseDown = [alive](platform::Point p) {
         if (!alive.expired()) monitorRecord("handlePanelRightClick", p);
@@ -232,89 +245,93 @@ void RadialMenuController::installSessionCallbacks() {
     // which would come between them, is not built).
     engine->onPomodoroScroll = [this, alive](double deltaY, bool momentum) {
         if (alive.expired()) return;
-        if (!layerFromHubSwipe(deltaY, momentum)) handlePomodoroScroll(deltaY, momentum);
+        if (!ringFolders().layerFromHubSwipe(deltaY, momentum))
+            ringDials().handlePomodoroScroll(deltaY, momentum);
     };
     engine->onPanelMouseDragged = [this, alive](platform::Point p) {
-        if (!alive.expired()) updateEditDrag(p);
+        if (!alive.expired()) arrangeDrag().updateEditDrag(p);
     };
     // The release goes to a pending confirmation; the card, dial, folder and arrange presses,
     // once they exist, claim their own releases before it.
     engine->onPanelMouseUp = [this, alive](platform::Point at) {
         if (alive.expired()) return;
         // An arrange or edit press takes its own release; the confirm commit gets the rest.
-        if (endEditPress(at)) return;
-        handleConfirmCommit();
+        if (arrangeDrag().endEditPress(at)) return;
+        ringFiring().handleConfirmCommit();
     };
     engine->onEscape = [this, alive] {
         if (alive.expired()) return;
         StandInCalls::record("RadialMenuController.handleEscape");
-        if (visible_) dismiss(true, "unspecified");
+        if (state_.visible) dismiss(true, "unspecified");
     };
     engine->onRingKey = [this, alive](DirectionKeys::KeyEvent key) {
-        if (!alive.expired()) ringKeyFromTap(key);
+        if (!alive.expired()) ringHand().ringKeyFromTap(key);
     };
     engine->onArrangeInsertTap = [this, alive] {
-        if (alive.expired() || !visible_ || !model || !model->editArrangeMode.peek()) return;
-        setArrangeDropMode(arrangeDropMode() == ArrangeDropMode::insert ? ArrangeDropMode::swap
-                                                                        : ArrangeDropMode::insert,
-                           "⇧ tap");
+        if (alive.expired() || !state_.visible || !state_.model ||
+            !state_.model->editArrangeMode.peek())
+            return;
+        arrangeMode().setArrangeDropMode(arrangeMode().arrangeDropMode() == ArrangeDropMode::insert
+                                             ? ArrangeDropMode::swap
+                                             : ArrangeDropMode::insert,
+                                         "⇧ tap");
     };
     engine->onArrangeHistoryKey = [this, alive](ArrangeKeys::Step step) {
-        if (!alive.expired()) arrangeKey(step);
+        if (!alive.expired()) arrangeMode().arrangeKey(step);
     };
     engine->onShiftChanged = [this, alive](bool held) {
-        if (alive.expired() || !model || model->shiftHeld.peek() == held) return;
-        model->shiftHeld = held;
-        arrangeModeKeyChanged(held);
+        if (alive.expired() || !state_.model || state_.model->shiftHeld.peek() == held) return;
+        state_.model->shiftHeld = held;
+        arrangeDrag().arrangeModeKeyChanged(held);
     };
 }
 
 std::string RadialMenuController::markLine() const {
-    const KestramondModel* m = model.get();
+    const KestramondModel* m = state_.model.get();
     const auto parent = m ? m->satelliteParent.peek() : std::nullopt;
     return std::string("[MARK] state: arrange=") +
            (m && m->editArrangeMode.peek() ? "true" : "false") +
            " bloom=" + (parent ? std::to_string(*parent) : std::string("nil")) +
            " petals=" + std::to_string(m ? int(m->satelliteSlices.peek().size()) : -1) +
-           " visible=" + (visible_ ? "true" : "false") +
-           " liveEdit=" + (liveEditMode ? "true" : "false") +
+           " visible=" + (state_.visible ? "true" : "false") +
+           " liveEdit=" + (editMode().liveEditMode() ? "true" : "false") +
            " roots=" + std::to_string(m ? int(m->slices.peek().size()) : -1);
 }
 
 void RadialMenuController::outsideClick(platform::Point p) {
-    if (liveEditMode) return;
-    if (!stickyFlickSelection) {
+    if (editMode().liveEditMode()) return;
+    if (!ringHand().stickyFlickSelection()) {
         const RadialConfig& config = ConfigManager::shared().config();
-        if (config.selectionStyle == SelectionStyle::wedge && panel) {
-            const platform::Rect f = panel->frame();
+        if (config.selectionStyle == SelectionStyle::wedge && state_.panel) {
+            const platform::Rect f = state_.panel->frame();
             const double dx = p.x - f.midX(), dy = p.y - f.midY();
             if (config.wedgeInfiniteReach ||
                 dx * dx + dy * dy <= config.wedgeMaxReach * config.wedgeMaxReach) {
-                handlePanelClick(p);
+                ringHand().handlePanelClick(p);
                 return;
             }
         }
         dismiss(true, "unspecified");
         return;
     }
-    if (isTriggerActivelyHeld) {
+    if (state_.isTriggerActivelyHeld) {
         DebugLog::write("[CLICK] tether armed → outside click inert");
         return;
     }
     DebugLog::write("[CLICK] parked tether → outside click commits " +
-                    std::to_string(*stickyFlickSelection));
-    commitArmedTether(*stickyFlickSelection);
+                    std::to_string(*ringHand().stickyFlickSelection()));
+    ringHand().commitArmedTether(*ringHand().stickyFlickSelection());
 }
 
 void RadialMenuController::panelMoveRule(platform::Point p, double eventTime) {
-    if (edgeWarp) {
-        const double age = platform::Clock::shared().uptime() - edgeWarp->at;
+    if (state_.edgeWarp) {
+        const double age = platform::Clock::shared().uptime() - state_.edgeWarp->at;
         if (age <= kMonitorWarpStragglers) {
-            const platform::Point after{edgeWarp->lastOld.x + edgeWarp->d.x,
-                                        edgeWarp->lastOld.y + edgeWarp->d.y};
-            if (monitorDistance(p, edgeWarp->lastOld) < monitorDistance(p, after)) {
-                edgeWarp->lastOld = p;
-                const platform::Point moved{p.x + edgeWarp->d.x, p.y + edgeWarp->d.y};
+            const platform::Point after{state_.edgeWarp->lastOld.x + state_.edgeWarp->d.x,
+                                        state_.edgeWarp->lastOld.y + state_.edgeWarp->d.y};
+            if (monitorDistance(p, state_.edgeWarp->lastOld) < monitorDistance(p, after)) {
+                state_.edgeWarp->lastOld = p;
+                const platform::Point moved{p.x + state_.edgeWarp->d.x, p.y + state_.edgeWarp->d.y};
                 char line[160];
                 std::snprintf(
                     line, sizeof line,
@@ -323,65 +340,51 @@ void RadialMenuController::panelMoveRule(platform::Point p, double eventTime) {
                 DebugLog::write(line);
                 p = moved;
             } else {
-                edgeWarp.reset();
+                state_.edgeWarp.reset();
                 char line[96];
                 std::snprintf(line, sizeof line,
                               "[EDGEWARP] first new-frame move %.0f ms after the jump", age * 1000);
                 DebugLog::write(line);
             }
         } else {
-            edgeWarp.reset();
+            state_.edgeWarp.reset();
         }
     }
-    handlePanelHover(p, eventTime, "real");
+    ringHand().handlePanelHover(p, eventTime, "real");
 }
 
 void RadialMenuController::startCursorTicker() {
-    cursorTicker.invalidate();
-    cursorTicker = {};
+    cursorTicker_.invalidate();
+    cursorTicker_ = {};
     if (!CustomCursor::styleEnabled()) {
-        if (model && model->cursorViewPoint.peek()) model->cursorViewPoint = std::nullopt;
+        if (state_.model && state_.model->cursorViewPoint.peek())
+            state_.model->cursorViewPoint = std::nullopt;
         return;
     }
     std::weak_ptr<bool> alive = weakSelf();
     platform::MainQueue::async([this, alive] {
-        if (alive.expired() || !visible_ || !CustomCursor::styleEnabled()) return;
-        placeDot(freshCursorNS());
-        cursorTicker = platform::Timer::scheduled(
+        if (alive.expired() || !state_.visible || !CustomCursor::styleEnabled()) return;
+        ringPointer().placeDot(ringPointer().freshCursorNS());
+        cursorTicker_ = platform::Timer::scheduled(
             platform::RunLoop::main(), kMonitorTickerInterval, true,
             [this, alive](platform::Timer&) {
-                if (alive.expired() || !visible_ || !CustomCursor::styleEnabled()) return;
-                placeDot(freshCursorNS());
+                if (alive.expired() || !state_.visible || !CustomCursor::styleEnabled()) return;
+                ringPointer().placeDot(ringPointer().freshCursorNS());
             });
     });
 }
 
 void RadialMenuController::stopCursorTicker() {
-    cursorTicker.invalidate();
-    cursorTicker = {};
-    if (model && model->cursorViewPoint.peek()) model->cursorViewPoint = std::nullopt;
-}
-
-void RadialMenuController::placeDot(platform::Point screenPoint) {
-    if (!model) return;
-    const auto point = viewPoint(screenPoint);
-    if (model->cursorViewPoint.peek() != point) model->cursorViewPoint = point;
-    if (ConfigManager::shared().config().cursorScope != "global") return;
-    // Over an editor window the roaming dot follows the real pointer, not the ring's.
-    bool overEditor = false;
-    if (hotkeyManager) {
-        const platform::Point hardware = freshCursorNS();
-        for (const auto& frame : hotkeyManager->editorFrames())
-            if (frame.contains(hardware)) overEditor = true;
-    }
-    GlobalCursorOverlay::shared().setTruthPoint(overEditor ? std::nullopt
-                                                           : std::optional(screenPoint));
+    cursorTicker_.invalidate();
+    cursorTicker_ = {};
+    if (state_.model && state_.model->cursorViewPoint.peek())
+        state_.model->cursorViewPoint = std::nullopt;
 }
 
 void RadialMenuController::showSessionVeil(const platform::Screen& screen) {
-    if (!panel) return;
-    backdropWindow.ringRadius = onScreenRadius().first;
-    backdropWindow.show(screen, *panel);
+    if (!state_.panel) return;
+    backdropWindow_.ringRadius = ringGeometry().onScreenRadius().first;
+    backdropWindow_.show(screen, *state_.panel);
 }
 
 }  // namespace kestramond

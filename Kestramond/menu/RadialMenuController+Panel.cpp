@@ -5,16 +5,23 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/LogText.h"
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/menu/RingComposition.h"
 #include "Kestramond/menu/RingContentRoot.h"
+#include "Kestramond/menu/RingGeometry.h"
+#include "Kestramond/menu/RingPointer.h"
+#include "Kestramond/menu/RingWarmth.h"
 #include "Kestramond/overlays/CustomCursor.h"
 #include "Kestramond/overlays/GlobalCursorOverlay.h"
 #include "Kestramond/strips/FirstClickHostingView.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
+#include "Kestramond/view/RingMetrics.h"
 #include "Kestramond/windows/StationarySpace.h"
 #include "KestramondCore/input/SpaceSwipe.h"
 #include "KestramondCore/layout/PillReaction.h"
@@ -49,7 +56,7 @@ int panelDeepestCount(const std::vector<SliceConfig>& pills) {
 }  // namespace
 
 RadialMenuPanel& RadialMenuController::ensurePanel(double size, KestramondModel& live) {
-    if (panel) return *panel;
+    if (state_.panel) return *state_.panel;
     auto made = std::make_shared<RadialMenuPanel>(size);
     made->allowsKey = true;
     made->setOpaque(false);
@@ -67,11 +74,12 @@ RadialMenuPanel& RadialMenuController::ensurePanel(double size, KestramondModel&
     auto live_ = std::make_shared<FirstClickHostingView>(ringContentRoot(live));
     live_->setFrame(container->bounds());
 
-    ghostModel = std::make_shared<KestramondModel>();
-    ghostModel->isGhost = true;
-    ghostModel->appearance = live.appearance.peek();
+    ringFolders().setGhostModel(std::make_shared<KestramondModel>());
+    ringFolders().ghostModel()->isGhost = true;
+    ringFolders().ghostModel()->appearance = live.appearance.peek();
     auto ghostHost = std::make_shared<PassThroughHostingView>(
-        platform::ui::View(GhostPictureBlur{&ghostPicture, ringContentRoot(*ghostModel)})
+        platform::ui::View(GhostPictureBlur{&ringFolders().ghostPicture(),
+                                            ringContentRoot(*ringFolders().ghostModel())})
             .allowsHitTesting(false));
     auto ghostLayer = std::make_shared<PassThroughView>();
     ghostLayer->setFrame(container->bounds());
@@ -80,47 +88,18 @@ RadialMenuPanel& RadialMenuController::ensurePanel(double size, KestramondModel&
     ghostLayer->setAlphaValue(0);
     container->addSubview(ghostLayer);
 
-    ghostHostView = ghostLayer;
-    liveHostView = live_;
+    ringFolders().setGhostHostView(ghostLayer);
+    ringComposition().setLiveHostView(live_);
     container->addSubview(live_);
     made->setContentView(container);
-    panel = made;
-    return *panel;
-}
-
-double RadialMenuController::panelOrbit(int n, const RadialConfig& config) {
-    const double p = config.appearance.pillSize;
-    const double r = config.appearance.orbitRadius;
-    if (n < 2) return r;
-    int k = n;
-    if (fixedSlotTable && static_cast<int>(fixedSlotTable->size()) == n) k = fixedSlotSpacingN;
-    return std::max(r, (p + 8) / (2 * std::sin(M_PI / k)));
-}
-
-double RadialMenuController::panelSize(int n, const RadialConfig& config) {
-    const double p = config.appearance.pillSize;
-    const double r1 = panelOrbit(n, config);
-    double outer = std::max(r1, 0.0);
-    double overhang = 0;
-    const std::string& style = config.submenuStyle;
-    if (style == "centered" || style == "satellite") {
-        const double e = style == "centered"
-                             ? p + 0.9 * p + r1 + std::max(r1, 1.28 * p / 0.7653668647301796)
-                             : 0.6 * p + r1 + 1.2 * r1;
-        outer = std::max(e, r1);
-        overhang = e > 0 ? std::max(e - r1 - 0.5 * p - 40, 0.0) : 0;
-    }
-    const double h = p / 2;
-    const double s = PillReaction::ringScale(1.0);
-    const double d = std::max(h + 6 + r1 + 8, h + 6 + (outer - h) + 8);
-    const double y = h * s + d - r1 - h - 40;
-    return 2 * (h + r1) + 80 + 2 * std::max({overhang, y, 0.0});
+    state_.panel = made;
+    return *state_.panel;
 }
 
 void RadialMenuController::prebuildPanel() {
     // 1, 2.
     installEventMonitors();
-    if (panel) return;
+    if (state_.panel) return;
     // 3 to 5.
     KestramondModel& live = ensureModel();
     const RadialConfig config = ConfigManager::shared().config();
@@ -129,25 +108,25 @@ void RadialMenuController::prebuildPanel() {
         count = std::max(count, panelDeepestCount(pills));
         return false;
     });
-    const double side = panelSize(count, config) + 2 * (config.appearance.pillSize * 1.5 + 40);
+    const double side =
+        RingMetrics::panelSize(count, config) + 2 * (config.appearance.pillSize * 1.5 + 40);
     RadialMenuPanel& made = ensurePanel(side, live);
     // 6. The content lays out and draws once.
-    if (liveHostView) liveHostView->updateNow();
+    if (ringComposition().liveHostView()) ringComposition().liveHostView()->updateNow();
     // 7, 8. The veil, the trail's panel and the pointer overlay, composited once.
-    backdropWindow.prewarm();
-    const std::optional<platform::Screen> screen = platform::Screen::underCursor()
-                                                       ? platform::Screen::underCursor()
-                                                   : platform::Screen::primary()
-                                                       ? platform::Screen::primary()
-                                                       : platform::Screen::main();
+    backdropWindow_.prewarm();
+    const std::optional<platform::Screen> screen =
+        platform::Screen::underCursor() ? platform::Screen::underCursor()
+        : platform::Screen::primary()   ? platform::Screen::primary()
+                                        : platform::Screen::main();
     const bool customPointer = CustomCursor::styleEnabled();
     if (screen) {
-        backdropWindow.prewarmComposite(*screen);
-        trailStore.window.prewarmComposite(*screen, trailStore);
+        backdropWindow_.prewarmComposite(*screen);
+        ringPointer().trail().window.prewarmComposite(*screen, ringPointer().trail());
         if (customPointer) GlobalCursorOverlay::shared().prewarmComposite();
     }
     // 9. The warp path is warmed by one warp onto the pointer itself.
-    warpCursorRaw(freshCursorNS(), "prewarm", "prebuildPanel()");
+    ringPointer().warpCursorRaw(ringPointer().freshCursorNS(), "prewarm", "prebuildPanel()");
     // 10. Composited once, off view.
     const platform::Point origin = made.frame().origin;
     const bool ignored = made.ignoresMouseEvents();
@@ -165,43 +144,43 @@ void RadialMenuController::prebuildPanel() {
         const double c = made.frame().width() / 2;
         for (int i = 0; i < 5; ++i)
             platform::MainQueue::asyncAfter(kPanelSweepSteps[i], [this, alive, c, i] {
-                if (alive.expired() || !model || model->isPresented.peek()) return;
-                model->cursorViewPoint = platform::Point(c + (i - 2) * 40, c + (i - 2) * 24);
+                if (alive.expired() || !state_.model || state_.model->isPresented.peek()) return;
+                state_.model->cursorViewPoint = platform::Point(c + (i - 2) * 40, c + (i - 2) * 24);
             });
         platform::MainQueue::asyncAfter(kPanelSweepEnd, [this, alive] {
-            if (alive.expired() || (model && model->isPresented.peek())) return;
-            if (model) model->cursorViewPoint = std::nullopt;
+            if (alive.expired() || (state_.model && state_.model->isPresented.peek())) return;
+            if (state_.model) state_.model->cursorViewPoint = std::nullopt;
             DebugLog::write("[OPEN] glide render lane warmed (5-point sweep)");
         });
     }
     // 12. The settle, and one replay of the emergence.
     platform::MainQueue::asyncAfter(kPanelSettleDelay, [this, alive, origin, level] {
-        if (alive.expired() || !panel) return;
-        panel->setFrameOrigin(origin);
-        panel->setLevel(level);
-        if (model && model->isPresented.peek()) {
+        if (alive.expired() || !state_.panel) return;
+        state_.panel->setFrameOrigin(origin);
+        state_.panel->setLevel(level);
+        if (state_.model && state_.model->isPresented.peek()) {
             if (revealHeld()) return;
-            panel->setAlphaValue(1);
-            panel->setIgnoresMouseEvents(false);
+            state_.panel->setAlphaValue(1);
+            state_.panel->setIgnoresMouseEvents(false);
             DebugLog::write(logText("[REVEAL] via=prebuildRace origin=(%.0f,%.0f)",
-                                    panel->frame().minX(), panel->frame().minY()));
+                                    state_.panel->frame().minX(), state_.panel->frame().minY()));
             return;
         }
-        parkPanelInvisible();
+        ringWarmth().parkPanelInvisible();
         DebugLog::write(
             "[OPEN] shader prewarm composited OFF-SCREEN (above the top edge) — parked");
     });
     platform::MainQueue::asyncAfter(kPanelPulseDelay, [this, alive] {
-        if (alive.expired() || !model || model->isPresented.peek()) return;
-        model->emergePulse = model->emergePulse.peek() + 1;
+        if (alive.expired() || !state_.model || state_.model->isPresented.peek()) return;
+        state_.model->emergePulse = state_.model->emergePulse.peek() + 1;
     });
     // 13.
     DebugLog::write("[OPEN] prebuild complete — panel ready before first trigger");
     // 14, 15. Every lane's faces, then a rewarm; the idle rewarm armed.
-    prewarmAllLanes([this, alive] {
-        if (!alive.expired()) rewarmNow("launch");
+    RingWarmth::prewarmAllLanes([this, alive] {
+        if (!alive.expired()) ringWarmth().rewarmNow("launch");
     });
-    scheduleIdleRewarm();
+    ringWarmth().scheduleIdleRewarm();
 }
 
 void RadialMenuController::installSpaceFollow() {
@@ -210,9 +189,10 @@ void RadialMenuController::installSpaceFollow() {
     spaceFollowObserver_ = platform::Workspace::shared().notificationCenter().addObserver(
         platform::kWorkspaceActiveSpaceDidChangeNotification,
         [this, alive](const platform::Notification&) {
-            if (alive.expired() || !visible_) return;
-            const double elapsed =
-                shownAt ? platform::Clock::shared().uptime() - *shownAt : kPanelDistantPast;
+            if (alive.expired() || !state_.visible) return;
+            const double elapsed = state_.shownAt
+                                       ? platform::Clock::shared().uptime() - *state_.shownAt
+                                       : kPanelDistantPast;
             const std::string ms = std::to_string(std::llround(elapsed * 1000));
             if (elapsed >= kPanelSpaceSettled) {
                 DebugLog::write("[SPACE] changed " + ms +
@@ -228,10 +208,11 @@ void RadialMenuController::installSpaceFollow() {
 }
 
 void RadialMenuController::desktopSwipeBegan() {
-    if (!visible_) return;
-    const bool pillDragActive =
-        editPressPointSet.load() || (model && model->arrangeDragSurface().has_value()) ||
-        HotkeyManager::folderPressActive.load() || HotkeyManager::stripTearActive.load();
+    if (!state_.visible) return;
+    const bool pillDragActive = HotkeyManager::editPressPointSet.load() ||
+                                (state_.model && state_.model->arrangeDragSurface().has_value()) ||
+                                HotkeyManager::folderPressActive.load() ||
+                                HotkeyManager::stripTearActive.load();
     if (!SpaceSwipe::closesRing(true, pillDragActive)) {
         DebugLog::write("[SPACE] a desktop swipe began during a pill drag — the ring stays");
         return;

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "Kestramond/diagnostics/FrameMeter.h"
+#include "Kestramond/hand/RingHand.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/LogText.h"
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/menu/RingWarmth.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Platform/foundation/ProcessStats.h"
 #include "Platform/runtime/Clock.h"
@@ -56,51 +58,54 @@ void RadialMenuController::startRevealStages(double t0, double idle) {
     mask->t0 = t0;
     mask->idle = idle;
     double sinceWarm = idle;
-    if (lastRehearsalAt) sinceWarm = std::min(idle, t0 - *lastRehearsalAt);
-    const bool cold = openCount == 1 || idle < 0 || sinceWarm > kRevealIdleCold;
+    if (ringWarmth().lastRehearsalAt())
+        sinceWarm = std::min(idle, t0 - *ringWarmth().lastRehearsalAt());
+    const bool cold = state_.openCount == 1 || idle < 0 || sinceWarm > kRevealIdleCold;
     std::weak_ptr<bool> alive = weakSelf();
     if (cold) {
         awaitColdFrame(mask);
         platform::MainQueue::asyncAfter(kRevealColdBelt, [this, alive] {
-            if (alive.expired() || !model || !panel || !model->isPresented.peek() ||
-                panel->alphaValue() >= 1)
+            if (alive.expired() || !state_.model || !state_.panel ||
+                !state_.model->isPresented.peek() || state_.panel->alphaValue() >= 1)
                 return;
-            model->emergePulse = model->emergePulse.peek() + 1;
+            state_.model->emergePulse = state_.model->emergePulse.peek() + 1;
             FrameMeter::shared().onNextFrame = [this, alive] {
-                if (alive.expired() || !model || !panel || !model->isPresented.peek() ||
-                    revealHeld() || panel->alphaValue() >= 1)
+                if (alive.expired() || !state_.model || !state_.panel ||
+                    !state_.model->isPresented.peek() || revealHeld() ||
+                    state_.panel->alphaValue() >= 1)
                     return;
-                panel->setAlphaValue(1);
+                state_.panel->setAlphaValue(1);
                 DebugLog::write(logText(
                     "[OPEN] cold mask released by belt (revealed one frame after the re-pulse) | "
                     "[REVEAL] origin=(%.0f,%.0f)",
-                    panel->frame().minX(), panel->frame().minY()));
+                    state_.panel->frame().minX(), state_.panel->frame().minY()));
             };
         });
         return;
     }
-    if (idle > kRevealIdleCold && lastRehearsalAt)
+    if (idle > kRevealIdleCold && ringWarmth().lastRehearsalAt())
         DebugLog::write(
             logText("[OPEN] warm after %.0fs idle — the rehearsal ran %.0fs ago, so no cold mask",
-                    idle, t0 - *lastRehearsalAt));
+                    idle, t0 - *ringWarmth().lastRehearsalAt()));
     FrameMeter::shared().onNextFrame = [this, alive, mask] {
-        if (alive.expired() || !model || !model->isPresented.peek() || !panel) {
+        if (alive.expired() || !state_.model || !state_.model->isPresented.peek() ||
+            !state_.panel) {
             DebugLog::write("[REVEAL] warmFrame cancelled — session ended");
             return;
         }
         if (revealHeld()) return;
-        panel->setAlphaValue(1);
-        DebugLog::write(logText("[REVEAL] via=warmFrame origin=(%.0f,%.0f)", panel->frame().minX(),
-                                panel->frame().minY()));
+        state_.panel->setAlphaValue(1);
+        DebugLog::write(logText("[REVEAL] via=warmFrame origin=(%.0f,%.0f)",
+                                state_.panel->frame().minX(), state_.panel->frame().minY()));
         revealLogOpenCost("WARM", *mask, 1);
     };
     platform::MainQueue::asyncAfter(kRevealWarmBelt, [this, alive] {
-        if (alive.expired() || !model || !panel || !model->isPresented.peek() ||
-            panel->alphaValue() >= 1 || revealHeld())
+        if (alive.expired() || !state_.model || !state_.panel ||
+            !state_.model->isPresented.peek() || state_.panel->alphaValue() >= 1 || revealHeld())
             return;
-        panel->setAlphaValue(1);
-        DebugLog::write(logText("[REVEAL] via=warmBelt origin=(%.0f,%.0f)", panel->frame().minX(),
-                                panel->frame().minY()));
+        state_.panel->setAlphaValue(1);
+        DebugLog::write(logText("[REVEAL] via=warmBelt origin=(%.0f,%.0f)",
+                                state_.panel->frame().minX(), state_.panel->frame().minY()));
     });
 }
 
@@ -120,30 +125,32 @@ void RadialMenuController::awaitColdFrame(std::shared_ptr<ColdMask> mask) {
         } else {
             mask->steady = 0;
         }
-        if (!released && mask->frames < kRevealFrameCap && hoverCalls < kRevealHandPasses) {
+        if (!released && mask->frames < kRevealFrameCap &&
+            ringHand().hoverCalls() < kRevealHandPasses) {
             awaitColdFrame(mask);
             return;
         }
-        if (!model || !model->isPresented.peek()) {
+        if (!state_.model || !state_.model->isPresented.peek()) {
             DebugLog::write("[OPEN] cold mask cancelled — session ended");
             return;
         }
         // The re-pulse: the opening starts again on a steady clock; the reveal comes a frame on.
-        model->emergePulse = model->emergePulse.peek() + 1;
+        state_.model->emergePulse = state_.model->emergePulse.peek() + 1;
         FrameMeter::shared().onNextFrame = [this, alive, mask] {
-            if (alive.expired() || !model || !model->isPresented.peek() || !panel) {
+            if (alive.expired() || !state_.model || !state_.model->isPresented.peek() ||
+                !state_.panel) {
                 DebugLog::write("[OPEN] cold mask reveal cancelled — session ended");
                 return;
             }
             if (revealHeld()) return;
-            panel->setAlphaValue(1);
-            const char* why = mask->steady >= 2                ? "yes"
-                              : hoverCalls < kRevealHandPasses ? "CAP"
-                                                               : "HAND";
+            state_.panel->setAlphaValue(1);
+            const char* why = mask->steady >= 2                             ? "yes"
+                              : ringHand().hoverCalls() < kRevealHandPasses ? "CAP"
+                                                                            : "HAND";
             DebugLog::write(logText(
                 "[OPEN] cold mask released after %d frames (steady=%s), revealed one frame after "
                 "the re-pulse | [REVEAL] origin=(%.0f,%.0f)",
-                mask->frames, why, panel->frame().minX(), panel->frame().minY()));
+                mask->frames, why, state_.panel->frame().minX(), state_.panel->frame().minY()));
             revealLogOpenCost("COLD", *mask, mask->frames);
         };
     };

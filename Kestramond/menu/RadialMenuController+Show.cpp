@@ -9,17 +9,28 @@
 #include <cstdio>
 
 #include "Kestramond/FeedbackChipController.h"
+#include "Kestramond/arrange/ArrangeDrag.h"
+#include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/config/AppPaths.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/diagnostics/FrameMeter.h"
 #include "Kestramond/diagnostics/OpenHistory.h"
 #include "Kestramond/diagnostics/StallTracer.h"
+#include "Kestramond/edit/EditMode.h"
+#include "Kestramond/firing/PillDispatch.h"
+#include "Kestramond/firing/RingFiring.h"
+#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/hand/RingHand.h"
 #include "Kestramond/legend/VeilTunerWindowController.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/LogText.h"
 #include "Kestramond/menu/RadialMenuController.h"
-#include "Kestramond/windows/StripWindowCard.h"
-#include "Kestramond/windows/WindowPicker.h"
+#include "Kestramond/menu/RingClock.h"
+#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/menu/RingGeometry.h"
+#include "Kestramond/menu/RingPointer.h"
+#include "Kestramond/menu/RingSession.h"
+#include "Kestramond/menu/RingWarmth.h"
 #include "Kestramond/overlays/CustomCursor.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/panel/SidePanelController.h"
@@ -30,7 +41,10 @@
 #include "Kestramond/triggers/KeyboardHandBack.h"
 #include "Kestramond/triggers/TouchMonitor.h"
 #include "Kestramond/view/KestramondModel.h"
+#include "Kestramond/view/RingMetrics.h"
 #include "Kestramond/windows/StationarySpace.h"
+#include "Kestramond/windows/StripWindowCard.h"
+#include "Kestramond/windows/WindowPicker.h"
 #include "KestramondCore/input/PointerContinuity.h"
 #include "KestramondCore/layout/CompassSwap.h"
 #include "KestramondCore/layout/ScreenPlacement.h"
@@ -102,21 +116,22 @@ void RadialMenuController::show() {
     auto& clock = platform::Clock::shared();
     // 1 to 3.
     const double t0 = clock.uptime();
-    probeHoldsRing = false;
-    if (visible_) return;
-    const double idle = lastOpenAt ? t0 - *lastOpenAt : -1;
+    PillDispatch::probeHoldsRing = false;
+    if (state_.visible) return;
+    const double idle = state_.lastOpenAt ? t0 - *state_.lastOpenAt : -1;
     // 4. A developer build watches the first opens and an open after a long idle for stalls.
-    if (AppPaths::isDevBuild() && (openCount < 2 || idle > kShowLongIdle)) {
+    if (AppPaths::isDevBuild() && (state_.openCount < 2 || idle > kShowLongIdle)) {
         StallTracer::shared().start();
-        const std::string label = openCount == 0         ? std::string("open #1 (cold)")
+        const std::string label = state_.openCount == 0  ? std::string("open #1 (cold)")
                                   : idle > kShowLongIdle ? logText("open after %.0fs idle", idle)
                                                          : std::string("open #2 (warm)");
-        StallTracer::shared().watch(label, idle > kShowLongIdle || openCount == 0 ? 0.6 : 0.3);
+        StallTracer::shared().watch(label,
+                                    idle > kShowLongIdle || state_.openCount == 0 ? 0.6 : 0.3);
     }
     // 5. A pointer that jumped away from where the hand had it is put back.
-    if (hotkeyManager) {
-        if (auto trusted = hotkeyManager->trustedPointerCG.load()) {
-            const platform::Point fresh = ScreenSpace::toQuartz(freshCursorNS());
+    if (state_.hotkeyManager) {
+        if (auto trusted = state_.hotkeyManager->trustedPointerCG.load()) {
+            const platform::Point fresh = ScreenSpace::toQuartz(ringPointer().freshCursorNS());
             const auto display = [](platform::Point p) {
                 return platform::Screen::displayContaining(p).value_or(0);
             };
@@ -130,8 +145,10 @@ void RadialMenuController::show() {
                     fresh.x, fresh.y, trusted->x, trusted->y,
                     std::hypot(fresh.x - trusted->x, fresh.y - trusted->y),
                     sameDisplay ? "" : ", other display"));
-                warpCursorRaw(ScreenSpace::toAppKit(*trusted), "other", "show() layer 1");
-                if (!handCatch.handCaught) platform::Pointer::shared().associateMouseAndCursorPosition(true);
+                ringPointer().warpCursorRaw(ScreenSpace::toAppKit(*trusted), "other",
+                                            "show() layer 1");
+                if (!ringPointer().handCatch().handCaught)
+                    platform::Pointer::shared().associateMouseAndCursorPosition(true);
                 FiredToast::showInfo("Pointer jumped — put back where your hand had it", 2, false);
             }
         }
@@ -139,94 +156,81 @@ void RadialMenuController::show() {
     // 6.
     SidePanelController::shared().yieldToMenu();
     // 7. The notice goes out before the context is resolved, so also when it is refused.
-    platform::NotificationCenter::default_().post(
-        kMenuDidShow,
-        {{"lane", std::string(showLaneWord(lane))}, {"source", HotkeyManager::lastOpen.source}});
+    platform::NotificationCenter::default_().post(kMenuDidShow,
+                                                  {{"lane", std::string(showLaneWord(state_.lane))},
+                                                   {"source", HotkeyManager::lastOpen.source}});
     // 8 to 10.
     NudgeCenter::menuOpened(OnboardingPractice::isLive());
-    if (!handoverInProgress)
-        sessionOpen = SessionOpen{HotkeyManager::lastOpen.source, HotkeyManager::lastOpen.gesture};
+    if (!state_.handoverInProgress)
+        state_.sessionOpen =
+            SessionOpen{HotkeyManager::lastOpen.source, HotkeyManager::lastOpen.gesture};
     const MenuOpener opener = HotkeyManager::openingKey.value_or(MenuOpener::other());
-    if (hotkeyManager) hotkeyManager->noteMenuOpenedBy(opener);
-    DebugLog::write(std::string("[HYPER] ") + showLaneWord(lane) + " opened by " +
+    if (state_.hotkeyManager) state_.hotkeyManager->noteMenuOpenedBy(opener);
+    DebugLog::write(std::string("[HYPER] ") + showLaneWord(state_.lane) + " opened by " +
                     opener.logName());
     HotkeyManager::lastOpen = HotkeyManager::LastOpen{};
     // 11. Flick state.
-    if (handoverInProgress) {
-        gesture.flickKeyWatch = false;
+    if (state_.handoverInProgress) {
+        ringHand().stopFlickKeyWatch();
     } else {
-        sessionEdgeOpen = false;
-        gesture = GestureState::opened(
-            sessionOpen.byFlick(), HotkeyManager::lastFlickKeyStillDown.load(),
-            HotkeyManager::lastFlickVector.load().value_or(platform::Point{}));
+        state_.sessionEdgeOpen = false;
+        ringHand().openGesture(state_.sessionOpen.byFlick(),
+                               HotkeyManager::lastFlickKeyStillDown.load(),
+                               HotkeyManager::lastFlickVector.load().value_or(platform::Point{}));
     }
     // 12. The last session's leftovers; the model's only once it exists.
-    KestramondModel* const last = model.get();
-    liveEditMode = false;
-    liveEditPillID.reset();
-    editPressPointSet = false;
-    arrangeDrag.editPressPillIndex.reset();
-    setEditPill(std::nullopt);
-    setEditHub(false);
+    KestramondModel* const last = state_.model.get();
+    editMode().forgetLiveEdit();
+    HotkeyManager::editPressPointSet = false;
+    arrangeDrag().forgetPressedPill();
+    editMode().setEditPill(std::nullopt);
+    editMode().setEditHub(false);
     if (last && last->editArrangeMode.peek()) last->editArrangeMode = false;
-    altRevealPending = false;
-    altRevealStartedAt = 0;
-    altRevealFoldFrom.reset();
-    altRevealFoldStartedAt = 0;
-    setEditorFocusActive(false);
-    editorFocusLibraryWasShown = false;
+    editMode().resetAltReveal();
+    editMode().setEditorFocusActive(false);
+    editMode().forgetEditorFocusLibrary();
     if (last) {
         if (last->revealedPillID.peek()) last->revealedPillID = std::nullopt;
         if (last->altRevealT() != 1) last->setAltRevealT(1);
     }
     VeilTunerWindowController::shared().hide();
-    arrangeHeadroomApplied = false;
-    if (handRoomRestore) handRoomRestore->cancel();
-    handRoomRestore.reset();
-    handRoomFrame.reset();
-    if (hotkeyManager) hotkeyManager->editModeActive = false;
+    arrangeMode().forgetHeadroomAndHandRoom();
+    if (state_.hotkeyManager) state_.hotkeyManager->editModeActive = false;
     if (last) {
         if (last->editDragIndex.peek()) last->editDragIndex = std::nullopt;
         if (last->editDragGhostSlot.peek()) last->editDragGhostSlot = std::nullopt;
         if (last->editDragOffset() != platform::Size{}) last->setEditDragOffset({});
     }
-    sessionCommitted = false;
-    setLiftPending(std::nullopt);
-    suppressReArmIndex.reset();
-    slowTransitPill.reset();
-    awaitingHubReentry = false;
-    awaitingFreshContactID.reset();
-    hover.reset();
+    ringFiring().setSessionCommitted(false);
+    ringHand().setLiftPending(std::nullopt);
+    ringHand().resetHoverForShow();
     if (last && last->compassHubLean.peek() != platform::Size{})
         last->compassHubLean = platform::Size{};
-    compassHubFollowLastAt = 0;
-    compassAimFilter.reset();
-    flipFrozen = false;
+    ringHand().resetCompassFollow();
+    ringFolders().setFlipFrozen(false);
     if (last) {
         const FlipSpring flip = last->ringFlip.peek();
         if (flip.t != 0 || flip.target != 0) last->ringFlip = FlipSpring{};
         if (last->altLayerActive.peek()) last->altLayerActive = false;
     }
-    clearFolderShrink();
-    closeSatellite(BloomClose::Reason::freshSession, "show()");
+    ringFiring().clearFolderShrink();
+    ringFolders().closeSatellite(BloomClose::Reason::freshSession, "show()");
     if (last) {
         if (last->tornIndex.peek()) last->tornIndex = std::nullopt;
         if (last->emergence.cardTornID.get()) last->emergence.cardTornID = std::nullopt;
         if (last->strandCut.peek()) last->strandCut = std::nullopt;
     }
-    satCloseDone = nullptr;
-    tearFold.reset();
-    tearFoldHand.reset();
+    ringFolders().setSatCloseDone(nullptr);
+    ringHand().forgetTearFold();
     if (last && last->tearPullOut.peek()) last->tearPullOut = std::nullopt;
-    const bool viaLaneSwitch = std::exchange(openViaLaneSwitch, false);
-    if (last) applyHubLean(*last, HubLean::Target::none(), false, "open");
-    cursorWasOnHub = true;
-    crossingPrev.reset();
-    satCrossingPrev.reset();
+    const bool viaLaneSwitch = std::exchange(state_.openViaLaneSwitch, false);
+    if (last) ringHand().applyHubLean(*last, HubLean::Target::none(), false, "open");
+    ringHand().setCursorWasOnHub(true);
+    ringHand().forgetCrossings();
     if (last) last->gooBusy = true;
     // 13, 15.
-    shownAt = t0;
-    const double triggered = triggeredAt.exchange(0);
+    state_.shownAt = t0;
+    const double triggered = HotkeyManager::triggeredAt.exchange(0);
     std::string gestureToShown = "?";
     if (triggered > 0)
         gestureToShown =
@@ -236,75 +240,73 @@ void RadialMenuController::show() {
     if (DebugLog::probeChannels().contains("ONSCREEN")) {
         std::weak_ptr<bool> alive = weakSelf();
         platform::MainQueue::asyncAfter(kShowOnScreenProbe, [this, alive] {
-            if (!alive.expired()) onScreenProbe();
+            if (!alive.expired()) ringWarmth().onScreenProbe();
         });
     }
     {
         std::weak_ptr<bool> alive = weakSelf();
-        KeyboardHandBack::menuOpened(std::weak_ptr<platform::Window>(panel),
-                                     [this, alive] { return !alive.expired() && visible_; });
+        KeyboardHandBack::menuOpened(std::weak_ptr<platform::Window>(state_.panel),
+                                     [this, alive] { return !alive.expired() && state_.visible; });
     }
-    bandCloseSince.reset();
+    ringClock().forgetBandClose();
     DebugLog::write(std::string("[LIFECYCLE] show (contextOnlyMode=") +
-                    (lane == TriggerStep::Lane::context ? "true" : "false") +
+                    (state_.lane == TriggerStep::Lane::context ? "true" : "false") +
                     ") gesture→shown=" + gestureToShown);
-    hoverCalls = 0;
-    hoverOverBudget = 0;
-    hoverTotalMs = 0;
-    hoverWorstMs = 0;
+    ringHand().resetHoverCost();
     // 16, 17.
-    FrameMeter::shared().beginSession(showSessionKind(lane));
+    FrameMeter::shared().beginSession(showSessionKind(state_.lane));
     const RadialConfig config = ConfigManager::shared().config();
     auto context = resolveSessionContext(config);
     if (!context) return;
     // 18. The session's menu and layer.
-    sessionMenu = context->menu;
+    state_.sessionMenu = context->menu;
     setEffectiveLayers(context->effectiveLayers);
-    const auto& layers = effectiveLayers_;
+    const auto& layers = state_.effectiveLayers;
     if (context->layerIndex >= 0 && context->layerIndex < static_cast<int>(layers.size()))
-        currentLayerID = layers[context->layerIndex].id;
+        state_.currentLayerID = layers[context->layerIndex].id;
     else
-        currentLayerID =
+        state_.currentLayerID =
             layers.empty() ? std::nullopt : std::optional<platform::Uuid>(layers[0].id);
     // 19. The control deck takes the main lane's place when the compass asked for it.
-    if (lane != TriggerStep::Lane::main) {
-        controlDeckSession = controlDeckPending = false;
-    } else if (controlDeckPending || controlDeckSession) {
-        controlDeckPending = false;
-        controlDeckSession = true;
-        ComposedRing deck = composeRing(RingLane::deck(), config, true);
-        sessionMenu = deck.menu;
+    if (state_.lane != TriggerStep::Lane::main) {
+        state_.controlDeckSession = state_.controlDeckPending = false;
+    } else if (state_.controlDeckPending || state_.controlDeckSession) {
+        state_.controlDeckPending = false;
+        state_.controlDeckSession = true;
+        ComposedRing deck = RingComposition::composeRing(RingLane::deck(), config, true);
+        state_.sessionMenu = deck.menu;
         const int count = static_cast<int>(deck.layers.size());
         const int start = count < 2 ? 0 : std::clamp(deck.startIndex(), 0, count - 1);
         setEffectiveLayers(std::move(deck.layers));
         if (start < count)
-            currentLayerID = effectiveLayers_[start].id;
+            state_.currentLayerID = state_.effectiveLayers[start].id;
         else
-            currentLayerID = effectiveLayers_.empty()
-                                 ? std::nullopt
-                                 : std::optional<platform::Uuid>(effectiveLayers_[0].id);
+            state_.currentLayerID =
+                state_.effectiveLayers.empty()
+                    ? std::nullopt
+                    : std::optional<platform::Uuid>(state_.effectiveLayers[0].id);
     }
     // 20. A layer motion or caption of the last session ends; the ghost picture follows the ring.
-    endLayerMotion();
-    scheduleLayerGhostSync(0.1, 80, false);
-    forgetLayerCaptionLinger();
-    watchKeyboardLock();
+    ringFolders().endLayerMotion();
+    ringFolders().scheduleLayerGhostSync(0.1, 80, false);
+    ringFolders().forgetLayerCaptionLinger();
+    ringFolders().watchKeyboardLock();
     const double layersAt = clock.uptime();
     const Layer layer = layers.empty() ? Layer{} : layers[currentLayer()];
     // 21.
-    if (!handoverInProgress) {
+    if (!state_.handoverInProgress) {
         if (config.soundsEnabled) {
-            const std::uint64_t token = ++sessionToken;
+            const std::uint64_t token = ++sessionToken_;
             std::weak_ptr<bool> alive = weakSelf();
             platform::MainQueue::asyncAfter(0.06, [this, alive, token] {
                 if (alive.expired()) return;
-                if (visible_ && sessionToken == token)
-                    emitOpenCue(ConfigManager::shared().config());
+                if (state_.visible && sessionToken_ == token)
+                    ringHand().emitOpenCue(ConfigManager::shared().config());
                 else
                     DebugLog::write("[SOUND] open cue cancelled — session ended");
             });
         }
-        if (hotkeyManager) hotkeyManager->setMenuIsOpen(true);
+        if (state_.hotkeyManager) state_.hotkeyManager->setMenuIsOpen(true);
         if (AppPaths::isDevBuild()) StallTracer::shared().start();
         TouchMonitor::menuOpenHint = true;
     }
@@ -316,10 +318,10 @@ void RadialMenuController::show() {
         ScreenSpace::setPrimaryHeight(0);
     int maxCount = 1;
     for (const auto& each : layers) maxCount = std::max(maxCount, int(each.slices.size()));
-    const double base = panelSize(maxCount, config);
+    const double base = RingMetrics::panelSize(maxCount, config);
     const double side = base + 2 * (1.5 * config.appearance.pillSize + 40);
     // 24, 25.
-    submenuPath.clear();
+    ringFolders().clearSubmenuPath();
     KestramondModel& m = ensureModel();
     installSpaceFollow();
     {
@@ -329,7 +331,7 @@ void RadialMenuController::show() {
         });
     }
     applySessionToModel(*context, layer, config);
-    ++showToken;
+    ++state_.showToken;
     // 26.
     const double panelStart = clock.uptime();
     RadialMenuPanel& thePanel = ensurePanel(side, m);
@@ -337,9 +339,9 @@ void RadialMenuController::show() {
     std::vector<std::pair<const char*, double>> stamps{{"t0", clock.uptime()}};
     const auto stamp = [&](const char* label) { stamps.emplace_back(label, clock.uptime()); };
     // 27. The event stream against the window server.
-    const platform::Point pointerNow = freshCursorNS();
-    if (hotkeyManager) {
-        if (auto trusted = hotkeyManager->trustedPointerCG.load()) {
+    const platform::Point pointerNow = ringPointer().freshCursorNS();
+    if (state_.hotkeyManager) {
+        if (auto trusted = state_.hotkeyManager->trustedPointerCG.load()) {
             const platform::Point events = ScreenSpace::toAppKit(*trusted);
             const double dx = pointerNow.x - events.x, dy = pointerNow.y - events.y;
             if (std::abs(dx) > 25 || std::abs(dy) > 25)
@@ -350,27 +352,28 @@ void RadialMenuController::show() {
     }
     stamp("diverge");
     // 28, 29. Where the ring opens, and whether it hangs past an edge after a quick swipe.
-    const bool hadOverride = pendingAnchorOverride.has_value();
-    const platform::Point anchor = anchorPoint(config.menuPosition);
+    const bool hadOverride = state_.pendingAnchorOverride.has_value();
+    const platform::Point anchor = ringGeometry().anchorPoint(config.menuPosition);
     stamp("anchorPoint");
     const platform::Point wanted{anchor.x - side / 2, anchor.y - side / 2};
-    const platform::Point clamped = constrainToScreen({wanted, {side, side}}).origin;
+    const platform::Point clamped = ringGeometry().constrainToScreen({wanted, {side, side}}).origin;
     const bool atCursor = config.menuPosition == MenuPosition::cursor;
-    const bool hangs = !handoverInProgress && atCursor && sessionOpen.byFlick() && !hadOverride &&
-                       showSquareDiffers(clamped, wanted);
-    quickSwipeHang = hangs ? std::optional<platform::Uuid>(platform::Uuid::random()) : std::nullopt;
+    const bool hangs = !state_.handoverInProgress && atCursor && state_.sessionOpen.byFlick() &&
+                       !hadOverride && showSquareDiffers(clamped, wanted);
+    state_.quickSwipeHang =
+        hangs ? std::optional<platform::Uuid>(platform::Uuid::random()) : std::nullopt;
     const platform::Point used = hangs ? wanted : clamped;
     // 30.
-    standsAtPointer = false;
-    edgeOpenFrom.reset();
+    state_.standsAtPointer = false;
+    edgeOpenFrom_.reset();
     if (hangs) {
         DebugLog::write(logText(
             "[QSEDGE] the ring hangs past the edge by (%.0f,%.0f) — the pointer stays, hidden "
             "until a fire",
             wanted.x - clamped.x, wanted.y - clamped.y));
-    } else if (!handoverInProgress && atCursor && !hadOverride &&
+    } else if (!state_.handoverInProgress && atCursor && !hadOverride &&
                showSquareDiffers(clamped, wanted)) {
-        edgeOpenFrom = EdgeOpen{{wanted.x + side / 2, wanted.y + side / 2}, anchor};
+        edgeOpenFrom_ = EdgeOpen{{wanted.x + side / 2, wanted.y + side / 2}, anchor};
     }
     // 31. Place the panel.
     const double placeStart = clock.uptime();
@@ -389,52 +392,54 @@ void RadialMenuController::show() {
                                 previous.width() == base ? "no" : "yes", previous.width(), base));
     stamp("setFrame");
     // 32. A lane switch's hybrid nudge.
-    if (std::exchange(pendingHybridSwitch, false) &&
+    if (std::exchange(state_.pendingHybridSwitch, false) &&
         (std::abs(used.x - wanted.x) > 0.5 || std::abs(used.y - wanted.y) > 0.5)) {
         const platform::Rect f = thePanel.frame();
         DebugLog::write(logText("[COMPASS] hybrid edge-nudge clampD=(%.0f,%.0f) -> hub=(%.0f,%.0f)",
                                 used.x - wanted.x, used.y - wanted.y, f.midX(), f.midY()));
-        warpCursorRaw({f.midX(), f.midY()}, "other", "show()");
+        ringPointer().warpCursorRaw({f.midX(), f.midY()}, "other", "show()");
     }
     stamp("hybridNudge");
     // 33. The frame clock, and the panel's geometry for the trigger engine.
     FrameMeter::refreshFrameBudget(thePanel.screen());
-    startFrameClock();
-    if (hotkeyManager) {
-        hotkeyManager->setMenuPanelFrame(thePanel.frame(),
-                                         arrangeHeadroomApplied ? 0 : arrangeHeadroomInset());
-        hotkeyManager->menuPanelWindowNumber = thePanel.windowNumber();
+    ringClock().startFrameClock();
+    if (state_.hotkeyManager) {
+        state_.hotkeyManager->setMenuPanelFrame(
+            thePanel.frame(),
+            arrangeMode().arrangeHeadroomApplied() ? 0 : arrangeMode().arrangeHeadroomInset());
+        state_.hotkeyManager->menuPanelWindowNumber = thePanel.windowNumber();
     }
-    syncHardPressPassthrough();
+    ringComposition().syncHardPressPassthrough();
     stamp("hardPress");
     // 34.
-    if (!handoverInProgress) {
+    if (!state_.handoverInProgress) {
         const double trailStart = clock.uptime();
-        std::optional<platform::Screen> trailScreen = panel ? panel->screen() : std::nullopt;
+        std::optional<platform::Screen> trailScreen =
+            state_.panel ? state_.panel->screen() : std::nullopt;
         if (!trailScreen) trailScreen = platform::Screen::main();
-        trailStore.menuDidOpen(trailScreen, sessionOpen.byFlick());
+        ringPointer().trail().menuDidOpen(trailScreen, state_.sessionOpen.byFlick());
         if (clock.uptime() - trailStart > kShowPhaseReport)
             DebugLog::write(
                 logText("[OPENPHASE] trailWindow=%.0fms", (clock.uptime() - trailStart) * 1000));
     }
     stamp("trailStore");
     // 35.
-    visible_ = true;
-    if (!handoverInProgress) CustomCursor::hide();
+    state_.visible = true;
+    if (!state_.handoverInProgress) CustomCursor::hide();
     stamp("cursorHide");
     startCursorTicker();
     stamp("cursorTicker");
     // 36.
-    ++openCount;
+    ++state_.openCount;
     OpenHistory::note();
     const platform::ProcessStats baseline = platform::ProcessStats::now();
-    lastOpenAt = t0;
+    state_.lastOpenAt = t0;
     // The reveal's cost line reads it when the reveal measures its cost.
-    [[maybe_unused]] const OpenCost openCost = openCostNow();
-    rehearsing = false;
+    [[maybe_unused]] const OpenCost openCost = RingSession::openCostNow();
+    ringWarmth().setRehearsing(false);
     {
         std::weak_ptr<bool> alive = weakSelf();
-        const int number = openCount;
+        const int number = state_.openCount;
         platform::MainQueue::async(
             [alive, number, t0, idle, layersAt, panelStart, panelEnd, baseline] {
                 if (alive.expired()) return;
@@ -451,10 +456,10 @@ void RadialMenuController::show() {
     }
     // 37. The hand glides to the hub, or a hanging ring settles later.
     if (atCursor && !hadOverride && !hangs) {
-        glideHandToHub(anchor);
-    } else if (hangs && quickSwipeHang) {
+        ringPointer().glideHandToHub(anchor);
+    } else if (hangs && state_.quickSwipeHang) {
         std::weak_ptr<bool> alive = weakSelf();
-        const platform::Uuid id = *quickSwipeHang;
+        const platform::Uuid id = *state_.quickSwipeHang;
         platform::MainQueue::asyncAfter(kShowHangSettle, [this, alive, id] {
             if (!alive.expired()) settleHangingRing(id, QuickSwipeEdge::Outcome::nothing);
         });
@@ -463,11 +468,11 @@ void RadialMenuController::show() {
     // 38.
     startAutoDismissTimer();
     // 39. Side windows: the toggles, the feedback chip and the legend beside the ring.
-    if (!handoverInProgress) {
+    if (!state_.handoverInProgress) {
         const double sideStart = clock.uptime();
-        if (config.showToggles) togglesWindow.show(&thePanel);
+        if (config.showToggles) togglesWindow_.show(&thePanel);
         FeedbackChipController::shared().show(&thePanel);
-        if (config.showLegend) legendWindow.show(&thePanel);
+        if (config.showLegend) legendWindow_.show(&thePanel);
         if (clock.uptime() - sideStart > kShowPhaseReport)
             DebugLog::write(
                 logText("[OPENPHASE] sideWindows=%.0fms", (clock.uptime() - sideStart) * 1000));
@@ -479,17 +484,17 @@ void RadialMenuController::show() {
     thePanel.setIgnoresMouseEvents(false);
     if (thePanel.level() != platform::WindowLevels::popUpMenu)
         thePanel.setLevel(platform::WindowLevels::popUpMenu);
-    rewarm.idleTimer.invalidate();
+    ringWarmth().stopIdleRewarm();
     if (thePanel.alphaValue() < 1) startRevealStages(t0, idle);
     thePanel.allowsKey = true;
     stamp("panelFlags");
     // 42, 43. Front without activating the app, on every space, key.
-    if (!handoverInProgress) {
+    if (!state_.handoverInProgress) {
         thePanel.orderFrontRegardless();
         stamp("orderFront");
     }
     double pinTime = 0, makeKeyTime = 0, makeKeyCpu = 0;
-    if (!handoverInProgress) {
+    if (!state_.handoverInProgress) {
         const double pinStart = clock.uptime();
         StationarySpace::pin(&thePanel);
         pinTime = clock.uptime() - pinStart;
@@ -516,12 +521,12 @@ void RadialMenuController::show() {
         DebugLog::write(logText("[OPENPHASE] panel.screen=%.0fms", screenTime * 1000));
     if (screen) {
         double veilTime = 0;
-        if (!handoverInProgress && !quickSwipeHang) {
+        if (!state_.handoverInProgress && !state_.quickSwipeHang) {
             const double veilStart = clock.uptime();
             showSessionVeil(*screen);
             veilTime = clock.uptime() - veilStart;
         }
-        frameScopeWindow.menuDidOpen();
+        frameScopeWindow_.menuDidOpen();
         if (std::max({pinTime, makeKeyTime, screenTime, veilTime}) > kShowPhaseReport)
             DebugLog::write(
                 logText("[OPENPHASE] pin=%.0f makeKey=%.0f (cpu %.1f) screen=%.0f "
@@ -532,14 +537,14 @@ void RadialMenuController::show() {
         // 45. Where a slow open spent its time.
         if (stamps.back().second - stamps.front().second > kShowStampReport) {
             std::string line =
-                std::string("[OPENSTAMP]") + (handoverInProgress ? " (swap)" : " (fresh)");
+                std::string("[OPENSTAMP]") + (state_.handoverInProgress ? " (swap)" : " (fresh)");
             for (std::size_t i = 1; i < stamps.size(); ++i) {
                 const double gap = stamps[i].second - stamps[i - 1].second;
                 if (gap >= 0.001) line += logText(" %s=%.0f", stamps[i].first, gap * 1000);
             }
             DebugLog::write(line);
         }
-        backdropWindow.setExtraSpots({});
+        backdropWindow_.setExtraSpots({});
     }
     // 47. The entrance, on the next turn.
     {
@@ -553,33 +558,34 @@ void RadialMenuController::show() {
     // 48. The session's monitors and trigger-engine callbacks.
     installSessionCallbacks();
     // 49.
-    refreshFixedSlots();
+    ringComposition().refreshFixedSlots();
 }
 
 void RadialMenuController::applySessionToModel(const SessionContext& context, const Layer& layer,
                                                const RadialConfig& config) {
-    KestramondModel& m = *model;
-    contextualBundleId = context.frontBid;
+    KestramondModel& m = *state_.model;
+    state_.contextualBundleId = context.frontBid;
     m.pointerApp = context.pointerAppBundleId;
     m.hubAppBundleId = context.hubAppBundleId;
     m.hubAppRevealed = false;
-    m.hubNote = pendingHubNote;
-    m.hubAlone = pendingHubNote.has_value();
-    pendingHubNote.reset();
+    m.hubNote = state_.pendingHubNote;
+    m.hubAlone = state_.pendingHubNote.has_value();
+    state_.pendingHubNote.reset();
     if (m.hubAppBundleId.peek()) {
-        const int serial = ++hubRevealSerial;
+        const int serial = ++hubRevealSerial_;
         std::weak_ptr<bool> alive = weakSelf();
         platform::MainQueue::asyncAfter(0.4, [this, alive, serial] {
-            if (alive.expired() || !visible_ || hubRevealSerial != serial || !model) return;
-            if (model->hubAppBundleId.peek() && !model->hubAppRevealed.peek())
-                model->hubAppRevealed = true;
+            if (alive.expired() || !state_.visible || hubRevealSerial_ != serial || !state_.model)
+                return;
+            if (state_.model->hubAppBundleId.peek() && !state_.model->hubAppRevealed.peek())
+                state_.model->hubAppRevealed = true;
         });
     }
     const bool swapArrival = m.compassTransition.peek().kind == CompassTransition::Kind::committed;
     m.compassTransition =
         CompassSwap::step(m.compassTransition.peek(), CompassSwapEvent::shown(swapArrival));
     m.slices = layer.slices;
-    if (!swapKeepsPillViews) m.rootGeneration = m.rootGeneration.peek() + 1;
+    if (!state_.swapKeepsPillViews) m.rootGeneration = m.rootGeneration.peek() + 1;
     m.emergence.bodyT = 0.0;
     m.emergeKind = KestramondModel::EmergeKind::open;
     m.emergeLanded = false;
@@ -593,56 +599,61 @@ void RadialMenuController::applySessionToModel(const SessionContext& context, co
     WindowPicker::endSession();
     StripWindowCard::hide("ring opened");
     std::vector<std::vector<SliceConfig>> censusLayers;
-    for (const Layer& each : effectiveLayers_) censusLayers.push_back(each.slices);
+    for (const Layer& each : state_.effectiveLayers) censusLayers.push_back(each.slices);
     WindowPicker::beginSession(censusLayers, currentLayer());
-    windowCard.surveyArmed = true;
+    ringFolders().armWindowSurvey();
     m.disabledRootIndices = std::set<int>{};
     m.appearance = config.appearance;
-    m.orbitScale = lane == TriggerStep::Lane::compass && submenuPath.empty() ? 0.72 : 1.0;
+    m.orbitScale = state_.lane == TriggerStep::Lane::compass && ringFolders().submenuPath().empty()
+                       ? 0.72
+                       : 1.0;
     m.showHitTestDebug = config.showHitTestDebug;
     m.showFPS = config.showFPS;
-    publishLayer(m, layer);
+    ringComposition().publishLayer(m, layer);
 }
 
 void RadialMenuController::entranceBlock(bool laneSwitch, bool swapArrival) {
-    if (!visible_ || !model) return;
-    model->isPresented = true;
+    if (!state_.visible || !state_.model) return;
+    state_.model->isPresented = true;
     const auto entrance = CompassSwap::entrance(laneSwitch, swapArrival);
     static constexpr const char* kEntrances[] = {"bloom", "converge", "rigid"};
     DebugLog::write(std::string("[COMPASS] open entrance=") +
                     kEntrances[static_cast<int>(entrance)] +
                     " laneSwitch=" + (laneSwitch ? "true" : "false") +
                     " swapArrival=" + (swapArrival ? "true" : "false"));
-    model->cursorOverHub = false;
-    model->hubXArmed = false;
+    state_.model->cursorOverHub = false;
+    state_.model->hubXArmed = false;
 }
 
 void RadialMenuController::settleHangingRing(const platform::Uuid& id,
                                              QuickSwipeEdge::Outcome outcome) {
     if (outcome == QuickSwipeEdge::Outcome::fired) return;
-    if (quickSwipeHang != id || !visible_ || !panel || !model || !model->isPresented.peek() ||
-        model->firedPill.peek())
+    if (state_.quickSwipeHang != id || !state_.visible || !state_.panel || !state_.model ||
+        !state_.model->isPresented.peek() || state_.model->firedPill.peek())
         return;
-    quickSwipeHang.reset();
-    const platform::Rect target = constrainToScreen(panel->frame());
+    state_.quickSwipeHang.reset();
+    const platform::Rect target = ringGeometry().constrainToScreen(state_.panel->frame());
     const std::string why = outcome == QuickSwipeEdge::Outcome::nothing
                                 ? logText("nothing happened in %.0f ms", kShowHangSettle * 1000)
                                 : std::string("a folder opened");
-    DebugLog::write(logText("[QSEDGE] %s — the ring settles inside (%.0f,%.0f) → (%.0f,%.0f) and "
-                            "is shown",
-                            why.c_str(), panel->frame().minX(), panel->frame().minY(),
-                            target.minX(), target.minY()));
-    panel->setFrame(target, true);
-    if (auto screen = panel->screen()) showSessionVeil(*screen);
-    if (outcome == QuickSwipeEdge::Outcome::nothing) glideHandToHub(freshCursorNS());
-    if (model) model->emergePulse = model->emergePulse.peek() + 1;
+    DebugLog::write(
+        logText("[QSEDGE] %s — the ring settles inside (%.0f,%.0f) → (%.0f,%.0f) and "
+                "is shown",
+                why.c_str(), state_.panel->frame().minX(), state_.panel->frame().minY(),
+                target.minX(), target.minY()));
+    state_.panel->setFrame(target, true);
+    if (auto screen = state_.panel->screen()) showSessionVeil(*screen);
+    if (outcome == QuickSwipeEdge::Outcome::nothing)
+        ringPointer().glideHandToHub(ringPointer().freshCursorNS());
+    if (state_.model) state_.model->emergePulse = state_.model->emergePulse.peek() + 1;
     std::weak_ptr<bool> again = weakSelf();
     FrameMeter::shared().onNextFrame = [this, again] {
-        if (again.expired() || !model || !model->isPresented.peek() || revealHeld() || !panel)
+        if (again.expired() || !state_.model || !state_.model->isPresented.peek() || revealHeld() ||
+            !state_.panel)
             return;
-        panel->setAlphaValue(1);
+        state_.panel->setAlphaValue(1);
         DebugLog::write(logText("[REVEAL] via=hangSettled origin=(%.0f,%.0f)",
-                                panel->frame().minX(), panel->frame().minY()));
+                                state_.panel->frame().minX(), state_.panel->frame().minY()));
     };
 }
 

@@ -5,8 +5,13 @@
 #include <cmath>
 
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/firing/PillDispatch.h"
+#include "Kestramond/firing/RingFiring.h"
+#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/hand/RingHand.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/menu/RingPointer.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/triggers/ModifierChooserPanel.h"
@@ -54,8 +59,8 @@ void RadialMenuController::triggerDown(TriggerStep::Lane pressed) {
     // 1. A trigger going down takes the chooser strip away (the dial panel has none here yet).
     ModifierChooserPanel::shared().close(false);
     // 2. App Exposé waits for a pick: this press picks.
-    if (exposeActive.load()) {
-        exposeActive.store(false);
+    if (HotkeyManager::exposeActive.load()) {
+        HotkeyManager::exposeActive.store(false);
         triggerPostReturn();
         return;
     }
@@ -65,11 +70,12 @@ void RadialMenuController::triggerDown(TriggerStep::Lane pressed) {
         const std::string name = HotkeyManager::openingKey->keyID;
         if (auto target = focusTarget(name)) {
             const std::string number = std::to_string(target->second + 1);
-            if (visible_ && lane == TriggerStep::Lane::context &&
-                sessionMenu.appBundleId == target->first && currentLayer() != target->second) {
+            if (state_.visible && state_.lane == TriggerStep::Lane::context &&
+                state_.sessionMenu.appBundleId == target->first &&
+                currentLayer() != target->second) {
                 DebugLog::write("[FOCUS] " + name + " → " + target->first + " layer " + number +
                                 " (switch)");
-                goToLayer(target->second, LayerCause::key);
+                ringFolders().goToLayer(target->second, LayerCause::key);
                 return;
             }
             DebugLog::write("[FOCUS] " + name + " → " + target->first + " layer " + number +
@@ -83,42 +89,42 @@ void RadialMenuController::triggerDown(TriggerStep::Lane pressed) {
     const bool smart = mode == TriggerMode::smart;
     const bool held = mode == TriggerMode::hold || smart;
     const std::optional<TriggerStep::Lane> showing =
-        visible_ ? std::optional<TriggerStep::Lane>(lane) : std::nullopt;
-    const bool tetherArmed = smart && stickyFlickSelection.has_value();
-    const bool sameKeyStillHeld = mode != TriggerMode::toggle && isTriggerActivelyHeld;
+        state_.visible ? std::optional<TriggerStep::Lane>(state_.lane) : std::nullopt;
+    const bool tetherArmed = smart && ringHand().stickyFlickSelection().has_value();
+    const bool sameKeyStillHeld = mode != TriggerMode::toggle && state_.isTriggerActivelyHeld;
     // 5. The verdict.
     switch (TriggerStep::press(pressed, showing, tetherArmed, sameKeyStillHeld)) {
         case TriggerStep::Press::switchLane:
             DebugLog::write(std::string("[SWITCH] ") + triggerLaneName(*showing) + " → " +
                             triggerLaneName(pressed));
-            handoverInProgress = true;
+            state_.handoverInProgress = true;
             dismiss(true, "unspecified");
-            handoverInProgress = false;
+            state_.handoverInProgress = false;
             if (handoverCloseRefused()) {
-                smartTriggerStartCursor.reset();
+                state_.smartTriggerStartCursor.reset();
                 return;
             }
             [[fallthrough]];
         case TriggerStep::Press::open:
             beginTriggerSession(smart, held);
             openLane(pressed);
-            if (rerouteLayer && visible_ && lane == TriggerStep::Lane::context &&
+            if (rerouteLayer && state_.visible && state_.lane == TriggerStep::Lane::context &&
                 currentLayer() != *rerouteLayer)
-                goToLayer(*rerouteLayer, LayerCause::landing);
+                ringFolders().goToLayer(*rerouteLayer, LayerCause::landing);
             settleAbandonedHandover();
             return;
         case TriggerStep::Press::commitParkedTether:
-            if (stickyFlickSelection) {
+            if (ringHand().stickyFlickSelection()) {
                 DebugLog::write(std::string("[SMART] ") + triggerLaneName(pressed) +
                                 " tap commits parked tether " +
-                                std::to_string(*stickyFlickSelection));
-                commitArmedTether(*stickyFlickSelection);
+                                std::to_string(*ringHand().stickyFlickSelection()));
+                ringHand().commitArmedTether(*ringHand().stickyFlickSelection());
             }
-            smartTriggerStartCursor.reset();
+            state_.smartTriggerStartCursor.reset();
             return;
         case TriggerStep::Press::closeSameLane:
             dismiss(true, "unspecified");
-            smartTriggerStartCursor.reset();
+            state_.smartTriggerStartCursor.reset();
             return;
         case TriggerStep::Press::ignore:
             return;
@@ -127,9 +133,9 @@ void RadialMenuController::triggerDown(TriggerStep::Lane pressed) {
 
 std::optional<std::pair<std::string, int>> RadialMenuController::focusTarget(
     const std::string& key) {
-    const platform::Point pointer = freshCursorNS();
-    lastCursorProbeCG = ScreenSpace::toQuartz(pointer);
-    const std::optional<std::string> bid = bundleId(*lastCursorProbeCG);
+    const platform::Point pointer = ringPointer().freshCursorNS();
+    state_.lastCursorProbeCG = ScreenSpace::toQuartz(pointer);
+    const std::optional<std::string> bid = bundleId(*state_.lastCursorProbeCG);
     if (!bid) return std::nullopt;
     const RadialConfig& config = ConfigManager::shared().config();
     auto menu = config.menus.find(MenuStoreKey::context(*bid));
@@ -143,14 +149,14 @@ std::optional<std::pair<std::string, int>> RadialMenuController::focusTarget(
 
 void RadialMenuController::beginTriggerSession(bool smart, bool held) {
     if (smart) {
-        smartTriggerStartCursor = freshCursorNS();
-        smartTriggerDownTime = platform::Clock::shared().uptime();
+        state_.smartTriggerStartCursor = ringPointer().freshCursorNS();
+        state_.smartTriggerDownTime = platform::Clock::shared().uptime();
     }
-    if (pendingKeySend) FiredToast::hide();
-    pendingKeySend.reset();
-    pendingKeySendTarget.reset();
-    resetCursorSamples();
-    isTriggerActivelyHeld = held;
+    if (ringFiring().pendingKeySend()) FiredToast::hide();
+    ringFiring().setPendingKeySend(std::nullopt);
+    ringFiring().setPendingKeySendTarget(std::nullopt);
+    ringPointer().resetCursorSamples();
+    state_.isTriggerActivelyHeld = held;
 }
 
 void RadialMenuController::openLane(TriggerStep::Lane pressed) {
@@ -160,33 +166,33 @@ void RadialMenuController::openLane(TriggerStep::Lane pressed) {
             return;
         case TriggerStep::Lane::context:
             if (!captureAppUnderCursor("CONTEXT", std::string("app"))) return;
-            lane = TriggerStep::Lane::context;
+            state_.lane = TriggerStep::Lane::context;
             show();
             return;
         case TriggerStep::Lane::window:
             if (!captureAppUnderCursor("WINDOW", std::string("window"))) return;
-            lane = TriggerStep::Lane::window;
+            state_.lane = TriggerStep::Lane::window;
             show();
             return;
         case TriggerStep::Lane::switcher:
-            lane = TriggerStep::Lane::switcher;
+            state_.lane = TriggerStep::Lane::switcher;
             show();
             return;
         case TriggerStep::Lane::compass:
-            showPicker();
+            ringHand().showPicker();
             return;
     }
 }
 
 void RadialMenuController::settleAbandonedHandover() {
-    if (visible_ || !panel || panel->alphaValue() <= 0.02) return;
+    if (state_.visible || !state_.panel || state_.panel->alphaValue() <= 0.02) return;
     DebugLog::write("[SWITCH] destination refused — the handover becomes a close");
-    visible_ = true;
+    state_.visible = true;
     dismiss(true, "handover-refused");
 }
 
 bool RadialMenuController::handoverCloseRefused() {
-    if (!visible_) return false;
+    if (!state_.visible) return false;
     DebugLog::write(
         "[SWITCH] close refused — the editor holds the ring; the switch changes nothing");
     FiredToast::showInfo("Close the pill editor first", kEditorToastHold, false);
@@ -195,26 +201,27 @@ bool RadialMenuController::handoverCloseRefused() {
 
 void RadialMenuController::smartTriggerUp() {
     // 1. Deferred keys first.
-    if (pendingKeySend) {
-        sendDeferredKeys("[FLICK-FIRE] trigger released → sending deferred keys");
-        isTriggerActivelyHeld = false;
-        cancelSubmenuHoverTimer();
-        smartTriggerStartCursor.reset();
+    if (ringFiring().pendingKeySend()) {
+        ringFiring().sendDeferredKeys("[FLICK-FIRE] trigger released → sending deferred keys");
+        state_.isTriggerActivelyHeld = false;
+        ringHand().cancelSubmenuHoverTimer();
+        state_.smartTriggerStartCursor.reset();
         return;
     }
     // 2, 3.
-    isTriggerActivelyHeld = false;
-    cancelSubmenuHoverTimer();
-    if (!smartTriggerStartCursor) {
+    state_.isTriggerActivelyHeld = false;
+    ringHand().cancelSubmenuHoverTimer();
+    if (!state_.smartTriggerStartCursor) {
         DebugLog::write("[SMART] smartTriggerUp — no startCursor, ignoring");
         return;
     }
     // 4, 5.
-    const platform::Point start = *std::exchange(smartTriggerStartCursor, std::nullopt);
-    const platform::Point now = freshCursorNS();
-    const std::optional<int> hovered = model ? model->hoveredSlice.peek() : std::nullopt;
-    const bool isBack = model && model->isBackState.peek();
-    const bool onHub = model && (model->isCancelState.peek() || isBack);
+    const platform::Point start = *std::exchange(state_.smartTriggerStartCursor, std::nullopt);
+    const platform::Point now = ringPointer().freshCursorNS();
+    const std::optional<int> hovered =
+        state_.model ? state_.model->hoveredSlice.peek() : std::nullopt;
+    const bool isBack = state_.model && state_.model->isBackState.peek();
+    const bool onHub = state_.model && (state_.model->isCancelState.peek() || isBack);
     const double distance = std::hypot(now.x - start.x, now.y - start.y);
     DebugLog::write([&] {
         return "[SMART] smartTriggerUp — distance=" + std::to_string(int(distance)) +
@@ -224,47 +231,48 @@ void RadialMenuController::smartTriggerUp() {
                " now=" + triggerPointText(now);
     });
     // 6 to 8: travel first, then the hold; both inclusive.
-    const double heldFor =
-        smartTriggerDownTime ? platform::Clock::shared().uptime() - *smartTriggerDownTime : -1;
+    const double heldFor = state_.smartTriggerDownTime
+                               ? platform::Clock::shared().uptime() - *state_.smartTriggerDownTime
+                               : -1;
     if (distance >= kSmartTravel || onHub) {
         DebugLog::write(std::string("[SMART] smartTriggerUp → confirmAndDismiss (") +
                         (distance >= kSmartTravel ? "cursor-moved" : "on-hub") + ")");
-        confirmAndDismiss();
-    } else if (smartTriggerDownTime && heldFor >= kSmartHold - 1e-9) {
+        ringFiring().confirmAndDismiss();
+    } else if (state_.smartTriggerDownTime && heldFor >= kSmartHold - 1e-9) {
         DebugLog::write("[SMART] smartTriggerUp → dismiss (held still, no movement)");
         dismiss(true, "unspecified");
     } else {
         DebugLog::write("[SMART] smartTriggerUp → menu stays open (tap, no movement)");
-        if (stickyFlickSelection) {
+        if (ringHand().stickyFlickSelection()) {
             DebugLog::write("[FLICK-SELECT] parked with tether armed → goo reabsorbed");
-            clearSticky();
-            setHovered(ArrangeSurface::root, std::nullopt, false);
+            ringHand().clearSticky();
+            ringHand().setHovered(ArrangeSurface::root, std::nullopt, false);
         }
     }
-    smartTriggerDownTime.reset();
+    state_.smartTriggerDownTime.reset();
 }
 
 void RadialMenuController::triggerParked() {
-    isTriggerActivelyHeld = false;
-    cancelSubmenuHoverTimer();
-    smartTriggerStartCursor.reset();
-    smartTriggerDownTime.reset();
+    state_.isTriggerActivelyHeld = false;
+    ringHand().cancelSubmenuHoverTimer();
+    state_.smartTriggerStartCursor.reset();
+    state_.smartTriggerDownTime.reset();
     DebugLog::write("[SMART] parked — the key is up, no verdict (a modifier tap)");
 }
 
 void RadialMenuController::encoderPush() {
-    if (exposeActive.load()) {
-        exposeActive.store(false);
+    if (HotkeyManager::exposeActive.load()) {
+        HotkeyManager::exposeActive.store(false);
         triggerPostReturn();
         return;
     }
     const TriggerMode mode = ConfigManager::shared().config().triggerMode;
     if (mode == TriggerMode::hold) {
-        isTriggerActivelyHeld = true;
-        if (!visible_) show();
+        state_.isTriggerActivelyHeld = true;
+        if (!state_.visible) show();
         return;
     }
-    if (!visible_) {
+    if (!state_.visible) {
         if (mode == TriggerMode::smart)
             triggerDown(TriggerStep::Lane::main);
         else
@@ -272,39 +280,39 @@ void RadialMenuController::encoderPush() {
         return;
     }
     const std::string source = mode == TriggerMode::smart ? "knob-smart" : "knob-toggle";
-    if (model && model->isBackState.peek()) {
-        popSubmenu();
+    if (state_.model && state_.model->isBackState.peek()) {
+        ringFolders().popSubmenu();
         return;
     }
-    if (model && model->hoveredSlice.peek()) {
-        const int index = *model->hoveredSlice.peek();
-        if (!handleDiscreteCommit(index, ConfigManager::shared().config().confirmKnobPurist,
-                                  source))
-            sliceClicked(index, false);
+    if (state_.model && state_.model->hoveredSlice.peek()) {
+        const int index = *state_.model->hoveredSlice.peek();
+        if (!ringFiring().handleDiscreteCommit(
+                index, ConfigManager::shared().config().confirmKnobPurist, source))
+            ringHand().sliceClicked(index, false);
     } else {
         dismiss(true, "unspecified");
     }
     if (mode == TriggerMode::smart) {
-        smartTriggerStartCursor.reset();
-        isTriggerActivelyHeld = false;
+        state_.smartTriggerStartCursor.reset();
+        state_.isTriggerActivelyHeld = false;
     }
 }
 
 void RadialMenuController::startAutoDismissTimer() {
-    autoDismissTimer.invalidate();
+    autoDismissTimer_.invalidate();
     const double timeout = ConfigManager::shared().config().autoDismissTimeout;
     if (timeout <= 0) return;
     std::weak_ptr<bool> alive = weakSelf();
-    autoDismissTimer = platform::Timer::scheduled(platform::RunLoop::main(), timeout, false,
-                                                  [this, alive](platform::Timer&) {
-                                                      if (!alive.expired())
-                                                          dismiss(true, "unspecified");
-                                                  });
+    autoDismissTimer_ = platform::Timer::scheduled(platform::RunLoop::main(), timeout, false,
+                                                   [this, alive](platform::Timer&) {
+                                                       if (!alive.expired())
+                                                           dismiss(true, "unspecified");
+                                                   });
 }
 
 void RadialMenuController::stopAutoDismissTimer() {
-    autoDismissTimer.invalidate();
-    autoDismissTimer = {};
+    autoDismissTimer_.invalidate();
+    autoDismissTimer_ = {};
 }
 
 }  // namespace kestramond

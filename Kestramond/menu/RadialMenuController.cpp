@@ -5,9 +5,24 @@
 #include <limits>
 #include <optional>
 
+#include "Kestramond/arrange/ArrangeDrag.h"
+#include "Kestramond/arrange/ArrangeMode.h"
+#include "Kestramond/carry/RingCarry.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/cues/RingCues.h"
+#include "Kestramond/dials/RingDials.h"
+#include "Kestramond/edit/EditMode.h"
+#include "Kestramond/firing/PillDispatch.h"
+#include "Kestramond/firing/RingFiring.h"
+#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/hand/RingHand.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/log/LiveLog.h"
+#include "Kestramond/menu/RingClock.h"
+#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/menu/RingGeometry.h"
+#include "Kestramond/menu/RingPointer.h"
+#include "Kestramond/menu/RingWarmth.h"
 #include "Kestramond/overlays/FingerBadge.h"
 #include "Kestramond/overlays/GlobalCursorOverlay.h"
 #include "Kestramond/tours/IntroTestButtons.h"
@@ -32,55 +47,45 @@ RadialMenuController*& sharedController() {
     return controller;
 }
 
+// What stays process-wide: flags the event tap's thread and the static executors read.
+const bool radialMenuControllerStaticsHook = [] {
+    platform::ResetHooks::add("RadialMenuController.statics", [] {
+        PillDispatch::captureQuiet = false;
+        HotkeyManager::editPressPointSet = false;
+        HotkeyManager::triggeredAt = 0;
+        HotkeyManager::exposeActive = false;
+    });
+    return true;
+}();
+
 }  // namespace
 
-bool RadialMenuController::captureQuiet = [] {
-    platform::ResetHooks::add("RadialMenuController.statics", [] {
-        RadialMenuController::captureQuiet = false;
-        RadialMenuController::lastCancelCueAt = 0;
-        RadialMenuController::lastNavFeedbackAt = 0;
-        RadialMenuController::shownAt.reset();
-        RadialMenuController::lastOpenAt.reset();
-        RadialMenuController::lastRehearsalAt.reset();
-        RadialMenuController::openCount = 0;
-        RadialMenuController::hoverCalls = 0;
-        RadialMenuController::hoverOverBudget = 0;
-        RadialMenuController::hoverTotalMs = 0;
-        RadialMenuController::hoverWorstMs = 0;
-        RadialMenuController::controlDeckSession = false;
-        RadialMenuController::controlDeckPending = false;
-        RadialMenuController::editPressPointSet = false;
-        RadialMenuController::triggeredAt = 0;
-        RadialMenuController::lastTrailVerdict = "init";
-        RadialMenuController::lastTrailFeedTrace = -1e9;
-        HoverCueState::lastMenuVoiceAt = 0;
-        HoverCueState::lastMenuVoiceWasAlternate = false;
-        HoverState::confirmHandLogAt = -1e9;
-        HoverState::mouseTraceAt = -1e9;
-    });
-    return false;
-}();
-double RadialMenuController::lastCancelCueAt = 0;
-double RadialMenuController::lastNavFeedbackAt = 0;
-
 RadialMenuController::RadialMenuController()
-    : pendingSampleTime(platform::Clock::shared().uptime()) {
-    observeIdleSimulator();
+    : ringComposition_(std::make_unique<RingComposition>(*this)),
+      ringClock_(std::make_unique<RingClock>(*this)),
+      ringGeometry_(std::make_unique<RingGeometry>(*this)),
+      ringPointer_(std::make_unique<RingPointer>(*this)),
+      ringWarmth_(std::make_unique<RingWarmth>(*this)),
+      ringHand_(std::make_unique<RingHand>(*this)),
+      ringFolders_(std::make_unique<RingFolders>(*this)),
+      ringFiring_(std::make_unique<RingFiring>(*this)),
+      ringCues_(std::make_unique<RingCues>(*this)),
+      arrangeMode_(std::make_unique<ArrangeMode>(*this)),
+      arrangeDrag_(std::make_unique<ArrangeDrag>(*this)),
+      editMode_(std::make_unique<EditMode>(*this)),
+      ringCarry_(std::make_unique<RingCarry>(*this)),
+      ringDials_(std::make_unique<RingDials>(*this)) {
+    ringWarmth().observeIdleSimulator();
 }
 
+// The objects' own timers and links go with them.
 RadialMenuController::~RadialMenuController() {
-    platform::DistributedNotificationCenter::default_().removeObserver(entranceObserver_);
     if (spaceFollowObserver_)
         platform::Workspace::shared().notificationCenter().removeObserver(spaceFollowObserver_);
-    // The session's timers, link and monitors go with the controller.
+    // The session's timers and monitors go with the controller.
     removeEventMonitors();
-    if (frameLink) frameLink->invalidate();
-    autoDismissTimer.invalidate();
-    cursorTicker.invalidate();
-    recenterAnimTimer.invalidate();
-    rewarm.idleTimer.invalidate();
-    rewarm.lightTimer.invalidate();
-    rewarm.ghostWatch.invalidate();
+    autoDismissTimer_.invalidate();
+    cursorTicker_.invalidate();
 }
 
 RadialMenuController* RadialMenuController::shared() {
@@ -94,26 +99,28 @@ void RadialMenuController::setShared(RadialMenuController* controller) {
 void RadialMenuController::syncFlickScope() {
     const RadialConfig& config = ConfigManager::shared().config();
     if (config.showFlickScope)
-        flickScopeWindow.show();
+        flickScopeWindow_.show();
     else
-        flickScopeWindow.hide();
+        flickScopeWindow_.hide();
     LiveLog::shared().sync(config.showLiveLog);
     FingerBadge::shared().sync(config.showFingerBadge);
-    frameScopeWindow.sync(config.showFPS);
+    frameScopeWindow_.sync(config.showFPS);
     IntroTestButtons::sync(config.showIntroTestButtons);
-    syncAlwaysOnTrail();
-    if (!hotkeyManager) return;
-    hotkeyManager->onAnyClick = [](bool down) { GlobalCursorOverlay::shared().noteClick(down); };
-    hotkeyManager->onAnyKeyDown = [](bool cmdOrCtrl) {
+    ringWarmth().syncAlwaysOnTrail();
+    if (!state_.hotkeyManager) return;
+    state_.hotkeyManager->onAnyClick = [](bool down) {
+        GlobalCursorOverlay::shared().noteClick(down);
+    };
+    state_.hotkeyManager->onAnyKeyDown = [](bool cmdOrCtrl) {
         GlobalCursorOverlay::shared().noteTyping(cmdOrCtrl);
     };
     if (config.showFlickScope) {
         const std::weak_ptr<bool> alive = weakSelf();
-        hotkeyManager->onAnyMouseMoved = [this, alive](platform::Point p) {
-            if (!alive.expired()) flickScopeWindow.ingestMove(p);
+        state_.hotkeyManager->onAnyMouseMoved = [this, alive](platform::Point p) {
+            if (!alive.expired()) flickScopeWindow_.ingestMove(p);
         };
     } else {
-        hotkeyManager->onAnyMouseMoved = nullptr;
+        state_.hotkeyManager->onAnyMouseMoved = nullptr;
     }
 }
 
@@ -121,35 +128,17 @@ void RadialMenuController::updateConfig() {
     StandInCalls::record("RadialMenuController.updateConfig");
     syncFlickScope();
     const RadialConfig& config = ConfigManager::shared().config();
-    if (model) {
-        if (model->showHitTestDebug.peek() != config.showHitTestDebug)
-            model->showHitTestDebug = config.showHitTestDebug;
-        if (model->showFPS.peek() != config.showFPS) model->showFPS = config.showFPS;
+    if (state_.model) {
+        if (state_.model->showHitTestDebug.peek() != config.showHitTestDebug)
+            state_.model->showHitTestDebug = config.showHitTestDebug;
+        if (state_.model->showFPS.peek() != config.showFPS) state_.model->showFPS = config.showFPS;
     }
     // Long-lived panels follow the card glass through the published style.
     if (CardGlassChoice::shared().style() != config.appearance.cardGlass)
         CardGlassChoice::shared().style = config.appearance.cardGlass;
     // An open ring takes the saved pills (live editing's refresh stands in).
     syncVisibleSlicesBody();
-    publishOpenRingKeys();
+    ringComposition().publishOpenRingKeys();
 }
-
-int RadialMenuController::currentLayer() const {
-    if (!currentLayerID) return 0;
-    for (std::size_t i = 0; i < effectiveLayers_.size(); ++i)
-        if (effectiveLayers_[i].id == *currentLayerID) return static_cast<int>(i);
-    return 0;
-}
-
-bool RadialMenuController::revealHeld() const {
-    return quickSwipeHang.has_value() || earlyArrowHold.has_value() ||
-           (earlyArrowPending && earlyArrowUnseen);
-}
-
-void RadialMenuController::setEffectiveLayers(std::vector<Layer> layers) {
-    effectiveLayers_ = std::move(layers);
-    publishOpenRingKeys();
-}
-
 
 }  // namespace kestramond

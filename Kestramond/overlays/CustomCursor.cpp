@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Kestramond/RingPresence.h"
 #include "Kestramond/config/AppPaths.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/RadialMenuController.h"
 #include "KestramondCore/overlays/PointerLook.h"
 #include "Platform/appkit/CursorControl.h"
 #include "Platform/drawing/Canvas.h"
@@ -29,7 +29,6 @@ struct CursorState {
     // Delayed blocks hold this weakly: state reset between runs ignores stale timeouts.
     std::shared_ptr<int> alive = std::make_shared<int>(0);
 };
-
 
 CursorState& cursorState() {
     static CursorState* state = [] {
@@ -59,19 +58,22 @@ void cursorShowOn(const std::vector<std::uint32_t>& displays) {
 void startCursorWatchdog() {
     CursorState& s = cursorState();
     s.watchdog.invalidate();
-    s.watchdog = platform::Timer::scheduled(platform::RunLoop::main(), 1, true, [](platform::Timer&) {
-        if (!cursorState().hidden) return;
-        RadialMenuController* ring = RadialMenuController::shared();
-        const bool open = ring && ring->isVisible();
-        if (CustomCursor::wantsArrowHidden(open)) return;
-        DebugLog::write("[CURSOR] watchdog restored the arrow (menu not open)");
-        CustomCursor::show(false);
-    });
+    s.watchdog =
+        platform::Timer::scheduled(platform::RunLoop::main(), 1, true, [](platform::Timer&) {
+            if (!cursorState().hidden) return;
+            const RingPresence* ring = RingPresence::current();
+            const bool open = ring && ring->isVisible();
+            if (CustomCursor::wantsArrowHidden(open)) return;
+            DebugLog::write("[CURSOR] watchdog restored the arrow (menu not open)");
+            CustomCursor::show(false);
+        });
 }
 
 }  // namespace
 
-bool CustomCursor::styleEnabled() { return ConfigManager::shared().config().cursorStyle != "system"; }
+bool CustomCursor::styleEnabled() {
+    return ConfigManager::shared().config().cursorStyle != "system";
+}
 
 bool CustomCursor::wantsArrowHidden(bool menuOpen) {
     if (!styleEnabled()) return false;
@@ -97,9 +99,9 @@ void CustomCursor::enableBackgroundCursorControl() {
         return;
     }
     if (!s.quietly)
-        DebugLog::write("[CURSOR] SetsCursorInBackground enabled (cid=" +
-                        std::to_string(result->connection) + ", err=" +
-                        std::to_string(result->status) + ")");
+        DebugLog::write(
+            "[CURSOR] SetsCursorInBackground enabled (cid=" + std::to_string(result->connection) +
+            ", err=" + std::to_string(result->status) + ")");
 }
 
 void CustomCursor::hide() {
@@ -117,7 +119,8 @@ void CustomCursor::hide() {
 void CustomCursor::show(bool force) {
     CursorState& s = cursorState();
     if (!s.hidden) return;
-    if (!force && styleEnabled() && ConfigManager::shared().config().cursorScope == "global") return;
+    if (!force && styleEnabled() && ConfigManager::shared().config().cursorScope == "global")
+        return;
     while (s.depth > 0) {
         cursorShowOn(activeDisplays());
         --s.depth;
@@ -139,16 +142,23 @@ void CustomCursor::reinforceHide() {
     ++s.depth;
 }
 
-bool CustomCursor::hidden() { return cursorState().hidden; }
-int CustomCursor::depth() { return cursorState().depth; }
-bool CustomCursor::watchdogRunning() { return cursorState().watchdog.isValid(); }
+bool CustomCursor::hidden() {
+    return cursorState().hidden;
+}
+int CustomCursor::depth() {
+    return cursorState().depth;
+}
+bool CustomCursor::watchdogRunning() {
+    return cursorState().watchdog.isValid();
+}
 
 void CustomCursor::startVisibilityProbe() {
     CursorState& s = cursorState();
     if (!AppPaths::isDevBuild() || s.probeStarted || !DebugLog::probeChannels().contains("CURSOR"))
         return;
     s.probeStarted = true;
-    DebugLog::write("[CURSOR] PROBE visibility recorder OFF — CGCursorIsVisible is gone on this macOS");
+    DebugLog::write(
+        "[CURSOR] PROBE visibility recorder OFF — CGCursorIsVisible is gone on this macOS");
 }
 
 // ---- The folder-badge cursor ----
@@ -178,7 +188,8 @@ platform::drawing::Image CustomCursor::bitmapped(const platform::drawing::Image&
         const int high = static_cast<int>(std::ceil(scale * image.size.height));
         if (wide <= 0 || high <= 0) continue;
         platform::drawing::RenderSurface surface({wide / scale, high / scale}, scale);
-        surface.context().drawImage(image, platform::Rect(0, 0, image.size.width, image.size.height));
+        surface.context().drawImage(image,
+                                    platform::Rect(0, 0, image.size.width, image.size.height));
         out.representations.push_back(
             {wide, high, std::make_shared<const platform::drawing::Bitmap>(surface.bitmap())});
     }

@@ -1,12 +1,12 @@
 // The body of the event tap: the order of work for every event and the keyboard paths (key
 // press, key release, modifier change). The pointer, scroll, gesture and pressure steps pass the
 // event on here.
+#include "Kestramond/RingPresence.h"
 #include "Kestramond/ZonePanel.h"
 #include "Kestramond/dials/DialController.h"
 #include "Kestramond/insights/ActionRecorder.h"
 #include "Kestramond/insights/UsageObserver.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/overlays/CustomCursor.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/panel/SidePanelController.h"
@@ -483,8 +483,8 @@ std::optional<Event> HotkeyManager::keyPressPath(Event& event) {
     if (chordKeyDown(event, chordFlags)) return std::nullopt;
     // 14: no lane.
     const bool fieldHasKeys = ZonePanel::editorKey();
-    if (key == kEscape && RadialMenuController::exposeActive.load()) {
-        onMain([](HotkeyManager&) { RadialMenuController::exposeActive.store(false); });
+    if (key == kEscape && HotkeyManager::exposeActive.load()) {
+        onMain([](HotkeyManager&) { HotkeyManager::exposeActive.store(false); });
         return event;
     }
     if (RingKeys::closesRing(key, open, fieldHasKeys, editorOverRing.load())) {
@@ -510,8 +510,8 @@ bool HotkeyManager::builtInChord(const Event& event, bool autorepeat) {
     if (key == kComma && command && !control && !option && menuIsOpen()) {
         if (autorepeat) return true;
         onMain([](HotkeyManager& self) {
-            if (auto* controller = RadialMenuController::shared())
-                controller->dismiss(true, "unspecified");
+            if (RingPresence* ring = RingPresence::current())
+                ring->dismissRing(true, "unspecified");
             (void)self;
             platform::MainQueue::asyncAfter(kSettingsAfterClose,
                                             [] { SettingsWindowController::shared().show(); });

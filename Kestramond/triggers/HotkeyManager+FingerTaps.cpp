@@ -1,7 +1,7 @@
 // Hyper finger taps: while the hyper key is held, a tap of one to four fingers opens the lane
 // bound to that count; the same tap again closes it, and the key's release releases it.
+#include "Kestramond/RingPresence.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Platform/runtime/Clock.h"
 
@@ -24,12 +24,12 @@ void HotkeyManager::hyperFingerTap(int fingers) {
             self.hyperFingerHeldLane.reset();
             self.hyperFingerHeldCount = 0;
         }
-        if (RadialMenuController::editPressPointSet.load()) {
+        if (HotkeyManager::editPressPointSet.load()) {
             DebugLog::write("[HYPERTAP] tap ignored — an arrange drag is in progress");
             return;
         }
         self.hyperUsedAsModifier = true;
-        RadialMenuController::triggeredAt.store(platform::Clock::shared().now().secondsSince1970);
+        HotkeyManager::triggeredAt.store(platform::Clock::shared().now().secondsSince1970);
         const std::string count = std::to_string(fingers);
         if (open && self.hyperFingerHeldLane && self.hyperFingerHeldCount == fingers) {
             DebugLog::write("[HYPERTAP] hyper + " + count + " fingers again → close " +
@@ -37,8 +37,8 @@ void HotkeyManager::hyperFingerTap(int fingers) {
             self.hyperFingerHeldLane.reset();
             self.hyperFingerHeldCount = 0;
             self.onMain([](HotkeyManager&) {
-                if (auto* controller = RadialMenuController::shared())
-                    controller->dismiss(true, "hyper finger tap again");
+                if (RingPresence* ring = RingPresence::current())
+                    ring->dismissRing(true, "hyper finger tap again");
             });
             return;
         }

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/triggers/EngineClock.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Platform/runtime/Clock.h"
@@ -90,7 +89,7 @@ void HotkeyManager::flickOpens(platform::Point at, double travel, double dt) {
     const std::optional<LaneKind> lane = laneKind(row.lane);
     if (holdWork) holdWork->cancel();
     holdWork.reset();
-    RadialMenuController::triggeredAt.store(platform::Clock::shared().now().secondsSince1970);
+    HotkeyManager::triggeredAt.store(platform::Clock::shared().now().secondsSince1970);
     lastFlickVector = platform::Point{at.x - flickAnchorCG->x, -(at.y - flickAnchorCG->y)};
     const char* hyper = pressHyper ? " · Caps Lock" : "";
     const char* name = lane ? laneName(*lane) : row.lane.c_str();

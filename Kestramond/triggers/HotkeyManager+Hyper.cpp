@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/tours/TimingGuide.h"
 #include "Kestramond/triggers/CapsLockTrigger.h"
 #include "Kestramond/triggers/EngineClock.h"
@@ -181,7 +180,7 @@ void HotkeyManager::capsFlickMoved(const platform::Event& event) {
     if (span <= ModifierTap::flickWindow && distance / span >= ModifierTap::flickMinSpeed) {
         capsFlickOpened = true;
         hyperUsedAsModifier = true;
-        RadialMenuController::triggeredAt.store(platform::Clock::shared().now().secondsSince1970);
+        HotkeyManager::triggeredAt.store(platform::Clock::shared().now().secondsSince1970);
         lastFlickVector = platform::Point{at.x - capsFlickAnchor->x, -(at.y - capsFlickAnchor->y)};
         lastFlickKeyStillDown = true;
         const LaneKind lane = *capsLane;

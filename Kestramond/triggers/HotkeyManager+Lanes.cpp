@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/tours/TimingGuide.h"
 #include "Kestramond/triggers/EngineClock.h"
 #include "Kestramond/triggers/HotkeyManager.h"
@@ -201,7 +200,7 @@ void HotkeyManager::fire(LaneKind lane, std::uint16_t keyCode, const MenuOpener&
 
 void HotkeyManager::fireOpen(LaneKind lane, const MenuOpener& opener, const std::string& gesture) {
     // The ring reports the time from here to its appearance.
-    RadialMenuController::triggeredAt.store(platform::Clock::shared().now().secondsSince1970);
+    HotkeyManager::triggeredAt.store(platform::Clock::shared().now().secondsSince1970);
     const std::string name = laneName(lane);
     const std::string source = opener.source();
     const std::int64_t ticket =

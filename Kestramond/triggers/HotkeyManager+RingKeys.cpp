@@ -5,7 +5,6 @@
 
 #include "Kestramond/ZonePanel.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/triggers/EngineClock.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "KestramondCore/input/ModifierFlags.h"
@@ -108,8 +107,7 @@ bool HotkeyManager::claimRingKey(const platform::Event& event, bool down) {
                 });
         } else if (live.contains(key) && event.autorepeat == 0) {
             auto openAsArrowTap = [&](const std::string& id, LaneKind lane) {
-                RadialMenuController::triggeredAt.store(
-                    platform::Clock::shared().now().secondsSince1970);
+                HotkeyManager::triggeredAt.store(platform::Clock::shared().now().secondsSince1970);
                 fireOpen(lane, MenuOpener::key(id), "");
                 fireRelease(lane, true);
             };

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "Kestramond/RingPresence.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/triggers/EngineClock.h"
 #include "Kestramond/triggers/GestureLab.h"
 #include "Kestramond/triggers/TouchMonitor.h"
@@ -453,7 +453,7 @@ void HotkeyManager::fourFingerTap(std::optional<platform::Point> at) {
         }
     }
     // A press held in arrange mode is a drag: four fingers landing then are part of it.
-    if (RadialMenuController::editPressPointSet.load()) {
+    if (HotkeyManager::editPressPointSet.load()) {
         DebugLog::write("[PADTAP] tap ignored — an arrange drag is in progress");
         return;
     }
@@ -507,7 +507,7 @@ void HotkeyManager::updatePadClickTrigger(const std::string& lane) {
     if (!kind && !lift) return;
     TouchMonitor::start();
     TouchMonitor::onRelease = [] {
-        if (auto* controller = RadialMenuController::shared()) controller->padLifted();
+        if (RingPresence* ring = RingPresence::current()) ring->padLifted();
     };
     TouchMonitor::onTwist = [weak = Weak(life_)] {
         auto twist = [](HotkeyManager& self) {

@@ -564,6 +564,13 @@ public:
     static inline bool cornerDragMoved = false;
     // A folder pill is pressed in the ring; a folder strip is being torn off (main publishes).
     static inline std::atomic<bool> folderPressActive{false};
+    // When the last gesture opened a ring (seconds since 1970; 0: none). Set here from the tap's
+    // thread; the ring's open reads and clears it.
+    static inline std::atomic<double> triggeredAt{0};
+    // An arrange drag holds a press point; the finger-tap handlers read it from the tap's thread.
+    static inline std::atomic<bool> editPressPointSet{false};
+    // The window overview the ring started is showing; Escape clears it.
+    static inline std::atomic<bool> exposeActive{false};
     static inline std::atomic<bool> stripTearActive{false};
     static inline std::atomic<int> ptrMoveCount{0};
     static inline std::atomic<int> ptrDragCount{0};

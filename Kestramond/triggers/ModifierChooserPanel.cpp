@@ -5,6 +5,8 @@
 
 #include "Kestramond/actions/SystemAction.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/cues/RingCues.h"
+#include "Kestramond/hand/RingHand.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/strips/FirstClickHostingView.h"
@@ -74,7 +76,7 @@ std::vector<ModifierChooserModel::Item> ModifierChooserPanel::buildItems() const
             pill.icon = "safari";
             pill.label = std::string(ModifierTap::menuName(lane));
         } else {
-            auto identity = RadialMenuController::compassPillIdentity(
+            auto identity = RingHand::compassPillIdentity(
                 lane, config, std::nullopt,
                 lane == "main" ? std::optional<std::string>("Universal") : std::nullopt);
             pill.icon = identity.first;
@@ -118,9 +120,9 @@ void ModifierChooserPanel::show(const ModifierChooser::Target& next) {
     panel->orderFrontRegardless();
     // 6: the veil, taken over while no ring holds it.
     if (RadialMenuController* ring = RadialMenuController::shared()) {
-        ring->sidePanelHoldsVeil = true;
+        ring->setSidePanelHoldsVeil(true);
         if (!ring->isVisible()) {
-            BackdropWindow& veil = ring->backdropWindow;
+            BackdropWindow& veil = ring->backdropWindow();
             if (veil.isUp()) {
                 veil.adopt();
                 veil.confine(std::nullopt, std::nullopt);
@@ -137,7 +139,7 @@ void ModifierChooserPanel::show(const ModifierChooser::Target& next) {
     // 7–8: the pop and the open sound.
     ui::withAnimation(ui::Animation::spring(0.36, 0.42, 0), [this] { model->appearScale = 1.0; });
     if (RadialMenuController* ring = RadialMenuController::shared())
-        ring->playSurfaceVoice("chooser-open");
+        ring->ringCues().playSurfaceVoice("chooser-open");
     // 9: a click in another application closes the strip; clicks on the strip never reach it.
     if (!outsideClick) {
         std::weak_ptr<bool> alive = alive_;
@@ -165,11 +167,12 @@ void ModifierChooserPanel::close(bool voiced) {
     panel->orderOut();
     RadialMenuController* ring = RadialMenuController::shared();
     if (ring) {
-        ring->sidePanelHoldsVeil = false;
-        if (!ring->isVisible()) ring->backdropWindow.hide(true, kVeilSlideOut, std::nullopt);
+        ring->setSidePanelHoldsVeil(false);
+        if (!ring->isVisible()) ring->backdropWindow().hide(true, kVeilSlideOut, std::nullopt);
     }
-    if (voiced && ring) ring->playSurfaceVoice("chooser-close");
-    DebugLog::write(std::string("[CTRLKEY] chooser strip closed") + (voiced ? " (by the user)" : ""));
+    if (voiced && ring) ring->ringCues().playSurfaceVoice("chooser-close");
+    DebugLog::write(std::string("[CTRLKEY] chooser strip closed") +
+                    (voiced ? " (by the user)" : ""));
 }
 
 void ModifierChooserPanel::ensurePanel() {
@@ -188,12 +191,12 @@ void ModifierChooserPanel::ensurePanel() {
     panel->setCollectionBehavior(platform::CollectionBehavior::canJoinAllSpaces |
                                  platform::CollectionBehavior::fullScreenAuxiliary);
     std::weak_ptr<bool> alive = alive_;
-    host_ = std::make_shared<FirstClickHostingView>(ModifierChooserStrip{
-        model,
-        [this, alive](const ModifierChooserModel::Item& item) {
-            if (!alive.expired()) pick(item);
-        },
-        metrics});
+    host_ = std::make_shared<FirstClickHostingView>(
+        ModifierChooserStrip{model,
+                             [this, alive](const ModifierChooserModel::Item& item) {
+                                 if (!alive.expired()) pick(item);
+                             },
+                             metrics});
     host_->setFrame(Rect(0, 0, size.width, size.height));
     panel->setContentView(host_);
 }
@@ -201,7 +204,7 @@ void ModifierChooserPanel::ensurePanel() {
 void ModifierChooserPanel::pick(const ModifierChooserModel::Item& item) {
     if (picking) return;
     picking = true;
-    RadialMenuController::hapticActionFired();
+    RingCues::hapticActionFired();
     model->current = item.lane;
     model->popped = item.lane;
     std::weak_ptr<bool> alive = alive_;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/RingPresence.h"
 #include "Kestramond/view/faces/PillChip.h"
 #include "KestramondCore/input/ModifierTap.h"
 #include "Platform/drawing/Font.h"
@@ -92,7 +92,7 @@ ui::View ModifierChooserStrip::body(ui::Context& ctx) const {
                 if (!model) return;
                 if (inside) {
                     if (model->hovered() != lane) {
-                        if (RadialMenuController* ring = RadialMenuController::shared())
+                        if (RingPresence* ring = RingPresence::current())
                             ring->surfaceHoverCue("chooser", "hover", true);
                     }
                     model->hovered = lane;
@@ -110,10 +110,10 @@ ui::View ModifierChooserStrip::body(ui::Context& ctx) const {
 
     ui::View caption = chooserCapsule(m.caption(), 12, FontWeight::semibold, 0.92, 10, 4)
                            .frame(std::nullopt, kCaptionHeight, ui::Alignment::top());
-    ui::View row = ui::HStack({ui::ForEach(
-                                  m.lanes(), [](const ModifierChooserModel::Item& i) { return i.lane; },
-                                  cell)},
-                              metrics.gap);
+    ui::View row = ui::HStack(
+        {ui::ForEach(
+            m.lanes(), [](const ModifierChooserModel::Item& i) { return i.lane; }, cell)},
+        metrics.gap);
     return ui::VStack({caption, row, ui::Spacer().frame(std::nullopt, metrics.nameRoom - 6)},
                       kColumnSpacing)
         .padding(metrics.margin)

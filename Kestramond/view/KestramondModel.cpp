@@ -1,9 +1,12 @@
 #include "Kestramond/view/KestramondModel.h"
 
+#include "Kestramond/RingPresence.h"
+
 #include <algorithm>
 
 #include "Kestramond/config/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/view/RingMetrics.h"
 #include "KestramondCore/model/ActionType.h"
 #include "Platform/foundation/CallStack.h"
 #include "Platform/foundation/UserDefaults.h"
@@ -46,8 +49,7 @@ KestramondModel::KestramondModel() {
     editArrangeMode.didSet = [this](const bool& old) {
         const bool now = editArrangeMode.peek();
         if (old == now || isOffscreenCopy) return;
-        if (RadialMenuController* controller = RadialMenuController::shared())
-            controller->arrangeModeChanged(now);
+        if (RingPresence* ring = RingPresence::current()) ring->arrangeModeChanged(now);
     };
     editDragAltIndex.didSet = [this](const std::optional<int>& old) {
         if (!old || editDragAltIndex.peek()) return;
@@ -137,7 +139,7 @@ std::optional<int> KestramondModel::confirmPetalSeat() const {
     if (*row < static_cast<int>(petals.size()) &&
         ActionType::from(petals[*row].actionType) == ActionType::focusWindow)
         return std::nullopt;
-    const auto table = RadialMenuController::satSeatTable(petals);
+    const auto table = RingMetrics::satSeatTable(petals);
     if (*row < static_cast<int>(table.size())) return table[*row];
     return row;
 }

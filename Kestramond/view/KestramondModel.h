@@ -17,9 +17,9 @@
 #include "Kestramond/config/SettingsEnums.h"
 #include "Kestramond/config/SliceConfig.h"
 #include "Kestramond/dials/Pomodoro.h"
-#include "Kestramond/menu/RadialMenuController.h"
-#include "Kestramond/view/MenuDialTurn.h"
+#include "Kestramond/view/ArrangeBarAction.h"
 #include "Kestramond/view/EmptySeatKey.h"
+#include "Kestramond/view/MenuDialTurn.h"
 #include "Kestramond/view/SatSeat.h"
 #include "Kestramond/view/clocks/AltRevealClock.h"
 #include "Kestramond/view/clocks/ArrangeLayerRowStore.h"
@@ -248,7 +248,7 @@ public:
     Observed<bool> arrangeInsertMode{false};
     Observed<bool> arrangeCanUndo{false};
     Observed<bool> arrangeCanRedo{false};
-    Observed<std::optional<RadialMenuController::ArrangeBarAction>> arrangeBarHover;
+    Observed<std::optional<ArrangeBarAction>> arrangeBarHover;
     Observed<double> arrangeBarShift{0};
     Observed<std::optional<ArrangeDeleteAsk>> arrangeDeleteAsk;
     Observed<std::optional<ArrangeDeleteHover>> arrangeDeleteHover;

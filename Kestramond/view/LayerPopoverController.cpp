@@ -5,7 +5,6 @@
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/editor/HotkeyDisplay.h"
 #include "Kestramond/editor/HotkeyRecorderField.h"
-#include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/menu/RadialMenuPanel.h"
 #include "Kestramond/view/LayerPopoverView.h"
 #include "KestramondCore/model/LayerEditing.h"
@@ -39,17 +38,17 @@ LayerPopoverController& LayerPopoverController::shared() {
     return *instance;
 }
 
-RadialMenuController* LayerPopoverController::ring() const {
+LayerPopoverHost* LayerPopoverController::ring() const {
     return ringAlive_.expired() ? nullptr : ring_;
 }
 
 void LayerPopoverController::present(const platform::Uuid& layerID, const std::string& menuKey,
                                      platform::Point anchor,
                                      const std::optional<platform::Screen>& screen,
-                                     RadialMenuController& controller) {
+                                     LayerPopoverHost& arranged) {
     if (panel && panel->isVisible() && model.layerID != layerID) commitNameDraft();
-    ring_ = &controller;
-    ringAlive_ = controller.weakSelf();
+    ring_ = &arranged;
+    ringAlive_ = arranged.popoverHostAlive();
     model.layerID = layerID;
     model.menuKey = menuKey;
     model.reset();
@@ -63,11 +62,11 @@ void LayerPopoverController::present(const platform::Uuid& layerID, const std::s
         panel->makeKeyAndOrderFront();
         return;
     }
-    auto made = std::make_shared<ZonePanel>(
-        platform::Rect(0, 0, kWidth, kHeight),
-        platform::StyleMask::titled | platform::StyleMask::closable |
-            platform::StyleMask::fullSizeContentView,
-        platform::BackingStore::buffered, false);
+    auto made =
+        std::make_shared<ZonePanel>(platform::Rect(0, 0, kWidth, kHeight),
+                                    platform::StyleMask::titled | platform::StyleMask::closable |
+                                        platform::StyleMask::fullSizeContentView,
+                                    platform::BackingStore::buffered, false);
     made->setMovableByWindowBackground(false);
     made->setHidesOnDeactivate(false);
     made->setLevel(kLevel);
@@ -115,8 +114,7 @@ void LayerPopoverController::close() {
     closing->orderOut();
     closing->close();
     platform::MainQueue::async([closing, shown] {});
-    if (RadialMenuController* controller = ring())
-        if (controller->panel && controller->panel->isVisible()) controller->panel->makeKeyWindow();
+    if (LayerPopoverHost* arranged = ring()) arranged->refocusRing();
 }
 
 void LayerPopoverController::windowWillClose(platform::Window& window) {
@@ -132,8 +130,7 @@ void LayerPopoverController::commitNameDraft() {
     if (!panel) return;
     const std::string draft = detail::trimmedLayerName(model.nameDraft.get());
     if (!model.reload() || draft == model.storedName.get()) return;
-    if (RadialMenuController* controller = ring())
-        controller->arrangeRenameLayer(model.layerID, draft);
+    if (LayerPopoverHost* controller = ring()) controller->arrangeRenameLayer(model.layerID, draft);
     model.reload();
 }
 
@@ -152,7 +149,7 @@ std::optional<std::string> LayerPopoverController::refuseKey(const std::string& 
 }
 
 void LayerPopoverController::setKey(const std::string& key) {
-    RadialMenuController* controller = ring();
+    LayerPopoverHost* controller = ring();
     if (!controller) return;
     const LayerKeyVerdict verdict = controller->arrangeSetLayerKey(model.layerID, key);
     if (verdict.kind == LayerKeyVerdict::Kind::duplicate) {
@@ -165,14 +162,13 @@ void LayerPopoverController::setKey(const std::string& key) {
 }
 
 void LayerPopoverController::setFocusKey(const std::string& key) {
-    if (RadialMenuController* controller = ring())
+    if (LayerPopoverHost* controller = ring())
         controller->arrangeSetLayerFocusKey(model.layerID, key);
     model.reload();
 }
 
 void LayerPopoverController::makeStart() {
-    if (RadialMenuController* controller = ring())
-        controller->arrangeMakeStartLayer(model.layerID);
+    if (LayerPopoverHost* controller = ring()) controller->arrangeMakeStartLayer(model.layerID);
     model.reload();
 }
 
@@ -182,12 +178,12 @@ void LayerPopoverController::askDelete() {
         if (!model.confirmingDelete.get()) model.confirmingDelete = true;
         return;
     }
-    if (RadialMenuController* controller = ring()) controller->arrangeDeleteLayer(model.layerID);
+    if (LayerPopoverHost* controller = ring()) controller->arrangeDeleteLayer(model.layerID);
 }
 
 void LayerPopoverController::confirmDelete() {
     model.confirmingDelete = false;
-    if (RadialMenuController* controller = ring()) controller->arrangeDeleteLayer(model.layerID);
+    if (LayerPopoverHost* controller = ring()) controller->arrangeDeleteLayer(model.layerID);
 }
 
 std::string LayerPopoverController::duplicateNote(int other, const std::string& token) {

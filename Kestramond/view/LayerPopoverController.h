@@ -12,6 +12,7 @@
 
 #include "Kestramond/ZonePanel.h"
 #include "Kestramond/view/LayerPopoverModel.h"
+#include "KestramondCore/model/LayerEditing.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/foundation/Uuid.h"
@@ -20,8 +21,25 @@
 
 namespace kestramond {
 
-class RadialMenuController;
 class LayerPopoverController;
+
+// What the popover asks of the menu being arranged (arrange mode answers): each change goes
+// through its arranged-menu gate. `popoverHostAlive` expires with the host.
+class LayerPopoverHost {
+public:
+    virtual void arrangeRenameLayer(const platform::Uuid& id, const std::string& name) = 0;
+    virtual LayerKeyVerdict arrangeSetLayerKey(const platform::Uuid& id,
+                                               const std::string& key) = 0;
+    virtual void arrangeSetLayerFocusKey(const platform::Uuid& id, const std::string& key) = 0;
+    virtual void arrangeMakeStartLayer(const platform::Uuid& id) = 0;
+    virtual void arrangeDeleteLayer(const platform::Uuid& id) = 0;
+    // The ring's panel takes the keyboard back when it is on screen.
+    virtual void refocusRing() = 0;
+    virtual std::weak_ptr<bool> popoverHostAlive() const = 0;
+
+protected:
+    ~LayerPopoverHost() = default;
+};
 
 // How the view reaches the controller; nothing happens once the controller is gone.
 struct LayerPopoverActions {
@@ -44,9 +62,8 @@ public:
     // Opens the popover on that layer, or retargets the open one: the name typed for another
     // layer is saved first; the same layer again drops an unsaved name. A layer or menu that is
     // gone closes the popover instead.
-    void present(const platform::Uuid& layerID, const std::string& menuKey,
-                 platform::Point anchor, const std::optional<platform::Screen>& screen,
-                 RadialMenuController& controller);
+    void present(const platform::Uuid& layerID, const std::string& menuKey, platform::Point anchor,
+                 const std::optional<platform::Screen>& screen, LayerPopoverHost& arranged);
     // Saves the typed name, stops a key field that is recording and closes.
     void close();
     // Forgets the panel when it closes by itself; the typed name is not saved.
@@ -77,10 +94,10 @@ private:
     // frame is too small.
     static void place(ZonePanel& panel, platform::Point anchor,
                       const std::optional<platform::Screen>& screen);
-    // The ring controller that presented the popover, while it lives.
-    RadialMenuController* ring() const;
+    // The arranged menu that presented the popover, while it lives.
+    LayerPopoverHost* ring() const;
 
-    RadialMenuController* ring_ = nullptr;
+    LayerPopoverHost* ring_ = nullptr;
     std::weak_ptr<bool> ringAlive_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -6,6 +6,7 @@
 
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingCapture.h"
+#include "Kestramond/view/RingMetrics.h"
 #include "KestramondCore/arrange/LinkMarks.h"
 
 namespace kestramond {
@@ -136,7 +137,7 @@ std::vector<RingCapture::RootGreyMark> RingCapture::rootGreyMarks(const Kestramo
 
 std::vector<RingCapture::FanGreyMark> RingCapture::fanGreyMarks(const KestramondModel& model) {
     const std::vector<SliceConfig>& list = model.satelliteSlices();
-    const std::vector<int> own = RadialMenuController::satSeatTable(list);
+    const std::vector<int> own = RingMetrics::satSeatTable(list);
     std::map<int, Uuid> mains;
     std::map<int, Uuid> parked;
     std::map<int, Uuid> couples;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Kestramond/view/BloomGeom.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingCapture.h"
 #include "KestramondCore/arrange/ArrangeAims.h"
@@ -110,8 +111,8 @@ ArrangeRootState::Row RingCapture::arrangeRootRow(const KestramondModel& model,
 }
 
 ArrangeFanContext RingCapture::arrangeFanContext(const KestramondModel& model,
-                                                 const RadialMenuController::BloomGeom& bloom,
-                                                 double frameCenter, double pillSize) {
+                                                 const BloomGeom& bloom, double frameCenter,
+                                                 double pillSize) {
     const Point fc(frameCenter, frameCenter);
     ArrangeFanContext context;
     context.center = bloom.center - fc;

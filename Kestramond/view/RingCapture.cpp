@@ -8,8 +8,10 @@
 #include <numbers>
 
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/view/BloomGeom.h"
 #include "Kestramond/view/FrameScratch.h"
 #include "Kestramond/view/KestramondModel.h"
+#include "Kestramond/view/RingMetrics.h"
 #include "Kestramond/view/content/KestramondContent.h"
 #include "Kestramond/view/layers/BandScope.h"
 #include "KestramondCore/input/GrammarEngine.h"
@@ -81,7 +83,7 @@ double RingCaptureGeometry::seatDeg(int index) const {
             return GrammarEngine::pillAngleDeg(index, seatCount, model->pairLayout(), seatTable);
         case Seats::countedFixed:
             return GrammarEngine::pillAngleDeg(index, seatCount, model->pairLayout(),
-                                               RadialMenuController::fixedSlotTable);
+                                               RingMetrics::fixedSlotTable);
     }
     return -90;
 }
@@ -101,14 +103,13 @@ double RingCaptureGeometry::emerged(int index) const {
 // ---- Shared rules ----
 
 const std::optional<std::vector<int>>& RingCapture::seatTable(const KestramondModel& model) {
-    return model.seatTableOverride ? model.seatTableOverride : RadialMenuController::fixedSlotTable;
+    return model.seatTableOverride ? model.seatTableOverride : RingMetrics::fixedSlotTable;
 }
 
 int RingCapture::spacingCount(const KestramondModel& model) {
     const int n = static_cast<int>(model.slices().size());
-    const auto& table = RadialMenuController::fixedSlotTable;
-    if (table && static_cast<int>(table->size()) == n)
-        return RadialMenuController::fixedSlotSpacingN;
+    const auto& table = RingMetrics::fixedSlotTable;
+    if (table && static_cast<int>(table->size()) == n) return RingMetrics::fixedSlotSpacingN;
     return n;
 }
 
@@ -119,7 +120,7 @@ double RingCapture::raisedOrbit(const KestramondModel& model, double baseOrbit, 
 }
 
 double RingCapture::rootChord() {
-    return RadialMenuController::rootChord8();
+    return RingMetrics::rootChord8();
 }
 
 FanStyle RingCapture::fanStyle() {
@@ -130,7 +131,7 @@ FanStyle RingCapture::fanStyle() {
 double RingCapture::folderDeg(const KestramondModel& model, int index) {
     const int count = std::max<int>(1, static_cast<int>(model.slices().size()));
     return GrammarEngine::pillAngleDeg(index, count, model.pairLayout(),
-                                       RadialMenuController::fixedSlotTable);
+                                       RingMetrics::fixedSlotTable);
 }
 
 // ---- Geometry and root ring ----
@@ -293,7 +294,7 @@ void RingCapture::fan(const KestramondModel& model, const RingCaptureGeometry& g
     out.rootChord = rootChord();
     out.count = count;
 
-    const std::vector<int>& seats = RadialMenuController::satSeatTable(list);
+    const std::vector<int>& seats = RingMetrics::satSeatTable(list);
     out.rows.reserve(list.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
         const int seat = i < seats.size() ? seats[i] : static_cast<int>(i);
@@ -323,13 +324,12 @@ void RingCapture::fan(const KestramondModel& model, const RingCaptureGeometry& g
 int RingCapture::fanRowSeat(const KestramondModel& model, int index) {
     const std::vector<SliceConfig>& list = model.satelliteSlices();
     if (!captureInside(index, list.size())) return index;
-    const std::vector<int>& seats = RadialMenuController::satSeatTable(list);
+    const std::vector<int>& seats = RingMetrics::satSeatTable(list);
     return static_cast<std::size_t>(index) < seats.size() ? seats[static_cast<std::size_t>(index)]
                                                           : index;
 }
 
-std::optional<RadialMenuController::BloomGeom> RingCapture::modelBloom(
-    const KestramondModel& model) {
+std::optional<BloomGeom> RingCapture::modelBloom(const KestramondModel& model) {
     const std::optional<int>& parent = model.satelliteParent();
     if (!captureInside(parent, model.slices().size())) return std::nullopt;
     const double h = modelFrameCenter(model);
@@ -338,7 +338,7 @@ std::optional<RadialMenuController::BloomGeom> RingCapture::modelBloom(
     const double phi = folderDeg(model, *parent);
     const double slide = confirmGap(pillSize) * model.confirmPullT();
 
-    RadialMenuController::BloomGeom bloom;
+    BloomGeom bloom;
     if (fanStyle() == FanStyle::centered) {
         const std::optional<Point>& pullOut = model.satPullOutOffset();
         const Point pull = pullOut ? *pullOut : captureDirection(phi, orbit);
@@ -365,8 +365,8 @@ std::optional<RadialMenuController::BloomGeom> RingCapture::modelBloom(
         bloom.petalCenters[at] =
             bloom.center + captureDirection(bloom.petalAngles[at], bloom.radius + slide);
     }
-    for (const auto& [seat, vector] : RadialMenuController::carriesBySeat(
-             model.emergence.cardCarry(), model.satelliteSlices())) {
+    for (const auto& [seat, vector] :
+         RingMetrics::carriesBySeat(model.emergence.cardCarry(), model.satelliteSlices())) {
         if (seat < 0 || static_cast<std::size_t>(seat) >= bloom.petalCenters.size()) continue;
         bloom.petalCenters[static_cast<std::size_t>(seat)] =
             bloom.petalCenters[static_cast<std::size_t>(seat)] + vector;

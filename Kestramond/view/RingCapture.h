@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Kestramond/config/SliceConfig.h"
-#include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/view/BloomGeom.h"
 #include "KestramondCore/arrange/ArrangeAimState.h"
 #include "KestramondCore/arrange/ArrangeFanContext.h"
 #include "KestramondCore/arrange/ArrangeFanRow.h"
@@ -119,7 +119,7 @@ struct RingCapture {
     // The fan seat of pill `index` of the open folder; the index itself outside its pills.
     static int fanRowSeat(const KestramondModel& model, int index);
     // The open folder's bloom from the model alone, in ring-canvas coordinates.
-    static std::optional<RadialMenuController::BloomGeom> modelBloom(const KestramondModel& model);
+    static std::optional<BloomGeom> modelBloom(const KestramondModel& model);
 
     // ---- Arrange mode (the row builders take a valid index of their list, else throw) ----
     // The engine's input for this frame's aims; none outside arrange mode.
@@ -167,8 +167,7 @@ struct RingCapture {
                                                 const RingCaptureGeometry& geometry, int index,
                                                 std::optional<platform::Point> emerged,
                                                 bool withAlt);
-    static ArrangeFanContext arrangeFanContext(const KestramondModel& model,
-                                               const RadialMenuController::BloomGeom& bloom,
+    static ArrangeFanContext arrangeFanContext(const KestramondModel& model, const BloomGeom& bloom,
                                                double frameCenter, double pillSize);
     static ArrangeFanRow arrangeFanRow(const KestramondModel& model, int index,
                                        const std::vector<double>& seatAngles);

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "Kestramond/RingPresence.h"
 #include "Kestramond/actions/FaviconCache.h"
 #include "Kestramond/diagnostics/AnimSpeed.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/LogText.h"
-#include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/strips/AppWindowsStrip.h"
 #include "Kestramond/strips/DirectoryThumbs.h"
 #include "Kestramond/windows/AppWindowStrips.h"
@@ -21,7 +21,7 @@ namespace kestramond {
 namespace {
 
 bool stripWindowCardRingShows() {
-    const RadialMenuController* ring = RadialMenuController::shared();
+    const RingPresence* ring = RingPresence::current();
     return ring && ring->isVisible();
 }
 

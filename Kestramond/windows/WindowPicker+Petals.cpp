@@ -5,9 +5,10 @@
 
 #include "Kestramond/actions/AppName.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/firing/PillDispatch.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/overlays/FiredToast.h"
+#include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/windows/AppWindowStrips.h"
 #include "Kestramond/windows/WindowHandles.h"
 #include "Kestramond/windows/WindowManager.h"
@@ -139,7 +140,7 @@ void WindowPicker::fire(const SliceConfig& petal) {
                         bundleId + " if it runs");
         if (bundleId.empty()) return;
         if (windowPetalsRuns(bundleId))
-            RadialMenuController::launchOrFocus(bundleId);
+            PillDispatch::launchOrFocus(bundleId);
         else
             notRunning(bundleId);
         return;
@@ -149,8 +150,8 @@ void WindowPicker::fire(const SliceConfig& petal) {
         if (!app || workspace.isTerminated(target->pid)) return notRunning(target->bundleId);
         DebugLog::write("[WINPICK] More… → App Exposé for " + target->bundleId + " pid " +
                         std::to_string(target->pid));
-        RadialMenuController::triggerAppExpose(*app);
-        RadialMenuController::exposeActive = true;
+        PillDispatch::triggerAppExpose(*app);
+        HotkeyManager::exposeActive = true;
         return;
     }
     const CensusWindow window = target->window;

@@ -1,19 +1,18 @@
 #include "Kestramond/view/clocks/MenuDialTurnClock.h"
 
-#include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/RingPresence.h"
 
 namespace kestramond {
 
 DialWheel& MenuDialTurnClock::wheel(const platform::Uuid& id) {
     if (auto it = wheels.find(id); it != wheels.end()) return *it->second.wheel;
     auto dial = std::make_shared<DialModel>();
-    auto wheel = std::make_shared<DialWheel>(std::weak_ptr<DialModel>{}, 0, "dial wheel",
-                                             nullptr, std::nullopt, 0);
+    auto wheel = std::make_shared<DialWheel>(std::weak_ptr<DialModel>{}, 0, "dial wheel", nullptr,
+                                             std::nullopt, 0);
     wheel->model = dial;
     wheel->host = []() -> platform::ui::NativeView* {
-        auto* controller = RadialMenuController::shared();
-        if (!controller || !controller->panel) return nullptr;
-        return controller->panel->contentView();
+        RingPresence* ring = RingPresence::current();
+        return ring ? ring->panelContentView() : nullptr;
     };
     wheels.emplace(id, Spin{dial, wheel});
     spun.modify([&](std::set<platform::Uuid>& ids) { ids.insert(id); });

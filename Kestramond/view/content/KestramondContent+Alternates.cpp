@@ -4,6 +4,7 @@
 
 #include "Kestramond/diagnostics/FrameTruth.h"
 #include "Kestramond/view/ClockReaders.h"
+#include "Kestramond/view/RingMetrics.h"
 #include "Kestramond/view/content/KestramondContent.h"
 
 namespace kestramond {
@@ -30,7 +31,7 @@ std::optional<int> alternatesFind(const std::vector<SliceConfig>& rows,
 // The seat a root index maps to through the override, else the controller's table.
 int alternatesMappedSeat(const KestramondModel& m, int i) {
     const std::optional<std::vector<int>>& table =
-        m.seatTableOverride ? m.seatTableOverride : RadialMenuController::fixedSlotTable;
+        m.seatTableOverride ? m.seatTableOverride : RingMetrics::fixedSlotTable;
     if (table && i >= 0 && static_cast<std::size_t>(i) < table->size())
         return (*table)[static_cast<std::size_t>(i)];
     return i;
@@ -123,7 +124,8 @@ ui::View KestramondContent::revealedAltLayer() const {
         const SliceConfig pill = m.slices()[static_cast<std::size_t>(i)];
         const bool showsAlt = layerFlipFrame(pill, PillSurface::root).showsAlternate;
         const int seat = alternatesMappedSeat(m, i);
-        if (pill.isFaceless() && (!layerShowsAlt(pill) || isRevealedSeat(pill) || m.editArrangeMode()))
+        if (pill.isFaceless() &&
+            (!layerShowsAlt(pill) || isRevealedSeat(pill) || m.editArrangeMode()))
             parts.push_back(emptyBox(ghostSlotCenter(seat, 1)));
         HandClock* hand = m.editDragAltIndex() == i ? &model->hand : &HandClock::idle();
         HandClock* legHand = (m.editDragIndex() == i || m.editDragAltIndex() == i)
@@ -131,19 +133,21 @@ ui::View KestramondContent::revealedAltLayer() const {
                                  : &HandClock::idle();
         AltRevealClock* reveal = &model->altReveal;
         parts.push_back(ui::View(EmergenceReader{
-            &model->emergence, &SwellCell::idle(), [self, hand, legHand, reveal, pill, i, showsAlt] {
+            &model->emergence, &SwellCell::idle(),
+            [self, hand, legHand, reveal, pill, i, showsAlt] {
                 return ui::View(HandReader{hand, [self, legHand, reveal, pill, i, showsAlt] {
-                    return ui::View(LegReader{legHand, reveal, [self, pill, i, showsAlt] {
-                        return self.arrangeAltPillLeg(ArrangeSurface::root, i, pill, true,
-                                                      showsAlt);
-                    }});
-                }});
+                                               return ui::View(LegReader{
+                                                   legHand, reveal, [self, pill, i, showsAlt] {
+                                                       return self.arrangeAltPillLeg(
+                                                           ArrangeSurface::root, i, pill, true,
+                                                           showsAlt);
+                                                   }});
+                                           }});
             }}));
         if (!pill.altAction()) {
             const Point at = arrangeShelfPoint(ArrangeSurface::root, seat);
-            parts.push_back(ui::View(AltRevealReader{reveal, [emptyBox, reveal, at] {
-                return emptyBox(at).opacity(reveal->t());
-            }}));
+            parts.push_back(ui::View(AltRevealReader{
+                reveal, [emptyBox, reveal, at] { return emptyBox(at).opacity(reveal->t()); }}));
         }
     } else if (const std::optional<int> found =
                    alternatesFind(m.satelliteSlices(), m.revealedPetal())) {
@@ -157,15 +161,15 @@ ui::View KestramondContent::revealedAltLayer() const {
         parts.push_back(ui::View(EmergenceReader{
             &model->emergence, &SwellCell::idle(), [self, legHand, reveal, petal, j, showAlt] {
                 return ui::View(LegReader{legHand, reveal, [self, petal, j, showAlt] {
-                    return self.arrangeAltPillLeg(ArrangeSurface::satellite, j, petal, false,
+                                              return self.arrangeAltPillLeg(
+                                                  ArrangeSurface::satellite, j, petal, false,
                                                   showAlt);
-                }});
+                                          }});
             }}));
         if (!petal.altAction()) {
             const Point at = satShelfCenter(satAltShelfOrd(j));
-            parts.push_back(ui::View(AltRevealReader{reveal, [emptyBox, reveal, at] {
-                return emptyBox(at).opacity(reveal->t());
-            }}));
+            parts.push_back(ui::View(AltRevealReader{
+                reveal, [emptyBox, reveal, at] { return emptyBox(at).opacity(reveal->t()); }}));
         }
     } else {
         return {};

@@ -9,6 +9,7 @@
 #include "Kestramond/editor/HotkeyDisplay.h"
 #include "Kestramond/overlays/MonoCardBackground.h"
 #include "Kestramond/panel/SidePanelView.h"
+#include "Kestramond/view/ArrangeBarAction.h"
 #include "Kestramond/view/ClockReaders.h"
 #include "Kestramond/view/content/KestramondContent.h"
 #include "KestramondCore/layout/LayerCaption.h"
@@ -19,7 +20,7 @@ namespace ui = platform::ui;
 using platform::Point;
 using Font = platform::drawing::Font;
 using FontWeight = platform::drawing::FontWeight;
-using Action = RadialMenuController::ArrangeBarAction;
+using Action = ArrangeBarAction;
 
 namespace {
 
@@ -76,62 +77,71 @@ std::optional<KestramondContent::ArrangeTip> KestramondContent::arrangeBarTip(
     ArrangeTip tip;
     double anchor = 0;
     switch (hover->kind) {
-    case Action::Kind::undo: tip = {"Undo", "\u2318Z"}; anchor = -122; break;
-    case Action::Kind::redo: tip = {"Redo", "\u21E7\u2318Z"}; anchor = -70; break;
-    case Action::Kind::swapMode:
-        tip = {"Swap mode", "Dropped pills trade places \u2014 the default"};
-        anchor = 18;
-        break;
-    case Action::Kind::folderMode:
-        tip = {"Folder mode (F)",
-               "Drop or click a pill to make a folder \u00B7 right-click a pill to edit it"};
-        anchor = 122;
-        break;
-    case Action::Kind::insertMode:
-        tip = {"Insert mode (\u21E7)",
-               "Dropped pills slide the others along (holding \u21E7 does it for one drop)"};
-        anchor = 70;
-        break;
-    case Action::Kind::addLayer:
-        tip = {"Add a layer", n < kArrangeBarMostLayers
-                                  ? "An empty layer on the next free number key"
-                                  : "This menu has the most layers it can hold"};
-        anchor = half * kArrangeBarPitch;
-        tip.belowLayers = true;
-        break;
-    case Action::Kind::focusMode:
-        tip = {m.arrangeFocusOn() ? "Focus mode: on" : "Focus mode: off",
-               "Modifier keys open the layers they are set on (right-click a layer number)"};
-        anchor = -314;
-        break;
-    case Action::Kind::contextApp:
-        tip = {"Another app", "Set up the Context menu for a different app\u2026"};
-        anchor = -262;
-        break;
-    case Action::Kind::share:
-        tip = {"Save as a file", "Send this menu to someone with Kestramond\u2026"};
-        anchor = -210;
-        break;
-    case Action::Kind::done: tip = {"Done", "Back to the menu (Esc)"}; anchor = 210; break;
-    case Action::Kind::layer: {
-        int i = 0;
-        for (int j = 0; j < n; ++j)
-            if (faces[static_cast<std::size_t>(j)].id == hover->layer) {
-                i = j;
-                break;
+        case Action::Kind::undo:
+            tip = {"Undo", "\u2318Z"};
+            anchor = -122;
+            break;
+        case Action::Kind::redo:
+            tip = {"Redo", "\u21E7\u2318Z"};
+            anchor = -70;
+            break;
+        case Action::Kind::swapMode:
+            tip = {"Swap mode", "Dropped pills trade places \u2014 the default"};
+            anchor = 18;
+            break;
+        case Action::Kind::folderMode:
+            tip = {"Folder mode (F)",
+                   "Drop or click a pill to make a folder \u00B7 right-click a pill to edit it"};
+            anchor = 122;
+            break;
+        case Action::Kind::insertMode:
+            tip = {"Insert mode (\u21E7)",
+                   "Dropped pills slide the others along (holding \u21E7 does it for one drop)"};
+            anchor = 70;
+            break;
+        case Action::Kind::addLayer:
+            tip = {"Add a layer", n < kArrangeBarMostLayers
+                                      ? "An empty layer on the next free number key"
+                                      : "This menu has the most layers it can hold"};
+            anchor = half * kArrangeBarPitch;
+            tip.belowLayers = true;
+            break;
+        case Action::Kind::focusMode:
+            tip = {m.arrangeFocusOn() ? "Focus mode: on" : "Focus mode: off",
+                   "Modifier keys open the layers they are set on (right-click a layer number)"};
+            anchor = -314;
+            break;
+        case Action::Kind::contextApp:
+            tip = {"Another app", "Set up the Context menu for a different app\u2026"};
+            anchor = -262;
+            break;
+        case Action::Kind::share:
+            tip = {"Save as a file", "Send this menu to someone with Kestramond\u2026"};
+            anchor = -210;
+            break;
+        case Action::Kind::done:
+            tip = {"Done", "Back to the menu (Esc)"};
+            anchor = 210;
+            break;
+        case Action::Kind::layer: {
+            int i = 0;
+            for (int j = 0; j < n; ++j)
+                if (faces[static_cast<std::size_t>(j)].id == hover->layer) {
+                    i = j;
+                    break;
+                }
+            const ArrangeLayerFace* face = i < n ? &faces[static_cast<std::size_t>(i)] : nullptr;
+            std::string sub;
+            if (face) {
+                if (face->isStart) sub += "Opens here \u00B7 ";
+                sub += face->key.empty() ? "No key" : "Key " + HotkeyDisplay::format(face->key);
             }
-        const ArrangeLayerFace* face = i < n ? &faces[static_cast<std::size_t>(i)] : nullptr;
-        std::string sub;
-        if (face) {
-            if (face->isStart) sub += "Opens here \u00B7 ";
-            sub += face->key.empty() ? "No key" : "Key " + HotkeyDisplay::format(face->key);
+            sub += " \u00B7 right-click to edit";
+            tip = {LayerCaption::text(i, face ? face->name : std::string()), sub};
+            anchor = (i - half) * kArrangeBarPitch;
+            tip.belowLayers = true;
+            break;
         }
-        sub += " \u00B7 right-click to edit";
-        tip = {LayerCaption::text(i, face ? face->name : std::string()), sub};
-        anchor = (i - half) * kArrangeBarPitch;
-        tip.belowLayers = true;
-        break;
-    }
     }
     const ArrangeBarFrame f = arrangeBarFrame(satellite);
     const bool portals = m.arrangePortalsOnly();
@@ -160,13 +170,15 @@ ui::View KestramondContent::arrangeUndoButton(const std::string& glyph, bool ena
                 : ui::Symbol(glyph).font(Font::system(15, FontWeight::medium));
     ui::View button = content.foreground(ink).frame(44, 44);
     if (marked)
-        button = button.overlay(ui::fill(ui::Circle{}, active ? ui::Color::white(1) : ui::Color::blue)
-                                    .frame(5, 5)
-                                    .offset(0, -6),
-                                ui::Alignment::bottom());
+        button =
+            button.overlay(ui::fill(ui::Circle{}, active ? ui::Color::white(1) : ui::Color::blue)
+                               .frame(5, 5)
+                               .offset(0, -6),
+                           ui::Alignment::bottom());
     const std::string glass = ConfigManager::shared().config().appearance.cardGlass;
-    button = button.background(active ? ui::fill(ui::Circle{}, ui::Color::blue)
-                                      : ui::View(MonoCardBackground{22, false, glass, std::nullopt}));
+    button =
+        button.background(active ? ui::fill(ui::Circle{}, ui::Color::blue)
+                                 : ui::View(MonoCardBackground{22, false, glass, std::nullopt}));
     return button.opacity(enabled ? 1 : 0.3);
 }
 
@@ -224,9 +236,9 @@ ui::View KestramondContent::arrangeBarStack(bool satellite,
         std::vector<ui::View> row;
         for (int i = 0; i < n; ++i) {
             const ArrangeLayerFace& face = faces[static_cast<std::size_t>(i)];
-            row.push_back(arrangeUndoButton("", true, face.arranged, std::to_string(i + 1),
-                                            face.isStart)
-                              .position(f.x0 + (i - half) * kArrangeBarPitch, f.layerY));
+            row.push_back(
+                arrangeUndoButton("", true, face.arranged, std::to_string(i + 1), face.isStart)
+                    .position(f.x0 + (i - half) * kArrangeBarPitch, f.layerY));
         }
         row.push_back(arrangeUndoButton("plus", true, false, std::nullopt, false)
                           .opacity(n < kArrangeBarMostLayers ? 1 : 0.3)

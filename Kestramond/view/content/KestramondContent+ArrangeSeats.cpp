@@ -7,6 +7,7 @@
 #include "Kestramond/diagnostics/FrameTruth.h"
 #include "Kestramond/view/ContrastColor.h"
 #include "Kestramond/view/EmptyBoxChrome.h"
+#include "Kestramond/view/RingMetrics.h"
 #include "Kestramond/view/content/KestramondContent.h"
 #include "Kestramond/view/faces/PaintViews.h"
 #include "Kestramond/view/faces/PillGlyph.h"
@@ -20,7 +21,9 @@ using platform::Point;
 
 namespace {
 
-bool arrangeSeatsHasContent(const SliceConfig& pill) { return !pill.isFaceless(); }
+bool arrangeSeatsHasContent(const SliceConfig& pill) {
+    return !pill.isFaceless();
+}
 
 }  // namespace
 
@@ -42,7 +45,7 @@ KestramondContent::DrawnSeats KestramondContent::drawnSeats(ArrangeSurface surfa
     }
     const bool idle = sat ? !m.editDragSatIndex() && !m.editDragSatAltIndex()
                           : !m.editDragIndex() && !m.editDragAltIndex();
-    const std::vector<int>* satTable = sat ? &RadialMenuController::satSeatTable(rows) : nullptr;
+    const std::vector<int>* satTable = sat ? &RingMetrics::satSeatTable(rows) : nullptr;
     const std::optional<std::vector<int>>& rootTable = RingCapture::seatTable(m);
     const auto& preview = m.arrangePreview();
     const auto& shift = m.satStartShiftOrds();
@@ -223,9 +226,8 @@ ui::View KestramondContent::shelfPill(const SliceConfig& pill) const {
     if (!model) return {};
     const AppearanceConfig look = model->appearance();
     const std::optional<std::string> hex = PillPaint::hex(pill, false);
-    const platform::drawing::Color tint = hex && !hex->empty()
-                                              ? ContrastColor::pillTintColor(*hex)
-                                              : platform::drawing::Color::black;
+    const platform::drawing::Color tint =
+        hex && !hex->empty() ? ContrastColor::pillTintColor(*hex) : platform::drawing::Color::black;
     const GooEdge edge{silhouetteRadius(pill, PillSurface::root), model->emergence.gooBlur(), 1};
     return ui::ZStack({ui::fill(edge, tint),
                        faceContent(pill, false).opacity(dialIsSilent(pill) ? 0.3 : 1)})

@@ -6,8 +6,9 @@
 #include <utility>
 
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/view/BloomGeom.h"
 #include "Kestramond/view/FrameScratch.h"
+#include "Kestramond/view/RingMetrics.h"
 #include "Kestramond/view/content/KestramondContent.h"
 #include "Kestramond/view/layers/BandScope.h"
 #include "KestramondCore/input/GrammarEngine.h"
@@ -29,7 +30,7 @@ Point bloomDir(double deg, double length) {
     return {std::cos(rad) * length, std::sin(rad) * length};
 }
 
-using BloomScratch = FrameScratch<std::optional<RadialMenuController::BloomGeom>>;
+using BloomScratch = FrameScratch<std::optional<BloomGeom>>;
 struct BloomPetalCenter;
 
 bool bloomInside(int index, std::size_t count) {
@@ -38,7 +39,7 @@ bool bloomInside(int index, std::size_t count) {
 
 int bloomRowSeat(const std::vector<SliceConfig>& rows, int row) {
     if (!bloomInside(row, rows.size())) return row;
-    const std::vector<int>& table = RadialMenuController::satSeatTable(rows);
+    const std::vector<int>& table = RingMetrics::satSeatTable(rows);
     return bloomInside(row, table.size()) ? table[static_cast<std::size_t>(row)] : row;
 }
 
@@ -61,7 +62,7 @@ static std::optional<Point> bloomAnchor(const KestramondContent& view, std::opti
 // carries, closing without them and with the closing pills' count for the arc. Written over
 // `bloom`, whose lists keep their storage.
 static void bloomOf(const KestramondContent& view, std::optional<int> folder, bool closing,
-                    RadialMenuController::BloomGeom& bloom) {
+                    BloomGeom& bloom) {
     const KestramondModel& m = *view.model;
     const double h = RingCapture::modelFrameCenter(m);
     const double pillSize = m.appearance().pillSize;
@@ -101,14 +102,14 @@ static void bloomOf(const KestramondContent& view, std::optional<int> folder, bo
             bloom.center + bloomDir(bloom.petalAngles[at], bloom.radius + pull);
     }
     for (const auto& [seat, vector] :
-         RadialMenuController::carriesBySeat(m.emergence.cardCarry(), m.satelliteSlices())) {
+         RingMetrics::carriesBySeat(m.emergence.cardCarry(), m.satelliteSlices())) {
         if (!bloomInside(seat, bloom.petalCenters.size())) continue;
         Point& at = bloom.petalCenters[static_cast<std::size_t>(seat)];
         at = at + vector;
     }
 }
 
-RadialMenuController::BloomGeom KestramondContent::satBloomNow() const {
+BloomGeom KestramondContent::satBloomNow() const {
     BloomGeom bloom;
     satBloomNow(bloom);
     return bloom;
@@ -122,8 +123,7 @@ void KestramondContent::satBloomNow(BloomGeom& out) const {
     bloomOf(*this, model->satelliteParent(), false, out);
 }
 
-const RadialMenuController::BloomGeom& KestramondContent::satBloomKept(
-    std::optional<BloomGeom>& own) const {
+const BloomGeom& KestramondContent::satBloomKept(std::optional<BloomGeom>& own) const {
     if (BandScope::openFor(model)) {
         if (!BandScope::bloomKnown) {
             satBloomNow(BandScope::bloom);
@@ -136,12 +136,12 @@ const RadialMenuController::BloomGeom& KestramondContent::satBloomKept(
     return *own;
 }
 
-RadialMenuController::BloomGeom KestramondContent::satBloom() const {
+BloomGeom KestramondContent::satBloom() const {
     std::optional<BloomGeom> own;
     return satBloomKept(own);
 }
 
-RadialMenuController::BloomGeom KestramondContent::satCloseBloom() const {
+BloomGeom KestramondContent::satCloseBloom() const {
     BloomGeom bloom;
     if (model) bloomOf(*this, model->satCloseParent(), true, bloom);
     return bloom;
@@ -201,8 +201,8 @@ double KestramondContent::panelOverhang() const {
     const int n = model ? std::max<int>(1, static_cast<int>(model->slices().size())) : 1;
     const RadialConfig& config = ConfigManager::shared().config();
     const double pillSize = config.appearance.pillSize;
-    const double orbit = RadialMenuController::panelOrbit(n, config);
-    return RadialMenuController::panelSize(n, config) / 2 - (pillSize / 2 + orbit + 20);
+    const double orbit = RingMetrics::panelOrbit(n, config);
+    return RingMetrics::panelSize(n, config) / 2 - (pillSize / 2 + orbit + 20);
 }
 
 void KestramondContent::hubGoesNow() const {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/view/RingMetrics.h"
 #include "Kestramond/view/content/KestramondContent.h"
 
 namespace kestramond {
@@ -80,10 +80,9 @@ double KestramondContent::flightBlur() const {
 
 double KestramondContent::dynamicOrbit(double configured, double pillSize, int count) {
     if (count < 2) return configured;
-    const auto& table = RadialMenuController::fixedSlotTable;
-    const int seats = table && static_cast<int>(table->size()) == count
-                          ? RadialMenuController::fixedSlotSpacingN
-                          : count;
+    const auto& table = RingMetrics::fixedSlotTable;
+    const int seats =
+        table && static_cast<int>(table->size()) == count ? RingMetrics::fixedSlotSpacingN : count;
     const double least = (pillSize + 8) / (2 * std::sin(std::numbers::pi / seats));
     return configured > least ? configured : least;
 }

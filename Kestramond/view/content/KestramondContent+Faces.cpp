@@ -8,6 +8,7 @@
 
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/view/ContrastColor.h"
+#include "Kestramond/view/RingMetrics.h"
 #include "Kestramond/view/content/KestramondContent.h"
 #include "Kestramond/view/faces/PillGlyph.h"
 #include "Kestramond/view/faces/RunningDots.h"
@@ -196,7 +197,7 @@ bool KestramondContent::parkedAltDotShows(int index) const {
     if (!seat.isAddSeat && !(seat.isFaceless() && !shownAlt)) return false;
     if (seat.altAction()) return true;
     const std::optional<std::vector<int>>& table =
-        m.seatTableOverride ? m.seatTableOverride : RadialMenuController::fixedSlotTable;
+        m.seatTableOverride ? m.seatTableOverride : RingMetrics::fixedSlotTable;
     const int slot = table && facesInside(index, table->size())
                          ? (*table)[static_cast<std::size_t>(index)]
                          : index;

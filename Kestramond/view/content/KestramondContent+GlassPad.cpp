@@ -5,6 +5,7 @@
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/overlays/MonoCardBackground.h"
+#include "Kestramond/view/RingMetrics.h"
 #include "Kestramond/view/content/KestramondContent.h"
 
 namespace kestramond {
@@ -43,7 +44,7 @@ std::vector<GlassPadShape::Lobe> KestramondContent::glassPadLobes() const {
                     centre = pillCenter(static_cast<int>(i));
             }
         } else {
-            const std::vector<int> seats = RadialMenuController::satSeatTable(m.satelliteSlices());
+            const std::vector<int> seats = RingMetrics::satSeatTable(m.satelliteSlices());
             const int seat = *row >= 0 && static_cast<std::size_t>(*row) < seats.size()
                                  ? seats[static_cast<std::size_t>(*row)]
                                  : *row;

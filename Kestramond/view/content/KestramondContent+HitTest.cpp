@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/view/RingMetrics.h"
 #include "Kestramond/view/content/KestramondContent.h"
 #include "KestramondCore/input/GrammarEngine.h"
 
@@ -54,7 +55,7 @@ platform::drawing::Path KestramondContent::wedgeDebugSliver(int index, double ma
     const double home = RingCapture::modelFrameCenter(m);
     const double side = 2 * home;
     const std::optional<std::vector<int>>& table =
-        m.seatTableOverride ? m.seatTableOverride : RadialMenuController::fixedSlotTable;
+        m.seatTableOverride ? m.seatTableOverride : RingMetrics::fixedSlotTable;
     const double theta = GrammarEngine::pillAngleDeg(index, n, m.pairLayout(), table);
     const double reachFraction = std::clamp((look.pillSize / 2 + 6) / liveOrbit(m), -1.0, 1.0);
     const double a = std::asin(reachFraction) / kHitTestDeg + 4;
@@ -107,7 +108,8 @@ ui::View KestramondContent::hitTestDebugOverlay() const {
             layers.push_back(hitTestDisc(pillCenter(i), look.pillSize / 2 + 12,
                                          ui::Color::blue.opacity(0.40), ui::Color::blue)
                                  .id(i));
-    layers.push_back(ui::stroke(ui::Rectangle{}, ui::Color::orange, hitTestLine()).frame(side, side));
+    layers.push_back(
+        ui::stroke(ui::Rectangle{}, ui::Color::orange, hitTestLine()).frame(side, side));
     return ui::ZStack(std::move(layers)).frame(side, side).tag("hitTestDebugOverlay");
 }
 

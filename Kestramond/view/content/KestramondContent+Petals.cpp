@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "Kestramond/view/RingMetrics.h"
 #include "Kestramond/view/content/KestramondContent.h"
 
 namespace kestramond {
@@ -148,7 +149,7 @@ std::vector<KestramondContent::ClosingPetalRow> KestramondContent::closingPetalR
     const BloomGeom bloom = satCloseBloom();
     const Point anchor = satCloseAnchor(*parent);
     const std::optional<FanPicture> closing = closingFanPicture();
-    const std::vector<int> seats = RadialMenuController::satSeatTable(children);
+    const std::vector<int> seats = RingMetrics::satSeatTable(children);
     const double pp = std::max(m.satCloseT(), 0.0);
     for (std::size_t i = 0; i < children.size(); ++i) {
         const SliceConfig& child = children[i];

@@ -8,8 +8,8 @@
 // Members are declared here and defined in the view/content/ file of their concern.
 
 #include <memory>
-#include <set>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -36,7 +36,7 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
-#include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/view/BloomGeom.h"
 #include "Kestramond/view/RingRecords.h"
 #include "Kestramond/view/content/GlassPadShape.h"
 #include "Kestramond/view/faces/ContextAppBadge.h"
@@ -183,7 +183,6 @@ struct KestramondContent {
     // ==== Content geometry, faces and views (bloom, reactions, placement, scale, hub) ====
     using Point = platform::Point;
     using Size = platform::Size;
-    using BloomGeom = RadialMenuController::BloomGeom;
 
     // -- Satellite bloom: the open folder's seats and petals, the closing folder's seats --
     BloomGeom satBloom() const;
@@ -503,8 +502,8 @@ struct KestramondContent {
         // The sprite piece that draws the ring: a vector only, no bitmap.
         RingSprite::Piece piece() const;
     };
-    std::optional<Reaction> reactionVector(PillSurface surface, const SliceConfig& slice,
-                                           int index, platform::Size canvas) const;
+    std::optional<Reaction> reactionVector(PillSurface surface, const SliceConfig& slice, int index,
+                                           platform::Size canvas) const;
     // Petals of the open and the closing folder.
     std::vector<RingSprite> petalSprites() const;
     void petalSprites(SpriteRefill& into) const;

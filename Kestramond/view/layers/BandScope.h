@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/view/BloomGeom.h"
 #include "Kestramond/view/RingCapture.h"
 #include "KestramondCore/arrange/ArrangeFanContext.h"
 #include "KestramondCore/arrange/ArrangeFanRowPlaced.h"
@@ -90,7 +90,7 @@ struct BandScope {
     // The open folder's bloom, once per pass (`bloomKnown`); its lists keep their storage
     // between passes.
     static inline bool bloomKnown = false;
-    static inline RadialMenuController::BloomGeom bloom;
+    static inline BloomGeom bloom;
     static inline BandScopeTable<int, RootBodyOwner> owners;
     static inline BandScopeTable<FlipKey, FlipFrame> flips;
     static inline BandScopeTable<int, double> scalars;

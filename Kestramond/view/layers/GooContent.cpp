@@ -2,9 +2,9 @@
 // the physics, the strands or the picture builder.
 
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/RadialMenuController.h"
-#include "Kestramond/view/content/EmergePulse.h"
 #include "Kestramond/view/RingCapture.h"
+#include "Kestramond/view/RingEntrance.h"
+#include "Kestramond/view/content/EmergePulse.h"
 #include "Kestramond/view/content/KestramondContent.h"
 #include "Kestramond/view/layers/GooContentReads.h"
 #include "Kestramond/view/layers/GooPicture.h"
@@ -52,7 +52,7 @@ void KestramondContent::handleEmergePulse() const {
         platform::ui::withAnimation(std::nullopt, [&] { hubSwallowT.set(t); });
     };
     hooks.hubGoesNow = [this] { hubGoesNow(); };
-    hooks.entranceMode = RadialMenuController::entranceMode();
+    hooks.entranceMode = RingEntrance::entranceMode();
     hooks.now = platform::Clock::shared().mediaTime();
     EmergePulse::handle(*model, *gooState, *satGooState, hooks);
 }

@@ -1,15 +1,17 @@
 #include "Kestramond/view/layers/GooContentReads.h"
+#include "Kestramond/view/RingEntrance.h"
+#include "Kestramond/view/RingMetrics.h"
 
 #include <cstdio>
 
-#include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/view/BloomGeom.h"
 #include "Kestramond/view/content/EmergePulse.h"
 
 namespace kestramond {
 
 namespace {
 
-std::optional<GooReads::Bloom> gooReadsBloom(const RadialMenuController::BloomGeom& bloom) {
+std::optional<GooReads::Bloom> gooReadsBloom(const BloomGeom& bloom) {
     return GooReads::Bloom{bloom.center, bloom.petalCenters};
 }
 
@@ -51,15 +53,15 @@ bool GooContentReads::cardOwns(int petal) const {
 
 void GooContentReads::satBloom(std::optional<Bloom>& out) const {
     // The pass's bloom is read in place; only its centres are copied, into kept storage.
-    std::optional<KestramondContent::BloomGeom> own;
-    const KestramondContent::BloomGeom& bloom = c_.satBloomKept(own);
+    std::optional<BloomGeom> own;
+    const BloomGeom& bloom = c_.satBloomKept(own);
     if (!out) out.emplace();
     out->center = bloom.center;
     out->petalCenters.assign(bloom.petalCenters.begin(), bloom.petalCenters.end());
 }
 
 int GooContentReads::entranceMode() const {
-    return RadialMenuController::entranceMode();
+    return RingEntrance::entranceMode();
 }
 
 std::function<void()> GooContentReads::hubGoesNow() const {
@@ -106,7 +108,9 @@ platform::drawing::GooCut GooContentReads::safeguardDisc(platform::Point bodyCen
     return {disc.c, disc.r};
 }
 
-double GooContentReads::hubScaleNow() const { return c_.hubScaleNow(); }
+double GooContentReads::hubScaleNow() const {
+    return c_.hubScaleNow();
+}
 
 bool GooContentReads::showAltPetal(int petal) const {
     const SliceConfig* p = pill(PillSurface::satellite, petal);
@@ -114,7 +118,7 @@ bool GooContentReads::showAltPetal(int petal) const {
 }
 
 int GooContentReads::satSeat(const std::vector<SliceConfig>& petals, int row) const {
-    const std::vector<int>& table = RadialMenuController::satSeatTable(petals);
+    const std::vector<int>& table = RingMetrics::satSeatTable(petals);
     return row >= 0 && static_cast<std::size_t>(row) < table.size()
                ? table[static_cast<std::size_t>(row)]
                : row;
@@ -172,7 +176,9 @@ double GooContentReads::closingSilhouetteRadius(int petal) const {
 
 namespace {
 
-const char* strandProbeFlag(bool on) { return on ? "true" : "false"; }
+const char* strandProbeFlag(bool on) {
+    return on ? "true" : "false";
+}
 
 std::string strandProbeOptional(const std::optional<int>& value) {
     return value ? "Optional(" + std::to_string(*value) + ")" : "nil";
@@ -180,12 +186,18 @@ std::string strandProbeOptional(const std::optional<int>& value) {
 
 const char* strandProbeOwner(RootBodyOwner owner) {
     switch (owner) {
-        case RootBodyOwner::canvas: return "canvas";
-        case RootBodyOwner::pillView: return "pillView";
-        case RootBodyOwner::coloured: return "coloured";
-        case RootBodyOwner::band: return "band";
-        case RootBodyOwner::none: return "none";
-        case RootBodyOwner::backing: return "backing";
+        case RootBodyOwner::canvas:
+            return "canvas";
+        case RootBodyOwner::pillView:
+            return "pillView";
+        case RootBodyOwner::coloured:
+            return "coloured";
+        case RootBodyOwner::band:
+            return "band";
+        case RootBodyOwner::none:
+            return "none";
+        case RootBodyOwner::backing:
+            return "backing";
     }
     return "?";
 }
@@ -203,11 +215,11 @@ std::string GooContentReads::strandProbeBody(bool isSatellite, int index) const 
     char text[512];
     if (isSatellite) {
         const bool pressed = m.pressIndex() == index && m.pressIsSatellite();
-        std::snprintf(text, sizeof text,
-                      "coloured=%s open=%.3f hides=%s reacting=%s pressed=%s turning=%s",
-                      strandProbeFlag(coloured), m.satOpenT(), strandProbeFlag(m.satOpenT() >= 0.98),
-                      strandProbeFlag(isReacting(PillSurface::satellite, index)),
-                      strandProbeFlag(pressed), strandProbeFlag(flip.isTurning));
+        std::snprintf(
+            text, sizeof text, "coloured=%s open=%.3f hides=%s reacting=%s pressed=%s turning=%s",
+            strandProbeFlag(coloured), m.satOpenT(), strandProbeFlag(m.satOpenT() >= 0.98),
+            strandProbeFlag(isReacting(PillSurface::satellite, index)), strandProbeFlag(pressed),
+            strandProbeFlag(flip.isTurning));
         return text;
     }
     const PillBodySpec body = c_.bodySpec(*p, index);

@@ -91,8 +91,8 @@ TEST_F(OpenAppsTest, RecencyFirstThenRunningOrder) {
     launch("com.example.Mail");
     launch("com.example.Mail");
     launch(std::string(platform::Bundle::kIdentifier));
-    desktop().launch({0, "com.example.Helper", "Helper", "", "",
-                      platform::ActivationPolicy::accessory});
+    desktop().launch(
+        {0, "com.example.Helper", "Helper", "", "", platform::ActivationPolicy::accessory});
     const pid_t notes = launch("com.example.Notes");
     for (const auto& app : desktop().runningApps()) window(app.pid);
     OpenApps::start();
@@ -101,15 +101,15 @@ TEST_F(OpenAppsTest, RecencyFirstThenRunningOrder) {
     desktop().activate(platform::sim::Desktop::kFinderPid);
     desktop().activate(notes);
     runUntilIdle();
-    EXPECT_EQ(OpenApps::activated(),
-              (std::vector<std::string>{"com.example.Notes", "com.apple.finder",
-                                        "com.apple.TextEdit"}));
+    EXPECT_EQ(
+        OpenApps::activated(),
+        (std::vector<std::string>{"com.example.Notes", "com.apple.finder", "com.apple.TextEdit"}));
     EXPECT_EQ(pills(), (std::vector<std::string>{"com.example.Notes", "com.apple.finder",
                                                  "com.apple.TextEdit", "com.example.Mail"}));
-    EXPECT_EQ(OpenApps::dockApps(),
-              (std::set<std::string>{"com.apple.TextEdit", "com.apple.finder", "com.example.Mail",
-                                     std::string(platform::Bundle::kIdentifier),
-                                     "com.example.Notes"}));
+    EXPECT_EQ(
+        OpenApps::dockApps(),
+        (std::set<std::string>{"com.apple.TextEdit", "com.apple.finder", "com.example.Mail",
+                               std::string(platform::Bundle::kIdentifier), "com.example.Notes"}));
 }
 
 // This test verifies the activation memory: 64 apps at most, the oldest dropped.
@@ -137,8 +137,8 @@ TEST_F(OpenAppsTest, CountsThrottledAndLogged) {
     RadialMenuController ring;
     RadialMenuController::setShared(&ring);
     ring.setVisible(true);
-    ring.sessionMenu.key = "apps";
-    ring.sessionMenu.kind = RingKind::apps;
+    ring.stateForTesting().sessionMenu.key = "apps";
+    ring.stateForTesting().sessionMenu.kind = RingKind::apps;
     // The open switcher's running-app pills, once it has been recomposed ("none" before).
     const auto shown = [&ring] {
         if (ring.effectiveLayers().size() < 2) return std::vector<std::string>{"none"};

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ArrangeFixture.h"
+#include "Kestramond/arrange/ArrangeDrag.h"
 
 namespace kestramond::testing {
 namespace {
@@ -22,8 +23,8 @@ protected:
         arrangeRoot(rows);
     }
     void expectTablesGone() {
-        EXPECT_FALSE(ring->arrangeDrag.editDragBaseTable.has_value());
-        EXPECT_FALSE(RadialMenuController::baseSlotTable.has_value());
+        EXPECT_FALSE(ring->arrangeDrag().dragState().editDragBaseTable.has_value());
+        EXPECT_FALSE(ring->arrangeDrag().baseSlotTableForTesting().has_value());
     }
 };
 
@@ -31,7 +32,7 @@ protected:
 TEST_F(ArrangeAltDrop, OwnShelfWritesNothing) {
     const auto before = stored();
     holdAlt(3);
-    ring->arrangeAltDrop(ArrangeSurface::root, 3, shelf(5));
+    ring->arrangeDrag().arrangeAltDrop(ArrangeSurface::root, 3, shelf(5));
     EXPECT_EQ(stored(), before);
     EXPECT_EQ(logged("[ARRANGE] ⌥ drop on own shelf 5 — no move").size(), 1u);
     expectTablesGone();
@@ -41,7 +42,7 @@ TEST_F(ArrangeAltDrop, OwnShelfWritesNothing) {
 TEST_F(ArrangeAltDrop, AHostWithoutAnAlternateIsANoOp) {
     const auto before = stored();
     holdAlt(2);
-    ring->arrangeAltDrop(ArrangeSurface::root, 2, shelf(2));
+    ring->arrangeDrag().arrangeAltDrop(ArrangeSurface::root, 2, shelf(2));
     EXPECT_EQ(stored(), before);
     EXPECT_EQ(logged("[ARRANGE] ⌥ drop from 2: no alt at host — no-op").size(), 1u);
     expectTablesGone();
@@ -66,7 +67,7 @@ TEST_F(ArrangeAltDrop, DropsElsewhereAreReleasedThroughTheEngine) {
         SCOPED_TRACE(c.name);
         clearLog();
         holdAlt(c.row);
-        ring->arrangeAltDrop(ArrangeSurface::root, c.row, shelf(c.toShelf));
+        ring->arrangeDrag().arrangeAltDrop(ArrangeSurface::root, c.row, shelf(c.toShelf));
         EXPECT_EQ(logged(c.line).size(), 1u);
         EXPECT_EQ(logged("[DRAG] RELEASE ⌥ ring=root → committed=true").size(), 1u);
         std::optional<int> seatNow;

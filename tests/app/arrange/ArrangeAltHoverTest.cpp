@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ArrangeFixture.h"
+#include "Kestramond/arrange/ArrangeDrag.h"
 
 namespace kestramond {
 namespace {
@@ -21,7 +22,9 @@ protected:
         rows[2] = withAlt(rows[2]);
         arrangeRoot(rows);
     }
-    void hover(int row, Point at) { ring->arrangeAltHover(ArrangeSurface::root, at, row); }
+    void hover(int row, Point at) {
+        ring->arrangeDrag().arrangeAltHover(ArrangeSurface::root, at, row);
+    }
     // A point on seat `s`'s spoke, the fraction `f` of the way from the seat to its shelf.
     Point spoke(int s, double f) const { return seat(s) + (shelf(s) - seat(s)) * f; }
 };
@@ -35,14 +38,14 @@ TEST_F(ArrangeAltHover, NoCellGateWhenTheShelfIsNearer) {
     ASSERT_LE(0.52 * l, 0.85 * pillSize()) << "the seat is within reach there";
     hover(1, spoke(3, 0.52));
     EXPECT_TRUE(logged("[CELL-GATE]").empty());
-    EXPECT_EQ(ring->arrangeDrag.lastCellGateTarget, std::nullopt);
-    EXPECT_EQ(ring->arrangeDrag.satAltPreviewTarget, 3) << "the shelf preview";
+    EXPECT_EQ(ring->arrangeDrag().dragState().lastCellGateTarget, std::nullopt);
+    EXPECT_EQ(ring->arrangeDrag().dragState().satAltPreviewTarget, 3) << "the shelf preview";
 
     hover(1, spoke(3, 0.2));
     hover(1, spoke(3, 0.15));
     EXPECT_EQ(logged("[CELL-GATE] ring=root inner=3 home=5 linkedTarget=no linkedMover=no").size(),
               1u);
-    EXPECT_EQ(ring->arrangeDrag.lastCellGateTarget, 3);
+    EXPECT_EQ(ring->arrangeDrag().dragState().lastCellGateTarget, 3);
 }
 
 // This test verifies a trade preview onto another row's main: published with the held seat on
@@ -50,7 +53,7 @@ TEST_F(ArrangeAltHover, NoCellGateWhenTheShelfIsNearer) {
 TEST_F(ArrangeAltHover, TradePreviewWithdrawnOnce) {
     holdAlt(1);
     hover(1, seat(3));
-    ASSERT_TRUE(ring->arrangeDrag.satAltInnerSimPublished);
+    ASSERT_TRUE(ring->arrangeDrag().dragState().satAltInnerSimPublished);
     ASSERT_TRUE(model->arrangePreview.peek());
     EXPECT_EQ(model->satPreviewHeldSeat.peek(), (SatSeat{3, false}));
     EXPECT_EQ(logged("[DRAG] HOVER → ").size(), 1u);
@@ -58,8 +61,8 @@ TEST_F(ArrangeAltHover, TradePreviewWithdrawnOnce) {
     WriteCount preview(model->arrangePreview);
     hover(1, hub());
     EXPECT_EQ(model->arrangePreview.peek(), std::nullopt);
-    EXPECT_FALSE(ring->arrangeDrag.satAltInnerSimPublished);
-    EXPECT_EQ(ring->arrangeDrag.satAltPreviewTarget, std::nullopt);
+    EXPECT_FALSE(ring->arrangeDrag().dragState().satAltInnerSimPublished);
+    EXPECT_EQ(ring->arrangeDrag().dragState().satAltPreviewTarget, std::nullopt);
     const int withdrawn = preview.writes;
     EXPECT_EQ(withdrawn, 1);
     hover(1, hub() + Point(4, 2));
@@ -70,10 +73,11 @@ TEST_F(ArrangeAltHover, TradePreviewWithdrawnOnce) {
 // main seat swaps the row's sides once; later frames there only show the swapped picture.
 TEST_F(ArrangeAltHover, OneSidesSwapAtTheHomeSeat) {
     holdAlt(2);
-    for (int frame = 0; frame < 3; ++frame) ring->arrangeHover(ArrangeSurface::root, seat(2));
-    EXPECT_EQ(ring->arrangeDrag.dragSidesSwaps, 1);
-    EXPECT_EQ(ring->arrangeDrag.swapUnderHandSeat, 2);
-    EXPECT_TRUE(ring->arrangeDrag.swapCommittedUnderHand);
+    for (int frame = 0; frame < 3; ++frame)
+        ring->arrangeDrag().arrangeHover(ArrangeSurface::root, seat(2));
+    EXPECT_EQ(ring->arrangeDrag().dragState().dragSidesSwaps, 1);
+    EXPECT_EQ(ring->arrangeDrag().dragState().swapUnderHandSeat, 2);
+    EXPECT_TRUE(ring->arrangeDrag().dragState().swapCommittedUnderHand);
     EXPECT_EQ(stored()[2].label, "p2 alt");
 }
 
@@ -94,9 +98,9 @@ TEST_F(ArrangeAltHover, HomeSeat) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clearLog();
-        ring->arrangeDrag = {};
+        ring->arrangeDrag().dragStateForTesting() = {};
         holdAlt(c.row);
-        ring->arrangeDrag.editDragBaseTable = c.table;
+        ring->arrangeDrag().dragStateForTesting().editDragBaseTable = c.table;
         hover(c.row, hub());
         const auto aims = logged("[DRAG] AIM ⌥ ");
         ASSERT_EQ(aims.size(), 1u);
@@ -112,31 +116,36 @@ TEST_F(ArrangeAltHover, PictureChangeTestAndPin) {
     KestramondModel& m = *model;
     const SliceConfig riding = m.slices.peek()[2];
     const SliceConfig parked = m.slices.peek()[1];
-    const RadialMenuController::SatSeatMap moved{{riding.id, {4, false}}, {parked.id, {3, false}}};
+    const ArrangeDrag::SatSeatMap moved{{riding.id, {4, false}}, {parked.id, {3, false}}};
     WriteCount preview(m.arrangePreview);
     WriteCount pin(m.altDragOriginPin);
 
-    ring->publishAltHoverPicture(ArrangeSurface::root, std::nullopt, std::nullopt, std::nullopt);
+    ring->arrangeDrag().publishAltHoverPicture(ArrangeSurface::root, std::nullopt, std::nullopt,
+                                               std::nullopt);
     EXPECT_EQ(preview.writes + pin.writes, 0) << "nothing to publish";
 
-    const RadialMenuController::AltOriginPin ridingPin{riding.altAction()->id, 2};
-    ring->publishAltHoverPicture(ArrangeSurface::root, moved, std::nullopt, ridingPin);
+    const ArrangeDrag::AltOriginPin ridingPin{riding.altAction()->id, 2};
+    ring->arrangeDrag().publishAltHoverPicture(ArrangeSurface::root, moved, std::nullopt,
+                                               ridingPin);
     EXPECT_EQ(m.arrangePreview.peek()->at(riding.id), (SatSeat{2, false})) << "kept at the origin";
     EXPECT_EQ(m.arrangePreview.peek()->at(parked.id), (SatSeat{3, false}));
     ASSERT_EQ(pin.animations.size(), 1u);
     EXPECT_EQ(pin.animations[0], std::nullopt) << "the pin is written outside the animation";
 
     const int writes = preview.writes + pin.writes;
-    ring->publishAltHoverPicture(ArrangeSurface::root, moved, std::nullopt, ridingPin);
+    ring->arrangeDrag().publishAltHoverPicture(ArrangeSurface::root, moved, std::nullopt,
+                                               ridingPin);
     EXPECT_EQ(preview.writes + pin.writes, writes) << "unchanged: no write";
 
-    const RadialMenuController::AltOriginPin parkedPin{parked.altAction()->id, 5};
-    ring->publishAltHoverPicture(ArrangeSurface::root, moved, std::nullopt, parkedPin);
+    const ArrangeDrag::AltOriginPin parkedPin{parked.altAction()->id, 5};
+    ring->arrangeDrag().publishAltHoverPicture(ArrangeSurface::root, moved, std::nullopt,
+                                               parkedPin);
     EXPECT_EQ(m.arrangePreview.peek(), moved) << "a parked alternative pins no main";
     EXPECT_EQ(m.altDragOriginPin.peek(),
               (std::unordered_map<platform::Uuid, int>{{parked.altAction()->id, 5}}));
 
-    ring->publishAltHoverPicture(ArrangeSurface::root, std::nullopt, std::nullopt, ridingPin);
+    ring->arrangeDrag().publishAltHoverPicture(ArrangeSurface::root, std::nullopt, std::nullopt,
+                                               ridingPin);
     EXPECT_EQ(m.arrangePreview.peek(), std::nullopt);
     EXPECT_EQ(m.altDragOriginPin.peek(),
               (std::unordered_map<platform::Uuid, int>{{riding.altAction()->id, 2}}));
@@ -150,12 +159,12 @@ TEST_F(ArrangeAltHover, FolderStartShiftRepublishes) {
     const platform::Uuid f0 = m.satelliteSlices.peek()[0].id;
     m.satStartShiftOrds = std::unordered_map<platform::Uuid, int>{{f0, 1}};
     WriteCount preview(m.arrangePreview);
-    ring->publishAltHoverPicture(ArrangeSurface::satellite, std::nullopt, std::nullopt,
-                                 std::nullopt);
+    ring->arrangeDrag().publishAltHoverPicture(ArrangeSurface::satellite, std::nullopt,
+                                               std::nullopt, std::nullopt);
     EXPECT_EQ(preview.writes, 1);
     EXPECT_EQ(m.satStartShiftOrds.peek(), std::nullopt);
-    ring->publishAltHoverPicture(ArrangeSurface::satellite, std::nullopt, std::nullopt,
-                                 std::nullopt);
+    ring->arrangeDrag().publishAltHoverPicture(ArrangeSurface::satellite, std::nullopt,
+                                               std::nullopt, std::nullopt);
     EXPECT_EQ(preview.writes, 1);
 }
 

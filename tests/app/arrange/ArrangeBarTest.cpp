@@ -6,7 +6,9 @@
 #include <cstdio>
 
 #include "ArrangeFixture.h"
+#include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/panel/ArrangeNavModel.h"
+#include "Kestramond/view/ArrangeBarAction.h"
 #include "Kestramond/view/LayerPopoverController.h"
 #include "Platform/foundation/UserDefaults.h"
 
@@ -15,16 +17,17 @@ namespace {
 
 class ArrangeBar : public ArrangeFixture {
 protected:
-    using Action = RadialMenuController::ArrangeBarAction;
+    using Action = ArrangeBarAction;
     using Kind = Action::Kind;
 
     void arrangeWithLayers(int k) {
         arrangeRoot(pills(4));
         std::vector<ArrangeLayerFace> faces;
-        for (int i = 0; i < k; ++i) faces.push_back({platform::Uuid::random(), "L", "", i == 0, i == 0});
+        for (int i = 0; i < k; ++i)
+            faces.push_back({platform::Uuid::random(), "L", "", i == 0, i == 0});
         model->arrangeLayerRowStore.layerFaces = faces;
     }
-    RadialMenuController::ArrangeBarGeometry geometry() { return *ring->arrangeBarGeometry(); }
+    ArrangeMode::ArrangeBarGeometry geometry() { return *ring->arrangeMode().arrangeBarGeometry(); }
     platform::Point layerButton(double dx) {
         const auto g = geometry();
         return {g.cx + dx, g.hubY - g.lift(g.pillSize)};
@@ -46,22 +49,23 @@ TEST_F(ArrangeBar, SevenLayersSpreadAroundTheBarsCentre) {
     const double offsets[] = {-182, -130, -78, -26, 26, 78, 130, 182};
     for (int i = 0; i < 8; ++i) {
         SCOPED_TRACE(i);
-        const auto hit = ring->arrangeUndoButtonHit(layerButton(offsets[i]));
+        const auto hit = ring->arrangeMode().arrangeUndoButtonHit(layerButton(offsets[i]));
         ASSERT_TRUE(hit);
         if (i < 7)
             EXPECT_EQ(*hit, Action::forLayer(faces[static_cast<std::size_t>(i)].id));
         else
             EXPECT_EQ(hit->kind, Kind::addLayer);
     }
-    EXPECT_EQ(*ring->arrangeUndoButtonHit(layerButton(0)), Action::forLayer(faces[3].id));
-    EXPECT_FALSE(ring->arrangeUndoButtonHit(layerButton(182 + 27)));
+    EXPECT_EQ(*ring->arrangeMode().arrangeUndoButtonHit(layerButton(0)),
+              Action::forLayer(faces[3].id));
+    EXPECT_FALSE(ring->arrangeMode().arrangeUndoButtonHit(layerButton(182 + 27)));
 }
 
 // This test verifies the layer row's log line: its buttons (each layer and the add button) and
 // the height they answer at, in screen points y up.
 TEST_F(ArrangeBar, TheLayerRowLogsWhereItsButtonsAnswer) {
     arrangeRoot(pills(4));
-    ring->publishArrangeLayerRow();
+    ring->arrangeMode().publishArrangeLayerRow();
     const std::size_t layers = model->arrangeLayerRowStore.layerFaces().size();
     ASSERT_GT(layers, 0u);
     const auto g = geometry();
@@ -84,20 +88,20 @@ TEST_F(ArrangeBar, WhichButtonsAnswerOnWhichLane) {
                  {"context", TriggerStep::Lane::context, false},
                  {"compass", TriggerStep::Lane::compass, true}};
     const std::pair<Kind, double> buttons[] = {
-        {Kind::undo, -122},      {Kind::redo, -70},        {Kind::done, 210},
-        {Kind::swapMode, 18},    {Kind::folderMode, 122},  {Kind::insertMode, 70},
+        {Kind::undo, -122},       {Kind::redo, -70},       {Kind::done, 210},
+        {Kind::swapMode, 18},     {Kind::folderMode, 122}, {Kind::insertMode, 70},
         {Kind::contextApp, -262}, {Kind::focusMode, -314}, {Kind::share, -210}};
     arrangeRoot(pills(4));
     for (const Case& c : lanes) {
         SCOPED_TRACE(c.name);
-        ring->lane = c.lane;
+        ring->stateForTesting().lane = c.lane;
         model->arrangePortalsOnly = c.portals;
         for (const auto& [kind, dx] : buttons) {
             const bool always = kind == Kind::undo || kind == Kind::redo || kind == Kind::done;
             const bool contextOnly = kind == Kind::contextApp || kind == Kind::focusMode;
-            const bool answers = always || (!c.portals && (!contextOnly ||
-                                                           c.lane == TriggerStep::Lane::context));
-            const auto hit = ring->arrangeUndoButtonHit(barButton(dx));
+            const bool answers =
+                always || (!c.portals && (!contextOnly || c.lane == TriggerStep::Lane::context));
+            const auto hit = ring->arrangeMode().arrangeUndoButtonHit(barButton(dx));
             EXPECT_EQ(hit.has_value(), answers) << static_cast<int>(kind);
             if (hit) {
                 EXPECT_EQ(hit->kind, kind);
@@ -110,21 +114,21 @@ TEST_F(ArrangeBar, WhichButtonsAnswerOnWhichLane) {
 // default true then false; the current mode again does nothing at all; insert from folder.
 TEST_F(ArrangeBar, DropModesAndTheStoredFolderMode) {
     arrangeRoot(pills(4));
-    ring->performArrangeBarAction({Kind::folderMode, {}});
-    EXPECT_EQ(ring->arrangeDropMode(), ArrangeDropMode::folder);
+    ring->arrangeMode().performArrangeBarAction({Kind::folderMode, {}});
+    EXPECT_EQ(ring->arrangeMode().arrangeDropMode(), ArrangeDropMode::folder);
     EXPECT_EQ(storedFolderMode(), true);
-    ring->performArrangeBarAction({Kind::insertMode, {}});
-    EXPECT_EQ(ring->arrangeDropMode(), ArrangeDropMode::insert);
+    ring->arrangeMode().performArrangeBarAction({Kind::insertMode, {}});
+    EXPECT_EQ(ring->arrangeMode().arrangeDropMode(), ArrangeDropMode::insert);
     EXPECT_EQ(storedFolderMode(), false);
     EXPECT_FALSE(model->arrangeFolderMode.peek());
-    ring->performArrangeBarAction({Kind::folderMode, {}});
-    ring->performArrangeBarAction({Kind::folderMode, {}});
-    EXPECT_EQ(ring->arrangeDropMode(), ArrangeDropMode::swap);
+    ring->arrangeMode().performArrangeBarAction({Kind::folderMode, {}});
+    ring->arrangeMode().performArrangeBarAction({Kind::folderMode, {}});
+    EXPECT_EQ(ring->arrangeMode().arrangeDropMode(), ArrangeDropMode::swap);
     EXPECT_EQ(storedFolderMode(), false);
     clearLog();
-    ring->performArrangeBarAction({Kind::swapMode, {}});
+    ring->arrangeMode().performArrangeBarAction({Kind::swapMode, {}});
     EXPECT_TRUE(logged("[ARRANGE] mode →").empty()) << "the current mode again does nothing";
-    ring->setArrangeDropMode(ArrangeDropMode::insert, "⇧ tap");
+    ring->arrangeMode().setArrangeDropMode(ArrangeDropMode::insert, "⇧ tap");
     EXPECT_EQ(logged("[ARRANGE] mode → insert (⇧ tap)").size(), 1u);
 }
 
@@ -133,16 +137,16 @@ TEST_F(ArrangeBar, DropModesAndTheStoredFolderMode) {
 TEST_F(ArrangeBar, ArrangeKeys) {
     arrangeRoot(pills(4));
     ring->setVisible(false);
-    EXPECT_FALSE(ring->arrangeKey(ArrangeKeys::Step::folderMode));
+    EXPECT_FALSE(ring->arrangeMode().arrangeKey(ArrangeKeys::Step::folderMode));
     ring->setVisible(true);
-    EXPECT_TRUE(ring->arrangeKey(ArrangeKeys::Step::folderMode));
-    EXPECT_EQ(ring->arrangeDropMode(), ArrangeDropMode::folder);
-    ring->lane = TriggerStep::Lane::compass;
-    EXPECT_FALSE(ring->arrangeKey(ArrangeKeys::Step::folderMode));
-    EXPECT_EQ(ring->arrangeDropMode(), ArrangeDropMode::folder);
-    ring->lane = TriggerStep::Lane::main;
+    EXPECT_TRUE(ring->arrangeMode().arrangeKey(ArrangeKeys::Step::folderMode));
+    EXPECT_EQ(ring->arrangeMode().arrangeDropMode(), ArrangeDropMode::folder);
+    ring->stateForTesting().lane = TriggerStep::Lane::compass;
+    EXPECT_FALSE(ring->arrangeMode().arrangeKey(ArrangeKeys::Step::folderMode));
+    EXPECT_EQ(ring->arrangeMode().arrangeDropMode(), ArrangeDropMode::folder);
+    ring->stateForTesting().lane = TriggerStep::Lane::main;
     holdRoot(1);
-    ring->performArrangeBarAction({Kind::swapMode, {}});
+    ring->arrangeMode().performArrangeBarAction({Kind::swapMode, {}});
     EXPECT_EQ(logged("[ARRANGE] ⇧ up → SWAP mid-drag — preview re-asked").size(), 1u);
 }
 
@@ -151,12 +155,12 @@ TEST_F(ArrangeBar, ArrangeKeys) {
 TEST_F(ArrangeBar, FocusModeAndTheLayerPopover) {
     arrangeLayers(3, 2);
     const bool was = ConfigManager::shared().config().focusModeOn;
-    ring->performArrangeBarAction({Kind::focusMode, {}});
+    ring->arrangeMode().performArrangeBarAction({Kind::focusMode, {}});
     EXPECT_EQ(ConfigManager::shared().config().focusModeOn, !was);
     EXPECT_EQ(model->arrangeFocusOn.peek(), !was);
 
     const auto& faces = model->arrangeLayerRowStore.layerFaces();
-    ring->openLayerPopover(faces[2].id);
+    ring->arrangeMode().openLayerPopover(faces[2].id);
     ASSERT_TRUE(LayerPopoverController::shared().panel);
     const platform::Point anchor = layerButton((2 - 1.5) * 52) - platform::Point{0, 30};
     EXPECT_EQ(LayerPopoverController::shared().panel->frame(),
@@ -164,7 +168,7 @@ TEST_F(ArrangeBar, FocusModeAndTheLayerPopover) {
     EXPECT_EQ(LayerPopoverController::shared().model.number.get(), 3);
     EXPECT_EQ(logged("[ARRANGE] layer 3 popover").size(), 1u);
     LayerPopoverController::shared().close();
-    ring->openLayerPopover(platform::Uuid::random());
+    ring->arrangeMode().openLayerPopover(platform::Uuid::random());
     EXPECT_FALSE(LayerPopoverController::shared().panel);
 }
 
@@ -181,25 +185,26 @@ TEST_F(ArrangeBar, TheMenuListRows) {
         c.compassLabels["main"] = "";
         c.compassLabels["window"] = "Windows!";
     });
-    ring->sessionMenu.kind = RingKind::universal;
-    ring->publishArrangeNav();
+    ring->stateForTesting().sessionMenu.kind = RingKind::universal;
+    ring->arrangeMode().publishArrangeNav();
     auto titles = [] {
         std::vector<std::string> out;
         for (const auto& row : ArrangeNavModel::shared().rows) out.push_back(row.title);
         return out;
     };
-    EXPECT_EQ(titles(), (std::vector<std::string>{"Universal Menu", "Windows!", "App Launcher",
-                                                  "Compass"}));
+    EXPECT_EQ(titles(),
+              (std::vector<std::string>{"Universal Menu", "Windows!", "App Launcher", "Compass"}));
     EXPECT_EQ(ArrangeNavModel::shared().current, ArrangeNav::Dest::universal());
     const int writes = ArrangeNavModel::shared().rowWrites;
-    ring->publishArrangeNav();
+    ring->arrangeMode().publishArrangeNav();
     EXPECT_EQ(ArrangeNavModel::shared().rowWrites, writes) << "the same list is not rewritten";
 
-    ring->sessionMenu.kind = RingKind::context;
-    ring->sessionMenu.appBundleId = "com.example.fresh";
-    ring->publishArrangeNav();
+    ring->stateForTesting().sessionMenu.kind = RingKind::context;
+    ring->stateForTesting().sessionMenu.appBundleId = "com.example.fresh";
+    ring->arrangeMode().publishArrangeNav();
     ASSERT_EQ(ArrangeNavModel::shared().rows.size(), 5u);
-    EXPECT_EQ(ArrangeNavModel::shared().rows[1].dest, ArrangeNav::Dest::context("com.example.fresh"));
+    EXPECT_EQ(ArrangeNavModel::shared().rows[1].dest,
+              ArrangeNav::Dest::context("com.example.fresh"));
     EXPECT_EQ(ArrangeNavModel::shared().current, ArrangeNav::Dest::context("com.example.fresh"));
     EXPECT_EQ(logged("[ARRANGE] menu list: 5 rows (0 apps), lit=context(com.example.fresh)").size(),
               1u);
@@ -209,13 +214,13 @@ TEST_F(ArrangeBar, TheMenuListRows) {
 // preset for another app, or while not arranging, do nothing at all.
 TEST_F(ArrangeBar, ReopenRefusals) {
     arrangeRoot(pills(4));
-    ring->sessionMenu.kind = RingKind::universal;
-    ring->arrangeReopen(ArrangeNav::Dest::universal(), "menu list", false);
-    ring->sessionMenu.kind = RingKind::context;
-    ring->sessionMenu.appBundleId = "com.apple.mail";
-    ring->refreshAfterPresetInstall("com.apple.Notes");
+    ring->stateForTesting().sessionMenu.kind = RingKind::universal;
+    ring->arrangeMode().arrangeReopen(ArrangeNav::Dest::universal(), "menu list", false);
+    ring->stateForTesting().sessionMenu.kind = RingKind::context;
+    ring->stateForTesting().sessionMenu.appBundleId = "com.apple.mail";
+    ring->arrangeMode().refreshAfterPresetInstall("com.apple.Notes");
     model->editArrangeMode = false;
-    ring->refreshAfterPresetInstall("com.apple.mail");
+    ring->arrangeMode().refreshAfterPresetInstall("com.apple.mail");
     EXPECT_TRUE(logged("[ARRANGE] reopen").empty());
     EXPECT_TRUE(ring->isVisible());
     EXPECT_EQ(felt(HapticFeel::snap), 0u);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ArrangeFixture.h"
+#include "Kestramond/arrange/ArrangeMode.h"
 
 namespace kestramond {
 namespace {
@@ -36,13 +37,17 @@ TEST_F(ArrangeBlanks, ParkedAlternatesMoveToTheRowAtTheirSeat) {
         std::vector<std::optional<std::string>> alts;
     };
     const std::vector<Case> cases = {
-        {"to a free row", {withAlt(pill("a", 0), "A", 2), pill("b", 1), pill("c", 2)},
+        {"to a free row",
+         {withAlt(pill("a", 0), "A", 2), pill("b", 1), pill("c", 2)},
          {std::nullopt, std::nullopt, "A"}},
-        {"the row has one", {withAlt(pill("a", 0), "A", 2), pill("b", 1), withAlt(pill("c", 2), "C", {})},
+        {"the row has one",
+         {withAlt(pill("a", 0), "A", 2), pill("b", 1), withAlt(pill("c", 2), "C", {})},
          {"A", std::nullopt, "C"}},
-        {"faceless source", {withAlt(blank(), "A", 2), pill("b", 1), pill("c", 2)},
+        {"faceless source",
+         {withAlt(blank(), "A", 2), pill("b", 1), pill("c", 2)},
          {"A", std::nullopt, std::nullopt}},
-        {"two over one seat", {withAlt(pill("a", 0), "A", 2), withAlt(pill("b", 1), "B", 2), pill("c", 2)},
+        {"two over one seat",
+         {withAlt(pill("a", 0), "A", 2), withAlt(pill("b", 1), "B", 2), pill("c", 2)},
          {std::nullopt, "B", "A"}},
         {"its own seat", {withAlt(pill("a", 0), "A", 0), pill("b", 1)}, {"A", std::nullopt}},
     };
@@ -50,11 +55,11 @@ TEST_F(ArrangeBlanks, ParkedAlternatesMoveToTheRowAtTheirSeat) {
         SCOPED_TRACE(c.name);
         std::vector<SliceConfig> rows = c.rows;
         if (c.rows[0].isFaceless()) rows[0].slot = 0;
-        const std::vector<SliceConfig> out = RadialMenuController::rowNormalized(rows);
+        const std::vector<SliceConfig> out = ArrangeMode::rowNormalized(rows);
         ASSERT_EQ(out.size(), c.alts.size());
         for (std::size_t i = 0; i < out.size(); ++i) EXPECT_EQ(altLabel(out[i]), c.alts[i]) << i;
     }
-    EXPECT_TRUE(RadialMenuController::rowNormalized({}).empty());
+    EXPECT_TRUE(ArrangeMode::rowNormalized({}).empty());
 }
 
 // This test verifies where blank rows are seated: only on an eight-seat arranged ring of the
@@ -69,25 +74,26 @@ TEST_F(ArrangeBlanks, BlankRowsFillTheFreeSeatsOfAnArrangedFixedRing) {
         std::size_t added;
     };
     const Case cases[] = {
-        {"five rows", 5, 8, true, false, 3},  {"a drilled folder", 5, 7, true, false, 0},
-        {"nine rows", 9, 8, true, false, 0},  {"the compass", 5, 8, true, true, 0},
+        {"five rows", 5, 8, true, false, 3},      {"a drilled folder", 5, 7, true, false, 0},
+        {"nine rows", 9, 8, true, false, 0},      {"the compass", 5, 8, true, true, 0},
         {"not arranging", 5, 8, false, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         arrangeRoot(pills(c.rows));
         model->editArrangeMode = c.arranging;
-        ring->lane = c.compass ? TriggerStep::Lane::compass : TriggerStep::Lane::main;
-        RadialMenuController::arrangeEmptySliceIDs.clear();
+        ring->stateForTesting().lane =
+            c.compass ? TriggerStep::Lane::compass : TriggerStep::Lane::main;
+        ring->arrangeMode().arrangeEmptySliceIDsForTesting().clear();
         forgetLogged();
         std::vector<SliceConfig> rows = pills(c.rows);
-        ring->seatRootBlanks(rows, c.seats);
+        ring->arrangeMode().seatRootBlanks(rows, c.seats);
         ASSERT_EQ(rows.size(), static_cast<std::size_t>(c.rows) + c.added);
-        EXPECT_EQ(RadialMenuController::arrangeEmptySliceIDs.size(), c.added);
+        EXPECT_EQ(ring->arrangeMode().arrangeEmptySliceIDsForTesting().size(), c.added);
         for (std::size_t i = static_cast<std::size_t>(c.rows); i < rows.size(); ++i) {
             EXPECT_TRUE(rows[i].isFaceless());
             EXPECT_EQ(rows[i].slot, static_cast<int>(i));
-            EXPECT_TRUE(RadialMenuController::arrangeEmptySliceIDs.contains(rows[i].id));
+            EXPECT_TRUE(ring->arrangeMode().arrangeEmptySliceIDsForTesting().contains(rows[i].id));
         }
         EXPECT_EQ(logged(" blank row(s) seated — the table is full (a blank is a row)").size(),
                   c.added ? 1u : 0u);
@@ -101,20 +107,20 @@ TEST_F(ArrangeBlanks, LoneAlternatesSettleOntoRealRows) {
     SliceConfig host = withAlt(blank(), "A", std::nullopt);
     host.slot = 1;
     std::vector<SliceConfig> rows{pill("x", 0), host};
-    RadialMenuController::promoteLoneAlts(rows, 8);
+    ring->arrangeMode().promoteLoneAlts(rows, 8);
     ASSERT_EQ(rows.size(), 1u) << "the emptied carrier goes";
     EXPECT_EQ(altLabel(rows[0]), "A");
     EXPECT_EQ(rows[0].altAction()->slot, 1) << "parked over the seat it showed on";
 
     std::vector<SliceConfig> full{withAlt(pill("x", 0), "X", {}), host};
-    RadialMenuController::promoteLoneAlts(full, 8);
+    ring->arrangeMode().promoteLoneAlts(full, 8);
     EXPECT_EQ(full.size(), 2u);
     EXPECT_EQ(altLabel(full[1]), "A");
 
     SliceConfig pending = blank();
-    RadialMenuController::pendingArrangeAddID = pending.id;
+    ring->arrangeMode().pendingArrangeAddIDForTesting() = pending.id;
     std::vector<SliceConfig> adding{pill("x", 0), pending};
-    RadialMenuController::promoteLoneAlts(adding, 8);
+    ring->arrangeMode().promoteLoneAlts(adding, 8);
     EXPECT_EQ(adding.size(), 2u);
 }
 
@@ -122,7 +128,7 @@ TEST_F(ArrangeBlanks, LoneAlternatesSettleOntoRealRows) {
 // seats, a folder's on seven, and a pill inside an alternate's children is found.
 TEST_F(ArrangeBlanks, RemoveSliceRewritesSeatsAtEveryDepth) {
     std::vector<SliceConfig> top{pill("a"), pill("b"), pill("c")};
-    EXPECT_TRUE(RadialMenuController::removeSlice(top[0].id, top, 8));
+    EXPECT_TRUE(ArrangeMode::removeSlice(top[0].id, top, 8));
     EXPECT_EQ(top[0].slot, 1);
     EXPECT_EQ(top[1].slot, 2);
 
@@ -135,12 +141,12 @@ TEST_F(ArrangeBlanks, RemoveSliceRewritesSeatsAtEveryDepth) {
     SliceConfig carrier = pill("Carrier");
     carrier.setAltAction(alt);
     std::vector<SliceConfig> list{folder, carrier};
-    EXPECT_TRUE(RadialMenuController::removeSlice((*folder.children)[0].id, list, 8));
+    EXPECT_TRUE(ArrangeMode::removeSlice((*folder.children)[0].id, list, 8));
     EXPECT_EQ((*list[0].children)[0].slot, 0) << "9 clamped to the last of seven, then wrapped";
-    EXPECT_TRUE(RadialMenuController::removeSlice(hidden.id, list, 8));
+    EXPECT_TRUE(ArrangeMode::removeSlice(hidden.id, list, 8));
     EXPECT_EQ(list[1].altAction()->children->size(), 1u);
     const std::vector<SliceConfig> before = list;
-    EXPECT_FALSE(RadialMenuController::removeSlice(platform::Uuid::random(), list, 8));
+    EXPECT_FALSE(ArrangeMode::removeSlice(platform::Uuid::random(), list, 8));
     EXPECT_EQ(list, before);
 }
 
@@ -163,19 +169,19 @@ TEST_F(ArrangeBlanks, ClosingRemovesTheLeftoverBlanksInOneSave) {
     pills[3].label = "Filled";
     copy.setSlices(pills, storedRef());
     ConfigManager::shared().save(std::move(copy));
-    RadialMenuController::pendingArrangeAddID = pending.id;
-    RadialMenuController::arrangeEmptySliceIDs = {left.id, filled.id, carrying.id, nested.id,
-                                                  platform::Uuid::random()};
+    ring->arrangeMode().pendingArrangeAddIDForTesting() = pending.id;
+    ring->arrangeMode().arrangeEmptySliceIDsForTesting() = {left.id, filled.id, carrying.id,
+                                                            nested.id, platform::Uuid::random()};
     forgetLogged();
     const std::string before = configText();
 
-    ring->cleanupPendingArrangeAdd();
+    ring->arrangeMode().cleanupPendingArrangeAdd();
     EXPECT_EQ(configText(), before) << "arranging: the blank keeps its seat";
-    EXPECT_FALSE(RadialMenuController::pendingArrangeAddID);
+    EXPECT_FALSE(ring->arrangeMode().pendingArrangeAddIDForTesting());
     EXPECT_EQ(logged("[ARRANGE] add cancelled → the row stays blank").size(), 1u);
-    ring->cleanupEmptySlices();
+    ring->arrangeMode().cleanupEmptySlices();
 
-    EXPECT_TRUE(RadialMenuController::arrangeEmptySliceIDs.empty());
+    EXPECT_TRUE(ring->arrangeMode().arrangeEmptySliceIDsForTesting().empty());
     EXPECT_EQ(logged("[ARRANGE] 3 empty slice(s) left empty → removed").size(), 1u);
     const std::vector<SliceConfig> after = stored();
     EXPECT_EQ(labels(after), (std::vector<std::string>{"a", "Filled", "", "Host"}));
@@ -196,16 +202,16 @@ TEST_F(ArrangeBlanks, ACancelledAddOutsideArrangeRemovesTheBlank) {
     copy.setSlices(pills, storedRef());
     ConfigManager::shared().save(std::move(copy));
 
-    RadialMenuController::pendingArrangeAddID = done.id;
+    ring->arrangeMode().pendingArrangeAddIDForTesting() = done.id;
     const std::string before = configText();
-    ring->cleanupPendingArrangeAdd();
+    ring->arrangeMode().cleanupPendingArrangeAdd();
     EXPECT_EQ(configText(), before);
 
-    RadialMenuController::pendingArrangeAddID = pending.id;
-    ring->cleanupPendingArrangeAdd();
+    ring->arrangeMode().pendingArrangeAddIDForTesting() = pending.id;
+    ring->arrangeMode().cleanupPendingArrangeAdd();
     EXPECT_EQ(labels(stored()), (std::vector<std::string>{"a", "Done"}));
     EXPECT_EQ(logged("[ARRANGE] add cancelled → removing blank pill").size(), 1u);
-    EXPECT_TRUE(RadialMenuController::arrangeEmptySliceIDs.empty());
+    EXPECT_TRUE(ring->arrangeMode().arrangeEmptySliceIDsForTesting().empty());
 }
 
 }  // namespace

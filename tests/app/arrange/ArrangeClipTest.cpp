@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ArrangeFixture.h"
+#include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/library/ClipSuggest.h"
 #include "Kestramond/library/PillLibrary.h"
 
@@ -46,7 +47,8 @@ TEST(ClipSuggestParse, LinksFromCopiedText) {
 
 TEST(ClipSuggestParse, FilesOnePerLine) {
     const auto files = ClipSuggest::parseFiles(
-        "/tmp/Report.pdf\n  '~/Notes/plan.md'  \nrelative/x.txt\nfile:///tmp/My%20Dir/\n\"/a/.bashrc\"");
+        "/tmp/Report.pdf\n  '~/Notes/plan.md'  "
+        "\nrelative/x.txt\nfile:///tmp/My%20Dir/\n\"/a/.bashrc\"");
     ASSERT_EQ(files.size(), 4u);
     EXPECT_EQ(files[0], (ClipSuggest::FileSuggestion{"/tmp/Report.pdf", "Report"}));
     EXPECT_EQ(files[1], (ClipSuggest::FileSuggestion{"~/Notes/plan.md", "plan"}));
@@ -60,7 +62,7 @@ protected:
         ArrangeFixture::SetUp();
         openStored(pills(3));
     }
-    void look() { ring->refreshClipSuggestion(); }
+    void look() { ring->arrangeMode().refreshClipSuggestion(); }
     std::optional<SliceConfig> chip() const { return model->clipSuggestion.peek(); }
     std::filesystem::path file(const std::string& name) {
         const std::filesystem::path p = std::filesystem::temp_directory_path() / name;
@@ -93,7 +95,7 @@ TEST_F(ArrangeClip, ALinkIsMintedOnceAndKept) {
 
     look();
     EXPECT_TRUE(model->clipSuggestionIsFresh.peek()) << "the same opening keeps it fresh";
-    ++RadialMenuController::openCount;
+    ++ring->stateForTesting().openCount;
     look();
     EXPECT_FALSE(model->clipSuggestionIsFresh.peek());
     EXPECT_EQ(chip()->label, "example.com");
@@ -103,8 +105,8 @@ TEST_F(ArrangeClip, ALinkIsMintedOnceAndKept) {
 
 // This test verifies a Notion link from the URL on the pasteboard when the text holds none.
 TEST_F(ArrangeClip, ANotionLinkFromThePasteboardsURL) {
-    desktop().copyToPasteboard(std::nullopt, "notion://www.notion.so/Plans-" +
-                                                 std::string(32, 'a'));
+    desktop().copyToPasteboard(std::nullopt,
+                               "notion://www.notion.so/Plans-" + std::string(32, 'a'));
     look();
     ASSERT_TRUE(chip());
     EXPECT_EQ(chip()->actionType, "notion");
@@ -136,11 +138,11 @@ TEST_F(ArrangeClip, TextWithoutALinkClearsAndTheCompassNeverLooks) {
     look();
     ASSERT_TRUE(chip());
     desktop().copyToPasteboard("https://a.com https://b.com");
-    ring->lane = TriggerStep::Lane::compass;
+    ring->stateForTesting().lane = TriggerStep::Lane::compass;
     look();
     EXPECT_TRUE(chip()) << "the compass did not look";
     EXPECT_EQ(logged("[CLIPCHIP] skip: compass lane").size(), 1u);
-    ring->lane = TriggerStep::Lane::main;
+    ring->stateForTesting().lane = TriggerStep::Lane::main;
     look();
     EXPECT_FALSE(chip());
     EXPECT_EQ(logged("[CLIPCHIP] rejected text: 27 chars").size(), 1u);

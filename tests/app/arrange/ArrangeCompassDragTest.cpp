@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "ArrangeFixture.h"
+#include "Kestramond/arrange/ArrangeDrag.h"
+#include "Kestramond/arrange/ArrangeMode.h"
+#include "Kestramond/hand/RingHand.h"
+#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/menu/RingGeometry.h"
 
 namespace kestramond {
 namespace {
@@ -16,10 +21,10 @@ protected:
     // The compass on show in arrange mode: lanes on seats 0, 2, 4, 6, settings on 3, arrange 5.
     void SetUp() override {
         ArrangeFixture::SetUp();
-        ring->lane = TriggerStep::Lane::compass;
-        openOn({ring->makePickerLayer(ConfigManager::shared().config(), "")});
+        ring->stateForTesting().lane = TriggerStep::Lane::compass;
+        openOn({ring->ringHand().makePickerLayer(ConfigManager::shared().config(), "")});
         model->editArrangeMode = true;
-        ring->refreshFixedSlots();
+        ring->ringComposition().refreshFixedSlots();
     }
     const RadialConfig& config() const { return ConfigManager::shared().config(); }
     int indexAtSeat(int seat) const {
@@ -28,17 +33,19 @@ protected:
             if (pills[i].slot == seat) return static_cast<int>(i);
         return -1;
     }
-    Point pillAt(int index) const { return *ring->pillScreenPoint(index); }
-    std::size_t undoDepth() const { return ring->compassHistory.compassUndoStack.size(); }
+    Point pillAt(int index) const { return *ring->ringGeometry().pillScreenPoint(index); }
+    std::size_t undoDepth() const {
+        return ring->arrangeMode().compassHistory().compassUndoStack.size();
+    }
 };
 
 // This test verifies a lane trade: the two order entries swap, the pills trade seats, the
 // disabled mark follows its pill, one undo step is taken, and undo puts the order back.
 TEST_F(ArrangeCompassDrag, LaneTradeAndUndo) {
     const std::vector<std::string> order = config().compassOrder;
-    ring->picker.disabledIndices = {1};
+    ring->ringHand().pickerForTesting().disabledIndices = {1};
     model->editDragIndex = 0;
-    ring->dropCompassDrag(0, pillAt(1) + Point(4, 3));
+    ring->arrangeDrag().dropCompassDrag(0, pillAt(1) + Point(4, 3));
     std::vector<std::string> swapped = order;
     std::swap(swapped[0], swapped[1]);
     EXPECT_EQ(config().compassOrder, swapped);
@@ -49,9 +56,9 @@ TEST_F(ArrangeCompassDrag, LaneTradeAndUndo) {
     EXPECT_TRUE(model->arrangeCanUndo.peek());
     EXPECT_EQ(logged("[ARRANGE] compass trade 0 ⇄ 1 → compassOrder").size(), 1u);
 
-    ring->arrangeUndoStep();
+    ring->arrangeMode().arrangeUndoStep();
     EXPECT_EQ(config().compassOrder, order);
-    EXPECT_EQ(ring->compassHistory.compassRedoStack.size(), 1u);
+    EXPECT_EQ(ring->arrangeMode().compassHistory().compassRedoStack.size(), 1u);
     EXPECT_EQ(logged("[ARRANGE] compass undo → order").size(), 1u);
 }
 
@@ -61,14 +68,15 @@ TEST_F(ArrangeCompassDrag, FixtureMovesAndMisses) {
     const int settings = indexAtSeat(3);
     ASSERT_GE(settings, 0);
     const RadialConfig before = config();
-    ring->dropCompassDrag(settings, pillAt(indexAtSeat(2)));
+    ring->arrangeDrag().dropCompassDrag(settings, pillAt(indexAtSeat(2)));
     EXPECT_EQ(
         logged("[ARRANGE] compass drop missed or crossed groups (ARRANGE §4b) — snap back").size(),
         1u);
     EXPECT_EQ(config().compassFixtureSlots, before.compassFixtureSlots);
     EXPECT_EQ(undoDepth(), 0u);
 
-    ring->dropCompassDrag(settings, *ring->ringScreenPoint(7 * 45.0 - 90, 1.0));
+    ring->arrangeDrag().dropCompassDrag(settings,
+                                        *ring->ringGeometry().ringScreenPoint(7 * 45.0 - 90, 1.0));
     EXPECT_EQ(config().compassFixtureSlots.at("settings"), 7);
     EXPECT_EQ(model->slices.peek()[static_cast<std::size_t>(settings)].slot, 7);
     EXPECT_EQ(logged("[ARRANGE] compass fixture move settings 3 → 7").size(), 1u);
@@ -77,18 +85,18 @@ TEST_F(ArrangeCompassDrag, FixtureMovesAndMisses) {
 // This test verifies the history's cap: the 51st saved drop drops the oldest step, 50 remain,
 // and the redo stack is empty.
 TEST_F(ArrangeCompassDrag, TheFiftyFirstDrop) {
-    ring->compassHistory.compassRedoStack.push_back({});
-    for (int n = 0; n < 51; ++n) ring->dropCompassDrag(0, pillAt(1));
+    ring->arrangeMode().compassHistoryForTesting().compassRedoStack.push_back({});
+    for (int n = 0; n < 51; ++n) ring->arrangeDrag().dropCompassDrag(0, pillAt(1));
     EXPECT_EQ(undoDepth(), 50u);
-    EXPECT_TRUE(ring->compassHistory.compassRedoStack.empty());
+    EXPECT_TRUE(ring->arrangeMode().compassHistory().compassRedoStack.empty());
 }
 
 // This test verifies that the compass ring is rebuilt only on the compass lane.
 TEST_F(ArrangeCompassDrag, RebuildOnlyOnTheCompassLane) {
-    ring->lane = TriggerStep::Lane::main;
+    ring->stateForTesting().lane = TriggerStep::Lane::main;
     const auto pills = model->slices.peek();
     editConfig([](RadialConfig& c) { std::swap(c.compassOrder[0], c.compassOrder[1]); });
-    ring->rebuildPickerRing();
+    ring->arrangeDrag().rebuildPickerRing();
     EXPECT_EQ(model->slices.peek(), pills);
 }
 

@@ -8,7 +8,10 @@
 #include <limits>
 
 #include "ArrangeFixture.h"
+#include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/menu/ArrangeText.h"
+#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/view/RingMetrics.h"
 #include "Platform/ui/Animation.h"
 
 namespace kestramond {
@@ -70,10 +73,11 @@ TEST_F(ArrangeDecision, RootMainDecisionTable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ring->arrangeDrag.swapUnderHandSeat = c.latched ? std::optional<int>(2) : std::nullopt;
-        EXPECT_EQ(
-            describe(ring->rootMainDecision(2, c.target, c.targetDist, c.shelf, c.shelfDist, true)),
-            c.expected);
+        ring->arrangeDrag().dragStateForTesting().swapUnderHandSeat =
+            c.latched ? std::optional<int>(2) : std::nullopt;
+        EXPECT_EQ(describe(ring->arrangeDrag().rootMainDecision(2, c.target, c.targetDist, c.shelf,
+                                                                c.shelfDist, true)),
+                  c.expected);
     }
 }
 
@@ -89,27 +93,27 @@ TEST_F(ArrangeDecision, CarryTakeAndEarlyReturns) {
         {2, Take::whole}, {4, Take::mainOnly}, {0, Take::whole}, {7, std::nullopt}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seat);
-        ring->rootMainDecision(c.seat, 5, 10, std::nullopt, kFar, false);
-        EXPECT_EQ(ring->arrangeDrag.springHeldTake, c.take);
+        ring->arrangeDrag().rootMainDecision(c.seat, 5, 10, std::nullopt, kFar, false);
+        EXPECT_EQ(ring->arrangeDrag().dragState().springHeldTake, c.take);
     }
 
-    ring->arrangeDrag.springHeldTake = Take::altOnly;
-    ring->lane = TriggerStep::Lane::compass;
-    EXPECT_EQ(ring->rootMainDecision(2, 5, 1, std::nullopt, kFar, false),
+    ring->arrangeDrag().dragStateForTesting().springHeldTake = Take::altOnly;
+    ring->stateForTesting().lane = TriggerStep::Lane::compass;
+    EXPECT_EQ(ring->arrangeDrag().rootMainDecision(2, 5, 1, std::nullopt, kFar, false),
               SatHover::Decision::nothing());
-    ring->lane = TriggerStep::Lane::main;
-    RadialMenuController::fixedSlotTable.reset();
-    EXPECT_EQ(ring->rootMainDecision(2, 5, 1, std::nullopt, kFar, false),
+    ring->stateForTesting().lane = TriggerStep::Lane::main;
+    RingMetrics::fixedSlotTable.reset();
+    EXPECT_EQ(ring->arrangeDrag().rootMainDecision(2, 5, 1, std::nullopt, kFar, false),
               SatHover::Decision::nothing());
-    EXPECT_EQ(ring->arrangeDrag.springHeldTake, Take::altOnly) << "left as it was";
+    EXPECT_EQ(ring->arrangeDrag().dragState().springHeldTake, Take::altOnly) << "left as it was";
 }
 
 // This test verifies the measured targets: the nearest seat and shelf, the shelf radius strictly
 // beyond the farthest seat plus 0.55 pill, and nothing at all without a ring on screen.
 TEST_F(ArrangeDecision, DropTargetsAndTheShelfRadius) {
     const double p = pillSize();
-    const RadialMenuController::DropTargets nearSeat =
-        ring->arrangeDropTargets(ArrangeSurface::root, seat(3) + Point(2, 1), false);
+    const ArrangeDrag::DropTargets nearSeat =
+        ring->arrangeDrag().arrangeDropTargets(ArrangeSurface::root, seat(3) + Point(2, 1), false);
     ASSERT_TRUE(nearSeat.main && nearSeat.shelf);
     EXPECT_EQ(nearSeat.main->ord, 3);
     EXPECT_NEAR(nearSeat.main->d, std::hypot(2, 1), 1e-9);
@@ -119,15 +123,16 @@ TEST_F(ArrangeDecision, DropTargetsAndTheShelfRadius) {
     // Seat 0 is straight above the hub: its spoke is exact.
     for (const auto& [past, expected] : {std::pair{-0.001, false}, std::pair{0.001, true}}) {
         SCOPED_TRACE(past);
-        EXPECT_EQ(ring->arrangeDropTargets(ArrangeSurface::root,
-                                           seat(0) + Point(0, 0.55 * p + past), false)
+        EXPECT_EQ(ring->arrangeDrag()
+                      .arrangeDropTargets(ArrangeSurface::root, seat(0) + Point(0, 0.55 * p + past),
+                                          false)
                       .atShelfRadius,
                   expected);
     }
 
-    ring->panel.reset();
-    EXPECT_EQ(ring->arrangeDropTargets(ArrangeSurface::root, hub(), false),
-              RadialMenuController::DropTargets{});
+    ring->stateForTesting().panel.reset();
+    EXPECT_EQ(ring->arrangeDrag().arrangeDropTargets(ArrangeSurface::root, hub(), false),
+              ArrangeDrag::DropTargets{});
 }
 
 // This test verifies the free seat a new pill would take in a folder: the k-th free seat past
@@ -142,11 +147,11 @@ TEST_F(ArrangeDecision, FolderFreeSeatsAndRows) {
     const Case cases[] = {{3, 1}, {4, 4}, {6, 6}, {9, 6}, {2, std::nullopt}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ghostOrd);
-        EXPECT_EQ(RadialMenuController::satFreeRow(c.ghostOrd, 3, rows, 7), c.seat);
+        EXPECT_EQ(ArrangeDrag::satFreeRow(c.ghostOrd, 3, rows, 7), c.seat);
     }
-    EXPECT_EQ(RadialMenuController::satFreeRow(7, 7, pills(7), 7), std::nullopt) << "full";
-    EXPECT_EQ(RadialMenuController::satRow(rows[1].id, rows, 7), 2);
-    EXPECT_EQ(RadialMenuController::satRow(platform::Uuid::random(), rows, 7), std::nullopt);
+    EXPECT_EQ(ArrangeDrag::satFreeRow(7, 7, pills(7), 7), std::nullopt) << "full";
+    EXPECT_EQ(ArrangeDrag::satRow(rows[1].id, rows, 7), 2);
+    EXPECT_EQ(ArrangeDrag::satRow(platform::Uuid::random(), rows, 7), std::nullopt);
 }
 
 // This test verifies the drop markers: a decision's marker lands on the inner or outer target in
@@ -154,11 +159,11 @@ TEST_F(ArrangeDecision, FolderFreeSeatsAndRows) {
 TEST_F(ArrangeDecision, MarkersWriteOnlyWhatChanged) {
     const double p = pillSize();
     const SatHover::Decision onPetal =
-        ring->rootMainDecision(2, 5, 0.3 * p, std::nullopt, kFar, false);
+        ring->arrangeDrag().rootMainDecision(2, 5, 0.3 * p, std::nullopt, kFar, false);
     WriteCount inner(model->arrangeInnerTarget);
     WriteCount outer(model->arrangeOuterTarget);
     WriteCount slice(model->arrangeSliceTarget);
-    ring->publishArrangeMarkers(onPetal, ArrangeSurface::root);
+    ring->arrangeDrag().publishArrangeMarkers(onPetal, ArrangeSurface::root);
     const int writes = inner.writes + outer.writes + slice.writes;
     EXPECT_GE(writes, 1);
     for (const auto* count : {&inner, &outer, &slice})
@@ -167,10 +172,10 @@ TEST_F(ArrangeDecision, MarkersWriteOnlyWhatChanged) {
     const std::optional<int> sliceShown = model->arrangeSliceTarget.peek();
     EXPECT_TRUE(shown || sliceShown);
 
-    ring->publishArrangeMarkers(onPetal, ArrangeSurface::root);
+    ring->arrangeDrag().publishArrangeMarkers(onPetal, ArrangeSurface::root);
     EXPECT_EQ(inner.writes + outer.writes + slice.writes, writes) << "unchanged: no write";
 
-    ring->publishArrangeMarkers(SatHover::Decision::nothing(), ArrangeSurface::root);
+    ring->arrangeDrag().publishArrangeMarkers(SatHover::Decision::nothing(), ArrangeSurface::root);
     EXPECT_EQ(model->arrangeInnerTarget.peek(), std::nullopt);
     EXPECT_EQ(model->arrangeSliceTarget.peek(), std::nullopt);
 }

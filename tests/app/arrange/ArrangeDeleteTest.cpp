@@ -5,14 +5,16 @@
 #include <gtest/gtest.h>
 
 #include "ArrangeFixture.h"
+#include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/library/PillLibrary.h"
+#include "Kestramond/menu/RingGeometry.h"
 #include "Kestramond/overlays/FiredToast.h"
 
 namespace kestramond {
 namespace {
 
 using testing::ArrangeFixture;
-using Kind = RadialMenuController::ArrangeDeleteKind;
+using Kind = ArrangeMode::ArrangeDeleteKind;
 
 class ArrangeDelete : public ArrangeFixture {
 protected:
@@ -49,10 +51,10 @@ TEST_F(ArrangeDelete, TheCardsDeleteBoxConfirms) {
         SCOPED_TRACE(c.name);
         arrangeThree();
         const std::size_t archived = PillLibrary::shared().deleted.size();
-        ring->askArrangeDelete(false, 0, false, "p0");
+        ring->arrangeMode().askArrangeDelete(false, 0, false, "p0");
         ASSERT_TRUE(model->arrangeDeleteAsk.peek());
         forgetLogged();
-        ring->answerArrangeDelete(hub() + platform::Point(c.dx, c.dy));
+        ring->arrangeMode().answerArrangeDelete(hub() + platform::Point(c.dx, c.dy));
         EXPECT_FALSE(model->arrangeDeleteAsk.peek());
         EXPECT_EQ(PillLibrary::shared().deleted.size(), archived + (c.deletes ? 1 : 0));
         EXPECT_EQ(logged("[ARRANGE] delete cancelled").size(), c.deletes ? 0u : 1u);
@@ -91,12 +93,12 @@ TEST_F(ArrangeDelete, DeletingOnTheRootRing) {
         arrangeThree(c.middle, c.alt);
         const std::vector<SliceConfig> before = stored();
         const SliceConfig target = model->slices.peek()[static_cast<std::size_t>(c.index)];
-        const int pushes = ring->arrangeHistory.arrangeUndoPushSerial;
+        const int pushes = ring->arrangeMode().arrangeHistoryForTesting().arrangeUndoPushSerial;
         forgetLogged();
 
-        ring->arrangeDelete(ArrangeSurface::root, c.kind, c.index);
+        ring->arrangeMode().arrangeDelete(ArrangeSurface::root, c.kind, c.index);
         const std::vector<SliceConfig> after = stored();
-        EXPECT_EQ(ring->arrangeHistory.arrangeUndoPushSerial, pushes + 1);
+        EXPECT_EQ(ring->arrangeMode().arrangeHistoryForTesting().arrangeUndoPushSerial, pushes + 1);
         EXPECT_EQ(lastToast(), c.toast);
         EXPECT_EQ(FiredToast::presented().back().hold, 4);
         EXPECT_EQ(logged(c.log).size(), 1u);
@@ -132,7 +134,7 @@ TEST_F(ArrangeDelete, AMainWithAnAlternateLeavesABlankHost) {
     rows[0].setAltAction(pill("A0"));
     rows[1].setAltAction(pill("A1"));
     arrangeRoot(rows);
-    ring->arrangeDelete(ArrangeSurface::root, Kind::main, 1);
+    ring->arrangeMode().arrangeDelete(ArrangeSurface::root, Kind::main, 1);
     const std::vector<SliceConfig> after = stored();
     const auto blank = std::find_if(after.begin(), after.end(), [](const SliceConfig& p) {
         return p.altAction() && p.altAction()->label == "A1";
@@ -150,15 +152,15 @@ TEST_F(ArrangeDelete, DeletingAPetal) {
     std::vector<SliceConfig> roots = model->slices.peek();
     roots[1].label = "Apps";
     model->slices = roots;
-    ring->arrangeDelete(ArrangeSurface::satellite, Kind::main, 2);
+    ring->arrangeMode().arrangeDelete(ArrangeSurface::satellite, Kind::main, 2);
     EXPECT_EQ(lastArchived().sourceMenu, "folder: Apps");
     EXPECT_EQ(lastArchived().slice.label, "c2");
     EXPECT_EQ(logged("[ARRANGE] sat delete main 'c2' → history (folder: Apps)").size(), 1u);
     EXPECT_EQ(model->satelliteSlices.peek().size(), 2u);
 
     const std::size_t archived = PillLibrary::shared().deleted.size();
-    ring->arrangeDelete(ArrangeSurface::satellite, Kind::main, 5);
-    ring->arrangeDelete(ArrangeSurface::satellite, Kind::alternate, 0);
+    ring->arrangeMode().arrangeDelete(ArrangeSurface::satellite, Kind::main, 5);
+    ring->arrangeMode().arrangeDelete(ArrangeSurface::satellite, Kind::alternate, 0);
     EXPECT_EQ(PillLibrary::shared().deleted.size(), archived);
 }
 
@@ -170,7 +172,7 @@ TEST_F(ArrangeDelete, TheMinusBadgeUnderThePointer) {
     rows[2].setAltAction(pill("Alt"));
     arrangeRoot(rows);
     const double size = pillSize();
-    const platform::Point p0 = *ring->pillScreenPoint(0);
+    const platform::Point p0 = *ring->ringGeometry().pillScreenPoint(0);
     struct Case {
         const char* name;
         platform::Point at;
@@ -181,15 +183,15 @@ TEST_F(ArrangeDelete, TheMinusBadgeUnderThePointer) {
         {"body edge", p0 + platform::Point(0.5 * size - 1, 0), ArrangeDeleteHover{false, false, 0}},
         {"badge", p0 + platform::Point(-0.42 * size - 17, 0.42 * size),
          ArrangeDeleteHover{false, false, 0}},
-        {"blank row", *ring->pillScreenPoint(2), std::nullopt},
+        {"blank row", *ring->ringGeometry().pillScreenPoint(2), std::nullopt},
         {"its alternate", shelf(2), ArrangeDeleteHover{false, true, 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ring->arrangeMinusHoverKey(c.at), c.key);
+        EXPECT_EQ(ring->arrangeMode().arrangeMinusHoverKey(c.at), c.key);
     }
-    ring->lane = TriggerStep::Lane::compass;
-    EXPECT_EQ(ring->arrangeMinusHoverKey(p0), std::nullopt);
+    ring->stateForTesting().lane = TriggerStep::Lane::compass;
+    EXPECT_EQ(ring->arrangeMode().arrangeMinusHoverKey(p0), std::nullopt);
 }
 
 }  // namespace

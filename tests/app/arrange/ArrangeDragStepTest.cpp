@@ -4,10 +4,16 @@
 #include <gtest/gtest.h>
 
 #include "ArrangeFixture.h"
+#include "Kestramond/arrange/ArrangeDrag.h"
+#include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/library/PillLibrary.h"
+#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/menu/RingGeometry.h"
+#include "Kestramond/menu/RingPointer.h"
 #include "Kestramond/panel/TrayPanel.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/LayerPopoverController.h"
+#include "Kestramond/view/RingMetrics.h"
 
 namespace kestramond::testing {
 namespace {
@@ -23,20 +29,22 @@ protected:
         RadialMenuController::setShared(nullptr);
         ArrangeFixture::TearDown();
     }
-    ArrangeDragState& d() { return ring->arrangeDrag; }
-    Point pillAt(int i) { return *ring->pillScreenPoint(i); }
+    ArrangeDragState& d() { return ring->arrangeDrag().dragStateForTesting(); }
+    Point pillAt(int i) { return *ring->ringGeometry().pillScreenPoint(i); }
     bool engaged() { return model->editDragIndex.peek() || model->editDragAltIndex.peek(); }
 };
 
 // This test verifies the press's reach: exactly half a pill plus 6 points from a pill's centre
-// picks it, one point further picks nothing; the log names the press.
+// picks it, one point further picks nothing; the log names the press, and the event tap's thread
+// sees that a press is held.
 TEST_F(ArrangeDragStep, APressReachesHalfAPillPlusSix) {
     arrangeRoot(pills(8));
     const double r = pillSize() / 2 + 6;
     const Point c = pillAt(2);  // the right-hand pill: its neighbours lie above and below
-    ring->beginEditPress(c + Point{r, 0});
+    ring->arrangeDrag().beginEditPress(c + Point{r, 0});
     EXPECT_EQ(d().editPressPillIndex, 2);
-    ring->beginEditPress(c + Point{r + 1, 0});
+    EXPECT_TRUE(HotkeyManager::editPressPointSet.load()) << "the finger-tap handlers see it";
+    ring->arrangeDrag().beginEditPress(c + Point{r + 1, 0});
     EXPECT_EQ(d().editPressPillIndex, std::nullopt);
     EXPECT_EQ(logged("[EDITDRAG] press pill=nil alt=nil sat=nil satAlt=nil satGhost=nil").size(),
               1u);
@@ -50,14 +58,14 @@ TEST_F(ArrangeDragStep, ShelfAlternatesArePickedOnlyInArrangeMode) {
     rows[3] = withAlt(rows[3], 5);
     arrangeRoot(rows);
     const double p = pillSize();
-    ring->beginEditPress(RadialMenuController::shelfPointOutside(hub(), pillAt(1), p));
+    ring->arrangeDrag().beginEditPress(ArrangeDrag::shelfPointOutside(hub(), pillAt(1), p));
     EXPECT_EQ(d().editPressAltIndex, 1);
-    ring->beginEditPress(RadialMenuController::shelfPointOutside(hub(), seat(5), p));
+    ring->arrangeDrag().beginEditPress(ArrangeDrag::shelfPointOutside(hub(), seat(5), p));
     EXPECT_EQ(d().editPressAltIndex, 3);
     model->editArrangeMode = false;
-    ring->beginEditPress(RadialMenuController::shelfPointOutside(hub(), pillAt(1), p));
+    ring->arrangeDrag().beginEditPress(ArrangeDrag::shelfPointOutside(hub(), pillAt(1), p));
     EXPECT_EQ(d().editPressAltIndex, std::nullopt);
-    ring->beginEditPress(pillAt(1));
+    ring->arrangeDrag().beginEditPress(pillAt(1));
     EXPECT_EQ(d().editPressPillIndex, 1) << "main pills answer outside arrange mode";
 }
 
@@ -67,16 +75,16 @@ TEST_F(ArrangeDragStep, PopoverSwallowAndPressedEmptySeat) {
     std::vector<SliceConfig> rows = pills(4);
     rows[2] = SliceConfig::blank(platform::Uuid::random());
     arrangeRoot(rows);
-    LayerPopoverController::shared().present(storedRef().layerID, "universal", hub(),
-                                             std::nullopt, *ring);
+    LayerPopoverController::shared().present(storedRef().layerID, "universal", hub(), std::nullopt,
+                                             ring->arrangeMode());
     ASSERT_TRUE(LayerPopoverController::shared().panel);
-    ring->beginEditPress(seat(2));
+    ring->arrangeDrag().beginEditPress(seat(2));
     EXPECT_TRUE(d().swallowArrangeClick);
     EXPECT_FALSE(LayerPopoverController::shared().panel);
     EXPECT_EQ(model->pressedEmptySeat.peek(), std::nullopt);
     WriteCount writes(model->pressedEmptySeat);
-    ring->beginEditPress(seat(2));
-    ring->beginEditPress(seat(2));
+    ring->arrangeDrag().beginEditPress(seat(2));
+    ring->arrangeDrag().beginEditPress(seat(2));
     EXPECT_EQ(d().editPressPillIndex, std::nullopt) << "a blank seat is no pill";
     ASSERT_TRUE(model->pressedEmptySeat.peek());
     EXPECT_EQ(model->pressedEmptySeat.peek()->seat, 2);
@@ -89,24 +97,24 @@ TEST_F(ArrangeDragStep, PopoverSwallowAndPressedEmptySeat) {
 TEST_F(ArrangeDragStep, SixPointsEngageAndEventsAreThrottled) {
     arrangeRoot(pills(8));
     const Point press = pillAt(0);
-    ring->beginEditPress(press);
-    ring->updateEditDragBody(press + Point{6, 0});
+    ring->arrangeDrag().beginEditPress(press);
+    ring->arrangeDrag().updateEditDragBody(press + Point{6, 0});
     EXPECT_FALSE(engaged());
-    ring->updateEditDragBody(press + Point{6.01, 0});
+    ring->arrangeDrag().updateEditDragBody(press + Point{6.01, 0});
     EXPECT_EQ(model->editDragIndex.peek(), 0);
     EXPECT_NEAR(model->editDragOffset().width, 6.01, 1e-9);
-    EXPECT_EQ(d().editDragSourceSlot, (*RadialMenuController::fixedSlotTable)[0]);
+    EXPECT_EQ(d().editDragSourceSlot, (*RingMetrics::fixedSlotTable)[0]);
     EXPECT_EQ(logged("[DRAG] GRAB ROOT main 'p0' index=0").size(), 1u);
 
     advance(0.1);
-    ring->updateEditDrag(press + Point{20, 0});
+    ring->arrangeDrag().updateEditDrag(press + Point{20, 0});
     EXPECT_EQ(model->editDragOffset().width, 20);
     advance(0.005);
-    ring->updateEditDrag(press + Point{30, 0});
-    ring->updateEditDrag(press + Point{35, -4});
+    ring->arrangeDrag().updateEditDrag(press + Point{30, 0});
+    ring->arrangeDrag().updateEditDrag(press + Point{35, -4});
     EXPECT_EQ(model->editDragOffset().width, 20) << "parked, not run";
     EXPECT_EQ(d().pendingDragCursor, press + Point(35, -4));
-    ring->stepParkedDrag();
+    ring->arrangeDrag().stepParkedDrag();
     EXPECT_EQ(model->editDragOffset(), (platform::Size{35, 4})) << "the hand's y is negated";
     EXPECT_EQ(d().pendingDragCursor, std::nullopt);
 }
@@ -115,14 +123,14 @@ TEST_F(ArrangeDragStep, SixPointsEngageAndEventsAreThrottled) {
 // starts a copy instead of a move.
 TEST_F(ArrangeDragStep, NothingPressedOrOptionHeldEngagesNoMove) {
     arrangeRoot(pills(8));
-    ring->beginEditPress(hub());
-    ring->updateEditDragBody(hub() + Point{100, 0});
+    ring->arrangeDrag().beginEditPress(hub());
+    ring->arrangeDrag().updateEditDragBody(hub() + Point{100, 0});
     EXPECT_FALSE(engaged());
-    ring->beginEditPress(pillAt(3));
+    ring->arrangeDrag().beginEditPress(pillAt(3));
     HotkeyManager::liveModifierRaws = 0x80000;
-    ring->updateEditDragBody(pillAt(3) + Point{0, 40});
+    ring->arrangeDrag().updateEditDragBody(pillAt(3) + Point{0, 40});
     EXPECT_FALSE(engaged());
-    EXPECT_TRUE(ring->libraryDrag.copyDrag.has_value());
+    EXPECT_TRUE(ring->arrangeDrag().libraryDrag().copyDrag.has_value());
     EXPECT_EQ(logged("[COPY] ⌥-drag — a copy of 'p3' in the hand; the original stays").size(), 1u);
 }
 
@@ -132,12 +140,13 @@ TEST_F(ArrangeDragStep, LinkedAlternatesCoupleAndPin) {
     std::vector<SliceConfig> rows = pills(6);
     rows[2] = withAlt(rows[2]);
     arrangeRoot(rows);
-    ring->beginEditPress(RadialMenuController::shelfPointOutside(hub(), pillAt(2), pillSize()));
+    ring->arrangeDrag().beginEditPress(
+        ArrangeDrag::shelfPointOutside(hub(), pillAt(2), pillSize()));
     ASSERT_EQ(d().editPressAltIndex, 2);
-    ring->updateEditDragBody(*d().editPressPoint + Point{0, 50});
+    ring->arrangeDrag().updateEditDragBody(*d().editPressPoint + Point{0, 50});
     ASSERT_TRUE(model->altDragOriginPin.peek());
     const platform::Uuid altID = model->slices.peek()[2].altAction()->id;
-    EXPECT_EQ(model->altDragOriginPin.peek()->at(altID), (*RadialMenuController::fixedSlotTable)[2]);
+    EXPECT_EQ(model->altDragOriginPin.peek()->at(altID), (*RingMetrics::fixedSlotTable)[2]);
     EXPECT_EQ(logged("[DRAG] GRAB ROOT ⌥ 'p2 alt' host='p2'").size(), 1u);
 }
 
@@ -164,7 +173,7 @@ TEST_F(ArrangeDragStep, TheHandsDirectionAroundTheHub) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        ring->trackHandSeat(k.where);
+        ring->arrangeDrag().trackHandSeat(k.where);
         EXPECT_EQ(d().arrangeHandSeat, k.expected);
     }
     EXPECT_EQ(d().arrangeHandCameFrom, 6);
@@ -179,15 +188,15 @@ TEST_F(ArrangeDragStep, OverTheTrayThePreviewsAreWithdrawn) {
         platform::Rect(1200, 200, 120, 500), platform::StyleMask::borderless,
         platform::BackingStore::buffered, false);
     TrayPanel::shared().panel->orderFront();
-    ring->arrangeHover(ArrangeSurface::root, seat(3));
+    ring->arrangeDrag().arrangeHover(ArrangeSurface::root, seat(3));
     ASSERT_TRUE(model->arrangePreview.peek());
-    EXPECT_EQ(ring->panel->level(), 103);
-    EXPECT_TRUE(ring->handRoomFrame.has_value());
-    ring->arrangeHover(ArrangeSurface::root, {1250, 400});
+    EXPECT_EQ(ring->panel()->level(), 103);
+    EXPECT_TRUE(ring->arrangeMode().handRoomFrame().has_value());
+    ring->arrangeDrag().arrangeHover(ArrangeSurface::root, {1250, 400});
     EXPECT_TRUE(PillLibrary::shared().trayDropActive);
     EXPECT_FALSE(model->arrangePreview.peek());
     EXPECT_EQ(model->arrangeInnerTarget.peek(), std::nullopt);
-    ring->arrangeHover(ArrangeSurface::root, seat(5));
+    ring->arrangeDrag().arrangeHover(ArrangeSurface::root, seat(5));
     EXPECT_FALSE(PillLibrary::shared().trayDropActive);
     EXPECT_TRUE(model->arrangePreview.peek()) << "back to the deciders";
 }
@@ -196,12 +205,12 @@ TEST_F(ArrangeDragStep, OverTheTrayThePreviewsAreWithdrawn) {
 TEST_F(ArrangeDragStep, InsertsFollowShiftAndTheBar) {
     arrangeRoot(pills(4));
     share();
-    EXPECT_FALSE(RadialMenuController::arrangeInserts());
+    EXPECT_FALSE(ring->arrangeDrag().arrangeInserts());
     model->arrangeInsertMode = true;
-    EXPECT_TRUE(RadialMenuController::arrangeInserts());
+    EXPECT_TRUE(ring->arrangeDrag().arrangeInserts());
     model->arrangeInsertMode = false;
     d().shiftEdge = true;
-    EXPECT_TRUE(RadialMenuController::arrangeInserts());
+    EXPECT_TRUE(ring->arrangeDrag().arrangeInserts());
     d().shiftEdge.reset();
 }
 
@@ -214,23 +223,24 @@ TEST_F(ArrangeDragStep, AKeyChangeMidDragPlaysInTwoBeats) {
         arrangeRoot(pills(7));
         share();
         holdRoot(0);
-        ring->arrangeHover(ArrangeSurface::root, seat(3));
+        ring->arrangeDrag().arrangeHover(ArrangeSurface::root, seat(3));
         ASSERT_TRUE(model->arrangePreview.peek());
         clearLog();
-        ring->arrangeModeKeyChanged(true);
+        ring->arrangeDrag().arrangeModeKeyChanged(true);
         EXPECT_FALSE(model->arrangePreview.peek());
         EXPECT_EQ(logged("[ARRANGE] ⇧ down → INSERT mid-drag — beat 1: the swap steps back").size(),
                   1u);
         advance(reduce ? 0.11 : 0.29);
         EXPECT_TRUE(logged("beat 2").empty());
         advance(0.02);
-        EXPECT_EQ(logged("[ARRANGE] ⇧ down → INSERT mid-drag — beat 2: the new answer plays").size(),
-                  1u);
+        EXPECT_EQ(
+            logged("[ARRANGE] ⇧ down → INSERT mid-drag — beat 2: the new answer plays").size(), 1u);
         EXPECT_TRUE(model->arrangePreview.peek());
 
         clearLog();
-        ring->arrangeModeKeyChanged(false);
-        ring->arrangeModeKeyChanged(true);  // the preview is already withdrawn: at once
+        ring->arrangeDrag().arrangeModeKeyChanged(false);
+        ring->arrangeDrag().arrangeModeKeyChanged(
+            true);  // the preview is already withdrawn: at once
         advance(1);
         EXPECT_TRUE(logged("beat 2").empty()) << "the release's beat 2 was overtaken";
         EXPECT_EQ(logged("[ARRANGE] ⇧ down → INSERT mid-drag — preview re-asked").size(), 1u);
@@ -245,17 +255,19 @@ TEST_F(ArrangeDragStep, TicksMarkEachNewAnswer) {
     auto decide = [](int row) {
         return SatHover::Decision(SatHover::Seat::petal(row), SatHover::Op::none());
     };
-    ring->arrangeMoveTick(ArrangeSurface::root, decide(1), hub());
+    ring->arrangeDrag().arrangeMoveTick(ArrangeSurface::root, decide(1), hub());
     EXPECT_EQ(felt(HapticFeel::tick), 0u);
-    ring->arrangeMoveTick(ArrangeSurface::root, decide(1), hub());
-    ring->arrangeMoveTick(ArrangeSurface::root, decide(2), hub());
+    ring->arrangeDrag().arrangeMoveTick(ArrangeSurface::root, decide(1), hub());
+    ring->arrangeDrag().arrangeMoveTick(ArrangeSurface::root, decide(2), hub());
     EXPECT_EQ(felt(HapticFeel::tick), 1u);
     editConfig([](RadialConfig& c) { c.hoverHaptics = false; });
-    ring->arrangeMoveTick(ArrangeSurface::root, decide(1), hub());
+    ring->arrangeDrag().arrangeMoveTick(ArrangeSurface::root, decide(1), hub());
     EXPECT_EQ(felt(HapticFeel::tick), 1u);
-    ring->isRecenterGliding = true;
-    ring->arrangeMoveTick(ArrangeSurface::root, decide(3), hub());
-    EXPECT_NE(ring->arrangeDrag.arrangeTickLast[ArrangeSurface::root].find("3"), std::string::npos);
+    ring->ringPointer().isRecenterGlidingForTesting() = true;
+    ring->arrangeDrag().arrangeMoveTick(ArrangeSurface::root, decide(3), hub());
+    EXPECT_NE(
+        ring->arrangeDrag().dragStateForTesting().arrangeTickLast[ArrangeSurface::root].find("3"),
+        std::string::npos);
 }
 
 // This test verifies the refusal hint: the folder-full refusal shows its own text, another is
@@ -264,13 +276,13 @@ TEST_F(ArrangeDragStep, RefusalHints) {
     arrangeRoot(pills(4));
     SatHover::Decision full(SatHover::Seat::petal(2), SatHover::Op::none(),
                             SatHover::folderFullRefusal);
-    ring->arrangeMoveTick(ArrangeSurface::satellite, full, hub());
+    ring->arrangeDrag().arrangeMoveTick(ArrangeSurface::satellite, full, hub());
     ASSERT_TRUE(model->arrangeRefusalHint.peek());
     EXPECT_EQ(model->arrangeRefusalHint.peek()->text, "Folder is full — max 7 pills");
     EXPECT_EQ(model->arrangeRefusalHint.peek()->seat, 2);
     SatHover::Decision onShelf(SatHover::Seat::shelf(2), SatHover::Op::none(),
                                SatHover::folderFullRefusal);
-    ring->arrangeMoveTick(ArrangeSurface::satellite, onShelf, hub());
+    ring->arrangeDrag().arrangeMoveTick(ArrangeSurface::satellite, onShelf, hub());
     EXPECT_FALSE(model->arrangeRefusalHint.peek());
 }
 

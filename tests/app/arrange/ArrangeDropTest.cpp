@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ArrangeFixture.h"
+#include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/library/PillLibrary.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/panel/TrayPanel.h"
@@ -46,10 +47,10 @@ TEST_F(ArrangeDrop, DispatchTable) {
     const platform::Rect tray = showTray();
     const std::size_t trayBefore = trayCount();
     HotkeyManager::liveModifierRaws = kOption;
-    ring->arrangeDrag.editPressPillIndex = 1;
+    ring->arrangeDrag().dragStateForTesting().editPressPillIndex = 1;
     holdRoot(1);
     model->arrangeRefusalHint = KestramondModel::ArrangeRefusalHint{"the fan is full"};
-    ring->arrangeDrop(ArrangeSurface::root, {tray.midX(), tray.midY()});
+    ring->arrangeDrag().arrangeDrop(ArrangeSurface::root, {tray.midX(), tray.midY()});
     EXPECT_EQ(trayCount(), trayBefore + 1) << "the tray takes it";
     EXPECT_EQ(logged("[TRAY] collected 'p1' from root — source untouched").size(), 1u);
     EXPECT_TRUE(logged("⌥-drop").empty()) << "no copy";
@@ -58,8 +59,8 @@ TEST_F(ArrangeDrop, DispatchTable) {
     // Option held, nothing in the hand.
     const auto before = stored();
     model->editDragIndex = std::nullopt;
-    ring->arrangeDrag.editPressPillIndex.reset();
-    ring->arrangeDrop(ArrangeSurface::root, seat(3));
+    ring->arrangeDrag().dragStateForTesting().editPressPillIndex.reset();
+    ring->arrangeDrag().arrangeDrop(ArrangeSurface::root, seat(3));
     runUntilIdle();
     EXPECT_EQ(stored(), before);
     EXPECT_TRUE(logged("⌥-drop").empty());
@@ -67,8 +68,8 @@ TEST_F(ArrangeDrop, DispatchTable) {
 
     // Loose (no seat table): trades with the pill let go on.
     model->editDragIndex = 0;
-    ring->arrangeDrag.editDragBaseTable.reset();
-    ring->arrangeDrop(ArrangeSurface::root, seat(2));
+    ring->arrangeDrag().dragStateForTesting().editDragBaseTable.reset();
+    ring->arrangeDrag().arrangeDrop(ArrangeSurface::root, seat(2));
     EXPECT_EQ(logged("[EDITDRAG] position swap 0 <-> 2").size(), 1u);
     EXPECT_TRUE(logged("[MOTION] release").empty()) << "not the main-ring drop";
 
@@ -79,7 +80,7 @@ TEST_F(ArrangeDrop, DispatchTable) {
     openFolder(3, 0, petals);
     model->editDragSatIndex = 0;
     model->editDragSatAltIndex = 1;
-    ring->arrangeDrop(ArrangeSurface::satellite, hub());
+    ring->arrangeDrag().arrangeDrop(ArrangeSurface::satellite, hub());
     EXPECT_TRUE(logged("[ARRANGE] ⌥").empty()) << "not the alternative drop";
 }
 
@@ -90,14 +91,14 @@ TEST_F(ArrangeDrop, LooseDropTradesWithTheFirstNearPill) {
     model->appearance = ConfigManager::shared().config().appearance;
     arrangeRoot(pills(5));
     holdRoot(4);
-    ring->arrangeDrag.editDragBaseTable.reset();
+    ring->arrangeDrag().dragStateForTesting().editDragBaseTable.reset();
     const Point between = (seat(1) + seat(2)) * 0.5;
     ASSERT_LE(between.distance(seat(1)), pillSize() / 2 + 10);
     ASSERT_LE(between.distance(seat(2)), pillSize() / 2 + 10);
-    ring->rootLoosePillDrop(4, between);
+    ring->arrangeDrag().rootLoosePillDrop(4, between);
     EXPECT_EQ(logged("[EDITDRAG] position swap 4 <-> 1").size(), 1u);
     clearLog();
-    ring->rootLoosePillDrop(4, hub());
+    ring->arrangeDrag().rootLoosePillDrop(4, hub());
     EXPECT_TRUE(logged("[EDITDRAG] position swap").empty()) << "no pill that close";
 }
 
@@ -108,10 +109,10 @@ TEST_F(ArrangeDrop, CopyIsPlacedLaterWithItsToast) {
     rows[1].label = "";
     rows[1].icon = "star";
     arrangeRoot(rows);
-    ring->arrangeDrag.editPressPillIndex = 1;
+    ring->arrangeDrag().dragStateForTesting().editPressPillIndex = 1;
     holdRoot(1);
     const std::size_t before = stored().size();
-    EXPECT_TRUE(ring->arrangeCopyDrop(ArrangeSurface::root, seat(6)));
+    EXPECT_TRUE(ring->arrangeDrag().arrangeCopyDrop(ArrangeSurface::root, seat(6)));
     EXPECT_EQ(stored().size(), before) << "nothing placed yet";
     runUntilIdle();
     const auto rowsNow = stored();
@@ -130,13 +131,14 @@ TEST_F(ArrangeDrop, DraggedSlice) {
     rows[2] = withAlt(rows[2], 6);
     arrangeRoot(rows);
     model->editDragIndex = 0;
-    ring->arrangeDrag.editPressPillIndex = 1;
-    EXPECT_EQ(ring->arrangeDraggedSlice(ArrangeSurface::root)->label, "p1");
+    ring->arrangeDrag().dragStateForTesting().editPressPillIndex = 1;
+    EXPECT_EQ(ring->arrangeDrag().arrangeDraggedSlice(ArrangeSurface::root)->label, "p1");
     model->editDragAltIndex = 2;
-    EXPECT_EQ(ring->arrangeDraggedSlice(ArrangeSurface::root)->label, "p2 alt");
+    EXPECT_EQ(ring->arrangeDrag().arrangeDraggedSlice(ArrangeSurface::root)->label, "p2 alt");
     model->editDragAltIndex = 0;
-    EXPECT_EQ(ring->arrangeDraggedSlice(ArrangeSurface::root), std::nullopt) << "no alternative";
-    EXPECT_EQ(ring->arrangeDraggedSlice(ArrangeSurface::satellite), std::nullopt);
+    EXPECT_EQ(ring->arrangeDrag().arrangeDraggedSlice(ArrangeSurface::root), std::nullopt)
+        << "no alternative";
+    EXPECT_EQ(ring->arrangeDrag().arrangeDraggedSlice(ArrangeSurface::satellite), std::nullopt);
 }
 
 }  // namespace

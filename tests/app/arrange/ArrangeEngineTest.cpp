@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "ArrangeFixture.h"
+#include "Kestramond/arrange/ArrangeDrag.h"
+#include "Kestramond/arrange/ArrangeMode.h"
+#include "Kestramond/arrange/ArrangeSurfaceSpec.h"
+#include "Kestramond/folders/RingFolders.h"
 #include "KestramondCore/arrange/LinkMarks.h"
 
 namespace kestramond {
@@ -25,9 +29,9 @@ TEST_F(ArrangeEngine, ARefusalChangesNothing) {
         const std::string text = configText();
         const std::vector<SliceConfig> shown = model->slices.peek();
         const std::vector<SliceConfig> petals = model->satelliteSlices.peek();
-        const int pushes = ring->arrangeHistory.arrangeUndoPushSerial;
+        const int pushes = ring->arrangeMode().arrangeHistoryForTesting().arrangeUndoPushSerial;
         bool asked = false;
-        EXPECT_FALSE(ring->arrangeEngine(surface, false, true, [&](auto& rows, int) {
+        EXPECT_FALSE(ring->arrangeMode().arrangeEngine(surface, false, true, [&](auto& rows, int) {
             asked = true;
             rows.clear();
             return false;
@@ -36,7 +40,7 @@ TEST_F(ArrangeEngine, ARefusalChangesNothing) {
         EXPECT_EQ(configText(), text);
         EXPECT_EQ(model->slices.peek(), shown);
         EXPECT_EQ(model->satelliteSlices.peek(), petals);
-        EXPECT_EQ(ring->arrangeHistory.arrangeUndoPushSerial, pushes);
+        EXPECT_EQ(ring->arrangeMode().arrangeHistoryForTesting().arrangeUndoPushSerial, pushes);
     }
 }
 
@@ -50,14 +54,15 @@ TEST_F(ArrangeEngine, ARigidRootCommitPinsTheNewSeats) {
     arrangeRoot(rows);
     ArrangeMotion::shared().reset();
     int seats = 0;
-    ASSERT_TRUE(ring->arrangeEngine(ArrangeSurface::root, false, false, [&](auto& list, int n) {
-        seats = n;
-        std::swap(list[0].slot, list[1].slot);
-        return true;
-    }));
+    ASSERT_TRUE(ring->arrangeMode().arrangeEngine(ArrangeSurface::root, false, false,
+                                                  [&](auto& list, int n) {
+                                                      seats = n;
+                                                      std::swap(list[0].slot, list[1].slot);
+                                                      return true;
+                                                  }));
     EXPECT_EQ(seats, 8);
-    EXPECT_FALSE(ring->arrangeDrag.arrangeCommitRigid);
-    EXPECT_EQ(ring->arrangeHistory.arrangeUndoStack.size(), 1u);
+    EXPECT_FALSE(ring->arrangeDrag().dragState().arrangeCommitRigid);
+    EXPECT_EQ(ring->arrangeMode().arrangeHistoryForTesting().arrangeUndoStack.size(), 1u);
     const std::vector<SliceConfig> saved = stored();
     EXPECT_EQ(saved[0].slot, 1);
     EXPECT_EQ(model->slices.peek(), saved);
@@ -73,11 +78,12 @@ TEST_F(ArrangeEngine, ARigidRootCommitPinsTheNewSeats) {
 // saved into the alternate's children and the main's own children stay as they were.
 TEST_F(ArrangeEngine, TheSatelliteSavesIntoTheFolderItShows) {
     openAlternateFolder();
-    ASSERT_TRUE(ring->arrangeEngine(ArrangeSurface::satellite, true, false, [](auto& list, int n) {
-        EXPECT_EQ(n, 7);
-        list.pop_back();
-        return true;
-    }));
+    ASSERT_TRUE(ring->arrangeMode().arrangeEngine(ArrangeSurface::satellite, true, false,
+                                                  [](auto& list, int n) {
+                                                      EXPECT_EQ(n, 7);
+                                                      list.pop_back();
+                                                      return true;
+                                                  }));
     const std::vector<SliceConfig> saved = stored();
     EXPECT_EQ(labels(*saved[1].children), (std::vector<std::string>{"main0", "main1"}));
     EXPECT_EQ(labels(*saved[1].altAction()->children), (std::vector<std::string>{"alt0", "alt1"}));
@@ -85,7 +91,7 @@ TEST_F(ArrangeEngine, TheSatelliteSavesIntoTheFolderItShows) {
     EXPECT_EQ(logged("[SAT-MAP] after:  0:alt0(s0) 1:alt1(s1)").size(), 1u);
 
     model->satelliteSlices = pills(1, "stranger");
-    EXPECT_FALSE(ring->arrangeStore(ArrangeSurface::satellite));
+    EXPECT_FALSE(ring->arrangeMode().arrangeStore(ArrangeSurface::satellite));
     EXPECT_EQ(logged("children not found under host — no-op").size(), 1u);
 }
 
@@ -96,14 +102,15 @@ TEST_F(ArrangeEngine, ADrilledFolderHasSevenSeats) {
     rows[0].actionType = "submenu";
     rows[0].children = pills(2, "c");
     arrangeRoot(rows);
-    ring->submenuPath = {rows[0]};
+    ring->ringFolders().submenuPathForTesting() = {rows[0]};
     model->submenuParent = rows[0];
     int seats = 0;
-    ASSERT_TRUE(ring->arrangeEngine(ArrangeSurface::root, true, false, [&](auto& list, int n) {
-        seats = n;
-        list.pop_back();
-        return true;
-    }));
+    ASSERT_TRUE(ring->arrangeMode().arrangeEngine(ArrangeSurface::root, true, false,
+                                                  [&](auto& list, int n) {
+                                                      seats = n;
+                                                      list.pop_back();
+                                                      return true;
+                                                  }));
     EXPECT_EQ(seats, 7);
     EXPECT_EQ(labels(*stored()[0].children), std::vector<std::string>{"c0"});
 }
@@ -116,8 +123,8 @@ TEST_F(ArrangeEngine, RowDump) {
     SliceConfig linked;
     linked.name = "L";
     rows[1].setAltAction(linked);
-    EXPECT_EQ(RadialMenuController::satRowDump(rows), "0:a(s2 ⌥P@5) 1:·(s- ⌥L@L)");
-    EXPECT_EQ(RadialMenuController::satRowDump({}), "");
+    EXPECT_EQ(ArrangeMode::satRowDump(rows), "0:a(s2 ⌥P@5) 1:·(s- ⌥L@L)");
+    EXPECT_EQ(ArrangeMode::satRowDump({}), "");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "ArrangeFixture.h"
 #include "Kestramond/actions/AppName.h"
+#include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/config/CommunityPreset.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Platform/foundation/Files.h"
@@ -29,7 +30,7 @@ protected:
         ConfigManager::shared().save(std::move(copy));
         Layer shown = layer(name, rows);
         shown.id = ref.layerID;
-        ring->sessionMenu.key = key;
+        ring->stateForTesting().sessionMenu.key = key;
         openOn({shown});
         model->editArrangeMode = true;
     }
@@ -80,7 +81,7 @@ TEST_F(ArrangeExport, EachMenuGetsItsTitleAndFileName) {
         journal().clear();
         desktop().queueAlertAnswer(platform::ModalResponses::alertFirstButton);
         desktop().queueFilePanelAnswer(std::vector<std::filesystem::path>{target(c.file)});
-        ring->exportMenuToFile();
+        ring->arrangeMode().exportMenuToFile();
         runUntilIdle();
         const auto alerts = journal().effects<platform::sim::AlertShown>();
         ASSERT_EQ(alerts.size(), 1u);
@@ -139,7 +140,7 @@ TEST_F(ArrangeExport, TheAlertListsWhatIsLeftOut) {
         forgetLogged();
         desktop().queueAlertAnswer(platform::ModalResponses::alertFirstButton);
         desktop().queueFilePanelAnswer(std::vector<std::filesystem::path>{target("out.json")});
-        ring->exportMenuToFile();
+        ring->arrangeMode().exportMenuToFile();
         runUntilIdle();
         const auto alerts = journal().effects<platform::sim::AlertShown>();
         ASSERT_EQ(alerts.size(), 1u);
@@ -156,7 +157,7 @@ TEST_F(ArrangeExport, TheAlertListsWhatIsLeftOut) {
 // alert's Cancel, the save panel's Cancel.
 TEST_F(ArrangeExport, NothingIsWrittenWhenTheUserDoesNotSave) {
     arrangeMenu("universal", "Work", {shell("Wipe")});
-    ring->exportMenuToFile();
+    ring->arrangeMode().exportMenuToFile();
     runUntilIdle();
     EXPECT_EQ(toasts().back(), "Nothing shareable in this menu");
     EXPECT_EQ(FiredToast::shownInfos().back().hold, 2);
@@ -164,13 +165,13 @@ TEST_F(ArrangeExport, NothingIsWrittenWhenTheUserDoesNotSave) {
 
     arrangeMenu("universal", "Work", pills(2));
     desktop().queueAlertAnswer(platform::ModalResponses::alertSecondButton);
-    ring->exportMenuToFile();
+    ring->arrangeMode().exportMenuToFile();
     runUntilIdle();
     EXPECT_TRUE(journal().effects<platform::sim::FilePanelShown>().empty());
 
     desktop().queueAlertAnswer(platform::ModalResponses::alertFirstButton);
     desktop().queueFilePanelAnswer(std::nullopt);
-    ring->exportMenuToFile();
+    ring->arrangeMode().exportMenuToFile();
     runUntilIdle();
     EXPECT_EQ(journal().effects<platform::sim::FilePanelShown>().size(), 1u);
     EXPECT_TRUE(logged("[EXPORT]").empty());
@@ -205,7 +206,7 @@ TEST_F(ArrangeExport, AFailedWriteIsReportedAsAFailure) {
         if (c.inject) platform::FileFaults::inject(platform::FileOperation::write, c.url);
         desktop().queueAlertAnswer(platform::ModalResponses::alertFirstButton);
         desktop().queueFilePanelAnswer(std::vector<std::filesystem::path>{c.url});
-        ring->exportMenuToFile();
+        ring->arrangeMode().exportMenuToFile();
         runUntilIdle();
         platform::FileFaults::clear();
         EXPECT_EQ(toasts().back(), "Could not save " + c.url.filename().string());

@@ -10,7 +10,11 @@
 #include <vector>
 
 #include "../menu/OpenRingFixture.h"
-#include "Kestramond/menu/ArrangeSurfaceSpec.h"
+#include "Kestramond/arrange/ArrangeDrag.h"
+#include "Kestramond/arrange/ArrangeMode.h"
+#include "Kestramond/arrange/ArrangeSurfaceSpec.h"
+#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/view/RingMetrics.h"
 #include "KestramondCore/arrange/ArrangeMotion.h"
 #include "KestramondCore/arrange/DualList.h"
 #include "Platform/ui/Animation.h"
@@ -19,13 +23,7 @@ namespace kestramond::testing {
 
 class ArrangeFixture : public OpenRingFixture {
 protected:
-    void TearDown() override {
-        RadialMenuController::baseSlotTable.reset();
-        RadialMenuController::dragSourceSlot.reset();
-        RadialMenuController::arrangeEmptySliceIDs.clear();
-        RadialMenuController::pendingArrangeAddID.reset();
-        OpenRingFixture::TearDown();
-    }
+    void TearDown() override { OpenRingFixture::TearDown(); }
 
     double pillSize() const { return ConfigManager::shared().config().appearance.pillSize; }
 
@@ -36,7 +34,7 @@ protected:
             if (!rows[i].slot) rows[i].slot = static_cast<int>(i);
         openStored(rows);
         model->editArrangeMode = true;
-        RadialMenuController::fixedSlotTable = DualList::slotTable(rows, 8);
+        RingMetrics::fixedSlotTable = DualList::slotTable(rows, 8);
     }
     // Opens the universal menu's start layer, stored with `rows`, as the ring's only layer.
     void openStored(const std::vector<SliceConfig>& rows) {
@@ -46,30 +44,31 @@ protected:
         ConfigManager::shared().save(std::move(copy));
         Layer shown = layer("A", rows);
         shown.id = ref.layerID;
-        ring->sessionMenu.key = "universal";
+        ring->stateForTesting().sessionMenu.key = "universal";
         openOn({shown});
     }
-    LayerRef storedRef() const { return *ring->currentEditRef(); }
+    LayerRef storedRef() const { return *ring->arrangeMode().currentEditRef(); }
     std::vector<SliceConfig> stored() const {
         return *ConfigManager::shared().config().slices(storedRef());
     }
     // Lifts the root pill at `index` as a main drag.
     void holdRoot(int index) {
-        const std::vector<int>& table = *RadialMenuController::fixedSlotTable;
-        ring->arrangeDrag.editDragBaseTable = table;
-        ring->arrangeDrag.editDragSourceSlot = table[static_cast<std::size_t>(index)];
+        const std::vector<int>& table = *RingMetrics::fixedSlotTable;
+        ring->arrangeDrag().dragStateForTesting().editDragBaseTable = table;
+        ring->arrangeDrag().dragStateForTesting().editDragSourceSlot =
+            table[static_cast<std::size_t>(index)];
         model->editDragIndex = index;
     }
     // Lifts the alternative of root row `row`, its press at the hub.
     void holdAlt(int row) {
-        ring->arrangeDrag.editDragBaseTable = *RadialMenuController::fixedSlotTable;
-        RadialMenuController::baseSlotTable = *RadialMenuController::fixedSlotTable;
-        ring->arrangeDrag.editPressPoint = hub();
+        ring->arrangeDrag().dragStateForTesting().editDragBaseTable = *RingMetrics::fixedSlotTable;
+        ring->arrangeDrag().baseSlotTableForTesting() = *RingMetrics::fixedSlotTable;
+        ring->arrangeDrag().dragStateForTesting().editPressPoint = hub();
         model->editDragAltIndex = row;
     }
-    platform::Point seat(int s) const { return *ring->slotScreenPoint(s); }
+    platform::Point seat(int s) const { return *ring->arrangeMode().slotScreenPoint(s); }
     platform::Point shelf(int s) const {
-        return *ring->arrangeShelfScreenPoint(ArrangeSurface::root, s);
+        return *ring->arrangeMode().arrangeShelfScreenPoint(ArrangeSurface::root, s);
     }
     // `d` points from `from` toward the outside of the ring along the seat's spoke.
     platform::Point outward(platform::Point from, double d) const {
@@ -120,14 +119,14 @@ protected:
         }
         menu.startLayerID = menu.layers[0].id;
         ConfigManager::shared().save(std::move(copy));
-        ring->sessionMenu.key = "universal";
-        ring->sessionMenu.kind = RingKind::universal;
-        ring->recomposeSessionRing();
-        ring->currentLayerID = ring->effectiveLayers()[0].id;
+        ring->stateForTesting().sessionMenu.key = "universal";
+        ring->stateForTesting().sessionMenu.kind = RingKind::universal;
+        ring->ringComposition().recomposeSessionRing();
+        ring->stateForTesting().currentLayerID = ring->effectiveLayers()[0].id;
         ring->setVisible(true);
         model->slices = ring->effectiveLayers()[0].slices;
         model->editArrangeMode = true;
-        ring->publishArrangeLayerRow();
+        ring->arrangeMode().publishArrangeLayerRow();
     }
 
     // The universal menu's layers get the keys "1", "2", …; the ring and its layer row follow.
@@ -136,8 +135,8 @@ protected:
         std::vector<MenuLayer<SliceConfig>>& layers = copy.menus.at("universal").layers;
         for (std::size_t i = 0; i < layers.size(); ++i) layers[i].key = std::to_string(i + 1);
         ConfigManager::shared().save(std::move(copy));
-        ring->recomposeSessionRing();
-        ring->publishArrangeLayerRow();
+        ring->ringComposition().recomposeSessionRing();
+        ring->arrangeMode().publishArrangeLayerRow();
     }
     const MenuLayers<SliceConfig>& menu() const {
         return ConfigManager::shared().config().menus.at("universal");

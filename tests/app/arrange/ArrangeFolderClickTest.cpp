@@ -6,22 +6,25 @@
 #include <gtest/gtest.h>
 
 #include "ArrangeFixture.h"
+#include "Kestramond/arrange/ArrangeMode.h"
+#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/menu/RingGeometry.h"
 
 namespace kestramond {
 namespace {
 
 using platform::Point;
-using Box = RadialMenuController::EmptySeatBox;
-using Kind = RadialMenuController::EmptySeatBox::Kind;
+using Box = ArrangeMode::EmptySeatBox;
+using Kind = ArrangeMode::EmptySeatBox::Kind;
 
 class ArrangeFolderClick : public testing::ArrangeFixture {
 protected:
     // Root pill 0 is a folder of `petals`, open.
     void open(std::vector<SliceConfig> petals) { openFolder(3, 0, std::move(petals)); }
     Point petal(int i) const {
-        return *ring->satellitePillScreenPoint(i, std::nullopt, std::nullopt);
+        return *ring->ringFolders().satellitePillScreenPoint(i, std::nullopt, std::nullopt);
     }
-    Point folderPoint() const { return *ring->pillScreenPoint(0); }
+    Point folderPoint() const { return *ring->ringGeometry().pillScreenPoint(0); }
     // The spot `pill + 30` beyond petal `i`, away from the folder pill.
     Point altBox(int i) const {
         const Point p = petal(i);
@@ -42,21 +45,21 @@ TEST_F(ArrangeFolderClick, PetalsAndTheirBoxes) {
     std::vector<SliceConfig> petals = pills(3, "f");
     petals[2] = SliceConfig::blank(platform::Uuid::random());
     open(petals);
-    RadialMenuController::arrangeEmptySliceIDs = {petals[2].id};
+    ring->arrangeMode().arrangeEmptySliceIDsForTesting() = {petals[2].id};
 
-    ring->handleSatArrangeClick(petal(0));
+    ring->arrangeMode().handleSatArrangeClick(petal(0));
     EXPECT_TRUE(StandInCalls::contains(editorCall(petals[0], "main")));
     EXPECT_EQ(logged("[ARRANGE] sat petal click → editor (.main), pill " + petals[0].id.toString())
                   .size(),
               1u);
 
-    ring->handleSatArrangeClick(altBox(1));
+    ring->arrangeMode().handleSatArrangeClick(altBox(1));
     EXPECT_TRUE(StandInCalls::contains(editorCall(petals[1], "alt")));
 
     const double b = 0.42 * pillSize();
-    ring->handleSatArrangeClick(petal(2) + Point(-b, b) * 0.5);
+    ring->arrangeMode().handleSatArrangeClick(petal(2) + Point(-b, b) * 0.5);
     EXPECT_TRUE(logged("[ARRANGE] sat blank seat").size() == 1u) << "no badge on a blank";
-    EXPECT_EQ(RadialMenuController::pendingArrangeAddID, petals[2].id);
+    EXPECT_EQ(ring->arrangeMode().pendingArrangeAddIDForTesting(), petals[2].id);
     EXPECT_FALSE(model->arrangeDeleteAsk.peek());
 }
 
@@ -64,11 +67,12 @@ TEST_F(ArrangeFolderClick, PetalsAndTheirBoxes) {
 // an empty shelf spot, a blank's seat, and the revealed seat only with six pills or fewer.
 TEST_F(ArrangeFolderClick, FolderBoxesAndKeys) {
     open(pills(3, "f"));
-    const Point seat5 = *ring->satSeatScreenPoint(5);
-    const std::optional<Box> empty = ring->emptySeatBox(seat5);
+    const Point seat5 = *ring->ringFolders().satSeatScreenPoint(5);
+    const std::optional<Box> empty = ring->arrangeMode().emptySeatBox(seat5);
     ASSERT_TRUE(empty);
     EXPECT_EQ(*empty, (Box{Kind::satSeat, 5}));
-    EXPECT_EQ(ring->emptySeatKey(*empty), (EmptySeatKey{ArrangeSurface::satellite, 5, false}));
+    EXPECT_EQ(ring->arrangeMode().emptySeatKey(*empty),
+              (EmptySeatKey{ArrangeSurface::satellite, 5, false}));
 
     struct Case {
         Box box;
@@ -80,9 +84,9 @@ TEST_F(ArrangeFolderClick, FolderBoxesAndKeys) {
         {{Kind::rootShelf, 6}, {ArrangeSurface::root, 6, true}},
         {{Kind::rootSeat, 2}, {ArrangeSurface::root, 2, false}},
     };
-    for (const Case& c : keys) EXPECT_EQ(ring->emptySeatKey(c.box), c.key);
+    for (const Case& c : keys) EXPECT_EQ(ring->arrangeMode().emptySeatKey(c.box), c.key);
 
-    ring->handleSatArrangeClick(seat5);
+    ring->arrangeMode().handleSatArrangeClick(seat5);
     EXPECT_EQ(logged("[ARRANGE] sat empty seat 5 click → add pill").size(), 1u);
 
     for (const int count : {6, 7}) {
@@ -90,13 +94,13 @@ TEST_F(ArrangeFolderClick, FolderBoxesAndKeys) {
         open(pills(count, "g"));
         model->satRevealGhost = true;
         model->satRevealAtStart = false;
-        const auto bloom = ring->satBloomScreen(true, std::nullopt, std::nullopt);
+        const auto bloom = ring->ringFolders().satBloomScreen(true, std::nullopt, std::nullopt);
         ASSERT_TRUE(bloom);
         const std::size_t at = static_cast<std::size_t>(count);
         const Point reveal = at < bloom->g.petalCenters.size()
                                  ? bloom->toScreen(bloom->g.petalCenters[at])
                                  : bloom->toScreen(bloom->g.center);
-        const std::optional<Box> box = ring->emptySeatBox(reveal);
+        const std::optional<Box> box = ring->arrangeMode().emptySeatBox(reveal);
         EXPECT_EQ(box && box->kind == Kind::revealed, count == 6);
     }
 }
@@ -108,11 +112,13 @@ TEST_F(ArrangeFolderClick, RootShelfBoxes) {
     rows[1] = withAlt(rows[1], 6);
     rows[2] = withAlt(rows[2]);
     arrangeRoot(rows);
-    EXPECT_EQ(ring->emptySeatBox(shelf(0)), (Box{Kind::rootShelf, 0}));
-    EXPECT_EQ(ring->emptySeatBox(shelf(6)), std::nullopt) << "the parked alternative's";
-    EXPECT_EQ(ring->emptySeatBox(shelf(2)), std::nullopt) << "the riding alternative's";
-    EXPECT_EQ(ring->emptySeatBox(shelf(7)), (Box{Kind::rootShelf, 7}));
-    EXPECT_EQ(ring->emptySeatBox(hub()), std::nullopt);
+    EXPECT_EQ(ring->arrangeMode().emptySeatBox(shelf(0)), (Box{Kind::rootShelf, 0}));
+    EXPECT_EQ(ring->arrangeMode().emptySeatBox(shelf(6)), std::nullopt)
+        << "the parked alternative's";
+    EXPECT_EQ(ring->arrangeMode().emptySeatBox(shelf(2)), std::nullopt)
+        << "the riding alternative's";
+    EXPECT_EQ(ring->arrangeMode().emptySeatBox(shelf(7)), (Box{Kind::rootShelf, 7}));
+    EXPECT_EQ(ring->arrangeMode().emptySeatBox(hub()), std::nullopt);
 }
 
 }  // namespace

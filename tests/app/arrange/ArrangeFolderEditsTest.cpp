@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ArrangeFixture.h"
+#include "Kestramond/arrange/ArrangeMode.h"
 
 namespace kestramond {
 namespace {
@@ -68,27 +69,27 @@ TEST_F(ArrangeFolderEdits, AddingIntoTheOpenFolder) {
         model->satRevealGhost = true;
         model->satRevealAtStart = c.atStart;
         StandInCalls::clear();
-        RadialMenuController::pendingArrangeAddID.reset();
-        RadialMenuController::arrangeEmptySliceIDs.clear();
-        const int pushes = ring->arrangeHistory.arrangeUndoPushSerial;
+        ring->arrangeMode().pendingArrangeAddIDForTesting().reset();
+        ring->arrangeMode().arrangeEmptySliceIDsForTesting().clear();
+        const int pushes = ring->arrangeMode().arrangeHistoryForTesting().arrangeUndoPushSerial;
 
-        ring->arrangeAddChild(c.slot, c.atStart, c.edit, c.face);
+        ring->arrangeMode().arrangeAddChild(c.slot, c.atStart, c.edit, c.face);
         const std::vector<SliceConfig> after = storedPetals();
         ASSERT_EQ(after.size(), 4u);
         EXPECT_EQ(seats(after), c.seats);
         const SliceConfig& added = after[static_cast<std::size_t>(c.newAt)];
         EXPECT_TRUE(added.isFaceless());
         EXPECT_EQ(model->satelliteSlices.peek(), after);
-        EXPECT_EQ(ring->arrangeHistory.arrangeUndoPushSerial, pushes + 1);
+        EXPECT_EQ(ring->arrangeMode().arrangeHistoryForTesting().arrangeUndoPushSerial, pushes + 1);
         EXPECT_FALSE(model->satRevealGhost.peek());
         EXPECT_FALSE(model->satRevealAtStart.peek());
         if (c.record) {
-            EXPECT_EQ(RadialMenuController::pendingArrangeAddID, added.id);
+            EXPECT_EQ(ring->arrangeMode().pendingArrangeAddIDForTesting(), added.id);
             EXPECT_TRUE(StandInCalls::contains("RadialMenuController.presentPillEditor " +
                                                added.id.toString().substr(0, 8) + " " + c.record));
         } else {
-            EXPECT_TRUE(RadialMenuController::arrangeEmptySliceIDs.contains(added.id));
-            EXPECT_FALSE(RadialMenuController::pendingArrangeAddID);
+            EXPECT_TRUE(ring->arrangeMode().arrangeEmptySliceIDsForTesting().contains(added.id));
+            EXPECT_FALSE(ring->arrangeMode().pendingArrangeAddIDForTesting());
             EXPECT_EQ(logged(std::string("[ARRANGE] empty slice added ") +
                              (c.atStart ? "at START" : "at end"))
                           .size(),
@@ -108,7 +109,7 @@ TEST_F(ArrangeFolderEdits, AddingIntoTheOpenFolder) {
 TEST_F(ArrangeFolderEdits, TheFolderOnShowDecidesTheList) {
     std::vector<SliceConfig> rows = openAlternateFolder();
 
-    ring->arrangeAddChild(std::nullopt, false, false, EditorRoute::Face::main);
+    ring->arrangeMode().arrangeAddChild(std::nullopt, false, false, EditorRoute::Face::main);
     EXPECT_EQ(stored()[1].children->size(), 2u) << "the main's children stay";
     EXPECT_EQ(stored()[1].altAction()->children->size(), 4u);
     EXPECT_EQ(model->satelliteSlices.peek().size(), 4u);
@@ -119,10 +120,10 @@ TEST_F(ArrangeFolderEdits, TheFolderOnShowDecidesTheList) {
     model->satelliteParent = 1;
     model->satelliteSlices = pills(2, "elsewhere");
     const std::vector<SliceConfig> before = stored();
-    const int pushes = ring->arrangeHistory.arrangeUndoPushSerial;
-    ring->arrangeAddChild(std::nullopt, false, true, EditorRoute::Face::main);
+    const int pushes = ring->arrangeMode().arrangeHistoryForTesting().arrangeUndoPushSerial;
+    ring->arrangeMode().arrangeAddChild(std::nullopt, false, true, EditorRoute::Face::main);
     EXPECT_EQ(stored(), before);
-    EXPECT_EQ(ring->arrangeHistory.arrangeUndoPushSerial, pushes);
+    EXPECT_EQ(ring->arrangeMode().arrangeHistoryForTesting().arrangeUndoPushSerial, pushes);
     EXPECT_FALSE(StandInCalls::contains("RadialMenuController.presentPillEditor"));
 }
 
@@ -134,11 +135,11 @@ TEST_F(ArrangeFolderEdits, SteppingTheFanClockwise) {
     SliceConfig parked = pill("parked");
     parked.slot = 6;
     rows[2].setAltAction(parked);
-    RadialMenuController::stepFanClockwise(rows);
+    ArrangeMode::stepFanClockwise(rows);
     EXPECT_EQ(seats(rows), (std::vector<std::optional<int>>{1, 5, 3}));
     EXPECT_EQ(rows[2].altAction()->slot, 7);
     std::vector<SliceConfig> none;
-    RadialMenuController::stepFanClockwise(none);
+    ArrangeMode::stepFanClockwise(none);
     EXPECT_TRUE(none.empty());
 }
 
@@ -149,19 +150,19 @@ TEST_F(ArrangeFolderEdits, TogglingTheLink) {
     std::vector<SliceConfig> rows = pills(3);
     rows[1].setAltAction(pill("alt"));
     arrangeRoot(rows);
-    ring->arrangeToggleLink(1);
+    ring->arrangeMode().arrangeToggleLink(1);
     ASSERT_TRUE(stored()[1].altAction());
     EXPECT_EQ(stored()[1].altAction()->slot, 1);
     EXPECT_TRUE(stored()[1].altAction()->unlinked);
     EXPECT_EQ(logged("[ARRANGE] link toggled (engine) row=1").size(), 1u);
-    ring->arrangeToggleLink(1);
+    ring->arrangeMode().arrangeToggleLink(1);
     EXPECT_EQ(stored()[1].altAction()->slot, std::nullopt);
     EXPECT_FALSE(stored()[1].altAction()->unlinked);
-    EXPECT_EQ(ring->arrangeHistory.arrangeUndoStack.size(), 2u);
+    EXPECT_EQ(ring->arrangeMode().arrangeHistoryForTesting().arrangeUndoStack.size(), 2u);
 
     const std::vector<SliceConfig> before = stored();
-    ring->arrangeToggleLink(0);
-    ring->arrangeToggleLink(7);
+    ring->arrangeMode().arrangeToggleLink(0);
+    ring->arrangeMode().arrangeToggleLink(7);
     EXPECT_EQ(stored(), before) << "no alternate, or no row";
 
     SliceConfig other = pill("other");
@@ -171,10 +172,10 @@ TEST_F(ArrangeFolderEdits, TogglingTheLink) {
     rows[2].setAltAction(pill("riding"));
     arrangeRoot(rows);
     const std::vector<SliceConfig> taken = stored();
-    const int pushes = ring->arrangeHistory.arrangeUndoPushSerial;
-    ring->arrangeToggleLink(2);
+    const int pushes = ring->arrangeMode().arrangeHistoryForTesting().arrangeUndoPushSerial;
+    ring->arrangeMode().arrangeToggleLink(2);
     EXPECT_EQ(stored(), taken) << "the seat's shelf already holds a parked alternate";
-    EXPECT_EQ(ring->arrangeHistory.arrangeUndoPushSerial, pushes);
+    EXPECT_EQ(ring->arrangeMode().arrangeHistoryForTesting().arrangeUndoPushSerial, pushes);
 }
 
 }  // namespace

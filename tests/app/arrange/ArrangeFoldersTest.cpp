@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ArrangeFixture.h"
+#include "Kestramond/arrange/ArrangeMode.h"
 
 namespace kestramond {
 namespace {
@@ -36,7 +37,8 @@ TEST_F(ArrangeFolders, IntoAFolderUpToSeven) {
         std::vector<SliceConfig> rows = seated(pills(3));
         rows[2].actionType = "submenu";
         rows[2].children = pills(kids, "k");
-        const bool applied = ring->applyFolderDrop(folderOp(Op::Kind::intoFolder, 0, 2), rows, 8);
+        const bool applied =
+            ring->arrangeMode().applyFolderDrop(folderOp(Op::Kind::intoFolder, 0, 2), rows, 8);
         EXPECT_EQ(applied, kids == 6);
         if (applied) {
             ASSERT_EQ(rows.size(), 2u);
@@ -46,7 +48,8 @@ TEST_F(ArrangeFolders, IntoAFolderUpToSeven) {
     EXPECT_EQ(logged("[FOLDER-DROP] intoFolder refused — folder full").size(), 1u);
     std::vector<SliceConfig> rows = seated(pills(3));
     const auto before = rows;
-    EXPECT_FALSE(ring->applyFolderDrop(folderOp(Op::Kind::makeFolder, 1, 1), rows, 8));
+    EXPECT_FALSE(
+        ring->arrangeMode().applyFolderDrop(folderOp(Op::Kind::makeFolder, 1, 1), rows, 8));
     EXPECT_EQ(rows, before);
 }
 
@@ -63,7 +66,8 @@ TEST_F(ArrangeFolders, MakeFolderAndTheAlternatives) {
         SCOPED_TRACE(c.name);
         std::vector<SliceConfig> rows = seated(pills(3));
         rows[2] = withAlt(rows[2], c.altSlot);
-        ASSERT_TRUE(ring->applyFolderDrop(folderOp(Op::Kind::makeFolder, 0, 2), rows, 8));
+        ASSERT_TRUE(
+            ring->arrangeMode().applyFolderDrop(folderOp(Op::Kind::makeFolder, 0, 2), rows, 8));
         ASSERT_EQ(rows.size(), 2u);
         const SliceConfig& folder = rows[1];
         EXPECT_EQ(folder.label, "New");
@@ -85,10 +89,12 @@ TEST_F(ArrangeFolders, WrapTheAlternativeAndNotOnTheCompass) {
     arrangeRoot(rows);
     model->arrangeFolderMode = true;
     const platform::Uuid id = model->slices.peek()[1].id;
-    ring->lane = TriggerStep::Lane::compass;
-    EXPECT_FALSE(ring->folderModeWrap(id, ArrangeFolderWrap::Face::alt, ArrangeSurface::root));
-    ring->lane = TriggerStep::Lane::main;
-    EXPECT_TRUE(ring->folderModeWrap(id, ArrangeFolderWrap::Face::alt, ArrangeSurface::root));
+    ring->stateForTesting().lane = TriggerStep::Lane::compass;
+    EXPECT_FALSE(
+        ring->arrangeMode().folderModeWrap(id, ArrangeFolderWrap::Face::alt, ArrangeSurface::root));
+    ring->stateForTesting().lane = TriggerStep::Lane::main;
+    EXPECT_TRUE(
+        ring->arrangeMode().folderModeWrap(id, ArrangeFolderWrap::Face::alt, ArrangeSurface::root));
     const SliceConfig row = stored()[1];
     EXPECT_EQ(row.label, "p1");
     const SliceConfig alt = *row.altAction();

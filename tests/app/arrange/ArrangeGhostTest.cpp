@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "ArrangeFixture.h"
+#include "Kestramond/arrange/ArrangeDrag.h"
+#include "Kestramond/arrange/ArrangeMode.h"
+#include "Kestramond/folders/RingFolders.h"
 
 namespace kestramond {
 namespace {
@@ -22,7 +25,7 @@ protected:
         model->editDragSatGhost = 3;
     }
     Point petal(int i) const {
-        return *ring->satellitePillScreenPoint(i, std::nullopt, std::nullopt);
+        return *ring->ringFolders().satellitePillScreenPoint(i, std::nullopt, std::nullopt);
     }
     std::optional<int> seatOf(const std::string& label) const {
         for (const SliceConfig& row : model->satelliteSlices.peek())
@@ -36,22 +39,22 @@ protected:
 // preview once.
 TEST_F(ArrangeGhost, HoverPreviewsThePetalMovingOut) {
     WriteCount preview(model->arrangePreview);
-    ring->satGhostHover(petal(1) + Point(2, -1), 3);
+    ring->arrangeDrag().satGhostHover(petal(1) + Point(2, -1), 3);
     ASSERT_TRUE(model->arrangePreview.peek());
     const auto& rows = model->satelliteSlices.peek();
     EXPECT_EQ(model->arrangePreview.peek()->at(rows[1].id), (SatSeat{3, false}));
     EXPECT_EQ(model->arrangePreview.peek()->at(rows[0].id), (SatSeat{0, false}));
-    EXPECT_EQ(ring->arrangeDrag.satPetalPreviewTarget, 1);
+    EXPECT_EQ(ring->arrangeDrag().dragState().satPetalPreviewTarget, 1);
     const int writes = preview.writes;
 
-    ring->satGhostHover(petal(1) + Point(-3, 3), 3);
+    ring->arrangeDrag().satGhostHover(petal(1) + Point(-3, 3), 3);
     EXPECT_EQ(preview.writes, writes);
 
-    ring->satGhostHover(hub() + Point(0, -150), 3);
+    ring->arrangeDrag().satGhostHover(hub() + Point(0, -150), 3);
     EXPECT_EQ(model->arrangePreview.peek(), std::nullopt);
-    EXPECT_EQ(ring->arrangeDrag.satPetalPreviewTarget, std::nullopt);
+    EXPECT_EQ(ring->arrangeDrag().dragState().satPetalPreviewTarget, std::nullopt);
     const int cleared = preview.writes;
-    ring->satGhostHover(hub() + Point(5, -150), 3);
+    ring->arrangeDrag().satGhostHover(hub() + Point(5, -150), 3);
     EXPECT_EQ(preview.writes, cleared);
 }
 
@@ -59,11 +62,12 @@ TEST_F(ArrangeGhost, HoverPreviewsThePetalMovingOut) {
 // trade's log lines, the live state of the folder drag ended; and a drop on nothing: a miss with
 // nothing saved.
 TEST_F(ArrangeGhost, DropTradesOrMisses) {
-    ring->arrangeMainDrop(ArrangeSurface::satellite, 9, petal(1));  // out of range: nothing
-    EXPECT_EQ(ring->arrangeHistory.arrangeUndoPushSerial, 0);
+    ring->arrangeDrag().arrangeMainDrop(ArrangeSurface::satellite, 9,
+                                        petal(1));  // out of range: nothing
+    EXPECT_EQ(ring->arrangeMode().arrangeHistoryForTesting().arrangeUndoPushSerial, 0);
 
-    ring->satGhostDrop(3, petal(1));
-    EXPECT_EQ(ring->arrangeHistory.arrangeUndoPushSerial, 1);
+    ring->arrangeDrag().satGhostDrop(3, petal(1));
+    EXPECT_EQ(ring->arrangeMode().arrangeHistoryForTesting().arrangeUndoPushSerial, 1);
     EXPECT_EQ(seatOf("s1"), 3);
     EXPECT_EQ(
         logged("[ARRANGE] sat ghost"),
@@ -75,8 +79,8 @@ TEST_F(ArrangeGhost, DropTradesOrMisses) {
     EXPECT_FALSE(model->satRevealGhost.peek());
 
     model->satRevealGhost = true;
-    ring->satGhostDrop(4, hub() + Point(0, -150));
-    EXPECT_EQ(ring->arrangeHistory.arrangeUndoPushSerial, 1);
+    ring->arrangeDrag().satGhostDrop(4, hub() + Point(0, -150));
+    EXPECT_EQ(ring->arrangeMode().arrangeHistoryForTesting().arrangeUndoPushSerial, 1);
     EXPECT_EQ(logged("[ARRANGE-CELL]").back(), "[ARRANGE-CELL] empty seat → nothing · missed");
     EXPECT_EQ(logged("[ARRANGE] sat ghost drop missed"),
               std::vector<std::string>{"[ARRANGE] sat ghost drop missed — snap back"});

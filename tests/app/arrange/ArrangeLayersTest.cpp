@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "ArrangeFixture.h"
+#include "Kestramond/arrange/ArrangeDrag.h"
+#include "Kestramond/arrange/ArrangeMode.h"
+#include "Kestramond/edit/EditMode.h"
 #include "Kestramond/overlays/FiredToast.h"
 
 namespace kestramond {
@@ -52,22 +55,23 @@ TEST_F(ArrangeLayers, SwitchRefusalsComeInOrder) {
         SCOPED_TRACE(c.name);
         forgetLogged();
         if (c.card) model->arrangeDeleteAsk = KestramondModel::ArrangeDeleteAsk{};
-        if (c.hand) ring->arrangeDrag.editPressPoint = platform::Point(3, 4);
-        ring->liveEditMode = c.editor;
+        if (c.hand)
+            ring->arrangeDrag().dragStateForTesting().editPressPoint = platform::Point(3, 4);
+        ring->editMode().liveEditModeForTesting() = c.editor;
         if (c.folder) model->satelliteParent = 0;
-        EXPECT_FALSE(ring->arrangeSwitchLayer(layerID(1), "row", true));
+        EXPECT_FALSE(ring->arrangeMode().arrangeSwitchLayer(layerID(1), "row", true));
         EXPECT_EQ(logged("arrange switch refused"),
                   std::vector<std::string>{"arrange switch refused — " + std::string(c.reason) +
                                            " (row)"});
-        EXPECT_EQ(ring->currentLayerID, layerID(0));
+        EXPECT_EQ(ring->currentLayerID(), layerID(0));
         model->arrangeDeleteAsk = std::nullopt;
-        ring->arrangeDrag.editPressPoint.reset();
-        ring->liveEditMode = false;
+        ring->arrangeDrag().dragStateForTesting().editPressPoint.reset();
+        ring->editMode().liveEditModeForTesting() = false;
         model->satelliteParent = std::nullopt;
     }
-    EXPECT_TRUE(ring->arrangeSwitchLayer(layerID(0), "row", true));
+    EXPECT_TRUE(ring->arrangeMode().arrangeSwitchLayer(layerID(0), "row", true));
     EXPECT_EQ(logged("that layer is already arranged (row)").size(), 1u);
-    EXPECT_FALSE(ring->arrangeSwitchLayer(platform::Uuid::random(), "row", true));
+    EXPECT_FALSE(ring->arrangeMode().arrangeSwitchLayer(platform::Uuid::random(), "row", true));
     EXPECT_EQ(logged(" is not in this menu (row)").size(), 1u);
 }
 
@@ -80,26 +84,26 @@ TEST_F(ArrangeLayers, SwitchingCleansTheOldLayerAndMovesTheRing) {
     first.push_back(blank);
     copy.setSlices(first, ref(0));
     ConfigManager::shared().save(std::move(copy));
-    RadialMenuController::arrangeEmptySliceIDs.insert(blank.id);
+    ring->arrangeMode().arrangeEmptySliceIDsForTesting().insert(blank.id);
 
-    EXPECT_TRUE(ring->arrangeSwitchLayer(layerID(1), "row", true));
-    EXPECT_EQ(ring->currentLayerID, layerID(1));
+    EXPECT_TRUE(ring->arrangeMode().arrangeSwitchLayer(layerID(1), "row", true));
+    EXPECT_EQ(ring->currentLayerID(), layerID(1));
     EXPECT_EQ(pillsOf(0).size(), 3u) << "the blank left with the old layer";
     EXPECT_EQ(shownFaces(), (std::vector<std::string>{"b0", "b1", "b2"}));
     EXPECT_TRUE(model->arrangeLayerRowStore.layerFaces.get()[1].arranged);
     EXPECT_EQ(logged("[LAYER] arrange → layer 2 'B' (row)").size(), 1u);
 
-    ring->arrangeStepLayer(1);
-    ring->arrangeStepLayer(1);
-    EXPECT_EQ(ring->currentLayerID, layerID(0)) << "right from the last reaches the first";
-    ring->arrangeStepLayer(-1);
-    EXPECT_EQ(ring->currentLayerID, layerID(2)) << "left from the first reaches the last";
+    ring->arrangeMode().arrangeStepLayer(1);
+    ring->arrangeMode().arrangeStepLayer(1);
+    EXPECT_EQ(ring->currentLayerID(), layerID(0)) << "right from the last reaches the first";
+    ring->arrangeMode().arrangeStepLayer(-1);
+    EXPECT_EQ(ring->currentLayerID(), layerID(2)) << "left from the first reaches the last";
     EXPECT_EQ(logged("(←)").size(), 1u);
 
     model->satelliteParent = 0;
     forgetLogged();
-    ring->arrangeStepLayer(1);
-    EXPECT_EQ(ring->currentLayerID, layerID(2));
+    ring->arrangeMode().arrangeStepLayer(1);
+    EXPECT_EQ(ring->currentLayerID(), layerID(2));
     EXPECT_TRUE(logged("refused").empty()) << "the row is hidden: nothing at all";
 }
 
@@ -109,26 +113,27 @@ TEST_F(ArrangeLayers, UndoSwitchesToTheStepsLayerThenRestores) {
     const std::vector<SliceConfig> before = pillsOf(0);
     std::vector<SliceConfig> changed = before;
     changed.pop_back();
-    ring->writeLaneSlices(ref(0), changed);
-    ASSERT_EQ(ring->arrangeHistory.arrangeUndoStack.size(), 1u);
-    ASSERT_TRUE(ring->arrangeSwitchLayer(layerID(1), "row", false));
+    ring->arrangeMode().writeLaneSlices(ref(0), changed);
+    ASSERT_EQ(ring->arrangeMode().arrangeHistoryForTesting().arrangeUndoStack.size(), 1u);
+    ASSERT_TRUE(ring->arrangeMode().arrangeSwitchLayer(layerID(1), "row", false));
 
-    ring->arrangeUndoStep();
-    EXPECT_EQ(ring->currentLayerID, layerID(0));
+    ring->arrangeMode().arrangeUndoStep();
+    EXPECT_EQ(ring->currentLayerID(), layerID(0));
     EXPECT_EQ(faced(pillsOf(0)), faced(before));
     EXPECT_EQ(pillsOf(0).size(), 8u) << "restored with its free seats held by blank rows";
     EXPECT_EQ(shownFaces(), (std::vector<std::string>{"a0", "a1", "a2"}));
-    EXPECT_TRUE(ring->arrangeHistory.arrangeUndoStack.empty());
-    ASSERT_EQ(ring->arrangeHistory.arrangeRedoStack.size(), 1u);
-    EXPECT_EQ(ring->arrangeHistory.arrangeRedoStack[0].slices, changed);
+    EXPECT_TRUE(ring->arrangeMode().arrangeHistoryForTesting().arrangeUndoStack.empty());
+    ASSERT_EQ(ring->arrangeMode().arrangeHistoryForTesting().arrangeRedoStack.size(), 1u);
+    EXPECT_EQ(ring->arrangeMode().arrangeHistoryForTesting().arrangeRedoStack[0].slices, changed);
     EXPECT_TRUE(model->arrangeCanRedo.peek());
     EXPECT_FALSE(model->arrangeCanUndo.peek());
 
-    ring->arrangeRedoStep();
+    ring->arrangeMode().arrangeRedoStep();
     EXPECT_EQ(faced(pillsOf(0)), faced(changed));
-    ring->arrangeUndoStep();
+    ring->arrangeMode().arrangeUndoStep();
     EXPECT_EQ(faced(pillsOf(0)), faced(before));
-    EXPECT_EQ(ring->arrangeHistory.arrangeUndoPushSerial, 1) << "replays push nothing";
+    EXPECT_EQ(ring->arrangeMode().arrangeHistoryForTesting().arrangeUndoPushSerial, 1)
+        << "replays push nothing";
 }
 
 // This test verifies the history's refusals: a step of another menu stays with the cancel feel
@@ -139,35 +144,37 @@ TEST_F(ArrangeLayers, OtherMenusAreRefusedAndStaleStepsDropped) {
         copy.ensureMenu("window");
         ConfigManager::shared().save(std::move(copy));
     }
-    const platform::Uuid windowLayer = ConfigManager::shared().config().menus.at("window").layers[0].id;
-    ring->pushArrangeUndo({{"window", windowLayer}, {}, std::nullopt});
-    ring->arrangeUndoStep();
-    EXPECT_EQ(ring->arrangeHistory.arrangeUndoStack.size(), 1u);
-    EXPECT_EQ(logged("[ARRANGE] undo: the next step belongs to window — refused, kept").size(),
-              1u);
+    const platform::Uuid windowLayer =
+        ConfigManager::shared().config().menus.at("window").layers[0].id;
+    ring->arrangeMode().pushArrangeUndo({{"window", windowLayer}, {}, std::nullopt});
+    ring->arrangeMode().arrangeUndoStep();
+    EXPECT_EQ(ring->arrangeMode().arrangeHistoryForTesting().arrangeUndoStack.size(), 1u);
+    EXPECT_EQ(logged("[ARRANGE] undo: the next step belongs to window — refused, kept").size(), 1u);
     const auto toasts = FiredToast::shownInfos();
     ASSERT_FALSE(toasts.empty());
     EXPECT_EQ(toasts.back().text, "The next undo is in Window · Layer 1 — arrange it there");
     EXPECT_EQ(toasts.back().hold, 2.5);
     EXPECT_EQ(felt(HapticFeel::cancel), 1u);
 
-    ring->arrangeHistory = {};
-    ring->pushArrangeUndo({{"somewhere@site", platform::Uuid::random()}, {}, std::nullopt});
-    ring->arrangeUndoStep();
+    ring->arrangeMode().arrangeHistoryForTesting() = {};
+    ring->arrangeMode().pushArrangeUndo(
+        {{"somewhere@site", platform::Uuid::random()}, {}, std::nullopt});
+    ring->arrangeMode().arrangeUndoStep();
     EXPECT_EQ(FiredToast::shownInfos().back().text,
               "The next undo is in another menu — arrange it there")
         << "a key that names no menu has no name";
 
-    ring->arrangeHistory = {};
+    ring->arrangeMode().arrangeHistoryForTesting() = {};
     for (int i = 0; i < 2; ++i)
-        ring->pushArrangeUndo({{"universal", platform::Uuid::random()}, {}, std::nullopt});
-    ring->arrangeUndoStep();
-    EXPECT_TRUE(ring->arrangeHistory.arrangeUndoStack.empty());
+        ring->arrangeMode().pushArrangeUndo(
+            {{"universal", platform::Uuid::random()}, {}, std::nullopt});
+    ring->arrangeMode().arrangeUndoStep();
+    EXPECT_TRUE(ring->arrangeMode().arrangeHistoryForTesting().arrangeUndoStack.empty());
     EXPECT_EQ(logged("a step of a layer that no longer exists — dropped").size(), 2u);
     EXPECT_EQ(logged("[ARRANGE] undo: nothing to undo").size(), 1u);
 
     model->editArrangeMode = false;
-    ring->arrangeRedoStep();
+    ring->arrangeMode().arrangeRedoStep();
     EXPECT_EQ(logged("[ARRANGE] redo: not arranging").size(), 1u);
 }
 

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "ArrangeFixture.h"
+#include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/config/PillLayouts.h"
+#include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/library/PillLibrary.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "KestramondCore/model/LayoutScope.h"
@@ -37,8 +39,8 @@ protected:
 // with a folder open, drilled into one, or outside arrange mode both operations do nothing.
 TEST_F(ArrangeLayouts, OfferedOnlyOnTheArrangedRoot) {
     arrangeRoot(pills(3));
-    EXPECT_TRUE(ring->canSaveLayout());
-    ASSERT_TRUE(ring->saveCurrentLayout());
+    EXPECT_TRUE(ring->arrangeMode().canSaveLayout());
+    ASSERT_TRUE(ring->arrangeMode().saveCurrentLayout());
     const platform::Uuid saved = PillLayouts::shared().all().back().id;
     struct Case {
         const char* name;
@@ -54,14 +56,14 @@ TEST_F(ArrangeLayouts, OfferedOnlyOnTheArrangedRoot) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         model->satelliteParent = c.folder ? std::optional<int>(0) : std::nullopt;
-        ring->submenuPath.clear();
-        if (c.drilled) ring->submenuPath.push_back(pill("f"));
+        ring->ringFolders().submenuPathForTesting().clear();
+        if (c.drilled) ring->ringFolders().submenuPathForTesting().push_back(pill("f"));
         model->editArrangeMode = c.arranging;
         const std::size_t count = PillLayouts::shared().all().size();
         const std::vector<SliceConfig> before = stored();
-        EXPECT_FALSE(ring->canSaveLayout());
-        EXPECT_FALSE(ring->saveCurrentLayout());
-        ring->restoreLayout(saved);
+        EXPECT_FALSE(ring->arrangeMode().canSaveLayout());
+        EXPECT_FALSE(ring->arrangeMode().saveCurrentLayout());
+        ring->arrangeMode().restoreLayout(saved);
         EXPECT_EQ(PillLayouts::shared().all().size(), count);
         EXPECT_EQ(stored(), before);
     }
@@ -71,11 +73,11 @@ TEST_F(ArrangeLayouts, OfferedOnlyOnTheArrangedRoot) {
 // app when it names one, else the layer; two saves in one minute share a name, not an id.
 TEST_F(ArrangeLayouts, SavingNamesTheLayout) {
     arrangeRoot(pills(3));
-    ASSERT_TRUE(ring->saveCurrentLayout());
+    ASSERT_TRUE(ring->arrangeMode().saveCurrentLayout());
     PillLibrary::shared().context.appName = "Safari";
-    ASSERT_TRUE(ring->saveCurrentLayout());
+    ASSERT_TRUE(ring->arrangeMode().saveCurrentLayout());
     PillLibrary::shared().context.appName.clear();
-    ASSERT_TRUE(ring->saveCurrentLayout());
+    ASSERT_TRUE(ring->arrangeMode().saveCurrentLayout());
     const std::vector<MenuLayout>& all = PillLayouts::shared().all();
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[0].name.rfind("Universal · Layer 1 · ", 0), 0u) << all[0].name;
@@ -91,7 +93,7 @@ TEST_F(ArrangeLayouts, SavingNamesTheLayout) {
 // used on another layer is re-minted; one undo brings back the pills from before.
 TEST_F(ArrangeLayouts, RestoringAndUndoing) {
     arrangeRoot(pills(3));
-    ASSERT_TRUE(ring->saveCurrentLayout());
+    ASSERT_TRUE(ring->arrangeMode().saveCurrentLayout());
     const MenuLayout layout = PillLayouts::shared().all().back();
     const std::vector<SliceConfig> original = stored();
 
@@ -105,7 +107,7 @@ TEST_F(ArrangeLayouts, RestoringAndUndoing) {
     ConfigManager::shared().save(std::move(copy));
     const std::vector<SliceConfig> before = stored();
 
-    ring->restoreLayout(layout.id);
+    ring->arrangeMode().restoreLayout(layout.id);
     const std::vector<SliceConfig> after = stored();
     EXPECT_EQ(faced(after), (std::vector<std::string>{"p0", "p1", "p2"}));
     EXPECT_EQ(after[0].id, original[0].id);
@@ -115,15 +117,15 @@ TEST_F(ArrangeLayouts, RestoringAndUndoing) {
     EXPECT_EQ(logged(" re-minted=1").size(), 1u);
     EXPECT_EQ(lastToast(), "Layout restored — ⌘Z to undo");
 
-    ring->arrangeUndoStep();
+    ring->arrangeMode().arrangeUndoStep();
     EXPECT_EQ(faced(stored()), faced(before));
 
     // A layout of another layer is never restored here.
     const MenuLayout elsewhere =
         PillLayouts::shared().save("x", LayoutScope::key(window), pills(1));
     const std::vector<SliceConfig> kept = stored();
-    ring->restoreLayout(elsewhere.id);
-    ring->restoreLayout(platform::Uuid::random());
+    ring->arrangeMode().restoreLayout(elsewhere.id);
+    ring->arrangeMode().restoreLayout(platform::Uuid::random());
     EXPECT_EQ(stored(), kept);
 }
 

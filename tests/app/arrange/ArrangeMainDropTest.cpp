@@ -6,8 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "ArrangeFixture.h"
+#include "Kestramond/arrange/ArrangeDrag.h"
+#include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/config/AppPaths.h"
 #include "Kestramond/diagnostics/ArrangeStampBus.h"
+#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/view/RingMetrics.h"
 #include "Platform/foundation/Bundle.h"
 
 namespace kestramond {
@@ -43,8 +48,8 @@ protected:
         EXPECT_EQ(model->editDragPreviewDst.peek(), std::nullopt);
         EXPECT_EQ(model->arrangePreview.peek(), std::nullopt);
         EXPECT_EQ(model->arrangeInnerTarget.peek(), std::nullopt);
-        EXPECT_EQ(ring->arrangeDrag.editDragBaseTable, std::nullopt);
-        EXPECT_EQ(ring->arrangeDrag.editDragSourceSlot, std::nullopt);
+        EXPECT_EQ(ring->arrangeDrag().dragState().editDragBaseTable, std::nullopt);
+        EXPECT_EQ(ring->arrangeDrag().dragState().editDragSourceSlot, std::nullopt);
         EXPECT_EQ(logged("[MOTION] release").size(), 1u) << "one root motion report";
     }
 };
@@ -54,11 +59,11 @@ protected:
 TEST_F(ArrangeMainDrop, MoveOntoAnEmptySeat) {
     holdFirst();
     const platform::Uuid held = model->slices.peek()[0].id;
-    const int saves = ring->arrangeHistory.arrangeUndoPushSerial;
-    ring->arrangeMainDrop(ArrangeSurface::root, 0, seat(7) + Point(3, 2));
+    const int saves = ring->arrangeMode().arrangeHistoryForTesting().arrangeUndoPushSerial;
+    ring->arrangeDrag().arrangeMainDrop(ArrangeSurface::root, 0, seat(7) + Point(3, 2));
 
     EXPECT_EQ(seatOf("p0"), 7);
-    EXPECT_EQ(ring->arrangeHistory.arrangeUndoPushSerial, saves + 1);
+    EXPECT_EQ(ring->arrangeMode().arrangeHistoryForTesting().arrangeUndoPushSerial, saves + 1);
     EXPECT_EQ(logged("[ARRANGE-CELL]"),
               std::vector<std::string>{
                   "[ARRANGE-CELL] [root] main → empty petal · MOVE (a swap with nobody)"});
@@ -90,7 +95,7 @@ protected:
 TEST_F(ArrangeMainDropDev, SwapReportsThePartnerFlyingIn) {
     ASSERT_TRUE(AppPaths::isDevBuild());
     holdFirst();
-    ring->arrangeMainDrop(ArrangeSurface::root, 0, seat(3));
+    ring->arrangeDrag().arrangeMainDrop(ArrangeSurface::root, 0, seat(3));
 
     EXPECT_EQ(seatOf("p0"), 3);
     EXPECT_EQ(seatOf("p3"), 0);
@@ -101,10 +106,10 @@ TEST_F(ArrangeMainDropDev, SwapReportsThePartnerFlyingIn) {
     EXPECT_EQ(ArrangeStampBus::shared().cell(), "[root] main → petal · SWAP (L21 default)");
 
     advance(3);
-    ring->arrangeMark("next", std::nullopt);
+    ring->arrangeDrag().arrangeMark("next", std::nullopt);
     EXPECT_EQ(ArrangeStampBus::shared().cell(), "⚠︎ next · 1 flew in");
     advance(1);
-    ring->arrangeMark("later", std::nullopt);
+    ring->arrangeDrag().arrangeMark("later", std::nullopt);
     advance(2.5);
     EXPECT_EQ(ArrangeStampBus::shared().cell(), "later") << "older timers leave a newer stamp";
     advance(3);
@@ -148,15 +153,15 @@ TEST_F(ArrangeMainDrop, MissesSnapBack) {
         holdRoot(3);
         const std::vector<SliceConfig> before = model->slices.peek();
         const platform::Uuid held = before[3].id;
-        if (c.compass) ring->lane = TriggerStep::Lane::compass;
-        if (c.noTable) RadialMenuController::fixedSlotTable.reset();
+        if (c.compass) ring->stateForTesting().lane = TriggerStep::Lane::compass;
+        if (c.noTable) RingMetrics::fixedSlotTable.reset();
         const std::size_t cells = logged("[ARRANGE-CELL]").size();
         const std::size_t misses = logged("[ARRANGE] main drop missed").size();
         const std::size_t reports = logged("[MOTION] release").size();
-        ring->arrangeMainDrop(ArrangeSurface::root, 3, hub() + c.at);
+        ring->arrangeDrag().arrangeMainDrop(ArrangeSurface::root, 3, hub() + c.at);
 
         EXPECT_EQ(labels(model->slices.peek()), labels(before));
-        EXPECT_EQ(ring->arrangeHistory.arrangeUndoPushSerial, 0);
+        EXPECT_EQ(ring->arrangeMode().arrangeHistoryForTesting().arrangeUndoPushSerial, 0);
         EXPECT_EQ(logged("[ARRANGE-CELL]").size(), cells + 1);
         EXPECT_EQ(logged("[ARRANGE-CELL]").back(), "[ARRANGE-CELL] main → nothing · missed");
         EXPECT_EQ(logged("[ARRANGE] main drop missed").size(), misses + 1);
@@ -165,9 +170,9 @@ TEST_F(ArrangeMainDrop, MissesSnapBack) {
         EXPECT_EQ(model->hand.offset(), Size());
         EXPECT_EQ(model->arrangePreview.peek(), std::nullopt);
         EXPECT_EQ(model->arrangeInnerTarget.peek(), std::nullopt);
-        EXPECT_EQ(ring->arrangeDrag.editDragBaseTable, std::nullopt);
+        EXPECT_EQ(ring->arrangeDrag().dragState().editDragBaseTable, std::nullopt);
         EXPECT_EQ(logged("[MOTION] release").size(), reports + 1);
-        ring->lane = TriggerStep::Lane::main;
+        ring->stateForTesting().lane = TriggerStep::Lane::main;
     }
 }
 
@@ -175,7 +180,7 @@ TEST_F(ArrangeMainDrop, MissesSnapBack) {
 // parked on that shelf in another row's box; nothing is lost.
 TEST_F(ArrangeMainDrop, ShelfDropDemotesOrShowsTheHint) {
     holdFirst();
-    ring->arrangeMainDrop(ArrangeSurface::root, 0, shelf(4));
+    ring->arrangeDrag().arrangeMainDrop(ArrangeSurface::root, 0, shelf(4));
     EXPECT_EQ(logged("[ARRANGE-CELL]"),
               std::vector<std::string>{"[ARRANGE-CELL] [root] main → shelf · demote"});
     // Parked on shelf 4 in another row's box; nothing lost.
@@ -201,7 +206,7 @@ TEST_F(ArrangeMainDrop, RefusalRoad) {
     std::vector<SliceConfig> rows = pills(7);
     rows[4] = withAlt(rows[4]);
     holdFirst(rows);
-    ring->arrangeMainDrop(ArrangeSurface::root, 0, shelf(4));
+    ring->arrangeDrag().arrangeMainDrop(ArrangeSurface::root, 0, shelf(4));
     EXPECT_EQ(logged("[ARRANGE-CELL]"),
               std::vector<std::string>{
                   "[ARRANGE-CELL] main → … · REFUSED (that row is a LINKED couple)"});
@@ -209,7 +214,7 @@ TEST_F(ArrangeMainDrop, RefusalRoad) {
               std::vector<std::string>{
                   "[ARRANGE] main drop refused by resolver: that row is a LINKED couple"});
     EXPECT_EQ(labels(model->slices.peek()), labels(rows));
-    EXPECT_EQ(ring->arrangeHistory.arrangeUndoPushSerial, 0);
+    EXPECT_EQ(ring->arrangeMode().arrangeHistoryForTesting().arrangeUndoPushSerial, 0);
     expectRootDragEnded();
 }
 
@@ -222,14 +227,15 @@ TEST_F(ArrangeMainDrop, FolderMissSettlesBackFromTheAnchor) {
     model->editDragSatIndex = 2;
     model->editDragSatID = held;
     model->hand.offset = Size(12, -5);
-    const auto bloom = ring->satBloomScreen(std::nullopt, std::nullopt, std::nullopt);
+    const auto bloom = ring->ringFolders().satBloomScreen(std::nullopt, std::nullopt, std::nullopt);
     ASSERT_TRUE(bloom);
     const Point frozen = bloom->g.petalCenters[0];
     model->editDragSatFrozenAnchor = frozen;
     const Point anchor = bloom->toScreen(frozen);
-    const Point origin = *ring->satellitePillScreenPoint(2, std::nullopt, std::nullopt);
+    const Point origin =
+        *ring->ringFolders().satellitePillScreenPoint(2, std::nullopt, std::nullopt);
 
-    ring->arrangeMainDrop(ArrangeSurface::satellite, 2, hub() + Point(0, -150));
+    ring->arrangeDrag().arrangeMainDrop(ArrangeSurface::satellite, 2, hub() + Point(0, -150));
     EXPECT_EQ(logged("[ARRANGE-CELL]"),
               std::vector<std::string>{"[ARRANGE-CELL] main → nothing · missed"});
     EXPECT_EQ(model->editDragSatIndex.peek(), std::nullopt);
@@ -239,7 +245,7 @@ TEST_F(ArrangeMainDrop, FolderMissSettlesBackFromTheAnchor) {
     const Size settle = ArrangeMotion::shared().settleOffset(ArrangeSurface::satellite, held);
     EXPECT_NEAR(settle.width, 12 - (origin.x - anchor.x), 1e-9);
     EXPECT_NEAR(settle.height, -5 + (origin.y - anchor.y), 1e-9);
-    EXPECT_EQ(ring->arrangeHistory.arrangeUndoPushSerial, 0);
+    EXPECT_EQ(ring->arrangeMode().arrangeHistoryForTesting().arrangeUndoPushSerial, 0);
     advance(0.4);
     EXPECT_EQ(logged("[SEATS] after-cancel").size(), 1u);
 }

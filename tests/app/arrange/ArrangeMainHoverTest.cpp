@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ArrangeFixture.h"
+#include "Kestramond/arrange/ArrangeDrag.h"
 
 namespace kestramond {
 namespace {
@@ -19,17 +20,17 @@ protected:
         arrangeRoot(pills(7));
         holdRoot(0);
     }
-    void hover(Point at) { ring->arrangeMainHover(ArrangeSurface::root, at, 0); }
+    void hover(Point at) { ring->arrangeDrag().arrangeMainHover(ArrangeSurface::root, at, 0); }
 };
 
 // This test verifies that a root hover without the drag's seat table does nothing at all.
 TEST_F(ArrangeMainHover, NoSeatTableNoHover) {
-    ring->arrangeDrag.editDragBaseTable.reset();
+    ring->arrangeDrag().dragStateForTesting().editDragBaseTable.reset();
     WriteCount preview(model->arrangePreview);
     WriteCount inner(model->arrangeInnerTarget);
     hover(seat(3));
     EXPECT_EQ(preview.writes + inner.writes, 0);
-    EXPECT_EQ(ring->arrangeDrag.satPetalPreviewTarget, std::nullopt);
+    EXPECT_EQ(ring->arrangeDrag().dragState().satPetalPreviewTarget, std::nullopt);
 }
 
 // This test verifies the edge-triggered petal preview: published on entering seat 3, nothing
@@ -67,7 +68,8 @@ TEST_F(ArrangeMainHover, PreviewOnlyWhenTheTargetChanges) {
     EXPECT_EQ(preview.writes + dst.writes + inner.writes, cleared) << "cleared once, then quiet";
 
     hover(seat(0) + Point(1, 1));
-    EXPECT_EQ(ring->arrangeDrag.satPetalPreviewTarget, std::nullopt) << "its own seat";
+    EXPECT_EQ(ring->arrangeDrag().dragState().satPetalPreviewTarget, std::nullopt)
+        << "its own seat";
     EXPECT_EQ(model->arrangePreview.peek(), std::nullopt);
 }
 

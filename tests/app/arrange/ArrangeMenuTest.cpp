@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "ArrangeFixture.h"
+#include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/library/LayerDisplayName.h"
 #include "Kestramond/library/PillLibrary.h"
+#include "Kestramond/menu/RingComposition.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/view/LayerPopoverController.h"
 
@@ -33,21 +35,23 @@ protected:
             if (!p.isFaceless()) out.push_back(p.label);
         return out;
     }
-    std::size_t steps() const { return ring->arrangeHistory.arrangeUndoStack.size(); }
+    std::size_t steps() const {
+        return ring->arrangeMode().arrangeHistoryForTesting().arrangeUndoStack.size();
+    }
 };
 
 // This test verifies adding layers: each add switches to the new layer and leaves one undo
 // step; at twelve the add is refused with its reason and nothing is saved.
 TEST_F(ArrangeMenu, AddingLayersUpToTwelve) {
     for (int n = 5; n <= 12; ++n) {
-        ring->arrangeAddLayer();
+        ring->arrangeMode().arrangeAddLayer();
         ASSERT_EQ(menu().layers.size(), static_cast<std::size_t>(n));
-        EXPECT_EQ(ring->currentLayerID, menu().layers.back().id);
+        EXPECT_EQ(ring->currentLayerID(), menu().layers.back().id);
     }
     EXPECT_EQ(steps(), 8u);
     EXPECT_EQ(logged("[ARRANGE] layers: add a layer (universal)").size(), 8u);
     const RadialConfig before = ConfigManager::shared().config();
-    ring->arrangeAddLayer();
+    ring->arrangeMode().arrangeAddLayer();
     EXPECT_EQ(menu().layers.size(), 12u);
     EXPECT_TRUE(ConfigManager::shared().config() == before);
     EXPECT_EQ(steps(), 8u);
@@ -59,7 +63,7 @@ TEST_F(ArrangeMenu, AddingLayersUpToTwelve) {
 // outside arrange mode only a log line is written.
 TEST_F(ArrangeMenu, GateRefusesWithAFolderOpenOrOutsideArrange) {
     model->satelliteParent = 0;
-    ring->arrangeAddLayer();
+    ring->arrangeMode().arrangeAddLayer();
     EXPECT_EQ(menu().layers.size(), 4u);
     EXPECT_EQ(logged("[LAYER] key refused — add a layer refused — a folder is open; its layers "
                      "belong to the menu behind it")
@@ -73,7 +77,7 @@ TEST_F(ArrangeMenu, GateRefusesWithAFolderOpenOrOutsideArrange) {
     model->satelliteParent = std::nullopt;
 
     model->editArrangeMode = false;
-    ring->arrangeRenameLayer(layerID(1), "Z");
+    ring->arrangeMode().arrangeRenameLayer(layerID(1), "Z");
     EXPECT_EQ(names()[1], "B");
     EXPECT_EQ(logged("[ARRANGE] rename a layer refused — no stored menu is being arranged").size(),
               1u);
@@ -83,25 +87,26 @@ TEST_F(ArrangeMenu, GateRefusesWithAFolderOpenOrOutsideArrange) {
 // This test verifies that undo of an add goes back to the layer on show and removes the added
 // layer with what it held; redo brings it back and shows it again.
 TEST_F(ArrangeMenu, UndoAndRedoOfAnAdd) {
-    ring->arrangeSwitchLayer(layerID(1), "row", false);
-    ring->arrangeAddLayer();
+    ring->arrangeMode().arrangeSwitchLayer(layerID(1), "row", false);
+    ring->arrangeMode().arrangeAddLayer();
     const platform::Uuid added = menu().layers.back().id;
-    ASSERT_EQ(ring->currentLayerID, added);
+    ASSERT_EQ(ring->currentLayerID(), added);
 
-    ring->arrangeUndoStep();
+    ring->arrangeMode().arrangeUndoStep();
     EXPECT_EQ(menu().layers.size(), 4u);
-    EXPECT_EQ(ring->currentLayerID, layerID(1));
-    EXPECT_EQ(ring->arrangeHistory.arrangeRedoStack.size(), 1u);
+    EXPECT_EQ(ring->currentLayerID(), layerID(1));
+    EXPECT_EQ(ring->arrangeMode().arrangeHistoryForTesting().arrangeRedoStack.size(), 1u);
     EXPECT_TRUE(model->arrangeCanRedo.peek());
     EXPECT_EQ(logged("[ARRANGE] undo → the menu's layers restored (universal, 4 layers)").size(),
               1u);
 
-    ring->arrangeRedoStep();
+    ring->arrangeMode().arrangeRedoStep();
     EXPECT_EQ(menu().layers.size(), 5u);
     EXPECT_EQ(menu().layers.back().id, added);
-    EXPECT_EQ(ring->currentLayerID, added);
+    EXPECT_EQ(ring->currentLayerID(), added);
     EXPECT_EQ(steps(), 1u);
-    EXPECT_EQ(ring->arrangeHistory.arrangeUndoPushSerial, 1) << "replays push nothing";
+    EXPECT_EQ(ring->arrangeMode().arrangeHistoryForTesting().arrangeUndoPushSerial, 1)
+        << "replays push nothing";
 }
 
 // This test verifies deleting layers: the shown start layer switches to its neighbour first,
@@ -126,18 +131,19 @@ TEST_F(ArrangeMenu, DeletingLayersAndUndoingIt) {
             TearDown();
             SetUp();
         }
-        ring->arrangeSwitchLayer(layerID(c.shown), "row", false);
+        ring->arrangeMode().arrangeSwitchLayer(layerID(c.shown), "row", false);
         const platform::Uuid gone = layerID(c.deleted);
         const platform::Uuid lands = layerID(c.landsOn);
         const std::vector<std::string> pillsBefore = facedOf(gone);
-        LayerPopoverController::shared().present(gone, "universal", hub(), std::nullopt, *ring);
+        LayerPopoverController::shared().present(gone, "universal", hub(), std::nullopt,
+                                                 ring->arrangeMode());
         ASSERT_TRUE(LayerPopoverController::shared().panel);
         forgetLogged();
 
-        ring->arrangeDeleteLayer(gone);
+        ring->arrangeMode().arrangeDeleteLayer(gone);
         EXPECT_EQ(menu().layers.size(), 3u);
         EXPECT_FALSE(menu().index(gone));
-        EXPECT_EQ(ring->currentLayerID, lands);
+        EXPECT_EQ(ring->currentLayerID(), lands);
         EXPECT_EQ(menu().startLayerID == menu().layers[0].id && c.startMoves, c.startMoves);
         const std::string position = std::to_string(c.deleted + 1);
         const std::string name(1, static_cast<char>('A' + c.deleted));
@@ -153,12 +159,12 @@ TEST_F(ArrangeMenu, DeletingLayersAndUndoingIt) {
         EXPECT_EQ(FiredToast::presented().back().view.text, "Deleted layer " + position);
         EXPECT_EQ(FiredToast::presented().back().hold, 4);
 
-        ring->arrangeUndoStep();
+        ring->arrangeMode().arrangeUndoStep();
         EXPECT_EQ(menu().layers.size(), 4u);
         EXPECT_EQ(menu().layers[static_cast<std::size_t>(c.deleted)].id, gone);
         EXPECT_EQ(facedOf(gone), pillsBefore);
         EXPECT_EQ(menu().startLayerID, layerID(0));
-        EXPECT_EQ(ring->currentLayerID, layerID(c.shown));
+        EXPECT_EQ(ring->currentLayerID(), layerID(c.shown));
     }
 }
 
@@ -167,9 +173,10 @@ TEST_F(ArrangeMenu, TheLastLayerStays) {
     RadialConfig copy = ConfigManager::shared().config();
     copy.menus.at("universal").layers.resize(1);
     ConfigManager::shared().save(std::move(copy));
-    ring->recomposeSessionRing();
-    LayerPopoverController::shared().present(layerID(0), "universal", hub(), std::nullopt, *ring);
-    ring->arrangeDeleteLayer(layerID(0));
+    ring->ringComposition().recomposeSessionRing();
+    LayerPopoverController::shared().present(layerID(0), "universal", hub(), std::nullopt,
+                                             ring->arrangeMode());
+    ring->arrangeMode().arrangeDeleteLayer(layerID(0));
     EXPECT_EQ(menu().layers.size(), 1u);
     EXPECT_EQ(logged("[LAYER] key refused — the last layer of a menu is never deleted").size(), 1u);
     EXPECT_TRUE(LayerPopoverController::shared().panel) << "the popover stays open";
@@ -178,25 +185,25 @@ TEST_F(ArrangeMenu, TheLastLayerStays) {
 // This test verifies the popover's actions: a change saves and leaves one step; the same name
 // (spaces around it too), a key another layer holds and the start again change nothing.
 TEST_F(ArrangeMenu, PopoverActionsChangeOnlyWhatDiffers) {
-    ring->arrangeRenameLayer(layerID(1), "  B \n");
-    ring->arrangeMakeStartLayer(layerID(0));
-    const LayerKeyVerdict duplicate = ring->arrangeSetLayerKey(layerID(1), "3");
+    ring->arrangeMode().arrangeRenameLayer(layerID(1), "  B \n");
+    ring->arrangeMode().arrangeMakeStartLayer(layerID(0));
+    const LayerKeyVerdict duplicate = ring->arrangeMode().arrangeSetLayerKey(layerID(1), "3");
     EXPECT_EQ(duplicate, LayerKeyVerdict::duplicate(2));
     EXPECT_EQ(steps(), 0u);
     EXPECT_EQ(logged("— nothing changed").size(), 3u);
 
-    ring->arrangeRenameLayer(layerID(1), " Work ");
+    ring->arrangeMode().arrangeRenameLayer(layerID(1), " Work ");
     EXPECT_EQ(names()[1], "Work");
-    EXPECT_EQ(ring->arrangeSetLayerKey(layerID(1), "9"), LayerKeyVerdict::set());
+    EXPECT_EQ(ring->arrangeMode().arrangeSetLayerKey(layerID(1), "9"), LayerKeyVerdict::set());
     EXPECT_EQ(menu().layers[1].key, "9");
-    ring->arrangeMakeStartLayer(layerID(2));
+    ring->arrangeMode().arrangeMakeStartLayer(layerID(2));
     EXPECT_EQ(menu().startLayerID, layerID(2));
     EXPECT_EQ(steps(), 3u);
     EXPECT_EQ(model->arrangeLayerRowStore.layerFaces.get()[1].name, "Work");
 
-    ring->arrangeUndoStep();
-    ring->arrangeUndoStep();
-    ring->arrangeUndoStep();
+    ring->arrangeMode().arrangeUndoStep();
+    ring->arrangeMode().arrangeUndoStep();
+    ring->arrangeMode().arrangeUndoStep();
     EXPECT_EQ(names()[1], "B");
     EXPECT_EQ(menu().layers[1].key, "2");
     EXPECT_EQ(menu().startLayerID, layerID(0));
@@ -211,23 +218,24 @@ TEST_F(ArrangeMenu, StructureStepsLeaveBlanksOutAndWaitForFolders) {
     rows.push_back(blank);
     copy.menus.at("universal").layers[0].slices = rows;
     ConfigManager::shared().save(std::move(copy));
-    RadialMenuController::arrangeEmptySliceIDs.insert(blank.id);
+    ring->arrangeMode().arrangeEmptySliceIDsForTesting().insert(blank.id);
 
-    const std::optional<ArrangeSnapshot> snapshot = ring->structuralSnapshot(std::nullopt);
+    const std::optional<ArrangeSnapshot> snapshot =
+        ring->arrangeMode().structuralSnapshot(std::nullopt);
     ASSERT_TRUE(snapshot && snapshot->structure);
     EXPECT_EQ(snapshot->structure->layers[0].slices.size(), 2u);
     EXPECT_EQ(snapshot->ref.layerID, layerID(0));
     EXPECT_TRUE(snapshot->slices.empty());
 
-    ring->arrangeRenameLayer(layerID(2), "Z");
+    ring->arrangeMode().arrangeRenameLayer(layerID(2), "Z");
     model->satelliteParent = 0;
-    ring->arrangeUndoStep();
+    ring->arrangeMode().arrangeUndoStep();
     EXPECT_EQ(names()[2], "Z");
     EXPECT_EQ(steps(), 1u);
     EXPECT_EQ(logged("undo refused — a folder is open; its step changes the menu's layers").size(),
               1u);
     model->satelliteParent = std::nullopt;
-    ring->arrangeUndoStep();
+    ring->arrangeMode().arrangeUndoStep();
     EXPECT_EQ(names()[2], "C");
     EXPECT_EQ(steps(), 0u);
 }
@@ -238,9 +246,9 @@ TEST_F(ArrangeMenu, StructureStepsLeaveBlanksOutAndWaitForFolders) {
 TEST_F(ArrangeMenu, AStructureStepThatCannotBeRestoredStays) {
     MenuLayers<SliceConfig> structure = menu();
     structure.layers.erase(structure.layers.begin());
-    ring->pushArrangeUndo({{"universal", platform::Uuid::random()}, {}, structure});
+    ring->arrangeMode().pushArrangeUndo({{"universal", platform::Uuid::random()}, {}, structure});
     const RadialConfig before = ConfigManager::shared().config();
-    ring->arrangeUndoStep();
+    ring->arrangeMode().arrangeUndoStep();
     EXPECT_TRUE(ConfigManager::shared().config() == before);
     EXPECT_EQ(steps(), 1u);
     EXPECT_EQ(felt(HapticFeel::cancel), 1u);

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "ArrangeFixture.h"
+#include "Kestramond/arrange/ArrangeDrag.h"
+#include "Kestramond/hand/RingHand.h"
 #include "Kestramond/library/LibraryIdentity.h"
 #include "Kestramond/library/PillLibrary.h"
+#include "Kestramond/menu/RingGeometry.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/panel/TrayPanel.h"
 #include "Kestramond/triggers/HotkeyManager.h"
@@ -24,7 +27,7 @@ protected:
         HotkeyManager::liveModifierRaws = 0;
         ArrangeFixture::TearDown();
     }
-    Point pillAt(int i) { return *ring->pillScreenPoint(i); }
+    Point pillAt(int i) { return *ring->ringGeometry().pillScreenPoint(i); }
     std::vector<std::string> infos() {
         std::vector<std::string> out;
         for (const auto& info : FiredToast::shownInfos()) out.push_back(info.text);
@@ -44,15 +47,16 @@ TEST_F(ArrangePlace, RootLandingsOnShelvesAndSeats) {
     std::vector<SliceConfig> rows = pills(5);
     rows[3] = SliceConfig::blank(platform::Uuid::random());
     arrangeRoot(rows);
-    EXPECT_TRUE(ring->placeNewSlice(pill("N"), outward(shelf(1), 8), false, "LIBTEMPLATE"));
+    EXPECT_TRUE(
+        ring->arrangeDrag().placeNewSlice(pill("N"), outward(shelf(1), 8), false, "LIBTEMPLATE"));
     EXPECT_EQ(stored()[1].altAction()->label, "N");
     EXPECT_EQ(logged("[LIBTEMPLATE] → shelf slot 1 (engine arriveAlt, parked grey)").size(), 1u);
 
-    EXPECT_TRUE(ring->placeNewSlice(pill("M"), seat(3), false, "LIBTEMPLATE"));
+    EXPECT_TRUE(ring->arrangeDrag().placeNewSlice(pill("M"), seat(3), false, "LIBTEMPLATE"));
     EXPECT_EQ(logged("[LIBTEMPLATE] → seat 3 as a main pill (engine arriveMain)").size(), 1u);
 
-    const Point middle{ring->panel->frame().midX(), ring->panel->frame().midY()};
-    EXPECT_FALSE(ring->placeNewSlice(pill("X"), middle, false, "COPY"));
+    const Point middle{ring->panel()->frame().midX(), ring->panel()->frame().midY()};
+    EXPECT_FALSE(ring->arrangeDrag().placeNewSlice(pill("X"), middle, false, "COPY"));
     EXPECT_EQ(logged("[COPY] dropped on nothing — kept.").size(), 1u);
 }
 
@@ -67,13 +71,13 @@ TEST_F(ArrangePlace, DropsOnAPill) {
     rows[1].children = pills(7, "f");
     rows[2] = withAlt(rows[2]);
     arrangeRoot(rows);
-    EXPECT_TRUE(ring->placeNewSlice(pill("A"), pillAt(0), true, "LIBCOPY"));
+    EXPECT_TRUE(ring->arrangeDrag().placeNewSlice(pill("A"), pillAt(0), true, "LIBCOPY"));
     EXPECT_EQ(stored()[0].children->back().label, "A");
-    EXPECT_FALSE(ring->placeNewSlice(pill("B"), pillAt(1), false, "LIBCOPY"));
+    EXPECT_FALSE(ring->arrangeDrag().placeNewSlice(pill("B"), pillAt(1), false, "LIBCOPY"));
     EXPECT_EQ(logged("[LIBCOPY] folder p1 is full (7) — refused").size(), 1u);
-    EXPECT_FALSE(ring->placeNewSlice(pill("C"), pillAt(2), true, "LIBCOPY"));
+    EXPECT_FALSE(ring->arrangeDrag().placeNewSlice(pill("C"), pillAt(2), true, "LIBCOPY"));
     EXPECT_EQ(infos().back(), "That spot is taken");
-    EXPECT_TRUE(ring->placeNewSlice(pill("D"), pillAt(4), false, "LIBCOPY"));
+    EXPECT_TRUE(ring->arrangeDrag().placeNewSlice(pill("D"), pillAt(4), false, "LIBCOPY"));
     EXPECT_EQ(logged("[LIBCOPY] → main (occupant pushed to his shelf, engine arriveMain)").size(),
               1u);
     EXPECT_EQ(model->slices.peek().size(), stored().size());
@@ -85,8 +89,8 @@ TEST_F(ArrangePlace, PillUnderSkipsBlanks) {
     std::vector<SliceConfig> rows = pills(4);
     rows[1] = SliceConfig::blank(platform::Uuid::random());
     arrangeRoot(rows);
-    EXPECT_EQ(ring->pillUnder(pillAt(1)), std::nullopt);
-    EXPECT_EQ(ring->pillUnder(pillAt(2)), 2);
+    EXPECT_EQ(ring->arrangeDrag().pillUnder(pillAt(1)), std::nullopt);
+    EXPECT_EQ(ring->arrangeDrag().pillUnder(pillAt(2)), 2);
 }
 
 // This test verifies library drags: refused on the compass with the conditions logged; the
@@ -98,27 +102,27 @@ TEST_F(ArrangePlace, LibraryDragsMarkAndPlace) {
     PillLibrary::shared().entries.push_back({unnamed, "saved"});
     const LibraryDragItem item = LibraryDragItem::template_(PillLibrary::shared().entries[0].id);
 
-    ring->lane = TriggerStep::Lane::compass;
-    EXPECT_FALSE(ring->beginLibraryDrag(item));
+    ring->stateForTesting().lane = TriggerStep::Lane::compass;
+    EXPECT_FALSE(ring->arrangeDrag().beginLibraryDrag(item));
     EXPECT_EQ(logged("[LIBRARY] drag refused — visible=true arrange=true folderOpen=false "
                      "compass=true")
                   .size(),
               1u);
-    ring->lane = TriggerStep::Lane::main;
-    ASSERT_TRUE(ring->beginLibraryDrag(item));
-    ring->updateLibraryDrag(seat(6));
+    ring->stateForTesting().lane = TriggerStep::Lane::main;
+    ASSERT_TRUE(ring->arrangeDrag().beginLibraryDrag(item));
+    ring->arrangeDrag().updateLibraryDrag(seat(6));
     EXPECT_EQ(model->chipTargetSlot.peek(), 6);
-    ring->updateLibraryDrag(pillAt(1));
+    ring->arrangeDrag().updateLibraryDrag(pillAt(1));
     EXPECT_EQ(model->chipTargetPill.peek(), 1);
     EXPECT_EQ(model->chipTargetSlot.peek(), std::nullopt);
-    ring->updateLibraryDrag(outward(shelf(2), 5));
+    ring->arrangeDrag().updateLibraryDrag(outward(shelf(2), 5));
     EXPECT_EQ(model->chipTargetShelf.peek(), 2);
     EXPECT_EQ(model->chipTargetPill.peek(), std::nullopt);
 
-    EXPECT_TRUE(ring->dropLibraryDrag(seat(6), false));
+    EXPECT_TRUE(ring->arrangeDrag().dropLibraryDrag(seat(6), false));
     EXPECT_EQ(presented().back(), "Placed: pill");
     EXPECT_EQ(model->chipTargetShelf.peek(), std::nullopt);
-    EXPECT_FALSE(ring->libraryDrag.libraryDragItem);
+    EXPECT_FALSE(ring->arrangeDrag().libraryDrag().libraryDragItem);
     EXPECT_EQ(PillLibrary::shared().entries.size(), 1u) << "the item stays in the library";
 }
 
@@ -128,10 +132,10 @@ TEST_F(ArrangePlace, DraftDragsLeaveTheDrafts) {
     arrangeRoot(pills(4));
     PillLibrary::shared().addDraft(pill(""), "draft");
     const platform::Uuid id = PillLibrary::shared().drafts()[0].id;
-    ring->beginDraftDrag(id);
-    ring->updateDraftDrag(seat(5));
+    ring->arrangeDrag().beginDraftDrag(id);
+    ring->arrangeDrag().updateDraftDrag(seat(5));
     EXPECT_EQ(model->editDragGhostSlot.peek(), 5);
-    ring->dropDraftDrag(seat(5), false);
+    ring->arrangeDrag().dropDraftDrag(seat(5), false);
     EXPECT_TRUE(PillLibrary::shared().drafts().empty());
     EXPECT_EQ(presented().back(), "Placed: ");
     EXPECT_EQ(model->editDragGhostSlot.peek(), std::nullopt);
@@ -160,15 +164,15 @@ TEST_F(ArrangePlace, CopyDragLandings) {
     cases[2].release = seat(6);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ring->beginEditPress(pillAt(0));
-        ASSERT_TRUE(ring->beginCopyDragIfOption(pillAt(0) + Point{10, 0}));
-        EXPECT_TRUE(ring->endCopyDrag(c.release));
+        ring->arrangeDrag().beginEditPress(pillAt(0));
+        ASSERT_TRUE(ring->arrangeDrag().beginCopyDragIfOption(pillAt(0) + Point{10, 0}));
+        EXPECT_TRUE(ring->arrangeDrag().endCopyDrag(c.release));
         EXPECT_EQ(logged(c.line).size(), 1u);
-        EXPECT_FALSE(ring->libraryDrag.libraryDragItem);
+        EXPECT_FALSE(ring->arrangeDrag().libraryDrag().libraryDragItem);
     }
     EXPECT_EQ(PillLibrary::shared().tray.size(), 1u);
     EXPECT_EQ(stored().size(), 5u);
-    EXPECT_FALSE(ring->endCopyDrag(seat(6))) << "no copy drag: nothing to end";
+    EXPECT_FALSE(ring->arrangeDrag().endCopyDrag(seat(6))) << "no copy drag: nothing to end";
 }
 
 // This test verifies the reveal: a pill living as an alternate marks its root pill; a newer
@@ -179,11 +183,11 @@ TEST_F(ArrangePlace, RevealMarksTheHomeForAMoment) {
     arrangeRoot(rows);
     PillHome home;
     home.layerTitle = "Work";
-    ring->revealPillHome(home, libraryIdentity(*model->slices.peek()[2].altAction()));
+    ring->arrangeDrag().revealPillHome(home, libraryIdentity(*model->slices.peek()[2].altAction()));
     EXPECT_EQ(model->chipTargetPill.peek(), 2);
     EXPECT_EQ(presented().back(), "Universal · Work");
     advance(1);
-    ring->revealPillHome(home, libraryIdentity(model->slices.peek()[1]));
+    ring->arrangeDrag().revealPillHome(home, libraryIdentity(model->slices.peek()[1]));
     advance(0.5);
     EXPECT_EQ(model->chipTargetPill.peek(), 1) << "the first timer left the newer mark";
     advance(1);
@@ -201,16 +205,16 @@ protected:
 TEST_F(ArrangeArmCharge, HeldStillTheChargeFillsIn2Point4Seconds) {
     openStored(pills(4));
     platform::UserDefaults::standard().set("dev.armCharge", true);
-    ring->stickyFlickSelection = 1;
+    ring->ringHand().stickyFlickSelectionForTesting() = 1;
     model->stickySelection = 1;
     model->stickyPillScreen = desktop().pointer();
-    ring->isTriggerActivelyHeld = true;
-    for (double t = 0; t <= 2.45; t += 0.05) ring->stepArmCharge(100 + t);
+    ring->stateForTesting().isTriggerActivelyHeld = true;
+    for (double t = 0; t <= 2.45; t += 0.05) ring->ringHand().stepArmCharge(100 + t);
     EXPECT_GE(model->armCharge.peek().tension, 1);
     EXPECT_EQ(logged("[ARM-CHARGE] full — held").size(), 1u);
     EXPECT_EQ(logged("[ARM-CHARGE] on — pill 1").size(), 1u);
     model->stickyIsCancel = true;
-    ring->stepArmCharge(103);
+    ring->ringHand().stepArmCharge(103);
     EXPECT_EQ(model->armCharge.peek(), ArmCharge::Sample::idle);
     EXPECT_EQ(logged("[ARM-CHARGE] off").size(), 1u);
 }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "ArrangeFixture.h"
+#include "Kestramond/arrange/ArrangeDrag.h"
+#include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/diagnostics/DragTrace.h"
 #include "Kestramond/library/PillLibrary.h"
 #include "Kestramond/library/PillLibraryPanel.h"
@@ -34,12 +36,12 @@ protected:
         model->satRevealGhost = true;
         model->satRevealAtStart = true;
         model->arrangeInnerTarget = 2;
-        ring->arrangeDrag.satPetalPreviewTarget = 2;
-        ring->arrangeDrag.satSplitSeatsPublished = true;
+        ring->arrangeDrag().dragStateForTesting().satPetalPreviewTarget = 2;
+        ring->arrangeDrag().dragStateForTesting().satSplitSeatsPublished = true;
     }
     std::optional<Animation> reorderAnimation() {
         std::optional<Animation> seen;
-        ring->publishReorder([&seen] { seen = platform::ui::currentAnimation(); });
+        ring->arrangeDrag().publishReorder([&seen] { seen = platform::ui::currentAnimation(); });
         return seen;
     }
 };
@@ -56,7 +58,7 @@ TEST_F(ArrangePublish, ReorderAnimationFollowsTheSettings) {
     desktop().reduceMotion = true;
     EXPECT_EQ(reorderAnimation(), Animation::easeOut(0.12));
     desktop().reduceMotion = false;
-    ring->arrangeDrag.exitResyncCut = true;
+    ring->arrangeDrag().dragStateForTesting().exitResyncCut = true;
     EXPECT_EQ(reorderAnimation(), std::nullopt);
 }
 
@@ -65,15 +67,15 @@ TEST_F(ArrangePublish, ReorderAnimationFollowsTheSettings) {
 TEST_F(ArrangePublish, RigidCommit) {
     bool rigid = false;
     std::optional<Animation> animation = Animation::linear(1);
-    ring->publishReorder([&] {
-        ring->commitArrangeDrop([&] {
-            rigid = ring->arrangeDrag.arrangeCommitRigid;
+    ring->arrangeDrag().publishReorder([&] {
+        ring->arrangeDrag().commitArrangeDrop([&] {
+            rigid = ring->arrangeDrag().dragState().arrangeCommitRigid;
             animation = platform::ui::currentAnimation();
         });
     });
     EXPECT_TRUE(rigid);
     EXPECT_EQ(animation, std::nullopt);
-    EXPECT_FALSE(ring->arrangeDrag.arrangeCommitRigid);
+    EXPECT_FALSE(ring->arrangeDrag().dragState().arrangeCommitRigid);
 }
 
 // This test verifies the end of a folder drag: committed, every preview, the reveal ghost and the
@@ -86,15 +88,15 @@ TEST_F(ArrangePublish, FolderDragEndsCommittedOrCancelled) {
         WriteCount preview(model->arrangePreview);
         WriteCount held(model->satPreviewHeldSeat);
         WriteCount ghost(model->satRevealGhost);
-        ring->clearSatDragLive(committed);
+        ring->arrangeDrag().clearSatDragLive(committed);
 
         EXPECT_EQ(model->arrangePreview.peek(), std::nullopt);
         EXPECT_EQ(model->satPreviewHeldSeat.peek(), std::nullopt);
         EXPECT_FALSE(model->satRevealGhost.peek());
         EXPECT_FALSE(model->satRevealAtStart.peek());
         EXPECT_EQ(model->arrangeInnerTarget.peek(), std::nullopt);
-        EXPECT_EQ(ring->arrangeDrag.satPetalPreviewTarget, std::nullopt);
-        EXPECT_FALSE(ring->arrangeDrag.satSplitSeatsPublished);
+        EXPECT_EQ(ring->arrangeDrag().dragState().satPetalPreviewTarget, std::nullopt);
+        EXPECT_FALSE(ring->arrangeDrag().dragState().satSplitSeatsPublished);
         const std::optional<Animation> expected =
             committed ? std::nullopt : std::optional(Animation::spring(0.3, 0.78));
         for (const auto* count : {&preview.animations, &held.animations})
@@ -116,7 +118,7 @@ TEST_F(ArrangePublish, FolderDragEndsCommittedOrCancelled) {
 // before the 0.35 s are up leaves nothing to run.
 TEST_F(ArrangePublish, SeatLogOutlivesNoController) {
     folderMidDrag();
-    ring->clearSatDragLive(false);
+    ring->arrangeDrag().clearSatDragLive(false);
     ring.reset();
     advance(1);
     EXPECT_TRUE(logged("[SEATS]").empty());
@@ -127,8 +129,9 @@ TEST_F(ArrangePublish, SeatLogOutlivesNoController) {
 // its flight made stale, the tray drop flag off, the four markers clear.
 TEST_F(ArrangePublish, MarkersAndFurnitureComeDown) {
     arrangeRoot(pills(5));
-    ring->handRoomFrame = ring->panel->frame();  // a pill held grew the window
-    ring->panel->setLevel(platform::WindowLevels::screenSaver);
+    ring->arrangeMode().handRoomFrameForTesting() =
+        ring->panel()->frame();  // a pill held grew the window
+    ring->panel()->setLevel(platform::WindowLevels::screenSaver);
     PillLibraryPanel& library = PillLibraryPanel::shared();
     library.ghostPanel = std::make_shared<platform::Panel>(platform::Rect(0, 0, 40, 40),
                                                            platform::StyleMask::borderless,
@@ -141,15 +144,16 @@ TEST_F(ArrangePublish, MarkersAndFurnitureComeDown) {
     model->arrangeSliceTarget = 3;
     model->arrangeOuterFrom = 4;
 
-    ring->arrangeClearMarkers();
-    EXPECT_EQ(ring->panel->level(), platform::WindowLevels::popUpMenu);
+    ring->arrangeDrag().arrangeClearMarkers();
+    EXPECT_EQ(ring->panel()->level(), platform::WindowLevels::popUpMenu);
     EXPECT_FALSE(library.ghostPanel->isVisible());
     EXPECT_EQ(library.ghostFlight, flight + 1);
     EXPECT_FALSE(PillLibrary::shared().trayDropActive);
     for (const auto* marker : {&model->arrangeInnerTarget, &model->arrangeOuterTarget,
                                &model->arrangeSliceTarget, &model->arrangeOuterFrom})
         EXPECT_EQ(marker->peek(), std::nullopt);
-    EXPECT_TRUE(ring->handRoomRestore.has_value()) << "the grown window's shrink is scheduled";
+    EXPECT_TRUE(ring->arrangeMode().handRoomRestore().has_value())
+        << "the grown window's shrink is scheduled";
 }
 
 // This test verifies the drag trace at the end of a folder drag: one event while it has room,
@@ -164,7 +168,7 @@ TEST_F(ArrangePublish, DragTraceEventsStopWhenFull) {
             const std::lock_guard<std::mutex> hold(DragTrace::lock());
             DragTrace::samples().assign(full ? DragTrace::kCapacity : 0, DragTrace::Sample{});
         }
-        ring->clearSatDragLive(true);
+        ring->arrangeDrag().clearSatDragLive(true);
         const std::lock_guard<std::mutex> hold(DragTrace::lock());
         const std::vector<DragTrace::Sample>& samples = DragTrace::samples();
         if (full) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ArrangeFixture.h"
+#include "Kestramond/arrange/ArrangeDrag.h"
 
 namespace kestramond {
 namespace {
@@ -36,16 +37,16 @@ TEST_F(ArrangeRecords, ShadowVerdicts) {
     std::size_t lines = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ring->recordArrangeScene(ArrangeSurface::root, SatHover::Held::main(0), false, false,
-                                 seat(3));
-        ASSERT_EQ(ring->arrangeDrag.satShadowOp, engine);
-        ring->arrangeMark("x", c.live);
+        ring->arrangeDrag().recordArrangeScene(ArrangeSurface::root, SatHover::Held::main(0), false,
+                                               false, seat(3));
+        ASSERT_EQ(ring->arrangeDrag().dragState().satShadowOp, engine);
+        ring->arrangeDrag().arrangeMark("x", c.live);
         const std::vector<std::string> shadow = logged("[ARRANGE-SHADOW]");
         ASSERT_EQ(shadow.size(), ++lines);
         EXPECT_EQ(shadow.back().substr(0, c.verdict.size()), c.verdict);
-        EXPECT_EQ(ring->arrangeDrag.satShadowPending, std::nullopt) << "consumed";
+        EXPECT_EQ(ring->arrangeDrag().dragState().satShadowPending, std::nullopt) << "consumed";
     }
-    ring->arrangeMark("y", engine);
+    ring->arrangeDrag().arrangeMark("y", engine);
     EXPECT_EQ(logged("[ARRANGE-SHADOW]").size(), lines);
     EXPECT_EQ(logged("[ARRANGE-CELL]").back(), "[ARRANGE-CELL] y");
 }
@@ -56,15 +57,15 @@ TEST_F(ArrangeRecords, DirtyReportNamesEveryMovedPill) {
     std::vector<SliceConfig> rows = model->slices.peek();
     rows[5] = withAlt(rows[5], 6);
     model->slices = rows;
-    RadialMenuController::DrawnSeats before = ring->rootDrawnSlots(false);
+    ArrangeDrag::DrawnSeats before = ring->arrangeDrag().rootDrawnSlots(false);
     before[rows[1].id] = 4;               // drawn elsewhere: flies in
     before[rows[5].altAction()->id] = 2;  // the parked alternative too
     before[rows[0].id] = 7;               // held: never reported
-    ring->reportReleaseMotion(before, {rows[0].id}, true);
+    ring->arrangeDrag().reportReleaseMotion(before, {rows[0].id}, true);
     EXPECT_EQ(logged("[MOTION]"),
               std::vector<std::string>{
                   "[MOTION] release DIRTY — 2 element(s) fly in: M'p1' 4→1, ⌥'p5 alt' 2→6"});
-    EXPECT_EQ(ring->arrangeDrag.satMotionDirty, 2);
+    EXPECT_EQ(ring->arrangeDrag().dragState().satMotionDirty, 2);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "ArrangeFixture.h"
+#include "Kestramond/arrange/ArrangeDrag.h"
+#include "Kestramond/triggers/HotkeyManager.h"
 
 namespace kestramond {
 namespace {
@@ -17,13 +19,13 @@ protected:
         ArrangeFixture::SetUp();
         arrangeRoot(pills(5));
     }
-    void press(Point at) { ring->arrangeDrag.editPressPoint = at; }
+    void press(Point at) { ring->arrangeDrag().dragStateForTesting().editPressPoint = at; }
 };
 
 // This test verifies a release without a press session: answered false, nothing written.
 TEST_F(ArrangeRelease, NoSessionPassesTheReleaseOn) {
     WriteCount preview(model->arrangePreview);
-    EXPECT_FALSE(ring->endEditPress(hub()));
+    EXPECT_FALSE(ring->arrangeDrag().endEditPress(hub()));
     EXPECT_EQ(logged("[EDITDRAG] up with NO press session").size(), 1u);
     EXPECT_EQ(preview.writes, 0);
     EXPECT_TRUE(StandInCalls::all().empty());
@@ -69,7 +71,7 @@ TEST_F(ArrangeRelease, APressWithoutAPillIsAClickOnlyWhenItStayed) {
         model->editBadgeHub = c.badge;
         press(hub());
         StandInCalls::clear();
-        EXPECT_TRUE(ring->endEditPress(hub() + Point(c.travel, 0)));
+        EXPECT_TRUE(ring->arrangeDrag().endEditPress(hub() + Point(c.travel, 0)));
         std::vector<std::string> calls;
         for (const std::string& call : StandInCalls::all())
             if (call.starts_with("RadialMenuController.") &&
@@ -81,8 +83,8 @@ TEST_F(ArrangeRelease, APressWithoutAPillIsAClickOnlyWhenItStayed) {
         } else {
             EXPECT_EQ(calls, c.calls);
         }
-        EXPECT_FALSE(ring->arrangeDrag.editPressPoint);
-        EXPECT_FALSE(RadialMenuController::editPressPointSet.load());
+        EXPECT_FALSE(ring->arrangeDrag().dragState().editPressPoint);
+        EXPECT_FALSE(HotkeyManager::editPressPointSet.load());
     }
 }
 
@@ -91,16 +93,16 @@ TEST_F(ArrangeRelease, APressWithoutAPillIsAClickOnlyWhenItStayed) {
 // preview target or marker survives.
 TEST_F(ArrangeRelease, ADropLeavesNothingOfTheDrag) {
     holdRoot(0);
-    ring->arrangeDrag.editPressPillIndex = 0;
+    ring->arrangeDrag().dragStateForTesting().editPressPillIndex = 0;
     press(seat(0));
-    ring->arrangeMainHover(ArrangeSurface::root, seat(3), 0);
+    ring->arrangeDrag().arrangeMainHover(ArrangeSurface::root, seat(3), 0);
     ASSERT_TRUE(model->arrangePreview.peek());
-    ring->arrangeDrag.swapCommittedUnderHand = true;
+    ring->arrangeDrag().dragStateForTesting().swapCommittedUnderHand = true;
     const std::size_t fired = felt(HapticFeel::fire);
 
-    EXPECT_TRUE(ring->endEditPress(seat(3)));
+    EXPECT_TRUE(ring->arrangeDrag().endEditPress(seat(3)));
     EXPECT_EQ(felt(HapticFeel::fire), fired + 1);
-    EXPECT_FALSE(ring->arrangeDrag.swapCommittedUnderHand);
+    EXPECT_FALSE(ring->arrangeDrag().dragState().swapCommittedUnderHand);
     for (const SliceConfig& row : stored()) {
         if (row.label != "p0") continue;
         EXPECT_EQ(row.slot, 3) << "the drop went through the main-ring drop";
@@ -110,13 +112,13 @@ TEST_F(ArrangeRelease, ADropLeavesNothingOfTheDrag) {
     EXPECT_FALSE(model->satPreviewHeldSeat.peek());
     EXPECT_FALSE(model->arrangeInnerTarget.peek());
     EXPECT_EQ(model->hand.offset(), platform::Size(0, 0));
-    EXPECT_FALSE(ring->arrangeDrag.editPressPillIndex);
-    EXPECT_FALSE(ring->arrangeDrag.satPetalPreviewTarget);
+    EXPECT_FALSE(ring->arrangeDrag().dragState().editPressPillIndex);
+    EXPECT_FALSE(ring->arrangeDrag().dragState().satPetalPreviewTarget);
     EXPECT_FALSE(ArrangeMotion::shared().makeWayID(ArrangeSurface::root));
     EXPECT_TRUE(logged("[EDITDRAG] up — press travelled").empty()) << "a drop is no click";
 
-    ring->arrangeDrag.editPressPoint = seat(3);
-    ring->endEditPress(seat(3));
+    ring->arrangeDrag().dragStateForTesting().editPressPoint = seat(3);
+    ring->arrangeDrag().endEditPress(seat(3));
     EXPECT_EQ(felt(HapticFeel::fire), fired + 1) << "heard once";
 }
 

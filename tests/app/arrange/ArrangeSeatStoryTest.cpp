@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ArrangeFixture.h"
+#include "Kestramond/arrange/ArrangeDrag.h"
+#include "Kestramond/arrange/ArrangeMode.h"
 
 namespace kestramond {
 namespace {
@@ -29,13 +31,13 @@ TEST_F(ArrangeSeatStory, Lines) {
         return m.satelliteSlices.peek()[static_cast<std::size_t>(i)].altAction()->id;
     };
 
-    EXPECT_EQ(RadialMenuController::dragSeatStory({}, m), "(nothing moves)");
-    EXPECT_EQ(RadialMenuController::dragSeatStory({{id(1), {1, false}}}, m), "(nothing moves)");
-    EXPECT_EQ(RadialMenuController::dragSeatStory({{id(0), {2, true}}}, m),
+    EXPECT_EQ(ArrangeDrag::dragSeatStory({}, m), "(nothing moves)");
+    EXPECT_EQ(ArrangeDrag::dragSeatStory({{id(1), {1, false}}}, m), "(nothing moves)");
+    EXPECT_EQ(ArrangeDrag::dragSeatStory({{id(0), {2, true}}}, m),
               "M'Ünïcödé-Läng' 0→2⌥seat [glide]");
-    EXPECT_EQ(RadialMenuController::dragSeatStory({{id(1), {1, false}}, {altID(1), {1, true}}}, m),
+    EXPECT_EQ(ArrangeDrag::dragSeatStory({{id(1), {1, false}}, {altID(1), {1, true}}}, m),
               "A'Named' →1 [rides host]");
-    EXPECT_EQ(RadialMenuController::dragSeatStory({{id(2), {0, false}}, {altID(2), {3, false}}}, m),
+    EXPECT_EQ(ArrangeDrag::dragSeatStory({{id(2), {0, false}}, {altID(2), {3, false}}}, m),
               "M'p2' 2→0 [glide] | A'·' →3MAIN seat [glide]");
 }
 
@@ -45,17 +47,17 @@ TEST_F(ArrangeSeatStory, ClaimFolderBlank) {
     const SliceConfig blank = SliceConfig::blank(platform::Uuid::random());
     const SliceConfig stranger = SliceConfig::blank(platform::Uuid::random());
     SliceConfig faced = pill("face");
-    RadialMenuController::arrangeEmptySliceIDs = {blank.id, faced.id};
+    ring->arrangeMode().arrangeEmptySliceIDsForTesting() = {blank.id, faced.id};
 
-    RadialMenuController::claimFolderBlank(faced);
-    RadialMenuController::claimFolderBlank(stranger);
-    EXPECT_EQ(RadialMenuController::pendingArrangeAddID, std::nullopt);
-    EXPECT_EQ(RadialMenuController::arrangeEmptySliceIDs.size(), 2u);
+    ring->arrangeDrag().claimFolderBlank(faced);
+    ring->arrangeDrag().claimFolderBlank(stranger);
+    EXPECT_EQ(ring->arrangeMode().pendingArrangeAddIDForTesting(), std::nullopt);
+    EXPECT_EQ(ring->arrangeMode().arrangeEmptySliceIDsForTesting().size(), 2u);
 
-    RadialMenuController::claimFolderBlank(blank);
-    EXPECT_EQ(RadialMenuController::pendingArrangeAddID, blank.id);
-    EXPECT_FALSE(RadialMenuController::arrangeEmptySliceIDs.contains(blank.id));
-    EXPECT_TRUE(RadialMenuController::arrangeEmptySliceIDs.contains(faced.id));
+    ring->arrangeDrag().claimFolderBlank(blank);
+    EXPECT_EQ(ring->arrangeMode().pendingArrangeAddIDForTesting(), blank.id);
+    EXPECT_FALSE(ring->arrangeMode().arrangeEmptySliceIDsForTesting().contains(blank.id));
+    EXPECT_TRUE(ring->arrangeMode().arrangeEmptySliceIDsForTesting().contains(faced.id));
 }
 
 }  // namespace

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "ArrangeFixture.h"
+#include "Kestramond/arrange/ArrangeMode.h"
+#include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/library/PillLibraryPanel.h"
+#include "Kestramond/menu/RingPointer.h"
 #include "Kestramond/overlays/CustomCursor.h"
 #include "Kestramond/panel/ArrangeSidePanels.h"
 #include "Platform/foundation/UserDefaults.h"
@@ -26,7 +29,7 @@ protected:
     }
     void arrange(bool on) { model->editArrangeMode = on; }
     platform::Point panelCentre() const {
-        return {ring->panel->frame().midX(), ring->panel->frame().midY()};
+        return {ring->panel()->frame().midX(), ring->panel()->frame().midY()};
     }
     std::size_t shows(const std::string& library) {
         return StandInCalls::count("ArrangeSidePanels.show library=" + library);
@@ -54,7 +57,7 @@ TEST_F(ArrangeSession, EnteringGlidesToTheFreeCentreAndLeavingTidies) {
     EXPECT_EQ(model->arrangeInnerTarget.peek(), std::nullopt);
     EXPECT_EQ(model->arrangeSliceTarget.peek(), std::nullopt);
     EXPECT_TRUE(engine.arranging.load());
-    EXPECT_TRUE(ring->backdropWindow.arranging);
+    EXPECT_TRUE(ring->backdropWindow().arranging);
 
     const double wall = PillLibraryPanel::columnFrame(std::nullopt).minX();
     const double freeX = visible().minX() + (wall - visible().minX()) / 2;
@@ -89,7 +92,7 @@ TEST_F(ArrangeSession, EnteringGlidesToTheFreeCentreAndLeavingTidies) {
 // ring nor the pointer moves, the portals-only flag rises and the columns come without library.
 TEST_F(ArrangeSession, TheCompassStaysPutWithoutTheLibrary) {
     openStored(pills(4));
-    ring->lane = TriggerStep::Lane::compass;
+    ring->stateForTesting().lane = TriggerStep::Lane::compass;
     const platform::Point before = panelCentre();
     arrange(true);
     advance(1);
@@ -129,21 +132,24 @@ TEST_F(ArrangeSession, OnlyTheLastQuickToggleShowsTheColumns) {
 TEST_F(ArrangeSession, AFolderOpenTucksTheRootAlternatesAndTheHistoryIsTrimmed) {
     openFolder(5, 1, pills(3, "f"));
     model->editArrangeMode = false;
-    const std::size_t steps = ring->arrangeHistory.arrangeUndoStack.size();
+    const std::size_t steps =
+        ring->arrangeMode().arrangeHistoryForTesting().arrangeUndoStack.size();
     arrange(true);
     EXPECT_EQ(model->altReveal.rootOut(), 0);
-    EXPECT_EQ(ring->arrangeHistory.arrangeUndoStack.size(), steps + 1) << "the folder settled once";
+    EXPECT_EQ(ring->arrangeMode().arrangeHistoryForTesting().arrangeUndoStack.size(), steps + 1)
+        << "the folder settled once";
     arrange(false);
     EXPECT_EQ(model->altReveal.rootOut(), 1);
 
     model->satelliteParent = std::nullopt;
-    ring->arrangeHistory.arrangeUndoStack.assign(57, {});
+    ring->arrangeMode().arrangeHistoryForTesting().arrangeUndoStack.assign(57, {});
     const platform::Uuid eighth = platform::Uuid::random();
-    ring->arrangeHistory.arrangeUndoStack[7].ref.layerID = eighth;
+    ring->arrangeMode().arrangeHistoryForTesting().arrangeUndoStack[7].ref.layerID = eighth;
     arrange(true);
     EXPECT_EQ(model->altReveal.rootOut(), 1);
-    ASSERT_EQ(ring->arrangeHistory.arrangeUndoStack.size(), 50u);
-    EXPECT_EQ(ring->arrangeHistory.arrangeUndoStack.front().ref.layerID, eighth);
+    ASSERT_EQ(ring->arrangeMode().arrangeHistoryForTesting().arrangeUndoStack.size(), 50u);
+    EXPECT_EQ(ring->arrangeMode().arrangeHistoryForTesting().arrangeUndoStack.front().ref.layerID,
+              eighth);
 }
 
 // This test verifies that the veil follows arrange only with the glass pad.
@@ -152,13 +158,13 @@ TEST_F(ArrangeSession, TheVeilFollowsOnlyWithTheGlassPad) {
         SCOPED_TRACE(pad);
         editConfig([pad](RadialConfig& c) { c.appearance.glassPad = pad; });
         openStored(pills(3));
-        ring->panel->orderFront();
+        ring->panel()->orderFront();
         arrange(true);
         advance(1);
-        EXPECT_EQ(ring->backdropWindow.isUp(), pad);
+        EXPECT_EQ(ring->backdropWindow().isUp(), pad);
         arrange(false);
         advance(1);
-        EXPECT_FALSE(ring->backdropWindow.isUp());
+        EXPECT_FALSE(ring->backdropWindow().isUp());
     }
 }
 
@@ -169,10 +175,11 @@ TEST_F(ArrangeSession, ANearCentreMovesNothingButStillFlanks) {
     const platform::Rect v = visible();
     // A column whose free stretch centres 3 points right of the hub, at the screen's middle.
     const double wall = v.minX() + 2 * (hub().x + 3 - v.minX());
-    PillLibraryPanel::shared().columnFrameOverride = platform::Rect{wall, v.minY(), 300, v.height()};
-    ring->panel->setFrameOrigin({kPanel.minX(), v.midY() - kPanel.height() / 2});
+    PillLibraryPanel::shared().columnFrameOverride =
+        platform::Rect{wall, v.minY(), 300, v.height()};
+    ring->panel()->setFrameOrigin({kPanel.minX(), v.midY() - kPanel.height() / 2});
     const platform::Point before = panelCentre();
-    ring->placeArrangeRing(true, "test", ArrangeHand::follows);
+    ring->arrangeMode().placeArrangeRing(true, "test", ArrangeHand::follows);
     EXPECT_EQ(panelCentre(), before);
     EXPECT_FALSE(StandInCalls::contains("RadialMenuController.movePanelTo"));
     EXPECT_TRUE(ArrangeSidePanels::flankCards.has_value());
@@ -184,31 +191,31 @@ TEST_F(ArrangeSession, ANearCentreMovesNothingButStillFlanks) {
 // the current centre and tells the trigger engine.
 TEST_F(ArrangeSession, TheHandRoomGrowsOnceAndShrinksLate) {
     openStored(pills(3));
-    const platform::Rect normal = ring->panel->frame();
-    ring->setHandRoom(true);
-    ASSERT_EQ(ring->handRoomFrame, normal);
-    const platform::Rect grown = ring->panel->frame();
+    const platform::Rect normal = ring->panel()->frame();
+    ring->arrangeMode().setHandRoom(true);
+    ASSERT_EQ(ring->arrangeMode().handRoomFrame(), normal);
+    const platform::Rect grown = ring->panel()->frame();
     EXPECT_GT(grown.width(), normal.width());
     EXPECT_EQ(logged("[HANDROOM] the ring's window covers the screen").size(), 1u);
 
-    ring->setHandRoom(false);
+    ring->arrangeMode().setHandRoom(false);
     advance(0.5);
-    ring->setHandRoom(true);
+    ring->arrangeMode().setHandRoom(true);
     advance(1);
-    EXPECT_EQ(ring->panel->frame(), grown) << "the second pick-up cancelled the shrink";
-    EXPECT_EQ(ring->handRoomFrame, normal);
+    EXPECT_EQ(ring->panel()->frame(), grown) << "the second pick-up cancelled the shrink";
+    EXPECT_EQ(ring->arrangeMode().handRoomFrame(), normal);
     EXPECT_EQ(logged("[HANDROOM]").size(), 1u);
 
-    ring->panel->setFrameOrigin(grown.origin + platform::Point{10, -20});
-    ring->setHandRoom(false);
+    ring->panel()->setFrameOrigin(grown.origin + platform::Point{10, -20});
+    ring->arrangeMode().setHandRoom(false);
     advance(0.79);
-    EXPECT_TRUE(ring->handRoomFrame.has_value());
+    EXPECT_TRUE(ring->arrangeMode().handRoomFrame().has_value());
     advance(0.02);
-    EXPECT_FALSE(ring->handRoomFrame.has_value());
-    EXPECT_EQ(ring->panel->frame().size, normal.size);
-    EXPECT_EQ(ring->panel->frame().midX(), grown.midX() + 10);
-    EXPECT_EQ(ring->panel->frame().midY(), grown.midY() - 20);
-    EXPECT_EQ(engine.menuHitFrame(), ring->panel->frame());
+    EXPECT_FALSE(ring->arrangeMode().handRoomFrame().has_value());
+    EXPECT_EQ(ring->panel()->frame().size, normal.size);
+    EXPECT_EQ(ring->panel()->frame().midX(), grown.midX() + 10);
+    EXPECT_EQ(ring->panel()->frame().midY(), grown.midY() - 20);
+    EXPECT_EQ(engine.menuHitFrame(), ring->panel()->frame());
 }
 
 // This test verifies the folder badge: worn over the ring in folder mode, re-set at most every
@@ -219,15 +226,15 @@ TEST_F(ArrangeSession, TheFolderBadgeIsWornOverTheRingInFolderMode) {
     model->editArrangeMode = true;
     model->arrangeFolderMode = true;
     auto badges = [&] { return journal().effects<platform::sim::CursorImageSet>().size(); };
-    ring->syncFolderModeCursor(hub());
-    ring->syncFolderModeCursor(hub());
+    ring->arrangeMode().syncFolderModeCursor(hub());
+    ring->arrangeMode().syncFolderModeCursor(hub());
     EXPECT_EQ(badges(), 1u);
     advance(0.11);
-    ring->syncFolderModeCursor(hub());
+    ring->arrangeMode().syncFolderModeCursor(hub());
     EXPECT_EQ(badges(), 2u);
     EXPECT_EQ(logged("[CURSOR] folder mode — the pointer wears the folder badge").size(), 1u);
-    ring->syncFolderModeCursor({10, 10});
-    ring->syncFolderModeCursor({10, 10});
+    ring->arrangeMode().syncFolderModeCursor({10, 10});
+    ring->arrangeMode().syncFolderModeCursor({10, 10});
     EXPECT_EQ(journal().effects<platform::sim::ArrowCursorSet>().size(), 1u);
     EXPECT_EQ(logged("[CURSOR] folder mode — the arrow is handed back").size(), 1u);
 
@@ -240,13 +247,13 @@ TEST_F(ArrangeSession, TheFolderBadgeIsWornOverTheRingInFolderMode) {
 // This test verifies the end of a drawn flight: the dot goes and the arrow hold is released;
 // with no flight at all nothing happens.
 TEST_F(ArrangeSession, EndingADrawnFlight) {
-    ring->endDrawnFlight();
+    ring->arrangeMode().endDrawnFlight();
     EXPECT_TRUE(logged("[CURSOR] flight end").empty());
-    ring->drawnFlight = true;
+    ring->ringPointer().drawnFlightForTesting() = true;
     model->flight.point = platform::Point{3, 4};
     CustomCursor::flightHold().hold(5, "timeout");
-    ring->endDrawnFlight();
-    EXPECT_FALSE(ring->drawnFlight);
+    ring->arrangeMode().endDrawnFlight();
+    EXPECT_FALSE(ring->ringPointer().drawnFlight());
     EXPECT_EQ(model->flight.point(), std::nullopt);
     EXPECT_FALSE(CustomCursor::flightHold().hidden());
 }
@@ -267,7 +274,7 @@ TEST_F(ArrangeSession, FolderGlideAlwaysReadsTrueUnlessStoredFalse) {
         SCOPED_TRACE(c.name);
         platform::UserDefaults::standard().remove("dev.folderGlideAlways");
         if (c.stored) platform::UserDefaults::standard().set("dev.folderGlideAlways", *c.stored);
-        EXPECT_EQ(RadialMenuController::folderGlideAlways(), c.expected);
+        EXPECT_EQ(RingFolders::folderGlideAlways(), c.expected);
     }
 }
 

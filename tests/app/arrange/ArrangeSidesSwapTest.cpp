@@ -7,6 +7,8 @@
 #include <limits>
 
 #include "ArrangeFixture.h"
+#include "Kestramond/arrange/ArrangeDrag.h"
+#include "Kestramond/arrange/ArrangeMode.h"
 
 namespace kestramond {
 namespace {
@@ -26,16 +28,16 @@ protected:
         holdRoot(2);
     }
     // Each committed swap is one saved write of the layer.
-    std::size_t engineRuns() {
-        return logged("[LIVEEDIT] menu editor saved ").size();
-    }
+    std::size_t engineRuns() { return logged("[LIVEEDIT] menu editor saved ").size(); }
     std::string faces(int index) const {
         const SliceConfig& row = model->slices.peek()[static_cast<std::size_t>(index)];
         const std::optional<SliceConfig> alt = row.altAction();
         return row.label + " / " + (alt ? alt->label : "-");
     }
     // Held at its own shelf: one sides swap.
-    void swapAtOwnShelf() { ring->arrangeMainHover(ArrangeSurface::root, shelf(2), 2); }
+    void swapAtOwnShelf() {
+        ring->arrangeDrag().arrangeMainHover(ArrangeSurface::root, shelf(2), 2);
+    }
     std::vector<SliceConfig> original;
 };
 
@@ -47,10 +49,10 @@ TEST_F(ArrangeSidesSwap, OneSwapPerLatchAndNoJump) {
     swapAtOwnShelf();
     EXPECT_EQ(engineRuns(), 1u);
     EXPECT_EQ(faces(2), "p2 alt / p2");
-    EXPECT_EQ(ring->arrangeDrag.dragSidesSwaps, 1);
-    EXPECT_EQ(ring->arrangeDrag.swapUnderHandSeat, 2);
-    EXPECT_TRUE(ring->arrangeDrag.swapCommittedUnderHand);
-    EXPECT_EQ(ring->arrangeHistory.arrangeUndoPushSerial, 1);
+    EXPECT_EQ(ring->arrangeDrag().dragState().dragSidesSwaps, 1);
+    EXPECT_EQ(ring->arrangeDrag().dragState().swapUnderHandSeat, 2);
+    EXPECT_TRUE(ring->arrangeDrag().dragState().swapCommittedUnderHand);
+    EXPECT_EQ(ring->arrangeMode().arrangeHistoryForTesting().arrangeUndoPushSerial, 1);
     EXPECT_EQ(model->editDragIndex.peek(), std::nullopt);
     EXPECT_EQ(model->editDragAltIndex.peek(), 2) << "re-grabbed as the alternative";
     EXPECT_EQ(model->altDragOriginPin.peek(),
@@ -73,15 +75,16 @@ TEST_F(ArrangeSidesSwap, LeavingTheSeatTakesTheSwapBack) {
     swapAtOwnShelf();
     ASSERT_EQ(faces(2), "p2 alt / p2");
 
-    EXPECT_FALSE(ring->releaseSwapLatch(ArrangeSurface::root, 2, 1.0 * p, 2, 1.1 * p, seat(2)));
-    EXPECT_EQ(ring->arrangeDrag.swapUnderHandSeat, 2);
+    EXPECT_FALSE(ring->arrangeDrag().releaseSwapLatch(ArrangeSurface::root, 2, 1.0 * p, 2, 1.1 * p,
+                                                      seat(2)));
+    EXPECT_EQ(ring->arrangeDrag().dragState().swapUnderHandSeat, 2);
 
-    EXPECT_TRUE(
-        ring->releaseSwapLatch(ArrangeSurface::root, 6, 0.2 * p, std::nullopt, far, seat(6)));
+    EXPECT_TRUE(ring->arrangeDrag().releaseSwapLatch(ArrangeSurface::root, 6, 0.2 * p, std::nullopt,
+                                                     far, seat(6)));
     EXPECT_EQ(faces(2), "p2 / p2 alt");
-    EXPECT_EQ(ring->arrangeDrag.dragSidesSwaps, 2);
-    EXPECT_EQ(ring->arrangeDrag.swapUnderHandSeat, std::nullopt);
-    EXPECT_FALSE(ring->arrangeDrag.swapCommittedUnderHand);
+    EXPECT_EQ(ring->arrangeDrag().dragState().dragSidesSwaps, 2);
+    EXPECT_EQ(ring->arrangeDrag().dragState().swapUnderHandSeat, std::nullopt);
+    EXPECT_FALSE(ring->arrangeDrag().dragState().swapCommittedUnderHand);
     EXPECT_EQ(logged("[ARRANGE] the sides swap under the hand goes back").size(), 1u);
 }
 
@@ -89,14 +92,16 @@ TEST_F(ArrangeSidesSwap, LeavingTheSeatTakesTheSwapBack) {
 // drag made come off the undo stack at once, the menu is restored and `then` runs on a later
 // turn of the main queue — also when there was nothing to take back.
 TEST_F(ArrangeSidesSwap, TrayStyleTakeBackRestoresMenuAndUndo) {
-    ring->arrangeHistory.dragUndoSerial = ring->arrangeHistory.arrangeUndoPushSerial;
+    ring->arrangeMode().arrangeHistoryForTesting().dragUndoSerial =
+        ring->arrangeMode().arrangeHistoryForTesting().arrangeUndoPushSerial;
     swapAtOwnShelf();
-    ASSERT_EQ(ring->arrangeHistory.arrangeUndoStack.size(), 1u);
+    ASSERT_EQ(ring->arrangeMode().arrangeHistoryForTesting().arrangeUndoStack.size(), 1u);
     int ran = 0;
-    ring->takeBackDragSaves("tray drop", [&ran] { ++ran; });
+    ring->arrangeMode().takeBackDragSaves("tray drop", [&ran] { ++ran; });
     EXPECT_EQ(ran, 0) << "not in the same turn";
-    EXPECT_TRUE(ring->arrangeHistory.arrangeUndoStack.empty());
-    EXPECT_EQ(ring->arrangeHistory.dragUndoSerial, ring->arrangeHistory.arrangeUndoPushSerial);
+    EXPECT_TRUE(ring->arrangeMode().arrangeHistoryForTesting().arrangeUndoStack.empty());
+    EXPECT_EQ(ring->arrangeMode().arrangeHistoryForTesting().dragUndoSerial,
+              ring->arrangeMode().arrangeHistoryForTesting().arrangeUndoPushSerial);
     EXPECT_EQ(logged("[ARRANGE] tray drop:"),
               std::vector<std::string>{"[ARRANGE] tray drop: the drag saved 1 change(s) on the "
                                        "way (a sides swap) — taken back"});
@@ -110,7 +115,7 @@ TEST_F(ArrangeSidesSwap, TrayStyleTakeBackRestoresMenuAndUndo) {
     EXPECT_EQ(labels(stored()), labels(model->slices.peek())) << "and saved so";
     EXPECT_EQ(faces(2), "p2 / p2 alt");
 
-    ring->takeBackDragSaves("tray drop", [&ran] { ++ran; });
+    ring->arrangeMode().takeBackDragSaves("tray drop", [&ran] { ++ran; });
     EXPECT_EQ(ran, 1);
     runUntilIdle();
     EXPECT_EQ(ran, 2) << "nothing to take back: `then` still runs, later";

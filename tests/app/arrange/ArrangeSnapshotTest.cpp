@@ -6,6 +6,11 @@
 #include <memory>
 
 #include "../ring/RingFixture.h"
+#include "Kestramond/arrange/ArrangeDrag.h"
+#include "Kestramond/arrange/ArrangeMode.h"
+#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/menu/RingSession.h"
+#include "Kestramond/view/RingMetrics.h"
 #include "Kestramond/view/sprites/SpritePass.h"
 #include "KestramondCore/arrange/DualList.h"
 
@@ -25,23 +30,24 @@ protected:
         model.slices = rows;
         model.editArrangeMode = true;
         model.emergence.bodyT = 1.0;
-        RadialMenuController::fixedSlotTable = DualList::slotTable(rows, 8);
+        RingMetrics::fixedSlotTable = DualList::slotTable(rows, 8);
         ring = std::make_unique<RadialMenuController>();
-        ring->model = std::shared_ptr<KestramondModel>(&model, [](KestramondModel*) {});
+        ring->stateForTesting().model =
+            std::shared_ptr<KestramondModel>(&model, [](KestramondModel*) {});
         const double side = 2 * h();
-        ring->panel = std::make_shared<RadialMenuPanel>(side);
-        ring->panel->setFrame({300, 200, side, side}, false);
+        ring->stateForTesting().panel = std::make_shared<RadialMenuPanel>(side);
+        ring->panel()->setFrame({300, 200, side, side}, false);
         RadialConfig copy = ConfigManager::shared().config();
         const LayerRef ref = *copy.editableStartRef("universal");
         copy.setSlices(rows, ref);
         ConfigManager::shared().save(std::move(copy));
-        RadialMenuController::Layer layer;
+        RingSession::Layer layer;
         layer.id = ref.layerID;
         layer.slices = rows;
-        ring->sessionMenu.key = "universal";
+        ring->stateForTesting().sessionMenu.key = "universal";
         ring->setEffectiveLayers({layer});
-        ring->currentLayerID = layer.id;
-        ring->arrangeDrag.editDragBaseTable = RadialMenuController::fixedSlotTable;
+        ring->stateForTesting().currentLayerID = layer.id;
+        ring->arrangeDrag().dragStateForTesting().editDragBaseTable = RingMetrics::fixedSlotTable;
     }
     std::unique_ptr<RadialMenuController> ring;
 };
@@ -52,13 +58,13 @@ TEST_F(ArrangeSnapshot, MainHover) {
     std::vector<SliceConfig> rows = model.slices();
     for (std::size_t i = 0; i < rows.size(); ++i) rows[i].slot = static_cast<int>(i);
     arrangeOn(rows);
-    ring->arrangeDrag.editDragSourceSlot = 0;
+    ring->arrangeDrag().dragStateForTesting().editDragSourceSlot = 0;
     model.editDragIndex = 0;
 
-    const platform::Point from = *ring->slotScreenPoint(0);
-    const platform::Point over = *ring->slotScreenPoint(3) + platform::Point(6, -4);
+    const platform::Point from = *ring->arrangeMode().slotScreenPoint(0);
+    const platform::Point over = *ring->arrangeMode().slotScreenPoint(3) + platform::Point(6, -4);
     model.hand.offset = platform::Size(over.x - from.x, from.y - over.y);
-    ring->arrangeMainHover(ArrangeSurface::root, over, 0);
+    ring->arrangeDrag().arrangeMainHover(ArrangeSurface::root, over, 0);
 
     ASSERT_TRUE(model.arrangePreview.peek());
     EXPECT_EQ(model.arrangePreview.peek()->at(rows[3].id), (SatSeat{0, false}));
@@ -81,16 +87,18 @@ TEST_F(ArrangeSnapshot, AltHover) {
     alt.slot = 5;
     rows[1].altActionBox = std::vector<SliceConfig>{alt};
     arrangeOn(rows);
-    ring->arrangeDrag.editPressPoint = *ring->arrangeShelfScreenPoint(ArrangeSurface::root, 5);
+    ring->arrangeDrag().dragStateForTesting().editPressPoint =
+        *ring->arrangeMode().arrangeShelfScreenPoint(ArrangeSurface::root, 5);
     model.editDragAltIndex = 1;
 
-    const platform::Point from = *ring->arrangeShelfScreenPoint(ArrangeSurface::root, 5);
-    const platform::Point over = *ring->slotScreenPoint(3) + platform::Point(4, -3);
+    const platform::Point from =
+        *ring->arrangeMode().arrangeShelfScreenPoint(ArrangeSurface::root, 5);
+    const platform::Point over = *ring->arrangeMode().slotScreenPoint(3) + platform::Point(4, -3);
     model.hand.offset = platform::Size(over.x - from.x, from.y - over.y);
-    ring->arrangeAltHover(ArrangeSurface::root, over, 1);
+    ring->arrangeDrag().arrangeAltHover(ArrangeSurface::root, over, 1);
 
     ASSERT_TRUE(model.arrangePreview.peek());
-    EXPECT_TRUE(ring->arrangeDrag.satAltInnerSimPublished);
+    EXPECT_TRUE(ring->arrangeDrag().dragState().satAltInnerSimPublished);
     EXPECT_EQ(model.satPreviewHeldSeat.peek(), (SatSeat{3, false}));
     EXPECT_EQ(model.altDragOriginPin.peek(),
               (std::unordered_map<platform::Uuid, int>{{alt.id, 5}}));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ArrangeFixture.h"
+#include "Kestramond/arrange/ArrangeDrag.h"
 
 namespace kestramond {
 namespace {
@@ -73,7 +74,7 @@ TEST_F(ArrangeSplits, SplitToStart) {
         std::vector<SliceConfig> rows = c.rows;
         const SliceConfig& row = c.rows[static_cast<std::size_t>(c.dragged)];
         const platform::Uuid id = c.takeAlt ? row.altAction()->id : row.id;
-        EXPECT_TRUE(RadialMenuController::satSplitToStart(rows, id, c.takeAlt));
+        EXPECT_TRUE(ArrangeDrag::satSplitToStart(rows, id, c.takeAlt));
         EXPECT_EQ(seats(rows), c.expected);
     }
 }
@@ -83,9 +84,9 @@ TEST_F(ArrangeSplits, SplitToStart) {
 TEST_F(ArrangeSplits, SplitToStartRefusalsChangeNothing) {
     const std::vector<SliceConfig> rows = {pill("a", 0), pill("b", 1)};
     std::vector<SliceConfig> list = rows;
-    EXPECT_FALSE(RadialMenuController::satSplitToStart(list, platform::Uuid::random(), false));
+    EXPECT_FALSE(ArrangeDrag::satSplitToStart(list, platform::Uuid::random(), false));
     EXPECT_EQ(seats(list), seats(rows));
-    EXPECT_FALSE(RadialMenuController::satSplitToStart(list, rows[1].id, true));
+    EXPECT_FALSE(ArrangeDrag::satSplitToStart(list, rows[1].id, true));
     EXPECT_EQ(seats(list), seats(rows)) << "refused before any seat moves";
 }
 
@@ -94,7 +95,7 @@ TEST_F(ArrangeSplits, SplitToStartRefusalsChangeNothing) {
 TEST_F(ArrangeSplits, SplitToEnd) {
     std::vector<SliceConfig> parked = {pill("a", 0), withAlt(pill("b", 1), 5), pill("c", 2)};
     const std::vector<std::string> before = seats(parked);
-    ASSERT_TRUE(RadialMenuController::satSplitToEnd(parked, 7, 1, 3));
+    ASSERT_TRUE(ArrangeDrag::satSplitToEnd(parked, 7, 1, 3));
     EXPECT_NE(seats(parked), before);
     bool moved = false;
     for (const SliceConfig& row : parked)
@@ -114,7 +115,7 @@ TEST_F(ArrangeSplits, SplitToEnd) {
     for (const Case& c : refused) {
         SCOPED_TRACE(c.name);
         std::vector<SliceConfig> rows = c.rows;
-        EXPECT_FALSE(RadialMenuController::satSplitToEnd(rows, 7, c.from, 5));
+        EXPECT_FALSE(ArrangeDrag::satSplitToEnd(rows, 7, c.from, 5));
         EXPECT_EQ(seats(rows), seats(c.rows));
     }
 }

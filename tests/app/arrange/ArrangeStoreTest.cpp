@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "ArrangeFixture.h"
+#include "Kestramond/arrange/ArrangeMode.h"
+#include "Kestramond/arrange/ArrangeSurfaceSpec.h"
+#include "Kestramond/hand/RingHand.h"
 #include "Kestramond/view/LayerPopoverController.h"
 #include "KestramondCore/model/LayerIDs.h"
 
@@ -16,7 +19,9 @@ using testing::ArrangeFixture;
 class ArrangeStore : public ArrangeFixture {
 protected:
     std::string configText() const { return ConfigManager::shared().config().encode(); }
-    std::size_t steps() const { return ring->arrangeHistory.arrangeUndoStack.size(); }
+    std::size_t steps() const {
+        return ring->arrangeMode().arrangeHistoryForTesting().arrangeUndoStack.size();
+    }
     static SliceConfig folder(std::string label, std::vector<SliceConfig> children) {
         SliceConfig f = pill(std::move(label));
         f.actionType = "submenu";
@@ -41,19 +46,24 @@ TEST_F(ArrangeStore, WritesTakeTheirStepThenSkipDropOrSave) {
         const char* line;
     };
     const Case cases[] = {
-        {"changed, arranging", true, false, false, false, 1, true, "[LIVEEDIT] menu editor saved 2 pills → universal layer "},
-        {"unchanged", true, false, false, true, 0, false, "[LIVEEDIT] universal unchanged — no write"},
-        {"missing layer", true, false, true, false, 1, false, " not found — WRITE DROPPED (2 pills)"},
-        {"during a restore", true, true, false, false, 0, true, "[LIVEEDIT] menu editor saved 2 pills"},
-        {"outside arrange", false, false, false, false, 0, true, "[LIVEEDIT] menu editor saved 2 pills"},
+        {"changed, arranging", true, false, false, false, 1, true,
+         "[LIVEEDIT] menu editor saved 2 pills → universal layer "},
+        {"unchanged", true, false, false, true, 0, false,
+         "[LIVEEDIT] universal unchanged — no write"},
+        {"missing layer", true, false, true, false, 1, false,
+         " not found — WRITE DROPPED (2 pills)"},
+        {"during a restore", true, true, false, false, 0, true,
+         "[LIVEEDIT] menu editor saved 2 pills"},
+        {"outside arrange", false, false, false, false, 0, true,
+         "[LIVEEDIT] menu editor saved 2 pills"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         arrangeRoot(rows);
-        ring->arrangeHistory = {};
-        ring->publishArrangeUndoState();
+        ring->arrangeMode().arrangeHistoryForTesting() = {};
+        ring->arrangeMode().publishArrangeUndoState();
         model->editArrangeMode = c.arranging;
-        ring->arrangeHistory.arrangeRestoreInFlight = c.restoring;
+        ring->arrangeMode().arrangeHistoryForTesting().arrangeRestoreInFlight = c.restoring;
         LayerRef ref = storedRef();
         if (c.missingLayer) ref.layerID = platform::Uuid::random();
         const std::vector<SliceConfig> before = stored();
@@ -62,14 +72,16 @@ TEST_F(ArrangeStore, WritesTakeTheirStepThenSkipDropOrSave) {
         const std::string text = configText();
         forgetLogged();
 
-        ring->writeLaneSlices(ref, next);
+        ring->arrangeMode().writeLaneSlices(ref, next);
 
         ASSERT_EQ(steps(), c.stepsPushed);
         if (c.stepsPushed) {
-            EXPECT_EQ(ring->arrangeHistory.arrangeUndoStack[0].ref, ref);
-            EXPECT_FALSE(ring->arrangeHistory.arrangeUndoStack[0].structure);
+            EXPECT_EQ(ring->arrangeMode().arrangeHistoryForTesting().arrangeUndoStack[0].ref, ref);
+            EXPECT_FALSE(
+                ring->arrangeMode().arrangeHistoryForTesting().arrangeUndoStack[0].structure);
             if (!c.missingLayer) {
-                EXPECT_EQ(ring->arrangeHistory.arrangeUndoStack[0].slices, before);
+                EXPECT_EQ(ring->arrangeMode().arrangeHistoryForTesting().arrangeUndoStack[0].slices,
+                          before);
             }
         }
         EXPECT_EQ(configText() != text, c.written);
@@ -87,21 +99,21 @@ TEST_F(ArrangeStore, TheFirstWriteOfAMenuToBeCreatesIt) {
     const std::string key = MenuStoreKey::context("com.example.notes");
     const LayerRef ref{key, LayerIDs::deterministic(key, 0)};
     ASSERT_FALSE(ConfigManager::shared().config().menus.contains(key));
-    EXPECT_TRUE(RadialMenuController::isMenuToBe(ref, ConfigManager::shared().config()));
-    EXPECT_FALSE(RadialMenuController::isMenuToBe({key, platform::Uuid::random()},
-                                                  ConfigManager::shared().config()));
-    EXPECT_FALSE(RadialMenuController::isMenuToBe({"banana", LayerIDs::deterministic("banana", 0)},
-                                                  ConfigManager::shared().config()));
-    EXPECT_TRUE(ring->laneSlices(ref).empty());
+    EXPECT_TRUE(ArrangeMode::isMenuToBe(ref, ConfigManager::shared().config()));
+    EXPECT_FALSE(
+        ArrangeMode::isMenuToBe({key, platform::Uuid::random()}, ConfigManager::shared().config()));
+    EXPECT_FALSE(ArrangeMode::isMenuToBe({"banana", LayerIDs::deterministic("banana", 0)},
+                                         ConfigManager::shared().config()));
+    EXPECT_TRUE(ring->arrangeMode().laneSlices(ref).empty());
     EXPECT_TRUE(logged("read skipped").empty());
 
-    ring->writeLaneSlices(ref, {});
+    ring->arrangeMode().writeLaneSlices(ref, {});
     EXPECT_FALSE(ConfigManager::shared().config().menus.contains(key));
     EXPECT_EQ(logged("[LIVEEDIT] " + key + " unchanged — no write").size(), 1u);
 
     model->editArrangeMode = true;
-    ring->sessionMenu.key = key;
-    ring->writeLaneSlices(ref, pills(2));
+    ring->stateForTesting().sessionMenu.key = key;
+    ring->arrangeMode().writeLaneSlices(ref, pills(2));
     const auto& menus = ConfigManager::shared().config().menus;
     ASSERT_TRUE(menus.contains(key));
     EXPECT_EQ(menus.at(key).layers.size(), 4u);
@@ -127,18 +139,20 @@ TEST_F(ArrangeStore, TheDrilledFolderIsReadAndWrittenInPlace) {
     const LayerRef ref = storedRef();
 
     model->submenuParent = outer;
-    EXPECT_EQ(labels(ring->ringSlices(ref)), (std::vector<std::string>{"o0", "o1", "o2"}));
-    ring->writeRingSlices(ref, pills(1, "n"));
+    EXPECT_EQ(labels(ring->arrangeMode().ringSlices(ref)),
+              (std::vector<std::string>{"o0", "o1", "o2"}));
+    ring->arrangeMode().writeRingSlices(ref, pills(1, "n"));
     const std::vector<SliceConfig> layer = stored();
     EXPECT_EQ(labels(*layer[0].children), std::vector<std::string>{"n0"});
     EXPECT_EQ(layer[2].altAction(), host.altAction()) << "the rest of the layer stays";
     EXPECT_EQ(steps(), 1u);
 
     model->submenuParent = inner;
-    EXPECT_EQ(labels(ring->ringSlices(ref)), (std::vector<std::string>{"Outer", "x", "Host"}))
+    EXPECT_EQ(labels(ring->arrangeMode().ringSlices(ref)),
+              (std::vector<std::string>{"Outer", "x", "Host"}))
         << "not found: the layer's own pills";
     const std::string text = configText();
-    ring->writeRingSlices(ref, pills(1, "z"));
+    ring->arrangeMode().writeRingSlices(ref, pills(1, "z"));
     EXPECT_EQ(configText(), text);
     EXPECT_EQ(steps(), 1u);
 }
@@ -170,7 +184,7 @@ TEST_F(ArrangeStore, ChildrenAreFoundAndReplacedAtAnyDepth) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto found = RadialMenuController::childrenOf(c.id, list);
+        const auto found = ArrangeMode::childrenOf(c.id, list);
         EXPECT_EQ(found.has_value(), c.children.has_value());
         if (found && c.children) {
             EXPECT_EQ(found->size(), *c.children);
@@ -178,9 +192,9 @@ TEST_F(ArrangeStore, ChildrenAreFoundAndReplacedAtAnyDepth) {
     }
 
     const std::vector<SliceConfig> before = list;
-    EXPECT_FALSE(RadialMenuController::setChildren(hidden.id, list, pills(1)));
+    EXPECT_FALSE(ArrangeMode::setChildren(hidden.id, list, pills(1)));
     EXPECT_EQ(list, before);
-    EXPECT_TRUE(RadialMenuController::setChildren(deep.id, list, {}));
+    EXPECT_TRUE(ArrangeMode::setChildren(deep.id, list, {}));
     ASSERT_TRUE((*list[0].children)[0].children);
     EXPECT_TRUE((*list[0].children)[0].children->empty()) << "stored as an empty list";
 }
@@ -189,23 +203,24 @@ TEST_F(ArrangeStore, ChildrenAreFoundAndReplacedAtAnyDepth) {
 // or layers, and on the compass the drilled menu's start layer (a menu to be's first layer).
 TEST_F(ArrangeStore, TheLayerBeingEdited) {
     arrangeRoot(pills(2));
-    EXPECT_EQ(ring->currentEditRef(),
+    EXPECT_EQ(ring->arrangeMode().currentEditRef(),
               (LayerRef{"universal", ring->effectiveLayers()[0].id}));
 
-    ring->sessionMenu.key.reset();
-    EXPECT_FALSE(ring->currentEditRef());
-    ring->sessionMenu.key = "universal";
+    ring->stateForTesting().sessionMenu.key.reset();
+    EXPECT_FALSE(ring->arrangeMode().currentEditRef());
+    ring->stateForTesting().sessionMenu.key = "universal";
     ring->setEffectiveLayers({});
-    EXPECT_FALSE(ring->currentEditRef()) << "no layers";
+    EXPECT_FALSE(ring->arrangeMode().currentEditRef()) << "no layers";
 
-    ring->lane = TriggerStep::Lane::compass;
-    EXPECT_FALSE(ring->currentEditRef()) << "nothing drilled";
-    ring->picker.drilledLane = GrammarEngine::PickerLane::context;
-    ring->contextualBundleId = "com.example.notes";
+    ring->stateForTesting().lane = TriggerStep::Lane::compass;
+    EXPECT_FALSE(ring->arrangeMode().currentEditRef()) << "nothing drilled";
+    ring->ringHand().pickerForTesting().drilledLane = GrammarEngine::PickerLane::context;
+    ring->stateForTesting().contextualBundleId = "com.example.notes";
     const std::string key = MenuStoreKey::context("com.example.notes");
-    EXPECT_EQ(ring->currentEditRef(), (LayerRef{key, LayerIDs::deterministic(key, 0)}));
-    ring->picker.drilledLane = GrammarEngine::PickerLane::main;
-    EXPECT_EQ(ring->currentEditRef(),
+    EXPECT_EQ(ring->arrangeMode().currentEditRef(),
+              (LayerRef{key, LayerIDs::deterministic(key, 0)}));
+    ring->ringHand().pickerForTesting().drilledLane = GrammarEngine::PickerLane::main;
+    EXPECT_EQ(ring->arrangeMode().currentEditRef(),
               ConfigManager::shared().config().editableStartRef("universal"));
     EXPECT_FALSE(ConfigManager::shared().config().menus.contains(key)) << "nothing is created";
 }
@@ -214,27 +229,28 @@ TEST_F(ArrangeStore, TheLayerBeingEdited) {
 // it, a push ends the redo line, and the flags follow the stacks (dead on the compass lane).
 TEST_F(ArrangeStore, PushesKeepFiftyStepsAndEndTheRedoLine) {
     for (int i = 0; i < 51; ++i)
-        ring->pushArrangeUndo({{"universal", platform::Uuid::random()}, pills(i % 3 + 1), {}});
-    ArrangeUndoState& undo = ring->arrangeHistory;
+        ring->arrangeMode().pushArrangeUndo(
+            {{"universal", platform::Uuid::random()}, pills(i % 3 + 1), {}});
+    ArrangeUndoState& undo = ring->arrangeMode().arrangeHistoryForTesting();
     EXPECT_EQ(undo.arrangeUndoStack.size(), 50u);
     EXPECT_EQ(undo.arrangeUndoPushSerial, 51);
     EXPECT_EQ(undo.arrangeUndoStack.front().slices.size(), 2u) << "the first step went";
 
     undo.arrangeRedoStack.push_back(undo.arrangeUndoStack.back());
-    ring->publishArrangeUndoState();
+    ring->arrangeMode().publishArrangeUndoState();
     EXPECT_TRUE(model->arrangeCanRedo.peek());
     int notified = 0;
     model->arrangeCanRedo.willSet = [&](const bool&) { ++notified; };
-    ring->publishArrangeUndoState();
+    ring->arrangeMode().publishArrangeUndoState();
     EXPECT_EQ(notified, 0) << "unchanged stacks write nothing";
-    ring->pushArrangeUndo({{"universal", platform::Uuid::random()}, {}, {}});
+    ring->arrangeMode().pushArrangeUndo({{"universal", platform::Uuid::random()}, {}, {}});
     model->arrangeCanRedo.willSet = nullptr;
     EXPECT_TRUE(undo.arrangeRedoStack.empty());
     EXPECT_FALSE(model->arrangeCanRedo.peek());
     EXPECT_EQ(notified, 1);
 
-    ring->lane = TriggerStep::Lane::compass;
-    ring->publishArrangeUndoState();
+    ring->stateForTesting().lane = TriggerStep::Lane::compass;
+    ring->arrangeMode().publishArrangeUndoState();
     EXPECT_FALSE(model->arrangeCanUndo.peek()) << "the compass's own history";
 }
 
@@ -247,10 +263,10 @@ TEST_F(ArrangeStore, TheLayerRowShowsOneFacePerLayer) {
     menu.startLayerID = menu.layers[0].id;
     ConfigManager::shared().save(std::move(copy));
     const MenuLayers<SliceConfig> saved = ConfigManager::shared().config().menus.at("universal");
-    ring->sessionMenu.key = "universal";
-    ring->currentLayerID = saved.layers[1].id;
+    ring->stateForTesting().sessionMenu.key = "universal";
+    ring->stateForTesting().currentLayerID = saved.layers[1].id;
 
-    ring->publishArrangeLayerRow();
+    ring->arrangeMode().publishArrangeLayerRow();
     const std::vector<ArrangeLayerFace>& faces = model->arrangeLayerRowStore.layerFaces.get();
     ASSERT_EQ(faces.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
@@ -264,13 +280,13 @@ TEST_F(ArrangeStore, TheLayerRowShowsOneFacePerLayer) {
 
     int notified = 0;
     const auto watch = model->arrangeLayerRowStore.subscribe([&] { ++notified; });
-    ring->publishArrangeLayerRow();
+    ring->arrangeMode().publishArrangeLayerRow();
     EXPECT_EQ(notified, 0);
-    ring->lane = TriggerStep::Lane::compass;
-    ring->currentLayerID = saved.layers[2].id;
-    ring->publishArrangeLayerRow();
+    ring->stateForTesting().lane = TriggerStep::Lane::compass;
+    ring->stateForTesting().currentLayerID = saved.layers[2].id;
+    ring->arrangeMode().publishArrangeLayerRow();
     EXPECT_EQ(notified, 0);
-    EXPECT_TRUE(RadialMenuController::layerRowFaces({}, std::nullopt).empty());
+    EXPECT_TRUE(ArrangeMode::layerRowFaces({}, std::nullopt).empty());
 }
 
 // This test verifies that an open layer popover follows the row: a visible one mirrors the
@@ -278,7 +294,8 @@ TEST_F(ArrangeStore, TheLayerRowShowsOneFacePerLayer) {
 TEST_F(ArrangeStore, AnOpenLayerPopoverFollowsTheRow) {
     arrangeLayers(3, 1);
     LayerPopoverController& popover = LayerPopoverController::shared();
-    const platform::Uuid layer = ConfigManager::shared().config().menus.at("universal").layers[1].id;
+    const platform::Uuid layer =
+        ConfigManager::shared().config().menus.at("universal").layers[1].id;
     auto renameOutside = [&](const std::string& name) {
         RadialConfig copy = ConfigManager::shared().config();
         copy.menus.at("universal").layers[1].name = name;
@@ -299,7 +316,7 @@ TEST_F(ArrangeStore, AnOpenLayerPopoverFollowsTheRow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         renameOutside("B");
-        popover.present(layer, "universal", hub(), std::nullopt, *ring);
+        popover.present(layer, "universal", hub(), std::nullopt, ring->arrangeMode());
         ASSERT_TRUE(popover.panel);
         if (c.hidden) popover.panel->orderOut();
         if (c.layerGone) {
@@ -309,7 +326,7 @@ TEST_F(ArrangeStore, AnOpenLayerPopoverFollowsTheRow) {
         } else {
             renameOutside("Renamed");
         }
-        ring->publishArrangeLayerRow();
+        ring->arrangeMode().publishArrangeLayerRow();
         EXPECT_EQ(popover.model.storedName.get(), c.shownName);
         EXPECT_EQ(popover.panel != nullptr, c.open);
         popover.close();

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "ArrangeFixture.h"
+#include "Kestramond/hand/RingHand.h"
+#include "Kestramond/menu/RingPointer.h"
 #include "Platform/runtime/RunLoop.h"
 
 namespace kestramond {
@@ -16,11 +18,11 @@ protected:
     std::size_t associations() { return journal().effects<PointerAssociated>().size(); }
     // The compass on show: lanes at 0, 2, 4, 6 ("main" first), settings at 3, arrange at 5.
     void openCompass() {
-        ring->lane = TriggerStep::Lane::compass;
-        openOn({ring->makePickerLayer(ConfigManager::shared().config(), "")});
+        ring->stateForTesting().lane = TriggerStep::Lane::compass;
+        openOn({ring->ringHand().makePickerLayer(ConfigManager::shared().config(), "")});
     }
     void lean(std::optional<int> index) {
-        ring->advanceCompass(CompassSwapEvent::lean(index, 0.6));
+        ring->ringHand().advanceCompass(CompassSwapEvent::lean(index, 0.6));
     }
     std::optional<std::string> title() const { return model->compassTargetTitle.peek(); }
 };
@@ -29,16 +31,16 @@ protected:
 // pending failsafe is cancelled and never fires.
 TEST_F(HandReleaseAndHeading, ReleaseHandOnce) {
     int fired = 0;
-    ring->handCatch.handCaught = true;
-    ring->handCatch.handCatchFailsafe = platform::Timer::scheduled(
+    ring->ringPointer().handCatchForTesting().handCaught = true;
+    ring->ringPointer().handCatchForTesting().handCatchFailsafe = platform::Timer::scheduled(
         platform::RunLoop::main(), 1, false, [&fired](platform::Timer&) { ++fired; });
     const std::size_t before = associations();
-    ring->releaseHand("finger lifted");
-    ring->releaseHand("menu closed");
+    ring->ringPointer().releaseHand("finger lifted");
+    ring->ringPointer().releaseHand("menu closed");
     EXPECT_EQ(logged("[CATCH] hand released — "),
               std::vector<std::string>{"[CATCH] hand released — finger lifted"});
     EXPECT_EQ(associations(), before + 1);
-    EXPECT_FALSE(ring->handCatch.handCatchFailsafe);
+    EXPECT_FALSE(ring->ringPointer().handCatch().handCatchFailsafe);
     advance(2);
     EXPECT_EQ(fired, 0);
 }
@@ -48,16 +50,16 @@ TEST_F(HandReleaseAndHeading, ReleaseHandOnce) {
 TEST_F(HandReleaseAndHeading, ClearArmFillWritesOnlyWhatChanges) {
     WriteCount index(model->armFillIndex);
     WriteCount progress(model->armFillProgress);
-    ring->clearArmFill();
+    ring->ringHand().clearArmFill();
     EXPECT_EQ(index.writes + progress.writes, 0);
-    ring->tether.armFillIndex = 2;
+    ring->ringHand().tetherForTesting().armFillIndex = 2;
     model->armFillIndex = 2;
     const int written = index.writes;
-    ring->clearArmFill();
+    ring->ringHand().clearArmFill();
     EXPECT_EQ(model->armFillIndex.peek(), std::nullopt);
     EXPECT_EQ(index.writes, written + 1);
     EXPECT_EQ(progress.writes, 0) << "already 0";
-    EXPECT_FALSE(ring->tether.armFillIndex);
+    EXPECT_FALSE(ring->ringHand().tether().armFillIndex);
 }
 
 // This test verifies the title: a lean shorter than 0.25 s shows none; a lean that stays shows
@@ -67,7 +69,7 @@ TEST_F(HandReleaseAndHeading, TheLeanedLanesTitle) {
     openCompass();
     lean(0);
     advance(0.1);
-    ring->advanceCompass(CompassSwapEvent::dismissed());
+    ring->ringHand().advanceCompass(CompassSwapEvent::dismissed());
     advance(0.5);
     EXPECT_EQ(title(), std::nullopt) << "passed too quickly";
 

@@ -1,6 +1,8 @@
 // The alternatives in arrange mode: which rows draw a leg, where it stands, how visible it is
 // and which band it draws in; the band stack of each surface.
 
+#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/view/RingMetrics.h"
 #include "Kestramond/view/layers/RingLayerBand.h"
 #include "tests/app/arrange_view/ArrangeViewFixture.h"
 
@@ -16,7 +18,7 @@ class ArrangeAltRowsTest : public ArrangeViewFixture {
 protected:
     void SetUp() override {
         ArrangeViewFixture::SetUp();
-        RadialMenuController::fixedSlotTable = std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7};
+        RingMetrics::fixedSlotTable = std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7};
     }
     std::optional<Placement> leg(int i, bool rootParked = false, bool onTop = false) {
         return content.altLegPlacement(ArrangeSurface::root, i,

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "Kestramond/view/ArrangeBarAction.h"
+#include "Kestramond/view/BloomGeom.h"
 #include "Kestramond/view/content/KestramondContent.h"
 #include "KestramondCore/layout/LayerCaption.h"
 #include "tests/app/arrange_view/ArrangeViewFixture.h"
@@ -11,7 +13,7 @@ namespace kestramond::testing {
 namespace {
 
 namespace probe = platform::testing;
-using Action = RadialMenuController::ArrangeBarAction;
+using Action = ArrangeBarAction;
 using Kind = Action::Kind;
 
 class ArrangeBarTest : public ArrangeViewFixture {
@@ -43,9 +45,14 @@ TEST_F(ArrangeBarTest, TheTopRowHoldsWhatTheMenuAllows) {
     const std::vector<std::string> always{"arrow.uturn.backward", "arrow.uturn.forward",
                                           "checkmark"};
     const Case cases[] = {
-        {"portals only", true, true, always,
+        {"portals only",
+         true,
+         true,
+         always,
          {"square.and.arrow.up", "arrow.left.arrow.right", "folder", "scope", "plus.app"}},
-        {"a main menu", false, false,
+        {"a main menu",
+         false,
+         false,
          {"square.and.arrow.up", "arrow.left.arrow.right", "folder", "arrow.triangle.2.circlepath"},
          {"scope", "plus.app"}},
         {"a context menu", false, true, {"scope", "plus.app", "square.and.arrow.up"}, {}},
@@ -53,9 +60,9 @@ TEST_F(ArrangeBarTest, TheTopRowHoldsWhatTheMenuAllows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         model.arrangePortalsOnly = c.portals;
-        model.arrangeLane = c.context ? std::optional<GrammarEngine::PickerLane>(
-                                            GrammarEngine::PickerLane::context)
-                                      : std::nullopt;
+        model.arrangeLane =
+            c.context ? std::optional<GrammarEngine::PickerLane>(GrammarEngine::PickerLane::context)
+                      : std::nullopt;
         probe::Probe p = bar();
         for (const std::string& s : always) EXPECT_TRUE(p.exists(probe::symbol(s))) << s;
         for (const std::string& s : c.shown) EXPECT_TRUE(p.exists(probe::symbol(s))) << s;
@@ -78,10 +85,15 @@ TEST_F(ArrangeBarTest, ButtonsStandOnTheirOffsetsAboveAndBelowTheRing) {
         const char* symbol;
         double dx;
     };
-    const Case top[] = {{"scope", -314},         {"plus.app", -262}, {"square.and.arrow.up", -210},
-                        {"arrow.uturn.backward", -122}, {"arrow.uturn.forward", -70},
-                        {"arrow.left.arrow.right", 18},  {"arrow.triangle.2.circlepath", 70},
-                        {"folder", 122},                 {"checkmark", 210}};
+    const Case top[] = {{"scope", -314},
+                        {"plus.app", -262},
+                        {"square.and.arrow.up", -210},
+                        {"arrow.uturn.backward", -122},
+                        {"arrow.uturn.forward", -70},
+                        {"arrow.left.arrow.right", 18},
+                        {"arrow.triangle.2.circlepath", 70},
+                        {"folder", 122},
+                        {"checkmark", 210}};
     for (const Case& c : top) {
         SCOPED_TRACE(c.symbol);
         expectNear(p.find(probe::symbol(c.symbol)).center(), {f.x0 + c.dx, f.topY}, 0.01);
@@ -94,7 +106,7 @@ TEST_F(ArrangeBarTest, ButtonsStandOnTheirOffsetsAboveAndBelowTheRing) {
 
 TEST_F(ArrangeBarTest, WithAFolderOpenTheBarCentresOnTheFolder) {
     openFolder(2, 5);
-    const RadialMenuController::BloomGeom bloom = content.satBloom();
+    const BloomGeom bloom = content.satBloom();
     const KestramondContent::ArrangeBarFrame f = content.arrangeBarFrame(true);
     const double reach = 1.25 * pill() + pill() + bloom.radius + 30;
     EXPECT_DOUBLE_EQ(f.cx, bloom.center.x);
@@ -151,8 +163,8 @@ TEST_F(ArrangeBarTest, TipsFollowTheirButtonWithinTheBarsExtent) {
         const KestramondContent::ArrangeBarFrame f = content.arrangeBarFrame(false);
         const double half = tipHalf(*tip);
         const double lo = f.x0 + c.left + half, hi = f.x0 + c.right - half;
-        const double want = lo <= hi ? std::min(std::max(f.x0 + c.anchor, lo), hi)
-                                     : f.x0 + (c.left + c.right) / 2;
+        const double want =
+            lo <= hi ? std::min(std::max(f.x0 + c.anchor, lo), hi) : f.x0 + (c.left + c.right) / 2;
         EXPECT_DOUBLE_EQ(tip->x, want);
         const double d = tip->sub ? 54 : 44;
         EXPECT_DOUBLE_EQ(tip->y, c.below ? f.layerY + d : f.topY - d);
@@ -178,9 +190,13 @@ TEST_F(ArrangeBarTest, TipTexts) {
     const Case cases[] = {
         {{Kind::undo, {}}, false, "Undo", "\u2318Z"},
         {{Kind::redo, {}}, false, "Redo", "\u21E7\u2318Z"},
-        {{Kind::focusMode, {}}, true, "Focus mode: on",
+        {{Kind::focusMode, {}},
+         true,
+         "Focus mode: on",
          "Modifier keys open the layers they are set on (right-click a layer number)"},
-        {{Kind::focusMode, {}}, false, "Focus mode: off",
+        {{Kind::focusMode, {}},
+         false,
+         "Focus mode: off",
          "Modifier keys open the layers they are set on (right-click a layer number)"},
         {{Kind::addLayer, {}}, false, "Add a layer", "An empty layer on the next free number key"},
         {Action::forLayer(second), false, LayerCaption::text(1, "Work"),
@@ -248,8 +264,8 @@ TEST_F(ArrangeBarTest, TheDeleteCardsButtonsSitWhereTheClickTestLooks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        probe::Probe p = host(content.arrangeDeleteCard({false, 2, c.label, false}),
-                              content.canvasSide());
+        probe::Probe p =
+            host(content.arrangeDeleteCard({false, 2, c.label, false}), content.canvasSide());
         probe::Found message = p.find(probe::text(c.message));
         EXPECT_LE(message.lineCount(), 2);
         EXPECT_FALSE(p.find(probe::text("Delete")).isHitTestable());

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "Kestramond/view/BloomGeom.h"
 #include "tests/app/arrange_view/ArrangeViewFixture.h"
 
 namespace kestramond::testing {
@@ -42,13 +43,14 @@ TEST_F(ArrangeGeometryTest, RootSeatsStandOnFixedAnglesWhateverThePillCount) {
 
 TEST_F(ArrangeGeometryTest, FolderSeatsFallBackToTheBloomCentreOutsideItsPetals) {
     openFolder(2, 4);
-    const RadialMenuController::BloomGeom bloom = content.satBloom();
+    const BloomGeom bloom = content.satBloom();
     ASSERT_FALSE(bloom.petalCenters.empty());
     const int n = static_cast<int>(bloom.petalCenters.size());
     for (const int seat : {0, n - 1, n, 40, -1}) {
         SCOPED_TRACE(seat);
-        const Point want = seat >= 0 && seat < n ? bloom.petalCenters[static_cast<std::size_t>(seat)]
-                                                 : bloom.center;
+        const Point want = seat >= 0 && seat < n
+                               ? bloom.petalCenters[static_cast<std::size_t>(seat)]
+                               : bloom.center;
         expectNear(content.arrangeSeatPoint(ArrangeSurface::satellite, seat, false), want);
         expectNear(content.arrangeSeatPoint(ArrangeSurface::satellite, seat, true),
                    content.satShelfCenter(seat));
@@ -76,8 +78,8 @@ TEST_F(ArrangeGeometryTest, APreviewSeatComesFromThePreviewThenFromTheFolderShif
          ArrangeSurface::satellite, true, std::pair{2, false}},
         {"empty preview counts as none", Seats{}, Shift{{id, 4}}, ArrangeSurface::satellite, true,
          std::pair{4, true}},
-        {"the root never reads the shift", std::nullopt, Shift{{id, 4}}, ArrangeSurface::root,
-         true, std::nullopt},
+        {"the root never reads the shift", std::nullopt, Shift{{id, 4}}, ArrangeSurface::root, true,
+         std::nullopt},
         {"another pill's preview", Seats{{platform::Uuid::random(), {1, false}}}, std::nullopt,
          ArrangeSurface::satellite, false, std::nullopt},
         {"shift with the live shelf flag off", std::nullopt, Shift{{id, 3}},
@@ -117,8 +119,8 @@ TEST_F(ArrangeGeometryTest, ASwappedPillHopsStraightOutByOnePillAndThirty) {
         int index;
         double length;
     };
-    const Case cases[] = {{std::nullopt, 1, 2, 0}, {3, 1, 2, 0}, {2, 1, 2, 86}, {2, 0.5, 2, 43},
-                          {0, 0, 0, 0}};
+    const Case cases[] = {
+        {std::nullopt, 1, 2, 0}, {3, 1, 2, 0}, {2, 1, 2, 86}, {2, 0.5, 2, 43}, {0, 0, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
         model.arrangeSwapFlightRow = c.row;
@@ -160,7 +162,8 @@ TEST_F(ArrangeGeometryTest, HubScaleFollowsTheSpringHoldAndTheCompassLean) {
         model.appearance = look;
         model.compassHubLean = c.lean;
         if (c.hold >= 0)
-            model.springHold = KestramondModel::SpringHold{KestramondModel::SpringHubHint::mainHub(), c.hold};
+            model.springHold =
+                KestramondModel::SpringHold{KestramondModel::SpringHubHint::mainHub(), c.hold};
         else
             model.springHold = std::nullopt;
         EXPECT_NEAR(content.hubScaleNow(), c.want, 1e-9);

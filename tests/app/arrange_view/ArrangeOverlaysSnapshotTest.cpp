@@ -4,7 +4,10 @@
 
 #include <filesystem>
 
+#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/view/ArrangeBarAction.h"
 #include "Kestramond/view/ArrangeNotes.h"
+#include "Kestramond/view/RingMetrics.h"
 #include "Kestramond/view/faces/PaintViews.h"
 #include "tests/app/arrange_view/ArrangeViewFixture.h"
 
@@ -13,7 +16,7 @@ namespace {
 
 namespace ui = platform::ui;
 using platform::Point;
-using Action = RadialMenuController::ArrangeBarAction;
+using Action = ArrangeBarAction;
 
 class ArrangeOverlaysTest : public ArrangeViewFixture {
 protected:
@@ -28,7 +31,7 @@ protected:
         return platform::testing::snapshotPng(shot, name, 1, "ArrangeOverlaysTest");
     }
     void arrangedRing() {
-        RadialMenuController::fixedSlotTable = std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7};
+        RingMetrics::fixedSlotTable = std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7};
         std::vector<SliceConfig> rows = pills("Pill ", 8);
         rows[3] = blank();
         rows[1].altActionBox = std::vector<SliceConfig>{pill("Linked")};
@@ -36,10 +39,10 @@ protected:
         rows[5].altActionBox->front().tint = "#CC5533";
         model.slices = rows;
         model.isPresented = true;
-        std::vector<ArrangeLayerFace> faces{{platform::Uuid::random(), "Main", "", true, true},
-                                            {platform::Uuid::random(), "Work", "cmd+2", false,
-                                             false},
-                                            {platform::Uuid::random(), "", "", false, false}};
+        std::vector<ArrangeLayerFace> faces{
+            {platform::Uuid::random(), "Main", "", true, true},
+            {platform::Uuid::random(), "Work", "cmd+2", false, false},
+            {platform::Uuid::random(), "", "", false, false}};
         model.arrangeLayerRowStore.layerFaces = faces;
         model.arrangeBarHover = Action::forLayer(faces[1].id);
         model.arrangeCanUndo = true;
@@ -67,12 +70,11 @@ protected:
         }
         for (int i = 0; i < 8; ++i) {
             const SliceConfig& row = model.slices()[static_cast<std::size_t>(i)];
-            layers.push_back(content.arrangeAltPillLegDrawn(ArrangeSurface::root, i, row, true,
-                                                            false));
+            layers.push_back(
+                content.arrangeAltPillLegDrawn(ArrangeSurface::root, i, row, true, false));
             if (const auto mark = content.altRowMark(ArrangeSurface::root, i, row))
-                layers.push_back(ui::View(ArrangeBadge{"link", mark->linked
-                                                                   ? ui::Color::accent
-                                                                   : ui::Color::secondary})
+                layers.push_back(ui::View(ArrangeBadge{"link", mark->linked ? ui::Color::accent
+                                                                            : ui::Color::secondary})
                                      .position(mark->point.x, mark->point.y));
         }
         layers.push_back(content.hubBodyInner().position(h(), h()));
@@ -83,15 +85,15 @@ protected:
 
 TEST_F(ArrangeOverlaysTest, TheArrangedRing) {
     arrangedRing();
-    const ui::View picture = ui::ZStack({ringPicture(), content.arrangeMarkers(ArrangeSurface::root),
-                                         content.arrangeUndoBar(false)});
+    const ui::View picture =
+        ui::ZStack({ringPicture(), content.arrangeMarkers(ArrangeSurface::root),
+                    content.arrangeUndoBar(false)});
     EXPECT_TRUE(std::filesystem::exists(shoot(picture, "arranged-ring", 240)));
 }
 
 TEST_F(ArrangeOverlaysTest, TheDeleteCard) {
     model.slices = pills("Pill ", 8);
-    const ui::View picture =
-        ui::ZStack({content.arrangeDeleteCard({false, 2, "Mail", false})});
+    const ui::View picture = ui::ZStack({content.arrangeDeleteCard({false, 2, "Mail", false})});
     EXPECT_TRUE(std::filesystem::exists(shoot(picture, "delete-card", 0)));
 }
 

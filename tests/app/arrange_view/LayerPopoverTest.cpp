@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/editor/HotkeyRecorderField.h"
 #include "Kestramond/view/LayerPopoverController.h"
 #include "Platform/appkit/Application.h"
@@ -40,7 +41,8 @@ protected:
     }
     void present(int i, std::optional<platform::Screen> screen = std::nullopt,
                  std::optional<platform::Point> anchor = std::nullopt) {
-        popover().present(layerID(i), "universal", anchor.value_or(hub()), screen, *ring);
+        popover().present(layerID(i), "universal", anchor.value_or(hub()), screen,
+                          ring->arrangeMode());
     }
     // A probe of the open panel's form (the found views refer to it).
     Probe& probe() {
@@ -55,7 +57,9 @@ protected:
         popover().host->keyDown({ui::keys::returnKey, {}, 0});
     }
     std::size_t beeps() { return journal().effects<platform::sim::Beeped>().size(); }
-    std::size_t steps() const { return ring->arrangeHistory.arrangeUndoStack.size(); }
+    std::size_t steps() const {
+        return ring->arrangeMode().arrangeHistoryForTesting().arrangeUndoStack.size();
+    }
 
     std::optional<Probe> probe_;
 };
@@ -92,7 +96,8 @@ TEST_F(LayerPopover, RetargetingSavesTheDraftAndTheSameLayerDropsIt) {
     EXPECT_EQ(steps(), 1u);
 
     present(0);
-    popover().present(platform::Uuid::random(), "universal", hub(), std::nullopt, *ring);
+    popover().present(platform::Uuid::random(), "universal", hub(), std::nullopt,
+                      ring->arrangeMode());
     EXPECT_FALSE(popover().panel) << "a layer that is gone closes the popover";
 }
 
@@ -147,8 +152,7 @@ TEST_F(LayerPopover, KeysRefusedSavedAndUnchanged) {
     EXPECT_EQ(logged("[ARRANGE] set a layer's key — nothing changed").size(), 1u);
     popover().setKey("1");
     EXPECT_EQ(beeps(), 2u);
-    EXPECT_EQ(popover().model.keyWarning.get(),
-              "Layer 1 already opens with 1 — pick another key");
+    EXPECT_EQ(popover().model.keyWarning.get(), "Layer 1 already opens with 1 — pick another key");
     EXPECT_EQ(layerAt(1).key, "9");
 
     probe().find(tag("clearKey")).press();
@@ -260,7 +264,7 @@ TEST_F(LayerPopover, EscapeSavesTheNameAndClosing) {
     const auto token = platform::NotificationCenter::default_().addObserver(
         HotkeyRecorderField::cancelRecordingNotification,
         [&](const platform::Notification&) { ++cancels; });
-    ring->panel->makeKeyAndOrderFront();
+    ring->panel()->makeKeyAndOrderFront();
     present(2);
     typeName("Later");
     probe().find(control(Control::focusable, "No key")).press();
@@ -271,7 +275,7 @@ TEST_F(LayerPopover, EscapeSavesTheNameAndClosing) {
     EXPECT_FALSE(popover().panel);
     EXPECT_EQ(layerAt(2).name, "Later");
     EXPECT_EQ(cancels, 1);
-    EXPECT_EQ(platform::Application::shared().keyWindow(), ring->panel.get());
+    EXPECT_EQ(platform::Application::shared().keyWindow(), ring->panel().get());
     advance(0);
     Probe(*host).refresh();
     EXPECT_FALSE(Probe(*host).exists(text(HotkeyRecorderField::recordingPrompt)));
@@ -288,11 +292,11 @@ TEST_F(LayerPopover, EscapeSavesTheNameAndClosing) {
 // This test verifies that an undo made while the popover is open is not written back when it
 // closes: a draft that holds no edit follows the saved name, a typed one is kept.
 TEST_F(LayerPopover, AnUndoWhileOpenIsNotWrittenBackOnClose) {
-    ring->panel->makeKeyAndOrderFront();
+    ring->panel()->makeKeyAndOrderFront();
     present(1);
     submitName("Work");
     ASSERT_EQ(layerAt(1).name, "Work");
-    ring->arrangeUndoStep();
+    ring->arrangeMode().arrangeUndoStep();
     EXPECT_EQ(layerAt(1).name, "B");
     EXPECT_EQ(popover().model.nameDraft.get(), "B");
     platform::sim::SimEvents::post(platform::EventType::keyDown,
@@ -303,7 +307,7 @@ TEST_F(LayerPopover, AnUndoWhileOpenIsNotWrittenBackOnClose) {
     present(1);
     submitName("Work");
     typeName("Typed");
-    ring->arrangeUndoStep();
+    ring->arrangeMode().arrangeUndoStep();
     EXPECT_EQ(popover().model.nameDraft.get(), "Typed");
 }
 

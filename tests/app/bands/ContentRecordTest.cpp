@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/view/RingMetrics.h"
 #include "Kestramond/view/content/KestramondContent.h"
 #include "Kestramond/view/layers/BandScope.h"
 #include "Platform/testing/PlatformFixture.h"
@@ -21,8 +23,8 @@ using Kind = KestramondModel::EmergeKind;
 class ContentRecordTest : public platform::testing::PlatformFixture {
 protected:
     void TearDown() override {
-        RadialMenuController::fixedSlotTable.reset();
-        RadialMenuController::fixedSlotSpacingN = 8;
+        RingMetrics::fixedSlotTable.reset();
+        RingMetrics::fixedSlotSpacingN = 8;
         PlatformFixture::TearDown();
     }
 
@@ -100,10 +102,9 @@ TEST_F(ContentRecordTest, OrbitVariantsShareOneRule) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         if (row.table)
-            RadialMenuController::fixedSlotTable =
-                std::vector<int>(static_cast<std::size_t>(*row.table));
+            RingMetrics::fixedSlotTable = std::vector<int>(static_cast<std::size_t>(*row.table));
         else
-            RadialMenuController::fixedSlotTable.reset();
+            RingMetrics::fixedSlotTable.reset();
         look(p, 40, row.configured, row.n);
         model.orbitScale = 1.0;
         EXPECT_DOUBLE_EQ(KestramondContent::dynamicOrbit(row.configured, p, row.n), row.expected);

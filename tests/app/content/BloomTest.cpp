@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ContentFixture.h"
+#include "Kestramond/view/BloomGeom.h"
 #include "Kestramond/view/layers/BandScope.h"
 #include "KestramondCore/input/GrammarEngine.h"
 #include "KestramondCore/layout/PillReaction.h"
@@ -189,8 +190,8 @@ TEST_F(BloomTest, EachPassKeepsTheBloomOfItsOwnFolder) {
         double confirmPull;
     };
     const Step steps[] = {
-        {2, "centered", 0.5}, {2, "drill", 0}, {5, "centered", 0}, {std::nullopt, "drill", 0},
-        {6, "drill", 0.5},
+        {2, "centered", 0.5},       {2, "drill", 0},   {5, "centered", 0},
+        {std::nullopt, "drill", 0}, {6, "drill", 0.5},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.style);
@@ -204,7 +205,7 @@ TEST_F(BloomTest, EachPassKeepsTheBloomOfItsOwnFolder) {
         model.confirmPullT = step.confirmPull;
         const auto fresh = content.satBloomNow();
         BandScope::Pass pass(model);
-        std::optional<RadialMenuController::BloomGeom> own;
+        std::optional<BloomGeom> own;
         const auto& kept = content.satBloomKept(own);
         EXPECT_FALSE(own);  // the pass's own
         EXPECT_EQ(kept, fresh);
@@ -223,12 +224,12 @@ TEST_F(BloomTest, ANestedPassForAnotherRingLeavesTheOuterBloomAlone) {
     const KestramondContent otherContent{&other};
 
     BandScope::Pass pass(model);
-    std::optional<RadialMenuController::BloomGeom> own;
+    std::optional<BloomGeom> own;
     const auto& outer = content.satBloomKept(own);
     const auto before = outer;
     {
         BandScope::Pass inner(other);
-        std::optional<RadialMenuController::BloomGeom> otherOwn;
+        std::optional<BloomGeom> otherOwn;
         const auto& nested = otherContent.satBloomKept(otherOwn);
         EXPECT_TRUE(otherOwn);
         EXPECT_EQ(nested, otherContent.satBloomNow());

@@ -13,8 +13,10 @@
 #include "Kestramond/StandInCalls.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/menu/RingComposition.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingCapture.h"
+#include "Kestramond/view/RingMetrics.h"
 #include "Kestramond/view/content/KestramondContent.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/testing/PlatformFixture.h"
@@ -32,8 +34,8 @@ protected:
         model.slices = pills("p", 8);
     }
     void TearDown() override {
-        RadialMenuController::fixedSlotTable.reset();
-        RadialMenuController::fixedSlotSpacingN = 8;
+        RingMetrics::fixedSlotTable.reset();
+        RingMetrics::fixedSlotSpacingN = 8;
         PlatformFixture::TearDown();
     }
 

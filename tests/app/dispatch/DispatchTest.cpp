@@ -5,6 +5,7 @@
 
 #include "Kestramond/actions/SystemAction.h"
 #include "Kestramond/diagnostics/FrameMeter.h"
+#include "Kestramond/firing/PillDispatch.h"
 #include "Kestramond/library/PillLibrary.h"
 #include "Kestramond/tours/OnboardingPractice.h"
 #include "Platform/foundation/NotificationCenter.h"
@@ -49,13 +50,13 @@ TEST_F(Dispatch, PracticePillRunsNothingAndTellsTheLessonHowItFired) {
     SliceConfig practice = pill("Practice", "url", "https://example.com");
     practice.isPractice = true;
 
-    RadialMenuController::practiceFireVia = "key";
-    RadialMenuController::executeSlice(practice);
-    RadialMenuController::executeSlice(practice);
+    PillDispatch::practiceFireVia = "key";
+    PillDispatch::executeSlice(practice);
+    PillDispatch::executeSlice(practice);
     play(1.0);
 
     EXPECT_EQ(vias, (std::vector<std::string>{"key", "hold"}));
-    EXPECT_FALSE(RadialMenuController::practiceFireVia);
+    EXPECT_FALSE(PillDispatch::practiceFireVia);
     EXPECT_EQ(events(),
               (std::vector<std::string>{"0.000 Toast 'It works — that was a practice pill' 1.6s",
                                         "0.000 Toast 'It works — that was a practice pill' 1.6s"}));
@@ -71,7 +72,7 @@ TEST_F(Dispatch, PracticePillRunsNothingAndTellsTheLessonHowItFired) {
 TEST_F(Dispatch, PracticeWithoutASharedControllerPlaysNoConfetti) {
     SliceConfig practice = pill("Practice", "hotkey");
     practice.isPractice = true;
-    RadialMenuController::executeSlice(practice);
+    PillDispatch::executeSlice(practice);
     EXPECT_EQ(events(),
               (std::vector<std::string>{"0.000 Toast 'It works — that was a practice pill' 1.6s"}));
     EXPECT_TRUE(logStartingWith("[CONFETTI]").empty());
@@ -83,9 +84,9 @@ TEST_F(Dispatch, SuppressedFireIsCountedAndMarkedButRunsNothing) {
         bool* flag;
         std::string line;
     };
-    for (const Case& c : {Case{"screenshot", &RadialMenuController::captureQuiet,
+    for (const Case& c : {Case{"screenshot", &PillDispatch::captureQuiet,
                                "[EXECUTE] suppressed — screenshot selection in progress"},
-                          Case{"probe", &RadialMenuController::probeHoldsRing,
+                          Case{"probe", &PillDispatch::probeHoldsRing,
                                "[EXECUTE] suppressed — 'Go' on a DEV probe's ring"}}) {
         SCOPED_TRACE(c.name);
         *c.flag = true;
@@ -93,7 +94,7 @@ TEST_F(Dispatch, SuppressedFireIsCountedAndMarkedButRunsNothing) {
         int marksBefore = fireMarks();
         SliceConfig go = pill("Go", "url", "https://example.com");
         go.thenSteps = std::vector<SliceConfig>{keyStep("cmd+1")};
-        RadialMenuController::executeSlice(go, std::string(kBehind));
+        PillDispatch::executeSlice(go, std::string(kBehind));
         play(2.0);
         *c.flag = false;
 
@@ -106,9 +107,9 @@ TEST_F(Dispatch, SuppressedFireIsCountedAndMarkedButRunsNothing) {
 }
 
 TEST_F(Dispatch, StepsAreNeitherSuppressedNorCounted) {
-    RadialMenuController::captureQuiet = true;
+    PillDispatch::captureQuiet = true;
     SliceConfig step = pill("Step", "system", "mute");
-    RadialMenuController::executeSlice(step, std::nullopt, std::nullopt, {}, StepChain{}, true);
+    PillDispatch::executeSlice(step, std::nullopt, std::nullopt, {}, StepChain{}, true);
     EXPECT_EQ(events(), (std::vector<std::string>{"0.000 MediaKey 7"}));
     EXPECT_EQ(PillLibrary::shared().fireCount(step.id), 0);
     EXPECT_EQ(fireMarks(), 1);
@@ -116,7 +117,7 @@ TEST_F(Dispatch, StepsAreNeitherSuppressedNorCounted) {
 
 TEST_F(Dispatch, WindowPillIsNotCounted) {
     SliceConfig window = pill("Window", "focusWindow");
-    RadialMenuController::executeSlice(window);
+    PillDispatch::executeSlice(window);
     EXPECT_EQ(PillLibrary::shared().fireCount(window.id), 0);
     EXPECT_TRUE(events().empty());
     EXPECT_TRUE(logged("[WINPICK] no target for petal 'Window' → switch to  if it runs"));
@@ -125,11 +126,11 @@ TEST_F(Dispatch, WindowPillIsNotCounted) {
 TEST_F(Dispatch, LogLineNamesTheStoredKindLabelHotkeyAndTarget) {
     SliceConfig odd = pill("Odd", "frobnicate");
     odd.hotkey = "cmd+k";
-    RadialMenuController::executeSlice(odd, std::string(kFront));
+    PillDispatch::executeSlice(odd, std::string(kFront));
     SliceConfig plain = pill("Plain", "");
     plain.actionType.reset();
     plain.hotkey = "cmd+j";
-    RadialMenuController::executeSlice(plain);
+    PillDispatch::executeSlice(plain);
     play(0.1);
 
     EXPECT_EQ(logStartingWith("[EXECUTE] type="),
@@ -145,7 +146,7 @@ TEST_F(Dispatch, FailingOwnConditionSkipsTheActionButNotTheFollowingSteps) {
     SliceConfig go = pill("Go", "url", "https://example.com");
     go.stepCondition = "front:com.apple.Safari";
     go.thenSteps = std::vector<SliceConfig>{keyStep("cmd+1"), keyStep("cmd+2")};
-    RadialMenuController::executeSlice(go);
+    PillDispatch::executeSlice(go);
     play(1.0);
 
     EXPECT_EQ(events(), (std::vector<std::string>{"0.350 Keys cmd+1", "0.470 Keys cmd+2"}));
@@ -161,13 +162,13 @@ TEST_F(Dispatch, RunPillFollowsItsTargetAndRefusesCycles) {
     self.script = self.id.toString();
     setUniversal({a, b, self});
 
-    RadialMenuController::executeSlice(a);
+    PillDispatch::executeSlice(a);
     EXPECT_TRUE(
         logged("[STEPS] run pill refused — 'A' is already running in this chain (a cycle)"));
     EXPECT_EQ(PillLibrary::shared().fireCount(a.id), 1);
     EXPECT_EQ(PillLibrary::shared().fireCount(b.id), 1);
 
-    RadialMenuController::executeSlice(self);
+    PillDispatch::executeSlice(self);
     EXPECT_TRUE(
         logged("[STEPS] run pill refused — 'Self' is already running in this chain (a cycle)"));
 }
@@ -185,12 +186,12 @@ TEST_F(Dispatch, RunPillTargetsThatAreNotPillsAreNotFound) {
 
     for (const std::string& script : {folder.id.toString(), inContext.id.toString(),
                                       std::string("not-a-pill"), " " + child.id.toString()}) {
-        RadialMenuController::executeSlice(pill("Run", "runPill", script));
+        PillDispatch::executeSlice(pill("Run", "runPill", script));
         EXPECT_TRUE(logged("[EXECUTE] run pill skipped — pill " + script + " not found")) << script;
     }
     EXPECT_TRUE(events().empty());
     // A folder's child is a pill of its own.
-    RadialMenuController::executeSlice(pill("Run", "runPill", child.id.toString()));
+    PillDispatch::executeSlice(pill("Run", "runPill", child.id.toString()));
     EXPECT_EQ(events(),
               (std::vector<std::string>{"0.000 URLOpened https://example.com/child (behind)"}));
 }
@@ -200,7 +201,7 @@ TEST_F(Dispatch, SlowDispatchIsLoggedAboveEightMilliseconds) {
     SystemAction::onRun() = [&](const std::string&) { clock().advance(spend); };
     for (double ms : {8.0, 9.0}) {
         spend = ms / 1000;
-        RadialMenuController::executeSlice(pill("Slow", "system", "mute"));
+        PillDispatch::executeSlice(pill("Slow", "system", "mute"));
     }
     EXPECT_EQ(logStartingWith("[ACTION]"),
               (std::vector<std::string>{"[ACTION] system 'Slow' BLOCKED THE MAIN THREAD for 9ms"}));
@@ -226,7 +227,7 @@ TEST_F(Dispatch, AllConfigPillsListsUniversalAndWindowPillsDepthFirst) {
     ConfigManager::shared().save(copy);
 
     std::vector<std::string> labels;
-    for (const auto& entry : RadialMenuController::allConfigPills()) {
+    for (const auto& entry : PillDispatch::allConfigPills()) {
         EXPECT_EQ(entry.id, entry.slice.id);
         EXPECT_EQ(entry.label, entry.slice.label);
         labels.push_back(entry.label);
@@ -241,21 +242,21 @@ TEST_F(Dispatch, ConfigSliceReadsTheLiveConfiguration) {
     setUniversal({go});
     go.label = "Go now";
     setUniversal({go});
-    auto found = RadialMenuController::configSlice(go.id);
+    auto found = PillDispatch::configSlice(go.id);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->label, "Go now");
-    EXPECT_FALSE(RadialMenuController::configSlice(platform::Uuid::random()));
+    EXPECT_FALSE(PillDispatch::configSlice(platform::Uuid::random()));
 }
 
 TEST_F(Dispatch, DialWithoutASharedControllerDoesNothing) {
-    RadialMenuController::executeSlice(pill("Dial", "dial", "volumedown"));
+    PillDispatch::executeSlice(pill("Dial", "dial", "volumedown"));
     play(0.5);
     EXPECT_TRUE(events().empty());
 }
 
 TEST_F(Dispatch, DialOpensOnlyIfTheControllerStillExists) {
     makeSharedController();
-    RadialMenuController::executeSlice(pill("Dial", "dial", "volumedown"));
+    PillDispatch::executeSlice(pill("Dial", "dial", "volumedown"));
     RadialMenuController::setShared(nullptr);
     play(0.5);
     EXPECT_EQ(events(), (std::vector<std::string>{"0.000 RadialMenuController.ownID Dial"}));

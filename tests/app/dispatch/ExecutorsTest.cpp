@@ -2,12 +2,13 @@
 
 #include <fstream>
 
+#include "Kestramond/firing/PillDispatch.h"
 #include "tests/app/dispatch/DispatchFixture.h"
 
 namespace kestramond::testing {
 namespace {
 
-using C = RadialMenuController;
+using C = PillDispatch;
 
 class Executors : public DispatchFixture {};
 

@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "Kestramond/firing/PillDispatch.h"
 #include "tests/app/dispatch/DispatchFixture.h"
 
 namespace kestramond::testing {
@@ -164,9 +165,9 @@ TEST_F(KindTable, EveryKindWithItsTargetInFrontBehindOrAbsent) {
         std::optional<std::string> target;
         if (row.target == Target::front) target = kFront;
         if (row.target == Target::behind) target = kBehind;
-        RadialMenuController::executeSlice(
-            fired, target, std::nullopt,
-            [](const std::string& bundleId) { StandInCalls::record("openContext " + bundleId); });
+        PillDispatch::executeSlice(fired, target, std::nullopt, [](const std::string& bundleId) {
+            StandInCalls::record("openContext " + bundleId);
+        });
         play(3.0);
 
         std::vector<std::string> expected;

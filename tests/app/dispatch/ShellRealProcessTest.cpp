@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "Kestramond/firing/PillDispatch.h"
 #include "Platform/sim/ToolRouter.h"
 #include "tests/app/dispatch/DispatchFixture.h"
 
@@ -31,8 +32,8 @@ TEST_F(ShellRealProcess, ScriptCreatesAFileAndTheOpenToolStaysSimulated) {
     auto made = home() / "made-by-pill.txt";
     SliceConfig shell =
         pill("Make", "shell", "  print -r -- \"$ZSH_NAME ran\" > \"$HOME/made-by-pill.txt\"\n");
-    RadialMenuController::executeSlice(shell);
-    RadialMenuController::revealInFinder(made, false);
+    PillDispatch::executeSlice(shell);
+    PillDispatch::revealInFinder(made, false);
 
     ASSERT_TRUE(waitUntil(
         [&] {

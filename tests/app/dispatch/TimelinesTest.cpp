@@ -2,6 +2,7 @@
 // the window under the fire's point.
 
 #include "Kestramond/actions/AppName.h"
+#include "Kestramond/firing/PillDispatch.h"
 #include "Kestramond/library/PillLibrary.h"
 #include "tests/app/dispatch/DispatchFixture.h"
 
@@ -38,7 +39,7 @@ TEST_F(Timelines, LaunchPillWithTwoHotkeyStepsAimsThemAtTheLaunchedApp) {
     SliceConfig open = pill("Open Safari", "launch");
     open.bundleId = kBehind;
     open.thenSteps = std::vector<SliceConfig>{keyStep("cmd+t"), keyStep("cmd+l")};
-    RadialMenuController::executeSlice(open);
+    PillDispatch::executeSlice(open);
     play(1.0);
 
     EXPECT_EQ(events(),
@@ -53,7 +54,7 @@ TEST_F(Timelines, LaunchPillWithTwoHotkeyStepsAimsThemAtTheLaunchedApp) {
 TEST_F(Timelines, PasteWithoutTargetSendsItsStepToWhateverIsInFront) {
     SliceConfig paste = pill("Sign", "paste", "Best, Robin");
     paste.thenSteps = std::vector<SliceConfig>{keyStep("cmd+s")};
-    RadialMenuController::executeSlice(paste);
+    PillDispatch::executeSlice(paste);
     play(1.0);
 
     EXPECT_EQ(events(),
@@ -67,7 +68,7 @@ TEST_F(Timelines, SkippedStepStillWaitsItsPause) {
     SliceConfig go = pill("Go", "system", "mute");
     go.thenSteps =
         std::vector<SliceConfig>{keyStep("cmd+1", "notfront:com.apple.TextEdit"), keyStep("cmd+2")};
-    RadialMenuController::executeSlice(go);
+    PillDispatch::executeSlice(go);
     play(1.0);
 
     EXPECT_EQ(events(), (std::vector<std::string>{"0.000 MediaKey 7", "0.240 Keys cmd+2"}));
@@ -80,14 +81,14 @@ TEST_F(Timelines, KindsWithoutFollowingStepsAndTheTypingPause) {
         startTimeline();
         SliceConfig quiet = pill("Quiet", kind);
         quiet.thenSteps = std::vector<SliceConfig>{keyStep("cmd+9")};
-        RadialMenuController::executeSlice(quiet);
+        PillDispatch::executeSlice(quiet);
         play(2.0);
         for (const auto& e : events()) EXPECT_EQ(e.find("cmd+9"), std::string::npos) << e;
     }
     startTimeline();
     SliceConfig typed = pill("Type", "typeText", "abc");
     typed.thenSteps = std::vector<SliceConfig>{keyStep("return")};
-    RadialMenuController::executeSlice(typed);
+    PillDispatch::executeSlice(typed);
     play(1.0);
     EXPECT_EQ(events(), (std::vector<std::string>{"0.000 Keys a", "0.012 Keys b", "0.024 Keys c",
                                                   "0.186 Keys return"}));
@@ -99,7 +100,7 @@ TEST_F(Timelines, RunPillStepNamingTheFiringPillIsACycle) {
     again.script = go.id.toString();
     go.thenSteps = std::vector<SliceConfig>{again};
     setUniversal({go});
-    RadialMenuController::executeSlice(go);
+    PillDispatch::executeSlice(go);
     play(1.0);
     EXPECT_EQ(events(), (std::vector<std::string>{"0.000 MediaKey 7"}));
     EXPECT_TRUE(
@@ -114,7 +115,7 @@ TEST_F(Timelines, SequencePausesByKindAndWaitValue) {
         seqStep("wait", "250"),  seqStep("key", "cmd+1"), seqStep("wait", " 250"),
         seqStep("key", "cmd+2"), seqStep("wait", "abc"),  seqStep("key", "not a key"),
         seqStep("key", "cmd+3"), seqStep("Key", "cmd+4"), seqStep("key", "cmd+5")};
-    RadialMenuController::executeSlice(seq);
+    PillDispatch::executeSlice(seq);
     play(2.0);
     EXPECT_EQ(events(), (std::vector<std::string>{"0.250 Keys cmd+1", "0.370 Keys cmd+2",
                                                   "0.610 Keys cmd+3", "0.850 Keys cmd+5"}));
@@ -127,7 +128,7 @@ TEST_F(Timelines, SequenceStepWithFailingConditionGoesStraightOn) {
     seq.steps = std::vector<SequenceStep>{
         seqStep("key", "cmd+1", "front:com.apple.Safari"), seqStep("key", "cmd+2"),
         seqStep("app", kBehind, "notfront:com.apple.TextEdit"), seqStep("key", "cmd+3")};
-    RadialMenuController::executeSlice(seq);
+    PillDispatch::executeSlice(seq);
     play(1.0);
     EXPECT_EQ(events(), (std::vector<std::string>{"0.000 Keys cmd+2", "0.120 Keys cmd+3"}));
     EXPECT_EQ(logStartingWith("[SEQ]"),
@@ -141,12 +142,12 @@ TEST_F(Timelines, SequenceRunningItselfStopsAtDepthThree) {
     a.steps = std::vector<SequenceStep>{seqStep("pill", ""), seqStep("key", "cmd+1")};
     a.steps->at(0).value = a.id.toString();
     setUniversal({a});
-    RadialMenuController::executeSlice(a);
+    PillDispatch::executeSlice(a);
 
     EXPECT_EQ(PillLibrary::shared().fireCount(a.id), 4);
     EXPECT_EQ(logStartingWith("[SEQ]"),
               (std::vector<std::string>{"[SEQ] pill step refused — depth 3 (cycle?)"}));
-    EXPECT_EQ(RadialMenuController::sequencePillDepth, 0);
+    EXPECT_EQ(PillDispatch::sequencePillDepth, 0);
     // The refused step pauses 0.12 s, the dispatched ones 0.3 s.
     play(1.0);
     EXPECT_EQ(events(), (std::vector<std::string>{"0.120 Keys cmd+1", "0.300 Keys cmd+1",
@@ -156,7 +157,7 @@ TEST_F(Timelines, SequenceRunningItselfStopsAtDepthThree) {
 TEST_F(Timelines, SequencePillStepThatIsNoPill) {
     SliceConfig seq = pill("Seq", "sequence");
     seq.steps = std::vector<SequenceStep>{seqStep("pill", "xyz"), seqStep("key", "cmd+1")};
-    RadialMenuController::executeSlice(seq);
+    PillDispatch::executeSlice(seq);
     play(1.0);
     EXPECT_TRUE(logged("[SEQ] pill step skipped — pill xyz not found"));
     EXPECT_EQ(events(), (std::vector<std::string>{"0.120 Keys cmd+1"}));
@@ -168,7 +169,7 @@ TEST_F(Timelines, KeysForAnAppAlreadyInFrontGoOneRaiseLater) {
     SliceConfig keys = pill("Keys", "appHotkey");
     keys.bundleId = kFront;
     keys.hotkey = "cmd+b";
-    RadialMenuController::executeSlice(keys);
+    PillDispatch::executeSlice(keys);
     play(1.0);
     EXPECT_EQ(events(), (std::vector<std::string>{"0.000 AppActivated com.apple.TextEdit",
                                                   "0.060 " + keysFor("cmd+b")}));
@@ -184,7 +185,7 @@ TEST_F(Timelines, SlowAppGetsItsKeysUntilOnePointFiveSeconds) {
     keys.hotkey = "cmd+r";
 
     bringForwardAt(kBehind, 1.4);
-    RadialMenuController::executeSlice(keys);
+    PillDispatch::executeSlice(keys);
     play(3.0);
     EXPECT_EQ(events(), (std::vector<std::string>{"1.400 AppActivated com.apple.Safari",
                                                   "1.470 " + keysFor("cmd+r")}));
@@ -193,7 +194,7 @@ TEST_F(Timelines, SlowAppGetsItsKeysUntilOnePointFiveSeconds) {
         if (app.bundleIdentifier == kFront) desktop().activate(app.pid);
     startTimeline();
     bringForwardAt(kBehind, 1.6);
-    RadialMenuController::executeSlice(keys);
+    PillDispatch::executeSlice(keys);
     play(3.0);
     EXPECT_EQ(events(), (std::vector<std::string>{
                             "1.500 Toast 'Safari didn't come to the front — nothing was sent' 2.6s",
@@ -207,7 +208,7 @@ TEST_F(Timelines, UnparsableHotkeySendsNothingAndShowsNoToast) {
     SliceConfig keys = pill("Keys", "appHotkey");
     keys.bundleId = kFront;
     keys.hotkey = "cmd+nonsense";
-    RadialMenuController::executeSlice(keys);
+    PillDispatch::executeSlice(keys);
     play(2.0);
     EXPECT_EQ(events(), (std::vector<std::string>{"0.000 AppActivated com.apple.TextEdit"}));
     EXPECT_TRUE(logged("[appHotkey] cannot parse 'cmd+nonsense'"));
@@ -216,7 +217,7 @@ TEST_F(Timelines, UnparsableHotkeySendsNothingAndShowsNoToast) {
 TEST_F(Timelines, AppSystemWaitsForItsAppOrOnePointFiveSeconds) {
     SliceConfig ready = pill("Ready", "appSystem", "mute");
     ready.bundleId = kFront;
-    RadialMenuController::executeSlice(ready);
+    PillDispatch::executeSlice(ready);
     play(2.0);
     EXPECT_EQ(events(), (std::vector<std::string>{"0.000 AppActivated com.apple.TextEdit",
                                                   "0.060 MediaKey 7"}));
@@ -228,7 +229,7 @@ TEST_F(Timelines, AppSystemWaitsForItsAppOrOnePointFiveSeconds) {
     startTimeline();
     SliceConfig stuck = pill("Stuck", "appSystem", "darkmode");
     stuck.bundleId = kBehind;
-    RadialMenuController::executeSlice(stuck);
+    PillDispatch::executeSlice(stuck);
     play(2.0);
     EXPECT_EQ(events(), (std::vector<std::string>{
                             "1.560 ProcessRan /usr/bin/osascript -e tell application \"System "
@@ -243,7 +244,7 @@ TEST_F(Timelines, ClosedAppLaunchesHiddenOnThePointersSecondDisplay) {
     notes.bundleId = kClosed;
 
     // One display: the ordinary launch.
-    RadialMenuController::executeSlice(notes);
+    PillDispatch::executeSlice(notes);
     EXPECT_EQ(events(), (std::vector<std::string>{"0.000 AppLaunched com.apple.Notes",
                                                   "0.000 AppActivated com.apple.Notes"}));
     EXPECT_TRUE(logStartingWith("[LAUNCH]").empty());
@@ -273,7 +274,7 @@ TEST_F(Timelines, ClosedAppLaunchesHiddenOnThePointersSecondDisplay) {
         SCOPED_TRACE(c.name);
         startTimeline();
         desktop().setPointer(c.pointer);
-        RadialMenuController::executeSlice(notes);
+        PillDispatch::executeSlice(notes);
         EXPECT_EQ(events(), c.expected);
         EXPECT_EQ(logStartingWith("[LAUNCH]"),
                   (std::vector<std::string>(c.launchLines,
@@ -290,7 +291,7 @@ TEST_F(Timelines, AppThatIsNotInstalledIsNamedByItsLastPiece) {
         startTimeline();
         SliceConfig app = pill("App", "launch");
         app.bundleId = id;
-        RadialMenuController::executeSlice(app);
+        PillDispatch::executeSlice(app);
         EXPECT_EQ(events(), (std::vector<std::string>{"0.000 Toast '" + name +
                                                       " isn't installed on this Mac' 2.2s"}));
         EXPECT_TRUE(logged("[EXECUTE] launch refused — " + id + " not installed"));
@@ -305,7 +306,7 @@ TEST_F(Timelines, KeysAimedAtAPointRaiseTheWindowUnderIt) {
 
     SliceConfig keys = pill("Keys", "hotkey");
     keys.hotkey = "cmd+return";
-    RadialMenuController::executeSlice(keys, std::string(kBehind), platform::Point{130, 170});
+    PillDispatch::executeSlice(keys, std::string(kBehind), platform::Point{130, 170});
     play(1.0);
     EXPECT_EQ(events(),
               (std::vector<std::string>{"0.000 AppActivated com.apple.Safari",
@@ -330,8 +331,8 @@ TEST_F(Timelines, RaiseMissesStillSendTheKeys) {
 
     SliceConfig keys = pill("Keys", "hotkey");
     keys.hotkey = "cmd+1";
-    RadialMenuController::executeSlice(keys, std::string(kBehind), platform::Point{50, 50});
-    RadialMenuController::executeSlice(keys, std::string(kBehind), platform::Point{1500.7, 5.2});
+    PillDispatch::executeSlice(keys, std::string(kBehind), platform::Point{50, 50});
+    PillDispatch::executeSlice(keys, std::string(kBehind), platform::Point{1500.7, 5.2});
     play(1.0);
     EXPECT_TRUE(logged("[appHotkey] raiseWindow: no window ancestor found"));
     EXPECT_TRUE(logged("[appHotkey] raiseWindow: no AX element of com.apple.Safari at (1500,5)"));
@@ -343,17 +344,17 @@ TEST_F(Timelines, RaiseMissesStillSendTheKeys) {
 TEST_F(Timelines, AppExposeThroughTheDockItemTitledLikeTheApp) {
     auto safari = *platform::Workspace::shared().runningApplications(kBehind).begin();
     // No Dock: nothing at all.
-    RadialMenuController::triggerAppExpose(safari);
+    PillDispatch::triggerAppExpose(safari);
     EXPECT_TRUE(events().empty());
 
     ax().addDock({"Finder", "Safari"});
     startTimeline();
-    RadialMenuController::triggerAppExpose(safari);
+    PillDispatch::triggerAppExpose(safari);
     EXPECT_EQ(events(),
               (std::vector<std::string>{"0.000 AxAction AXShowExpose AXDockItem 'Safari'"}));
 
     safari.localizedName = "Safari Technology Preview";
-    RadialMenuController::triggerAppExpose(safari);
+    PillDispatch::triggerAppExpose(safari);
     EXPECT_TRUE(logged("[WINPICK] App Exposé: no Dock item titled \"Safari Technology Preview\""));
 }
 

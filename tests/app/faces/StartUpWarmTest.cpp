@@ -6,6 +6,7 @@
 #include "FacesFixture.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/menu/RingWarmth.h"
 #include "Kestramond/view/faces/PillChip.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/foundation/DistributedNotificationCenter.h"
@@ -41,7 +42,7 @@ TEST_F(StartUpWarmTest, TheLanePrewarmRendersTheFilePillsIcons) {
     lines.clear();
 
     bool done = false;
-    RadialMenuController::prewarmAllLanes([&] { done = true; });
+    RingWarmth::prewarmAllLanes([&] { done = true; });
     for (int i = 0; i < 200 && !done; ++i) advance(0.03);
     ASSERT_TRUE(done);
     runUntilIdle();

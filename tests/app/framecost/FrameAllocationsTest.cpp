@@ -7,9 +7,10 @@
 #include <optional>
 
 #include "../menu/SessionFixture.h"
-#include "bench/OpenFolder.h"
+#include "Kestramond/menu/RingClock.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Platform/runtime/RunLoop.h"
+#include "bench/OpenFolder.h"
 
 // The counter and the replaced allocation functions, over malloc. GCC then sees the matching
 // free in operator delete as a mismatch.
@@ -24,25 +25,32 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
     throw std::bad_alloc();
 }
+
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     ++frameCostAllocations;
     return std::malloc(size == 0 ? 1 : size);
 }
+
 void* operator new[](std::size_t size) {
     return operator new(size);
 }
+
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
     return operator new(size, tag);
 }
+
 void operator delete(void* p) noexcept {
     std::free(p);
 }
+
 void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
+
 void operator delete[](void* p) noexcept {
     std::free(p);
 }
+
 void operator delete[](void* p, std::size_t) noexcept {
     std::free(p);
 }
@@ -71,8 +79,8 @@ protected:
         launch();
         typeMainChord();
         EXPECT_TRUE(ring().isVisible());
-        if (!ring().model) return 1e9;
-        KestramondModel& m = *ring().model;
+        if (!ring().model()) return 1e9;
+        KestramondModel& m = *ring().model();
         if (folder) bench::openFolderOfSeven(m);
         frames(150);
         const int pills = static_cast<int>(petals ? m.satelliteSlices().size() : m.slices().size());
@@ -111,7 +119,7 @@ TEST_F(FrameAllocationsTest, ASettledRingsFramesAllocateNothing) {
     typeMainChord();
     ASSERT_TRUE(ring().isVisible());
     frames(150);
-    ASSERT_TRUE(ring().frameLink) << "the frame clock still runs";
+    ASSERT_TRUE(ring().ringClock().frameLink()) << "the frame clock still runs";
     allocationsOverFrames(2);
     EXPECT_EQ(allocationsOverFrames(250), 0);
 }

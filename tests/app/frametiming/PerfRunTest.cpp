@@ -9,6 +9,7 @@
 
 #include "Kestramond/diagnostics/PerfRun.h"
 #include "Kestramond/diagnostics/RedrawCensus.h"
+#include "Kestramond/firing/PillDispatch.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/foundation/DistributedNotificationCenter.h"
 #include "Platform/foundation/Files.h"
@@ -90,8 +91,8 @@ TEST_F(PerfRunSession, AStillRunOpensAndClosesTheRingFiveTimesAndWritesTheLedger
     const auto start = linesWith("[PERFRUN] start", from);
     ASSERT_EQ(start.size(), 1u);
     EXPECT_EQ(start[0], "[PERFRUN] start \u2014 build kestramond-main, 5 reps, STILL (no hand)");
-    EXPECT_EQ(linesWith("[PERFRUN] refused \u2014 already running or the ring is open", from).size(),
-              1u);
+    EXPECT_EQ(
+        linesWith("[PERFRUN] refused \u2014 already running or the ring is open", from).size(), 1u);
     for (int n = 1; n <= 5; ++n) {
         EXPECT_EQ(linesWith("[PERFRUN] rep " + std::to_string(n) + ": steady=", from).size(), 1u)
             << n;
@@ -150,7 +151,7 @@ TEST_F(PerfRunSession, AFolderRunSweepsTheFirstBloomingFolderFiveTimes) {
     }
     EXPECT_EQ(linesWith("[PERFRUN] done FOLDER \u2014 build kestramond-main: ", from).size(), 1u);
     EXPECT_EQ(perfRunLedger().size(), 1u);
-    EXPECT_TRUE(RadialMenuController::probeHoldsRing) << "held until the next show";
+    EXPECT_TRUE(PillDispatch::probeHoldsRing) << "held until the next show";
 }
 
 TEST_F(PerfRunSession, AFolderRunOnARingWithoutAFolderStops) {
@@ -226,7 +227,8 @@ TEST_F(PerfRunTest, FinishLogsTheEntranceLinesAndAppendsToTheLedger) {
     const Row rows[] = {
         {{12, 14, 16, 20, 15},
          {0, 1, 0, 2, 1},
-         "[PERFRUN] arrange entrance: entry frame 12/14/16/20/15 ms \u2192 median 15 (line \u226417; "
+         "[PERFRUN] arrange entrance: entry frame 12/14/16/20/15 ms \u2192 median 15 (line "
+         "\u226417; "
          "rep 1 \u2264 warm+10) \u00b7 late frames in the entry second 0/1/0/2/1 \u2192 median 1 "
          "(line \u22641) \u2014 ON THE LINE"},
         {{17.4, 17.4, 17.4, 17.4, 17.4},

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/menu/RingWarmth.h"
+#include "Kestramond/view/RingEntrance.h"
 #include "Kestramond/view/content/EmergePulse.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "tests/app/goo/GooScene.h"
@@ -96,11 +98,11 @@ TEST_F(EmergePulseTest, EachEntranceSeedsThePresence) {
 
 TEST_F(EmergePulseTest, ReduceMotionMakesTheEntranceStaticAndTheModeIsReadOnce) {
     platform::UserDefaults::standard().set("kestramond.entranceMode", std::int64_t{2});
-    const int first = RadialMenuController::entranceMode();
+    const int first = RingEntrance::entranceMode();
     platform::UserDefaults::standard().set("kestramond.entranceMode", std::int64_t{0});
-    EXPECT_EQ(RadialMenuController::entranceMode(), first) << "read once per process";
+    EXPECT_EQ(RingEntrance::entranceMode(), first) << "read once per process";
     desktop().reduceMotion = true;
-    EXPECT_EQ(RadialMenuController::entranceMode(), 1);
+    EXPECT_EQ(RingEntrance::entranceMode(), 1);
 }
 
 TEST(AnnotateTermTest, NamesEachKindOfPill) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "HoverFixture.h"
+#include "Kestramond/hand/RingHand.h"
+#include "Kestramond/menu/RingGeometry.h"
 
 namespace kestramond {
 namespace {
@@ -18,11 +20,12 @@ protected:
         std::vector<SliceConfig> rows;
         for (int i = 0; i < 8; ++i) rows.push_back(pill("seat" + std::to_string(i), i));
         open(rows);
-        ring->lane = TriggerStep::Lane::compass;
-        ring->picker.openedAt = clock().uptime() - 1;
+        ring->stateForTesting().lane = TriggerStep::Lane::compass;
+        ring->ringHand().pickerForTesting().openedAt = clock().uptime() - 1;
         const PickerLane lanes[] = {PickerLane::main, PickerLane::context, PickerLane::window,
                                     PickerLane::switcher};
-        for (int k = 0; k < 4; ++k) ring->picker.pillLanes[rows[2 * k].id] = lanes[k];
+        for (int k = 0; k < 4; ++k)
+            ring->ringHand().pickerForTesting().pillLanes[rows[2 * k].id] = lanes[k];
     }
 };
 
@@ -45,7 +48,7 @@ TEST_F(CompassHover, NudgeBeyondTenPoints) {
 // without arrival clears a parked compass commit but leaves a parked drill.
 TEST_F(CompassHover, LeanArrivesOrParks) {
     openCompass("switch");
-    const Point seat2 = *ring->pillScreenPoint(2);
+    const Point seat2 = *ring->ringGeometry().pillScreenPoint(2);
     const Point toward{hub().x + (seat2.x - hub().x) * 0.3, hub().y + (seat2.y - hub().y) * 0.3};
     move(toward);
     EXPECT_EQ(model->compassTransition.peek().leanIndex(), 2);
@@ -55,21 +58,21 @@ TEST_F(CompassHover, LeanArrivesOrParks) {
 
     stage(TriggerStage::click);  // the click stage commits on the lift
     openCompass("switch");
-    ASSERT_TRUE(ring->liftCommits());
+    ASSERT_TRUE(ring->ringHand().liftCommits());
     move(toward);
     move(seat2);
-    ASSERT_TRUE(ring->liftPending());
-    EXPECT_EQ(ring->liftPending()->kind, RadialMenuController::LiftPending::Kind::compass);
-    EXPECT_EQ(ring->liftPending()->index, 2);
+    ASSERT_TRUE(ring->ringHand().liftPending());
+    EXPECT_EQ(ring->ringHand().liftPending()->kind, RingHand::LiftPending::Kind::compass);
+    EXPECT_EQ(ring->ringHand().liftPending()->index, 2);
     move(toward);
-    EXPECT_FALSE(ring->liftPending()) << "no arrival: the parked compass commit goes";
+    EXPECT_FALSE(ring->ringHand().liftPending()) << "no arrival: the parked compass commit goes";
 
-    RadialMenuController::LiftPending drill;
-    drill.kind = RadialMenuController::LiftPending::Kind::drill;
+    RingHand::LiftPending drill;
+    drill.kind = RingHand::LiftPending::Kind::drill;
     drill.pill = folder("F");
-    ring->setLiftPending(drill);
+    ring->ringHand().setLiftPending(drill);
     move({toward.x + 1, toward.y});
-    EXPECT_EQ(ring->liftPending(), drill) << "a parked drill stays";
+    EXPECT_EQ(ring->ringHand().liftPending(), drill) << "a parked drill stays";
 }
 
 // This test verifies a refusal: while a seat is refused the lean is off; it clears when the hand
@@ -88,17 +91,17 @@ TEST_F(CompassHover, RefusalHoldsTheLeanUntilHome) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         openCompass("switch");
-        ring->compassLean.compassRefusedIndex = 2;
-        ring->compassLean.compassRefusedHandWasInsideHub = false;
+        ring->ringHand().compassLeanForTesting().compassRefusedIndex = 2;
+        ring->ringHand().compassLeanForTesting().compassRefusedHandWasInsideHub = false;
         const std::size_t before = logged("[COMPASS] refusal cleared").size();
         for (const double d : c.path) move({hub().x + d, hub().y});
-        EXPECT_EQ(ring->compassLean.compassRefusedIndex.has_value(), !c.cleared);
+        EXPECT_EQ(ring->ringHand().compassLean().compassRefusedIndex.has_value(), !c.cleared);
         EXPECT_EQ(logged("[COMPASS] refusal cleared").size() - before, c.cleared ? 1u : 0u);
         if (!c.cleared) {
             EXPECT_EQ(model->compassTransition.peek().leanIndex(), std::nullopt) << "no lean";
         }
         ring->dismiss(false, "test");
-        ring->compassLean.compassRefusedIndex.reset();
+        ring->ringHand().compassLeanForTesting().compassRefusedIndex.reset();
     }
 }
 
@@ -110,21 +113,21 @@ TEST_F(CompassHover, OnlyLanesCommitByTouch) {
         stage(lift ? TriggerStage::click : TriggerStage::swipePast);
         openCompass("switch");
         // A refused seat keeps the lean off, so the touch decides.
-        ring->compassLean.compassRefusedIndex = 7;
+        ring->ringHand().compassLeanForTesting().compassRefusedIndex = 7;
         const std::size_t before = logged("[COMPASS] touch").size();
-        move(*ring->pillScreenPoint(3));
+        move(*ring->ringGeometry().pillScreenPoint(3));
         EXPECT_EQ(logged("[COMPASS] touch").size(), before);
-        EXPECT_FALSE(ring->liftPending());
-        move(*ring->pillScreenPoint(4));
+        EXPECT_FALSE(ring->ringHand().liftPending());
+        move(*ring->ringGeometry().pillScreenPoint(4));
         if (lift) {
-            ASSERT_TRUE(ring->liftPending());
-            EXPECT_EQ(ring->liftPending()->index, 4);
+            ASSERT_TRUE(ring->ringHand().liftPending());
+            EXPECT_EQ(ring->ringHand().liftPending()->index, 4);
             EXPECT_EQ(logged("[COMPASS] touch").size(), before);
         } else {
             EXPECT_EQ(logged("[COMPASS] touch → lane(").size() - before, 1u) << allLines();
         }
         ring->dismiss(false, "test");
-        ring->setLiftPending(std::nullopt);
+        ring->ringHand().setLiftPending(std::nullopt);
     }
 }
 

@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "HoverFixture.h"
+#include "Kestramond/firing/RingFiring.h"
+#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/hand/RingHand.h"
+#include "Kestramond/menu/RingGeometry.h"
+#include "Kestramond/menu/RingPointer.h"
 #include "Kestramond/windows/WindowPicker.h"
 #include "Kestramond/windows/WindowPreviewCard.h"
 #include "Platform/foundation/UserDefaults.h"
@@ -20,8 +25,8 @@ protected:
         open(pills(8));
         model->confirmFlankPillID = model->slices.peek()[2].id;
         model->confirmFlankIsPetal = false;
-        ring->hover.confirmOpenTime = clock().uptime();
-        ring->hover.confirmPrevAlong.reset();
+        ring->ringHand().hoverForTesting().confirmOpenTime = clock().uptime();
+        ring->ringHand().hoverForTesting().confirmPrevAlong.reset();
         StandInCalls::clear();
     }
     // A point `along` points out from the waiting pill's centre on its spoke.
@@ -37,14 +42,14 @@ TEST_F(ConfirmHand, GraceThenCommit) {
     for (const bool late : {false, true}) {
         SCOPED_TRACE(late ? "after the grace" : "inside the grace");
         waiting();
-        const std::size_t samples = ring->cursorSamples.size();
+        const std::size_t samples = ring->ringPointer().cursorSamples().size();
         move(along(yesLine() - 10), late ? 0.2 : 0.02);
         move(along(yesLine() + 10), 0.02);
         EXPECT_EQ(logged("[CONFIRM] inline → CONFIRM").size(), late ? 1u : 0u);
         if (!late) {
             EXPECT_EQ(model->confirmFlankHover.peek(), 1) << "the hand is on the confirm flank";
         }
-        EXPECT_EQ(ring->cursorSamples.size(), samples) << "the hand's samples wait";
+        EXPECT_EQ(ring->ringPointer().cursorSamples().size(), samples) << "the hand's samples wait";
         ring->dismiss(false, "test");
     }
 }
@@ -53,13 +58,13 @@ TEST_F(ConfirmHand, GraceThenCommit) {
 // its line; while a retract runs, moves change nothing.
 TEST_F(ConfirmHand, PulledBackRetracts) {
     waiting();
-    ring->confirmRetracting = true;
+    ring->ringFiring().confirmRetractingForTesting() = true;
     move(along(-80), 0.3);
     EXPECT_TRUE(StandInCalls::all().empty());
-    ring->confirmRetracting = false;
+    ring->ringFiring().confirmRetractingForTesting() = false;
     move(along(-80), 0.02);
     EXPECT_EQ(logged("[CONFIRM] inline → back to the menu (retract)").size(), 1u);
-    EXPECT_TRUE(ring->confirmRetracting);
+    EXPECT_TRUE(ring->ringFiring().confirmRetracting());
     EXPECT_EQ(logged("[CONFIRM] pulled back → the menu").size(), 1u);
 }
 
@@ -75,7 +80,7 @@ TEST_F(ConfirmHand, TraceRate) {
     EXPECT_TRUE(early[0].find("prev=nil") != std::string::npos) << early[0];
     move(along(-80), 0.2);
     // The retract runs; as if it had been let go, the next pull traces again.
-    ring->confirmRetracting = false;
+    ring->ringFiring().confirmRetractingForTesting() = false;
     move(along(-81), 0.001);
     const std::vector<std::string> all = logged("[CONFIRMHAND]");
     ASSERT_EQ(all.size(), 4u) << allLines();
@@ -105,12 +110,12 @@ protected:
 // the pointer glides onto the card's centre once. A pill whose window closed is not held.
 TEST_F(CardHeld, CrossingShowsTheCardAndGlidesOnce) {
     const std::vector<SliceConfig> rows = openWindows();
-    EXPECT_TRUE(ring->hoverCardHoldsCrossing(false, 2));
+    EXPECT_TRUE(ring->ringHand().hoverCardHoldsCrossing(false, 2));
     EXPECT_EQ(card().petalID(), rows[2].id);
-    EXPECT_EQ(ring->windowCard.swipeHeld, rows[2].id);
-    EXPECT_TRUE(ring->hoverCardHoldsCrossing(false, 2));
+    EXPECT_EQ(ring->ringFolders().windowCard().swipeHeld, rows[2].id);
+    EXPECT_TRUE(ring->ringHand().hoverCardHoldsCrossing(false, 2));
     EXPECT_EQ(logged("[WINPICK] card window").size(), 1u);
-    EXPECT_FALSE(ring->hoverCardHoldsCrossing(false, 3)) << "not a window pill";
+    EXPECT_FALSE(ring->ringHand().hoverCardHoldsCrossing(false, 3)) << "not a window pill";
 
     // The card has grown; the hand rests beyond it along its spoke.
     card().apply(1, 1);
@@ -119,12 +124,12 @@ TEST_F(CardHeld, CrossingShowsTheCardAndGlidesOnce) {
     for (int i = 0; i < 40; ++i) advance(0.02);
     const std::vector<std::string> glides = logged("[WINPICK] preview open glide (hand settled)");
     ASSERT_EQ(glides.size(), 1u);
-    EXPECT_FALSE(ring->windowCard.swipeHeld);
+    EXPECT_FALSE(ring->ringFolders().windowCard().swipeHeld);
 
     CardHeld::TearDown();
     CardHeld::SetUp();
     openWindows(true);
-    EXPECT_FALSE(ring->hoverCardHoldsCrossing(false, 2)) << "its window has closed";
+    EXPECT_FALSE(ring->ringHand().hoverCardHoldsCrossing(false, 2)) << "its window has closed";
 }
 
 // This test verifies the held hover: while pill 2's hover card shows and the hand is in the card,
@@ -132,22 +137,22 @@ TEST_F(CardHeld, CrossingShowsTheCardAndGlidesOnce) {
 // never holds it.
 TEST_F(CardHeld, HoverHeldForTheCard) {
     const std::vector<SliceConfig> rows = openWindows();
-    ring->presentWindowCard(rows[2], false, true, std::nullopt);
+    ring->ringFolders().presentWindowCard(rows[2], false, true, std::nullopt);
     card().apply(1, 1);
     const platform::Rect rest = *card().liveCardFrame();
     pointerAt({rest.midX(), rest.midY()});
-    ring->setHovered(ArrangeSurface::root, 3, false);
+    ring->ringHand().setHovered(ArrangeSurface::root, 3, false);
     EXPECT_EQ(model->hoveredSlice.peek(), 2);
 
-    pointerAt(*ring->pillScreenPoint(3));
-    ring->setHovered(ArrangeSurface::root, 3, false);
+    pointerAt(*ring->ringGeometry().pillScreenPoint(3));
+    ring->ringHand().setHovered(ArrangeSurface::root, 3, false);
     EXPECT_EQ(model->hoveredSlice.peek(), 3) << "the hand on another pill's face";
 
     pointerAt({rest.midX(), rest.midY()});
-    ring->dirKeys.dirHand.keys = {126};
-    ring->setHovered(ArrangeSurface::root, 4, false);
+    ring->ringHand().dirKeysForTesting().dirHand.keys = {126};
+    ring->ringHand().setHovered(ArrangeSurface::root, 4, false);
     EXPECT_EQ(model->hoveredSlice.peek(), 4) << "a direction key is held";
-    ring->dirKeys.dirHand.keys.clear();
+    ring->ringHand().dirKeysForTesting().dirHand.keys.clear();
 }
 
 }  // namespace

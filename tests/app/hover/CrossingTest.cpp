@@ -6,6 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "HoverFixture.h"
+#include "Kestramond/firing/RingFiring.h"
+#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/hand/RingHand.h"
+#include "Kestramond/menu/RingSession.h"
+#include "Kestramond/view/RingMetrics.h"
 #include "KestramondCore/layout/SatelliteGeometry.h"
 #include "Platform/foundation/UserDefaults.h"
 
@@ -18,9 +23,9 @@ protected:
     std::optional<int> pass(std::optional<Point>& prev, Point now,
                             std::optional<Point> hand = std::nullopt, bool firstLook = false) {
         std::optional<int> committed;
-        ring->crossingPass(prev, now, 100, firstLook, hand, true, "root wedge",
-                           [] { return std::optional<int>(4); },
-                           [&committed](int i) { committed = i; });
+        ring->ringHand().crossingPass(
+            prev, now, 100, firstLook, hand, true, "root wedge",
+            [] { return std::optional<int>(4); }, [&committed](int i) { committed = i; });
         return committed;
     }
     static Point unit(double deg) {
@@ -46,7 +51,11 @@ TEST_F(Crossing, PassRules) {
         {"already outside", Point{100.05, 0}, {103, 0}, std::nullopt, false, false},
         {"first move, no previous offset", std::nullopt, {103, 0}, std::nullopt, false, false},
         {"first move of a flick-opened ring", std::nullopt, {103, 0}, std::nullopt, true, true},
-        {"0.4 point out with no hand direction", Point{99.8, 0}, {100.2, 0}, std::nullopt, false,
+        {"0.4 point out with no hand direction",
+         Point{99.8, 0},
+         {100.2, 0},
+         std::nullopt,
+         false,
          false},
         {"hand at 49° from the spoke", Point{99, 0}, {101, 0}, unit(49), false, true},
         {"hand at 51° from the spoke", Point{99, 0}, {101, 0}, unit(51), false, false},
@@ -54,8 +63,8 @@ TEST_F(Crossing, PassRules) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::optional<Point> prev = c.prev;
-        EXPECT_EQ(pass(prev, c.now, c.hand, c.firstLook), c.commits ? std::optional<int>(4)
-                                                                    : std::nullopt);
+        EXPECT_EQ(pass(prev, c.now, c.hand, c.firstLook),
+                  c.commits ? std::optional<int>(4) : std::nullopt);
         EXPECT_EQ(prev, c.now) << "the offset is stored either way";
     }
     EXPECT_EQ(logged("through the line SIDEWAYS").size(), 2u) << "0.4 points and 51°";
@@ -67,8 +76,9 @@ TEST_F(Crossing, PassRules) {
     // A held tether or a committed session freezes the pass and its stored offset.
     for (const bool sticky : {true, false}) {
         SCOPED_TRACE(sticky ? "tether held" : "session committed");
-        ring->stickyFlickSelection = sticky ? std::optional<int>(1) : std::nullopt;
-        ring->sessionCommitted = !sticky;
+        ring->ringHand().stickyFlickSelectionForTesting() =
+            sticky ? std::optional<int>(1) : std::nullopt;
+        ring->ringFiring().sessionCommittedForTesting() = !sticky;
         std::optional<Point> prev = Point{100, 0};
         EXPECT_EQ(pass(prev, {101, 0}), std::nullopt);
         EXPECT_EQ(prev, (Point{100, 0}));
@@ -83,7 +93,7 @@ TEST_F(Crossing, TremorProbe) {
     stage(TriggerStage::swipePast);
     for (const double step : {2.5, 3.0}) {
         SCOPED_TRACE(step);
-        ring->hoverEntry.probeHoverStep = step;
+        ring->ringHand().hoverEntryForTesting().probeHoverStep = step;
         std::optional<Point> prev = Point{100, 0};
         ASSERT_EQ(pass(prev, {101, 0}, unit(0)), 4);
     }
@@ -117,7 +127,7 @@ TEST_F(Crossing, RootRingCrossedOutward) {
         rows[3] = pill("edited");
         rows[5] = kind("Cancel", "cancelConfirm");
         open(rows);
-        ring->awaitingFreshContactID = rows[3].id;
+        ring->ringHand().awaitingFreshContactIDForTesting() = rows[3].id;
         move(at(seat(c.seat), arcR() - 10), 0.1);
         move(at(seat(c.seat), arcR() + 5), 0.02);
         const std::string crossed = "[CROSSING] root wedge outward at " + std::to_string(c.seat);
@@ -135,12 +145,12 @@ TEST_F(Crossing, FlickFirstLookCommits) {
         SCOPED_TRACE(byFlick ? "flick-opened" : "opened by a key");
         open(pills(8));
         const std::size_t before = logged("[FLICK-FIRE] crossing fires 2").size();
-        ring->sessionOpen = byFlick ? RadialMenuController::SessionOpen{"control", "flick"}
-                                    : RadialMenuController::SessionOpen{};
-        ring->gesture.flickFirstLook = byFlick;
-        ring->gesture.flickVector = {80, 0};  // to the right: pill 2
+        ring->stateForTesting().sessionOpen =
+            byFlick ? RingSession::SessionOpen{"control", "flick"} : RingSession::SessionOpen{};
+        ring->ringHand().gestureForTesting().flickFirstLook = byFlick;
+        ring->ringHand().gestureForTesting().flickVector = {80, 0};  // to the right: pill 2
         move(at(seat(2), arcR() + 10));
-        EXPECT_FALSE(ring->gesture.flickFirstLook);
+        EXPECT_FALSE(ring->ringHand().gesture().flickFirstLook);
         EXPECT_EQ(logged("[FLICK-FIRE] crossing fires 2").size() - before, byFlick ? 1u : 0u);
         ring->dismiss(false, "test");
     }
@@ -169,7 +179,7 @@ TEST_F(Crossing, PetalsCrossedOutward) {
         stage(TriggerStage::swipePast);
         open(pills(8));
         // A panel wide enough for the petals' arc.
-        ring->panel->setFrame({350, 150, 700, 700}, false);
+        ring->panel()->setFrame({350, 150, 700, 700}, false);
         model->satelliteParent = 2;
         model->fanOpen = true;
         std::vector<SliceConfig> petals = pills(3, "s");
@@ -177,8 +187,7 @@ TEST_F(Crossing, PetalsCrossedOutward) {
         model->satelliteSlices = petals;
         const double arc2 = hitR() + 2 * orbit() + 8;
         // Petal 1 sits on the folder's own angle (seat 2, 0°); petal 0 one step before it.
-        const double step =
-            SatelliteGeometry::stepDegrees(2 * orbit(), RadialMenuController::rootChord8());
+        const double step = SatelliteGeometry::stepDegrees(2 * orbit(), RingMetrics::rootChord8());
         const double deg = seat(2) + (c.petal - 1) * step;
         move(at(deg, arc2 - 12), 0.1);
         move(at(deg, arc2 + 4), 0.02);
@@ -191,13 +200,13 @@ TEST_F(Crossing, PetalsCrossedOutward) {
 // its alignment with the angle in the ring frame (y down).
 TEST_F(Crossing, HandGoesOut) {
     open(pills(8));
-    EXPECT_TRUE(ring->handGoesOut(M_PI / 2));
+    EXPECT_TRUE(ring->ringHand().handGoesOut(M_PI / 2));
     // The hand moves up the screen: in the ring frame that is −90°.
     move({hub().x, hub().y}, 0.02);
     move({hub().x, hub().y + 10}, 0.02);
-    EXPECT_TRUE(ring->handGoesOut(-M_PI / 2));
-    EXPECT_FALSE(ring->handGoesOut(M_PI / 2));
-    EXPECT_FALSE(ring->handGoesOut(0));
+    EXPECT_TRUE(ring->ringHand().handGoesOut(-M_PI / 2));
+    EXPECT_FALSE(ring->ringHand().handGoesOut(M_PI / 2));
+    EXPECT_FALSE(ring->ringHand().handGoesOut(0));
 }
 
 }  // namespace

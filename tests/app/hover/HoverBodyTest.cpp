@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "HoverFixture.h"
+#include "Kestramond/hand/RingHand.h"
+#include "Kestramond/menu/RingPointer.h"
 #include "Kestramond/view/clocks/PaceClock.h"
 
 namespace kestramond {
@@ -39,15 +41,15 @@ TEST_F(HoverBody, HandSettlesBelow250PointsPerSecond) {
     open(pills(8));
     // 10 points every 20 ms: 500 pt/s.
     glide(hub(), {hub().x + 50, hub().y}, 5);
-    ring->picker.postSwitchHandSettled = false;
+    ring->ringHand().pickerForTesting().postSwitchHandSettled = false;
     glide({hub().x + 50, hub().y}, {hub().x + 100, hub().y}, 5);
-    EXPECT_FALSE(ring->picker.postSwitchHandSettled);
-    ring->isRecenterGliding = true;
+    EXPECT_FALSE(ring->ringHand().picker().postSwitchHandSettled);
+    ring->ringPointer().isRecenterGlidingForTesting() = true;
     move({hub().x + 100, hub().y}, 0.2);
-    EXPECT_FALSE(ring->picker.postSwitchHandSettled) << "not while the ring glides";
-    ring->isRecenterGliding = false;
+    EXPECT_FALSE(ring->ringHand().picker().postSwitchHandSettled) << "not while the ring glides";
+    ring->ringPointer().isRecenterGlidingForTesting() = false;
     move({hub().x + 101, hub().y}, 0.05);
-    EXPECT_TRUE(ring->picker.postSwitchHandSettled);
+    EXPECT_TRUE(ring->ringHand().picker().postSwitchHandSettled);
     EXPECT_EQ(logged("[FLICK-FIRE]"),
               std::vector<std::string>{"[FLICK-FIRE] hand settled — crossings live"});
 }
@@ -91,7 +93,7 @@ TEST_F(HoverBody, HubShowsCancelOrBackOnlyAfterTheHandLeftIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         open(pills(8));
-        ring->setHubXArmed(false);
+        ring->ringHand().setHubXArmed(false);
         model->hubXArmingSuppressed = c.suppressed;
         model->submenuParent =
             c.drilled ? std::optional<SliceConfig>(folder("F")) : std::optional<SliceConfig>();
@@ -104,7 +106,7 @@ TEST_F(HoverBody, HubShowsCancelOrBackOnlyAfterTheHandLeftIt) {
         EXPECT_FALSE(model->isCancelState.peek());
         EXPECT_FALSE(model->cursorOverHub.peek());
         move(at(seat(2), orbit()));
-        EXPECT_EQ(ring->hubXArmed(), !c.suppressed);
+        EXPECT_EQ(ring->ringHand().hubXArmed(), !c.suppressed);
         move(hub());
         EXPECT_EQ(model->isBackState.peek(), c.back);
         EXPECT_EQ(model->isCancelState.peek(), c.cancel);
@@ -124,22 +126,22 @@ TEST_F(HoverBody, HubTouchCutsTheTether) {
         SCOPED_TRACE(satellite ? "petal tether" : "root tether");
         open(pills(8));
         move(at(seat(1), orbit()));
-        ring->stickyFlickSelection = 1;
-        ring->tether.originIndex = 1;
+        ring->ringHand().stickyFlickSelectionForTesting() = 1;
+        ring->ringHand().tetherForTesting().originIndex = 1;
         model->stickyIsSatellite = satellite;
-        ring->satTransitPetal = 2;
-        ring->suppressReArmIndex = 5;
+        ring->ringHand().satTransitPetalForTesting() = 2;
+        ring->ringHand().suppressReArmIndexForTesting() = 5;
         move({hub().x + 2, hub().y + 2});
-        EXPECT_FALSE(ring->stickyFlickSelection);
+        EXPECT_FALSE(ring->ringHand().stickyFlickSelection());
         const std::vector<std::string> cuts = logged("[FLICK-SELECT]");
         ASSERT_FALSE(cuts.empty());
         EXPECT_EQ(cuts.back(), satellite ? "[FLICK-SELECT] hub touch (satellite) → goo reabsorbed "
                                            "(cut), menu stays"
                                          : "[FLICK-SELECT] hub touch → goo reabsorbed (cut), "
                                            "menu stays");
-        EXPECT_EQ(ring->satTransitPetal.has_value(), !satellite);
+        EXPECT_EQ(ring->ringHand().satTransitPetal().has_value(), !satellite);
         // The hub path then forgets the cut pill as well.
-        EXPECT_FALSE(ring->suppressReArmIndex);
+        EXPECT_FALSE(ring->ringHand().suppressReArmIndex());
         ring->dismiss(false, "test");
     }
 }
@@ -148,7 +150,7 @@ TEST_F(HoverBody, HubTouchCutsTheTether) {
 // counts until the hand has entered the hub once.
 TEST_F(HoverBody, ReentryGateHoldsHoverUntilTheHub) {
     open(pills(8));
-    ring->awaitingHubReentry = true;
+    ring->ringHand().awaitingHubReentryForTesting() = true;
     model->hoveredSlice = 3;
     model->isBackState = true;
     move(at(seat(3), orbit()));
@@ -156,9 +158,9 @@ TEST_F(HoverBody, ReentryGateHoldsHoverUntilTheHub) {
     EXPECT_FALSE(model->isBackState.peek());
     glide(at(seat(3), orbit()), at(seat(3), arcR() + 20), 4);
     EXPECT_TRUE(logged("[FLICK-FIRE]").empty()) << "no crossing behind the gate";
-    EXPECT_FALSE(ring->stickyFlickSelection);
+    EXPECT_FALSE(ring->ringHand().stickyFlickSelection());
     move(hub());
-    EXPECT_FALSE(ring->awaitingHubReentry);
+    EXPECT_FALSE(ring->ringHand().awaitingHubReentry());
     EXPECT_EQ(logged("[SUBMENU]"),
               std::vector<std::string>{"[SUBMENU] hub re-entry gate released"});
     move(at(seat(3), orbit()));
@@ -170,11 +172,11 @@ TEST_F(HoverBody, ReentryGateHoldsHoverUntilTheHub) {
 TEST_F(HoverBody, EditBadgeOutsideArrangeOnlyRecordsTheSample) {
     open(pills(8));
     model->editBadgeHub = true;
-    const std::size_t samples = ring->cursorSamples.size();
+    const std::size_t samples = ring->ringPointer().cursorSamples().size();
     move(at(seat(2), orbit()));
     EXPECT_EQ(model->hoveredSlice.peek(), std::nullopt);
-    EXPECT_EQ(ring->cursorSamples.size(), samples + 1);
-    EXPECT_EQ(ring->cursorSamples.back().point, at(seat(2), orbit()));
+    EXPECT_EQ(ring->ringPointer().cursorSamples().size(), samples + 1);
+    EXPECT_EQ(ring->ringPointer().cursorSamples().back().point, at(seat(2), orbit()));
 
     model->editArrangeMode = true;
     model->satPlusHover = 2;
@@ -193,13 +195,14 @@ TEST_F(HoverBody, CalmPaceParksTheCursorLean) {
     });
     PaceClock::shared().pace = FramePace::Pace::calm;
     move(at(seat(2), 120));
-    ASSERT_TRUE(ring->pendingCursorLean);
-    EXPECT_EQ(ring->pendingCursorLean->target.kind, HubLean::Target::Kind::cursor);
-    EXPECT_TRUE(ring->pendingCursorLean->handHasLeft) << "120 points is beyond a reach of 100";
-    ring->pendingCursorLean.reset();
+    ASSERT_TRUE(ring->ringHand().pendingCursorLean());
+    EXPECT_EQ(ring->ringHand().pendingCursorLean()->target.kind, HubLean::Target::Kind::cursor);
+    EXPECT_TRUE(ring->ringHand().pendingCursorLean()->handHasLeft)
+        << "120 points is beyond a reach of 100";
+    ring->ringHand().pendingCursorLeanForTesting().reset();
     PaceClock::shared().pace = FramePace::Pace::fast;
     move(at(seat(2), 60));
-    EXPECT_FALSE(ring->pendingCursorLean);
+    EXPECT_FALSE(ring->ringHand().pendingCursorLean());
 }
 
 }  // namespace

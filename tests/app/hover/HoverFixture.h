@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "Kestramond/hand/RingHand.h"
+#include "Kestramond/menu/RingGeometry.h"
 #include "tests/app/menu/OpenRingFixture.h"
 
 namespace kestramond::testing {
@@ -16,18 +18,18 @@ protected:
 
     void SetUp() override {
         OpenRingFixture::SetUp();
-        RadialMenuController::hoverCalls = 0;
+        ring->ringHand().hoverCallsForTesting() = 0;
     }
     // A closed session parks the panel: each opening puts it back.
     void open(std::vector<SliceConfig> rows) {
-        ring->panel->setFrame(kPanel, false);
+        ring->panel()->setFrame(kPanel, false);
         openOn({layer("A", std::move(rows))});
-        ring->picker.postSwitchHandSettled = true;
+        ring->ringHand().pickerForTesting().postSwitchHandSettled = true;
     }
     // One move after `dt` seconds.
     void move(Point p, double dt = 0.02) {
         advance(dt);
-        ring->handlePanelHover(p, clock().now().secondsSince1970, "real");
+        ring->ringHand().handlePanelHover(p, clock().now().secondsSince1970, "real");
     }
     // Moves in `steps` even steps from `from` to `to`, `dt` apart.
     void glide(Point from, Point to, int steps, double dt = 0.02) {
@@ -43,7 +45,7 @@ protected:
         return out;
     }
     const AppearanceConfig& look() const { return ConfigManager::shared().config().appearance; }
-    double orbit() const { return ring->ringFrame()->orbit; }
+    double orbit() const { return ring->ringGeometry().ringFrame()->orbit; }
     double hubR() const { return look().hubSize / 2 + 4; }
     double hitR() const { return look().pillSize / 2 + 6; }
     double arcR() const { return orbit() + hitR() + 8; }

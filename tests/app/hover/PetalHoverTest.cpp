@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "HoverFixture.h"
+#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/hand/RingHand.h"
+#include "Kestramond/menu/RingGeometry.h"
+#include "Kestramond/view/RingMetrics.h"
 #include "KestramondCore/layout/SatelliteGeometry.h"
 
 namespace kestramond {
@@ -18,7 +22,7 @@ protected:
         std::vector<SliceConfig> rows = pills(8);
         rows[2] = folder("F");
         open(rows);
-        ring->panel->setFrame({350, 150, 700, 700}, false);
+        ring->panel()->setFrame({350, 150, 700, 700}, false);
         model->satelliteParent = 2;
         model->fanOpen = true;
         model->satelliteSlices = std::move(petals);
@@ -26,7 +30,7 @@ protected:
     double orbit2() const { return 2 * orbit(); }
     // The ring-2 angle of petal `k` of `n` around the folder at 0°.
     double petalDeg(int k, int n) const {
-        const double step = SatelliteGeometry::stepDegrees(orbit2(), RadialMenuController::rootChord8());
+        const double step = SatelliteGeometry::stepDegrees(orbit2(), RingMetrics::rootChord8());
         return -step * (n - 1) / 2 + step * k;
     }
 };
@@ -36,13 +40,15 @@ protected:
 TEST_F(PetalHover, CentredHoverFollowsThePetalUnderTheHand) {
     openBloom(pills(3, "s"), "centered");
     for (int k = 0; k < 3; ++k) {
-        const std::optional<Point> at = ring->satellitePillScreenPoint(k, std::nullopt, std::nullopt);
+        const std::optional<Point> at =
+            ring->ringFolders().satellitePillScreenPoint(k, std::nullopt, std::nullopt);
         ASSERT_TRUE(at) << k;
         move(*at);
-        const std::optional<Point> local = ring->viewPoint(*at);
+        const std::optional<Point> local = ring->ringHand().viewPoint(*at);
         ASSERT_TRUE(local);
-        const std::optional<int> under = ring->petalUnder(*local, ring->ringFrame()->frameCenter,
-                                                          orbit(), look().pillSize, 8, false);
+        const std::optional<int> under =
+            ring->ringFolders().petalUnder(*local, ring->ringGeometry().ringFrame()->frameCenter,
+                                           orbit(), look().pillSize, 8, false);
         EXPECT_EQ(model->satelliteHovered.peek(), under) << k;
         EXPECT_TRUE(under.has_value()) << k;
     }
@@ -64,7 +70,7 @@ TEST_F(PetalHover, NestedFolderPassThrough) {
         const double deg = petalDeg(1, 3);
         glide(at(deg, orbit2() - 30), at(deg, orbit2()), 3, 0.03);
         ASSERT_EQ(model->satelliteHovered.peek(), 1) << allLines();
-        ASSERT_EQ(ring->satTransitPetal, 1);
+        ASSERT_EQ(ring->ringHand().satTransitPetal(), 1);
         if (sideways) {
             move(at(deg + 14, orbit2() + 6), 0.05);
             EXPECT_EQ(logged("[SAT-PASS] sideways exit off nested folder 1").size(), 1u)
@@ -77,7 +83,7 @@ TEST_F(PetalHover, NestedFolderPassThrough) {
                       1u);
             EXPECT_EQ(logged("[SUBMENU] enterSubmenu label='nested'").size(), 1u);
         }
-        EXPECT_FALSE(ring->satTransitPetal);
+        EXPECT_FALSE(ring->ringHand().satTransitPetal());
         ring->dismiss(false, "test");
     }
 }
@@ -91,8 +97,9 @@ TEST_F(PetalHover, ReturnClearsThenRetreatCloses) {
         openBloom(pills(3, "s"));
         StandInCalls::clear();
         const auto retreats = [this] {
-            return logged("[SATELLITE] close: retreatedInsideRing (user) from "
-                          "handlePanelHoverBody(screenPoint:)")
+            return logged(
+                       "[SATELLITE] close: retreatedInsideRing (user) from "
+                       "handlePanelHoverBody(screenPoint:)")
                 .size();
         };
         const std::size_t before = retreats();
@@ -102,7 +109,7 @@ TEST_F(PetalHover, ReturnClearsThenRetreatCloses) {
         move(at(deg, orbit2() - hitR() - 1), 0.05);
         EXPECT_EQ(model->satelliteHovered.peek(), std::nullopt);
         EXPECT_EQ(retreats(), before);
-        if (momentum) ring->picker.lastFlickDrill = clock().uptime();
+        if (momentum) ring->ringHand().pickerForTesting().lastFlickDrill = clock().uptime();
         model->hoveredSlice = 4;
         move(at(deg, orbit() - hitR() - 2), 0.01);
         EXPECT_EQ(retreats() - before, momentum ? 0u : 1u);

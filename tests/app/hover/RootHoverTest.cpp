@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "HoverFixture.h"
+#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/hand/RingHand.h"
 
 namespace kestramond {
 namespace {
@@ -49,12 +51,12 @@ TEST_F(RootHover, FolderDrillsOnlyBeyondTheFarEdgeAndOutward) {
         std::vector<SliceConfig> rows = pills(8);
         rows[2] = folder("F");
         // A folder drilled by the previous case armed the hub gate; each case starts afresh.
-        ring->submenuPath.clear();
-        ring->awaitingHubReentry = false;
+        ring->ringFolders().submenuPathForTesting().clear();
+        ring->ringHand().awaitingHubReentryForTesting() = false;
         open(rows);
         const std::size_t drilledBefore = logged("[FLICK-DRILL] slow pass-through").size();
         glide(at(seat(2), 50), at(seat(2), orbit()), 4, 0.03);
-        ASSERT_EQ(ring->slowTransitPill, 2);
+        ASSERT_EQ(ring->ringHand().slowTransitPill(), 2);
         if (c.sideways) {
             // Along the ring, out of the circle but still in its wedge, a little outward.
             glide(at(seat(2), orbit()), at(seat(2) + 19, orbit() + hitR()), 6, 0.03);
@@ -65,7 +67,7 @@ TEST_F(RootHover, FolderDrillsOnlyBeyondTheFarEdgeAndOutward) {
             // inside the far edge.
             move(at(seat(2) + 10, 140), 0.05);
         }
-        EXPECT_FALSE(ring->slowTransitPill);
+        EXPECT_FALSE(ring->ringHand().slowTransitPill());
         EXPECT_EQ(logged("[FLICK-DRILL] slow pass-through → enter 'F'").size() - drilledBefore,
                   c.drills ? 1u : 0u);
         if (c.line) {
@@ -99,9 +101,9 @@ TEST_F(RootHover, ArmFillChargesOver34PointsOfOutwardTravel) {
     EXPECT_EQ(logged("[FLICK-SELECT] sticky 2 ").size(), 0u);
     move(at(seat(2) + 8, exitR + 35), 0.03);
     EXPECT_EQ(logged("[FLICK-SELECT] sticky 2 ").size(), 1u);
-    EXPECT_EQ(ring->stickyFlickSelection, 2);
+    EXPECT_EQ(ring->ringHand().stickyFlickSelection(), 2);
     EXPECT_EQ(model->armFillIndex.peek(), std::nullopt) << "the charge landed";
-    ring->clearSticky();
+    ring->ringHand().clearSticky();
 
     // A new charge, then the wedge moves on to pill 3.
     glide(at(seat(2), exitR + 34), at(seat(2), orbit()), 4, 0.03);
@@ -116,13 +118,13 @@ TEST_F(RootHover, ArmFillChargesOver34PointsOfOutwardTravel) {
     glide(at(seat(5), 50), at(seat(5), orbit()), 4, 0.03);
     move(at(seat(5), exitR), 0.03);
     EXPECT_EQ(logged("[FLICK-SELECT] sticky 5 ").size(), 1u);
-    ring->clearSticky();
+    ring->ringHand().clearSticky();
 
     // A pill that answers clicks only arms nothing.
     std::vector<SliceConfig> rows = pills(8);
     rows[6].clickOnly = true;
     ring->setEffectiveLayers({layer("A", rows)});
-    ring->currentLayerID = ring->effectiveLayers()[0].id;
+    ring->stateForTesting().currentLayerID = ring->effectiveLayers()[0].id;
     glide(at(seat(6), 50), at(seat(6), orbit()), 4, 0.03);
     move(at(seat(6), exitR), 0.03);
     EXPECT_EQ(logged("[ARM-FILL] pill 6 not armable — no charge").size(), 1u);
@@ -152,12 +154,12 @@ TEST_F(RootHover, TetherReselection) {
         std::vector<SliceConfig> rows = pills(8);
         rows[1] = folder("F");
         // A folder drilled by the previous case armed the hub gate; each case starts afresh.
-        ring->submenuPath.clear();
-        ring->awaitingHubReentry = false;
+        ring->ringFolders().submenuPathForTesting().clear();
+        ring->ringHand().awaitingHubReentryForTesting() = false;
         open(rows);
         move(at(seat(2), orbit()));
-        ring->stickyFlickSelection = 2;
-        ring->tether.originIndex = 2;
+        ring->ringHand().stickyFlickSelectionForTesting() = 2;
+        ring->ringHand().tetherForTesting().originIndex = 2;
         model->stickySelection = 2;
         StandInCalls::clear();
         const std::size_t before = logged(c.line).size();
@@ -172,7 +174,7 @@ TEST_F(RootHover, TetherReselection) {
         }
         EXPECT_EQ(logged(c.line).size() - before, 1u) << allLines();
         if (c.onto != 3) {
-            EXPECT_FALSE(ring->stickyFlickSelection);
+            EXPECT_FALSE(ring->ringHand().stickyFlickSelection());
         }
         ring->dismiss(false, "test");
     }
@@ -205,26 +207,26 @@ TEST_F(RootHover, WedgeMemories) {
     editConfig([](RadialConfig& c) { c.armReach = 120; });
     std::vector<SliceConfig> rows = pills(8);
     open(rows);
-    ring->suppressReArmIndex = 2;
+    ring->ringHand().suppressReArmIndexForTesting() = 2;
     move(at(seat(2), 130));
     EXPECT_EQ(model->hoveredSlice.peek(), std::nullopt) << "beyond arm reach";
     move(at(seat(2), 100));
     EXPECT_EQ(model->hoveredSlice.peek(), 2) << "within reach it may be hovered";
     move(at(seat(3), 100));
-    EXPECT_FALSE(ring->suppressReArmIndex);
+    EXPECT_FALSE(ring->ringHand().suppressReArmIndex());
 
-    ring->awaitingFreshContactID = rows[4].id;
+    ring->ringHand().awaitingFreshContactIDForTesting() = rows[4].id;
     // In the pill's wedge, beside its circle.
     move(at(seat(4) + 20, orbit()));
     EXPECT_EQ(model->hoveredSlice.peek(), 4);
-    EXPECT_TRUE(ring->awaitingFreshContactID) << "the wedge alone is no touch";
-    ring->hover.suppressReDrillID = rows[1].id;
+    EXPECT_TRUE(ring->ringHand().awaitingFreshContactID()) << "the wedge alone is no touch";
+    ring->ringHand().hoverForTesting().suppressReDrillID = rows[1].id;
     move(at(seat(4), orbit()));
-    EXPECT_FALSE(ring->awaitingFreshContactID);
+    EXPECT_FALSE(ring->ringHand().awaitingFreshContactID());
     EXPECT_EQ(logged("[EDIT] fresh touch on the pill — it may fire again").size(), 1u);
-    EXPECT_TRUE(ring->hover.suppressReDrillID);
+    EXPECT_TRUE(ring->ringHand().hover().suppressReDrillID);
     move(at(seat(4) + 20, orbit()));
-    EXPECT_FALSE(ring->hover.suppressReDrillID);
+    EXPECT_FALSE(ring->ringHand().hover().suppressReDrillID);
     EXPECT_EQ(logged("[SATELLITE] re-drill suppression lifted — stepped off pill 4 "
                      "(outward=false)")
                   .size(),

@@ -6,7 +6,14 @@
 #include <cmath>
 #include <numbers>
 
+#include "Kestramond/cues/RingCues.h"
+#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/hand/RingHand.h"
+#include "Kestramond/menu/RingGeometry.h"
+#include "Kestramond/menu/RingPointer.h"
 #include "Kestramond/overlays/BackdropWindow.h"
+#include "Kestramond/view/BloomGeom.h"
+#include "Kestramond/view/RingMetrics.h"
 #include "KestramondCore/layout/SatelliteGeometry.h"
 #include "OpenRingFixture.h"
 #include "Platform/foundation/UserDefaults.h"
@@ -48,7 +55,7 @@ TEST_F(Blooms, OpenPublishesTheBloom) {
         const SliceConfig f = openWithFolder(9);
         clearLog();
         journal().clear();
-        ring->openSatellite(1, *f.children);
+        ring->ringFolders().openSatellite(1, *f.children);
         EXPECT_EQ(model->satelliteParent.peek(), 1);
         EXPECT_TRUE(model->fanOpen.peek());
         EXPECT_TRUE(model->gooBusy.peek());
@@ -60,13 +67,13 @@ TEST_F(Blooms, OpenPublishesTheBloom) {
                       "[SATELLITE] centred: 9 kids capped to 7");
         }
         EXPECT_EQ(model->satPullOutOffset.peek().has_value(), centred);
-        EXPECT_EQ(ring->picker.lastFlickDrill, clock().uptime());
-        EXPECT_TRUE(ring->stillMomentum(Separation::Act::openAnother));
+        EXPECT_EQ(ring->ringHand().picker().lastFlickDrill, clock().uptime());
+        EXPECT_TRUE(ring->ringFolders().stillMomentum(Separation::Act::openAnother));
         EXPECT_EQ(felt(HapticFeel::folderOpen), 1u);
         EXPECT_TRUE(StandInCalls::contains("RadialMenuController.latchAltLayerIfNeeded " +
                                            f.id.toString()));
         EXPECT_TRUE(StandInCalls::contains("OnboardingPractice.signal practice-folder"));
-        ring->closeSatellite(BloomClose::Reason::sessionEnd, "test");
+        ring->ringFolders().closeSatellite(BloomClose::Reason::sessionEnd, "test");
         advance(0.2);
     }
 }
@@ -92,26 +99,26 @@ TEST_F(Blooms, CloseByReason) {
         const std::string name(platform::enumName(c.reason));
         SCOPED_TRACE(name);
         const SliceConfig f = openWithFolder(3);
-        ring->openSatellite(1, *f.children);
+        ring->ringFolders().openSatellite(1, *f.children);
         model->hoveredPillContact = 1;
         advance(0.2);
         clearLog();
         journal().clear();
         StandInCalls::clear();
-        ring->folders = {};
-        ring->closeSatellite(c.reason, "test");
+        ring->ringFolders().folderStateForTesting() = {};
+        ring->ringFolders().closeSatellite(c.reason, "test");
         EXPECT_FALSE(model->satelliteParent.peek());
         EXPECT_FALSE(model->fanOpen.peek());
         EXPECT_TRUE(model->satelliteSlices.peek().empty());
         EXPECT_FALSE(model->rootFlipFreeze.peek());
-        EXPECT_EQ(logged("[SATELLITE] close"),
-                  (std::vector<std::string>{
-                      "[SATELLITE] close: " + name + " (" + c.who + ") from test",
-                      "[SATELLITE] close"}));
+        EXPECT_EQ(
+            logged("[SATELLITE] close"),
+            (std::vector<std::string>{"[SATELLITE] close: " + name + " (" + c.who + ") from test",
+                                      "[SATELLITE] close"}));
         EXPECT_EQ(felt(HapticFeel::folderClose), c.haptic ? 1u : 0u);
-        EXPECT_EQ(ring->hover.suppressReDrillID == f.id, c.shutsTheFolder);
-        EXPECT_EQ(ring->folders.hoverOpenSkipID, f.id);
-        EXPECT_DOUBLE_EQ(ring->cues.hoverClickMutedUntil, clock().uptime() + 0.15);
+        EXPECT_EQ(ring->ringHand().hover().suppressReDrillID == f.id, c.shutsTheFolder);
+        EXPECT_EQ(ring->ringFolders().folderState().hoverOpenSkipID, f.id);
+        EXPECT_DOUBLE_EQ(ring->ringCues().cueState().hoverClickMutedUntil, clock().uptime() + 0.15);
         // The petals are caught for the folder's own close, from where the open had reached.
         EXPECT_EQ(logged("[SATCLOSE] captured").size(), 1u);
         EXPECT_EQ(model->satCloseParent.peek(), std::optional<int>(1));
@@ -119,15 +126,15 @@ TEST_F(Blooms, CloseByReason) {
     }
 
     const SliceConfig f = openWithFolder(3);
-    ring->openSatellite(1, *f.children);
-    ring->closeSatellite(BloomClose::Reason::escapeKey, "test");
-    ring->openSatellite(1, *f.children);
+    ring->ringFolders().openSatellite(1, *f.children);
+    ring->ringFolders().closeSatellite(BloomClose::Reason::escapeKey, "test");
+    ring->ringFolders().openSatellite(1, *f.children);
     advance(0.05);
     journal().clear();
-    ring->closeSatellite(BloomClose::Reason::escapeKey, "test");
+    ring->ringFolders().closeSatellite(BloomClose::Reason::escapeKey, "test");
     EXPECT_EQ(felt(HapticFeel::folderClose), 0u) << "within 0.12 s of the open's cue";
     clearLog();
-    ring->closeSatellite(BloomClose::Reason::escapeKey, "test");
+    ring->ringFolders().closeSatellite(BloomClose::Reason::escapeKey, "test");
     EXPECT_TRUE(logged("[SATELLITE]").empty());
 }
 
@@ -142,7 +149,7 @@ TEST_F(Blooms, ComputedGeometry) {
     style("centered");
     model->satelliteSlices = pills(2, "s");
     model->satPullOutOffset = Point(10, -20);
-    RadialMenuController::BloomGeom g = ring->centredBloomGeom(1, 8, orbit, fc, pill);
+    BloomGeom g = ring->ringFolders().centredBloomGeom(1, 8, orbit, fc, pill);
     EXPECT_TRUE(g.centered);
     ASSERT_EQ(g.petalCenters.size(), 7u);
     EXPECT_EQ(g.center, Point(210, 180));
@@ -155,22 +162,22 @@ TEST_F(Blooms, ComputedGeometry) {
     ASSERT_TRUE(g.strandDeg);
     EXPECT_NEAR(*g.strandDeg, folderDeg + 180, 1e-9);
     model->satPullOutOffset = std::nullopt;
-    EXPECT_EQ(ring->centredBloomGeom(1, 8, orbit, fc, pill).center, Point(fc, fc));
+    EXPECT_EQ(ring->ringFolders().centredBloomGeom(1, 8, orbit, fc, pill).center, Point(fc, fc));
 
     style("satellite");
     model->satelliteSlices = pills(1, "s");
-    g = ring->centredBloomGeom(1, 8, orbit, fc, pill);
+    g = ring->ringFolders().centredBloomGeom(1, 8, orbit, fc, pill);
     EXPECT_FALSE(g.centered);
     EXPECT_EQ(g.center, Point(fc, fc));
     ASSERT_EQ(g.petalAngles.size(), 1u);
     EXPECT_NEAR(g.petalAngles[0], folderDeg, 1e-9);
     model->satelliteSlices = pills(2, "s");
-    g = ring->centredBloomGeom(1, 8, orbit, fc, pill);
+    g = ring->ringFolders().centredBloomGeom(1, 8, orbit, fc, pill);
     ASSERT_EQ(g.petalAngles.size(), 2u);
     EXPECT_NEAR(g.petalAngles[0], folderDeg - g.stepDeg / 2, 1e-9);
     EXPECT_NEAR(g.petalAngles[1], folderDeg + g.stepDeg / 2, 1e-9);
     EXPECT_DOUBLE_EQ(g.stepDeg,
-                     SatelliteGeometry::stepDegrees(2 * orbit, RadialMenuController::rootChord8()));
+                     SatelliteGeometry::stepDegrees(2 * orbit, RingMetrics::rootChord8()));
 }
 
 // This test verifies the pull-out: a folder straight up pulls its bloom straight up, just beyond
@@ -178,7 +185,7 @@ TEST_F(Blooms, ComputedGeometry) {
 TEST_F(Blooms, PullOut) {
     style("centered");
     openWithFolder(3, 0);
-    const std::optional<Point> pull = ring->centeredPullOutOffset(0);
+    const std::optional<Point> pull = ring->ringFolders().centeredPullOutOffset(0);
     ASSERT_TRUE(pull);
     const AppearanceConfig& look = ConfigManager::shared().config().appearance;
     const double orbit =
@@ -188,7 +195,7 @@ TEST_F(Blooms, PullOut) {
 
     style("centered", false);
     const SliceConfig f = openWithFolder(3, 0);
-    ring->openSatellite(0, *f.children);
+    ring->ringFolders().openSatellite(0, *f.children);
     EXPECT_FALSE(model->satPullOutOffset.peek());
 }
 
@@ -212,34 +219,38 @@ TEST_F(Blooms, GlideTowardTheBloom) {
         {false, true, std::nullopt, false, "arrow key"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.viaGesture ? "gesture" : c.viaKey ? "key" : "click") +
+        SCOPED_TRACE(std::string(c.viaGesture ? "gesture"
+                                 : c.viaKey   ? "key"
+                                              : "click") +
                      (c.nearTarget ? " near" : ""));
         if (c.always)
             platform::UserDefaults::standard().set("dev.folderGlideAlways", *c.always);
         else
             platform::UserDefaults::standard().remove("dev.folderGlideAlways");
         const SliceConfig f = openWithFolder(3);
-        ring->openSatellite(1, *f.children);
-        const auto bloom = ring->satBloomScreen(std::nullopt, std::nullopt, std::nullopt);
+        ring->ringFolders().openSatellite(1, *f.children);
+        const auto bloom =
+            ring->ringFolders().satBloomScreen(std::nullopt, std::nullopt, std::nullopt);
         ASSERT_TRUE(bloom);
         const Point target = bloom->toScreen(bloom->g.center);
         pointerAt(c.nearTarget ? Point(target.x + 3, target.y) : hub());
         clearLog();
-        ring->folderOpenGlide("F", ring->pillScreenPoint(1), [target] { return target; },
-                              c.viaGesture, c.viaKey, hub());
+        ring->ringFolders().folderOpenGlide(
+            "F", ring->ringGeometry().pillScreenPoint(1), [target] { return target; }, c.viaGesture,
+            c.viaKey, hub());
         EXPECT_TRUE(logged("[SATELLITE] open glide").empty()) << "not before the hand settles";
         advance(1.0);
         const std::vector<std::string> glides = logged("[SATELLITE] open glide");
         if (c.why) {
             ASSERT_EQ(glides.size(), 1u);
-            EXPECT_TRUE(glides[0].starts_with(std::string("[SATELLITE] open glide (") + c.why +
-                                              ") 'F'"))
+            EXPECT_TRUE(
+                glides[0].starts_with(std::string("[SATELLITE] open glide (") + c.why + ") 'F'"))
                 << glides[0];
         } else {
             EXPECT_TRUE(glides.empty());
         }
-        ring->stopRecenterGlide();
-        ring->closeSatellite(BloomClose::Reason::sessionEnd, "test");
+        ring->ringPointer().stopRecenterGlide();
+        ring->ringFolders().closeSatellite(BloomClose::Reason::sessionEnd, "test");
         advance(0.5);
     }
     platform::UserDefaults::standard().remove("dev.folderGlideAlways");
@@ -252,32 +263,33 @@ TEST_F(Blooms, InwardRetract) {
     style("centered");
     const SliceConfig f = openWithFolder(3, 0);
     const double fc = 200;
-    RadialMenuController::BloomGeom g;
+    BloomGeom g;
     g.centered = true;
     g.center = Point(fc, fc - 150);  // the bloom straight up
     const Point cur(fc, fc - 60);    // inside the orbit, on the strand
     for (const int sticky : {1, 0}) {
-        ring->openSatellite(0, *f.children);
-        ring->picker.lastFlickDrill = -1e9;
-        ring->stickyFlickSelection = sticky ? std::optional<int>(2) : std::nullopt;
+        ring->ringFolders().openSatellite(0, *f.children);
+        ring->ringHand().pickerForTesting().lastFlickDrill = -1e9;
+        ring->ringHand().stickyFlickSelectionForTesting() =
+            sticky ? std::optional<int>(2) : std::nullopt;
         // The hand moves down the screen fast: toward the hub.
-        ring->resetCursorSamples();
+        ring->ringPointer().resetCursorSamples();
         for (int i = 0; i < 5; ++i) {
             advance(0.01);
-            ring->pendingSampleTime = clock().uptime();
-            ring->recordCursorSample(Point(700, 600 - i * 10.0));
+            ring->ringHand().pendingSampleTimeForTesting() = clock().uptime();
+            ring->ringPointer().recordCursorSample(Point(700, 600 - i * 10.0));
         }
-        EXPECT_EQ(ring->centredRetractCloses(cur, g, fc, 100), !sticky);
+        EXPECT_EQ(ring->ringFolders().centredRetractCloses(cur, g, fc, 100), !sticky);
         EXPECT_EQ(model->satelliteParent.peek().has_value(), sticky != 0);
     }
-    ring->stickyFlickSelection.reset();
-    ring->openSatellite(0, *f.children);  // stamps the drill
+    ring->ringHand().stickyFlickSelectionForTesting().reset();
+    ring->ringFolders().openSatellite(0, *f.children);  // stamps the drill
     for (int i = 0; i < 5; ++i) {
         advance(0.01);
-        ring->pendingSampleTime = clock().uptime();
-        ring->recordCursorSample(Point(700, 600 - i * 10.0));
+        ring->ringHand().pendingSampleTimeForTesting() = clock().uptime();
+        ring->ringPointer().recordCursorSample(Point(700, 600 - i * 10.0));
     }
-    EXPECT_FALSE(ring->centredRetractCloses(cur, g, fc, 100));
+    EXPECT_FALSE(ring->ringFolders().centredRetractCloses(cur, g, fc, 100));
     EXPECT_EQ(logged("[CENTRED] retract-inward close").size(), 1u);
 }
 
@@ -287,22 +299,25 @@ TEST_F(Blooms, SpotlightHoles) {
     editConfig([](RadialConfig& c) { c.appearance.backdropSpotlight = true; });
     style("satellite");
     const SliceConfig f = openWithFolder(3);
-    ring->openSatellite(1, *f.children);
+    ring->ringFolders().openSatellite(1, *f.children);
     const double pillSize = ConfigManager::shared().config().appearance.pillSize;
     model->confirmFlankPillID = model->satelliteSlices.peek()[1].id;
-    ring->refreshBackdropSpots();
-    ASSERT_EQ(ring->backdropWindow.extraSpots.size(), 2u);
-    EXPECT_EQ(ring->backdropWindow.extraSpots[0].centerScreen, *ring->pillScreenPoint(1));
-    EXPECT_DOUBLE_EQ(ring->backdropWindow.extraSpots[0].clear, ring->currentRingRadius() + 10);
-    EXPECT_DOUBLE_EQ(ring->backdropWindow.extraSpots[1].clear, 2 * pillSize + 38);
-    ring->closeSatellite(BloomClose::Reason::sessionEnd, "test");
+    ring->ringFolders().refreshBackdropSpots();
+    ASSERT_EQ(ring->backdropWindow().extraSpots.size(), 2u);
+    EXPECT_EQ(ring->backdropWindowForTesting().extraSpots[0].centerScreen,
+              *ring->ringGeometry().pillScreenPoint(1));
+    EXPECT_DOUBLE_EQ(ring->backdropWindowForTesting().extraSpots[0].clear,
+                     ring->ringGeometry().currentRingRadius() + 10);
+    EXPECT_DOUBLE_EQ(ring->backdropWindowForTesting().extraSpots[1].clear, 2 * pillSize + 38);
+    ring->ringFolders().closeSatellite(BloomClose::Reason::sessionEnd, "test");
     model->confirmFlankPillID = model->slices.peek()[3].id;
-    ring->refreshBackdropSpots();
-    ASSERT_EQ(ring->backdropWindow.extraSpots.size(), 1u);
-    EXPECT_EQ(ring->backdropWindow.extraSpots[0].centerScreen, *ring->pillScreenPoint(3));
+    ring->ringFolders().refreshBackdropSpots();
+    ASSERT_EQ(ring->backdropWindow().extraSpots.size(), 1u);
+    EXPECT_EQ(ring->backdropWindowForTesting().extraSpots[0].centerScreen,
+              *ring->ringGeometry().pillScreenPoint(3));
     model->confirmFlankPillID = std::nullopt;
-    ring->refreshBackdropSpots();
-    EXPECT_TRUE(ring->backdropWindow.extraSpots.empty());
+    ring->ringFolders().refreshBackdropSpots();
+    EXPECT_TRUE(ring->backdropWindow().extraSpots.empty());
 }
 
 }  // namespace

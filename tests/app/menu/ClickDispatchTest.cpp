@@ -6,7 +6,14 @@
 #include <cmath>
 #include <numbers>
 
+#include "Kestramond/arrange/ArrangeDrag.h"
+#include "Kestramond/cues/RingCues.h"
 #include "Kestramond/dials/PomodoroCapsuleWindow.h"
+#include "Kestramond/edit/EditMode.h"
+#include "Kestramond/firing/RingFiring.h"
+#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/hand/RingHand.h"
+#include "Kestramond/menu/RingGeometry.h"
 #include "Kestramond/windows/WindowPreviewCard.h"
 #include "OpenRingFixture.h"
 
@@ -21,7 +28,7 @@ class ClickDispatch : public testing::OpenRingFixture {
 protected:
     void TearDown() override {
         HotkeyManager::folderPressActive = false;
-        RadialMenuController::shownAt.reset();
+        ring->stateForTesting().shownAt.reset();
         OpenRingFixture::TearDown();
     }
     void style(SelectionStyle value) {
@@ -34,12 +41,13 @@ protected:
         folder.actionType = "submenu";
         folder.children = rows;
         openOn({layer("A", std::move(rows))});
-        ring->sessionCommitted = false;
-        ring->pendingKeySend.reset();
+        ring->ringFiring().sessionCommittedForTesting() = false;
+        ring->ringFiring().pendingKeySendForTesting().reset();
         model->firedPill = std::nullopt;
-        RadialMenuController::shownAt = clock().uptime() - sinceShow;
-        ring->submenuPath.clear();
-        for (int i = 0; i < depth; ++i) ring->submenuPath.push_back(folder);
+        ring->stateForTesting().shownAt = clock().uptime() - sinceShow;
+        ring->ringFolders().submenuPathForTesting().clear();
+        for (int i = 0; i < depth; ++i)
+            ring->ringFolders().submenuPathForTesting().push_back(folder);
         StandInCalls::clear();
     }
     // A point `d` from the hub toward root seat 0 (straight up on screen).
@@ -54,7 +62,7 @@ protected:
     void expectFiredRoot(const std::string& label, int index, bool inPlace) {
         EXPECT_EQ(logged("[ALT-DOORS] fire '").back().substr(0, 20 + label.size()),
                   "[ALT-DOORS] fire '" + label + "' ");
-        EXPECT_TRUE(ring->sessionCommitted);
+        EXPECT_TRUE(ring->ringFiring().sessionCommitted());
         EXPECT_EQ(model->firedPill.peek(), (FiredPill{PillSurface::root, index}));
         EXPECT_EQ(model->fireInPlace.peek(), inPlace);
         EXPECT_TRUE(closedFor("unspecified"));
@@ -109,7 +117,7 @@ TEST_F(ClickDispatch, RingRegionsByStyleDepthAndTime) {
         style(c.style);
         fresh(c.early ? 0.1 : 1, c.depth);
         const std::size_t closed = closes().size();
-        ring->handlePanelClick(up(c.at));
+        ring->ringHand().handlePanelClick(up(c.at));
         const std::vector<std::string> said = logged("[CLICK]");
         EXPECT_EQ(said.empty() ? "" : said.back(), c.line);
         const bool gone = closes().size() > closed;
@@ -127,7 +135,7 @@ TEST_F(ClickDispatch, RingRegionsByStyleDepthAndTime) {
                 break;
             case Then::pop:
                 EXPECT_FALSE(gone);
-                EXPECT_TRUE(ring->submenuPath.empty());
+                EXPECT_TRUE(ring->ringFolders().submenuPath().empty());
                 break;
             case Then::fires:
                 EXPECT_TRUE(gone);
@@ -136,7 +144,7 @@ TEST_F(ClickDispatch, RingRegionsByStyleDepthAndTime) {
                 break;
             case Then::nothing:
                 EXPECT_FALSE(gone);
-                EXPECT_EQ(static_cast<int>(ring->submenuPath.size()), c.depth);
+                EXPECT_EQ(static_cast<int>(ring->ringFolders().submenuPath().size()), c.depth);
                 break;
         }
     }
@@ -147,21 +155,21 @@ TEST_F(ClickDispatch, RingRegionsByStyleDepthAndTime) {
 // only by a precise hit; two pills stand at least (pill + 8) / 2 from the hub.
 TEST_F(ClickDispatch, EmptyRingsLeansPairsAndTwoPills) {
     fresh(1, 0, {});
-    ring->handlePanelClick(up(0));
+    ring->ringHand().handlePanelClick(up(0));
     EXPECT_TRUE(StandInCalls::contains("RadialMenuController.noteHubClose 36"));
     EXPECT_TRUE(closedFor("hub-click"));
     fresh(1, 1, {});
-    ring->handlePanelClick(up(0));
-    EXPECT_TRUE(ring->submenuPath.empty());
+    ring->ringHand().handlePanelClick(up(0));
+    EXPECT_TRUE(ring->ringFolders().submenuPath().empty());
     fresh(1, 0, {});
-    ring->handlePanelClick(up(150));
+    ring->ringHand().handlePanelClick(up(150));
     EXPECT_TRUE(closedFor("unspecified"));
 
     for (const SelectionStyle s : {SelectionStyle::precise, SelectionStyle::wedge}) {
         style(s);
         fresh(1);
         model->compassTransition = CompassTransition::leaning(2, 0.5);
-        ring->handlePanelClick(up(0));
+        ring->ringHand().handlePanelClick(up(0));
         EXPECT_TRUE(closedFor("unspecified"));
         EXPECT_FALSE(StandInCalls::contains("RadialMenuController.noteHubClose 36"));
     }
@@ -169,17 +177,17 @@ TEST_F(ClickDispatch, EmptyRingsLeansPairsAndTwoPills) {
     style(SelectionStyle::wedge);
     fresh(1);
     model->pairLayout = true;
-    const Point pill0 = *ring->pillScreenPoint(0);
+    const Point pill0 = *ring->ringGeometry().pillScreenPoint(0);
     const Point beyond = Point(700, 500) + (pill0 - Point(700, 500)) * 2;
-    ring->handlePanelClick(beyond);
+    ring->ringHand().handlePanelClick(beyond);
     EXPECT_EQ(logged("[CLICK]").back(), "[CLICK] wedge fall-through (hubD=216) — no hub, no wedge");
 
     style(SelectionStyle::precise);
     editConfig([](RadialConfig& config) { config.appearance.orbitRadius = 20; });
     fresh(1, 0, pills(2));
-    const Point first = *ring->pillScreenPoint(0);
+    const Point first = *ring->ringGeometry().pillScreenPoint(0);
     EXPECT_NEAR(std::hypot(first.x - 700, first.y - 500), 35, 1e-9);
-    ring->handlePanelClick(first);
+    ring->ringHand().handlePanelClick(first);
     EXPECT_EQ(logged("[CLICK]").back(), "[CLICK] PILL 0 (pillD=0 hubD=35 inSubmenu=false)");
 }
 
@@ -193,8 +201,8 @@ TEST_F(ClickDispatch, AlarmEditAndFlanks) {
     model->pomodoro = ringing;
     int stopped = 0;
     PomodoroCapsuleWindow::shared().onStop = [&] { ++stopped; };
-    ring->handlePanelClick(up(150));
-    ring->handlePanelClick({700 - 114, 500});
+    ring->ringHand().handlePanelClick(up(150));
+    ring->ringHand().handlePanelClick({700 - 114, 500});
     EXPECT_EQ(stopped, 1);
     EXPECT_EQ(
         logged("[POMODORO]"),
@@ -202,26 +210,26 @@ TEST_F(ClickDispatch, AlarmEditAndFlanks) {
                                   "[POMODORO] in-ring alarm button 0"}));
     EXPECT_TRUE(ring->isVisible());
     editConfig([](RadialConfig& config) { config.pomodoroMode = PomodoroMode::auto_; });
-    ring->handlePanelClick(up(150));
+    ring->ringHand().handlePanelClick(up(150));
     EXPECT_FALSE(ring->isVisible()) << "in auto mode the click is dispatched as usual";
 
     fresh(1);
-    ring->liveEditMode = true;
-    ring->handlePanelClick(up(0));
-    ring->liveEditMode = false;
+    ring->editMode().liveEditModeForTesting() = true;
+    ring->ringHand().handlePanelClick(up(0));
+    ring->editMode().liveEditModeForTesting() = false;
     model->editBadgeHub = true;
-    ring->handlePanelClick(up(10));
+    ring->ringHand().handlePanelClick(up(10));
     EXPECT_EQ(logged("[EDITDRAG] press pill=").size(), 2u);
-    EXPECT_EQ(ring->arrangeDrag.editPressPoint, (platform::Point{700, 510}));
+    EXPECT_EQ(ring->arrangeDrag().dragState().editPressPoint, (platform::Point{700, 510}));
     model->editBadgeHub = false;
 
     model->confirmFlankPillID = model->slices.peek()[0].id;
     StandInCalls::clear();
     clearLog();
-    ring->handlePanelClick(*ring->pillScreenPoint(0));
-    ring->handlePanelClick(up(0));
-    ring->confirmRetracting = true;
-    ring->handlePanelClick(up(0));
+    ring->ringHand().handlePanelClick(*ring->ringGeometry().pillScreenPoint(0));
+    ring->ringHand().handlePanelClick(up(0));
+    ring->ringFiring().confirmRetractingForTesting() = true;
+    ring->ringHand().handlePanelClick(up(0));
     EXPECT_EQ(logged("[CONFIRM] inline"),
               (std::vector<std::string>{"[CONFIRM] inline → CONFIRM ''",
                                         "[CONFIRM] inline → back to the menu (retract)"}));
@@ -241,36 +249,36 @@ TEST_F(ClickDispatch, TearPresses) {
     rows[2] = dial;
     rows[4] = folder;
     fresh(1, 0, rows);
-    ring->handlePanelClick(*ring->pillScreenPoint(2));
-    ASSERT_TRUE(ring->dialPress);
-    EXPECT_EQ(ring->dialPress->index, 2);
+    ring->ringHand().handlePanelClick(*ring->ringGeometry().pillScreenPoint(2));
+    ASSERT_TRUE(ring->ringHand().dialPress());
+    EXPECT_EQ(ring->ringHand().dialPress()->index, 2);
     EXPECT_TRUE(HotkeyManager::folderPressActive.load());
-    EXPECT_EQ(ring->tearFold, ring->pillScreenPoint(2));
+    EXPECT_EQ(ring->ringHand().tearFold(), ring->ringGeometry().pillScreenPoint(2));
     // The press holds the dial: nothing fires.
     EXPECT_TRUE(logged("[ALT-DOORS] fire 'Volume'").empty());
-    EXPECT_FALSE(ring->sessionCommitted);
-    const Point f = *ring->pillScreenPoint(4);
-    ring->handlePanelClick(f);
-    ASSERT_TRUE(ring->folderPress);
-    EXPECT_FALSE(ring->folderPress->wasOpen);
+    EXPECT_FALSE(ring->ringFiring().sessionCommitted());
+    const Point f = *ring->ringGeometry().pillScreenPoint(4);
+    ring->ringHand().handlePanelClick(f);
+    ASSERT_TRUE(ring->ringHand().folderPress());
+    EXPECT_FALSE(ring->ringHand().folderPress()->wasOpen);
     EXPECT_EQ(logged("[DIALTEAR]"),
               std::vector<std::string>{"[DIALTEAR] press on 'Volume' — held"});
     EXPECT_EQ(logged("[TEAR]").size(), 1u);
 
     // The release without travel replays the click.
-    ring->tearPress.folderPressReplay = true;
-    ring->handlePanelClick(f);
-    ASSERT_EQ(ring->submenuPath.size(), 1u);
-    EXPECT_EQ(ring->submenuPath.back().label, "Folder");
-    ring->tearPress.folderPressReplay = false;
+    ring->ringHand().tearPressForTesting().folderPressReplay = true;
+    ring->ringHand().handlePanelClick(f);
+    ASSERT_EQ(ring->ringFolders().submenuPath().size(), 1u);
+    EXPECT_EQ(ring->ringFolders().submenuPath().back().label, "Folder");
+    ring->ringHand().tearPressForTesting().folderPressReplay = false;
 
     // Armed: no tear press; the click goes to the tether.
     fresh(1, 0, rows);
-    ring->dialPress.reset();
-    ring->stickyFlickSelection = 3;
-    ring->isTriggerActivelyHeld = true;
-    ring->handlePanelClick(*ring->pillScreenPoint(2));
-    EXPECT_FALSE(ring->dialPress);
+    ring->ringHand().dialPressForTesting().reset();
+    ring->ringHand().stickyFlickSelectionForTesting() = 3;
+    ring->stateForTesting().isTriggerActivelyHeld = true;
+    ring->ringHand().handlePanelClick(*ring->ringGeometry().pillScreenPoint(2));
+    EXPECT_FALSE(ring->ringHand().dialPress());
     EXPECT_EQ(logged("[CLICK]").back(), "[CLICK] tether armed → click inert (release commits)");
 
     // The hover card of a window petal holds its app.
@@ -290,11 +298,11 @@ TEST_F(ClickDispatch, TearPresses) {
         {200, 200}, {1, 0}, 40, 10, "w1", 11, 0, std::nullopt, *platform::Screen::main(), 1, 1,
         WindowPick::CardGrowth::overPill);
     const platform::Rect live = *card.liveCardFrame();
-    ring->windowCard.byHover = true;
-    ring->handlePanelClick({live.midX(), live.midY()});
-    ASSERT_TRUE(ring->tearPress.cardPress);
-    EXPECT_EQ(ring->tearPress.cardPress->bundleId, "com.apple.Safari");
-    EXPECT_EQ(ring->tearPress.cardPress->appPill.label, "Safari");
+    ring->ringFolders().windowCardForTesting().byHover = true;
+    ring->ringHand().handlePanelClick({live.midX(), live.midY()});
+    ASSERT_TRUE(ring->ringHand().tearPress().cardPress);
+    EXPECT_EQ(ring->ringHand().tearPress().cardPress->bundleId, "com.apple.Safari");
+    EXPECT_EQ(ring->ringHand().tearPress().cardPress->appPill.label, "Safari");
 }
 
 // This test verifies a click while a pill is armed: outside the fluid mode a held trigger makes it
@@ -302,24 +310,24 @@ TEST_F(ClickDispatch, TearPresses) {
 // and is routed on.
 TEST_F(ClickDispatch, ClicksOnTethers) {
     fresh(1);
-    ring->sessionOpen = {"control", "flick"};
-    ring->stickyFlickSelection = 3;
-    ring->handlePanelClick(up(150));
+    ring->stateForTesting().sessionOpen = {"control", "flick"};
+    ring->ringHand().stickyFlickSelectionForTesting() = 3;
+    ring->ringHand().handlePanelClick(up(150));
     EXPECT_EQ(logged("[CLICK]").back(), "[CLICK] parked tether → click commits 3");
     EXPECT_EQ(logged("[FLICKFIRE] 'p3' (3)").size(), 1u) << "fired directly";
 
     editConfig([](RadialConfig& config) { config.researchReselection = true; });
     fresh(1);
-    ring->stickyFlickSelection = 3;
-    ring->isTriggerActivelyHeld = true;
-    ring->handlePanelClick(*ring->pillScreenPoint(0));
-    EXPECT_FALSE(ring->stickyFlickSelection);
+    ring->ringHand().stickyFlickSelectionForTesting() = 3;
+    ring->stateForTesting().isTriggerActivelyHeld = true;
+    ring->ringHand().handlePanelClick(*ring->ringGeometry().pillScreenPoint(0));
+    EXPECT_FALSE(ring->ringHand().stickyFlickSelection());
     EXPECT_EQ(logged("[FLICK-SELECT]").back(),
               "[FLICK-SELECT] fluid: click landed elsewhere → goo reabsorbed (cut), menu stays");
     // The trigger is held: the pill waits for its release.
-    ASSERT_TRUE(ring->pendingKeySend);
-    EXPECT_EQ(ring->pendingKeySend->label, "p0");
-    EXPECT_TRUE(ring->sessionCommitted);
+    ASSERT_TRUE(ring->ringFiring().pendingKeySend());
+    EXPECT_EQ(ring->ringFiring().pendingKeySend()->label, "p0");
+    EXPECT_TRUE(ring->ringFiring().sessionCommitted());
     EXPECT_FALSE(model->firedPill.peek());
 }
 
@@ -330,7 +338,8 @@ TEST_F(ClickDispatch, BesideABloom) {
     model->satelliteParent = 0;
     model->fanOpen = true;
     model->satelliteSlices = pills(3, "s");
-    ring->handlePanelClick(*ring->satellitePillScreenPoint(1, std::nullopt, std::nullopt));
+    ring->ringHand().handlePanelClick(
+        *ring->ringFolders().satellitePillScreenPoint(1, std::nullopt, std::nullopt));
     EXPECT_EQ(logged("[CLICK]").back(), "[CLICK] SATELLITE pill 1");
     EXPECT_EQ(logged("[SATELLITE] fires"),
               std::vector<std::string>{"[SATELLITE] fires 's1' viaClick=true"});
@@ -339,7 +348,7 @@ TEST_F(ClickDispatch, BesideABloom) {
     model->fanOpen = true;
     model->satelliteSlices = pills(3, "s");
     clearLog();
-    ring->handlePanelClick(*ring->pillScreenPoint(4));
+    ring->ringHand().handlePanelClick(*ring->ringGeometry().pillScreenPoint(4));
     EXPECT_EQ(logged("[SATELLITE]"),
               (std::vector<std::string>{
                   "[SATELLITE] click on faded root pill 4 → close ring",
@@ -362,39 +371,39 @@ TEST_F(ClickDispatch, SliceClickedByKind) {
     addSeat.isAddSeat = true;
     const std::vector<SliceConfig> rows{pill("L"), folder, guarded, cancel, addSeat};
     fresh(1, 0, rows);
-    ring->sliceClicked(0, false);
+    ring->ringHand().sliceClicked(0, false);
     expectFiredRoot("L", 0, false);
     fresh(1, 0, rows);
-    ring->sliceClicked(1, true);
-    ASSERT_EQ(ring->submenuPath.size(), 1u);
-    EXPECT_EQ(ring->submenuPath.back().label, "F");
+    ring->ringHand().sliceClicked(1, true);
+    ASSERT_EQ(ring->ringFolders().submenuPath().size(), 1u);
+    EXPECT_EQ(ring->ringFolders().submenuPath().back().label, "F");
     // A guarded pill asks first: a Confirm/Cancel folder, or in the hold style the hold ring.
     fresh(1, 0, rows);
-    ring->sliceClicked(2, true);
-    ASSERT_EQ(ring->submenuPath.size(), 1u);
-    EXPECT_EQ(ring->submenuPath.back().children->size(), 2u);
+    ring->ringHand().sliceClicked(2, true);
+    ASSERT_EQ(ring->ringFolders().submenuPath().size(), 1u);
+    EXPECT_EQ(ring->ringFolders().submenuPath().back().children->size(), 2u);
     editConfig([](RadialConfig& c) { c.confirmStyle = ConfirmStyle::hold; });
     fresh(1, 0, rows);
-    ring->sliceClicked(2, true);
+    ring->ringHand().sliceClicked(2, true);
     EXPECT_EQ(model->confirmingSlice.peek(), 2) << "the declined confirm starts the hold";
-    ring->sliceClicked(4, true);
-    ring->sliceClicked(9, true);
+    ring->ringHand().sliceClicked(4, true);
+    ring->ringHand().sliceClicked(9, true);
     EXPECT_EQ(StandInCalls::all(),
               (std::vector<std::string>{"RadialMenuController.offerToFillSeat 4 root"}));
     runUntilIdle();
     journal().clear();
-    ring->sliceClicked(3, true);
+    ring->ringHand().sliceClicked(3, true);
     EXPECT_EQ(felt(HapticFeel::cancel), 1u);
-    EXPECT_EQ(RadialMenuController::lastNavFeedbackAt, clock().uptime());
+    EXPECT_EQ(ring->ringCues().lastNavFeedbackAt(), clock().uptime());
     EXPECT_FALSE(ring->isVisible());
 
     fresh(1);
-    ring->sessionCommitted = true;
-    ring->sliceClicked(1, true);
-    ring->sessionCommitted = false;
-    ring->lane = TriggerStep::Lane::compass;
-    ring->picker.disabledIndices = {2};
-    ring->sliceClicked(2, true);
+    ring->ringFiring().sessionCommittedForTesting() = true;
+    ring->ringHand().sliceClicked(1, true);
+    ring->ringFiring().sessionCommittedForTesting() = false;
+    ring->stateForTesting().lane = TriggerStep::Lane::compass;
+    ring->ringHand().pickerForTesting().disabledIndices = {2};
+    ring->ringHand().sliceClicked(2, true);
     EXPECT_EQ(logged("[CLICK] session"),
               std::vector<std::string>{"[CLICK] session already committed → inert"});
     EXPECT_EQ(logged("[COMPASS]"),
@@ -407,13 +416,13 @@ TEST_F(ClickDispatch, SliceClickedByKind) {
 TEST_F(ClickDispatch, GrabPointAndArmFill) {
     fresh(1);
     model->tearPullOut = KestramondModel::TearPullOut{3, {}, 0.5, {10, 4}};
-    EXPECT_EQ(ring->tearGrabPoint(3, {600, 400}), Point(590, 404));
-    EXPECT_EQ(ring->tearGrabPoint(2, {600, 400}), Point(600, 400));
-    ring->tether.armFillStartR = 100;
-    EXPECT_EQ(ring->armFillCharge(117), (RadialMenuController::ArmFill{0.5, false}));
-    EXPECT_EQ(ring->armFillCharge(200), (RadialMenuController::ArmFill{1, false}));
-    EXPECT_EQ(ring->armFillCharge(91.5), (RadialMenuController::ArmFill{-0.25, true}));
-    EXPECT_EQ(ring->armFillCharge(92), (RadialMenuController::ArmFill{-8.0 / 34, false}));
+    EXPECT_EQ(ring->ringHand().tearGrabPoint(3, {600, 400}), Point(590, 404));
+    EXPECT_EQ(ring->ringHand().tearGrabPoint(2, {600, 400}), Point(600, 400));
+    ring->ringHand().tetherForTesting().armFillStartR = 100;
+    EXPECT_EQ(ring->ringHand().armFillCharge(117), (RingHand::ArmFill{0.5, false}));
+    EXPECT_EQ(ring->ringHand().armFillCharge(200), (RingHand::ArmFill{1, false}));
+    EXPECT_EQ(ring->ringHand().armFillCharge(91.5), (RingHand::ArmFill{-0.25, true}));
+    EXPECT_EQ(ring->ringHand().armFillCharge(92), (RingHand::ArmFill{-8.0 / 34, false}));
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Kestramond/cues/RingCues.h"
+#include "Kestramond/firing/RingFiring.h"
+#include "Kestramond/hand/RingHand.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/windows/WindowPicker.h"
 #include "OpenRingFixture.h"
@@ -13,19 +16,20 @@
 namespace kestramond {
 namespace {
 
-using EchoAt = RadialMenuController::EchoAt;
+using EchoAt = RingCues::EchoAt;
 
 class CommitGate : public testing::OpenRingFixture {
 protected:
     // A fresh session on a ring of these pills.
     void session(std::vector<SliceConfig> rows) {
         openOn({layer("A", std::move(rows))});
-        ring->sessionCommitted = false;
-        ring->isTriggerActivelyHeld = false;
-        ring->gesture.quickSwipeKeyDown = false;
+        ring->ringFiring().sessionCommittedForTesting() = false;
+        ring->stateForTesting().isTriggerActivelyHeld = false;
+        ring->ringHand().gestureForTesting().quickSwipeKeyDown = false;
     }
     void fire(const SliceConfig& p, bool hardPress, bool click, bool yes = false) {
-        ring->fireResolvedSlice(p, hardPress, click, yes, EchoAt{0, false}, click, false);
+        ring->ringFiring().fireResolvedSlice(p, hardPress, click, yes, EchoAt{0, false}, click,
+                                             false);
     }
     static SliceConfig kind(std::string label, std::string type) {
         SliceConfig p = pill(std::move(label));
@@ -92,13 +96,13 @@ TEST_F(CommitGate, RefusalsAndTheTwoGates) {
             ASSERT_FALSE(FiredToast::shownInfos().empty());
             EXPECT_EQ(FiredToast::shownInfos().back(), *c.refusal);
             EXPECT_EQ(logged(c.line).size(), 1u);
-            EXPECT_FALSE(ring->sessionCommitted);
+            EXPECT_FALSE(ring->ringFiring().sessionCommitted());
             EXPECT_TRUE(ring->isVisible());
             EXPECT_FALSE(model->confirmedSlice.peek());
             EXPECT_EQ(felt(HapticFeel::cancel), 1u);
-            EXPECT_EQ(RadialMenuController::lastNavFeedbackAt, clock().uptime());
+            EXPECT_EQ(ring->ringCues().lastNavFeedbackAt(), clock().uptime());
         } else {
-            EXPECT_TRUE(ring->sessionCommitted);
+            EXPECT_TRUE(ring->ringFiring().sessionCommitted());
             EXPECT_FALSE(ring->isVisible());
             runUntilIdle();
         }
@@ -112,7 +116,7 @@ TEST_F(CommitGate, InertCommits) {
     session({pill("a")});
     fire(SliceConfig{}, false, true);
     EXPECT_EQ(logged("[EXECUTE] faceless").size(), 1u);
-    EXPECT_FALSE(ring->sessionCommitted);
+    EXPECT_FALSE(ring->ringFiring().sessionCommitted());
     fire(pill("a"), false, true);
     ring->setVisible(true);
     fire(pill("a"), false, true);
@@ -172,14 +176,14 @@ TEST_F(CommitGate, WindowPetalsAndTheCensusWait) {
     testing::censusPetals(desktop(), ax(), safari, {"Start", "Docs"});
     session({safari});
     fire(safari, false, true);
-    EXPECT_FALSE(ring->sessionCommitted);
+    EXPECT_FALSE(ring->ringFiring().sessionCommitted());
     EXPECT_TRUE(ring->isVisible());
 
     SliceConfig stepped = safari;
     stepped.thenSteps = std::vector<SliceConfig>{pill("next")};
     session({stepped});
     fire(stepped, false, true);
-    EXPECT_TRUE(ring->sessionCommitted);
+    EXPECT_TRUE(ring->ringFiring().sessionCommitted());
 
     // A new ring: the census has not answered yet, and this time its read is lost.
     WindowPicker::endSession();
@@ -190,7 +194,7 @@ TEST_F(CommitGate, WindowPetalsAndTheCensusWait) {
     fire(safari, false, true);
     fire(safari, false, true);
     platform::SerialQueue::named(WindowCensus::kQueueLabel)->discardPending();
-    EXPECT_FALSE(ring->sessionCommitted);
+    EXPECT_FALSE(ring->ringFiring().sessionCommitted());
     const std::vector<std::string> lines = logged("[WINPICK]");
     EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<long>(said), lines.end()),
               (std::vector<std::string>{
@@ -203,7 +207,7 @@ TEST_F(CommitGate, WindowPetalsAndTheCensusWait) {
     EXPECT_EQ(logged("[WINPICK]").back(),
               "[WINPICK] 'Safari' waited 150 ms for com.apple.Safari (no answer by the cap) → "
               "switch");
-    EXPECT_TRUE(ring->sessionCommitted);
+    EXPECT_TRUE(ring->ringFiring().sessionCommitted());
     EXPECT_EQ(logged("[EXECUTE] type=launch").size(), launches + 1);
 
     // The next ring: the census answers while the fire waits.
@@ -218,7 +222,7 @@ TEST_F(CommitGate, WindowPetalsAndTheCensusWait) {
     EXPECT_EQ(answered.back(),
               "[WINPICK] 'Safari' opens its 2 window petal(s) at the fire (its census answered "
               "while the fire waited)");
-    EXPECT_FALSE(ring->sessionCommitted);
+    EXPECT_FALSE(ring->ringFiring().sessionCommitted());
     advance(0.2);
     EXPECT_EQ(logged("its ring moved on").size(), 0u) << "the cap finds the wait answered";
 }
@@ -231,23 +235,23 @@ TEST_F(CommitGate, ArrangePillAndArmedUntilRelease) {
     session({arrange});
     fire(arrange, false, true);
     EXPECT_TRUE(StandInCalls::contains("RadialMenuController.enterArrangeMode via=pill 'Arrange'"));
-    EXPECT_FALSE(ring->sessionCommitted);
+    EXPECT_FALSE(ring->ringFiring().sessionCommitted());
     EXPECT_TRUE(ring->isVisible());
 
     session({pill("a")});
-    ring->isTriggerActivelyHeld = true;
+    ring->stateForTesting().isTriggerActivelyHeld = true;
     fire(pill("a"), false, true);
     ASSERT_FALSE(FiredToast::presented().empty());
     EXPECT_EQ(FiredToast::presented().back(),
               (FiredToast::Presented{InfoCapsuleView{"Release to trigger", std::nullopt}, 8,
                                      FiredToast::Placement::topCenter}));
-    ASSERT_TRUE(ring->pendingKeySend);
+    ASSERT_TRUE(ring->ringFiring().pendingKeySend());
     EXPECT_FALSE(ring->isVisible());
     runUntilIdle();
     EXPECT_EQ(runs(), 0u);
     // The release sends it 0.05 s later, though the session has committed.
-    ring->confirmAndDismiss();
-    EXPECT_FALSE(ring->pendingKeySend);
+    ring->ringFiring().confirmAndDismiss();
+    EXPECT_FALSE(ring->ringFiring().pendingKeySend());
     advance(0.04);
     EXPECT_EQ(runs(), 0u);
     advance(0.02);
@@ -279,13 +283,13 @@ TEST_F(CommitGate, UndoWindowOrRunAtOnce) {
         if (c.thenStep) p.thenSteps = std::vector<SliceConfig>{pill("next")};
         if (std::string(c.type) == "submenu") p.children = std::vector<SliceConfig>{};
         session({p});
-        ring->gesture.quickSwipeKeyDown = c.keyWait;
+        ring->ringHand().gestureForTesting().quickSwipeKeyDown = c.keyWait;
         fire(p, false, true);
-        EXPECT_EQ(ring->commit.pendingUndo.has_value(), c.waits);
+        EXPECT_EQ(ring->ringFiring().commit().pendingUndo.has_value(), c.waits);
         if (c.waits) {
-            EXPECT_EQ(ring->commit.pendingUndo->untilKeyUp, c.untilKeyUp);
+            EXPECT_EQ(ring->ringFiring().commit().pendingUndo->untilKeyUp, c.untilKeyUp);
         }
-        ring->endUndoWindow(false);
+        ring->ringFiring().endUndoWindow(false);
     }
 }
 

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "Kestramond/firing/RingFiring.h"
+#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/hand/RingHand.h"
+#include "Kestramond/menu/RingComposition.h"
 #include "KestramondCore/layout/FolderClose.h"
 #include "OpenRingFixture.h"
 
@@ -32,29 +36,29 @@ protected:
 // a direction key fires a click-only pill; a window pill always gets flanks.
 TEST_F(ConfirmFlows, WhoAsksAndHow) {
     style(ConfirmStyle::hold);
-    EXPECT_FALSE(ring->tryPushConfirmSubmenu(guarded(), "CLICK"));
+    EXPECT_FALSE(ring->ringFiring().tryPushConfirmSubmenu(guarded(), "CLICK"));
     style(ConfirmStyle::submenu);
     SliceConfig clickOnly = pill("k");
     clickOnly.clickOnly = true;
-    EXPECT_FALSE(ring->tryPushConfirmSubmenu(clickOnly, "CLICK"));
-    ring->directionKeyFiring = true;
-    EXPECT_TRUE(ring->tryPushConfirmSubmenu(clickOnly, "CLICK"));
-    ring->directionKeyFiring = false;
-    ring->submenuPath.clear();
-    ring->refreshModelForCurrentSlices(true);
+    EXPECT_FALSE(ring->ringFiring().tryPushConfirmSubmenu(clickOnly, "CLICK"));
+    ring->ringHand().directionKeyFiringForTesting() = true;
+    EXPECT_TRUE(ring->ringFiring().tryPushConfirmSubmenu(clickOnly, "CLICK"));
+    ring->ringHand().directionKeyFiringForTesting() = false;
+    ring->ringFolders().submenuPathForTesting().clear();
+    ring->ringComposition().refreshModelForCurrentSlices(true);
 
     SliceConfig window = model->slices.peek()[4];
     window.actionType = "focusWindow";
     window.requireConfirm = true;
-    EXPECT_TRUE(ring->tryPushConfirmSubmenu(window, "CLICK"));
+    EXPECT_TRUE(ring->ringFiring().tryPushConfirmSubmenu(window, "CLICK"));
     EXPECT_EQ(model->confirmFlankPillID.peek(), window.id);
-    EXPECT_TRUE(ring->submenuPath.empty());
+    EXPECT_TRUE(ring->ringFolders().submenuPath().empty());
 }
 
 // This test verifies the folder's children: Cancel then Confirm, hidden empty labels, red and
 // green; the Confirm child carries the action but not the guard nor the undo time.
 TEST_F(ConfirmFlows, ConfirmCancelChildren) {
-    const std::vector<SliceConfig> kids = RadialMenuController::makeConfirmCancelChildren(guarded());
+    const std::vector<SliceConfig> kids = RingFiring::makeConfirmCancelChildren(guarded());
     ASSERT_EQ(kids.size(), 2u);
     EXPECT_EQ(kids[0].actionType, "cancelConfirm");
     EXPECT_EQ(kids[0].icon, "xmark");
@@ -72,9 +76,9 @@ TEST_F(ConfirmFlows, ConfirmCancelChildren) {
         EXPECT_NE(k.id, guarded().id);
     }
     // Pushed as a folder on the pill; a flick pushes it as a gesture.
-    EXPECT_TRUE(ring->tryPushConfirmSubmenu(guarded(), "CLICK"));
-    ASSERT_EQ(ring->submenuPath.size(), 1u);
-    EXPECT_EQ(ring->submenuPath.back().id, guarded().id);
+    EXPECT_TRUE(ring->ringFiring().tryPushConfirmSubmenu(guarded(), "CLICK"));
+    ASSERT_EQ(ring->ringFolders().submenuPath().size(), 1u);
+    EXPECT_EQ(ring->ringFolders().submenuPath().back().id, guarded().id);
     EXPECT_EQ(model->slices.peek().size(), 2u);
     EXPECT_EQ(logged("[CONFIRM-CLICK]"),
               std::vector<std::string>{"[CONFIRM-CLICK] requireConfirm + style=submenu → push "
@@ -86,9 +90,9 @@ TEST_F(ConfirmFlows, BesideABloomOnlyClosesIt) {
     model->satelliteParent = 5;
     model->fanOpen = true;
     model->satelliteSlices = pills(2, "s");
-    EXPECT_TRUE(ring->tryPushConfirmSubmenu(guarded(), "CLICK"));
+    EXPECT_TRUE(ring->ringFiring().tryPushConfirmSubmenu(guarded(), "CLICK"));
     EXPECT_FALSE(model->satelliteParent.peek());
-    EXPECT_TRUE(ring->submenuPath.empty());
+    EXPECT_TRUE(ring->ringFolders().submenuPath().empty());
     EXPECT_EQ(logged("[SATELLITE] close:"),
               std::vector<std::string>{
                   "[SATELLITE] close: confirmRing (app) from tryPushConfirmSubmenu(for:source:)"});
@@ -99,30 +103,30 @@ TEST_F(ConfirmFlows, BesideABloomOnlyClosesIt) {
 // other flank slides them back along the close curve and clears every piece once home.
 TEST_F(ConfirmFlows, InlineFlanks) {
     style(ConfirmStyle::inline_);
-    ring->sessionCommitted = true;
-    EXPECT_TRUE(ring->tryPushConfirmSubmenu(guarded(), "CLICK"));
+    ring->ringFiring().sessionCommittedForTesting() = true;
+    EXPECT_TRUE(ring->ringFiring().tryPushConfirmSubmenu(guarded(), "CLICK"));
     EXPECT_EQ(model->confirmFlankPillID.peek(), guarded().id);
     EXPECT_TRUE(engine.confirmActive);
-    EXPECT_FALSE(ring->sessionCommitted);
+    EXPECT_FALSE(ring->ringFiring().sessionCommitted());
     EXPECT_EQ(model->hoveredSlice.peek(), 2);
-    EXPECT_TRUE(ring->confirmIsWaiting());
+    EXPECT_TRUE(ring->ringFiring().confirmIsWaiting());
     EXPECT_EQ(logged("[CONFIRM-CLICK] inline flank for 'p2' petal=false").size(), 1u);
 
     // The way back.
-    ring->commitConfirmFlank(std::nullopt);
-    EXPECT_TRUE(ring->confirmRetracting);
+    ring->ringFiring().commitConfirmFlank(std::nullopt);
+    EXPECT_TRUE(ring->ringFiring().confirmRetracting());
     EXPECT_FALSE(engine.confirmActive);
-    EXPECT_FALSE(ring->confirmIsWaiting());
+    EXPECT_FALSE(ring->ringFiring().confirmIsWaiting());
     advance(FolderClose::duration() + 0.1);
-    EXPECT_FALSE(ring->confirmRetracting);
+    EXPECT_FALSE(ring->ringFiring().confirmRetracting());
     EXPECT_FALSE(model->confirmFlankPillID.peek());
     EXPECT_EQ(model->confirmPullT.peek(), 0);
 
     // The confirm flank.
-    ring->enterInlineConfirm(guarded(), "CLICK");
-    ring->commitConfirmFlank(1);
+    ring->ringFiring().enterInlineConfirm(guarded(), "CLICK");
+    ring->ringFiring().commitConfirmFlank(1);
     EXPECT_FALSE(engine.confirmActive);
-    EXPECT_FALSE(ring->confirmIsWaiting());
+    EXPECT_FALSE(ring->ringFiring().confirmIsWaiting());
     EXPECT_EQ(model->confirmFlankPillID.peek(), guarded().id) << "drawn under the fire echo";
     EXPECT_EQ(logged("[ALT-DOORS] fire 'p2'").size(), 1u);
 }
@@ -133,12 +137,12 @@ TEST_F(ConfirmFlows, RetractTiming) {
     style(ConfirmStyle::inline_);
     // How long the retract runs, started `after` seconds into the pull.
     const auto retractTakes = [this](double after) {
-        ring->exitInlineConfirm();
-        ring->enterInlineConfirm(guarded(), "CLICK");
+        ring->ringFiring().exitInlineConfirm();
+        ring->ringFiring().enterInlineConfirm(guarded(), "CLICK");
         advance(after);
-        ring->retractInlineConfirm();
+        ring->ringFiring().retractInlineConfirm();
         double took = 0;
-        while (ring->confirmRetracting && took < 10) {
+        while (ring->ringFiring().confirmRetracting() && took < 10) {
             advance(1.0 / 120);
             took += 1.0 / 120;
         }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Kestramond/firing/RingFiring.h"
 #include "OpenRingFixture.h"
 
 namespace kestramond {
@@ -30,22 +31,22 @@ protected:
 // 1.1 s the ring is full, and the commit says so, drops the ring, then fires the pill as a click
 // in place; a second commit does nothing.
 TEST_F(ConfirmHold, FillsThenFires) {
-    ring->startConfirmHold(2);
+    ring->ringFiring().startConfirmHold(2);
     EXPECT_EQ(model->confirmingSlice.peek(), 2);
     advance(0.9);
     EXPECT_NEAR(model->confirmingProgress.peek(), 0.9, 0.02);
-    ring->handleConfirmCommit();
+    ring->ringFiring().handleConfirmCommit();
     EXPECT_FALSE(model->confirmingSlice.peek());
     EXPECT_EQ(model->confirmingProgress.peek(), 0);
     EXPECT_TRUE(fires().empty());
     EXPECT_EQ(logged("[CONFIRM] commit before ring full → cancel").size(), 1u);
 
     clearLog();
-    ring->startConfirmHold(2);
+    ring->ringFiring().startConfirmHold(2);
     advance(1.1);
     EXPECT_EQ(model->confirmingProgress.peek(), 1);
     EXPECT_EQ(model->confirmingSlice.peek(), 2) << "a full ring waits for the commit";
-    ring->handleConfirmCommit();
+    ring->ringFiring().handleConfirmCommit();
     EXPECT_EQ(logged("[CONFIRM]"),
               (std::vector<std::string>{
                   "[CONFIRM] startConfirmHold index=2 duration=1s",
@@ -55,7 +56,7 @@ TEST_F(ConfirmHold, FillsThenFires) {
     ASSERT_EQ(fires().size(), 1u);
     EXPECT_TRUE(fires()[0].starts_with("[ALT-DOORS] fire 'G2'"));
     EXPECT_EQ(model->fireInPlace.peek(), true);
-    ring->handleConfirmCommit();
+    ring->ringFiring().handleConfirmCommit();
     EXPECT_EQ(fires().size(), 1u);
 }
 
@@ -66,8 +67,8 @@ TEST_F(ConfirmHold, OneHoldAtATimeOnTheClock) {
         c.confirmHoldDuration = ConfirmHoldDuration::fast;
         c.slowAnimations = true;
     });
-    ring->startConfirmHold(2);
-    ring->startConfirmHold(5);
+    ring->ringFiring().startConfirmHold(2);
+    ring->ringFiring().startConfirmHold(5);
     EXPECT_EQ(model->confirmingSlice.peek(), 5);
     EXPECT_EQ(logged("[CONFIRM] cancelConfirmHold (released early)").size(), 1u);
     advance(0.6);
@@ -79,19 +80,19 @@ TEST_F(ConfirmHold, OneHoldAtATimeOnTheClock) {
 // with it on, the first push arms the hold, a push on another pill arms that one instead, and the
 // second push on the armed pill fires it.
 TEST_F(ConfirmHold, EncoderCommitsInTwoSteps) {
-    EXPECT_FALSE(ring->handleDiscreteCommit(2, false, "knob-toggle"));
-    EXPECT_FALSE(ring->handleDiscreteCommit(0, true, "knob-toggle")) << "a plain pill";
-    EXPECT_TRUE(ring->handleDiscreteCommit(2, true, "knob-toggle"));
+    EXPECT_FALSE(ring->ringFiring().handleDiscreteCommit(2, false, "knob-toggle"));
+    EXPECT_FALSE(ring->ringFiring().handleDiscreteCommit(0, true, "knob-toggle")) << "a plain pill";
+    EXPECT_TRUE(ring->ringFiring().handleDiscreteCommit(2, true, "knob-toggle"));
     EXPECT_EQ(model->confirmingSlice.peek(), 2);
-    EXPECT_TRUE(ring->handleDiscreteCommit(5, true, "knob-toggle"));
+    EXPECT_TRUE(ring->ringFiring().handleDiscreteCommit(5, true, "knob-toggle"));
     EXPECT_EQ(model->confirmingSlice.peek(), 5);
     EXPECT_TRUE(fires().empty());
-    EXPECT_TRUE(ring->handleDiscreteCommit(5, true, "knob-smart"));
-    EXPECT_EQ(logged("[CONFIRM-knob"),
-              (std::vector<std::string>{
-                  "[CONFIRM-knob-toggle] first commit → arming slice 2",
-                  "[CONFIRM-knob-toggle] first commit → arming slice 5",
-                  "[CONFIRM-knob-smart] second commit on armed slice 5 → firing"}));
+    EXPECT_TRUE(ring->ringFiring().handleDiscreteCommit(5, true, "knob-smart"));
+    EXPECT_EQ(
+        logged("[CONFIRM-knob"),
+        (std::vector<std::string>{"[CONFIRM-knob-toggle] first commit → arming slice 2",
+                                  "[CONFIRM-knob-toggle] first commit → arming slice 5",
+                                  "[CONFIRM-knob-smart] second commit on armed slice 5 → firing"}));
     ASSERT_EQ(fires().size(), 1u);
     EXPECT_TRUE(fires()[0].starts_with("[ALT-DOORS] fire 'G5'"));
     EXPECT_FALSE(model->confirmingSlice.peek());

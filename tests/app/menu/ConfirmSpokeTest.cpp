@@ -5,6 +5,9 @@
 
 #include <limits>
 
+#include "Kestramond/edit/EditMode.h"
+#include "Kestramond/hand/RingHand.h"
+#include "Kestramond/menu/RingPointer.h"
 #include "Kestramond/overlays/FingerBadge.h"
 #include "Kestramond/windows/WindowPreviewCard.h"
 #include "KestramondCore/input/GrammarEngine.h"
@@ -25,25 +28,26 @@ TEST_F(ConfirmSpoke, AnchorAndOrigin) {
     std::vector<SliceConfig> rows = pills(6);
     rows[3] = withAlt(rows[3]);
     openOn({layer("A", rows)});
-    EXPECT_FALSE(ring->confirmingPillAnchor());
+    EXPECT_FALSE(ring->ringHand().confirmingPillAnchor());
     model->confirmFlankPillID = rows[3].altActionBox->front().id;
-    EXPECT_EQ(ring->confirmingPillAnchor(), (RadialMenuController::SeatAnchor{3, false}));
-    EXPECT_EQ(ring->confirmOriginScreenPoint(), Point(700, 500));
-    EXPECT_EQ(ring->confirmPillScreenCenter(), std::nullopt) << "the alternative is not drawn";
+    EXPECT_EQ(ring->ringHand().confirmingPillAnchor(), (RingHand::SeatAnchor{3, false}));
+    EXPECT_EQ(ring->ringHand().confirmOriginScreenPoint(), Point(700, 500));
+    EXPECT_EQ(ring->ringHand().confirmPillScreenCenter(), std::nullopt)
+        << "the alternative is not drawn";
 
     std::vector<SliceConfig> petals = pills(3, "s");
     petals[1] = withAlt(petals[1]);
     model->satelliteSlices = petals;
     model->confirmFlankIsPetal = true;
     model->confirmFlankPillID = petals[1].id;
-    EXPECT_EQ(ring->confirmingPillAnchor(), (RadialMenuController::SeatAnchor{1, true}));
-    EXPECT_FALSE(ring->confirmOriginScreenPoint()) << "no bloom open";
-    EXPECT_FALSE(ring->confirmFlankHit(Point(700, 500)));
+    EXPECT_EQ(ring->ringHand().confirmingPillAnchor(), (RingHand::SeatAnchor{1, true}));
+    EXPECT_FALSE(ring->ringHand().confirmOriginScreenPoint()) << "no bloom open";
+    EXPECT_FALSE(ring->ringHand().confirmFlankHit(Point(700, 500)));
     model->satelliteParent = 0;
     model->fanOpen = true;
-    EXPECT_TRUE(ring->confirmOriginScreenPoint());
-    EXPECT_TRUE(ring->pillScreenCenter(petals[1].id, true));
-    EXPECT_FALSE(ring->pillScreenCenter(rows[0].id, true));
+    EXPECT_TRUE(ring->ringHand().confirmOriginScreenPoint());
+    EXPECT_TRUE(ring->ringHand().pillScreenCenter(petals[1].id, true));
+    EXPECT_FALSE(ring->ringHand().pillScreenCenter(rows[0].id, true));
 }
 
 // This test verifies the click on a waiting root pill: on the pill itself, on its knob beyond it
@@ -52,12 +56,12 @@ TEST_F(ConfirmSpoke, FlankHits) {
     const std::vector<SliceConfig> rows = pills(8);
     openOn({layer("A", rows)});
     model->confirmFlankPillID = rows[2].id;
-    const Point centre = *ring->pillScreenCenter(rows[2].id, false);
+    const Point centre = *ring->ringHand().pillScreenCenter(rows[2].id, false);
     const Point spoke = GrammarEngine::InlineConfirm::spoke({700, 500}, centre);
     const double knob = GrammarEngine::InlineConfirm::offset(62);
-    EXPECT_EQ(ring->confirmFlankHit(centre), 1);
-    EXPECT_EQ(ring->confirmFlankHit(centre + spoke * knob), 1);
-    EXPECT_FALSE(ring->confirmFlankHit({700, 500}));
+    EXPECT_EQ(ring->ringHand().confirmFlankHit(centre), 1);
+    EXPECT_EQ(ring->ringHand().confirmFlankHit(centre + spoke * knob), 1);
+    EXPECT_FALSE(ring->ringHand().confirmFlankHit({700, 500}));
     WindowPreviewCard& card = WindowPreviewCard::shared();
     card.present(
         platform::Uuid::random(),
@@ -67,10 +71,10 @@ TEST_F(ConfirmSpoke, FlankHits) {
         WindowPick::CardGrowth::overPill);
     const Point onCard{card.liveCardFrame()->midX(), card.liveCardFrame()->midY()};
     clearLog();
-    EXPECT_EQ(ring->confirmFlankHit(onCard), 1);
+    EXPECT_EQ(ring->ringHand().confirmFlankHit(onCard), 1);
     EXPECT_EQ(logged("[WINPICK]"), std::vector<std::string>{"[WINPICK] click card → yes"});
     model->confirmFlankPillID = std::nullopt;
-    EXPECT_FALSE(ring->confirmFlankHit(onCard));
+    EXPECT_FALSE(ring->ringHand().confirmFlankHit(onCard));
 }
 
 // This test verifies the trail's gate: the feature, the glide, the trail's window after a close,
@@ -106,15 +110,15 @@ TEST_F(ConfirmSpoke, TheTrailGate) {
             config.trailLifetime = 0.5;
         });
         ring->setVisible(c.visible);
-        ring->trailStore.closeStamp =
+        ring->ringPointer().trailStoreForTesting().closeStamp =
             c.closedAgo ? std::optional<double>(clock().now().secondsSince1970 - *c.closedAgo)
                         : std::nullopt;
-        ring->isRecenterGliding = c.gliding;
-        ring->liveEditMode = c.editing;
-        const int before = ring->trailStore.pointCount();
-        ring->feedMouseTrail({x, 400});
-        EXPECT_EQ(RadialMenuController::lastTrailVerdict, c.verdict);
-        EXPECT_EQ(ring->trailStore.pointCount() - before,
+        ring->ringPointer().isRecenterGlidingForTesting() = c.gliding;
+        ring->editMode().liveEditModeForTesting() = c.editing;
+        const int before = ring->ringPointer().trailStore().pointCount();
+        ring->ringPointer().feedMouseTrail({x, 400});
+        EXPECT_EQ(ring->ringPointer().lastTrailVerdictForTesting(), c.verdict);
+        EXPECT_EQ(ring->ringPointer().trailStore().pointCount() - before,
                   std::string(c.verdict) == "allow" ? 1 : 0);
     }
 }
@@ -123,19 +127,19 @@ TEST_F(ConfirmSpoke, TheTrailGate) {
 // every 0.3 s; and the finger badge moving at most every 0.011 s.
 TEST_F(ConfirmSpoke, TraceLinesAndTheBadge) {
     platform::UserDefaults::standard().set("KestramondProbes", std::string("TRAIL"));
-    RadialMenuController::lastTrailVerdict = "init";
-    RadialMenuController::lastTrailFeedTrace = -std::numeric_limits<double>::infinity();
+    ring->ringPointer().lastTrailVerdictForTesting() = "init";
+    ring->ringPointer().lastTrailFeedTraceForTesting() = -std::numeric_limits<double>::infinity();
     FingerBadge::shared().sync(true);
     openOn({layer("A", pills(4))});
-    ring->feedMouseTrail({600, 400});
+    ring->ringPointer().feedMouseTrail({600, 400});
     advance(0.01);
-    ring->feedMouseTrail({601, 400});
+    ring->ringPointer().feedMouseTrail({601, 400});
     EXPECT_EQ(FingerBadge::shared().panelOrigin(), Point(607, 405)) << "too soon to move";
     advance(0.005);
-    ring->feedMouseTrail({602, 400});
+    ring->ringPointer().feedMouseTrail({602, 400});
     EXPECT_EQ(FingerBadge::shared().panelOrigin(), Point(609, 405));
     advance(0.3);
-    ring->feedMouseTrail({603, 401});
+    ring->ringPointer().feedMouseTrail({603, 401});
     EXPECT_EQ(logged("[TRAIL]"),
               (std::vector<std::string>{
                   "[TRAIL] gate init → allow at=(600,400) points=0",
@@ -143,7 +147,8 @@ TEST_F(ConfirmSpoke, TraceLinesAndTheBadge) {
                   "window=false",
                   "[TRAIL] feed=(603,401) gate=allow menuOpen=true points=1 ticker=true "
                   "window=true"}));
-    EXPECT_EQ(ring->trailStore.pointCount(), 2) << "points within 2 pt of the last are not taken";
+    EXPECT_EQ(ring->ringPointer().trailStore().pointCount(), 2)
+        << "points within 2 pt of the last are not taken";
 }
 
 }  // namespace

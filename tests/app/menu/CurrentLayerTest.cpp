@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "Kestramond/edit/EditMode.h"
+#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/hand/RingHand.h"
+#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/menu/RingPointer.h"
+#include "Kestramond/menu/RingSession.h"
 #include "OpenRingFixture.h"
 
 namespace kestramond {
@@ -17,11 +23,11 @@ TEST_F(CurrentLayer, ApplyingALayerShowsItsRoot) {
     for (const auto lane : {TriggerStep::Lane::main, TriggerStep::Lane::compass}) {
         SCOPED_TRACE(lane == TriggerStep::Lane::main ? "main" : "compass");
         openOn({layer("One", pills(3)), layer("Two", pills(5, "t"))});
-        ring->lane = lane;
-        ring->picker.disabledIndices = {2};
+        ring->stateForTesting().lane = lane;
+        ring->ringHand().pickerForTesting().disabledIndices = {2};
         SliceConfig folder = pill("f");
-        ring->submenuPath = {folder};
-        ring->revealedAddSeatSlots = {4};
+        ring->ringFolders().submenuPathForTesting() = {folder};
+        ring->editMode().revealedAddSeatSlotsForTesting() = {4};
         model->submenuParent = folder;
         model->hoveredSlice = 1;
         model->pairLayout = true;
@@ -30,8 +36,8 @@ TEST_F(CurrentLayer, ApplyingALayerShowsItsRoot) {
         model->hubXArmed = true;
         model->hubLean.setTilt({0.3, -0.2});
         const int generation = model->rootGeneration.peek();
-        ring->currentLayerID = ring->effectiveLayers()[1].id;
-        ring->applyCurrentLayer(*model);
+        ring->stateForTesting().currentLayerID = ring->effectiveLayers()[1].id;
+        ring->ringComposition().applyCurrentLayer(*model);
         EXPECT_EQ(model->slices.peek(), ring->effectiveLayers()[1].slices);
         EXPECT_EQ(model->rootGeneration.peek(), generation + 1);
         EXPECT_FALSE(model->submenuParent.peek());
@@ -39,9 +45,9 @@ TEST_F(CurrentLayer, ApplyingALayerShowsItsRoot) {
         EXPECT_FALSE(model->pairLayout.peek());
         EXPECT_FALSE(model->isBackState.peek());
         EXPECT_FALSE(model->cursorOverHub.peek());
-        EXPECT_FALSE(ring->hubXArmed());
-        EXPECT_TRUE(ring->submenuPath.empty());
-        EXPECT_TRUE(ring->revealedAddSeatSlots.empty());
+        EXPECT_FALSE(ring->ringHand().hubXArmed());
+        EXPECT_TRUE(ring->ringFolders().submenuPath().empty());
+        EXPECT_TRUE(ring->editMode().revealedAddSeatSlots().empty());
         EXPECT_EQ(model->layerName.peek(), "Two");
         EXPECT_EQ(model->currentLayerIndex.peek(), 1);
         EXPECT_EQ(model->disabledRootIndices.peek(),
@@ -79,10 +85,10 @@ TEST_F(CurrentLayer, PublishingALayerSetsTheRingsLook) {
             config.switcherIconScale = SwitcherIconScale::full;
         });
         openOn({layer("L", pills(2))});
-        ring->lane = c.lane;
-        ring->sessionMenu.kind = c.kind;
-        ring->sessionMenu.appBundleId = "com.example.app";
-        ring->publishLayer(*model, ring->effectiveLayers()[0]);
+        ring->stateForTesting().lane = c.lane;
+        ring->stateForTesting().sessionMenu.kind = c.kind;
+        ring->stateForTesting().sessionMenu.appBundleId = "com.example.app";
+        ring->ringComposition().publishLayer(*model, ring->effectiveLayers()[0]);
         EXPECT_EQ(model->menuKind.peek(), c.kind);
         EXPECT_EQ(model->switcherScale.peek(), c.switcherScale);
         EXPECT_EQ(model->appIconScale.peek(), SwitcherIconScale::full);
@@ -99,12 +105,12 @@ TEST_F(CurrentLayer, RefreshingTheRowsRepublishesTheLevel) {
     SliceConfig folder = pill("f");
     folder.children = std::vector<SliceConfig>{pill("Confirm"), cancel};
     openOn({layer("L", {folder, pill("b")})});
-    ring->submenuPath = {folder};
+    ring->ringFolders().submenuPathForTesting() = {folder};
     model->searchQuery = std::string("x");
     model->matchingIndices = std::set<int>{1};
     model->hoveredSlice = 1;
     const int generation = model->rootGeneration.peek();
-    ring->refreshModelForCurrentSlices(false);
+    ring->ringComposition().refreshModelForCurrentSlices(false);
     EXPECT_TRUE(model->pairLayout.peek());
     EXPECT_EQ(model->slices.peek().size(), 2u);
     EXPECT_EQ(model->submenuParent.peek(), folder);
@@ -114,8 +120,8 @@ TEST_F(CurrentLayer, RefreshingTheRowsRepublishesTheLevel) {
     EXPECT_EQ(model->rootGeneration.peek(), generation);
     EXPECT_EQ(logged("[SOUND] hover click from folder-open ").size(), 1u);
 
-    ring->submenuPath.clear();
-    ring->refreshModelForCurrentSlices(true);
+    ring->ringFolders().submenuPathForTesting().clear();
+    ring->ringComposition().refreshModelForCurrentSlices(true);
     EXPECT_FALSE(model->pairLayout.peek());
     EXPECT_FALSE(model->submenuParent.peek());
     EXPECT_FALSE(model->hoveredSlice.peek());
@@ -123,7 +129,7 @@ TEST_F(CurrentLayer, RefreshingTheRowsRepublishesTheLevel) {
     // Without a model nothing is published.
     RadialMenuController bare;
     StandInCalls::clear();
-    bare.refreshModelForCurrentSlices(true);
+    bare.ringComposition().refreshModelForCurrentSlices(true);
     EXPECT_TRUE(StandInCalls::all().empty());
 }
 
@@ -133,52 +139,53 @@ TEST_F(CurrentLayer, FirmPressPillsTurnThePassthroughOn) {
     SliceConfig firm = pill("firm");
     firm.hardPress = true;
     openOn({layer("L", pills(3))});
-    ring->syncHardPressPassthrough();
+    ring->ringComposition().syncHardPressPassthrough();
     EXPECT_FALSE(engine.panelHasHardPress.load());
     model->satelliteSlices = std::vector<SliceConfig>{pill("a"), firm};
-    ring->syncHardPressPassthrough();
+    ring->ringComposition().syncHardPressPassthrough();
     EXPECT_TRUE(engine.panelHasHardPress.load());
     model->satelliteSlices = std::vector<SliceConfig>{};
-    ring->syncHardPressPassthrough();
+    ring->ringComposition().syncHardPressPassthrough();
     EXPECT_FALSE(engine.panelHasHardPress.load());
     openOn({layer("L", {pill("a"), firm})});
-    ring->syncHardPressPassthrough();
+    ring->ringComposition().syncHardPressPassthrough();
     EXPECT_TRUE(engine.panelHasHardPress.load());
-    ring->hotkeyManager = nullptr;
-    ring->syncHardPressPassthrough();  // no engine: nothing to tell
+    ring->stateForTesting().hotkeyManager = nullptr;
+    ring->ringComposition().syncHardPressPassthrough();  // no engine: nothing to tell
 }
 
 TEST_F(CurrentLayer, EmptySeatsAndTheCompassDisableRootIndices) {
     SliceConfig addSeat = pill("");
     addSeat.isAddSeat = true;
     openOn({layer("L", {pill("a"), pill(""), addSeat, pill("d")})});
-    EXPECT_EQ(ring->currentRootDisabled(), (std::set<int>{1}));
-    ring->lane = TriggerStep::Lane::compass;
-    ring->picker.disabledIndices = {3};
-    EXPECT_EQ(ring->currentRootDisabled(), (std::set<int>{1, 3}));
-    ring->submenuPath = {pill("f")};
-    EXPECT_EQ(ring->currentRootDisabled(), (std::set<int>{1}));
+    EXPECT_EQ(ring->ringComposition().currentRootDisabled(), (std::set<int>{1}));
+    ring->stateForTesting().lane = TriggerStep::Lane::compass;
+    ring->ringHand().pickerForTesting().disabledIndices = {3};
+    EXPECT_EQ(ring->ringComposition().currentRootDisabled(), (std::set<int>{1, 3}));
+    ring->ringFolders().submenuPathForTesting() = {pill("f")};
+    EXPECT_EQ(ring->ringComposition().currentRootDisabled(), (std::set<int>{1}));
 }
 
 TEST_F(CurrentLayer, ResettingTheCompassClearsItsSessionState) {
-    ring->pendingAnchorOverride = platform::Point{1, 2};
-    ring->edgeWarp = RadialMenuController::EdgeWarp{};
-    ring->picker.drilledLane = GrammarEngine::PickerLane::window;
-    ring->picker.pillLanes[platform::Uuid::random()] = GrammarEngine::PickerLane::main;
-    ring->picker.disabledIndices = {1};
-    ring->picker.windowResolved = true;
-    ring->isRecenterGliding = true;
+    ring->stateForTesting().pendingAnchorOverride = platform::Point{1, 2};
+    ring->stateForTesting().edgeWarp = RingSession::EdgeWarp{};
+    ring->ringHand().pickerForTesting().drilledLane = GrammarEngine::PickerLane::window;
+    ring->ringHand().pickerForTesting().pillLanes[platform::Uuid::random()] =
+        GrammarEngine::PickerLane::main;
+    ring->ringHand().pickerForTesting().disabledIndices = {1};
+    ring->ringHand().pickerForTesting().windowResolved = true;
+    ring->ringPointer().isRecenterGlidingForTesting() = true;
     model->hubXArmingSuppressed = true;
     model->disabledRootIndices = std::set<int>{1};
     model->compassTransition = CompassTransition::leaning(1, 0.5);
-    ring->resetPickerState();
-    EXPECT_FALSE(ring->pendingAnchorOverride);
-    EXPECT_FALSE(ring->edgeWarp);
-    EXPECT_FALSE(ring->picker.drilledLane);
-    EXPECT_TRUE(ring->picker.pillLanes.empty());
-    EXPECT_TRUE(ring->picker.disabledIndices.empty());
-    EXPECT_FALSE(ring->picker.windowResolved);
-    EXPECT_FALSE(ring->isRecenterGliding);
+    ring->ringHand().resetPickerState();
+    EXPECT_FALSE(ring->pendingAnchorOverride());
+    EXPECT_FALSE(ring->edgeWarp());
+    EXPECT_FALSE(ring->ringHand().picker().drilledLane);
+    EXPECT_TRUE(ring->ringHand().picker().pillLanes.empty());
+    EXPECT_TRUE(ring->ringHand().picker().disabledIndices.empty());
+    EXPECT_FALSE(ring->ringHand().picker().windowResolved);
+    EXPECT_FALSE(ring->ringPointer().isRecenterGliding());
     EXPECT_FALSE(model->hubXArmingSuppressed);
     EXPECT_TRUE(model->disabledRootIndices.peek().empty());
     EXPECT_EQ(model->compassTransition.peek(), CompassTransition::idle());
@@ -186,16 +193,16 @@ TEST_F(CurrentLayer, ResettingTheCompassClearsItsSessionState) {
 
 TEST_F(CurrentLayer, SmallHelpersWithoutAModel) {
     RadialMenuController bare;
-    bare.setHubXArmed(true);
-    EXPECT_FALSE(bare.hubXArmed());
-    bare.updateSearchMatches();
-    EXPECT_TRUE(bare.currentRootDisabled().empty());
-    ring->setHubXArmed(true);
-    EXPECT_TRUE(ring->hubXArmed());
+    bare.ringHand().setHubXArmed(true);
+    EXPECT_FALSE(bare.ringHand().hubXArmed());
+    bare.ringComposition().updateSearchMatches();
+    EXPECT_TRUE(bare.ringComposition().currentRootDisabled().empty());
+    ring->ringHand().setHubXArmed(true);
+    EXPECT_TRUE(ring->ringHand().hubXArmed());
     // Escape emptied the text: the marks go with it.
     model->matchingIndices = std::set<int>{2};
     model->searchQuery = std::string(" \t");
-    ring->updateSearchMatches();
+    ring->ringComposition().updateSearchMatches();
     EXPECT_TRUE(model->matchingIndices.peek().empty());
 }
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Kestramond/firing/RingFiring.h"
+#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/hand/RingHand.h"
 #include "OpenRingFixture.h"
 
 namespace kestramond {
@@ -19,8 +22,8 @@ protected:
         rows[2].requireConfirm = true;
         rows[3].actionType = "cancelConfirm";
         openOn({layer("A", rows)});
-        ring->submenuPath.clear();
-        ring->sessionCommitted = false;
+        ring->ringFolders().submenuPathForTesting().clear();
+        ring->ringFiring().sessionCommittedForTesting() = false;
         clearLog();
         StandInCalls::clear();
     }
@@ -30,21 +33,21 @@ protected:
 // again with a fresh origin; a Cancel pill marks the cancel; the hover follows the armed pill.
 TEST_F(DirectFires, ArmTether) {
     openKinds();
-    ring->armTether(4);
-    ring->armTether(5);
-    EXPECT_EQ(ring->stickyFlickSelection, 4);
-    EXPECT_EQ(ring->tether.originIndex, 4);
+    ring->ringHand().armTether(4);
+    ring->ringHand().armTether(5);
+    EXPECT_EQ(ring->ringHand().stickyFlickSelection(), 4);
+    EXPECT_EQ(ring->ringHand().tether().originIndex, 4);
     EXPECT_EQ(model->stickySelection.peek(), 4);
     EXPECT_EQ(model->hoveredSlice.peek(), 4);
     EXPECT_TRUE(engine.stickyArmed);
     EXPECT_EQ(logged("[FLICK-SELECT]"),
               std::vector<std::string>{"[FLICK-SELECT] sticky 4 'p4' — tether window on"});
-    ring->clearSticky();
-    ring->armTether(3);
-    EXPECT_EQ(ring->tether.originIndex, 3);
+    ring->ringHand().clearSticky();
+    ring->ringHand().armTether(3);
+    EXPECT_EQ(ring->ringHand().tether().originIndex, 3);
     EXPECT_TRUE(model->stickyIsCancel.peek());
-    ring->clearSticky();
-    ring->armTether(5);
+    ring->ringHand().clearSticky();
+    ring->ringHand().armTether(5);
     EXPECT_FALSE(model->stickyIsCancel.peek());
 }
 
@@ -53,29 +56,29 @@ TEST_F(DirectFires, ArmTether) {
 // closes the ring; a faded root pill closes the bloom instead; after a commit it is inert.
 TEST_F(DirectFires, FireSliceDirectByKind) {
     openKinds();
-    ring->fireSliceDirect(1);
-    EXPECT_EQ(ring->submenuPath.size(), 1u);
+    ring->ringFiring().fireSliceDirect(1);
+    EXPECT_EQ(ring->ringFolders().submenuPath().size(), 1u);
     openKinds();
-    ring->fireSliceDirect(2);
+    ring->ringFiring().fireSliceDirect(2);
     EXPECT_EQ(logged("[CONFIRM-DIRECT]").size(), 1u) << "the Confirm/Cancel folder";
     editConfig([](RadialConfig& c) { c.confirmStyle = ConfirmStyle::hold; });
     openKinds();
-    ring->fireSliceDirect(2);
+    ring->ringFiring().fireSliceDirect(2);
     EXPECT_EQ(model->confirmingSlice.peek(), 2);
-    ring->cancelConfirmHold();
+    ring->ringFiring().cancelConfirmHold();
     openKinds();
     model->satelliteParent = 1;
-    ring->fireSliceDirect(0);
+    ring->ringFiring().fireSliceDirect(0);
     EXPECT_EQ(logged("[SATELLITE] fireSliceDirect(0) blocked — faded root pill").size(), 1u);
     EXPECT_FALSE(model->satelliteParent.peek());
-    ring->sessionOpen = {"control", "flick"};
-    ring->fireSliceDirect(0);
+    ring->stateForTesting().sessionOpen = {"control", "flick"};
+    ring->ringFiring().fireSliceDirect(0);
     EXPECT_EQ(logged("[FLICKFIRE] 'p0' (0)").size(), 1u);
     EXPECT_EQ(logged("[ALT-DOORS] fire 'p0'").size(), 1u);
-    ring->fireSliceDirect(4);
+    ring->ringFiring().fireSliceDirect(4);
     EXPECT_EQ(logged("[FLICK-FIRE] session already committed → inert").size(), 1u);
     openKinds();
-    ring->fireSliceDirect(3);
+    ring->ringFiring().fireSliceDirect(3);
     EXPECT_FALSE(ring->isVisible());
 }
 
@@ -89,18 +92,19 @@ TEST_F(DirectFires, SatelliteClicked) {
         petals[1].requireConfirm = true;
         model->satelliteParent = 0;
         model->satelliteSlices = petals;
-        ring->satelliteClicked(1, true);
+        ring->ringFiring().satelliteClicked(1, true);
         const bool inlineStyle = style == ConfirmStyle::inline_;
         EXPECT_EQ(model->satelliteParent.peek().has_value(), inlineStyle);
         EXPECT_EQ(model->confirmFlankPillID.peek() == petals[1].id, inlineStyle);
-        EXPECT_EQ(ring->submenuPath.size(), inlineStyle ? 0u : 1u) << "the Confirm/Cancel folder";
-        ring->exitInlineConfirm();
+        EXPECT_EQ(ring->ringFolders().submenuPath().size(), inlineStyle ? 0u : 1u)
+            << "the Confirm/Cancel folder";
+        ring->ringFiring().exitInlineConfirm();
     }
     for (const bool viaClick : {true, false}) {
         openKinds();
         model->satelliteParent = 0;
         model->satelliteSlices = pills(3, "s");
-        ring->satelliteClicked(2, viaClick);
+        ring->ringFiring().satelliteClicked(2, viaClick);
         EXPECT_EQ(model->fireInPlace.peek(), viaClick);
         EXPECT_EQ(model->firedPill.peek(), (FiredPill{PillSurface::satellite, 2}));
     }
@@ -109,13 +113,13 @@ TEST_F(DirectFires, SatelliteClicked) {
 // This test verifies the shrink's end: only a shrinking folder is touched.
 TEST_F(DirectFires, FolderShrinkEnds) {
     model->folderShrinkProgress = 0.4;
-    ring->clearFolderShrink();
+    ring->ringFiring().clearFolderShrink();
     EXPECT_EQ(model->folderShrinkProgress.peek(), 0.4);
     model->folderShrinkIndex = 2;
     model->satFolderShrinkIndex = 1;
     model->satFolderShrinkProgress = 0.5;
-    ring->clearFolderShrink();
-    ring->clearSatFolderShrink();
+    ring->ringFiring().clearFolderShrink();
+    ring->ringFiring().clearSatFolderShrink();
     EXPECT_FALSE(model->folderShrinkIndex.peek());
     EXPECT_EQ(model->folderShrinkProgress.peek(), 0);
     EXPECT_FALSE(model->satFolderShrinkIndex.peek());

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Kestramond/firing/RingFiring.h"
+#include "Kestramond/hand/RingHand.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "OpenRingFixture.h"
 
@@ -19,7 +21,8 @@ protected:
         openOn({layer("One", pills(8))});
     }
     void key(std::uint16_t code, bool down) {
-        ring->ringKeyFromTap({code, RingKeys::Kind::direction, down, clock().uptime(), false, 0});
+        ring->ringHand().ringKeyFromTap(
+            {code, RingKeys::Kind::direction, down, clock().uptime(), false, 0});
     }
     // A fresh controller and ring for the next case of a table.
     void fresh() {
@@ -100,7 +103,7 @@ TEST_F(DirectionKeysTest, TheReleaseGraceKeepsTheDiagonal) {
         runUntilIdle();
         EXPECT_EQ(runs(), std::vector<std::string>{c.fired}) << c.hold;
         EXPECT_EQ(logged("re-aiming").size(), c.hold > 0.12 ? 1u : 0u);
-        EXPECT_TRUE(ring->dirKeys.dirHand.keys.empty());
+        EXPECT_TRUE(ring->ringHand().dirKeysForTesting().dirHand.keys.empty());
     }
 }
 
@@ -134,14 +137,14 @@ TEST_F(DirectionKeysTest, ThePillInADirection) {
     std::vector<SliceConfig> sixteen = pills(16);
     for (int i = 0; i < 16; i += 2) sixteen[static_cast<std::size_t>(i)].label.clear();
     openOn({layer("Sixteen", sixteen)});
-    EXPECT_EQ(ring->pillIndex(0), 1);
-    EXPECT_EQ(ring->pillIndex(2), 3);
+    EXPECT_EQ(ring->ringHand().pillIndex(0), 1);
+    EXPECT_EQ(ring->ringHand().pillIndex(2), 3);
     // Five pills 72° apart: up-right is 27° from the nearest.
     openOn({layer("Five", pills(5))});
-    EXPECT_EQ(ring->pillIndex(0), 0);
-    EXPECT_EQ(ring->pillIndex(1), std::nullopt);
+    EXPECT_EQ(ring->ringHand().pillIndex(0), 0);
+    EXPECT_EQ(ring->ringHand().pillIndex(1), std::nullopt);
     openOn({layer("Empty", {})});
-    EXPECT_EQ(ring->pillIndex(0), std::nullopt);
+    EXPECT_EQ(ring->ringHand().pillIndex(0), std::nullopt);
 }
 
 // This test verifies a fire while the trigger is held: the pill's label (or "Fired") shows in an
@@ -164,7 +167,7 @@ TEST_F(DirectionKeysTest, AHeldTriggerFireShowsAToast) {
         row[4].actionType = "submenu";
         row[4].children = std::vector<SliceConfig>{pill("child")};
         openOn({layer("One", row)});
-        ring->isTriggerActivelyHeld = true;
+        ring->stateForTesting().isTriggerActivelyHeld = true;
         const std::size_t before = FiredToast::presented().size();
         key(c.code, true);
         advance(0.05);
@@ -208,14 +211,14 @@ TEST_F(DirectionKeysTest, KeysAnswerAnInlineConfirmation) {
         fresh();
         openOn({layer("One", pills(c.count))});
         const SliceConfig waiting = model->slices.peek()[static_cast<std::size_t>(c.waiting)];
-        ring->enterInlineConfirm(waiting, "CLICK");
+        ring->ringFiring().enterInlineConfirm(waiting, "CLICK");
         for (const std::uint16_t code : c.codes) key(code, true);
         advance(0.05);
         const std::string name = std::to_string(c.count) + " pills, waiting " +
                                  std::to_string(c.waiting) + ", key " +
                                  std::to_string(c.codes.back());
         EXPECT_EQ(model->confirmFlankHover.peek(), c.flank) << name;
-        EXPECT_EQ(ring->dirKeys.dirPreviewIndex, c.lit) << name;
+        EXPECT_EQ(ring->ringHand().dirKeys().dirPreviewIndex, c.lit) << name;
         for (const std::uint16_t code : c.codes) key(code, false);
         EXPECT_EQ(fires(), c.answers) << name;
         EXPECT_EQ(runs(), c.ran) << name;
@@ -223,9 +226,10 @@ TEST_F(DirectionKeysTest, KeysAnswerAnInlineConfirmation) {
 
     fresh();
     using V = GrammarEngine::InlineConfirm::KeyVerdict;
-    EXPECT_EQ(ring->confirmKeyVerdict(0), V::ignore);
+    EXPECT_EQ(ring->ringFiring().confirmKeyVerdict(0), V::ignore);
     model->confirmFlankPillID = platform::Uuid::random();
-    EXPECT_EQ(ring->confirmKeyVerdict(0), V::ignore) << "a pill that is not on the ring";
+    EXPECT_EQ(ring->ringFiring().confirmKeyVerdict(0), V::ignore)
+        << "a pill that is not on the ring";
 }
 
 // This test verifies the flanks of a petal: the spoke runs from the bloom's centre to the petal
@@ -243,11 +247,11 @@ TEST_F(DirectionKeysTest, KeysAnswerAPetalsConfirmation) {
     for (const auto& c : cases) {
         fresh();
         // A panel wide enough for the petals.
-        ring->panel->setFrame({350, 150, 700, 700}, false);
+        ring->panel()->setFrame({350, 150, 700, 700}, false);
         model->satelliteParent = 2;
         model->fanOpen = true;
         model->satelliteSlices = pills(3, "s");
-        ring->enterInlineConfirm(model->satelliteSlices.peek()[1], "SATELLITE");
+        ring->ringFiring().enterInlineConfirm(model->satelliteSlices.peek()[1], "SATELLITE");
         ASSERT_TRUE(model->confirmFlankIsPetal.peek());
         key(c.code, true);
         advance(0.05);
@@ -260,12 +264,12 @@ TEST_F(DirectionKeysTest, KeysAnswerAPetalsConfirmation) {
 // This test verifies cancelling: with no held key Escape does nothing and logs nothing; with a
 // held key the preview goes without a fire.
 TEST_F(DirectionKeysTest, CancelDropsTheHeldPreview) {
-    ring->cancelDirectionKeys();
+    ring->ringHand().cancelDirectionKeys();
     EXPECT_TRUE(logged("[DIRKEY]").empty());
     key(kUp, true);
     advance(0.05);
     ASSERT_EQ(lit(), 0);
-    ring->cancelDirectionKeys();
+    ring->ringHand().cancelDirectionKeys();
     EXPECT_EQ(lit(), std::nullopt);
     key(kUp, false);
     EXPECT_TRUE(runs().empty());

@@ -3,13 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include "Kestramond/cues/RingCues.h"
+#include "Kestramond/firing/RingFiring.h"
+#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/hand/RingHand.h"
 #include "OpenRingFixture.h"
 
 namespace kestramond {
 namespace {
 
-using EchoAt = RadialMenuController::EchoAt;
-using EchoKind = RadialMenuController::EchoKind;
+using EchoAt = RingCues::EchoAt;
+using EchoKind = RingCues::EchoKind;
 
 class FireMarks : public testing::OpenRingFixture {
 protected:
@@ -31,32 +35,33 @@ protected:
 // list is marked with "?".
 TEST_F(FireMarks, TheEchoAndItsPulse) {
     clearCues();
-    ring->fired(EchoKind::fire, EchoAt{2, false}, true);
+    ring->ringCues().fired(EchoKind::fire, EchoAt{2, false}, true);
     EXPECT_EQ(model->firedPill.peek(), (FiredPill{PillSurface::root, 2}));
     EXPECT_TRUE(model->fireInPlace.peek());
     EXPECT_EQ(model->firedShowsAlternate.peek(), false);
-    EXPECT_TRUE(ring->flipFrozen);
-    EXPECT_EQ(model->firedAim.peek(), ring->viewPoint({700, 600}));
+    EXPECT_TRUE(ring->ringFolders().flipFrozen());
+    EXPECT_EQ(model->firedAim.peek(), ring->ringHand().viewPoint({700, 600}));
     EXPECT_EQ(logged("[REACT]"), std::vector<std::string>{"[REACT] pill 2 reacts"});
     EXPECT_EQ(felt(HapticFeel::fire), 1u);
     advance(0.1);
     pointerAt({650, 600});
     advance(0.03);
-    EXPECT_EQ(model->firedAim.peek(), ring->viewPoint({650, 600})) << "still following";
+    EXPECT_EQ(model->firedAim.peek(), ring->ringHand().viewPoint({650, 600})) << "still following";
     EXPECT_TRUE(model->gooBusy.peek());
     advance(0.1);
     pointerAt({600, 600});
     advance(0.02);
-    EXPECT_EQ(model->firedAim.peek(), ring->viewPoint({650, 600})) << "past 22 %: it stays";
+    EXPECT_EQ(model->firedAim.peek(), ring->ringHand().viewPoint({650, 600}))
+        << "past 22 %: it stays";
     advance(0.5);
     EXPECT_DOUBLE_EQ(model->firePulse.peek(), 1);
     EXPECT_FALSE(model->gooBusy.peek());
 
     // A pulse resumed half way lasts 0.35 s.
-    ring->startFirePulse(0.5, nullptr);
+    ring->ringCues().startFirePulse(0.5, nullptr);
     EXPECT_NEAR(model->firePulse.peek(), 0.5, 1e-9);
     bool ended = false;
-    ring->startFirePulse(0.5, [&ended] { ended = true; });
+    ring->ringCues().startFirePulse(0.5, [&ended] { ended = true; });
     advance(0.34);
     EXPECT_FALSE(ended);
     advance(0.02);
@@ -64,21 +69,21 @@ TEST_F(FireMarks, TheEchoAndItsPulse) {
 
     model->firedPill = std::nullopt;
     clearCues();
-    ring->fired(EchoKind::armed, EchoAt{1, false}, false);
+    ring->ringCues().fired(EchoKind::armed, EchoAt{1, false}, false);
     EXPECT_FALSE(model->firedPill.peek());
     EXPECT_EQ(felt(HapticFeel::fire), 1u);
     SliceConfig dial = pill("d");
     dial.actionType = "dial";
     model->slices = std::vector<SliceConfig>{dial};
-    ring->fired(EchoKind::fire, EchoAt{0, false}, false);
+    ring->ringCues().fired(EchoKind::fire, EchoAt{0, false}, false);
     EXPECT_FALSE(model->firedPill.peek()) << "a dial gets no echo";
-    ring->markFiredPill(EchoKind::fire, EchoAt{9, false}, false);
+    ring->ringCues().markFiredPill(EchoKind::fire, EchoAt{9, false}, false);
     EXPECT_EQ(model->firedPill.peek(), (FiredPill{PillSurface::root, 9}));
     EXPECT_EQ(logged("[ECHO] mark").back(),
               "[ECHO] mark surface=root idx=9 label='?' tint=nil alt=nil inPlace=false");
     model->firedPill = std::nullopt;
     editConfig([](RadialConfig& config) { config.echoStyle = EchoStyle::none; });
-    ring->fired(EchoKind::fire, EchoAt{0, false}, false);
+    ring->ringCues().fired(EchoKind::fire, EchoAt{0, false}, false);
     EXPECT_FALSE(model->firedPill.peek());
     EXPECT_EQ(felt(HapticFeel::fire), 3u);
 }
@@ -88,13 +93,13 @@ TEST_F(FireMarks, TheEchoAndItsPulse) {
 TEST_F(FireMarks, TheFlipSnapsToTheFaceShown) {
     for (const auto& [t, face] : {std::pair{0.6, 1.0}, {0.4, 0.0}}) {
         model->ringFlip = FlipSpring{t, 1.5, 1};
-        ring->flipFrozen = false;
-        ring->freezeFlip();
+        ring->ringFolders().flipFrozenForTesting() = false;
+        ring->ringFolders().freezeFlip();
         EXPECT_EQ(model->ringFlip.peek(), (FlipSpring{face, 0, face})) << t;
-        EXPECT_TRUE(ring->flipFrozen);
+        EXPECT_TRUE(ring->ringFolders().flipFrozen());
     }
     model->ringFlip = FlipSpring{1, 0, 1};
-    ring->freezeFlip();
+    ring->ringFolders().freezeFlip();
     EXPECT_EQ(logged("[FLIP-RUN]").size(), 2u);
 }
 
@@ -103,7 +108,7 @@ TEST_F(FireMarks, TheFlipSnapsToTheFaceShown) {
 // sound is quiet 0.2 s after a hover click and plays 0.4 s after; the surface voice is not gated.
 TEST_F(FireMarks, CuesAndTheirGates) {
     const auto nav = [this] {
-        ring->hapticNavigation(true, HapticFeel::navigate, SoundCue::nav, false, "test");
+        ring->ringCues().hapticNavigation(true, HapticFeel::navigate, SoundCue::nav, false, "test");
     };
     clearCues();
     nav();
@@ -112,18 +117,18 @@ TEST_F(FireMarks, CuesAndTheirGates) {
     EXPECT_EQ(felt(HapticFeel::navigate), 1u);
     EXPECT_EQ(logged("[SOUND] nav cue from test").size(), 1u);
     advance(0.1);
-    ring->refuseCommit("No", "[TEST] refused", false);
+    ring->ringFiring().refuseCommit("No", "[TEST] refused", false);
     advance(0.05);
     nav();
     EXPECT_EQ(felt(HapticFeel::navigate), 1u);
     advance(0.1);
-    ring->playSurfaceVoice("strip-open");
-    ring->playSurfaceVoice("strip-close");
+    ring->ringCues().playSurfaceVoice("strip-open");
+    ring->ringCues().playSurfaceVoice("strip-close");
     EXPECT_EQ(felt(HapticFeel::navigate), 3u) << "two surface voices after the one cue";
 
     editConfig([](RadialConfig& config) { config.soundsEnabled = false; });
     clearCues();
-    ring->hapticActionFired();
+    ring->ringCues().hapticActionFired();
     EXPECT_EQ(felt(HapticFeel::fire), 1u);
     EXPECT_TRUE(journal().effects<platform::sim::SystemSoundPlayed>().empty());
     EXPECT_TRUE(journal().effects<platform::sim::SoundPlayed>().empty());
@@ -132,7 +137,7 @@ TEST_F(FireMarks, CuesAndTheirGates) {
         config.hapticFeelsOff = {"fire"};
     });
     clearCues();
-    ring->hapticActionFired();
+    ring->ringCues().hapticActionFired();
     runUntilIdle();
     EXPECT_TRUE(journal().effects<platform::sim::HapticActuated>().empty());
     EXPECT_EQ(journal().effects<platform::sim::SystemSoundPlayed>().size() +
@@ -141,14 +146,14 @@ TEST_F(FireMarks, CuesAndTheirGates) {
         << "the fire cue's voice";
     clearCues();
 
-    RadialMenuController::lastHoverClickAt = clock().uptime();
+    ring->ringCues().lastHoverClickAtForTesting() = clock().uptime();
     advance(0.2);
-    ring->speakFolderOpens("here");
+    ring->ringCues().speakFolderOpens("here");
     EXPECT_EQ(logged("[SOUND] folderOpen quiet — the hover rang 200 ms ago").size(), 1u);
     EXPECT_TRUE(logged("[SOUND] folderOpen cue").empty());
     EXPECT_EQ(felt(HapticFeel::folderOpen), 1u) << "the haptic still plays";
     advance(0.2);
-    ring->speakFolderOpens("here");
+    ring->ringCues().speakFolderOpens("here");
     EXPECT_EQ(logged("[SOUND] folderOpen cue from here").size(), 1u);
 }
 

@@ -4,6 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "Kestramond/edit/EditMode.h"
+#include "Kestramond/firing/RingFiring.h"
+#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/hand/RingHand.h"
+#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/menu/RingGeometry.h"
+#include "Kestramond/menu/RingPointer.h"
 #include "Kestramond/strips/FolderStripController.h"
 #include "OpenRingFixture.h"
 
@@ -59,29 +66,29 @@ TEST_F(Folders, FormTable) {
         const SliceConfig f = openWithFolder(c.openAs);
         model->editArrangeMode = c.arranging;
         if (c.insideADrill) {
-            ring->submenuPath = {folder("Outer", {f, pill("o")})};
-            ring->refreshModelForCurrentSlices(true);
+            ring->ringFolders().submenuPathForTesting() = {folder("Outer", {f, pill("o")})};
+            ring->ringComposition().refreshModelForCurrentSlices(true);
         }
-        const std::size_t depth = ring->submenuPath.size();
-        ring->enterSubmenu(f, false);
+        const std::size_t depth = ring->ringFolders().submenuPath().size();
+        ring->ringFolders().enterSubmenu(f, false);
         if (c.blooms) {
             EXPECT_EQ(model->satelliteParent.peek(), 1);
             EXPECT_TRUE(model->fanOpen.peek());
             EXPECT_EQ(model->satelliteSlices.peek().size(), 3u);
-            EXPECT_EQ(ring->submenuPath.size(), depth);
+            EXPECT_EQ(ring->ringFolders().submenuPath().size(), depth);
         } else {
             EXPECT_FALSE(model->satelliteParent.peek());
-            ASSERT_EQ(ring->submenuPath.size(), depth + 1);
-            EXPECT_EQ(ring->submenuPath.back().id, f.id);
+            ASSERT_EQ(ring->ringFolders().submenuPath().size(), depth + 1);
+            EXPECT_EQ(ring->ringFolders().submenuPath().back().id, f.id);
             ASSERT_EQ(model->slices.peek().size(), 3u);
             EXPECT_EQ(model->slices.peek()[0].label, "k0");
             EXPECT_EQ(model->emergeKind.peek(), KestramondModel::EmergeKind::drill);
             EXPECT_EQ(logged("[SUBMENU] enterSubmenu").back(),
                       "[SUBMENU] enterSubmenu label='F' contextualBundleId=''");
         }
-        ring->closeSatellite(BloomClose::Reason::sessionEnd, "test");
+        ring->ringFolders().closeSatellite(BloomClose::Reason::sessionEnd, "test");
         model->editArrangeMode = false;
-        ring->submenuPath.clear();
+        ring->ringFolders().submenuPathForTesting().clear();
     }
 }
 
@@ -90,14 +97,14 @@ TEST_F(Folders, FormTable) {
 TEST_F(Folders, ReopeningItsOwnBloom) {
     style("satellite");
     const SliceConfig f = openWithFolder();
-    ring->enterSubmenu(f, true);
+    ring->ringFolders().enterSubmenu(f, true);
     ASSERT_EQ(model->satelliteParent.peek(), 1);
     const std::vector<SliceConfig> petals = model->satelliteSlices.peek();
-    ring->enterSubmenu(f, true);
+    ring->ringFolders().enterSubmenu(f, true);
     EXPECT_EQ(model->satelliteParent.peek(), 1);
     EXPECT_EQ(model->satelliteSlices.peek(), petals);
     EXPECT_TRUE(logged("[SATELLITE] close").empty());
-    ring->enterSubmenu(f, false);
+    ring->ringFolders().enterSubmenu(f, false);
     EXPECT_FALSE(model->satelliteParent.peek());
     EXPECT_EQ(logged("[SATELLITE] close:"),
               std::vector<std::string>{
@@ -108,8 +115,8 @@ TEST_F(Folders, ReopeningItsOwnBloom) {
 // cut from the ring; in arrange mode, or while the live editor is open, it opens like any folder.
 TEST_F(Folders, StripFolderTearsOff) {
     const SliceConfig f = openWithFolder(FolderOpenStyle::strip);
-    const platform::Point at = *ring->pillScreenPoint(1);
-    ring->enterSubmenu(f, false);
+    const platform::Point at = *ring->ringGeometry().pillScreenPoint(1);
+    ring->ringFolders().enterSubmenu(f, false);
     EXPECT_FALSE(ring->isVisible());
     EXPECT_EQ(model->tornIndex.peek(), 1);
     EXPECT_EQ(model->strandCut.peek(), 1);
@@ -118,17 +125,17 @@ TEST_F(Folders, StripFolderTearsOff) {
               std::vector<std::string>{"[STRIP] folder F fired → strip at (" + where + ")"});
     EXPECT_TRUE(StandInCalls::contains("FolderStripController.show F at " + where +
                                        " app=nil lane=main from " + where));
-    EXPECT_TRUE(ring->submenuPath.empty());
+    EXPECT_TRUE(ring->ringFolders().submenuPath().empty());
 
     for (const bool arranging : {true, false}) {
         const SliceConfig again = openWithFolder(FolderOpenStyle::strip);
         model->editArrangeMode = arranging;
-        ring->liveEditMode = !arranging;
-        ring->enterSubmenu(again, false);
+        ring->editMode().liveEditModeForTesting() = !arranging;
+        ring->ringFolders().enterSubmenu(again, false);
         EXPECT_TRUE(ring->isVisible());
-        EXPECT_EQ(ring->submenuPath.size(), 1u);
-        ring->submenuPath.clear();
-        ring->liveEditMode = false;
+        EXPECT_EQ(ring->ringFolders().submenuPath().size(), 1u);
+        ring->ringFolders().submenuPathForTesting().clear();
+        ring->editMode().liveEditModeForTesting() = false;
     }
 }
 
@@ -136,39 +143,39 @@ TEST_F(Folders, StripFolderTearsOff) {
 // compass may not switch, only logs the refusal; in the drill style it drills into the lane.
 TEST_F(Folders, CompassLaneFolders) {
     const SliceConfig f = openWithFolder();
-    ring->lane = TriggerStep::Lane::compass;
-    ring->picker.pillLanes[f.id] = GrammarEngine::PickerLane::window;
-    ring->awaitingHubReentry = true;
-    ring->enterSubmenu(f, false);
+    ring->stateForTesting().lane = TriggerStep::Lane::compass;
+    ring->ringHand().pickerForTesting().pillLanes[f.id] = GrammarEngine::PickerLane::window;
+    ring->ringHand().awaitingHubReentryForTesting() = true;
+    ring->ringFolders().enterSubmenu(f, false);
     EXPECT_EQ(logged("[COMPASS] switch"),
               std::vector<std::string>{"[COMPASS] switch → window refused (opening beat / glide / "
                                        "satellite up) — no folder view in switch style"});
-    EXPECT_TRUE(ring->submenuPath.empty());
+    EXPECT_TRUE(ring->ringFolders().submenuPath().empty());
     editConfig([](RadialConfig& c) { c.compassPillStyle = "drill"; });
-    ring->enterSubmenu(f, false);
-    EXPECT_EQ(ring->submenuPath.size(), 1u);
-    EXPECT_EQ(ring->picker.drilledLane, GrammarEngine::PickerLane::window);
+    ring->ringFolders().enterSubmenu(f, false);
+    EXPECT_EQ(ring->ringFolders().submenuPath().size(), 1u);
+    EXPECT_EQ(ring->ringHand().picker().drilledLane, GrammarEngine::PickerLane::window);
     EXPECT_EQ(logged("[COMPASS] drill"), std::vector<std::string>{"[COMPASS] drill → window"});
-    ring->popSubmenu();
-    EXPECT_FALSE(ring->picker.drilledLane);
+    ring->ringFolders().popSubmenu();
+    EXPECT_FALSE(ring->ringHand().picker().drilledLane);
 }
 
 // This test verifies a refused tear: the folder stays shut until the hand is back on it; an open
 // ends the alternates.
 TEST_F(Folders, RefusedTearAndTheAlternates) {
     const SliceConfig f = openWithFolder();
-    ring->tearRefusedFolder = f.id;
+    ring->ringHand().tearRefusedFolderForTesting() = f.id;
     pointerAt(hub());
-    ring->enterSubmenu(f, false);
-    EXPECT_TRUE(ring->submenuPath.empty());
+    ring->ringFolders().enterSubmenu(f, false);
+    EXPECT_TRUE(ring->ringFolders().submenuPath().empty());
     EXPECT_EQ(logged("[TEAR]"),
               std::vector<std::string>{"[TEAR] 'F' open ignored — its tear was refused and the "
                                        "hand is not back on the pill"});
-    pointerAt(*ring->pillScreenPoint(1));
+    pointerAt(*ring->ringGeometry().pillScreenPoint(1));
     model->altLayerActive = true;
-    ring->enterSubmenu(f, false);
-    EXPECT_FALSE(ring->tearRefusedFolder);
-    EXPECT_EQ(ring->submenuPath.size(), 1u);
+    ring->ringFolders().enterSubmenu(f, false);
+    EXPECT_FALSE(ring->ringHand().tearRefusedFolder());
+    EXPECT_EQ(ring->ringFolders().submenuPath().size(), 1u);
     EXPECT_EQ(logged("[TEAR]").back(), "[TEAR] 'F' — the hand is back on the pill; it opens again");
     EXPECT_TRUE(StandInCalls::contains("RadialMenuController.setAltLayer false"));
 }
@@ -193,10 +200,10 @@ TEST_F(Folders, PointerAfterADrill) {
                      (c.viaGesture ? "gesture" : "click"));
         editConfig([&](RadialConfig& config) { config.recenterOnDrill = c.recenterOnDrill; });
         const SliceConfig f = openWithFolder();
-        ring->awaitingHubReentry = false;
-        pointerAt(*ring->pillScreenPoint(1));
-        ring->enterSubmenu(f, c.viaGesture);
-        EXPECT_EQ(ring->awaitingHubReentry, c.gateArmed);
+        ring->ringHand().awaitingHubReentryForTesting() = false;
+        pointerAt(*ring->ringGeometry().pillScreenPoint(1));
+        ring->ringFolders().enterSubmenu(f, c.viaGesture);
+        EXPECT_EQ(ring->ringHand().awaitingHubReentry(), c.gateArmed);
         advance(1.0);
         const std::vector<std::string> glides = logged("[RECENTER] from ");
         if (c.recentreFrom) {
@@ -206,8 +213,8 @@ TEST_F(Folders, PointerAfterADrill) {
         } else {
             EXPECT_TRUE(glides.empty());
         }
-        ring->submenuPath.clear();
-        ring->stopRecenterGlide();
+        ring->ringFolders().submenuPathForTesting().clear();
+        ring->ringPointer().stopRecenterGlide();
         advance(1.0);
         clearLog();
     }
@@ -231,24 +238,25 @@ TEST_F(Folders, RootHit) {
         {0, -55, false, std::nullopt},  // between hub and ring
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ring->rootHit(c.dx, c.dy, 8, c.pair, hubR2, orbit, hitR, 0, true), c.hit)
+        EXPECT_EQ(ring->ringFolders().rootHit(c.dx, c.dy, 8, c.pair, hubR2, orbit, hitR, 0, true),
+                  c.hit)
             << c.dx << "," << c.dy << (c.pair ? " pair" : "");
-    EXPECT_FALSE(ring->rootHit(0, -100, 0, false, hubR2, orbit, hitR, 0, true));
+    EXPECT_FALSE(ring->ringFolders().rootHit(0, -100, 0, false, hubR2, orbit, hitR, 0, true));
     // A faded compass seat is never hit.
-    ring->lane = TriggerStep::Lane::compass;
-    ring->picker.disabledIndices = {0};
-    EXPECT_FALSE(ring->rootHit(0, -100, 8, false, hubR2, orbit, hitR, 0, true));
+    ring->stateForTesting().lane = TriggerStep::Lane::compass;
+    ring->ringHand().pickerForTesting().disabledIndices = {0};
+    EXPECT_FALSE(ring->ringFolders().rootHit(0, -100, 8, false, hubR2, orbit, hitR, 0, true));
 }
 
 // This test verifies the petals' faces: unchanged while the alternates are off, each petal's
 // alternative in its seat (keeping the petal's id) when forced or while they show.
 TEST_F(Folders, AltResolvedPetals) {
     const std::vector<SliceConfig> petals{withAlt(pill("a")), pill("b")};
-    EXPECT_TRUE(ring->altResolvedPetals({}, true).empty());
-    EXPECT_EQ(ring->altResolvedPetals(petals, false), petals);
+    EXPECT_TRUE(ring->ringFolders().altResolvedPetals({}, true).empty());
+    EXPECT_EQ(ring->ringFolders().altResolvedPetals(petals, false), petals);
     for (const bool force : {true, false}) {
         model->altLayerActive = !force;
-        const std::vector<SliceConfig> faces = ring->altResolvedPetals(petals, force);
+        const std::vector<SliceConfig> faces = ring->ringFolders().altResolvedPetals(petals, force);
         ASSERT_EQ(faces.size(), 2u);
         EXPECT_EQ(faces[0].label, "a alt");
         EXPECT_EQ(faces[0].id, petals[0].id);
@@ -267,32 +275,32 @@ TEST_F(Folders, PopGoesBackOneLevel) {
     StandInCalls::clear();
     runUntilIdle();
     journal().clear();
-    ring->popSubmenu();
+    ring->ringFolders().popSubmenu();
     EXPECT_EQ(StandInCalls::all(),
               std::vector<std::string>{"RadialMenuController.releaseAltLayerLatch"});
     EXPECT_EQ(felt(HapticFeel::folderClose), 0u);
 
-    ring->lane = TriggerStep::Lane::compass;
-    ring->picker.drilledLane = GrammarEngine::PickerLane::window;
-    ring->submenuPath = {outer, inner};
-    ring->refreshModelForCurrentSlices(true);
+    ring->stateForTesting().lane = TriggerStep::Lane::compass;
+    ring->ringHand().pickerForTesting().drilledLane = GrammarEngine::PickerLane::window;
+    ring->ringFolders().submenuPathForTesting() = {outer, inner};
+    ring->ringComposition().refreshModelForCurrentSlices(true);
     ASSERT_EQ(model->slices.peek().size(), 2u);
     const int pulses = model->emergePulse.peek();
     StandInCalls::clear();
     runUntilIdle();
     journal().clear();
-    ring->popSubmenu();
-    EXPECT_EQ(ring->submenuPath.size(), 1u);
+    ring->ringFolders().popSubmenu();
+    EXPECT_EQ(ring->ringFolders().submenuPath().size(), 1u);
     EXPECT_EQ(model->slices.peek().size(), 3u);
     EXPECT_EQ(model->slices.peek()[1].label, "o1");
     EXPECT_EQ(model->emergeKind.peek(), KestramondModel::EmergeKind::drill);
     EXPECT_EQ(model->emergePulse.peek(), pulses + 1);
-    EXPECT_TRUE(ring->picker.drilledLane) << "still inside a folder";
+    EXPECT_TRUE(ring->ringHand().picker().drilledLane) << "still inside a folder";
     advance(0.05);
-    ring->popSubmenu();
-    EXPECT_TRUE(ring->submenuPath.empty());
+    ring->ringFolders().popSubmenu();
+    EXPECT_TRUE(ring->ringFolders().submenuPath().empty());
     EXPECT_EQ(model->slices.peek().size(), 2u);
-    EXPECT_FALSE(ring->picker.drilledLane);
+    EXPECT_FALSE(ring->ringHand().picker().drilledLane);
     EXPECT_EQ(felt(HapticFeel::folderClose), 1u);
     EXPECT_EQ(logged("[EMERGE] pulse from popSubmenu()").size(), 2u);
 }
@@ -301,21 +309,21 @@ TEST_F(Folders, PopGoesBackOneLevel) {
 // window of a crossing commit while the hand has not settled after a lane switch.
 TEST_F(Folders, DrillMomentum) {
     using Act = Separation::Act;
-    ring->picker.lastFlickDrill = clock().uptime();
+    ring->ringHand().pickerForTesting().lastFlickDrill = clock().uptime();
     advance(0.28);
-    EXPECT_TRUE(ring->stillMomentum(Act::armPill));
-    EXPECT_FALSE(ring->stillMomentum(Act::crossingPass));
-    EXPECT_TRUE(ring->stillMomentum(Act::parkedFire));
+    EXPECT_TRUE(ring->ringFolders().stillMomentum(Act::armPill));
+    EXPECT_FALSE(ring->ringFolders().stillMomentum(Act::crossingPass));
+    EXPECT_TRUE(ring->ringFolders().stillMomentum(Act::parkedFire));
     advance(0.22);
-    ring->picker.postSwitchHandSettled = false;
-    EXPECT_TRUE(ring->stillMomentum(Act::crossingCommit));
-    ring->picker.postSwitchHandSettled = true;
-    EXPECT_FALSE(ring->stillMomentum(Act::crossingCommit));
+    ring->ringHand().pickerForTesting().postSwitchHandSettled = false;
+    EXPECT_TRUE(ring->ringFolders().stillMomentum(Act::crossingCommit));
+    ring->ringHand().pickerForTesting().postSwitchHandSettled = true;
+    EXPECT_FALSE(ring->ringFolders().stillMomentum(Act::crossingCommit));
     // A fresh pill may not be armed while the drill still carries the hand.
-    ring->picker.lastFlickDrill = clock().uptime();
-    EXPECT_FALSE(ring->mayArm(pill("a"), 0));
+    ring->ringHand().pickerForTesting().lastFlickDrill = clock().uptime();
+    EXPECT_FALSE(ring->ringFiring().mayArm(pill("a"), 0));
     advance(0.31);
-    EXPECT_TRUE(ring->mayArm(pill("a"), 0));
+    EXPECT_TRUE(ring->ringFiring().mayArm(pill("a"), 0));
 }
 
 }  // namespace

@@ -11,6 +11,11 @@
 #include <numbers>
 
 #include "Kestramond/diagnostics/FlickScope.h"
+#include "Kestramond/edit/EditMode.h"
+#include "Kestramond/firing/RingFiring.h"
+#include "Kestramond/hand/RingHand.h"
+#include "Kestramond/menu/RingGeometry.h"
+#include "Kestramond/menu/RingPointer.h"
 #include "OpenRingFixture.h"
 
 namespace kestramond {
@@ -32,7 +37,7 @@ protected:
         rows[6] = pill("Cancel");
         rows[6].actionType = "cancelConfirm";
         openOn({layer("A", rows)});
-        ring->sessionOpen = {"control", "flick"};
+        ring->stateForTesting().sessionOpen = {"control", "flick"};
         clearLog();
     }
     void fresh() {
@@ -44,7 +49,7 @@ protected:
     }
     // The direction (screen, y up) from the hub to root pill `index`.
     Point spoke(int index) const {
-        const std::optional<Point> at = ring->pillScreenPoint(index);
+        const std::optional<Point> at = ring->ringGeometry().pillScreenPoint(index);
         EXPECT_TRUE(at);
         const double dx = at->x - hub().x, dy = at->y - hub().y;
         const double length = std::hypot(dx, dy);
@@ -59,12 +64,13 @@ protected:
     }
     // A hand running from `from` to `to` in `n` samples 0.01 s apart; the pointer ends there.
     void run(Point from, Point to, int n) {
-        ring->resetCursorSamples();
+        ring->ringPointer().resetCursorSamples();
         for (int i = 0; i < n; ++i) {
             if (i > 0) advance(0.01);
             const double t = n > 1 ? double(i) / (n - 1) : 1;
-            ring->pendingSampleTime = clock().uptime();
-            ring->recordCursorSample({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+            ring->ringHand().pendingSampleTimeForTesting() = clock().uptime();
+            ring->ringPointer().recordCursorSample(
+                {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
         }
         pointerAt(to);
     }
@@ -121,19 +127,19 @@ TEST_F(Gestures, StrokeReadiness) {
     for (const Case& c : cases) {
         fresh();
         stage(c.stage);
-        if (!c.byFlick) ring->sessionOpen = {};
+        if (!c.byFlick) ring->stateForTesting().sessionOpen = {};
         const Point pointer{hub().x + c.travel, hub().y};
         const Point hand = turned(spoke(2), c.offDegrees);
         if (c.samples)
             run({pointer.x - 20 * hand.x, pointer.y - 20 * hand.y}, pointer, 3);
         else
             pointerAt(pointer);
-        EXPECT_EQ(ring->strokeReadiness(2), c.ready) << c.name;
+        EXPECT_EQ(ring->ringHand().strokeReadiness(2), c.ready) << c.name;
         EXPECT_EQ(logged("[STROKE] 2 ready").size(), c.ready ? 1u : 0u) << c.name;
     }
     fresh();
     run(fromHub(spoke(2), 20), {hub().x + 60, hub().y}, 3);
-    ASSERT_TRUE(ring->strokeReadiness(2));
+    ASSERT_TRUE(ring->ringHand().strokeReadiness(2));
     EXPECT_EQ(logged("[STROKE] 2 ready").back(), "[STROKE] 2 ready — travel=60 align=1.00");
 }
 
@@ -157,7 +163,7 @@ TEST_F(Gestures, AStrokeAtARootPill) {
          2,
          [this] {
              strokeAt(2);
-             ring->awaitingHubReentry = true;
+             ring->ringHand().awaitingHubReentryForTesting() = true;
          },
          {"[FLICK] ignored — hub re-entry gate armed"},
          true},
@@ -165,7 +171,7 @@ TEST_F(Gestures, AStrokeAtARootPill) {
          2,
          [this] {
              strokeAt(2);
-             ring->awaitingFreshContactID = model->slices.peek()[2].id;
+             ring->ringHand().awaitingFreshContactIDForTesting() = model->slices.peek()[2].id;
          },
          {"[FLICK] ignored — pill 2 waits for a fresh touch after the pen"},
          true},
@@ -173,7 +179,7 @@ TEST_F(Gestures, AStrokeAtARootPill) {
          2,
          [this] {
              strokeAt(2);
-             ring->stickyFlickSelection = 5;
+             ring->ringHand().stickyFlickSelectionForTesting() = 5;
          },
          {},
          true},
@@ -230,7 +236,7 @@ TEST_F(Gestures, AStrokeAtARootPill) {
          1,
          [this] {
              strokeAt(1);
-             ring->picker.lastFlickDrill = clock().uptime();
+             ring->ringHand().pickerForTesting().lastFlickDrill = clock().uptime();
          },
          {},
          true},
@@ -238,7 +244,7 @@ TEST_F(Gestures, AStrokeAtARootPill) {
     for (const Case& c : cases) {
         fresh();
         c.before();
-        ring->maybeFlickDrill(c.index);
+        ring->ringHand().maybeFlickDrill(c.index);
         expectStarts(lines({"[FLICK]", "[FLICK-", "[STROKE] folder", "[CONFIRM-"}), c.lines,
                      c.name);
         EXPECT_EQ(ring->isVisible(), c.staysOpen) << c.name;
@@ -264,14 +270,18 @@ TEST_F(Gestures, DrillsRefusedOrLeftForTheLift) {
          TriggerStage::swipePast,
          false,
          "crossing",
-         [this](const SliceConfig& f) { ring->hover.suppressReDrillID = f.id; },
+         [this](const SliceConfig& f) {
+             ring->ringHand().hoverForTesting().suppressReDrillID = f.id;
+         },
          {"[FLICK-DRILL] 'F' refused — just closed by hand, step off the pill first"},
          false},
         {"momentum",
          TriggerStage::swipePast,
          false,
          "crossing",
-         [this](const SliceConfig&) { ring->picker.lastFlickDrill = clock().uptime(); },
+         [this](const SliceConfig&) {
+             ring->ringHand().pickerForTesting().lastFlickDrill = clock().uptime();
+         },
          {},
          false},
         {"lift on the compass",
@@ -301,13 +311,14 @@ TEST_F(Gestures, DrillsRefusedOrLeftForTheLift) {
         stage(c.stage);
         const SliceConfig folder = model->slices.peek()[4];
         if (c.compass) {
-            ring->lane = TriggerStep::Lane::compass;
-            ring->picker.pillLanes[folder.id] = GrammarEngine::PickerLane::window;
+            ring->stateForTesting().lane = TriggerStep::Lane::compass;
+            ring->ringHand().pickerForTesting().pillLanes[folder.id] =
+                GrammarEngine::PickerLane::window;
         }
         c.before(folder);
-        ring->drillFolder(folder, c.via);
+        ring->ringHand().drillFolder(folder, c.via);
         expectStarts(lines({"[FLICK-DRILL]", "[LIFT]"}), c.lines, c.name);
-        EXPECT_EQ(ring->liftPending().has_value(), c.pending) << c.name;
+        EXPECT_EQ(ring->ringHand().liftPending().has_value(), c.pending) << c.name;
     }
 }
 
@@ -406,26 +417,28 @@ TEST_F(Gestures, VerdictsOfAFlickOrCrossing) {
         fresh();
         stage(c.stage);
         FlickScope::shared().marks.clear();
-        ring->isTriggerActivelyHeld = c.held;
-        if (c.sinceDrill) ring->picker.lastFlickDrill = clock().uptime() - *c.sinceDrill;
+        ring->stateForTesting().isTriggerActivelyHeld = c.held;
+        if (c.sinceDrill)
+            ring->ringHand().pickerForTesting().lastFlickDrill = clock().uptime() - *c.sinceDrill;
         const double arc = ConfigManager::shared().config().appearance.pillSize / 2 + 6 +
-                           ring->ringFrame()->orbit + 8;
+                           ring->ringGeometry().ringFrame()->orbit + 8;
         pointerAt(fromHub(spoke(2), c.inside ? arc - 1 : arc + 1));
-        ring->flickLeafCommit(2, c.crossing);
+        ring->ringHand().flickLeafCommit(2, c.crossing);
         expectStarts(lines({"[FLICK-FIRE]"}), c.lines, c.name);
         EXPECT_EQ(marks(), c.mark ? std::vector<V>{*c.mark} : std::vector<V>{}) << c.name;
-        EXPECT_EQ(ring->stickyFlickSelection == std::optional<int>(2), c.tether) << c.name;
+        EXPECT_EQ(ring->ringHand().stickyFlickSelection() == std::optional<int>(2), c.tether)
+            << c.name;
     }
 }
 
 // This test verifies the flick's agreement line: a pill on the swipe's side agrees, one behind it
 // was fired against the swipe; a ring a key opened says nothing.
 TEST_F(Gestures, AFiredPillAgainstTheSwipeIsLogged) {
-    ring->gesture.flickVector = {80, 0};
-    ring->logFlickAgreement(2, "p2");
-    ring->logFlickAgreement(6, "p6");
-    ring->sessionOpen = {};
-    ring->logFlickAgreement(2, "p2");
+    ring->ringHand().gestureForTesting().flickVector = {80, 0};
+    ring->ringHand().logFlickAgreement(2, "p2");
+    ring->ringHand().logFlickAgreement(6, "p6");
+    ring->stateForTesting().sessionOpen = {};
+    ring->ringHand().logFlickAgreement(2, "p2");
     const std::vector<std::string> said = logged("[FLICKFIRE]");
     ASSERT_EQ(said.size(), 2u);
     EXPECT_TRUE(said[0].starts_with(
@@ -445,30 +458,30 @@ TEST_F(Gestures, TheFlickKeyUpClosesAnIdleRing) {
     };
     const std::vector<Case> cases = {
         {"a still hand", [] {}, true},
-        {"a fire", [this] { ring->sessionCommitted = true; }, false},
+        {"a fire", [this] { ring->ringFiring().sessionCommittedForTesting() = true; }, false},
         {"a bloom", [this] { model->satelliteParent = 4; }, false},
-        {"a sticky pill", [this] { ring->stickyFlickSelection = 2; }, false},
+        {"a sticky pill", [this] { ring->ringHand().stickyFlickSelectionForTesting() = 2; }, false},
         {"a pending lift",
          [this] {
-             RadialMenuController::LiftPending p;
+             RingHand::LiftPending p;
              p.pill = model->slices.peek()[4];
-             ring->setLiftPending(p);
+             ring->ringHand().setLiftPending(p);
          },
          false},
         {"arrange mode", [this] { model->editArrangeMode = true; }, false},
-        {"the live editor", [this] { ring->liveEditMode = true; }, false},
+        {"the live editor", [this] { ring->editMode().liveEditModeForTesting() = true; }, false},
         {"waiting flanks", [this] { model->confirmFlankPillID = model->slices.peek()[2].id; },
          false},
-        {"opened by a key", [this] { ring->sessionOpen = {}; }, false},
+        {"opened by a key", [this] { ring->stateForTesting().sessionOpen = {}; }, false},
     };
     for (const Case& c : cases) {
         fresh();
-        ring->gesture = GestureState::opened(true, true, {80, 0});
+        ring->ringHand().gestureForTesting() = GestureState::opened(true, true, {80, 0});
         pointerAt(fromHub(spoke(2), 100));
         c.before();
-        ring->quickSwipeKeyUp();
-        EXPECT_FALSE(ring->gesture.quickSwipeKeyDown) << c.name;
-        EXPECT_FALSE(ring->gesture.flickEndWait) << c.name;
+        ring->ringHand().quickSwipeKeyUp();
+        EXPECT_FALSE(ring->ringHand().gesture().quickSwipeKeyDown) << c.name;
+        EXPECT_FALSE(ring->ringHand().gesture().flickEndWait) << c.name;
         EXPECT_EQ(ring->isVisible(), !c.closes) << c.name;
         EXPECT_EQ(logged("[FLICKSESSION] the key is up and nothing fired → the menu closes").size(),
                   c.closes ? 1u : 0u)
@@ -482,20 +495,20 @@ TEST_F(Gestures, TheFlickKeyUpClosesAnIdleRing) {
 TEST_F(Gestures, AHandRunningOutwardDelaysTheClose) {
     for (const double speed : {300.0, 200.0}) {
         fresh();
-        ring->gesture = GestureState::opened(true, true, {80, 0});
+        ring->ringHand().gestureForTesting() = GestureState::opened(true, true, {80, 0});
         // Five samples 0.01 s apart, running out along pill 2's spoke.
         run(fromHub(spoke(2), 100), fromHub(spoke(2), 100 + speed * 0.04), 5);
-        ring->quickSwipeKeyUp();
+        ring->ringHand().quickSwipeKeyUp();
         if (speed < 250) {
             EXPECT_FALSE(ring->isVisible());
             continue;
         }
-        EXPECT_TRUE(ring->gesture.flickEndWait);
+        EXPECT_TRUE(ring->ringHand().gesture().flickEndWait);
         advance(0.3);
         EXPECT_TRUE(ring->isVisible()) << "still running at 0.3 s";
         advance(0.11);
         EXPECT_FALSE(ring->isVisible()) << "past 0.35 s the speed counts as nothing";
-        EXPECT_FALSE(ring->gesture.flickEndWait);
+        EXPECT_FALSE(ring->ringHand().gesture().flickEndWait);
     }
 }
 
@@ -518,20 +531,21 @@ TEST_F(Gestures, AnUndoWindowWaitingForTheKey) {
     };
     for (const Case& c : cases) {
         fresh();
-        ring->sessionCommitted = true;
+        ring->ringFiring().sessionCommittedForTesting() = true;
         SliceConfig x = pill("X");
         x.actionType = c.kind;
         x.hotkey = "cmd+k";
         x.undoSeconds = c.undo;
         if (c.thenSteps) x.thenSteps = std::vector<SliceConfig>{pill("after")};
-        ring->beginUndoWindow(x, std::nullopt, std::nullopt, std::nullopt, true, clock().uptime());
+        ring->ringFiring().beginUndoWindow(x, std::nullopt, std::nullopt, std::nullopt, true,
+                                           clock().uptime());
         advance(0.12);
-        ring->quickSwipeKeyUp();
+        ring->ringHand().quickSwipeKeyUp();
         EXPECT_EQ(logged("[UNDO] 'X' key up"), std::vector<std::string>{c.line}) << c.name;
         const bool countsDown = c.line.ends_with("starts");
-        ASSERT_EQ(ring->commit.pendingUndo.has_value(), countsDown) << c.name;
+        ASSERT_EQ(ring->ringFiring().commit().pendingUndo.has_value(), countsDown) << c.name;
         if (countsDown) {
-            EXPECT_FALSE(ring->commit.pendingUndo->untilKeyUp) << c.name;
+            EXPECT_FALSE(ring->ringFiring().commit().pendingUndo->untilKeyUp) << c.name;
         }
         EXPECT_TRUE(ring->isVisible()) << c.name;
     }

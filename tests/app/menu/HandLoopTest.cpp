@@ -1,9 +1,13 @@
 // The hand's whole loop on the simulated desktop: the main chord typed opens the ring, the
-// pointer moves onto a shell pill and the hover lights it, a click fires it, its script really runs, and the ring closes
-// and parks. Pictures of each stage go to build/snapshots/loop/.
+// pointer moves onto a shell pill and the hover lights it, a click fires it, its script really
+// runs, and the ring closes and parks. Pictures of each stage go to build/snapshots/loop/.
 
 #include <fstream>
 
+#include "Kestramond/firing/RingFiring.h"
+#include "Kestramond/hand/RingHand.h"
+#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/menu/RingGeometry.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Platform/sim/ToolRouter.h"
 #include "Platform/testing/Probe.h"
@@ -46,9 +50,9 @@ protected:
         typeMainChord();
         frames(60);
         ASSERT_TRUE(ring().isVisible());
-        const std::optional<platform::Point> seat = ring().pillScreenPoint(0);
+        const std::optional<platform::Point> seat = ring().ringGeometry().pillScreenPoint(0);
         ASSERT_TRUE(seat);
-        const platform::Point hub = ring().panel->frame().center();
+        const platform::Point hub = ring().panel()->frame().center();
         for (int step = 1; step <= 6; ++step) {
             const double t = step / 6.0;
             input().moveTo({hub.x + (seat->x - hub.x) * t, hub.y + (seat->y - hub.y) * t});
@@ -58,8 +62,8 @@ protected:
         frames(20);
     }
     void picture(const std::string& stage) {
-        ASSERT_TRUE(ring().liveHostView);
-        platform::testing::snapshotPng(*ring().liveHostView, stage, 2, "loop");
+        ASSERT_TRUE(ring().ringComposition().liveHostView());
+        platform::testing::snapshotPng(*ring().ringComposition().liveHostView(), stage, 2, "loop");
     }
 
 private:
@@ -84,26 +88,26 @@ TEST_F(HandLoop, ChordHoverClickRunsTheScriptAndParks) {
     ASSERT_TRUE(ring().isVisible());
     picture("open");
 
-    const std::optional<platform::Point> seat = ring().pillScreenPoint(0);
+    const std::optional<platform::Point> seat = ring().ringGeometry().pillScreenPoint(0);
     ASSERT_TRUE(seat);
     // The pointer travels from the hub onto the pill; the hover body lights it.
-    const platform::Point hub = ring().panel->frame().center();
+    const platform::Point hub = ring().panel()->frame().center();
     for (int step = 1; step <= 6; ++step) {
         const double t = step / 6.0;
         input().moveTo({hub.x + (seat->x - hub.x) * t, hub.y + (seat->y - hub.y) * t});
         frames(2);
     }
     settle();
-    EXPECT_EQ(ring().hoverEntry.probeLastHover, *seat);
+    EXPECT_EQ(ring().ringHand().hoverEntry().probeLastHover, *seat);
     frames(20);
-    EXPECT_EQ(ring().model->hoveredSlice.peek(), 0);
+    EXPECT_EQ(ring().model()->hoveredSlice.peek(), 0);
     picture("hovered");
 
     input().mouseDown();
     input().mouseUp();
     settle();
-    EXPECT_TRUE(ring().sessionCommitted);
-    EXPECT_EQ(ring().model->firedPill.peek(), (FiredPill{PillSurface::root, 0}));
+    EXPECT_TRUE(ring().ringFiring().sessionCommitted());
+    EXPECT_EQ(ring().model()->firedPill.peek(), (FiredPill{PillSurface::root, 0}));
     frames(6);
     picture("fired");
 
@@ -118,7 +122,7 @@ TEST_F(HandLoop, ChordHoverClickRunsTheScriptAndParks) {
         30));
     frames(120);
     EXPECT_FALSE(ring().isVisible());
-    EXPECT_EQ(ring().panel->alphaValue(), 0) << "parked";
+    EXPECT_EQ(ring().panel()->alphaValue(), 0) << "parked";
     EXPECT_TRUE(waitUntil([] { return platform::SpawnProcess::unreapedChildren() == 0; }, 30));
 }
 
@@ -145,21 +149,21 @@ TEST_F(HandLoop, ReleasingTheButtonOnAFullHoldRingFires) {
     const std::size_t before = lineCount();
     input().mouseDown();
     frames(60);
-    ASSERT_EQ(ring().model->confirmingSlice.peek(), 0);
+    ASSERT_EQ(ring().model()->confirmingSlice.peek(), 0);
     input().mouseUp();
     settle();
     EXPECT_EQ(linesWith("[CONFIRM] commit before ring full → cancel", before).size(), 1u);
-    EXPECT_FALSE(ring().model->confirmingSlice.peek());
+    EXPECT_FALSE(ring().model()->confirmingSlice.peek());
     EXPECT_TRUE(ring().isVisible());
-    EXPECT_FALSE(ring().sessionCommitted);
+    EXPECT_FALSE(ring().ringFiring().sessionCommitted());
 
     input().mouseDown();
     frames(132);
-    EXPECT_EQ(ring().model->confirmingProgress.peek(), 1);
+    EXPECT_EQ(ring().model()->confirmingProgress.peek(), 1);
     input().mouseUp();
     settle();
     EXPECT_EQ(linesWith("[CONFIRM] commit on armed slice 0 → firing", before).size(), 1u);
-    EXPECT_TRUE(ring().sessionCommitted);
+    EXPECT_TRUE(ring().ringFiring().sessionCommitted());
     ASSERT_TRUE(waitUntil(
         [&] {
             runUntilIdle();
@@ -181,8 +185,8 @@ TEST_F(HandLoop, TheFlickKeysReleaseClosesAnIdleFlickRing) {
     typeMainChord();
     frames(60);
     ASSERT_TRUE(ring().isVisible());
-    ring().sessionOpen = {"control", "flick"};
-    ring().gesture = GestureState::opened(true, true, {80, 0});
+    ring().stateForTesting().sessionOpen = {"control", "flick"};
+    ring().ringHand().gestureForTesting() = GestureState::opened(true, true, {80, 0});
     ASSERT_TRUE(engine().onFlickKeyUp);
     engine().onFlickKeyUp();
     settle();

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "Kestramond/diagnostics/FrameMeter.h"
+#include "Kestramond/firing/RingFiring.h"
+#include "Kestramond/hand/RingHand.h"
+#include "Kestramond/menu/RingGeometry.h"
+#include "Kestramond/menu/RingPointer.h"
 #include "OpenRingFixture.h"
 
 namespace kestramond {
@@ -16,12 +20,14 @@ class HoverEntry : public testing::OpenRingFixture {
 protected:
     void SetUp() override {
         OpenRingFixture::SetUp();
-        RadialMenuController::hoverCalls = 0;
-        RadialMenuController::hoverOverBudget = 0;
-        RadialMenuController::hoverTotalMs = 0;
-        RadialMenuController::hoverWorstMs = 0;
+        ring->ringHand().hoverCallsForTesting() = 0;
+        ring->ringHand().hoverOverBudgetForTesting() = 0;
+        ring->ringHand().hoverTotalMsForTesting() = 0;
+        ring->ringHand().hoverWorstMsForTesting() = 0;
     }
-    void hover(Point p) { ring->handlePanelHover(p, clock().now().secondsSince1970, "real"); }
+    void hover(Point p) {
+        ring->ringHand().handlePanelHover(p, clock().now().secondsSince1970, "real");
+    }
     // A pill with neither face nor action: an empty seat unless its alternative shows.
     static SliceConfig blank(std::optional<SliceConfig> alt = std::nullopt) {
         SliceConfig p;
@@ -36,39 +42,38 @@ protected:
 TEST_F(HoverEntry, StepsTravelAndTheFrameBudget) {
     openOn({layer("A", pills(8))});
     hover({700, 500});
-    EXPECT_EQ(ring->hoverEntry.probeHoverStep, 0);
-    EXPECT_EQ(ring->probeHoverSource, "real");
+    EXPECT_EQ(ring->ringHand().hoverEntry().probeHoverStep, 0);
+    EXPECT_EQ(ring->ringHand().probeHoverSource(), "real");
     hover({703, 504});
-    EXPECT_DOUBLE_EQ(ring->hoverEntry.probeHoverStep, 5);
-    EXPECT_EQ(ring->bloomHandTravel, 0);
+    EXPECT_DOUBLE_EQ(ring->ringHand().hoverEntry().probeHoverStep, 5);
+    EXPECT_EQ(ring->ringPointer().bloomHandTravel(), 0);
 
     model->satelliteParent = 2;
     hover({706, 508});
-    ring->isRecenterGliding = true;
+    ring->ringPointer().isRecenterGlidingForTesting() = true;
     hover({709, 512});
-    EXPECT_DOUBLE_EQ(ring->bloomHandTravel, 5);
-    ring->isRecenterGliding = false;
+    EXPECT_DOUBLE_EQ(ring->ringPointer().bloomHandTravel(), 5);
+    ring->ringPointer().isRecenterGlidingForTesting() = false;
 
     ring->dismiss(false, "test");
-    ring->handlePanelHover({709, 500}, clock().now().secondsSince1970, "landing");
-    EXPECT_DOUBLE_EQ(ring->hoverEntry.probeHoverStep, 12);
-    EXPECT_EQ(ring->probeHoverSource, "landing");
+    ring->ringHand().handlePanelHover({709, 500}, clock().now().secondsSince1970, "landing");
+    EXPECT_DOUBLE_EQ(ring->ringHand().hoverEntry().probeHoverStep, 12);
+    EXPECT_EQ(ring->ringHand().probeHoverSource(), "landing");
 
     // A body of 9 ms against the 8.33 ms budget no screen measured: lighting the pill costs it.
-    const std::optional<Point> seat = ring->pillScreenPoint(0);
+    const std::optional<Point> seat = ring->ringGeometry().pillScreenPoint(0);
     ASSERT_TRUE(seat);
     ring->setVisible(true);
-    const auto slow = model->hoveredSlice.subscribe(
-        [this] { clock().setUptime(clock().uptime() + 0.009); });
+    const auto slow =
+        model->hoveredSlice.subscribe([this] { clock().setUptime(clock().uptime() + 0.009); });
     hover(*seat);
     EXPECT_EQ(model->hoveredSlice.peek(), 0);
-    EXPECT_EQ(logged("[HOVER-SLOW]"),
-              std::vector<std::string>{"[HOVER-SLOW] 9.0ms (budget 8.3)"});
-    EXPECT_EQ(RadialMenuController::hoverOverBudget, 1);
-    EXPECT_EQ(RadialMenuController::hoverCalls, 6);
-    EXPECT_NEAR(RadialMenuController::hoverWorstMs, 9, 1e-6);
-    ASSERT_FALSE(ring->cursorSamples.empty());
-    EXPECT_EQ(ring->cursorSamples.back().point, *seat) << "the body took the move";
+    EXPECT_EQ(logged("[HOVER-SLOW]"), std::vector<std::string>{"[HOVER-SLOW] 9.0ms (budget 8.3)"});
+    EXPECT_EQ(ring->ringHand().hoverOverBudgetForTesting(), 1);
+    EXPECT_EQ(ring->ringHand().hoverCallsForTesting(), 6);
+    EXPECT_NEAR(ring->ringHand().hoverWorstMsForTesting(), 9, 1e-6);
+    ASSERT_FALSE(ring->ringPointer().cursorSamples().empty());
+    EXPECT_EQ(ring->ringPointer().cursorSamples().back().point, *seat) << "the body took the move";
 }
 
 // This test verifies the writer: an empty petal seat never holds the hover, an equal result calls
@@ -81,18 +86,18 @@ TEST_F(HoverEntry, TheWriterAndItsFollowers) {
     model->satelliteSlices = std::vector<SliceConfig>{pill("a"), withAlt, blank()};
 
     StandInCalls::clear();
-    ring->setHovered(ArrangeSurface::root, std::nullopt, false);
+    ring->ringHand().setHovered(ArrangeSurface::root, std::nullopt, false);
     EXPECT_TRUE(StandInCalls::all().empty()) << "an equal result calls no follower";
 
-    ring->setHovered(ArrangeSurface::satellite, 1, true);
+    ring->ringHand().setHovered(ArrangeSurface::satellite, 1, true);
     EXPECT_EQ(model->satelliteHovered.peek(), std::nullopt) << "alternates off: an empty seat";
     model->altLayerActive = true;
-    ring->setHovered(ArrangeSurface::satellite, 2, true);
+    ring->ringHand().setHovered(ArrangeSurface::satellite, 2, true);
     EXPECT_EQ(model->satelliteHovered.peek(), std::nullopt) << "no alternative: still empty";
     StandInCalls::clear();
     runUntilIdle();
     journal().clear();
-    ring->setHovered(ArrangeSurface::satellite, 1, true);
+    ring->ringHand().setHovered(ArrangeSurface::satellite, 1, true);
     EXPECT_EQ(model->satelliteHovered.peek(), 1);
     EXPECT_TRUE(HotkeyManager::pillHoveredForTap.load());
     EXPECT_EQ(StandInCalls::all(),
@@ -105,14 +110,14 @@ TEST_F(HoverEntry, TheWriterAndItsFollowers) {
 
     StandInCalls::clear();
     journal().clear();
-    ring->setHovered(ArrangeSurface::satellite, std::nullopt, true);
+    ring->ringHand().setHovered(ArrangeSurface::satellite, std::nullopt, true);
     EXPECT_FALSE(HotkeyManager::pillHoveredForTap.load());
     runUntilIdle();
     EXPECT_TRUE(journal().effects<platform::sim::HapticActuated>().empty()) << "no petal: no cue";
 
     // Without a model nothing happens.
     RadialMenuController bare;
-    bare.setHovered(ArrangeSurface::root, 3, true);
+    bare.ringHand().setHovered(ArrangeSurface::root, 3, true);
 }
 
 // This test verifies the pins: the pill waiting for confirmation (or its host seat) keeps the hover
@@ -123,30 +128,30 @@ TEST_F(HoverEntry, ConfirmPinAndRefusedFolder) {
     rows[2] = withAlt(rows[2]);
     openOn({layer("A", rows)});
     model->confirmFlankPillID = rows[2].altActionBox->front().id;
-    ring->confirmFlow.flankSlice = rows[2].altActionBox->front();
-    ring->setHovered(ArrangeSurface::root, 5, false);
+    ring->ringFiring().confirmFlowForTesting().flankSlice = rows[2].altActionBox->front();
+    ring->ringHand().setHovered(ArrangeSurface::root, 5, false);
     EXPECT_EQ(model->hoveredSlice.peek(), 2);
     model->satelliteSlices = pills(3, "s");
-    ring->setHovered(ArrangeSurface::satellite, 1, false);
+    ring->ringHand().setHovered(ArrangeSurface::satellite, 1, false);
     EXPECT_EQ(model->satelliteHovered.peek(), 1) << "the pin holds its own surface only";
     // A retract lets go of the waiting pill.
-    ring->confirmRetracting = true;
-    ring->confirmFlow.flankSlice.reset();
-    ring->setHovered(ArrangeSurface::root, 5, false);
+    ring->ringFiring().confirmRetractingForTesting() = true;
+    ring->ringFiring().confirmFlowForTesting().flankSlice.reset();
+    ring->ringHand().setHovered(ArrangeSurface::root, 5, false);
     EXPECT_EQ(model->hoveredSlice.peek(), 5) << "retracting flanks pin nothing";
-    ring->confirmRetracting = false;
+    ring->ringFiring().confirmRetractingForTesting() = false;
     model->confirmFlankPillID = std::nullopt;
 
-    ring->tearRefusedFolder = rows[1].id;
-    const Point centre = *ring->pillScreenPoint(1);
+    ring->ringHand().tearRefusedFolderForTesting() = rows[1].id;
+    const Point centre = *ring->ringGeometry().pillScreenPoint(1);
     pointerAt({centre.x + 40, centre.y + 5});
-    ring->setHovered(ArrangeSurface::root, 1, false);
+    ring->ringHand().setHovered(ArrangeSurface::root, 1, false);
     EXPECT_EQ(model->hoveredSlice.peek(), std::nullopt);
-    EXPECT_TRUE(ring->tearRefusedFolder);
+    EXPECT_TRUE(ring->ringHand().tearRefusedFolder());
     pointerAt({centre.x + 20, centre.y});
-    ring->setHovered(ArrangeSurface::root, 1, false);
+    ring->ringHand().setHovered(ArrangeSurface::root, 1, false);
     EXPECT_EQ(model->hoveredSlice.peek(), 1);
-    EXPECT_FALSE(ring->tearRefusedFolder);
+    EXPECT_FALSE(ring->ringHand().tearRefusedFolder());
     EXPECT_EQ(logged("[TEAR]"),
               std::vector<std::string>{
                   "[TEAR] 'p1' — the hand is back on the pill; it opens again (hover)"});
@@ -178,11 +183,11 @@ TEST_F(HoverEntry, SeatEmptiness) {
         model->altLayerActive = c.layerOn;
         model->altLatchedPillID =
             c.latched ? std::optional<platform::Uuid>(rows[1].id) : std::nullopt;
-        EXPECT_EQ(ring->rootSeatIsEmpty(rows[1], 1, rows), c.empty);
+        EXPECT_EQ(ring->ringHand().rootSeatIsEmpty(rows[1], 1, rows), c.empty);
     }
-    EXPECT_FALSE(ring->satSeatIsEmpty(pill("x")));
-    EXPECT_TRUE(RadialMenuController().satSeatIsEmpty(blank(pill("alt"))));
-    EXPECT_FALSE(ring->satSeatIsEmpty(blank(pill("alt"))));
+    EXPECT_FALSE(ring->ringHand().satSeatIsEmpty(pill("x")));
+    EXPECT_TRUE(RadialMenuController().ringHand().satSeatIsEmpty(blank(pill("alt"))));
+    EXPECT_FALSE(ring->ringHand().satSeatIsEmpty(blank(pill("alt"))));
 }
 
 // This test verifies the view points: the ring's square centred in the panel, y down, its side
@@ -192,37 +197,37 @@ TEST_F(HoverEntry, ViewPoints) {
     const double orbit = std::max(108.0, 70 / (2 * std::sin(M_PI / 8)));
     const double side = 62 + 2 * orbit + 40;
     const double inset = (400 - side) / 2;
-    const auto centre = ring->viewPoint({700, 500});
+    const auto centre = ring->ringHand().viewPoint({700, 500});
     ASSERT_TRUE(centre);
     EXPECT_NEAR(centre->x, side / 2, 1e-9);
     EXPECT_NEAR(centre->y, side / 2, 1e-9);
-    const auto corner = ring->viewPoint({500 + inset, 700 - inset});
+    const auto corner = ring->ringHand().viewPoint({500 + inset, 700 - inset});
     EXPECT_NEAR(corner->x, 0, 1e-9);
     EXPECT_NEAR(corner->y, 0, 1e-9);
-    const auto back = ring->screenPoint({12, 30});
-    const auto again = ring->viewPoint(*back);
+    const auto back = ring->ringHand().screenPoint({12, 30});
+    const auto again = ring->ringHand().viewPoint(*back);
     EXPECT_NEAR(again->x, 12, 1e-9);
     EXPECT_NEAR(again->y, 30, 1e-9);
-    ring->panel.reset();
-    EXPECT_FALSE(ring->viewPoint({700, 500}));
-    EXPECT_FALSE(ring->screenPoint({0, 0}));
+    ring->stateForTesting().panel.reset();
+    EXPECT_FALSE(ring->ringHand().viewPoint({700, 500}));
+    EXPECT_FALSE(ring->ringHand().screenPoint({0, 0}));
 }
 
 // This test verifies the drift: the hand's offset from the grab point, screen y turned down, only
 // while a tear is under way and the model pulls a pill out.
 TEST_F(HoverEntry, TearDrift) {
     openOn({layer("A", pills(4))});
-    ring->tearFold = Point(600, 400);
-    ring->tearFoldHand = Point(630, 390);
-    ring->stepTearDrift();
+    ring->ringHand().tearFoldForTesting() = Point(600, 400);
+    ring->ringHand().tearFoldHandForTesting() = Point(630, 390);
+    ring->ringHand().stepTearDrift();
     EXPECT_FALSE(model->tearPullOut.peek());
     model->tearPullOut = KestramondModel::TearPullOut{2, {5, 5}, 0.5, {}};
-    ring->stepTearDrift();
+    ring->ringHand().stepTearDrift();
     EXPECT_EQ(model->tearPullOut.peek()->drift, platform::Size(30, 10));
     EXPECT_EQ(model->tearPullOut.peek()->offset, Point(5, 5));
-    ring->tearFoldHand.reset();
-    ring->tearFold = Point(0, 0);
-    ring->stepTearDrift();
+    ring->ringHand().tearFoldHandForTesting().reset();
+    ring->ringHand().tearFoldForTesting() = Point(0, 0);
+    ring->ringHand().stepTearDrift();
     EXPECT_EQ(model->tearPullOut.peek()->drift, platform::Size(30, 10));
 }
 

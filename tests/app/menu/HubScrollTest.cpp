@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "Kestramond/dials/Pomodoro.h"
+#include "Kestramond/dials/RingDials.h"
+#include "Kestramond/firing/RingFiring.h"
+#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/menu/RingPointer.h"
 #include "OpenRingFixture.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/foundation/DistributedNotificationCenter.h"
@@ -24,20 +28,20 @@ protected:
 // This test verifies the Pomodoro's steps: one per 60 points of a gesture, the cool-down,
 // momentum ignored, nothing with the feature off.
 TEST_F(HubScroll, AScrollStepsThePomodoro) {
-    ring->handlePomodoroScroll(30, false);
+    ring->ringDials().handlePomodoroScroll(30, false);
     EXPECT_EQ(ups(), 0u);
-    ring->handlePomodoroScroll(30, false);
+    ring->ringDials().handlePomodoroScroll(30, false);
     EXPECT_EQ(ups(), 1u);
-    ring->handlePomodoroScroll(60, false);  // within 0.35 s
+    ring->ringDials().handlePomodoroScroll(60, false);  // within 0.35 s
     EXPECT_EQ(ups(), 1u);
     advance(0.4);
-    ring->handlePomodoroScroll(-90, true);
+    ring->ringDials().handlePomodoroScroll(-90, true);
     EXPECT_EQ(downs(), 0u);
-    ring->handlePomodoroScroll(-60, false);
+    ring->ringDials().handlePomodoroScroll(-60, false);
     EXPECT_EQ(downs(), 1u);
     advance(0.4);
     editConfig([](RadialConfig& c) { c.pomodoroEnabled = false; });
-    ring->handlePomodoroScroll(90, false);
+    ring->ringDials().handlePomodoroScroll(90, false);
     EXPECT_EQ(ups(), 1u);
 }
 
@@ -47,11 +51,15 @@ TEST_F(HubScroll, ABusyRingKeepsTheSum) {
     const std::vector<std::pair<const char*, std::function<void(bool)>>> busy = {
         {"alternates", [this](bool on) { model->altLayerActive = on; }},
         {"a drilled folder",
-         [this](bool on) { ring->submenuPath = on ? std::vector<SliceConfig>{pill("f")}
-                                                  : std::vector<SliceConfig>{}; }},
+         [this](bool on) {
+             ring->ringFolders().submenuPathForTesting() =
+                 on ? std::vector<SliceConfig>{pill("f")} : std::vector<SliceConfig>{};
+         }},
         {"arrange mode", [this](bool on) { model->editArrangeMode = on; }},
-        {"a recentre glide", [this](bool on) { ring->isRecenterGliding = on; }},
-        {"a committed session", [this](bool on) { ring->sessionCommitted = on; }},
+        {"a recentre glide",
+         [this](bool on) { ring->ringPointer().isRecenterGlidingForTesting() = on; }},
+        {"a committed session",
+         [this](bool on) { ring->ringFiring().sessionCommittedForTesting() = on; }},
         {"an inline confirm",
          [this](bool on) {
              model->confirmFlankPillID =
@@ -62,17 +70,17 @@ TEST_F(HubScroll, ABusyRingKeepsTheSum) {
         SCOPED_TRACE(name);
         advance(0.4);
         StandInCalls::clear();
-        ring->handlePomodoroScroll(30, false);
+        ring->ringDials().handlePomodoroScroll(30, false);
         set(true);
-        ring->handlePomodoroScroll(30, false);
+        ring->ringDials().handlePomodoroScroll(30, false);
         EXPECT_EQ(ups(), 0u);
         set(false);
-        ring->handlePomodoroScroll(30, false);
+        ring->ringDials().handlePomodoroScroll(30, false);
         EXPECT_EQ(ups(), 1u);
     }
     ring->setVisible(false);
     advance(0.4);
-    ring->handlePomodoroScroll(90, false);
+    ring->ringDials().handlePomodoroScroll(90, false);
     EXPECT_EQ(ups(), 1u);
 }
 
@@ -87,47 +95,48 @@ TEST_F(HubScroll, SwitchingThePomodoroOff) {
             running.startedAt = clock().now();
         }
         model->pomodoro = running;
-        ring->hubScroll.pomodoroTimer =
+        ring->ringDials().hubScrollForTesting().pomodoroTimer =
             platform::Timer::scheduled(0.25, true, [](platform::Timer&) {});
         StandInCalls::clear();
-        ring->pomodoroSwitchedOff();
+        ring->ringDials().pomodoroSwitchedOff();
         EXPECT_EQ(model->pomodoro.peek(), Pomodoro{});
-        EXPECT_FALSE(ring->hubScroll.pomodoroTimer.isValid());
+        EXPECT_FALSE(ring->ringDials().hubScroll().pomodoroTimer.isValid());
         EXPECT_EQ(StandInCalls::contains("PomodoroCapsuleWindow.dismissAnimated"), active);
         EXPECT_TRUE(StandInCalls::contains("PomodoroCapsuleWindow.hide"));
-        EXPECT_EQ(logged("[POMODORO]").back(), std::string("[POMODORO] switched off (was active: ") +
-                                                    (active ? "true" : "false") + ")");
+        EXPECT_EQ(logged("[POMODORO]").back(),
+                  std::string("[POMODORO] switched off (was active: ") +
+                      (active ? "true" : "false") + ")");
     }
     RadialMenuController bare;
     StandInCalls::clear();
-    bare.pomodoroSwitchedOff();
+    bare.ringDials().pomodoroSwitchedOff();
     EXPECT_TRUE(StandInCalls::all().empty());
 }
 
 // This test verifies the keyboard yield: the open, key ring gives up the key window and cannot
 // take it for a second; a parked ring ignores the notice.
 TEST_F(HubScroll, TheRingYieldsTheKeyboardForASecond) {
-    ring->armDictationYield();
-    ring->armDictationYield();  // once per process
-    ring->panel->orderFrontRegardless();
-    ring->panel->makeKeyWindow();
-    ASSERT_TRUE(ring->panel->isKeyWindow());
+    ring->ringDials().armDictationYield();
+    ring->ringDials().armDictationYield();  // once per process
+    ring->panel()->orderFrontRegardless();
+    ring->panel()->makeKeyWindow();
+    ASSERT_TRUE(ring->panel()->isKeyWindow());
     platform::DistributedNotificationCenter::default_().post("com.kestramond.yieldKeyboard");
     runUntilIdle();
-    EXPECT_FALSE(ring->panel->isKeyWindow());
-    EXPECT_FALSE(ring->panel->canBecomeKey());
+    EXPECT_FALSE(ring->panel()->isKeyWindow());
+    EXPECT_FALSE(ring->panel()->canBecomeKey());
     EXPECT_EQ(logged("[YIELD]").size(), 1u);
     advance(0.99);
-    EXPECT_FALSE(ring->panel->canBecomeKey());
+    EXPECT_FALSE(ring->panel()->canBecomeKey());
     advance(0.02);
-    EXPECT_TRUE(ring->panel->canBecomeKey());
-    EXPECT_FALSE(ring->panel->isKeyWindow());  // it does not take the keyboard back itself
+    EXPECT_TRUE(ring->panel()->canBecomeKey());
+    EXPECT_FALSE(ring->panel()->isKeyWindow());  // it does not take the keyboard back itself
 
-    ring->panel->makeKeyWindow();
-    ring->panel->setAlphaValue(0.01);
+    ring->panel()->makeKeyWindow();
+    ring->panel()->setAlphaValue(0.01);
     platform::DistributedNotificationCenter::default_().post("com.kestramond.yieldKeyboard");
     runUntilIdle();
-    EXPECT_TRUE(ring->panel->isKeyWindow());
+    EXPECT_TRUE(ring->panel()->isKeyWindow());
     EXPECT_EQ(logged("[YIELD]").size(), 1u);
 }
 

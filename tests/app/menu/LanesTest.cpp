@@ -6,6 +6,9 @@
 #include <cmath>
 
 #include "Kestramond/diagnostics/FrameMeter.h"
+#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/hand/RingHand.h"
+#include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/model/OpenAppsLayer.h"
 #include "SessionFixture.h"
 
@@ -19,7 +22,7 @@ using Lane = TriggerStep::Lane;
 class Lanes : public testing::SessionFixture {
 protected:
     void TearDown() override {
-        RadialMenuController::controlDeckSession = false;
+        ring().stateForTesting().controlDeckSession = false;
         SessionFixture::TearDown();
     }
     // An app with one window (window-server coordinates); returns its pid.
@@ -40,7 +43,7 @@ protected:
     // Each refresh builds the compass afresh, under new pill ids: the refreshes seen since the
     // first call.
     std::size_t refreshes() {
-        const auto& slices = ring().model->slices.peek();
+        const auto& slices = ring().model()->slices.peek();
         if (!slices.empty() && slices.front().id != lastCompassPill_) {
             if (lastCompassPill_) ++refreshes_;
             lastCompassPill_ = slices.front().id;
@@ -63,9 +66,9 @@ TEST_F(Lanes, TheCompassWatchesTheTriggerPoint) {
     ring().triggerDown(Lane::compass);
     runUntilIdle();
     ASSERT_TRUE(ring().isVisible());
-    EXPECT_EQ(ring().lane, Lane::compass);
-    EXPECT_FALSE(ring().picker.windowResolved);
-    EXPECT_EQ(ring().picker.probePointCG, Point(700, 482));
+    EXPECT_EQ(ring().lane(), Lane::compass);
+    EXPECT_FALSE(ring().ringHand().picker().windowResolved);
+    EXPECT_EQ(ring().ringHand().picker().probePointCG, Point(700, 482));
     StandInCalls::clear();
     advance(0.3);
     EXPECT_EQ(refreshes(), 0u);
@@ -73,7 +76,7 @@ TEST_F(Lanes, TheCompassWatchesTheTriggerPoint) {
     appWithWindow("com.apple.Notes", {600, 400, 300, 200}, 41);
     advance(0.25);
     EXPECT_EQ(refreshes(), 1u);
-    EXPECT_TRUE(ring().picker.disabledIndices.empty()) << "the seats target Notes";
+    EXPECT_TRUE(ring().ringHand().picker().disabledIndices.empty()) << "the seats target Notes";
     advance(0.5);
     EXPECT_EQ(refreshes(), 1u) << "an unchanged answer refreshes nothing";
     desktop().foreignWindows.clear();
@@ -87,13 +90,13 @@ TEST_F(Lanes, TheCompassWatchesTheTriggerPoint) {
     SliceConfig folder;
     folder.label = "F";
     folder.actionType = "submenu";
-    ring().submenuPath = {folder};
+    ring().ringFolders().submenuPathForTesting() = {folder};
     advance(0.25);
-    ring().submenuPath.clear();
+    ring().ringFolders().submenuPathForTesting().clear();
     appWithWindow("com.apple.Mail", {600, 400, 300, 200}, 42);
     advance(1);
     EXPECT_EQ(refreshes(), 2u) << "the watch ended with the folder";
-    EXPECT_FALSE(ring().picker.windowWatchTimer.isValid());
+    EXPECT_FALSE(ring().ringHand().picker().windowWatchTimer.isValid());
 }
 
 // This test verifies the switch to the context lane: it opens the context ring of the app the
@@ -107,18 +110,18 @@ TEST_F(Lanes, ASwitchKeepsTheLeftTarget) {
     settle();
     ring().triggerDown(Lane::compass);
     runUntilIdle();
-    ASSERT_EQ(ring().contextualBundleId, "com.apple.Notes");
+    ASSERT_EQ(ring().contextualBundleId(), "com.apple.Notes");
     appWithWindow("com.apple.Mail", {0, 0, 500, 900}, 42);
     input().moveTo({250, 500});
     settle();
     journal().clear();
     const std::size_t mark = lineCount();
-    ring().switchToLane(GrammarEngine::PickerLane::context, std::nullopt);
+    ring().ringHand().switchToLane(GrammarEngine::PickerLane::context, std::nullopt);
     runUntilIdle();
     EXPECT_TRUE(ring().isVisible());
-    EXPECT_EQ(ring().lane, Lane::context);
-    EXPECT_EQ(ring().contextualBundleId, "com.apple.Notes");
-    EXPECT_FALSE(ring().handoverInProgress);
+    EXPECT_EQ(ring().lane(), Lane::context);
+    EXPECT_EQ(ring().contextualBundleId(), "com.apple.Notes");
+    EXPECT_FALSE(ring().handoverInProgress());
     EXPECT_EQ(linesWith("[COMPASS] switch", mark),
               (std::vector<std::string>{
                   "[COMPASS] switchToLane arrivedBySwap=false leanIdx=nil leanT=-1.00",
@@ -126,7 +129,7 @@ TEST_F(Lanes, ASwitchKeepsTheLeftTarget) {
                   "anchor=(250,500)"}));
     EXPECT_EQ(linesWith("[MTRACK] glide start", mark).size(), 0u);
     EXPECT_EQ(linesWith("[SOUND] hover click from compass-portal-guaranteed ", mark).size(), 1u);
-    EXPECT_FALSE(ring().picker.postSwitchHandSettled);
+    EXPECT_FALSE(ring().ringHand().picker().postSwitchHandSettled);
 }
 
 // This test verifies the glide back with the recentre switch on and hybrid off: at once without a
@@ -151,10 +154,10 @@ TEST_F(Lanes, TheGlideBack) {
         settle();
         journal().clear();
         const std::size_t mark = lineCount();
-        std::optional<RadialMenuController::SwapLean> swap;
-        if (lean) swap = RadialMenuController::SwapLean{1, 0.6};
+        std::optional<RingHand::SwapLean> swap;
+        if (lean) swap = RingHand::SwapLean{1, 0.6};
         const double started = clock().uptime();
-        ring().switchToLane(GrammarEngine::PickerLane::main, swap);
+        ring().ringHand().switchToLane(GrammarEngine::PickerLane::main, swap);
         const auto glides = [&] {
             return linesWith("[RECENTER] from switchToLane(_:swapLean:)", mark).size();
         };
@@ -180,8 +183,8 @@ TEST_F(Lanes, TheGlideBack) {
                                            std::to_string(long(old.midX() + 60)) + "," +
                                            std::to_string(long(old.midY() - 20)) + ") to=(" +
                                            std::to_string(long(old.midX())) + "," +
-                                           std::to_string(long(old.midY())) + ") dist=63 swap=" +
-                                           (lean ? "true" : "false")});
+                                           std::to_string(long(old.midY())) +
+                                           ") dist=63 swap=" + (lean ? "true" : "false")});
     }
 }
 
@@ -213,7 +216,7 @@ TEST_F(SwitcherLayers, RunningAppsAndTheLauncherLook) {
     apps.layers[2].slices[1].bundleId.reset();
     RadialConfig config;
     config.menus["apps"] = apps;
-    const auto layers = RadialMenuController::makeSwitcherLayers(config);
+    const auto layers = RingHand::makeSwitcherLayers(config);
     ASSERT_EQ(layers.size(), 3u);
     EXPECT_EQ(layers[0].slices.size(), 8u);
     EXPECT_EQ(layers[0].slices[0].actionType, "launch");
@@ -231,13 +234,13 @@ TEST_F(SwitcherLayers, RunningAppsAndTheLauncherLook) {
     EXPECT_EQ(layers[2].slices[0].label, "c0");
     EXPECT_EQ(layers[2].slices[1].label, "");
     config.menus.erase("apps");
-    EXPECT_EQ(RadialMenuController::makeSwitcherLayers(config).size(), 0u);
+    EXPECT_EQ(RingHand::makeSwitcherLayers(config).size(), 0u);
 
     // A face alone takes only the look.
     SliceConfig face;
     face.label = "Keep";
     face.actionType = "url";
-    RadialMenuController::applyLauncherIdentity(face, 3, true, true);
+    RingHand::applyLauncherIdentity(face, 3, true, true);
     EXPECT_EQ(face.label, "Keep");
     EXPECT_EQ(face.slot, std::nullopt);
 }
@@ -246,29 +249,25 @@ TEST_F(SwitcherLayers, RunningAppsAndTheLauncherLook) {
 TEST_F(SwitcherLayers, CompassIdentitiesAndFixtures) {
     RadialConfig config;
     using Pair = std::pair<std::string, std::string>;
-    EXPECT_EQ(RadialMenuController::compassPillIdentity("context", config, std::nullopt,
-                                                        std::nullopt),
+    EXPECT_EQ(RingHand::compassPillIdentity("context", config, std::nullopt, std::nullopt),
               Pair("scope", "Context"));
-    EXPECT_EQ(RadialMenuController::compassPillIdentity("switcher", config, std::nullopt,
-                                                        std::nullopt),
+    EXPECT_EQ(RingHand::compassPillIdentity("switcher", config, std::nullopt, std::nullopt),
               Pair("kestramond.appmark", "Apps"));
-    EXPECT_EQ(RadialMenuController::compassPillIdentity("main", config, "star", "Mine"),
-              Pair("star", "Mine"));
+    EXPECT_EQ(RingHand::compassPillIdentity("main", config, "star", "Mine"), Pair("star", "Mine"));
     config.compassIcons["window"] = "rectangle";
     config.compassLabels["window"] = "";
-    EXPECT_EQ(RadialMenuController::compassPillIdentity("window", config, std::nullopt,
-                                                        std::nullopt),
+    EXPECT_EQ(RingHand::compassPillIdentity("window", config, std::nullopt, std::nullopt),
               Pair("rectangle", "Window"));
 
-    using Fixture = RadialMenuController::CompassFixture;
+    using Fixture = RingHand::CompassFixture;
     RadialConfig defaults;
-    EXPECT_EQ(RadialMenuController::compassFixture(5, defaults), Fixture::arrange);
-    EXPECT_EQ(RadialMenuController::compassFixture(3, defaults), Fixture::settings);
-    EXPECT_EQ(RadialMenuController::compassFixture(std::nullopt, defaults), std::nullopt);
+    EXPECT_EQ(RingHand::compassFixture(5, defaults), Fixture::arrange);
+    EXPECT_EQ(RingHand::compassFixture(3, defaults), Fixture::settings);
+    EXPECT_EQ(RingHand::compassFixture(std::nullopt, defaults), std::nullopt);
     RadialConfig same;
     same.compassFixtureSlots = {{"arrange", 3}, {"settings", 3}};
-    EXPECT_EQ(RadialMenuController::compassFixture(3, same), Fixture::arrange);
-    EXPECT_EQ(RadialMenuController::compassFixture(5, same), std::nullopt);
+    EXPECT_EQ(RingHand::compassFixture(3, same), Fixture::arrange);
+    EXPECT_EQ(RingHand::compassFixture(5, same), std::nullopt);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Kestramond/firing/RingFiring.h"
+#include "Kestramond/folders/RingFolders.h"
 #include "KestramondCore/layout/LayerFlight.h"
 #include "OpenRingFixture.h"
 #include "SessionFixture.h"
@@ -17,7 +19,7 @@ protected:
     void threeLayers(int current = 0) {
         openOn({layer("One", pills(3)), layer("Two", pills(4, "t")), layer("Three", pills(2))},
                current);
-        ring->sessionMenu.startLayerID = ring->effectiveLayers()[0].id;
+        ring->stateForTesting().sessionMenu.startLayerID = ring->effectiveLayers()[0].id;
     }
     std::optional<std::string> caption() const { return model->layerCaption.peek(); }
 };
@@ -56,7 +58,8 @@ TEST_F(LayerChange, RefusalsSayWhy) {
          "refused (layers=3 folder=false editor=true arrange=false committed=false "
          "altFolderLatched=false)"},
         {"a committed session", 3,
-         [](RadialMenuController& r, auto&) { r.sessionCommitted = true; }, 1, LayerCause::hubSwipe,
+         [](RadialMenuController& r, auto&) { r.ringFiring().sessionCommittedForTesting() = true; },
+         1, LayerCause::hubSwipe,
          "refused (layers=3 folder=false editor=false arrange=false committed=true "
          "altFolderLatched=false)"},
         {"a latched alternate", 3,
@@ -68,7 +71,7 @@ TEST_F(LayerChange, RefusalsSayWhy) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ring = std::make_unique<RadialMenuController>();
-        ring->hotkeyManager = &engine;
+        ring->stateForTesting().hotkeyManager = &engine;
         model = &ring->ensureModel();
         std::vector<Layer> layers;
         for (int i = 0; i < c.layers; ++i)
@@ -77,7 +80,7 @@ TEST_F(LayerChange, RefusalsSayWhy) {
         c.busy(*ring, *model);
         StandInCalls::clear();
         journal().clear();
-        EXPECT_FALSE(ring->goToLayer(c.target, c.cause));
+        EXPECT_FALSE(ring->ringFolders().goToLayer(c.target, c.cause));
         EXPECT_EQ(ring->currentLayer(), 0);
         runUntilIdle();
         EXPECT_EQ(journal().effects<platform::sim::HapticActuated>(),
@@ -87,13 +90,13 @@ TEST_F(LayerChange, RefusalsSayWhy) {
     }
     // No ring at all.
     RadialMenuController bare;
-    EXPECT_EQ(bare.layerRefusalState(), "no ring");
-    EXPECT_FALSE(bare.goToLayer(1, LayerCause::key));
+    EXPECT_EQ(bare.ringFolders().layerRefusalState(), "no ring");
+    EXPECT_FALSE(bare.ringFolders().goToLayer(1, LayerCause::key));
     // A cancel feel the user switched off plays nothing; the refusal still lingers the caption.
     editConfig([](RadialConfig& c) { c.hapticFeelsOff = {"cancel"}; });
     runUntilIdle();
     journal().clear();
-    ring->refuseLayerKey("test", std::string("Not now"));
+    ring->ringFolders().refuseLayerKey("test", std::string("Not now"));
     runUntilIdle();
     EXPECT_TRUE(journal().effects<platform::sim::HapticActuated>().empty());
 }
@@ -125,18 +128,18 @@ TEST_F(LayerChange, EarlyLandingAndRowChangesHappenInPlace) {
         StandInCalls::clear();
         runUntilIdle();
         journal().clear();
-        EXPECT_TRUE(ring->goToLayer(1, c.cause));
+        EXPECT_TRUE(ring->ringFolders().goToLayer(1, c.cause));
         EXPECT_EQ(ring->currentLayer(), 1);
         EXPECT_EQ(model->layerName.peek(), "Two");
         EXPECT_EQ(model->slices.peek().size(), 4u);
-        EXPECT_FALSE(ring->layerChange.flipRamp);
+        EXPECT_FALSE(ring->ringFolders().layerChange().flipRamp);
         EXPECT_DOUBLE_EQ(model->flipScale.peek(), 1);
         EXPECT_TRUE(model->gooBusy.peek());
         EXPECT_EQ(felt(HapticFeel::navigate), 0u);
         // The ghost copies the new layer once the ring has landed.
-        EXPECT_FALSE(ring->layerGhost.ready);
-        ASSERT_TRUE(ring->layerGhost.syncWork);
-        EXPECT_FALSE(ring->layerGhost.syncWork->isCancelled());
+        EXPECT_FALSE(ring->ringFolders().layerGhost().ready);
+        ASSERT_TRUE(ring->ringFolders().layerGhost().syncWork);
+        EXPECT_FALSE(ring->ringFolders().layerGhost().syncWork->isCancelled());
         EXPECT_TRUE(StandInCalls::contains("OnboardingPractice.signal practice-layer"));
         EXPECT_EQ(logged("[LAYER] One").back(), c.line);
     }
@@ -148,15 +151,15 @@ TEST_F(LayerChange, ArrivedRingsFly) {
     threeLayers();
     runUntilIdle();
     journal().clear();
-    EXPECT_TRUE(ring->goToLayer(2, LayerCause::key));
+    EXPECT_TRUE(ring->ringFolders().goToLayer(2, LayerCause::key));
     EXPECT_EQ(model->layerName.peek(), "Three");
     EXPECT_EQ(felt(HapticFeel::navigate), 1u);
     EXPECT_EQ(logged("[SOUND] nav cue from"),
               std::vector<std::string>{"[SOUND] nav cue from goToLayer(_:cause:)"});
-    ASSERT_TRUE(ring->layerChange.flipRamp);
-    EXPECT_EQ(ring->layerChange.flipRamp->turn, LayerTurn::deeper);
-    EXPECT_EQ(ring->layerChange.flipRamp->u, 0);
-    EXPECT_FALSE(ring->layerChange.flipRamp->ghostLeaving);
+    ASSERT_TRUE(ring->ringFolders().layerChange().flipRamp);
+    EXPECT_EQ(ring->ringFolders().layerChange().flipRamp->turn, LayerTurn::deeper);
+    EXPECT_EQ(ring->ringFolders().layerChange().flipRamp->u, 0);
+    EXPECT_FALSE(ring->ringFolders().layerChange().flipRamp->ghostLeaving);
     const auto look = LayerFlight::arriving(LayerTurn::deeper, 0);
     EXPECT_DOUBLE_EQ(model->flipScale.peek(), look.scale);
     EXPECT_DOUBLE_EQ(model->flipFade.peek(), look.fade);
@@ -164,15 +167,15 @@ TEST_F(LayerChange, ArrivedRingsFly) {
     EXPECT_EQ(logged("[LAYER] One").back(),
               "[LAYER] One → Three (key 3, deeper — flying in); ARRIVAL ONLY: the old layer is "
               "cut (no ghost copy yet)");
-    EXPECT_TRUE(ring->goToLayer(1, LayerCause::key));
-    EXPECT_EQ(ring->layerChange.flipRamp->turn, LayerTurn::back);
-    EXPECT_EQ(ring->layerChange.flipRamp->u, 1);
+    EXPECT_TRUE(ring->ringFolders().goToLayer(1, LayerCause::key));
+    EXPECT_EQ(ring->ringFolders().layerChange().flipRamp->turn, LayerTurn::back);
+    EXPECT_EQ(ring->ringFolders().layerChange().flipRamp->u, 1);
     EXPECT_EQ(logged("[LAYER] Three").back(),
               "[LAYER] Three → Two (key 2, higher — flying back out); ARRIVAL ONLY: the old "
               "layer is cut (no ghost copy yet)");
     // Cutting the motion ends the flight and rests the look.
-    ring->endLayerMotion();
-    EXPECT_FALSE(ring->layerChange.flipRamp);
+    ring->ringFolders().endLayerMotion();
+    EXPECT_FALSE(ring->ringFolders().layerChange().flipRamp);
     EXPECT_DOUBLE_EQ(model->flipScale.peek(), 1);
     EXPECT_DOUBLE_EQ(model->flipFade.peek(), 1);
 }
@@ -187,13 +190,13 @@ TEST_F(LayerChange, TheStartLayerEndsTheAlternatesUnlessTheirKeyIsHeld) {
         engine.holdsAlternatesKey = held;
         if (!engine.altLocked()) engine.flipAlternatesLock("test");
         StandInCalls::clear();
-        EXPECT_TRUE(ring->goToLayer(0, LayerCause::key));
+        EXPECT_TRUE(ring->ringFolders().goToLayer(0, LayerCause::key));
         EXPECT_EQ(StandInCalls::contains("RadialMenuController.setAltLayer false"), !held);
         // The unlock runs on the tap thread once an earlier test of the program started it.
         EXPECT_TRUE(waitUntil([&] { return engine.altLocked() == held; }, 5));
         // Away from the start layer the alternates stay.
         StandInCalls::clear();
-        EXPECT_TRUE(ring->goToLayer(2, LayerCause::key));
+        EXPECT_TRUE(ring->ringFolders().goToLayer(2, LayerCause::key));
         EXPECT_FALSE(StandInCalls::contains("RadialMenuController.setAltLayer false"));
     }
 }
@@ -202,31 +205,31 @@ TEST_F(LayerChange, TheStartLayerEndsTheAlternatesUnlessTheirKeyIsHeld) {
 // the start layer that ends 1.2 s later, a note, and the current layer's key re-showing it.
 TEST_F(LayerChange, TheCaptionNamesTheLayerAndLingers) {
     threeLayers();
-    ring->refreshLayerCaption();
+    ring->ringFolders().refreshLayerCaption();
     EXPECT_FALSE(caption());
-    EXPECT_TRUE(ring->goToLayer(1, LayerCause::landing));
+    EXPECT_TRUE(ring->ringFolders().goToLayer(1, LayerCause::landing));
     EXPECT_EQ(caption(), "2 · Two");
     advance(1.3);
     EXPECT_EQ(caption(), "2 · Two");  // off the start layer it stays
-    EXPECT_TRUE(ring->goToLayer(0, LayerCause::landing));
+    EXPECT_TRUE(ring->ringFolders().goToLayer(0, LayerCause::landing));
     EXPECT_EQ(caption(), "1 · One");  // the arrival lingers
     advance(1.19);
     EXPECT_EQ(caption(), "1 · One");
     advance(0.02);
     EXPECT_FALSE(caption());
     // The current layer's key shows its caption again and changes nothing.
-    EXPECT_FALSE(ring->goToLayer(0, LayerCause::key));
+    EXPECT_FALSE(ring->ringFolders().goToLayer(0, LayerCause::key));
     EXPECT_EQ(caption(), "1 · One");
-    ring->lingerLayerCaption(std::string("Layer locked"), true);
+    ring->ringFolders().lingerLayerCaption(std::string("Layer locked"), true);
     EXPECT_EQ(caption(), "Layer locked");
-    ring->forgetLayerCaptionLinger();
+    ring->ringFolders().forgetLayerCaptionLinger();
     advance(1.5);
     EXPECT_EQ(caption(), "Layer locked");  // forgotten without a refresh, nothing ends it
-    ring->refreshLayerCaption();
+    ring->ringFolders().refreshLayerCaption();
     EXPECT_FALSE(caption());
     // An unnamed layer shows its number alone.
     openOn({layer("One", pills(1)), layer("  ", pills(1))}, 1);
-    ring->refreshLayerCaption();
+    ring->ringFolders().refreshLayerCaption();
     EXPECT_EQ(caption(), "2");
 }
 
@@ -235,7 +238,7 @@ TEST_F(LayerChange, TheCaptionNamesTheLayerAndLingers) {
 TEST_F(LayerChange, APasswordPromptLocksTheKeyboard) {
     threeLayers();
     desktop().secureInputEnabled = true;
-    ring->watchKeyboardLock();
+    ring->ringFolders().watchKeyboardLock();
     EXPECT_EQ(caption(), "Keyboard locked by a password prompt");
     EXPECT_EQ(logged("[KEYLOCK]").back(),
               "[KEYLOCK] secure input ON — macOS hides every key press from us; the capsule says "
@@ -250,13 +253,13 @@ TEST_F(LayerChange, APasswordPromptLocksTheKeyboard) {
     desktop().secureInputEnabled = true;
     ring->setVisible(false);
     advance(1);
-    EXPECT_FALSE(ring->layerChange.keyboardLocked);
+    EXPECT_FALSE(ring->ringFolders().layerChange().keyboardLocked);
     const std::size_t lines = logged("[KEYLOCK]").size();
     advance(3);
     EXPECT_EQ(logged("[KEYLOCK]").size(), lines);
     // Before the ring shows it still looks once.
-    ring->watchKeyboardLock();
-    EXPECT_TRUE(ring->layerChange.keyboardLocked);
+    ring->ringFolders().watchKeyboardLock();
+    EXPECT_TRUE(ring->ringFolders().layerChange().keyboardLocked);
 }
 
 // This test verifies hub swipes: a step per 60 points of one gesture, the cool-down, the reset off
@@ -264,49 +267,49 @@ TEST_F(LayerChange, APasswordPromptLocksTheKeyboard) {
 TEST_F(LayerChange, HubSwipesStepThroughTheLayers) {
     threeLayers();
     pointerAt(hub());
-    EXPECT_TRUE(ring->layerFromHubSwipe(-30, false));
+    EXPECT_TRUE(ring->ringFolders().layerFromHubSwipe(-30, false));
     EXPECT_EQ(ring->currentLayer(), 0);
-    EXPECT_TRUE(ring->layerFromHubSwipe(-30, false));
+    EXPECT_TRUE(ring->ringFolders().layerFromHubSwipe(-30, false));
     EXPECT_EQ(ring->currentLayer(), 1);
     EXPECT_EQ(logged("[LAYER] hub swipe").back(), "[LAYER] hub swipe up → layer 2");
     // Within the cool-down further deltas are dropped.
     advance(0.2);
-    EXPECT_TRUE(ring->layerFromHubSwipe(-60, false));
+    EXPECT_TRUE(ring->ringFolders().layerFromHubSwipe(-60, false));
     EXPECT_EQ(ring->currentLayer(), 1);
     advance(0.2);
     // Momentum never steps.
-    EXPECT_TRUE(ring->layerFromHubSwipe(-90, true));
+    EXPECT_TRUE(ring->ringFolders().layerFromHubSwipe(-90, true));
     EXPECT_EQ(ring->currentLayer(), 1);
     // A swipe off the hub is not taken and forgets the sum.
-    EXPECT_TRUE(ring->layerFromHubSwipe(-40, false));
+    EXPECT_TRUE(ring->ringFolders().layerFromHubSwipe(-40, false));
     pointerAt({hub().x + 60, hub().y});
-    EXPECT_FALSE(ring->layerFromHubSwipe(-10, false));
+    EXPECT_FALSE(ring->ringFolders().layerFromHubSwipe(-10, false));
     pointerAt(hub());
-    EXPECT_TRUE(ring->layerFromHubSwipe(-40, false));
+    EXPECT_TRUE(ring->ringFolders().layerFromHubSwipe(-40, false));
     EXPECT_EQ(ring->currentLayer(), 1);
-    EXPECT_TRUE(ring->layerFromHubSwipe(-20, false));
+    EXPECT_TRUE(ring->ringFolders().layerFromHubSwipe(-20, false));
     EXPECT_EQ(ring->currentLayer(), 2);
     advance(0.4);
     // Past the last layer: refused, and still taken.
     StandInCalls::clear();
-    EXPECT_TRUE(ring->layerFromHubSwipe(-60, false));
+    EXPECT_TRUE(ring->ringFolders().layerFromHubSwipe(-60, false));
     EXPECT_EQ(ring->currentLayer(), 2);
     EXPECT_EQ(logged("[LAYER] key refused").back(),
               "[LAYER] key refused — hub swipe up — no layer past 3 (3 layers)");
     // Down goes back a layer.
     advance(0.4);
-    EXPECT_TRUE(ring->layerFromHubSwipe(70, false));
+    EXPECT_TRUE(ring->ringFolders().layerFromHubSwipe(70, false));
     EXPECT_EQ(ring->currentLayer(), 1);
     EXPECT_EQ(logged("[LAYER] hub swipe").back(), "[LAYER] hub swipe down → layer 2");
     // A busy ring does not take the swipe.
     model->satelliteParent = 0;
-    EXPECT_FALSE(ring->layerFromHubSwipe(-60, false));
+    EXPECT_FALSE(ring->ringFolders().layerFromHubSwipe(-60, false));
 }
 
 TEST_F(LayerChange, ACompassJumpNeedsASeatInTheOrder) {
     editConfig([](RadialConfig& c) { c.compassOrder = {"main", "context", "window"}; });
-    ring->compassLaneJump(123, 180, "NAV");
-    EXPECT_FALSE(ring->navHoldKey);
+    ring->ringFolders().compassLaneJump(123, 180, "NAV");
+    EXPECT_FALSE(ring->navHoldKey());
     EXPECT_EQ(HotkeyManager::navHoldKeyForTaps.load(), -1);
 }
 
@@ -317,11 +320,11 @@ class CompassJump : public testing::SessionFixture {};
 TEST_F(CompassJump, AHeldDirectionOpensTheLaneOfItsSeat) {
     launch();
     openMain();
-    ring().compassLaneJump(124, 90, "NAV");
-    EXPECT_EQ(ring().navHoldKey, std::uint16_t{124});
+    ring().ringFolders().compassLaneJump(124, 90, "NAV");
+    EXPECT_EQ(ring().navHoldKey(), std::uint16_t{124});
     EXPECT_EQ(HotkeyManager::navHoldKeyForTaps.load(), 124);
     EXPECT_EQ(linesWith("[NAV] key").back(), "[NAV] key 124 HOLD → lane 'window' (90°)");
-    EXPECT_EQ(ring().lane, TriggerStep::Lane::window);
+    EXPECT_EQ(ring().lane(), TriggerStep::Lane::window);
     HotkeyManager::navHoldKeyForTaps = -1;
 }
 

@@ -7,13 +7,18 @@
 #include <cmath>
 
 #include "Kestramond/diagnostics/AnimSpeed.h"
+#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/menu/RingClock.h"
+#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/menu/RingSession.h"
+#include "Kestramond/view/RingMetrics.h"
 #include "KestramondCore/layout/LayerFlight.h"
 #include "OpenRingFixture.h"
-#include "SessionFixture.h"
 #include "Platform/appkit/Views.h"
 #include "Platform/drawing/Layer.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/testing/Probe.h"
+#include "SessionFixture.h"
 
 namespace kestramond {
 namespace {
@@ -23,9 +28,9 @@ protected:
     void SetUp() override {
         OpenRingFixture::SetUp();
         // The real panel with its live and ghost hosts.
-        ring->panel.reset();
+        ring->stateForTesting().panel.reset();
         ring->ensurePanel(kPanel.width(), *model);
-        ring->panel->setFrame(kPanel, false);
+        ring->panel()->setFrame(kPanel, false);
     }
     void TearDown() override {
         AnimSpeed::override.reset();
@@ -41,22 +46,22 @@ protected:
     }
     // Lets the ghost copy the ring at rest.
     void ghostCopiesTheRing() {
-        ring->scheduleLayerGhostSync(0.02, 80, false);
+        ring->ringFolders().scheduleLayerGhostSync(0.02, 80, false);
         advance(0.2);
-        ASSERT_TRUE(ring->layerGhost.ready);
+        ASSERT_TRUE(ring->ringFolders().layerGhost().ready);
     }
     // Steps the flight at `hz` from `start` until it ends (at most `limit` frames); the frames.
     int flyAt(double hz, double start = 1, int limit = 1000) {
         int frames = 0;
         double now = start;
-        while (ring->layerChange.flipRamp && frames < limit) {
-            ring->stepFlip(now);
+        while (ring->ringFolders().layerChange().flipRamp && frames < limit) {
+            ring->ringFolders().stepFlip(now);
             now += 1 / hz;
             ++frames;
         }
         return frames;
     }
-    platform::ui::NativeView& ghostView() { return *ring->ghostHostView; }
+    platform::ui::NativeView& ghostView() { return *ring->ringFolders().ghostHostView(); }
     double ghostScale() {
         const auto* layer = ghostView().layer();
         return layer ? layer->sublayerTransform().m11 : 1;
@@ -93,25 +98,27 @@ TEST_F(LayerFlightTest, FlightsStepFourPerSecondOfCappedFrameTime) {
         AnimSpeed::override = c.speed;
         editConfig([&](RadialConfig& config) { config.slowAnimations = c.slow; });
         threeLayers(c.from);
-        ASSERT_TRUE(ring->goToLayer(c.to, LayerCause::key));
+        ASSERT_TRUE(ring->ringFolders().goToLayer(c.to, LayerCause::key));
         const LayerTurn turn = c.to > c.from ? LayerTurn::deeper : LayerTurn::back;
-        ring->stepFlip(1);
-        ASSERT_TRUE(ring->layerChange.flipRamp);
+        ring->ringFolders().stepFlip(1);
+        ASSERT_TRUE(ring->ringFolders().layerChange().flipRamp);
         const double speed = c.speed.value_or(c.slow ? 0.12 : 1);
-        EXPECT_NEAR(ring->layerChange.flipRamp->u,
-                    LayerFlight::start(turn) + (turn == LayerTurn::deeper ? 1 : -1) * 4 * speed / 120,
-                    1e-12);
-        EXPECT_DOUBLE_EQ(model->flipScale.peek(),
-                         LayerFlight::arriving(turn, ring->layerChange.flipRamp->u).scale);
+        EXPECT_NEAR(
+            ring->ringFolders().layerChange().flipRamp->u,
+            LayerFlight::start(turn) + (turn == LayerTurn::deeper ? 1 : -1) * 4 * speed / 120,
+            1e-12);
+        EXPECT_DOUBLE_EQ(
+            model->flipScale.peek(),
+            LayerFlight::arriving(turn, ring->ringFolders().layerChange().flipRamp->u).scale);
         EXPECT_EQ(flyAt(c.hz, 1 + 1 / c.hz) + 1, c.frames);
-        EXPECT_FALSE(ring->layerChange.flipRamp);
-        EXPECT_EQ(ring->layerGhost.lastFlipTime, 0);
+        EXPECT_FALSE(ring->ringFolders().layerChange().flipRamp);
+        EXPECT_EQ(ring->ringFolders().layerGhost().lastFlipTime, 0);
         EXPECT_DOUBLE_EQ(model->flipScale.peek(), 1);
         EXPECT_DOUBLE_EQ(model->flipFade.peek(), 1);
         EXPECT_EQ(logged("[LAYER] flight done").back(), c.done);
-        ASSERT_TRUE(ring->layerGhost.syncWork);
-        EXPECT_FALSE(ring->layerGhost.syncWork->isCancelled());
-        ring->endLayerMotion();
+        ASSERT_TRUE(ring->ringFolders().layerGhost().syncWork);
+        EXPECT_FALSE(ring->ringFolders().layerGhost().syncWork->isCancelled());
+        ring->ringFolders().endLayerMotion();
     }
 }
 
@@ -119,27 +126,27 @@ TEST_F(LayerFlightTest, FlightsStepFourPerSecondOfCappedFrameTime) {
 // frame that brings no time moves nothing.
 TEST_F(LayerFlightTest, AStallMovesTheFlightAFifthAndNoTimeMovesNothing) {
     threeLayers();
-    ASSERT_TRUE(ring->goToLayer(1, LayerCause::key));
-    ring->stepFlip(10);
-    const double first = ring->layerChange.flipRamp->u;
-    ring->stepFlip(10);
-    EXPECT_EQ(ring->layerChange.flipRamp->u, first);
-    EXPECT_EQ(ring->layerChange.flipRamp->frames, 1);
-    EXPECT_EQ(ring->layerChange.flipRamp->began, 10);
-    ring->stepFlip(11);
-    EXPECT_NEAR(ring->layerChange.flipRamp->u, first + 0.2, 1e-12);
-    EXPECT_EQ(ring->layerChange.flipRamp->frames, 2);
+    ASSERT_TRUE(ring->ringFolders().goToLayer(1, LayerCause::key));
+    ring->ringFolders().stepFlip(10);
+    const double first = ring->ringFolders().layerChange().flipRamp->u;
+    ring->ringFolders().stepFlip(10);
+    EXPECT_EQ(ring->ringFolders().layerChange().flipRamp->u, first);
+    EXPECT_EQ(ring->ringFolders().layerChange().flipRamp->frames, 1);
+    EXPECT_EQ(ring->ringFolders().layerChange().flipRamp->began, 10);
+    ring->ringFolders().stepFlip(11);
+    EXPECT_NEAR(ring->ringFolders().layerChange().flipRamp->u, first + 0.2, 1e-12);
+    EXPECT_EQ(ring->ringFolders().layerChange().flipRamp->frames, 2);
 }
 
 // This test verifies the frame clock carries a flight to its end with the panel's frames.
 TEST_F(LayerFlightTest, TheFrameClockFliesTheLayerHome) {
     threeLayers();
-    ring->panel->orderFront();
-    ASSERT_TRUE(ring->goToLayer(2, LayerCause::key));
-    EXPECT_TRUE(ring->frameTravel(*model).layerFlight);
-    for (int i = 0; i < 120 && ring->layerChange.flipRamp; ++i) advance(1.0 / 120);
-    EXPECT_FALSE(ring->layerChange.flipRamp);
-    EXPECT_FALSE(ring->frameTravel(*model).layerFlight);
+    ring->panel()->orderFront();
+    ASSERT_TRUE(ring->ringFolders().goToLayer(2, LayerCause::key));
+    EXPECT_TRUE(ring->ringClock().frameTravel(*model).layerFlight);
+    for (int i = 0; i < 120 && ring->ringFolders().layerChange().flipRamp; ++i) advance(1.0 / 120);
+    EXPECT_FALSE(ring->ringFolders().layerChange().flipRamp);
+    EXPECT_FALSE(ring->ringClock().frameTravel(*model).layerFlight);
     EXPECT_EQ(logged("[LAYER] flight done").size(), 1u);
     EXPECT_DOUBLE_EQ(model->flipScale.peek(), 1);
 }
@@ -157,47 +164,49 @@ TEST_F(LayerFlightTest, AFaithfulGhostFliesOutAboveOrBelowAndFades) {
                   "[LAYER] ghost copied '" + model->layerName.peek() +
                       "' (4 pills) the moment the ring landed — 0.0 ms in the write (the build "
                       "follows; a [STALL] right after this line is its cost)");
-        EXPECT_EQ(ring->ghostModel->slices.peek(), model->slices.peek());
-        EXPECT_TRUE(ring->ghostModel->isPresented.peek());
-        EXPECT_EQ(ring->ghostModel->emergeKind.peek(), KestramondModel::EmergeKind::arrive);
+        EXPECT_EQ(ring->ringFolders().ghostModel()->slices.peek(), model->slices.peek());
+        EXPECT_TRUE(ring->ringFolders().ghostModel()->isPresented.peek());
+        EXPECT_EQ(ring->ringFolders().ghostModel()->emergeKind.peek(),
+                  KestramondModel::EmergeKind::arrive);
         const LayerTurn turn = deeper ? LayerTurn::deeper : LayerTurn::back;
-        ASSERT_TRUE(ring->goToLayer(deeper ? 2 : 0, LayerCause::key));
-        EXPECT_TRUE(ring->layerChange.flipRamp->ghostLeaving);
+        ASSERT_TRUE(ring->ringFolders().goToLayer(deeper ? 2 : 0, LayerCause::key));
+        EXPECT_TRUE(ring->ringFolders().layerChange().flipRamp->ghostLeaving);
         EXPECT_EQ(logged("[LAYER] Two").back().find("WITH LEAVE") != std::string::npos, true);
         EXPECT_EQ(ghostView().alphaValue(), 1);
         // Stacked above or below the live ring among the panel's views.
-        const auto& views = ring->liveHostView->superview()->subviews();
+        const auto& views = ring->ringComposition().liveHostView()->superview()->subviews();
         const auto at = [&](const platform::ui::NativeView* v) {
             return std::find_if(views.begin(), views.end(),
                                 [v](const auto& s) { return s.get() == v; }) -
                    views.begin();
         };
-        EXPECT_EQ(at(&ghostView()) > at(ring->liveHostView.get()), deeper);
-        EXPECT_EQ(ring->layerGhost.isOnTop, deeper);
+        EXPECT_EQ(at(&ghostView()) > at(ring->ringComposition().liveHostView().get()), deeper);
+        EXPECT_EQ(ring->ringFolders().layerGhost().isOnTop, deeper);
         ASSERT_TRUE(ghostView().layer());
         EXPECT_EQ(ghostView().layer()->mask() != nullptr, deeper);
         // Frames: the ghost takes the leaving look until it fades out.
         double now = 1;
         bool faded = false;
         double farthest = 1;  // the ghost's scale farthest from 1
-        for (int i = 0; i < 40 && ring->layerChange.flipRamp; ++i, now += 1.0 / 120) {
-            ring->stepFlip(now);
-            if (!ring->layerChange.flipRamp) break;
-            const FlipRamp& ramp = *ring->layerChange.flipRamp;
+        for (int i = 0; i < 40 && ring->ringFolders().layerChange().flipRamp;
+             ++i, now += 1.0 / 120) {
+            ring->ringFolders().stepFlip(now);
+            if (!ring->ringFolders().layerChange().flipRamp) break;
+            const FlipRamp& ramp = *ring->ringFolders().layerChange().flipRamp;
             const LayerFlight::Look leaving = LayerFlight::leaving(turn, ramp.u);
             if (!ramp.ghostLeaving) {
                 faded = true;
                 EXPECT_LE(leaving.fade, 0);
                 EXPECT_EQ(ghostView().alphaValue(), 0);
                 EXPECT_TRUE(ghostView().layer()->sublayerTransform().isIdentity());
-                EXPECT_EQ(ring->ghostPicture.blur.peek(), 0);
-                EXPECT_FALSE(ring->layerGhost.ready);
+                EXPECT_EQ(ring->ringFolders().ghostPicture().blur.peek(), 0);
+                EXPECT_FALSE(ring->ringFolders().layerGhost().ready);
                 continue;
             }
             const LayerFlight::Picture picture = LayerFlight::picture(leaving, 10);
             EXPECT_NEAR(ghostScale(), picture.scale, 1e-12);
             EXPECT_NEAR(ghostView().alphaValue(), picture.alpha, 1e-12);
-            EXPECT_NEAR(ring->ghostPicture.blur.peek(), picture.blurInside, 1e-12);
+            EXPECT_NEAR(ring->ringFolders().ghostPicture().blur.peek(), picture.blurInside, 1e-12);
             if (std::abs(ghostScale() - 1) > std::abs(farthest - 1)) farthest = ghostScale();
         }
         EXPECT_TRUE(faded) << "the picture fades out before the flight ends";
@@ -206,7 +215,7 @@ TEST_F(LayerFlightTest, AFaithfulGhostFliesOutAboveOrBelowAndFades) {
             EXPECT_GT(farthest, 1.5);
         else
             EXPECT_LT(farthest, 0.6);
-        ring->endLayerMotion();
+        ring->ringFolders().endLayerMotion();
         EXPECT_EQ(ghostView().alphaValue(), 0);
         EXPECT_TRUE(ghostView().layer()->sublayerTransform().isIdentity());
     }
@@ -217,7 +226,7 @@ TEST_F(LayerFlightTest, AFaithfulGhostFliesOutAboveOrBelowAndFades) {
 // and rebuilt when the hub changes.
 TEST_F(LayerFlightTest, TheGhostOnTopLeavesTheHubUncovered) {
     threeLayers();
-    ring->placeLayerGhost(true);
+    ring->ringFolders().placeLayerGhost(true);
     auto* mask = dynamic_cast<platform::drawing::ShapeLayer*>(ghostView().layer()->mask().get());
     ASSERT_TRUE(mask);
     const double hub = model->appearance.peek().hubSize;
@@ -227,14 +236,14 @@ TEST_F(LayerFlightTest, TheGhostOnTopLeavesTheHubUncovered) {
     expected.addPath(platform::drawing::Path::ellipse(hole));
     EXPECT_EQ(mask->path(), expected);
     const auto kept = ghostView().layer()->mask();
-    ring->placeLayerGhost(false);
+    ring->ringFolders().placeLayerGhost(false);
     EXPECT_FALSE(ghostView().layer()->mask());
-    ring->placeLayerGhost(true);
+    ring->ringFolders().placeLayerGhost(true);
     EXPECT_EQ(ghostView().layer()->mask(), kept) << "the same sizes keep the mask";
     AppearanceConfig bigger = model->appearance.peek();
     bigger.hubSize += 20;
     model->appearance = bigger;
-    ring->placeLayerGhost(true);
+    ring->ringFolders().placeLayerGhost(true);
     EXPECT_NE(ghostView().layer()->mask(), kept);
 }
 
@@ -248,23 +257,25 @@ TEST_F(LayerFlightTest, AGhostThatDiffersFromTheRingStaysHome) {
     const Case cases[] = {
         {"the slices", [](KestramondModel& m) { m.slices = pills(2, "x"); }},
         {"the fixed seats",
-         [](KestramondModel&) { RadialMenuController::fixedSlotTable = std::vector<int>{0, 2, 4, 6}; }},
+         [](KestramondModel&) {
+             RingMetrics::fixedSlotTable = std::vector<int>{0, 2, 4, 6};
+         }},
         {"the pair layout", [](KestramondModel& m) { m.pairLayout = !m.pairLayout.peek(); }},
         {"the orbit scale", [](KestramondModel& m) { m.orbitScale = 1.2; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RadialMenuController::fixedSlotTable.reset();
+        RingMetrics::fixedSlotTable.reset();
         threeLayers(1);
         ghostCopiesTheRing();
-        EXPECT_TRUE(ring->layerGhostIsFaithful());
+        EXPECT_TRUE(ring->ringFolders().layerGhostIsFaithful());
         c.change(*model);
-        EXPECT_FALSE(ring->layerGhostIsFaithful());
-        ASSERT_TRUE(ring->goToLayer(2, LayerCause::key));
-        EXPECT_FALSE(ring->layerChange.flipRamp->ghostLeaving);
+        EXPECT_FALSE(ring->ringFolders().layerGhostIsFaithful());
+        ASSERT_TRUE(ring->ringFolders().goToLayer(2, LayerCause::key));
+        EXPECT_FALSE(ring->ringFolders().layerChange().flipRamp->ghostLeaving);
         EXPECT_NE(logged("[LAYER] Two").back().find("ARRIVAL ONLY"), std::string::npos);
         EXPECT_EQ(ghostView().alphaValue(), 0);
-        ring->endLayerMotion();
+        ring->ringFolders().endLayerMotion();
     }
 }
 
@@ -287,23 +298,23 @@ TEST_F(LayerFlightTest, TheCopyWaitsForTheRingToLandAndGivesUp) {
         threeLayers();
         forgetLogged();
         model->emergence.bodyT = 0.5;
-        ring->scheduleLayerGhostSync(0.02, 80, false);
+        ring->ringFolders().scheduleLayerGhostSync(0.02, 80, false);
         advance(c.landsAt);
-        EXPECT_FALSE(ring->layerGhost.ready);
+        EXPECT_FALSE(ring->ringFolders().layerGhost().ready);
         model->emergence.bodyT = 1.0;
         advance(2);
-        EXPECT_EQ(ring->layerGhost.ready, c.copied);
+        EXPECT_EQ(ring->ringFolders().layerGhost().ready, c.copied);
         EXPECT_EQ(logged("[LAYER] ghost copied").size(), c.copied ? 1u : 0u);
     }
     // A running flight holds the copy back until it ends.
     threeLayers();
-    ring->layerChange.flipRamp = FlipRamp{};
-    ring->scheduleLayerGhostSync(0.02, 80, false);
+    ring->ringFolders().layerChangeForTesting().flipRamp = FlipRamp{};
+    ring->ringFolders().scheduleLayerGhostSync(0.02, 80, false);
     advance(1);
-    EXPECT_FALSE(ring->layerGhost.ready);
-    ring->layerChange.flipRamp.reset();
+    EXPECT_FALSE(ring->ringFolders().layerGhost().ready);
+    ring->ringFolders().layerChangeForTesting().flipRamp.reset();
     advance(0.2);
-    EXPECT_TRUE(ring->layerGhost.ready);
+    EXPECT_TRUE(ring->ringFolders().layerGhost().ready);
 }
 
 // This test verifies that a ring other than the plain root (a folder drilled, the compass lane or
@@ -314,9 +325,10 @@ TEST_F(LayerFlightTest, OnlyThePlainRootIsCopied) {
         std::function<void(RadialMenuController&, KestramondModel&)> busy;
     };
     const Case cases[] = {
-        {"a folder", [](RadialMenuController& r, auto&) { r.submenuPath = pills(1); }},
-        {"the compass lane",
-         [](RadialMenuController& r, auto&) { r.lane = TriggerStep::Lane::compass; }},
+        {"a folder", [](RadialMenuController& r,
+                        auto&) { r.ringFolders().submenuPathForTesting() = pills(1); }},
+        {"the compass lane", [](RadialMenuController& r,
+                                auto&) { r.stateForTesting().lane = TriggerStep::Lane::compass; }},
         {"the compass ring", [](auto&, KestramondModel& m) { m.menuKind = RingKind::compass; }},
         {"arrange mode", [](auto&, KestramondModel& m) { m.editArrangeMode = true; }},
         {"a satellite", [](auto&, KestramondModel& m) { m.satelliteParent = 1; }},
@@ -325,17 +337,17 @@ TEST_F(LayerFlightTest, OnlyThePlainRootIsCopied) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ring = std::make_unique<RadialMenuController>();
-        ring->hotkeyManager = &engine;
+        ring->stateForTesting().hotkeyManager = &engine;
         model = &ring->ensureModel();
         ring->ensurePanel(kPanel.width(), *model);
         threeLayers();
         c.busy(*ring, *model);
-        ring->layerGhost.syncClock = 1.0;
-        ring->syncLayerGhost(80);
-        EXPECT_FALSE(ring->layerGhost.ready);
-        EXPECT_FALSE(ring->layerGhost.syncClock);
+        ring->ringFolders().layerGhostForTesting().syncClock = 1.0;
+        ring->ringFolders().syncLayerGhost(80);
+        EXPECT_FALSE(ring->ringFolders().layerGhost().ready);
+        EXPECT_FALSE(ring->ringFolders().layerGhost().syncClock);
         advance(1);
-        EXPECT_FALSE(ring->layerGhost.ready) << "no retry";
+        EXPECT_FALSE(ring->ringFolders().layerGhost().ready) << "no retry";
     }
 }
 
@@ -349,13 +361,13 @@ protected:
 TEST_F(LayerFlightDevTest, CuttingAFlightRestsTheRingAndLogsItsFrames) {
     threeLayers(1);
     ghostCopiesTheRing();
-    ASSERT_TRUE(ring->goToLayer(2, LayerCause::key));
-    ring->stepFlip(1);
-    ring->stepFlip(1 + 1.0 / 120);
-    ASSERT_TRUE(ring->layerChange.flipRamp);
+    ASSERT_TRUE(ring->ringFolders().goToLayer(2, LayerCause::key));
+    ring->ringFolders().stepFlip(1);
+    ring->ringFolders().stepFlip(1 + 1.0 / 120);
+    ASSERT_TRUE(ring->ringFolders().layerChange().flipRamp);
     EXPECT_NE(model->flipScale.peek(), 1);
-    ASSERT_TRUE(ring->layerChange.flipRamp->trace);
-    const std::vector<std::string> trace = *ring->layerChange.flipRamp->trace;
+    ASSERT_TRUE(ring->ringFolders().layerChange().flipRamp->trace);
+    const std::vector<std::string> trace = *ring->ringFolders().layerChange().flipRamp->trace;
     ASSERT_EQ(trace.size(), 2u);
     // ms:u:live scale/fade|ghost scale/fade
     char first[96];
@@ -365,35 +377,35 @@ TEST_F(LayerFlightDevTest, CuttingAFlightRestsTheRingAndLogsItsFrames) {
     std::snprintf(first, sizeof first, "8.3:0.03:%.2f/%.2f|%.2f/%.2f", live.scale, live.fade,
                   ghost.scale, ghost.alpha);
     EXPECT_EQ(trace[0], first);
-    ring->endLayerMotion();
-    EXPECT_FALSE(ring->layerChange.flipRamp);
+    ring->ringFolders().endLayerMotion();
+    EXPECT_FALSE(ring->ringFolders().layerChange().flipRamp);
     EXPECT_DOUBLE_EQ(model->flipScale.peek(), 1);
     EXPECT_DOUBLE_EQ(model->flipFade.peek(), 1);
     EXPECT_EQ(ghostView().alphaValue(), 0);
-    EXPECT_FALSE(ring->layerGhost.ready);
+    EXPECT_FALSE(ring->ringFolders().layerGhost().ready);
     EXPECT_EQ(logged("[LAYER] switch cut").back(), "[LAYER] switch cut after 2 frames");
-    EXPECT_EQ(logged("[LAYERFRAME] (cut)").back(),
-              "[LAYERFRAME] (cut) ms:u:live scale/fade|ghost scale/fade — " + trace[0] + " " +
-                  trace[1]);
+    EXPECT_EQ(
+        logged("[LAYERFRAME] (cut)").back(),
+        "[LAYERFRAME] (cut) ms:u:live scale/fade|ghost scale/fade — " + trace[0] + " " + trace[1]);
     // No copy is asked for by the cut.
     advance(1);
-    EXPECT_FALSE(ring->layerGhost.ready);
+    EXPECT_FALSE(ring->ringFolders().layerGhost().ready);
 }
 
 class LayerFlightPicture : public testing::SessionFixture {
 protected:
     // Steps frames until the flight is past `u` on its way (or has ended).
     void flyPast(double u) {
-        for (int i = 0; i < 120 && ring().layerChange.flipRamp; ++i) {
-            const FlipRamp& ramp = *ring().layerChange.flipRamp;
+        for (int i = 0; i < 120 && ring().ringFolders().layerChange().flipRamp; ++i) {
+            const FlipRamp& ramp = *ring().ringFolders().layerChange().flipRamp;
             if (ramp.turn == LayerTurn::deeper ? ramp.u >= u : ramp.u <= 1 - u) return;
             advance(1.0 / 120);
         }
     }
     // The panel as drawn over a light desktop.
     platform::drawing::Image shot() {
-        ring().liveHostView->updateNow();
-        for (const auto& v : ring().ghostHostView->subviews())
+        ring().ringComposition().liveHostView()->updateNow();
+        for (const auto& v : ring().ringFolders().ghostHostView()->subviews())
             if (auto* host = dynamic_cast<platform::ui::HostingView*>(v.get())) host->updateNow();
         return platform::renderWindowContent(panel(), 1);
     }
@@ -406,10 +418,11 @@ TEST_F(LayerFlightPicture, MidFlight) {
     launch();
     typeMainChord();
     frames(120);
-    ASSERT_TRUE(ring().layerGhost.ready) << "the ghost copied the ring once it landed";
-    std::vector<RadialMenuController::Layer> layers = ring().effectiveLayers();
+    ASSERT_TRUE(ring().ringFolders().layerGhost().ready)
+        << "the ghost copied the ring once it landed";
+    std::vector<RingSession::Layer> layers = ring().effectiveLayers();
     ASSERT_FALSE(layers.empty());
-    RadialMenuController::Layer second = layers[0];
+    RingSession::Layer second = layers[0];
     second.id = platform::Uuid::random();
     second.name = "Second";
     second.slices.resize(std::min<std::size_t>(second.slices.size(), 3));
@@ -419,17 +432,17 @@ TEST_F(LayerFlightPicture, MidFlight) {
     std::vector<platform::drawing::Image> pictures;
     for (const int target : {1, 0}) {
         frames(60);
-        ASSERT_TRUE(ring().layerGhostIsFaithful());
-        ASSERT_TRUE(ring().goToLayer(target, LayerCause::key));
-        ASSERT_TRUE(ring().layerChange.flipRamp);
-        EXPECT_TRUE(ring().layerChange.flipRamp->ghostLeaving);
+        ASSERT_TRUE(ring().ringFolders().layerGhostIsFaithful());
+        ASSERT_TRUE(ring().ringFolders().goToLayer(target, LayerCause::key));
+        ASSERT_TRUE(ring().ringFolders().layerChange().flipRamp);
+        EXPECT_TRUE(ring().ringFolders().layerChange().flipRamp->ghostLeaving);
         flyPast(0.35);
-        ASSERT_TRUE(ring().layerChange.flipRamp);
-        EXPECT_GT(ring().ghostHostView->alphaValue(), 0);
+        ASSERT_TRUE(ring().ringFolders().layerChange().flipRamp);
+        EXPECT_GT(ring().ringFolders().ghostHostView()->alphaValue(), 0);
         pictures.push_back(shot());
         // The blurred ghost still draws the ring it copied (its own native parts included).
-        EXPECT_GT(ring().ghostPicture.blur.peek(), 0);
-        for (const auto& v : ring().ghostHostView->subviews())
+        EXPECT_GT(ring().ringFolders().ghostPicture().blur.peek(), 0);
+        for (const auto& v : ring().ringFolders().ghostHostView()->subviews())
             if (auto* host = dynamic_cast<platform::ui::HostingView*>(v.get())) {
                 const platform::drawing::Image ghost = host->render(1);
                 int inked = 0;
@@ -439,7 +452,7 @@ TEST_F(LayerFlightPicture, MidFlight) {
                 EXPECT_GT(inked, 500);
             }
         frames(60);
-        EXPECT_FALSE(ring().layerChange.flipRamp);
+        EXPECT_FALSE(ring().ringFolders().layerChange().flipRamp);
     }
     const double side = panel().frame().width();
     platform::drawing::RenderSurface sheet({2 * side, side}, 1);
@@ -447,7 +460,8 @@ TEST_F(LayerFlightPicture, MidFlight) {
                          platform::drawing::Color::rgb(0.74, 0.79, 0.86));
     sheet.context().drawImage(pictures[0], {0, 0, side, side});
     sheet.context().drawImage(pictures[1], {side, 0, side, side});
-    EXPECT_TRUE(sheet.image("flight").writePng(platform::testing::snapshotPath("flight", "layers")));
+    EXPECT_TRUE(
+        sheet.image("flight").writePng(platform::testing::snapshotPath("flight", "layers")));
 }
 
 }  // namespace

@@ -15,8 +15,11 @@
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/menu/RingSession.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
+#include "Kestramond/view/RingMetrics.h"
 #include "KestramondCore/cues/HapticFeel.h"
 #include "KestramondCore/layout/ScreenPlacement.h"
 #include "Platform/testing/PlatformFixture.h"
@@ -26,7 +29,7 @@ namespace kestramond::testing {
 
 class OpenRingFixture : public platform::testing::PlatformFixture {
 protected:
-    using Layer = RadialMenuController::Layer;
+    using Layer = RingSession::Layer;
     static constexpr platform::Rect kPanel{500, 300, 400, 400};
 
     void SetUp() override {
@@ -37,18 +40,18 @@ protected:
         ConfigManager::shared().load();
         DebugLog::setOnLine([this](const std::string& line) { lines_.push_back(line); });
         ring = std::make_unique<RadialMenuController>();
-        ring->hotkeyManager = &engine;
+        ring->stateForTesting().hotkeyManager = &engine;
         model = &ring->ensureModel();
-        ring->panel = std::make_shared<RadialMenuPanel>(kPanel.width());
-        ring->panel->setFrame(kPanel, false);
+        ring->stateForTesting().panel = std::make_shared<RadialMenuPanel>(kPanel.width());
+        ring->panel()->setFrame(kPanel, false);
     }
     // Runs before the configuration is first loaded (the build's kind is read then).
     virtual void beforeLoad() {}
     void TearDown() override {
         DebugLog::setOnLine(nullptr);
         ring.reset();
-        RadialMenuController::fixedSlotTable.reset();
-        RadialMenuController::fixedSlotSpacingN = 8;
+        RingMetrics::fixedSlotTable.reset();
+        RingMetrics::fixedSlotSpacingN = 8;
         HotkeyManager::navHoldKeyForTaps = -1;
         PlatformFixture::TearDown();
     }
@@ -93,15 +96,16 @@ protected:
     // A visible ring on `layers`, at layer `current`, its model showing that layer's pills.
     void openOn(std::vector<Layer> layers, int current = 0) {
         ring->setEffectiveLayers(std::move(layers));
-        ring->currentLayerID = ring->effectiveLayers()[static_cast<std::size_t>(current)].id;
+        ring->stateForTesting().currentLayerID =
+            ring->effectiveLayers()[static_cast<std::size_t>(current)].id;
         ring->setVisible(true);
         model->slices = ring->effectiveLayers()[static_cast<std::size_t>(current)].slices;
         model->emergence.bodyT = 1.0;
     }
     // Gives the panel a content view, so the frame clock can run on it; `advance` steps it.
     void withFrameClock() {
-        ring->panel->setContentView(std::make_shared<platform::ui::NativeView>());
-        ring->panel->orderFront();
+        ring->panel()->setContentView(std::make_shared<platform::ui::NativeView>());
+        ring->panel()->orderFront();
     }
     // Puts the pointer at a screen point (y up).
     void pointerAt(platform::Point p) { desktop().setPointer(p); }

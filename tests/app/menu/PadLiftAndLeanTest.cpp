@@ -5,14 +5,17 @@
 
 #include <cmath>
 
+#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/hand/RingHand.h"
+#include "Kestramond/menu/RingPointer.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "OpenRingFixture.h"
 
 namespace kestramond {
 namespace {
 
-using Seat = RadialMenuController::CompassSeat;
-using LiftPending = RadialMenuController::LiftPending;
+using Seat = RingHand::CompassSeat;
+using LiftPending = RingHand::LiftPending;
 
 class PadLiftAndLean : public testing::OpenRingFixture {
 protected:
@@ -27,8 +30,8 @@ protected:
     }
     // A compass ring open long enough to switch.
     void onCompass() {
-        ring->lane = TriggerStep::Lane::compass;
-        ring->picker.openedAt = clock().uptime() - 1;
+        ring->stateForTesting().lane = TriggerStep::Lane::compass;
+        ring->ringHand().pickerForTesting().openedAt = clock().uptime() - 1;
     }
     static LiftPending drill(const SliceConfig& pill) {
         LiftPending p;
@@ -51,16 +54,15 @@ protected:
 TEST_F(PadLiftAndLean, ThePendingLiftLogsEachChange) {
     const SliceConfig folder = pill("Docs");
     const Seat window{Seat::Kind::lane, GrammarEngine::PickerLane::window};
-    for (const auto& next : {std::optional<LiftPending>(), std::optional(drill(folder)),
-                             std::optional(drill(folder)), std::optional(compass(window, 2, 0.3)),
-                             std::optional(compass(window, 2, 0.5)), std::optional<LiftPending>(),
-                             std::optional<LiftPending>()})
-        ring->setLiftPending(next);
+    for (const auto& next :
+         {std::optional<LiftPending>(), std::optional(drill(folder)), std::optional(drill(folder)),
+          std::optional(compass(window, 2, 0.3)), std::optional(compass(window, 2, 0.5)),
+          std::optional<LiftPending>(), std::optional<LiftPending>()})
+        ring->ringHand().setLiftPending(next);
     EXPECT_EQ(logged("[LIFT] pending"),
-              (std::vector<std::string>{"[LIFT] pending → drill 'Docs'",
-                                        "[LIFT] pending → compass lane(window)",
-                                        "[LIFT] pending → compass lane(window)",
-                                        "[LIFT] pending → nil"}));
+              (std::vector<std::string>{
+                  "[LIFT] pending → drill 'Docs'", "[LIFT] pending → compass lane(window)",
+                  "[LIFT] pending → compass lane(window)", "[LIFT] pending → nil"}));
 }
 
 // This test verifies what a lift does: nothing but release the hand outside a lift-commit
@@ -79,13 +81,32 @@ TEST_F(PadLiftAndLean, WhatALiftDoes) {
     const SliceConfig folder = pill("Docs");
     const Seat main{Seat::Kind::lane, GrammarEngine::PickerLane::main};
     const std::vector<Case> cases = {
-        {"no lift commit", TriggerStage::swipePast, true, std::nullopt, drill(folder),
-         {"[CATCH] hand released — finger lifted"}, {}},
-        {"a hidden ring", TriggerStage::click, false, std::nullopt, drill(folder),
-         {"[CATCH] hand released — finger lifted"}, {}},
-        {"a drill", TriggerStage::click, true, std::nullopt, drill(folder),
-         {"[CATCH] hand released — finger lifted", "[FLICK-DRILL] lift → enter 'Docs'"}, {}},
-        {"a compass seat", TriggerStage::click, true, std::nullopt, compass(main, 1, 0.99),
+        {"no lift commit",
+         TriggerStage::swipePast,
+         true,
+         std::nullopt,
+         drill(folder),
+         {"[CATCH] hand released — finger lifted"},
+         {}},
+        {"a hidden ring",
+         TriggerStage::click,
+         false,
+         std::nullopt,
+         drill(folder),
+         {"[CATCH] hand released — finger lifted"},
+         {}},
+        {"a drill",
+         TriggerStage::click,
+         true,
+         std::nullopt,
+         drill(folder),
+         {"[CATCH] hand released — finger lifted", "[FLICK-DRILL] lift → enter 'Docs'"},
+         {}},
+        {"a compass seat",
+         TriggerStage::click,
+         true,
+         std::nullopt,
+         compass(main, 1, 0.99),
          {"[CATCH] hand released — finger lifted"},
          {"[COMPASS] switchToLane arrivedBySwap=true leanIdx=1 leanT=0.99"}},
     };
@@ -97,10 +118,10 @@ TEST_F(PadLiftAndLean, WhatALiftDoes) {
             model->compassTransition = CompassTransition::leaning(1, 0.99);
         }
         ring->setVisible(c.visible);
-        ring->setLiftPending(c.pending);
-        ring->handCatch.handCaught = true;
-        ring->padLifted();
-        ring->padLifted();
+        ring->ringHand().setLiftPending(c.pending);
+        ring->ringPointer().handCatchForTesting().handCaught = true;
+        ring->ringHand().padLifted();
+        ring->ringHand().padLifted();
         // The caught hand is let go once; the second lift finds it free.
         std::vector<std::string> calls = logged("[CATCH] hand released — ");
         for (const auto& line : logged("[FLICK-DRILL]")) calls.push_back(line);
@@ -113,11 +134,11 @@ TEST_F(PadLiftAndLean, WhatALiftDoes) {
 // without drilling.
 TEST_F(PadLiftAndLean, AnArmedTetherWinsOverAPendingDrill) {
     editConfig([](RadialConfig& config) { config.triggerStage = TriggerStage::click; });
-    ring->stickyFlickSelection = 2;
-    ring->setLiftPending(drill(pill("Docs")));
-    ring->padLifted();
+    ring->ringHand().stickyFlickSelectionForTesting() = 2;
+    ring->ringHand().setLiftPending(drill(pill("Docs")));
+    ring->ringHand().padLifted();
     EXPECT_EQ(logged("[LIFT] fingers up").back(), "[LIFT] fingers up → commit armed tether 2");
-    EXPECT_EQ(ring->liftPending(), std::nullopt);
+    EXPECT_EQ(ring->ringHand().liftPending(), std::nullopt);
     EXPECT_TRUE(logged("[FLICK-DRILL]").empty());
 }
 
@@ -128,23 +149,24 @@ TEST_F(PadLiftAndLean, FinishingACompassSwap) {
     const Seat seat{Seat::Kind::lane, GrammarEngine::PickerLane::window};
     onCompass();
     model->compassTransition = CompassTransition::leaning(2, 0.97);
-    ring->finishLeanThenSwitch(seat, 2);
-    EXPECT_EQ(logged("[COMPASS] switchToLane"),
-              std::vector<std::string>{"[COMPASS] switchToLane arrivedBySwap=true leanIdx=2 leanT=0.97"});
-    EXPECT_FALSE(ring->compassLean.compassFinish);
+    ring->ringHand().finishLeanThenSwitch(seat, 2);
+    EXPECT_EQ(
+        logged("[COMPASS] switchToLane"),
+        std::vector<std::string>{"[COMPASS] switchToLane arrivedBySwap=true leanIdx=2 leanT=0.97"});
+    EXPECT_FALSE(ring->ringHand().compassLean().compassFinish);
 
     for (bool mayStill : {true, false}) {
         fresh();
         onCompass();
         model->compassTransition = CompassTransition::leaning(2, 0.4);
-        ring->finishLeanThenSwitch(seat, 2);
-        ASSERT_TRUE(ring->compassLean.compassFinish);
-        const double start = ring->compassLean.compassFinish->startedAt;
-        ring->stepCompassFinish(start + 0.075);
+        ring->ringHand().finishLeanThenSwitch(seat, 2);
+        ASSERT_TRUE(ring->ringHand().compassLean().compassFinish);
+        const double start = ring->ringHand().compassLean().compassFinish->startedAt;
+        ring->ringHand().stepCompassFinish(start + 0.075);
         EXPECT_NEAR(model->compassTransition.peek().t, 0.925, 1e-9);
-        if (!mayStill) ring->awaitingHubReentry = true;
-        ring->stepCompassFinish(start + 0.15);
-        EXPECT_FALSE(ring->compassLean.compassFinish);
+        if (!mayStill) ring->ringHand().awaitingHubReentryForTesting() = true;
+        ring->ringHand().stepCompassFinish(start + 0.15);
+        EXPECT_FALSE(ring->ringHand().compassLean().compassFinish);
         EXPECT_EQ(logged("[COMPASS] switchToLane"),
                   mayStill ? std::vector<std::string>{"[COMPASS] switchToLane arrivedBySwap=true "
                                                       "leanIdx=2 leanT=1.00"}
@@ -166,18 +188,19 @@ TEST_F(PadLiftAndLean, ARefusedSeatBouncesBack) {
         fresh();
         onCompass();
         const std::size_t before = FiredToast::shownInfos().size();
-        ring->refuseFadedPortal(c.lane, 1);
-        ASSERT_TRUE(ring->compassLean.compassRefusal);
-        const double start = ring->compassLean.compassRefusal->startedAt;
-        EXPECT_TRUE(ring->awaitingHubReentry);
-        for (double a : {0.0, 0.11, 0.12, 0.2, 0.37}) ring->stepCompassRefusal(start + a);
+        ring->ringHand().refuseFadedPortal(c.lane, 1);
+        ASSERT_TRUE(ring->ringHand().compassLean().compassRefusal);
+        const double start = ring->ringHand().compassLean().compassRefusal->startedAt;
+        EXPECT_TRUE(ring->ringHand().awaitingHubReentry());
+        for (double a : {0.0, 0.11, 0.12, 0.2, 0.37})
+            ring->ringHand().stepCompassRefusal(start + a);
         const auto shown = FiredToast::shownInfos();
         ASSERT_EQ(shown.size(), before + 1) << c.message;
         EXPECT_EQ(shown.back(), (FiredToast::Info{c.message, shown.back().hold, false}));
-        EXPECT_TRUE(ring->compassLean.compassRefusal);
+        EXPECT_TRUE(ring->ringHand().compassLean().compassRefusal);
         EXPECT_EQ(model->compassTransition.peek().index, 1);
-        ring->stepCompassRefusal(start + 0.38);
-        EXPECT_FALSE(ring->compassLean.compassRefusal);
+        ring->ringHand().stepCompassRefusal(start + 0.38);
+        EXPECT_FALSE(ring->ringHand().compassLean().compassRefusal);
         EXPECT_EQ(model->compassTransition.peek().leanIndex(), std::nullopt);
     }
 }
@@ -187,9 +210,9 @@ TEST_F(PadLiftAndLean, ARefusedSeatBouncesBack) {
 TEST_F(PadLiftAndLean, TheCompassHubFollowsTheLean) {
     onCompass();
     model->compassTransition = CompassTransition::leaning(0, 1);  // pill 0 points up
-    ring->stepCompassHubFollow(10);
+    ring->ringHand().stepCompassHubFollow(10);
     EXPECT_EQ(model->compassHubLean.peek(), platform::Size{});
-    ring->stepCompassHubFollow(11);
+    ring->ringHand().stepCompassHubFollow(11);
     EXPECT_NEAR(model->compassHubLean.peek().height, -(1 - std::exp(-0.5)), 1e-9);
 }
 
@@ -197,18 +220,18 @@ TEST_F(PadLiftAndLean, TheCompassHubFollowsTheLean) {
 // own ring never leans; a drilled folder on the compass does.
 TEST_F(PadLiftAndLean, TheHubLeansOnlyWhereItMay) {
     const auto seat = HubLean::Target::seat(0);
-    ring->applyHubLean(*model, seat, false, "test");
+    ring->ringHand().applyHubLean(*model, seat, false, "test");
     EXPECT_NE(model->hubLean.tilt(), platform::Size{});
     editConfig([](RadialConfig& config) { config.hubTilt = false; });
-    ring->applyHubLean(*model, seat, false, "test");
+    ring->ringHand().applyHubLean(*model, seat, false, "test");
     EXPECT_EQ(model->hubLean.tilt(), platform::Size{});
 
     fresh();
     onCompass();
-    ring->applyHubLean(*model, seat, false, "test");
+    ring->ringHand().applyHubLean(*model, seat, false, "test");
     EXPECT_EQ(model->hubLean.tilt(), platform::Size{});
-    ring->submenuPath.push_back(pill("Folder"));
-    ring->applyHubLean(*model, seat, false, "test");
+    ring->ringFolders().submenuPathForTesting().push_back(pill("Folder"));
+    ring->ringHand().applyHubLean(*model, seat, false, "test");
     EXPECT_NE(model->hubLean.tilt(), platform::Size{});
 }
 
@@ -216,31 +239,31 @@ TEST_F(PadLiftAndLean, TheHubLeansOnlyWhereItMay) {
 // the previous key the last; disabled seats are skipped, all disabled clears the hover; an armed
 // tether is cut and its origin hovered first; the hub leans only with tilt on.
 TEST_F(PadLiftAndLean, StepKeysWalkTheRing) {
-    ring->navigateNext(*model);
+    ring->ringHand().navigateNext(*model);
     EXPECT_EQ(model->hoveredSlice.peek(), 0);
     EXPECT_NE(model->hubLean.tilt(), platform::Size{});
     fresh();
-    ring->navigatePrev(*model);
+    ring->ringHand().navigatePrev(*model);
     EXPECT_EQ(model->hoveredSlice.peek(), 3);
 
     std::vector<SliceConfig> row = pills(4);
     row[1].label.clear();
     openOn({layer("Gap", row)});
     model->hoveredSlice = 0;
-    ring->navigateNext(*model);
+    ring->ringHand().navigateNext(*model);
     EXPECT_EQ(model->hoveredSlice.peek(), 2);
     for (auto& p : row) p.label.clear();
     openOn({layer("Empty", row)});
-    ring->navigateNext(*model);
+    ring->ringHand().navigateNext(*model);
     EXPECT_EQ(model->hoveredSlice.peek(), std::nullopt);
 
     fresh();
     editConfig([](RadialConfig& config) { config.hubTilt = false; });
-    ring->stickyFlickSelection = 1;
-    ring->tether.originIndex = 2;
-    ring->navigateNext(*model);
+    ring->ringHand().stickyFlickSelectionForTesting() = 1;
+    ring->ringHand().tetherForTesting().originIndex = 2;
+    ring->ringHand().navigateNext(*model);
     EXPECT_EQ(model->hoveredSlice.peek(), 3);
-    EXPECT_EQ(ring->stickyFlickSelection, std::nullopt);
+    EXPECT_EQ(ring->ringHand().stickyFlickSelection(), std::nullopt);
     EXPECT_EQ(model->hubLean.tilt(), platform::Size{});
 }
 
@@ -248,9 +271,9 @@ TEST_F(PadLiftAndLean, StepKeysWalkTheRing) {
 TEST_F(PadLiftAndLean, AnEqualFolderLeanWritesNothing) {
     int writes = 0;
     auto watch = model->folderLean.sinkTilt([&] { ++writes; });
-    ring->applyFolderLean(*model, HubLean::Target::seat(0.5));
+    ring->ringHand().applyFolderLean(*model, HubLean::Target::seat(0.5));
     EXPECT_EQ(writes, 2);
-    ring->applyFolderLean(*model, HubLean::Target::seat(0.5));
+    ring->ringHand().applyFolderLean(*model, HubLean::Target::seat(0.5));
     EXPECT_EQ(writes, 2);
 }
 

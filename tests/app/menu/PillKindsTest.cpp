@@ -5,6 +5,9 @@
 
 #include <filesystem>
 
+#include "Kestramond/firing/RingFiring.h"
+#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/hand/RingHand.h"
 #include "Kestramond/windows/RunningWindows.h"
 #include "Kestramond/windows/WindowManager.h"
 #include "Kestramond/windows/WindowPicker.h"
@@ -80,12 +83,13 @@ TEST_F(PillKinds, ActivationKinds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ring->directionKeyFiring = c.byKey;
-        EXPECT_EQ(ring->activationKind(c.pill), c.kind);
+        ring->ringHand().directionKeyFiringForTesting() = c.byKey;
+        EXPECT_EQ(ring->ringFiring().activationKind(c.pill), c.kind);
     }
-    ring->directionKeyFiring = false;
-    EXPECT_EQ(ring->activationVerb(kind("f", "submenu")), GrammarEngine::Activation::drillFolder);
-    EXPECT_EQ(ring->activationKinds({kind("a", "url"), kind("b", "submenu")}),
+    ring->ringHand().directionKeyFiringForTesting() = false;
+    EXPECT_EQ(ring->ringFiring().activationVerb(kind("f", "submenu")),
+              GrammarEngine::Activation::drillFolder);
+    EXPECT_EQ(ring->ringFiring().activationKinds({kind("a", "url"), kind("b", "submenu")}),
               (std::vector<Kind>{Kind::leaf, Kind::folder}));
 }
 
@@ -93,16 +97,16 @@ TEST_F(PillKinds, ActivationKinds) {
 // an app's window petals, a hand-made folder of window pills, nothing for anything else.
 TEST_F(PillKinds, DrillChildren) {
     const auto petals = windowsOf("com.apple.Safari", 2);
-    EXPECT_EQ(ring->drillChildren(kind("f", "submenu")), std::vector<SliceConfig>{});
-    EXPECT_EQ(ring->drillChildren(launch("com.apple.Safari")), petals);
-    EXPECT_EQ(ring->drillChildren(launch("com.apple.Notes")), std::nullopt);
+    EXPECT_EQ(ring->ringFolders().drillChildren(kind("f", "submenu")), std::vector<SliceConfig>{});
+    EXPECT_EQ(ring->ringFolders().drillChildren(launch("com.apple.Safari")), petals);
+    EXPECT_EQ(ring->ringFolders().drillChildren(launch("com.apple.Notes")), std::nullopt);
     SliceConfig handMade = kind("h", "hotkey");
     SliceConfig confirm = kind("ok", "hotkey");
     confirm.isSyntheticConfirm = true;
     handMade.children = std::vector<SliceConfig>{petals[0], petals[1], confirm};
-    EXPECT_EQ(ring->drillChildren(handMade), handMade.children);
+    EXPECT_EQ(ring->ringFolders().drillChildren(handMade), handMade.children);
     handMade.children->push_back(kind("k", "hotkey"));
-    EXPECT_EQ(ring->drillChildren(handMade), std::nullopt);
+    EXPECT_EQ(ring->ringFolders().drillChildren(handMade), std::nullopt);
 }
 
 // This test verifies window folders: a fired window pill opens its petals as a folder with the
@@ -116,27 +120,28 @@ TEST_F(PillKinds, WindowFolders) {
     StandInCalls::clear();
     clearLog();
     const SliceConfig row = pill("row");
-    ring->openWindowPickerAtFire(launch("com.apple.Safari"), row, true, "its deep press", true);
+    ring->ringFolders().openWindowPickerAtFire(launch("com.apple.Safari"), row, true,
+                                               "its deep press", true);
     EXPECT_FALSE(model->confirmedSlice.peek());
-    ASSERT_EQ(ring->submenuPath.size(), 1u);
-    EXPECT_EQ(ring->submenuPath.back().id, row.id);
+    ASSERT_EQ(ring->ringFolders().submenuPath().size(), 1u);
+    EXPECT_EQ(ring->ringFolders().submenuPath().back().id, row.id);
     EXPECT_EQ(model->slices.peek().size(), 2u);
     EXPECT_EQ(logged("[SUBMENU] enterSubmenu"),
               std::vector<std::string>{"[SUBMENU] enterSubmenu label='com.apple.Safari' "
                                        "contextualBundleId=''"});
-    ring->submenuPath.clear();
+    ring->ringFolders().submenuPathForTesting().clear();
     EXPECT_EQ(logged("[WINPICK] '"),
               std::vector<std::string>{"[WINPICK] 'com.apple.Safari' opens its 2 window "
                                        "petal(s) at the fire (its deep press)"});
     StandInCalls::clear();
-    ring->openWindowPickerAtFire(pill("plain"), row, false, "the fire", false);
+    ring->ringFolders().openWindowPickerAtFire(pill("plain"), row, false, "the fire", false);
     EXPECT_TRUE(StandInCalls::all().empty());
 
     // Arrange takes the ring: an open window satellite goes; so do drilled window levels, down to
     // a stored folder.
     model->satelliteParent = 1;
     model->satelliteSlices = petals;
-    ring->leaveWindowFolders();
+    ring->ringFolders().leaveWindowFolders();
     EXPECT_EQ(logged("[SATELLITE] close:"),
               std::vector<std::string>{
                   "[SATELLITE] close: arrangeTakesRing (app) from leaveWindowFolders()"});
@@ -145,9 +150,9 @@ TEST_F(PillKinds, WindowFolders) {
     outer.children = windowsOf("com.apple.Finder", 3);
     SliceConfig inner = launch("com.apple.Safari");
     inner.children = petals;
-    ring->submenuPath = {kind("folder", "submenu"), outer, inner};
-    ring->leaveWindowFolders();
-    EXPECT_EQ(ring->submenuPath.size(), 1u) << "a stored folder is his menu";
+    ring->ringFolders().submenuPathForTesting() = {kind("folder", "submenu"), outer, inner};
+    ring->ringFolders().leaveWindowFolders();
+    EXPECT_EQ(ring->ringFolders().submenuPath().size(), 1u) << "a stored folder is his menu";
     EXPECT_EQ(logged("[WINPICK] arrange"),
               (std::vector<std::string>{
                   "[WINPICK] arrange stripped=2 — a folder of windows is not his menu",
@@ -157,15 +162,15 @@ TEST_F(PillKinds, WindowFolders) {
     ax().addWebArea(*WindowManager::axWindow(shown.pid, shown.windowID, false), "github.com",
                     "GitHub");
     model->satelliteSlices = petals;
-    ring->stickyFlickSelection = 0;
-    ring->windowFolderOpens(petals);
-    EXPECT_FALSE(ring->stickyFlickSelection);
+    ring->ringHand().stickyFlickSelectionForTesting() = 0;
+    ring->ringFolders().windowFolderOpens(petals);
+    EXPECT_FALSE(ring->ringHand().stickyFlickSelection());
     runUntilIdle();
     EXPECT_EQ(model->satelliteSlices.peek()[1].script, "github.com");
     EXPECT_TRUE(model->satelliteSlices.peek()[1].useFavicon);
     EXPECT_FALSE(model->satelliteSlices.peek()[0].useFavicon);
     model->satelliteSlices = petals;
-    ring->windowFolderOpens(petals);
+    ring->ringFolders().windowFolderOpens(petals);
     runUntilIdle();
     EXPECT_EQ(model->satelliteSlices.peek(), petals);
 }
@@ -185,7 +190,7 @@ TEST_F(PillKinds, TearSources) {
         std::map<std::string, int>{{"com.apple.Mail", 2}, {"com.apple.Notes", 0}};
     openOn({layer("A", {folderFile, missingFile, folder, launch("com.apple.Mail"),
                         launch("com.apple.Notes"), pill("plain")})});
-    const auto tear = [&](int i) { return ring->tearablePill(i); };
+    const auto tear = [&](int i) { return ring->ringHand().tearablePill(i); };
     ASSERT_TRUE(tear(0));
     EXPECT_EQ(tear(0)->dir, dir.string());
     EXPECT_FALSE(tear(1));
@@ -197,16 +202,16 @@ TEST_F(PillKinds, TearSources) {
     EXPECT_FALSE(tear(4)) << "an app with no counted window";
     EXPECT_FALSE(tear(5));
     EXPECT_FALSE(tear(9));
-    EXPECT_EQ(ring->stripSource(folder), FolderStrip::StripSource::folder);
-    EXPECT_EQ(ring->stripSource(launch("com.apple.Mail")), std::nullopt);
-    EXPECT_EQ(ring->tearSource(folderFile), FolderStrip::StripSource::directory);
+    EXPECT_EQ(ring->ringFolders().stripSource(folder), FolderStrip::StripSource::folder);
+    EXPECT_EQ(ring->ringFolders().stripSource(launch("com.apple.Mail")), std::nullopt);
+    EXPECT_EQ(ring->ringHand().tearSource(folderFile), FolderStrip::StripSource::directory);
 }
 
 // This test verifies the confirmation style: a window pill confirms inline whatever is configured.
 TEST_F(PillKinds, ConfirmStyle) {
     editConfig([](RadialConfig& config) { config.confirmStyle = ConfirmStyle::submenu; });
-    EXPECT_EQ(ring->confirmStyle(kind("w", "focusWindow")), ConfirmStyle::inline_);
-    EXPECT_EQ(ring->confirmStyle(kind("k", "hotkey")), ConfirmStyle::submenu);
+    EXPECT_EQ(ring->ringFiring().confirmStyle(kind("w", "focusWindow")), ConfirmStyle::inline_);
+    EXPECT_EQ(ring->ringFiring().confirmStyle(kind("k", "hotkey")), ConfirmStyle::submenu);
 }
 
 }  // namespace

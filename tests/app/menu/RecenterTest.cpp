@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Kestramond/menu/RingGeometry.h"
+#include "Kestramond/menu/RingPointer.h"
 #include "OpenRingFixture.h"
 
 namespace kestramond {
@@ -18,7 +20,7 @@ protected:
     // Runs the detector and counts its steps; the test's time then stands half a tick off the
     // detector's ticks, so each `ticks` call below sees exactly one tick per step.
     void watch(int& runs) {
-        ring->whenHandSettles([&runs] { ++runs; });
+        ring->ringPointer().whenHandSettles([&runs] { ++runs; });
         advance(0.008);
     }
     // `count` ticks of the detector, the pointer moving `step` points right before each.
@@ -49,11 +51,11 @@ TEST_F(Recenter, TheStepRunsWhenTheHandSettles) {
     EXPECT_EQ(runs, 1);  // a hand that keeps moving still settles 0.25 s after the start
 
     runs = 0;
-    ring->quickSwipeHang = platform::Uuid::random();
+    ring->stateForTesting().quickSwipeHang = platform::Uuid::random();
     watch(runs);
     ticks(60, 0);
     EXPECT_EQ(runs, 0);
-    ring->quickSwipeHang.reset();
+    ring->stateForTesting().quickSwipeHang.reset();
     ticks(15, 10);
     EXPECT_EQ(runs, 0);
     ticks(1, 10);
@@ -78,13 +80,13 @@ TEST_F(Recenter, TheStepRunsWhenTheHandSettles) {
 // a screen edge it sticks out only by its spare margin, and the trigger engine learns the frame.
 TEST_F(Recenter, TheLateMoveKeepsTheRingOnScreen) {
     // A panel with a margin to spare around the ring's reach, as the ring's panel has.
-    ring->panel->setFrame({400, 200, 600, 600}, false);
+    ring->panel()->setFrame({400, 200, 600, 600}, false);
     const platform::Rect visible = platform::Screen::screens().front().visibleFrame;
-    const double reach = ring->onScreenRadius().first;
+    const double reach = ring->ringGeometry().onScreenRadius().first;
     ASSERT_LT(reach, 300);
     pointerAt({visible.maxX() - 5, visible.midY()});
-    ring->recenterPanelAtCursor(false);
-    const platform::Rect frame = ring->panel->frame();
+    ring->ringPointer().recenterPanelAtCursor(false);
+    const platform::Rect frame = ring->panel()->frame();
     EXPECT_EQ(frame.size, platform::Size(600, 600));
     EXPECT_NEAR(frame.maxX(), visible.maxX() + (300 - reach), 1e-9);
     EXPECT_NEAR(frame.midX() + reach, visible.maxX(), 1e-9);
@@ -105,7 +107,7 @@ TEST_F(Recenter, TheAnimatedMoveKicksAndGlides) {
         c.showToggles = true;
     });
     pointerAt({hub().x + 0.5, hub().y});
-    ring->recenterPanelAtCursor(true);
+    ring->ringPointer().recenterPanelAtCursor(true);
     EXPECT_NEAR(model->recenterKick.peek().width, -0.5 * 0.22, 1e-9);
     EXPECT_NEAR(model->recenterKick.peek().height, 0, 1e-9);
     runUntilIdle();
@@ -117,15 +119,15 @@ TEST_F(Recenter, TheAnimatedMoveKicksAndGlides) {
     // A long move: the kick is at most 24 points, and the frame arrives after the glide.
     StandInCalls::clear();
     pointerAt({hub().x + 300.5, hub().y});
-    ring->recenterPanelAtCursor(true);
+    ring->ringPointer().recenterPanelAtCursor(true);
     const platform::Size kick = model->recenterKick.peek();
     EXPECT_NEAR(std::hypot(kick.width, kick.height), 24, 1e-9);
-    const platform::Rect start = ring->panel->frame();
+    const platform::Rect start = ring->panel()->frame();
     advance(0.06);
-    EXPECT_GT(ring->panel->frame().minX(), start.minX());
+    EXPECT_GT(ring->panel()->frame().minX(), start.minX());
     EXPECT_FALSE(StandInCalls::contains("LegendWindowController.legend.show"));
     advance(0.08);
-    EXPECT_NEAR(ring->panel->frame().midX(), hub().x + 300.5, 1e-9);
+    EXPECT_NEAR(ring->panel()->frame().midX(), hub().x + 300.5, 1e-9);
     EXPECT_TRUE(StandInCalls::contains("LegendWindowController.legend.show"));
     EXPECT_TRUE(StandInCalls::contains("LegendWindowController.toggles.show"));
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Kestramond/hand/RingHand.h"
+#include "Kestramond/menu/RingGeometry.h"
 #include "SessionFixture.h"
 
 namespace kestramond {
@@ -18,13 +20,13 @@ TEST_F(RingInputSession, MovesPressesAndPressureReachTheRing) {
     launch();
     openMain();
     frames(40);
-    const std::optional<platform::Point> pill = ring().pillScreenPoint(0);
+    const std::optional<platform::Point> pill = ring().ringGeometry().pillScreenPoint(0);
     ASSERT_TRUE(pill);
-    const int hovers = RadialMenuController::hoverCalls;
+    const int hovers = ring().ringHand().hoverCallsForTesting();
     input().moveTo(*pill);
     settle();
-    EXPECT_GT(RadialMenuController::hoverCalls, hovers);
-    EXPECT_EQ(ring().hoverEntry.probeLastHover, *pill);
+    EXPECT_GT(ring().ringHand().hoverCallsForTesting(), hovers);
+    EXPECT_EQ(ring().ringHand().hoverEntry().probeLastHover, *pill);
     StandInCalls::clear();
     const std::size_t mark = lineCount();
     // The pressure first: the click fires the pill and closes the ring.

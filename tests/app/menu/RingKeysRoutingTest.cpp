@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/diagnostics/FrameMeter.h"
-#include "Platform/sim/Journal.h"
+#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/hand/RingHand.h"
+#include "Kestramond/menu/RingComposition.h"
 #include "OpenRingFixture.h"
+#include "Platform/sim/Journal.h"
 
 namespace kestramond {
 namespace {
@@ -25,7 +29,7 @@ protected:
     }
     void key(std::uint16_t code, bool down, bool early = false,
              RingKeys::Kind kind = RingKeys::Kind::direction, std::uint64_t flags = 0) {
-        ring->ringKeyFromTap({code, kind, down, clock().uptime(), early, flags});
+        ring->ringHand().ringKeyFromTap({code, kind, down, clock().uptime(), early, flags});
     }
     std::vector<platform::sim::EventPosted> posted() {
         return journal().effects<platform::sim::EventPosted>();
@@ -33,7 +37,7 @@ protected:
     // Two layers keyed 1 and 2, on the first.
     void twoLayers() {
         openOn({layer("One", pills(4), "1"), layer("Two", pills(3, "t"), "2")});
-        ring->publishOpenRingKeys();
+        ring->ringComposition().publishOpenRingKeys();
     }
 };
 
@@ -60,7 +64,7 @@ TEST_F(RingKeysRouting, AnEarlyKeyWithoutARingGoesBackToTheApp) {
                   "[DIRKEY] early down 124 handed back to the app — the open never landed",
                   "[DIRKEY] up 124 handed back to the app"}));
     EXPECT_TRUE(logged("[DIRKEY] up 124 —").empty());
-    EXPECT_TRUE(ring->dirKeys.handedBackKeys.empty());
+    EXPECT_TRUE(ring->ringHand().dirKeys().handedBackKeys.empty());
 }
 
 // This test verifies keys that reach no ring and are not early: dropped with the state in the
@@ -71,10 +75,10 @@ TEST_F(RingKeysRouting, LateKeysWithoutARingAreDropped) {
     ring->setVisible(false);
     key(kUp, false);
     EXPECT_TRUE(posted().empty());
-    EXPECT_EQ(logged("[DIRKEY] up"), (std::vector<std::string>{
-                                     "[DIRKEY] up 126 dropped — no ring showing yet "
-                                     "(visible=false, early=false)"}));
-    EXPECT_TRUE(ring->dirKeys.dirHand.keys.empty());
+    EXPECT_EQ(logged("[DIRKEY] up"),
+              (std::vector<std::string>{"[DIRKEY] up 126 dropped — no ring showing yet "
+                                        "(visible=false, early=false)"}));
+    EXPECT_TRUE(ring->ringHand().dirKeysForTesting().dirHand.keys.empty());
 }
 
 // This test verifies layer keys: another layer is gone to (as a landing when early), the layer
@@ -91,7 +95,7 @@ TEST_F(RingKeysRouting, LayerKeys) {
     key(20, true, false, RingKeys::Kind::layer);
     EXPECT_EQ(logged("[LAYER] key refused").back(),
               "[LAYER] key refused — no layer on key 3 (this ring has 2 layers)");
-    EXPECT_EQ(ring->layerChange.captionNote, "No layer 3");
+    EXPECT_EQ(ring->ringFolders().layerChange().captionNote, "No layer 3");
 }
 
 // This test verifies arrange mode: left and right step the arranged layer, up and down and
@@ -100,23 +104,23 @@ TEST_F(RingKeysRouting, LayerKeys) {
 TEST_F(RingKeysRouting, ArrangeModeStepsOnlyOnLeftAndRight) {
     twoLayers();
     model->editArrangeMode = true;
-    ring->sessionMenu.key = "universal";
+    ring->stateForTesting().sessionMenu.key = "universal";
     std::vector<ArrangeLayerFace> faces;
-    for (const auto& layer : ring->effectiveLayers()) faces.push_back({layer.id, layer.name, layer.key, false, false});
+    for (const auto& layer : ring->effectiveLayers())
+        faces.push_back({layer.id, layer.name, layer.key, false, false});
     model->arrangeLayerRowStore.layerFaces = faces;
-    ring->arrangeDrag.editPressPoint = platform::Point(1, 1);
+    ring->arrangeDrag().dragStateForTesting().editPressPoint = platform::Point(1, 1);
     for (std::uint16_t code : {kUp, kDown, kLeft, kRight}) {
         key(code, true);
         key(code, false);
     }
     key(kTwo, true, false, RingKeys::Kind::layer);
     EXPECT_EQ(logged("arrange switch refused"),
-              (std::vector<std::string>{
-                  "arrange switch refused — a pill is in the hand (←)",
-                  "arrange switch refused — a pill is in the hand (→)",
-                  "arrange switch refused — a pill is in the hand (key 2)"}));
+              (std::vector<std::string>{"arrange switch refused — a pill is in the hand (←)",
+                                        "arrange switch refused — a pill is in the hand (→)",
+                                        "arrange switch refused — a pill is in the hand (key 2)"}));
     EXPECT_EQ(ring->currentLayer(), 0);
-    EXPECT_TRUE(ring->dirKeys.dirHand.keys.empty());
+    EXPECT_TRUE(ring->ringHand().dirKeysForTesting().dirHand.keys.empty());
 }
 
 // This test verifies the compass direction of a key: a direction key's slot, else the
@@ -127,14 +131,17 @@ TEST_F(RingKeysRouting, CompassDirectionOfAKey) {
         std::uint16_t key;
         std::optional<double> deg;
     } cases[] = {
-        {NavScheme::arrows, kUp, -90}, {NavScheme::arrows, kLeft, 180},
-        {NavScheme::hjkl, 40, -90},    {NavScheme::hjkl, 4, 180},
-        {NavScheme::ijkl, 40, 90},     {NavScheme::wasd, 2, 0},
+        {NavScheme::arrows, kUp, -90},
+        {NavScheme::arrows, kLeft, 180},
+        {NavScheme::hjkl, 40, -90},
+        {NavScheme::hjkl, 4, 180},
+        {NavScheme::ijkl, 40, 90},
+        {NavScheme::wasd, 2, 0},
         {NavScheme::arrows, 2, std::nullopt},
     };
     for (const auto& c : cases) {
         editConfig([&](RadialConfig& config) { config.navScheme = c.scheme; });
-        EXPECT_EQ(ring->compassDirDegrees(c.key), c.deg) << c.key;
+        EXPECT_EQ(ring->ringHand().compassDirDegrees(c.key), c.deg) << c.key;
     }
 }
 
@@ -147,7 +154,7 @@ protected:
         openOn({layer("One", std::move(row))});
         model->emergence.bodyT = bodyT;
         model->isPresented = true;
-        ring->panel->setAlphaValue(0);
+        ring->panel()->setAlphaValue(0);
     }
     static std::vector<SliceConfig> withFolderOnRight() {
         std::vector<SliceConfig> row = pills(4);
@@ -168,7 +175,7 @@ TEST_F(EarlyArrow, NotEarlyAtTheEndOfTheOpen) {
         fresh();
         opening(c.bodyT, pills(4));
         key(kUp, true);
-        EXPECT_EQ(ring->earlyArrowPending, c.pending) << c.bodyT;
+        EXPECT_EQ(ring->ringHand().earlyArrowPending(), c.pending) << c.bodyT;
         EXPECT_EQ(ring->revealHeld(), c.pending) << c.bodyT;
     }
 }
@@ -179,7 +186,7 @@ TEST_F(EarlyArrow, AGapHidesTheRingUntilTheHandsPause) {
     opening(0.3, pills(4));
     key(kUp, true);
     key(kDown, true);  // opposite keys: no aim
-    ASSERT_TRUE(ring->earlyArrowHold);
+    ASSERT_TRUE(ring->ringHand().earlyArrowHold());
     const int pulse = model->emergePulse.peek();
     advance(0.2);
     key(kDown, false);  // restarts the hold
@@ -188,9 +195,9 @@ TEST_F(EarlyArrow, AGapHidesTheRingUntilTheHandsPause) {
     EXPECT_TRUE(ring->revealHeld());
     advance(0.11);
     EXPECT_EQ(model->emergePulse.peek(), pulse + 1);
-    EXPECT_EQ(ring->panel->alphaValue(), 0);
+    EXPECT_EQ(ring->panel()->alphaValue(), 0);
     nextFrame();
-    EXPECT_EQ(ring->panel->alphaValue(), 1);
+    EXPECT_EQ(ring->panel()->alphaValue(), 1);
     EXPECT_EQ(logged("[EARLYARROW] held").size(), 1u);
 }
 
@@ -200,10 +207,10 @@ TEST_F(EarlyArrow, AFolderShowsTheRingAFireNeverDoes) {
     opening(0.3, withFolderOnRight());
     key(kRight, true);
     advance(0.05);
-    EXPECT_FALSE(ring->earlyArrowPending);
+    EXPECT_FALSE(ring->ringHand().earlyArrowPending());
     EXPECT_FALSE(ring->revealHeld());
     nextFrame();
-    EXPECT_EQ(ring->panel->alphaValue(), 1);
+    EXPECT_EQ(ring->panel()->alphaValue(), 1);
     EXPECT_EQ(logged("[EARLYARROW] aimed at a folder").size(), 1u);
 
     fresh();
@@ -217,7 +224,7 @@ TEST_F(EarlyArrow, AFolderShowsTheRingAFireNeverDoes) {
     EXPECT_EQ(logged("[EXECUTE] type=").size(), 1u);
     EXPECT_TRUE(logged("[EARLYARROW] held — the menu appears").empty());
     EXPECT_EQ(logged("[REVEAL] via=firedBeforeReveal").size(), 1u);
-    EXPECT_FALSE(ring->earlyArrowHold);
+    EXPECT_FALSE(ring->ringHand().earlyArrowHold());
 }
 
 }  // namespace

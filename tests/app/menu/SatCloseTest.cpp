@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "Kestramond/cues/RingCues.h"
 #include "Kestramond/feel/NavThud.h"
+#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/menu/RingGeometry.h"
+#include "Kestramond/menu/RingPointer.h"
 #include "Kestramond/view/clocks/FolderBackLight.h"
 #include "KestramondCore/layout/FolderClose.h"
 #include "OpenRingFixture.h"
@@ -19,7 +23,7 @@ class SatClose : public testing::OpenRingFixture {
 protected:
     void SetUp() override {
         OpenRingFixture::SetUp();
-        ring->panel.reset();  // no frame clock: the backstop alone drives the run
+        ring->stateForTesting().panel.reset();  // no frame clock: the backstop alone drives the run
     }
     void TearDown() override {
         FolderBackLight::shared().pill = std::nullopt;
@@ -31,9 +35,11 @@ protected:
         model->satCloseParent = 1;
         model->satCloseSlices = pills(2, "s");
     }
-    bool home() const { return !ring->satClose.run && model->satCloseSlices.peek().empty(); }
+    bool home() const {
+        return !ring->ringFolders().satClose().run && model->satCloseSlices.peek().empty();
+    }
     void voice(const std::string& why, bool alternate) {
-        ring->emitMenuVoice(ConfigManager::shared().config(), why, alternate);
+        ring->ringCues().emitMenuVoice(ConfigManager::shared().config(), why, alternate);
     }
 };
 
@@ -44,15 +50,15 @@ TEST_F(SatClose, RunsAndTheirEnds) {
     closing();
     model->satCloseT = 0.4;
     int done = 0;
-    ring->satCloseDone = [&] {
+    ring->ringFolders().satCloseDoneForTesting() = [&] {
         ++done;
-        EXPECT_FALSE(ring->satCloseDone) << "cleared before it is called";
+        EXPECT_FALSE(ring->ringFolders().satCloseDone()) << "cleared before it is called";
     };
-    ring->startSatClose(RunKind::menu, 0, 0);
-    EXPECT_EQ(ring->satClose.run->spring.value, 0.4);
+    ring->ringFolders().startSatClose(RunKind::menu, 0, 0);
+    EXPECT_EQ(ring->ringFolders().satClose().run->spring.value, 0.4);
     int steps = 0;
-    while (ring->satClose.run && steps < 200) {
-        ring->advanceSatClose(1.0 / 60);
+    while (ring->ringFolders().satClose().run && steps < 200) {
+        ring->ringFolders().advanceSatClose(1.0 / 60);
         ++steps;
     }
     EXPECT_TRUE(home());
@@ -61,20 +67,20 @@ TEST_F(SatClose, RunsAndTheirEnds) {
 
     closing();
     model->satCloseT = -0.2;
-    ring->startSatClose(RunKind::menu, 0, 0);
-    ring->advanceSatClose(1.0 / 60);
+    ring->ringFolders().startSatClose(RunKind::menu, 0, 0);
+    ring->ringFolders().advanceSatClose(1.0 / 60);
     EXPECT_TRUE(home());
 
     closing();
-    ring->startSatClose(RunKind::folder, FolderClose::duration() + 0.1, 0);
+    ring->ringFolders().startSatClose(RunKind::folder, FolderClose::duration() + 0.1, 0);
     model->firedPill = FiredPill{PillSurface::satellite, 0};
     model->firePulse = 0.5;
-    ring->advanceSatClose(1.0 / 60);
-    EXPECT_TRUE(ring->satClose.run) << "the fired pill's pulse keeps the petals";
+    ring->ringFolders().advanceSatClose(1.0 / 60);
+    EXPECT_TRUE(ring->ringFolders().satClose().run) << "the fired pill's pulse keeps the petals";
     EXPECT_EQ(model->satCloseT.peek(), 0);
     EXPECT_EQ(model->satCloseSlices.peek().size(), 2u);
     model->firePulse = 1.0;
-    ring->advanceSatClose(1.0 / 60);
+    ring->ringFolders().advanceSatClose(1.0 / 60);
     EXPECT_TRUE(home());
     EXPECT_EQ(model->closingRing.peek(), KestramondModel::ClosingRing::none);
 }
@@ -85,8 +91,8 @@ TEST_F(SatClose, HalfwayAndTheRingsReturn) {
     closing();
     FolderBackLight::shared().pill = 1;
     model->closingRing = KestramondModel::ClosingRing::beneath;
-    ring->startSatClose(RunKind::folder, 0, 0.6);
-    while (ring->satClose.run) ring->advanceSatClose(1.0 / 120);
+    ring->ringFolders().startSatClose(RunKind::folder, 0, 0.6);
+    while (ring->ringFolders().satClose().run) ring->ringFolders().advanceSatClose(1.0 / 120);
     EXPECT_FALSE(FolderBackLight::shared().pill());
     const auto halfway = logged("[SATCLOSE] halfway home at ");
     ASSERT_EQ(halfway.size(), 1u);
@@ -104,24 +110,24 @@ TEST_F(SatClose, TheBackstop) {
         SCOPED_TRACE(slow ? "slow animations" : "normal speed");
         editConfig([slow](RadialConfig& config) { config.slowAnimations = slow; });
         closing();
-        ring->startSatClose(RunKind::folder, 0, 0);
+        ring->ringFolders().startSatClose(RunKind::folder, 0, 0);
         const double step = slow ? 0.006 : 0.05;
         advance(0.1);
-        EXPECT_EQ(ring->satClose.run->elapsed, 0);
+        EXPECT_EQ(ring->ringFolders().satClose().run->elapsed, 0);
         advance(0.05);
-        EXPECT_NEAR(ring->satClose.run->elapsed, step, 1e-12);
+        EXPECT_NEAR(ring->ringFolders().satClose().run->elapsed, step, 1e-12);
         advance(0.1);
-        EXPECT_NEAR(ring->satClose.run->elapsed, step, 1e-12);
+        EXPECT_NEAR(ring->ringFolders().satClose().run->elapsed, step, 1e-12);
         advance(0.05);
-        EXPECT_NEAR(ring->satClose.run->elapsed, 2 * step, 1e-12);
+        EXPECT_NEAR(ring->ringFolders().satClose().run->elapsed, 2 * step, 1e-12);
         // A frame step in between holds the backstop off.
-        ring->advanceSatClose(0.001);
+        ring->ringFolders().advanceSatClose(0.001);
         advance(0.1);
-        EXPECT_NEAR(ring->satClose.run->elapsed, 2 * step + 0.001, 1e-12);
+        EXPECT_NEAR(ring->ringFolders().satClose().run->elapsed, 2 * step + 0.001, 1e-12);
         advance(3);
         EXPECT_TRUE(slow || home());
-        ring->satClose.run.reset();
-        ring->satClose.timer.invalidate();
+        ring->ringFolders().satCloseForTesting().run.reset();
+        ring->ringFolders().satCloseForTesting().timer.invalidate();
     }
 }
 
@@ -198,33 +204,33 @@ TEST_F(SatClose, HoverCues) {
     runUntilIdle();
     journal().clear();
     StandInCalls::clear();
-    ring->hoverCue("hub", "hover", true);
-    ring->hoverCue("pill", "hover", true);
-    ring->hoverCue("pill", "hover", false);
+    ring->ringCues().hoverCue("hub", "hover", true);
+    ring->ringCues().hoverCue("pill", "hover", true);
+    ring->ringCues().hoverCue("pill", "hover", false);
     EXPECT_EQ(logged("[SOUND] hover click from ").size(), 1u);
     EXPECT_EQ(logged("[SOUND] hover click from pill ").size(), 1u);
     EXPECT_EQ(ticks(), 3u);
     StandInCalls::clear();
     journal().clear();
-    ring->isRecenterGliding = true;
-    ring->hoverCue("pill", "hover", true);
-    ring->isRecenterGliding = false;
+    ring->ringPointer().isRecenterGlidingForTesting() = true;
+    ring->ringCues().hoverCue("pill", "hover", true);
+    ring->ringPointer().isRecenterGlidingForTesting() = false;
     editConfig([](RadialConfig& config) { config.hoverHaptics = false; });
-    ring->hoverCue("hub", "hover", true);
+    ring->ringCues().hoverCue("hub", "hover", true);
     EXPECT_EQ(logged("[SOUND] hover click from ").size(), 1u) << "no click while gliding";
     EXPECT_EQ(ticks(), 0u);
     editConfig([](RadialConfig& config) { config.hoverHaptics = true; });
 
-    ring->panel = std::make_shared<RadialMenuPanel>(kPanel.width());
-    ring->panel->setFrame(kPanel, false);
-    const Point hub = *ring->pillScreenPoint(2);
-    const auto at = [&](Point p) { ring->tickBloomHubCue(2, p, 30); };
+    ring->stateForTesting().panel = std::make_shared<RadialMenuPanel>(kPanel.width());
+    ring->panel()->setFrame(kPanel, false);
+    const Point hub = *ring->ringGeometry().pillScreenPoint(2);
+    const auto at = [&](Point p) { ring->ringCues().tickBloomHubCue(2, p, 30); };
     at(hub);  // the pointer starts on the hub: no tick
     at(hub + Point(40, 0));
     at(hub + Point(30, 0));
     at(hub);
     at(hub + Point(31, 0));
-    ring->cues.folderTiltAwaitsHand = true;
+    ring->ringCues().cueStateForTesting().folderTiltAwaitsHand = true;
     at(hub);
     EXPECT_EQ(ticks(), 1u);
 }

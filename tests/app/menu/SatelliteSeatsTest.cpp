@@ -8,6 +8,11 @@
 #include <numbers>
 
 #include "Kestramond/diagnostics/LayoutShadow.h"
+#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/menu/RingGeometry.h"
+#include "Kestramond/view/BloomGeom.h"
+#include "Kestramond/view/RingMetrics.h"
 #include "KestramondCore/layout/SatelliteGeometry.h"
 #include "OpenRingFixture.h"
 
@@ -68,20 +73,20 @@ TEST_F(SatelliteSeats, SeatTableAndItsCache) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(RadialMenuController::satSeatTable(slotted(c.slots)), c.seats);
+        EXPECT_EQ(RingMetrics::satSeatTable(slotted(c.slots)), c.seats);
     }
     std::vector<SliceConfig> rows = slotted({{}, 4, 4});
-    const int misses = RadialMenuController::satSeatTableMisses;
-    const std::vector<int> first = RadialMenuController::satSeatTable(rows);
+    const int misses = RingMetrics::satSeatTableMisses;
+    const std::vector<int> first = RingMetrics::satSeatTable(rows);
     rows[0].label = "renamed";
     rows[1].id = platform::Uuid::random();
-    EXPECT_EQ(RadialMenuController::satSeatTable(rows), first);
-    EXPECT_EQ(RadialMenuController::satSeatTableMisses, misses + 1) << "only the slots key it";
+    EXPECT_EQ(RingMetrics::satSeatTable(rows), first);
+    EXPECT_EQ(RingMetrics::satSeatTableMisses, misses + 1) << "only the slots key it";
     rows[2].slot = 2;
-    EXPECT_EQ(RadialMenuController::satSeatTable(rows), (std::vector<int>{0, 4, 2}));
+    EXPECT_EQ(RingMetrics::satSeatTable(rows), (std::vector<int>{0, 4, 2}));
     rows.push_back(pill("more"));
-    EXPECT_EQ(RadialMenuController::satSeatTable(rows), (std::vector<int>{0, 4, 2, 3}));
-    EXPECT_EQ(RadialMenuController::satSeatTableMisses, misses + 3);
+    EXPECT_EQ(RingMetrics::satSeatTable(rows), (std::vector<int>{0, 4, 2, 3}));
+    EXPECT_EQ(RingMetrics::satSeatTableMisses, misses + 3);
 }
 
 // This test verifies rows and seats of the open satellite, the alternate shelf of a row and which
@@ -93,20 +98,22 @@ TEST_F(SatelliteSeats, RowsSeatsAndShelves) {
     rows[1].altActionBox = std::vector<SliceConfig>{pill("alt3", 3)};
     rows[2].altActionBox = std::vector<SliceConfig>{pill("altNone")};
     model->satelliteSlices = rows;
-    EXPECT_EQ(ring->satRowSeat(0), 5);
-    EXPECT_EQ(ring->satRowSeat(1), 1);
-    EXPECT_EQ(ring->satRowSeat(-2), -2);
-    EXPECT_EQ(ring->satRowSeat(7), 7);
-    EXPECT_EQ(ring->satRowAtSeat(4), 2);
-    EXPECT_EQ(ring->satRowAtSeat(2), std::nullopt);
-    EXPECT_EQ(ring->satAltShelfOrdinal(0), 0) << "slot 9 falls back to the host ordinal";
-    EXPECT_EQ(ring->satAltShelfOrdinal(1), 3);
-    EXPECT_EQ(ring->satAltShelfOrdinal(2), 4) << "no slot of its own: the host's slot";
-    EXPECT_EQ(ring->satAltShelfOrdinal(9), 9);
-    EXPECT_TRUE(ring->arrangeSeatHoldsRow(ArrangeSurface::satellite, 5));
-    EXPECT_FALSE(ring->arrangeSeatHoldsRow(ArrangeSurface::satellite, 0));
-    EXPECT_TRUE(ring->arrangeSeatHoldsRow(ArrangeSurface::root, 7));
-    EXPECT_FALSE(ring->arrangeSeatHoldsRow(ArrangeSurface::root, 8));
+    EXPECT_EQ(ring->ringFolders().satRowSeat(0), 5);
+    EXPECT_EQ(ring->ringFolders().satRowSeat(1), 1);
+    EXPECT_EQ(ring->ringFolders().satRowSeat(-2), -2);
+    EXPECT_EQ(ring->ringFolders().satRowSeat(7), 7);
+    EXPECT_EQ(ring->ringFolders().satRowAtSeat(4), 2);
+    EXPECT_EQ(ring->ringFolders().satRowAtSeat(2), std::nullopt);
+    EXPECT_EQ(ring->ringFolders().satAltShelfOrdinal(0), 0)
+        << "slot 9 falls back to the host ordinal";
+    EXPECT_EQ(ring->ringFolders().satAltShelfOrdinal(1), 3);
+    EXPECT_EQ(ring->ringFolders().satAltShelfOrdinal(2), 4)
+        << "no slot of its own: the host's slot";
+    EXPECT_EQ(ring->ringFolders().satAltShelfOrdinal(9), 9);
+    EXPECT_TRUE(ring->ringFolders().arrangeSeatHoldsRow(ArrangeSurface::satellite, 5));
+    EXPECT_FALSE(ring->ringFolders().arrangeSeatHoldsRow(ArrangeSurface::satellite, 0));
+    EXPECT_TRUE(ring->ringFolders().arrangeSeatHoldsRow(ArrangeSurface::root, 7));
+    EXPECT_FALSE(ring->ringFolders().arrangeSeatHoldsRow(ArrangeSurface::root, 8));
 }
 
 // This test verifies the bloom from the model: eight arc seats only while arrange mode reveals the
@@ -130,7 +137,7 @@ TEST_F(SatelliteSeats, BloomFromTheModel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         model->editArrangeMode = c.arranging;
-        const auto b = ring->satBloomScreen(c.reveal, std::nullopt, c.petals);
+        const auto b = ring->ringFolders().satBloomScreen(c.reveal, std::nullopt, c.petals);
         ASSERT_TRUE(b);
         EXPECT_EQ(b->g.petalAngles.size(), c.seats);
         EXPECT_EQ(b->g.petalCenters.size(), c.seats);
@@ -140,7 +147,7 @@ TEST_F(SatelliteSeats, BloomFromTheModel) {
 
     style("centered");
     const double theta = GrammarEngine::pillAngleDeg(2, 8, false, std::nullopt);
-    const auto centred = ring->satBloomScreen(true, std::nullopt, 3);
+    const auto centred = ring->ringFolders().satBloomScreen(true, std::nullopt, 3);
     ASSERT_TRUE(centred);
     EXPECT_TRUE(centred->g.centered);
     ASSERT_EQ(centred->g.petalAngles.size(), 7u);
@@ -149,14 +156,14 @@ TEST_F(SatelliteSeats, BloomFromTheModel) {
     EXPECT_EQ(centred->g.strandDeg, theta + 180);
     // On screen the bloom's centre is the folder pill's seat.
     const Point centre = centred->toScreen(centred->g.center);
-    const Point folder = *ring->pillScreenPoint(2);
+    const Point folder = *ring->ringGeometry().pillScreenPoint(2);
     EXPECT_NEAR(centre.x, folder.x, 1e-9);
     EXPECT_NEAR(centre.y, folder.y, 1e-9);
 
     style("satellite");
     bloom(1, 0, 2);
     model->orbitScale = 0.5;
-    const auto lone = ring->satBloomScreen(true, std::nullopt, std::nullopt);
+    const auto lone = ring->ringFolders().satBloomScreen(true, std::nullopt, std::nullopt);
     EXPECT_DOUBLE_EQ(lone->g.radius, 2 * kSeatOrbit * 0.5);
 }
 
@@ -164,16 +171,18 @@ TEST_F(SatelliteSeats, BloomFromTheModel) {
 // points exist only for seats of the bloom.
 TEST_F(SatelliteSeats, MissingPiecesAndSeatBounds) {
     bloom(4, 1, 3);
-    EXPECT_FALSE(ring->satSeatScreenPoint(-1));
-    EXPECT_TRUE(ring->satSeatScreenPoint(0));
-    EXPECT_TRUE(ring->satSeatScreenPoint(6));
-    EXPECT_FALSE(ring->satSeatScreenPoint(7));
+    EXPECT_FALSE(ring->ringFolders().satSeatScreenPoint(-1));
+    EXPECT_TRUE(ring->ringFolders().satSeatScreenPoint(0));
+    EXPECT_TRUE(ring->ringFolders().satSeatScreenPoint(6));
+    EXPECT_FALSE(ring->ringFolders().satSeatScreenPoint(7));
     model->satelliteParent = std::nullopt;
-    EXPECT_FALSE(ring->satBloomScreen(std::nullopt, std::nullopt, std::nullopt));
-    EXPECT_TRUE(ring->satBloomScreen(std::nullopt, 1, std::nullopt)) << "a given parent";
-    ring->panel.reset();
-    EXPECT_FALSE(ring->satBloomScreen(std::nullopt, 1, std::nullopt));
-    EXPECT_FALSE(RadialMenuController().satBloomScreen(std::nullopt, 1, std::nullopt));
+    EXPECT_FALSE(ring->ringFolders().satBloomScreen(std::nullopt, std::nullopt, std::nullopt));
+    EXPECT_TRUE(ring->ringFolders().satBloomScreen(std::nullopt, 1, std::nullopt))
+        << "a given parent";
+    ring->stateForTesting().panel.reset();
+    EXPECT_FALSE(ring->ringFolders().satBloomScreen(std::nullopt, 1, std::nullopt));
+    EXPECT_FALSE(
+        RadialMenuController().ringFolders().satBloomScreen(std::nullopt, 1, std::nullopt));
 }
 
 // This test verifies that the drawn picture answers first and agrees with the model's bloom (the
@@ -187,8 +196,10 @@ TEST_F(SatelliteSeats, PictureFirstAndTheClosingFan) {
         LayoutShadow::enabled = true;
         LayoutShadow::reset();
         StandInCalls::clear();
-        const auto drawn = ring->satBloomScreen(std::nullopt, std::nullopt, std::nullopt);
-        const auto fromModel = ring->satBloomScreen(false, std::nullopt, std::nullopt);
+        const auto drawn =
+            ring->ringFolders().satBloomScreen(std::nullopt, std::nullopt, std::nullopt);
+        const auto fromModel =
+            ring->ringFolders().satBloomScreen(false, std::nullopt, std::nullopt);
         ASSERT_TRUE(drawn && fromModel);
         bool agrees = false;
         for (const std::string& call : StandInCalls::all())
@@ -196,7 +207,8 @@ TEST_F(SatelliteSeats, PictureFirstAndTheClosingFan) {
                 agrees = call.find(" agrees ") != std::string::npos;
         EXPECT_TRUE(agrees);
         for (int seat = 0; seat < 4; ++seat) {
-            const Point a = *ring->satellitePillScreenPoint(seat, std::nullopt, std::nullopt);
+            const Point a =
+                *ring->ringFolders().satellitePillScreenPoint(seat, std::nullopt, std::nullopt);
             const Point b = drawn->toScreen(drawn->g.petalCenters[static_cast<std::size_t>(seat)]);
             EXPECT_NEAR(a.x, b.x, 1e-6);
             EXPECT_NEAR(a.y, b.y, 1e-6);
@@ -209,8 +221,8 @@ TEST_F(SatelliteSeats, PictureFirstAndTheClosingFan) {
         model->satCloseParent = 3;
         model->satCloseSlices = rows;
         model->satCloseT = 1.0;
-        EXPECT_TRUE(ring->satellitePillScreenPoint(2, std::nullopt, std::nullopt));
-        EXPECT_FALSE(ring->satellitePillScreenPoint(4, std::nullopt, std::nullopt));
+        EXPECT_TRUE(ring->ringFolders().satellitePillScreenPoint(2, std::nullopt, std::nullopt));
+        EXPECT_FALSE(ring->ringFolders().satellitePillScreenPoint(4, std::nullopt, std::nullopt));
         model->satCloseParent = std::nullopt;
         model->satCloseSlices = std::vector<SliceConfig>{};
     }
@@ -220,16 +232,19 @@ TEST_F(SatelliteSeats, PictureFirstAndTheClosingFan) {
 // exactly 0.45 of a step off a petal's angle still hits it; the lower seat wins a tie.
 TEST_F(SatelliteSeats, CentredWedge) {
     bloom(4, 1, 3);
-    RadialMenuController::BloomGeom g;
+    BloomGeom g;
     g.center = Point(100, 100);
     g.petalAngles = {45, 135, 225, 315, 405, 495, 585};
     g.stepDeg = 100;  // 0.45 of it: 45°
-    EXPECT_EQ(ring->centeredWedgeRow({150, 100}, g, 50), std::nullopt) << "on the inner edge";
-    EXPECT_EQ(ring->centeredWedgeRow({151, 100}, g, 50), 0) << "45° off seat 0";
-    EXPECT_EQ(ring->centeredWedgeRow({100, 151}, g, 50), 0) << "45° off seats 0 and 1: the lower";
-    EXPECT_EQ(ring->centeredWedgeRow({49, 100}, g, 50), 1);
+    EXPECT_EQ(ring->ringFolders().centeredWedgeRow({150, 100}, g, 50), std::nullopt)
+        << "on the inner edge";
+    EXPECT_EQ(ring->ringFolders().centeredWedgeRow({151, 100}, g, 50), 0) << "45° off seat 0";
+    EXPECT_EQ(ring->ringFolders().centeredWedgeRow({100, 151}, g, 50), 0)
+        << "45° off seats 0 and 1: the lower";
+    EXPECT_EQ(ring->ringFolders().centeredWedgeRow({49, 100}, g, 50), 1);
     const Point seat3 = Point(100, 100) + seatDir(300, 60);
-    EXPECT_EQ(ring->centeredWedgeRow(seat3, g, 50), std::nullopt) << "seat 3 holds no row";
+    EXPECT_EQ(ring->ringFolders().centeredWedgeRow(seat3, g, 50), std::nullopt)
+        << "seat 3 holds no row";
 }
 
 // This test verifies the precise petal hit in both styles: a petal within a pill's hit radius, the
@@ -239,11 +254,11 @@ TEST_F(SatelliteSeats, PetalUnder) {
         SCOPED_TRACE(name);
         style(name);
         bloom(8, 2, 3);
-        const auto frame = ring->ringFrame();
+        const auto frame = ring->ringGeometry().ringFrame();
         const double c = frame->frameCenter;
-        const auto b = ring->satBloomScreen(false, std::nullopt, std::nullopt);
+        const auto b = ring->ringFolders().satBloomScreen(false, std::nullopt, std::nullopt);
         const auto under = [&](Point at, double pillSize = kSeatPill) {
-            return ring->petalUnder(at, c, kSeatOrbit, pillSize, 8, false);
+            return ring->ringFolders().petalUnder(at, c, kSeatOrbit, pillSize, 8, false);
         };
         const double hitR = kSeatPill / 2 + 6;
         const Point seat1 = b->g.petalCenters[1];
@@ -264,13 +279,12 @@ TEST_F(SatelliteSeats, PetalUnder) {
 TEST_F(SatelliteSeats, RootChordOfEightSeats) {
     editConfig([](RadialConfig& config) { config.appearance.orbitRadius = 50; });
     const double least8 = (kSeatPill + 8) / (2 * std::sin(std::numbers::pi / 8));
-    EXPECT_NEAR(RadialMenuController::rootChord8(), 2 * least8 * std::sin(std::numbers::pi / 8),
-                1e-9);
-    RadialMenuController::fixedSlotTable = std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7};
-    RadialMenuController::fixedSlotSpacingN = 6;
-    EXPECT_NEAR(RadialMenuController::rootChord8(), 2 * 70 * std::sin(std::numbers::pi / 8), 1e-9);
+    EXPECT_NEAR(RingMetrics::rootChord8(), 2 * least8 * std::sin(std::numbers::pi / 8), 1e-9);
+    RingMetrics::fixedSlotTable = std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7};
+    RingMetrics::fixedSlotSpacingN = 6;
+    EXPECT_NEAR(RingMetrics::rootChord8(), 2 * 70 * std::sin(std::numbers::pi / 8), 1e-9);
     model->orbitScale = 3;
-    EXPECT_NEAR(RadialMenuController::rootChord8(), 2 * 70 * std::sin(std::numbers::pi / 8), 1e-9);
+    EXPECT_NEAR(RingMetrics::rootChord8(), 2 * 70 * std::sin(std::numbers::pi / 8), 1e-9);
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ protected:
 
     RadialMenuController& ring() { return delegate_->menuController(); }
     HotkeyManager& engine() { return delegate_->hotkeyManager(); }
-    RadialMenuPanel& panel() { return *ring().panel; }
+    RadialMenuPanel& panel() { return *ring().panel(); }
 
     // Opens the main ring as the trigger engine would, and lets its entrance run.
     void openMain() {

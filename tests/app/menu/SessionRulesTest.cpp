@@ -5,9 +5,16 @@
 
 #include <csignal>
 
+#include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/diagnostics/FrameMeter.h"
+#include "Kestramond/edit/EditMode.h"
+#include "Kestramond/hand/RingHand.h"
 #include "Kestramond/menu/ArrangeEntryLine.h"
+#include "Kestramond/menu/RingClock.h"
+#include "Kestramond/menu/RingPointer.h"
+#include "Kestramond/menu/RingWarmth.h"
 #include "Kestramond/triggers/DesktopSwipeWatch.h"
+#include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/clocks/PaceClock.h"
 #include "SessionFixture.h"
@@ -62,8 +69,8 @@ TEST_F(SessionRules, PressTable) {
         advance(0.3);
         setMode(row.mode);
         if (row.showing) openMain();
-        ring().isTriggerActivelyHeld = row.held;
-        if (row.tether) ring().stickyFlickSelection = 2;
+        ring().stateForTesting().isTriggerActivelyHeld = row.held;
+        if (row.tether) ring().ringHand().stickyFlickSelectionForTesting() = 2;
         StandInCalls::clear();
         const std::size_t mark = lineCount();
         ring().triggerDown(row.pressed);
@@ -75,7 +82,7 @@ TEST_F(SessionRules, PressTable) {
             case Outcome::handsOver:
                 EXPECT_EQ(linesWith("[SWITCH] main → window", mark).size(), 1u);
                 EXPECT_TRUE(ring().isVisible());
-                EXPECT_EQ(ring().lane, Lane::window);
+                EXPECT_EQ(ring().lane(), Lane::window);
                 break;
             case Outcome::closes:
                 EXPECT_FALSE(ring().isVisible());
@@ -90,7 +97,7 @@ TEST_F(SessionRules, PressTable) {
                 EXPECT_EQ(linesWith("[SMART] main tap commits parked tether 2", mark).size(), 1u);
                 break;
         }
-        ring().stickyFlickSelection.reset();
+        ring().ringHand().stickyFlickSelectionForTesting().reset();
     }
 }
 
@@ -119,15 +126,16 @@ TEST_F(SessionRules, SmartReleaseThresholds) {
         if (ring().isVisible()) ring().dismiss(false, "reset");
         advance(0.3);
         openMain();
-        const platform::Point now = ring().freshCursorNS();
-        ring().smartTriggerStartCursor = platform::Point{now.x - row.travel, now.y};
-        ring().smartTriggerDownTime = clock().uptime() - row.held;
-        ring().model->isBackState = row.onHub;
+        const platform::Point now = ring().ringPointer().freshCursorNS();
+        ring().stateForTesting().smartTriggerStartCursor =
+            platform::Point{now.x - row.travel, now.y};
+        ring().stateForTesting().smartTriggerDownTime = clock().uptime() - row.held;
+        ring().stateForTesting().model->isBackState = row.onHub;
         const std::size_t mark = lineCount();
         ring().smartTriggerUp();
         EXPECT_EQ(linesWith(std::string("[SMART] smartTriggerUp ") + row.verdict, mark).size(), 1u);
-        EXPECT_FALSE(ring().smartTriggerDownTime);
-        ring().model->isBackState = false;
+        EXPECT_FALSE(ring().smartTriggerDownTime());
+        ring().stateForTesting().model->isBackState = false;
     }
 }
 
@@ -138,11 +146,11 @@ TEST_F(SessionRules, FrameRunsClampAndEnd) {
     openMain();
     std::vector<double> steps;
     int replaced = 0;
-    ring().runOnFrameClock("probe", false, [&](double) {
+    ring().ringClock().runOnFrameClock("probe", false, [&](double) {
         ++replaced;
         return true;
     });
-    ring().runOnFrameClock("probe", false, [&](double dt) {
+    ring().ringClock().runOnFrameClock("probe", false, [&](double dt) {
         steps.push_back(dt);
         return steps.size() < 3;
     });
@@ -156,7 +164,7 @@ TEST_F(SessionRules, FrameRunsClampAndEnd) {
     ASSERT_EQ(steps.size(), 3u);
     EXPECT_NEAR(steps[0], 1.0 / 120, 1e-9);
     EXPECT_NEAR(steps[1], 0.05, 1e-9);
-    EXPECT_TRUE(ring().frameRuns.empty());
+    EXPECT_TRUE(ring().ringClock().frameRuns().empty());
 }
 
 // This test verifies the pace: three late frames cap the ring at 60 for 1 s, after which it comes
@@ -175,10 +183,11 @@ TEST_F(SessionRules, PaceCapsUncapsAndCalms) {
     ASSERT_EQ(capped.size(), 1u);
     EXPECT_NE(capped[0].find(" · held at 60 — frames came late (hold 1.0 s)"), std::string::npos)
         << capped[0];
-    EXPECT_EQ(ring().frameLink->preferredFrameRateRange(), (platform::FrameRateRange{60, 60, 60}));
+    EXPECT_EQ(ring().ringClock().frameLink()->preferredFrameRateRange(),
+              (platform::FrameRateRange{60, 60, 60}));
     advance(1.1);
     EXPECT_EQ(linesWith("[PACE] → fast (120)", mark).size(), 1u);
-    EXPECT_EQ(ring().frameLink->preferredFrameRateRange(),
+    EXPECT_EQ(ring().ringClock().frameLink()->preferredFrameRateRange(),
               (platform::FrameRateRange{80, 120, 120}));
     const std::size_t closing = lineCount();
     ring().dismiss(true, "unspecified");
@@ -186,7 +195,7 @@ TEST_F(SessionRules, PaceCapsUncapsAndCalms) {
     frames(1);
     EXPECT_TRUE(linesWith("[PACE]", closing).empty());
     frames(29);
-    EXPECT_EQ(ring().model->emergence.bodyT(), 0);
+    EXPECT_EQ(ring().model()->emergence.bodyT(), 0);
     EXPECT_EQ(linesWith("[PACE]", closing), (std::vector<std::string>{"[PACE] → calm (60)"}));
 }
 
@@ -217,10 +226,10 @@ TEST_F(SessionRules, RevealStages) {
     std::size_t mark = lineCount();
     openMain();
     frames(1);
-    for (int i = 0; i < 3; ++i) ring().handlePanelHover({700, 500}, 0, "real");
+    for (int i = 0; i < 3; ++i) ring().ringHand().handlePanelHover({700, 500}, 0, "real");
     frames(2);
     EXPECT_EQ(linesWith("[OPEN] cold mask released after 2 frames (steady=HAND)", mark).size(), 1u);
-    EXPECT_EQ(ring().panel->alphaValue(), 1);
+    EXPECT_EQ(ring().panel()->alphaValue(), 1);
     ring().dismiss(false, "reset");
     advance(1);
 
@@ -228,7 +237,7 @@ TEST_F(SessionRules, RevealStages) {
     mark = lineCount();
     openMain();
     FrameMeter::shared().onNextFrame = nullptr;
-    ring().frameLink->invalidate();
+    ring().ringClock().frameLink()->invalidate();
     advance(0.05);
     EXPECT_EQ(linesWith("[REVEAL] via=warmBelt origin=(", mark).size(), 1u);
     ring().dismiss(false, "reset");
@@ -237,7 +246,7 @@ TEST_F(SessionRules, RevealStages) {
     // 0.35 s belt reveals before the 20-frame cap.
     advance(601);
     // The parked panel's rehearsals would keep the open warm: as if none had run.
-    RadialMenuController::lastRehearsalAt.reset();
+    ring().ringWarmth().lastRehearsalAtForTesting().reset();
     mark = lineCount();
     openMain();
     for (int i = 0; i < 11; ++i) {
@@ -252,7 +261,7 @@ TEST_F(SessionRules, RevealStages) {
                   .size(),
               1u);
     EXPECT_TRUE(linesWith("[OPEN] cold mask released after", mark).empty());
-    EXPECT_EQ(ring().panel->alphaValue(), 1);
+    EXPECT_EQ(ring().panel()->alphaValue(), 1);
 }
 
 // This test verifies the close's refusal, a handover's close, a cut, and a show before the park.
@@ -262,21 +271,21 @@ TEST_F(SessionRules, DismissWays) {
     frames(4);
     // The live editor holds the ring.
     std::size_t mark = lineCount();
-    ring().liveEditMode = true;
+    ring().editMode().liveEditModeForTesting() = true;
     ring().dismiss(true, "unspecified");
     EXPECT_TRUE(ring().isVisible());
     EXPECT_EQ(linesWith("[LIVEEDIT] dismiss suppressed — editor is open", mark).size(), 1u);
-    ring().liveEditMode = false;
+    ring().editMode().liveEditModeForTesting() = false;
 
     // A handover clears the model's presentation only: monitors stay, no park.
-    ring().handoverInProgress = true;
+    ring().stateForTesting().handoverInProgress = true;
     ring().dismiss(true, "unspecified");
-    ring().handoverInProgress = false;
+    ring().stateForTesting().handoverInProgress = false;
     EXPECT_FALSE(ring().isVisible());
-    EXPECT_FALSE(ring().model->isPresented.peek());
+    EXPECT_FALSE(ring().model()->isPresented.peek());
     EXPECT_EQ(platform::EventMonitor::count(), 4u);
     advance(0.3);
-    EXPECT_EQ(ring().panel->alphaValue(), 1);
+    EXPECT_EQ(ring().panel()->alphaValue(), 1);
 
     // Shown again before the park: the park does not happen.
     openMain();
@@ -290,18 +299,18 @@ TEST_F(SessionRules, DismissWays) {
     // A cut parks at once.
     mark = lineCount();
     ring().dismiss(false, "desktop changed");
-    EXPECT_EQ(ring().model->emergeKind.peek(), KestramondModel::EmergeKind::cut);
+    EXPECT_EQ(ring().model()->emergeKind.peek(), KestramondModel::EmergeKind::cut);
     EXPECT_EQ(linesWith("[PARK] origin=(", mark).size(), 1u);
-    EXPECT_EQ(ring().panel->alphaValue(), 0);
+    EXPECT_EQ(ring().panel()->alphaValue(), 0);
 
     // A closed ring's close still lets go of a press left behind, and logs nothing.
     mark = lineCount();
-    ring().folderPress = RadialMenuController::FolderPress{};
-    ring().dialPress = RadialMenuController::FolderPress{};
+    ring().ringHand().folderPressForTesting() = RingHand::FolderPress{};
+    ring().ringHand().dialPressForTesting() = RingHand::FolderPress{};
     HotkeyManager::folderPressActive = true;
     ring().dismiss(true, "unspecified");
-    EXPECT_FALSE(ring().folderPress);
-    EXPECT_FALSE(ring().dialPress);
+    EXPECT_FALSE(ring().ringHand().folderPress());
+    EXPECT_FALSE(ring().ringHand().dialPress());
     EXPECT_FALSE(HotkeyManager::folderPressActive);
     EXPECT_TRUE(linesWith("[LIFECYCLE]", mark).empty());
 }
@@ -320,27 +329,27 @@ TEST_F(SessionRules, TheControlDeckTakesTheMainLane) {
     ConfigManager::shared().save(std::move(copy));
     runUntilIdle();
 
-    RadialMenuController::controlDeckPending = true;
+    ring().stateForTesting().controlDeckPending = true;
     openMain();
-    EXPECT_TRUE(RadialMenuController::controlDeckSession);
-    EXPECT_FALSE(RadialMenuController::controlDeckPending);
-    EXPECT_EQ(ring().sessionMenu.kind, RingKind::deck);
-    EXPECT_EQ(ring().currentLayerID, deck.startLayerID);
-    EXPECT_EQ(ring().model->layerName.peek(), "Deck two");
+    EXPECT_TRUE(ring().stateForTesting().controlDeckSession);
+    EXPECT_FALSE(ring().stateForTesting().controlDeckPending);
+    EXPECT_EQ(ring().sessionMenu().kind, RingKind::deck);
+    EXPECT_EQ(ring().currentLayerID(), deck.startLayerID);
+    EXPECT_EQ(ring().model()->layerName.peek(), "Deck two");
 
     const std::size_t mark = lineCount();
     ring().dismiss(true, "unspecified");
     EXPECT_EQ(linesWith("[DECK]", mark),
               std::vector<std::string>{"[DECK] session ends with the menu"});
-    EXPECT_FALSE(RadialMenuController::controlDeckSession);
+    EXPECT_FALSE(ring().stateForTesting().controlDeckSession);
 
     // Another lane ends a pending deck without showing it.
     advance(1);
-    RadialMenuController::controlDeckPending = true;
+    ring().stateForTesting().controlDeckPending = true;
     ring().triggerDown(Lane::window);
     runUntilIdle();
-    EXPECT_FALSE(RadialMenuController::controlDeckPending);
-    EXPECT_NE(ring().sessionMenu.kind, RingKind::deck);
+    EXPECT_FALSE(ring().stateForTesting().controlDeckPending);
+    EXPECT_NE(ring().sessionMenu().kind, RingKind::deck);
 }
 
 // This test verifies the veil's close: inside its arrival it stays whole until the hub goes, the
@@ -348,7 +357,7 @@ TEST_F(SessionRules, TheControlDeckTakesTheMainLane) {
 TEST_F(SessionRules, TheVeilClosesWithTheHub) {
     // The veil is held while it takes clicks; every departure lets them through.
     auto held = [this] {
-        const auto& panel = ring().backdropWindow.panel;
+        const auto& panel = ring().backdropWindow().panel;
         return panel && !panel->ignoresMouseEvents();
     };
     launch();
@@ -358,21 +367,21 @@ TEST_F(SessionRules, TheVeilClosesWithTheHub) {
     ring().dismiss(true, "unspecified");
     // Read before the main queue runs: the goo may let the hub go on its next tick.
     EXPECT_TRUE(held());
-    ASSERT_TRUE(ring().model->onHubGone);
+    ASSERT_TRUE(ring().model()->onHubGone);
     auto inside =
         linesWith("[VEIL] close inside the arrival: whole until the hub goes (net ", mark);
     ASSERT_EQ(inside.size(), 1u);
     EXPECT_NE(inside[0].find(" ms; from "), std::string::npos) << inside[0];
     advance(1);
     EXPECT_FALSE(held());
-    EXPECT_EQ(ring().backdropWindow.panel->alphaValue(), 0);
+    EXPECT_EQ(ring().backdropWindow().panel->alphaValue(), 0);
 
     openMain();
     advance(0.5);
     mark = lineCount();
     ring().dismiss(true, "unspecified");
     // The hub going later does not touch a veil shown again since.
-    auto hubGone = ring().model->onHubGone;
+    auto hubGone = ring().model()->onHubGone;
     ASSERT_TRUE(hubGone);
     EXPECT_TRUE(linesWith("[VEIL] close inside", mark).empty());
     EXPECT_EQ(linesWith("[VEIL] close: the arrival reversed over ", mark).size(), 1u);
@@ -388,7 +397,7 @@ TEST_F(SessionRules, TheVeilClosesWithTheHub) {
 // it at alpha 0, still ordered in.
 TEST_F(SessionRules, TheVeilRisesBelowTheRing) {
     launch();
-    BackdropWindow& veil = ring().backdropWindow;
+    BackdropWindow& veil = ring().backdropWindow();
     ASSERT_TRUE(veil.panel) << "built by the prebuild";
     EXPECT_EQ(veil.panel->alphaValue(), 0);
     const double strength =
@@ -408,10 +417,10 @@ TEST_F(SessionRules, TheVeilRisesBelowTheRing) {
     advance(0.3);
     EXPECT_NEAR(veil.panel->alphaValue(), strength, 1e-9);
     EXPECT_EQ(linesWith("[VEIL] show: alpha=0.00 carryOver=no", mark).size(), 1u);
-    EXPECT_EQ(linesWith("[VEIL-STATE] show#" + std::to_string(veil.showGeneration) + " fresh=true",
-                        mark)
-                  .size(),
-              1u);
+    EXPECT_EQ(
+        linesWith("[VEIL-STATE] show#" + std::to_string(veil.showGeneration) + " fresh=true", mark)
+            .size(),
+        1u);
 
     ring().dismiss(true, "unspecified");
     advance(1);
@@ -427,7 +436,7 @@ TEST_F(SessionRules, TheMarkLineTellsTheRingsState) {
     const std::size_t mark = lineCount();
     ASSERT_TRUE(engine().onVoskMark);
     engine().onVoskMark();
-    const auto roots = std::to_string(ring().model->slices.peek().size());
+    const auto roots = std::to_string(ring().model()->slices.peek().size());
     EXPECT_EQ(linesWith("[MARK] state:", mark),
               std::vector<std::string>{"[MARK] state: arrange=false bloom=nil petals=0 "
                                        "visible=true liveEdit=false roots=" +
@@ -455,13 +464,13 @@ TEST_F(SessionRules, ASwipeOrASpaceChangeCutsTheRing) {
     EXPECT_TRUE(ring().isVisible());
     EXPECT_TRUE(linesWith("[SPACE]", mark).empty());
 
-    RadialMenuController::editPressPointSet = true;
+    HotkeyManager::editPressPointSet = true;
     swipe(23, 1);
-    RadialMenuController::editPressPointSet = false;
+    HotkeyManager::editPressPointSet = false;
     EXPECT_TRUE(ring().isVisible());
     swipe(23, 1);
     EXPECT_FALSE(ring().isVisible());
-    EXPECT_EQ(ring().model->emergeKind.peek(), KestramondModel::EmergeKind::cut);
+    EXPECT_EQ(ring().model()->emergeKind.peek(), KestramondModel::EmergeKind::cut);
     EXPECT_EQ(linesWith("[SPACE]", mark),
               (std::vector<std::string>{
                   "[SPACE] macOS began a desktop swipe",
@@ -499,11 +508,10 @@ TEST_F(SessionRules, AnOpenUnderUniversalControlHandsTheKeyboardBack) {
     window.ownerPid = notes;
     window.bounds = {100, 100, 400, 300};
     desktop().foreignWindows = {window};
-    const pid_t agent =
-        desktop()
-            .launch({0, "com.apple.universalcontrol", "Universal Control", "",
-                     "/System/Library/CoreServices/UniversalControl"})
-            .pid;
+    const pid_t agent = desktop()
+                            .launch({0, "com.apple.universalcontrol", "Universal Control", "",
+                                     "/System/Library/CoreServices/UniversalControl"})
+                            .pid;
     desktop().activate(agent);
     runUntilIdle();
     journal().clear();
@@ -519,7 +527,7 @@ TEST_F(SessionRules, AnOpenUnderUniversalControlHandsTheKeyboardBack) {
               "[HANDBACK] menu opened while Universal Control held the keyboard → the focus went "
               "to 'Notes' on this desktop, then its agent force-quit: ok");
     EXPECT_EQ(desktop().frontApp()->pid, notes);
-    EXPECT_TRUE(ring().panel->isKeyWindow());
+    EXPECT_TRUE(ring().panel()->isKeyWindow());
     ring().dismiss(false, "reset");
 
     // Notes in front: nothing to hand back.
@@ -564,11 +572,10 @@ TEST_F(SessionRules, TheHandBackEndsOnlyTheAgentItNoted) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const pid_t agent =
-            desktop()
-                .launch({0, "com.apple.universalcontrol", "Universal Control", "",
-                         "/System/Library/CoreServices/UniversalControl"})
-                .pid;
+        const pid_t agent = desktop()
+                                .launch({0, "com.apple.universalcontrol", "Universal Control", "",
+                                         "/System/Library/CoreServices/UniversalControl"})
+                                .pid;
         if (c.refused) desktop().refuseSignals(agent);
         desktop().activate(agent);
         runUntilIdle();

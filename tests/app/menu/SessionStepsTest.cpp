@@ -8,6 +8,9 @@
 
 #include "Kestramond/diagnostics/StallTracer.h"
 #include "Kestramond/dials/Pomodoro.h"
+#include "Kestramond/firing/RingFiring.h"
+#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/menu/RingPointer.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/overlays/GlobalCursorOverlay.h"
 #include "Kestramond/view/KestramondModel.h"
@@ -97,20 +100,21 @@ TEST_F(SessionSteps, OpenAndCloseCallTheirPiecesInOrder) {
             openMain();
             shown = StandInCalls::all();
             StandInCalls::clear();
-            const int token = ring().frameScopeWindow.openToken();
+            const int token = ring().frameScopeWindow().openToken();
             ring().dismiss(true, "unspecified");
             closed = StandInCalls::all();
-            EXPECT_EQ(ring().frameScopeWindow.openToken(), token + 1) << "the HUD hears the close";
+            EXPECT_EQ(ring().frameScopeWindow().openToken(), token + 1)
+                << "the HUD hears the close";
         } else {
             openMain();
-            ring().handoverInProgress = true;
+            ring().stateForTesting().handoverInProgress = true;
             StandInCalls::clear();
             ring().dismiss(true, "unspecified");
             closed = StandInCalls::all();
             StandInCalls::clear();
             ring().show();
             shown = StandInCalls::all();
-            ring().handoverInProgress = false;
+            ring().stateForTesting().handoverInProgress = false;
             ring().dismiss(false, "unspecified");
         }
         EXPECT_EQ(firstOutOfOrder(shown, kShowSteps, handover), "");
@@ -126,20 +130,21 @@ TEST_F(SessionSteps, OpenAndCloseCutALayerFlight) {
     openMain();
     for (const bool closing : {true, false}) {
         SCOPED_TRACE(closing ? "close" : "open");
-        ring().layerChange.flipRamp = FlipRamp{};
-        ring().model->flipScale = 0.5;
-        ring().ghostHostView->setAlphaValue(1);
-        ring().layerGhost.ready = true;
+        ring().ringFolders().layerChangeForTesting().flipRamp = FlipRamp{};
+        ring().stateForTesting().model->flipScale = 0.5;
+        ring().ringFolders().ghostHostView()->setAlphaValue(1);
+        ring().ringFolders().layerGhostForTesting().ready = true;
         if (closing)
             ring().dismiss(false, "unspecified");
         else
             ring().show();
-        EXPECT_FALSE(ring().layerChange.flipRamp);
-        EXPECT_DOUBLE_EQ(ring().model->flipScale.peek(), 1);
-        EXPECT_EQ(ring().ghostHostView->alphaValue(), 0);
-        EXPECT_FALSE(ring().layerGhost.ready);
+        EXPECT_FALSE(ring().ringFolders().layerChange().flipRamp);
+        EXPECT_DOUBLE_EQ(ring().model()->flipScale.peek(), 1);
+        EXPECT_EQ(ring().ringFolders().ghostHostView()->alphaValue(), 0);
+        EXPECT_FALSE(ring().ringFolders().layerGhost().ready);
         EXPECT_EQ(linesWith("[LAYER] switch cut after 0 frames").size(), closing ? 1u : 2u);
-        const bool asked = ring().layerGhost.syncWork && !ring().layerGhost.syncWork->isCancelled();
+        const bool asked = ring().ringFolders().layerGhost().syncWork &&
+                           !ring().ringFolders().layerGhost().syncWork->isCancelled();
         EXPECT_EQ(asked, !closing);
     }
 }
@@ -157,11 +162,11 @@ TEST_F(SessionSteps, ADismissedRingFeelsTheNavigatePulse) {
               (std::vector<platform::sim::HapticActuated>{{1, 3, 0, 0, 0}}));
     advance(1);
     openMain();
-    ring().handoverInProgress = true;
+    ring().stateForTesting().handoverInProgress = true;
     runUntilIdle();
     journal().clear();
     ring().dismiss(true, "unspecified");
-    ring().handoverInProgress = false;
+    ring().stateForTesting().handoverInProgress = false;
     runUntilIdle();
     EXPECT_TRUE(journal().effects<platform::sim::HapticActuated>().empty());
 }
@@ -171,17 +176,17 @@ TEST_F(SessionSteps, ADismissedRingFeelsTheNavigatePulse) {
 TEST_F(SessionSteps, TheTrailStoreFollowsFreshSessionsOnly) {
     launch();
     openMain();
-    EXPECT_TRUE(ring().trailStore.menuVisible);
-    EXPECT_EQ(ring().trailStore.closeStamp, std::nullopt);
-    EXPECT_TRUE(ring().trailStore.windowShown());
-    ring().handoverInProgress = true;
+    EXPECT_TRUE(ring().ringPointer().trailStore().menuVisible);
+    EXPECT_EQ(ring().ringPointer().trailStore().closeStamp, std::nullopt);
+    EXPECT_TRUE(ring().ringPointer().trailStore().windowShown());
+    ring().stateForTesting().handoverInProgress = true;
     ring().dismiss(true, "unspecified");
-    EXPECT_TRUE(ring().trailStore.menuVisible) << "a handover skips the trail";
+    EXPECT_TRUE(ring().ringPointer().trailStore().menuVisible) << "a handover skips the trail";
     ring().show();
-    ring().handoverInProgress = false;
+    ring().stateForTesting().handoverInProgress = false;
     ring().dismiss(false, "unspecified");
-    EXPECT_FALSE(ring().trailStore.menuVisible);
-    EXPECT_EQ(ring().trailStore.closeStamp, clock().now().secondsSince1970);
+    EXPECT_FALSE(ring().ringPointer().trailStore().menuVisible);
+    EXPECT_EQ(ring().ringPointer().trailStore().closeStamp, clock().now().secondsSince1970);
 }
 
 // This test verifies that a strip's card gives way to an opening ring: hidden at once, its beat
@@ -214,10 +219,10 @@ TEST_F(SessionSteps, TheCustomStyleHidesTheArrowForTheSession) {
     ConfigManager::shared().save(styled);
     openMain();
     EXPECT_EQ(cursorControl().hidesInForce(), 1);
-    ring().handoverInProgress = true;
+    ring().stateForTesting().handoverInProgress = true;
     ring().dismiss(true, "unspecified");
     ring().show();
-    ring().handoverInProgress = false;
+    ring().stateForTesting().handoverInProgress = false;
     EXPECT_EQ(cursorControl().hidesInForce(), 1);
     ring().dismiss(false, "unspecified");
     EXPECT_EQ(cursorControl().hidesInForce(), 0);
@@ -242,7 +247,7 @@ TEST_F(SessionSteps, TheRoamingDotRidesTheRingsPointerWhenGlobal) {
             EXPECT_FALSE(dot.truthOverride());
         } else {
             ASSERT_TRUE(dot.truthOverride());
-            EXPECT_EQ(*dot.truthOverride(), ring().freshCursorNS());
+            EXPECT_EQ(*dot.truthOverride(), ring().ringPointer().freshCursorNS());
             engine().setEditorFrames({platform::Rect{-5000, -5000, 10000, 10000}});
             frames(4);
             EXPECT_FALSE(dot.truthOverride());
@@ -266,8 +271,8 @@ TEST_F(SessionSteps, TheRoamingDotRidesTheRingsPointerWhenGlobal) {
 TEST_F(SessionSteps, ADeveloperBuildWatchesTheFirstOpensForStalls) {
     platform::Bundle::main().setDeveloperBuild(true);
     launch();
-    RadialMenuController::openCount = 0;
-    RadialMenuController::lastOpenAt.reset();
+    ring().stateForTesting().openCount = 0;
+    ring().stateForTesting().lastOpenAt.reset();
     const char* const watches[] = {"open #1 (cold) \u2014 watching 600 ms",
                                    "open #2 (warm) \u2014 watching 300 ms"};
     for (const char* watch : watches) {
@@ -311,7 +316,7 @@ TEST_P(SessionProbes, EachProbeWritesOnlyUnderItsChannel) {
     EXPECT_TRUE(linesWith("[ONSCREEN]", opened).empty());
     advance(0.05);
     EXPECT_EQ(linesWith("[ONSCREEN]", opened).size(), row.onScreen ? 1u : 0u);
-    if (row.torn) ring().model->tornIndex = 1;
+    if (row.torn) ring().stateForTesting().model->tornIndex = 1;
     const std::size_t mark = lineCount();
     ring().dismiss(true, "hub-click");
     // With no satellite open the close picture is not taken, and says so under the channel.
@@ -349,9 +354,10 @@ TEST_F(SessionSteps, APillFiredFromAHangingRingLandsOnTheScreen) {
     frames(4);
     const platform::Rect visible = platform::Screen::main()->visibleFrame;
     const double room = 0.75 * ConfigManager::shared().config().appearance.pillSize;
-    ring().quickSwipeHang = platform::Uuid::random();
-    ring().model->firedPill = FiredPill{};
-    ring().firedThrowLanding = platform::Point{visible.maxX() + 10, visible.midY()};
+    ring().stateForTesting().quickSwipeHang = platform::Uuid::random();
+    ring().stateForTesting().model->firedPill = FiredPill{};
+    ring().ringFiring().firedThrowLandingForTesting() =
+        platform::Point{visible.maxX() + 10, visible.midY()};
     const platform::Point origin = panel().frame().origin;
     const std::size_t mark = lineCount();
     ring().dismiss(true, "unspecified");
@@ -363,8 +369,8 @@ TEST_F(SessionSteps, APillFiredFromAHangingRingLandsOnTheScreen) {
                   visible.maxX() + 10, visible.midY(), dx);
     EXPECT_EQ(linesWith("[QSEDGE] fired", mark), std::vector<std::string>{expected});
     EXPECT_DOUBLE_EQ(panel().frame().minX(), origin.x + dx);
-    EXPECT_DOUBLE_EQ(ring().firedThrowLanding->x, visible.maxX() - room);
-    EXPECT_FALSE(ring().quickSwipeHang);
+    EXPECT_DOUBLE_EQ(ring().ringFiring().firedThrowLanding()->x, visible.maxX() - room);
+    EXPECT_FALSE(ring().quickSwipeHang());
 }
 
 // This test verifies the close's hand-over to the Pomodoro capsule on the next turn, and the arm
@@ -374,7 +380,7 @@ TEST_F(SessionSteps, TheCloseHandsOverThePomodoroAndTheArmHint) {
     openMain();
     Pomodoro running;
     running.run = Pomodoro::Run::running;
-    ring().model->pomodoro = running;
+    ring().stateForTesting().model->pomodoro = running;
     FiredToast::showInfo("Hold on", 1.6, false);
     FiredToast::showArmHint("Hold on", false);
     advance(0.2);
@@ -393,7 +399,7 @@ TEST_F(SessionSteps, TheCloseHandsOverThePomodoroAndTheArmHint) {
     advance(0.2);
     StandInCalls::clear();
     ring().dismiss(false, "unspecified");
-    ring().model->pomodoro = Pomodoro{};
+    ring().stateForTesting().model->pomodoro = Pomodoro{};
     runUntilIdle();
     advance(0.25);
     EXPECT_FALSE(FiredToast::panel()->isVisible()) << "no refusal up: the toast fades out";

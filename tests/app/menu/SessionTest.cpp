@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "Kestramond/hand/RingHand.h"
+#include "Kestramond/menu/RingClock.h"
+#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/testing/Probe.h"
@@ -21,7 +25,7 @@ class session : public testing::SessionFixture {};
 // This test verifies the whole first session of a launched application, step by step.
 TEST_F(session, TriggerOpensRevealsListensClosesAndParks) {
     launch();
-    ASSERT_TRUE(ring().panel);
+    ASSERT_TRUE(ring().panel());
     EXPECT_EQ(panel().alphaValue(), 0);
     EXPECT_EQ(panel().frame().minY(), 60000);
     EXPECT_EQ(platform::EventMonitor::count(), 4u);
@@ -43,7 +47,7 @@ TEST_F(session, TriggerOpensRevealsListensClosesAndParks) {
     auto show = linesWith("[LIFECYCLE] show (contextOnlyMode=false) gesture→shown=", mark);
     ASSERT_EQ(show.size(), 1u);
     EXPECT_TRUE(show[0].ends_with("ms")) << show[0];
-    EXPECT_EQ(RadialMenuController::triggeredAt.load(), 0);
+    EXPECT_EQ(HotkeyManager::triggeredAt.load(), 0);
     auto move = linesWith("[PANELPOS] open move: was=(", mark);
     ASSERT_EQ(move.size(), 1u);
     EXPECT_NE(move[0].find(",60000) → "), std::string::npos) << move[0];
@@ -59,8 +63,8 @@ TEST_F(session, TriggerOpensRevealsListensClosesAndParks) {
     EXPECT_TRUE(journal().effects<OwnAppActivated>().empty());
     EXPECT_TRUE(journal().effects<AppActivated>().empty());
     EXPECT_TRUE(journal().effects<PointerWarped>().empty());
-    ASSERT_TRUE(ring().frameLink);
-    EXPECT_EQ(ring().frameLink->preferredFrameRateRange(),
+    ASSERT_TRUE(ring().ringClock().frameLink());
+    EXPECT_EQ(ring().ringClock().frameLink()->preferredFrameRateRange(),
               (platform::FrameRateRange{80, 120, 120}));
     EXPECT_TRUE(engine().menuIsOpen());
     (void)warpsBefore;
@@ -76,13 +80,13 @@ TEST_F(session, TriggerOpensRevealsListensClosesAndParks) {
         beforeFrames);
     EXPECT_EQ(released.size(), 1u);
     EXPECT_EQ(panel().alphaValue(), 1);
-    platform::testing::snapshotPng(*ring().liveHostView, "open");
+    platform::testing::snapshotPng(*ring().ringComposition().liveHostView(), "open");
 
     // (3) A move over the panel: one hover pass.
-    const int hoversBefore = RadialMenuController::hoverCalls;
+    const int hoversBefore = ring().ringHand().hoverCallsForTesting();
     input().moveTo({pointer.x + 30, pointer.y + 10});
     settle();
-    EXPECT_EQ(RadialMenuController::hoverCalls, hoversBefore + 1);
+    EXPECT_EQ(ring().ringHand().hoverCallsForTesting(), hoversBefore + 1);
 
     // (4) A right click elsewhere closes.
     const std::size_t beforeClose = lineCount();
@@ -104,7 +108,7 @@ TEST_F(session, TriggerOpensRevealsListensClosesAndParks) {
     EXPECT_EQ(linesWith("[PARK] origin=(", beforeClose).size(), 1u);
     EXPECT_EQ(panel().alphaValue(), 0);
     EXPECT_EQ(panel().frame().minY(), 60000);
-    EXPECT_FALSE(ring().frameLink);
+    EXPECT_FALSE(ring().ringClock().frameLink());
     EXPECT_EQ(platform::DisplayLink::liveCount(), linksBefore);
 
     // (6) A later trigger opens warm: revealed at the next frame.
@@ -131,14 +135,14 @@ TEST_F(session, AnEdgeOpenGlidesThePointerToTheHub) {
     const platform::Rect frame = panel().frame();
     EXPECT_GT(frame.midX(), 5);
     EXPECT_EQ(linesWith("[MTRACK] edge-open glide d=(", mark).size(), 1u);
-    const int hoversBefore = RadialMenuController::hoverCalls;
+    const int hoversBefore = ring().ringHand().hoverCallsForTesting();
     advance(0.3);
     auto warps = journal().effects<PointerWarped>();
     ASSERT_FALSE(warps.empty());
     const platform::Point hubCG = ScreenSpace::toQuartz({frame.midX(), frame.midY()});
     EXPECT_NEAR(warps.back().to.x, hubCG.x, 0.01);
     EXPECT_NEAR(warps.back().to.y, hubCG.y, 0.01);
-    EXPECT_EQ(RadialMenuController::hoverCalls, hoversBefore + 1);
+    EXPECT_EQ(ring().ringHand().hoverCallsForTesting(), hoversBefore + 1);
     EXPECT_EQ(linesWith("[MTRACK] glide LANDED warps=", mark).size(), 1u);
 }
 
@@ -149,11 +153,11 @@ TEST_F(session, AnOpenedRingSettlesWithinASecond) {
     typeMainChord();
     ASSERT_TRUE(ring().isVisible());
     frames(120);
-    ASSERT_TRUE(ring().model);
-    EXPECT_NEAR(ring().model->emergence.bodyT(), 1, 0.001);
-    EXPECT_TRUE(ring().model->isPresented.peek());
+    ASSERT_TRUE(ring().model());
+    EXPECT_NEAR(ring().model()->emergence.bodyT(), 1, 0.001);
+    EXPECT_TRUE(ring().model()->isPresented.peek());
     EXPECT_EQ(panel().alphaValue(), 1);
-    platform::testing::snapshotPng(*ring().liveHostView, "open-settled");
+    platform::testing::snapshotPng(*ring().ringComposition().liveHostView(), "open-settled");
 }
 
 // This test verifies a quick swipe at the right edge: the ring hangs past the edge, transparent and
@@ -166,13 +170,13 @@ TEST_F(session, AQuickSwipeAtTheEdgeHangsThenSettles) {
     const std::size_t mark = lineCount();
     ring().triggerDown(TriggerStep::Lane::main);
     runUntilIdle();
-    ASSERT_TRUE(ring().quickSwipeHang);
+    ASSERT_TRUE(ring().quickSwipeHang());
     EXPECT_EQ(linesWith("[QSEDGE] the ring hangs past the edge by (", mark).size(), 1u);
     EXPECT_TRUE(linesWith("[MTRACK] edge-open glide", mark).empty());
     frames(6);
     EXPECT_EQ(panel().alphaValue(), 0);
     advance(0.2);
-    EXPECT_FALSE(ring().quickSwipeHang);
+    EXPECT_FALSE(ring().quickSwipeHang());
     EXPECT_EQ(
         linesWith("[QSEDGE] nothing happened in 200 ms — the ring settles inside (", mark).size(),
         1u);

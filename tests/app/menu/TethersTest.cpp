@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "Kestramond/firing/RingFiring.h"
+#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/hand/RingHand.h"
+#include "Kestramond/menu/RingGeometry.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "OpenRingFixture.h"
 
@@ -28,8 +32,8 @@ protected:
         editConfig([on](RadialConfig& config) { config.researchReselection = on; });
     }
     void arm(int root) {
-        ring->stickyFlickSelection = root;
-        ring->tether.originIndex = root;
+        ring->ringHand().stickyFlickSelectionForTesting() = root;
+        ring->ringHand().tetherForTesting().originIndex = root;
         model->stickySelection = root;
     }
     // Whether the trackpad played the cancel feel's pulse since the journal was cleared.
@@ -49,7 +53,7 @@ TEST_F(Tethers, DrainBeyondReach) {
     editConfig([](RadialConfig& config) { config.armReach = 300; });
     arm(2);
     const auto at = [&](double d) {
-        ring->updateArmDrain({700 + d, 500});
+        ring->ringHand().updateArmDrain({700 + d, 500});
         return model->armDrain.peek();
     };
     EXPECT_EQ(at(210), 1);
@@ -59,8 +63,8 @@ TEST_F(Tethers, DrainBeyondReach) {
     EXPECT_EQ(logged("[FLICK-SELECT]"),
               std::vector<std::string>{
                   "[FLICK-SELECT] out of arm reach → goo reabsorbed (cut), menu stays"});
-    EXPECT_FALSE(ring->stickyFlickSelection);
-    EXPECT_EQ(ring->suppressReArmIndex, 2);
+    EXPECT_FALSE(ring->ringHand().stickyFlickSelection());
+    EXPECT_EQ(ring->ringHand().suppressReArmIndex(), 2);
     EXPECT_TRUE(cancelFelt());
     EXPECT_TRUE(ring->isVisible());
 
@@ -79,10 +83,10 @@ TEST_F(Tethers, DrainBeyondReach) {
         SCOPED_TRACE(c.name);
         editConfig([&](RadialConfig& config) { config.armReach = c.reach; });
         stage(c.stage);
-        ring->isTriggerActivelyHeld = c.held;
+        ring->stateForTesting().isTriggerActivelyHeld = c.held;
         model->armDrain = 0.3;
         EXPECT_EQ(at(500), 1);
-        EXPECT_EQ(ring->armDrains(), !c.held && c.stage != TriggerStage::click);
+        EXPECT_EQ(ring->ringHand().armDrains(), !c.held && c.stage != TriggerStage::click);
     }
 }
 
@@ -95,36 +99,36 @@ TEST_F(Tethers, ArmingAPetal) {
     petals[2].actionType = "submenu";
     model->satelliteSlices = petals;
     ring->setVisible(false);
-    ring->armSatelliteTether(1);
+    ring->ringHand().armSatelliteTether(1);
     ring->setVisible(true);
     arm(4);
-    ring->armSatelliteTether(1);
-    ring->clearSticky();
-    ring->armSatelliteTether(2);
-    ring->armSatelliteTether(7);
-    ring->armSatelliteTether(1);
+    ring->ringHand().armSatelliteTether(1);
+    ring->ringHand().clearSticky();
+    ring->ringHand().armSatelliteTether(2);
+    ring->ringHand().armSatelliteTether(7);
+    ring->ringHand().armSatelliteTether(1);
     EXPECT_EQ(logged("[SAT-TETHER]"),
               (std::vector<std::string>{"[SAT-TETHER] arm(1) refused — not visible",
                                         "[SAT-TETHER] arm(1) refused — sticky already 4",
                                         "[SAT-TETHER] arm(2) refused — gate (suppressed=nil)",
                                         "[SAT-TETHER] armed petal 1 's1' (tether)"}));
-    EXPECT_EQ(ring->stickyFlickSelection, 1);
-    EXPECT_EQ(ring->tether.originIndex, 1);
+    EXPECT_EQ(ring->ringHand().stickyFlickSelection(), 1);
+    EXPECT_EQ(ring->ringHand().tether().originIndex, 1);
     EXPECT_TRUE(engine.stickyArmed.load());
     EXPECT_TRUE(model->stickyIsSatellite.peek());
     EXPECT_EQ(model->stickySelection.peek(), 1);
     EXPECT_EQ(model->stickyPillScreen.peek(),
-              ring->satellitePillScreenPoint(1, std::nullopt, std::nullopt));
-    EXPECT_EQ(model->stickyHubScreen.peek(), ring->pillScreenPoint(0));
+              ring->ringFolders().satellitePillScreenPoint(1, std::nullopt, std::nullopt));
+    EXPECT_EQ(model->stickyHubScreen.peek(), ring->ringGeometry().pillScreenPoint(0));
     EXPECT_EQ(model->satelliteHovered.peek(), 1);
-    EXPECT_TRUE(ring->tetherWindow.shown());
+    EXPECT_TRUE(ring->ringHand().tetherWindow().shown());
     EXPECT_TRUE(FiredToast::armHintUp());
 
-    ring->clearSticky();
+    ring->ringHand().clearSticky();
     EXPECT_FALSE(engine.stickyArmed.load());
     EXPECT_FALSE(model->stickyIsSatellite.peek());
     EXPECT_FALSE(model->stickyPillScreen.peek());
-    EXPECT_FALSE(ring->tetherWindow.shown());
+    EXPECT_FALSE(ring->ringHand().tetherWindow().shown());
 }
 
 // This test verifies the armed petal's hover steps: resting on the origin does nothing, leaving
@@ -134,31 +138,31 @@ TEST_F(Tethers, ArmedSteps) {
     const std::vector<Point> centers{{0, 0}, {100, 0}, {200, 0}};
     const Point bloom(100, 100);
     const auto step = [&](Point cursor) {
-        return ring->armedSatelliteStep(cursor, centers, bloom, std::nullopt, 37, cursor);
+        return ring->ringHand().armedSatelliteStep(cursor, centers, bloom, std::nullopt, 37,
+                                                   cursor);
     };
     EXPECT_FALSE(step({100, 0})) << "nothing armed";
-    ring->armSatelliteTether(1);
+    ring->ringHand().armSatelliteTether(1);
     model->gooBusy = false;
     EXPECT_TRUE(step({100, 0}));
     EXPECT_TRUE(model->gooBusy.peek());
-    EXPECT_EQ(ring->stickyFlickSelection, 1);
+    EXPECT_EQ(ring->ringHand().stickyFlickSelection(), 1);
     EXPECT_EQ(model->stickyCursorScreen.peek(), Point(100, 0));
     step({150, 50});
-    EXPECT_TRUE(ring->tether.hasLeftOrigin);
+    EXPECT_TRUE(ring->ringHand().tether().hasLeftOrigin);
     step({100, 10});
-    EXPECT_FALSE(ring->stickyFlickSelection);
-    EXPECT_EQ(ring->suppressReArmIndex, 1);
+    EXPECT_FALSE(ring->ringHand().stickyFlickSelection());
+    EXPECT_EQ(ring->ringHand().suppressReArmIndex(), 1);
     EXPECT_FALSE(model->satelliteHovered.peek());
 
     fluid(true);
-    ring->suppressReArmIndex.reset();
-    ring->armSatelliteTether(1);
+    ring->ringHand().suppressReArmIndexForTesting().reset();
+    ring->ringHand().armSatelliteTether(1);
     step({0, 5});
-    EXPECT_EQ(ring->stickyFlickSelection, 0);
+    EXPECT_EQ(ring->ringHand().stickyFlickSelection(), 0);
     step({100, 95});
-    EXPECT_FALSE(ring->stickyFlickSelection);
-    EXPECT_EQ(logged("[RESELECT]"),
-              std::vector<std::string>{"[RESELECT] satellite tether 1 → 0"});
+    EXPECT_FALSE(ring->ringHand().stickyFlickSelection());
+    EXPECT_EQ(logged("[RESELECT]"), std::vector<std::string>{"[RESELECT] satellite tether 1 → 0"});
     EXPECT_EQ(logged("[FLICK-SELECT]"),
               (std::vector<std::string>{
                   "[FLICK-SELECT] returned to origin petal → goo reabsorbed (cut), menu stays",
@@ -171,32 +175,32 @@ TEST_F(Tethers, ArmedSteps) {
 TEST_F(Tethers, Commit) {
     openBloom();
     stage(TriggerStage::swipePast);
-    ring->armSatelliteTether(1);
-    ring->isTriggerActivelyHeld = true;
+    ring->ringHand().armSatelliteTether(1);
+    ring->stateForTesting().isTriggerActivelyHeld = true;
     model->armDrain = 0.0;
-    ring->commitArmedTether(1);
+    ring->ringHand().commitArmedTether(1);
     EXPECT_EQ(logged("[SATELLITE] fires"),
               std::vector<std::string>{"[SATELLITE] fires 's1' viaClick=false"});
     EXPECT_EQ(logged("[SAT-TETHER] commit"),
               std::vector<std::string>{"[SAT-TETHER] commit petal 1"});
-    EXPECT_FALSE(ring->stickyFlickSelection);
+    EXPECT_FALSE(ring->ringHand().stickyFlickSelection());
 
     // The petal fired for real: a fresh ring without the bloom.
     openOn({layer("A", pills(8))});
-    ring->sessionCommitted = false;
-    ring->pendingKeySend.reset();
-    ring->isTriggerActivelyHeld = true;
-    ring->sessionOpen = {"control", "flick"};
+    ring->ringFiring().sessionCommittedForTesting() = false;
+    ring->ringFiring().pendingKeySendForTesting().reset();
+    ring->stateForTesting().isTriggerActivelyHeld = true;
+    ring->stateForTesting().sessionOpen = {"control", "flick"};
     arm(3);
-    ring->commitArmedTether(3);
+    ring->ringHand().commitArmedTether(3);
     EXPECT_EQ(logged("[FLICKFIRE] 'p3' (3)").size(), 1u) << "fired directly";
 
     arm(3);
-    ring->isTriggerActivelyHeld = false;
+    ring->stateForTesting().isTriggerActivelyHeld = false;
     StandInCalls::clear();
     runUntilIdle();
     journal().clear();
-    ring->commitArmedTether(3);
+    ring->ringHand().commitArmedTether(3);
     EXPECT_EQ(logged("[ARM-REACH]"),
               std::vector<std::string>{"[ARM-REACH] parked commit 3 refused — out of reach"});
     EXPECT_TRUE(cancelFelt());
@@ -207,10 +211,12 @@ TEST_F(Tethers, Commit) {
 // This test verifies what a click hits while a pill is armed.
 TEST_F(Tethers, ClicksWhileArmed) {
     openBloom();
-    const Point root3 = *ring->pillScreenPoint(3);
-    const Point folder = *ring->pillScreenPoint(0);
-    const Point petal1 = *ring->satellitePillScreenPoint(1, std::nullopt, std::nullopt);
-    const Point petal2 = *ring->satellitePillScreenPoint(2, std::nullopt, std::nullopt);
+    const Point root3 = *ring->ringGeometry().pillScreenPoint(3);
+    const Point folder = *ring->ringGeometry().pillScreenPoint(0);
+    const Point petal1 =
+        *ring->ringFolders().satellitePillScreenPoint(1, std::nullopt, std::nullopt);
+    const Point petal2 =
+        *ring->ringFolders().satellitePillScreenPoint(2, std::nullopt, std::nullopt);
     struct Case {
         const char* name;
         bool petal;
@@ -231,9 +237,9 @@ TEST_F(Tethers, ClicksWhileArmed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         model->stickyIsSatellite = c.petal;
-        EXPECT_EQ(ring->classifyArmedClick(c.at, c.armed), c.target);
+        EXPECT_EQ(ring->ringHand().classifyArmedClick(c.at, c.armed), c.target);
     }
-    EXPECT_EQ(RadialMenuController().classifyArmedClick({0, 0}, 0), Target::empty);
+    EXPECT_EQ(RadialMenuController().ringHand().classifyArmedClick({0, 0}, 0), Target::empty);
 }
 
 // This test verifies the session facts: the commit style from the trigger stage and the opening
@@ -258,27 +264,28 @@ TEST_F(Tethers, SessionFacts) {
     for (const Style& s : styles) {
         SCOPED_TRACE(s.name);
         stage(s.stage);
-        ring->sessionOpen = {s.source, s.gesture};
-        EXPECT_EQ(ring->sessionCommitStyle(), s.style);
-        EXPECT_EQ(ring->liftCommits(), std::string(s.style) == "lift");
+        ring->stateForTesting().sessionOpen = {s.source, s.gesture};
+        EXPECT_EQ(ring->ringHand().sessionCommitStyle(), s.style);
+        EXPECT_EQ(ring->ringHand().liftCommits(), std::string(s.style) == "lift");
     }
     using Lane = TriggerStep::Lane;
     using Kind = GrammarEngine::FireTargetLane::Kind;
-    ring->contextualBundleId = "com.apple.Mail";
-    ring->lane = Lane::compass;
-    ring->picker.drilledLane = GrammarEngine::PickerLane::window;
-    EXPECT_EQ(ring->currentFireLane(),
+    ring->stateForTesting().contextualBundleId = "com.apple.Mail";
+    ring->stateForTesting().lane = Lane::compass;
+    ring->ringHand().pickerForTesting().drilledLane = GrammarEngine::PickerLane::window;
+    EXPECT_EQ(ring->ringHand().currentFireLane(),
               GrammarEngine::FireTargetLane::picker(GrammarEngine::PickerLane::window));
-    EXPECT_EQ(ring->contextFireTarget(), "com.apple.Mail");
-    ring->picker.drilledLane = GrammarEngine::PickerLane::main;
-    EXPECT_EQ(ring->contextFireTarget(), std::nullopt);
-    ring->lane = Lane::context;
-    EXPECT_EQ(ring->currentFireLane(), GrammarEngine::FireTargetLane::of(Kind::context));
-    EXPECT_EQ(ring->contextFireTarget(), "com.apple.Mail");
-    ring->contextualBundleId.clear();
-    EXPECT_EQ(ring->contextFireTarget(), std::nullopt);
-    ring->lane = Lane::switcher;
-    EXPECT_EQ(ring->currentFireLane(), GrammarEngine::FireTargetLane::of(Kind::switcher));
+    EXPECT_EQ(ring->ringHand().contextFireTarget(), "com.apple.Mail");
+    ring->ringHand().pickerForTesting().drilledLane = GrammarEngine::PickerLane::main;
+    EXPECT_EQ(ring->ringHand().contextFireTarget(), std::nullopt);
+    ring->stateForTesting().lane = Lane::context;
+    EXPECT_EQ(ring->ringHand().currentFireLane(), GrammarEngine::FireTargetLane::of(Kind::context));
+    EXPECT_EQ(ring->ringHand().contextFireTarget(), "com.apple.Mail");
+    ring->stateForTesting().contextualBundleId.clear();
+    EXPECT_EQ(ring->ringHand().contextFireTarget(), std::nullopt);
+    ring->stateForTesting().lane = Lane::switcher;
+    EXPECT_EQ(ring->ringHand().currentFireLane(),
+              GrammarEngine::FireTargetLane::of(Kind::switcher));
 }
 
 }  // namespace

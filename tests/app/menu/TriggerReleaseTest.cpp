@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "Kestramond/firing/RingFiring.h"
+#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/hand/RingHand.h"
+#include "Kestramond/menu/RingGeometry.h"
 #include "OpenRingFixture.h"
 
 namespace kestramond {
@@ -19,9 +23,9 @@ protected:
     }
     void fresh() {
         openOn({layer("A", {pill("a"), pill("b"), guarded})});
-        ring->sessionCommitted = false;
-        ring->stickyFlickSelection.reset();
-        ring->pendingKeySend.reset();
+        ring->ringFiring().sessionCommittedForTesting() = false;
+        ring->ringHand().stickyFlickSelectionForTesting().reset();
+        ring->ringFiring().pendingKeySendForTesting().reset();
         model->firedPill = std::nullopt;
         StandInCalls::clear();
     }
@@ -34,26 +38,26 @@ TEST_F(TriggerRelease, AnswersInOrder) {
     // An inline confirmation takes the release with the flank under the hand.
     model->confirmFlankPillID = platform::Uuid::random();
     model->confirmFlankHover = 1;
-    ring->confirmAndDismiss();
+    ring->ringFiring().confirmAndDismiss();
     EXPECT_EQ(logged("[CONFIRM] inline"),
               std::vector<std::string>{"[CONFIRM] inline → CONFIRM ''"});
     model->confirmFlankPillID = std::nullopt;
 
     // Committed, or not visible: ignored.
-    ring->sessionCommitted = true;
-    ring->confirmAndDismiss();
-    ring->sessionCommitted = false;
+    ring->ringFiring().sessionCommittedForTesting() = true;
+    ring->ringFiring().confirmAndDismiss();
+    ring->ringFiring().sessionCommittedForTesting() = false;
     ring->setVisible(false);
-    ring->confirmAndDismiss();
+    ring->ringFiring().confirmAndDismiss();
     EXPECT_EQ(smart(), (std::vector<std::string>{
                            "[SMART] confirmAndDismiss — session already committed, ignoring",
                            "[SMART] confirmAndDismiss — not visible, ignoring"}));
 
     // The hand on the hub inside a folder steps back and keeps the ring.
     fresh();
-    ring->submenuPath = {pill("folder")};
+    ring->ringFolders().submenuPathForTesting() = {pill("folder")};
     model->isBackState = true;
-    ring->confirmAndDismiss();
+    ring->ringFiring().confirmAndDismiss();
     EXPECT_EQ(smart().back(), "[SMART] confirmAndDismiss → popSubmenu (isBack)");
     EXPECT_TRUE(ring->isVisible());
     model->isBackState = false;
@@ -61,32 +65,32 @@ TEST_F(TriggerRelease, AnswersInOrder) {
     // A hover the hand has left: closed, nothing fires.
     fresh();
     model->hoveredSlice = 1;
-    pointerAt(*ring->pillScreenPoint(0));
-    ring->confirmAndDismiss();
+    pointerAt(*ring->ringGeometry().pillScreenPoint(0));
+    ring->ringFiring().confirmAndDismiss();
     EXPECT_EQ(smart().back(), "[SMART] release refused — stale hover 1 vs hit 0");
     EXPECT_FALSE(ring->isVisible());
-    EXPECT_FALSE(ring->sessionCommitted);
+    EXPECT_FALSE(ring->ringFiring().sessionCommitted());
 
     // A latched selection skips that test and fires the hovered pill.
     fresh();
     model->hoveredSlice = 1;
-    ring->stickyFlickSelection = 1;
+    ring->ringHand().stickyFlickSelectionForTesting() = 1;
     pointerAt(hub());
-    ring->confirmAndDismiss();
+    ring->ringFiring().confirmAndDismiss();
     EXPECT_EQ(smart().back(), "[SMART] confirmAndDismiss → fireSliceDirect(1)");
 
     // A pill that asks for confirmation gets it first.
     fresh();
     model->hoveredSlice = 2;
-    pointerAt(*ring->pillScreenPoint(2));
-    ring->confirmAndDismiss();
+    pointerAt(*ring->ringGeometry().pillScreenPoint(2));
+    ring->ringFiring().confirmAndDismiss();
     EXPECT_EQ(logged("[CONFIRM-SMART]"),
               std::vector<std::string>{
                   "[CONFIRM-SMART] requireConfirm + style=submenu → push Confirm/Cancel for 'G'"});
 
     // Empty space closes the ring.
     fresh();
-    ring->confirmAndDismiss();
+    ring->ringFiring().confirmAndDismiss();
     EXPECT_EQ(smart().back(), "[SMART] confirmAndDismiss → dismiss (no hovered slice)");
     EXPECT_FALSE(ring->isVisible());
 }
@@ -96,16 +100,16 @@ TEST_F(TriggerRelease, AnswersInOrder) {
 TEST_F(TriggerRelease, Petals) {
     model->satelliteParent = 0;
     model->satelliteSlices = pills(3, "s");
-    ring->stickyFlickSelection = 2;
+    ring->ringHand().stickyFlickSelectionForTesting() = 2;
     model->stickyIsSatellite = true;
-    ring->isTriggerActivelyHeld = true;
-    ring->confirmAndDismiss();
+    ring->stateForTesting().isTriggerActivelyHeld = true;
+    ring->ringFiring().confirmAndDismiss();
     EXPECT_EQ(smart().back(), "[SMART] release commits satellite tether 2");
     fresh();
     model->satelliteParent = 0;
     model->satelliteSlices = pills(3, "s");
     model->satelliteHovered = 1;
-    ring->confirmAndDismiss();
+    ring->ringFiring().confirmAndDismiss();
     EXPECT_EQ(smart().back(), "[SMART] confirmAndDismiss → satellite 1");
     EXPECT_EQ(logged("[SATELLITE] fires").back(), "[SATELLITE] fires 's1' viaClick=false");
 }

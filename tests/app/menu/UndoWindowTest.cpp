@@ -4,13 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include "Kestramond/cues/RingCues.h"
+#include "Kestramond/firing/RingFiring.h"
+#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/hand/RingHand.h"
+#include "Kestramond/menu/RingGeometry.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "OpenRingFixture.h"
 
 namespace kestramond {
 namespace {
 
-using EchoAt = RadialMenuController::EchoAt;
+using EchoAt = RingCues::EchoAt;
 
 class UndoWindow : public testing::OpenRingFixture {
 protected:
@@ -23,11 +28,11 @@ protected:
     }
     // Fires the pill from root seat 0 of a fresh session.
     void fireFresh(const SliceConfig& p) {
-        if (!ring->panel->contentView()) withFrameClock();
+        if (!ring->panel()->contentView()) withFrameClock();
         openOn({layer("A", {p, pill("b")})});
-        ring->sessionCommitted = false;
-        pointerAt(*ring->pillScreenPoint(0));
-        ring->fireResolvedSlice(p, false, true, false, EchoAt{0, false}, true, false);
+        ring->ringFiring().sessionCommittedForTesting() = false;
+        pointerAt(*ring->ringGeometry().pillScreenPoint(0));
+        ring->ringFiring().fireResolvedSlice(p, false, true, false, EchoAt{0, false}, true, false);
     }
     std::size_t runs(const std::string& label) {
         return logged("[EXECUTE] type=shell label='" + label + "'").size();
@@ -40,7 +45,7 @@ protected:
 // parks and the marks go.
 TEST_F(UndoWindow, ElapsesThenRunsAndParks) {
     fireFresh(undoable("Later", 2));
-    ASSERT_TRUE(ring->commit.pendingUndo);
+    ASSERT_TRUE(ring->ringFiring().commit().pendingUndo);
     EXPECT_TRUE(model->undoActive.peek());
     EXPECT_TRUE(engine.undoWindowActive.load());
     EXPECT_EQ(logged("[UNDO]"),
@@ -49,7 +54,7 @@ TEST_F(UndoWindow, ElapsesThenRunsAndParks) {
     const double pillSize = ConfigManager::shared().config().appearance.pillSize;
     EXPECT_DOUBLE_EQ(badge().width(), pillSize * 1.35);
     EXPECT_NEAR(badge().midX(), 700, 0.5);
-    EXPECT_GT(badge().midY(), ring->pillScreenPoint(0)->y);
+    EXPECT_GT(badge().midY(), ring->ringGeometry().pillScreenPoint(0)->y);
     advance(1);
     EXPECT_NEAR(model->undoProgress.peek(), 0.5, 0.03);
     EXPECT_EQ(runs("Later"), 0u);
@@ -61,8 +66,8 @@ TEST_F(UndoWindow, ElapsesThenRunsAndParks) {
     EXPECT_TRUE(model->firedPill.peek()) << "the flight ends first";
     advance(0.2);
     EXPECT_FALSE(model->firedPill.peek());
-    EXPECT_FALSE(ring->flipFrozen);
-    EXPECT_EQ(ring->panel->alphaValue(), 0);
+    EXPECT_FALSE(ring->ringFolders().flipFrozen());
+    EXPECT_EQ(ring->panel()->alphaValue(), 0);
 }
 
 // This test verifies the badge's hover and click: within the first second a hover neither lights
@@ -103,19 +108,19 @@ TEST_F(UndoWindow, KeyBoundGiveUpAndReplacement) {
     SliceConfig held = undoable("Held", 0);
     withFrameClock();
     openOn({layer("A", {held})});
-    ring->gesture.quickSwipeKeyDown = true;
-    ring->fireResolvedSlice(held, false, true, false, EchoAt{0, false}, false, false);
-    ASSERT_TRUE(ring->commit.pendingUndo);
-    EXPECT_TRUE(ring->commit.pendingUndo->untilKeyUp);
+    ring->ringHand().gestureForTesting().quickSwipeKeyDown = true;
+    ring->ringFiring().fireResolvedSlice(held, false, true, false, EchoAt{0, false}, false, false);
+    ASSERT_TRUE(ring->ringFiring().commit().pendingUndo);
+    EXPECT_TRUE(ring->ringFiring().commit().pendingUndo->untilKeyUp);
     advance(5);
     EXPECT_EQ(model->undoProgress.peek(), 0);
     advance(5.05);
     EXPECT_EQ(logged("[UNDO] 'Held' — no key-up heard in 10 s → cancelled, nothing runs").size(),
               1u);
-    EXPECT_FALSE(ring->commit.pendingUndo);
+    EXPECT_FALSE(ring->ringFiring().commit().pendingUndo);
     EXPECT_EQ(runs("Held"), 0u);
 
-    ring->gesture.quickSwipeKeyDown = false;
+    ring->ringHand().gestureForTesting().quickSwipeKeyDown = false;
     fireFresh(undoable("First", 2));
     advance(0.5);
     fireFresh(undoable("Second", 2));

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "Kestramond/hand/RingHand.h"
+#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/menu/RingSession.h"
 #include "tests/app/menu/OpenRingFixture.h"
 
 namespace kestramond {
@@ -20,15 +23,16 @@ protected:
         std::optional<int> slot;
         bool operator==(const Seat&) const = default;
     };
-    static std::vector<Seat> seats(const RadialMenuController::Layer& layer) {
+    static std::vector<Seat> seats(const RingSession::Layer& layer) {
         std::vector<Seat> out;
         for (const auto& p : layer.slices) out.push_back({p.label, p.icon, p.slot});
         return out;
     }
-    std::vector<Lane> lanesOf(const RadialMenuController::Layer& layer) {
+    std::vector<Lane> lanesOf(const RingSession::Layer& layer) {
         std::vector<Lane> out;
         for (const auto& p : layer.slices)
-            if (auto at = ring->picker.pillLanes.find(p.id); at != ring->picker.pillLanes.end())
+            if (auto at = ring->ringHand().picker().pillLanes.find(p.id);
+                at != ring->ringHand().picker().pillLanes.end())
                 out.push_back(at->second);
         return out;
     }
@@ -80,13 +84,14 @@ TEST_F(CompassTest, SeatsFollowTheConfiguredOrder) {
         config.compassOrder = c.order;
         config.compassFixtureSlots = c.fixtures;
         config.compassLabels = c.labels;
-        ring->picker.windowResolved = c.windowResolved;
-        const auto layer = ring->makePickerLayer(config, "com.apple.Notes");
+        ring->ringHand().pickerForTesting().windowResolved = c.windowResolved;
+        const auto layer = ring->ringHand().makePickerLayer(config, "com.apple.Notes");
         EXPECT_EQ(seats(layer), c.seats) << c.name;
         EXPECT_EQ(lanesOf(layer), c.lanes) << c.name;
-        EXPECT_EQ(ring->picker.pillLanes.size(), c.lanes.size()) << c.name << ": one id per seat";
-        EXPECT_EQ(ring->picker.disabledIndices, c.disabled) << c.name;
-        EXPECT_EQ(layer.id, RadialMenuController::compassLayerID()) << c.name;
+        EXPECT_EQ(ring->ringHand().picker().pillLanes.size(), c.lanes.size())
+            << c.name << ": one id per seat";
+        EXPECT_EQ(ring->ringHand().picker().disabledIndices, c.disabled) << c.name;
+        EXPECT_EQ(layer.id, RingHand::compassLayerID()) << c.name;
         EXPECT_EQ(layer.name, "Compass") << c.name;
         for (const auto& p : layer.slices) EXPECT_TRUE(p.hideLabel) << c.name << " " << p.label;
         EXPECT_EQ(layer.slices[4].actionType, "settings") << c.name;
@@ -99,12 +104,12 @@ TEST_F(CompassTest, SeatsFollowTheConfiguredOrder) {
 // none until an app is found), and fresh pill ids on every build with the lane table replaced.
 TEST_F(CompassTest, LaneSeatsCarryTheirRingsStartPillsUnderFreshIds) {
     RadialConfig config = ConfigManager::shared().config();
-    const auto universal = RadialMenuController::composeRing(
-        RadialMenuController::RingLane::universal(), config, true);
-    const auto& start = universal.layers[static_cast<std::size_t>(std::clamp(
-        universal.startIndex(), 0, static_cast<int>(universal.layers.size()) - 1))];
-    ring->picker.windowResolved = false;
-    const auto first = ring->makePickerLayer(config, "");
+    const auto universal =
+        RingComposition::composeRing(RingSession::RingLane::universal(), config, true);
+    const auto& start = universal.layers[static_cast<std::size_t>(
+        std::clamp(universal.startIndex(), 0, static_cast<int>(universal.layers.size()) - 1))];
+    ring->ringHand().pickerForTesting().windowResolved = false;
+    const auto first = ring->ringHand().makePickerLayer(config, "");
     ASSERT_EQ(first.slices.size(), 6u);
     EXPECT_EQ(first.slices[0].actionType, "submenu");
     EXPECT_EQ(first.slices[0].children.value_or(std::vector<SliceConfig>{}), start.slices);
@@ -113,31 +118,31 @@ TEST_F(CompassTest, LaneSeatsCarryTheirRingsStartPillsUnderFreshIds) {
     EXPECT_FALSE(first.slices[3].children.value_or(std::vector<SliceConfig>{}).empty())
         << "the switcher seat holds the switcher's pills";
 
-    const auto second = ring->makePickerLayer(config, "");
+    const auto second = ring->ringHand().makePickerLayer(config, "");
     for (std::size_t i = 0; i < first.slices.size(); ++i)
         EXPECT_NE(first.slices[i].id, second.slices[i].id) << i;
-    EXPECT_EQ(ring->picker.pillLanes.size(), 4u);
-    EXPECT_FALSE(ring->picker.pillLanes.contains(first.slices[0].id));
-    EXPECT_TRUE(ring->picker.pillLanes.contains(second.slices[0].id));
+    EXPECT_EQ(ring->ringHand().picker().pillLanes.size(), 4u);
+    EXPECT_FALSE(ring->ringHand().picker().pillLanes.contains(first.slices[0].id));
+    EXPECT_TRUE(ring->ringHand().picker().pillLanes.contains(second.slices[0].id));
 }
 
 // This test verifies the session's rings without a stored menu: the compass lane opens on the
 // one compass layer, and the hub-alone ring keeps its layer id from one open to the next.
 TEST_F(CompassTest, RingsWithoutAStoredMenuKeepTheirLayerIds) {
     const RadialConfig config = ConfigManager::shared().config();
-    ring->lane = TriggerStep::Lane::compass;
+    ring->stateForTesting().lane = TriggerStep::Lane::compass;
     auto compass = ring->resolveSessionContext(config);
     ASSERT_TRUE(compass);
     ASSERT_EQ(compass->effectiveLayers.size(), 1u);
-    EXPECT_EQ(compass->effectiveLayers[0].id, RadialMenuController::compassLayerID());
+    EXPECT_EQ(compass->effectiveLayers[0].id, RingHand::compassLayerID());
     EXPECT_EQ(compass->menu.kind, RingKind::compass);
     EXPECT_EQ(compass->menu.key, std::nullopt);
-    EXPECT_EQ(compass->menu.startLayerID, RadialMenuController::compassLayerID());
+    EXPECT_EQ(compass->menu.startLayerID, RingHand::compassLayerID());
 
     std::vector<platform::Uuid> alone;
     for (int open = 0; open < 2; ++open) {
-        ring->lane = TriggerStep::Lane::window;
-        ring->pendingHubNote = "No window under the pointer";
+        ring->stateForTesting().lane = TriggerStep::Lane::window;
+        ring->stateForTesting().pendingHubNote = "No window under the pointer";
         auto context = ring->resolveSessionContext(config);
         ASSERT_TRUE(context);
         ASSERT_EQ(context->effectiveLayers.size(), 1u);
@@ -146,9 +151,9 @@ TEST_F(CompassTest, RingsWithoutAStoredMenuKeepTheirLayerIds) {
         EXPECT_EQ(context->menu.startLayerID, context->effectiveLayers[0].id);
         alone.push_back(context->effectiveLayers[0].id);
     }
-    EXPECT_EQ(alone[0], RadialMenuController::hubAloneLayerID());
+    EXPECT_EQ(alone[0], RingHand::hubAloneLayerID());
     EXPECT_EQ(alone[1], alone[0]);
-    EXPECT_NE(RadialMenuController::hubAloneLayerID(), RadialMenuController::compassLayerID());
+    EXPECT_NE(RingHand::hubAloneLayerID(), RingHand::compassLayerID());
 }
 
 }  // namespace

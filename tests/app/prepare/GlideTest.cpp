@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "Kestramond/hand/RingHand.h"
+#include "Kestramond/menu/RingPointer.h"
 #include "Kestramond/triggers/TouchMonitor.h"
 #include "tests/app/menu/OpenRingFixture.h"
 
@@ -14,7 +16,7 @@ protected:
     void SetUp() override {
         OpenRingFixture::SetUp();
         openOn({layer("A", pills(6))});
-        ring->panel->orderFront();
+        ring->panel()->orderFront();
     }
     void TearDown() override {
         TouchMonitor::fingersDown = 0;
@@ -30,8 +32,9 @@ protected:
 // pointer and lands on that same tick, its hover at the real pointer.
 TEST_F(Glide, TheHandTakesTheGlideOverAtTenPoints) {
     pointerAt({hub().x - 200, hub().y});
-    ring->animateCursorRecenter({200, 0}, 0.07, 0.17, std::nullopt, false, hub(), false, "test");
-    EXPECT_TRUE(ring->model->hubXArmingSuppressed);
+    ring->ringPointer().animateCursorRecenter({200, 0}, 0.07, 0.17, std::nullopt, false, hub(),
+                                              false, "test");
+    EXPECT_TRUE(ring->model()->hubXArmingSuppressed);
     ticks(8);  // past the preroll
     const std::size_t landedBefore = logged("glide LANDED").size();
     ASSERT_EQ(landedBefore, 0u);
@@ -44,27 +47,28 @@ TEST_F(Glide, TheHandTakesTheGlideOverAtTenPoints) {
     }
     const auto taken = logged("[MTRACK] glide TAKEN OVER");
     ASSERT_EQ(taken.size(), 1u);
-    EXPECT_TRUE(taken[0].starts_with("[MTRACK] glide TAKEN OVER by the hand — 12 pt of its own "
-                                     "toward the hub, tick "))
+    EXPECT_TRUE(
+        taken[0].starts_with("[MTRACK] glide TAKEN OVER by the hand — 12 pt of its own "
+                             "toward the hub, tick "))
         << taken[0];
     EXPECT_EQ(logged("glide LANDED").size(), 1u) << "it lands on the same tick";
-    EXPECT_FALSE(ring->isRecenterGliding);
+    EXPECT_FALSE(ring->ringPointer().isRecenterGliding());
     advance(0.7);
-    EXPECT_FALSE(ring->model->hubXArmingSuppressed) << "armed again 0.6 s after the landing";
+    EXPECT_FALSE(ring->model()->hubXArmingSuppressed) << "armed again 0.6 s after the landing";
 }
 
 // This test verifies a glide that yields: the caught finger moving back lands the glide at once.
 TEST_F(Glide, AGlideYieldsToTheCaughtFinger) {
     pointerAt({hub().x - 200, hub().y});
-    ring->animateCursorRecenter({200, 0}, 0.07, 0.17, std::nullopt, false, std::nullopt, false,
-                                "test");
+    ring->ringPointer().animateCursorRecenter({200, 0}, 0.07, 0.17, std::nullopt, false,
+                                              std::nullopt, false, "test");
     ticks(8);
-    ring->glideYieldsToHand = true;
+    ring->ringPointer().glideYieldsToHandForTesting() = true;
     ticks(1);
     const auto yields = logged("[MTRACK] glide YIELDS");
     ASSERT_EQ(yields.size(), 1u);
     EXPECT_TRUE(yields[0].starts_with("[MTRACK] glide YIELDS — the caught finger moved back, "));
-    EXPECT_FALSE(ring->glideYieldsToHand);
+    EXPECT_FALSE(ring->ringPointer().glideYieldsToHand());
     EXPECT_EQ(logged("glide LANDED").size(), 1u);
 }
 
@@ -73,8 +77,8 @@ TEST_F(Glide, ASingleTeleportNamesTheFingersDown) {
     editConfig([](RadialConfig& config) { config.recenterWarps = 1; });
     pointerAt({hub().x - 100, hub().y});
     TouchMonitor::fingersDown = 3;
-    ring->animateCursorRecenter({100, 0}, 0.07, 0.17, std::nullopt, false, std::nullopt, false,
-                                "test");
+    ring->ringPointer().animateCursorRecenter({100, 0}, 0.07, 0.17, std::nullopt, false,
+                                              std::nullopt, false, "test");
     const auto lines = logged("[MTRACK] single teleport");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(lines[0].ends_with(" fingers=3")) << lines[0];
@@ -84,9 +88,9 @@ TEST_F(Glide, ASingleTeleportNamesTheFingersDown) {
 // its dead zone stops the flight at once; no landing hover runs.
 TEST_F(Glide, ADrawnFlightIsCutWhenTheHandMovesOffTheHub) {
     pointerAt(hub());
-    const int hovers = RadialMenuController::hoverCalls;
-    ring->animateCursorRecenter({200, 0}, 0.07, 0.17, std::nullopt, true, std::nullopt, false,
-                                "test");
+    const int hovers = ring->ringHand().hoverCallsForTesting();
+    ring->ringPointer().animateCursorRecenter({200, 0}, 0.07, 0.17, std::nullopt, true,
+                                              std::nullopt, false, "test");
     ticks(8);
     pointerAt({hub().x + 60, hub().y});
     ticks(1);
@@ -95,10 +99,10 @@ TEST_F(Glide, ADrawnFlightIsCutWhenTheHandMovesOffTheHub) {
     EXPECT_TRUE(cut[0].find("pt from the hub (dead zone 36) → picture cut, arrow back") !=
                 std::string::npos)
         << cut[0];
-    EXPECT_FALSE(ring->drawnFlight);
+    EXPECT_FALSE(ring->ringPointer().drawnFlight());
     ticks(30);
     EXPECT_EQ(logged("glide LANDED").size(), 0u);
-    EXPECT_EQ(RadialMenuController::hoverCalls, hovers);
+    EXPECT_EQ(ring->ringHand().hoverCallsForTesting(), hovers);
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "Kestramond/cues/RingCues.h"
+#include "Kestramond/edit/EditMode.h"
+#include "Kestramond/menu/RingPointer.h"
 #include "tests/app/menu/OpenRingFixture.h"
 
 namespace kestramond {
@@ -40,9 +43,9 @@ TEST_F(HoverSoundsTest, EachHoverChangeIsLoggedAndSoundsUnlessItMustStaySilent) 
         journal().clear();
         const std::size_t before = logged("[HOVER]").size();
         const std::size_t clicksBefore = logged("[SOUND] hover click from rootHover").size();
-        ring->isRecenterGliding = c.gliding;
-        ring->hoverSliceSounds(c.index);
-        ring->isRecenterGliding = false;
+        ring->ringPointer().isRecenterGlidingForTesting() = c.gliding;
+        ring->ringCues().hoverSliceSounds(c.index);
+        ring->ringPointer().isRecenterGlidingForTesting() = false;
         const auto lines = logged("[HOVER]");
         if (c.line) {
             ASSERT_EQ(lines.size(), before + 1) << c.name;
@@ -57,8 +60,8 @@ TEST_F(HoverSoundsTest, EachHoverChangeIsLoggedAndSoundsUnlessItMustStaySilent) 
     }
     // A revealed add seat ticks like any pill.
     const std::size_t clicksBefore = logged("[SOUND] hover click from rootHover").size();
-    ring->revealedAddSeatSlots.insert(2);
-    ring->hoverSliceSounds(2);
+    ring->editMode().revealedAddSeatSlotsForTesting().insert(2);
+    ring->ringCues().hoverSliceSounds(2);
     EXPECT_EQ(logged("[SOUND] hover click from rootHover").size(), clicksBefore + 1);
 }
 
@@ -73,11 +76,13 @@ TEST_F(HoverSoundsTest, HoverChangesReadTheRingAsItStandsAfterItShrinksOrGrows) 
         std::string line;
     };
     const Step steps[] = {
-        {{pill("One " + longer), pill("Two " + longer), pill("Three " + longer)}, 2,
+        {{pill("One " + longer), pill("Two " + longer), pill("Three " + longer)},
+         2,
          "[HOVER] idx=2 'Three " + longer + "' hardPress=false confirm=false"},
         {{pill("Only")}, 0, "[HOVER] idx=0 'Only' hardPress=false confirm=false"},
         {{pill("Only")}, 2, "[HOVER] idx=2 '?' hardPress=false confirm=false"},
-        {{pill("A"), pill("B " + longer), pill("C")}, 1,
+        {{pill("A"), pill("B " + longer), pill("C")},
+         1,
          "[HOVER] idx=1 'B " + longer + "' hardPress=false confirm=false"},
     };
     for (const Step& step : steps) {

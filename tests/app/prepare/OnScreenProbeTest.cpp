@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Kestramond/menu/RingWarmth.h"
 #include "Platform/windows/WindowList.h"
 #include "tests/app/menu/OpenRingFixture.h"
 
@@ -15,8 +16,8 @@ protected:
         OpenRingFixture::SetUp();
         openOn({layer("A", pills(6))});
         model->isPresented = true;
-        ring->panel->setLevel(platform::WindowLevels::popUpMenu);
-        ring->panel->orderFront();
+        ring->panel()->setLevel(platform::WindowLevels::popUpMenu);
+        ring->panel()->orderFront();
         ScreenSpace::setPrimaryHeight(desktop().screens().front().frame.maxY());
     }
     std::vector<std::string> pieces() {
@@ -25,7 +26,8 @@ protected:
         std::vector<std::string> out;
         if (lines.empty()) return out;
         std::string rest = lines.back().substr(std::string("[ONSCREEN] ").size());
-        for (std::size_t at; (at = rest.find(" | ")) != std::string::npos; rest = rest.substr(at + 3))
+        for (std::size_t at; (at = rest.find(" | ")) != std::string::npos;
+             rest = rest.substr(at + 3))
             out.push_back(rest.substr(0, at));
         out.push_back(rest);
         return out;
@@ -43,10 +45,10 @@ TEST_F(OnScreenProbe, DescribesWhereTheRingIsAndWhatCoversIt) {
     cover.layer = 200;
     cover.bounds = {0, 0, 50, 50};
     desktop().foreignWindows.push_back(cover);
-    ring->onScreenProbe();
+    ring->ringWarmth().onScreenProbe();
     const auto got = pieces();
     ASSERT_EQ(got.size(), 5u);
-    const int number = ring->panel->windowNumber();
+    const int number = ring->panel()->windowNumber();
     EXPECT_TRUE(got[0].starts_with("panel #" + std::to_string(number) + " z=1 alpha=1.00 bounds=("))
         << got[0];
     EXPECT_TRUE(got[0].ends_with(" 400x400) layer=101")) << got[0];
@@ -60,7 +62,7 @@ TEST_F(OnScreenProbe, DescribesWhereTheRingIsAndWhatCoversIt) {
 // colour marked "no-symbol" without the display picture, and nothing at all without a session.
 TEST_F(OnScreenProbe, MissingPiecesAreMarkedOrLeftOut) {
     desktop().displayImagesMissing = true;
-    ring->onScreenProbe();
+    ring->ringWarmth().onScreenProbe();
     const auto got = pieces();
     ASSERT_EQ(got.size(), 4u);
     EXPECT_TRUE(got[0].starts_with("panel #")) << got[0];
@@ -68,7 +70,7 @@ TEST_F(OnScreenProbe, MissingPiecesAreMarkedOrLeftOut) {
     EXPECT_EQ(got[3], "px hub=no-symbol outside=no-symbol");
 
     model->isPresented = false;
-    ring->onScreenProbe();
+    ring->ringWarmth().onScreenProbe();
     EXPECT_EQ(logged("[ONSCREEN]").size(), 1u) << "no session: no line";
 }
 

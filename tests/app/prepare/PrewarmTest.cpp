@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "Kestramond/menu/RingPointer.h"
+#include "Kestramond/menu/RingWarmth.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/layout/ScreenPlacement.h"
@@ -27,7 +29,8 @@ protected:
         RadialConfig config;
         config.menus.clear();
         MenuLayer<SliceConfig> layer;
-        for (int i = 0; i < 8 + count - 13; ++i) layer.slices.push_back(pill("p" + std::to_string(i)));
+        for (int i = 0; i < 8 + count - 13; ++i)
+            layer.slices.push_back(pill("p" + std::to_string(i)));
         SliceConfig child = pill("child");
         SliceConfig alt = pill("alt");
         alt.children = std::vector<SliceConfig>{pill("not warmed")};
@@ -77,7 +80,7 @@ TEST_F(Prewarm, TheLaunchRendersEveryFaceInTurnsThenRewarms) {
     const auto rewarms = linesWith("[REWARM]");
     ASSERT_FALSE(rewarms.empty());
     EXPECT_EQ(rewarms.back(), "[REWARM] launch — re-touching warm state");
-    EXPECT_FALSE(ring().rehearsing) << "the panel is still composited off view";
+    EXPECT_FALSE(ring().ringWarmth().rehearsing()) << "the panel is still composited off view";
 }
 
 // This test verifies the glide render lane's sweep with the custom pointer style: five points
@@ -90,15 +93,15 @@ TEST_F(Prewarm, TheCustomPointerStyleSweepsTheDotThroughTheRing) {
         const std::size_t mark = lineCount();
         launchWith(config);
         advance(kPrebuildAt + 0.001);
-        ASSERT_TRUE(ring().panel);
+        ASSERT_TRUE(ring().panel());
         const double c = panel().frame().width() / 2;
         std::vector<std::optional<platform::Point>> seen;
         for (int i = 0; i < 5; ++i) {
-            seen.push_back(ring().model->cursorViewPoint.peek());
+            seen.push_back(ring().model()->cursorViewPoint.peek());
             advance(0.03);
         }
         advance(0.06);
-        seen.push_back(ring().model->cursorViewPoint.peek());
+        seen.push_back(ring().model()->cursorViewPoint.peek());
         std::vector<std::optional<platform::Point>> expected;
         if (styled)
             for (int i = 0; i < 5; ++i)
@@ -128,7 +131,7 @@ TEST_F(Prewarm, TheTrailFeedFollowsTheTrailSetting) {
         config.trailAlwaysOn = true;
         ConfigManager::shared().save(config);
         const std::size_t mark = lineCount();
-        ring().syncAlwaysOnTrail();
+        ring().ringWarmth().syncAlwaysOnTrail();
         EXPECT_EQ(static_cast<bool>(engine().onTrailMove), on);
         const auto lines = linesWith("[TRAIL] sync: ", mark);
         ASSERT_EQ(lines.size(), 1u);
@@ -137,18 +140,18 @@ TEST_F(Prewarm, TheTrailFeedFollowsTheTrailSetting) {
             << lines[0];
     }
     const std::size_t mark = lineCount();
-    RadialMenuController::lastTrailVerdict = "init";
+    ring().ringPointer().lastTrailVerdictForTesting() = "init";
     engine().onTrailMove(platform::Point(100, 200), 0, 0);
     runUntilIdle();
     const auto gates = linesWith("[TRAIL] gate init", mark);
     ASSERT_EQ(gates.size(), 1u);
     EXPECT_NE(gates[0].find("at=(100,917)"), std::string::npos) << gates[0];
 
-    ring().hotkeyManager = nullptr;
+    ring().stateForTesting().hotkeyManager = nullptr;
     const std::size_t unhooked = lineCount();
-    ring().syncAlwaysOnTrail();
+    ring().ringWarmth().syncAlwaysOnTrail();
     EXPECT_TRUE(linesWith("[TRAIL] sync: ", unhooked)[0].ends_with(" hkm=nil"));
-    ring().hotkeyManager = &engine();
+    ring().stateForTesting().hotkeyManager = &engine();
 }
 
 }  // namespace

@@ -5,9 +5,12 @@
 #include <vector>
 
 #include "Kestramond/diagnostics/AnimSpeed.h"
+#include "Kestramond/firing/RingFiring.h"
+#include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/menu/LogText.h"
-#include "KestramondCore/layout/HouseSpring.h"
+#include "Kestramond/menu/RingClock.h"
 #include "KestramondCore/layout/FolderClose.h"
+#include "KestramondCore/layout/HouseSpring.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "Platform/runtime/Clock.h"
 #include "tests/app/menu/OpenRingFixture.h"
@@ -27,12 +30,12 @@ protected:
     // One display frame: the clock moves on and the springs step at its time.
     void frame(double dt = 1.0 / 120) {
         advance(dt);
-        ring->stepProgressSprings(platform::Clock::shared().uptime());
+        ring->ringClock().stepProgressSprings(platform::Clock::shared().uptime());
     }
     // Frames until no spring runs (at most twenty seconds of them).
     int framesToRest() {
         int n = 0;
-        while (!ring->springs.list.empty() && n < 2400) {
+        while (!ring->ringClock().springs().list.empty() && n < 2400) {
             frame();
             ++n;
         }
@@ -52,11 +55,11 @@ protected:
 // its target with a final write and its completion; the empty list forgets the frame time.
 TEST_F(ProgressSprings, StepsFromTheSecondFrameWithCappedStepsAndSettleOnTheTarget) {
     int settled = 0;
-    ring->startConfirmPull(1, [&] { ++settled; });
-    ASSERT_EQ(ring->springs.list.size(), 1u);
+    ring->ringFiring().startConfirmPull(1, [&] { ++settled; });
+    ASSERT_EQ(ring->ringClock().springs().list.size(), 1u);
     frame();
     EXPECT_EQ(model->confirmPullT.peek(), 0) << "the first frame only records the time";
-    EXPECT_EQ(ring->springs.list[0]->writes, 0);
+    EXPECT_EQ(ring->ringClock().springsForTesting().list[0]->writes, 0);
 
     frame(0.5);  // a late frame: the first step is still 1/120 s
     double value = 0, velocity = 0;
@@ -70,21 +73,21 @@ TEST_F(ProgressSprings, StepsFromTheSecondFrameWithCappedStepsAndSettleOnTheTarg
     framesToRest();
     EXPECT_EQ(model->confirmPullT.peek(), 1);
     EXPECT_EQ(settled, 1);
-    EXPECT_TRUE(ring->springs.list.empty());
-    EXPECT_FALSE(ring->springs.confirmPull->live);
+    EXPECT_TRUE(ring->ringClock().springs().list.empty());
+    EXPECT_FALSE(ring->ringClock().springs().confirmPull->live);
     const auto lines = logged("[SPRING]");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(lines[0].starts_with("[SPRING] ")) << lines[0];
     frame();
-    EXPECT_EQ(ring->springs.lastTime, 0) << "an empty list forgets the frame time";
+    EXPECT_EQ(ring->ringClock().springs().lastTime, 0) << "an empty list forgets the frame time";
 }
 
 // This test verifies two confirm pulls in a row: the first stops at once without its completion
 // and leaves without another write; the second runs on from the value the first had reached.
 TEST_F(ProgressSprings, ASecondPullTakesOverFromTheFirst) {
     int firstDone = 0, secondDone = 0;
-    ring->startConfirmPull(1, [&] { ++firstDone; });
-    const auto first = ring->springs.confirmPull;
+    ring->ringFiring().startConfirmPull(1, [&] { ++firstDone; });
+    const auto first = ring->ringClock().springs().confirmPull;
     frame();
     for (int i = 0; i < 6; ++i) frame();
     const double reached = model->confirmPullT.peek();
@@ -92,12 +95,12 @@ TEST_F(ProgressSprings, ASecondPullTakesOverFromTheFirst) {
     ASSERT_GT(reached, 0);
     ASSERT_LT(reached, 1);
 
-    ring->startConfirmPull(0, [&] { ++secondDone; });
+    ring->ringFiring().startConfirmPull(0, [&] { ++secondDone; });
     EXPECT_FALSE(first->live);
-    EXPECT_EQ(ring->springs.list.size(), 2u);
+    EXPECT_EQ(ring->ringClock().springs().list.size(), 2u);
     frame();
     EXPECT_EQ(first->writes, firstWrites) << "a retired handle makes no more writes";
-    EXPECT_EQ(ring->springs.list.size(), 1u);
+    EXPECT_EQ(ring->ringClock().springs().list.size(), 1u);
     EXPECT_LT(model->confirmPullT.peek(), reached);
     EXPECT_GT(model->confirmPullT.peek(), 0) << "from where the first had got to";
     framesToRest();
@@ -123,17 +126,18 @@ TEST_F(ProgressSprings, SlowAnimationsScaleEveryStepAndTheRunningTime) {
         editConfig([&](RadialConfig& config) { config.slowAnimations = c.slow; });
         AnimSpeed::override = c.override;
         model->satOpenT = 0.0;
-        ring->startSatOpenTimer();
+        ring->ringFolders().startSatOpenTimer();
         frame();
         frame();
         double value = 0, velocity = 0;
         HouseSpring::step(value, velocity, 1, HouseSpring::omega, 0.68, c.factor / 120);
         EXPECT_NEAR(model->satOpenT.peek(), value, 1e-9) << c.name;
-        const auto running = ring->springs.satOpen->runningFor();
+        const auto running = ring->ringClock().springs().satOpen->runningFor();
         ASSERT_TRUE(running) << c.name;
         EXPECT_NEAR(*running, 2.0 / 120 * c.factor, 1e-6) << c.name;
         framesToRest();
-        EXPECT_FALSE(ring->springs.satOpen->runningFor()) << c.name << ": none once retired";
+        EXPECT_FALSE(ring->ringClock().springs().satOpen->runningFor())
+            << c.name << ": none once retired";
         frame();  // a frame with no spring: the next one added waits a frame again
     }
 }
@@ -147,19 +151,19 @@ TEST_F(ProgressSprings, ASatelliteClosedHalfOpenClosesFromTheReachItHadGot) {
     satelliteOpen({pill("a", 0), addSeat, pill("b", 2)});
     model->tornIndex = 2;
     model->satOpenT = 0.0;
-    ring->startSatOpenTimer();
+    ring->ringFolders().startSatOpenTimer();
     for (int i = 0; i < 8; ++i) frame();
-    const auto open = ring->springs.satOpen;
+    const auto open = ring->ringClock().springs().satOpen;
     const double ran = *open->runningFor();
 
-    ring->captureSatCloseSnapshot(RunKind::folder);
+    ring->ringFolders().captureSatCloseSnapshot(RunKind::folder);
     EXPECT_FALSE(open->live);
     EXPECT_EQ(model->satOpenT.peek(), 1);
     const double start = FolderClose::startElapsed(ran);
     EXPECT_DOUBLE_EQ(model->satCloseT.peek(), FolderClose::reachElapsed(start));
     EXPECT_LT(model->satCloseT.peek(), 1);
-    ASSERT_TRUE(ring->satClose.run);
-    EXPECT_DOUBLE_EQ(ring->satClose.run->elapsed, start);
+    ASSERT_TRUE(ring->ringFolders().satClose().run);
+    EXPECT_DOUBLE_EQ(ring->ringFolders().satClose().run->elapsed, start);
     EXPECT_EQ(model->satCloseParent.peek(), 1);
     ASSERT_EQ(model->satCloseSlices.peek().size(), 2u);
     EXPECT_EQ(model->satCloseSlices.peek()[0].label, "a");
@@ -168,12 +172,13 @@ TEST_F(ProgressSprings, ASatelliteClosedHalfOpenClosesFromTheReachItHadGot) {
     EXPECT_NE(model->closingRing.peek(), Closing::none);
     const auto lines = logged("[SATCLOSE] captured");
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], "[SATCLOSE] captured 2 petals parent=1 torn=2 — the open backwards close "
-                        "from reach " +
-                            std::string(logText("%.2f", model->satCloseT.peek())));
+    EXPECT_EQ(lines[0],
+              "[SATCLOSE] captured 2 petals parent=1 torn=2 — the open backwards close "
+              "from reach " +
+                  std::string(logText("%.2f", model->satCloseT.peek())));
 
-    ring->clearSatCloseAnim();
-    EXPECT_FALSE(ring->satClose.run);
+    ring->ringFolders().clearSatCloseAnim();
+    EXPECT_FALSE(ring->ringFolders().satClose().run);
     EXPECT_TRUE(model->satCloseSlices.peek().empty());
     EXPECT_EQ(model->satCloseParent.peek(), std::nullopt);
     EXPECT_EQ(model->satCloseT.peek(), 0);
@@ -187,15 +192,15 @@ TEST_F(ProgressSprings, AMenuClosedWithASatelliteOpenTakesTheMenusClose) {
     satelliteOpen({withAlt(pill("a", 0)), pill("b", 3)});
     model->firedShowsAlternate = true;
     model->satOpenT = 0.75;
-    ring->captureSatCloseSnapshot(RunKind::menu);
+    ring->ringFolders().captureSatCloseSnapshot(RunKind::menu);
     ASSERT_EQ(model->satCloseSlices.peek().size(), 2u);
     EXPECT_EQ(model->satCloseSlices.peek()[0].label, "a alt");
     EXPECT_EQ(model->satCloseSlices.peek()[0].slot, 0);
     EXPECT_EQ(model->satCloseSlices.peek()[1].slot, 3);
     EXPECT_EQ(model->satCloseT.peek(), 0.75);
     EXPECT_EQ(model->closingRing.peek(), Closing::none);
-    ASSERT_TRUE(ring->satClose.run);
-    EXPECT_EQ(ring->satClose.run->kind, RunKind::menu);
+    ASSERT_TRUE(ring->ringFolders().satClose().run);
+    EXPECT_EQ(ring->ringFolders().satClose().run->kind, RunKind::menu);
     EXPECT_EQ(logged("[SATCLOSE] captured"),
               (std::vector<std::string>{
                   "[SATCLOSE] captured 2 petals parent=1 torn=nil — the menu's close from reach "
@@ -209,11 +214,11 @@ TEST_F(ProgressSprings, NoFanOpenCapturesNothing) {
     openOn({layer("A", pills(4))});
     model->satelliteSlices = pills(3, "s");
     model->satOpenT = 0.2;
-    ring->startSatOpenTimer();
-    ring->captureSatCloseSnapshot(RunKind::folder);
-    EXPECT_FALSE(ring->springs.satOpen->live);
+    ring->ringFolders().startSatOpenTimer();
+    ring->ringFolders().captureSatCloseSnapshot(RunKind::folder);
+    EXPECT_FALSE(ring->ringClock().springs().satOpen->live);
     EXPECT_EQ(model->satOpenT.peek(), 1);
-    EXPECT_FALSE(ring->satClose.run);
+    EXPECT_FALSE(ring->ringFolders().satClose().run);
     EXPECT_TRUE(model->satCloseSlices.peek().empty());
     EXPECT_EQ(logged("[SATCLOSE]"),
               (std::vector<std::string>{"[SATCLOSE] NOT captured — petals=3 parent=nil torn=nil"}));
@@ -227,12 +232,13 @@ TEST_F(ProgressSprings, WritesOnlyChangesAndStopsTheClockWhenDone) {
     auto watch = model->confirmPullT.subscribe([&] { ++notified; });
     model->confirmPullT = 1.0;
     notified = 0;
-    ring->startConfirmPull(1, nullptr);
-    EXPECT_TRUE(ring->frameLink) << "a spring starts the frame clock on the panel";
+    ring->ringFiring().startConfirmPull(1, nullptr);
+    EXPECT_TRUE(ring->ringClock().frameLink()) << "a spring starts the frame clock on the panel";
     advance(0.1);
-    EXPECT_TRUE(ring->springs.list.empty()) << "already at rest: it settles on its first step";
+    EXPECT_TRUE(ring->ringClock().springs().list.empty())
+        << "already at rest: it settles on its first step";
     EXPECT_EQ(notified, 0) << "an unchanged value notifies nobody";
-    EXPECT_FALSE(ring->frameLink) << "the ring is hidden: the clock stops";
+    EXPECT_FALSE(ring->ringClock().frameLink()) << "the ring is hidden: the clock stops";
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "Kestramond/menu/RingClock.h"
+#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/menu/RingWarmth.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/layers/RingLayerView.h"
 #include "Platform/appkit/Workspace.h"
@@ -21,20 +24,20 @@ protected:
                panel().level() == platform::WindowLevels::popUpMenu;
     }
     bool rehearsing() {
-        return ring().rehearsing && panel().alphaValue() == 0.01 && panel().level() == -1 &&
-               ring().model->isPresented.peek();
+        return ring().ringWarmth().rehearsing() && panel().alphaValue() == 0.01 &&
+               panel().level() == -1 && ring().model()->isPresented.peek();
     }
     // The ring panel's picture, its pills emerged, written to build/snapshots/session/<name>.png.
     void snapshot(const std::string& name) {
         // Out of view the emergence does not play; the picture shows what it brings out.
-        ring().model->emergence.bodyT = 1.0;
+        ring().model()->emergence.bodyT = 1.0;
         const auto path = platform::testing::snapshotPath("x").parent_path().parent_path() /
                           "session" / (name + ".png");
         std::filesystem::create_directories(path.parent_path());
         platform::drawing::Image image;
         {
             platform::drawing::ShaperScope pango(platform::drawing::TextShaper::pango());
-            auto& host = *ring().liveHostView;
+            auto& host = *ring().ringComposition().liveHostView();
             host.environment().colorScheme = platform::drawing::ColorScheme::dark;
             host.setNeedsUpdate();
             host.updateNow();
@@ -52,8 +55,8 @@ protected:
 TEST_F(Rewarm, AParkedPanelRehearsesAfterSixMinutesAndTouchesTheVeilEveryThree) {
     launch();
     ASSERT_TRUE(parked());
-    EXPECT_EQ(ring().rewarm.idleTimer.tolerance(), 60);
-    EXPECT_EQ(ring().rewarm.lightTimer.tolerance(), 30);
+    EXPECT_EQ(ring().ringWarmth().rewarm().idleTimer.tolerance(), 60);
+    EXPECT_EQ(ring().ringWarmth().rewarm().lightTimer.tolerance(), 30);
     const std::size_t mark = lineCount();
     advance(180);
     EXPECT_EQ(countWith("[REWARM] 3min light — composite touched", mark), 1u);
@@ -62,26 +65,26 @@ TEST_F(Rewarm, AParkedPanelRehearsesAfterSixMinutesAndTouchesTheVeilEveryThree) 
     ASSERT_EQ(linesWith("[REWARM] 6min idle", mark),
               (std::vector<std::string>{"[REWARM] 6min idle — re-touching warm state"}));
     EXPECT_TRUE(rehearsing());
-    const std::string layerBefore = ring().model->layerName.peek();
-    const auto slicesBefore = ring().model->slices.peek();
+    const std::string layerBefore = ring().model()->layerName.peek();
+    const auto slicesBefore = ring().model()->slices.peek();
 
     advance(0.3);
     EXPECT_TRUE(rehearsing());
-    EXPECT_EQ(ring().model->layerName.peek(), "Compass");
-    EXPECT_EQ(ring().model->menuKind.peek(), RingKind::compass);
-    ASSERT_EQ(ring().model->slices.peek().size(), 6u);
-    EXPECT_EQ(ring().model->slices.peek()[4].label, "Settings");
+    EXPECT_EQ(ring().model()->layerName.peek(), "Compass");
+    EXPECT_EQ(ring().model()->menuKind.peek(), RingKind::compass);
+    ASSERT_EQ(ring().model()->slices.peek().size(), 6u);
+    EXPECT_EQ(ring().model()->slices.peek()[4].label, "Settings");
     snapshot("compass");
 
     advance(0.3);
     EXPECT_TRUE(parked());
-    EXPECT_FALSE(ring().rehearsing);
-    EXPECT_FALSE(ring().model->isPresented.peek());
-    EXPECT_EQ(ring().model->layerName.peek(), layerBefore);
-    EXPECT_EQ(ring().model->slices.peek(), slicesBefore);
+    EXPECT_FALSE(ring().ringWarmth().rehearsing());
+    EXPECT_FALSE(ring().model()->isPresented.peek());
+    EXPECT_EQ(ring().model()->layerName.peek(), layerBefore);
+    EXPECT_EQ(ring().model()->slices.peek(), slicesBefore);
     EXPECT_TRUE(panel().ignoresMouseEvents());
-    ASSERT_TRUE(RadialMenuController::lastRehearsalAt);
-    EXPECT_GT(*RadialMenuController::lastRehearsalAt, clock().uptime() - 0.3);
+    ASSERT_TRUE(ring().ringWarmth().lastRehearsalAtForTesting());
+    EXPECT_GT(*ring().ringWarmth().lastRehearsalAtForTesting(), clock().uptime() - 0.3);
     const auto rehearsed = linesWith("[REHEARSE]", mark);
     ASSERT_EQ(rehearsed.size(), 1u);
     EXPECT_TRUE(rehearsed[0].starts_with("[REHEARSE] done (universal + compass) in 600ms minflt=+"))
@@ -98,20 +101,20 @@ TEST_F(Rewarm, AParkedPanelRehearsesAfterSixMinutesAndTouchesTheVeilEveryThree) 
 // ring alone, stamps nothing and logs nothing; the open stopped the 6-minute timer.
 TEST_F(Rewarm, AnOpenDuringARehearsalTakesTheRingOver) {
     launch();
-    ring().rewarmNow("system wake");
+    ring().ringWarmth().rewarmNow("system wake");
     ASSERT_TRUE(rehearsing());
     const std::size_t mark = lineCount();
     advance(0.4);
     openMain();
-    EXPECT_FALSE(ring().rehearsing);
-    EXPECT_FALSE(ring().rewarm.idleTimer.isValid());
+    EXPECT_FALSE(ring().ringWarmth().rehearsing());
+    EXPECT_FALSE(ring().ringWarmth().rewarm().idleTimer.isValid());
     advance(0.5);
     EXPECT_TRUE(ring().isVisible());
-    EXPECT_TRUE(ring().model->isPresented.peek());
-    EXPECT_NE(ring().model->layerName.peek(), "Compass");
+    EXPECT_TRUE(ring().model()->isPresented.peek());
+    EXPECT_NE(ring().model()->layerName.peek(), "Compass");
     EXPECT_EQ(panel().alphaValue(), 1);
     EXPECT_EQ(countWith("[REHEARSE]", mark), 0u);
-    EXPECT_FALSE(RadialMenuController::lastRehearsalAt);
+    EXPECT_FALSE(ring().ringWarmth().lastRehearsalAtForTesting());
 }
 
 // This test verifies which rewarms rehearse: only a parked panel with no trigger held; a visible
@@ -139,8 +142,7 @@ TEST_F(Rewarm, RewarmsRehearseOnlyAParkedPanelWithNoTriggerHeld) {
          "[REWARM] display wake — re-touching warm state", true},
         {"screen unlocked", [] {},
          [] {
-             platform::DistributedNotificationCenter::default_().post(
-                 "com.apple.screenIsUnlocked");
+             platform::DistributedNotificationCenter::default_().post("com.apple.screenIsUnlocked");
          },
          "[REWARM] screen unlocked — re-touching warm state", true},
         {"screensaver stopped", [] {},
@@ -149,21 +151,21 @@ TEST_F(Rewarm, RewarmsRehearseOnlyAParkedPanelWithNoTriggerHeld) {
                  "com.apple.screensaver.didstop");
          },
          "[REWARM] screen unlocked — re-touching warm state", true},
-        {"a trigger held", [this] { ring().isTriggerActivelyHeld = true; },
-         [this] { ring().rewarmNow("6min idle"); },
+        {"a trigger held", [this] { ring().stateForTesting().isTriggerActivelyHeld = true; },
+         [this] { ring().ringWarmth().rewarmNow("6min idle"); },
          "[REWARM] 6min idle — re-touching warm state", false},
         {"a panel not parked", [this] { panel().setAlphaValue(0.5); },
-         [this] { ring().rewarmNow("6min idle"); },
+         [this] { ring().ringWarmth().rewarmNow("6min idle"); },
          "[REWARM] 6min idle — re-touching warm state", false},
         {"a visible ring", [this] { ring().setVisible(true); },
-         [this] { ring().rewarmNow("6min idle"); }, nullptr, false},
+         [this] { ring().ringWarmth().rewarmNow("6min idle"); }, nullptr, false},
     };
     for (const auto& c : cases) {
         c.before();
         const std::size_t mark = lineCount();
         c.signal();
         runUntilIdle();
-        EXPECT_EQ(ring().rehearsing, c.rehearses) << c.name;
+        EXPECT_EQ(ring().ringWarmth().rehearsing(), c.rehearses) << c.name;
         const auto lines = linesWith("[REWARM]", mark);
         if (c.line)
             EXPECT_EQ(lines, (std::vector<std::string>{c.line})) << c.name;
@@ -171,13 +173,13 @@ TEST_F(Rewarm, RewarmsRehearseOnlyAParkedPanelWithNoTriggerHeld) {
             EXPECT_TRUE(lines.empty()) << c.name;
         advance(0.7);
         EXPECT_EQ(countWith("[REHEARSE]", mark), c.rehearses ? 1u : 0u) << c.name;
-        ring().isTriggerActivelyHeld = false;
+        ring().stateForTesting().isTriggerActivelyHeld = false;
         ring().setVisible(false);
         panel().setAlphaValue(0);
     }
     // The wake observers are registered once.
     const std::size_t mark = lineCount();
-    ring().observeWakeSignals();
+    ring().ringWarmth().observeWakeSignals();
     EXPECT_EQ(countWith("[REWARM] wake signals observed", mark), 0u);
     EXPECT_EQ(countWith("[REWARM] wake signals observed"), 1u);
 }
@@ -199,7 +201,7 @@ TEST_F(Rewarm, TheGhostWatchReportsAParkedPanelThatShowsItself) {
     panel().setAlphaValue(0);
     openMain();
     advance(1);
-    EXPECT_FALSE(ring().rewarm.ghostWatch.isValid());
+    EXPECT_FALSE(ring().ringWarmth().rewarm().ghostWatch.isValid());
 }
 
 // This test verifies the idle simulator: with the ring open it closes it ("idle-sim"), moves the
@@ -212,7 +214,7 @@ TEST_F(Rewarm, TheIdleSimulatorClosesTheRingAndRewarms) {
     platform::DistributedNotificationCenter::default_().post("com.kestramond.simulateIdle");
     runUntilIdle();
     EXPECT_FALSE(ring().isVisible());
-    EXPECT_EQ(RadialMenuController::lastOpenAt, clock().uptime() - 3600);
+    EXPECT_EQ(ring().stateForTesting().lastOpenAt, clock().uptime() - 3600);
     EXPECT_EQ(linesWith("[REWARM]", mark),
               (std::vector<std::string>{
                   "[REWARM] idle SIMULATED (20min equivalent) — re-touching warm state"}));
@@ -220,7 +222,7 @@ TEST_F(Rewarm, TheIdleSimulatorClosesTheRingAndRewarms) {
                         "the next open warm, as after a real idle (ColdOpen)",
                         mark),
               1u);
-    EXPECT_FALSE(ring().rehearsing);
+    EXPECT_FALSE(ring().ringWarmth().rehearsing());
     bool closedForIdle = false;
     for (const auto& line : linesWith("[", mark))
         closedForIdle = closedForIdle || line.find("idle-sim") != std::string::npos;
@@ -232,11 +234,11 @@ TEST_F(Rewarm, TheIdleSimulatorClosesTheRingAndRewarms) {
 TEST_F(Rewarm, AParkLogsTheBandCloseAndHidesThePanel) {
     launch();
     panel().setLevel(-1);
-    ring().bandCloseSince = clock().uptime() - 0.3;
-    ring().bandCloseFrames = 18;
+    ring().ringClock().bandCloseSinceForTesting() = clock().uptime() - 0.3;
+    ring().ringClock().bandCloseFramesForTesting() = 18;
     const double x = panel().frame().minX();
     const std::size_t mark = lineCount();
-    ring().parkPanelInvisible();
+    ring().ringWarmth().parkPanelInvisible();
     const auto lines = linesWith("[", mark);
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], "[CLOSE] the band's close played 18 frames over 300 ms");
@@ -244,8 +246,8 @@ TEST_F(Rewarm, AParkLogsTheBandCloseAndHidesThePanel) {
     EXPECT_TRUE(parked());
     EXPECT_EQ(panel().frame().minX(), x);
     EXPECT_FALSE(panel().allowsKey);
-    EXPECT_TRUE(ring().rewarm.ghostWatch.isValid());
-    EXPECT_TRUE(ring().rewarm.idleTimer.isValid());
+    EXPECT_TRUE(ring().ringWarmth().rewarm().ghostWatch.isValid());
+    EXPECT_TRUE(ring().ringWarmth().rewarm().idleTimer.isValid());
 }
 
 }  // namespace

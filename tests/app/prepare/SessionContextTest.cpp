@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Kestramond/editor/ContextUsage.h"
+#include "Kestramond/menu/RingSession.h"
 #include "Kestramond/windows/WindowManager.h"
 #include "Platform/appkit/Workspace.h"
 #include "tests/app/menu/OpenRingFixture.h"
@@ -30,8 +31,8 @@ protected:
         }
         return pid;
     }
-    std::optional<RadialMenuController::SessionContext> resolve(TriggerStep::Lane lane) {
-        ring->lane = lane;
+    std::optional<RingSession::SessionContext> resolve(TriggerStep::Lane lane) {
+        ring->stateForTesting().lane = lane;
         advance(0.2);  // past the window list's cache
         return ring->resolveSessionContext(ConfigManager::shared().config());
     }
@@ -66,8 +67,8 @@ TEST_F(SessionContext, WithNothingUnderThePointerTheFrontAppIsTheTarget) {
         auto context = resolve(c.lane);
         ASSERT_TRUE(context) << c.name;
         EXPECT_EQ(context->frontBid, "com.example.front") << c.name;
-        EXPECT_EQ(context->targetPID, c.carriesTarget ? std::optional<std::int32_t>(pid)
-                                                      : std::nullopt)
+        EXPECT_EQ(context->targetPID,
+                  c.carriesTarget ? std::optional<std::int32_t>(pid) : std::nullopt)
             << c.name;
         EXPECT_EQ(context->hubAppBundleId.has_value(), c.carriesTarget) << c.name;
         EXPECT_EQ(context->pointerAppBundleId, c.pointerApp) << c.name;
@@ -125,9 +126,9 @@ TEST_F(SessionContext, AWindowUnderThePointerIsTheTargetAndAHandoverKeepsIt) {
         << ptr[0];
 
     desktop().foreignWindows.clear();
-    ring->handoverInProgress = true;
+    ring->stateForTesting().handoverInProgress = true;
     auto handedOver = resolve(TriggerStep::Lane::window);
-    ring->handoverInProgress = false;
+    ring->stateForTesting().handoverInProgress = false;
     ASSERT_TRUE(handedOver);
     EXPECT_EQ(handedOver->targetPID, under) << "the captured target stands";
     EXPECT_EQ(logged("[TARGET]").size(), 1u);

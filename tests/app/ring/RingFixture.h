@@ -13,6 +13,8 @@
 #include "Kestramond/diagnostics/FrameMeter.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/menu/RingGeometry.h"
+#include "Kestramond/view/RingMetrics.h"
 #include "Kestramond/view/layers/RingLayerView.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/drawing/TextShaper.h"
@@ -96,8 +98,7 @@ protected:
             RadialConfig sized = ConfigManager::shared().config();
             sized.appearance = model.appearance();
             const double side = std::max(
-                2 * h(),
-                RadialMenuController::panelSize(static_cast<int>(model.slices().size()), sized));
+                2 * h(), RingMetrics::panelSize(static_cast<int>(model.slices().size()), sized));
             window_ = std::make_shared<platform::Panel>(platform::Rect(100, 100, side, side),
                                                         platform::StyleMask::titled,
                                                         platform::BackingStore::buffered, false);

@@ -10,6 +10,7 @@
 #include "Kestramond/actions/AppVolume.h"
 #include "Kestramond/config/AppPaths.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/overlays/FingerBadge.h"
 #include "Kestramond/overlays/GlobalCursorOverlay.h"
 #include "Kestramond/overlays/ScreenCornersController.h"
@@ -109,7 +110,7 @@ TEST_F(AppDelegateTest, StartUpRunsItsStepsInOrder) {
     EXPECT_TRUE(delegate_->hotkeyManager().onScreenshotChord);
     EXPECT_TRUE(ConfigManager::shared().hasLoadedConfig());
     EXPECT_EQ(RadialMenuController::shared(), &delegate_->menuController());
-    EXPECT_EQ(delegate_->menuController().hotkeyManager, &delegate_->hotkeyManager());
+    EXPECT_EQ(delegate_->menuController().hotkeyManager(), &delegate_->hotkeyManager());
     EXPECT_EQ(ScreenSpace::primaryHeight(), 982);
     EXPECT_TRUE(fs::exists(CrashReporter::shared().flagURL()));
 
@@ -157,10 +158,10 @@ TEST_F(AppDelegateTest, DeferredStepsFollowTheClock) {
     EXPECT_EQ(icon.size, platform::Size(256, 256));
 
     advance(0.59);
-    EXPECT_FALSE(delegate_->menuController().panel);
+    EXPECT_FALSE(delegate_->menuController().panel());
     advance(0.01);
     // The ring's panel is built, then its lanes are prewarmed.
-    EXPECT_TRUE(delegate_->menuController().panel);
+    EXPECT_TRUE(delegate_->menuController().panel());
     EXPECT_TRUE(logged("[OPEN] prebuild complete — panel ready before first trigger"));
     EXPECT_LT(at("IntroWindowController.play"), at("PillLibraryPanel.prewarm"));
     EXPECT_GT(at("OnboardingWindowController.show startAt=0 fadeIn=1"),
@@ -322,9 +323,9 @@ TEST_F(AppDelegateTest, QuitHandsEverythingBack) {
     EXPECT_EQ(StationarySpace::spaceID(), 0u);
     auto lines = logLines();
     auto begin = std::find(lines.begin(), lines.end(), "[QUIT] teardown begin");
-    auto padReleased = std::find(
-        lines.begin(), lines.end(),
-        "[PADCLICK] touch callbacks unregistered — device left running for the system");
+    auto padReleased =
+        std::find(lines.begin(), lines.end(),
+                  "[PADCLICK] touch callbacks unregistered — device left running for the system");
     auto end = std::find(lines.begin(), lines.end(),
                          "[QUIT] teardown complete — tap off, pad released, spaces gone");
     EXPECT_LT(begin, padReleased);

@@ -5,11 +5,13 @@
 #include "Kestramond/UpdaterManager.h"
 #include "Kestramond/diagnostics/GuideBench.h"
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/menu/RingWarmth.h"
 #include "Kestramond/overlays/GlobalCursorOverlay.h"
 #include "Kestramond/settings/PartsPanel.h"
 #include "Kestramond/tours/Discover.h"
 #include "Kestramond/triggers/TouchMonitor.h"
 #include "Kestramond/triggers/TouchScope.h"
+#include "Kestramond/view/RingEntrance.h"
 #include "Platform/foundation/DistributedNotificationCenter.h"
 #include "Platform/foundation/Files.h"
 #include "Platform/foundation/UserDefaults.h"
@@ -220,7 +222,8 @@ TEST_F(AppMenuActionsTest, SwitchesWriteSaveApplyAndLog) {
         const auto lines = logLines();
         for (std::size_t i = linesBefore; i < lines.size(); ++i) {
             if (lines[i].starts_with("[TRAIL] sync: ")) made.push_back("[TRAIL] sync");
-            if (lines[i].starts_with("[CORNERS] ") && lines[i].find("overlay(s)") != std::string::npos)
+            if (lines[i].starts_with("[CORNERS] ") &&
+                lines[i].find("overlay(s)") != std::string::npos)
                 made.push_back("[CORNERS] sync");
         }
         for (const auto& call : StandInCalls::all())
@@ -263,11 +266,10 @@ TEST_F(AppMenuActionsTest, SoundsHapticsAndMenuItemSendersSaveWithoutALogLine) {
     EXPECT_FALSE(stored().hoverHaptics);
     // The configuration update's overlay sync brings the trail up to date, as after any change.
     auto added = logLines();
-    EXPECT_TRUE(std::none_of(added.begin() + static_cast<long>(lines), added.end(),
-                             [](const auto& l) {
-                                 return !l.starts_with("[CONFIG]") &&
-                                        !l.starts_with("[TRAIL] sync: ");
-                             }));
+    EXPECT_TRUE(
+        std::none_of(added.begin() + static_cast<long>(lines), added.end(), [](const auto& l) {
+            return !l.starts_with("[CONFIG]") && !l.starts_with("[TRAIL] sync: ");
+        }));
 
     platform::MenuItem style("Dot");
     style.setRepresentedObject(std::string("dot"));
@@ -358,7 +360,7 @@ TEST_F(AppMenuActionsTest, ReloadConfigReloadsAndSaysSo) {
 // stepping through the three modes from the stored one (Reduce Motion counting as static).
 TEST_F(AppMenuActionsTest, DeveloperRowsPostTheirNotifications) {
     developerBuild();
-    platform::UserDefaults::standard().set(RadialMenuController::kEntranceModeKey, std::int64_t{0});
+    platform::UserDefaults::standard().set(RingEntrance::kEntranceModeKey, std::int64_t{0});
     launch();
     auto& idle = observe("com.kestramond.simulateIdle");
     EXPECT_TRUE(choose({"Simulate 20 min Idle"}));
@@ -367,7 +369,7 @@ TEST_F(AppMenuActionsTest, DeveloperRowsPostTheirNotifications) {
     EXPECT_TRUE(logged("[IDLESIM] requested from the menu bar"));
 
     idle.clear();
-    auto& entrance = observe(RadialMenuController::kStaticEntranceNotification);
+    auto& entrance = observe(RingEntrance::kStaticEntranceNotification);
     // The ring controller's observer stores each new mode, so the next toggle steps from it.
     for (const char* title :
          {"Entrance: Goo (test)", "Entrance: Static (test)", "Entrance: Crisp (test)"})
@@ -483,7 +485,8 @@ TEST_F(AppMenuActionsTest, ArrangeMenusWaitsForTheNextTurnAndNeedsTheController)
     auto& app = launch();
     const std::string line = "[ARRANGE] menu bar → arrange universal";
     app.arrangeMenus();
-    EXPECT_FALSE(StandInCalls::contains("RadialMenuController.enterArrangeMode via=menu bar → universal"));
+    EXPECT_FALSE(
+        StandInCalls::contains("RadialMenuController.enterArrangeMode via=menu bar → universal"));
     runUntilIdle();
     EXPECT_EQ(loggedCount(line), 1u);
 

@@ -6,6 +6,8 @@
 #include "ConfigEdit.h"
 #include "Kestramond/AppDelegate.h"
 #include "Kestramond/StandInCalls.h"
+#include "Kestramond/firing/PillDispatch.h"
+#include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/overlays/CustomCursor.h"
 #include "Kestramond/overlays/GlobalCursorOverlay.h"
 #include "Platform/appkit/EventMonitor.h"
@@ -50,10 +52,12 @@ protected:
     void chord(bool instant) { delegate_->hotkeyManager().onScreenshotChord(instant); }
     bool standingDown() { return delegate_->hotkeyManager().paused.load(); }
     void showCaptureWindow(int number = 7001) {
-        desktop().foreignWindows.push_back({number, 610, kCaptureOwner, 1500, Rect(0, 0, 1512, 982), 1});
+        desktop().foreignWindows.push_back(
+            {number, 610, kCaptureOwner, 1500, Rect(0, 0, 1512, 982), 1});
     }
     void hideCaptureWindows() {
-        std::erase_if(desktop().foreignWindows, [](const auto& w) { return w.ownerName == kCaptureOwner; });
+        std::erase_if(desktop().foreignWindows,
+                      [](const auto& w) { return w.ownerName == kCaptureOwner; });
     }
     std::vector<std::string> captureLines() {
         std::vector<std::string> found;
@@ -72,7 +76,15 @@ protected:
 // This test verifies when a stand-down ends and why, from the events of the capture: its windows,
 // clicks and keys (to other apps or to this one), and the ring opening.
 TEST_F(CaptureStandDownTest, ResumeComesAtTheFirstTickThatMayEndIt) {
-    enum class Act { showCapture, hideCapture, pressElsewhere, releaseElsewhere, escape, clickHere, openRing };
+    enum class Act {
+        showCapture,
+        hideCapture,
+        pressElsewhere,
+        releaseElsewhere,
+        escape,
+        clickHere,
+        openRing
+    };
     struct Step {
         double at;  // seconds after the chord: odd eighths, so never on a tick
         Act act;
@@ -87,27 +99,80 @@ TEST_F(CaptureStandDownTest, ResumeComesAtTheFirstTickThatMayEndIt) {
         int watched;
         int onScreen;
     } cases[] = {
-        {"capture windows close after the selection", false, false,
-         {{0.125, Act::showCapture}, {2.875, Act::hideCapture}}, 3.0, "end-signal", 1, 0},
-        {"windows gone early: the end waits past 1.5 s", false, false,
-         {{0.125, Act::showCapture}, {0.625, Act::hideCapture}}, 1.75, "end-signal", 1, 0},
-        {"escape while the windows are up waits for them", false, false,
-         {{0.125, Act::showCapture}, {0.375, Act::escape}, {3.875, Act::hideCapture}}, 4.0,
-         "end-signal", 1, 0},
-        {"click and release with no capture windows", false, false,
-         {{0.625, Act::pressElsewhere}, {0.875, Act::releaseElsewhere}}, 1.75, "end-signal", 0, 0},
-        {"a click on this app's own window", false, false, {{0.625, Act::clickHere}}, 1.75,
-         "end-signal", 0, 0},
-        {"a release without a press ends nothing", false, false,
-         {{0.625, Act::releaseElsewhere}}, 25.25, "25s ceiling", 0, 0},
-        {"windows after the first second are not watched", false, false,
-         {{1.125, Act::showCapture}, {1.375, Act::escape}}, 1.75, "end-signal", 0, 1},
+        {"capture windows close after the selection",
+         false,
+         false,
+         {{0.125, Act::showCapture}, {2.875, Act::hideCapture}},
+         3.0,
+         "end-signal",
+         1,
+         0},
+        {"windows gone early: the end waits past 1.5 s",
+         false,
+         false,
+         {{0.125, Act::showCapture}, {0.625, Act::hideCapture}},
+         1.75,
+         "end-signal",
+         1,
+         0},
+        {"escape while the windows are up waits for them",
+         false,
+         false,
+         {{0.125, Act::showCapture}, {0.375, Act::escape}, {3.875, Act::hideCapture}},
+         4.0,
+         "end-signal",
+         1,
+         0},
+        {"click and release with no capture windows",
+         false,
+         false,
+         {{0.625, Act::pressElsewhere}, {0.875, Act::releaseElsewhere}},
+         1.75,
+         "end-signal",
+         0,
+         0},
+        {"a click on this app's own window",
+         false,
+         false,
+         {{0.625, Act::clickHere}},
+         1.75,
+         "end-signal",
+         0,
+         0},
+        {"a release without a press ends nothing",
+         false,
+         false,
+         {{0.625, Act::releaseElsewhere}},
+         25.25,
+         "25s ceiling",
+         0,
+         0},
+        {"windows after the first second are not watched",
+         false,
+         false,
+         {{1.125, Act::showCapture}, {1.375, Act::escape}},
+         1.75,
+         "end-signal",
+         0,
+         1},
         {"the 3 key with no capture windows", true, false, {}, 2.25, "2s ceiling", 0, 0},
-        {"the 3 key while the windows stay", true, false, {{0.125, Act::showCapture}}, 2.25,
-         "2s ceiling", 1, 1},
+        {"the 3 key while the windows stay",
+         true,
+         false,
+         {{0.125, Act::showCapture}},
+         2.25,
+         "2s ceiling",
+         1,
+         1},
         {"nothing ends the capture", false, false, {}, 25.25, "25s ceiling", 0, 0},
-        {"the ring opens during the capture", false, false, {{0.625, Act::openRing}}, 0.75,
-         "menu-opened", 0, 0},
+        {"the ring opens during the capture",
+         false,
+         false,
+         {{0.625, Act::openRing}},
+         0.75,
+         "menu-opened",
+         0,
+         0},
         {"a ring open at the chord never ends it", true, true, {}, 2.25, "2s ceiling", 0, 0},
     };
     auto editor = window(102, true);
@@ -124,27 +189,40 @@ TEST_F(CaptureStandDownTest, ResumeComesAtTheFirstTickThatMayEndIt) {
             for (const auto& step : c.steps) {
                 if (step.at != now) continue;
                 switch (step.act) {
-                    case Act::showCapture: showCaptureWindow(); break;
-                    case Act::hideCapture: hideCaptureWindows(); break;
-                    case Act::pressElsewhere: SimEvents::post(EventType::leftMouseDown, Target::otherApplication); break;
-                    case Act::releaseElsewhere: SimEvents::post(EventType::leftMouseUp, Target::otherApplication); break;
-                    case Act::escape: SimEvents::post(EventType::keyDown, Target::otherApplication, kEscape); break;
+                    case Act::showCapture:
+                        showCaptureWindow();
+                        break;
+                    case Act::hideCapture:
+                        hideCaptureWindows();
+                        break;
+                    case Act::pressElsewhere:
+                        SimEvents::post(EventType::leftMouseDown, Target::otherApplication);
+                        break;
+                    case Act::releaseElsewhere:
+                        SimEvents::post(EventType::leftMouseUp, Target::otherApplication);
+                        break;
+                    case Act::escape:
+                        SimEvents::post(EventType::keyDown, Target::otherApplication, kEscape);
+                        break;
                     case Act::clickHere:
                         SimEvents::post(EventType::leftMouseDown, Target::thisApplication);
                         SimEvents::post(EventType::leftMouseUp, Target::thisApplication);
                         break;
-                    case Act::openRing: delegate_->menuController().setVisible(true); break;
+                    case Act::openRing:
+                        delegate_->menuController().setVisible(true);
+                        break;
                 }
             }
             if (!standingDown()) resumedAt = now;
         }
         ASSERT_EQ(resumedAt, c.resumeAt);
         char expected[200];
-        std::snprintf(expected, sizeof expected,
-                      "[CAPTURE] resume (%s) after %ds watched=%d onScreen=%d | pointer=(756,491) display=1",
-                      c.reason, static_cast<int>(c.resumeAt), c.watched, c.onScreen);
+        std::snprintf(
+            expected, sizeof expected,
+            "[CAPTURE] resume (%s) after %ds watched=%d onScreen=%d | pointer=(756,491) display=1",
+            c.reason, static_cast<int>(c.resumeAt), c.watched, c.onScreen);
         EXPECT_EQ(lastCaptureLine(), expected);
-        EXPECT_FALSE(RadialMenuController::captureQuiet);
+        EXPECT_FALSE(PillDispatch::captureQuiet);
         EXPECT_FALSE(delegate_->captureResumeTimer.isValid());
         EXPECT_EQ(platform::EventMonitor::count(), 0u);
     }
@@ -188,7 +266,7 @@ TEST_F(CaptureStandDownTest, StandsDownOnlyWhenThereIsSomethingToProtect) {
         chord(false);
 
         EXPECT_EQ(standingDown(), c.standsDown);
-        EXPECT_EQ(RadialMenuController::captureQuiet, c.standsDown);
+        EXPECT_EQ(PillDispatch::captureQuiet, c.standsDown);
         EXPECT_EQ(dotRan && !GlobalCursorOverlay::shared().isRunning(), c.dotStoodDown);
         if (c.dotStoodDown) {
             EXPECT_FALSE(CustomCursor::hidden()) << "the arrow is back for the capture";
@@ -196,14 +274,15 @@ TEST_F(CaptureStandDownTest, StandsDownOnlyWhenThereIsSomethingToProtect) {
         EXPECT_EQ(delegate_->captureResumeTimer.isValid(), c.standsDown);
         EXPECT_EQ(platform::EventMonitor::count(), c.standsDown ? 2u : 0u);
         if (!c.standsDown) {
-            EXPECT_EQ(lastCaptureLine(), "[CAPTURE] chord ignored — no editor/menu windows to protect");
+            EXPECT_EQ(lastCaptureLine(),
+                      "[CAPTURE] chord ignored — no editor/menu windows to protect");
             continue;
         }
         delegate_->menuController().setVisible(false);
         SimEvents::post(EventType::keyDown, Target::otherApplication, kEscape);
         advance(1.75);
         EXPECT_FALSE(standingDown());
-        EXPECT_FALSE(RadialMenuController::captureQuiet);
+        EXPECT_FALSE(PillDispatch::captureQuiet);
         EXPECT_EQ(GlobalCursorOverlay::shared().isRunning(), c.dotStoodDown) << "the dot resumed";
         EXPECT_FALSE(delegate_->captureResumeTimer.isValid());
         EXPECT_EQ(platform::EventMonitor::count(), 0u);
@@ -267,16 +346,22 @@ TEST_F(CaptureStandDownTest, PointerLinesFollowItsLeaps) {
     advance(0.5);
     ASSERT_FALSE(standingDown());
 
-    EXPECT_EQ(captureLines(), (std::vector<std::string>{
-        "[CAPTURE] screenshot chord → tap paused | pointer=(756,491) display=1 hand=(10,21)",
-        "[CAPTURE] pointer moved (756,491) display 1 → (756,491) display 1, leap 0 pt, 0.25s into the capture",
-        "[CAPTURE] pointer moved (806,491) display 1 → (906,491) display 1, leap 100 pt, 0.75s into the capture",
-        "[CAPTURE] path (no samples)",
-        "[CAPTURE] pointer moved (906,491) display 1 → (1500,491) display 1, leap 594 pt, 1.00s into the capture",
-        "[CAPTURE] path (no samples)",
-        "[CAPTURE] pointer moved (1500,491) display 1 → (1530,491) display 2, leap 30 pt, 1.25s into the capture",
-        "[CAPTURE] resume (end-signal) after 1s watched=0 onScreen=0 | pointer=(0,0) display=1",
-    }));
+    EXPECT_EQ(
+        captureLines(),
+        (std::vector<std::string>{
+            "[CAPTURE] screenshot chord → tap paused | pointer=(756,491) display=1 hand=(10,21)",
+            "[CAPTURE] pointer moved (756,491) display 1 → (756,491) display 1, leap 0 pt, 0.25s "
+            "into the capture",
+            "[CAPTURE] pointer moved (806,491) display 1 → (906,491) display 1, leap 100 pt, 0.75s "
+            "into the capture",
+            "[CAPTURE] path (no samples)",
+            "[CAPTURE] pointer moved (906,491) display 1 → (1500,491) display 1, leap 594 pt, "
+            "1.00s into the capture",
+            "[CAPTURE] path (no samples)",
+            "[CAPTURE] pointer moved (1500,491) display 1 → (1530,491) display 2, leap 30 pt, "
+            "1.25s into the capture",
+            "[CAPTURE] resume (end-signal) after 1s watched=0 onScreen=0 | pointer=(0,0) display=1",
+        }));
 }
 
 TEST_F(CaptureStandDownTest, WithoutEventsThePauseLineShowsTheOrigin) {
@@ -284,10 +369,12 @@ TEST_F(CaptureStandDownTest, WithoutEventsThePauseLineShowsTheOrigin) {
     auto editor = window(102, true);
     chord(true);
     advance(2.25);
-    EXPECT_EQ(captureLines(), (std::vector<std::string>{
-        "[CAPTURE] screenshot chord → tap paused | pointer=(0,0) display=1 hand=-",
-        "[CAPTURE] resume (2s ceiling) after 2s watched=0 onScreen=0 | pointer=(0,0) display=1",
-    }));
+    EXPECT_EQ(
+        captureLines(),
+        (std::vector<std::string>{
+            "[CAPTURE] screenshot chord → tap paused | pointer=(0,0) display=1 hand=-",
+            "[CAPTURE] resume (2s ceiling) after 2s watched=0 onScreen=0 | pointer=(0,0) display=1",
+        }));
 }
 
 // This test verifies which on-screen windows count as the system's capture interface.
@@ -307,7 +394,8 @@ TEST_F(CaptureStandDownTest, CaptureWindowsAreTheCaptureOwnersAboveLayer99) {
     std::set<int> expected;
     int number = 9000;
     for (const auto& c : cases) {
-        desktop().foreignWindows.push_back({++number, 611, c.owner, c.layer, Rect(0, 0, 10, 10), 1});
+        desktop().foreignWindows.push_back(
+            {++number, 611, c.owner, c.layer, Rect(0, 0, 10, 10), 1});
         if (c.counts) expected.insert(number);
     }
     auto own = window(1500, true);

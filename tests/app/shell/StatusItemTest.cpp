@@ -1,11 +1,13 @@
 #include <algorithm>
 
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/menu/RingWarmth.h"
 #include "Kestramond/panel/SidePanelController.h"
 #include "Kestramond/tours/Discover.h"
 #include "Kestramond/tours/NudgeCenter.h"
 #include "Kestramond/tours/TimingGuide.h"
 #include "Kestramond/view/KestramondMark.h"
+#include "Kestramond/view/RingEntrance.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "Platform/ui/HostingView.h"
 #include "StatusMenuFixture.h"
@@ -226,8 +228,8 @@ TEST_F(StatusItemTest, TheAppMenuOfAnOrdinaryBuild) {
               "---\n"
               "Repair Trackpad Gestures  → repairTrackpad\n"
               "Parts  → toggleParts\n"
-              "---\n"
-              + kLastRows);
+              "---\n" +
+                  kLastRows);
 }
 
 // This test verifies the developer rows and the live state the menu reads as it opens: no tour
@@ -238,7 +240,7 @@ TEST_F(StatusItemTest, TheAppMenuOfADeveloperBuild) {
     auto& defaults = platform::UserDefaults::standard();
     defaults.set("discover.done", std::vector<std::string>{"flicks", "basics"});
     defaults.set("dev.guideBench", true);
-    defaults.set(RadialMenuController::kEntranceModeKey, std::int64_t{7});
+    defaults.set(RingEntrance::kEntranceModeKey, std::int64_t{7});
     NudgeCenter::setEnabled(false);
     TimingGuide::setEnabled(true);
     RadialConfig config;
@@ -278,8 +280,8 @@ TEST_F(StatusItemTest, TheAppMenuOfADeveloperBuild) {
               "✓ Blur Sliders in Arrange Mode  (disabled)  → toggleVeilTuner\n"
               "✓ Frame Rate  → toggleFPS\n"
               "✓ Parts  → toggleParts\n"
-              "---\n"
-              + kLastRows);
+              "---\n" +
+                  kLastRows);
 
     // Both backdrop values on enable the tuner row.
     config.appearance.backdropSpotlight = true;
@@ -346,7 +348,7 @@ TEST_P(EntranceTitleTest, ShowsTheCurrentMode) {
     const auto& c = GetParam();
     developerBuild();
     desktop().reduceMotion = c.reduceMotion;
-    if (c.stored) platform::UserDefaults::standard().set(RadialMenuController::kEntranceModeKey, *c.stored);
+    if (c.stored) platform::UserDefaults::standard().set(RingEntrance::kEntranceModeKey, *c.stored);
     launch();
     openStatusMenu();
     auto* entrance = row({"Strip Zones"});

@@ -10,6 +10,7 @@
 
 #include "Kestramond/AppDelegate.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/menu/RadialMenuController.h"
 #include "ShellFixture.h"
 
 namespace kestramond::testing {

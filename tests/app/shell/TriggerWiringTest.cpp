@@ -4,6 +4,7 @@
 
 #include "Kestramond/view/KestramondModel.h"
 
+#include "Kestramond/cues/RingCues.h"
 #include "Kestramond/insights/RecognisedAction.h"
 #include "Kestramond/library/PillLibrary.h"
 #include "Kestramond/overlays/FiredToast.h"
@@ -105,10 +106,10 @@ TEST_F(TriggerWiringTest, EncoderPushAndReleaseReachTheRing) {
 
     KestramondModel& model = ring().ensureModel();
     setMode(TriggerMode::hold);
-    ring().isTriggerActivelyHeld = true;
+    ring().stateForTesting().isTriggerActivelyHeld = true;
     model.armingSlice = 2;
     engine().onEncoderPushRelease();
-    EXPECT_FALSE(ring().isTriggerActivelyHeld);
+    EXPECT_FALSE(ring().isTriggerActivelyHeld());
     EXPECT_FALSE(model.armingSlice.peek()) << "the release stops a hover-open dwell";
     EXPECT_EQ(loggedCount("[SMART] confirmAndDismiss — not visible, ignoring"), 1u);
 
@@ -122,10 +123,9 @@ TEST_F(TriggerWiringTest, ARecordingOfNothingSaysSoAndMakesNoDraft) {
     const double now = platform::Clock::shared().uptime();
     engine().onRecordingFinished(std::nullopt);
 
-    EXPECT_EQ(
-        FiredToast::presented(),
-        (std::vector<FiredToast::Presented>{
-            {InfoCapsuleView{"Nothing recorded", "info.circle"}, 1.6, Placement::notch}}));
+    EXPECT_EQ(FiredToast::presented(),
+              (std::vector<FiredToast::Presented>{
+                  {InfoCapsuleView{"Nothing recorded", "info.circle"}, 1.6, Placement::notch}}));
     EXPECT_EQ(FiredToast::capsuleText(), "Nothing recorded");
     EXPECT_DOUBLE_EQ(FiredToast::refusalUntil(), now + 1.6);
     EXPECT_TRUE(PillLibrary::shared().drafts().empty());
@@ -187,8 +187,8 @@ TEST_F(TriggerWiringTest, AModifierHoldClosesTheOpenRingQuietlyBeforeTheChooser)
     runUntilIdle();
     EXPECT_TRUE(journal().effects<platform::sim::HapticActuated>().empty());
     const double now = platform::Clock::shared().uptime();
-    EXPECT_EQ(RadialMenuController::lastCancelCueAt, now);
-    EXPECT_EQ(RadialMenuController::lastNavFeedbackAt, now);
+    EXPECT_EQ(ring().ringCues().lastCancelCueAt(), now);
+    EXPECT_EQ(ring().ringCues().lastNavFeedbackAt(), now);
 
     // With the ring closed the hold only toggles the strip.
     engine().onModifierHold("command");

@@ -4,6 +4,8 @@
 
 #include "Kestramond/StandInCalls.h"
 #include "Kestramond/menu/ArrangeAimPass.h"
+#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/view/RingMetrics.h"
 #include "Kestramond/view/layers/RingLayerView.h"
 #include "KestramondCore/arrange/LinkMarks.h"
 #include "Platform/runtime/Clock.h"
@@ -96,7 +98,7 @@ TEST_F(ArrangeSpritesTest, ReducedMotionSnapsWithoutMarking) {
 }
 
 TEST_F(ArrangeSpritesTest, LegsAndMarksFormTheirIdsAndOrders) {
-    RadialMenuController::fixedSlotTable = std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7};
+    RingMetrics::fixedSlotTable = std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7};
     giveAlternate(1);
     giveAlternate(3);
     const auto list = content.altRowSprites(ArrangeSurface::root);
@@ -111,8 +113,8 @@ TEST_F(ArrangeSpritesTest, LegsAndMarksFormTheirIdsAndOrders) {
     EXPECT_EQ(list[3].second.order, 3);
     EXPECT_TRUE(list[3].second.pieces[0].spec() == SpriteSpec(true));
     EXPECT_EQ(list[0].second.order, 1);
-    const auto leg1 = content.altLegPlacement(ArrangeSurface::root, 1, model.slices()[1], false,
-                                              false);
+    const auto leg1 =
+        content.altLegPlacement(ArrangeSurface::root, 1, model.slices()[1], false, false);
     ASSERT_TRUE(leg1);
     expectNear(list[0].second.position, leg1->point);
     // A riding mark sits 16 points beyond the edge of its pill, out along the spoke.
@@ -133,22 +135,21 @@ TEST_F(ArrangeSpritesTest, MarksShowOnlyOnLinkedRowsWithAFaceUnlessNoSeatTable) 
         std::vector<int> out;
         for (int i = 0; i < 8; ++i)
             if (content.altRowMark(ArrangeSurface::root, i,
-                                                  model.slices()[static_cast<std::size_t>(i)]))
+                                   model.slices()[static_cast<std::size_t>(i)]))
                 out.push_back(i);
         return out;
     };
     // Without any seat table every row has one, a row without an alternate included.
     EXPECT_EQ(marks(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
-    const auto plain =
-        content.altRowMark(ArrangeSurface::root, 0, model.slices()[0]);
+    const auto plain = content.altRowMark(ArrangeSurface::root, 0, model.slices()[0]);
     EXPECT_EQ(plain->key, model.slices()[0].id);
     EXPECT_FALSE(plain->linked);
-    RadialMenuController::fixedSlotTable = std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7};
+    RingMetrics::fixedSlotTable = std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7};
     EXPECT_EQ(marks(), (std::vector<int>{1}));
 }
 
 TEST_F(ArrangeSpritesTest, APinnedMarkSitsOnItsSeatAtTheShownGlyphAngle) {
-    RadialMenuController::fixedSlotTable = std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7};
+    RingMetrics::fixedSlotTable = std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7};
     giveAlternate(2);
     const SliceConfig row = model.slices()[2];
     const platform::Uuid key = row.altAction()->id;
@@ -177,7 +178,7 @@ TEST_F(ArrangeSpritesTest, APinnedMarkSitsOnItsSeatAtTheShownGlyphAngle) {
 }
 
 TEST_F(ArrangeSpritesTest, ParkedRootAlternatesComeInTheSecondPass) {
-    RadialMenuController::fixedSlotTable = std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7};
+    RingMetrics::fixedSlotTable = std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7};
     giveAlternate(2, 6);
     const auto list = content.altRowSprites(ArrangeSurface::root);
     ASSERT_EQ(list.size(), 1u);
@@ -210,7 +211,7 @@ TEST_F(ArrangeSpritesTest, LegSpecsQuantiseTheBlurAndSpotTheirDeleteBadge) {
 }
 
 TEST_F(ArrangeSpritesTest, RootGreyMarksSitOnTheirSeatsSpoke) {
-    RadialMenuController::fixedSlotTable = std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7};
+    RingMetrics::fixedSlotTable = std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7};
     giveAlternate(3, 0);
     giveAlternate(5, 2);
     const platform::Uuid a =

@@ -3,6 +3,8 @@
 
 #include <filesystem>
 
+#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/view/RingMetrics.h"
 #include "Kestramond/view/layers/SpriteCache.h"
 #include "Platform/drawing/LayerRenderer.h"
 #include "Platform/testing/Probe.h"
@@ -32,9 +34,7 @@ protected:
         band(RingBandSlot::gooField());
         RingLayerView::applyDirty();
     }
-    void TearDown() override {
-        BandFixture::TearDown();
-    }
+    void TearDown() override { BandFixture::TearDown(); }
     struct Counts {
         std::uint64_t renders;
         std::uint64_t writes;
@@ -80,16 +80,26 @@ protected:
         const auto rank = [](const RingBandSlot& slot) {
             using K = RingBandSlot::Kind;
             switch (slot.kind) {
-                case K::gooField: return 0.0;
-                case K::emptyBoxes: return 1.0;
-                case K::bodyRows: return 10 + slot.z;
-                case K::coverRows: return 20.0;
-                case K::inkBodies: return 21.0;
-                case K::parkedAlts: return 25.0;
-                case K::rootRows: return 100 + slot.z;
-                case K::petals: return 200.0;
-                case K::altRows: return 300 + slot.z;
-                case K::greyMarks: return 400.0;
+                case K::gooField:
+                    return 0.0;
+                case K::emptyBoxes:
+                    return 1.0;
+                case K::bodyRows:
+                    return 10 + slot.z;
+                case K::coverRows:
+                    return 20.0;
+                case K::inkBodies:
+                    return 21.0;
+                case K::parkedAlts:
+                    return 25.0;
+                case K::rootRows:
+                    return 100 + slot.z;
+                case K::petals:
+                    return 200.0;
+                case K::altRows:
+                    return 300 + slot.z;
+                case K::greyMarks:
+                    return 400.0;
             }
             return 0.0;
         };
@@ -98,8 +108,8 @@ protected:
             return rank(a->slot) < rank(b->slot);
         });
         for (const auto& view : ordered) canvas->addSublayer(view->root);
-        const platform::drawing::Image image = platform::drawing::renderLayer(
-            *canvas, {side, side}, 2);
+        const platform::drawing::Image image =
+            platform::drawing::renderLayer(*canvas, {side, side}, 2);
         const std::filesystem::path path =
             platform::testing::snapshotPath("x").parent_path().parent_path() / "sprites" /
             (name + ".png");
@@ -162,7 +172,7 @@ TEST_F(RedrawTest, SnapshotOfTheRingWithItsFolderOpen) {
 
 TEST_F(RedrawTest, SnapshotOfTheArrangeBands) {
     model.editArrangeMode = true;
-    RadialMenuController::fixedSlotTable = std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7};
+    RingMetrics::fixedSlotTable = std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7};
     std::vector<SliceConfig> rows = model.slices();
     rows[7] = SliceConfig{};
     rows[3].altActionBox = std::vector<SliceConfig>{bench::spriteBenchPill("Second", "bolt")};
@@ -186,7 +196,7 @@ TEST_F(RedrawTest, SnapshotOfTheArrangeBands) {
     RingLayerView::frameTick(false, &model);
     snapshot("arrange-bands");
     EXPECT_FALSE(bands.back()->layers.empty());
-    RadialMenuController::fixedSlotTable.reset();
+    RingMetrics::fixedSlotTable.reset();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "Kestramond/StandInCalls.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/insights/UsageObserver.h"
+#include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/triggers/TouchMonitor.h"
 #include "KestramondCore/input/KeyCodeMap.h"
 #include "Platform/runtime/RunLoop.h"
@@ -215,7 +216,7 @@ TEST_F(EngineLifeTest, TheDefaultChordReachesTheRingThroughTheDelegate) {
     EXPECT_FALSE(input().keyDown(chord->keyCode, chord->modifiers).has_value());
     settle();
     EXPECT_TRUE(delegate.menuController().isVisible());
-    EXPECT_EQ(delegate.menuController().lane, TriggerStep::Lane::main);
+    EXPECT_EQ(delegate.menuController().lane(), TriggerStep::Lane::main);
     delegate.hotkeyManager().stop();
 }
 

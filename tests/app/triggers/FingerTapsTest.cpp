@@ -6,7 +6,10 @@
 
 #include "EngineFixture.h"
 #include "Kestramond/StandInCalls.h"
+#include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/menu/RingPointer.h"
+#include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/triggers/TouchMonitor.h"
 
 namespace kestramond {
@@ -87,10 +90,10 @@ TEST_F(FingerTapsTest, LiftsAndTwists) {
     engine->updatePadClickTrigger("Main");
     settle();
     ASSERT_TRUE(multitouch().isStarted(multitouch().device(1)));
-    controller.handCatch.handCaught = true;
+    controller.ringPointer().handCatchForTesting().handCaught = true;
     padTap(1, 0.5);
     // The lift's first step on the controller lets a caught hand go.
-    EXPECT_FALSE(controller.handCatch.handCaught);
+    EXPECT_FALSE(controller.ringPointer().handCatch().handCaught);
     // Two fingers turning like a coin: the line between them turns past 35°.
     TouchMonitor::menuOpenHint = true;
     auto twistWith = [&](int first) {
@@ -155,25 +158,25 @@ TEST_F(FingerTapsTest, TapsWaitOutAnArrangeDrag) {
     settle();
     ASSERT_TRUE(TouchMonitor::onFourFingerTap);
     input().keyDown(kHyper, 0);
-    RadialMenuController::editPressPointSet = true;
+    HotkeyManager::editPressPointSet = true;
     padTap(2);
     input().keyUp(kHyper, 0);
     settle();
     TouchMonitor::onFourFingerTap(std::nullopt);
     settle();
     EXPECT_TRUE(calls.empty());
-    EXPECT_EQ(RadialMenuController::triggeredAt.load(), 0);
+    EXPECT_EQ(HotkeyManager::triggeredAt.load(), 0);
     EXPECT_EQ(logged("[HYPERTAP] tap"),
               std::vector<std::string>{"[HYPERTAP] tap ignored — an arrange drag is in progress"});
     EXPECT_EQ(logged("[PADTAP] tap "),
               std::vector<std::string>{"[PADTAP] tap ignored — an arrange drag is in progress"});
 
-    RadialMenuController::editPressPointSet = false;
+    HotkeyManager::editPressPointSet = false;
     TouchMonitor::onFourFingerTap(std::nullopt);
     settle();
     EXPECT_EQ(calls, (std::vector<std::string>{"fired window pad ", "trigger window",
                                                "release window parked=0"}));
-    EXPECT_GT(RadialMenuController::triggeredAt.load(), 0);
+    EXPECT_GT(HotkeyManager::triggeredAt.load(), 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "EngineFixture.h"
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/triggers/HotkeyManager.h"
 
 namespace kestramond {
 namespace {
@@ -112,7 +113,7 @@ TEST_F(FlickTest, TheFlickVectorPointsFromThePress) {
     swipe({{0.01, {110, 100}}, {0.04, {160, 160}}});
     EXPECT_EQ(HotkeyManager::lastFlickVector.load(), (platform::Point{60, 60}));
     EXPECT_TRUE(HotkeyManager::lastFlickKeyStillDown.load());
-    EXPECT_GT(RadialMenuController::triggeredAt.load(), 0);
+    EXPECT_GT(HotkeyManager::triggeredAt.load(), 0);
 }
 
 // This test verifies that a press over the open ring, or with the left button down, never flicks.

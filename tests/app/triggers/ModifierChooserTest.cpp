@@ -79,7 +79,7 @@ protected:
         StandInCalls::clear();
         journal().clear();
     }
-    BackdropWindow& veil() { return ring().backdropWindow; }
+    BackdropWindow& veil() { return ring().backdropWindow(); }
     // The veil's own lines ("[VEIL…]") logged since `from` lines.
     std::vector<std::string> veilLines(std::size_t from = 0) {
         std::vector<std::string> out;
@@ -154,8 +154,7 @@ TEST_F(ModifierChooserTest, HoldsClicksAndTriggersOpenPickAndClose) {
     engine().onModifierHold("control");
     EXPECT_TRUE(chooser().isVisible());
     EXPECT_EQ(model().caption(), "Default menu for ⌃ Control");
-    EXPECT_EQ(surfaceCalls(),
-              std::vector<std::string>{"navigate"});
+    EXPECT_EQ(surfaceCalls(), std::vector<std::string>{"navigate"});
     EXPECT_EQ(veil().ringRadius, 124);
     // It grows from the strip's centre (the reveal centre, used up by the grow).
     {
@@ -178,7 +177,7 @@ TEST_F(ModifierChooserTest, HoldsClicksAndTriggersOpenPickAndClose) {
     advance(BackdropWindow::kArrival + 0.01);
     EXPECT_TRUE(veil().isUp());
     EXPECT_GT(veil().panel->alphaValue(), 0.05);
-    EXPECT_TRUE(ring().sidePanelHoldsVeil);
+    EXPECT_TRUE(ring().sidePanelHoldsVeil());
     EXPECT_EQ(monitors(), 1u);
     EXPECT_EQ(chooserLines().back(),
               "[CTRLKEY] chooser strip (modifierOpens(control)) at (300,200) current=main");
@@ -190,8 +189,7 @@ TEST_F(ModifierChooserTest, HoldsClicksAndTriggersOpenPickAndClose) {
     engine().onModifierHold("option");
     EXPECT_EQ(model().caption(), "Default menu for ⌥ Option");
     EXPECT_EQ(scripts()[1], "modifierOpens:option:context");
-    EXPECT_EQ(surfaceCalls(),
-              std::vector<std::string>{"navigate"});
+    EXPECT_EQ(surfaceCalls(), std::vector<std::string>{"navigate"});
     EXPECT_EQ(veil().showGeneration, 2) << "adopted";
     EXPECT_TRUE(veil().panel->isAnimatingAlpha());
     {
@@ -232,8 +230,7 @@ TEST_F(ModifierChooserTest, HoldsClicksAndTriggersOpenPickAndClose) {
     clearRecords();
     click({20, 20}, false);
     EXPECT_FALSE(chooser().isVisible());
-    EXPECT_EQ(surfaceCalls(),
-              std::vector<std::string>{"navigate"});
+    EXPECT_EQ(surfaceCalls(), std::vector<std::string>{"navigate"});
     EXPECT_TRUE(veil().panel->isAnimatingAlpha()) << "a fade, not a cut";
     EXPECT_TRUE(veil().panel->ignoresMouseEvents());
     advance(BackdropWindow::kFade + 0.01);
@@ -241,7 +238,7 @@ TEST_F(ModifierChooserTest, HoldsClicksAndTriggersOpenPickAndClose) {
     EXPECT_EQ(veil().panel->alphaValue(), 0);
     EXPECT_TRUE(veil().panel->isVisible());
     EXPECT_EQ(chooserLines().back(), "[CTRLKEY] chooser strip closed (by the user)");
-    EXPECT_FALSE(ring().sidePanelHoldsVeil);
+    EXPECT_FALSE(ring().sidePanelHoldsVeil());
     EXPECT_EQ(monitors(), 0u);
 
     // The same key held again while shown closes it quietly; the veil, shown afresh with it and
@@ -253,8 +250,7 @@ TEST_F(ModifierChooserTest, HoldsClicksAndTriggersOpenPickAndClose) {
     engine().onModifierHold("option");
     EXPECT_FALSE(chooser().isVisible());
     EXPECT_TRUE(surfaceCalls().empty());
-    EXPECT_EQ(veilLines(linesBefore),
-              std::vector<std::string>{"[VEIL] hide inside arrival → cut"});
+    EXPECT_EQ(veilLines(linesBefore), std::vector<std::string>{"[VEIL] hide inside arrival → cut"});
     EXPECT_EQ(veil().panel->alphaValue(), 0);
     EXPECT_FALSE(veil().isUp());
     EXPECT_EQ(chooserLines().back(), "[CTRLKEY] chooser strip closed");
@@ -282,12 +278,11 @@ TEST_F(ModifierChooserTest, LeavesTheVeilToAnOpenRing) {
     const int generation = veil().showGeneration;
     const std::size_t linesBefore = logLines().size();
     chooser().show(Target::modifier("control"));
-    EXPECT_TRUE(ring().sidePanelHoldsVeil);
-    EXPECT_EQ(surfaceCalls(),
-              std::vector<std::string>{"navigate"});
+    EXPECT_TRUE(ring().sidePanelHoldsVeil());
+    EXPECT_EQ(surfaceCalls(), std::vector<std::string>{"navigate"});
     EXPECT_EQ(veil().showGeneration, generation) << "neither shown nor adopted";
     chooser().close(false);
-    EXPECT_FALSE(ring().sidePanelHoldsVeil);
+    EXPECT_FALSE(ring().sidePanelHoldsVeil());
     EXPECT_TRUE(veilLines(linesBefore).empty());
     EXPECT_TRUE(!veil().panel || !veil().panel->isAnimatingAlpha()) << "not taken down";
 }
@@ -373,8 +368,9 @@ TEST_F(ModifierChooserTest, HoverNamesThePillAndAPickPops) {
     EXPECT_NEAR(probe.find(platform::testing::tag("chooser.context")).presented().scaleX, 1.08,
                 1e-6);
     const auto name = probe.find(platform::testing::text("Context Menu"));
-    EXPECT_NEAR(name.frame().minY() - probe.find(platform::testing::tag("chooser.context")).frame().minY(),
-                40 + 6 + 3, 1e-6);  // P + 6 below the pill's top, then the capsule's padding
+    EXPECT_NEAR(
+        name.frame().minY() - probe.find(platform::testing::tag("chooser.context")).frame().minY(),
+        40 + 6 + 3, 1e-6);  // P + 6 below the pill's top, then the capsule's padding
     platform::testing::snapshotPng(host(), "chooser_strip", 2, "triggers");
     context.unhover();
     runUntilIdle();

@@ -16,8 +16,11 @@
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/menu/ArrangeAimPass.h"
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/menu/RingClock.h"
+#include "Kestramond/menu/RingComposition.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingCapture.h"
+#include "Kestramond/view/RingMetrics.h"
 #include "Kestramond/view/content/KestramondContent.h"
 #include "KestramondCore/arrange/ArrangeAims.h"
 #include "KestramondCore/arrange/ArrangeMotion.h"
@@ -38,18 +41,18 @@ protected:
         setStyle("drill");
         ArrangeMotion::shared() = ArrangeMotion();
         model = &controller.ensureModel();
-        controller.panel = std::make_shared<RadialMenuPanel>(400);
-        controller.panel->setFrame(platform::Rect(100, 100, 400, 400), false);
+        controller.stateForTesting().panel = std::make_shared<RadialMenuPanel>(400);
+        controller.panel()->setFrame(platform::Rect(100, 100, 400, 400), false);
         std::vector<SliceConfig> rows;
         for (int i = 0; i < 8; ++i) rows.push_back(pill("p" + std::to_string(i)));
         model->slices = rows;
         model->editArrangeMode = true;
     }
     void TearDown() override {
-        controller.stopFrameClock();
+        controller.ringClock().stopFrameClock();
         ArrangeMotion::shared() = ArrangeMotion();
-        RadialMenuController::fixedSlotTable.reset();
-        RadialMenuController::fixedSlotSpacingN = 8;
+        RingMetrics::fixedSlotTable.reset();
+        RingMetrics::fixedSlotSpacingN = 8;
         ModelFixture::TearDown();
     }
 
@@ -59,7 +62,7 @@ protected:
         ConfigManager::shared().save(config);
     }
     static void fixedEight() {
-        RadialMenuController::fixedSlotTable = std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7};
+        RingMetrics::fixedSlotTable = std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7};
     }
 
     const SliceConfig& row(int i) const { return model->slices()[static_cast<std::size_t>(i)]; }

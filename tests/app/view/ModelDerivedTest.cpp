@@ -3,8 +3,10 @@
 #include <optional>
 #include <vector>
 
+#include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/view/KestramondModel.h"
+#include "Kestramond/view/RingMetrics.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "tests/app/view/ModelFixture.h"
@@ -82,8 +84,8 @@ TEST_F(ModelDerivedTest, SatSeatTableKeepsFreeSlotsAndMovesCollisions) {
     for (const Case& c : cases) {
         std::vector<SliceConfig> pills;
         for (const auto& slot : c.slots) pills.push_back(pill("p", slot));
-        EXPECT_EQ(RadialMenuController::satSeatTable(pills), c.seats);
-        EXPECT_EQ(RadialMenuController::satSeatTable(pills), c.seats) << "cached";
+        EXPECT_EQ(RingMetrics::satSeatTable(pills), c.seats);
+        EXPECT_EQ(RingMetrics::satSeatTable(pills), c.seats) << "cached";
     }
 }
 

@@ -5,6 +5,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "Kestramond/arrange/ArrangeMode.h"
+#include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/view/KestramondModel.h"
@@ -100,10 +102,10 @@ TEST_F(ModelTest, FreshGhostAndOffscreenModelsStartAtTheInitialValues) {
     RadialMenuController controller;
     KestramondModel& live = controller.ensureModel();
     controller.ensurePanel(400, live);
-    ASSERT_TRUE(controller.ghostModel);
-    expectInitialModel(*controller.ghostModel, "ghost");
-    EXPECT_TRUE(controller.ghostModel->isGhost);
-    EXPECT_EQ(controller.ghostModel->appearance(), live.appearance());
+    ASSERT_TRUE(controller.ringFolders().ghostModel());
+    expectInitialModel(*controller.ringFolders().ghostModel(), "ghost");
+    EXPECT_TRUE(controller.ringFolders().ghostModel()->isGhost);
+    EXPECT_EQ(controller.ringFolders().ghostModel()->appearance(), live.appearance());
 
     KestramondModel copy;
     copy.isOffscreenCopy = true;
@@ -112,7 +114,7 @@ TEST_F(ModelTest, FreshGhostAndOffscreenModelsStartAtTheInitialValues) {
     expectInitialModel(copy, "offscreen copy");
 
     // Only the copy flags differ.
-    for (const KestramondModel* m : {&fresh, controller.ghostModel.get()}) {
+    for (const KestramondModel* m : {&fresh, controller.ringFolders().ghostModel().get()}) {
         EXPECT_FALSE(m->isOffscreenCopy || m->seatTableOverride || m->probeGooInk);
         EXPECT_FALSE(m->probeHoldsEmergence || m->probeHoldsGoo || m->probeLandsSwell);
     }
@@ -197,16 +199,16 @@ TEST_F(ModelTest, ArrangeModeReachesTheSharedControllerOncePerChangeButNeverFrom
     copy.isOffscreenCopy = true;
     copy.editArrangeMode = true;
     // Every change the controller hears moves the side columns' arrival token on once.
-    const int& changes = controller.arrangeSession.libraryArrivalToken;
+    const int& changes = controller.arrangeMode().arrangeSession().libraryArrivalToken;
     EXPECT_EQ(changes, 0);
 
     KestramondModel live;
     live.editArrangeMode = true;
-    EXPECT_TRUE(controller.backdropWindow.arranging);
+    EXPECT_TRUE(controller.backdropWindow().arranging);
     live.editArrangeMode = true;
     live.editArrangeMode = false;
     EXPECT_EQ(changes, 2);
-    EXPECT_FALSE(controller.backdropWindow.arranging);
+    EXPECT_FALSE(controller.backdropWindow().arranging);
     RadialMenuController::setShared(nullptr);
     live.editArrangeMode = true;  // no controller: nothing happens
     EXPECT_EQ(changes, 2);
@@ -356,9 +358,8 @@ TEST_F(ModelTest, EnsureModelInstallsCallbacksThatHoldTheControllerWeakly) {
         m.isBackState = true;
         EXPECT_FALSE(m.armingSlice.peek());
         m.isBackState = false;
-        EXPECT_EQ(StandInCalls::all(),
-                  std::vector<std::string>{});
-        kept = controller.model;
+        EXPECT_EQ(StandInCalls::all(), std::vector<std::string>{});
+        kept = controller.model();
     }
     StandInCalls::clear();
     kept->hoveredSlice = 1;

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "ArrangeCaptureFixture.h"
+#include "Kestramond/menu/RingClock.h"
 #include "KestramondCore/arrange/ArrangeLayout.h"
 #include "KestramondCore/input/GrammarEngine.h"
 #include "KestramondCore/layout/SatelliteGeometry.h"
@@ -205,10 +206,10 @@ TEST_F(RingCaptureArrangeAimsTest, OneFrameEndToEndMovesARowTowardItsPreviewedSe
 TEST_F(RingCaptureArrangeAimsTest, TheArrangeFrameStepsTheMotionAndRebasesALandingCouple) {
     fixedEight();
     const Uuid alt = giveAlt(3);
-    controller.panel->setContentView(
+    controller.panel()->setContentView(
         std::make_shared<platform::ui::HostingView>(platform::ui::View()));
-    controller.startFrameClock();
-    ASSERT_TRUE(controller.frameLink);
+    controller.ringClock().startFrameClock();
+    ASSERT_TRUE(controller.ringClock().frameLink());
     ArrangeMotion& motion = ArrangeMotion::shared();
     motion.aimAngle(ArrangeSurface::root, row(2).id, 0, true);
     motion.aimAngle(ArrangeSurface::root, row(2).id, 30, true);

@@ -6,6 +6,8 @@
 #include <stdexcept>
 
 #include "ArrangeCaptureFixture.h"
+#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/view/RingMetrics.h"
 #include "KestramondCore/arrange/LinkMarks.h"
 
 namespace kestramond::testing {
@@ -101,7 +103,7 @@ TEST_F(RingCaptureArrangeMarksTest, DrawnOnlyForLinkedRowsWithAFaceUnlessNoSeatT
         if (c.withTable)
             fixedEight();
         else
-            RadialMenuController::fixedSlotTable.reset();
+            RingMetrics::fixedSlotTable.reset();
         EXPECT_EQ(blue(c.row).drawn, c.drawn) << c.row << (c.withTable ? " table" : " none");
     }
 }
@@ -161,7 +163,7 @@ TEST_F(RingCaptureArrangeMarksTest, TheHeldRootAlternateSitsOnTheHeldShelfSeat) 
 }
 
 TEST_F(RingCaptureArrangeMarksTest, AnOutOfRangeDragIndexIsSkipped) {
-    RadialMenuController::fixedSlotTable = std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2};
+    RingMetrics::fixedSlotTable = std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2};
     const Uuid a2 = giveAlt(2, 5);
     model->editDragIndex = 9;
     model->editDragAltIndex = 10;

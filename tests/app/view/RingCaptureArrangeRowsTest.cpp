@@ -6,6 +6,9 @@
 #include <stdexcept>
 
 #include "ArrangeCaptureFixture.h"
+#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/view/BloomGeom.h"
+#include "Kestramond/view/RingMetrics.h"
 #include "KestramondCore/arrange/ArrangeLayout.h"
 
 namespace kestramond::testing {
@@ -26,8 +29,8 @@ protected:
     }
     double shelf() const { return orbit() + pillSize() + 30; }
 
-    static RadialMenuController::BloomGeom bloomAt(Point center) {
-        RadialMenuController::BloomGeom bloom;
+    static BloomGeom bloomAt(Point center) {
+        BloomGeom bloom;
         bloom.center = center;
         bloom.radius = 50;
         for (int i = 0; i < 7; ++i) {
@@ -73,7 +76,7 @@ TEST_F(RingCaptureArrangeRowsTest, RootContextCarriesSizesTableHandPinsAndTheArr
     ArrangeRootContext ctx = context();
     EXPECT_DOUBLE_EQ(ctx.pillSize, pillSize());
     EXPECT_DOUBLE_EQ(ctx.orbit, orbit());
-    EXPECT_EQ(ctx.table, RadialMenuController::fixedSlotTable);
+    EXPECT_EQ(ctx.table, RingMetrics::fixedSlotTable);
     EXPECT_EQ(ctx.heldMain, 1);
     EXPECT_EQ(ctx.heldAlt, 4);
     EXPECT_EQ(ctx.hand, Size(3, -2));

@@ -9,8 +9,13 @@
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/diagnostics/LayoutShadow.h"
+#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/hand/RingHand.h"
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/menu/RingGeometry.h"
 #include "Kestramond/view/RingCapture.h"
+#include "Kestramond/view/RingMetrics.h"
 #include "Kestramond/view/content/KestramondContent.h"
 #include "Kestramond/view/layers/BandScope.h"
 #include "KestramondCore/layout/SatelliteGeometry.h"
@@ -44,13 +49,13 @@ protected:
         ConfigManager::shared().load();
         setStyle("drill");
         model = &controller.ensureModel();
-        controller.panel = std::make_shared<RadialMenuPanel>(400);
-        controller.panel->setFrame(Rect(100, 100, 400, 400), false);
+        controller.stateForTesting().panel = std::make_shared<RadialMenuPanel>(400);
+        controller.panel()->setFrame(Rect(100, 100, 400, 400), false);
         content.model = model;
     }
     void TearDown() override {
-        RadialMenuController::fixedSlotTable.reset();
-        RadialMenuController::fixedSlotSpacingN = 8;
+        RingMetrics::fixedSlotTable.reset();
+        RingMetrics::fixedSlotSpacingN = 8;
         LayoutShadow::enabled = false;
         LayoutShadow::reset();
         ModelFixture::TearDown();
@@ -85,8 +90,8 @@ protected:
 TEST_F(RingCaptureTest, OneModelFourGeometries) {
     model->slices = pills(4);
     model->seatTableOverride = std::vector<int>{2, 4, 6, 0};
-    RadialMenuController::fixedSlotTable = std::vector<int>{0, 2, 4, 6};
-    RadialMenuController::fixedSlotSpacingN = 4;
+    RingMetrics::fixedSlotTable = std::vector<int>{0, 2, 4, 6};
+    RingMetrics::fixedSlotSpacingN = 4;
     model->primedPulse = 0;  // primed: the open shows the clock
     model->emergence.bodyT = 0.5;
 
@@ -94,7 +99,7 @@ TEST_F(RingCaptureTest, OneModelFourGeometries) {
     const RingCaptureGeometry now = content.captureGeometry();
     const RingCaptureGeometry at = content.captureGeometry(0.3);
     const RingCaptureGeometry alone = *RingCapture::modelGeometry(*model);
-    const RingCaptureGeometry hits = *controller.captureGeometry();
+    const RingCaptureGeometry hits = *controller.ringGeometry().captureGeometry();
 
     struct Row {
         const char* name;
@@ -122,7 +127,7 @@ TEST_F(RingCaptureTest, OneModelFourGeometries) {
 TEST_F(RingCaptureTest, ModelGeometryCapturesCountAndTableButReadsPairLayoutLive) {
     model->slices = pills(4);
     const RingCaptureGeometry alone = *RingCapture::modelGeometry(*model);
-    const RingCaptureGeometry hits = *controller.captureGeometry();
+    const RingCaptureGeometry hits = *controller.ringGeometry().captureGeometry();
     model->slices = pills(8);
     model->seatTableOverride = std::vector<int>{4};
     EXPECT_DOUBLE_EQ(alone.seatDeg(1), 0);                       // still 4 seats, no table
@@ -134,18 +139,18 @@ TEST_F(RingCaptureTest, ModelGeometryCapturesCountAndTableButReadsPairLayoutLive
 }
 
 TEST_F(RingCaptureTest, ControllerGeometryNeedsPanelAndModel) {
-    controller.panel.reset();
-    EXPECT_FALSE(controller.captureGeometry());
-    EXPECT_FALSE(controller.ringFrame());
-    EXPECT_FALSE(controller.viewPoint(Point(0, 0)));
-    EXPECT_FALSE(controller.fanPictureForHits(std::nullopt));
-    EXPECT_FALSE(controller.petalHomeScreen(Uuid::random()));
+    controller.stateForTesting().panel.reset();
+    EXPECT_FALSE(controller.ringGeometry().captureGeometry());
+    EXPECT_FALSE(controller.ringGeometry().ringFrame());
+    EXPECT_FALSE(controller.ringHand().viewPoint(Point(0, 0)));
+    EXPECT_FALSE(controller.ringGeometry().fanPictureForHits(std::nullopt));
+    EXPECT_FALSE(controller.ringGeometry().petalHomeScreen(Uuid::random()));
 }
 
 TEST_F(RingCaptureTest, RingFrameAndViewPoint) {
     model->slices = pills(8);
     model->orbitScale = 0.5;
-    const auto frame = controller.ringFrame();
+    const auto frame = controller.ringGeometry().ringFrame();
     ASSERT_TRUE(frame);
     const double least = (kRcPill + 8) / (2 * std::sin(std::numbers::pi / 8));
     // The ring frame follows the scaled orbit; the canvas the views draw, the configured one.
@@ -156,8 +161,9 @@ TEST_F(RingCaptureTest, RingFrameAndViewPoint) {
     EXPECT_DOUBLE_EQ(frame->frameOriginInPanel, (400 - frameSide) / 2);
     EXPECT_EQ(frame->count, 8);
     // The panel's top left corner (screen y up) is the canvas origin shifted by the margin.
-    rcNear(*controller.viewPoint(Point(100, 500)), {-(400 - side) / 2, -(400 - side) / 2});
-    rcNear(*controller.viewPoint(Point(300, 300)), {side / 2, side / 2});
+    rcNear(*controller.ringHand().viewPoint(Point(100, 500)),
+           {-(400 - side) / 2, -(400 - side) / 2});
+    rcNear(*controller.ringHand().viewPoint(Point(300, 300)), {side / 2, side / 2});
 }
 
 TEST_F(RingCaptureTest, EmergeNowWaitsForThePrimedPulse) {
@@ -251,8 +257,8 @@ TEST_F(RingCaptureTest, LiveAndFrameOrbitRaiseForManyPills) {
     for (const Case& c : cases) {
         model->slices = pills(c.pills);
         model->orbitScale = c.scale;
-        RadialMenuController::fixedSlotTable = c.table;
-        RadialMenuController::fixedSlotSpacingN = c.spacingN;
+        RingMetrics::fixedSlotTable = c.table;
+        RingMetrics::fixedSlotSpacingN = c.spacingN;
         const int n =
             c.table && static_cast<int>(c.table->size()) == c.pills ? c.spacingN : c.pills;
         const double least = c.pills < 2 ? 0 : (kRcPill + 8) / (2 * std::sin(std::numbers::pi / n));
@@ -446,7 +452,7 @@ TEST_F(RingCaptureTest, RootReactionIsTheRootSurfaceOnly) {
     model->firePulse = 0.3;
     model->undoActive = true;
     model->fireInPlace = true;
-    const RingCaptureGeometry hits = *controller.captureGeometry();
+    const RingCaptureGeometry hits = *controller.ringGeometry().captureGeometry();
     struct Case {
         std::optional<FiredPill> fired;
         std::optional<int> sticky;
@@ -486,8 +492,8 @@ TEST_F(RingCaptureTest, SeatAnglesOfPairLayoutAndFixedTable) {
 
     model->pairLayout = false;
     model->slices = pills(8);
-    RadialMenuController::fixedSlotTable = std::vector<int>{7, 6, 5, 4, 3, 2, 1, 0};
-    const RingCaptureGeometry hits = *controller.captureGeometry();
+    RingMetrics::fixedSlotTable = std::vector<int>{7, 6, 5, 4, 3, 2, 1, 0};
+    const RingCaptureGeometry hits = *controller.ringGeometry().captureGeometry();
     const auto fixed = RingCapture::root(*model, hits);
     for (int i = 0; i < 8; ++i) rcNear(fixed->rows[i].rest, rcDir((7 - i) * 45.0 - 90, hits.orbit));
 }
@@ -510,16 +516,16 @@ TEST_F(RingCaptureTest, OpenAndClosingFansAtOnce) {
     ASSERT_TRUE(content.closingFanPicture());
     EXPECT_EQ(content.openFanPicture()->petals.size(), 3u);
     EXPECT_EQ(content.closingFanPicture()->petals.size(), 2u);
-    EXPECT_FALSE(controller.fanIsClosingForHits());
-    EXPECT_EQ(controller.fanPictureForHits(std::nullopt),
-              FanLayout::place(*controller.openFanStateForHits()));
-    EXPECT_EQ(controller.fanPictureForHits(true),
-              FanLayout::place(*controller.closingFanStateForHits()));
+    EXPECT_FALSE(controller.ringGeometry().fanIsClosingForHits());
+    EXPECT_EQ(controller.ringGeometry().fanPictureForHits(std::nullopt),
+              FanLayout::place(*controller.ringGeometry().openFanStateForHits()));
+    EXPECT_EQ(controller.ringGeometry().fanPictureForHits(true),
+              FanLayout::place(*controller.ringGeometry().closingFanStateForHits()));
 
     // The closing folder: emergence 1 for hit tests, its own factor for drawing.
     const auto drawn = RingCapture::closingFan(*model, content.captureGeometry());
     EXPECT_DOUBLE_EQ(drawn->folderEmerged, 0.4);
-    EXPECT_DOUBLE_EQ(controller.closingFanStateForHits()->folderEmerged, 1);
+    EXPECT_DOUBLE_EQ(controller.ringGeometry().closingFanStateForHits()->folderEmerged, 1);
     EXPECT_EQ(drawn->count, 2);
     EXPECT_EQ(drawn->phase, FanState::Phase::closing);
     EXPECT_EQ(drawn->folderCarry, Point(1, 2));
@@ -527,10 +533,10 @@ TEST_F(RingCaptureTest, OpenAndClosingFansAtOnce) {
     EXPECT_EQ(RingCapture::openFan(*model, content.captureGeometry())->count, 7);
 
     model->satelliteParent = std::nullopt;
-    EXPECT_TRUE(controller.fanIsClosingForHits());
-    EXPECT_EQ(controller.fanPictureForHits(std::nullopt),
-              FanLayout::place(*controller.closingFanStateForHits()));
-    EXPECT_FALSE(controller.fanPictureForHits(false));
+    EXPECT_TRUE(controller.ringGeometry().fanIsClosingForHits());
+    EXPECT_EQ(controller.ringGeometry().fanPictureForHits(std::nullopt),
+              FanLayout::place(*controller.ringGeometry().closingFanStateForHits()));
+    EXPECT_FALSE(controller.ringGeometry().fanPictureForHits(false));
 }
 
 TEST_F(RingCaptureTest, FanFieldsFollowTheModel) {
@@ -554,8 +560,8 @@ TEST_F(RingCaptureTest, FanFieldsFollowTheModel) {
     model->stickySelection = 1;
     model->stickyIsSatellite = true;
     model->seatTableOverride = std::vector<int>{0, 2, 4, 6};
-    RadialMenuController::fixedSlotTable = std::vector<int>{1, 3, 5, 7};
-    RadialMenuController::fixedSlotSpacingN = 4;
+    RingMetrics::fixedSlotTable = std::vector<int>{1, 3, 5, 7};
+    RingMetrics::fixedSlotSpacingN = 4;
 
     const RingCaptureGeometry g = content.captureGeometry();
     const auto fan = RingCapture::openFan(*model, g);
@@ -623,8 +629,8 @@ TEST_F(RingCaptureTest, AnOpenFanPictureWrittenOverTheLastOneFollowsTheFolder) {
     };
     std::optional<FanPicture> kept;
     for (const Step& step : steps) {
-        SCOPED_TRACE(::testing::Message() << step.parent << " " << step.petals << " " << step.open
-                                        << " " << step.style);
+        SCOPED_TRACE(::testing::Message()
+                     << step.parent << " " << step.petals << " " << step.open << " " << step.style);
         setStyle(step.style);
         model->satelliteParent = step.parent;
         model->satelliteSlices = folderWith(step.petals);
@@ -730,7 +736,7 @@ TEST_F(RingCaptureTest, ModelBloomPushesTheConfirmSeatAndCarries) {
     rcNear(bloom->petalCenters[0],
            bloom->center + rcDir(bloom->petalAngles[0], bloom->radius) + Point(3, -4));
     rcNear(bloom->petalCenters[5], bloom->center + rcDir(bloom->petalAngles[5], bloom->radius));
-    EXPECT_EQ(RadialMenuController::carriesBySeat(model->emergence.cardCarry(), petals),
+    EXPECT_EQ(RingMetrics::carriesBySeat(model->emergence.cardCarry(), petals),
               (std::map<int, Point>{{0, Point(3, -4)}}));
 }
 
@@ -758,10 +764,11 @@ TEST_F(RingCaptureTest, PetalHomeScreen) {
     model->fanOpen = true;
     const std::vector<SliceConfig> petals = folderWith(3);
     model->satelliteSlices = petals;
-    const auto picture = controller.fanPictureForHits(std::nullopt);
+    const auto picture = controller.ringGeometry().fanPictureForHits(std::nullopt);
     const Point home = picture->petal(petals[1].id)->home;
-    EXPECT_EQ(controller.petalHomeScreen(petals[1].id), Point(300 + home.x, 300 - home.y));
-    EXPECT_FALSE(controller.petalHomeScreen(Uuid::random()));
+    EXPECT_EQ(controller.ringGeometry().petalHomeScreen(petals[1].id),
+              Point(300 + home.x, 300 - home.y));
+    EXPECT_FALSE(controller.ringGeometry().petalHomeScreen(Uuid::random()));
 }
 
 TEST_F(RingCaptureTest, ShadowPetalNotes) {
@@ -774,20 +781,22 @@ TEST_F(RingCaptureTest, ShadowPetalNotes) {
         if (auto petal = p.petal(id)) return petal->drawn;
         return std::nullopt;
     };
-    const Point drawn = controller.fanPictureForHits(false)->petal(petals[1].id)->drawn;
+    const Point drawn =
+        controller.ringGeometry().fanPictureForHits(false)->petal(petals[1].id)->drawn;
     const Point screen(300 + drawn.x, 300 - drawn.y);
     StandInCalls::clear();  // the model's creation made its own calls
 
-    controller.shadowPetal("undo", 1, screen, false, drawnOf);
+    controller.ringGeometry().shadowPetal("undo", 1, screen, false, drawnOf);
     EXPECT_TRUE(StandInCalls::all().empty());  // the probe is off
 
     LayoutShadow::enabled = true;
-    controller.shadowPetal("agree", 1, screen + Point(0.2, 0.1), false, drawnOf);
-    controller.shadowPetal("differ", 1, screen + Point(0.3, 0), false, drawnOf);
-    controller.shadowPetal("none", 1, screen, false,
-                           [](const FanPicture&, const Uuid&) { return std::optional<Point>{}; });
-    controller.shadowPetal("outside", 3, screen, false, drawnOf);
-    controller.shadowPetal("closing", 0, screen, true, drawnOf);
+    controller.ringGeometry().shadowPetal("agree", 1, screen + Point(0.2, 0.1), false, drawnOf);
+    controller.ringGeometry().shadowPetal("differ", 1, screen + Point(0.3, 0), false, drawnOf);
+    controller.ringGeometry().shadowPetal(
+        "none", 1, screen, false,
+        [](const FanPicture&, const Uuid&) { return std::optional<Point>{}; });
+    controller.ringGeometry().shadowPetal("outside", 3, screen, false, drawnOf);
+    controller.ringGeometry().shadowPetal("closing", 0, screen, true, drawnOf);
     const auto calls = StandInCalls::all();
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[0].rfind("LayoutShadow.noteRaw [SHADOW] agree[open n7 r3] agrees drawn", 0),
@@ -797,7 +806,7 @@ TEST_F(RingCaptureTest, ShadowPetalNotes) {
     EXPECT_EQ(calls[2],
               "LayoutShadow.noteRaw [SHADOW] none[open n7 r3] DISAGREES none has no layout answer");
     // Memoised per key: the same verdict again is not noted twice.
-    controller.shadowPetal("agree", 1, screen, false, drawnOf);
+    controller.ringGeometry().shadowPetal("agree", 1, screen, false, drawnOf);
     EXPECT_EQ(StandInCalls::all().size(), 3u);
 }
 

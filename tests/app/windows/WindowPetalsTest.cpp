@@ -6,8 +6,10 @@
 
 #include "Kestramond/actions/AppName.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/firing/PillDispatch.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/overlays/FiredToast.h"
+#include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/windows/AppWindowStrips.h"
 #include "Kestramond/windows/WindowPicker.h"
 #include "PickerFixture.h"
@@ -29,7 +31,7 @@ protected:
         notesPill = launchPill(kNotes);
     }
     void TearDown() override {
-        RadialMenuController::exposeActive = false;
+        HotkeyManager::exposeActive = false;
         PickerFixture::TearDown();
     }
     // Notes with `n` windows ("Note 1" in front), asked and answered.
@@ -226,8 +228,8 @@ TEST_F(WindowPetalsTest, MoreAndQuitApps) {
     EXPECT_EQ(logged("[WINPICK] More…"),
               (std::vector<std::string>{"[WINPICK] More… → App Exposé for com.example.Notes pid " +
                                         std::to_string(pids[kNotes])}));
-    EXPECT_TRUE(RadialMenuController::exposeActive);
-    RadialMenuController::exposeActive = false;
+    EXPECT_TRUE(HotkeyManager::exposeActive);
+    HotkeyManager::exposeActive = false;
 
     desktop().terminate(pids[kNotes]);
     runUntilIdle();
@@ -235,7 +237,7 @@ TEST_F(WindowPetalsTest, MoreAndQuitApps) {
     WindowPicker::fire(more);
     WindowPicker::fire((*petals)[0]);
     runUntilIdle();
-    EXPECT_FALSE(RadialMenuController::exposeActive);
+    EXPECT_FALSE(HotkeyManager::exposeActive);
     auto lines = logged("fired but the app quit");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "[WINPICK] petal of com.example.Notes fired but the app quit → \"" +

@@ -1,3 +1,4 @@
+#include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/windows/WindowPicker.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/firing/PillDispatch.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/windows/AppWindowStrips.h"
@@ -33,7 +35,7 @@ protected:
         launch(kMail, "Mail");
     }
     void TearDown() override {
-        RadialMenuController::exposeActive = false;
+        HotkeyManager::exposeActive = false;
         PickerFixture::TearDown();
     }
     WindowPicker::State& state() { return WindowPicker::state(); }

@@ -1,0 +1,46 @@
+#pragma once
+
+// What the floors below the ring (actions, config, overlays, triggers, view, windows) may ask of
+// it: whether it shows, the pointer read fresh, its panel's view, and the few changes they hand
+// it. The ring controller answers; `current()` is the shared controller, none until the start-up
+// sequence (or a test) sets it. Main thread only.
+
+#include <string>
+#include <vector>
+
+#include "Kestramond/config/SliceConfig.h"
+#include "KestramondCore/model/LayerRef.h"
+#include "Platform/geometry/Point.h"
+#include "Platform/ui/NativeView.h"
+
+namespace kestramond {
+
+class RingPresence {
+public:
+    static RingPresence* current();
+
+    virtual bool isVisible() const = 0;
+    // The pointer read fresh (screen points, y up).
+    virtual platform::Point freshPointer() = 0;
+    // The ring panel's content view; none before the panel is made.
+    virtual platform::ui::NativeView* panelContentView() = 0;
+    // The open ring shows the apps menu: it composes its pills anew.
+    virtual void recomposeAppsRing() = 0;
+    // The live model's arrange mode came on or went off.
+    virtual void arrangeModeChanged(bool on) = 0;
+    // A layer's stored pills, and writing them back (a preset's install).
+    virtual std::vector<SliceConfig> laneSlices(const LayerRef& ref) = 0;
+    virtual void writeLaneSlices(const LayerRef& ref, std::vector<SliceConfig> pills) = 0;
+    virtual void refreshAfterPresetInstall(const std::string& bundleId) = 0;
+    // The trigger engine closes the ring, or tells it the fingers left the trackpad.
+    virtual void dismissRing(bool animated, const std::string& reason) = 0;
+    virtual void padLifted() = 0;
+    // A side surface's hover cue ("chooser", "hover").
+    virtual void surfaceHoverCue(const std::string& surface, const std::string& cue,
+                                 bool sound) = 0;
+
+protected:
+    ~RingPresence() = default;
+};
+
+}  // namespace kestramond

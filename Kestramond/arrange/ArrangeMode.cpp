@@ -1,0 +1,33 @@
+#include "Kestramond/arrange/ArrangeMode.h"
+
+namespace kestramond {
+
+ArrangeMode::ArrangeMode(RingSession& session) : RingPart(session) {}
+
+ArrangeMode::~ArrangeMode() = default;
+
+void ArrangeMode::forgetHeadroomAndHandRoom() {
+    arrangeHeadroomApplied_ = false;
+    if (handRoomRestore_) handRoomRestore_->cancel();
+    handRoomRestore_.reset();
+    handRoomFrame_.reset();
+}
+
+void ArrangeMode::pushCompassUndo(CompassSnapshot snapshot) {
+    CompassHistoryState& h = compassHistory_;
+    h.compassUndoStack.push_back(std::move(snapshot));
+    if (h.compassUndoStack.size() > CompassHistoryState::kDepth)
+        h.compassUndoStack.erase(h.compassUndoStack.begin());
+    h.compassRedoStack.clear();
+    publishArrangeUndoState();
+}
+
+bool ArrangeMode::forgetEmptySlice(const platform::Uuid& id) {
+    return arrangeEmptySliceIDs_.erase(id) > 0;
+}
+
+void ArrangeMode::markDragUndoStart() {
+    arrangeHistory_.dragUndoSerial = arrangeHistory_.arrangeUndoPushSerial;
+}
+
+}  // namespace kestramond

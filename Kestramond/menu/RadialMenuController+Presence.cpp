@@ -1,0 +1,59 @@
+// What the floors below the ring ask of it, answered by the objects that own each answer.
+
+#include "Kestramond/arrange/ArrangeMode.h"
+#include "Kestramond/cues/RingCues.h"
+#include "Kestramond/hand/RingHand.h"
+#include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/menu/RadialMenuPanel.h"
+#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/menu/RingPointer.h"
+
+namespace kestramond {
+
+RingPresence* RingPresence::current() {
+    return RadialMenuController::shared();
+}
+
+platform::Point RadialMenuController::freshPointer() {
+    return ringPointer().freshCursorNS();
+}
+
+platform::ui::NativeView* RadialMenuController::panelContentView() {
+    return state_.panel ? state_.panel->contentView() : nullptr;
+}
+
+void RadialMenuController::recomposeAppsRing() {
+    if (state_.visible && state_.sessionMenu.kind == RingKind::apps)
+        ringComposition().recomposeSessionRing();
+}
+
+void RadialMenuController::arrangeModeChanged(bool on) {
+    arrangeMode().arrangeModeChanged(on);
+}
+
+std::vector<SliceConfig> RadialMenuController::laneSlices(const LayerRef& ref) {
+    return arrangeMode().laneSlices(ref);
+}
+
+void RadialMenuController::writeLaneSlices(const LayerRef& ref, std::vector<SliceConfig> pills) {
+    arrangeMode().writeLaneSlices(ref, std::move(pills));
+}
+
+void RadialMenuController::refreshAfterPresetInstall(const std::string& bundleId) {
+    arrangeMode().refreshAfterPresetInstall(bundleId);
+}
+
+void RadialMenuController::dismissRing(bool animated, const std::string& reason) {
+    dismiss(animated, reason);
+}
+
+void RadialMenuController::padLifted() {
+    ringHand().padLifted();
+}
+
+void RadialMenuController::surfaceHoverCue(const std::string& surface, const std::string& cue,
+                                           bool sound) {
+    ringCues().surfaceHoverCue(surface, cue, sound);
+}
+
+}  // namespace kestramond

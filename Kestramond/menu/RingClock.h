@@ -1,0 +1,78 @@
+#pragma once
+
+// The session's frame clock: the display link, the named per-frame runs, the frame pace, and the
+// progress springs stepped on it (+FrameClock, +Springs). Main thread only.
+
+#include "Kestramond/menu/RingPart.h"
+
+namespace kestramond {
+
+class RingClock : public RingPart {
+public:
+    // A named per-frame step; `step` gets the seconds since its previous step and answers
+    // whether to go on.
+    struct FrameRun {
+        std::string key;
+        std::function<bool(double)> step;
+        double last = 0;
+        bool stepped = false;
+    };
+    explicit RingClock(RingSession& session);
+    ~RingClock();
+    RingClock(const RingClock&) = delete;
+    RingClock& operator=(const RingClock&) = delete;
+
+    void startFrameClock();
+    void stopFrameClock();
+    void frameClockTick(platform::DisplayLink& link);
+    void runOnFrameClock(const std::string& key, bool firstSampleNow,
+                         std::function<bool(double)> step);
+    void stopFrameRun(const std::string& key);
+    void stepFrameRuns(double now);
+    FramePace::Travel frameTravel(const KestramondModel& model) const;
+    void stepProgressSprings(double now);
+    // Retires the handle in `slot`, then starts a spring to `target` and keeps it in `slot`.
+    std::shared_ptr<SpringHandle> startProgressSpring(std::shared_ptr<SpringHandle>& slot,
+                                                      double target, std::function<double()> get,
+                                                      std::function<void(double)> set,
+                                                      std::function<void()> onSettle);
+
+    void forgetBandClose();
+    // The close's bands start counting their frames.
+    void beginBandClose(double now);
+
+    // What the other objects set.
+    void setBandCloseFrames(int bandCloseFrames) { bandCloseFrames_ = bandCloseFrames; }
+    void setBandCloseSince(std::optional<double> bandCloseSince) {
+        bandCloseSince_ = std::move(bandCloseSince);
+    }
+    // What the other objects and tests read.
+    const std::shared_ptr<platform::DisplayLink>& frameLink() const { return frameLink_; }
+    const std::vector<std::shared_ptr<FrameRun>>& frameRuns() const { return frameRuns_; }
+    const std::optional<double>& bandCloseSince() const { return bandCloseSince_; }
+    int bandCloseFrames() const { return bandCloseFrames_; }
+    const ProgressSpringsState& springs() const { return springs_; }
+    // The slots the other objects start their springs in.
+    ProgressSpringsState& progressSprings() { return springs_; }
+
+    // Tests set the state directly.
+    std::optional<double>& bandCloseSinceForTesting() { return bandCloseSince_; }
+    int& bandCloseFramesForTesting() { return bandCloseFrames_; }
+    ProgressSpringsState& springsForTesting() { return springs_; }
+
+private:
+    void updateFramePace(double now);
+
+    // Clocks, timers and tokens.
+    std::shared_ptr<platform::DisplayLink> frameLink_;
+    std::vector<std::shared_ptr<FrameRun>> frameRuns_;
+    FramePace::Governor paceGovernor_;
+    double paceLastFrame_ = 0;
+    double lastTickAt_ = 0;
+    std::optional<double> bandCloseSince_;
+    int bandCloseFrames_ = 0;
+    // The progress springs (+Springs).
+    ProgressSpringsState springs_;
+};
+
+}  // namespace kestramond

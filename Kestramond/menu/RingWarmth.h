@@ -1,0 +1,63 @@
+#pragma once
+
+// Keeping the ring quick to open: start-up prewarming (+Prewarm), parking the panel, idle and wake
+// rewarms (+Rewarm), the entrance style (+Entrance) and the on-screen probe (+Probes). Main thread
+// only.
+
+#include "Kestramond/menu/RingPart.h"
+
+namespace kestramond {
+
+class RingWarmth : public RingPart {
+public:
+    explicit RingWarmth(RingSession& session);
+    ~RingWarmth();
+    RingWarmth(const RingWarmth&) = delete;
+    RingWarmth& operator=(const RingWarmth&) = delete;
+
+    // Renders one throw-away frame of the universal ring in a panel of its own (kept 0.4 s).
+    static void prewarm();
+    // Renders every pill's face of every menu (6 per main-queue turn), loads their app and file
+    // icons, then calls `then` on the main thread.
+    static void prewarmAllLanes(std::function<void()> then);
+    // The icons and names of the apps the switcher's pills name.
+    static void prewarmSwitcherNames();
+    void prewarmFireTimeSurfaces();
+    // Applies the trail settings and installs or removes the trail's pointer feed.
+    void syncAlwaysOnTrail();
+    void parkPanelInvisible();
+    // Registers the wake observers once, then (re)arms the idle and light rewarm timers.
+    void scheduleIdleRewarm();
+    // Re-touches the warm state and, with the panel parked, rehearses an open in it.
+    void rewarmNow(const std::string& reason);
+    void observeWakeSignals();
+    // The developer hooks, the entrance observer and the idle simulator; once per controller.
+    void observeIdleSimulator();
+    // The developer look at whether the open ring is really on screen (+Probes).
+    void onScreenProbe();
+    // "window alpha×drawn alpha" of one of our windows; "off" when it is not on screen, "-" when
+    // it cannot be read.
+    static std::string probeAlpha(int windowNumber);
+
+    void setRehearsing(bool on);
+    void stopIdleRewarm();
+    // What the other objects and tests read.
+    const RewarmState& rewarm() const { return rewarm_; }
+    bool rehearsing() const { return rehearsing_; }
+    const std::optional<double>& lastRehearsalAt() const { return lastRehearsalAt_; }
+    std::uint64_t entranceObserver() const { return entranceObserver_; }
+
+    // Tests set the state directly.
+    std::optional<double>& lastRehearsalAtForTesting() { return lastRehearsalAt_; }
+
+private:
+    void startGhostWatch();
+    void observeStaticEntrance();
+
+    RewarmState rewarm_;
+    bool rehearsing_ = false;
+    std::optional<double> lastRehearsalAt_;
+    std::uint64_t entranceObserver_ = 0;
+};
+
+}  // namespace kestramond
