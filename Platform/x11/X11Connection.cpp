@@ -101,4 +101,9 @@ xcb_atom_t Connection::atom(const std::string& name) {
     return atom;
 }
 
+void Connection::sync() const {
+    Reply<xcb_get_input_focus_reply_t> reply(
+        xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+}
+
 }  // namespace platform::x11

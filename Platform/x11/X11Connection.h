@@ -48,6 +48,8 @@ public:
 
     // Sends what is queued.
     void flush() const { xcb_flush(connection_); }
+    // Sends what is queued and waits until the server has handled it (one round trip).
+    void sync() const;
 
 private:
     Connection() = default;

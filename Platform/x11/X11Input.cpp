@@ -562,6 +562,9 @@ private:
         } else if (!exclusive && exclusiveHeld_) {
             xcb_ungrab_keyboard(raw, XCB_CURRENT_TIME);
             xcb_ungrab_pointer(raw, XCB_CURRENT_TIME);
+            // Keys another client sends next must find the keyboard free: the server handles
+            // each client's requests in its own order.
+            grabber_->sync();
             exclusiveHeld_ = false;
             shared_->grabbing.store(false);
         }

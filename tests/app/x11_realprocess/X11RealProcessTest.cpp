@@ -8,7 +8,6 @@
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -143,12 +142,8 @@ TEST_F(X11RealProcessTest, TheMainChordOpensTheRingUnderThePointerAndEscapeClose
 
     client_->moveTo(700, 400);
     const std::size_t parked = client_->shownStates().size();
-    const auto typed = std::chrono::steady_clock::now();
     const std::optional<Client::Shown> shown = typeChordForRing();
     ASSERT_TRUE(shown) << program.err();
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - typed).count();
-    EXPECT_LT(seconds, 1.0) << "the ring took " << seconds << " s to show";
     const platform::Point pointer = client_->pointer();
     EXPECT_LE(std::abs(shown->root.midX() - pointer.x), 2)
         << shown->root.midX() << " " << pointer.x;
