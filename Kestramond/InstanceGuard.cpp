@@ -39,9 +39,9 @@ void InstanceGuard::tellOlderInstancesToQuit() {
     const pid_t self = platform::ProcessTable::shared().currentProcessId();
     for (const auto& app : workspace.runningApplications(ownBundleIdentifier())) {
         if (app.processIdentifier == self) continue;
-        DebugLog::write("[GUARD] telling older instance pid=" +
-                        std::to_string(app.processIdentifier) + " (" +
-                        app.bundlePath.value_or("?") + ") to quit");
+        DebugLog::write(
+            "[GUARD] telling older instance pid=" + std::to_string(app.processIdentifier) + " (" +
+            app.bundlePath.value_or("?") + ") to quit");
         workspace.terminate(app);
     }
 }
@@ -53,6 +53,9 @@ void InstanceGuard::sweepIntruders() {
     const pid_t self = table.currentProcessId();
     const uid_t user = table.currentUserId();
     if (pids.empty()) return;
+    // Without this process's own record nothing can be told apart: leave everyone alone.
+    const auto own = table.info(self);
+    if (!own || !own->startTime) return;
     for (pid_t pid : pids) {
         if (pid <= 0 || pid == self) continue;
         auto info = table.info(pid);
@@ -61,6 +64,14 @@ void InstanceGuard::sweepIntruders() {
         if (info->owner != user) continue;
         if (std::filesystem::path(info->executablePath).filename() != BuildInfo::kProgramName)
             continue;
+        // A copy in another home or session keeps its own ring; a newer copy replaces this one,
+        // never the other way round.
+        if (!sameUserSession(*info, *own) || !info->startTime ||
+            *info->startTime >= *own->startTime)
+            continue;
+        // The pid may have been given to another process since it was read.
+        const auto again = table.info(pid);
+        if (!again || again->startTime != info->startTime) continue;
         DebugLog::write("[GUARD] INTRUDER pid=" + std::to_string(pid) +
                         " path=" + info->executablePath + " — SIGTERM");
         table.sendSignal(pid, SIGTERM);

@@ -146,10 +146,12 @@ std::vector<ProcessInfo> InstanceChannel::peers() {
     const uid_t user = table.currentUserId();
     const auto ownInfo = table.info(self);
     std::vector<ProcessInfo> found;
+    // A copy in another home or another login session keeps its own ring.
+    if (!ownInfo) return found;
     for (pid_t pid : table.allProcessIds()) {
         if (pid <= 0 || pid == self) continue;
         auto info = table.info(pid);
-        if (!info || info->owner != user) continue;
+        if (!info || info->owner != user || !sameUserSession(*info, *ownInfo)) continue;
         std::filesystem::path exe(info->executablePath);
         bool sameProgram = exe.filename() == kProgramName ||
                            (ownInfo && info->executablePath == ownInfo->executablePath);

@@ -41,8 +41,9 @@ public:
     // The socket of the instance `pid`; none without a private temporary folder.
     static std::optional<std::filesystem::path> socketPath(pid_t pid);
 
-    // Other processes of the current user that run this program: an executable named as this
-    // program's, or this program's own executable (also once it was replaced on disk).
+    // Other processes of the current user that run this program in this login session and home:
+    // an executable named as this program's, or this program's own executable (also once it was
+    // replaced on disk). None when this process's own record cannot be read.
     static std::vector<ProcessInfo> peers();
 
 private:

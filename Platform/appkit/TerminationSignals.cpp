@@ -2,8 +2,10 @@
 
 #include <csignal>
 #include <mutex>
+#include <string>
 
 #include "Platform/appkit/Application.h"
+#include "Platform/foundation/Console.h"
 #include "Platform/runtime/ResetHooks.h"
 
 namespace platform {
@@ -30,8 +32,13 @@ Handler& installed() {
 }  // namespace
 
 std::unique_ptr<SignalSource> TerminationSignals::route() {
-    return std::make_unique<SignalSource>(std::initializer_list<int>{SIGTERM, SIGINT},
-                                          [](int signal) { deliver(signal); });
+    return std::make_unique<SignalSource>(
+        std::initializer_list<int>{SIGTERM, SIGINT}, [](int signal) {
+            // Whoever ended the program sees that it heard them.
+            Console::write(std::string("Kestramond: Quitting on ") +
+                           (signal == SIGINT ? "SIGINT" : "SIGTERM") + ".");
+            deliver(signal);
+        });
 }
 
 void TerminationSignals::setHandler(std::function<void(int)> handler) {

@@ -25,7 +25,9 @@ ProcessTable& ProcessTable::shared() {
     return table ? *table : ProcProcessTable::shared();
 }
 
-void ProcessTable::install(ProcessTable* backend) { installedTable.store(backend); }
+void ProcessTable::install(ProcessTable* backend) {
+    installedTable.store(backend);
+}
 
 ProcProcessTable& ProcProcessTable::shared() {
     static ProcProcessTable& table = *new ProcProcessTable;
@@ -40,7 +42,8 @@ std::vector<pid_t> ProcProcessTable::allProcessIds() const {
         std::string_view name = entry->d_name;
         pid_t pid = 0;
         auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), pid);
-        if (error == std::errc() && end == name.data() + name.size() && pid > 0) pids.push_back(pid);
+        if (error == std::errc() && end == name.data() + name.size() && pid > 0)
+            pids.push_back(pid);
     }
     ::closedir(dir);
     return pids;
@@ -68,14 +71,53 @@ std::optional<ProcessInfo> ProcProcessTable::info(pid_t pid) const {
         const ssize_t got = ::read(fd, record, sizeof record);
         ::close(fd);
         if (got > 0)
-            info.startTime = startInStatRecord(std::string_view(record, static_cast<std::size_t>(got)));
+            info.startTime =
+                startInStatRecord(std::string_view(record, static_cast<std::size_t>(got)));
+    }
+    // Readable only for this user's processes; a larger environment than this is cut, which
+    // at worst leaves HOME unread and the process alone.
+    const std::string environPath = base + "/environ";
+    if (const int fd = ::open(environPath.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        std::string record(64 * 1024, '\0');
+        std::size_t size = 0;
+        while (size < record.size()) {
+            const ssize_t got = ::read(fd, record.data() + size, record.size() - size);
+            if (got <= 0) break;
+            size += static_cast<std::size_t>(got);
+        }
+        ::close(fd);
+        const std::string_view text(record.data(), size);
+        info.home = environmentValue(text, "HOME");
+        info.runtimeDir = environmentValue(text, "XDG_RUNTIME_DIR");
     }
     return info;
 }
 
-pid_t ProcProcessTable::currentProcessId() const { return ::getpid(); }
+std::optional<std::string> ProcProcessTable::environmentValue(std::string_view record,
+                                                              std::string_view name) {
+    while (!record.empty()) {
+        const auto end = record.find('\0');
+        const std::string_view entry = record.substr(0, end);
+        if (entry.size() > name.size() && entry.starts_with(name) && entry[name.size()] == '=')
+            return std::string(entry.substr(name.size() + 1));
+        if (end == std::string_view::npos) break;
+        record.remove_prefix(end + 1);
+    }
+    return std::nullopt;
+}
 
-pid_t ProcProcessTable::parentProcessId() const { return ::getppid(); }
+bool sameUserSession(const ProcessInfo& a, const ProcessInfo& b) {
+    return a.owner == b.owner && a.home && b.home && *a.home == *b.home &&
+           a.runtimeDir == b.runtimeDir;
+}
+
+pid_t ProcProcessTable::currentProcessId() const {
+    return ::getpid();
+}
+
+pid_t ProcProcessTable::parentProcessId() const {
+    return ::getppid();
+}
 
 std::optional<pid_t> ProcProcessTable::parentOf(pid_t pid) const {
     if (pid <= 0) return std::nullopt;
@@ -123,7 +165,9 @@ std::optional<std::uint64_t> ProcProcessTable::startInStatRecord(std::string_vie
     return start;
 }
 
-uid_t ProcProcessTable::currentUserId() const { return ::getuid(); }
+uid_t ProcProcessTable::currentUserId() const {
+    return ::getuid();
+}
 
 bool ProcProcessTable::sendSignal(pid_t pid, int signal) {
     return pid > 0 && ::kill(pid, signal) == 0;

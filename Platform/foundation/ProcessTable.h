@@ -20,8 +20,16 @@ struct ProcessInfo {
     // When the process started (the system's own unit, ticks since boot): with the pid, it tells
     // a process from a later one that was given the same pid. None where it cannot be read.
     std::optional<std::uint64_t> startTime = std::nullopt;
+    // HOME and XDG_RUNTIME_DIR as the process was started with; none where its environment
+    // cannot be read (another user's process) or does not set them.
+    std::optional<std::string> home = std::nullopt;
+    std::optional<std::string> runtimeDir = std::nullopt;
     bool operator==(const ProcessInfo&) const = default;
 };
+
+// Whether two processes run for one user in one login session with one home: the same owner,
+// the same readable HOME and the same XDG_RUNTIME_DIR (or neither has one).
+bool sameUserSession(const ProcessInfo& a, const ProcessInfo& b);
 
 // The machine's processes: who runs, which program, for which user; and signals to them. The real
 // backend reads /proc; tests install the simulated desktop's.
@@ -62,6 +70,9 @@ public:
     static std::optional<pid_t> parentInStatRecord(std::string_view record);
     // The start time of a stat record (its 22nd field); none when the record does not have it.
     static std::optional<std::uint64_t> startInStatRecord(std::string_view record);
+    // The value of `name` in an environment record (NUL-separated NAME=value entries).
+    static std::optional<std::string> environmentValue(std::string_view record,
+                                                       std::string_view name);
 };
 
 }  // namespace platform

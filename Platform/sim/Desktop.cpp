@@ -2,8 +2,8 @@
 
 #include "Platform/appkit/Screen.h"
 #include "Platform/appkit/VisualEffectView.h"
-#include "Platform/drawing/Layer.h"
 #include "Platform/appkit/Workspace.h"
+#include "Platform/drawing/Layer.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/runtime/MainQueue.h"
 
@@ -29,7 +29,9 @@ Desktop& Desktop::current() {
     return *installedDesktop.load();
 }
 
-void Desktop::install(Desktop* desktop) { installedDesktop.store(desktop); }
+void Desktop::install(Desktop* desktop) {
+    installedDesktop.store(desktop);
+}
 
 Desktop::Desktop() : ownPid_(::getpid()), userId_(::getuid()) {}
 
@@ -170,8 +172,9 @@ bool Desktop::removeProcess(pid_t pid) {
 
 std::vector<ProcessInfo> Desktop::processes() const {
     std::vector<ProcessInfo> all;
-    all.push_back({ownPid_, Bundle::main().executablePath().string(), false, userId_});
     std::lock_guard lock(appsMutex_);
+    all.push_back({ownPid_, Bundle::main().executablePath().string(), false, userId_, ownStart_,
+                   ownHome_, ownRuntimeDir_});
     for (const auto& a : apps_)
         all.push_back({a.pid, a.executablePath, false, userId_, a.startTime});
     all.insert(all.end(), processes_.begin(), processes_.end());
@@ -205,8 +208,12 @@ void Desktop::setScreens(std::vector<SimScreen> screens) {
     NotificationCenter::default_().post(kApplicationDidChangeScreenParametersNotification);
 }
 
-void Desktop::wake() { workspaceNotifications_.post(kWorkspaceDidWakeNotification); }
-void Desktop::screensWake() { workspaceNotifications_.post(kWorkspaceScreensDidWakeNotification); }
+void Desktop::wake() {
+    workspaceNotifications_.post(kWorkspaceDidWakeNotification);
+}
+void Desktop::screensWake() {
+    workspaceNotifications_.post(kWorkspaceScreensDidWakeNotification);
+}
 void Desktop::sessionBecomeActive() {
     workspaceNotifications_.post(kWorkspaceSessionDidBecomeActiveNotification);
 }

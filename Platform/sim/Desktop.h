@@ -136,6 +136,15 @@ public:
         ownPid_ = pid;
         userId_ = user;
     }
+    // This process's start, HOME and XDG_RUNTIME_DIR as the process table reports them (none of
+    // them by default).
+    void setOwnSession(std::optional<std::uint64_t> start, std::optional<std::string> home,
+                       std::optional<std::string> runtimeDir) {
+        std::lock_guard lock(appsMutex_);
+        ownStart_ = start;
+        ownHome_ = std::move(home);
+        ownRuntimeDir_ = std::move(runtimeDir);
+    }
 
     // Replaces the screens and posts the screen-parameters change.
     void setScreens(std::vector<SimScreen> screens);
@@ -282,17 +291,21 @@ public:
 
 private:
     std::vector<SimScreen> screens_;
-    mutable std::mutex appsMutex_;  // guards the apps, the other processes, the front one, the next pid
+    mutable std::mutex
+        appsMutex_;  // guards the apps, the other processes, the front one, the next pid
     std::vector<RunningApp> apps_;
     std::vector<ProcessInfo> processes_;
     std::map<pid_t, pid_t> parents_;  // guarded by appsMutex_
     pid_t frontPid_ = 0;
     pid_t nextPid_ = 1001;
-    std::uint64_t nextStart_ = 1;  // guarded by appsMutex_
+    std::uint64_t nextStart_ = 1;    // guarded by appsMutex_
     std::set<pid_t> signalRefused_;  // guarded by appsMutex_
     std::atomic<int> nextWindowNumber_{9001};
     pid_t ownPid_;
     uid_t userId_;
+    std::optional<std::uint64_t> ownStart_;     // guarded by appsMutex_
+    std::optional<std::string> ownHome_;        // guarded by appsMutex_
+    std::optional<std::string> ownRuntimeDir_;  // guarded by appsMutex_
     Point pointer_{756, 491};
     NotificationCenter workspaceNotifications_;
     std::deque<ModalResponse> alertAnswers_;

@@ -185,7 +185,9 @@ TEST_F(AppDelegateTest, DeferredStepsFollowTheClock) {
     delegate_->keepAwakeForInstantOpens();
     EXPECT_EQ(journal().effects<ActivityBegun>().size(), 2u);
 
-    desktop().addProcess({7001, "/opt/other/Kestramond", false, desktop().userId()});
+    desktop().setOwnSession(1000, "/home/me", std::nullopt);
+    desktop().addProcess({7001, "/opt/other/Kestramond", false, desktop().userId(),
+                          std::uint64_t{1}, std::string("/home/me"), std::nullopt});
     advance(19);
     EXPECT_TRUE(journal().effects<platform::sim::ProcessSignalled>().empty());
     advance(0.2);

@@ -1,4 +1,7 @@
 #include <csignal>
+#include <cstdint>
+#include <optional>
+#include <string>
 
 #include "Kestramond/InstanceGuard.h"
 #include "Platform/appkit/Workspace.h"
@@ -16,32 +19,50 @@ protected:
     uid_t otherUser() { return desktop().userId() + 1; }
 };
 
-// This test verifies that the sweep signals exactly the other processes of this user whose
-// executable is named as the program, a replaced one included.
-TEST_F(InstanceGuardTest, SweepSignalsOnlyThisUsersOtherCopies) {
+// This test verifies that the sweep signals exactly the older processes of this user, session and
+// home whose executable is named as the program, a replaced one included: a copy in another home
+// or session, a newer copy and one without a readable home are left alone.
+TEST_F(InstanceGuardTest, SweepSignalsOnlyOlderCopiesOfThisSession) {
+    const std::string home = "/home/me";
+    const std::string run = "/run/user/1000";
+    desktop().setOwnSession(500, home, run);
     struct Process {
         const char* name;
         pid_t pid;
         const char* path;
         bool replaced;
         bool otherUser;
+        std::optional<std::uint64_t> start;
+        std::optional<std::string> home;
+        std::optional<std::string> runtimeDir;
         bool signalled;
     } processes[] = {
-        {"another build", 5001, "/opt/builds/Kestramond", false, false, true},
-        {"replaced on disk", 5002, "/opt/app/Kestramond", true, false, true},
-        {"another user's copy", 5003, "/home/sam/Kestramond", false, true, false},
-        {"name as a folder", 5004, "/opt/Kestramond/helper", false, false, false},
-        {"longer name", 5005, "/opt/KestramondHelper", false, false, false},
-        {"unreadable path", 5006, "", false, false, false},
+        {"another build", 5001, "/opt/builds/Kestramond", false, false, 100, home, run, true},
+        {"replaced on disk", 5002, "/opt/app/Kestramond", true, false, 200, home, run, true},
+        {"another user's copy", 5003, "/home/sam/Kestramond", false, true, 100, home, run, false},
+        {"name as a folder", 5004, "/opt/Kestramond/helper", false, false, 100, home, run, false},
+        {"longer name", 5005, "/opt/KestramondHelper", false, false, 100, home, run, false},
+        {"unreadable path", 5006, "", false, false, 100, home, run, false},
+        {"another home", 5007, "/opt/app/Kestramond", false, false, 100, "/tmp/test-home", run,
+         false},
+        {"another session", 5008, "/opt/app/Kestramond", false, false, 100, home,
+         "/run/user/1000-2", false},
+        {"unreadable home", 5009, "/opt/app/Kestramond", false, false, 100, std::nullopt, run,
+         false},
+        {"newer copy", 5010, "/opt/app/Kestramond", false, false, 900, home, run, false},
+        {"same moment", 5011, "/opt/app/Kestramond", false, false, 500, home, run, false},
     };
     for (const auto& p : processes)
-        desktop().addProcess({p.pid, p.path, p.replaced, p.otherUser ? otherUser() : desktop().userId()});
+        desktop().addProcess({p.pid, p.path, p.replaced,
+                              p.otherUser ? otherUser() : desktop().userId(), p.start, p.home,
+                              p.runtimeDir});
 
     InstanceGuard::sweepIntruders();
 
     auto signalled = journal().effects<ProcessSignalled>();
     for (const auto& p : processes) {
-        bool found = std::count(signalled.begin(), signalled.end(), ProcessSignalled{p.pid, SIGTERM}) == 1;
+        bool found =
+            std::count(signalled.begin(), signalled.end(), ProcessSignalled{p.pid, SIGTERM}) == 1;
         EXPECT_EQ(found, p.signalled) << p.name;
         EXPECT_EQ(logged("[GUARD] INTRUDER pid=" + std::to_string(p.pid) + " path=" + p.path +
                          " — SIGTERM"),
@@ -51,11 +72,21 @@ TEST_F(InstanceGuardTest, SweepSignalsOnlyThisUsersOtherCopies) {
     for (const auto& s : signalled) EXPECT_NE(s.pid, desktop().ownPid());
 }
 
+// This test verifies that without its own record the sweep cannot tell copies apart and signals
+// nobody.
+TEST_F(InstanceGuardTest, SweepWithoutItsOwnRecordSignalsNobody) {
+    desktop().addProcess({5001, "/opt/builds/Kestramond", false, desktop().userId(),
+                          std::uint64_t{100}, std::string("/home/me"), std::nullopt});
+    InstanceGuard::sweepIntruders();
+    EXPECT_TRUE(journal().effects<ProcessSignalled>().empty());
+}
+
 TEST_F(InstanceGuardTest, EntryAsksOtherInstancesOfTheBundleToQuitButNotItself) {
     auto older = desktop().launch({0, "com.kestramond.app", "Kestramond", "/Applications/Old.app",
                                    "/Applications/Old.app/Contents/MacOS/Kestramond"});
     desktop().launch({desktop().ownPid(), "com.kestramond.app", "Kestramond", "/here", "/here/K"});
-    auto bystander = desktop().launch({0, "com.example.Notes", "Notes", "/Applications/Notes.app", ""});
+    auto bystander =
+        desktop().launch({0, "com.example.Notes", "Notes", "/Applications/Notes.app", ""});
 
     InstanceGuard::tellOlderInstancesToQuit();
 

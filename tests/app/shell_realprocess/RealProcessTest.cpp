@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -40,7 +41,9 @@ protected:
         return waitUntil([&] { return p.err().find("Kestramond: Launched.") != std::string::npos; },
                          kDeadline);
     }
-    bool ends(Program& p) { return waitUntil([&] { return p.ended(); }, kDeadline); }
+    bool ends(Program& p) {
+        return waitUntil([&] { return p.ended(); }, kDeadline);
+    }
 };
 
 TEST_F(RealProcessTest, FreshHomeStartsAndSigtermSkipsTheQuitSequence) {
@@ -64,6 +67,9 @@ TEST_F(RealProcessTest, FreshHomeStartsAndSigtermSkipsTheQuitSequence) {
     EXPECT_EQ(first.exitStatus(), 0);
     EXPECT_FALSE(fs::exists(flag()));
     EXPECT_FALSE(quitSequenceRan());
+    const std::string said = first.err();
+    EXPECT_NE(said.find("Kestramond: Quitting on SIGTERM.\n"), std::string::npos) << said;
+    EXPECT_EQ(said.find("Kestramond: Quitting on"), said.rfind("Kestramond: Quitting on")) << said;
 
     // SIGINT, as from a terminal, does the same; the launch after that runs the same executable.
     Program second(home(), "second");
@@ -93,6 +99,27 @@ TEST_F(RealProcessTest, ANewerInstanceAsksTheOlderOneToQuit) {
     ::kill(newer.pid(), SIGTERM);
     ASSERT_TRUE(ends(newer));
     EXPECT_EQ(newer.exitStatus(), 0);
+}
+
+// This test verifies that a copy started with another home (a test's, a benchmark's) leaves the
+// running one alone: neither the request at entry nor the sweep at launch reaches it.
+TEST_F(RealProcessTest, ACopyInAnotherHomeLeavesTheRunningOneAlone) {
+    Program running(home(), "running");
+    ASSERT_TRUE(launched(running)) << running.err();
+    const fs::path elsewhere = home() / "elsewhere";
+    fs::create_directories(elsewhere);
+    const std::string ownHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    ::setenv("HOME", elsewhere.c_str(), 1);
+    Program other(elsewhere, "other");
+    ::setenv("HOME", ownHome.c_str(), 1);
+    ASSERT_TRUE(launched(other)) << other.err();
+    EXPECT_FALSE(running.ended()) << running.err();
+    EXPECT_FALSE(other.ended()) << other.err();
+
+    for (Program* p : {&running, &other}) {
+        ::kill(p->pid(), SIGTERM);
+        ASSERT_TRUE(ends(*p));
+    }
 }
 
 TEST_F(RealProcessTest, ABrokenConfigurationStartsLatchedWithItsBackup) {

@@ -79,19 +79,33 @@ TEST_F(InstanceChannelTest, AnythingButTheQuitRequestIsIgnored) {
     EXPECT_EQ(requests, 0);
 }
 
-TEST_F(InstanceChannelTest, PeersAreThisUsersCopiesOfTheProgram) {
+// This test verifies the peers: this user's copies of the program in this session and home, a
+// replaced executable of this program included.
+TEST_F(InstanceChannelTest, PeersAreThisUsersCopiesOfTheProgramInThisSession) {
     const uid_t user = desktop().userId();
-    desktop().addProcess({6001, "/opt/builds/Kestramond", false, user});
-    desktop().addProcess({6002, "/home/sam/Kestramond", false, user + 1});
-    desktop().addProcess({6003, "/usr/bin/bash", false, user});
+    const std::optional<std::string> home = "/home/me";
+    const std::optional<std::string> run = "/run/user/1000";
+    desktop().setOwnSession(std::nullopt, home, run);
+    desktop().addProcess({6001, "/opt/builds/Kestramond", false, user, std::nullopt, home, run});
+    desktop().addProcess({6002, "/home/sam/Kestramond", false, user + 1, std::nullopt, home, run});
+    desktop().addProcess({6003, "/usr/bin/bash", false, user, std::nullopt, home, run});
     // This program's own executable, replaced on disk since that copy started.
     auto own = processTable().info(desktop().ownPid());
     ASSERT_TRUE(own);
-    desktop().addProcess({6004, own->executablePath, true, user});
+    desktop().addProcess({6004, own->executablePath, true, user, std::nullopt, home, run});
+    // A test's or a benchmark's copy, in a home of its own; one in another session.
+    desktop().addProcess({6005, "/opt/builds/Kestramond", false, user, std::nullopt,
+                          std::string("/tmp/bench-home"), run});
+    desktop().addProcess({6006, "/opt/builds/Kestramond", false, user, std::nullopt, home,
+                          std::string("/run/user/1000-b")});
 
     std::vector<pid_t> pids;
     for (const auto& peer : InstanceChannel::peers()) pids.push_back(peer.pid);
     EXPECT_EQ(pids, (std::vector<pid_t>{6001, 6004}));
+
+    // Without its own home this process cannot tell a copy of its session: it reaches none.
+    desktop().setOwnSession(std::nullopt, std::nullopt, run);
+    EXPECT_TRUE(InstanceChannel::peers().empty());
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 #include "Platform/foundation/Bundle.h"
 #include "Platform/foundation/Files.h"
@@ -75,6 +78,48 @@ TEST(ProcProcessTable, ReadsTheStartTime) {
         EXPECT_EQ(ProcProcessTable::startInStatRecord(c.record), c.start) << c.record;
 }
 
+// HOME and XDG_RUNTIME_DIR tell one user's sessions and homes apart: this process's are read from
+// its environment as it started, and a record's entries are matched by their whole name.
+TEST(ProcProcessTable, ReadsHomeAndRuntimeFolderFromTheEnvironment) {
+    auto own = ProcProcessTable::shared().info(getpid());
+    ASSERT_TRUE(own);
+    if (const char* home = std::getenv("HOME")) {
+        EXPECT_EQ(own->home, std::string(home));
+    }
+    using namespace std::string_view_literals;
+    struct Case {
+        std::string_view record;
+        std::optional<std::string> home;
+    };
+    const Case cases[] = {
+        {"PATH=/bin\0HOME=/home/me\0SHELL=/bin/sh\0"sv, "/home/me"},
+        {"HOMEDIR=/x\0HOME=/y"sv, "/y"},
+        {"XHOME=/x\0"sv, std::nullopt},
+        {"HOME=\0"sv, ""},
+        {"HOME"sv, std::nullopt},
+        {""sv, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ProcProcessTable::environmentValue(c.record, "HOME"), c.home) << c.record;
+}
+
+// Copies of one user run in one session only with the same readable HOME and runtime folder.
+TEST(ProcProcessTable, OneSessionIsOneOwnerHomeAndRuntimeFolder) {
+    const platform::ProcessInfo base{1, "/k", false, 1000, 5, "/home/me", "/run/user/1000"};
+    auto with = [&](auto change) {
+        platform::ProcessInfo other = base;
+        change(other);
+        return other;
+    };
+    EXPECT_TRUE(platform::sameUserSession(base, base));
+    EXPECT_FALSE(platform::sameUserSession(base, with([](auto& p) { p.owner = 1001; })));
+    EXPECT_FALSE(platform::sameUserSession(base, with([](auto& p) { p.home = "/tmp/h"; })));
+    EXPECT_FALSE(platform::sameUserSession(base, with([](auto& p) { p.home.reset(); })));
+    EXPECT_FALSE(platform::sameUserSession(base, with([](auto& p) { p.runtimeDir.reset(); })));
+    const auto noRuntime = with([](auto& p) { p.runtimeDir.reset(); });
+    EXPECT_TRUE(platform::sameUserSession(noRuntime, noRuntime));
+}
+
 // A program replaced on disk while it runs is still recognised by its path. The subject is a real
 // child process: a copy of cat, waiting on its input.
 class ProcProcessTableChild : public platform::testing::PlatformFixture {};
@@ -95,10 +140,12 @@ TEST_F(ProcProcessTableChild, RecognisesAnExecutableRemovedSinceItStartedAndSign
     close(input[0]);
 
     ProcProcessTable table;
-    ASSERT_TRUE(waitUntil([&] {
-        auto info = table.info(child);
-        return info && info->executablePath == program.string();
-    }, 10));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            auto info = table.info(child);
+            return info && info->executablePath == program.string();
+        },
+        10));
     ASSERT_TRUE(platform::Files::remove(program));
     auto info = table.info(child);
     ASSERT_TRUE(info);
