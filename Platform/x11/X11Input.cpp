@@ -341,6 +341,10 @@ private:
             grabbedPress(reinterpret_cast<const xcb_key_press_event_t&>(event));
             return;
         }
+        if (type == XCB_MOTION_NOTIFY) {
+            coreMotion(reinterpret_cast<const xcb_motion_notify_event_t&>(event));
+            return;
+        }
         if (type == XCB_KEY_RELEASE) return;
         keyboard_->takeKeymapNotice(event);
     }
@@ -393,6 +397,10 @@ private:
                   std::uint16_t sourceId) {
         Keyboard::Key key = keyboard_->key(xKey, down, repeat);
         shared_->flags.store(key.flags);
+        // A warp by another program makes no raw motion: a trigger reads where the pointer is.
+        if (!repeat) {
+            if (auto at = inputPointerRoot(*connection_)) lastRoot_ = *at;
+        }
         // A Caps Lock release changes nothing the program sees.
         if (!key.keyCode || (key.modifier && *key.keyCode == 57 && !down)) return false;
         if (key.modifier && repeat) return false;
@@ -470,6 +478,20 @@ private:
     void rawMotion(const xcb_input_raw_motion_event_t& raw) {
         const Point from = lastRoot_;
         if (auto at = inputPointerRoot(*connection_)) lastRoot_ = *at;
+        moved(from, raw.time, raw.sourceid);
+    }
+
+    // Core motion reaches the tap only while it holds the pointer (an open ring): it also reports
+    // warps, which make no raw motion. A move the raw stream already reported is not sent again.
+    void coreMotion(const xcb_motion_notify_event_t& core) {
+        const Point at(core.root_x, core.root_y);
+        if (at == lastRoot_) return;
+        const Point from = lastRoot_;
+        lastRoot_ = at;
+        moved(from, core.time, 0);
+    }
+
+    void moved(Point from, xcb_timestamp_t time, std::uint16_t sourceId) {
         Event event;
         if (buttons_ & (1u << 1))
             event.type = EventType::leftMouseDragged;
@@ -482,7 +504,7 @@ private:
         event.flags = keyboard_->flags();
         event.deltaX = static_cast<std::int64_t>(lastRoot_.x - from.x);
         event.deltaY = static_cast<std::int64_t>(lastRoot_.y - from.y);
-        stamp(event, raw.time, raw.sourceid, XCB_MOTION_NOTIFY, 0);
+        stamp(event, time, sourceId, XCB_MOTION_NOTIFY, 0);
         deliver(event);
     }
 
@@ -543,8 +565,8 @@ private:
                                         nullptr));
             Reply<xcb_grab_pointer_reply_t> pointer(xcb_grab_pointer_reply(
                 raw,
-                xcb_grab_pointer(raw, 0, root, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
-                                 XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+                xcb_grab_pointer(raw, 0, root, XCB_EVENT_MASK_POINTER_MOTION, XCB_GRAB_MODE_ASYNC,
+                                 XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
                 nullptr));
             exclusiveHeld_ = true;
             shared_->grabbing.store(true);

@@ -67,6 +67,8 @@ public:
     // Presses the keys in order and releases them in reverse.
     void chord(const std::vector<std::uint32_t>& keysyms);
     void moveTo(int x, int y);
+    // Puts the pointer at a root point as another program would (a warp: no device moved).
+    void warpTo(int x, int y);
     void button(int button, bool down);
     // Where the pointer is, in root coordinates.
     Point pointer();

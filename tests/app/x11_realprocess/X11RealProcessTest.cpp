@@ -141,10 +141,14 @@ TEST_F(X11RealProcessTest, TheMainChordOpensTheRingUnderThePointerAndEscapeClose
     ASSERT_TRUE(ringParked()) << program.err();
 
     client_->moveTo(700, 400);
+    // Another program puts the pointer elsewhere (a warp moves no device): the ring opens there
+    // and leaves it there.
+    client_->warpTo(900, 500);
     const std::size_t parked = client_->shownStates().size();
     const std::optional<Client::Shown> shown = typeChordForRing();
     ASSERT_TRUE(shown) << program.err();
     const platform::Point pointer = client_->pointer();
+    EXPECT_EQ(pointer, platform::Point(900, 500));
     EXPECT_LE(std::abs(shown->root.midX() - pointer.x), 2)
         << shown->root.midX() << " " << pointer.x;
     EXPECT_LE(std::abs(shown->root.midY() - pointer.y), 2)

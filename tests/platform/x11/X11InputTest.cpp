@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
@@ -171,6 +172,47 @@ TEST_F(X11InputTest, AHeldChordReachesTheProgramInFocusOnlyWhenPassed) {
         << "nothing is held while the tap is off";
     made->invalidate();
     EventTaps::shared().holdChords(0, {});
+}
+
+// This test verifies that a pointer put somewhere by another program (a warp, which moves no
+// device) is where the next key says it is, and that while a ring holds the pointer its moves
+// arrive, warps included.
+TEST_F(X11InputTest, APointerWarpedElsewhereIsWhereTheNextEventSaysItIs) {
+    Seen seen;
+    auto made = tap(seen);
+    ASSERT_TRUE(made);
+    client().moveTo(300, 200);
+    ASSERT_TRUE(sees(seen, EventType::mouseMoved));
+    client().warpTo(640, 360);
+    seen.clear();
+    client().key(XKB_KEY_a, true);
+    client().key(XKB_KEY_a, false);
+    ASSERT_TRUE(sees(seen, EventType::keyDown));
+    EXPECT_EQ(seen.find(EventType::keyDown)->location, Point(640, 360));
+
+    EventTaps::shared().setExclusive(true);
+    settleTapLoop();
+    seen.clear();
+    client().warpTo(100, 120);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            auto moved = seen.find(EventType::mouseMoved);
+            return moved && moved->location == Point(100, 120);
+        },
+        kDeadline))
+        << "a warp while the ring is open reaches the hand";
+    client().moveTo(110, 130);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            auto moved = seen.copy();
+            return std::any_of(moved.begin(), moved.end(), [](const Event& e) {
+                return e.type == EventType::mouseMoved && e.location == Point(110, 130);
+            });
+        },
+        kDeadline));
+    EventTaps::shared().setExclusive(false);
+    settleTapLoop();
+    made->invalidate();
 }
 
 // This test verifies the exclusive hold of an open ring: every key is the tap's, with the
