@@ -82,6 +82,8 @@ public:
     // Cuts a running flight and hides the ghost; the ring takes its resting look.
     void endLayerMotion();
     bool fireHoverCard(const std::string& source);
+    // The window card's carry and hover, published to the model.
+    void publishCardState();
     void windowCardFollowsHover();
     void stepWindowSurvey();
     // Opens a folder pill as a bloom, a drilled ring or a strip; `viaGesture` for a tether, a
@@ -164,7 +166,6 @@ private:
     void restGhostPicture();
     void growWindowCard();
     // The window card's pills for the views, and the survey of the ring's windows once it settled.
-    void publishCardState();
     // One look of the watch `serial`; false once the watch is over.
     bool lookForKeyboardLock(int serial);
 

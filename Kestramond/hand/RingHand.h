@@ -130,6 +130,11 @@ public:
     bool fireLaneAimsAtApp() const;
     std::optional<std::string> contextFireTarget() const;
     void handlePanelClick(platform::Point screenPoint);
+    // The releases of the presses a click holds back (+Tear): each is true when it took the
+    // release; a release without travel replays the click.
+    bool endCardPress(platform::Point at);
+    bool endDialPress(platform::Point at);
+    bool endFolderPress(platform::Point at);
     void sliceClicked(int index, bool viaClick);
     // The click, for a pill whose confirmation is already given when `confirmed`.
     void clickPill(int index, bool viaClick, bool confirmed);
@@ -328,6 +333,8 @@ public:
     GestureState& gestureForTesting() { return gesture_; }
 
 private:
+    // Handles the press at `at` again as a plain click, beginning no new press.
+    void replayClick(platform::Point at);
     void cutTether(const std::string& reason);
     std::optional<CardTearSource> hoverCardTearSource() const;
     // A click of this kind ("hub", "empty", "dead-zone", "fall-through") under 0.25 s after the

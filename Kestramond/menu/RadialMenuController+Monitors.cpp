@@ -251,11 +251,13 @@ void RadialMenuController::installSessionCallbacks() {
     engine->onPanelMouseDragged = [this, alive](platform::Point p) {
         if (!alive.expired()) arrangeDrag().updateEditDrag(p);
     };
-    // The release goes to a pending confirmation; the card, dial, folder and arrange presses,
-    // once they exist, claim their own releases before it.
+    // The card, dial, folder and arrange presses claim their own releases, in this order; a
+    // pending confirmation gets the rest.
     engine->onPanelMouseUp = [this, alive](platform::Point at) {
         if (alive.expired()) return;
-        // An arrange or edit press takes its own release; the confirm commit gets the rest.
+        if (ringHand().endCardPress(at) || ringHand().endDialPress(at) ||
+            ringHand().endFolderPress(at))
+            return;
         if (arrangeDrag().endEditPress(at)) return;
         ringFiring().handleConfirmCommit();
     };

@@ -106,6 +106,9 @@ public:
     // The same, without animation while a rigid commit runs.
     void syncVisibleSlicesFromConfig() override;
 
+    // The trigger engine's handlers for one session (the open installs them).
+    void installSessionCallbacks();
+
     // What tests read.
     bool sidePanelHoldsVeil() const { return sidePanelHoldsVeil_; }
     // Another panel holds the veil: the close leaves it up.
@@ -137,7 +140,6 @@ private:
     // A trackpad swipe between desktops began: the open ring is cut unless a pill is dragged.
     void desktopSwipeBegan();
     void removeEventMonitors();
-    void installSessionCallbacks();
     // The developer mark hotkey's line: what the ring holds right now.
     std::string markLine() const;
     void applySessionToModel(const SessionContext& context, const Layer& layer,

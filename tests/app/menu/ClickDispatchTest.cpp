@@ -305,6 +305,67 @@ TEST_F(ClickDispatch, TearPresses) {
     EXPECT_EQ(ring->ringHand().tearPress().cardPress->appPill.label, "Safari");
 }
 
+// This test verifies the releases of the tear presses through the ring's button-up handler: a
+// folder or dial press released without travel replays its click (the folder opens), a folder
+// pressed while open ignores the tail of the glide that opened it, and a press with a pull-out
+// showing springs it home.
+TEST_F(ClickDispatch, TearPressReleases) {
+    SliceConfig dial = pill("Volume");
+    dial.actionType = "dial";
+    SliceConfig folder = pill("Folder");
+    folder.actionType = "submenu";
+    folder.children = std::vector<SliceConfig>{pill("x")};
+    std::vector<SliceConfig> rows = pills(8);
+    rows[2] = dial;
+    rows[4] = folder;
+    fresh(1, 0, rows);
+    ring->installSessionCallbacks();
+    ASSERT_TRUE(engine.onPanelMouseUp);
+    const Point f = *ring->ringGeometry().pillScreenPoint(4);
+    ring->ringHand().handlePanelClick(f);
+    ASSERT_TRUE(ring->ringHand().folderPress());
+    engine.onPanelMouseUp(f);
+    EXPECT_FALSE(ring->ringHand().folderPress());
+    EXPECT_FALSE(HotkeyManager::folderPressActive.load());
+    EXPECT_EQ(
+        logged("[TEAR] up without travel → the click on 'Folder' replays (hand travel 0)").size(),
+        1u);
+    ASSERT_EQ(ring->ringFolders().submenuPath().size(), 1u);
+    EXPECT_EQ(ring->ringFolders().submenuPath().back().label, "Folder");
+    EXPECT_FALSE(ring->ringHand().tearPress().folderPressReplay);
+
+    fresh(1, 0, rows);
+    const Point d = *ring->ringGeometry().pillScreenPoint(2);
+    ring->ringHand().handlePanelClick(d);
+    ASSERT_TRUE(ring->ringHand().dialPress());
+    engine.onPanelMouseUp(d);
+    EXPECT_FALSE(ring->ringHand().dialPress());
+    EXPECT_EQ(logged("[DIALTEAR] press released without travel — the click it always was").size(),
+              1u);
+    EXPECT_EQ(logged("[DIALTEAR] press on 'Volume' — held").size(), 1u)
+        << "the replayed click holds no new press";
+
+    // Pressed while open, the hand still where the glide put it: the release is ignored.
+    fresh(1, 0, rows);
+    ring->ringHand().folderPressForTesting() =
+        RingHand::FolderPress{4, folder, f, true, std::nullopt, std::nullopt, std::nullopt};
+    engine.onPanelMouseUp(f);
+    EXPECT_EQ(logged("[TEAR] click on the just-opened folder 'Folder' ignored — hand travel 0 < "
+                     "8 since the glide landed")
+                  .size(),
+              1u);
+    EXPECT_TRUE(ring->ringFolders().submenuPath().empty());
+
+    // A pull-out showing springs home.
+    ring->ringHand().folderPressForTesting() =
+        RingHand::FolderPress{4, folder, f, false, std::nullopt, std::nullopt, std::nullopt};
+    model->tearPullOut = KestramondModel::TearPullOut{};
+    StandInCalls::clear();
+    engine.onPanelMouseUp(f);
+    EXPECT_EQ(StandInCalls::all(), std::vector<std::string>{"RadialMenuController.springPullHome"});
+    EXPECT_TRUE(ring->ringFolders().submenuPath().empty());
+}
+
 // This test verifies a click while a pill is armed: outside the fluid mode a held trigger makes it
 // inert and a parked tether commits; in the fluid mode a click on another pill drops the tether
 // and is routed on.
