@@ -23,6 +23,8 @@ public:
     virtual std::optional<std::string> readURL() const { return std::nullopt; }
     // The file URLs on the pasteboard, as paths.
     virtual std::vector<std::string> fileURLs() const { return {}; }
+    // The key chord, as a hotkey string, that makes the program in focus paste.
+    virtual std::string pasteShortcut() const { return "cmd+v"; }
 };
 
 }  // namespace platform

@@ -5,12 +5,14 @@
 #include <cmath>
 #include <csignal>
 
+#include "Platform/appkit/Pasteboard.h"
 #include "Platform/appkit/TerminationSignals.h"
 #include "Platform/foundation/Console.h"
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/x11/X11Connection.h"
 #include "Platform/x11/X11Input.h"
+#include "Platform/x11/X11Pasteboard.h"
 #include "Platform/x11/X11Shared.h"
 #include "Platform/x11/X11Windows.h"
 
@@ -32,6 +34,8 @@ std::unique_ptr<X11Desktop> X11Desktop::open(const std::optional<std::string>& d
     });
     made->input_ = std::make_unique<X11Input>(made->shared_);
     made->windows_ = std::make_unique<WindowMirror>(*made->connection_, made->shared_);
+    made->pasteboard_ = X11Pasteboard::open(made->connection_->displayName(), error);
+    if (!made->pasteboard_) return nullptr;
     made->readScreens();
     return made;
 }
@@ -43,9 +47,11 @@ X11Desktop::~X11Desktop() {
         if (ScreenSource::installed() == this) ScreenSource::install(nullptr);
         if (&Pointer::shared() == this) Pointer::install(nullptr);
         if (&SystemInfo::shared() == this) SystemInfo::install(nullptr);
+        if (&Pasteboard::general() == pasteboard_.get()) Pasteboard::install(nullptr);
         RunLoop::main().removeFdSource(source_);
         RunLoop::main().removeObserver(observer_);
     }
+    pasteboard_.reset();
     windows_.reset();
     input_.reset();
     if (threadConnection() == connection_.get()) adoptConnection(nullptr);
@@ -62,6 +68,7 @@ void X11Desktop::install(SystemInfo& facts) {
     ScreenSource::install(this);
     Pointer::install(this);
     SystemInfo::install(this);
+    Pasteboard::install(pasteboard_.get());
     input_->install();
 
     xcb_connection_t* raw = connection_->raw();

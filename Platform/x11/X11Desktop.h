@@ -3,7 +3,8 @@
 // The X11 desktop: the backend of the ports the ring's main road calls, on a real X server (an
 // X11 session, or Xvfb). It backs the screens (RandR), the pointer (location and warp), the
 // event taps, posting and the modifier state (`X11Input`), the program's borderless windows
-// (`WindowMirror`), and Accessibility trust, which X11 has no gate for. Every other port stays
+// (`WindowMirror`), the general pasteboard (the CLIPBOARD selection, `X11Pasteboard`), and
+// Accessibility trust, which X11 has no gate for. Every other port stays
 // with the backend installed before it. The main thread keeps a connection of its own, read on
 // the main run loop; the server going away ends the program through the termination path, as
 // SIGTERM does, with one console line.
@@ -26,6 +27,7 @@ class Connection;
 class SharedState;
 class WindowMirror;
 class X11Input;
+class X11Pasteboard;
 
 class X11Desktop final : public ScreenSource, public Pointer, public SystemInfo {
 public:
@@ -48,6 +50,7 @@ public:
     const std::string& displayName() const;
     X11Input& input() { return *input_; }
     WindowMirror& windows() { return *windows_; }
+    X11Pasteboard& pasteboard() { return *pasteboard_; }
     // What runs on the main thread when the server goes away; by default one console line and
     // the termination path of SIGTERM.
     void setOnServerGone(std::function<void()> onGone) { onGone_ = std::move(onGone); }
@@ -72,6 +75,7 @@ public:
     bool isProcessTrusted() const override { return true; }
     bool isProcessTrustedWithPrompt(bool) override { return true; }
     bool appearanceIsDark() const override;
+    bool editsWithControl() const override { return true; }
 
 private:
     X11Desktop() = default;
@@ -85,6 +89,7 @@ private:
     std::shared_ptr<SharedState> shared_;
     std::unique_ptr<X11Input> input_;
     std::unique_ptr<WindowMirror> windows_;
+    std::unique_ptr<X11Pasteboard> pasteboard_;
     SystemInfo* facts_ = nullptr;
     bool installed_ = false;
     RunLoop::Id source_ = 0;
