@@ -7,6 +7,7 @@
 
 #include "Kestramond/config/ConfigManager.h"
 #include "KestramondCore/model/MenuStoreKey.h"
+#include "Platform/appkit/SystemInfo.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/foundation/Console.h"
 #include "Platform/foundation/Files.h"
@@ -51,12 +52,15 @@ std::vector<SliceConfig> ConfigManager::stockPills() {
         {"Redo", "arrow.uturn.forward", "cmd+shift+z"},
         {"Select All", "selection.pin.in.out", "cmd+a"},
     };
+    // Where programs edit with Control, the pills post what they expect.
+    const bool control = platform::SystemInfo::shared().editsWithControl();
     std::vector<SliceConfig> pills;
     for (const Stock& s : stock) {
         SliceConfig pill = SliceConfig::blank(platform::Uuid::random());
         pill.label = s.label;
         pill.icon = s.icon;
         pill.hotkey = s.hotkey;
+        if (control) pill.hotkey.replace(0, std::string_view("cmd").size(), "ctrl");
         pills.push_back(std::move(pill));
     }
     return pills;

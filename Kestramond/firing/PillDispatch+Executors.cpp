@@ -149,7 +149,8 @@ void PillDispatch::pasteText(const std::string& text, bool thenReturn) {
     pasteboard.clearContents();
     pasteboard.setString(text);
     platform::MainQueue::asyncAfter(kPasteKeysAfter, [thenReturn] {
-        KeySender::send("cmd+v");
+        // Command+V, or what the desktop's program in focus pastes with.
+        KeySender::send(platform::Pasteboard::general().pasteShortcut());
         if (thenReturn)
             platform::MainQueue::asyncAfter(kReturnAfterPaste, [] { KeySender::send("return"); });
     });

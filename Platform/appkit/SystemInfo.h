@@ -1,8 +1,8 @@
 #pragma once
 
 // Facts about the system and the user: the operating-system version text, the user's full name,
-// the hardware model, the machine's load, and whether this process is trusted for Accessibility (asking the user
-// when told to).
+// the hardware model, the machine's load, and whether this process is trusted for Accessibility
+// (asking the user when told to).
 
 #include <optional>
 #include <string>
@@ -41,6 +41,9 @@ public:
     // Whether secure event input is on in the session (a password field has the keyboard): key
     // presses are then hidden from every event tap.
     virtual bool secureEventInputEnabled() const { return false; }
+    // Whether the desktop's programs take Control, not Command, for copy, paste, undo and the
+    // like.
+    virtual bool editsWithControl() const { return false; }
 };
 
 // What this Linux machine says, for a run without a simulated desktop.

@@ -1,6 +1,8 @@
 // A real Kestramond on an Xvfb of the test's own: the main lane's chord typed through XTest opens
 // the ring in an override-redirect window under the pointer, over its veil, a pill clicked there
-// runs its script, Escape takes the ring away, SIGTERM ends the program; a forced X11 desktop
+// runs its script, Escape takes the ring away, SIGTERM ends the program; the first configuration's
+// editing pills take Control, and a text pill pastes into an xterm and into a plain program (and
+// xclip reads the clipboard it wrote); a forced X11 desktop
 // without a server refuses to start, and the simulated desktop can be forced beside a server.
 // These run alone (the program's guard stops other copies of itself) and wait for what they look
 // for with deadlines, never with sleeps.
@@ -19,6 +21,7 @@
 #include "Platform/testing/ChildProgram.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/testing/Probe.h"
+#include "Platform/x11/testing/TextClient.h"
 #include "Platform/x11/testing/Xvfb.h"
 
 namespace kestramond {
@@ -28,6 +31,20 @@ namespace fs = std::filesystem;
 using platform::testing::ChildProgram;
 using platform::x11::testing::Client;
 using platform::x11::testing::Xvfb;
+
+// How many pixels of `rect` (root coordinates) are clearly bright (a channel above 0x60): the
+// ring's hub and its pills' symbols and titles, never the veil's dark grain nor the wallpaper.
+int brightPixels(const platform::drawing::Bitmap& screen, const platform::Rect& rect) {
+    int bright = 0;
+    for (int y = static_cast<int>(rect.minY()); y < static_cast<int>(rect.maxY()); ++y)
+        for (int x = static_cast<int>(rect.minX()); x < static_cast<int>(rect.maxX()); ++x) {
+            if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) continue;
+            const std::uint32_t rgb = screen.at(x, y);
+            if (((rgb >> 16) & 0xFFu) > 0x60 || ((rgb >> 8) & 0xFFu) > 0x60 || (rgb & 0xFFu) > 0x60)
+                ++bright;
+        }
+    return bright;
+}
 
 class X11RealProcessTest : public platform::testing::PlatformFixture {
 protected:
@@ -56,6 +73,14 @@ protected:
     }
     bool ends(ChildProgram& p) {
         return waitUntil([&] { return p.ended(); }, kDeadline);
+    }
+    // Launches the program once, so that it writes its first configuration; that file.
+    fs::path firstConfiguration() {
+        ChildProgram first(KESTRAMOND_EXECUTABLE, home(), "first");
+        EXPECT_TRUE(launched(first)) << first.err();
+        ::kill(first.pid(), SIGTERM);
+        EXPECT_TRUE(ends(first));
+        return home() / ".config/kestramond-alpha/config.json";
     }
     // The ring's window, mapped or not.
     std::optional<Client::Shown> ringWindow() {
@@ -90,6 +115,28 @@ protected:
                 return shown;
         return std::nullopt;
     }
+    // Clicks the first pill straight above the ring's hub once the pills show; false when none
+    // shows.
+    bool clickPillAboveHub(const Client::Shown& shown) {
+        // The first bright pixels above the hub, past the hub's own, are the pill's symbol.
+        const int x = static_cast<int>(shown.root.midX());
+        const int hubY = static_cast<int>(shown.root.midY());
+        std::optional<int> pillY;
+        const bool found = waitUntil(
+            [&] {
+                const platform::drawing::Bitmap screen = client_->capture();
+                if (brightPixels(screen, shown.root) <= 1000) return false;
+                for (int y = hubY - 50; y > hubY - 250 && !pillY; --y)
+                    if (brightPixels(screen, platform::Rect(x - 4, y, 9, 1)) > 0) pillY = y;
+                return pillY.has_value();
+            },
+            10);
+        if (!found) return false;
+        client_->moveTo(x, *pillY);
+        client_->button(1, true);
+        client_->button(1, false);
+        return true;
+    }
     bool noRing() {
         return waitUntil([&] { return !ring(); }, kDeadline);
     }
@@ -117,20 +164,6 @@ protected:
 
 Xvfb* X11RealProcessTest::server_ = nullptr;
 std::string X11RealProcessTest::why_;
-
-// How many pixels of `rect` (root coordinates) are clearly bright (a channel above 0x60): the
-// ring's hub and its pills' symbols and titles, never the veil's dark grain nor the wallpaper.
-int brightPixels(const platform::drawing::Bitmap& screen, const platform::Rect& rect) {
-    int bright = 0;
-    for (int y = static_cast<int>(rect.minY()); y < static_cast<int>(rect.maxY()); ++y)
-        for (int x = static_cast<int>(rect.minX()); x < static_cast<int>(rect.maxX()); ++x) {
-            if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) continue;
-            const std::uint32_t rgb = screen.at(x, y);
-            if (((rgb >> 16) & 0xFFu) > 0x60 || ((rgb >> 8) & 0xFFu) > 0x60 || (rgb & 0xFFu) > 0x60)
-                ++bright;
-        }
-    return bright;
-}
 
 TEST_F(X11RealProcessTest, TheMainChordOpensTheRingUnderThePointerAndEscapeClosesIt) {
     ChildProgram program(KESTRAMOND_EXECUTABLE, home(), "x11");
@@ -189,6 +222,15 @@ TEST_F(X11RealProcessTest, TheMainChordOpensTheRingUnderThePointerAndEscapeClose
     EXPECT_EQ(program.exitStatus(), 0) << program.err();
 }
 
+// The pill labelled `label`, wherever it is in `json`.
+platform::Json* findPill(platform::Json& json, const std::string& label) {
+    if (json.is_object() && json.contains("label") && json["label"] == label) return &json;
+    if (json.is_object() || json.is_array())
+        for (auto& [key, value] : json.items())
+            if (platform::Json* found = findPill(value, label)) return found;
+    return nullptr;
+}
+
 // Turns the pill labelled `label`, wherever it is in `json`, into a script of the user's own.
 bool makeShellPill(platform::Json& json, const std::string& label, const std::string& script) {
     if (json.is_object()) {
@@ -208,13 +250,7 @@ bool makeShellPill(platform::Json& json, const std::string& label, const std::st
 
 TEST_F(X11RealProcessTest, AShellPillClickedThroughXTestRunsItsScript) {
     // The shipped configuration, its first pill (straight above the hub) made a script.
-    {
-        ChildProgram first(KESTRAMOND_EXECUTABLE, home(), "first");
-        ASSERT_TRUE(launched(first)) << first.err();
-        ::kill(first.pid(), SIGTERM);
-        ASSERT_TRUE(ends(first));
-    }
-    const fs::path config = home() / ".config/kestramond-alpha/config.json";
+    const fs::path config = firstConfiguration();
     platform::Json json = platform::Json::parse(platform::Files::read(config).bytes);
     ASSERT_TRUE(makeShellPill(json, "Copy",
                               "print -r -- \"$ZSH_NAME picked\" > \"$HOME/picked-by-pill.txt\"\n"));
@@ -227,30 +263,86 @@ TEST_F(X11RealProcessTest, AShellPillClickedThroughXTestRunsItsScript) {
     const std::optional<Client::Shown> shown = typeChordForRing();
     ASSERT_TRUE(shown) << program.err();
 
-    // Once the pills show, the first bright pixels straight above the hub, past the hub's own,
-    // are the pill's symbol.
-    const int x = static_cast<int>(shown->root.midX());
-    const int hubY = static_cast<int>(shown->root.midY());
-    std::optional<int> pillY;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            const platform::drawing::Bitmap screen = client_->capture();
-            if (brightPixels(screen, shown->root) <= 1000) return false;
-            for (int y = hubY - 50; y > hubY - 250 && !pillY; --y)
-                if (brightPixels(screen, platform::Rect(x - 4, y, 9, 1)) > 0) pillY = y;
-            return pillY.has_value();
-        },
-        10))
-        << "no pill above the hub";
-    client_->moveTo(x, *pillY);
-    client_->button(1, true);
-    client_->button(1, false);
+    ASSERT_TRUE(clickPillAboveHub(*shown)) << "no pill above the hub";
 
     const fs::path made = home() / "picked-by-pill.txt";
-    EXPECT_TRUE(waitUntil(
-        [&] { return platform::Files::read(made).bytes == "zsh picked\n"; }, kDeadline))
+    EXPECT_TRUE(
+        waitUntil([&] { return platform::Files::read(made).bytes == "zsh picked\n"; }, kDeadline))
         << program.err();
     EXPECT_TRUE(noRing()) << "the pick closes the ring";
+
+    ::kill(program.pid(), SIGTERM);
+    ASSERT_TRUE(ends(program));
+    EXPECT_EQ(program.exitStatus(), 0) << program.err();
+}
+
+TEST_F(X11RealProcessTest, TheFirstConfigurationsEditingPillsTakeControl) {
+    platform::Json json = platform::Json::parse(platform::Files::read(firstConfiguration()).bytes);
+    const std::pair<const char*, const char*> pills[] = {
+        {"Copy", "ctrl+c"}, {"Paste", "ctrl+v"},      {"Cut", "ctrl+x"},
+        {"Undo", "ctrl+z"}, {"Redo", "ctrl+shift+z"}, {"Select All", "ctrl+a"},
+    };
+    for (const auto& [label, hotkey] : pills) {
+        const platform::Json* pill = findPill(json, label);
+        ASSERT_TRUE(pill) << label;
+        EXPECT_EQ((*pill)["hotkey"], hotkey) << label;
+    }
+}
+
+TEST_F(X11RealProcessTest, ATextPillPastesIntoAnXtermAndAPlainProgram) {
+    ASSERT_TRUE(fs::exists("/usr/bin/xterm") && fs::exists("/usr/bin/xclip"))
+        << "scripts/setup installs xterm and xclip";
+    const fs::path config = firstConfiguration();
+    platform::Json json = platform::Json::parse(platform::Files::read(config).bytes);
+    const std::string text = "pasted by a pill: grüße ✓";
+    platform::Json* pill = findPill(json, "Copy");
+    ASSERT_TRUE(pill);
+    (*pill)["actionType"] = "paste";
+    (*pill)["script"] = text;
+    ASSERT_TRUE(platform::Files::write(config, json.dump(2)));
+
+    // An xterm over the whole screen whose shell writes what it is typed (pasted) to a file. A
+    // plain xterm has no clipboard paste key: this one pastes on Control+Shift+V, as terminals do.
+    const fs::path typed = home() / "typed-into-xterm.txt";
+    ChildProgram xterm(
+        "/usr/bin/xterm", home(), "xterm",
+        {"-display", server_->display(), "-geometry", "320x84+0+0", "-bg", "black", "-fg", "gray",
+         "-xrm", "*VT100.translations: #override Ctrl Shift <Key>V: insert-selection(CLIPBOARD)",
+         "-e", "sh", "-c", "stty -icanon; exec cat > '" + typed.string() + "'"});
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(typed); }, kDeadline)) << xterm.err();
+    // Focus follows the pointer, onto the xterm under it.
+    xcb_set_input_focus(client_->raw(), XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT,
+                        XCB_CURRENT_TIME);
+    client_->sync();
+
+    ChildProgram program(KESTRAMOND_EXECUTABLE, home(), "paster");
+    ASSERT_TRUE(launched(program)) << program.err();
+    ASSERT_TRUE(ringParked()) << program.err();
+    client_->moveTo(700, 400);
+    std::optional<Client::Shown> shown = typeChordForRing();
+    ASSERT_TRUE(shown) << program.err();
+    ASSERT_TRUE(clickPillAboveHub(*shown));
+    EXPECT_TRUE(waitUntil([&] { return platform::Files::read(typed).bytes == text; }, kDeadline))
+        << "the xterm got '" << platform::Files::read(typed).bytes << "'\n"
+        << program.err();
+    ASSERT_TRUE(noRing());
+
+    // A plain program of the desktop, with the focus: it pastes on Control+V.
+    auto editor = platform::x11::testing::TextClient::open(server_->display(), "Gedit");
+    ASSERT_TRUE(editor);
+    client_->moveTo(700, 400);
+    shown = typeChordForRing();
+    ASSERT_TRUE(shown) << program.err();
+    ASSERT_TRUE(clickPillAboveHub(*shown));
+    ASSERT_TRUE(waitUntil([&] { return !editor->pastes().empty(); }, kDeadline)) << program.err();
+    EXPECT_EQ(editor->pastes()[0].chord, "ctrl+v");
+    EXPECT_EQ(editor->pastes()[0].text, text);
+
+    // Any other program reads it too.
+    ChildProgram xclip("/usr/bin/xclip", home(), "xclip",
+                       {"-display", server_->display(), "-selection", "clipboard", "-o"});
+    ASSERT_TRUE(waitUntil([&] { return xclip.ended(); }, kDeadline));
+    EXPECT_EQ(xclip.out(), text);
 
     ::kill(program.pid(), SIGTERM);
     ASSERT_TRUE(ends(program));
