@@ -13,7 +13,6 @@
 #include <map>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "Platform/foundation/Console.h"
 #include "Platform/foundation/Text.h"

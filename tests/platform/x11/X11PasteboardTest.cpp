@@ -1,7 +1,7 @@
 // The general pasteboard on a real X server, other programs at the other end: xclip reads what
 // the program wrote (in each text form, a megabyte in INCR pieces), the program reads what others
-// copied and counts their copies, and a plain X program in focus pastes the program's text with
-// the chord its kind of program expects.
+// copied and counts their copies (an owner that never answers reads as nothing), and a plain X
+// program in focus pastes the program's text with the chord its kind of program expects.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -150,6 +150,31 @@ TEST_F(X11PasteboardTest, WhatOthersCopyIsReadAndCounted) {
     EXPECT_TRUE(
         waitUntil([&] { return Pasteboard::general().changeCount() != counted; }, kDeadline));
     EXPECT_EQ(Pasteboard::general().string(), large);
+}
+
+TEST_F(X11PasteboardTest, AnOwnerThatNeverAnswersReadsAsNothing) {
+    Pasteboard::general().setString("mine");
+    const int before = Pasteboard::general().changeCount();
+    // The test's client takes the clipboard and never reads its requests.
+    xcb_connection_t* raw = client().raw();
+    Reply<xcb_intern_atom_reply_t> clipboard(
+        xcb_intern_atom_reply(raw, xcb_intern_atom(raw, 0, 9, "CLIPBOARD"), nullptr));
+    ASSERT_TRUE(clipboard);
+    const xcb_window_t window = xcb_generate_id(raw);
+    xcb_create_window(raw, XCB_COPY_FROM_PARENT, window, client().root(), 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_set_selection_owner(raw, window, clipboard->atom, XCB_CURRENT_TIME);
+    client().sync();
+    EXPECT_TRUE(
+        waitUntil([&] { return Pasteboard::general().changeCount() != before; }, kDeadline));
+    EXPECT_TRUE(waitUntil([&] { return !x11().pasteboard().owns(); }, kDeadline));
+    EXPECT_EQ(Pasteboard::general().string(), std::nullopt);
+
+    // Writing takes the clipboard back.
+    Pasteboard::general().setString("mine again");
+    EXPECT_EQ(xclip({"-o"}), "mine again");
+    xcb_destroy_window(raw, window);
+    client().sync();
 }
 
 TEST_F(X11PasteboardTest, TheProgramInFocusPastesTheTextWithTheChordItsKindExpects) {
