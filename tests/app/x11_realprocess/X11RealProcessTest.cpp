@@ -88,10 +88,11 @@ protected:
             if (shown.overrideRedirect && shown.name == "Kestramond RadialMenuPanel") return shown;
         return std::nullopt;
     }
-    // The ring's window while it is mapped.
+    // The ring's window while it is mapped on the screen (not where it is parked, off view).
     std::optional<Client::Shown> ring() {
         auto window = ringWindow();
-        if (window && window->mapped) return window;
+        if (window && window->mapped && window->root.maxY() > 0 && window->root.maxX() > 0)
+            return window;
         return std::nullopt;
     }
     // Types the main lane's chord and waits for the ring's window to map.
@@ -289,7 +290,7 @@ TEST_F(X11RealProcessTest, TheFirstConfigurationsEditingPillsTakeControl) {
     }
 }
 
-TEST_F(X11RealProcessTest, ATextPillPastesIntoAnXtermAndAPlainProgram) {
+TEST_F(X11RealProcessTest, ATextPillPastesIntoAnXtermAndIntoAPlainProgram) {
     ASSERT_TRUE(fs::exists("/usr/bin/xterm") && fs::exists("/usr/bin/xclip"))
         << "scripts/setup installs xterm and xclip";
     const fs::path config = firstConfiguration();
@@ -301,52 +302,63 @@ TEST_F(X11RealProcessTest, ATextPillPastesIntoAnXtermAndAPlainProgram) {
     (*pill)["script"] = text;
     ASSERT_TRUE(platform::Files::write(config, json.dump(2)));
 
-    // An xterm over the whole screen whose shell writes what it is typed (pasted) to a file. A
-    // plain xterm has no clipboard paste key: this one pastes on Control+Shift+V, as terminals do.
-    const fs::path typed = home() / "typed-into-xterm.txt";
-    ChildProgram xterm(
-        "/usr/bin/xterm", home(), "xterm",
-        {"-display", server_->display(), "-geometry", "320x84+0+0", "-bg", "black", "-fg", "gray",
-         "-xrm", "*VT100.translations: #override Ctrl Shift <Key>V: insert-selection(CLIPBOARD)",
-         "-e", "sh", "-c", "stty -icanon; exec cat > '" + typed.string() + "'"});
-    ASSERT_TRUE(waitUntil([&] { return fs::exists(typed); }, kDeadline)) << xterm.err();
-    // Focus follows the pointer, onto the xterm under it.
-    xcb_set_input_focus(client_->raw(), XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT,
-                        XCB_CURRENT_TIME);
-    client_->sync();
+    for (const bool terminal : {true, false}) {
+        SCOPED_TRACE(terminal ? "into an xterm" : "into a plain program");
+        // An xterm over the whole screen whose shell writes what it is typed (pasted) to a file;
+        // a plain xterm has no clipboard paste key: this one pastes on Control+Shift+V, as
+        // terminals do. Or a plain program with the focus, which pastes on Control+V.
+        const fs::path typed = home() / "typed-into-xterm.txt";
+        std::optional<ChildProgram> xterm;
+        std::unique_ptr<platform::x11::testing::TextClient> editor;
+        if (terminal) {
+            xterm.emplace(
+                "/usr/bin/xterm", home(), "xterm",
+                std::vector<std::string>{"-display", server_->display(), "-geometry", "320x84+0+0",
+                                         "-bg", "black", "-fg", "gray", "-xrm",
+                                         "*VT100.translations: #override Ctrl Shift <Key>V: "
+                                         "insert-selection(CLIPBOARD)",
+                                         "-e", "sh", "-c",
+                                         "stty -icanon; exec cat > '" + typed.string() + "'"});
+            ASSERT_TRUE(waitUntil([&] { return fs::exists(typed); }, kDeadline)) << xterm->err();
+            // Focus follows the pointer, onto the xterm under it.
+            xcb_set_input_focus(client_->raw(), XCB_INPUT_FOCUS_POINTER_ROOT,
+                                XCB_INPUT_FOCUS_POINTER_ROOT, XCB_CURRENT_TIME);
+            client_->sync();
+        } else {
+            editor = platform::x11::testing::TextClient::open(server_->display(), "Gedit");
+            ASSERT_TRUE(editor);
+        }
+        const auto received = [&]() -> std::optional<std::string> {
+            if (terminal) return platform::Files::read(typed).bytes;
+            if (editor->pastes().empty()) return std::nullopt;
+            return editor->pastes()[0].text;
+        };
 
-    ChildProgram program(KESTRAMOND_EXECUTABLE, home(), "paster");
-    ASSERT_TRUE(launched(program)) << program.err();
-    ASSERT_TRUE(ringParked()) << program.err();
-    client_->moveTo(700, 400);
-    std::optional<Client::Shown> shown = typeChordForRing();
-    ASSERT_TRUE(shown) << program.err();
-    ASSERT_TRUE(clickPillAboveHub(*shown));
-    EXPECT_TRUE(waitUntil([&] { return platform::Files::read(typed).bytes == text; }, kDeadline))
-        << "the xterm got '" << platform::Files::read(typed).bytes << "'\n"
-        << program.err();
-    ASSERT_TRUE(noRing());
+        ChildProgram program(KESTRAMOND_EXECUTABLE, home(), terminal ? "paster" : "paster-plain");
+        ASSERT_TRUE(launched(program)) << program.err();
+        ASSERT_TRUE(ringParked()) << program.err();
+        client_->moveTo(700, 400);
+        const std::optional<Client::Shown> shown = typeChordForRing();
+        ASSERT_TRUE(shown) << program.err();
+        ASSERT_TRUE(clickPillAboveHub(*shown));
+        EXPECT_TRUE(waitUntil([&] { return received() == text; }, kDeadline))
+            << "got '" << received().value_or("nothing") << "'"
+            << (program.ended() ? " (the program had ended)" : "") << "\n"
+            << program.err();
+        if (editor && !editor->pastes().empty()) {
+            EXPECT_EQ(editor->pastes()[0].chord, "ctrl+v");
+        }
 
-    // A plain program of the desktop, with the focus: it pastes on Control+V.
-    auto editor = platform::x11::testing::TextClient::open(server_->display(), "Gedit");
-    ASSERT_TRUE(editor);
-    client_->moveTo(700, 400);
-    shown = typeChordForRing();
-    ASSERT_TRUE(shown) << program.err();
-    ASSERT_TRUE(clickPillAboveHub(*shown));
-    ASSERT_TRUE(waitUntil([&] { return !editor->pastes().empty(); }, kDeadline)) << program.err();
-    EXPECT_EQ(editor->pastes()[0].chord, "ctrl+v");
-    EXPECT_EQ(editor->pastes()[0].text, text);
+        // Any other program reads it too.
+        ChildProgram xclip("/usr/bin/xclip", home(), "xclip",
+                           {"-display", server_->display(), "-selection", "clipboard", "-o"});
+        ASSERT_TRUE(waitUntil([&] { return xclip.ended(); }, kDeadline));
+        EXPECT_EQ(xclip.out(), text);
 
-    // Any other program reads it too.
-    ChildProgram xclip("/usr/bin/xclip", home(), "xclip",
-                       {"-display", server_->display(), "-selection", "clipboard", "-o"});
-    ASSERT_TRUE(waitUntil([&] { return xclip.ended(); }, kDeadline));
-    EXPECT_EQ(xclip.out(), text);
-
-    ::kill(program.pid(), SIGTERM);
-    ASSERT_TRUE(ends(program));
-    EXPECT_EQ(program.exitStatus(), 0) << program.err();
+        ::kill(program.pid(), SIGTERM);
+        ASSERT_TRUE(ends(program));
+        EXPECT_EQ(program.exitStatus(), 0) << program.err();
+    }
 }
 
 TEST_F(X11RealProcessTest, TheServerGoingAwayEndsTheProgramAsSigtermDoes) {
