@@ -91,7 +91,9 @@ void Application::deactivate() {
     Workspace::shared().deactivateOwnApplication();
 }
 
-void Application::beep() { Workspace::shared().beep(); }
+void Application::beep() {
+    Workspace::shared().beep();
+}
 
 void Application::setKeyWindow(Window* window) {
     if (window == keyWindow_) return;
@@ -111,30 +113,36 @@ void Application::setKeyWindow(Window* window) {
 }
 
 int Application::registerWindow(Window* window) {
+    std::lock_guard lock(windowsMutex_);
     windows_.push_back(window);
     stacking_.push_back(window);
     return nextWindowNumber_++;
 }
 
 void Application::unregisterWindow(Window* window) {
+    std::lock_guard lock(windowsMutex_);
     std::erase(windows_, window);
     std::erase(stacking_, window);
     if (keyWindow_ == window) keyWindow_ = nullptr;
 }
 
 void Application::orderToFront(Window* window) {
+    std::lock_guard lock(windowsMutex_);
     std::erase(stacking_, window);
     stacking_.insert(stacking_.begin(), window);
 }
 
 void Application::orderToBack(Window* window) {
+    std::lock_guard lock(windowsMutex_);
     std::erase(stacking_, window);
     stacking_.push_back(window);
 }
 
 bool Application::orderRelative(Window* window, int relativeTo, bool above) {
-    auto other = std::find_if(stacking_.begin(), stacking_.end(),
-                              [relativeTo](const Window* w) { return w->windowNumber() == relativeTo; });
+    std::lock_guard lock(windowsMutex_);
+    auto other = std::find_if(stacking_.begin(), stacking_.end(), [relativeTo](const Window* w) {
+        return w->windowNumber() == relativeTo;
+    });
     if (other == stacking_.end()) return false;
     Window* anchor = *other;
     std::erase(stacking_, window);
@@ -144,10 +152,16 @@ bool Application::orderRelative(Window* window, int relativeTo, bool above) {
 }
 
 std::vector<Window*> Application::orderedWindows() const {
+    std::lock_guard lock(windowsMutex_);
     std::vector<Window*> ordered = stacking_;
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const Window* a, const Window* b) { return a->level() > b->level(); });
     return ordered;
+}
+
+void Application::forEachOrderedWindow(const std::function<void(const Window&)>& visit) const {
+    std::lock_guard lock(windowsMutex_);
+    for (const Window* window : orderedWindows()) visit(*window);
 }
 
 void Application::reset() {

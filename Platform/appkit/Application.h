@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,6 +66,9 @@ public:
     // Live windows front to back: higher levels first; within a level, the one ordered front most
     // recently first. Windows never ordered front are behind the others of their level.
     std::vector<Window*> orderedWindows() const;
+    // Any thread: `visit` sees the live windows front to back while none can come or go (the
+    // window census reads them from its own queue).
+    void forEachOrderedWindow(const std::function<void(const Window&)>& visit) const;
     Window* keyWindow() const { return keyWindow_; }
     // Makes `window` the key window (the previous one resigns first); null: no key window.
     void setKeyWindow(Window* window);
@@ -96,6 +100,9 @@ private:
     ~Application();
 
     ApplicationDelegate* delegate_ = nullptr;
+    // Guards the lists against a window going away while another thread walks them; the main
+    // thread is the only one that changes them.
+    mutable std::recursive_mutex windowsMutex_;
     std::vector<Window*> windows_;
     // Front to back, levels aside.
     std::vector<Window*> stacking_;

@@ -15,7 +15,9 @@ std::atomic<WindowServer*> installedServer{nullptr};
 constexpr const char* kProgramName = "Kestramond";
 
 // The desktop picture and icons sit below every normal level.
-bool windowListIsDesktopElement(std::int64_t layer) { return layer < 0; }
+bool windowListIsDesktopElement(std::int64_t layer) {
+    return layer < 0;
+}
 
 bool windowListKeeps(const WindowInfo& window, std::uint32_t options, std::uint32_t relativeTo) {
     if ((options & kWindowListOptionIncludingWindow) &&
@@ -44,8 +46,12 @@ WindowListEntry WindowListEntry::from(const WindowInfo& window) {
     return entry;
 }
 
-WindowServer* WindowServer::installed() { return installedServer.load(); }
-void WindowServer::install(WindowServer* server) { installedServer.store(server); }
+WindowServer* WindowServer::installed() {
+    return installedServer.load();
+}
+void WindowServer::install(WindowServer* server) {
+    installedServer.store(server);
+}
 
 std::vector<std::optional<WindowListEntry>> WindowServer::filteredForeignEntries(
     std::uint32_t options, std::uint32_t relativeTo) const {
@@ -93,28 +99,32 @@ WindowListCopy WindowList::copy(std::uint32_t options, std::uint32_t relativeTo)
     auto primary = Screen::primary();
     const double top = primary ? primary->frame.maxY() : 0;
     const pid_t self = ProcessTable::shared().currentProcessId();
-    for (const Window* w : Application::shared().orderedWindows()) {
+    Application::shared().forEachOrderedWindow([&](const Window& w) {
         // A window ordered out is listed only when asked for by its number, as not on screen.
-        if (w->windowNumber() <= 0) continue;
-        if (!w->isVisible() && !(options & kWindowListOptionIncludingWindow)) continue;
-        const Rect f = w->frame();
-        WindowInfo info{w->windowNumber(), self, kProgramName, w->level(),
-                        Rect(f.minX(), top - f.maxY(), f.width(), f.height()), w->alphaValue()};
-        info.name = w->title();
-        info.onScreen = w->isVisible();
+        if (w.windowNumber() <= 0) return;
+        if (!w.isVisible() && !(options & kWindowListOptionIncludingWindow)) return;
+        const Rect f = w.frame();
+        WindowInfo info{w.windowNumber(),
+                        self,
+                        kProgramName,
+                        w.level(),
+                        Rect(f.minX(), top - f.maxY(), f.width(), f.height()),
+                        w.alphaValue()};
+        info.name = w.title();
+        info.onScreen = w.isVisible();
         if (windowListKeeps(info, options, relativeTo))
             list.emplace_back(WindowListEntry::from(info));
-    }
+    });
     list.insert(list.end(), foreign->begin(), foreign->end());
     // Front to back: higher levels first; within a level this program's windows first, then the
     // others in the server's order.
-    std::stable_sort(list.begin(), list.end(),
-                     [](const std::optional<WindowListEntry>& a,
-                        const std::optional<WindowListEntry>& b) {
-                         const std::int64_t la = a && a->layer ? *a->layer : 0;
-                         const std::int64_t lb = b && b->layer ? *b->layer : 0;
-                         return la > lb;
-                     });
+    std::stable_sort(
+        list.begin(), list.end(),
+        [](const std::optional<WindowListEntry>& a, const std::optional<WindowListEntry>& b) {
+            const std::int64_t la = a && a->layer ? *a->layer : 0;
+            const std::int64_t lb = b && b->layer ? *b->layer : 0;
+            return la > lb;
+        });
     return list;
 }
 
@@ -122,26 +132,26 @@ int windowLevelForKey(int key) {
     // The levels the system gives its level keys, in key order.
     static constexpr int kLevels[] = {
         -2147483647 - 1,  // base
-        -2147483643,  // minimum
-        -2147483623,  // desktop
-        -20,          // backstop menu
-        0,            // normal
-        3,            // floating
-        3,            // torn-off menu
-        20,           // dock
-        24,           // main menu
-        25,           // status
-        8,            // modal panel
-        101,          // pop-up menu
-        500,          // dragging
-        1000,         // screen saver
-        2147483631,   // maximum
-        102,          // overlay
-        200,          // help
-        19,           // utility
-        -2147483603,  // desktop icon
-        2147483630,   // cursor
-        1500,         // assistive technology high
+        -2147483643,      // minimum
+        -2147483623,      // desktop
+        -20,              // backstop menu
+        0,                // normal
+        3,                // floating
+        3,                // torn-off menu
+        20,               // dock
+        24,               // main menu
+        25,               // status
+        8,                // modal panel
+        101,              // pop-up menu
+        500,              // dragging
+        1000,             // screen saver
+        2147483631,       // maximum
+        102,              // overlay
+        200,              // help
+        19,               // utility
+        -2147483603,      // desktop icon
+        2147483630,       // cursor
+        1500,             // assistive technology high
     };
     if (key < 0 || key >= static_cast<int>(std::size(kLevels))) return 0;
     return kLevels[key];
