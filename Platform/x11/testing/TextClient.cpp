@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "Platform/x11/X11Connection.h"
+#include "Platform/x11/testing/Xvfb.h"
 
 namespace platform::x11::testing {
 
@@ -14,20 +15,6 @@ xcb_atom_t intern(xcb_connection_t* c, const std::string& name) {
     Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
         c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.c_str()), nullptr));
     return reply ? reply->atom : xcb_atom_t{XCB_NONE};
-}
-
-std::uint8_t keyCodeOf(xcb_connection_t* c, xcb_keysym_t keysym) {
-    const xcb_setup_t* setup = xcb_get_setup(c);
-    const int count = setup->max_keycode - setup->min_keycode + 1;
-    Reply<xcb_get_keyboard_mapping_reply_t> map(xcb_get_keyboard_mapping_reply(
-        c, xcb_get_keyboard_mapping(c, setup->min_keycode, static_cast<std::uint8_t>(count)),
-        nullptr));
-    if (!map) return 0;
-    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map.get());
-    const int per = map->keysyms_per_keycode;
-    for (int i = 0; i < count; ++i)
-        if (syms[i * per] == keysym) return static_cast<std::uint8_t>(setup->min_keycode + i);
-    return 0;
 }
 
 }  // namespace
@@ -44,7 +31,7 @@ std::unique_ptr<TextClient> TextClient::open(const std::string& display,
     made->clipboard_ = intern(c, "CLIPBOARD");
     made->utf8_ = intern(c, "UTF8_STRING");
     made->landing_ = intern(c, "PASTED");
-    made->vKey_ = keyCodeOf(c, 'v');
+    made->vKey_ = Client::keyCodeOn(c, 'v');
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     made->window_ = xcb_generate_id(c);
     // Black, so that what draws over it stands out.

@@ -129,11 +129,14 @@ void Client::sync() {
 }
 
 std::uint8_t Client::keyCode(std::uint32_t keysym) {
-    const xcb_setup_t* setup = xcb_get_setup(connection_);
+    return keyCodeOn(connection_, keysym);
+}
+
+std::uint8_t Client::keyCodeOn(xcb_connection_t* c, std::uint32_t keysym) {
+    const xcb_setup_t* setup = xcb_get_setup(c);
     const int count = setup->max_keycode - setup->min_keycode + 1;
     Reply<xcb_get_keyboard_mapping_reply_t> map(xcb_get_keyboard_mapping_reply(
-        connection_,
-        xcb_get_keyboard_mapping(connection_, setup->min_keycode, static_cast<std::uint8_t>(count)),
+        c, xcb_get_keyboard_mapping(c, setup->min_keycode, static_cast<std::uint8_t>(count)),
         nullptr));
     if (!map) return 0;
     const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map.get());

@@ -63,6 +63,8 @@ public:
     // ---- The user's hands, through XTest ----
     // The X key code of a key symbol in the server's keymap; 0 when no key has it.
     std::uint8_t keyCode(std::uint32_t keysym);
+    // The same on any connection to the server.
+    static std::uint8_t keyCodeOn(xcb_connection_t* connection, std::uint32_t keysym);
     void key(std::uint32_t keysym, bool down);
     // Presses the keys in order and releases them in reverse.
     void chord(const std::vector<std::uint32_t>& keysyms);

@@ -50,6 +50,16 @@ protected:
             ring->ringFolders().submenuPathForTesting().push_back(folder);
         StandInCalls::clear();
     }
+    // Eight pills, a dial "Volume" on seat 2 and a folder "Folder" holding one pill on seat 4.
+    static std::vector<SliceConfig> tearRows() {
+        std::vector<SliceConfig> rows = pills(8);
+        rows[2] = pill("Volume");
+        rows[2].actionType = "dial";
+        rows[4] = pill("Folder");
+        rows[4].actionType = "submenu";
+        rows[4].children = std::vector<SliceConfig>{pill("x")};
+        return rows;
+    }
     // A point `d` from the hub toward root seat 0 (straight up on screen).
     Point up(double d) const { return {700, 500 + d}; }
     std::vector<std::string> closes() { return logged("[LIFECYCLE] dismiss reason="); }
@@ -240,14 +250,7 @@ TEST_F(ClickDispatch, AlarmEditAndFlanks) {
 // pill a folder press; an armed tether starts none; a replayed release is a plain click; a press on
 // the hover card of a window petal holds its app pill.
 TEST_F(ClickDispatch, TearPresses) {
-    SliceConfig dial = pill("Volume");
-    dial.actionType = "dial";
-    SliceConfig folder = pill("Folder");
-    folder.actionType = "submenu";
-    folder.children = std::vector<SliceConfig>{pill("x")};
-    std::vector<SliceConfig> rows = pills(8);
-    rows[2] = dial;
-    rows[4] = folder;
+    std::vector<SliceConfig> rows = tearRows();
     fresh(1, 0, rows);
     ring->ringHand().handlePanelClick(*ring->ringGeometry().pillScreenPoint(2));
     ASSERT_TRUE(ring->ringHand().dialPress());
@@ -310,14 +313,8 @@ TEST_F(ClickDispatch, TearPresses) {
 // pressed while open ignores the tail of the glide that opened it, and a press with a pull-out
 // showing springs it home.
 TEST_F(ClickDispatch, TearPressReleases) {
-    SliceConfig dial = pill("Volume");
-    dial.actionType = "dial";
-    SliceConfig folder = pill("Folder");
-    folder.actionType = "submenu";
-    folder.children = std::vector<SliceConfig>{pill("x")};
-    std::vector<SliceConfig> rows = pills(8);
-    rows[2] = dial;
-    rows[4] = folder;
+    std::vector<SliceConfig> rows = tearRows();
+    const SliceConfig folder = rows[4];
     fresh(1, 0, rows);
     ring->installSessionCallbacks();
     ASSERT_TRUE(engine.onPanelMouseUp);
