@@ -9,10 +9,10 @@ pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 # Pixels and text for the view kit.
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo)
-# The X11 desktop backend: XCB and its extensions, the keymap through xkbcommon, and cairo's XCB
-# surface. Only the program, its X11 tests and the benchmarks link them.
+# The X11 desktop backend: XCB and its extensions (MIT-SHM to read the screen), the keymap through
+# xkbcommon, and cairo's XCB surface. Only the program, its X11 tests and the benchmarks link them.
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET xcb xcb-xinput xcb-xtest xcb-randr xcb-xfixes
-                  xcb-shape xcb-xkb xkbcommon xkbcommon-x11 cairo-xcb)
+                  xcb-shape xcb-shm xcb-xkb xkbcommon xkbcommon-x11 cairo-xcb)
 # Sound files and the sound output.
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)

@@ -7,6 +7,7 @@
 
 #include "Platform/appkit/Pasteboard.h"
 #include "Platform/appkit/TerminationSignals.h"
+#include "Platform/drawing/Canvas.h"
 #include "Platform/foundation/Console.h"
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/runtime/MainQueue.h"
@@ -48,6 +49,7 @@ X11Desktop::~X11Desktop() {
         if (&Pointer::shared() == this) Pointer::install(nullptr);
         if (&SystemInfo::shared() == this) SystemInfo::install(nullptr);
         if (&Pasteboard::general() == pasteboard_.get()) Pasteboard::install(nullptr);
+        if (&ScreenCapture::shared() == this) ScreenCapture::install(nullptr);
         RunLoop::main().removeFdSource(source_);
         RunLoop::main().removeObserver(observer_);
     }
@@ -69,6 +71,7 @@ void X11Desktop::install(SystemInfo& facts) {
     Pointer::install(this);
     SystemInfo::install(this);
     Pasteboard::install(pasteboard_.get());
+    ScreenCapture::install(this);
     input_->install();
 
     xcb_connection_t* raw = connection_->raw();
@@ -175,6 +178,40 @@ void X11Desktop::warp(Point displayPoint) {
                          static_cast<std::int16_t>(std::lround(root.x)),
                          static_cast<std::int16_t>(std::lround(root.y)));
         c.flush();
+    });
+}
+
+void X11Desktop::shareableContent(bool, bool, ContentCompletion completion) {
+    ShareableContent content;
+    for (const Screen& screen : screens())
+        content.displays.push_back({screen.displayID, static_cast<int>(screen.frame.width()),
+                                    static_cast<int>(screen.frame.height())});
+    MainQueue::async([completion, content] { completion(content, std::nullopt); });
+}
+
+void X11Desktop::captureImage(std::uint32_t displayID, int width, int height, bool,
+                              ImageCompletion completion) {
+    std::optional<drawing::Image> image;
+    for (const Screen& screen : screens()) {
+        if (screen.displayID != displayID || width <= 0 || height <= 0) continue;
+        drawing::Bitmap pixels;
+        if (!windows_->screenGrab().grab(shared_->layout().globalToRoot(screen.frame), pixels))
+            break;
+        drawing::Image read = drawing::Image::fromBitmap(std::move(pixels), 1, "screen");
+        if (read.pixelWidth() == width && read.pixelHeight() == height) {
+            image = std::move(read);
+            break;
+        }
+        drawing::RenderSurface scaled(Size(width, height), 1);
+        scaled.context().drawImage(read, Rect(0, 0, width, height));
+        image = scaled.image("screen");
+        break;
+    }
+    MainQueue::async([completion, image] {
+        if (image)
+            completion(image, std::nullopt);
+        else
+            completion(std::nullopt, "the screen could not be read");
     });
 }
 

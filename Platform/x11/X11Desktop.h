@@ -3,11 +3,11 @@
 // The X11 desktop: the backend of the ports the ring's main road calls, on a real X server (an
 // X11 session, or Xvfb). It backs the screens (RandR), the pointer (location and warp), the
 // event taps, posting and the modifier state (`X11Input`), the program's borderless windows
-// (`WindowMirror`), the general pasteboard (the CLIPBOARD selection, `X11Pasteboard`), and
-// Accessibility trust, which X11 has no gate for. Every other port stays
-// with the backend installed before it. The main thread keeps a connection of its own, read on
-// the main run loop; the server going away ends the program through the termination path, as
-// SIGTERM does, with one console line.
+// (`WindowMirror`), the general pasteboard (the CLIPBOARD selection, `X11Pasteboard`), screen
+// capture, and Accessibility trust; X11 has no gate for either. Every other port stays with the
+// backend installed before it. The main thread keeps a connection of its own, read on the main
+// run loop; the server going away ends the program through the termination path, as SIGTERM
+// does, with one console line.
 
 #include <functional>
 #include <memory>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Platform/appkit/Screen.h"
+#include "Platform/appkit/ScreenCapture.h"
 #include "Platform/appkit/SystemInfo.h"
 #include "Platform/input/Pointer.h"
 #include "Platform/runtime/RunLoop.h"
@@ -29,7 +30,10 @@ class WindowMirror;
 class X11Input;
 class X11Pasteboard;
 
-class X11Desktop final : public ScreenSource, public Pointer, public SystemInfo {
+class X11Desktop final : public ScreenSource,
+                         public Pointer,
+                         public SystemInfo,
+                         public ScreenCapture {
 public:
     // Before-waiting order of the window copies: after the view kit's updates and the ring's
     // band pass.
@@ -66,6 +70,13 @@ public:
     void setArrowCursor() override {}
     std::optional<Point> eventLocation() const override;
     void warp(Point displayPoint) override;
+
+    // ScreenCapture (main thread): the screens are the displays; a capture reads the root window.
+    bool preflightAccess() override { return true; }
+    void shareableContent(bool excludeDesktopWindows, bool onScreenWindowsOnly,
+                          ContentCompletion completion) override;
+    void captureImage(std::uint32_t displayID, int width, int height, bool showsCursor,
+                      ImageCompletion completion) override;
 
     // SystemInfo: trust is granted; the rest is `facts`'.
     std::string operatingSystemVersionString() const override;

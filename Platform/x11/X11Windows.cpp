@@ -14,6 +14,7 @@
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/Views.h"
 #include "Platform/appkit/Window.h"
+#include "Platform/drawing/BackdropLayer.h"
 #include "Platform/drawing/Layer.h"
 #include "Platform/runtime/DisplayLink.h"
 #include "Platform/ui/NativeView.h"
@@ -55,7 +56,7 @@ bool windowsShown(const Window& window) {
 }  // namespace
 
 WindowMirror::WindowMirror(Connection& connection, std::shared_ptr<SharedState> shared)
-    : connection_(connection), shared_(std::move(shared)) {
+    : connection_(connection), shared_(std::move(shared)), grab_(connection) {
     xcb_screen_t* screen = connection_.screen();
     xcb_connection_t* raw = connection_.raw();
     if (xcb_visualtype_t* argb = windowsVisual(screen, 32, 0)) {
@@ -78,8 +79,8 @@ WindowMirror::WindowMirror(Connection& connection, std::shared_ptr<SharedState> 
         connection_.atom("_NET_WM_CM_S" + std::to_string(connection_.screenNumber()));
     composited_ = false;
     if (manager != XCB_ATOM_NONE) {
-        xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
-            raw, xcb_get_selection_owner(raw, manager), nullptr);
+        xcb_get_selection_owner_reply_t* owner =
+            xcb_get_selection_owner_reply(raw, xcb_get_selection_owner(raw, manager), nullptr);
         composited_ = owner && owner->owner != XCB_NONE;
         std::free(owner);
     }
@@ -113,10 +114,9 @@ WindowMirror::Mirror WindowMirror::make(const Window& window) {
     // Value order follows the mask's bits. No background: what the server would paint on a map
     // or an exposure shows only until the next frame is copied in, and without a compositing
     // manager it would flash black.
-    const std::uint32_t mask = XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL |
-                               XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK | XCB_CW_COLORMAP;
-    const std::uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 0, 1, XCB_EVENT_MASK_EXPOSURE,
-                                    colormap_};
+    const std::uint32_t mask = XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT |
+                               XCB_CW_EVENT_MASK | XCB_CW_COLORMAP;
+    const std::uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 0, 1, XCB_EVENT_MASK_EXPOSURE, colormap_};
     xcb_create_window(raw, depth_, mirror.id, connection_.root(), -1, -1, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, visual_, mask, values);
     const std::string name = "Kestramond " + window.className();
@@ -127,8 +127,8 @@ WindowMirror::Mirror WindowMirror::make(const Window& window) {
                         8, sizeof kClass, kClass);
     // For a compositor: what kind of window this is.
     if (typeAtom_ && popupAtom_)
-        xcb_change_property(raw, XCB_PROP_MODE_REPLACE, mirror.id, typeAtom_, XCB_ATOM_ATOM, 32,
-                            1, &popupAtom_);
+        xcb_change_property(raw, XCB_PROP_MODE_REPLACE, mirror.id, typeAtom_, XCB_ATOM_ATOM, 32, 1,
+                            &popupAtom_);
     return mirror;
 }
 
@@ -169,7 +169,44 @@ void WindowMirror::dropBackBuffer(Mirror& mirror) {
     mirror.back = nullptr;
 }
 
-bool WindowMirror::paint(const Window& window, Mirror& mirror) {
+void WindowMirror::pictureUnder(const Mirror& mirror, const std::vector<Showing>& below) {
+    drawing::Bitmap& under = *under_;
+    const int width = static_cast<int>(mirror.root.width());
+    const int height = static_cast<int>(mirror.root.height());
+    under.width = width;
+    under.height = height;
+    under.pixels.assign(static_cast<std::size_t>(width) * height, 0xFF000000u);
+    const int left = static_cast<int>(mirror.root.minX());
+    const int top = static_cast<int>(mirror.root.minY());
+    const int fromX = std::max(0, -left), toX = std::min(width, desktop_.width - left);
+    for (int y = std::max(0, -top); y < std::min(height, desktop_.height - top) && fromX < toX;
+         ++y) {
+        const auto row =
+            desktop_.pixels.begin() + static_cast<std::ptrdiff_t>(y + top) * desktop_.width + left;
+        std::copy(row + fromX, row + toX,
+                  under.pixels.begin() + static_cast<std::ptrdiff_t>(y) * width + fromX);
+    }
+    if (below.empty()) return;
+    cairo_surface_t* target =
+        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(under.pixels.data()),
+                                            CAIRO_FORMAT_ARGB32, width, height, width * 4);
+    cairo_t* cr = cairo_create(target);
+    for (const Showing& lower : below) {
+        const Mirror& m = *lower.mirror;
+        if (!m.drawn.bitmap || m.drawn.bitmap->width == 0 || m.alpha <= 0) continue;
+        const drawing::Bitmap& pixels = *m.drawn.bitmap;
+        cairo_surface_t* source = cairo_image_surface_create_for_data(
+            reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(pixels.pixels.data())),
+            CAIRO_FORMAT_ARGB32, pixels.width, pixels.height, pixels.width * 4);
+        cairo_set_source_surface(cr, source, m.root.minX() - left, m.root.minY() - top);
+        cairo_paint_with_alpha(cr, m.alpha);
+        cairo_surface_destroy(source);
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(target);
+}
+
+bool WindowMirror::paint(const Window& window, Mirror& mirror, const std::vector<Showing>& below) {
     const int width = static_cast<int>(mirror.root.width());
     const int height = static_cast<int>(mirror.root.height());
     if (!mirror.surface) {
@@ -183,18 +220,36 @@ bool WindowMirror::paint(const Window& window, Mirror& mirror) {
     if (!mirror.back)
         mirror.back =
             cairo_surface_create_similar(mirror.surface, CAIRO_CONTENT_COLOR_ALPHA, width, height);
-    const drawing::Image image = renderWindowContent(window, 1);
+    const double alpha = std::clamp(window.alphaValue(), 0.0, 1.0);
+    drawing::Image image;
+    if (haveDesktop_) {
+        pictureUnder(mirror, below);
+        // The picture's top-left pixel is the window's.
+        drawing::BackdropScope backdrop({under_, 0, 0});
+        image = renderWindowContent(window, 1);
+    } else {
+        image = renderWindowContent(window, 1);
+    }
     cairo_t* cr = cairo_create(mirror.back);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgba(cr, 0, 0, 0, 0);
-    cairo_paint(cr);
+    if (haveDesktop_) {
+        cairo_surface_t* under = cairo_image_surface_create_for_data(
+            reinterpret_cast<unsigned char*>(under_->pixels.data()), CAIRO_FORMAT_ARGB32,
+            under_->width, under_->height, under_->width * 4);
+        cairo_set_source_surface(cr, under, 0, 0);
+        cairo_paint(cr);
+        cairo_surface_destroy(under);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    } else {
+        cairo_set_source_rgba(cr, 0, 0, 0, 0);
+        cairo_paint(cr);
+    }
     if (image.bitmap && image.bitmap->width > 0 && image.bitmap->height > 0) {
         const drawing::Bitmap& pixels = *image.bitmap;
         cairo_surface_t* source = cairo_image_surface_create_for_data(
             reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(pixels.pixels.data())),
             CAIRO_FORMAT_ARGB32, pixels.width, pixels.height, pixels.width * 4);
         cairo_set_source_surface(cr, source, 0, 0);
-        const double alpha = std::clamp(window.alphaValue(), 0.0, 1.0);
         if (alpha < 1)
             cairo_paint_with_alpha(cr, alpha);
         else
@@ -202,7 +257,12 @@ bool WindowMirror::paint(const Window& window, Mirror& mirror) {
         cairo_surface_destroy(source);
     }
     cairo_destroy(cr);
-    if (!composited_) {
+    if (haveDesktop_) {
+        // Opaque over the screen's picture: the whole window shows.
+        unshape(mirror);
+        mirror.drawn = image;
+        mirror.alpha = alpha;
+    } else if (!composited_) {
         const drawing::Bitmap* pixels = image.bitmap ? image.bitmap.get() : nullptr;
         const bool visible = pixels && window.alphaValue() > 0;
         cutShape(mirror, visible ? pixels->pixels.data() : nullptr, visible ? pixels->width : 0,
@@ -245,14 +305,14 @@ void WindowMirror::cutShape(Mirror& mirror, const std::uint32_t* pixels, int str
                              static_cast<std::uint16_t>(x - from), 1});
         }
         const std::size_t bandCount = rowStart - bandStart;
-        const bool same =
-            y > 0 && bandRow == y - 1 && bandCount == rects.size() - rowStart && bandCount > 0 &&
-            std::equal(rects.begin() + static_cast<std::ptrdiff_t>(bandStart),
-                       rects.begin() + static_cast<std::ptrdiff_t>(rowStart),
-                       rects.begin() + static_cast<std::ptrdiff_t>(rowStart),
-                       [](const xcb_rectangle_t& a, const xcb_rectangle_t& b) {
-                           return a.x == b.x && a.width == b.width;
-                       });
+        const bool same = y > 0 && bandRow == y - 1 && bandCount == rects.size() - rowStart &&
+                          bandCount > 0 &&
+                          std::equal(rects.begin() + static_cast<std::ptrdiff_t>(bandStart),
+                                     rects.begin() + static_cast<std::ptrdiff_t>(rowStart),
+                                     rects.begin() + static_cast<std::ptrdiff_t>(rowStart),
+                                     [](const xcb_rectangle_t& a, const xcb_rectangle_t& b) {
+                                         return a.x == b.x && a.width == b.width;
+                                     });
         if (same) {
             for (std::size_t i = bandStart; i < rowStart; ++i) ++rects[i].height;
             rects.resize(rowStart);
@@ -274,15 +334,21 @@ void WindowMirror::cutShape(Mirror& mirror, const std::uint32_t* pixels, int str
         return;
     xcb_connection_t* raw = connection_.raw();
     if (unshaped) {
-        xcb_shape_mask(raw, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, mirror.id, 0, 0, XCB_NONE);
-        mirror.shape.clear();
-        mirror.shaped = false;
+        unshape(mirror);
         return;
     }
     xcb_shape_rectangles(raw, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED,
                          mirror.id, 0, 0, static_cast<std::uint32_t>(rects.size()), rects.data());
     mirror.shape.assign(rects.begin(), rects.end());
     mirror.shaped = true;
+}
+
+void WindowMirror::unshape(Mirror& mirror) {
+    if (!mirror.shaped) return;
+    xcb_shape_mask(connection_.raw(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, mirror.id, 0, 0,
+                   XCB_NONE);
+    mirror.shape.clear();
+    mirror.shaped = false;
 }
 
 void WindowMirror::expose(xcb_window_t window) {
@@ -304,8 +370,8 @@ void WindowMirror::restack(const std::vector<xcb_window_t>& order) {
         }
         // Value order follows the mask's bits.
         const std::uint32_t below[] = {order[i - 1], XCB_STACK_MODE_BELOW};
-        xcb_configure_window(raw, order[i], XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE,
-                             below);
+        xcb_configure_window(raw, order[i],
+                             XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, below);
     }
 }
 
@@ -380,19 +446,50 @@ void WindowMirror::sync() {
     if (mapping) stacking_.clear();
     restack(order);
 
+    // Without a compositing manager the screen is read just before the first of ours maps.
+    if (!composited_ && mapping && !haveDesktop_ &&
+        std::none_of(showing.begin(), showing.end(),
+                     [](const Showing& shown) { return shown.mirror->mapped; })) {
+        xcb_screen_t* screen = connection_.screen();
+        haveDesktop_ =
+            grab_.grab(Rect(0, 0, screen->width_in_pixels, screen->height_in_pixels), desktop_);
+        if (haveDesktop_) ++snapshots_;
+    }
+
     // Each frame drawn and its shape cut before its window maps, then copied in whole.
-    for (const Showing& shown : showing) {
+    const auto draw = [&](const Showing& shown, const std::vector<Showing>& below) {
         Mirror& mirror = *shown.mirror;
-        if (!shown.redraw && mirror.mapped) continue;
         shown.window->setViewsNeedDisplay(false);
-        const bool painted = paint(*shown.window, mirror);
+        const bool painted = paint(*shown.window, mirror, below);
         if (!mirror.mapped) {
             xcb_map_window(raw, mirror.id);
             mirror.mapped = true;
         }
-        if (!painted) continue;
+        if (!painted) return;
         present(mirror);
         if (onCopy) onCopy(shown.window->windowNumber());
+    };
+    std::vector<Showing>& below = belowScratch_;
+    below.clear();
+    if (haveDesktop_) {
+        // Back to front: a window drawn again shows through every window above it.
+        bool lowerDrawn = false;
+        for (auto it = showing.rbegin(); it != showing.rend(); ++it) {
+            if (it->redraw || lowerDrawn || !it->mirror->mapped) {
+                draw(*it, below);
+                lowerDrawn = true;
+            }
+            below.push_back(*it);
+        }
+    } else {
+        for (const Showing& shown : showing)
+            if (shown.redraw || !shown.mirror->mapped) draw(shown, below);
+    }
+    // Once none of ours shows, the next one shows over the screen as it is then.
+    if (haveDesktop_ && showing.empty()) {
+        haveDesktop_ = false;
+        desktop_ = {};
+        for (auto& [number, mirror] : mirrors_) mirror.drawn = {};
     }
     connection_.flush();
 }

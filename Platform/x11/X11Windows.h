@@ -8,9 +8,13 @@
 // empty input shape. What the view kit renders is drawn into a buffer on the server and copied in
 // whole with cairo-xcb whenever a frame changed something (a layer commit, an animation running,
 // a frame clock ticking, the server asking to redraw).
-// Without a compositing manager the server shows a transparent pixel as black, so there each
-// window's bounding shape is cut to the pixels it draws. Windows with a title bar are not shown
-// yet. Main thread only.
+// Without a compositing manager the server shows a transparent pixel as black. There the screen
+// is read once, just before the first of these windows maps, and kept while any is shown: each
+// window is drawn over that picture and the windows of ours below it, its backdrop layers blurring
+// the same picture, and copied in opaque, so it looks as it would over a compositor (what other
+// programs draw meanwhile is not seen through it). Where the screen cannot be read, each window's
+// bounding shape is cut to the pixels it draws. Windows with a title bar are not shown yet. Main
+// thread only.
 
 #include <xcb/xcb.h>
 
@@ -21,7 +25,9 @@
 #include <optional>
 #include <vector>
 
+#include "Platform/drawing/Image.h"
 #include "Platform/geometry/Rect.h"
+#include "Platform/x11/X11Capture.h"
 
 typedef struct _cairo_surface cairo_surface_t;
 typedef struct _cairo_device cairo_device_t;
@@ -51,6 +57,12 @@ public:
     std::optional<xcb_window_t> xWindow(int windowNumber) const;
     // Pictures copied into X windows so far.
     std::uint64_t copies() const { return copies_; }
+    // Whether a compositing manager ran when this started.
+    bool composited() const { return composited_; }
+    // Pictures of the screen read to draw over so far (none with a compositing manager).
+    std::uint64_t snapshots() const { return snapshots_; }
+    // Reads the screen; the screen capture port shares it.
+    ScreenGrab& screenGrab() { return grab_; }
     // Called after each copy with the program's window number.
     std::function<void(int)> onCopy;
 
@@ -66,6 +78,10 @@ private:
         // The bounding shape last sent, as bands of rectangles (none: unshaped).
         std::vector<xcb_rectangle_t> shape;
         bool shaped = false;
+        // Over the screen's picture: what the window drew last and at which alpha, for the
+        // windows above it.
+        drawing::Image drawn;
+        double alpha = 1;
     };
 
     Mirror make(const Window& window);
@@ -79,13 +95,17 @@ private:
     };
 
     // Draws the window's next frame into its back buffer and cuts its shape; false when the
-    // server offers no visual for it.
-    bool paint(const Window& window, Mirror& mirror);
+    // server offers no visual for it. `below`: the windows of ours under it, back to front, for
+    // drawing over the screen's picture.
+    bool paint(const Window& window, Mirror& mirror, const std::vector<Showing>& below);
+    // The screen's picture under `mirror` with the windows `below` drawn over it.
+    void pictureUnder(const Mirror& mirror, const std::vector<Showing>& below);
     // Copies the back buffer into the window.
     void present(Mirror& mirror);
     void dropBackBuffer(Mirror& mirror);
     void restack(const std::vector<xcb_window_t>& order);
     void cutShape(Mirror& mirror, const std::uint32_t* pixels, int stride, int width, int height);
+    void unshape(Mirror& mirror);
 
     Connection& connection_;
     std::shared_ptr<SharedState> shared_;
@@ -95,6 +115,13 @@ private:
     std::uint32_t emptyRegion_ = 0;
     cairo_device_t* device_ = nullptr;  // cairo's hold on the connection, once it has one
     bool composited_ = true;
+    ScreenGrab grab_;
+    // The screen as it was before our windows showed (root coordinates), while one is shown.
+    drawing::Bitmap desktop_;
+    bool haveDesktop_ = false;
+    std::uint64_t snapshots_ = 0;
+    std::shared_ptr<drawing::Bitmap> under_ = std::make_shared<drawing::Bitmap>();
+    std::vector<Showing> belowScratch_;
     std::vector<xcb_rectangle_t> shapeScratch_;
     std::vector<Showing> showingScratch_;
     xcb_atom_t typeAtom_ = 0;

@@ -315,6 +315,43 @@ void Client::paintRoot(std::uint32_t rgb) {
     sync();
 }
 
+void Client::showStripes(const Rect& root, std::uint32_t ink, std::uint32_t paper, int period) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    // One period of the bars as the window's background tile.
+    const xcb_pixmap_t tile = xcb_generate_id(connection_);
+    xcb_create_pixmap(connection_, screen->root_depth, tile, root_,
+                      static_cast<std::uint16_t>(period), 1);
+    const xcb_gcontext_t gc = xcb_generate_id(connection_);
+    xcb_create_gc(connection_, gc, tile, XCB_GC_FOREGROUND, &paper);
+    const xcb_rectangle_t whole{0, 0, static_cast<std::uint16_t>(period), 1};
+    xcb_poly_fill_rectangle(connection_, tile, gc, 1, &whole);
+    xcb_change_gc(connection_, gc, XCB_GC_FOREGROUND, &ink);
+    const xcb_rectangle_t bar{0, 0, static_cast<std::uint16_t>(period / 2), 1};
+    xcb_poly_fill_rectangle(connection_, tile, gc, 1, &bar);
+    xcb_free_gc(connection_, gc);
+    const xcb_window_t window = xcb_generate_id(connection_);
+    xcb_create_window(
+        connection_, XCB_COPY_FROM_PARENT, window, root_, static_cast<std::int16_t>(root.minX()),
+        static_cast<std::int16_t>(root.minY()), static_cast<std::uint16_t>(root.width()),
+        static_cast<std::uint16_t>(root.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+        XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXMAP, &tile);
+    xcb_free_pixmap(connection_, tile);
+    xcb_map_window(connection_, window);
+    sync();
+}
+
+bool Client::composited() {
+    const std::string name = "_NET_WM_CM_S0";
+    Reply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
+        connection_,
+        xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(name.size()), name.data()),
+        nullptr));
+    if (!atom) return false;
+    Reply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
+        connection_, xcb_get_selection_owner(connection_, atom->atom), nullptr));
+    return owner && owner->owner != XCB_NONE;
+}
+
 drawing::Bitmap Client::capture() {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
     const int width = screen->width_in_pixels;

@@ -91,6 +91,11 @@ public:
     int inputRectangles(xcb_window_t window);
     // Paints the root window's background `rgb` (0xRRGGBB), as a desktop's wallpaper would.
     void paintRoot(std::uint32_t rgb);
+    // Shows a plain window at `root` striped with vertical bars of `ink` and `paper` (0xRRGGBB),
+    // `period` pixels for the pair: fine detail that a blur smooths. The server keeps it drawn.
+    void showStripes(const Rect& root, std::uint32_t ink, std::uint32_t paper, int period);
+    // Whether a compositing manager owns the screen's `_NET_WM_CM_S0`.
+    bool composited();
     // The root window as it shows, alpha opaque.
     drawing::Bitmap capture();
 

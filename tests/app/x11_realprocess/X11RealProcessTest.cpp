@@ -4,15 +4,18 @@
 // editing pills take Control, and a text pill pastes into an xterm and into a plain program (and
 // xclip reads the clipboard it wrote); a forced X11 desktop
 // without a server refuses to start, and the simulated desktop can be forced beside a server.
-// These run alone (the program's guard stops other copies of itself) and wait for what they look
-// for with deadlines, never with sleeps.
+// Behind the ring, an xterm's text shows through the veil with a compositing manager and without
+// one. These run alone (the program's guard stops other copies of itself) and wait for what they
+// look for with deadlines, never with sleeps.
 #include <signal.h>
+#include <unistd.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,7 +35,7 @@ using platform::testing::ChildProgram;
 using platform::x11::testing::Client;
 using platform::x11::testing::Xvfb;
 
-// How many pixels of `rect` (root coordinates) are clearly bright (a channel above 0x60): the
+// How many pixels of `rect` (root coordinates) are clearly bright (a channel above 0x80): the
 // ring's hub and its pills' symbols and titles, never the veil's dark grain nor the wallpaper.
 int brightPixels(const platform::drawing::Bitmap& screen, const platform::Rect& rect) {
     int bright = 0;
@@ -40,7 +43,7 @@ int brightPixels(const platform::drawing::Bitmap& screen, const platform::Rect& 
         for (int x = static_cast<int>(rect.minX()); x < static_cast<int>(rect.maxX()); ++x) {
             if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) continue;
             const std::uint32_t rgb = screen.at(x, y);
-            if (((rgb >> 16) & 0xFFu) > 0x60 || ((rgb >> 8) & 0xFFu) > 0x60 || (rgb & 0xFFu) > 0x60)
+            if (((rgb >> 16) & 0xFFu) > 0x80 || ((rgb >> 8) & 0xFFu) > 0x80 || (rgb & 0xFFu) > 0x80)
                 ++bright;
         }
     return bright;
@@ -126,7 +129,7 @@ protected:
         const bool found = waitUntil(
             [&] {
                 const platform::drawing::Bitmap screen = client_->capture();
-                if (brightPixels(screen, shown.root) <= 1000) return false;
+                if (brightPixels(screen, shown.root) <= 500) return false;
                 for (int y = hubY - 50; y > hubY - 250 && !pillY; --y)
                     if (brightPixels(screen, platform::Rect(x - 4, y, 9, 1)) > 0) pillY = y;
                 return pillY.has_value();
@@ -190,14 +193,14 @@ TEST_F(X11RealProcessTest, TheMainChordOpensTheRingUnderThePointerAndEscapeClose
     EXPECT_EQ(shown->depth, 32);
 
     // The ring draws itself in over its veil: wait until its hub and pills show (settled, about
-    // 1300 pixels).
+    // 700 pixels).
     platform::drawing::Bitmap screen;
     int bright = 0;
     EXPECT_TRUE(waitUntil(
         [&] {
             screen = client_->capture();
             bright = brightPixels(screen, shown->root);
-            return bright > 1000;
+            return bright > 500;
         },
         10))
         << "the ring does not show: " << bright << " bright pixels where it is";
@@ -230,6 +233,151 @@ platform::Json* findPill(platform::Json& json, const std::string& label) {
         for (auto& [key, value] : json.items())
             if (platform::Json* found = findPill(value, label)) return found;
     return nullptr;
+}
+
+// A tool the test needs from a Debian package; empty, with a failure naming the package, where
+// the machine lacks it.
+std::string requiredTool(const std::string& name) {
+    const std::string path = "/usr/bin/" + name;
+    if (::access(path.c_str(), X_OK) == 0) return path;
+    ADD_FAILURE() << path << " is missing: `bash scripts/setup` installs the " << name
+                  << " package";
+    return {};
+}
+
+// How alike two pictures of `rect` are (root coordinates): the correlation of their green
+// channels, 1 for the same picture up to brightness and contrast, about 0 for unrelated ones.
+double likeness(const platform::drawing::Bitmap& a, const platform::drawing::Bitmap& b,
+                const platform::Rect& rect) {
+    double sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0, n = 0;
+    for (int y = static_cast<int>(rect.minY()); y < static_cast<int>(rect.maxY()); ++y)
+        for (int x = static_cast<int>(rect.minX()); x < static_cast<int>(rect.maxX()); ++x) {
+            const double ga = (a.at(x, y) >> 8) & 0xFFu;
+            const double gb = (b.at(x, y) >> 8) & 0xFFu;
+            sa += ga, sb += gb, saa += ga * ga, sbb += gb * gb, sab += ga * gb, n += 1;
+        }
+    const double va = saa - sa * sa / n, vb = sbb - sb * sb / n;
+    if (va <= 0 || vb <= 0) return 0;
+    return (sab - sa * sb / n) / std::sqrt(va * vb);
+}
+
+// The share of pixels of `rect` (root coordinates) that differ between two pictures.
+double changed(const platform::drawing::Bitmap& a, const platform::drawing::Bitmap& b,
+               const platform::Rect& rect) {
+    double differ = 0, n = 0;
+    for (int y = static_cast<int>(rect.minY()); y < static_cast<int>(rect.maxY()); ++y)
+        for (int x = static_cast<int>(rect.minX()); x < static_cast<int>(rect.maxX()); ++x) {
+            differ += a.at(x, y) != b.at(x, y) ? 1 : 0;
+            n += 1;
+        }
+    return n > 0 ? differ / n : 0;
+}
+
+// The mean of the green channel over `rect` (root coordinates).
+double brightness(const platform::drawing::Bitmap& screen, const platform::Rect& rect) {
+    double sum = 0, n = 0;
+    for (int y = static_cast<int>(rect.minY()); y < static_cast<int>(rect.maxY()); ++y)
+        for (int x = static_cast<int>(rect.minX()); x < static_cast<int>(rect.maxX()); ++x) {
+            sum += (screen.at(x, y) >> 8) & 0xFFu;
+            n += 1;
+        }
+    return n > 0 ? sum / n : 0;
+}
+
+// An xterm showing lines of text in the screen's top-left corner, far from where the ring
+// opens, under the veil: with a compositing manager and without one, its text shows through the
+// veil. Without one, a hovered pill is drawn over the ring as it would be over a compositor.
+TEST_F(X11RealProcessTest, TheVeilKeepsTheDesktopVisibleWithAndWithoutACompositor) {
+    const std::string xterm = requiredTool("xterm");
+    const std::string compositor = requiredTool("xcompmgr");
+    ASSERT_FALSE(xterm.empty() || compositor.empty());
+    struct Case {
+        bool composited;
+        const char* picture;
+    };
+    for (const Case& c : {Case{false, "veil-no-compositor"}, Case{true, "veil-compositor"}}) {
+        SCOPED_TRACE(c.picture);
+        std::unique_ptr<ChildProgram> manager;
+        if (c.composited) {
+            manager = std::make_unique<ChildProgram>(compositor, home(), "xcompmgr");
+            ASSERT_TRUE(waitUntil([&] { return client_->composited(); }, kDeadline))
+                << "xcompmgr did not take the screen";
+        }
+        const platform::Rect text(48, 48, 500, 120);
+        ChildProgram terminal(
+            xterm, home(), std::string("xterm-") + c.picture,
+            {"-geometry", "56x10+40+40", "-fa", "DejaVu Sans Mono", "-fs", "18", "-bg", "white",
+             "-fg", "black", "-hold", "-e", "/usr/bin/printf", "%s\\n",
+             "Kestramond veil: the text stays visible", "MMMM WWWW 8888 ####",
+             "the quick brown fox jumps over", "LAZY DOGS 0123456789"});
+        // The xterm drawn whole: white with dark text, and the same in two pictures running.
+        platform::drawing::Bitmap before = client_->capture();
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                const platform::drawing::Bitmap next = client_->capture();
+                const bool still = changed(next, before, text) == 0;
+                before = next;
+                return still && brightness(before, text) > 150 &&
+                       brightPixels(before, text) < text.width() * text.height() - 2000;
+            },
+            kDeadline))
+            << "the xterm shows no text";
+
+        ChildProgram program(KESTRAMOND_EXECUTABLE, home(), std::string("veil-") + c.picture);
+        ASSERT_TRUE(launched(program)) << program.err();
+        ASSERT_TRUE(ringParked()) << program.err();
+        client_->moveTo(1400, 700);
+        const std::optional<Client::Shown> shown = typeChordForRing();
+        ASSERT_TRUE(shown) << program.err();
+        // Settled: the ring and the veil are up and four pictures running agree (a frame takes
+        // longer than a picture under the sanitizers).
+        platform::drawing::Bitmap screen = client_->capture();
+        int still = 0;
+        const auto settles = [&](const std::function<bool()>& also) {
+            still = 0;
+            return waitUntil(
+                [&] {
+                    const platform::drawing::Bitmap next = client_->capture();
+                    const bool same =
+                        changed(next, screen, shown->root) == 0 && changed(next, screen, text) == 0;
+                    still = same ? still + 1 : 0;
+                    screen = next;
+                    return still >= 3 && also();
+                },
+                kDeadline);
+        };
+        ASSERT_TRUE(settles([&] { return brightPixels(screen, shown->root) > 500 && veil(); }))
+            << "the ring does not settle over its veil";
+        const double alike = likeness(before, screen, text);
+        EXPECT_GT(alike, 0.6) << "the xterm's text does not show through the veil";
+        EXPECT_GT(brightness(screen, text), 100) << "the xterm is blacked out";
+        EXPECT_TRUE(platform::drawing::Image::fromBitmap(screen, 1, c.picture)
+                        .writePng(platform::testing::snapshotPath(c.picture, "x11")));
+
+        if (!c.composited) {
+            // The first pill straight above the hub, hovered.
+            const int x = static_cast<int>(shown->root.midX());
+            const int hubY = static_cast<int>(shown->root.midY());
+            std::optional<int> pillY;
+            for (int y = hubY - 50; y > hubY - 250 && !pillY; --y)
+                if (brightPixels(screen, platform::Rect(x - 4, y, 9, 1)) > 0) pillY = y;
+            ASSERT_TRUE(pillY) << "no pill above the hub";
+            client_->moveTo(x, *pillY + 8);
+            const platform::drawing::Bitmap settled = screen;
+            EXPECT_TRUE(settles([&] { return changed(screen, settled, shown->root) > 0.002; }))
+                << "the hover does not show";
+            const platform::drawing::Bitmap& hovered = screen;
+            EXPECT_TRUE(platform::drawing::Image::fromBitmap(hovered, 1, "hover on X")
+                            .writePng(platform::testing::snapshotPath("hover-on-x", "x11")));
+        }
+
+        client_->key(XKB_KEY_Escape, true);
+        client_->key(XKB_KEY_Escape, false);
+        EXPECT_TRUE(noRing()) << program.err();
+        ::kill(program.pid(), SIGTERM);
+        ASSERT_TRUE(ends(program));
+        EXPECT_EQ(program.exitStatus(), 0) << program.err();
+    }
 }
 
 // Turns the pill labelled `label`, wherever it is in `json`, into a script of the user's own.

@@ -1,0 +1,176 @@
+#include "Platform/x11/X11Capture.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+#include <xcb/shm.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "Platform/x11/X11Connection.h"
+
+namespace platform::x11 {
+
+namespace {
+
+// The root visual's colour masks, as the pixels are read: 0x00RRGGBB in a 32-bit word.
+bool grabRootReadable(xcb_connection_t* raw, xcb_screen_t* screen) {
+    if (screen->root_depth != 24 && screen->root_depth != 32) return false;
+    const xcb_setup_t* setup = xcb_get_setup(raw);
+    bool wide = false;
+    for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
+        if (f.data->depth == screen->root_depth) wide = f.data->bits_per_pixel == 32;
+    if (!wide) return false;
+    for (auto d = xcb_screen_allowed_depths_iterator(screen); d.rem; xcb_depth_next(&d))
+        for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v))
+            if (v.data->visual_id == screen->root_visual)
+                return v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR &&
+                       v.data->red_mask == 0xFF0000u && v.data->green_mask == 0xFF00u &&
+                       v.data->blue_mask == 0xFFu;
+    return false;
+}
+
+}  // namespace
+
+ScreenGrab::ScreenGrab(Connection& connection) : connection_(connection) {
+    xcb_connection_t* raw = connection_.raw();
+    usable_ = grabRootReadable(raw, connection_.screen());
+    const bool littleServer = xcb_get_setup(raw)->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
+    swap_ = littleServer != (std::endian::native == std::endian::little);
+    // A segment handed over as a descriptor needs 1.2; a server on another machine has none.
+    const xcb_query_extension_reply_t* shm = xcb_get_extension_data(raw, &xcb_shm_id);
+    if (shm && shm->present) {
+        Reply<xcb_shm_query_version_reply_t> version(
+            xcb_shm_query_version_reply(raw, xcb_shm_query_version(raw), nullptr));
+        sharedOffered_ = version && (version->major_version > 1 ||
+                                     (version->major_version == 1 && version->minor_version >= 2));
+    }
+}
+
+ScreenGrab::~ScreenGrab() {
+    dropSegment();
+}
+
+void ScreenGrab::dropSegment() {
+    if (attached_ != 0 && !connection_.broken()) {
+        xcb_shm_detach(connection_.raw(), attached_);
+        connection_.flush();
+    }
+    attached_ = 0;
+    if (mapping_) ::munmap(mapping_, mappedBytes_);
+    mapping_ = nullptr;
+    mappedBytes_ = 0;
+}
+
+bool ScreenGrab::ensureSegment(std::size_t bytes) {
+    if (attached_ != 0 && mappedBytes_ >= bytes) return true;
+    dropSegment();
+    const int fd = ::memfd_create("kestramond-screen", MFD_CLOEXEC);
+    if (fd < 0) return false;
+    if (::ftruncate(fd, static_cast<off_t>(bytes)) != 0) {
+        ::close(fd);
+        return false;
+    }
+    void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (mapped == MAP_FAILED) {
+        ::close(fd);
+        return false;
+    }
+    xcb_connection_t* raw = connection_.raw();
+    const std::uint32_t id = xcb_generate_id(raw);
+    // XCB sends the descriptor and closes it; the mapping keeps the memory.
+    xcb_generic_error_t* error = xcb_request_check(raw, xcb_shm_attach_fd_checked(raw, id, fd, 0));
+    if (error) {
+        std::free(error);
+        ::munmap(mapped, bytes);
+        return false;
+    }
+    attached_ = id;
+    mapping_ = mapped;
+    mappedBytes_ = bytes;
+    return true;
+}
+
+void ScreenGrab::copyRows(const std::uint8_t* data, int width, int height,
+                          drawing::Bitmap& out) const {
+    out.width = width;
+    out.height = height;
+    out.pixels.resize(static_cast<std::size_t>(width) * height);
+    const std::size_t count = out.pixels.size();
+    std::memcpy(out.pixels.data(), data, count * 4);
+    // The root has no alpha: what shows is opaque.
+    for (std::uint32_t& p : out.pixels) p = (swap_ ? __builtin_bswap32(p) : p) | 0xFF000000u;
+}
+
+bool ScreenGrab::grabShared(int x, int y, int width, int height, drawing::Bitmap& out) {
+    const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
+    if (!ensureSegment(bytes)) return false;
+    xcb_connection_t* raw = connection_.raw();
+    xcb_generic_error_t* error = nullptr;
+    Reply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(
+        raw,
+        xcb_shm_get_image(raw, connection_.root(), static_cast<std::int16_t>(x),
+                          static_cast<std::int16_t>(y), static_cast<std::uint16_t>(width),
+                          static_cast<std::uint16_t>(height), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                          attached_, 0),
+        &error));
+    if (error || !reply || reply->size < bytes) {
+        std::free(error);
+        return false;
+    }
+    copyRows(static_cast<const std::uint8_t*>(mapping_), width, height, out);
+    return true;
+}
+
+bool ScreenGrab::grabPlain(int x, int y, int width, int height, drawing::Bitmap& out) {
+    xcb_connection_t* raw = connection_.raw();
+    // A reply holds at most the server's request limit; taller pictures come in bands.
+    const std::uint32_t limit = xcb_get_maximum_request_length(raw) * 4;
+    const int rows =
+        std::max(1, static_cast<int>(limit / (static_cast<std::uint32_t>(width) * 4)) - 1);
+    drawing::Bitmap band;
+    out.width = width;
+    out.height = height;
+    out.pixels.resize(static_cast<std::size_t>(width) * height);
+    for (int top = 0; top < height; top += rows) {
+        const int h = std::min(rows, height - top);
+        xcb_generic_error_t* error = nullptr;
+        Reply<xcb_get_image_reply_t> reply(xcb_get_image_reply(
+            raw,
+            xcb_get_image(raw, XCB_IMAGE_FORMAT_Z_PIXMAP, connection_.root(),
+                          static_cast<std::int16_t>(x), static_cast<std::int16_t>(y + top),
+                          static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(h), ~0u),
+            &error));
+        if (error || !reply ||
+            xcb_get_image_data_length(reply.get()) < static_cast<int>(width * h * 4)) {
+            std::free(error);
+            return false;
+        }
+        copyRows(xcb_get_image_data(reply.get()), width, h, band);
+        std::copy(band.pixels.begin(), band.pixels.end(),
+                  out.pixels.begin() + static_cast<std::ptrdiff_t>(top) * width);
+    }
+    return true;
+}
+
+bool ScreenGrab::grab(const Rect& root, drawing::Bitmap& out) {
+    if (!usable_ || connection_.broken()) return false;
+    xcb_screen_t* screen = connection_.screen();
+    const int x0 = std::max(0, static_cast<int>(std::floor(root.minX())));
+    const int y0 = std::max(0, static_cast<int>(std::floor(root.minY())));
+    const int x1 = std::min<int>(screen->width_in_pixels, static_cast<int>(std::ceil(root.maxX())));
+    const int y1 =
+        std::min<int>(screen->height_in_pixels, static_cast<int>(std::ceil(root.maxY())));
+    if (x1 <= x0 || y1 <= y0) return false;
+    if (sharedOffered_ && grabShared(x0, y0, x1 - x0, y1 - y0, out)) return true;
+    // Shared memory refused once (a server in a container of its own): plain replies from then on.
+    if (sharedOffered_) {
+        sharedOffered_ = false;
+        dropSegment();
+    }
+    return grabPlain(x0, y0, x1 - x0, y1 - y0, out);
+}
+
+}  // namespace platform::x11

@@ -1,0 +1,240 @@
+// What shows through the program's translucent windows on an X server without a compositing
+// manager (the fixture's Xvfb runs none): the screen as it was just before the first of them
+// mapped, read once per showing, blurred where a window asks, exactly as the renderer draws the
+// window over that picture; and the screen capture port reading the screen.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+#include "Platform/appkit/AppKitTypes.h"
+#include "Platform/appkit/ScreenCapture.h"
+#include "Platform/appkit/Views.h"
+#include "Platform/appkit/VisualEffectView.h"
+#include "Platform/appkit/Window.h"
+#include "Platform/drawing/BackdropLayer.h"
+#include "Platform/drawing/Canvas.h"
+#include "Platform/drawing/Color.h"
+#include "Platform/testing/Probe.h"
+#include "Platform/x11/X11Windows.h"
+#include "tests/platform/x11/X11Fixture.h"
+
+namespace platform::x11 {
+namespace {
+
+using drawing::Bitmap;
+
+// `rect` (whole pixels inside the bitmap) cut out of `screen`.
+Bitmap backdropCrop(const Bitmap& screen, const Rect& rect) {
+    Bitmap out(static_cast<int>(rect.width()), static_cast<int>(rect.height()));
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x)
+            out.pixels[static_cast<std::size_t>(y) * out.width + x] =
+                screen.at(static_cast<int>(rect.minX()) + x, static_cast<int>(rect.minY()) + y);
+    return out;
+}
+
+int backdropChannelGap(std::uint32_t a, std::uint32_t b) {
+    int gap = 0;
+    for (int shift : {0, 8, 16})
+        gap = std::max(gap, std::abs(static_cast<int>((a >> shift) & 0xFFu) -
+                                     static_cast<int>((b >> shift) & 0xFFu)));
+    return gap;
+}
+
+// The largest difference of a colour channel between two pictures of one size, leaving out
+// their outermost pixels.
+int backdropLargestGap(const Bitmap& a, const Bitmap& b) {
+    int gap = 0;
+    for (int y = 1; y + 1 < a.height; ++y)
+        for (int x = 1; x + 1 < a.width; ++x)
+            gap = std::max(gap, backdropChannelGap(a.at(x, y), b.at(x, y)));
+    return gap;
+}
+
+// The spread of the green channel along one row of `rect` (root coordinates).
+int backdropRowSpread(const Bitmap& screen, const Rect& rect) {
+    int low = 255, high = 0;
+    const int y = static_cast<int>(rect.midY());
+    for (int x = static_cast<int>(rect.minX()); x < static_cast<int>(rect.maxX()); ++x) {
+        const int g = static_cast<int>((screen.at(x, y) >> 8) & 0xFFu);
+        low = std::min(low, g);
+        high = std::max(high, g);
+    }
+    return high - low;
+}
+
+class X11BackdropTest : public X11Fixture {
+protected:
+    void SetUp() override {
+        X11Fixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_FALSE(x11().windows().composited()) << "the fixture's server runs no compositor";
+    }
+
+    // A panel at `root` (root coordinates) filled with `fill`, at the pop-up menu level.
+    static std::unique_ptr<Panel> panelAt(const Rect& root, drawing::Color fill) {
+        auto panel = std::make_unique<Panel>(
+            Rect(root.minX(), 1080 - root.maxY(), root.width(), root.height()),
+            StyleMask::borderless, BackingStore::buffered, false);
+        auto content = std::make_shared<LayerView>(Rect({}, root.size));
+        content->layer().backgroundColor = fill;
+        panel->setContentView(content);
+        panel->setLevel(WindowLevels::popUpMenu);
+        return panel;
+    }
+    bool mapped(const Window& window) {
+        return waitUntil(
+            [&] {
+                auto id = x11().windows().xWindow(window.windowNumber());
+                if (!id) return false;
+                for (const auto& w : client().mappedWindows())
+                    if (w.id == *id) return true;
+                return false;
+            },
+            kDeadline);
+    }
+    bool shows(int x, int y, std::uint32_t rgb) {
+        return waitUntil([&] { return backdropChannelGap(client().capture().at(x, y), rgb) <= 2; },
+                         kDeadline);
+    }
+};
+
+// A window half blurred behind (a visual-effect view) with a translucent white bar across it, at
+// an alpha below 1, over a striped window of another program: on the server it is the renderer's
+// picture of that window over the screen as it was, to 2/255, and the stripes show through,
+// sharp beside the blur and smoothed under it.
+TEST_F(X11BackdropTest, ATranslucentWindowShowsTheScreenUnderItAsTheRendererDrawsIt) {
+    client().paintRoot(0x3A4A5C);
+    client().showStripes(Rect(200, 200, 900, 600), 0x101010, 0xF0F0F0, 8);
+    const Bitmap before = client().capture();
+
+    const Rect root(300, 300, 500, 400);
+    auto panel = panelAt(root, drawing::Color::rgb(0.1, 0.2, 0.3, 0.35));
+    auto blur = std::make_shared<VisualEffectView>(Rect(0, 0, 250, 400));
+    blur->setMaterial(VisualEffectMaterial::hudWindow);
+    auto bar = std::make_shared<LayerView>(Rect(40, 160, 420, 80));
+    bar->layer().backgroundColor = drawing::Color::white(1, 0.3);
+    panel->contentView()->addSubview(blur);
+    panel->contentView()->addSubview(bar);
+    panel->setAlphaValue(0.9);
+    panel->orderFrontRegardless();
+    runUntilIdle();
+    ASSERT_TRUE(mapped(*panel));
+    EXPECT_EQ(x11().windows().snapshots(), 1u);
+
+    // The renderer's picture: the window drawn with the screen below it for its backdrop, over
+    // that screen, at its alpha.
+    auto below = std::make_shared<Bitmap>(backdropCrop(before, root));
+    drawing::Image drawn;
+    {
+        drawing::BackdropScope backdrop({below, 0, 0});
+        drawn = renderWindowContent(*panel, 1);
+    }
+    drawing::RenderSurface surface(root.size, 1);
+    surface.context().drawImage(drawing::Image::fromBitmap(*below, 1), Rect({}, root.size));
+    surface.context().drawImage(drawn, Rect({}, root.size), 0.9);
+    const Bitmap expected = surface.bitmap();
+
+    Bitmap onScreen;
+    int gap = 255;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            onScreen = backdropCrop(client().capture(), root);
+            gap = backdropLargestGap(onScreen, expected);
+            return gap <= 2;
+        },
+        kDeadline))
+        << "the window on the server is " << gap << "/255 off the renderer's picture";
+    EXPECT_GT(backdropRowSpread(client().capture(), Rect(560, 320, 200, 20)), 100)
+        << "the stripes show sharp through the plain part";
+    const int blurred = backdropRowSpread(client().capture(), Rect(340, 320, 200, 20));
+    EXPECT_LT(blurred, 60) << "the stripes are smoothed under the blur";
+    EXPECT_GT((client().capture().at(400, 330) >> 8) & 0xFFu, 0x30u) << "not black";
+    drawing::Image::fromBitmap(onScreen, 1)
+        .writePng(platform::testing::snapshotPath("translucent-window-over-stripes", "x11"));
+}
+
+// The screen is read once per showing: windows that come up while one of ours shows, and every
+// frame after, draw over the same picture; once none shows, the next one reads the screen anew.
+TEST_F(X11BackdropTest, TheScreenIsReadOnceWhileAnyWindowShowsAndAnewAfterAllWentAway) {
+    client().paintRoot(0x3A4A5C);
+    auto first = panelAt(Rect(100, 100, 300, 200), drawing::Color::black.opacity(0.5));
+    auto second = panelAt(Rect(250, 150, 300, 200), drawing::Color::black.opacity(0.5));
+    first->orderFrontRegardless();
+    advance(1);
+    runUntilIdle();
+    ASSERT_TRUE(mapped(*first));
+    // Half of the wallpaper's colour: the wallpaper under half-transparent black, not black.
+    EXPECT_TRUE(shows(150, 150, 0x1D252E));
+
+    second->orderFrontRegardless();
+    runUntilIdle();
+    ASSERT_TRUE(mapped(*second));
+    // Where the two overlap, black at half over black at half over the wallpaper.
+    EXPECT_TRUE(shows(300, 200, 0x0F1317));
+    EXPECT_TRUE(shows(500, 300, 0x1D252E));
+    static_cast<LayerView*>(second->contentView())->layer().backgroundColor =
+        drawing::Color::white(1, 0.5);
+    advance(1);  // past the change's implicit animation
+    runUntilIdle();
+    EXPECT_TRUE(shows(500, 300, 0x9DA5AE));
+    EXPECT_EQ(x11().windows().snapshots(), 1u);
+
+    first->orderOut();
+    second->orderOut();
+    runUntilIdle();
+    client().paintRoot(0xC08040);
+    first->orderFrontRegardless();
+    runUntilIdle();
+    ASSERT_TRUE(mapped(*first));
+    EXPECT_TRUE(shows(150, 150, 0x604020)) << "the new wallpaper, read at this showing";
+    EXPECT_EQ(x11().windows().snapshots(), 2u);
+}
+
+// The screen capture port on X11: the screens are its displays, and a capture is what the screen
+// shows, at the size asked.
+TEST_F(X11BackdropTest, TheScreenCapturePortReadsTheScreen) {
+    client().paintRoot(0x204060);
+    EXPECT_TRUE(ScreenCapture::shared().preflightAccess());
+    std::optional<ShareableContent> content;
+    ScreenCapture::shared().shareableContent(
+        false, true,
+        [&](std::optional<ShareableContent> c, std::optional<std::string>) { content = c; });
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            runUntilIdle();
+            return content.has_value();
+        },
+        kDeadline));
+    ASSERT_EQ(content->displays.size(), 1u);
+    EXPECT_EQ(content->displays[0].width, 1920);
+    EXPECT_EQ(content->displays[0].height, 1080);
+
+    struct Case {
+        int width, height;
+    };
+    for (const Case& c : {Case{1920, 1080}, Case{960, 540}}) {
+        std::optional<drawing::Image> image;
+        ScreenCapture::shared().captureImage(
+            content->displays[0].displayID, c.width, c.height, false,
+            [&](std::optional<drawing::Image> i, std::optional<std::string>) { image = i; });
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                runUntilIdle();
+                return image.has_value();
+            },
+            kDeadline))
+            << c.width;
+        ASSERT_TRUE(image->bitmap);
+        EXPECT_EQ(image->pixelWidth(), c.width);
+        EXPECT_EQ(image->pixelHeight(), c.height);
+        EXPECT_LE(backdropChannelGap(image->bitmap->at(c.width / 2, c.height / 2), 0x204060), 2);
+    }
+    EXPECT_TRUE(x11().windows().screenGrab().sharedMemory()) << "Xvfb offers MIT-SHM";
+}
+
+}  // namespace
+}  // namespace platform::x11
