@@ -34,11 +34,14 @@ protected:
 };
 
 // The picture behind the window being drawn, in device pixels at the drawing's scale, and the
-// picture's pixel where the drawing's device origin (its top-left corner) falls.
+// picture's pixel where the drawing's device origin (its top-left corner) falls. A picture that
+// stays the same from one drawing to the next may say so with the same `stillAs` (0: a new
+// picture each time): a backdrop over it with unchanged filters reuses what it filtered last.
 struct BackdropSource {
     std::shared_ptr<const Bitmap> picture;
     double originX = 0;
     double originY = 0;
+    std::uint64_t stillAs = 0;
 };
 
 // Gives backdrop layers drawn on this thread `source` until the scope ends; scopes nest.

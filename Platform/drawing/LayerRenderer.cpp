@@ -697,65 +697,91 @@ void LayerPainter::backdropContent(const BackdropLayer& l) {
     const int y1 = static_cast<int>(std::ceil(box.maxY())) + margin;
     const int w = std::max(1, (x1 - x0 + k - 1) / k), h = std::max(1, (y1 - y0 + k - 1) / k);
     if (static_cast<long>(w) * h > 64L * 1024 * 1024) return;
-    // The picture under the bounds at the render scale; edges continue outwards.
-    Bitmap small(w, h);
-    for (int j = 0; j < h; ++j)
-        for (int i = 0; i < w; ++i) {
-            std::array<std::uint32_t, 4> sum{};
-            for (int dy = 0; dy < k; ++dy)
-                for (int dx = 0; dx < k; ++dx) {
-                    const int px = std::clamp(x0 + i * k + dx, 0, picture.width - 1);
-                    const int py = std::clamp(y0 + j * k + dy, 0, picture.height - 1);
-                    const std::uint32_t p = picture.at(px, py);
-                    for (int c = 0; c < 4; ++c) sum[static_cast<std::size_t>(c)] += (p >> (c * 8)) & 0xFF;
-                }
-            std::uint32_t out = 0;
-            for (int c = 0; c < 4; ++c)
-                out |= ((sum[static_cast<std::size_t>(c)] + k * k / 2) / (k * k)) << (c * 8);
-            small.pixels[static_cast<std::size_t>(j) * w + i] = out;
+    // The last filtered picture, kept while its picture and filters stay the same (the veil over
+    // a still screen, frame after frame).
+    struct Filtered {
+        std::uint64_t stillAs = 0;
+        int x0 = 0, y0 = 0, w = 0, h = 0, k = 0;
+        double sigma = 0, amount = 1;
+        std::uint64_t mask = 0;
+        Bitmap small;
+        bool operator==(const Filtered& o) const {
+            return stillAs == o.stillAs && x0 == o.x0 && y0 == o.y0 && w == o.w && h == o.h &&
+                   k == o.k && sigma == o.sigma && amount == o.amount && mask == o.mask;
         }
-    std::optional<Bitmap> sharp;
-    if (variable && maskImage && maskImage->bitmap) sharp = small;
-    if (sigma > 0) blurBitmap(small, sigma / k);
-    // The small picture's pixels to layer coordinates (for the mask) and back.
-    const Mat3 smallToPicture = {static_cast<double>(k), 0, 0, 0, static_cast<double>(k), 0,
-                                 static_cast<double>(x0), static_cast<double>(y0), 1};
-    if (sharp) {
-        const auto pictureToLayer = mat3Invert(toPicture);
-        const Bitmap& m = *maskImage->bitmap;
-        if (pictureToLayer && m.width > 0 && m.height > 0) {
-            const Mat3 smallToLayer = mat3Multiply(smallToPicture, *pictureToLayer);
-            for (int j = 0; j < h; ++j)
-                for (int i = 0; i < w; ++i) {
-                    const auto at = mat3Apply(smallToLayer, Point{i + 0.5, j + 0.5});
-                    if (!at) continue;
-                    const int mx = std::clamp(
-                        static_cast<int>((at->x - b.minX()) / b.width() * m.width), 0, m.width - 1);
-                    const int my = std::clamp(
-                        static_cast<int>((at->y - b.minY()) / b.height() * m.height), 0,
-                        m.height - 1);
-                    const double weight = ((m.at(mx, my) >> 24) & 0xFF) / 255.0;
-                    const std::size_t index = static_cast<std::size_t>(j) * w + i;
-                    const std::uint32_t a = sharp->pixels[index], z = small.pixels[index];
-                    std::uint32_t out = 0;
-                    for (int c = 0; c < 32; c += 8) {
-                        const double v = ((a >> c) & 0xFF) * (1 - weight) + ((z >> c) & 0xFF) * weight;
-                        out |= static_cast<std::uint32_t>(std::clamp(v + 0.5, 0.0, 255.0)) << c;
+    };
+    static auto* lastFiltered = new Filtered;  // kept for the life of the process (main thread)
+    const std::uint64_t maskIdentity =
+        variable && maskImage && maskImage->bitmap ? maskImage->identity.value : 0;
+    Filtered key{source->stillAs, x0, y0, w, h, k, sigma, amount, maskIdentity, {}};
+    const bool reuse = source->stillAs != 0 && key == *lastFiltered;
+    Bitmap small = reuse ? lastFiltered->small : Bitmap(w, h);
+    if (!reuse) {
+        // The picture under the bounds at the render scale; edges continue outwards.
+        for (int j = 0; j < h; ++j)
+            for (int i = 0; i < w; ++i) {
+                std::array<std::uint32_t, 4> sum{};
+                for (int dy = 0; dy < k; ++dy)
+                    for (int dx = 0; dx < k; ++dx) {
+                        const int px = std::clamp(x0 + i * k + dx, 0, picture.width - 1);
+                        const int py = std::clamp(y0 + j * k + dy, 0, picture.height - 1);
+                        const std::uint32_t p = picture.at(px, py);
+                        for (int c = 0; c < 4; ++c) sum[static_cast<std::size_t>(c)] += (p >> (c * 8)) & 0xFF;
                     }
-                    small.pixels[index] = out;
-                }
+                std::uint32_t out = 0;
+                for (int c = 0; c < 4; ++c)
+                    out |= ((sum[static_cast<std::size_t>(c)] + k * k / 2) / (k * k)) << (c * 8);
+                small.pixels[static_cast<std::size_t>(j) * w + i] = out;
+            }
+        std::optional<Bitmap> sharp;
+        if (variable && maskImage && maskImage->bitmap) sharp = small;
+        if (sigma > 0) blurBitmap(small, sigma / k);
+        // The small picture's pixels to layer coordinates (for the mask) and back.
+        const Mat3 smallToPicture = {static_cast<double>(k), 0, 0, 0, static_cast<double>(k), 0,
+                                     static_cast<double>(x0), static_cast<double>(y0), 1};
+        if (sharp) {
+            const auto pictureToLayer = mat3Invert(toPicture);
+            const Bitmap& m = *maskImage->bitmap;
+            if (pictureToLayer && m.width > 0 && m.height > 0) {
+                const Mat3 smallToLayer = mat3Multiply(smallToPicture, *pictureToLayer);
+                for (int j = 0; j < h; ++j)
+                    for (int i = 0; i < w; ++i) {
+                        const auto at = mat3Apply(smallToLayer, Point{i + 0.5, j + 0.5});
+                        if (!at) continue;
+                        const int mx = std::clamp(
+                            static_cast<int>((at->x - b.minX()) / b.width() * m.width), 0, m.width - 1);
+                        const int my = std::clamp(
+                            static_cast<int>((at->y - b.minY()) / b.height() * m.height), 0,
+                            m.height - 1);
+                        const double weight = ((m.at(mx, my) >> 24) & 0xFF) / 255.0;
+                        const std::size_t index = static_cast<std::size_t>(j) * w + i;
+                        const std::uint32_t a = sharp->pixels[index], z = small.pixels[index];
+                        std::uint32_t out = 0;
+                        for (int c = 0; c < 32; c += 8) {
+                            const double v = ((a >> c) & 0xFF) * (1 - weight) + ((z >> c) & 0xFF) * weight;
+                            out |= static_cast<std::uint32_t>(std::clamp(v + 0.5, 0.0, 255.0)) << c;
+                        }
+                        small.pixels[index] = out;
+                    }
+            }
+        }
+        if (std::abs(amount - 1) > 1e-6)
+            for (std::uint32_t& p : small.pixels) {
+                const double a = (p >> 24) & 0xFF, r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF,
+                             bl = p & 0xFF;
+                const double lum = 0.2126 * r + 0.7152 * g + 0.0722 * bl;
+                auto mix = [&](double v) {
+                    return static_cast<std::uint32_t>(std::clamp(lum + amount * (v - lum), 0.0, a) + 0.5);
+                };
+                p = (static_cast<std::uint32_t>(a) << 24) | (mix(r) << 16) | (mix(g) << 8) | mix(bl);
+            }
+        if (source->stillAs != 0) {
+            key.small = small;
+            *lastFiltered = std::move(key);
         }
     }
-    if (std::abs(amount - 1) > 1e-6)
-        for (std::uint32_t& p : small.pixels) {
-            const double a = (p >> 24) & 0xFF, r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF,
-                         bl = p & 0xFF;
-            const double lum = 0.2126 * r + 0.7152 * g + 0.0722 * bl;
-            auto mix = [&](double v) {
-                return static_cast<std::uint32_t>(std::clamp(lum + amount * (v - lum), 0.0, a) + 0.5);
-            };
-            p = (static_cast<std::uint32_t>(a) << 24) | (mix(r) << 16) | (mix(g) << 8) | mix(bl);
-        }
+    const Mat3 smallToPicture = {static_cast<double>(k), 0, 0, 0, static_cast<double>(k), 0,
+                                 static_cast<double>(x0), static_cast<double>(y0), 1};
     const auto pictureToSmall = mat3Invert(smallToPicture);
     if (!pictureToSmall) return;
     const Mat3 layerToSmall = mat3Multiply(toPicture, *pictureToSmall);

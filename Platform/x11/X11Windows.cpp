@@ -16,6 +16,7 @@
 #include "Platform/appkit/Window.h"
 #include "Platform/drawing/BackdropLayer.h"
 #include "Platform/drawing/Layer.h"
+#include "Platform/runtime/Clock.h"
 #include "Platform/runtime/DisplayLink.h"
 #include "Platform/ui/NativeView.h"
 #include "Platform/x11/X11Connection.h"
@@ -224,8 +225,18 @@ bool WindowMirror::paint(const Window& window, Mirror& mirror, const std::vector
     drawing::Image image;
     if (haveDesktop_) {
         pictureUnder(mirror, below);
+        // Under the lowest window the picture changes only with the snapshot or a move.
+        if (!below.empty()) {
+            mirror.stillAs = 0;
+        } else if (mirror.stillAs == 0 || mirror.stillSnapshot != snapshots_ ||
+                   mirror.stillRoot != mirror.root) {
+            static std::uint64_t named = 0;  // across connections: the renderer keeps one
+            mirror.stillAs = ++named;
+            mirror.stillSnapshot = snapshots_;
+            mirror.stillRoot = mirror.root;
+        }
         // The picture's top-left pixel is the window's.
-        drawing::BackdropScope backdrop({under_, 0, 0});
+        drawing::BackdropScope backdrop({under_, 0, 0, mirror.stillAs});
         image = renderWindowContent(window, 1);
     } else {
         image = renderWindowContent(window, 1);
@@ -451,8 +462,10 @@ void WindowMirror::sync() {
         std::none_of(showing.begin(), showing.end(),
                      [](const Showing& shown) { return shown.mirror->mapped; })) {
         xcb_screen_t* screen = connection_.screen();
+        const double start = Clock::shared().uptime();
         haveDesktop_ =
             grab_.grab(Rect(0, 0, screen->width_in_pixels, screen->height_in_pixels), desktop_);
+        snapshotSeconds_ = Clock::shared().uptime() - start;
         if (haveDesktop_) ++snapshots_;
     }
 

@@ -61,6 +61,8 @@ public:
     bool composited() const { return composited_; }
     // Pictures of the screen read to draw over so far (none with a compositing manager).
     std::uint64_t snapshots() const { return snapshots_; }
+    // How long the last of them took to read, in seconds of the clock.
+    double snapshotSeconds() const { return snapshotSeconds_; }
     // Reads the screen; the screen capture port shares it.
     ScreenGrab& screenGrab() { return grab_; }
     // Called after each copy with the program's window number.
@@ -82,6 +84,11 @@ private:
         // windows above it.
         drawing::Image drawn;
         double alpha = 1;
+        // What the screen's picture under it is called while it stays the same (see
+        // `BackdropSource`): the snapshot and the place it was cut at.
+        std::uint64_t stillAs = 0;
+        std::uint64_t stillSnapshot = 0;
+        Rect stillRoot;
     };
 
     Mirror make(const Window& window);
@@ -120,6 +127,7 @@ private:
     drawing::Bitmap desktop_;
     bool haveDesktop_ = false;
     std::uint64_t snapshots_ = 0;
+    double snapshotSeconds_ = 0;
     std::shared_ptr<drawing::Bitmap> under_ = std::make_shared<drawing::Bitmap>();
     std::vector<Showing> belowScratch_;
     std::vector<xcb_rectangle_t> shapeScratch_;
