@@ -4,9 +4,16 @@
 // parked again, outside the timing. Prints the median in ms and its ratio to 8.33 ms (one frame
 // at 120 Hz), and the median time until the ring's controller showed it ("shown_ms": the rest is
 // the reveal's wait for its first frames and the copy); skips, saying why, where Xvfb cannot
-// start.
+// start. BM_X11ChordToFirstFrame runs with a compositing manager (xcompmgr), the windows
+// translucent on the server; BM_X11OpenWithSnapshot without one, where each open reads the
+// screen to draw over ("snapshot_ms": the median read).
 #include <benchmark/benchmark.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Kestramond/AppDelegate.h"
@@ -48,12 +56,50 @@ bool x11TurnUntil(const std::function<bool()>& done, double seconds) {
     return true;
 }
 
-void BM_X11ChordToFirstFrame(benchmark::State& state) {
+// A compositing manager on `display` while it lives.
+class X11Compositor {
+public:
+    explicit X11Compositor(const std::string& display) {
+        const std::string variable = "DISPLAY=" + display;
+        std::vector<char*> env;
+        for (char** e = environ; *e; ++e)
+            if (std::string_view(*e).substr(0, 8) != "DISPLAY=") env.push_back(*e);
+        env.push_back(const_cast<char*>(variable.c_str()));
+        env.push_back(nullptr);
+        char name[] = "xcompmgr";
+        char* argv[] = {name, nullptr};
+        if (::posix_spawn(&pid_, "/usr/bin/xcompmgr", nullptr, nullptr, argv, env.data()) != 0)
+            pid_ = 0;
+    }
+    ~X11Compositor() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    X11Compositor(const X11Compositor&) = delete;
+    X11Compositor& operator=(const X11Compositor&) = delete;
+    bool started() const { return pid_ > 0; }
+
+private:
+    pid_t pid_ = 0;
+};
+
+void x11ChordToFirstFrame(benchmark::State& state, bool composited) {
     std::string why;
     auto server = platform::x11::testing::Xvfb::start(why);
     if (!server) {
         state.SkipWithError(("no X server: " + why).c_str());
         return;
+    }
+    std::optional<X11Compositor> compositor;
+    if (composited) {
+        compositor.emplace(server->display());
+        auto watcher = platform::x11::testing::Client::open(server->display());
+        if (!compositor->started() || !watcher ||
+            !x11TurnUntil([&] { return watcher->composited(); }, 30)) {
+            state.SkipWithError("xcompmgr did not start: bash scripts/setup installs it");
+            return;
+        }
     }
     bench::useScratchHome();
     auto desktop = platform::sim::Desktop::makeStandard();
@@ -69,6 +115,11 @@ void BM_X11ChordToFirstFrame(benchmark::State& state) {
     }
     x11->install(appKit);
     client->moveTo(960, 540);
+    if (x11->windows().composited() != composited) {
+        state.SkipWithError("the server's compositing manager is not as asked");
+        platform::sim::Desktop::install(nullptr);
+        return;
+    }
 
     auto& app = platform::Application::shared();
     platform::Application::setExitHandler([](int) {});
@@ -90,6 +141,7 @@ void BM_X11ChordToFirstFrame(benchmark::State& state) {
     };
     std::vector<double> samples;
     std::vector<double> shown;
+    std::vector<double> snapshots;
     for (auto _ : state) {
         copied = false;
         std::optional<double> shownAt;
@@ -109,6 +161,7 @@ void BM_X11ChordToFirstFrame(benchmark::State& state) {
         state.SetIterationTime(seconds);
         samples.push_back(seconds * 1000);
         shown.push_back(shownAt.value_or(seconds) * 1000);
+        snapshots.push_back(x11->windows().snapshotSeconds() * 1000);
         client->key(XKB_KEY_Escape, true);
         client->key(XKB_KEY_Escape, false);
         if (!x11TurnUntil(parked, 10)) {
@@ -123,8 +176,10 @@ void BM_X11ChordToFirstFrame(benchmark::State& state) {
         state.counters["median_ms"] = median;
         state.counters["shown_ms"] = shown[shown.size() / 2];
         state.counters["x_8.33ms"] = median / kX11FrameMs;
-        std::printf("X11 chord to the ring's first frame: median %.2f ms, %.2f x 8.33 ms\n", median,
-                    median / kX11FrameMs);
+        std::sort(snapshots.begin(), snapshots.end());
+        if (!composited) state.counters["snapshot_ms"] = snapshots[snapshots.size() / 2];
+        std::printf("X11 chord to the ring's first frame (%s): median %.2f ms, %.2f x 8.33 ms\n",
+                    composited ? "compositor" : "screen snapshot", median, median / kX11FrameMs);
     }
 
     x11->windows().onCopy = nullptr;
@@ -136,6 +191,15 @@ void BM_X11ChordToFirstFrame(benchmark::State& state) {
     platform::sim::Desktop::install(nullptr);
 }
 
+void BM_X11ChordToFirstFrame(benchmark::State& state) {
+    x11ChordToFirstFrame(state, true);
+}
+
+void BM_X11OpenWithSnapshot(benchmark::State& state) {
+    x11ChordToFirstFrame(state, false);
+}
+
 }  // namespace
 
 BENCHMARK(BM_X11ChordToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_X11OpenWithSnapshot)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
