@@ -156,9 +156,15 @@ void RadialMenuController::prebuildPanel() {
     // 12. The settle, and one replay of the emergence.
     platform::MainQueue::asyncAfter(kPanelSettleDelay, [this, alive, origin, level] {
         if (alive.expired() || !state_.panel) return;
-        state_.panel->setFrameOrigin(origin);
-        state_.panel->setLevel(level);
-        if (state_.model && state_.model->isPresented.peek()) {
+        // A trigger that opened the ring meanwhile has placed the panel where the ring opens,
+        // perhaps a turn before its entrance presents the model: leave it there.
+        const bool opened =
+            state_.visible || (state_.model && state_.model->isPresented.peek());
+        if (!opened) {
+            state_.panel->setFrameOrigin(origin);
+            state_.panel->setLevel(level);
+        }
+        if (opened) {
             if (revealHeld()) return;
             state_.panel->setAlphaValue(1);
             state_.panel->setIgnoresMouseEvents(false);

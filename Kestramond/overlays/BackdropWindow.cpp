@@ -111,8 +111,12 @@ void BackdropWindow::prewarmComposite(const platform::Screen& screen) {
     panel->orderFrontRegardless();
     StationarySpace::pin(panel.get());
     std::weak_ptr<bool> alive = alive_;
-    platform::MainQueue::asyncAfter(kVeilParkDelay, [this, alive] {
-        if (alive.expired() || !panel || panel->alphaValue() > kUpAlpha) return;
+    // A show that began meanwhile owns the veil: parking it would take it away from that ring.
+    const int generation = showGeneration;
+    platform::MainQueue::asyncAfter(kVeilParkDelay, [this, alive, generation] {
+        if (alive.expired() || !panel || panel->alphaValue() > kUpAlpha ||
+            showGeneration != generation)
+            return;
         panel->setAlphaValue(0);
         DebugLog::write("[OPEN] backdrop composited ON-SCREEN — parked at alpha 0");
     });

@@ -83,6 +83,28 @@ TEST_F(Prewarm, TheLaunchRendersEveryFaceInTurnsThenRewarms) {
     EXPECT_FALSE(ring().ringWarmth().rehearsing()) << "the panel is still composited off view";
 }
 
+// This test verifies a trigger fired inside the prebuild's settle window (0.25 s): the ring
+// stays where it opened and shows, and its veil is not parked under it. The prebuild's settle put
+// the panel back where it had been built, and its veil's warm-up parked the veil at alpha 0.
+TEST_F(Prewarm, ARingOpenedDuringThePrebuildsSettleStaysWhereItOpened) {
+    launchWith(RadialConfig());
+    advance(kPrebuildAt + 0.01);
+    ASSERT_TRUE(ring().panel());
+    input().moveTo({400, 300});
+    const std::size_t mark = lineCount();
+    ring().triggerDown(TriggerStep::Lane::main);
+    runUntilIdle();
+    ASSERT_TRUE(ring().isVisible());
+    const platform::Rect opened = panel().frame();
+    advance(0.5);
+    EXPECT_EQ(panel().frame(), opened) << "the settle moved the open ring";
+    EXPECT_EQ(panel().alphaValue(), 1);
+    EXPECT_EQ(countWith("[OPEN] shader prewarm composited OFF-SCREEN", mark), 0u);
+    EXPECT_EQ(countWith("[REVEAL] via=prebuildRace", mark), 1u);
+    EXPECT_EQ(countWith("[OPEN] backdrop composited ON-SCREEN", mark), 0u);
+    EXPECT_TRUE(ring().backdropWindowForTesting().isUp());
+}
+
 // This test verifies the glide render lane's sweep with the custom pointer style: five points
 // across the ring view, 0.03 s apart, then none at 0.2 s and its line; without the style no sweep.
 TEST_F(Prewarm, TheCustomPointerStyleSweepsTheDotThroughTheRing) {
