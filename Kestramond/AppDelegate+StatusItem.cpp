@@ -114,7 +114,7 @@ void AppDelegate::statusItemClicked(platform::StatusBarButton*) {
 
 void AppDelegate::toggleSidePanel() {
     auto& panel = SidePanelController::shared();
-    if (panel.window() && panel.window()->isVisible())
+    if (panel.isShowing())
         panel.hide();
     else
         panel.show();

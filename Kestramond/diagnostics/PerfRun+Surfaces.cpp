@@ -207,7 +207,7 @@ void PerfRun::panelRun() {
     SidePanelController& side = SidePanelController::shared();
     SettingsWindowController& settings = SettingsWindowController::shared();
     OnboardingWindowController& setup = perfSurfacesOnboarding();
-    const auto sideContent = [&side] { return perfSurfacesContent(side.window()); };
+    const auto sideContent = [&side] { return perfSurfacesContent(side.panel()); };
     state->phases = {
         {"side panel open", 0.7,
          [&side, sideContent] {

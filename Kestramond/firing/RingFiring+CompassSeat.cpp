@@ -79,7 +79,7 @@ void RingFiring::commitCompassSeat(const RingHand::CompassSeat& seat, int index,
             return;
         case RingHand::CompassSeat::Kind::settingsPanel: {
             SidePanelController& side = SidePanelController::shared();
-            const bool shown = side.window() && side.window()->isVisible();
+            const bool shown = side.isShowing();
             DebugLog::write(std::string("[COMPASS] seat → side panel ") +
                             (shown ? "(close)" : "(open)"));
             session().dismiss(true, "compass-settings-seat");

@@ -22,6 +22,7 @@
 #include "Kestramond/menu/RingSession.h"
 #include "Kestramond/menu/RingWarmth.h"
 #include "Kestramond/overlays/ConfettiWindow.h"
+#include "Kestramond/panel/SidePanelController.h"
 #include "Kestramond/triggers/TouchMonitor.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/faces/PillChip.h"
@@ -236,6 +237,7 @@ void RingWarmth::observeIdleSimulator() {
     HapticEditor::observeSnapshotProbe();
     SoundPicker::observeSnapshotProbe();
     ConfettiWindow::observeSnapshotProbe();
+    SidePanelSnapshot::observe();
     AnimSpeedChip::shared().showIfDev();
     PerfRun::observe();
     PerfRun::observeSurfaces();

@@ -1,6 +1,7 @@
 #pragma once
 
-// Stand-in for the phone remote until it is built: records the start request.
+// Stand-in for the phone remote until it is built: records the start request; its stored state
+// is the switch and a pairing code (empty here).
 
 #include <string>
 
@@ -14,13 +15,24 @@ public:
     static PhoneRemote& shared() {
         static PhoneRemote& instance = *[] {
             auto* made = new PhoneRemote;
-            platform::ResetHooks::add("PhoneRemote", [made] { made->enabled_ = false; });
+            platform::ResetHooks::add("PhoneRemote", [made] {
+                made->enabled_ = false;
+                made->code_.clear();
+            });
             return made;
         }();
         return instance;
     }
 
     void startIfEnabled() { StandInCalls::record("PhoneRemote.startIfEnabled"); }
+
+    struct Store {
+        bool enabled = false;
+        std::string code;
+        bool operator==(const Store&) const = default;
+    };
+    Store store() const { return {enabled_, code_}; }
+    void setCodeForTesting(std::string code) { code_ = std::move(code); }
 
     // The stored switch (no state file here); setting it is recorded.
     bool enabled() const { return enabled_; }
@@ -31,6 +43,7 @@ public:
 
 private:
     bool enabled_ = false;
+    std::string code_;
 };
 
 }  // namespace kestramond

@@ -3,6 +3,8 @@
 // Stand-in for the tour reminders until the tours are built: the on/off switch is the real
 // user-defaults value; setting it, showing a reminder and the reset are recorded.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "Kestramond/StandInCalls.h"
@@ -12,6 +14,19 @@ namespace kestramond {
 
 struct NudgeCenter {
     static constexpr const char* kEnabledKey = "discover.nudges";
+
+    // The reminders' stored state, as the rules read it.
+    struct State {
+        std::optional<std::string> shown;
+        std::optional<std::string> day;
+        std::int64_t opens = 0;
+        bool operator==(const State&) const = default;
+    };
+    static State state() {
+        const auto& d = platform::UserDefaults::standard();
+        return {d.string("discover.nudgeShown"), d.string("discover.nudgeDay"),
+                d.integer("discover.opens").value_or(0)};
+    }
 
     // On unless switched off.
     static bool enabled() {

@@ -7,6 +7,9 @@
 // which keeps the settings, journals the checks and never downloads. Main thread only.
 
 #include <memory>
+#include <optional>
+
+#include "Platform/foundation/Date.h"
 
 namespace platform {
 
@@ -27,8 +30,14 @@ public:
     void setUpdateCheckInterval(double seconds) { interval_ = seconds; }
     // A check the user asked for, now.
     virtual void checkForUpdates() {}
+    // When the last check ran; none before the first.
+    std::optional<Date> lastUpdateCheckDate() const { return lastCheck_; }
+
+protected:
+    void noteCheck(Date when) { lastCheck_ = when; }
 
 private:
+    std::optional<Date> lastCheck_;
     bool started_ = false;
     bool checks_ = false;
     bool downloads_ = false;

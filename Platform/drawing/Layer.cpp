@@ -193,6 +193,8 @@ LayerValue layerModelValue(const Layer& l, std::string_view path) {
     if (path == "bounds.size.height") return l.bounds().height();
     if (path == "anchorPoint") return l.anchorPoint();
     if (path == "transform") return l.transform();
+    // The transform's translation along x (a slide).
+    if (path == "transform.translation.x") return l.transform().m41;
     if (path == "sublayerTransform") return l.sublayerTransform();
     if (path == "zPosition") return l.zPosition();
     if (path == "cornerRadius") return l.cornerRadius();
@@ -505,6 +507,8 @@ void Layer::presentInto(Layer& c, double now) const {
             if (auto* p = std::get_if<Point>(&v)) raw(c.anchorPoint) = *p;
         } else if (path == "transform") {
             if (auto* t = std::get_if<Transform3D>(&v)) raw(c.transform) = *t;
+        } else if (path == "transform.translation.x") {
+            raw(c.transform).m41 = layerNumber(v, transform().m41);
         } else if (path == "sublayerTransform") {
             if (auto* t = std::get_if<Transform3D>(&v)) raw(c.sublayerTransform) = *t;
         } else if (path == "zPosition")

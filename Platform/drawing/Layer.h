@@ -227,7 +227,8 @@ public:
 
     // Numbers by key path: "opacity", "zPosition", "cornerRadius", "borderWidth",
     // "contentsScale", "rasterizationScale", "position.x", "position.y", "bounds.size.width",
-    // "bounds.size.height", "filters.<name>.<input>". None for a path that names nothing.
+    // "bounds.size.height", "transform.translation.x", "filters.<name>.<input>". None for a
+    // path that names nothing.
     std::optional<double> value(std::string_view keyPath) const;
     // Sets a number by key path (counts a write, runs the key path's action); a path that names
     // nothing is ignored.

@@ -1,5 +1,6 @@
 #include "Platform/sim/SimUpdater.h"
 
+#include "Platform/runtime/Clock.h"
 #include "Platform/sim/Desktop.h"
 
 namespace platform::sim {
@@ -10,6 +11,7 @@ class SimUpdater final : public Updater {
 public:
     void checkForUpdates() override {
         Desktop::current().journal().record(UpdateCheckRequested{});
+        noteCheck(Clock::shared().now());
     }
 };
 

@@ -592,6 +592,15 @@ void containersScrollsTo(const RNode* n, const RNode* target, std::vector<const 
 }
 
 // The innermost scroll view around `target`.
+// The first scroll view of the tree, depth first.
+const RNode* containersFirstScroll(const RNode* n) {
+    if (!n) return nullptr;
+    if (n->kind == NodeKind::scroll && n->scroll) return n;
+    for (const auto& c : n->children)
+        if (const RNode* f = containersFirstScroll(c.get())) return f;
+    return nullptr;
+}
+
 const RNode* containersScrollAround(const RNode* root, const RNode* target) {
     std::vector<const RNode*> path;
     bool found = false;
@@ -655,6 +664,23 @@ const RNode* containersLazyOwner(const RNode* n, std::uint64_t key, int& line) {
 }
 
 }  // namespace
+
+bool HostingView::scrollFirstToOrigin() {
+    if (!root_) updateNow();
+    const RNode* scroll = containersFirstScroll(root_.get());
+    if (!scroll) return false;
+    if (scroll->scroll->offset != Point{0, 0}) {
+        scroll->scroll->offset = {0, 0};
+        setNeedsUpdate();
+    }
+    return true;
+}
+
+std::optional<Point> HostingView::firstScrollOffset() const {
+    const RNode* scroll = containersFirstScroll(root_.get());
+    if (!scroll) return std::nullopt;
+    return scroll->scroll->offset;
+}
 
 void HostingView::scrollTo(std::uint64_t readerId, std::uint64_t key,
                            std::optional<UnitPoint> anchor) {

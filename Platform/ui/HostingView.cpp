@@ -276,7 +276,25 @@ std::vector<StackItem> stackLayout(RNode& n, Proposal p, Size& total) {
     auto proposal = [&](std::optional<double> a) {
         return vertical ? Proposal{cross, a} : Proposal{a, cross};
     };
-    if (!along) {
+    // Proposed exactly its ideal length (a scroll view's content placed at the length it asked
+    // for): each child keeps its ideal length, as when nothing was proposed.
+    std::optional<double> ideal;
+    if (along && std::isfinite(*along)) {
+        double sum = spacing;
+        for (auto& it : items) {
+            if (isSpacer(it.node)) {
+                const double m = it.node->node->v[0];
+                it.size = vertical ? Size{0, m} : Size{m, 0};
+            } else {
+                it.size = measure(*it.node, proposal(std::nullopt));
+            }
+            sum += axisLength(it.size, vertical);
+        }
+        if (std::abs(sum - *along) < 1e-9) ideal = sum;
+    }
+    if (ideal) {
+        // Sizes as measured above.
+    } else if (!along) {
         for (auto& it : items) {
             if (isSpacer(it.node)) {
                 double m = it.node->node->v[0];

@@ -172,6 +172,10 @@ public:
     void openMenu(Rect anchor, std::vector<MenuItem> items, std::optional<std::string> selected = {});
     void closeMenu();
     bool isMenuOpen() const;
+    // Scrolls the first scroll view of the tree (depth first) back to its origin; false when the
+    // tree has none. Its offset as it stands (none without a scroll view).
+    bool scrollFirstToOrigin();
+    std::optional<Point> firstScrollOffset() const;
     // Scrolls the scroll views under `readerId` until the view with `.id` key `key` shows.
     void scrollTo(std::uint64_t readerId, std::uint64_t key, std::optional<UnitPoint> anchor);
     // The hosts' hover delay before a tooltip shows.

@@ -504,6 +504,14 @@ public:
     StateRef<T> state(const std::string& key, T initial) const {
         return stateIn(store_, key, std::move(initial));
     }
+    // The same, with the first value made by `make` only when the element has none yet (a
+    // costly first value is not built at every evaluation).
+    template <class T, class Make>
+    StateRef<T> stateMade(const std::string& key, Make&& make) const {
+        auto& slot = store_->values[key];
+        if (!slot) slot = std::make_shared<T>(make());
+        return StateRef<T>(store_, std::static_pointer_cast<T>(slot));
+    }
     const EnvironmentValues& env() const { return env_; }
     // Re-evaluates this body at every announcement of `object`.
     void observe(const ObservableObject& object) const {

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "Kestramond/firing/PillDispatch.h"
+#include "Kestramond/panel/SidePanelController.h"
 #include "tests/app/dispatch/DispatchFixture.h"
 
 namespace kestramond::testing {
@@ -111,7 +112,8 @@ std::vector<Row> rows() {
     same("appContext", {toSafari, "0.180 openContext com.apple.Safari"});
     same("appHotkey", {toSafari, "0.060 " + keysFor("cmd+w")});
     same("appSystem", {toSafari, "0.060 MediaKey 7"});
-    same("settings", {"0.000 SidePanelController.show"});
+    // The side panel shows (checked after the table).
+    same("settings", {});
     same("cancelConfirm", {});
     same("addPill", {"0.000 RadialMenuController.fillPendingAddSeat"});
     same("focusWindow", {});  // no petal of this ring: only a log line
@@ -178,6 +180,8 @@ TEST_F(KindTable, EveryKindWithItsTargetInFrontBehindOrAbsent) {
         }
         EXPECT_EQ(events(), expected);
     }
+    EXPECT_TRUE(SidePanelController::shared().isShowing())
+        << "the settings pills show the side panel";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "Kestramond/menu/RingPointer.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/overlays/GlobalCursorOverlay.h"
+#include "Kestramond/panel/SidePanelController.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/windows/AppWindowStrips.h"
 #include "Kestramond/windows/StripWindowCard.h"
@@ -64,7 +65,6 @@ std::string firstOutOfOrder(const std::vector<std::string>& calls, const std::ve
 }
 
 const std::vector<Step> kShowSteps = {
-    {"SidePanelController.yieldToMenu", false},
     {"NudgeCenter.menuOpened practice=0", false},
     {"RadialMenuController.setEditPill nil", false},
     {"RadialMenuController.setEditHub false", false},
@@ -119,6 +119,23 @@ TEST_F(SessionSteps, OpenAndCloseCallTheirPiecesInOrder) {
         }
         EXPECT_EQ(firstOutOfOrder(shown, kShowSteps, handover), "");
         EXPECT_EQ(firstOutOfOrder(closed, kDismissSteps, handover), "");
+        advance(1);
+    }
+}
+
+// This test verifies the open moves a visible side panel out of the way, unless it is pinned.
+TEST_F(SessionSteps, TheOpenMovesTheSidePanelAsideUnlessPinned) {
+    launch();
+    SidePanelController& side = SidePanelController::shared();
+    for (const bool pinned : {false, true}) {
+        SCOPED_TRACE(pinned ? "pinned" : "unpinned");
+        side.setPinned(pinned);
+        side.show();
+        advance(1);
+        openMain();
+        advance(1);
+        EXPECT_EQ(side.isShowing(), pinned);
+        ring().dismiss(false, "unspecified");
         advance(1);
     }
 }

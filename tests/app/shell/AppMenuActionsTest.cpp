@@ -7,6 +7,7 @@
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/menu/RingWarmth.h"
 #include "Kestramond/overlays/GlobalCursorOverlay.h"
+#include "Kestramond/panel/SidePanelController.h"
 #include "Kestramond/settings/PartsPanel.h"
 #include "Kestramond/tours/Discover.h"
 #include "Kestramond/triggers/TouchMonitor.h"
@@ -299,7 +300,8 @@ TEST_F(AppMenuActionsTest, RowsReachTheirServices) {
     } cases[] = {
         {{"Setup & Shortcuts..."},
          {"IntroWindowController.play", "OnboardingWindowController.show startAt=0 fadeIn=0"}},
-        {{"Discover", "All tours in Settings..."}, {"SidePanelController.show"}},
+        // Shows the side panel (checked below).
+        {{"Discover", "All tours in Settings..."}, {}},
         {{"Discover", "Reminders"}, {"NudgeCenter.enabled off"}},
         {{"Discover", "Timing guide"}, {"TimingGuide.enabled off"}},
         {{"Discover", "Show a reminder now (DEV)"}, {"NudgeCenter.showNextNow"}},
@@ -316,6 +318,10 @@ TEST_F(AppMenuActionsTest, RowsReachTheirServices) {
         StandInCalls::clear();
         EXPECT_TRUE(choose(c.row)) << c.row.back();
         for (const auto& call : c.calls) EXPECT_TRUE(StandInCalls::contains(call)) << call;
+        if (c.row.back() == "All tours in Settings...") {
+            advance(0.5);
+            EXPECT_TRUE(SidePanelController::shared().isShowing());
+        }
     }
     EXPECT_TRUE(choose({"Trackpad Scope"}));
     EXPECT_TRUE(TouchScope::enabled());
@@ -326,8 +332,15 @@ TEST_F(AppMenuActionsTest, RowsReachTheirServices) {
     EXPECT_EQ(FeedbackReporter::shared().panel()->title(), "Report a Bug");
 
     // Settings toggles the side panel as the item's left click does.
+    SidePanelController& side = SidePanelController::shared();
+    advance(0.5);
+    const bool shownBefore = side.isShowing();
     EXPECT_TRUE(choose({"Settings..."}));
-    EXPECT_TRUE(StandInCalls::contains("SidePanelController.hide"));
+    advance(0.5);
+    EXPECT_EQ(side.isShowing(), !shownBefore);
+    EXPECT_TRUE(choose({"Settings..."}));
+    advance(0.5);
+    EXPECT_EQ(side.isShowing(), shownBefore);
 
     EXPECT_TRUE(choose({"Edit JSON..."}));
     EXPECT_EQ(

@@ -30,7 +30,7 @@ protected:
         StatusMenuFixture::TearDown();
     }
     bool sidePanelShowing() {
-        auto* window = SidePanelController::shared().window();
+        auto* window = SidePanelController::shared().panel();
         return window && window->isVisible();
     }
 };
@@ -172,7 +172,9 @@ TEST_F(StatusItemTest, ARightClickOpensTheMenuALeftClickTogglesTheSidePanel) {
 
     click(Click::left);
     EXPECT_TRUE(sidePanelShowing());
+    advance(0.5);
     click(Click::left);
+    advance(0.5);  // it slides out, then goes
     EXPECT_FALSE(sidePanelShowing());
     EXPECT_EQ(journal().effects<platform::sim::MenuShown>().size(), 1u);
 
@@ -188,9 +190,9 @@ TEST_F(StatusItemTest, ARightClickOpensTheMenuALeftClickTogglesTheSidePanel) {
 
     // Once the item is gone, its action does nothing.
     app.syncMenuBarIcon(false);
-    StandInCalls::clear();
     app.statusItemClicked(nullptr);
-    EXPECT_FALSE(StandInCalls::contains("SidePanelController.hide"));
+    advance(0.5);
+    EXPECT_TRUE(sidePanelShowing()) << "no toggle without the item";
 }
 
 TEST_F(StatusItemTest, AnItemWithoutAButtonStillGetsItsMenu) {

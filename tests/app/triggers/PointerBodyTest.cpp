@@ -256,7 +256,8 @@ TEST_F(PointerBodyTest, SidePanelAndUndoPill) {
     EXPECT_FALSE(HotkeyManager::sidePanelFrameForTap());
     HotkeyManager::setSidePanelFrameForTap(platform::Rect{0, 0, 100, 100});
     EXPECT_EQ(click({300, 300}, true), (std::pair<bool, bool>{false, false}));
-    EXPECT_EQ(StandInCalls::count("SidePanelController.hide"), 2);
+    EXPECT_EQ(StandInCalls::count("GestureDemoPopup.hide"), 2u)
+        << "the side panel was hidden twice";
     EXPECT_EQ(logged("[SIDEPANEL]").front(),
               "[SIDEPANEL] outside click swallowed → close (300,300) frame=(0,0,100,100)");
 

@@ -1,5 +1,6 @@
 #include "Platform/appkit/Updater.h"
 
+#include "Platform/runtime/Clock.h"
 #include "Platform/testing/PlatformFixture.h"
 
 namespace platform {
@@ -24,8 +25,11 @@ TEST_F(UpdaterTest, TheSimulatedUpdaterKeepsItsSettingsAndJournalsChecks) {
     EXPECT_TRUE(updater.automaticallyChecksForUpdates());
     EXPECT_FALSE(updater.automaticallyDownloadsUpdates());
     EXPECT_EQ(updater.updateCheckInterval(), 3600);
+    EXPECT_EQ(updater.lastUpdateCheckDate(), std::nullopt);
+    advance(5);
     controller.checkForUpdates();
     EXPECT_EQ(journal().effects<sim::UpdateCheckRequested>().size(), 1u);
+    EXPECT_EQ(updater.lastUpdateCheckDate(), Clock::shared().now()) << "the check's date is kept";
 
     UpdateFramework* framework = UpdateFramework::installed();
     UpdateFramework::install(nullptr);

@@ -249,6 +249,37 @@ TEST_F(LayerTest, PresentationMidway) {
     EXPECT_EQ(shown->transform(), Transform3D::identity());
 }
 
+// This test verifies a slide along x moves only the transform's x translation, eased, and one
+// that fills forwards holds its end value after it ends while the model stays untouched.
+TEST_F(LayerTest, SlideAlongXByTranslationKeyPath) {
+    auto layer = Layer::make();
+    Transaction t;
+    Transaction::setDisableActions(true);
+    layer->transform = Transform3D::translation(0, 7, 0);
+    EXPECT_EQ(layer->value("transform.translation.x"), 0.0);
+    auto slide = BasicAnimation::make("transform.translation.x", 440.0, 0.0, 0.28,
+                                      TimingFunction::easeOut());
+    slide.fillsForwards = true;
+    slide.removedOnCompletion = false;
+    layer->add(slide, "slide");
+    advance(0.14);
+    const double halfway = layer->presentation()->transform().m41;
+    EXPECT_GT(halfway, 0);
+    EXPECT_LT(halfway, 220) << "ease-out covers more than half the way in half the time";
+    EXPECT_EQ(layer->presentation()->transform().m42, 7) << "y is left alone";
+    advance(1);
+    ASSERT_NE(layer->animation("slide"), nullptr);
+    EXPECT_EQ(layer->presentation()->transform().m41, 0);
+    auto out =
+        BasicAnimation::make("transform.translation.x", 0.0, 440.0, 0.22, TimingFunction::easeIn());
+    out.fillsForwards = true;
+    out.removedOnCompletion = false;
+    layer->add(out, "slide");
+    advance(1);
+    EXPECT_EQ(layer->presentation()->transform().m41, 440) << "held at its end";
+    EXPECT_EQ(layer->transform().m41, 0) << "the model keeps its value";
+}
+
 // This test verifies a new animation under a key replaces the running one, and an explicit one
 // that asks to stay is kept after its end.
 TEST_F(LayerTest, AnimationKeysReplaceAndStay) {

@@ -51,6 +51,31 @@ TEST_F(KitContainersTest, ALazyStackMakesOnlyTheRowsThatShowPlusAScreenAndFollow
     EXPECT_LE(p.findAll(testing::type<KitContainersRow>()).size(), 32u);
 }
 
+// This test verifies the host finds its first scroll view, depth first, and takes it back to the
+// origin, leaving a second one where it was.
+TEST_F(KitContainersTest, TheFirstScrollViewGoesBackToItsOrigin) {
+    auto column = [](const char* name) {
+        return ScrollView(LazyVStack(
+                              200, [](int i) { return View(KitContainersRow{i}); }, 0))
+            .frame(100, 300)
+            .tag(name);
+    };
+    HostingView host{HStack({column("first"), column("second")}, 0)};
+    host.setFrame({0, 0, 200, 300});
+    host.updateNow();
+    EXPECT_EQ(host.firstScrollOffset(), (Point{0, 0}));
+    EXPECT_TRUE(host.scrollWheel({50, 160}, 0, 500));
+    EXPECT_TRUE(host.scrollWheel({150, 160}, 0, 700));
+    EXPECT_EQ(host.firstScrollOffset(), (Point{0, 500}));
+    EXPECT_TRUE(host.scrollFirstToOrigin());
+    host.updateNow();
+    EXPECT_EQ(host.firstScrollOffset(), (Point{0, 0}));
+    EXPECT_TRUE(host.scrollWheel({150, 160}, 0, -700)) << "the second one was left scrolled";
+    HostingView plain{Text("no scroll")};
+    EXPECT_FALSE(plain.scrollFirstToOrigin());
+    EXPECT_EQ(plain.firstScrollOffset(), std::nullopt);
+}
+
 TEST_F(KitContainersTest, ScrollToLandsTheRowInViewAtItsAnchor) {
     struct Case {
         std::optional<UnitPoint> anchor;
