@@ -22,6 +22,10 @@ protected:
     // straight above the hub once the folder shows) runs a script writing `written`.
     void makeFolder(const std::function<void(platform::Json&)>& alsoEdit = {}) {
         editConfiguration([&](platform::Json& json) {
+            if (findPill(json, "Tools")) {
+                if (alsoEdit) alsoEdit(json);
+                return;
+            }
             platform::Json* copy = findPill(json, "Copy");
             platform::Json* paste = findPill(json, "Paste");
             ASSERT_TRUE(copy && paste);
@@ -130,6 +134,134 @@ TEST_F(X11FolderTest, AFolderOpensByClickGoesBackByTheHubAndItsPillRuns) {
     EXPECT_TRUE(innerPillRan()) << why(program);
     EXPECT_TRUE(noRing()) << "the pick closes the ring";
     quit(program);
+}
+
+}  // namespace
+}  // namespace kestramond
+
+namespace kestramond {
+namespace {
+
+// The other ways the folder opens where the configuration says so, each in a program of its own:
+// in the hold mode, resting on it with the chord held (the dwell) and releasing the chord over it;
+// with hover opening, the hover alone; and the direction keys, Up pressed and released. Inside,
+// the folder's own pill runs (a click, or Up again), or the chord's release on the hub goes back.
+TEST_F(X11FolderTest, AFolderOpensByDwellReleaseHoverAndDirectionKeys) {
+    const std::vector<std::uint32_t> chord = {XKB_KEY_Control_L, XKB_KEY_Alt_L, XKB_KEY_Shift_L,
+                                              XKB_KEY_Super_L, XKB_KEY_Tab};
+    const auto press = [&](bool down) {
+        if (down)
+            for (std::uint32_t key : chord) client().key(key, true);
+        else
+            for (auto key = chord.rbegin(); key != chord.rend(); ++key) client().key(*key, false);
+    };
+    struct Case {
+        const char* name;
+        const char* mode;
+        bool hoverOpens;
+        // Opens the ring and the folder "Tools" whose pill lies straight above the hub at
+        // root (x, y); the hand is back on the hub afterwards.
+        std::function<void(int x, int y)> open;
+        // Goes on inside the folder: picks its inner pill, or goes back out of the folder.
+        std::function<void(const Client::Shown&)> inside;
+    };
+    const auto clickInner = [&](const Client::Shown& shown) {
+        ASSERT_TRUE(settledScreen(shown));
+        ASSERT_TRUE(clickPillAboveHub(shown));
+        EXPECT_TRUE(innerPillRan());
+    };
+    const Case cases[] = {
+        {"the chord held on the folder (dwell)", "hold", false,
+         [&](int x, int y) {
+             client().moveTo(x, y);
+             ASSERT_TRUE(folderOpened());
+         },
+         [&](const Client::Shown& shown) {
+             // The hand glides back to the hub. It leaves it for the folder's pill and comes
+             // back: the chord's release on the hub now goes back.
+             const std::optional<platform::drawing::Bitmap> inside = settledScreen(shown);
+             ASSERT_TRUE(inside);
+             const std::optional<int> innerY = pillAboveHub(shown);
+             ASSERT_TRUE(innerY);
+             const int x = static_cast<int>(shown.root.midX());
+             client().moveTo(x, *innerY + 4);
+             ASSERT_TRUE(waitUntil(
+                 [&] { return changed(*inside, client().capture(), shown.root) > 0.002; },
+                 kDeadline))
+                 << "the hover does not show";
+             client().moveTo(x, static_cast<int>(shown.root.midY()));
+             ASSERT_TRUE(settledScreen(shown));
+             press(false);
+             EXPECT_TRUE(folderClosed());
+             EXPECT_TRUE(ring()) << "going back keeps the ring open";
+         }},
+        {"the chord released over the folder", "hold", false,
+         [&](int x, int y) {
+             const std::optional<Client::Shown> shown = ring();
+             ASSERT_TRUE(shown);
+             const std::optional<platform::drawing::Bitmap> before = settledScreen(*shown);
+             client().moveTo(x, y);
+             // The hover shows before the chord comes up.
+             ASSERT_TRUE(waitUntil(
+                 [&] { return changed(*before, client().capture(), shown->root) > 0.002; },
+                 kDeadline));
+             press(false);
+             ASSERT_TRUE(folderOpened());
+         },
+         clickInner},
+        {"hover opening", "toggle", true,
+         [&](int x, int y) {
+             press(false);
+             client().moveTo(x, y);
+             ASSERT_TRUE(folderOpened());
+         },
+         clickInner},
+        {"the direction keys", "toggle", false,
+         [&](int, int) {
+             press(false);
+             client().key(XKB_KEY_Up, true);
+             client().key(XKB_KEY_Up, false);
+             ASSERT_TRUE(folderOpened());
+         },
+         [&](const Client::Shown& shown) {
+             ASSERT_TRUE(settledScreen(shown));
+             client().key(XKB_KEY_Up, true);
+             client().key(XKB_KEY_Up, false);
+             EXPECT_TRUE(innerPillRan());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeFolder([&](platform::Json& json) {
+            json["triggerMode"] = c.mode;
+            json["folderOpensOnHover"] = c.hoverOpens;
+        });
+        platform::Files::remove(home() / written);
+        platform::Files::remove(home() / ".cache/Kestramond/debug.log");
+        ChildProgram program(KESTRAMOND_EXECUTABLE, home(), std::string("folder-") + c.mode);
+        ASSERT_TRUE(launched(program)) << program.err();
+        ASSERT_TRUE(ringParked()) << program.err();
+        client().moveTo(800, 500);
+        press(true);
+        const std::optional<Client::Shown> shown = waitForRing();
+        ASSERT_TRUE(shown) << why(program);
+        const std::optional<int> folderY = pillAboveHub(*shown);
+        ASSERT_TRUE(folderY) << "no pill above the hub";
+        const int x = static_cast<int>(shown->root.midX());
+        const auto failures = [] {
+            return ::testing::UnitTest::GetInstance()->current_test_info()->result()
+                ->total_part_count();
+        };
+        const int before = failures();
+        c.open(x, *folderY);
+        if (failures() == before) c.inside(*shown);
+        if (failures() != before) ADD_FAILURE() << why(program);
+        press(false);
+        client().key(XKB_KEY_Escape, true);
+        client().key(XKB_KEY_Escape, false);
+        EXPECT_TRUE(noRing());
+        quit(program);
+    }
 }
 
 }  // namespace
