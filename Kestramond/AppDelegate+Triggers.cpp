@@ -258,6 +258,7 @@ void AppDelegate::syncCapsTrigger(const RadialConfig& config, bool force) {
     CapsLockTrigger::syncRemap(wanted, physical->usage, force);
     engine.capsTriggerEnabled.store(config.capsLockTrigger && !conflict);
     engine.hyperKeyEnabled.store(config.hyperKey && !conflict);
+    engine.holdHyperKey((config.capsLockTrigger || config.hyperKey) && !conflict, physical->name);
     const auto quickPress = HyperKeySpec::QuickPress::fromRawValue(config.hyperQuickPress)
                                 .value_or(HyperKeySpec::QuickPress::none);
     engine.updateHyperOptions(config.hyperIncludesShift, quickPress,

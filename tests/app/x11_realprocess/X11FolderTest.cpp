@@ -48,19 +48,10 @@ protected:
     }
     // Whether the program said it opened the folder (closed it) `times` times by now.
     bool folderOpened(int times = 1) {
-        return waitUntil([&] { return logged("[SUBMENU] enterSubmenu label='Tools'") >= times; },
-                         kDeadline);
+        return waitForLogged("[SUBMENU] enterSubmenu label='Tools'", times);
     }
     bool folderClosed(int times = 1) {
-        return waitUntil([&] { return logged("[EMERGE] pulse from popSubmenu()") >= times; },
-                         kDeadline);
-    }
-    int logged(const std::string& line) const {
-        const std::string log = diagnosticLog();
-        int count = 0;
-        for (auto at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
-            ++count;
-        return count;
+        return waitForLogged("[EMERGE] pulse from popSubmenu()", times);
     }
     bool innerPillRan() {
         return waitUntil(

@@ -131,6 +131,17 @@ std::string X11RealProcessFixture::diagnosticLog() const {
     return platform::Files::read(home() / ".cache/Kestramond/debug.log").bytes;
 }
 
+int X11RealProcessFixture::logged(const std::string& line) const {
+    const std::string log = diagnosticLog();
+    int count = 0;
+    for (auto at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
+    return count;
+}
+
+bool X11RealProcessFixture::waitForLogged(const std::string& line, int times) {
+    return waitUntil([&] { return logged(line) >= times; }, kDeadline);
+}
+
 std::optional<Client::Shown> X11RealProcessFixture::ringWindow() {
     for (const auto& shown : client_->windows())
         if (shown.overrideRedirect && shown.name == "Kestramond RadialMenuPanel") return shown;

@@ -61,6 +61,10 @@ protected:
     // The program writes its diagnostic log from its next launch on; what it wrote so far.
     void keepDiagnosticLog();
     std::string diagnosticLog() const;
+    // How many times the diagnostic log holds `line` by now.
+    int logged(const std::string& line) const;
+    // Waits until it holds `line` at least `times` times.
+    bool waitForLogged(const std::string& line, int times = 1);
 
     // The ring's window, mapped or not.
     std::optional<Client::Shown> ringWindow();
