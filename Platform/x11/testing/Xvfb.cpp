@@ -158,6 +158,24 @@ void Client::keyAt(std::uint8_t xKeyCode, bool down) {
     sync();
 }
 
+void Client::setWorkArea(const std::optional<Rect>& area) {
+    const char name[] = "_NET_WORKAREA";
+    Reply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
+        connection_, xcb_intern_atom(connection_, 0, sizeof name - 1, name), nullptr));
+    if (!atom) return;
+    if (!area) {
+        xcb_delete_property(connection_, root_, atom->atom);
+    } else {
+        const std::uint32_t v[4] = {static_cast<std::uint32_t>(area->minX()),
+                                    static_cast<std::uint32_t>(area->minY()),
+                                    static_cast<std::uint32_t>(area->width()),
+                                    static_cast<std::uint32_t>(area->height())};
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, root_, atom->atom,
+                            XCB_ATOM_CARDINAL, 32, 4, v);
+    }
+    sync();
+}
+
 bool Client::grabKey(std::uint8_t xKeyCode, std::uint16_t modifiers) {
     Reply<xcb_generic_error_t> error(xcb_request_check(
         connection_, xcb_grab_key_checked(connection_, 0, root_, modifiers, xKeyCode,
