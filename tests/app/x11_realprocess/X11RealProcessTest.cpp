@@ -3,8 +3,8 @@
 // runs its script, Escape takes the ring away, SIGTERM ends the program; the first configuration's
 // editing pills take Control, and a text pill pastes into an xterm and into a plain program (and
 // xclip reads the clipboard it wrote, where what was copied before is not put back); a forced X11
-// desktop
-// without a server refuses to start, and the simulated desktop can be forced beside a server.
+// desktop without a server refuses to start, and the simulated desktop can be forced beside a
+// server.
 // Behind the ring, an xterm's text shows through the veil with a compositing manager and without
 // one. These run alone (the program's guard stops other copies of itself) and wait for what they
 // look for with deadlines, never with sleeps.
