@@ -107,6 +107,15 @@ bool Xvfb::kill() {
 
 // ---- Client ----------------------------------------------------------------------------------
 
+drawing::Bitmap crop(const drawing::Bitmap& screen, const Rect& rect) {
+    drawing::Bitmap out(static_cast<int>(rect.width()), static_cast<int>(rect.height()));
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x)
+            out.pixels[static_cast<std::size_t>(y) * out.width + x] =
+                screen.at(static_cast<int>(rect.minX()) + x, static_cast<int>(rect.minY()) + y);
+    return out;
+}
+
 std::unique_ptr<Client> Client::open(const std::string& display) {
     xcb_connection_t* raw = xcb_connect(display.c_str(), nullptr);
     if (xcb_connection_has_error(raw)) {

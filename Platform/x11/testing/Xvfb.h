@@ -40,6 +40,9 @@ private:
     pid_t pid_ = 0;
 };
 
+// `rect` (whole pixels inside the bitmap) cut out of `screen`, as `Client::capture` reads it.
+drawing::Bitmap crop(const drawing::Bitmap& screen, const Rect& rect);
+
 class Client {
 public:
     // A top-level window.

@@ -33,16 +33,6 @@ using platform::drawing::Bitmap;
 using platform::x11::testing::Client;
 using platform::x11::testing::Xvfb;
 
-// `rect` (whole pixels inside the bitmap) cut out of `screen`.
-Bitmap parityCrop(const Bitmap& screen, const platform::Rect& rect) {
-    Bitmap out(static_cast<int>(rect.width()), static_cast<int>(rect.height()));
-    for (int y = 0; y < out.height; ++y)
-        for (int x = 0; x < out.width; ++x)
-            out.pixels[static_cast<std::size_t>(y) * out.width + x] =
-                screen.at(static_cast<int>(rect.minX()) + x, static_cast<int>(rect.minY()) + y);
-    return out;
-}
-
 // The largest difference of a colour channel between two pictures of one size, leaving out
 // their outermost pixels, and where it is.
 struct ParityGap {
@@ -143,11 +133,11 @@ protected:
         ParityGap gap;
         const bool agree = waitUntil(
             [&] {
-                simulated = parityCrop(*platform::sim::screenPictureOver(
+                simulated = platform::x11::testing::crop(*platform::sim::screenPictureOver(
                                             desktopBefore_, platform::Rect(0, 0, 1920, 1080))
                                             .bitmap,
                                        where);
-                shown = parityCrop(client_->capture(), where);
+                shown = platform::x11::testing::crop(client_->capture(), where);
                 gap = parityLargestGap(shown, simulated);
                 return gap.gap <= 2;
             },
