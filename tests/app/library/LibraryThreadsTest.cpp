@@ -15,8 +15,12 @@ protected:
     void SetUp() override {
         LibraryFixture::SetUp();
         put("history.json", "[]");
+        // The library's own files queue on its thread, made by a first write.
+        library().clearTray();
+        runUntilIdle();
+        platform::SerialQueue::named(PillLibrary::kFilesQueueLabel)
+            ->setMode(platform::SerialQueue::Mode::thread);
         platform::GlobalQueue::setMode(platform::GlobalQueue::Mode::threads);
-        platform::SerialQueue::setDefaultMode(platform::SerialQueue::Mode::thread);
     }
     void TearDown() override {
         platform::GlobalQueue::setMode(platform::GlobalQueue::Mode::inline_);
@@ -50,7 +54,6 @@ TEST_F(LibraryThreads, WritesAndRefreshesComeBackWhole) {
     audio().addProcess(desktop().launch(radio).pid, "com.example.radio", true);
     std::filesystem::create_directories(home() / "Docs");
     appleScript().answer(PillLibrary::finderSelectionScript(), (home() / "Docs").string());
-    store.refreshOpenSuggestions("com.example.radio");
     store.refreshOpenSuggestions("com.example.radio");
     EXPECT_TRUE(waitUntil([&] { return store.openSuggestions().size() == 3; }, 20));
     std::vector<std::string> labels;
