@@ -244,8 +244,10 @@ std::optional<Screen> Window::screen() const {
 }
 
 void Window::setVisible(bool visible) {
+    const bool changed = visible_ != visible;
     visible_ = visible;
     if (!visible && isKeyWindow()) Application::shared().setKeyWindow(nullptr);
+    if (changed) postWindowNotification(kWindowDidChangeOcclusionStateNotification, number_);
 }
 
 // Each ordering operation changes the state itself rather than through another virtual member,
@@ -285,6 +287,7 @@ void Window::orderOut() {
     setVisible(false);
 }
 void Window::close() {
+    postWindowNotification(kWindowWillCloseNotification, number_);
     if (delegate_) delegate_->windowWillClose(*this);
     setVisible(false);
 }

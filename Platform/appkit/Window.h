@@ -28,6 +28,11 @@ class NativeView;
 // user info "window" (the window number).
 inline constexpr const char* kWindowDidMoveNotification = "NSWindowDidMoveNotification";
 inline constexpr const char* kWindowDidResizeNotification = "NSWindowDidResizeNotification";
+// Posted the same way when a window is about to close, and when it goes on or off screen (its
+// occlusion state follows whether it is ordered in).
+inline constexpr const char* kWindowWillCloseNotification = "NSWindowWillCloseNotification";
+inline constexpr const char* kWindowDidChangeOcclusionStateNotification =
+    "NSWindowDidChangeOcclusionStateNotification";
 
 class Window;
 
@@ -161,6 +166,20 @@ public:
     void setClearBackground(bool on) { clearBackground_ = on; }
     const std::string& title() const { return title_; }
     void setTitle(std::string title) { title_ = std::move(title); }
+    // How the title bar shows: the title drawn or hidden, the bar drawn or see-through (the
+    // content shows under it), a separator line under it, the toolbar unified with it.
+    bool titleHidden() const { return titleHidden_; }
+    void setTitleHidden(bool on) { titleHidden_ = on; }
+    bool titlebarAppearsTransparent() const { return titlebarTransparent_; }
+    void setTitlebarAppearsTransparent(bool on) { titlebarTransparent_ = on; }
+    bool titlebarSeparator() const { return titlebarSeparator_; }
+    void setTitlebarSeparator(bool on) { titlebarSeparator_ = on; }
+    bool unifiedToolbar() const { return unifiedToolbar_; }
+    void setUnifiedToolbar(bool on) { unifiedToolbar_ = on; }
+    // Whether closing lets the window go; the owner keeps one that is not (ownership here stays
+    // with the owner either way: the flag tells what the owner promised).
+    bool isReleasedWhenClosed() const { return releasedWhenClosed_; }
+    void setReleasedWhenClosed(bool on) { releasedWhenClosed_ = on; }
     const std::string& subtitle() const { return subtitle_; }
     void setSubtitle(std::string subtitle) { subtitle_ = std::move(subtitle); }
     // The toolbar's view, shown in the title bar; none without a toolbar.
@@ -188,6 +207,11 @@ private:
     bool ignoresMouseEvents_ = false;
     WindowDelegate* delegate_ = nullptr;
     std::string title_;
+    bool titleHidden_ = false;
+    bool titlebarTransparent_ = false;
+    bool titlebarSeparator_ = true;
+    bool unifiedToolbar_ = false;
+    bool releasedWhenClosed_ = true;
     std::string subtitle_;
     std::shared_ptr<ui::NativeView> toolbar_;
     std::string identifier_;
