@@ -257,6 +257,18 @@ void SettingsView::applyTrailNow() {
         ring->ringWarmth().syncAlwaysOnTrail();
 }
 
+TriggerAutoSaveTriggers SettingsView::triggerAutoSaveTriggers() {
+    return {trigger,         contextTrigger,    windowTrigger,    switcherTrigger,
+            padClickTrigger, pickerTrigger,     pickerTriggerAlt, triggerAlt,
+            contextTriggerAlt, windowTriggerAlt, switcherTriggerAlt,
+            action([](SettingsView& v) { v.applyGeneralFieldsNow(); })};
+}
+
+ConfirmationAutoSaveTriggers SettingsView::confirmationAutoSaveTriggers() {
+    return {confirmHoldDuration, confirmStyle, confirmKnobPurist, confirmKeyboardPurist,
+            flickRequireConfirmBehavior, action([](SettingsView& v) { v.applyGeneralFieldsNow(); })};
+}
+
 // --- Tabs ----------------------------------------------------------------------------------------
 
 void SettingsView::selectTab(SettingsTab tab) {

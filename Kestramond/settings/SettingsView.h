@@ -25,6 +25,7 @@
 #include "Kestramond/config/SettingsEnums.h"
 #include "Kestramond/config/SliceConfig.h"
 #include "Kestramond/dials/PomodoroMode.h"
+#include "Kestramond/settings/AutoSaveTriggers.h"
 #include "Kestramond/settings/SettingsTab.h"
 #include "Platform/appkit/EventMonitor.h"
 #include "Platform/foundation/Uuid.h"
@@ -128,6 +129,8 @@ public:
     // Whether the window is key, as the environment said at the last evaluation.
     bool windowActiveState = true;
     int previewPillCount = 6;
+    // The "Saved" badge of a save button the view does not have: always false.
+    bool showSaved = false;
     KestramondModel& previewModel() const { return *previewModel_; }
     platform::EventMonitor::Token arrowKeyMonitor = 0;
     std::string savedTrigger;
@@ -150,6 +153,10 @@ public:
     // The pointer-trail settings at once: nine keys into a copy of the live configuration, saved;
     // then the ring's trail re-synced when the ring exists.
     void applyTrailNow();
+    // The auto-save modifiers of the Open and Feel tabs, built from the copies now, each saving
+    // the general fields on a change.
+    TriggerAutoSaveTriggers triggerAutoSaveTriggers();
+    ConfirmationAutoSaveTriggers confirmationAutoSaveTriggers();
 
     // ---- Tabs ----
     static constexpr std::array<SettingsTab, 2> sidebarTabs{SettingsTab::trigger, SettingsTab::more};

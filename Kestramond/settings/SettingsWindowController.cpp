@@ -97,9 +97,10 @@ void SettingsWindowController::buildWindow() {
         titled | closable | miniaturizable | resizable | fullSizeContentView,
         platform::BackingStore::buffered, false);
     window->setTitle(kTitle);
-    window->setTitleVisibility(platform::TitleVisibility::hidden);
+    window->setTitleHidden(true);
     window->setTitlebarAppearsTransparent(true);
     window->setMovableByWindowBackground(false);
+    window->setReleasedWhenClosed(false);
     window->setDelegate(this);
     window->setOpaque(false);
     window->setClearBackground(true);

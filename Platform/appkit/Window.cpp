@@ -267,10 +267,12 @@ std::optional<Screen> Window::screen() const {
 }
 
 void Window::setVisible(bool visible) {
-    const bool changed = visible != visible_;
+    const bool changed = visible_ != visible;
     visible_ = visible;
     if (!visible && isKeyWindow()) Application::shared().setKeyWindow(nullptr);
-    if (changed) windowStateChanged();
+    if (!changed) return;
+    postWindowNotification(kWindowDidChangeOcclusionStateNotification, number_);
+    windowStateChanged();
 }
 
 void Window::windowStateChanged() {
@@ -349,6 +351,7 @@ void Window::orderOut() {
     setVisible(false);
 }
 void Window::close() {
+    postWindowNotification(kWindowWillCloseNotification, number_);
     if (delegate_) delegate_->windowWillClose(*this);
     setVisible(false);
 }

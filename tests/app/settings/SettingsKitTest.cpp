@@ -10,6 +10,7 @@
 #include "Kestramond/settings/SettingsRow.h"
 #include "Kestramond/settings/SettingsSection.h"
 #include "Kestramond/settings/SettingsTile.h"
+#include "Kestramond/settings/SidebarVisualEffect.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/testing/Probe.h"
@@ -193,6 +194,30 @@ TEST_F(SettingsKitTest, TheCardFollowsTheCardGlass) {
 
     auto& dev = host(card(std::nullopt, true, true));
     EXPECT_FALSE(dev.exists(type<MonoCardBackground>()));
+}
+
+// This test verifies the chosen plate (only behind the chosen row) and the sidebar material
+// (sidebar, behind the window, always active).
+TEST_F(SettingsKitTest, TheChosenPlateAndTheSidebarMaterial) {
+    const platform::testing::Selector shape{
+        [](const ui::RNode& n) { return n.kind == ui::NodeKind::shape; }, "shape"};
+    auto& chosen = host(ui::Text("Row").modifier(SectionChosenPlate{true}));
+    ASSERT_TRUE(chosen.exists(shape));
+    const platform::Rect row = chosen.find(text("Row")).frame();
+    const platform::Rect plate = chosen.find(shape).frame();
+    EXPECT_EQ(plate.minX(), row.minX() - 10);
+    EXPECT_EQ(plate.maxX(), row.maxX() + 10);
+    EXPECT_EQ(plate.minY(), row.minY() + 4);
+    EXPECT_EQ(plate.maxY(), row.maxY() - 4);
+    auto& other = host(ui::Text("Row").modifier(SectionChosenPlate{false}));
+    EXPECT_FALSE(other.exists(shape));
+
+    host(ui::View(SidebarVisualEffect{}).frame(200, 100), 200);
+    auto* effect = dynamic_cast<platform::VisualEffectView*>(host_->subviews().front().get());
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->material(), platform::VisualEffectMaterial::sidebar);
+    EXPECT_EQ(effect->blendingMode(), platform::VisualEffectBlendingMode::behindWindow);
+    EXPECT_EQ(effect->state(), platform::VisualEffectState::active);
 }
 
 // This test verifies the landing marker, the lanes of menu keys and the design tokens.

@@ -1,5 +1,3 @@
-#include "Kestramond/StandInCalls.h"
-#include "Kestramond/editor/AppPicker.h"
 #include "Kestramond/settings/SettingsRow.h"
 #include "Kestramond/settings/SettingsSection.h"
 #include "SettingsFixture.h"
@@ -136,11 +134,18 @@ TEST_F(SettingsSectionsTest, TheIgnoredApps) {
         EXPECT_EQ(v().newBlacklistBundleId, c.fieldAfter);
     }
 
-    AppPicker::answer = AppPicker::Choice{"com.example.Game", "Game"};
+    // An app picked from disk, through the system's open panel.
+    desktop().installedApps["com.example.Game"] = {0, "com.example.Game", "Game",
+                                                   "/Applications/Game.app",
+                                                   "/Applications/Game.app/Contents/MacOS/Game"};
+    desktop().queueFilePanelAnswer(std::vector<std::filesystem::path>{"/Applications/Game.app"});
     p.find(tag("blacklist.pick")).press();
-    EXPECT_TRUE(StandInCalls::contains("AppPicker.present Choose an Application"));
     refresh();
     EXPECT_EQ(v().appBlacklist.back(), "com.example.Game");
+    const auto setUps = journal().effects<platform::sim::FilePanelSetUp>();
+    ASSERT_EQ(setUps.size(), 1u);
+    EXPECT_EQ(setUps[0].title, "Choose an Application");
+    desktop().queueFilePanelAnswer(std::vector<std::filesystem::path>{"/Applications/Game.app"});
     p.find(tag("blacklist.pick")).press();
     refresh();
     EXPECT_EQ(v().appBlacklist.size(), 3u) << "a picked app already listed adds nothing";

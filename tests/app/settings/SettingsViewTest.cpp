@@ -1,5 +1,7 @@
 #include <cmath>
 
+#include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/settings/AutoSaveTriggers.h"
 #include "Kestramond/settings/SettingsRebuild.h"
 #include "Kestramond/triggers/GestureLab.h"
 #include "Platform/appkit/EventMonitor.h"
@@ -321,6 +323,75 @@ TEST_F(SettingsViewTest, ARebuildStartsAFreshView) {
     EXPECT_EQ(logged("[SETTINGS] rebuilt"),
               std::vector<std::string>{
                   "[SETTINGS] rebuilt from the live config — config.json changed on disk (generation 1)"});
+}
+
+// This test verifies the trail's own save: the nine trail keys alone, so an unsaved edit of a
+// general field stays unsaved; the ring's trail is synced again when the ring exists.
+TEST_F(SettingsViewTest, TheTrailSavesItsNineKeysAlone) {
+    load();
+    auto v = SettingsView::make();
+    v->showLegend = true;
+    v->trailWidth = 30;
+    v->echoStyle = EchoStyle::none;
+    v->applyTrailNow();
+    EXPECT_EQ(live().trailWidth, 30);
+    EXPECT_EQ(live().echoStyle, EchoStyle::none);
+    EXPECT_FALSE(live().showLegend);
+    EXPECT_EQ(writes(), 1u);
+    EXPECT_TRUE(logged("[TRAIL] sync").empty()) << "no ring yet: saved, not synced";
+
+    RadialMenuController ring;
+    RadialMenuController::setShared(&ring);
+    v->trailOpacity = 0.4;
+    v->applyTrailNow();
+    EXPECT_EQ(live().trailOpacity, 0.4);
+    EXPECT_EQ(logged("[TRAIL] sync: mouseTrail=").size(), 1u);
+    RadialMenuController::setShared(nullptr);
+}
+
+// This test verifies the auto-save modifiers: each watched value calls the action once for
+// every later change, never for the first showing, one call per value changed.
+TEST_F(SettingsViewTest, TheAutoSaveModifiersCallOncePerChange) {
+    int calls = 0;
+    TriggerAutoSaveTriggers triggers;
+    triggers.onChange = [&] { ++calls; };
+    ConfirmationAutoSaveTriggers confirmation;
+    confirmation.onChange = [&] { ++calls; };
+    auto scene = [&] {
+        return platform::ui::Text("x").modifier(triggers).modifier(confirmation);
+    };
+    platform::ui::HostingView host(scene());
+    host.updateNow();
+    EXPECT_EQ(calls, 0);
+    std::string* strings[] = {&triggers.trigger,          &triggers.contextTrigger,
+                              &triggers.windowTrigger,    &triggers.switcherTrigger,
+                              &triggers.padClickTrigger,  &triggers.pickerTrigger,
+                              &triggers.pickerTriggerAlt, &triggers.triggerAlt,
+                              &triggers.contextTriggerAlt, &triggers.windowTriggerAlt,
+                              &triggers.switcherTriggerAlt};
+    for (std::string* value : strings) {
+        *value = "cmd+x";
+        host.setRootView(scene());
+        host.updateNow();
+    }
+    EXPECT_EQ(calls, 11);
+    confirmation.confirmStyle = ConfirmStyle::hold;
+    confirmation.confirmKnobPurist = true;
+    host.setRootView(scene());
+    host.updateNow();
+    EXPECT_EQ(calls, 13) << "two values changed together: two calls";
+    host.setRootView(scene());
+    host.updateNow();
+    EXPECT_EQ(calls, 13);
+
+    // The view's own: the general fields saved on a change.
+    load();
+    auto v = SettingsView::make();
+    auto built = v->triggerAutoSaveTriggers();
+    EXPECT_EQ(built.trigger, v->trigger);
+    v->contextTrigger = "cmd+l";
+    built.onChange();
+    EXPECT_EQ(live().contextTrigger, "cmd+l");
 }
 
 // This test verifies the root layout's least size: the content never lays out smaller than
