@@ -71,8 +71,8 @@ TEST_F(TriggerWiringTest, ReleasesFollowTheLiveTriggerMode) {
         bool releaseStopsTheDwell;
     } modes[] = {
         {TriggerMode::toggle, false},
-        // The release would choose, but no ring is open (counted below).
-        {TriggerMode::hold, false},
+        // The release would choose, but no ring is open (counted below); the key is up.
+        {TriggerMode::hold, true},
         // No ring was opened by a smart press: the verdict has no start point.
         {TriggerMode::smart, true},
     };
@@ -82,10 +82,12 @@ TEST_F(TriggerWiringTest, ReleasesFollowTheLiveTriggerMode) {
         for (const auto& lane : kLaneCases) {
             // A hover-open dwell charging on pill 2.
             model.armingSlice = 2;
+            ring().stateForTesting().isTriggerActivelyHeld = m.mode != TriggerMode::toggle;
             StandInCalls::clear();
             (engine().*lane.release)(false);
             EXPECT_TRUE(StandInCalls::all().empty()) << lane.name;
             EXPECT_EQ(!model.armingSlice.peek(), m.releaseStopsTheDwell) << lane.name;
+            EXPECT_FALSE(ring().isTriggerActivelyHeld()) << lane.name << ": the key is up";
             model.armingSlice = 2;
             (engine().*lane.release)(true);
             EXPECT_TRUE(StandInCalls::all().empty()) << lane.name;
