@@ -7,7 +7,7 @@
 #include "Kestramond/overlays/MonoCardBackground.h"
 #include "Kestramond/panel/SidePanelController.h"
 #include "Kestramond/panel/SidePanelView.h"
-#include "Kestramond/settings/SettingsSection.h"
+#include "Kestramond/settings/SectionKit.h"
 #include "Kestramond/settings/SettingsWindowController.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/ui/Controls.h"

@@ -8,7 +8,7 @@
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/panel/SidePanelView.h"
-#include "Kestramond/settings/SettingsSection.h"
+#include "Kestramond/settings/SectionKit.h"
 #include "Kestramond/view/HubGlyphs.h"
 #include "KestramondCore/overlays/BackdropMode.h"
 #include "Platform/appkit/Application.h"

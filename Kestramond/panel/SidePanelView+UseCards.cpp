@@ -6,7 +6,7 @@
 #include "Kestramond/panel/BigChoiceButton.h"
 #include "Kestramond/panel/SidePanelController.h"
 #include "Kestramond/panel/SidePanelView.h"
-#include "Kestramond/settings/SettingsSection.h"
+#include "Kestramond/settings/SectionKit.h"
 #include "Kestramond/tours/GestureDemo.h"
 #include "KestramondCore/arrange/ArrangeNav.h"
 #include "KestramondCore/input/ModifierTrigger.h"

@@ -16,7 +16,7 @@
 #include "Kestramond/panel/SidePanelController.h"
 #include "Kestramond/panel/SidePanelOpens.h"
 #include "Kestramond/phone/PhoneRemote.h"
-#include "Kestramond/settings/SettingsSection.h"
+#include "Kestramond/settings/SectionKit.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "Platform/runtime/ResetHooks.h"
@@ -318,7 +318,7 @@ ui::View SidePanelView::card(const std::string& title, const std::string& icon,
     if (!collapsible) {
         ui::View badgeView = badge ? ui::View(PanelBadge{*badge}) : ui::View{};
         stack = ui::VStack({ui::View(SectionHeader{icon, std::nullopt, title, colour,
-                                                   std::move(badgeView), ui::View{}}),
+                                                   std::move(badgeView), {}}),
                             ui::View(SectionDivider{}), content()},
                            0);
     } else {
@@ -346,8 +346,9 @@ ui::View SidePanelView::cardHeader(const std::string& title, const std::string& 
     if (!open) {
         ui::View badgeView = badge ? ui::View(PanelBadge{*badge}) : ui::View{};
         face = ui::View(SectionHeader{
-            icon, std::nullopt, title, SidePanelAudit::titleColour(title), std::move(badgeView),
-            ui::Symbol("chevron.down").font(labelFont()).foreground(ui::Color::secondary)});
+            icon, std::nullopt, title, SidePanelAudit::titleColour(title), std::move(badgeView), [] {
+                return ui::Symbol("chevron.down").font(labelFont()).foreground(ui::Color::secondary);
+            }});
     } else {
         face = ui::HStack(
             {ui::Symbol("chevron.left")

@@ -9,6 +9,7 @@
 #include "Kestramond/overlays/GlobalCursorOverlay.h"
 #include "Kestramond/panel/SidePanelController.h"
 #include "Kestramond/settings/PartsPanel.h"
+#include "Kestramond/settings/SettingsWindowController.h"
 #include "Kestramond/tours/Discover.h"
 #include "Kestramond/triggers/TouchMonitor.h"
 #include "Kestramond/triggers/TouchScope.h"
@@ -309,7 +310,7 @@ TEST_F(AppMenuActionsTest, RowsReachTheirServices) {
         {{"Discover", "Reset reminders"}, {"NudgeCenter.reset"}},
         {{"Shortcut Map..."}, {"ShortcutMapWindowController.show"}},
         {{"Strip Zones"}, {"StripZones.toggle on"}},
-        {{"Advanced..."}, {"SettingsWindowController.show"}},
+        {{"Advanced..."}, {}},
         {{"Arrange Menus..."}, {}},
     };
     developerBuild();
@@ -323,6 +324,10 @@ TEST_F(AppMenuActionsTest, RowsReachTheirServices) {
             EXPECT_TRUE(SidePanelController::shared().isShowing());
         }
     }
+    // "Advanced..." opened the settings window.
+    ASSERT_NE(SettingsWindowController::shared().window(), nullptr);
+    EXPECT_TRUE(SettingsWindowController::shared().window()->isVisible());
+
     EXPECT_TRUE(choose({"Trackpad Scope"}));
     EXPECT_TRUE(TouchScope::enabled());
 
