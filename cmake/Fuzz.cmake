@@ -41,7 +41,6 @@ set(FUZZ_SCOPE_SOURCES
     Platform/foundation/Console.cpp
     Platform/foundation/Http.cpp
     Platform/foundation/NotificationCenter.cpp
-    Platform/foundation/Url.cpp
     # AppName asks the workspace for names; its icons are Images, so Cairo comes along.
     Platform/appkit/Workspace.cpp
     Platform/drawing/Image.cpp
