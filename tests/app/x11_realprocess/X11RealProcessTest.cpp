@@ -134,7 +134,7 @@ protected:
                     if (brightPixels(screen, platform::Rect(x - 4, y, 9, 1)) > 0) pillY = y;
                 return pillY.has_value();
             },
-            10);
+            kDeadline);
         if (!found) return false;
         client_->moveTo(x, *pillY);
         client_->button(1, true);
@@ -202,7 +202,7 @@ TEST_F(X11RealProcessTest, TheMainChordOpensTheRingUnderThePointerAndEscapeClose
             bright = brightPixels(screen, shown->root);
             return bright > 500;
         },
-        10))
+        kDeadline))
         << "the ring does not show: " << bright << " bright pixels where it is";
     // The server never showed the ring under its veil, not even while either came up.
     const auto window = veil();
