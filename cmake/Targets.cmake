@@ -85,17 +85,31 @@ function(kestramond_test_code target)
     endif()
 endfunction()
 
-# A static library; a folder with no code yet still gets its target.
+# A static library, or a shared one with KESTRAMOND_SHARED_LIBS (the test builds: fifty test
+# programs each carrying the whole application cost minutes of linking and gigabytes of disk);
+# `kestramond_library(<name> STATIC ...)` stays static. A folder with no code yet still gets its
+# target.
 function(kestramond_library name)
     set(sources ${ARGN})
+    set(kind STATIC)
+    if(KESTRAMOND_SHARED_LIBS)
+        set(kind SHARED)
+    endif()
+    if(sources AND "${ARGV1}" STREQUAL "STATIC")
+        list(POP_FRONT sources)
+        set(kind STATIC)
+    endif()
     if(NOT sources)
         set(empty "${CMAKE_BINARY_DIR}/empty/${name}.cpp")
         file(WRITE "${empty}" "// ${name} has no code yet.\n")
         set(sources "${empty}")
     endif()
     kestramond_unity_sources(sources ${name} ${KESTRAMOND_UNITY_BATCH} ${sources})
-    add_library(${name} STATIC ${sources})
+    add_library(${name} ${kind} ${sources})
     kestramond_target_options(${name})
+    if(KESTRAMOND_SHARED_LIBS)
+        set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    endif()
     # One precompiled header for every library, so they all compile with -pthread (GLib's flags
     # bring it to some; it defines a macro the header would otherwise disagree on).
     if(NOT TARGET LibraryPch)
@@ -103,6 +117,9 @@ function(kestramond_library name)
         kestramond_target_options(LibraryPch)
         target_compile_options(LibraryPch PRIVATE -pthread)
         target_link_libraries(LibraryPch PUBLIC nlohmann_json::nlohmann_json)
+        if(KESTRAMOND_SHARED_LIBS)
+            set_target_properties(LibraryPch PROPERTIES POSITION_INDEPENDENT_CODE ON)
+        endif()
         target_precompile_headers(LibraryPch PRIVATE "${CMAKE_SOURCE_DIR}/cmake/pch.h")
     endif()
     target_compile_options(${name} PRIVATE -pthread)

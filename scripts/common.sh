@@ -18,5 +18,6 @@ configure() { # configure <build-dir> <cmake args...>
 configure_test() { # configure_test <build-dir> <more cmake args...>
     local dir="$1"; shift
     configure "$dir" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -Og" \
-        -DKESTRAMOND_SANITIZE=ON -DKESTRAMOND_WERROR=ON -DKESTRAMOND_DEVELOPER_BUILD=OFF "$@"
+        -DKESTRAMOND_SANITIZE=ON -DKESTRAMOND_WERROR=ON -DKESTRAMOND_DEVELOPER_BUILD=OFF \
+        -DKESTRAMOND_SHARED_LIBS=ON "$@"
 }
