@@ -1,5 +1,7 @@
 #include "Platform/x11/X11Ax.h"
 
+#include <xcb/xcb_icccm.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -329,7 +331,7 @@ bool X11Ax::requestMinimize(xcb_window_t window) {
     std::lock_guard lock(mutex_);
     Connection* c = connection();
     if (!c) return false;
-    sendToRoot(*c, window, "WM_CHANGE_STATE", {XCB_ICCCM_WM_STATE_ICONIC_VALUE, 0, 0, 0, 0});
+    sendToRoot(*c, window, "WM_CHANGE_STATE", {XCB_ICCCM_WM_STATE_ICONIC, 0, 0, 0, 0});
     return true;
 }
 
@@ -339,7 +341,7 @@ AxError X11Ax::minimize(Connection& c, const ClientWindow& window, bool on,
     // Without a window manager nobody keeps an icon to come back from.
     if (!managed(c)) return AxError::cannotComplete;
     if (!on) return activate(c, window, deadline);
-    sendToRoot(c, window.id, "WM_CHANGE_STATE", {XCB_ICCCM_WM_STATE_ICONIC_VALUE, 0, 0, 0, 0});
+    sendToRoot(c, window.id, "WM_CHANGE_STATE", {XCB_ICCCM_WM_STATE_ICONIC, 0, 0, 0, 0});
     return settle(c, window.id, deadline, [](const ClientWindow& now) { return now.hidden; });
 }
 

@@ -17,6 +17,8 @@
 #include <sys/types.h>
 #include <xcb/xcb.h>
 
+#include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>

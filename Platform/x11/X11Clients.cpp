@@ -1,5 +1,6 @@
 #include "Platform/x11/X11Clients.h"
 
+#include <xcb/res.h>
 #include <xcb/xcb_icccm.h>
 
 #include <algorithm>
@@ -23,6 +24,8 @@ struct ClientsPending {
     xcb_translate_coordinates_cookie_t origin;
     xcb_get_property_cookie_t netName, name, pid, windowClass, desktop, state, extents, type,
         wmState, protocols, hints;
+    // The owning client's process, as the server knows it (for windows that name none).
+    xcb_res_query_client_ids_cookie_t owner;
 };
 
 xcb_get_property_cookie_t clientsAsk(Connection& c, xcb_window_t window, xcb_atom_t property,
@@ -48,6 +51,8 @@ ClientsPending clientsSend(Connection& c, xcb_window_t window) {
     p.wmState = clientsAsk(c, window, c.atom("WM_STATE"), c.atom("WM_STATE"), 2);
     p.protocols = clientsAsk(c, window, c.atom("WM_PROTOCOLS"), XCB_ATOM_ATOM, 32);
     p.hints = clientsAsk(c, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 18);
+    const xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    p.owner = xcb_res_query_client_ids(raw, 1, &spec);
     return p;
 }
 
@@ -92,6 +97,7 @@ std::optional<ClientWindow> clientsCollect(Connection& c, ClientsPending& p,
     PropertyReply wmState = clientsProperty(c, p.wmState, deadline);
     PropertyReply protocols = clientsProperty(c, p.protocols, deadline);
     PropertyReply hints = clientsProperty(c, p.hints, deadline);
+    auto owner = waitReply<xcb_res_query_client_ids_reply_t>(raw, p.owner, deadline);
     if (gone) *gone = error == kBadWindow || error == kBadDrawable;
     if (!attributes || !geometry || !origin) return std::nullopt;
 
@@ -110,6 +116,16 @@ std::optional<ClientWindow> clientsCollect(Connection& c, ClientsPending& p,
     if (w.title.empty()) w.title = clientsText(name);
     if (auto numbers = clientsNumbers(pid); !numbers.empty())
         w.pid = static_cast<pid_t>(numbers[0]);
+    if (w.pid == 0 && owner) {
+        // A local client that names no process: the server saw which one connected.
+        for (auto it = xcb_res_query_client_ids_ids_iterator(owner.get()); it.rem;
+             xcb_res_client_id_value_next(&it)) {
+            if (!(it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) ||
+                xcb_res_client_id_value_value_length(it.data) < 1)
+                continue;
+            w.pid = static_cast<pid_t>(*xcb_res_client_id_value_value(it.data));
+        }
+    }
     if (windowClass && windowClass->format == 8) {
         xcb_icccm_get_wm_class_reply_t parsed;
         // The parser keeps the reply; it is freed with `windowClass`.

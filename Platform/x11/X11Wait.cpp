@@ -1,6 +1,7 @@
 #include "Platform/x11/X11Wait.h"
 
 #include <poll.h>
+#include <xcb/xcbext.h>
 
 #include <algorithm>
 #include <cerrno>

@@ -4,18 +4,18 @@
 // (`_NET_WM_PID`), one per process, named and identified by their desktop entry (matched by
 // `StartupWMClass`, else by the entry's id or program against WM_CLASS) or else by WM_CLASS; the
 // entry's id stands for the bundle identifier. The frontmost is the owner of the active window.
-// Launches, quits and activations are posted when the client list or the active window changes
+// Launches, quits, activations and desktop switches are posted when the root's lists change
 // (main thread). Activation raises an app's front window, a quit request closes its windows
 // (`_NET_CLOSE_WINDOW`), a hide minimises them. Installed applications are the desktop entries;
 // launching one runs its `Exec` as an argument vector in a session of its own with a startup id;
 // links and files open with `xdg-open` (run as an argument vector), a file viewer selecting
 // files through `org.freedesktop.FileManager1` on the session bus, else the folder opened.
-// Icons come from the icon theme, else from the app's window (`_NET_WM_ICON`).
+// Icons come from the icon theme, else from the app's window (`_NET_WM_ICON`). It is also the
+// window server's list of the client windows.
 
 #include <sys/types.h>
 #include <xcb/xcb.h>
 
-#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -36,17 +36,21 @@ class X11Ax;
 
 class X11Workspace final : public Workspace, public WindowServer {
 public:
+    // How long a launch waits for the app's first window before it reports failure.
+    static constexpr double kLaunchSeconds = 20;
+    // How long the list read once answers again before it is read anew.
+    static constexpr double kFreshSeconds = 0.1;
+
     // `process` runs what is launched or opened (not owned).
     X11Workspace(std::shared_ptr<SharedState> shared, X11Ax& ax, Process& process);
     ~X11Workspace() override;
+    X11Workspace(const X11Workspace&) = delete;
+    X11Workspace& operator=(const X11Workspace&) = delete;
 
-    // Main thread: the root's property `atom` changed (the client list, the active window).
-    void rootPropertyChanged(xcb_atom_t atom, Connection& mainConnection);
+    // Whether a change of the root's property `atom` concerns the workspace.
+    static bool watches(Connection& connection, xcb_atom_t atom);
     // Reads the windows again and posts what changed since the last read. Main thread.
     void refresh();
-
-    // The application owning a client window, named as the running apps are.
-    std::string ownerName(const ClientWindow& window) const;
 
     // Workspace
     std::vector<RunningApplication> runningApplications() const override;
@@ -73,7 +77,7 @@ public:
     // WindowServer: the client windows, front to back, in the server's coordinates.
     std::vector<WindowInfo> foreignWindows() const override;
 
-    // The last launch's argument vector and startup id (for tests and the log).
+    // The last launch's argument vector and startup id.
     struct Launch {
         std::vector<std::string> argv;
         std::string startupId;
@@ -84,33 +88,35 @@ private:
     struct App {
         RunningApplication app;
         std::vector<xcb_window_t> windows;  // front first
-        std::string windowClass, instance;
+        std::vector<bool> hidden;           // of each window
     };
     struct State {
         std::vector<App> apps;
+        std::vector<ClientWindow> windows;  // bottom to top
         std::optional<pid_t> front;
-        WaitClock::time_point readAt{};
+        std::uint32_t desktop = 0;
     };
     struct Pending {
         std::string entryId;
         OpenApplicationCompletion completion;
-        bool activates = true;
+        double deadline = 0;  // uptime
     };
 
-    // The apps of a snapshot, in first-seen order.
-    State appsOf(const ClientSnapshot& snapshot) const;
-    // A fresh state (within 100 ms it is reused), from any thread.
+    // A fresh state: the last read when younger than `kFreshSeconds`. Any thread.
     State current() const;
-    // The entry matching a window's class, from a list read at most every few seconds.
+    State read() const;
+    // The app a window belongs to.
+    RunningApplication appOf(const ClientWindow& window) const;
     std::optional<DesktopEntry> entryFor(const std::string& windowClass,
                                          const std::string& instance) const;
     std::vector<DesktopEntry> entries() const;
+    std::optional<const App*> find(const State& state, pid_t pid) const;
     // Runs the entry; why it could not, or nothing.
     std::optional<std::string> launch(const DesktopEntry& entry,
                                       const std::vector<std::string>& targets);
-    std::optional<std::string> runOpener(const std::string& target);
-    void post(const char* name, const RunningApplication& app);
-    void settlePending();
+    // `xdg-open target`; why it could not start, or nothing.
+    std::optional<std::string> startOpener(const std::string& target);
+    void settlePending(const State& state);
     std::optional<drawing::Image> windowIcon(const std::string& bundleIdentifier) const;
 
     std::shared_ptr<SharedState> shared_;
@@ -118,16 +124,16 @@ private:
     Process& process_;
     NotificationCenter center_;
     mutable std::mutex mutex_;
-    mutable State state_;                          // guarded by `mutex_`
-    mutable std::vector<pid_t> order_;             // guarded by `mutex_`: first-seen pids
-    mutable std::vector<DesktopEntry> entries_;    // guarded by `mutex_`
-    mutable WaitClock::time_point entriesAt_{};    // guarded by `mutex_`
-    mutable bool entriesRead_ = false;             // guarded by `mutex_`
-    std::optional<Launch> lastLaunch_;             // guarded by `mutex_`
-    std::uint64_t launches_ = 0;                   // guarded by `mutex_`
+    mutable std::optional<State> state_;          // guarded by `mutex_`
+    mutable double stateAt_ = 0;                  // guarded by `mutex_` (steady seconds)
+    mutable std::vector<DesktopEntry> entries_;   // guarded by `mutex_`
+    mutable double entriesAt_ = -1;               // guarded by `mutex_`
+    std::optional<Launch> lastLaunch_;            // guarded by `mutex_`
+    std::uint64_t launches_ = 0;                  // guarded by `mutex_`
     // Main thread only: what the last refresh posted about, and launches waiting for a window.
     std::map<pid_t, RunningApplication> known_;
     std::optional<pid_t> knownFront_;
+    std::optional<std::uint32_t> knownDesktop_;
     std::vector<Pending> pending_;
 };
 
