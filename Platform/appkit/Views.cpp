@@ -225,6 +225,36 @@ ui::NativeView* findView(ui::NativeView& root, const std::function<bool(ui::Nati
     return nullptr;
 }
 
+namespace {
+
+// A see-through title bar over full-size content: the window buttons, the title and the
+// toolbar's items at the trailing end.
+void viewsDrawTitleBar(GraphicsContext& g, const Window& window) {
+    constexpr unsigned kOverContent = StyleMask::titled | StyleMask::fullSizeContentView;
+    if ((window.styleMask() & kOverContent) != kOverContent || !window.titlebarAppearsTransparent())
+        return;
+    constexpr double kBar = 28;
+    const Rect frame = window.frame();
+    if (window.styleMask() & StyleMask::closable) {
+        const Color dots[] = {Color::rgb(1, 0.37, 0.34), Color::rgb(1, 0.74, 0.18),
+                              Color::rgb(0.16, 0.79, 0.25)};
+        for (int i = 0; i < 3; ++i)
+            g.fill(Path::ellipse({14.0 + 20 * i, kBar / 2 - 6, 12, 12}), dots[i]);
+    }
+    if (!window.titleHidden() && !window.title().empty())
+        g.drawText(window.title(), drawing::Font::system(13, drawing::FontWeight::semibold),
+                   Color::label, {80, kBar / 2 - 8});
+    if (const auto& bar = window.toolbar()) {
+        const Size size = bar->frame().size;
+        g.save();
+        g.translate(frame.width() - size.width - 8, std::max(0.0, (kBar - size.height) / 2));
+        bar->drawContent(g);
+        g.restore();
+    }
+}
+
+}  // namespace
+
 drawing::Image renderWindowContent(const Window& window, double scale) {
     const Rect frame = window.frame();
     drawing::RenderSurface surface({frame.width(), frame.height()}, scale);
@@ -235,6 +265,7 @@ drawing::Image renderWindowContent(const Window& window, double scale) {
                                    Color::windowBackground);
         viewsDrawTree(surface.context(), *content, frame.height(), false);
     }
+    viewsDrawTitleBar(surface.context(), window);
     return surface.image("window " + std::to_string(window.windowNumber()));
 }
 

@@ -285,6 +285,9 @@ public:
     void setVariableBlurAvailable(bool available);
     // Whether the system builds a visual-effect view's layers a turn after it enters a window.
     void setEffectLayersBuiltLate(bool late);
+    // How many main-queue turns after a hosted tree names its toolbar the window gets it (0: at
+    // once); none: never.
+    void setToolbarBridgedAfter(std::optional<int> turns);
 
     Journal& journal() { return journal_; }
     const Journal& journal() const { return journal_; }

@@ -9,8 +9,8 @@
 namespace platform::testing {
 
 std::filesystem::path snapshotWindowPng(const Window& window, const std::string& name,
-                                        double scale) {
-    const std::filesystem::path path = snapshotPath(name);
+                                        double scale, const std::string& suite) {
+    const std::filesystem::path path = snapshotPath(name, suite);
     drawing::Image image;
     {
         drawing::ShaperScope pango(drawing::TextShaper::pango());
