@@ -397,9 +397,14 @@ private:
                   std::uint16_t sourceId) {
         Keyboard::Key key = keyboard_->key(xKey, down, repeat);
         shared_->flags.store(key.flags);
-        // A warp by another program makes no raw motion: a trigger reads where the pointer is.
+        // A warp by another program makes no raw motion: a key that finds the pointer elsewhere
+        // reports that move first, so the hand is where the pointer is before a trigger reads it.
         if (!repeat) {
-            if (auto at = inputPointerRoot(*connection_)) lastRoot_ = *at;
+            if (auto at = inputPointerRoot(*connection_); at && *at != lastRoot_) {
+                const Point from = lastRoot_;
+                lastRoot_ = *at;
+                moved(from, time, 0);
+            }
         }
         // A Caps Lock release changes nothing the program sees.
         if (!key.keyCode || (key.modifier && *key.keyCode == 57 && !down)) return false;
