@@ -276,6 +276,12 @@ public:
     // The system's dark appearance (the window server's theme and System Events agree on it).
     std::atomic<bool> darkMode{false};
 
+    // ---- The system glyph bundle ----
+    // Its property lists by file name ("symbol_order.plist"...), each as the JSON text of its
+    // value; a file not here is missing, one that does not parse is no property list. Empty by
+    // default: no bundle, as on another system.
+    std::map<std::string, std::string> glyphBundleFiles;
+
     // ---- Screen pictures and the backdrop blur ----
     // The user has let this program capture the screen.
     bool screenCaptureAllowed = false;
