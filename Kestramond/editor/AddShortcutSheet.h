@@ -51,8 +51,9 @@ struct AddShortcutSheet {
             for (const std::string& t : *allowedTypes) allowed += (allowed.empty() ? "" : ",") + t;
         }
         return "AddShortcutSheet " + (original ? original->label : std::string("new")) +
-               " alt=" + (allowAltAction ? "1" : "0") + " library=" +
-               (acceptsLibraryClicks ? "1" : "0") + " chrome=" + (usesWindowChrome ? "1" : "0") +
+               " alt=" + (allowAltAction ? "1" : "0") +
+               " library=" + (acceptsLibraryClicks ? "1" : "0") +
+               " chrome=" + (usesWindowChrome ? "1" : "0") +
                " search=" + menuSearchBundleId.value_or("none") + " allowed=" + allowed +
                " back=" + (onBack ? "1" : "0") + " children=" +
                (pendingChildren ? std::to_string(pendingChildren->size()) : std::string("none"));
@@ -79,7 +80,8 @@ struct AddShortcutSheet {
         const auto pickPreset = onPickPreset;
         std::vector<ui::View> rows{
             onBack ? ui::Button("Back", "chevron.left", onBack).tag("back") : ui::View{},
-            usesWindowChrome ? ui::View{} : ui::Text(title()).font(platform::drawing::Font::system(15)),
+            usesWindowChrome ? ui::View{}
+                             : ui::Text(title()).font(platform::drawing::Font::system(15)),
             ui::TextField("Label", label),
             ui::Button("Choose App…",
                        [pickApp, draft, live] {
@@ -92,7 +94,8 @@ struct AddShortcutSheet {
                            });
                        })
                 .tag("pickApp"),
-            ui::Button("Folder Pills…", onConfigureChildren ? onConfigureChildren : std::function<void()>([] {}))
+            ui::Button("Folder Pills…",
+                       onConfigureChildren ? onConfigureChildren : std::function<void()>([] {}))
                 .tag("configureChildren"),
             ui::Button("From Library…",
                        [pickPreset, draft, live] {
@@ -114,11 +117,12 @@ struct AddShortcutSheet {
                             .tag("save")}),
         };
         const std::string line = record();
-        ui::View form = ui::VStack(std::move(rows), 10, ui::HorizontalAlignment::leading)
-                            .buttonStyle(ui::ButtonStyle::bordered)
-                            .padding(platform::EdgeInsets{usesWindowChrome ? 40.0 : 20.0, 20, 20, 20})
-                            .frame(460, std::nullopt)
-                            .onAppear([line] { StandInCalls::record(line); });
+        ui::View form =
+            ui::VStack(std::move(rows), 10, ui::HorizontalAlignment::leading)
+                .buttonStyle(ui::ButtonStyle::bordered)
+                .padding(platform::EdgeInsets{usesWindowChrome ? 40.0 : 20.0, 20, 20, 20})
+                .frame(460, std::nullopt)
+                .onAppear([line] { StandInCalls::record(line); });
         if (!usesWindowChrome) return form;
         return form.navigationTitle(title()).toolbar(
             {ui::Button("Save", save).buttonStyle(ui::ButtonStyle::bordered).tag("toolbarSave")});

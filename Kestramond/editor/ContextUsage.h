@@ -16,8 +16,8 @@ struct ContextUsage {
     static void bump(const std::string& bundleId) {
         if (bundleId.empty()) return;
         auto& defaults = platform::UserDefaults::standard();
-        platform::UserDefaults::Numbers counts = defaults.numbers(kDefaultsKey).value_or(
-            platform::UserDefaults::Numbers{});
+        platform::UserDefaults::Numbers counts =
+            defaults.numbers(kDefaultsKey).value_or(platform::UserDefaults::Numbers{});
         counts[bundleId] += 1;
         defaults.set(kDefaultsKey, counts);
     }

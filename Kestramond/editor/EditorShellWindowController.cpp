@@ -39,10 +39,9 @@ std::function<void()> editorShellConfigureChildren(
         if (askWorkspace && handlers->openFolderWorkspace && handlers->openFolderWorkspace(pillID))
             return;
         if (!handlers->configureChildren) return;
-        handlers->configureChildren(pillID, pending.get().value_or(std::vector<SliceConfig>{}),
-                                    [pending](std::vector<SliceConfig> children) {
-                                        pending.set(std::move(children));
-                                    });
+        handlers->configureChildren(
+            pillID, pending.get().value_or(std::vector<SliceConfig>{}),
+            [pending](std::vector<SliceConfig> children) { pending.set(std::move(children)); });
     };
 }
 
@@ -149,7 +148,8 @@ ui::View AltRoute::body(ui::Context& ctx) const {
     sheet.acceptsLibraryClicks = true;
     sheet.usesWindowChrome = true;
     // The alternative's form has an identity of its own.
-    return ui::View(sheet).id(existing ? std::optional<platform::Uuid>(existing->id) : std::nullopt);
+    return ui::View(sheet).id(existing ? std::optional<platform::Uuid>(existing->id)
+                                       : std::nullopt);
 }
 
 // --- The window --------------------------------------------------------------------------------

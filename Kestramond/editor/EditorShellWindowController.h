@@ -85,8 +85,7 @@ struct AltRoute {
 class EditorShellWindowController : public platform::WindowDelegate {
 public:
     static constexpr platform::WindowLevel kLevel = 102;
-    static constexpr unsigned kStyle = platform::StyleMask::titled |
-                                       platform::StyleMask::closable |
+    static constexpr unsigned kStyle = platform::StyleMask::titled | platform::StyleMask::closable |
                                        platform::StyleMask::fullSizeContentView;
     static constexpr std::uint64_t kCollection = platform::CollectionBehavior::canJoinAllSpaces |
                                                  platform::CollectionBehavior::fullScreenAuxiliary;

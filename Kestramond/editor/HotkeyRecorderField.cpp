@@ -56,9 +56,13 @@ HotkeyRecorder::~HotkeyRecorder() {
     if (cancelObserver) center.removeObserver(cancelObserver);
 }
 
-void HotkeyRecorder::notifyChanged() { objectWillChange.notify(); }
+void HotkeyRecorder::notifyChanged() {
+    objectWillChange.notify();
+}
 
-void HotkeyRecorder::setValue(const std::string& stored) { field.value.set(stored); }
+void HotkeyRecorder::setValue(const std::string& stored) {
+    field.value.set(stored);
+}
 
 void HotkeyRecorder::startRecording() {
     if (isRecording) return;
@@ -153,10 +157,10 @@ void HotkeyRecorder::recordSingleKey(std::uint16_t keyCode, std::uint64_t flags)
                 auto recorder = self.lock();
                 if (!recorder) return;
                 const auto refuses = recorder->field.refuses;
-                if (const std::optional<std::string> reason = refuses ? refuses(name) : std::nullopt) {
-                    DebugLog::write([&] {
-                        return "[RECORDER] layer key '" + name + "' refused — " + *reason;
-                    });
+                if (const std::optional<std::string> reason =
+                        refuses ? refuses(name) : std::nullopt) {
+                    DebugLog::write(
+                        [&] { return "[RECORDER] layer key '" + name + "' refused — " + *reason; });
                     platform::Application::shared().beep();
                     if (recorder->isRecording) recorder->installCaptureCallback();
                     return;
@@ -207,9 +211,9 @@ void HotkeyRecorder::handleCapturedChord(const std::string& chord) {
 
 std::string HotkeyRecorder::displayText() const {
     if (isRecording)
-        return pendingFirstChord
-                   ? HotkeyDisplay::format(*pendingFirstChord) + HotkeyRecorderField::kAgainForDouble
-                   : HotkeyRecorderField::recordingPrompt;
+        return pendingFirstChord ? HotkeyDisplay::format(*pendingFirstChord) +
+                                       HotkeyRecorderField::kAgainForDouble
+                                 : HotkeyRecorderField::recordingPrompt;
     const std::string stored = field.value.get();
     return stored.empty() ? field.placeholder : HotkeyDisplay::format(stored);
 }
@@ -306,11 +310,12 @@ ui::View HotkeyRecorderField::body(ui::Context& ctx) const {
     // button, so its click is its own.
     constexpr double kTrailingSide = 13;
     const ui::View trailingPlace =
-        trailing.isEmpty() ? ui::View{} : ui::ColorView(Color::clear).frame(kTrailingSide, kTrailingSide);
+        trailing.isEmpty() ? ui::View{}
+                           : ui::ColorView(Color::clear).frame(kTrailingSide, kTrailingSide);
     // The spacers around the content, as a frame: the content keeps its ideal width.
-    const ui::View placed = content.flexFrame(0, std::nullopt, infinity, std::nullopt, std::nullopt,
-                                              std::nullopt,
-                                              centered ? ui::Alignment::center() : ui::Alignment::leading());
+    const ui::View placed =
+        content.flexFrame(0, std::nullopt, infinity, std::nullopt, std::nullopt, std::nullopt,
+                          centered ? ui::Alignment::center() : ui::Alignment::leading());
     ui::View label =
         ui::HStack({placed, trailingPlace}, 6)
             .padding(platform::EdgeInsets{vertical, horizontal, vertical, horizontal})

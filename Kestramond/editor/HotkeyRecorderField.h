@@ -26,7 +26,8 @@ struct HotkeyRecorderField {
     static constexpr const char* recordingStartedNotification =
         "HotkeyRecorderField.recordingStarted";
     // Posted (with no object) by surfaces that host recorders as they close.
-    static constexpr const char* cancelRecordingNotification = "HotkeyRecorderField.cancelRecording";
+    static constexpr const char* cancelRecordingNotification =
+        "HotkeyRecorderField.cancelRecording";
     static constexpr const char* kObjectKey = "object";
     static constexpr const char* recordingPrompt = "Type shortcut…";
     static constexpr const char* kAgainForDouble = " — again for ×2";

@@ -75,8 +75,8 @@ ui::View QuickEditWindowController::makeEditorView(
         .clipShape(ui::RoundedRectangle{kCornerRadius, ui::Corners::continuous});
 }
 
-void QuickEditWindowController::present(const SliceConfig& slice, double leftEdge,
-                                        double centerY, std::function<void(AppChosen)> onPickApp,
+void QuickEditWindowController::present(const SliceConfig& slice, double leftEdge, double centerY,
+                                        std::function<void(AppChosen)> onPickApp,
                                         std::function<void()> onConfigureChildren,
                                         std::function<void(const SliceConfig&)> onSave,
                                         std::function<void(const SliceConfig&)> onLiveChange,
@@ -93,11 +93,11 @@ void QuickEditWindowController::present(const SliceConfig& slice, double leftEdg
     // The window follows the form's intrinsic size.
     hostView->setFitsWindow(true);
     const platform::Size fit = hostView->fittingSize();
-    auto made = std::make_shared<ZonePanel>(
-        platform::Rect({0, 0}, fit),
-        platform::StyleMask::titled | platform::StyleMask::closable |
-            platform::StyleMask::fullSizeContentView,
-        platform::BackingStore::buffered, false);
+    auto made =
+        std::make_shared<ZonePanel>(platform::Rect({0, 0}, fit),
+                                    platform::StyleMask::titled | platform::StyleMask::closable |
+                                        platform::StyleMask::fullSizeContentView,
+                                    platform::BackingStore::buffered, false);
     made->setTitleHidden(true);
     made->setTitlebarAppearsTransparent(true);
     made->setLevel(kLevel);
@@ -168,7 +168,8 @@ void QuickEditWindowController::windowWillClose(platform::Window& window) {
     closeConfirmed = false;
     onConfirmClose = nullptr;
     onDiscard = nullptr;
-    if (LibraryPickerWindowController::shared().panel) LibraryPickerWindowController::shared().close();
+    if (LibraryPickerWindowController::shared().panel)
+        LibraryPickerWindowController::shared().close();
     if (auto done = std::exchange(onClosed, nullptr)) done();
 }
 

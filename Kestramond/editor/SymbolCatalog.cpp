@@ -115,7 +115,8 @@ std::string symbolCategoryLabel(const Json& entry, const std::string& key) {
         if (known == key) return std::string(label);
     std::string shown = key;
     // The key with its first character upper-cased (keys are ASCII).
-    if (!shown.empty() && shown[0] >= 'a' && shown[0] <= 'z') shown[0] = static_cast<char>(shown[0] - 32);
+    if (!shown.empty() && shown[0] >= 'a' && shown[0] <= 'z')
+        shown[0] = static_cast<char>(shown[0] - 32);
     return shown;
 }
 
@@ -148,7 +149,9 @@ std::vector<SymbolCatalog::Category> symbolBuildCategories() {
     return out;
 }
 
-std::filesystem::path symbolRecentsPath() { return AppPaths::configDir() / SymbolRecents::kFileName; }
+std::filesystem::path symbolRecentsPath() {
+    return AppPaths::configDir() / SymbolRecents::kFileName;
+}
 
 }  // namespace
 
@@ -206,7 +209,8 @@ const std::vector<std::string>& SymbolRecents::names() {
     const platform::FileContents file = platform::Files::read(symbolRecentsPath());
     if (file.ok()) {
         try {
-            if (auto list = symbolStrings(platform::parseJson(file.bytes))) loaded = std::move(*list);
+            if (auto list = symbolStrings(platform::parseJson(file.bytes)))
+                loaded = std::move(*list);
         } catch (const platform::DecodingError&) {
             // Not JSON: the recents start empty, and the next pick writes a valid file.
         }
@@ -224,7 +228,8 @@ void SymbolRecents::record(const std::string& name) {
     if (list.size() > kLimit) list.resize(kLimit);
     // A failed write leaves this run's list in memory.
     (void)platform::Files::createDirectories(AppPaths::configDir());
-    (void)platform::Files::writeAtomically(symbolRecentsPath(), platform::writeJsonCompact(Json(list)));
+    (void)platform::Files::writeAtomically(symbolRecentsPath(),
+                                           platform::writeJsonCompact(Json(list)));
 }
 
 }  // namespace kestramond

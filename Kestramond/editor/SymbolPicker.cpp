@@ -25,38 +25,151 @@ namespace {
 
 const std::vector<Section>& symbolPickerCurated() {
     static const auto* sections = new std::vector<Section>{
-    {"General",
-     {"star", "star.fill", "heart", "heart.fill", "bolt", "bolt.fill", "flame", "flame.fill", "flag", "flag.fill", "bell", "bell.fill", "tag", "tag.fill", "bookmark", "bookmark.fill", "pin", "pin.fill", "lock", "lock.fill", "lock.open", "key", "key.fill", "eye", "eye.fill", "eye.slash", "eye.slash.fill", "hand.raised", "hand.raised.fill", "hand.thumbsup", "hand.thumbsdown"}},
-    {"Editing",
-     {"scissors", "doc.on.doc", "doc.on.clipboard", "doc.on.clipboard.fill", "pencil", "pencil.circle", "eraser", "paintbrush", "paintbrush.fill", "slider.horizontal.3", "tuningfork", "wand.and.stars", "selection.pin.in.out", "crop", "aspectratio"}},
-    {"Arrows",
-     {"arrow.uturn.backward", "arrow.uturn.forward", "arrow.clockwise", "arrow.counterclockwise", "arrow.up", "arrow.down", "arrow.left", "arrow.right", "arrow.up.arrow.down", "arrow.left.arrow.right", "arrow.triangle.2.circlepath", "arrow.3.trianglepath", "arrowshape.turn.up.left", "arrowshape.turn.up.right", "arrow.up.left.and.arrow.down.right", "arrow.down.right.and.arrow.up.left"}},
-    {"Media",
-     {"play", "play.fill", "pause", "pause.fill", "stop", "stop.fill", "backward", "backward.fill", "forward", "forward.fill", "backward.end", "forward.end", "shuffle", "repeat", "speaker", "speaker.fill", "speaker.wave.2", "speaker.wave.2.fill", "speaker.slash", "music.note", "music.note.list", "mic", "mic.fill", "mic.slash", "video", "video.fill", "video.slash"}},
-    {"Navigation",
-     {"house", "house.fill", "gear", "gearshape", "gearshape.fill", "magnifyingglass", "magnifyingglass.circle", "globe", "globe.americas", "network", "wifi", "antenna.radiowaves.left.and.right", "sidebar.left", "sidebar.right", "rectangle.split.3x1", "rectangle.split.2x1", "rectangle.split.1x2", "square.grid.2x2", "square.grid.3x3", "rectangle.3.group", "rectangle.on.rectangle", "macwindow", "macwindow.on.rectangle"}},
-    {"Files",
-     {"doc", "doc.fill", "doc.text", "doc.text.fill", "folder", "folder.fill", "folder.badge.plus", "tray", "tray.fill", "tray.and.arrow.down", "tray.and.arrow.up", "externaldrive", "internaldrive", "archivebox", "archivebox.fill", "trash", "trash.fill", "xmark.bin", "xmark.bin.fill"}},
-    {"Communication",
-     {"envelope", "envelope.fill", "envelope.open", "bubble.left", "bubble.left.fill", "bubble.right", "bubble.right.fill", "phone", "phone.fill", "phone.arrow.up.right", "video.bubble.left", "ellipsis.message"}},
-    {"People",
-     {"person", "person.fill", "person.2", "person.2.fill", "person.circle", "person.crop.circle", "person.badge.plus", "person.badge.minus"}},
-    {"Devices",
-     {"desktopcomputer", "laptopcomputer", "iphone", "ipad", "keyboard", "computermouse", "gamecontroller", "headphones", "display", "display.2", "tv", "hifispeaker"}},
-    {"Development",
-     {"terminal", "terminal.fill", "chevron.left.forwardslash.chevron.right", "curlybraces", "number", "textformat", "ladybug", "ant", "hammer", "wrench", "wrench.and.screwdriver"}},
-    {"System",
-     {"power", "bolt.circle", "battery.100", "battery.50", "sun.max", "sun.max.fill", "moon", "moon.fill", "cloud", "cloud.fill", "cloud.rain", "snowflake"}},
-    {"Indicators",
-     {"plus", "plus.circle", "minus", "minus.circle", "xmark", "xmark.circle", "checkmark", "checkmark.circle", "exclamationmark.triangle", "questionmark.circle", "info.circle", "chevron.up", "chevron.down", "chevron.left", "chevron.right"}},
-    {"Misc",
-     {"app", "app.fill", "app.badge", "square.and.arrow.up", "square.and.arrow.down", "link", "link.circle", "paperclip", "photo", "photo.fill", "camera", "camera.fill", "qrcode", "barcode", "map", "mappin", "location", "location.fill", "scope", "clock", "clock.fill", "timer", "alarm", "stopwatch", "calendar", "chart.bar", "chart.pie", "chart.line.uptrend.xyaxis", "dollarsign.circle", "creditcard", "cart", "cart.fill", "lightbulb", "lightbulb.fill", "flashlight.on.fill", "flashlight.off.fill"}},    };
+        {"General",
+         {"star",
+          "star.fill",
+          "heart",
+          "heart.fill",
+          "bolt",
+          "bolt.fill",
+          "flame",
+          "flame.fill",
+          "flag",
+          "flag.fill",
+          "bell",
+          "bell.fill",
+          "tag",
+          "tag.fill",
+          "bookmark",
+          "bookmark.fill",
+          "pin",
+          "pin.fill",
+          "lock",
+          "lock.fill",
+          "lock.open",
+          "key",
+          "key.fill",
+          "eye",
+          "eye.fill",
+          "eye.slash",
+          "eye.slash.fill",
+          "hand.raised",
+          "hand.raised.fill",
+          "hand.thumbsup",
+          "hand.thumbsdown"}},
+        {"Editing",
+         {"scissors", "doc.on.doc", "doc.on.clipboard", "doc.on.clipboard.fill", "pencil",
+          "pencil.circle", "eraser", "paintbrush", "paintbrush.fill", "slider.horizontal.3",
+          "tuningfork", "wand.and.stars", "selection.pin.in.out", "crop", "aspectratio"}},
+        {"Arrows",
+         {"arrow.uturn.backward", "arrow.uturn.forward", "arrow.clockwise",
+          "arrow.counterclockwise", "arrow.up", "arrow.down", "arrow.left", "arrow.right",
+          "arrow.up.arrow.down", "arrow.left.arrow.right", "arrow.triangle.2.circlepath",
+          "arrow.3.trianglepath", "arrowshape.turn.up.left", "arrowshape.turn.up.right",
+          "arrow.up.left.and.arrow.down.right", "arrow.down.right.and.arrow.up.left"}},
+        {"Media", {"play",          "play.fill",      "pause",
+                   "pause.fill",    "stop",           "stop.fill",
+                   "backward",      "backward.fill",  "forward",
+                   "forward.fill",  "backward.end",   "forward.end",
+                   "shuffle",       "repeat",         "speaker",
+                   "speaker.fill",  "speaker.wave.2", "speaker.wave.2.fill",
+                   "speaker.slash", "music.note",     "music.note.list",
+                   "mic",           "mic.fill",       "mic.slash",
+                   "video",         "video.fill",     "video.slash"}},
+        {"Navigation",
+         {"house",
+          "house.fill",
+          "gear",
+          "gearshape",
+          "gearshape.fill",
+          "magnifyingglass",
+          "magnifyingglass.circle",
+          "globe",
+          "globe.americas",
+          "network",
+          "wifi",
+          "antenna.radiowaves.left.and.right",
+          "sidebar.left",
+          "sidebar.right",
+          "rectangle.split.3x1",
+          "rectangle.split.2x1",
+          "rectangle.split.1x2",
+          "square.grid.2x2",
+          "square.grid.3x3",
+          "rectangle.3.group",
+          "rectangle.on.rectangle",
+          "macwindow",
+          "macwindow.on.rectangle"}},
+        {"Files",
+         {"doc", "doc.fill", "doc.text", "doc.text.fill", "folder", "folder.fill",
+          "folder.badge.plus", "tray", "tray.fill", "tray.and.arrow.down", "tray.and.arrow.up",
+          "externaldrive", "internaldrive", "archivebox", "archivebox.fill", "trash", "trash.fill",
+          "xmark.bin", "xmark.bin.fill"}},
+        {"Communication",
+         {"envelope", "envelope.fill", "envelope.open", "bubble.left", "bubble.left.fill",
+          "bubble.right", "bubble.right.fill", "phone", "phone.fill", "phone.arrow.up.right",
+          "video.bubble.left", "ellipsis.message"}},
+        {"People",
+         {"person", "person.fill", "person.2", "person.2.fill", "person.circle",
+          "person.crop.circle", "person.badge.plus", "person.badge.minus"}},
+        {"Devices",
+         {"desktopcomputer", "laptopcomputer", "iphone", "ipad", "keyboard", "computermouse",
+          "gamecontroller", "headphones", "display", "display.2", "tv", "hifispeaker"}},
+        {"Development",
+         {"terminal", "terminal.fill", "chevron.left.forwardslash.chevron.right", "curlybraces",
+          "number", "textformat", "ladybug", "ant", "hammer", "wrench", "wrench.and.screwdriver"}},
+        {"System",
+         {"power", "bolt.circle", "battery.100", "battery.50", "sun.max", "sun.max.fill", "moon",
+          "moon.fill", "cloud", "cloud.fill", "cloud.rain", "snowflake"}},
+        {"Indicators",
+         {"plus", "plus.circle", "minus", "minus.circle", "xmark", "xmark.circle", "checkmark",
+          "checkmark.circle", "exclamationmark.triangle", "questionmark.circle", "info.circle",
+          "chevron.up", "chevron.down", "chevron.left", "chevron.right"}},
+        {"Misc",
+         {"app",
+          "app.fill",
+          "app.badge",
+          "square.and.arrow.up",
+          "square.and.arrow.down",
+          "link",
+          "link.circle",
+          "paperclip",
+          "photo",
+          "photo.fill",
+          "camera",
+          "camera.fill",
+          "qrcode",
+          "barcode",
+          "map",
+          "mappin",
+          "location",
+          "location.fill",
+          "scope",
+          "clock",
+          "clock.fill",
+          "timer",
+          "alarm",
+          "stopwatch",
+          "calendar",
+          "chart.bar",
+          "chart.pie",
+          "chart.line.uptrend.xyaxis",
+          "dollarsign.circle",
+          "creditcard",
+          "cart",
+          "cart.fill",
+          "lightbulb",
+          "lightbulb.fill",
+          "flashlight.on.fill",
+          "flashlight.off.fill"}},
+    };
     return *sections;
 }
 
 // Built once from the catalogue; forgotten between tests.
 std::optional<std::vector<Section>>& symbolPickerCategoriesCache() {
-    static std::optional<std::vector<Section>>& cache = []() -> std::optional<std::vector<Section>>& {
+    static std::optional<std::vector<Section>>& cache =
+        []() -> std::optional<std::vector<Section>>& {
         auto* made = new std::optional<std::vector<Section>>;
         platform::ResetHooks::add("SFSymbolPicker", [made] { made->reset(); });
         return *made;
@@ -64,7 +177,9 @@ std::optional<std::vector<Section>>& symbolPickerCategoriesCache() {
     return cache;
 }
 
-bool symbolPickerCatalogued() { return !SymbolCatalog::all().empty(); }
+bool symbolPickerCatalogued() {
+    return !SymbolCatalog::all().empty();
+}
 
 // The picker's grid: six fixed columns 52 points wide, 6 points apart.
 ui::View symbolPickerGrid(const Section& section, const ui::Binding<std::string>& selection,
@@ -77,12 +192,13 @@ ui::View symbolPickerGrid(const Section& section, const ui::Binding<std::string>
     cells.idOf = ui::idsOf(symbols);
     cells.make = [symbols, chosen, choose](int i) {
         const std::string& name = symbols[static_cast<std::size_t>(i)];
-        return ui::Button(ui::Symbol(name)
-                              .font(Font::system(18))
-                              .frame(50, 44)
-                              .background(ui::fill(ui::RoundedRectangle{12, ui::Corners::continuous},
-                                                   Color::primary.opacity(name == chosen ? 0.12 : 0.04))),
-                          [choose, name] { choose(name); })
+        return ui::Button(
+                   ui::Symbol(name)
+                       .font(Font::system(18))
+                       .frame(50, 44)
+                       .background(ui::fill(ui::RoundedRectangle{12, ui::Corners::continuous},
+                                            Color::primary.opacity(name == chosen ? 0.12 : 0.04))),
+                   [choose, name] { choose(name); })
             .buttonStyle(ui::ButtonStyle::plain)
             .help(name)
             .tag("symbol:" + name);
@@ -92,7 +208,9 @@ ui::View symbolPickerGrid(const Section& section, const ui::Binding<std::string>
 
 }  // namespace
 
-const std::vector<Section>& SFSymbolPicker::curated() { return symbolPickerCurated(); }
+const std::vector<Section>& SFSymbolPicker::curated() {
+    return symbolPickerCurated();
+}
 
 const std::vector<Section>& SFSymbolPicker::categories() {
     auto& cache = symbolPickerCategoriesCache();
@@ -109,8 +227,7 @@ const std::vector<Section>& SFSymbolPicker::categories() {
 }
 
 std::vector<Section> SFSymbolPicker::filteredCategories(const std::string& search, bool browseAll) {
-    const std::string query =
-        platform::text::lowercased(platform::text::trimWhitespace(search));
+    const std::string query = platform::text::lowercased(platform::text::trimWhitespace(search));
     if (query.empty()) {
         if (browseAll) return categories();
         std::vector<Section> common;
@@ -121,7 +238,8 @@ std::vector<Section> SFSymbolPicker::filteredCategories(const std::string& searc
     if (symbolPickerCatalogued()) {
         std::vector<std::string> found = SymbolCatalog::search(search);
         if (found.empty()) return {};
-        const std::string name = std::to_string(found.size()) + " result" + (found.size() == 1 ? "" : "s");
+        const std::string name =
+            std::to_string(found.size()) + " result" + (found.size() == 1 ? "" : "s");
         return {{name, std::move(found)}};
     }
     std::vector<Section> kept;
@@ -171,39 +289,40 @@ ui::View SFSymbolPicker::body(ui::Context& ctx) const {
 
     ui::View modes;
     if (typed.empty() && symbolPickerCatalogued())
-        modes = ui::Picker("", browseAll.binding(),
-                           std::vector<std::pair<bool, ui::PickerOption>>{
-                               {false, {"Common", "common", {}, {}}}, {true, {"All", "all", {}, {}}}})
-                    .pickerStyle(ui::PickerStyle::segmented)
-                    .labelsHidden()
-                    .tag("browseMode");
+        modes =
+            ui::Picker("", browseAll.binding(),
+                       std::vector<std::pair<bool, ui::PickerOption>>{
+                           {false, {"Common", "common", {}, {}}}, {true, {"All", "all", {}, {}}}})
+                .pickerStyle(ui::PickerStyle::segmented)
+                .labelsHidden()
+                .tag("browseMode");
 
     const bool none = chosen.get().empty();
     ui::View noIcon =
-        ui::Button(ui::HStack({ui::Symbol("nosign").font(Font::system(14)).foreground(Color::secondary),
-                               ui::Text("No icon").foreground(Color::secondary), ui::Spacer(),
-                               none ? ui::Symbol("checkmark").foreground(Color::secondary) : ui::View{}},
-                              8)
-                       .padding(platform::EdgeInsets{6, 8, 6, 8})
-                       .background(ui::fill(ui::RoundedRectangle{12, ui::Corners::continuous},
-                                            Color::primary.opacity(none ? 0.08 : 0))),
-                   [chosen, env] {
-                       chosen.set("");
-                       env.dismiss();
-                   })
+        ui::Button(
+            ui::HStack({ui::Symbol("nosign").font(Font::system(14)).foreground(Color::secondary),
+                        ui::Text("No icon").foreground(Color::secondary), ui::Spacer(),
+                        none ? ui::Symbol("checkmark").foreground(Color::secondary) : ui::View{}},
+                       8)
+                .padding(platform::EdgeInsets{6, 8, 6, 8})
+                .background(ui::fill(ui::RoundedRectangle{12, ui::Corners::continuous},
+                                     Color::primary.opacity(none ? 0.08 : 0))),
+            [chosen, env] {
+                chosen.set("");
+                env.dismiss();
+            })
             .buttonStyle(ui::ButtonStyle::plain)
             .tag("noIcon");
 
     std::vector<ui::View> blocks{noIcon};
     for (const Section& section : filteredCategories(typed, browseAll.get()))
-        blocks.push_back(
-            ui::VStack({ui::Text(platform::text::uppercased(section.name))
-                            .font(Font::system(10, FontWeight::semibold))
-                            .foreground(Color::secondary)
-                            .padding(platform::EdgeInsets{0, 4, 0, 4}),
-                        symbolPickerGrid(section, chosen, choose)},
-                       6, ui::HorizontalAlignment::leading)
-                .id(section.name));
+        blocks.push_back(ui::VStack({ui::Text(platform::text::uppercased(section.name))
+                                         .font(Font::system(10, FontWeight::semibold))
+                                         .foreground(Color::secondary)
+                                         .padding(platform::EdgeInsets{0, 4, 0, 4}),
+                                     symbolPickerGrid(section, chosen, choose)},
+                                    6, ui::HorizontalAlignment::leading)
+                             .id(section.name));
     ui::View list = ui::ScrollView(
         ui::VStack(std::move(blocks), 16, ui::HorizontalAlignment::leading).padding(4));
 
@@ -238,24 +357,24 @@ struct SymbolPickerBody {
                             .tag("cancel")})
                 .padding(platform::EdgeInsets{12, 16, 10, 16});
         auto useTyped = [icon, pick] { pick(icon.get()); };
-        ui::View typed =
-            ui::HStack({ui::Text("Emoji or text").foreground(Color::secondary),
-                        ui::TextField("", icon.binding())
-                            .textFieldStyle(ui::TextFieldStyle::roundedBorder)
-                            .onSubmit(useTyped)
-                            .frame(140, std::nullopt)
-                            .tag("typedIcon"),
-                        ui::Spacer(),
-                        ui::Button("Use this", useTyped)
-                            .keyboardShortcut(ui::KeyboardShortcut::defaultAction)
-                            .tag("useThis")},
-                       8);
+        ui::View typed = ui::HStack({ui::Text("Emoji or text").foreground(Color::secondary),
+                                     ui::TextField("", icon.binding())
+                                         .textFieldStyle(ui::TextFieldStyle::roundedBorder)
+                                         .onSubmit(useTyped)
+                                         .frame(140, std::nullopt)
+                                         .tag("typedIcon"),
+                                     ui::Spacer(),
+                                     ui::Button("Use this", useTyped)
+                                         .keyboardShortcut(ui::KeyboardShortcut::defaultAction)
+                                         .tag("useThis")},
+                                    8);
         return ui::VStack({title, ui::Divider(),
                            ui::VStack({SFSymbolPicker{chosen}, typed}, 10,
                                       ui::HorizontalAlignment::leading)
                                .padding(14)},
                           0)
-            .frame(SymbolPickerWindowController::kSize.width, SymbolPickerWindowController::kSize.height)
+            .frame(SymbolPickerWindowController::kSize.width,
+                   SymbolPickerWindowController::kSize.height)
             .background(ui::ColorView(Color::windowBackground));
     }
 };
@@ -315,8 +434,8 @@ void SymbolPickerWindowController::show(const std::string& current, platform::Wi
     made->setDelegate(this);
     platform::Window* anchor = over ? over : platform::Application::shared().keyWindow();
     if (anchor)
-        made->setFrameOrigin({anchor->frame().midX() - kSize.width / 2,
-                              anchor->frame().midY() - kSize.height / 2});
+        made->setFrameOrigin(
+            {anchor->frame().midX() - kSize.width / 2, anchor->frame().midY() - kSize.height / 2});
     else
         made->center();
     panel = made;

@@ -50,10 +50,10 @@ public:
         StandInCalls::record("LibraryPickerWindowController.show " + where);
         onPick_ = std::move(onPick);
         if (!panel)
-            panel = std::make_shared<ZonePanel>(platform::Rect(0, 0, 320, 480),
-                                                platform::StyleMask::titled |
-                                                    platform::StyleMask::closable,
-                                                platform::BackingStore::buffered, false);
+            panel = std::make_shared<ZonePanel>(
+                platform::Rect(0, 0, 320, 480),
+                platform::StyleMask::titled | platform::StyleMask::closable,
+                platform::BackingStore::buffered, false);
         if (beside) panel->setFrameOrigin({beside->maxX() + 12, beside->minY()});
         panel->makeKeyAndOrderFront();
     }

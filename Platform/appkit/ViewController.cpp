@@ -17,7 +17,11 @@ std::optional<int>& sceneBridgingTurns() {
 
 }  // namespace
 
-std::optional<int> SceneBridging::toolbarTurns() { return sceneBridgingTurns(); }
-void SceneBridging::setToolbarTurns(std::optional<int> turns) { sceneBridgingTurns() = turns; }
+std::optional<int> SceneBridging::toolbarTurns() {
+    return sceneBridgingTurns();
+}
+void SceneBridging::setToolbarTurns(std::optional<int> turns) {
+    sceneBridgingTurns() = turns;
+}
 
 }  // namespace platform

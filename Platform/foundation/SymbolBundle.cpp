@@ -8,8 +8,12 @@ namespace {
 std::atomic<SymbolBundle*> installedSymbolBundle{nullptr};
 }  // namespace
 
-SymbolBundle* SymbolBundle::installed() { return installedSymbolBundle.load(); }
-void SymbolBundle::install(SymbolBundle* bundle) { installedSymbolBundle.store(bundle); }
+SymbolBundle* SymbolBundle::installed() {
+    return installedSymbolBundle.load();
+}
+void SymbolBundle::install(SymbolBundle* bundle) {
+    installedSymbolBundle.store(bundle);
+}
 
 std::optional<Json> SymbolBundle::read(std::string_view fileName) {
     SymbolBundle* bundle = installed();

@@ -14,7 +14,9 @@ HostingController::HostingController(View root, Bridging bridging)
     host_->environment().set<DismissAction>([] {});
 }
 
-void HostingController::setRootView(View root) { host_->setRootView(std::move(root)); }
+void HostingController::setRootView(View root) {
+    host_->setRootView(std::move(root));
+}
 
 Size HostingController::fittingSize() {
     host_->updateNow();

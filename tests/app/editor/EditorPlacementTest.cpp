@@ -135,11 +135,9 @@ class AppPickerTest : public platform::testing::PlatformFixture {
 protected:
     void SetUp() override {
         PlatformFixture::SetUp();
-        desktop().installedApps["com.example.notes"] = {0,
-                                                        "com.example.notes",
-                                                        "Notes",
-                                                        "/Applications/Notes.app",
-                                                        "/Applications/Notes.app/Contents/MacOS/Notes"};
+        desktop().installedApps["com.example.notes"] = {
+            0, "com.example.notes", "Notes", "/Applications/Notes.app",
+            "/Applications/Notes.app/Contents/MacOS/Notes"};
     }
     std::vector<std::pair<std::string, std::string>> picks;
     void present() {
@@ -160,12 +158,16 @@ TEST_F(AppPickerTest, AChosenAppGivesItsIdentifierAndName) {
     ASSERT_NE(SystemPanel::panel(), nullptr);
     EXPECT_TRUE(SystemPanel::panel()->isVisible());
     runUntilIdle();
-    EXPECT_EQ(picks, (std::vector<std::pair<std::string, std::string>>{
-                         {"com.example.notes", "Notes"}}));
+    EXPECT_EQ(picks,
+              (std::vector<std::pair<std::string, std::string>>{{"com.example.notes", "Notes"}}));
     EXPECT_EQ(journal().effects<platform::sim::FilePanelSetUp>(),
-              (std::vector<platform::sim::FilePanelSetUp>{
-                  {true, "Choose an Application", {"com.apple.application"}, false, false,
-                   "/Applications", 106}}));
+              (std::vector<platform::sim::FilePanelSetUp>{{true,
+                                                           "Choose an Application",
+                                                           {"com.apple.application"},
+                                                           false,
+                                                           false,
+                                                           "/Applications",
+                                                           106}}));
     EXPECT_EQ(SystemPanel::panel(), nullptr) << "the panel is released after its answer";
 
     present();  // cancelled

@@ -7,8 +7,8 @@
 #include <map>
 
 #include "Kestramond/StandInCalls.h"
-#include "Kestramond/editor/EditorShellWindowController.h"
 #include "Kestramond/editor/EditorPlacement.h"
+#include "Kestramond/editor/EditorShellWindowController.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/testing/Probe.h"
 #include "Platform/testing/WindowSnapshot.h"
@@ -54,7 +54,9 @@ protected:
             if (it == pills.end()) return std::nullopt;
             return it->second;
         };
-        h.saveMain = [this](const Uuid&, const SliceConfig& p) { calls.push_back("saveMain " + p.label); };
+        h.saveMain = [this](const Uuid&, const SliceConfig& p) {
+            calls.push_back("saveMain " + p.label);
+        };
         h.saveAlt = [this](const Uuid& id, const SliceConfig& p) {
             calls.push_back("saveAlt " + pills[id].label + " " + p.label);
         };
@@ -137,12 +139,14 @@ TEST_F(EditorShellTest, ColdOpenIsRevealedOnceTheToolbarIsBridged) {
     EXPECT_TRUE(window.toolbar()) << "two turns late";
     EXPECT_TRUE(shellLines().empty()) << "checked again only after 0.016 s";
     advance(0.016);
-    EXPECT_EQ(shellLines(), std::vector<std::string>{"[SHELL] reveal after 16 ms — toolbar bridged"});
+    EXPECT_EQ(shellLines(),
+              std::vector<std::string>{"[SHELL] reveal after 16 ms — toolbar bridged"});
     advance(0.22);
     EXPECT_EQ(window.alphaValue(), 1);
-    EXPECT_TRUE(StandInCalls::contains("AddShortcutSheet Copy alt=1 library=1 chrome=1 "
-                                       "search=com.example.front allowed=any back=0 "
-                                       "children=none"));
+    EXPECT_TRUE(
+        StandInCalls::contains("AddShortcutSheet Copy alt=1 library=1 chrome=1 "
+                               "search=com.example.front allowed=any back=0 "
+                               "children=none"));
     platform::testing::snapshotWindowPng(window, "shell", 2, "editor");
 }
 
@@ -154,8 +158,8 @@ TEST_F(EditorShellTest, AMissingToolbarIsRevealedAnyway) {
     advance(0.016 * 29);
     EXPECT_TRUE(shellLines().empty());
     advance(0.016);
-    EXPECT_EQ(shellLines(),
-              std::vector<std::string>{"[SHELL] reveal after 480 ms — toolbar MISSING (revealed anyway)"});
+    EXPECT_EQ(shellLines(), std::vector<std::string>{
+                                "[SHELL] reveal after 480 ms — toolbar MISSING (revealed anyway)"});
     EXPECT_FALSE(shell().panel->toolbar());
 }
 
@@ -253,9 +257,10 @@ TEST_F(EditorShellTest, ClosesWaitForTheRingsAnswer) {
 // the main pill's id; the form offers no alternative of its own.
 TEST_F(EditorShellTest, TheAlternativeRoute) {
     present(EditorRoute::alt(copy.id));
-    EXPECT_TRUE(StandInCalls::contains("AddShortcutSheet new alt=0 library=1 chrome=1 "
-                                       "search=com.example.front allowed=any back=0 "
-                                       "children=none"));
+    EXPECT_TRUE(
+        StandInCalls::contains("AddShortcutSheet new alt=0 library=1 chrome=1 "
+                               "search=com.example.front allowed=any back=0 "
+                               "children=none"));
     typeLabel("Cut");
     EXPECT_EQ(calls.back(), "live Copy alt Cut");
     calls.clear();

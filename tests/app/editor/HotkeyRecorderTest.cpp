@@ -229,8 +229,8 @@ TEST_F(HotkeyRecorderTest, ChipFieldsStartFromTheCallersCounter) {
     EXPECT_FALSE(HotkeyManager::takeCaptureCallback());
     request = 1;
     HotkeyRecorderField changed;
-    changed.value = ui::Binding<std::string>([&field] { return field.value; },
-                                             [&field](std::string v) { field.value = std::move(v); });
+    changed.value = ui::Binding<std::string>(
+        [&field] { return field.value; }, [&field](std::string v) { field.value = std::move(v); });
     changed.placeholder = "Record";
     make(changed);
     field.host->setRootView(ui::View(changed).frame(220, 30).tag("field"));
@@ -279,7 +279,8 @@ TEST_F(HotkeyRecorderTest, PictureOfTheLooks) {
         {"Second press", "", {}},
     };
     std::vector<ui::View> rows;
-    for (std::size_t i = 0; i < looks.size(); ++i) rows.push_back(row(looks[i], "look" + std::to_string(i)));
+    for (std::size_t i = 0; i < looks.size(); ++i)
+        rows.push_back(row(looks[i], "look" + std::to_string(i)));
     ui::HostingView host(ui::VStack(std::move(rows), 8, ui::HorizontalAlignment::leading)
                              .padding(16)
                              .background(ui::ColorView(ui::Color::windowBackground)));

@@ -65,8 +65,8 @@ TEST_F(QuickEditTest, PlacementIsClampedIntoTheVisibleFrame) {
     present(pill, visible.minX() - 50, 500);
     EXPECT_EQ(window.frame().minX(), visible.minX() + 8);
 
-    desktop().setScreens({platform::sim::SimScreen{{0, 0, 1200, fit.height + 4},
-                                                   {0, 0, 1200, fit.height + 4}, 2}});
+    desktop().setScreens(
+        {platform::sim::SimScreen{{0, 0, 1200, fit.height + 4}, {0, 0, 1200, fit.height + 4}, 2}});
     present(pill, 300, 0);
     EXPECT_EQ(window.frame().maxY(), fit.height + 4 - 8);
     EXPECT_LT(window.frame().minY(), 0);
@@ -129,8 +129,9 @@ TEST_F(QuickEditTest, TheLibraryPickerClosesWithTheWindow) {
     const Rect frame = quick().panel->frame();
     form().find(tag("pickPreset")).press();
     char line[96];
-    std::snprintf(line, sizeof line, "LibraryPickerWindowController.show beside (%.0f,%.0f,%.0f,%.0f)",
-                  frame.minX(), frame.minY(), frame.width(), frame.height());
+    std::snprintf(line, sizeof line,
+                  "LibraryPickerWindowController.show beside (%.0f,%.0f,%.0f,%.0f)", frame.minX(),
+                  frame.minY(), frame.width(), frame.height());
     EXPECT_TRUE(StandInCalls::contains(line));
     ASSERT_TRUE(LibraryPickerWindowController::shared().panel);
     quick().panel->close();

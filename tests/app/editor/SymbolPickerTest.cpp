@@ -52,9 +52,7 @@ protected:
         picker().host()->hostingView().updateNow();
         return Probe(picker().host()->hostingView());
     }
-    void search(const std::string& query) {
-        body().find(tag("symbolSearch")).type(query);
-    }
+    void search(const std::string& query) { body().find(tag("symbolSearch")).type(query); }
     std::vector<std::string> picks;
     std::optional<LogCapture> log;
 };
@@ -67,7 +65,8 @@ TEST_F(SymbolPickerTest, TheCuratedListIsWhole) {
     std::size_t names = 0;
     for (const Section& s : curated) {
         names += s.symbols.size();
-        for (const std::string& n : s.symbols) EXPECT_TRUE(platform::drawing::Symbols::exists(n)) << n;
+        for (const std::string& n : s.symbols)
+            EXPECT_TRUE(platform::drawing::Symbols::exists(n)) << n;
     }
     EXPECT_EQ(names, 237u);
 }
