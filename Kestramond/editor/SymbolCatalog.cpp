@@ -205,18 +205,22 @@ std::vector<std::string> SymbolCatalog::search(std::string_view query) {
 const std::vector<std::string>& SymbolRecents::names() {
     auto& cache = symbolCatalogCache();
     if (cache.recents) return *cache.recents;
-    std::vector<std::string> loaded;
     const platform::FileContents file = platform::Files::read(symbolRecentsPath());
-    if (file.ok()) {
-        try {
-            if (auto list = symbolStrings(platform::parseJson(file.bytes)))
-                loaded = std::move(*list);
-        } catch (const platform::DecodingError&) {
-            // Not JSON: the recents start empty, and the next pick writes a valid file.
-        }
-    }
-    cache.recents = std::move(loaded);
+    cache.recents = file.ok() ? decode(file.bytes) : std::vector<std::string>{};
     return *cache.recents;
+}
+
+std::vector<std::string> SymbolRecents::decode(std::string_view bytes) {
+    try {
+        if (auto list = symbolStrings(platform::parseJson(bytes))) return std::move(*list);
+    } catch (const platform::DecodingError&) {
+        // Not JSON: the recents start empty, and the next pick writes a valid file.
+    }
+    return {};
+}
+
+std::string SymbolRecents::encode(const std::vector<std::string>& names) {
+    return platform::writeJsonCompact(Json(names));
 }
 
 void SymbolRecents::record(const std::string& name) {
@@ -228,8 +232,7 @@ void SymbolRecents::record(const std::string& name) {
     if (list.size() > kLimit) list.resize(kLimit);
     // A failed write leaves this run's list in memory.
     (void)platform::Files::createDirectories(AppPaths::configDir());
-    (void)platform::Files::writeAtomically(symbolRecentsPath(),
-                                           platform::writeJsonCompact(Json(list)));
+    (void)platform::Files::writeAtomically(symbolRecentsPath(), encode(list));
 }
 
 }  // namespace kestramond

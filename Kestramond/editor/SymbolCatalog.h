@@ -46,6 +46,10 @@ struct SymbolRecents {
     // A pick from the picker's grid: moves the name to the front and rewrites the file; an empty
     // name changes nothing.
     static void record(const std::string& name);
+    // The file's names: one JSON array of texts; anything else reads as none.
+    static std::vector<std::string> decode(std::string_view bytes);
+    // The names as the file holds them: a compact JSON array.
+    static std::string encode(const std::vector<std::string>& names);
 };
 
 }  // namespace kestramond

@@ -7,6 +7,7 @@
 
 #include "Kestramond/ZonePanel.h"
 #include "Kestramond/editor/AppPicker.h"
+#include "Kestramond/editor/ContextUsage.h"
 #include "Kestramond/editor/EditorPlacement.h"
 #include "Kestramond/editor/SystemPanel.h"
 #include "Platform/appkit/Application.h"
@@ -208,6 +209,33 @@ TEST_F(EditorZonesTest, VisiblePanelsAndTheSystemPanelAreTheZones) {
     save.orderOut();
     runUntilIdle();
     EXPECT_EQ(engine().editorFrames(), shown);
+}
+
+}  // namespace
+}  // namespace kestramond::testing
+
+namespace kestramond::testing {
+namespace {
+
+class ContextUsageTest : public platform::testing::PlatformFixture {};
+
+// This test verifies the context-ring counts: an empty identifier changes nothing, two bumps of
+// one app store 2, and a stored dictionary that is not of whole counts starts afresh.
+TEST_F(ContextUsageTest, BumpCountsOpensPerApp) {
+    auto& defaults = platform::UserDefaults::standard();
+    ContextUsage::bump("");
+    EXPECT_FALSE(defaults.contains("contextOpenCounts"));
+    ContextUsage::bump("com.example.a");
+    ContextUsage::bump("com.example.a");
+    EXPECT_EQ(defaults.numbers("contextOpenCounts"),
+              (platform::UserDefaults::Numbers{{"com.example.a", 2}}));
+    defaults.set("contextOpenCounts", platform::UserDefaults::Numbers{{"com.example.a", 1.5}});
+    ContextUsage::bump("com.example.b");
+    EXPECT_EQ(defaults.numbers("contextOpenCounts"),
+              (platform::UserDefaults::Numbers{{"com.example.b", 1}}));
+    defaults.set("contextOpenCounts", std::string("not a dictionary"));
+    ContextUsage::bump("com.example.b");
+    EXPECT_EQ(ContextUsage::count("com.example.b"), 1);
 }
 
 }  // namespace
