@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <utility>
 
 #include "Kestramond/config/AppPaths.h"
@@ -213,8 +214,9 @@ const std::vector<std::string>& SymbolRecents::names() {
 std::vector<std::string> SymbolRecents::decode(std::string_view bytes) {
     try {
         if (auto list = symbolStrings(platform::parseJson(bytes))) return std::move(*list);
-    } catch (const platform::DecodingError&) {
-        // Not JSON: the recents start empty, and the next pick writes a valid file.
+    } catch (const std::exception&) {
+        // Not JSON (or a number past every range): the recents start empty, and the next pick
+        // writes a valid file.
     }
     return {};
 }

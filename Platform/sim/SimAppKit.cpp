@@ -276,7 +276,7 @@ std::optional<Json> SimAppKit::propertyList(std::string_view fileName) const {
     if (file == desktop_.glyphBundleFiles.end()) return std::nullopt;
     try {
         return parseJson(file->second);
-    } catch (const DecodingError&) {
+    } catch (const std::exception&) {
         return std::nullopt;
     }
 }

@@ -115,6 +115,16 @@ TEST_F(SymbolCatalogTest, RecentsKeepTheLastPicks) {
     EXPECT_EQ(SymbolRecents::names().back(), "s0") << "the three older names are gone";
 }
 
+TEST(SymbolRecentsCoding, AnythingButAnArrayOfTextsReadsAsNone) {
+    const std::pair<const char*, Names> cases[] = {
+        {R"(["star","bolt"])", {"star", "bolt"}}, {R"({"star": 1})", {}}, {R"(["star", 3])", {}},
+        {"9e4444", {}},  // a number past every range
+        {"", {}},        {"[", {}},
+    };
+    for (const auto& [bytes, names] : cases) EXPECT_EQ(SymbolRecents::decode(bytes), names) << bytes;
+    EXPECT_EQ(SymbolRecents::encode({"star", "bolt"}), R"(["star","bolt"])");
+}
+
 TEST_F(SymbolCatalogTest, AMalformedRecentsFileReadsAsNone) {
     ASSERT_TRUE(platform::Files::createDirectories(AppPaths::configDir()).ok());
     ASSERT_TRUE(platform::Files::writeAtomically(recentsFile(), R"({"star": 1})").ok());
