@@ -72,7 +72,7 @@ void ArrangeMode::refreshClipSuggestion() {
     if (link) {
         if (std::optional<PillMatch> held =
                 ConfigManager::shared().config().pillCarryingScript(link->url))
-            DebugLog::write("[CLIPCHIP] already a pill on '" + held->home.name() +
+            DebugLog::write("[CLIPCHIP] already a pill on '" + PillHome::name(held->home.menu, held->home.layer, held->home.layerTitle) +
                             "' — suggested with the mark: " + clipUrlHead(link->url));
         SliceConfig pill;
         pill.id = platform::Uuid::random();

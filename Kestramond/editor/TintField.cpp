@@ -96,7 +96,6 @@ ui::View TintField::body(ui::Context& ctx) const {
         SelectAllTextField entry;
         entry.text = hexInput.binding();
         entry.placeholder = "#FF6B6B";
-        entry.alignment = ui::TextAlignment::leading;
         entry.font = Font::system(13, FontWeight::regular, FontDesign::monospaced);
         entry.bezeled = true;
         entry.onSubmit = commitHex;

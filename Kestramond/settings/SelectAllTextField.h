@@ -1,15 +1,15 @@
 #pragma once
 
-// Stand-in for the settings window kit's text field until it is built: a one-line text field
-// that selects all its text when it gains focus (the view kit's select-all-on-focus), bezeled
-// with a focus ring or borderless without a background; Return runs `onSubmit` when one is set
-// and is consumed (it goes on to the window otherwise); every edit is written back to `text`.
+// A one-line text field that ends every click in it with its whole text selected, so typing
+// replaces it; it writes each keystroke to its binding and runs its submit action on Return
+// (Return is then consumed and the field stays in editing). Without a submit action Return does
+// what it does in any field. A field made without a bezel draws no border, background or focus
+// ring, and keeps that look for as long as it is shown. Its text is left-aligned.
 
 #include <functional>
 #include <string>
-#include <utility>
 
-#include "Platform/ui/Controls.h"
+#include "Platform/drawing/Font.h"
 #include "Platform/ui/View.h"
 
 namespace kestramond {
@@ -17,28 +17,11 @@ namespace kestramond {
 struct SelectAllTextField {
     platform::ui::Binding<std::string> text;
     std::string placeholder;
-    platform::ui::TextAlignment alignment = platform::ui::TextAlignment::leading;
-    platform::ui::Font font = platform::ui::Font::system(13);
+    platform::drawing::Font font = platform::drawing::Font::system(13);
     bool bezeled = true;
     std::function<void()> onSubmit;
 
-    platform::ui::View body(platform::ui::Context&) const {
-        namespace ui = platform::ui;
-        ui::View field = ui::TextField(placeholder, text)
-                             .selectsAllOnFocus()
-                             .font(font)
-                             .multilineTextAlignment(alignment)
-                             .textFieldStyle(bezeled ? ui::TextFieldStyle::roundedBorder
-                                                     : ui::TextFieldStyle::plain);
-        if (!onSubmit) return field;
-        // Return submits and goes no further.
-        const auto submit = onSubmit;
-        return field.onKeyPress([submit](const ui::KeyPress& key) {
-            if (key.keyCode != ui::keys::returnKey) return ui::KeyPressResult::ignored;
-            submit();
-            return ui::KeyPressResult::handled;
-        });
-    }
+    platform::ui::View body(platform::ui::Context& ctx) const;
 };
 
 }  // namespace kestramond

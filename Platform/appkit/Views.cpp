@@ -78,7 +78,13 @@ void viewsDrawTree(GraphicsContext& g, const ui::NativeView& view, double parent
     const double top = parentFlipped ? f.minY() : parentHeight - f.maxY();
     g.save();
     g.translate(f.minX(), top);
-    g.clip(Path::rect({0, 0, f.width(), f.height()}));
+    // A layer that masks to its bounds clips to its rounded corners too.
+    const drawing::Layer* layer = view.layer();
+    if (layer && layer->masksToBounds() && layer->cornerRadius() > 0)
+        g.clip(Path::roundedRect({0, 0, f.width(), f.height()}, layer->cornerRadius(),
+                                 drawing::Corners::continuous));
+    else
+        g.clip(Path::rect({0, 0, f.width(), f.height()}));
     ui::drawViewWithEffects(g, view, [&] {
         view.drawContent(g);
         if (!view.drawsSubviews())
@@ -209,6 +215,18 @@ void Button::drawContent(GraphicsContext& g) const {
                {(r.width() - size.width) / 2, (r.height() - size.height) / 2});
 }
 
+TitlebarButton::TitlebarButton(WindowButton kind, Rect frame) : Button({}, frame), kind_(kind) {}
+
+void TitlebarButton::drawContent(GraphicsContext& g) const {
+    const Rect r = viewsBounds(*this);
+    const Color fill = kind_ == WindowButton::close         ? Color::rgb(1, 0.373, 0.341)
+                       : kind_ == WindowButton::miniaturize ? Color::rgb(0.996, 0.737, 0.18)
+                                                            : Color::rgb(0.157, 0.784, 0.251);
+    const Rect disc{(r.width() - 12) / 2, (r.height() - 12) / 2, 12, 12};
+    g.fill(Path::ellipse(disc), fill);
+    g.stroke(Path::ellipse(disc.insetBy(0.25, 0.25)), Color::black.opacity(0.12), viewsLine(0.5));
+}
+
 void ImageView::drawContent(GraphicsContext& g) const {
     LayerView::drawContent(g);
     if (symbolName.empty()) return;
@@ -227,20 +245,14 @@ ui::NativeView* findView(ui::NativeView& root, const std::function<bool(ui::Nati
 
 namespace {
 
-// A see-through title bar over full-size content: the window buttons, the title and the
-// toolbar's items at the trailing end.
+// A see-through title bar over full-size content: the title and the toolbar's items at the
+// trailing end (the buttons are views of their own).
 void viewsDrawTitleBar(GraphicsContext& g, const Window& window) {
     constexpr unsigned kOverContent = StyleMask::titled | StyleMask::fullSizeContentView;
     if ((window.styleMask() & kOverContent) != kOverContent || !window.titlebarAppearsTransparent())
         return;
     constexpr double kBar = 28;
     const Rect frame = window.frame();
-    if (window.styleMask() & StyleMask::closable) {
-        const Color dots[] = {Color::rgb(1, 0.37, 0.34), Color::rgb(1, 0.74, 0.18),
-                              Color::rgb(0.16, 0.79, 0.25)};
-        for (int i = 0; i < 3; ++i)
-            g.fill(Path::ellipse({14.0 + 20 * i, kBar / 2 - 6, 12, 12}), dots[i]);
-    }
     if (!window.titleHidden() && !window.title().empty())
         g.drawText(window.title(), drawing::Font::system(13, drawing::FontWeight::semibold),
                    Color::label, {80, kBar / 2 - 8});
@@ -264,6 +276,16 @@ drawing::Image renderWindowContent(const Window& window, double scale) {
             surface.context().fill(Path::rect({0, 0, frame.width(), frame.height()}),
                                    Color::windowBackground);
         viewsDrawTree(surface.context(), *content, frame.height(), false);
+    }
+    // Over a full-size content view, the title bar's buttons (they may sit below its edge).
+    const ui::NativeView* bar = window.titlebarView();
+    if (bar && (window.styleMask() & StyleMask::fullSizeContentView)) {
+        GraphicsContext& g = surface.context();
+        g.save();
+        g.translate(bar->frame().minX(), frame.height() - bar->frame().maxY());
+        for (const auto& button : bar->subviews())
+            viewsDrawTree(g, *button, bar->frame().height(), false);
+        g.restore();
     }
     viewsDrawTitleBar(surface.context(), window);
     return surface.image("window " + std::to_string(window.windowNumber()));

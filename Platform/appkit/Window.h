@@ -47,7 +47,12 @@ public:
     virtual bool windowShouldClose(Window&) { return true; }
     virtual void windowDidBecomeKey(Window&) {}
     virtual void windowDidResignKey(Window&) {}
+    // After the window's size changed, on screen or off.
+    virtual void windowDidResize(Window&) {}
 };
+
+// The buttons of a titled window's title bar.
+enum class WindowButton { close, miniaturize, zoom };
 
 class Window {
 public:
@@ -140,6 +145,22 @@ public:
     bool viewsNeedDisplay() const { return viewsNeedDisplay_; }
     void setViewsNeedDisplay(bool on) { viewsNeedDisplay_ = on; }
 
+    // The title bar's buttons, in the view that holds them at the window's top edge: a titled
+    // window has close when closable, miniaturize when miniaturizable and zoom when resizable;
+    // none otherwise. The close button closes as the delegate allows (`performClose`).
+    ui::NativeView* standardWindowButton(WindowButton button) const;
+    // The title bar's view (none for an untitled window): as wide as the window, 28 points
+    // high at its top; frames inside it are y up.
+    ui::NativeView* titlebarView() const { return titlebar_.get(); }
+
+    // The view that takes the window's keys first; none: the window's content view. While one
+    // of the window's text fields is being edited it is the field editor.
+    ui::NativeView* firstResponder() const { return firstResponder_.lock().get(); }
+    // Makes `view` (none: the content view) the first responder; whether it did.
+    bool makeFirstResponder(ui::NativeView* view);
+    // The window's one text view in which its text fields are edited, made on first use.
+    ui::NativeView& fieldEditor();
+
     // Escape, and the other cancel commands.
     virtual void cancelOperation() {}
 
@@ -193,8 +214,12 @@ public:
     const std::string& identifier() const { return identifier_; }
     void setIdentifier(std::string identifier) { identifier_ = std::move(identifier); }
 
+    // Tells the content view's tree that the window's visibility or key status changed.
+    void windowStateChanged();
+
 private:
     void setVisible(bool visible);
+    void layoutTitlebar();
 
     int number_;
     unsigned styleMask_;
@@ -219,6 +244,9 @@ private:
     std::string subtitle_;
     std::shared_ptr<ui::NativeView> toolbar_;
     std::string identifier_;
+    std::shared_ptr<ui::NativeView> titlebar_;
+    std::weak_ptr<ui::NativeView> firstResponder_;
+    std::shared_ptr<ui::NativeView> fieldEditor_;
     std::vector<Window*> children_;
     Window* parent_ = nullptr;
     std::shared_ptr<ui::NativeView> contentView_;

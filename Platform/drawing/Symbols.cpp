@@ -183,7 +183,7 @@ constexpr SymbolsIcon kSymbolsIcons[] = {
     {"eye.slash", "visibility_off", 0xe8f5},
     {"eye.slash.fill", "visibility_off", 0xe8f5},
     {"face.smiling", "sentiment_satisfied", 0xe813},
-    {"flag", "outlined_flag", 0xe16e},
+    {"flag", "flag", 0xe153},
     {"flag.fill", "flag", 0xe153},
     {"flame", "local_fire_department", 0xef55},
     {"flame.fill", "local_fire_department", 0xef55},

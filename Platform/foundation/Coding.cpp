@@ -193,6 +193,10 @@ Date decodeIso8601Date(const JsonReader& reader) {
     const std::string text = reader.decode<std::string>();
     std::optional<Date> date = parseIso8601(text, false);
     if (!date) reader.fail("Expected date string to be ISO8601-formatted.");
+    // An offset can carry a date past the four-digit years, which would not read back once
+    // written in UTC.
+    if (parseIso8601(iso8601(*date), false) != date)
+        reader.fail("Expected date string to be ISO8601-formatted.");
     return *date;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // Writes a window of the program, drawn with Pango text, to build/snapshots/<suite>/<name>.png
-// for people to look at; the suite is the current test suite's when empty.
+// for people to look at (<suite>: the test suite's name unless given).
 
 #include <filesystem>
 #include <string>

@@ -346,7 +346,8 @@ private:
             return;
         }
         if (type == XCB_KEY_RELEASE) return;
-        keyboard_->takeKeymapNotice(event);
+        // A changed keymap may move the keys the chords are held on.
+        if (keyboard_->takeKeymapNotice(event)) syncGrabs();
     }
 
     // The event's stamp, place and the mark of this program's own posts.
@@ -531,11 +532,19 @@ private:
         std::map<HeldKey, std::string> texts;
         if (live) {
             for (const TapChord& chord : shared_->chords()) {
-                auto xKey = X11Keys::xKeyCode(chord.keyCode);
-                if (!xKey) continue;
-                for (std::uint16_t mods : X11Keys::lockVariants(X11Keys::xModifiers(chord.flags))) {
-                    wanted.insert({*xKey, mods});
-                    texts.emplace(HeldKey{*xKey, mods}, chord.text);
+                // The keys the keymap makes this key: by place, or by symbol for a key mapped to
+                // one named by its symbol.
+                for (std::uint8_t xKey : keyboard_->xKeysOf(chord.keyCode)) {
+                    if (chord.anyModifiers) {
+                        wanted.insert({xKey, XCB_MOD_MASK_ANY});
+                        texts.emplace(HeldKey{xKey, XCB_MOD_MASK_ANY}, chord.text);
+                        continue;
+                    }
+                    for (std::uint16_t mods :
+                         X11Keys::lockVariants(X11Keys::xModifiers(chord.flags))) {
+                        wanted.insert({xKey, mods});
+                        texts.emplace(HeldKey{xKey, mods}, chord.text);
+                    }
                 }
             }
         }

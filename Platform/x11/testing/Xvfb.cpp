@@ -152,6 +152,39 @@ void Client::key(std::uint32_t keysym, bool down) {
     sync();
 }
 
+void Client::keyAt(std::uint8_t xKeyCode, bool down) {
+    xcb_test_fake_input(connection_, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, xKeyCode,
+                        XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    sync();
+}
+
+bool Client::grabKey(std::uint8_t xKeyCode, std::uint16_t modifiers) {
+    Reply<xcb_generic_error_t> error(xcb_request_check(
+        connection_, xcb_grab_key_checked(connection_, 0, root_, modifiers, xKeyCode,
+                                          XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)));
+    return !error;
+}
+
+std::uint32_t Client::symbolAt(std::uint8_t xKeyCode) {
+    Reply<xcb_get_keyboard_mapping_reply_t> map(xcb_get_keyboard_mapping_reply(
+        connection_, xcb_get_keyboard_mapping(connection_, xKeyCode, 1), nullptr));
+    if (!map || xcb_get_keyboard_mapping_keysyms_length(map.get()) < 1) return 0;
+    return xcb_get_keyboard_mapping_keysyms(map.get())[0];
+}
+
+std::uint16_t Client::modifiersAt(std::uint8_t xKeyCode) {
+    Reply<xcb_get_modifier_mapping_reply_t> map(xcb_get_modifier_mapping_reply(
+        connection_, xcb_get_modifier_mapping(connection_), nullptr));
+    if (!map) return 0;
+    const xcb_keycode_t* keys = xcb_get_modifier_mapping_keycodes(map.get());
+    std::uint16_t mask = 0;
+    for (int row = 0; row < 8; ++row)
+        for (int i = 0; i < map->keycodes_per_modifier; ++i)
+            if (keys[row * map->keycodes_per_modifier + i] == xKeyCode)
+                mask = static_cast<std::uint16_t>(mask | (1u << row));
+    return mask;
+}
+
 void Client::chord(const std::vector<std::uint32_t>& keysyms) {
     for (auto keysym : keysyms) key(keysym, true);
     for (auto it = keysyms.rbegin(); it != keysyms.rend(); ++it) key(*it, false);

@@ -45,7 +45,7 @@ TEST_F(ArrangeClip, ALinkIsMintedOnceAndKept) {
     EXPECT_EQ(chip()->actionType, "url");
     EXPECT_TRUE(chip()->useFavicon);
     EXPECT_TRUE(model->clipSuggestionIsFresh.peek());
-    EXPECT_EQ(PillLibrary::shared().clipRecent().size(), 1u);
+    EXPECT_EQ(PillLibrary::shared().clipRecents().size(), 1u);
     EXPECT_EQ(logged("[CLIPCHIP] minted url 'example.com' → https://www.example.com/page").size(),
               1u);
 
@@ -83,7 +83,7 @@ TEST_F(ArrangeClip, CopiedFilesOfferTheFirstAndNoteFive) {
     ASSERT_TRUE(chip());
     EXPECT_EQ(chip()->label, "k58clip0");
     EXPECT_EQ(chip()->actionType, "file");
-    EXPECT_EQ(PillLibrary::shared().clipRecent().size(), 5u);
+    EXPECT_EQ(PillLibrary::shared().clipRecents().size(), 5u);
     EXPECT_EQ(logged("[CLIPCHIP] 7 copied file(s) → File suggestions ('k58clip0')").size(), 1u);
 }
 

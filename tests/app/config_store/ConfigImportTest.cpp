@@ -7,7 +7,6 @@
 #include "Kestramond/config/ConfigBackup.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/overlays/FiredToast.h"
-#include "Kestramond/settings/SettingsRebuild.h"
 #include "Platform/foundation/Coding.h"
 #include "Platform/foundation/Files.h"
 #include "tests/app/config_store/StoreFixture.h"
@@ -122,7 +121,7 @@ TEST_F(ConfigImportTest, AValidImportBacksUpAndReloads) {
     EXPECT_EQ(read(configDir() / importBackup()), previous);
     EXPECT_EQ(configText(), imported);
     EXPECT_EQ(store().config().trigger, "cmd+k");
-    EXPECT_EQ(SettingsRebuild::shared().reasons(),
+    EXPECT_EQ(rebuildReasons(),
               std::vector<std::string>{"config.json changed on disk"});
     EXPECT_EQ(events_, (std::vector<std::string>{"callback", "notification"}));
     EXPECT_EQ(configLines().back(), "[CONFIG] imported " + std::to_string(imported.size()) +
@@ -177,7 +176,7 @@ TEST_F(ConfigImportTest, ImportsFromEveryState) {
     EXPECT_TRUE(store().adoptImported(imported));
     EXPECT_FALSE(store().saveLatchedOff());
     EXPECT_EQ(read(configDir() / importBackup()), "{ broken");
-    EXPECT_EQ(SettingsRebuild::shared().reasons().back(), "the save latch was lifted");
+    EXPECT_EQ(rebuildReasons().back(), "the save latch was lifted");
 
     // A file from before layers is moved into layers and saved in the new shape.
     advance(1);
