@@ -10,7 +10,6 @@
 namespace {
 
 using kestramond::HomeIndex;
-using kestramond::PillHome;
 using kestramond::RadialConfig;
 using kestramond::SliceConfig;
 
@@ -51,9 +50,7 @@ RadialConfig homeIndexConfig() {
 
 void BM_LibraryHomeIndexBuild(benchmark::State& state) {
     const RadialConfig config = homeIndexConfig();
-    const auto isHere = [](const PillHome& home) {
-        return PillHome::name(home.menu, home.layer, home.layerTitle) == "Main";
-    };
+    const auto isHere = HomeIndex::herePredicate("Main");
     const long before = bench::allocationCount();
     for (auto _ : state) {
         HomeIndex index(config, isHere);
@@ -67,7 +64,7 @@ BENCHMARK(BM_LibraryHomeIndexBuild)->Unit(benchmark::kMicrosecond);
 
 void BM_LibraryHomeIndexLookup(benchmark::State& state) {
     const RadialConfig config = homeIndexConfig();
-    const HomeIndex index(config, [](const PillHome&) { return false; });
+    const HomeIndex index(config, HomeIndex::herePredicate(""));
     SliceConfig copy = homeIndexPill(437);  // a fresh id: found by its identity
     const long before = bench::allocationCount();
     for (auto _ : state) benchmark::DoNotOptimize(index.home(copy));

@@ -1,5 +1,5 @@
 // The settings window's Look tab (profiles, the design section, the card style, the preview
-// count and the live preview) and a section of 40 rows, each laid out and drawn at scale 2.
+// count and the live preview) and a section of 40 rows, each laid out, and drawn at scale 2.
 // Prints the time and the allocations per pass.
 #include <benchmark/benchmark.h>
 
@@ -42,7 +42,7 @@ void BM_SettingsLookTab(benchmark::State& state) {
         host.setFrame({0, 0, 1080, 817});
         host.updateNow();
         host.updateNow();  // the preview fills its model when it appears
-        benchmark::DoNotOptimize(host.render(2));
+        if (state.range(0)) benchmark::DoNotOptimize(host.render(2));
     }
     settingsTabCount(state, before);
     kestramond::SettingsWindowController::launchTab.reset();
@@ -80,12 +80,13 @@ void BM_SettingsSection40Rows(benchmark::State& state) {
         ui::HostingView host{section()};
         host.setFrame({0, 0, 760, 2400});
         host.updateNow();
-        benchmark::DoNotOptimize(host.render(2));
+        if (state.range(0)) benchmark::DoNotOptimize(host.render(2));
     }
     settingsTabCount(state, before);
 }
 
-BENCHMARK(BM_SettingsLookTab)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SettingsSection40Rows)->Unit(benchmark::kMicrosecond);
+// Arg 1: laid out and drawn; 0: laid out only.
+BENCHMARK(BM_SettingsLookTab)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SettingsSection40Rows)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -10,21 +10,21 @@ namespace kestramond {
 
 HomeIndex::HomeIndex(const RadialConfig& config,
                      const std::function<bool(const PillHome&)>& isHere) {
-    for (const PillWithHome& entry : pillsWithHomes(config)) {
-        const PillHome& home = entry.home;
-        byID.try_emplace(entry.slice.id, home);
-        const auto indexOne = [&](const SliceConfig& pill) -> std::string {
-            std::string identity = libraryIdentity(pill);
+    forEachPillWithHome(config, [&](const SliceConfig& pill, const PillHome& home) {
+        byID.try_emplace(pill.id, home);
+        const auto indexOne = [&](const SliceConfig& candidate) -> std::string {
+            std::string identity = libraryIdentity(candidate);
             byIdentity.try_emplace(identity, home);
-            if (pill.script && !pill.script->empty()) byScript.try_emplace(*pill.script, home);
-            if (!pill.hotkey.empty())
-                byHotkey.try_emplace(RecommendationEngine::normalized(pill.hotkey), home);
+            if (candidate.script && !candidate.script->empty())
+                byScript.try_emplace(*candidate.script, home);
+            if (!candidate.hotkey.empty())
+                byHotkey.try_emplace(RecommendationEngine::normalized(candidate.hotkey), home);
             return identity;
         };
-        std::string identity = indexOne(entry.slice);
-        if (const std::optional<SliceConfig> alt = entry.slice.altAction()) indexOne(*alt);
+        std::string identity = indexOne(pill);
+        if (pill.altActionBox && !pill.altActionBox->empty()) indexOne(pill.altActionBox->front());
         if (isHere(home)) identitiesHere.insert(std::move(identity));
-    }
+    });
 }
 
 std::optional<PillHome> HomeIndex::home(const SliceConfig& pill) const {
@@ -34,23 +34,31 @@ std::optional<PillHome> HomeIndex::home(const SliceConfig& pill) const {
     return std::nullopt;
 }
 
-namespace {
-
-// An empty name (no context published yet, or a layer without a display name) is nowhere.
-bool homeIsNamed(const PillHome& home, const std::string& here) {
-    return !here.empty() && PillHome::name(home.menu, home.layer, home.layerTitle) == here;
+bool HomeIndex::isHere(const PillHome& home) {
+    return herePredicate(PillLibrary::shared().context().menu)(home);
 }
 
-}  // namespace
-
-bool HomeIndex::isHere(const PillHome& home) {
-    return homeIsNamed(home, PillLibrary::shared().context().menu);
+std::function<bool(const PillHome&)> HomeIndex::herePredicate(std::string here) {
+    struct Last {
+        PillHome::Menu menu;
+        int layer = 0;
+        std::string title;
+        bool answer = false;
+    };
+    return [here = std::move(here), last = std::optional<Last>()](const PillHome& home) mutable {
+        // An empty name (no context published yet, or a layer without a display name) is nowhere.
+        if (here.empty()) return false;
+        if (last && last->layer == home.layer && last->menu == home.menu && last->title == home.layerTitle)
+            return last->answer;
+        last = Last{home.menu, home.layer, home.layerTitle,
+                    PillHome::name(home.menu, home.layer, home.layerTitle) == here};
+        return last->answer;
+    };
 }
 
 HomeIndex HomeIndex::makeHomeIndex() {
-    const std::string here = PillLibrary::shared().context().menu;
     return HomeIndex(ConfigManager::shared().config(),
-                     [&here](const PillHome& home) { return homeIsNamed(home, here); });
+                     herePredicate(PillLibrary::shared().context().menu));
 }
 
 std::vector<HomeIndex::MenuSlice> HomeIndex::allConfigSlices() {

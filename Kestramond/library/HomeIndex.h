@@ -35,6 +35,9 @@ struct HomeIndex {
     // Whether the home is the menu being arranged: its display name is the one the arrange
     // controller published on the library (none before the first publication).
     static bool isHere(const PillHome& home);
+    // Whether a home is named `here` (never when it is empty); consecutive homes of one layer
+    // are named once.
+    static std::function<bool(const PillHome&)> herePredicate(std::string here);
     // The index of the live configuration, "here" as above.
     static HomeIndex makeHomeIndex();
     struct MenuSlice {

@@ -38,31 +38,43 @@ std::optional<PillHome::Menu> PillHome::Menu::of(std::string_view menuKey) {
     return std::nullopt;
 }
 
-std::vector<PillWithHome> pillsWithHomes(const RadialConfig& config) {
+void forEachPillWithHome(const RadialConfig& config,
+                         const std::function<void(const SliceConfig&, const PillHome&)>& visit) {
     std::vector<std::string> keys;
+    keys.reserve(config.menus.size());
     for (const auto& [key, menu] : config.menus) keys.push_back(key);
 
-    std::vector<PillWithHome> out;
+    PillHome home;
     for (const auto& key : MenuWalk::order(keys)) {
         const std::optional<PillHome::Menu> menu = PillHome::Menu::of(key);
         if (!menu) continue;
+        home.menu = *menu;
         const auto& layers = config.menus.at(key).layers;
         for (std::size_t l = 0; l < layers.size(); ++l) {
             const auto& layer = layers[l];
-            const int layerNumber = static_cast<int>(l) + 1;
+            home.layer = static_cast<int>(l) + 1;
+            home.layerTitle = layer.name;
             for (std::size_t p = 0; p < layer.slices.size(); ++p) {
                 const SliceConfig& pill = layer.slices[p];
                 // A blank seat that only holds an alternative is not a pill of its own.
-                if (pill.isFaceless() && pill.altAction()) continue;
-                const int seat = pill.slot ? seatFromOne(*pill.slot) : static_cast<int>(p) + 1;
-                out.push_back({pill, PillHome{*menu, layerNumber, layer.name, seat, std::nullopt}});
+                if (pill.isFaceless() && pill.altActionBox && !pill.altActionBox->empty()) continue;
+                home.slot = pill.slot ? seatFromOne(*pill.slot) : static_cast<int>(p) + 1;
+                home.folder.reset();
+                visit(pill, home);
                 if (!pill.children) continue;
-                for (const auto& child : *pill.children)
-                    out.push_back({child, PillHome{*menu, layerNumber, layer.name, std::nullopt,
-                                                   pill.label}});
+                home.slot.reset();
+                home.folder = pill.label;
+                for (const auto& child : *pill.children) visit(child, home);
             }
         }
     }
+}
+
+std::vector<PillWithHome> pillsWithHomes(const RadialConfig& config) {
+    std::vector<PillWithHome> out;
+    forEachPillWithHome(config, [&out](const SliceConfig& pill, const PillHome& home) {
+        out.push_back({pill, home});
+    });
     return out;
 }
 

@@ -3,6 +3,7 @@
 // Where a pill lives in the user's menus, the display names of menus and layers, and the walk
 // that lists every menu pill with its home. Pure computation over configuration values.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,5 +53,8 @@ struct PillWithHome {
 // its folder children (one level). Site lists, the compass, alternatives, and faceless pills that
 // only carry an alternative are left out.
 std::vector<PillWithHome> pillsWithHomes(const RadialConfig& config);
+// The same walk without copying the pills.
+void forEachPillWithHome(const RadialConfig& config,
+                         const std::function<void(const SliceConfig&, const PillHome&)>& visit);
 
 }  // namespace kestramond

@@ -258,6 +258,17 @@ TEST_F(SettingsLookTest, TheLookTabSavesEachEditOnce) {
     EXPECT_EQ(v.previewModel().appearance().pillSize, 50);
 }
 
+// This test verifies the Look tab's picture at its full height, the preview at its foot.
+TEST_F(SettingsLookTest, LookTabPicture) {
+    load();
+    SettingsView& v = lookTab();
+    v.addProfile();
+    update();
+    host().setFrame({0, 0, 1080, 1480});
+    update();
+    platform::testing::snapshotPng(host(), "look-full", 2, "settings");
+}
+
 // This test verifies the preview's pictures at 6 and 16 pills.
 TEST_F(SettingsLookTest, PreviewPictures) {
     load();
