@@ -13,10 +13,10 @@ namespace ui = platform::ui;
 using platform::drawing::Color;
 using platform::drawing::Font;
 using platform::drawing::FontWeight;
-using Section = EmojiPicker::Section;
+using EmojiSection = EmojiPicker::Section;
 
-const std::vector<Section>& EmojiPicker::sections() {
-    static const auto* all = new std::vector<Section>{
+const std::vector<EmojiSection>& EmojiPicker::sections() {
+    static const auto* all = new std::vector<EmojiSection>{
         {"Work", {"📁", "📂", "🗂️", "📊",      "📈",      "📉",       "📋",       "📌", "📍", "📎",
                   "📐", "📏", "✅",       "☑️", "✏️", "📝",       "📓",       "📔", "📕", "📗",
                   "📘", "📙", "📚",       "📖",      "🔖",      "🗒️", "🗓️", "📅", "📆"}},
@@ -57,7 +57,7 @@ std::optional<std::string> EmojiPicker::typedEmoji(std::string_view typed) {
     return platform::text::prefixCharacters(trimmed, 1);
 }
 
-std::vector<Section> EmojiPicker::filtered(std::string_view typed) {
+std::vector<EmojiSection> EmojiPicker::filtered(std::string_view typed) {
     if (const std::optional<std::string> pasted = typedEmoji(typed)) return {{"Pasted", {*pasted}}};
     return sections();
 }
@@ -102,7 +102,7 @@ ui::View EmojiPicker::body(ui::Context& ctx) const {
 
     const std::string current = chosen.get();
     std::vector<ui::View> blocks;
-    for (const Section& section : filtered(text)) {
+    for (const EmojiSection& section : filtered(text)) {
         const std::vector<std::string> emoji = section.emoji;
         auto cell = [emoji, current, chosen, env](int i) {
             const std::string& e = emoji[static_cast<std::size_t>(i)];

@@ -19,12 +19,12 @@ namespace ui = platform::ui;
 using platform::drawing::Color;
 using platform::drawing::Font;
 using platform::drawing::FontWeight;
-using Section = SFSymbolPicker::Section;
+using SymbolSection = SFSymbolPicker::Section;
 
 namespace {
 
-const std::vector<Section>& symbolPickerCurated() {
-    static const auto* sections = new std::vector<Section>{
+const std::vector<SymbolSection>& symbolPickerCurated() {
+    static const auto* sections = new std::vector<SymbolSection>{
         {"General",
          {"star",
           "star.fill",
@@ -167,10 +167,10 @@ const std::vector<Section>& symbolPickerCurated() {
 }
 
 // Built once from the catalogue; forgotten between tests.
-std::optional<std::vector<Section>>& symbolPickerCategoriesCache() {
-    static std::optional<std::vector<Section>>& cache =
-        []() -> std::optional<std::vector<Section>>& {
-        auto* made = new std::optional<std::vector<Section>>;
+std::optional<std::vector<SymbolSection>>& symbolPickerCategoriesCache() {
+    static std::optional<std::vector<SymbolSection>>& cache =
+        []() -> std::optional<std::vector<SymbolSection>>& {
+        auto* made = new std::optional<std::vector<SymbolSection>>;
         platform::ResetHooks::add("SFSymbolPicker", [made] { made->reset(); });
         return *made;
     }();
@@ -182,7 +182,7 @@ bool symbolPickerCatalogued() {
 }
 
 // The picker's grid: six fixed columns 52 points wide, 6 points apart.
-ui::View symbolPickerGrid(const Section& section, const ui::Binding<std::string>& selection,
+ui::View symbolPickerGrid(const SymbolSection& section, const ui::Binding<std::string>& selection,
                           const std::function<void(const std::string&)>& choose) {
     const std::string chosen = selection.get();
     std::vector<ui::GridItem> columns(6, ui::GridItem::fixed(52, 6));
@@ -208,14 +208,14 @@ ui::View symbolPickerGrid(const Section& section, const ui::Binding<std::string>
 
 }  // namespace
 
-const std::vector<Section>& SFSymbolPicker::curated() {
+const std::vector<SymbolSection>& SFSymbolPicker::curated() {
     return symbolPickerCurated();
 }
 
-const std::vector<Section>& SFSymbolPicker::categories() {
+const std::vector<SymbolSection>& SFSymbolPicker::categories() {
     auto& cache = symbolPickerCategoriesCache();
     if (cache) return *cache;
-    std::vector<Section> sections;
+    std::vector<SymbolSection> sections;
     if (symbolPickerCatalogued() && !SymbolCatalog::categories().empty()) {
         for (const auto& category : SymbolCatalog::categories())
             sections.push_back({category.label, category.symbols});
@@ -226,11 +226,11 @@ const std::vector<Section>& SFSymbolPicker::categories() {
     return *cache;
 }
 
-std::vector<Section> SFSymbolPicker::filteredCategories(const std::string& search, bool browseAll) {
+std::vector<SymbolSection> SFSymbolPicker::filteredCategories(const std::string& search, bool browseAll) {
     const std::string query = platform::text::lowercased(platform::text::trimWhitespace(search));
     if (query.empty()) {
         if (browseAll) return categories();
-        std::vector<Section> common;
+        std::vector<SymbolSection> common;
         if (!SymbolRecents::names().empty()) common.push_back({"Recents", SymbolRecents::names()});
         common.insert(common.end(), curated().begin(), curated().end());
         return common;
@@ -242,9 +242,9 @@ std::vector<Section> SFSymbolPicker::filteredCategories(const std::string& searc
             std::to_string(found.size()) + " result" + (found.size() == 1 ? "" : "s");
         return {{name, std::move(found)}};
     }
-    std::vector<Section> kept;
-    for (const Section& section : curated()) {
-        Section matching{section.name, {}};
+    std::vector<SymbolSection> kept;
+    for (const SymbolSection& section : curated()) {
+        SymbolSection matching{section.name, {}};
         for (const std::string& symbol : section.symbols)
             if (platform::text::lowercased(symbol).find(query) != std::string::npos)
                 matching.symbols.push_back(symbol);
@@ -315,7 +315,7 @@ ui::View SFSymbolPicker::body(ui::Context& ctx) const {
             .tag("noIcon");
 
     std::vector<ui::View> blocks{noIcon};
-    for (const Section& section : filteredCategories(typed, browseAll.get()))
+    for (const SymbolSection& section : filteredCategories(typed, browseAll.get()))
         blocks.push_back(ui::VStack({ui::Text(platform::text::uppercased(section.name))
                                          .font(Font::system(10, FontWeight::semibold))
                                          .foreground(Color::secondary)
