@@ -62,7 +62,7 @@
 #include "Kestramond/overlays/BackdropWindow.h"
 #include "Kestramond/overlays/TetherWindowController.h"
 #include "Kestramond/overlays/TrailStore.h"
-#include "Kestramond/strips/FolderStrip.h"
+#include "KestramondCore/strips/FolderStrip.h"
 #include "Kestramond/view/EmptySeatKey.h"
 #include "Kestramond/view/RingRecords.h"
 #include "Kestramond/view/SatSeat.h"
