@@ -38,7 +38,7 @@
 #include "Kestramond/menu/ConfirmFlowState.h"
 #include "Kestramond/menu/ConfirmHoldState.h"
 #include "Kestramond/menu/DirectionKeyState.h"
-#include "Kestramond/menu/EditorRoute.h"
+#include "Kestramond/editor/EditorRoute.h"
 #include "Kestramond/menu/FolderState.h"
 #include "Kestramond/menu/GestureState.h"
 #include "Kestramond/menu/HandCatchState.h"
