@@ -37,7 +37,6 @@ using Lane = TriggerStep::Lane;
 constexpr const char* kSymbol = "info.circle";
 constexpr double kNothingRecordedHold = 1.6;
 constexpr double kDraftSavedHold = 4;
-constexpr platform::WindowLevel kDraftShelfLevel = 102;
 
 struct LaneWiring {
     std::function<void()> HotkeyManager::*trigger;
@@ -93,26 +92,6 @@ void showCapsule(const std::string& text, double hold) {
     FiredToast::present(InfoCapsuleView{text, kSymbol}, hold, FiredToast::Placement::notch);
 }
 
-void showDraftShelf() {
-    DraftShelf& shelf = DraftShelf::shared();
-    if (!shelf.panel) {
-        auto panel = std::make_unique<ZonePanel>(
-            platform::Rect{0, 0, DraftShelf::kWidth, DraftShelf::kHeight},
-            platform::StyleMask::nonactivatingPanel, platform::BackingStore::buffered, false);
-        panel->wantsKey = false;
-        panel->wantsMain = false;
-        panel->setOpaque(false);
-        panel->setClearBackground(true);
-        panel->setHasShadow(true);
-        panel->setLevel(kDraftShelfLevel);
-        panel->setCollectionBehavior(platform::CollectionBehavior::canJoinAllSpaces |
-                                     platform::CollectionBehavior::fullScreenAuxiliary);
-        shelf.panel = std::move(panel);
-    }
-    shelf.place();
-    shelf.panel->orderFrontRegardless();
-}
-
 void recordingFinished(const std::optional<RecognisedAction>& action) {
     if (!action) {
         showCapsule("Nothing recorded", kNothingRecordedHold);
@@ -121,7 +100,7 @@ void recordingFinished(const std::optional<RecognisedAction>& action) {
         return;
     }
     PillLibrary::shared().addDraft(ActionRecorder::slice(*action), action->label);
-    showDraftShelf();
+    DraftShelf::shared().show();
     const std::string kind = action->kind.value_or("Draft");
     showCapsule(kind + " saved: " + action->label, kDraftSavedHold);
     DebugLog::write("[RECORD] → shelf: " + kind + " " + action->label +

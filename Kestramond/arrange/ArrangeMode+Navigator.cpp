@@ -105,11 +105,8 @@ void ArrangeMode::publishArrangeNav() {
     if (!icons.empty()) AppIconCache::prewarm(icons);
 
     ArrangeNavModel& nav = ArrangeNavModel::shared();
-    if (nav.rows != rows) {
-        nav.rows = rows;
-        ++nav.rowWrites;
-    }
-    if (nav.current != current) nav.current = current;
+    if (nav.rows() != rows) nav.rows = rows;
+    if (nav.current() != current) nav.current = current;
     DebugLog::write([&] {
         return "[ARRANGE] menu list: " + std::to_string(rows.size()) + " rows (" +
                std::to_string(apps.size()) +

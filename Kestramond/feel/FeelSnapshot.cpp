@@ -17,7 +17,8 @@ std::optional<std::filesystem::path> FeelSnapshot::write(platform::ui::View page
                                                          platform::Size size,
                                                          const std::string& fileName,
                                                          const std::string& logPrefix,
-                                                         const std::string& failureLine) {
+                                                         const std::string& failureLine,
+                                                         const std::string& logSuffix) {
     auto host = std::make_shared<platform::ui::HostingView>(std::move(page));
     // Off every screen, never ordered front.
     platform::Window window({-20000, -20000, size.width, size.height},
@@ -35,7 +36,7 @@ std::optional<std::filesystem::path> FeelSnapshot::write(platform::ui::View page
     platform::Files::createDirectories(path.parent_path());
     // Logged only once the file is there: a line pointing at nothing would mislead.
     if (!image.writePng(path)) return std::nullopt;
-    DebugLog::write(logPrefix + " \u2192 " + path.string());
+    DebugLog::write(logPrefix + " \u2192 " + path.string() + logSuffix);
     return path;
 }
 

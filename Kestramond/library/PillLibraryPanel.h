@@ -3,7 +3,9 @@
 // Stand-in for the pill library's panel until it is built: the count that makes a ghost flight
 // in progress stale, the drag ghost's window (none until a library drag makes one), and where the
 // library column stands: 300 points wide, 16 inside the visible frame's right edge, unless a test
-// puts it elsewhere; the ghost follows the pointer in an empty click-through panel.
+// puts it elsewhere; the ghost follows the pointer in an empty click-through panel. The column's
+// show, hide and refresh are recorded ("PillLibraryPanel.show", "PillLibraryPanel.hide",
+// "PillLibraryPanel.refreshForSession"); `showing` follows the first two.
 
 #include <algorithm>
 #include <memory>
@@ -18,6 +20,8 @@
 
 namespace kestramond {
 
+class KestramondModel;
+
 class PillLibraryPanel {
 public:
     static PillLibraryPanel& shared() {
@@ -29,6 +33,7 @@ public:
                 made->panelOverride.reset();
                 made->ghostPanel.reset();
                 made->columnFrameOverride.reset();
+                made->showing = false;
             });
             return made;
         }();
@@ -55,6 +60,18 @@ public:
     // The library's panel; none until the library is built, unless a test puts one.
     platform::Panel* panel() const { return panelOverride.get(); }
     std::shared_ptr<platform::Panel> panelOverride;
+
+    // True while the library column is up.
+    bool showing = false;
+    void show(KestramondModel&, const std::optional<platform::Screen>&) {
+        StandInCalls::record("PillLibraryPanel.show");
+        showing = true;
+    }
+    void hide() {
+        StandInCalls::record("PillLibraryPanel.hide");
+        showing = false;
+    }
+    void refreshForSession() { StandInCalls::record("PillLibraryPanel.refreshForSession"); }
 
     int ghostFlight = 0;
     std::shared_ptr<platform::Panel> ghostPanel;

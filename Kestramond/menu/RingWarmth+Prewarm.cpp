@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "Kestramond/ZonePanel.h"
+#include "Kestramond/panel/ArrangeNavPanel.h"
+#include "Kestramond/panel/TrayPanel.h"
 #include "Kestramond/actions/AppIconCache.h"
 #include "Kestramond/actions/AppName.h"
 #include "Kestramond/actions/OpenApps.h"
@@ -168,11 +170,11 @@ void RingWarmth::prewarmSwitcherNames() {
 }
 
 void RingWarmth::prewarmFireTimeSurfaces() {
-    // 1 to 3. The side panels and arrange rows are not built: their prewarms are recorded.
+    // 1 to 3. The library column is not built: its prewarm is recorded.
     KestramondModel& live = session().ensureModel();
     StandInCalls::record("PillLibraryPanel.prewarm");
-    StandInCalls::record("TrayPanel.prewarm");
-    StandInCalls::record("ArrangeNavPanel.prewarm");
+    TrayPanel::shared().prewarm();
+    ArrangeNavPanel::shared().prewarm();
     arrangeMode().publishArrangeNav();
     StandInCalls::record("RadialMenuController.publishArrangeLayerRow");
     // 4. The digits' widths, measured once in the face the counters use.

@@ -238,6 +238,7 @@ void RingWarmth::observeIdleSimulator() {
     SoundPicker::observeSnapshotProbe();
     ConfettiWindow::observeSnapshotProbe();
     SidePanelSnapshot::observe();
+    ArrangeNavPanel::observeSnapshotProbe();
     AnimSpeedChip::shared().showIfDev();
     PerfRun::observe();
     PerfRun::observeSurfaces();

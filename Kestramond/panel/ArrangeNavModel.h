@@ -1,39 +1,32 @@
 #pragma once
 
-// Stand-in for the navigator column's model until the side panel is built: the rows it lists and
-// the lit destination, with a count of their replacements so a republish of the same list can
-// be told apart. Main thread.
+// The navigator column's list: the menus arrange mode can move to, in display order, and the one
+// being arranged now. The arrange session publishes both each time arrange mode opens or moves;
+// the navigator's view observes them. Main thread.
 
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "KestramondCore/arrange/ArrangeNav.h"
-#include "Platform/runtime/ResetHooks.h"
+#include "Platform/ui/Observation.h"
 
 namespace kestramond {
 
-class ArrangeNavModel {
+class ArrangeNavModel : public platform::ui::ObservableObject {
 public:
     struct Row {
         ArrangeNav::Dest dest;
         std::string title;
+        // A symbol name; none for an app's row (its icon shows instead).
         std::optional<std::string> glyph;
         bool operator==(const Row&) const = default;
     };
 
-    static ArrangeNavModel& shared() {
-        static ArrangeNavModel& instance = *[] {
-            auto* made = new ArrangeNavModel;
-            platform::ResetHooks::add("ArrangeNavModel", [made] { *made = ArrangeNavModel{}; });
-            return made;
-        }();
-        return instance;
-    }
+    static ArrangeNavModel& shared();
 
-    std::vector<Row> rows;
-    std::optional<ArrangeNav::Dest> current;
-    int rowWrites = 0;
+    platform::ui::Published<std::vector<Row>> rows{this};
+    platform::ui::Published<std::optional<ArrangeNav::Dest>> current{this};
 };
 
 }  // namespace kestramond

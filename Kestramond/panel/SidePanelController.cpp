@@ -17,6 +17,7 @@
 #include "Kestramond/menu/FirstMouseHostingView.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/overlays/BackdropWindow.h"
+#include "Kestramond/panel/ArrangeColumnWindow.h"
 #include "Kestramond/panel/FillingView.h"
 #include "Kestramond/panel/SidePanelView.h"
 #include "Kestramond/phone/PhoneRemote.h"
@@ -37,7 +38,6 @@ namespace kestramond {
 
 namespace {
 
-using platform::drawing::BasicAnimation;
 using platform::drawing::TimingFunction;
 
 double sidePanelNow() {
@@ -62,18 +62,6 @@ std::optional<platform::Screen> sidePanelScreen() {
 platform::Rect sidePanelFrame(const platform::Screen& screen, double dx) {
     return {screen.frame.maxX() - SidePanelController::kWidth + dx, screen.frame.minY(),
             SidePanelController::kWidth, screen.visibleFrame.maxY() - screen.frame.minY()};
-}
-
-// The content slides sideways: replaces whatever slide runs.
-void sidePanelSlide(platform::Window& panel, double from, double to, double duration,
-                    TimingFunction timing) {
-    platform::ui::NativeView* content = panel.contentView();
-    if (!content) return;
-    content->setWantsLayer(true);
-    auto slide = BasicAnimation::make("transform.translation.x", from, to, duration, timing);
-    slide.fillsForwards = true;
-    slide.removedOnCompletion = false;
-    content->layer()->add(slide, "slide");
 }
 
 }  // namespace
@@ -134,11 +122,7 @@ void SidePanelController::ensurePanel() {
 void SidePanelController::prewarm() {
     if (panel_) return;
     ensurePanel();
-    std::optional<platform::Screen> screen = platform::Screen::main();
-    if (!screen) {
-        const auto screens = platform::Screen::screens();
-        if (!screens.empty()) screen = screens.front();
-    }
+    const std::optional<platform::Screen> screen = ArrangeColumnWindow::prewarmScreen();
     if (!screen) return;  // nothing to park it on; the first show places it
     ZonePanel& p = *panel_;
     p.setFrame(sidePanelFrame(*screen, kWidth * 2), false);
@@ -207,7 +191,7 @@ void SidePanelController::show() {
     }
     p.orderFrontRegardless();
     StationarySpace::pin(&p);
-    sidePanelSlide(p, kWidth, 0, kSlideIn, TimingFunction::easeOut());
+    ArrangeColumnWindow::slide(p, kWidth, 0, kSlideIn, TimingFunction::easeOut());
     // Raised before the fade starts: a fade-out it replaces finishes at that moment, and must
     // see that the panel was shown again.
     ++showGeneration_;
@@ -252,7 +236,7 @@ void SidePanelController::hide() {
     if (!panel_ || !panel_->isVisible()) return;
     ZonePanel& p = *panel_;
     const int generation = showGeneration_;
-    sidePanelSlide(p, 0, kWidth, kSlideOut, TimingFunction::easeIn());
+    ArrangeColumnWindow::slide(p, 0, kWidth, kSlideOut, TimingFunction::easeIn());
     std::weak_ptr<SidePanelController*> weak = alive_;
     p.animateAlpha(0, kSlideOut, TimingFunction::easeIn().curve, [weak, generation] {
         auto self = weak.lock();

@@ -4,7 +4,7 @@
 
 #include "Kestramond/AppDelegate.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/editor/SymbolPickerWindowController.h"
+#include "Kestramond/editor/SymbolPicker.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/panel/SidePanelView.h"

@@ -189,23 +189,25 @@ TEST_F(ArrangeBar, TheMenuListRows) {
     ring->arrangeMode().publishArrangeNav();
     auto titles = [] {
         std::vector<std::string> out;
-        for (const auto& row : ArrangeNavModel::shared().rows) out.push_back(row.title);
+        for (const auto& row : ArrangeNavModel::shared().rows()) out.push_back(row.title);
         return out;
     };
     EXPECT_EQ(titles(),
               (std::vector<std::string>{"Universal Menu", "Windows!", "App Launcher", "Compass"}));
-    EXPECT_EQ(ArrangeNavModel::shared().current, ArrangeNav::Dest::universal());
-    const int writes = ArrangeNavModel::shared().rowWrites;
+    EXPECT_EQ(ArrangeNavModel::shared().current(), ArrangeNav::Dest::universal());
+    int announced = 0;
+    platform::ui::Cancellation heard = ArrangeNavModel::shared().subscribe([&] { ++announced; });
     ring->arrangeMode().publishArrangeNav();
-    EXPECT_EQ(ArrangeNavModel::shared().rowWrites, writes) << "the same list is not rewritten";
+    EXPECT_EQ(announced, 0) << "the same list is not rewritten";
+    heard.cancel();
 
     ring->stateForTesting().sessionMenu.kind = RingKind::context;
     ring->stateForTesting().sessionMenu.appBundleId = "com.example.fresh";
     ring->arrangeMode().publishArrangeNav();
-    ASSERT_EQ(ArrangeNavModel::shared().rows.size(), 5u);
-    EXPECT_EQ(ArrangeNavModel::shared().rows[1].dest,
+    ASSERT_EQ(ArrangeNavModel::shared().rows().size(), 5u);
+    EXPECT_EQ(ArrangeNavModel::shared().rows()[1].dest,
               ArrangeNav::Dest::context("com.example.fresh"));
-    EXPECT_EQ(ArrangeNavModel::shared().current, ArrangeNav::Dest::context("com.example.fresh"));
+    EXPECT_EQ(ArrangeNavModel::shared().current(), ArrangeNav::Dest::context("com.example.fresh"));
     EXPECT_EQ(logged("[ARRANGE] menu list: 5 rows (0 apps), lit=context(com.example.fresh)").size(),
               1u);
 }

@@ -10,6 +10,7 @@
 #include "Kestramond/library/PillLibraryPanel.h"
 #include "Kestramond/menu/RingPointer.h"
 #include "Kestramond/overlays/CustomCursor.h"
+#include "Kestramond/panel/ArrangeNavPanel.h"
 #include "Kestramond/panel/ArrangeSidePanels.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "Platform/testing/Probe.h"
@@ -31,8 +32,12 @@ protected:
     platform::Point panelCentre() const {
         return {ring->panel()->frame().midX(), ring->panel()->frame().midY()};
     }
-    std::size_t shows(const std::string& library) {
-        return StandInCalls::count("ArrangeSidePanels.show library=" + library);
+    // The columns shown with the library: the library column's shows.
+    static std::size_t libraryShows() { return StandInCalls::count("PillLibraryPanel.show"); }
+    // The navigator stands beside the ring, taking clicks.
+    static bool navigatorUp() {
+        const auto& panel = ArrangeNavPanel::shared().panel;
+        return panel && panel->isVisible() && !panel->ignoresMouseEvents();
     }
     platform::Rect visible() const { return platform::Screen::main()->visibleFrame; }
 };
@@ -72,9 +77,9 @@ TEST_F(ArrangeSession, EnteringGlidesToTheFreeCentreAndLeavingTidies) {
     EXPECT_TRUE(model->editArrangeMode.peek());
 
     advance(0.31);
-    EXPECT_EQ(shows("true"), 0u);
+    EXPECT_EQ(libraryShows(), 0u);
     advance(0.02);
-    EXPECT_EQ(shows("true"), 1u);
+    EXPECT_EQ(libraryShows(), 1u);
     advance(0.5);  // the pointer's glide lands
     const platform::Point moved = panelCentre() - before;
     EXPECT_NEAR(desktop().pointer().x, 690 + moved.x, 1.5);
@@ -83,9 +88,9 @@ TEST_F(ArrangeSession, EnteringGlidesToTheFreeCentreAndLeavingTidies) {
     model->arrangeBarShift = 40;
     arrange(false);
     EXPECT_EQ(model->arrangeBarShift.peek(), 0);
-    EXPECT_EQ(StandInCalls::count("ArrangeSidePanels.hide"), 1u);
+    EXPECT_EQ(StandInCalls::count("PillLibraryPanel.hide"), 1u);
     EXPECT_FALSE(engine.arranging.load());
-    EXPECT_FALSE(ArrangeSidePanels::shown);
+    EXPECT_FALSE(navigatorUp());
 }
 
 // This test verifies the compass: no library column, so the hub is its own target: neither the
@@ -98,8 +103,8 @@ TEST_F(ArrangeSession, TheCompassStaysPutWithoutTheLibrary) {
     advance(1);
     EXPECT_EQ(panelCentre(), before);
     EXPECT_TRUE(model->arrangePortalsOnly.peek());
-    EXPECT_EQ(shows("false"), 1u);
-    EXPECT_EQ(shows("true"), 0u);
+    EXPECT_TRUE(navigatorUp());
+    EXPECT_EQ(libraryShows(), 0u);
     EXPECT_FALSE(StandInCalls::contains("RadialMenuController.movePanelTo"));
     EXPECT_EQ(logged("[CLEAR] compass walls").size(), 1u);
 }
@@ -113,18 +118,18 @@ TEST_F(ArrangeSession, OnlyTheLastQuickToggleShowsTheColumns) {
     arrange(false);
     arrange(true);
     advance(0.25);
-    EXPECT_EQ(shows("true"), 0u);
+    EXPECT_EQ(libraryShows(), 0u);
     advance(0.1);
-    EXPECT_EQ(shows("true"), 1u);
+    EXPECT_EQ(libraryShows(), 1u);
     advance(1);
-    EXPECT_EQ(shows("true"), 1u);
+    EXPECT_EQ(libraryShows(), 1u);
 
     arrange(false);
     arrange(true);
     RadialMenuController::setShared(nullptr);  // the mode ends unheard: the token stays
     model->editArrangeMode = false;
     advance(1);
-    EXPECT_EQ(shows("true"), 1u) << "arrange ended before the arrival";
+    EXPECT_EQ(libraryShows(), 1u) << "arrange ended before the arrival";
 }
 
 // This test verifies the folder and undo edges of entering: a folder open tucks the root

@@ -84,7 +84,7 @@ const std::vector<Step> kDismissSteps = {
     {"RadialMenuController.releaseAltLayerLatch", false},
     {"LegendWindowController.legend.hide", true},
     {"LegendWindowController.toggles.hide", true},
-    {"ArrangeSidePanels.hide", true},
+    {"PillLibraryPanel.hide", true},
 };
 
 // This test verifies the order of the open's and the close's calls to the pieces they hand work

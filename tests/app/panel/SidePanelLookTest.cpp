@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Kestramond/config/DesignProfile.h"
-#include "Kestramond/editor/SymbolPickerWindowController.h"
+#include "Kestramond/editor/SymbolPicker.h"
 #include "Kestramond/panel/SidePanelView.h"
 #include "PanelFixture.h"
 
@@ -136,16 +136,24 @@ TEST_F(SidePanelLookTest, GlassStyles) {
     EXPECT_EQ(logged("[GLASS] pick original").size(), 1u);
 }
 
-// This test verifies the centre hub: the picker opens on the current icon; a pick is stored as
+// This test verifies the centre hub: the symbol picker opens; a pick is stored as
 // the main lane's compass icon, the shipped icon removes the entry instead, and the reset button
 // shows only while the icon differs from the shipped one.
 TEST_F(SidePanelLookTest, TheCentreHubIconAndItsReset) {
     const std::string shippedIcon = SidePanelView::initialState().hubIcon;
     Probe& p = mount(SidePanelTab::look);
     EXPECT_FALSE(p.exists(tag("hub reset")));
+    SymbolPickerWindowController& picker = SymbolPickerWindowController::shared();
+    // What a click on a symbol of the open picker hands back.
+    auto pickIcon = [&picker](const std::string& icon) {
+        auto handler = std::exchange(picker.onPick, nullptr);
+        ASSERT_TRUE(handler) << "the picker is open";
+        handler(icon);
+    };
     p.find(tag("hub icon")).press();
-    EXPECT_TRUE(StandInCalls::contains("SymbolPickerWindowController.show " + shippedIcon));
-    SymbolPickerWindowController::shared().pick("star.fill");
+    ASSERT_TRUE(picker.panel);
+    EXPECT_TRUE(picker.panel->isVisible());
+    pickIcon("star.fill");
     settle();
     EXPECT_EQ(live().compassIcons.at("main"), "star.fill");
     EXPECT_TRUE(p.exists(tag("hub reset")));
@@ -154,7 +162,7 @@ TEST_F(SidePanelLookTest, TheCentreHubIconAndItsReset) {
     EXPECT_FALSE(live().compassIcons.contains("main"));
     EXPECT_FALSE(p.exists(tag("hub reset")));
     p.find(tag("hub icon")).press();
-    SymbolPickerWindowController::shared().pick(shippedIcon);
+    pickIcon(shippedIcon);
     settle();
     EXPECT_FALSE(live().compassIcons.contains("main")) << "the shipped icon is no entry";
 }

@@ -179,7 +179,7 @@ TEST_F(TriggerWiringTest, ARecordedActionBecomesADraftOnTheShelf) {
         RecognisedAction{"Menu item", "New Tab", "cmd+t", "com.example.browser"});
     EXPECT_EQ(DraftShelf::shared().panel.get(), panel);
     EXPECT_EQ(PillLibrary::shared().drafts()[0].title, "New Tab");
-    EXPECT_EQ(StandInCalls::count("DraftShelf.place"), 2u);
+    EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(FiredToast::presented().back().view.text, "Menu item saved: New Tab");
     EXPECT_TRUE(logged("[RECORD] → shelf: Menu item New Tab hotkey=cmd+t bid=com.example.browser"));
 }

@@ -1,0 +1,67 @@
+// The side panel's show from the status item: a light one (nothing its view bakes in changed,
+// the view is told it opened again) and a rebuilding one (the pin changed, a new view tree is
+// hosted). Each pass shows, hides and lets the slide run out on the manual clock, outside the
+// timing; it prints the time of a show ("us_per_show") and what one allocates
+// ("allocs_per_show").
+#include <benchmark/benchmark.h>
+
+#include "Kestramond/panel/SidePanelController.h"
+#include "Platform/runtime/Clock.h"
+#include "Platform/runtime/RunLoop.h"
+#include "bench/AllocationCount.h"
+#include "bench/SimulatedDesktop.h"
+
+namespace {
+
+using kestramond::SidePanelController;
+
+// Hides the panel and lets its fade and slide end.
+void sidePanelShowHide(platform::ManualClock& clock) {
+    SidePanelController::shared().hide();
+    clock.advance(0.5);
+    for (int turn = 0; turn < 64 && platform::RunLoop::main().runOnce(0); ++turn) {
+    }
+}
+
+void sidePanelShowRun(benchmark::State& state, bool rebuild) {
+    platform::ManualClock clock;
+    platform::Clock::install(&clock);
+    {
+        bench::SimulatedDesktop desktop;
+        SidePanelController& side = SidePanelController::shared();
+        side.prewarm();
+        side.show();
+        sidePanelShowHide(clock);
+        bool pinned = false;
+        long allocations = 0;
+        for (auto _ : state) {
+            state.PauseTiming();
+            sidePanelShowHide(clock);
+            if (rebuild) {
+                pinned = !pinned;
+                side.setPinned(pinned);
+            }
+            state.ResumeTiming();
+            const long before = bench::allocationCount();
+            side.show();
+            allocations += bench::allocationCount() - before;
+        }
+        const double shows = static_cast<double>(state.iterations());
+        state.counters["allocs_per_show"] = static_cast<double>(allocations) / shows;
+        state.counters["us_per_show"] = benchmark::Counter(
+            shows * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    }
+    platform::Clock::install(nullptr);
+}
+
+void BM_SidePanelShowLight(benchmark::State& state) {
+    sidePanelShowRun(state, false);
+}
+BENCHMARK(BM_SidePanelShowLight);
+
+void BM_SidePanelShowRebuilt(benchmark::State& state) {
+    sidePanelShowRun(state, true);
+}
+BENCHMARK(BM_SidePanelShowRebuilt);
+
+}  // namespace
