@@ -9,7 +9,7 @@
 #include <set>
 
 #include "Kestramond/config/SliceConfig.h"
-#include "Kestramond/menu/EditorRoute.h"
+#include "Kestramond/editor/EditorRoute.h"
 #include "Kestramond/menu/SpringHandle.h"
 #include "Kestramond/settings/MenuLane.h"
 #include "KestramondCore/model/LayerRef.h"
