@@ -195,6 +195,7 @@ LayerValue layerModelValue(const Layer& l, std::string_view path) {
     if (path == "transform") return l.transform();
     // The transform's translation along x (a slide).
     if (path == "transform.translation.x") return l.transform().m41;
+    if (path == "transform.translation") return Size{l.transform().m41, l.transform().m42};
     if (path == "sublayerTransform") return l.sublayerTransform();
     if (path == "zPosition") return l.zPosition();
     if (path == "cornerRadius") return l.cornerRadius();
@@ -509,6 +510,11 @@ void Layer::presentInto(Layer& c, double now) const {
             if (auto* t = std::get_if<Transform3D>(&v)) raw(c.transform) = *t;
         } else if (path == "transform.translation.x") {
             raw(c.transform).m41 = layerNumber(v, transform().m41);
+        } else if (path == "transform.translation") {
+            if (auto* d = std::get_if<Size>(&v)) {
+                raw(c.transform).m41 = d->width;
+                raw(c.transform).m42 = d->height;
+            }
         } else if (path == "sublayerTransform") {
             if (auto* t = std::get_if<Transform3D>(&v)) raw(c.sublayerTransform) = *t;
         } else if (path == "zPosition")

@@ -115,15 +115,14 @@ std::vector<Row> rows() {
     // The side panel shows (checked after the table).
     same("settings", {});
     same("cancelConfirm", {});
-    same("addPill", {"0.000 RadialMenuController.fillPendingAddSeat"});
+    same("addPill", {});  // no seat waits for it: only a log line
     same("focusWindow", {});  // no petal of this ring: only a log line
     same("system", {"0.000 MediaKey 7"});
     for (Target t : {Target::front, Target::behind, Target::none}) {
         std::string keyTarget = t == Target::front ? kFront : t == Target::behind ? kBehind : "-";
         all.push_back({"dial",
                        t,
-                       {"0.000 RadialMenuController.ownID dial",
-                        "0.000 RadialMenuController.openDial dial cw=volumeup ccw=volumedown "
+                       {"0.000 RadialMenuController.openDial dial cw=volumeup ccw=volumedown "
                         "sensitivity=1 keyTarget=" +
                             keyTarget + " appTarget=- pill={id}"}});
     }
