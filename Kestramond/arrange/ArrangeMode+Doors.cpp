@@ -100,7 +100,7 @@ void ArrangeMode::enterArrangeMode(const std::string& via) {
     arrangeExitBeats_ = 0;
     ArrangeProbe::arm(via);
     ArrangeMotion::shared().reset();
-    if (platform::Window* side = SidePanelController::shared().window(); side && side->isVisible())
+    if (const ZonePanel* side = SidePanelController::shared().panel(); side && side->isVisible())
         SidePanelController::shared().hide();
     editMode().cutAltRevealFold();
     editMode().beginAltReveal(via);
