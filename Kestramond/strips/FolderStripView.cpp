@@ -13,6 +13,7 @@
 #include "Kestramond/strips/DirectoryStrips.h"
 #include "Kestramond/strips/StripGrip.h"
 #include "Kestramond/view/ContrastColor.h"
+#include "Kestramond/view/PillChrome.h"
 #include "Kestramond/view/faces/PillChip.h"
 #include "Kestramond/view/faces/PillGlyph.h"
 #include "Platform/appkit/Workspace.h"
@@ -168,7 +169,7 @@ ui::View FolderStripView::folderRun(const Look& look) const {
         if (alt) faces.push_back(folderStripViewChip(*alt, look.s).opacity(back ? 1 : 0));
         ui::View view = ui::ZStack(std::move(faces))
                             .rotation3DEffect(back ? 180 : 0, {0, 1, 0})
-                            .rotation3DEffect(flipDegrees, {0, 1, 0})
+                            .modifier(AltFlipModifier{flipDegrees, {0, 1, 0}})
                             .scaleEffect(popped == pill.id ? 1.14 : 1)
                             .scaleEffect(popping ? 0.01 : 1)
                             .opacity(popping ? 0 : 1)
@@ -207,6 +208,7 @@ ui::View FolderStripView::folderRun(const Look& look) const {
         view = view.animation(ui::Animation::easeOut(0.12), bubble)
                    .offset(look.vertical ? 0 : along, look.vertical ? along : 0)
                    .animation(look.hatch(), hatch)
+                   .tag("StripPill")
                    .id(pill.id);
         views.push_back(std::move(view));
     }

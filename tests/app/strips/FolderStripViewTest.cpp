@@ -155,6 +155,37 @@ TEST_F(FolderStripViewTest, GestureReportsPhasesAtTheStart) {
     for (const auto& r : reports) EXPECT_EQ(r.first, 1);
 }
 
+// This test verifies the hatch: at 0 every pill sits on the run's middle (offsets +1.5, +0.5,
+// -0.5 and -1.5 pitches), at 1 none is offset; and a carried strip's pills take no hover.
+TEST_F(FolderStripViewTest, HatchAndHover) {
+    const auto model = stripModel(4, Orientation::horizontal);
+    model->hatch = 0.0;
+    ui::HostingView host(FolderStripView{model, {}, {}, &StripZones::shared()});
+    const FolderStrip::Metrics m(28, true);
+    host.setFrame({0, 0, m.size(4).width, m.size(4).height});
+    platform::testing::Probe probe(host);
+    auto pills = probe.findAll(platform::testing::tag("StripPill"));
+    ASSERT_EQ(pills.size(), 4u);
+    const double pitch = 33;
+    const double expected[] = {1.5 * pitch, 0.5 * pitch, -0.5 * pitch, -1.5 * pitch};
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(pills[i].presented().offset.x, expected[i], 1e-9) << i;
+    model->hatch = 1.0;
+    advance(1);
+    pills = probe.findAll(platform::testing::tag("StripPill"));
+    for (auto& pill : pills) EXPECT_NEAR(pill.presented().offset.x, 0, 1e-9);
+
+    const platform::Uuid first = FolderStripModel::pills(model->folder.peek())[0].id;
+    model->dragging = true;
+    FolderStripView::hover(*model, true, first);
+    EXPECT_EQ(model->hovered.peek(), std::nullopt);
+    model->dragging = false;
+    FolderStripView::hover(*model, true, first);
+    EXPECT_EQ(model->hovered.peek(), first);
+    FolderStripView::hover(*model, false, first);
+    EXPECT_EQ(model->hovered.peek(), std::nullopt);
+}
+
 // These tests draw a row, a column and a directory strip with thumbnails and fades, for people
 // to look at.
 TEST_F(FolderStripViewTest, Pictures) {
