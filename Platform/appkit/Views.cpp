@@ -225,16 +225,20 @@ ui::NativeView* findView(ui::NativeView& root, const std::function<bool(ui::Nati
     return nullptr;
 }
 
+void drawWindowContent(drawing::GraphicsContext& g, const Window& window) {
+    auto* content = window.contentView();
+    if (!content) return;
+    const Rect frame = window.frame();
+    // A titled window has the window background behind its content.
+    if (window.isOpaque() && (window.styleMask() & StyleMask::titled))
+        g.fill(Path::rect({0, 0, frame.width(), frame.height()}), Color::windowBackground);
+    viewsDrawTree(g, *content, frame.height(), false);
+}
+
 drawing::Image renderWindowContent(const Window& window, double scale) {
     const Rect frame = window.frame();
     drawing::RenderSurface surface({frame.width(), frame.height()}, scale);
-    if (auto* content = window.contentView()) {
-        // A titled window has the window background behind its content.
-        if (window.isOpaque() && (window.styleMask() & StyleMask::titled))
-            surface.context().fill(Path::rect({0, 0, frame.width(), frame.height()}),
-                                   Color::windowBackground);
-        viewsDrawTree(surface.context(), *content, frame.height(), false);
-    }
+    drawWindowContent(surface.context(), window);
     return surface.image("window " + std::to_string(window.windowNumber()));
 }
 
