@@ -74,6 +74,11 @@ void triggerReleased(RadialMenuController& controller, bool parked) {
             controller.triggerParked();
             break;
         case TriggerStep::Release::commit:
+            // The key is up whatever the release chooses: a ring the release keeps open (a folder
+            // it opened, a step back, a confirmation) takes the next click as a click, not as a
+            // held commit waiting for a release that has already come.
+            controller.setIsTriggerActivelyHeld(false);
+            controller.ringHand().cancelSubmenuHoverTimer();
             controller.ringFiring().confirmAndDismiss();
             break;
         case TriggerStep::Release::smartVerdict:
@@ -253,6 +258,7 @@ void AppDelegate::syncCapsTrigger(const RadialConfig& config, bool force) {
     CapsLockTrigger::syncRemap(wanted, physical->usage, force);
     engine.capsTriggerEnabled.store(config.capsLockTrigger && !conflict);
     engine.hyperKeyEnabled.store(config.hyperKey && !conflict);
+    engine.holdHyperKey((config.capsLockTrigger || config.hyperKey) && !conflict, physical->name);
     const auto quickPress = HyperKeySpec::QuickPress::fromRawValue(config.hyperQuickPress)
                                 .value_or(HyperKeySpec::QuickPress::none);
     engine.updateHyperOptions(config.hyperIncludesShift, quickPress,

@@ -16,6 +16,7 @@ set(FUZZ_SCOPE_SOURCES
     Kestramond/config/RadialConfig+Menus.cpp
     Kestramond/config/SliceConfig.cpp
     Kestramond/config/PillLayouts+Coding.cpp
+    Kestramond/library/PillLibrary+Coding.cpp
     Kestramond/config/CommunityPreset.cpp
     Kestramond/config/CommunityIndex.cpp
     Kestramond/config/LegacyKeys.cpp
@@ -41,7 +42,6 @@ set(FUZZ_SCOPE_SOURCES
     Platform/foundation/Console.cpp
     Platform/foundation/Http.cpp
     Platform/foundation/NotificationCenter.cpp
-    Platform/foundation/Url.cpp
     # AppName asks the workspace for names; its icons are Images, so Cairo comes along.
     Platform/appkit/Workspace.cpp
     Platform/drawing/Image.cpp

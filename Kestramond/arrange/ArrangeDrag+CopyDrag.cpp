@@ -69,7 +69,7 @@ void ArrangeDrag::updateCopyDrag(platform::Point at) {
     if (ghost.ghostPanel) ghost.ghostPanel->setLevel(kCopyGhostLevel);
     PillLibrary& library = PillLibrary::shared();
     const bool over = copyOverTray(at);
-    if (library.trayDropActive != over) library.trayDropActive = over;
+    if (library.trayDropActive() != over) library.trayDropActive = over;
     updateLibraryDrag(at);
 }
 

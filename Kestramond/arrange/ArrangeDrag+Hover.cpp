@@ -34,7 +34,7 @@ void ArrangeDrag::arrangeHover(ArrangeSurface surface, platform::Point cursor) {
     const bool overTray = tray.panel && tray.panel->isVisible() &&
                           !tray.panel->ignoresMouseEvents() && tray.panel->frame().contains(cursor);
     PillLibrary& library = PillLibrary::shared();
-    if (library.trayDropActive != overTray) library.trayDropActive = overTray;
+    if (library.trayDropActive() != overTray) library.trayDropActive = overTray;
     if (panel()) {
         if (panel()->level() != kHoverLevel) panel()->setLevel(kHoverLevel);
         arrangeMode().setHandRoom(true);

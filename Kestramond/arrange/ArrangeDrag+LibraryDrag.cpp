@@ -60,11 +60,11 @@ std::optional<SliceConfig> ArrangeDrag::libraryDragSlice(const LibraryDragItem& 
                 if (e.id == item.id) return PillLibrary::instantiate(e);
             return std::nullopt;
         case LibraryDragItem::Kind::template_:
-            for (const PillLibrary::Entry& e : library.entries)
+            for (const PillLibrary::Entry& e : library.entries())
                 if (e.id == item.id) return PillLibrary::instantiate(e);
             return std::nullopt;
         case LibraryDragItem::Kind::history:
-            for (const PillLibrary::DeletedEntry& e : library.deleted)
+            for (const PillLibrary::DeletedEntry& e : library.deleted())
                 if (e.id == item.id) return PillLibrary::template_(e.slice);
             return std::nullopt;
         case LibraryDragItem::Kind::copy:
@@ -168,7 +168,7 @@ void ArrangeDrag::clearLibraryDragState() {
         writeChanged(m.chipTargetPetalShelf, std::nullopt);
     }
     PillLibrary& library = PillLibrary::shared();
-    if (library.trayDropActive) library.trayDropActive = false;
+    if (library.trayDropActive()) library.trayDropActive = false;
 }
 
 void ArrangeDrag::beginDraftDrag(const platform::Uuid& id) {

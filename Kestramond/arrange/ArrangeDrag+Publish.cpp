@@ -114,7 +114,7 @@ void ArrangeDrag::arrangeClearMarkers() {
     PillLibraryPanel& library = PillLibraryPanel::shared();
     ++library.ghostFlight;
     if (library.ghostPanel) library.ghostPanel->orderOut();
-    if (PillLibrary::shared().trayDropActive) PillLibrary::shared().trayDropActive = false;
+    if (PillLibrary::shared().trayDropActive()) PillLibrary::shared().trayDropActive = false;
     if (!m) return;
     platform::ui::withAnimation(std::nullopt, [m] {
         writeChanged(m->arrangeInnerTarget, std::nullopt);

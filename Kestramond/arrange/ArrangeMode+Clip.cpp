@@ -5,7 +5,7 @@
 
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/library/ClipSuggest.h"
+#include "KestramondCore/library/ClipSuggest.h"
 #include "Kestramond/library/PillLibrary.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/RingSession.h"
@@ -72,7 +72,7 @@ void ArrangeMode::refreshClipSuggestion() {
     if (link) {
         if (std::optional<PillMatch> held =
                 ConfigManager::shared().config().pillCarryingScript(link->url))
-            DebugLog::write("[CLIPCHIP] already a pill on '" + held->home.name() +
+            DebugLog::write("[CLIPCHIP] already a pill on '" + PillHome::name(held->home.menu, held->home.layer, held->home.layerTitle) +
                             "' — suggested with the mark: " + clipUrlHead(link->url));
         SliceConfig pill;
         pill.id = platform::Uuid::random();

@@ -85,7 +85,7 @@ void ArrangeMode::arrangeDelete(ArrangeSurface surface, ArrangeDeleteKind kind, 
         source = arrangeFolderName();
     } else {
         const std::optional<LayerRef> ref = currentEditRef();
-        source = ref ? layerDisplayName(ConfigManager::shared().config(), *ref).value_or("")
+        source = ref ? layerDisplayName(ConfigManager::shared().config(), *ref)
                      : std::string("Main");
     }
     const std::string prefix = satellite ? "sat " : "";

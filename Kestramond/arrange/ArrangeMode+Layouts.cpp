@@ -58,8 +58,8 @@ bool ArrangeMode::saveCurrentLayout() {
     if (!store) return false;
     const std::optional<std::vector<SliceConfig>> rows = store->load();
     if (!rows) return false;
-    std::string base = PillLibrary::shared().context.appName;
-    if (base.empty()) base = layerDisplayName(ConfigManager::shared().config(), ref).value_or("");
+    std::string base = PillLibrary::shared().context().appName;
+    if (base.empty()) base = layerDisplayName(ConfigManager::shared().config(), ref);
     if (base.empty()) base = "Main";
     PillLayouts::shared().save(base + " · " + arrangeLayoutsStamp(), LayoutScope::key(ref), *rows);
     ringCues().hapticNavigation(true, HapticFeel::navigate, SoundCue::nav, false,

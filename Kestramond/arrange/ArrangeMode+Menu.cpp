@@ -156,7 +156,7 @@ void ArrangeMode::arrangeDeleteLayer(const platform::Uuid& id) {
         if (!index) return;
         position = *index + 1;
         next = menu->second.neighbour(id);
-        source = layerDisplayName(live, LayerRef{key, id}).value_or("");
+        source = layerDisplayName(live, LayerRef{key, id});
     }
     if (!next) {
         ringFolders().refuseLayerKey("the last layer of a menu is never deleted", std::nullopt);

@@ -228,9 +228,7 @@ void ArrangeMode::publishLibraryArrangeContext() {
     const std::optional<LayerRef> ref = currentEditRef();
     next.menu = "Main";
     if (ref) {
-        if (std::optional<std::string> name =
-                layerDisplayName(ConfigManager::shared().config(), *ref))
-            next.menu = *name;
+        next.menu = layerDisplayName(ConfigManager::shared().config(), *ref);
         next.appBundleId = MenuStoreKey::bundleId(ref->menu).value_or("");
     }
     if (!next.appBundleId.empty()) next.appName = AppName::display(next.appBundleId);
@@ -252,7 +250,7 @@ void ArrangeMode::publishLibraryArrangeContext() {
             break;
     }
     PillLibrary& library = PillLibrary::shared();
-    if (!(library.context == next)) library.context = next;
+    if (!(library.context() == next)) library.context = next;
 }
 
 }  // namespace kestramond

@@ -76,7 +76,7 @@ void ArrangeMode::stepArrangeHistory(bool undo) {
         if (!session().sessionMenu().key || *session().sessionMenu().key != step.ref.menu) {
             Haptics::feel(HapticFeel::cancel);
             const std::string name =
-                layerDisplayName(ConfigManager::shared().config(), step.ref).value_or("");
+                layerDisplayName(ConfigManager::shared().config(), step.ref);
             FiredToast::showInfo("The next " + verb + " is in " +
                                      (name.empty() ? std::string("another menu") : name) +
                                      " — arrange it there",

@@ -62,10 +62,13 @@ void WillChange::send() const {
 }
 
 PublishCount::PublishCount(WillChange& source)
-    : source_(source), tap_(source.add([this] { ++value_; })) {}
+    : source_(&source), tap_(source.add([this] { ++value_; })) {}
+
+PublishCount::PublishCount(platform::ui::ObservableObject& source)
+    : subscription_(source.subscribe([this] { ++value_; })) {}
 
 PublishCount::~PublishCount() {
-    source_.remove(tap_);
+    if (source_) source_->remove(tap_);
 }
 
 // --- PillLayouts --------------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "Platform/foundation/Coding.h"
 #include "Platform/foundation/Date.h"
 #include "Platform/foundation/Uuid.h"
+#include "Platform/ui/Observation.h"
 
 namespace kestramond {
 
@@ -56,6 +57,8 @@ private:
 class PublishCount {
 public:
     explicit PublishCount(WillChange& source);
+    // Over an observable object: one increment per announced change of any published field.
+    explicit PublishCount(platform::ui::ObservableObject& source);
     ~PublishCount();
     PublishCount(const PublishCount&) = delete;
     PublishCount& operator=(const PublishCount&) = delete;
@@ -63,8 +66,9 @@ public:
     int value() const { return value_; }
 
 private:
-    WillChange& source_;
-    WillChange::Token tap_;
+    WillChange* source_ = nullptr;
+    WillChange::Token tap_ = 0;
+    platform::ui::Cancellation subscription_;
     int value_ = 0;
 };
 

@@ -34,9 +34,6 @@ void EditMode::cutAltRevealFold() {
 }
 
 void EditMode::stepAltReveal(double) {}
-void EditMode::refreshEditorNoConsumeZone() {
-    StandInCalls::recordRing("refreshEditorNoConsumeZone");
-}
 
 // Add seats are not built: no placeholders join the rows.
 std::vector<SliceConfig> EditMode::withAddSeats(std::vector<SliceConfig> rows) const {

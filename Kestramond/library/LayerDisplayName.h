@@ -1,10 +1,9 @@
 #pragma once
 
-// The name the library and the logs give a layer of a stored menu: the menu's own name (Universal,
-// Window, Apps, Control Deck or the app's name), then the layer's title when it has one, or its
-// number when the menu has several layers. None when the menu or the layer is not stored.
+// The display name of one layer of one stored menu, for library rows, deleted-pill records and
+// log lines: the layer's `PillHome::name`. Empty for the compass, site keys, unknown keys and a
+// context key without a bundle identifier; a menu or a layer id that is gone names layer 1.
 
-#include <optional>
 #include <string>
 
 #include "KestramondCore/model/LayerRef.h"
@@ -13,6 +12,6 @@ namespace kestramond {
 
 struct RadialConfig;
 
-std::optional<std::string> layerDisplayName(const RadialConfig& config, const LayerRef& ref);
+std::string layerDisplayName(const RadialConfig& config, const LayerRef& ref);
 
 }  // namespace kestramond

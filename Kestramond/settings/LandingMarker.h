@@ -1,7 +1,7 @@
 #pragma once
 
-// Stand-in for the settings window's landing marker until its sections are built: the outlined
-// square that shows where a dragged pill would land.
+// The outline drawn at the seat where a dragged pill will land: a rounded square inset from its
+// frame, filled with the landing tint at 10 % and outlined inside its edge at 90 %, 2 points wide.
 
 #include "Platform/ui/View.h"
 
@@ -12,15 +12,7 @@ struct LandingMarker {
     double corner = 0;
     double inset = 0;
 
-    platform::ui::View body(platform::ui::Context&) const {
-        namespace ui = platform::ui;
-        const ui::RoundedRectangle shape{corner, ui::Corners::continuous, inset};
-        ui::StrokeStyle line;
-        line.lineWidth = 2;
-        return ui::ZStack({ui::fill(shape, ui::Color::accent.opacity(0.1)),
-                           ui::strokeBorder(shape, ui::Color::accent.opacity(0.9), line)})
-            .frame(size, size);
-    }
+    platform::ui::View body(platform::ui::Context&) const;
     bool operator==(const LandingMarker&) const = default;
 };
 

@@ -1,45 +1,29 @@
 #pragma once
 
-// Stand-in for the settings view's rebuild switch until the settings window is built: there is no
-// view to reload its local copies yet, so a rebuild logs its line, moves the counter the view will
-// observe and keeps the reason, for tests to read. Main thread only.
+// The settings view's rebuild signal: the window's root view gives the settings view the
+// identity of `generation`, so each rebuild throws the view and its local copies away and makes
+// a new one from the live configuration. The store calls it when `config.json` was reloaded with
+// another value, or when its save latch flipped. Main thread only.
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
-#include "Kestramond/log/DebugLog.h"
-#include "Platform/runtime/ResetHooks.h"
+#include "Platform/ui/Observation.h"
 
 namespace kestramond {
 
-class SettingsRebuild {
+class SettingsRebuild : public platform::ui::ObservableObject {
 public:
-    static SettingsRebuild& shared() {
-        static SettingsRebuild& instance = [] () -> SettingsRebuild& {
-            auto* made = new SettingsRebuild;  // kept for the life of the process
-            platform::ResetHooks::add("SettingsRebuild", [made] { *made = SettingsRebuild{}; });
-            return *made;
-        }();
-        return instance;
-    }
+    static SettingsRebuild& shared();
 
-    // Makes the open settings view reload its local copies from the live configuration.
-    void rebuild(const std::string& reason) {
-        ++tick_;
-        reasons_.push_back(reason);
-        DebugLog::write([&] { return "[SETTINGS] rebuilt from the live config — " + reason; });
-    }
+    // Starts at 0; only `rebuild` moves it, one up each time.
+    platform::ui::Published<std::int64_t> generation{this, 0};
 
-    std::uint64_t tick() const { return tick_; }
-    // Every reason asked for since launch, oldest first.
-    const std::vector<std::string>& reasons() const { return reasons_; }
+    // Logs "[SETTINGS] rebuilt from the live config — <reason> (generation <n>)".
+    void rebuild(const std::string& reason);
 
 private:
     SettingsRebuild() = default;
-
-    std::uint64_t tick_ = 0;
-    std::vector<std::string> reasons_;
 };
 
 }  // namespace kestramond

@@ -12,6 +12,7 @@
 #include "KestramondCore/input/OpeningWays.h"
 #include "KestramondCore/kinds/DialKeys.h"
 #include "Platform/input/EventPost.h"
+#include "Platform/input/EventTaps.h"
 #include "Platform/input/Pointer.h"
 #include "Platform/runtime/Clock.h"
 
@@ -197,6 +198,14 @@ void HotkeyManager::capsFlickMoved(const platform::Event& event) {
     }
     capsFlickSpent = true;
     DebugLog::write("[CAPSKEY] swipe too slow — nothing opens");
+}
+
+void HotkeyManager::holdHyperKey(bool on, const std::string& name) {
+    // A group of its own, past the lanes' groups.
+    constexpr int kHyperKeyGroup = static_cast<int>(laneOrder.size());
+    std::vector<platform::TapChord> held;
+    if (on) held.push_back({HyperKeySpec::targetKeyCode, 0, name, true});
+    platform::EventTaps::shared().holdChords(kHyperKeyGroup, std::move(held));
 }
 
 }  // namespace kestramond

@@ -316,6 +316,11 @@ public:
     void updateModifierMenus(const std::map<std::string, std::string>& menus);
     // A lane name, compared without case; any other text means no lane. Reads `liftCommitWanted`.
     void updatePadClickTrigger(const std::string& lane);
+    // Where a key reaches other programs unless it is held first, the remapped key (110) is held
+    // whatever modifiers are down while the hyper key or the Caps Lock trigger is on, so it and
+    // the keys typed with it stay with the tap; `name` names the physical key in messages. Main
+    // thread.
+    void holdHyperKey(bool on, const std::string& name);
     void updateHyperOptions(bool includesShift, HyperKeySpec::QuickPress quickPress,
                             HyperKeySpec::MouseStamp mouse,
                             const std::map<std::string, std::string>& fingerTaps,

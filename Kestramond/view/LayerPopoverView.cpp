@@ -174,7 +174,7 @@ ui::View LayerPopoverView::body(ui::Context& ctx) const {
 
     return ui::Form({ui::Section({title}), ui::Section(std::move(settings)),
                      ui::Section(std::move(deletion))})
-        .background(ui::ColorView(SettingsLook::contentTone))
+        .background(ui::ColorView(SettingsLook::contentTone()))
         .frame(LayerPopoverController::kWidth, LayerPopoverController::kHeight);
 }
 

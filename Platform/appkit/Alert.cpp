@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 #include "Platform/appkit/Application.h"
 #include "Platform/runtime/MainQueue.h"
@@ -71,7 +72,9 @@ SavePanel::SavePanel()
     : Panel(Rect(0, 0, 640, 420), StyleMask::titled | StyleMask::resizable, BackingStore::buffered,
             true) {}
 
-ModalResponse SavePanel::runModal() {
+ModalResponse SavePanel::runModal() { return answer(); }
+
+ModalResponse SavePanel::answer() {
     DialogAnswers* answers = DialogAnswers::installed();
     auto chosen = answers ? answers->answerFilePanel(*this, false) : std::nullopt;
     if (!chosen || chosen->empty()) return ModalResponses::cancel;
@@ -79,7 +82,24 @@ ModalResponse SavePanel::runModal() {
     return ModalResponses::ok;
 }
 
-ModalResponse OpenPanel::runModal() {
+void SavePanel::begin(std::function<void(ModalResponse)> completion) {
+    beginCompletion_ = std::move(completion);
+    // Looked up by number on that turn: the panel may be gone by then.
+    MainQueue::async([number = windowNumber()] {
+        SavePanel* panel = nullptr;
+        for (Window* w : Application::shared().windows())
+            if (w->windowNumber() == number) panel = dynamic_cast<SavePanel*>(w);
+        if (!panel) return;
+        const ModalResponse response = panel->answer();
+        panel->orderOut();
+        // The completion may release the panel: nothing of it is touched after.
+        if (auto done = std::exchange(panel->beginCompletion_, nullptr)) done(response);
+    });
+}
+
+ModalResponse OpenPanel::runModal() { return answer(); }
+
+ModalResponse OpenPanel::answer() {
     DialogAnswers* answers = DialogAnswers::installed();
     auto chosen = answers ? answers->answerFilePanel(*this, true) : std::nullopt;
     if (!chosen || chosen->empty()) return ModalResponses::cancel;

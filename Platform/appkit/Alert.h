@@ -61,9 +61,18 @@ public:
     std::optional<std::filesystem::path> url() const { return url_; }
 
     virtual ModalResponse runModal();
+    // Shows the panel without a modal run: the user answers on a later turn of the main loop,
+    // the panel orders out, and `completion` runs there with the answer (`url()` set on OK).
+    // Nothing runs when the panel is gone before the answer.
+    void begin(std::function<void(ModalResponse)> completion);
 
 protected:
+    // Asks the installed answers and keeps the chosen files.
+    virtual ModalResponse answer();
     std::optional<std::filesystem::path> url_;
+
+private:
+    std::function<void(ModalResponse)> beginCompletion_;
 };
 
 class OpenPanel : public SavePanel {
@@ -75,6 +84,9 @@ public:
     const std::vector<std::filesystem::path>& urls() const { return urls_; }
 
     ModalResponse runModal() override;
+
+protected:
+    ModalResponse answer() override;
 
 private:
     std::vector<std::filesystem::path> urls_;

@@ -105,10 +105,12 @@ void Application::setKeyWindow(Window* window) {
         postKeyNotice(kWindowDidResignKeyNotification, *old);
     }
     keyWindow_ = window;
+    if (old) old->windowStateChanged();
     if (window) {
         window->becomeKey();
         if (window->delegate()) window->delegate()->windowDidBecomeKey(*window);
         postKeyNotice(kWindowDidBecomeKeyNotification, *window);
+        window->windowStateChanged();
     }
 }
 

@@ -78,7 +78,13 @@ void viewsDrawTree(GraphicsContext& g, const ui::NativeView& view, double parent
     const double top = parentFlipped ? f.minY() : parentHeight - f.maxY();
     g.save();
     g.translate(f.minX(), top);
-    g.clip(Path::rect({0, 0, f.width(), f.height()}));
+    // A layer that masks to its bounds clips to its rounded corners too.
+    const drawing::Layer* layer = view.layer();
+    if (layer && layer->masksToBounds() && layer->cornerRadius() > 0)
+        g.clip(Path::roundedRect({0, 0, f.width(), f.height()}, layer->cornerRadius(),
+                                 drawing::Corners::continuous));
+    else
+        g.clip(Path::rect({0, 0, f.width(), f.height()}));
     ui::drawViewWithEffects(g, view, [&] {
         view.drawContent(g);
         if (!view.drawsSubviews())
@@ -209,6 +215,18 @@ void Button::drawContent(GraphicsContext& g) const {
                {(r.width() - size.width) / 2, (r.height() - size.height) / 2});
 }
 
+TitlebarButton::TitlebarButton(WindowButton kind, Rect frame) : Button({}, frame), kind_(kind) {}
+
+void TitlebarButton::drawContent(GraphicsContext& g) const {
+    const Rect r = viewsBounds(*this);
+    const Color fill = kind_ == WindowButton::close         ? Color::rgb(1, 0.373, 0.341)
+                       : kind_ == WindowButton::miniaturize ? Color::rgb(0.996, 0.737, 0.18)
+                                                            : Color::rgb(0.157, 0.784, 0.251);
+    const Rect disc{(r.width() - 12) / 2, (r.height() - 12) / 2, 12, 12};
+    g.fill(Path::ellipse(disc), fill);
+    g.stroke(Path::ellipse(disc.insetBy(0.25, 0.25)), Color::black.opacity(0.12), viewsLine(0.5));
+}
+
 void ImageView::drawContent(GraphicsContext& g) const {
     LayerView::drawContent(g);
     if (symbolName.empty()) return;
@@ -226,13 +244,22 @@ ui::NativeView* findView(ui::NativeView& root, const std::function<bool(ui::Nati
 }
 
 void drawWindowContent(drawing::GraphicsContext& g, const Window& window) {
-    auto* content = window.contentView();
-    if (!content) return;
     const Rect frame = window.frame();
-    // A titled window has the window background behind its content.
-    if (window.isOpaque() && (window.styleMask() & StyleMask::titled))
-        g.fill(Path::rect({0, 0, frame.width(), frame.height()}), Color::windowBackground);
-    viewsDrawTree(g, *content, frame.height(), false);
+    if (auto* content = window.contentView()) {
+        // A titled window has the window background behind its content.
+        if (window.isOpaque() && (window.styleMask() & StyleMask::titled))
+            g.fill(Path::rect({0, 0, frame.width(), frame.height()}), Color::windowBackground);
+        viewsDrawTree(g, *content, frame.height(), false);
+    }
+    // Over a full-size content view, the title bar's buttons (they may sit below its edge).
+    const ui::NativeView* bar = window.titlebarView();
+    if (bar && (window.styleMask() & StyleMask::fullSizeContentView)) {
+        g.save();
+        g.translate(bar->frame().minX(), frame.height() - bar->frame().maxY());
+        for (const auto& button : bar->subviews())
+            viewsDrawTree(g, *button, bar->frame().height(), false);
+        g.restore();
+    }
 }
 
 drawing::Image renderWindowContent(const Window& window, double scale) {

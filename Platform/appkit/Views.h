@@ -76,6 +76,8 @@ public:
     void setString(std::string text) { text_ = std::move(text); }
     drawing::Font font = drawing::Font::system(13);
     bool isRichText = true;
+    // The window's field editor: the text view its text fields are edited in.
+    bool isFieldEditor = false;
     bool mouseDownCanMoveWindow() const override { return false; }
     void drawContent(drawing::GraphicsContext& g) const override;
 
@@ -135,6 +137,20 @@ public:
 
 private:
     bool pressed_ = false;
+};
+
+enum class WindowButton;
+
+// One of the title bar's three buttons: a 12-point disc in its colour (close red, miniaturize
+// yellow, zoom green) centred in its 14 x 16 frame.
+class TitlebarButton : public Button {
+public:
+    TitlebarButton(WindowButton kind, Rect frame);
+    WindowButton kind() const { return kind_; }
+    void drawContent(drawing::GraphicsContext& g) const override;
+
+private:
+    WindowButton kind_;
 };
 
 // A symbol of the catalogue at a point size and weight, tinted.

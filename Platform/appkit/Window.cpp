@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "Platform/appkit/Application.h"
+#include "Platform/appkit/Views.h"
 #include "Platform/drawing/Layer.h"
 #include "Platform/drawing/LayerRenderer.h"
 #include "Platform/drawing/Transaction.h"
@@ -45,6 +46,24 @@ void windowAppearanceResettable() {
 Window::Window(Rect contentRect, unsigned styleMask, BackingStore, bool)
     : number_(0), styleMask_(styleMask), frame_(contentRect) {
     number_ = Application::shared().registerWindow(this);
+    if (styleMask & StyleMask::titled) {
+        titlebar_ = std::make_shared<LayerView>();
+        // Where the system places the buttons: 7 points in, 20 apart, centred in the bar.
+        const struct {
+            unsigned style;
+            WindowButton kind;
+            double x;
+        } buttons[] = {{StyleMask::closable, WindowButton::close, 7},
+                       {StyleMask::miniaturizable, WindowButton::miniaturize, 27},
+                       {StyleMask::resizable, WindowButton::zoom, 47}};
+        for (const auto& b : buttons) {
+            if (!(styleMask & b.style)) continue;
+            auto button = std::make_shared<TitlebarButton>(b.kind, Rect{b.x, 6, 14, 16});
+            if (b.kind == WindowButton::close) button->action = [this] { performClose(); };
+            titlebar_->addSubview(std::move(button));
+        }
+        layoutTitlebar();
+    }
     // A layer commit asks every window to display again.
     static const auto commitObserver = drawing::Transaction::addCommitObserver([] {
         for (Window* w : Application::shared().windows()) w->setViewsNeedDisplay(true);
@@ -132,6 +151,10 @@ void Window::setFrame(const Rect& frame, bool) {
     // The content view fills the window.
     if (contentView_ && old.size != frame.size)
         contentView_->setFrame({0, 0, frame.width(), frame.height()});
+    if (old.size != frame.size) {
+        layoutTitlebar();
+        if (delegate_) delegate_->windowDidResize(*this);
+    }
     if (!visible_) return;  // a window off screen moves silently
     if (old.origin != frame.origin) postWindowNotification(kWindowDidMoveNotification, number_);
     if (old.size != frame.size) postWindowNotification(kWindowDidResizeNotification, number_);
@@ -244,8 +267,51 @@ std::optional<Screen> Window::screen() const {
 }
 
 void Window::setVisible(bool visible) {
+    const bool changed = visible_ != visible;
     visible_ = visible;
     if (!visible && isKeyWindow()) Application::shared().setKeyWindow(nullptr);
+    if (!changed) return;
+    postWindowNotification(kWindowDidChangeOcclusionStateNotification, number_);
+    windowStateChanged();
+}
+
+void Window::windowStateChanged() {
+    if (contentView_) contentView_->windowStateDidChange();
+}
+
+void Window::layoutTitlebar() {
+    if (titlebar_) titlebar_->setFrame({0, frame_.height() - 28, frame_.width(), 28});
+}
+
+ui::NativeView* Window::standardWindowButton(WindowButton button) const {
+    if (!titlebar_) return nullptr;
+    for (const auto& view : titlebar_->subviews())
+        if (auto* b = dynamic_cast<TitlebarButton*>(view.get()); b && b->kind() == button)
+            return b;
+    return nullptr;
+}
+
+bool Window::makeFirstResponder(ui::NativeView* view) {
+    if (!view) {
+        firstResponder_.reset();
+        return true;
+    }
+    try {
+        firstResponder_ = view->shared_from_this();
+    } catch (const std::bad_weak_ptr&) {
+        return false;
+    }
+    return true;
+}
+
+ui::NativeView& Window::fieldEditor() {
+    if (!fieldEditor_) {
+        auto editor = std::make_shared<TextView>();
+        editor->isFieldEditor = true;
+        editor->isRichText = false;
+        fieldEditor_ = std::move(editor);
+    }
+    return *fieldEditor_;
 }
 
 // Each ordering operation changes the state itself rather than through another virtual member,
@@ -285,6 +351,7 @@ void Window::orderOut() {
     setVisible(false);
 }
 void Window::close() {
+    postWindowNotification(kWindowWillCloseNotification, number_);
     if (delegate_) delegate_->windowWillClose(*this);
     setVisible(false);
 }

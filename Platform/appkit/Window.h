@@ -28,6 +28,11 @@ class NativeView;
 // user info "window" (the window number).
 inline constexpr const char* kWindowDidMoveNotification = "NSWindowDidMoveNotification";
 inline constexpr const char* kWindowDidResizeNotification = "NSWindowDidResizeNotification";
+// Posted the same way when a window is about to close, and when it goes on or off screen (its
+// occlusion state follows whether it is ordered in).
+inline constexpr const char* kWindowWillCloseNotification = "NSWindowWillCloseNotification";
+inline constexpr const char* kWindowDidChangeOcclusionStateNotification =
+    "NSWindowDidChangeOcclusionStateNotification";
 
 class Window;
 
@@ -41,7 +46,12 @@ public:
     virtual bool windowShouldClose(Window&) { return true; }
     virtual void windowDidBecomeKey(Window&) {}
     virtual void windowDidResignKey(Window&) {}
+    // After the window's size changed, on screen or off.
+    virtual void windowDidResize(Window&) {}
 };
+
+// The buttons of a titled window's title bar.
+enum class WindowButton { close, miniaturize, zoom };
 
 class Window {
 public:
@@ -131,6 +141,22 @@ public:
     bool viewsNeedDisplay() const { return viewsNeedDisplay_; }
     void setViewsNeedDisplay(bool on) { viewsNeedDisplay_ = on; }
 
+    // The title bar's buttons, in the view that holds them at the window's top edge: a titled
+    // window has close when closable, miniaturize when miniaturizable and zoom when resizable;
+    // none otherwise. The close button closes as the delegate allows (`performClose`).
+    ui::NativeView* standardWindowButton(WindowButton button) const;
+    // The title bar's view (none for an untitled window): as wide as the window, 28 points
+    // high at its top; frames inside it are y up.
+    ui::NativeView* titlebarView() const { return titlebar_.get(); }
+
+    // The view that takes the window's keys first; none: the window's content view. While one
+    // of the window's text fields is being edited it is the field editor.
+    ui::NativeView* firstResponder() const { return firstResponder_.lock().get(); }
+    // Makes `view` (none: the content view) the first responder; whether it did.
+    bool makeFirstResponder(ui::NativeView* view);
+    // The window's one text view in which its text fields are edited, made on first use.
+    ui::NativeView& fieldEditor();
+
     // Escape, and the other cancel commands.
     virtual void cancelOperation() {}
 
@@ -161,6 +187,20 @@ public:
     void setClearBackground(bool on) { clearBackground_ = on; }
     const std::string& title() const { return title_; }
     void setTitle(std::string title) { title_ = std::move(title); }
+    // How the title bar shows: the title drawn or hidden, the bar drawn or see-through (the
+    // content shows under it), a separator line under it, the toolbar unified with it.
+    bool titleHidden() const { return titleHidden_; }
+    void setTitleHidden(bool on) { titleHidden_ = on; }
+    bool titlebarAppearsTransparent() const { return titlebarTransparent_; }
+    void setTitlebarAppearsTransparent(bool on) { titlebarTransparent_ = on; }
+    bool titlebarSeparator() const { return titlebarSeparator_; }
+    void setTitlebarSeparator(bool on) { titlebarSeparator_ = on; }
+    bool unifiedToolbar() const { return unifiedToolbar_; }
+    void setUnifiedToolbar(bool on) { unifiedToolbar_ = on; }
+    // Whether closing lets the window go; the owner keeps one that is not (ownership here stays
+    // with the owner either way: the flag tells what the owner promised).
+    bool isReleasedWhenClosed() const { return releasedWhenClosed_; }
+    void setReleasedWhenClosed(bool on) { releasedWhenClosed_ = on; }
     const std::string& subtitle() const { return subtitle_; }
     void setSubtitle(std::string subtitle) { subtitle_ = std::move(subtitle); }
     // The toolbar's view, shown in the title bar; none without a toolbar.
@@ -170,8 +210,12 @@ public:
     const std::string& identifier() const { return identifier_; }
     void setIdentifier(std::string identifier) { identifier_ = std::move(identifier); }
 
+    // Tells the content view's tree that the window's visibility or key status changed.
+    void windowStateChanged();
+
 private:
     void setVisible(bool visible);
+    void layoutTitlebar();
 
     int number_;
     unsigned styleMask_;
@@ -188,9 +232,17 @@ private:
     bool ignoresMouseEvents_ = false;
     WindowDelegate* delegate_ = nullptr;
     std::string title_;
+    bool titleHidden_ = false;
+    bool titlebarTransparent_ = false;
+    bool titlebarSeparator_ = true;
+    bool unifiedToolbar_ = false;
+    bool releasedWhenClosed_ = true;
     std::string subtitle_;
     std::shared_ptr<ui::NativeView> toolbar_;
     std::string identifier_;
+    std::shared_ptr<ui::NativeView> titlebar_;
+    std::weak_ptr<ui::NativeView> firstResponder_;
+    std::shared_ptr<ui::NativeView> fieldEditor_;
     std::vector<Window*> children_;
     Window* parent_ = nullptr;
     std::shared_ptr<ui::NativeView> contentView_;

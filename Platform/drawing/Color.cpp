@@ -24,6 +24,14 @@ const Color Color::purple =
     Color::dynamic(Color::rgb(0.686, 0.322, 0.871), Color::rgb(0.749, 0.353, 0.949), "purple");
 const Color Color::gray =
     Color::dynamic(Color::rgb(0.557, 0.557, 0.576), Color::rgb(0.557, 0.557, 0.576), "gray");
+const Color Color::indigo =
+    Color::dynamic(Color::rgb(0.345, 0.337, 0.839), Color::rgb(0.369, 0.361, 0.902), "indigo");
+const Color Color::teal =
+    Color::dynamic(Color::rgb(0.188, 0.690, 0.780), Color::rgb(0.251, 0.784, 0.878), "teal");
+const Color Color::cyan =
+    Color::dynamic(Color::rgb(0.196, 0.678, 0.902), Color::rgb(0.392, 0.824, 1), "cyan");
+const Color Color::pink =
+    Color::dynamic(Color::rgb(1, 0.176, 0.333), Color::rgb(1, 0.216, 0.373), "pink");
 const Color Color::primary = Color::dynamic(Color::rgb(0, 0, 0), Color::rgb(1, 1, 1), "primary");
 const Color Color::secondary = Color::dynamic(Color::rgb(0.235, 0.235, 0.263, 0.6),
                                               Color::rgb(0.922, 0.922, 0.961, 0.6), "secondary");
@@ -45,6 +53,9 @@ const Color Color::textBackground =
     Color::dynamic(Color::rgb(1, 1, 1), Color::rgb(0.118, 0.118, 0.118), "textBackground");
 const Color Color::quaternary = Color::dynamic(Color::rgb(0, 0, 0, 0.05),
                                                Color::rgb(1, 1, 1, 0.06), "quaternary");
+const Color Color::selectedContentBackground =
+    Color::dynamic(Color::rgb(0, 0.388, 0.882), Color::rgb(0, 0.345, 0.816),
+                   "selectedContentBackground");
 const Color Material::regular = Color::dynamic(
     Color::rgb(0.965, 0.965, 0.965, 0.8), Color::rgb(0.157, 0.157, 0.165, 0.8), "material.regular");
 // Thinner than the regular material: more of what is behind shows through.

@@ -61,10 +61,13 @@ public:
 
     // Plain colours.
     static const Color black, clear, red, green, blue, orange, yellow, gray, mint, purple;
+    static const Color indigo, teal, cyan, pink;
     // Semantic colours, resolved against the scheme.
     static const Color primary, secondary, tertiary, label, windowBackground, accent, systemGray;
     // What controls draw with: lines between rows, a control's face, a text field's ground.
     static const Color separator, controlBackground, textBackground, quaternary;
+    // The ground of a chosen row or item.
+    static const Color selectedContentBackground;
 
 private:
     constexpr Color(Rgba light, Rgba dark, const char* name)

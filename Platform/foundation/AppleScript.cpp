@@ -30,6 +30,12 @@ std::optional<AppleScript::ErrorInfo> AppleScript::execute() const {
     return engine->execute(source_);
 }
 
+AppleScript::Outcome AppleScript::run() const {
+    AppleScriptEngine* engine = AppleScriptEngine::installed();
+    if (!engine) return {{}, ErrorInfo{{"NSAppleScriptErrorMessage", "\"no scripting engine\""}}};
+    return engine->run(source_);
+}
+
 std::string AppleScript::describe(const ErrorInfo& info) {
     std::string text = "{\n";
     for (const auto& [key, value] : info) text += "    " + key + " = " + value + ";\n";

@@ -19,6 +19,15 @@ public:
     static std::optional<AppleScript> make(std::string source);
     // Runs the script; its error information, or nothing when it ran.
     std::optional<ErrorInfo> execute() const;
+    // What one run gave: the string value of the script's result (empty when it returned none)
+    // and, when it failed, its error information.
+    struct Outcome {
+        std::string value;
+        std::optional<ErrorInfo> error;
+        bool operator==(const Outcome&) const = default;
+    };
+    // Runs the script and keeps its result.
+    Outcome run() const;
     const std::string& source() const { return source_; }
 
     // The dictionary as the platform describes one: "{\n    key = value;\n}".
@@ -34,6 +43,8 @@ public:
     virtual ~AppleScriptEngine() = default;
     virtual bool compiles(const std::string& source) = 0;
     virtual std::optional<AppleScript::ErrorInfo> execute(const std::string& source) = 0;
+    // A run with its result; by default a run without one.
+    virtual AppleScript::Outcome run(const std::string& source) { return {{}, execute(source)}; }
 
     static AppleScriptEngine* installed();
     // Not owned; null removes it.

@@ -185,6 +185,21 @@ Json parseJson(std::string_view text) {
     }
 }
 
+Json encodeIso8601Date(Date date) {
+    return Json(iso8601(date));
+}
+
+Date decodeIso8601Date(const JsonReader& reader) {
+    const std::string text = reader.decode<std::string>();
+    std::optional<Date> date = parseIso8601(text, false);
+    if (!date) reader.fail("Expected date string to be ISO8601-formatted.");
+    // An offset can carry a date past the four-digit years, which would not read back once
+    // written in UTC.
+    if (parseIso8601(iso8601(*date), false) != date)
+        reader.fail("Expected date string to be ISO8601-formatted.");
+    return *date;
+}
+
 std::string writeJsonPretty(const Json& value) {
     std::string out;
     writeValue(out, value, 0, true);

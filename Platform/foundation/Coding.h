@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/foundation/Date.h"
 #include "Platform/foundation/Uuid.h"
 
 namespace platform {
@@ -258,6 +259,12 @@ Json toJson(const T& v) {
         static_assert(JsonEncodable<T>, "no JSON encoding for this type");
     }
 }
+
+// A date as the platform's ISO 8601 date strategy codes it: a string in UTC with whole seconds
+// ("2026-12-16T20:13:50Z"). Reading also takes an offset such as "+02:00" in place of the Z, and
+// refuses fractional seconds and every other form.
+Json encodeIso8601Date(Date date);
+Date decodeIso8601Date(const JsonReader& reader);
 
 // Decodes a whole document: parse, then T::fromJSON at the root.
 template <class T>

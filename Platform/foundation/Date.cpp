@@ -108,7 +108,7 @@ std::string iso8601(Date date, bool fractionalSeconds) {
     return buf;
 }
 
-std::optional<Date> parseIso8601(std::string_view s) {
+std::optional<Date> parseIso8601(std::string_view s, bool acceptFractionalSeconds) {
     auto digits = [&](std::size_t pos, std::size_t n, int& out) {
         if (pos + n > s.size()) return false;
         out = 0;
@@ -128,6 +128,7 @@ std::optional<Date> parseIso8601(std::string_view s) {
     std::size_t pos = 19;
     double fraction = 0;
     if (pos < s.size() && s[pos] == '.') {
+        if (!acceptFractionalSeconds) return std::nullopt;
         ++pos;
         double scale = 0.1;
         std::size_t start = pos;

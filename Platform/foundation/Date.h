@@ -49,7 +49,8 @@ std::string backupStamp(Date date, const TimeZone& zone);
 std::string clockStamp(Date date, const TimeZone& zone);
 // ISO 8601 in UTC: "2026-12-16T20:13:50Z", with ".123" before the Z when asked.
 std::string iso8601(Date date, bool fractionalSeconds = false);
-// Reads the ISO 8601 forms written above, and offsets such as "+01:00".
-std::optional<Date> parseIso8601(std::string_view text);
+// Reads the ISO 8601 forms written above, and offsets such as "+01:00"; with
+// `acceptFractionalSeconds` false, a time with fractional seconds does not read.
+std::optional<Date> parseIso8601(std::string_view text, bool acceptFractionalSeconds = true);
 
 }  // namespace platform

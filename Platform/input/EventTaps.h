@@ -41,11 +41,13 @@ public:
     virtual void invalidate() = 0;
 };
 
-// A key and its modifier flags that a tap's callback swallows, with its text for messages.
+// A key and its modifier flags that a tap's callback swallows, with its text for messages; with
+// `anyModifiers`, the key whatever modifiers are down (a key that is a modifier of its own).
 struct TapChord {
     std::uint16_t keyCode = 0;
     std::uint64_t flags = 0;
     std::string text;
+    bool anyModifiers = false;
     bool operator==(const TapChord&) const = default;
 };
 

@@ -89,6 +89,21 @@ struct FilePanelShown {
     bool chosen = false;
     bool operator==(const FilePanelShown&) const = default;
 };
+// How a file panel was set up when it showed (journaled with `FilePanelShown`).
+struct FilePanelSetUp {
+    bool open = false;
+    std::string title;
+    std::vector<std::string> contentTypes;
+    bool allowsMultipleSelection = false;
+    bool canChooseDirectories = false;
+    std::string directory;  // empty: none given
+    int level = 0;
+    bool operator==(const FilePanelSetUp&) const = default;
+};
+// The system's character palette (emoji and symbols) was opened.
+struct CharacterViewerOpened {
+    bool operator==(const CharacterViewerOpened&) const = default;
+};
 struct PasteboardWritten {
     std::string text;  // empty after a clear
     bool operator==(const PasteboardWritten&) const = default;
@@ -265,7 +280,8 @@ using Effect =
                  UpdateCheckRequested, KeyMappingSet, AccessibilityPromptShown, AppleScriptRan,
                  AxActionPerformed, AxAttributeSet, EventPosted, InputDelivered, OwnAppDeactivated,
                  PointerWarped, MultitouchCalled, AudioCalled, AppUnhidden, HapticActuated,
-                 SoundPlayed, SystemSoundPlayed, CursorCalled, CursorImageSet, Beeped>;
+                 SoundPlayed, SystemSoundPlayed, CursorCalled, CursorImageSet, Beeped,
+                 FilePanelSetUp, CharacterViewerOpened>;
 
 struct JournalEntry {
     double uptime = 0;  // the clock's uptime when the effect happened

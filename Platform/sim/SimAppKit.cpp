@@ -188,6 +188,12 @@ std::optional<std::vector<std::filesystem::path>> SimAppKit::answerFilePanel(
     auto answer = desktop_.takeFilePanelAnswer();
     std::optional<std::vector<std::filesystem::path>> chosen;
     if (answer && !answer->empty()) chosen = *answer;
+    const auto* openPanel = dynamic_cast<const OpenPanel*>(&panel);
+    desktop_.journal().record(FilePanelSetUp{
+        open, panel.title(), panel.allowedContentTypes,
+        openPanel && openPanel->allowsMultipleSelection,
+        openPanel && openPanel->canChooseDirectories,
+        panel.directoryURL ? panel.directoryURL->string() : std::string(), panel.level()});
     desktop_.journal().record(FilePanelShown{open, panel.nameFieldStringValue, chosen.has_value()});
     return chosen;
 }

@@ -28,11 +28,21 @@ bool SimAppleScript::compiles(const std::string& source) {
     return !refused_.contains(source);
 }
 
+void SimAppleScript::answer(const std::string& source, std::string value) {
+    std::lock_guard lock(mutex_);
+    answers_[source] = std::move(value);
+}
+
 std::optional<AppleScript::ErrorInfo> SimAppleScript::execute(const std::string& source) {
+    return run(source).error;
+}
+
+AppleScript::Outcome SimAppleScript::run(const std::string& source) {
     desktop_.journal().record(AppleScriptRan{source});
     std::lock_guard lock(mutex_);
-    if (auto it = failures_.find(source); it != failures_.end()) return it->second;
-    return std::nullopt;
+    if (auto it = failures_.find(source); it != failures_.end()) return {{}, it->second};
+    if (auto it = answers_.find(source); it != answers_.end()) return {it->second, std::nullopt};
+    return {};
 }
 
 }  // namespace platform::sim

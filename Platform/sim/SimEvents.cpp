@@ -32,7 +32,16 @@ std::optional<Event> SimEvents::post(const Event& event, Target target) {
     const auto screens = Screen::screens();
     const double top = screens.empty() ? 0 : screens.front().frame.maxY();
     const Point global{event.location.x, top - event.location.y};
+    const bool isKey = event.type == EventType::keyDown || event.type == EventType::keyUp ||
+                       event.type == EventType::flagsChanged;
+    // A key is for the key window, wherever the pointer is.
+    if (Window* key = app.keyWindow(); isKey && key && key->isVisible()) {
+        stamped.windowNumber = key->windowNumber();
+        stamped.locationInWindow = {global.x - key->frame().minX(),
+                                    global.y - key->frame().minY()};
+    }
     for (Window* window : app.orderedWindows()) {
+        if (isKey) break;
         if (!window->isVisible() || window->ignoresMouseEvents() ||
             !window->frame().contains(global))
             continue;

@@ -6,6 +6,7 @@
 #include "Platform/appkit/Screen.h"
 #include "Platform/appkit/Views.h"
 #include "Platform/appkit/Window.h"
+#include "Platform/foundation/Text.h"
 #include "Platform/runtime/ResetHooks.h"
 #include "Platform/ui/NativeView.h"
 
@@ -108,12 +109,35 @@ bool windowEventsMouse(const Event& event) {
     return false;
 }
 
+// The key as the view kit reads it: its code, what it types and its modifiers.
+ui::KeyPress windowEventsKeyPress(const Event& event) {
+    ui::KeyPress key;
+    key.keyCode = event.keyCode;
+    key.characters = text::utf8(std::u16string_view(event.text.data(), event.textLength));
+    const struct {
+        std::uint64_t flag;
+        ui::KeyModifier modifier;
+    } flags[] = {{0x20000, ui::shiftKey},
+                 {0x40000, ui::controlKey},
+                 {0x80000, ui::optionKey},
+                 {0x100000, ui::commandKey}};
+    for (const auto& f : flags)
+        if (event.flags & f.flag) key.modifiers |= f.modifier;
+    return key;
+}
+
 bool windowEventsKey(const Event& event) {
     Window* window = Application::shared().keyWindow();
     if (!window || !window->isVisible()) return false;
     const bool isReturn = event.keyCode == kWindowEventsReturn;
     const bool isEscape = event.keyCode == kWindowEventsEscape;
-    if (!isReturn && !isEscape) return false;
+    if (!isReturn && !isEscape) {
+        // Other keys go to the window's views: its content view edits what has focus.
+        auto* content = window->contentView();
+        if (!content) return false;
+        auto keep = windowEventsShared(content);
+        return content->keyDown(windowEventsKeyPress(event));
+    }
     if (auto* content = window->contentView()) {
         // The view may close the window, and the window may release its content.
         auto keep = windowEventsShared(content);

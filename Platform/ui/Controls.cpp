@@ -52,14 +52,18 @@ struct ControlsFrame {
 
     // The control node with the state hooks, dimmed when disabled.
     View finish(View look, ControlInfo info, bool focusableByDefault,
-                std::function<void(bool)> onFocus = {}) const {
+                std::function<void(bool)> onFocus = {},
+                std::function<void()> onPress = {}) const {
         info.disabled = !enabled;
         if (info.shortcut == KeyboardShortcut::none) info.shortcut = options.shortcut;
         info.focusable = options.focusable.value_or(focusableByDefault);
         info.focusBinding = options.focusBinding;
         auto h = hovered, p = pressed, f = focused;
         info.onHover = [h](bool in) { h.set(in); };
-        info.pressed = [p](bool down) { p.set(down); };
+        info.pressed = [p, onPress](bool down) {
+            p.set(down);
+            if (down && onPress) onPress();
+        };
         info.focusChanged = [f, onFocus](bool on) {
             f.set(on);
             if (onFocus) onFocus(on);
@@ -71,7 +75,7 @@ struct ControlsFrame {
 
 // The accent ring drawn around a focused control.
 View controlsFocusRing(AnyShape shape, const ControlsFrame& c) {
-    if (!c.showsFocus()) return View{};
+    if (!c.showsFocus() || c.options.focusEffectDisabled) return View{};
     return strokeBorder(shape.inset(-3.5), c.env.accentColor.opacity(0.5), strokeWidth(3))
         .allowsHitTesting(false);
 }
@@ -346,7 +350,9 @@ struct ControlsTextField {
         const std::string value = text.get();
         const bool focused = c.focused.get() && c.enabled;
         const bool multiline = options.multiline || editor;
-        const Font font = editor ? ctx.env().font : Font::system(c.metrics.fontSize);
+        const Font font = editor         ? ctx.env().font
+                          : c.options.fieldFont ? *c.options.fieldFont
+                                                : Font::system(c.metrics.fontSize);
         const std::string& empty = options.prompt ? *options.prompt : placeholder;
         View shown;
         if (value.empty() && !empty.empty() && !focused)
@@ -413,12 +419,21 @@ struct ControlsTextField {
             return result;
         };
         // Focus also places the caret: at the end, or around everything when asked.
-        View field = c.finish(std::move(look), std::move(info), true,
-                              [editing, binding, selectAll](bool on) {
-                                  if (!on) return;
-                                  const std::size_t end = binding.get().size();
-                                  editing.set({end, selectAll ? 0 : end});
-                              });
+        auto selectAllNow = [editing, binding] {
+            editing.set({binding.get().size(), 0});
+        };
+        View field = c.finish(
+            std::move(look), std::move(info), true,
+            [editing, binding, selectAll](bool on) {
+                if (!on) return;
+                const std::size_t end = binding.get().size();
+                editing.set({end, selectAll ? 0 : end});
+            },
+            // A press on the field that already has focus selects all again.
+            selectAll ? std::function<void()>([selectAllNow, f = c.focused] {
+                if (f.get()) selectAllNow();
+            })
+                      : std::function<void()>{});
         if (!options.prompt || placeholder.empty() || c.options.labelsHidden) return field;
         return HStack({Text(placeholder).font(Font::system(c.metrics.fontSize)), field}, 8);
     }
@@ -454,7 +469,7 @@ struct ControlsSlider {
         // The track and the knob, drawn at the fraction of the width the value stands at.
         const Color accent = c.env.accentColor;
         const bool down = c.phase == ControlPhase::pressed;
-        const bool focus = c.showsFocus();
+        const bool focus = c.showsFocus() && !c.options.focusEffectDisabled;
         View face = Canvas([t, knob, accent, down, focus](drawing::GraphicsContext& g, Size s) {
             const double y = s.height / 2;
             const double x0 = knob / 2, x1 = std::max(x0, s.width - knob / 2);
@@ -975,6 +990,18 @@ View View::focused(Binding<bool> isFocused) const {
 View View::selectsAllOnFocus(bool selects) const {
     return environmentChange([selects](EnvironmentValues& env) {
         env.changeControls([&](auto& c) { c.selectAllOnFocus = selects; });
+    });
+}
+
+View View::textFieldFont(Font font) const {
+    return environmentChange([font](EnvironmentValues& env) {
+        env.changeControls([&](auto& c) { c.fieldFont = font; });
+    });
+}
+
+View View::focusEffectDisabled(bool disabled) const {
+    return environmentChange([disabled](EnvironmentValues& env) {
+        env.changeControls([&](auto& c) { c.focusEffectDisabled = disabled; });
     });
 }
 

@@ -34,6 +34,10 @@ struct ControlEnvironment {
     // None: the control's own default (text fields take focus, buttons do not).
     std::optional<bool> focusable;
     bool selectAllOnFocus = false;
+    // Focused controls below draw no focus ring.
+    bool focusEffectDisabled = false;
+    // The text fields' font; none: the system font at the control size's size.
+    std::optional<Font> fieldFont;
     Binding<bool> focusBinding;
     std::function<void()> onSubmit;
     std::function<KeyPressResult(const KeyPress&)> onKeyPress;

@@ -6,6 +6,7 @@
 #include <limits>
 #include <numbers>
 
+#include "Platform/appkit/Window.h"
 #include "Platform/drawing/Canvas.h"
 #include "Platform/drawing/LayerRenderer.h"
 #include "Platform/drawing/Symbols.h"
@@ -1130,6 +1131,56 @@ void HostingView::setNeedsUpdate() {
     }
 }
 
+void HostingView::collectLifecycle(const RNode& n, bool appear,
+                                   std::vector<std::function<void()>>& out) const {
+    if (n.ghost) return;
+    if (n.kind == NodeKind::lifecycle && n.node && n.node->spec) {
+        const auto* spec = static_cast<const LifecycleSpec*>(n.node->spec.get());
+        if (appear && spec->onAppear) out.push_back(spec->onAppear);
+        if (!appear && spec->onDisappear) out.push_back(spec->onDisappear);
+    }
+    for (const auto& c : n.children)
+        if (c) collectLifecycle(*c, appear, out);
+}
+
+bool HostingView::takeWindowEnvironment() {
+    if (!followsWindow_) return false;
+    Window* w = window();
+    const bool active = w && w->isKeyWindow();
+    const ColorScheme scheme = effectiveAppearance().scheme;
+    if (baseEnv_.appearsActive == active && baseEnv_.colorScheme == scheme) return false;
+    baseEnv_.appearsActive = active;
+    baseEnv_.colorScheme = scheme;
+    for (auto& [id, e] : elements_) e->dirty = true;
+    setNeedsUpdate();
+    return true;
+}
+
+void HostingView::windowStateDidChange() {
+    NativeView::windowStateDidChange();
+    takeWindowEnvironment();
+    Window* w = window();
+    const bool out = w && !w->isVisible();
+    if (out == windowOut_ || firstUpdate_) {
+        windowOut_ = out;
+        return;
+    }
+    windowOut_ = out;
+    if (!root_) return;
+    std::vector<std::function<void()>> handlers;
+    collectLifecycle(*root_, !out, handlers);
+    for (auto& h : handlers) h();
+}
+
+void HostingView::viewDidChangeEffectiveAppearance() {
+    takeWindowEnvironment();
+}
+
+void HostingView::setEnvironmentFollowsWindow(bool on) {
+    followsWindow_ = on;
+    takeWindowEnvironment();
+}
+
 void HostingView::scheduleTick() {
     if (tickScheduled_) return;
     tickScheduled_ = true;
@@ -1427,7 +1478,7 @@ std::shared_ptr<RNode> HostingView::resolve(const View& view, std::uint64_t id, 
             break;
         case NodeKind::lifecycle: {
             const auto* spec = static_cast<const LifecycleSpec*>(node.spec.get());
-            if (isNew && spec->onAppear) pass.changeHandlers.push_back(spec->onAppear);
+            if (isNew && spec->onAppear && !windowOut_) pass.changeHandlers.push_back(spec->onAppear);
             if (spec->onReceive) {
                 if (!e.receiver)
                     e.receiver = std::make_shared<std::function<void(const Notification&)>>();
@@ -1513,6 +1564,8 @@ std::shared_ptr<RNode> HostingView::resolveLayer(const View& view, std::uint64_t
 void HostingView::updateNow() {
     if (updating_) return;
     updating_ = true;
+    // A tree first shown in a window that is not on screen appears when the window comes in.
+    if (firstUpdate_ && window() && !window()->isVisible()) windowOut_ = true;
     needsUpdate_ = false;
     std::vector<std::function<void()>> handlers;
     bool ticking = false;
@@ -1560,7 +1613,8 @@ void HostingView::updateNow() {
                 const auto& last = it->second->lastNode;
                 if (last && last->kind == NodeKind::lifecycle) {
                     const auto* spec = static_cast<const LifecycleSpec*>(last->spec.get());
-                    if (spec->onDisappear) pass.changeHandlers.push_back(spec->onDisappear);
+                    if (spec->onDisappear && !windowOut_)
+                        pass.changeHandlers.push_back(spec->onDisappear);
                 }
                 it = elements_.erase(it);
             } else {

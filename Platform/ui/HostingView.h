@@ -155,7 +155,7 @@ public:
     void pointerMoved(std::optional<Point> p);
     // Scrolls the innermost scroll view under `p` by (dx, dy) points.
     bool scrollWheel(Point p, double dx, double dy);
-    bool keyDown(const KeyPress& key);
+    bool keyDown(const KeyPress& key) override;
     // Return and Escape as the window offers them before the focused view: the default and
     // cancel buttons (inside the topmost sheet or alert), or closing a popover or menu.
     bool keyEquivalent(const KeyPress& key);
@@ -187,6 +187,14 @@ public:
     // The window whose title, subtitle and toolbar this host's tree sets, and whose size follows
     // the tree's fitting size when `fitsWindow` is on.
     void setFitsWindow(bool on) { fitsWindow_ = on; }
+    // In a window, the tree's appear and disappear handlers follow the window: ordering it out
+    // runs the disappear handlers of every view shown, ordering it in the appear handlers, and
+    // views that come or go while it is out run neither.
+    void windowStateDidChange() override;
+    // Whether the environment follows the window: `appearsActive` its key status, the colour
+    // scheme its effective appearance (off: active, and the scheme as set).
+    void setEnvironmentFollowsWindow(bool on);
+    void viewDidChangeEffectiveAppearance() override;
     HostInteraction& interaction();
 
 private:
@@ -237,6 +245,13 @@ private:
     bool tickScheduled_ = false;
     double nextGhostEnd_ = 0;
     bool fitsWindow_ = false;
+    bool followsWindow_ = false;
+    // The environment as the window's state says; whether it changed.
+    bool takeWindowEnvironment();
+    // The window was out when the tree last heard of it: its views count as gone.
+    bool windowOut_ = false;
+    // The lifecycle handlers of the views shown now, in tree order.
+    void collectLifecycle(const RNode& n, bool appear, std::vector<std::function<void()>>& out) const;
     // The last update resolved a scroll visibility reader.
     bool hasScrollVisibility_ = false;
     std::unique_ptr<HostInteraction> interaction_;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Platform/appkit/Window.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/RunLoop.h"
 #include "Platform/ui/HostParts.h"
@@ -104,6 +105,16 @@ void interactionSetFocus(HostingView& host, HostInteraction& in, std::optional<s
     if (before && before->focusBinding && before->focusBinding.get()) before->focusBinding.set(false);
     if (after && after->focusChanged) after->focusChanged(true);
     if (after && after->focusBinding && !after->focusBinding.get()) after->focusBinding.set(true);
+    // A text being edited makes the window's field editor its first responder, as it takes
+    // the keys.
+    if (Window* window = host.window()) {
+        const bool editsText = after && (after->kind == ControlInfo::Kind::textField ||
+                                         after->kind == ControlInfo::Kind::textEditor);
+        if (editsText)
+            window->makeFirstResponder(&window->fieldEditor());
+        else if (window->firstResponder() == &window->fieldEditor())
+            window->makeFirstResponder(&host);
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "Platform/drawing/Appearance.h"
 #include "Platform/geometry/Rect.h"
+#include "Platform/ui/ControlTypes.h"
 
 namespace platform {
 class Window;
@@ -164,6 +165,20 @@ public:
             if (v->performKeyEquivalent(keyCode)) return true;
         return false;
     }
+    // A key typed while the view is the window's first responder (or its content view), after
+    // the window's key equivalents: whether the view took it.
+    virtual bool keyDown(const KeyPress& key) {
+        (void)key;
+        return false;
+    }
+    // The window was ordered in or out, or became or stopped being the key window; the window
+    // tells its content view, which tells its subviews.
+    virtual void windowStateDidChange() {
+        for (auto& v : subviews_) v->windowStateDidChange();
+    }
+    // The name the program gives a view to find it again; empty by default.
+    const std::string& identifier() const { return identifier_; }
+    void setIdentifier(std::string identifier) { identifier_ = std::move(identifier); }
     // Whether the first click in a window of an inactive application reaches this view.
     virtual bool acceptsFirstMouse() const { return false; }
     // Whether a press here may drag a window that moves by its background.
@@ -238,6 +253,7 @@ private:
     std::vector<std::shared_ptr<NativeView>> subviews_;
     Window* window_ = nullptr;
     double backingScale_ = 2;
+    std::string identifier_;
 };
 
 // Draws `body` (the view's own drawing and its subviews) as the view's hiding and alpha and its

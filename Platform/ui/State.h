@@ -75,4 +75,14 @@ StateRef<T> stateIn(const std::shared_ptr<StateStore>& store, const std::string&
     return StateRef<T>(store, std::static_pointer_cast<T>(slot));
 }
 
+// The same, with the first value made by `make()` only when the slot is empty (a value that is
+// costly to make, or must be made once).
+template <class T, class Make>
+StateRef<T> stateInMade(const std::shared_ptr<StateStore>& store, const std::string& key,
+                        Make&& make) {
+    auto& slot = store->values[key];
+    if (!slot) slot = std::make_shared<T>(make());
+    return StateRef<T>(store, std::static_pointer_cast<T>(slot));
+}
+
 }  // namespace platform::ui

@@ -421,7 +421,13 @@ public:
     View focusable(bool isFocusable = true) const;
     // The field below takes focus while `isFocused` is true, and sets it as focus comes and goes.
     View focused(Binding<bool> isFocused) const;
+    // A text field below selects all its text when it takes focus, and again at every press
+    // on it while it has focus.
     View selectsAllOnFocus(bool selects = true) const;
+    // The font of the text fields below (not the text editor, which takes the view's font).
+    View textFieldFont(Font font) const;
+    // Focused controls below keep focus but draw no focus ring.
+    View focusEffectDisabled(bool disabled = true) const;
     // Return in a text field below.
     View onSubmit(std::function<void()> action) const;
     // Keys reaching a focused text field below, before it edits: arrows, Return, Escape.
@@ -503,6 +509,19 @@ public:
     template <class T>
     StateRef<T> state(const std::string& key, T initial) const {
         return stateIn(store_, key, std::move(initial));
+    }
+    // The same, made by `make()` at its first read only.
+    template <class T, class Make>
+    StateRef<T> stateMade(const std::string& key, Make&& make) const {
+        return stateInMade<T>(store_, key, std::forward<Make>(make));
+    }
+    // A call that marks this element for evaluation again; it holds the element weakly, so an
+    // object the element's state keeps may keep it without a cycle.
+    std::function<void()> invalidator() const {
+        std::weak_ptr<StateStore> weak = store_;
+        return [weak] {
+            if (auto store = weak.lock(); store && store->invalidate) store->invalidate();
+        };
     }
     const EnvironmentValues& env() const { return env_; }
     // Re-evaluates this body at every announcement of `object`.

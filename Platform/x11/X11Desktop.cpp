@@ -13,6 +13,7 @@
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/x11/X11Connection.h"
 #include "Platform/x11/X11Input.h"
+#include "Platform/x11/X11KeyMapping.h"
 #include "Platform/x11/X11Pasteboard.h"
 #include "Platform/x11/X11Shared.h"
 #include "Platform/x11/X11Windows.h"
@@ -34,6 +35,7 @@ std::unique_ptr<X11Desktop> X11Desktop::open(const std::optional<std::string>& d
         });
     });
     made->input_ = std::make_unique<X11Input>(made->shared_);
+    made->keyMapping_ = std::make_unique<X11KeyMapping>(made->shared_);
     made->windows_ = std::make_unique<WindowMirror>(*made->connection_, made->shared_);
     made->pasteboard_ = X11Pasteboard::open(made->connection_->displayName(), error);
     if (!made->pasteboard_) return nullptr;
@@ -54,6 +56,7 @@ X11Desktop::~X11Desktop() {
         RunLoop::main().removeObserver(observer_);
     }
     pasteboard_.reset();
+    keyMapping_.reset();
     windows_.reset();
     input_.reset();
     if (threadConnection() == connection_.get()) adoptConnection(nullptr);
@@ -73,6 +76,7 @@ void X11Desktop::install(SystemInfo& facts) {
     Pasteboard::install(pasteboard_.get());
     ScreenCapture::install(this);
     input_->install();
+    keyMapping_->install();
 
     xcb_connection_t* raw = connection_->raw();
     const std::uint32_t rootEvents = XCB_EVENT_MASK_PROPERTY_CHANGE;

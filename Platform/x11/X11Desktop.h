@@ -3,8 +3,9 @@
 // The X11 desktop: the backend of the ports the ring's main road calls, on a real X server (an
 // X11 session, or Xvfb). It backs the screens (RandR), the pointer (location and warp), the
 // event taps, posting and the modifier state (`X11Input`), the program's borderless windows
-// (`WindowMirror`), the general pasteboard (the CLIPBOARD selection, `X11Pasteboard`), screen
-// capture, and Accessibility trust; X11 has no gate for either. Every other port stays with the
+// (`WindowMirror`), the general pasteboard (the CLIPBOARD selection, `X11Pasteboard`), the
+// keyboards' key mapping and Caps Lock state (`X11KeyMapping`), screen capture, and
+// Accessibility trust; X11 has no gate for either. Every other port stays with the
 // backend installed before it. The main thread keeps a connection of its own, read on the main
 // run loop; the server going away ends the program through the termination path, as SIGTERM
 // does, with one console line.
@@ -28,6 +29,7 @@ class Connection;
 class SharedState;
 class WindowMirror;
 class X11Input;
+class X11KeyMapping;
 class X11Pasteboard;
 
 class X11Desktop final : public ScreenSource,
@@ -55,6 +57,7 @@ public:
     X11Input& input() { return *input_; }
     WindowMirror& windows() { return *windows_; }
     X11Pasteboard& pasteboard() { return *pasteboard_; }
+    X11KeyMapping& keyMapping() { return *keyMapping_; }
     // What runs on the main thread when the server goes away; by default one console line and
     // the termination path of SIGTERM.
     void setOnServerGone(std::function<void()> onGone) { onGone_ = std::move(onGone); }
@@ -101,6 +104,7 @@ private:
     std::unique_ptr<X11Input> input_;
     std::unique_ptr<WindowMirror> windows_;
     std::unique_ptr<X11Pasteboard> pasteboard_;
+    std::unique_ptr<X11KeyMapping> keyMapping_;
     SystemInfo* facts_ = nullptr;
     bool installed_ = false;
     RunLoop::Id source_ = 0;

@@ -346,7 +346,8 @@ private:
             return;
         }
         if (type == XCB_KEY_RELEASE) return;
-        keyboard_->takeKeymapNotice(event);
+        // A changed keymap may move the keys the chords are held on.
+        if (keyboard_->takeKeymapNotice(event)) syncGrabs();
     }
 
     // The event's stamp, place and the mark of this program's own posts.
@@ -397,9 +398,14 @@ private:
                   std::uint16_t sourceId) {
         Keyboard::Key key = keyboard_->key(xKey, down, repeat);
         shared_->flags.store(key.flags);
-        // A warp by another program makes no raw motion: a trigger reads where the pointer is.
+        // A warp by another program makes no raw motion: a key that finds the pointer elsewhere
+        // reports that move first, so the hand is where the pointer is before a trigger reads it.
         if (!repeat) {
-            if (auto at = inputPointerRoot(*connection_)) lastRoot_ = *at;
+            if (auto at = inputPointerRoot(*connection_); at && *at != lastRoot_) {
+                const Point from = lastRoot_;
+                lastRoot_ = *at;
+                moved(from, time, 0);
+            }
         }
         // A Caps Lock release changes nothing the program sees.
         if (!key.keyCode || (key.modifier && *key.keyCode == 57 && !down)) return false;
@@ -526,11 +532,19 @@ private:
         std::map<HeldKey, std::string> texts;
         if (live) {
             for (const TapChord& chord : shared_->chords()) {
-                auto xKey = X11Keys::xKeyCode(chord.keyCode);
-                if (!xKey) continue;
-                for (std::uint16_t mods : X11Keys::lockVariants(X11Keys::xModifiers(chord.flags))) {
-                    wanted.insert({*xKey, mods});
-                    texts.emplace(HeldKey{*xKey, mods}, chord.text);
+                // The keys the keymap makes this key: by place, or by symbol for a key mapped to
+                // one named by its symbol.
+                for (std::uint8_t xKey : keyboard_->xKeysOf(chord.keyCode)) {
+                    if (chord.anyModifiers) {
+                        wanted.insert({xKey, XCB_MOD_MASK_ANY});
+                        texts.emplace(HeldKey{xKey, XCB_MOD_MASK_ANY}, chord.text);
+                        continue;
+                    }
+                    for (std::uint16_t mods :
+                         X11Keys::lockVariants(X11Keys::xModifiers(chord.flags))) {
+                        wanted.insert({xKey, mods});
+                        texts.emplace(HeldKey{xKey, mods}, chord.text);
+                    }
                 }
             }
         }

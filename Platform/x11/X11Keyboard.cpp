@@ -112,15 +112,36 @@ std::uint64_t Keyboard::flags() const {
     return flags;
 }
 
+std::optional<std::uint16_t> Keyboard::codeOf(std::uint8_t xKeyCode, std::uint32_t symbol,
+                                              bool& modifier) {
+    modifier = false;
+    if (auto code = X11Keys::modifierKeyCode(symbol)) {
+        modifier = true;
+        return code;
+    }
+    if (auto code = X11Keys::symbolKeyCode(symbol)) return code;
+    return X11Keys::keyCode(xKeyCode);
+}
+
+std::vector<std::uint8_t> Keyboard::xKeysOf(std::uint16_t keyCode) const {
+    std::vector<std::uint8_t> keys;
+    bool modifier = false;
+    for (xkb_keycode_t x = xkb_keymap_min_keycode(keymap_);
+         x <= xkb_keymap_max_keycode(keymap_) && x < 256; ++x) {
+        // The key's own symbol, whatever modifiers are down now.
+        const xkb_keysym_t* symbols = nullptr;
+        const int count = xkb_keymap_key_get_syms_by_level(keymap_, x, 0, 0, &symbols);
+        const std::uint32_t symbol = count > 0 ? symbols[0] : XKB_KEY_NoSymbol;
+        if (codeOf(static_cast<std::uint8_t>(x), symbol, modifier) == keyCode)
+            keys.push_back(static_cast<std::uint8_t>(x));
+    }
+    return keys;
+}
+
 Keyboard::Key Keyboard::key(std::uint8_t xKeyCode, bool down, bool repeat) {
     Key key;
-    const xkb_keysym_t symbol = xkb_state_key_get_one_sym(state_, xKeyCode);
-    if (auto modifier = X11Keys::modifierKeyCode(symbol)) {
-        key.keyCode = modifier;
-        key.modifier = true;
-    } else {
-        key.keyCode = X11Keys::keyCode(xKeyCode);
-    }
+    key.keyCode =
+        codeOf(xKeyCode, xkb_state_key_get_one_sym(state_, xKeyCode), key.modifier);
     key.repeat = down && repeat;
     if (down && !key.modifier) {
         // The text the key types with the modifiers held before it.

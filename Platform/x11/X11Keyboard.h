@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 struct xkb_context;
 struct xkb_keymap;
@@ -44,6 +45,8 @@ public:
     // A press or release of X key code `xKeyCode`; the state follows it unless it is a repeat.
     // A press of a key still down (its release was missed) counts as a release and a press.
     Key key(std::uint8_t xKeyCode, bool down, bool repeat);
+    // The X keys whose events carry the program's code `keyCode` under the keymap now.
+    std::vector<std::uint8_t> xKeysOf(std::uint16_t keyCode) const;
     // Whether the key's last event was a press.
     bool isDown(std::uint8_t xKeyCode) const { return down_.test(xKeyCode); }
     // The modifier flags held now.
@@ -55,6 +58,9 @@ public:
 private:
     Keyboard() = default;
     bool reload();
+    // The program's code of an X key the keymap gives `symbol`, and whether it is a modifier key.
+    static std::optional<std::uint16_t> codeOf(std::uint8_t xKeyCode, std::uint32_t symbol,
+                                               bool& modifier);
 
     xcb_connection_t* connection_ = nullptr;
     std::int32_t device_ = -1;

@@ -76,7 +76,56 @@ constexpr KeysModifier kKeysModifiers[] = {
     {XKB_KEY_Super_R, 54},          {XKB_KEY_Hyper_R, 54},
 };
 
+struct KeysSymbol {
+    std::uint32_t keysym;
+    std::uint16_t keyCode;
+};
+
+constexpr KeysSymbol kKeysBySymbol[] = {
+    {XKB_KEY_Menu, 110}, {XKB_KEY_F13, 105}, {XKB_KEY_F14, 107}, {XKB_KEY_F15, 113},
+    {XKB_KEY_F16, 106},  {XKB_KEY_F17, 64},  {XKB_KEY_F18, 79},  {XKB_KEY_F19, 80},
+    {XKB_KEY_F20, 90},
+};
+
+// HID keyboard usages (page 7) of the keys a mapping may name, with the kernel's key numbers.
+constexpr std::uint64_t kKeysUsagePage = std::uint64_t{7} << 32;
+struct KeysUsage {
+    std::uint32_t usage;
+    std::uint8_t kernel;
+};
+constexpr KeysUsage kKeysByUsage[] = {
+    {0x39, 58},   // Caps Lock
+    {0x65, 127},  // Application (Menu)
+    {0xE0, 29},   {0xE1, 42},  {0xE2, 56},  {0xE3, 125},  // left Control, Shift, Option, Command
+    {0xE4, 97},   {0xE5, 54},  {0xE6, 100}, {0xE7, 126},  // right Control, Shift, Option, Command
+    {0x3A, 59},   {0x3B, 60},  {0x3C, 61},  {0x3D, 62},  {0x3E, 63},  {0x3F, 64},
+    {0x40, 65},   {0x41, 66},  {0x42, 67},  {0x43, 68},  {0x44, 87},  {0x45, 88},  // F1 to F12
+    {0x68, 183},  {0x69, 184}, {0x6A, 185}, {0x6B, 186}, {0x6C, 187}, {0x6D, 188},
+    {0x6E, 189},  {0x6F, 190}, {0x70, 191}, {0x71, 192}, {0x72, 193}, {0x73, 194},  // F13 to F24
+};
+
 }  // namespace
+
+std::optional<std::uint16_t> X11Keys::symbolKeyCode(std::uint32_t keysym) {
+    for (const auto& key : kKeysBySymbol)
+        if (key.keysym == keysym) return key.keyCode;
+    return std::nullopt;
+}
+
+std::optional<std::uint8_t> X11Keys::xKeyCodeOfUsage(std::uint64_t usage) {
+    if ((usage >> 32) != 7) return std::nullopt;
+    for (const auto& key : kKeysByUsage)
+        if (kKeysUsagePage + key.usage == usage)
+            return static_cast<std::uint8_t>(key.kernel + kKeysXOffset);
+    return std::nullopt;
+}
+
+std::optional<std::uint32_t> X11Keys::symbolOfUsage(std::uint64_t usage) {
+    if (usage == kKeysUsagePage + 0x65) return XKB_KEY_Menu;
+    if (usage >= kKeysUsagePage + 0x68 && usage <= kKeysUsagePage + 0x73)
+        return static_cast<std::uint32_t>(XKB_KEY_F13 + (usage - kKeysUsagePage - 0x68));
+    return std::nullopt;
+}
 
 std::optional<std::uint16_t> X11Keys::keyCode(std::uint8_t xKeyCode) {
     for (const auto& key : kKeysByPosition)

@@ -35,6 +35,15 @@ struct X11Keys {
     // The virtual key code of a modifier key, by the symbol the keymap gives it (so a Caps Lock
     // key made a Control key reports Control); none when the symbol is no modifier.
     static std::optional<std::uint16_t> modifierKeyCode(std::uint32_t keysym);
+    // The virtual key code of a key named by the symbol the keymap gives it rather than by its
+    // place (the Menu key, F13 to F20): a key the keymap made one of these arrives as it.
+    static std::optional<std::uint16_t> symbolKeyCode(std::uint32_t keysym);
+    // The X key code of the key in the place of HID keyboard usage `usage` (page × 2³² + usage),
+    // for the keys a key mapping may name; none for any other.
+    static std::optional<std::uint8_t> xKeyCodeOfUsage(std::uint64_t usage);
+    // The symbol a key mapped to HID usage `usage` takes in the keymap; none for a usage that is
+    // no key of that kind here.
+    static std::optional<std::uint32_t> symbolOfUsage(std::uint64_t usage);
     // Whether `keyCode` is one of the modifier keys' codes.
     static bool isModifierKeyCode(std::uint16_t keyCode);
     // The flag bit a modifier key's code holds; 0 for any other code.

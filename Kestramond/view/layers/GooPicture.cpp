@@ -489,7 +489,14 @@ void tickGooPhysics(KestramondModel& model, GooPhysics::States states, const Goo
     if (!(dt > 0)) dt = 0;
     dt = std::min(dt, 0.05);
     root.lastTime = now;
-    GooPhysics::stepGooSpring(model, states, reads, dt * AnimSpeed::factor());
+    // The goo's springs are stiff and damped hard: stepped over a slow frame in one go they ring
+    // ever wider (a hovered pill swelling and vanishing by turns), so a long step is cut into
+    // pieces no longer than a 60 Hz frame.
+    constexpr double kLongestGooStep = 1.0 / 60;
+    const double scaled = dt * AnimSpeed::factor();
+    const int pieces = std::max(1, static_cast<int>(std::ceil(scaled / kLongestGooStep - 1e-9)));
+    for (int i = 0; i < pieces; ++i)
+        GooPhysics::stepGooSpring(model, states, reads, scaled / pieces);
 }
 
 }  // namespace kestramond

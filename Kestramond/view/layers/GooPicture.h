@@ -72,8 +72,9 @@ private:
     const GooReads& reads_;
 };
 
-// Steps the goo once: dt is the media time since the last tick, at most 0.05 s, times the
-// animation speed (the developer override, else 0.12 with slow animations, else 1).
+// Steps the goo over dt, the media time since the last tick, at most 0.05 s, times the
+// animation speed (the developer override, else 0.12 with slow animations, else 1); a dt longer
+// than a 60 Hz frame is stepped in equal pieces no longer than one.
 void tickGooPhysics(KestramondModel& model, GooPhysics::States states, const GooReads& reads,
                     double now);
 

@@ -107,6 +107,15 @@ bool Xvfb::kill() {
 
 // ---- Client ----------------------------------------------------------------------------------
 
+drawing::Bitmap crop(const drawing::Bitmap& screen, const Rect& rect) {
+    drawing::Bitmap out(static_cast<int>(rect.width()), static_cast<int>(rect.height()));
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x)
+            out.pixels[static_cast<std::size_t>(y) * out.width + x] =
+                screen.at(static_cast<int>(rect.minX()) + x, static_cast<int>(rect.minY()) + y);
+    return out;
+}
+
 std::unique_ptr<Client> Client::open(const std::string& display) {
     xcb_connection_t* raw = xcb_connect(display.c_str(), nullptr);
     if (xcb_connection_has_error(raw)) {
@@ -150,6 +159,57 @@ void Client::key(std::uint32_t keysym, bool down) {
     xcb_test_fake_input(connection_, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keyCode(keysym),
                         XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     sync();
+}
+
+void Client::keyAt(std::uint8_t xKeyCode, bool down) {
+    xcb_test_fake_input(connection_, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, xKeyCode,
+                        XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    sync();
+}
+
+void Client::setWorkArea(const std::optional<Rect>& area) {
+    const char name[] = "_NET_WORKAREA";
+    Reply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
+        connection_, xcb_intern_atom(connection_, 0, sizeof name - 1, name), nullptr));
+    if (!atom) return;
+    if (!area) {
+        xcb_delete_property(connection_, root_, atom->atom);
+    } else {
+        const std::uint32_t v[4] = {static_cast<std::uint32_t>(area->minX()),
+                                    static_cast<std::uint32_t>(area->minY()),
+                                    static_cast<std::uint32_t>(area->width()),
+                                    static_cast<std::uint32_t>(area->height())};
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, root_, atom->atom,
+                            XCB_ATOM_CARDINAL, 32, 4, v);
+    }
+    sync();
+}
+
+bool Client::grabKey(std::uint8_t xKeyCode, std::uint16_t modifiers) {
+    Reply<xcb_generic_error_t> error(xcb_request_check(
+        connection_, xcb_grab_key_checked(connection_, 0, root_, modifiers, xKeyCode,
+                                          XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)));
+    return !error;
+}
+
+std::uint32_t Client::symbolAt(std::uint8_t xKeyCode) {
+    Reply<xcb_get_keyboard_mapping_reply_t> map(xcb_get_keyboard_mapping_reply(
+        connection_, xcb_get_keyboard_mapping(connection_, xKeyCode, 1), nullptr));
+    if (!map || xcb_get_keyboard_mapping_keysyms_length(map.get()) < 1) return 0;
+    return xcb_get_keyboard_mapping_keysyms(map.get())[0];
+}
+
+std::uint16_t Client::modifiersAt(std::uint8_t xKeyCode) {
+    Reply<xcb_get_modifier_mapping_reply_t> map(xcb_get_modifier_mapping_reply(
+        connection_, xcb_get_modifier_mapping(connection_), nullptr));
+    if (!map) return 0;
+    const xcb_keycode_t* keys = xcb_get_modifier_mapping_keycodes(map.get());
+    std::uint16_t mask = 0;
+    for (int row = 0; row < 8; ++row)
+        for (int i = 0; i < map->keycodes_per_modifier; ++i)
+            if (keys[row * map->keycodes_per_modifier + i] == xKeyCode)
+                mask = static_cast<std::uint16_t>(mask | (1u << row));
+    return mask;
 }
 
 void Client::chord(const std::vector<std::uint32_t>& keysyms) {

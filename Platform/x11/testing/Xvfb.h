@@ -40,6 +40,9 @@ private:
     pid_t pid_ = 0;
 };
 
+// `rect` (whole pixels inside the bitmap) cut out of `screen`, as `Client::capture` reads it.
+drawing::Bitmap crop(const drawing::Bitmap& screen, const Rect& rect);
+
 class Client {
 public:
     // A top-level window.
@@ -66,6 +69,9 @@ public:
     // The same on any connection to the server.
     static std::uint8_t keyCodeOn(xcb_connection_t* connection, std::uint32_t keysym);
     void key(std::uint32_t keysym, bool down);
+    // Presses or releases the key in the place of X key code `xKeyCode`, whatever the keymap
+    // makes of it.
+    void keyAt(std::uint8_t xKeyCode, bool down);
     // Presses the keys in order and releases them in reverse.
     void chord(const std::vector<std::uint32_t>& keysyms);
     void moveTo(int x, int y);
@@ -74,6 +80,10 @@ public:
     void button(int button, bool down);
     // Where the pointer is, in root coordinates.
     Point pointer();
+
+    // Holds the key at `xKeyCode` with `modifiers` (a passive grab) as another program that
+    // holds a chord would; false when someone holds it already.
+    bool grabKey(std::uint8_t xKeyCode, std::uint16_t modifiers);
 
     // ---- The program in focus ----
     // Shows a plain window over the whole screen and gives it the keyboard focus; key presses it
@@ -94,6 +104,13 @@ public:
     // Shows a plain window at `root` striped with vertical bars of `ink` and `paper` (0xRRGGBB),
     // `period` pixels for the pair: fine detail that a blur smooths. The server keeps it drawn.
     void showStripes(const Rect& root, std::uint32_t ink, std::uint32_t paper, int period);
+    // The first symbol the server's keymap gives the key at `xKeyCode`, and the modifier mask of
+    // the rows of the modifier mapping it stands in.
+    std::uint32_t symbolAt(std::uint8_t xKeyCode);
+    std::uint16_t modifiersAt(std::uint8_t xKeyCode);
+    // Sets the root window's `_NET_WORKAREA` (one desktop) as a window manager with panels would;
+    // none removes it.
+    void setWorkArea(const std::optional<Rect>& area);
     // Whether a compositing manager owns the screen's `_NET_WM_CM_S0`.
     bool composited();
     // The root window as it shows, alpha opaque.

@@ -7,54 +7,10 @@
 
 #include "ArrangeFixture.h"
 #include "Kestramond/arrange/ArrangeMode.h"
-#include "Kestramond/library/ClipSuggest.h"
 #include "Kestramond/library/PillLibrary.h"
 
 namespace kestramond::testing {
 namespace {
-
-TEST(ClipSuggestParse, LinksFromCopiedText) {
-    const std::string id = "0123456789abcdef0123456789abcdef";
-    struct Case {
-        const char* name;
-        std::optional<std::string> text;
-        std::optional<ClipSuggest::Suggestion> expected;
-    } cases[] = {
-        {"nothing", std::nullopt, std::nullopt},
-        {"blank", "  \n ", std::nullopt},
-        {"blanks around, www host", "  https://www.example.com/a?b=1 \n",
-         ClipSuggest::Suggestion{false, "https://www.example.com/a?b=1", "example.com"}},
-        {"two links", "https://a.com https://b.com", std::nullopt},
-        {"one link among words", "see https://a.com now",
-         ClipSuggest::Suggestion{false, "https://a.com", "a.com"}},
-        {"no scheme", "example.com", std::nullopt},
-        {"other scheme", "ftp://example.com/x", std::nullopt},
-        {"long host", "https://www.abcdefghijklmnopqrstuvwxy.com",
-         ClipSuggest::Suggestion{false, "https://www.abcdefghijklmnopqrstuvwxy.com",
-                                 "abcdefghijklmnopqrs…"}},
-        {"notion page", "notion://www.notion.so/team/Road-Map-" + id,
-         ClipSuggest::Suggestion{true, "https://www.notion.so/team/Road-Map-" + id, "Road Map"}},
-        {"notion site id only", "https://acme.notion.site/" + id,
-         ClipSuggest::Suggestion{true, "https://acme.notion.site/" + id, "Notion"}},
-        {"not notion", "https://notnotion.so/Page",
-         ClipSuggest::Suggestion{false, "https://notnotion.so/Page", "notnotion.so"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(ClipSuggest::parse(c.text), c.expected);
-    }
-}
-
-TEST(ClipSuggestParse, FilesOnePerLine) {
-    const auto files = ClipSuggest::parseFiles(
-        "/tmp/Report.pdf\n  '~/Notes/plan.md'  "
-        "\nrelative/x.txt\nfile:///tmp/My%20Dir/\n\"/a/.bashrc\"");
-    ASSERT_EQ(files.size(), 4u);
-    EXPECT_EQ(files[0], (ClipSuggest::FileSuggestion{"/tmp/Report.pdf", "Report"}));
-    EXPECT_EQ(files[1], (ClipSuggest::FileSuggestion{"~/Notes/plan.md", "plan"}));
-    EXPECT_EQ(files[2], (ClipSuggest::FileSuggestion{"/tmp/My Dir", "My Dir"}));
-    EXPECT_EQ(files[3], (ClipSuggest::FileSuggestion{"/a/.bashrc", ".bashrc"}));
-}
 
 class ArrangeClip : public ArrangeFixture {
 protected:
@@ -89,7 +45,7 @@ TEST_F(ArrangeClip, ALinkIsMintedOnceAndKept) {
     EXPECT_EQ(chip()->actionType, "url");
     EXPECT_TRUE(chip()->useFavicon);
     EXPECT_TRUE(model->clipSuggestionIsFresh.peek());
-    EXPECT_EQ(PillLibrary::shared().clipRecent().size(), 1u);
+    EXPECT_EQ(PillLibrary::shared().clipRecents().size(), 1u);
     EXPECT_EQ(logged("[CLIPCHIP] minted url 'example.com' → https://www.example.com/page").size(),
               1u);
 
@@ -127,7 +83,7 @@ TEST_F(ArrangeClip, CopiedFilesOfferTheFirstAndNoteFive) {
     ASSERT_TRUE(chip());
     EXPECT_EQ(chip()->label, "k58clip0");
     EXPECT_EQ(chip()->actionType, "file");
-    EXPECT_EQ(PillLibrary::shared().clipRecent().size(), 5u);
+    EXPECT_EQ(PillLibrary::shared().clipRecents().size(), 5u);
     EXPECT_EQ(logged("[CLIPCHIP] 7 copied file(s) → File suggestions ('k58clip0')").size(), 1u);
 }
 

@@ -30,7 +30,7 @@ protected:
         return shown.empty() ? std::string() : shown.back().view.text;
     }
     const PillLibrary::DeletedEntry& lastArchived() const {
-        return PillLibrary::shared().deleted.front();
+        return PillLibrary::shared().deleted().front();
     }
 };
 
@@ -50,13 +50,14 @@ TEST_F(ArrangeDelete, TheCardsDeleteBoxConfirms) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         arrangeThree();
-        const std::size_t archived = PillLibrary::shared().deleted.size();
         ring->arrangeMode().askArrangeDelete(false, 0, false, "p0");
         ASSERT_TRUE(model->arrangeDeleteAsk.peek());
         forgetLogged();
         ring->arrangeMode().answerArrangeDelete(hub() + platform::Point(c.dx, c.dy));
         EXPECT_FALSE(model->arrangeDeleteAsk.peek());
-        EXPECT_EQ(PillLibrary::shared().deleted.size(), archived + (c.deletes ? 1 : 0));
+        // The same pill deleted again replaces its record: one entry, archived once more.
+        EXPECT_EQ(logged("[LIBRARY] archived 'p0' from Main — 1 in pill-history.json").size(),
+                  c.deletes ? 1u : 0u);
         EXPECT_EQ(logged("[ARRANGE] delete cancelled").size(), c.deletes ? 0u : 1u);
     }
     EXPECT_EQ(logged("[ARRANGE] delete asked: main 0 'p0'").size(), 1u);
@@ -78,15 +79,15 @@ TEST_F(ArrangeDelete, DeletingOnTheRootRing) {
     };
     const Case cases[] = {
         {"main with alternate", Kind::main, 1, "p1", "Alt", "Deleted 'p1'",
-         "[ARRANGE] delete main 'p1' → history (Universal · Layer 1)"},
+         "[ARRANGE] delete main 'p1' → history (Main)"},
         {"main alone", Kind::main, 0, "p1", "Alt", "Deleted 'p0'",
-         "[ARRANGE] delete main 'p0' → history (Universal · Layer 1)"},
+         "[ARRANGE] delete main 'p0' → history (Main)"},
         {"alternate", Kind::alternate, 1, "p1", "Alt", "Deleted 'Alt'",
-         "[ARRANGE] delete alt 'Alt' → history (Universal · Layer 1)"},
+         "[ARRANGE] delete alt 'Alt' → history (Main)"},
         {"unnamed main", Kind::main, 1, "", "Alt", "Deleted 'pill'",
-         "[ARRANGE] delete main '' → history (Universal · Layer 1)"},
+         "[ARRANGE] delete main '' → history (Main)"},
         {"unnamed alternate", Kind::alternate, 1, "p1", "", "Deleted 'alternative'",
-         "[ARRANGE] delete alt '' → history (Universal · Layer 1)"},
+         "[ARRANGE] delete alt '' → history (Main)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -102,7 +103,7 @@ TEST_F(ArrangeDelete, DeletingOnTheRootRing) {
         EXPECT_EQ(lastToast(), c.toast);
         EXPECT_EQ(FiredToast::presented().back().hold, 4);
         EXPECT_EQ(logged(c.log).size(), 1u);
-        EXPECT_EQ(lastArchived().sourceMenu, "Universal · Layer 1");
+        EXPECT_EQ(lastArchived().sourceMenu, "Main");
         const auto found = std::find_if(after.begin(), after.end(),
                                         [&](const SliceConfig& p) { return p.id == target.id; });
         if (c.kind == Kind::alternate) {
@@ -158,10 +159,10 @@ TEST_F(ArrangeDelete, DeletingAPetal) {
     EXPECT_EQ(logged("[ARRANGE] sat delete main 'c2' → history (folder: Apps)").size(), 1u);
     EXPECT_EQ(model->satelliteSlices.peek().size(), 2u);
 
-    const std::size_t archived = PillLibrary::shared().deleted.size();
+    const std::size_t archived = PillLibrary::shared().deleted().size();
     ring->arrangeMode().arrangeDelete(ArrangeSurface::satellite, Kind::main, 5);
     ring->arrangeMode().arrangeDelete(ArrangeSurface::satellite, Kind::alternate, 0);
-    EXPECT_EQ(PillLibrary::shared().deleted.size(), archived);
+    EXPECT_EQ(PillLibrary::shared().deleted().size(), archived);
 }
 
 // This test verifies the badge under the pointer: anywhere on a pill's body or on its badge

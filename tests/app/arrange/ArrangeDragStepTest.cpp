@@ -193,11 +193,11 @@ TEST_F(ArrangeDragStep, OverTheTrayThePreviewsAreWithdrawn) {
     EXPECT_EQ(ring->panel()->level(), 103);
     EXPECT_TRUE(ring->arrangeMode().handRoomFrame().has_value());
     ring->arrangeDrag().arrangeHover(ArrangeSurface::root, {1250, 400});
-    EXPECT_TRUE(PillLibrary::shared().trayDropActive);
+    EXPECT_TRUE(PillLibrary::shared().trayDropActive());
     EXPECT_FALSE(model->arrangePreview.peek());
     EXPECT_EQ(model->arrangeInnerTarget.peek(), std::nullopt);
     ring->arrangeDrag().arrangeHover(ArrangeSurface::root, seat(5));
-    EXPECT_FALSE(PillLibrary::shared().trayDropActive);
+    EXPECT_FALSE(PillLibrary::shared().trayDropActive());
     EXPECT_TRUE(model->arrangePreview.peek()) << "back to the deciders";
 }
 

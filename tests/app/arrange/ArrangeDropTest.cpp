@@ -36,7 +36,7 @@ protected:
         TrayPanel::shared().panel = tray;
         return tray->frame();
     }
-    std::size_t trayCount() const { return PillLibrary::shared().tray.size(); }
+    std::size_t trayCount() const { return PillLibrary::shared().tray().size(); }
 };
 
 // This test verifies the dispatch table: the tray wins over the option copy; option with nothing

@@ -152,7 +152,7 @@ TEST_F(ArrangeLayers, OtherMenusAreRefusedAndStaleStepsDropped) {
     EXPECT_EQ(logged("[ARRANGE] undo: the next step belongs to window — refused, kept").size(), 1u);
     const auto toasts = FiredToast::shownInfos();
     ASSERT_FALSE(toasts.empty());
-    EXPECT_EQ(toasts.back().text, "The next undo is in Window · Layer 1 — arrange it there");
+    EXPECT_EQ(toasts.back().text, "The next undo is in Window — arrange it there");
     EXPECT_EQ(toasts.back().hold, 2.5);
     EXPECT_EQ(felt(HapticFeel::cancel), 1u);
 

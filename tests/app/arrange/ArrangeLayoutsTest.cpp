@@ -74,13 +74,13 @@ TEST_F(ArrangeLayouts, OfferedOnlyOnTheArrangedRoot) {
 TEST_F(ArrangeLayouts, SavingNamesTheLayout) {
     arrangeRoot(pills(3));
     ASSERT_TRUE(ring->arrangeMode().saveCurrentLayout());
-    PillLibrary::shared().context.appName = "Safari";
+    PillLibrary::shared().context.modify([](auto& c) { c.appName = "Safari"; });
     ASSERT_TRUE(ring->arrangeMode().saveCurrentLayout());
-    PillLibrary::shared().context.appName.clear();
+    PillLibrary::shared().context.modify([](auto& c) { c.appName.clear(); });
     ASSERT_TRUE(ring->arrangeMode().saveCurrentLayout());
     const std::vector<MenuLayout>& all = PillLayouts::shared().all();
     ASSERT_EQ(all.size(), 3u);
-    EXPECT_EQ(all[0].name.rfind("Universal · Layer 1 · ", 0), 0u) << all[0].name;
+    EXPECT_EQ(all[0].name.rfind("Main · ", 0), 0u) << all[0].name;
     EXPECT_EQ(all[1].name.rfind("Safari · ", 0), 0u) << all[1].name;
     EXPECT_EQ(all[0].name, all[2].name);
     EXPECT_NE(all[0].id, all[2].id);

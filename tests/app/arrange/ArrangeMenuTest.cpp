@@ -148,12 +148,12 @@ TEST_F(ArrangeMenu, DeletingLayersAndUndoingIt) {
         const std::string position = std::to_string(c.deleted + 1);
         const std::string name(1, static_cast<char>('A' + c.deleted));
         EXPECT_EQ(logged("[ARRANGE] layer " + position + " '" + name +
-                         "' deleted — 2 pill(s) → History (Universal · " + name + ")" +
+                         "' deleted — 2 pill(s) → History (" + name + ")" +
                          (c.startMoves ? "; the start moved to layer 1" : ""))
                       .size(),
                   1u);
-        EXPECT_EQ(PillLibrary::shared().deleted.size(), 2u);
-        EXPECT_EQ(PillLibrary::shared().deleted[0].sourceMenu, "Universal · " + name);
+        EXPECT_EQ(PillLibrary::shared().deleted().size(), 2u);
+        EXPECT_EQ(PillLibrary::shared().deleted()[0].sourceMenu, name);
         EXPECT_FALSE(LayerPopoverController::shared().panel);
         ASSERT_FALSE(FiredToast::presented().empty());
         EXPECT_EQ(FiredToast::presented().back().view.text, "Deleted layer " + position);
@@ -272,16 +272,17 @@ TEST_F(ArrangeMenu, LayerDisplayNames) {
         std::string name;
     };
     const Case cases[] = {
-        {{"universal", id("universal", 0)}, "Universal · A"},
-        {{"universal", id("universal", 1)}, "Universal · Layer 2"},
-        {{"window", id("window", 0)}, "Window · Layer 1"},
+        {{"universal", id("universal", 0)}, "A"},
+        {{"universal", id("universal", 1)}, "Main · 2"},
+        {{"universal", platform::Uuid::random()}, "A"},  // a vanished layer names the first
+        {{"window", id("window", 0)}, "Window"},
         {{"window", id("window", 1)}, "Window · Mail"},
-        {{"window", id("window", 2)}, "Window · Layer 3"},
-        {{"deck", platform::Uuid::random()}, ""},
+        {{"window", id("window", 2)}, "Window · 3"},
+        {{"deck", platform::Uuid::random()}, "Control Deck"},
         {{"somewhere@site", platform::Uuid::random()}, ""},
+        {{"compass", platform::Uuid::random()}, ""},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(layerDisplayName(config, c.ref).value_or(""), c.name) << c.ref.menu;
+    for (const Case& c : cases) EXPECT_EQ(layerDisplayName(config, c.ref), c.name) << c.ref.menu;
 }
 
 }  // namespace

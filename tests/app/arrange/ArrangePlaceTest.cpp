@@ -99,8 +99,8 @@ TEST_F(ArrangePlace, LibraryDragsMarkAndPlace) {
     arrangeRoot(pills(4));
     SliceConfig unnamed = pill("");
     unnamed.actionType = "url";
-    PillLibrary::shared().entries.push_back({unnamed, "saved"});
-    const LibraryDragItem item = LibraryDragItem::template_(PillLibrary::shared().entries[0].id);
+    PillLibrary::shared().add(unnamed, "saved");
+    const LibraryDragItem item = LibraryDragItem::template_(PillLibrary::shared().entries()[0].id);
 
     ring->stateForTesting().lane = TriggerStep::Lane::compass;
     EXPECT_FALSE(ring->arrangeDrag().beginLibraryDrag(item));
@@ -123,7 +123,7 @@ TEST_F(ArrangePlace, LibraryDragsMarkAndPlace) {
     EXPECT_EQ(presented().back(), "Placed: pill");
     EXPECT_EQ(model->chipTargetShelf.peek(), std::nullopt);
     EXPECT_FALSE(ring->arrangeDrag().libraryDrag().libraryDragItem);
-    EXPECT_EQ(PillLibrary::shared().entries.size(), 1u) << "the item stays in the library";
+    EXPECT_EQ(PillLibrary::shared().entries().size(), 1u) << "the item stays in the library";
 }
 
 // This test verifies draft drags: the shelf marks root seats; a placed draft leaves the drafts
@@ -170,7 +170,7 @@ TEST_F(ArrangePlace, CopyDragLandings) {
         EXPECT_EQ(logged(c.line).size(), 1u);
         EXPECT_FALSE(ring->arrangeDrag().libraryDrag().libraryDragItem);
     }
-    EXPECT_EQ(PillLibrary::shared().tray.size(), 1u);
+    EXPECT_EQ(PillLibrary::shared().tray().size(), 1u);
     EXPECT_EQ(stored().size(), 5u);
     EXPECT_FALSE(ring->arrangeDrag().endCopyDrag(seat(6))) << "no copy drag: nothing to end";
 }
@@ -183,9 +183,10 @@ TEST_F(ArrangePlace, RevealMarksTheHomeForAMoment) {
     arrangeRoot(rows);
     PillHome home;
     home.layerTitle = "Work";
+    home.slot = 3;
     ring->arrangeDrag().revealPillHome(home, libraryIdentity(*model->slices.peek()[2].altAction()));
     EXPECT_EQ(model->chipTargetPill.peek(), 2);
-    EXPECT_EQ(presented().back(), "Universal · Work");
+    EXPECT_EQ(presented().back(), "Work · slot 3");
     advance(1);
     ring->arrangeDrag().revealPillHome(home, libraryIdentity(model->slices.peek()[1]));
     advance(0.5);

@@ -148,7 +148,7 @@ TEST_F(ArrangePublish, MarkersAndFurnitureComeDown) {
     EXPECT_EQ(ring->panel()->level(), platform::WindowLevels::popUpMenu);
     EXPECT_FALSE(library.ghostPanel->isVisible());
     EXPECT_EQ(library.ghostFlight, flight + 1);
-    EXPECT_FALSE(PillLibrary::shared().trayDropActive);
+    EXPECT_FALSE(PillLibrary::shared().trayDropActive());
     for (const auto* marker : {&model->arrangeInnerTarget, &model->arrangeOuterTarget,
                                &model->arrangeSliceTarget, &model->arrangeOuterFrom})
         EXPECT_EQ(marker->peek(), std::nullopt);

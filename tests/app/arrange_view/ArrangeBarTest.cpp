@@ -200,7 +200,7 @@ TEST_F(ArrangeBarTest, TipTexts) {
          "Modifier keys open the layers they are set on (right-click a layer number)"},
         {{Kind::addLayer, {}}, false, "Add a layer", "An empty layer on the next free number key"},
         {Action::forLayer(second), false, LayerCaption::text(1, "Work"),
-         "Opens here \u00B7 Key cmd+1 \u00B7 right-click to edit"},
+         "Opens here \u00B7 Key ⌘ 1 \u00B7 right-click to edit"},
         {Action::forLayer(platform::Uuid::random()), false, LayerCaption::text(0, ""),
          "No key \u00B7 right-click to edit"},
     };

@@ -216,7 +216,7 @@ TEST_F(LayerPopover, DeletingWithAndWithoutConfirmation) {
     probe().find(tag("deleteLayer")).press();
     EXPECT_EQ(menu().layers.size(), 2u);
     EXPECT_FALSE(popover().panel);
-    EXPECT_EQ(logged("[ARRANGE] layer 2 'C' deleted — 0 pill(s) → History (Universal · C)").size(),
+    EXPECT_EQ(logged("[ARRANGE] layer 2 'C' deleted — 0 pill(s) → History (C)").size(),
               1u);
     advance(0);
 

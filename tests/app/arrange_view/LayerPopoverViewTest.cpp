@@ -114,7 +114,6 @@ TEST_F(LayerPopoverViewTest, TheConfirmationCountsPillsAndTellsOfKeys) {
         EXPECT_TRUE(p.exists(text(c.detail)));
         EXPECT_FALSE(p.exists(tag("deleteLayer")));
     }
-    EXPECT_TRUE(StandInCalls::contains("HotkeyDisplay.format 7"));
 }
 
 // This test verifies the start layer and the single layer: "Opens here" with the switch on and

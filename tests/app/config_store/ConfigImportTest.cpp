@@ -6,9 +6,7 @@
 #include "Kestramond/SystemDialog.h"
 #include "Kestramond/config/ConfigBackup.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/editor/SystemPanel.h"
 #include "Kestramond/overlays/FiredToast.h"
-#include "Kestramond/settings/SettingsRebuild.h"
 #include "Platform/foundation/Coding.h"
 #include "Platform/foundation/Files.h"
 #include "tests/app/config_store/StoreFixture.h"
@@ -123,7 +121,7 @@ TEST_F(ConfigImportTest, AValidImportBacksUpAndReloads) {
     EXPECT_EQ(read(configDir() / importBackup()), previous);
     EXPECT_EQ(configText(), imported);
     EXPECT_EQ(store().config().trigger, "cmd+k");
-    EXPECT_EQ(SettingsRebuild::shared().reasons(),
+    EXPECT_EQ(rebuildReasons(),
               std::vector<std::string>{"config.json changed on disk"});
     EXPECT_EQ(events_, (std::vector<std::string>{"callback", "notification"}));
     EXPECT_EQ(configLines().back(), "[CONFIG] imported " + std::to_string(imported.size()) +
@@ -178,7 +176,7 @@ TEST_F(ConfigImportTest, ImportsFromEveryState) {
     EXPECT_TRUE(store().adoptImported(imported));
     EXPECT_FALSE(store().saveLatchedOff());
     EXPECT_EQ(read(configDir() / importBackup()), "{ broken");
-    EXPECT_EQ(SettingsRebuild::shared().reasons().back(), "the save latch was lifted");
+    EXPECT_EQ(rebuildReasons().back(), "the save latch was lifted");
 
     // A file from before layers is moved into layers and saved in the new shape.
     advance(1);
@@ -215,10 +213,9 @@ TEST_F(ConfigBackupTest, ExportWritesTheConfigurationInMemory) {
     EXPECT_EQ(read(chosen("out.json")), store().config().encode());
     EXPECT_EQ(read(chosen("out.json")), ConfigManager::builtInDefault().encode());
     EXPECT_EQ(configText(), "{ broken") << "the file on disk is not what is exported";
-    EXPECT_EQ(SystemPanel::presented(),
-              (std::vector<SystemPanel::Presented>{{"NSSavePanel", "Export Drovu config",
-                                                    "kestramond-config.json", {"public.json"},
-                                                    false, false}}));
+    EXPECT_EQ(journal().effects<platform::sim::FilePanelSetUp>(),
+              (std::vector<platform::sim::FilePanelSetUp>{
+                  {false, "Export Drovu config", {"public.json"}, false, false, "", 106}}));
     EXPECT_EQ(gate, (std::vector<bool>{true, false})) << "the trigger engine paused meanwhile";
     EXPECT_EQ(journal().effects<platform::sim::FilePanelShown>(),
               (std::vector<platform::sim::FilePanelShown>{{false, "kestramond-config.json", true}}));
@@ -251,9 +248,10 @@ TEST_F(ConfigBackupTest, ImportFromFileAdoptsTheChosenFile) {
     EXPECT_EQ(store().config().trigger, "cmd+k");
     EXPECT_EQ(read(configDir() / importBackup()), current);
 
-    const SystemPanel::Presented open{"NSOpenPanel", "Import Drovu config", "", {"public.json"},
-                                      false, false};
-    EXPECT_EQ(SystemPanel::presented(), (std::vector<SystemPanel::Presented>{open, open, open}));
+    const platform::sim::FilePanelSetUp open{true, "Import Drovu config", {"public.json"}, false,
+                                             false, "", 106};
+    EXPECT_EQ(journal().effects<platform::sim::FilePanelSetUp>(),
+              (std::vector<platform::sim::FilePanelSetUp>{open, open, open}));
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/overlays/FiredToast.h"
-#include "Kestramond/settings/SettingsRebuild.h"
 #include "Platform/foundation/Files.h"
 #include "Platform/runtime/ResetHooks.h"
 #include "tests/app/config_store/StoreFixture.h"
@@ -63,7 +62,7 @@ protected:
         ASSERT_TRUE(Files::rename(temporary, configFile()).ok());
     }
 
-    const std::vector<std::string>& reasons() { return SettingsRebuild::shared().reasons(); }
+    std::vector<std::string> reasons() { return rebuildReasons(); }
 };
 
 // This test verifies an outside edit that keeps the file valid, written in place or renamed over
@@ -97,8 +96,9 @@ TEST_F(ConfigWatchTest, AValidOutsideEditIsReloadedAfterTheDelay) {
         EXPECT_EQ(events_, (std::vector<std::string>{"callback", "notification"}));
         ASSERT_EQ(reasons().size(), rebuilds + 1);
         EXPECT_EQ(reasons().back(), "config.json changed on disk");
-        EXPECT_TRUE(log().contains("[SETTINGS] rebuilt from the live config — config.json "
-                                   "changed on disk"));
+        EXPECT_FALSE(log().startingWith("[SETTINGS] rebuilt from the live config — config.json "
+                                        "changed on disk (generation ")
+                         .empty());
 
         // The next edit reaches the file the watcher opened after the reload.
         editInPlace(withTrailWidth(8).encode());

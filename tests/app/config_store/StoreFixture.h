@@ -106,6 +106,22 @@ protected:
         return bytes.value_or(std::string());
     }
 
+    // The reasons the settings view was rebuilt for, in order, read from the log; each line
+    // names the generation it made, counted from 1.
+    std::vector<std::string> rebuildReasons() {
+        runUntilIdle();
+        static const std::string head = "[SETTINGS] rebuilt from the live config — ";
+        std::vector<std::string> out;
+        for (const std::string& line : log().startingWith(head)) {
+            const std::string tail = " (generation " + std::to_string(out.size() + 1) + ")";
+            const bool named = line.size() >= head.size() + tail.size() &&
+                               line.compare(line.size() - tail.size(), tail.size(), tail) == 0;
+            EXPECT_TRUE(named) << line;
+            if (named) out.push_back(line.substr(head.size(), line.size() - head.size() - tail.size()));
+        }
+        return out;
+    }
+
     // The store's own configuration lines (save, skip, refuse), in order.
     std::vector<std::string> configLines() {
         runUntilIdle();

@@ -95,10 +95,10 @@ TEST_F(BubblesTest, TextRules) {
 
     SliceConfig shortcut = pill("Copy");
     shortcut.hotkey = "cmd+c";
-    EXPECT_EQ(content.bubbleText(shortcut), "cmd+c");  // its face draws the label
+    EXPECT_EQ(content.bubbleText(shortcut), "⌘ C");  // its face draws the label
     shortcut.hideLabel = true;
     shortcut.icon = "doc.on.doc";
-    EXPECT_EQ(content.bubbleText(shortcut), "Copy  cmd+c");
+    EXPECT_EQ(content.bubbleText(shortcut), "Copy  ⌘ C");
 
     SliceConfig launcher = pill("Mail");
     launcher.actionType = "launch";

@@ -195,7 +195,6 @@ private:
         auto calls = StandInCalls::all();
         for (; callsSeen_ < calls.size(); ++callsSeen_) {
             const auto& call = calls[callsSeen_];
-            if (call.starts_with("PillLibrary.noteFired")) continue;
             events_.push_back(stamp(clock().uptime()) + " " + call);
         }
         auto entries = journal().entries();

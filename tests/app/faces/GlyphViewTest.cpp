@@ -57,10 +57,10 @@ TEST_F(GlyphViewTest, SymbolsHotkeysAndEmojiTakeTheirFonts) {
         hot.hotkey = "cmd+k";
         ui::HostingView host(glyph(hot, 30));
         Probe p(host);
-        const auto t = p.find(text("cmd+k"));
+        const auto t = p.find(text("⌘ K"));
         EXPECT_EQ(t.node().env.font.size, 60);
         EXPECT_EQ(t.node().env.minimumScaleFactor, 0.05);
-        EXPECT_LE(t.font().size, 10) << "shrunk to the 30-pt frame";
+        EXPECT_LE(t.font().size, 20) << "shrunk to the 30-pt frame";
     }
     {
         ui::HostingView host(glyph(pill("E", "🚀"), 40));

@@ -40,7 +40,7 @@ TEST_F(PillGlyphTest, SourceDecisionFollowsTheFirstTestThatYields) {
          false, Kind::confirmSymbol, "star"},
         {"glyph pill with hotkey",
          with(pill("K", "star"), [](auto& p) { p.glyphPill = true, p.hotkey = "cmd+k"; }), false,
-         Kind::hotkeyText, "cmd+k"},
+         Kind::hotkeyText, "⌘ K"},
         {"glyph pill without hotkey goes on",
          with(pill("K", "star"), [](auto& p) { p.glyphPill = true; }), false, Kind::symbol, "star"},
         {"window command",

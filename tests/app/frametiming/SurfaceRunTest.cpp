@@ -196,6 +196,7 @@ TEST_F(PanelRunSession, APanelRunMeasuresItsEightPhasesAndRestoresTheTracer) {
     }
     // The phases that watched a view on screen report their frames.
     EXPECT_EQ(linesWith("[FRAMES:side panel open]", from).size(), 1u);
+    EXPECT_EQ(linesWith("[FRAMES:settings open]", from).size(), 1u) << "the real settings window";
     EXPECT_EQ(linesWith("[SURFACERUN] panels done", from).size(), 1u);
 }
 

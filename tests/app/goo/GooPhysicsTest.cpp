@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "Kestramond/view/layers/GooPicture.h"
 #include "tests/app/goo/GooScene.h"
 
 namespace kestramond::testing {
@@ -41,6 +42,27 @@ TEST_F(GooPhysicsTest, AHoveredPillGrowsItsStrandAndSwells) {
     EXPECT_FALSE(root.hoverSwell.count(2));
     EXPECT_EQ(root.fading.targetIndex, 2);
     EXPECT_LT(root.fading.shown, 0.01);
+}
+
+// Frames 0.05 s apart (a slow machine, a busy X server): the hovered pill's swell and strand
+// still settle where 60 Hz frames take them, never ringing ever wider.
+TEST_F(GooPhysicsTest, SlowFramesSettleTheSwellAndStrandAsFastOnesDo) {
+    model->hoveredSlice = 2;
+    double now = 100;
+    root.lastTime = now;
+    double widest = 0;
+    for (int i = 0; i < 60; ++i) {
+        now += 0.05;
+        tickGooPhysics(*model, {root, sat, hubSwallowT}, reads, now);
+        runUntilIdle();
+        if (root.hoverSwell.count(2))
+            widest = std::max(widest, std::abs(root.hoverSwell[2].first - 1));
+    }
+    EXPECT_LT(widest, 0.2) << "the swell rings";
+    ASSERT_TRUE(root.hoverSwell.count(2));
+    EXPECT_EQ(root.hoverSwell[2].first, 1.08);
+    EXPECT_NEAR(root.active.shown, 1, 0.01);
+    EXPECT_NEAR(root.active.shownVel, 0, 0.05);
 }
 
 TEST_F(GooPhysicsTest, TheSwellPublishesIntoExistingCellsWhileMovingAndOnceAfter) {

@@ -359,12 +359,14 @@ TEST_F(GooPictureTest, TheClosingProbeLineIsRateLimited) {
     EXPECT_TRUE(builder().closingProbeLine(100.31)) << "every 0.05 s while tearing";
 }
 
-TEST_F(GooPictureTest, TheTickStepsByMediaTimeAtMost50Ms) {
+TEST_F(GooPictureTest, TheTickStepsByMediaTimeAtMost50MsInPiecesOfAFrame) {
     root.lastTime = 10;
     model->hoveredSlice = 2;
     GooSpringState reference;
     GooSpringState referenceSat;
-    GooPhysics::stepGooSpring(*model, {reference, referenceSat, hubSwallowT}, reads, 0.05);
+    // Capped at 0.05 s, stepped in three pieces no longer than a 60 Hz frame.
+    for (int i = 0; i < 3; ++i)
+        GooPhysics::stepGooSpring(*model, {reference, referenceSat, hubSwallowT}, reads, 0.05 / 3);
     tickGooPhysics(*model, {root, sat, hubSwallowT}, reads, 10.5);
     EXPECT_EQ(root.lastTime, 10.5);
     EXPECT_EQ(root.present, reference.present) << "dt capped at 0.05";

@@ -14,6 +14,7 @@
 #include "Kestramond/overlays/FingerBadge.h"
 #include "Kestramond/overlays/GlobalCursorOverlay.h"
 #include "Kestramond/overlays/ScreenCornersController.h"
+#include "Kestramond/settings/SettingsView.h"
 #include "Kestramond/settings/SettingsWindowController.h"
 #include "Kestramond/triggers/TouchMonitor.h"
 #include "Kestramond/windows/StationarySpace.h"
@@ -174,7 +175,12 @@ TEST_F(AppDelegateTest, DeferredStepsFollowTheClock) {
     ASSERT_TRUE(AppIconCache::cache().value("com.a"));
     EXPECT_EQ(AppIconCache::cache().value("com.a")->representations.size(), 3u);
     EXPECT_FALSE(AppIconCache::cache().value("com.b"));
-    EXPECT_LT(at("PillLibraryPanel.prewarm"), at("SettingsWindowController.prewarm"));
+    // The settings window is built, drawn once off screen and parked out a turn later.
+    const platform::Window* settings = SettingsWindowController::shared().window();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_FALSE(settings->isVisible());
+    EXPECT_EQ(settings->alphaValue(), 1);
+    EXPECT_TRUE(logged("[SETTINGS] prewarmed (window + view rendered once, parked out)"));
     EXPECT_EQ(loggedCount("[TRAIL] sync: mouseTrail="), 2u)
         << "the overlays' sync at launch, then the trail feed, last";
     auto begun = journal().effects<ActivityBegun>();
@@ -214,10 +220,17 @@ TEST_F(AppDelegateTest, OnboardedUsersSeeOnlyTheUpdateNoticeAndCalibrationRunsOn
 TEST_F(AppDelegateTest, SettingsOpenAfterAQuarterSecondAtTheNamedTab) {
     launch({"--settings", "--tab", "LOOK"});
     EXPECT_EQ(SettingsWindowController::launchTab, SettingsTab::appearance);
+    auto shown = [] {
+        const platform::Window* w = SettingsWindowController::shared().window();
+        return w && w->isVisible() && w->isKeyWindow();
+    };
     advance(0.24);
-    EXPECT_FALSE(StandInCalls::contains("SettingsWindowController.show"));
+    EXPECT_FALSE(shown());
     advance(0.01);
-    EXPECT_TRUE(StandInCalls::contains("SettingsWindowController.show"));
+    EXPECT_TRUE(shown());
+    auto view = SettingsWindowController::shared().settingsView();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->selectedTab, SettingsTab::appearance);
 }
 
 TEST_F(AppDelegateTest, ProbesRenderAndExitBeforeTheConfigurationLoads) {

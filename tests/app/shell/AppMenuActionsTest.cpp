@@ -8,6 +8,7 @@
 #include "Kestramond/menu/RingWarmth.h"
 #include "Kestramond/overlays/GlobalCursorOverlay.h"
 #include "Kestramond/settings/PartsPanel.h"
+#include "Kestramond/settings/SettingsWindowController.h"
 #include "Kestramond/tours/Discover.h"
 #include "Kestramond/triggers/TouchMonitor.h"
 #include "Kestramond/triggers/TouchScope.h"
@@ -307,7 +308,7 @@ TEST_F(AppMenuActionsTest, RowsReachTheirServices) {
         {{"Discover", "Reset reminders"}, {"NudgeCenter.reset"}},
         {{"Shortcut Map..."}, {"ShortcutMapWindowController.show"}},
         {{"Strip Zones"}, {"StripZones.toggle on"}},
-        {{"Advanced..."}, {"SettingsWindowController.show"}},
+        {{"Advanced..."}, {}},
         {{"Arrange Menus..."}, {}},
     };
     developerBuild();
@@ -317,6 +318,10 @@ TEST_F(AppMenuActionsTest, RowsReachTheirServices) {
         EXPECT_TRUE(choose(c.row)) << c.row.back();
         for (const auto& call : c.calls) EXPECT_TRUE(StandInCalls::contains(call)) << call;
     }
+    // "Advanced..." opened the settings window.
+    ASSERT_NE(SettingsWindowController::shared().window(), nullptr);
+    EXPECT_TRUE(SettingsWindowController::shared().window()->isVisible());
+
     EXPECT_TRUE(choose({"Trackpad Scope"}));
     EXPECT_TRUE(TouchScope::enabled());
 

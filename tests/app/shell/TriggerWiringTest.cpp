@@ -2,6 +2,9 @@
 // recording, the failed tap and the modifier hold.
 #include <gtest/gtest.h>
 
+#include "Kestramond/config/AppPaths.h"
+#include "Platform/foundation/Files.h"
+
 #include "Kestramond/view/KestramondModel.h"
 
 #include "Kestramond/cues/RingCues.h"
@@ -71,8 +74,8 @@ TEST_F(TriggerWiringTest, ReleasesFollowTheLiveTriggerMode) {
         bool releaseStopsTheDwell;
     } modes[] = {
         {TriggerMode::toggle, false},
-        // The release would choose, but no ring is open (counted below).
-        {TriggerMode::hold, false},
+        // The release would choose, but no ring is open (counted below); the key is up.
+        {TriggerMode::hold, true},
         // No ring was opened by a smart press: the verdict has no start point.
         {TriggerMode::smart, true},
     };
@@ -82,10 +85,12 @@ TEST_F(TriggerWiringTest, ReleasesFollowTheLiveTriggerMode) {
         for (const auto& lane : kLaneCases) {
             // A hover-open dwell charging on pill 2.
             model.armingSlice = 2;
+            ring().stateForTesting().isTriggerActivelyHeld = m.mode != TriggerMode::toggle;
             StandInCalls::clear();
             (engine().*lane.release)(false);
             EXPECT_TRUE(StandInCalls::all().empty()) << lane.name;
             EXPECT_EQ(!model.armingSlice.peek(), m.releaseStopsTheDwell) << lane.name;
+            EXPECT_FALSE(ring().isTriggerActivelyHeld()) << lane.name << ": the key is up";
             model.armingSlice = 2;
             (engine().*lane.release)(true);
             EXPECT_TRUE(StandInCalls::all().empty()) << lane.name;
@@ -142,8 +147,8 @@ TEST_F(TriggerWiringTest, ARecordedActionBecomesADraftOnTheShelf) {
     ASSERT_EQ(PillLibrary::shared().drafts().size(), 1u);
     const auto& draft = PillLibrary::shared().drafts()[0];
     EXPECT_EQ(draft.title, "Copy link");
-    EXPECT_EQ(draft.pill.hotkey, "cmd+l");
-    EXPECT_FALSE(draft.pill.actionType);
+    EXPECT_EQ(draft.slice.hotkey, "cmd+l");
+    EXPECT_FALSE(draft.slice.actionType);
     ZonePanel* panel = DraftShelf::shared().panel.get();
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->frame().size, (platform::Size{280, 320}));
@@ -157,8 +162,14 @@ TEST_F(TriggerWiringTest, ARecordedActionBecomesADraftOnTheShelf) {
     EXPECT_EQ(panel->collectionBehavior(), platform::CollectionBehavior::canJoinAllSpaces |
                                                platform::CollectionBehavior::fullScreenAuxiliary);
     EXPECT_TRUE(panel->isVisible());
-    EXPECT_LT(StandInCalls::indexOf("PillLibrary.addDraft Copy link"),
-              StandInCalls::indexOf("DraftShelf.place"));
+    // The draft is on disk by the time the shelf shows it.
+    const platform::FileContents stored =
+        platform::Files::read(AppPaths::configDir() / PillLibrary::kDraftsFile);
+    ASSERT_TRUE(stored.ok());
+    const auto onDisk = platform::decodeJson<std::vector<PillLibrary::Entry>>(stored.bytes);
+    ASSERT_EQ(onDisk.size(), 1u);
+    EXPECT_EQ(onDisk[0].title, "Copy link");
+    EXPECT_EQ(onDisk[0].slice, draft.slice);
     EXPECT_EQ(FiredToast::presented().back(),
               (FiredToast::Presented{InfoCapsuleView{"Draft saved: Copy link", "info.circle"}, 4,
                                      Placement::notch}));

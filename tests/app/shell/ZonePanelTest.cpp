@@ -1,4 +1,5 @@
 #include "Kestramond/ZonePanel.h"
+#include "Kestramond/editor/EditorPlacement.h"
 #include "ShellFixture.h"
 
 namespace kestramond {
@@ -13,10 +14,21 @@ std::unique_ptr<ZonePanel> panel(Rect frame = Rect(100, 100, 300, 200)) {
 
 class ZonePanelTest : public testing::ShellFixture {
 protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        EditorPlacement::onWindowsChanged = [this] { ++deliveries_; };
+    }
+    void clearReports() {
+        runUntilIdle();
+        deliveries_ = 0;
+    }
+    // A report made on the main thread is delivered now and once more on the next turn.
     std::size_t reports() {
         runUntilIdle();
-        return StandInCalls::count("EditorPlacement.windowsChanged");
+        EXPECT_EQ(deliveries_ % 2, 0u);
+        return deliveries_ / 2;
     }
+    std::size_t deliveries_ = 0;
 };
 
 TEST_F(ZonePanelTest, AlphaReportsOnlyWhenCrossingTheThreshold) {
@@ -33,7 +45,7 @@ TEST_F(ZonePanelTest, AlphaReportsOnlyWhenCrossingTheThreshold) {
     auto p = panel();
     for (const auto& c : cases) {
         p->Panel::setAlphaValue(c.from);
-        StandInCalls::clear();
+        clearReports();
         p->setAlphaValue(c.to);
         EXPECT_EQ(reports(), c.reports ? 1u : 0u) << c.name;
         EXPECT_EQ(p->alphaValue(), c.to) << c.name;
@@ -56,13 +68,13 @@ TEST_F(ZonePanelTest, VisibleFramesHoldVisiblePanelsAboveTheThreshold) {
 
 TEST_F(ZonePanelTest, FramesReportWhenVisibleAndFreeFramesStayPut) {
     auto p = panel();
-    StandInCalls::clear();
+    clearReports();
     p->setFrame(Rect(10, 10, 300, 200), true);
     EXPECT_EQ(p->frame(), Rect(10, 10, 300, 200));
     EXPECT_EQ(reports(), 0u);  // hidden: no report, not even from the move notice
 
     p->orderFront();
-    StandInCalls::clear();
+    clearReports();
     p->setFrame(Rect(20, 10, 300, 200), true);
     // One from the frame change itself, one from the move notice on the main queue.
     EXPECT_EQ(reports(), 2u);
@@ -91,7 +103,7 @@ TEST_F(ZonePanelTest, EachShowOrHideReportsOnce) {
         {"order", [&] { p->order(platform::WindowOrderingMode::out, 0); }},
     };
     for (const auto& step : steps) {
-        StandInCalls::clear();
+        clearReports();
         step.run();
         EXPECT_EQ(reports(), 1u) << step.name;
     }

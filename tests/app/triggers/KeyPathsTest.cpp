@@ -8,6 +8,7 @@
 #include "Kestramond/insights/ActionRecorder.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/overlays/FiredToast.h"
+#include "Kestramond/settings/SettingsWindowController.h"
 #include "KestramondCore/layout/ScreenPlacement.h"
 
 namespace kestramond {
@@ -71,9 +72,13 @@ TEST_F(KeyPathsTest, CommandCommaOpensTheSettings) {
     EXPECT_FALSE(controller.isVisible());
     EXPECT_EQ(logged("[LIFECYCLE] dismiss"),
               std::vector<std::string>{"[LIFECYCLE] dismiss reason=unspecified after=?"});
-    EXPECT_FALSE(StandInCalls::contains("SettingsWindowController.show"));
+    auto settingsShown = [] {
+        const platform::Window* w = SettingsWindowController::shared().window();
+        return w && w->isVisible();
+    };
+    EXPECT_FALSE(settingsShown());
     advance(0.3);
-    EXPECT_TRUE(StandInCalls::contains("SettingsWindowController.show"));
+    EXPECT_TRUE(settingsShown());
     RadialMenuController::setShared(nullptr);
 }
 

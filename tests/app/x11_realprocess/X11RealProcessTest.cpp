@@ -2,8 +2,9 @@
 // the ring in an override-redirect window under the pointer, over its veil, a pill clicked there
 // runs its script, Escape takes the ring away, SIGTERM ends the program; the first configuration's
 // editing pills take Control, and a text pill pastes into an xterm and into a plain program (and
-// xclip reads the clipboard it wrote); a forced X11 desktop
-// without a server refuses to start, and the simulated desktop can be forced beside a server.
+// xclip reads the clipboard it wrote, where what was copied before is not put back); a forced X11
+// desktop without a server refuses to start, and the simulated desktop can be forced beside a
+// server.
 // Behind the ring, an xterm's text shows through the veil with a compositing manager and without
 // one. These run alone (the program's guard stops other copies of itself) and wait for what they
 // look for with deadlines, never with sleeps.
@@ -26,165 +27,33 @@
 #include "Platform/testing/Probe.h"
 #include "Platform/x11/testing/TextClient.h"
 #include "Platform/x11/testing/Xvfb.h"
+#include "tests/app/x11_realprocess/X11RealProcessFixture.h"
 
 namespace kestramond {
 namespace {
 
 namespace fs = std::filesystem;
-using platform::testing::ChildProgram;
-using platform::x11::testing::Client;
-using platform::x11::testing::Xvfb;
 
-// How many pixels of `rect` (root coordinates) are clearly bright (a channel above 0x80): the
-// ring's hub and its pills' symbols and titles, never the veil's dark grain nor the wallpaper.
-int brightPixels(const platform::drawing::Bitmap& screen, const platform::Rect& rect) {
-    int bright = 0;
-    for (int y = static_cast<int>(rect.minY()); y < static_cast<int>(rect.maxY()); ++y)
-        for (int x = static_cast<int>(rect.minX()); x < static_cast<int>(rect.maxX()); ++x) {
-            if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) continue;
-            const std::uint32_t rgb = screen.at(x, y);
-            if (((rgb >> 16) & 0xFFu) > 0x80 || ((rgb >> 8) & 0xFFu) > 0x80 || (rgb & 0xFFu) > 0x80)
-                ++bright;
-        }
-    return bright;
-}
+using namespace realx11;
 
-class X11RealProcessTest : public platform::testing::PlatformFixture {
-protected:
-    static constexpr double kDeadline = 60;  // sanitizers on a busy machine are slow
-
-    static void SetUpTestSuite() { server_ = Xvfb::start(why_).release(); }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
-
-    void SetUp() override {
-        PlatformFixture::SetUp();
-        if (!server_) GTEST_SKIP() << "no X server for this test: " << why_;
-        ::setenv("DISPLAY", server_->display().c_str(), 1);
-        client_ = Client::open(server_->display());
-        ASSERT_TRUE(client_) << "cannot connect to " << server_->display();
-        // A wallpaper, so the picture shows where the ring's window draws over black.
-        client_->paintRoot(0x3A4A5C);
-        client_->follow();
-    }
-
-    bool launched(ChildProgram& p) {
-        return waitUntil([&] { return p.err().find("Kestramond: Launched.") != std::string::npos; },
-                         kDeadline);
-    }
-    bool ends(ChildProgram& p) {
-        return waitUntil([&] { return p.ended(); }, kDeadline);
-    }
-    // Launches the program once, so that it writes its first configuration; that file.
-    fs::path firstConfiguration() {
-        ChildProgram first(KESTRAMOND_EXECUTABLE, home(), "first");
-        EXPECT_TRUE(launched(first)) << first.err();
-        ::kill(first.pid(), SIGTERM);
-        EXPECT_TRUE(ends(first));
-        return home() / ".config/kestramond-alpha/config.json";
-    }
-    // The ring's window, mapped or not.
-    std::optional<Client::Shown> ringWindow() {
-        for (const auto& shown : client_->windows())
-            if (shown.overrideRedirect && shown.name == "Kestramond RadialMenuPanel") return shown;
-        return std::nullopt;
-    }
-    // The ring's window while it is mapped on the screen (not where it is parked, off view).
-    std::optional<Client::Shown> ring() {
-        auto window = ringWindow();
-        if (window && window->mapped && window->root.maxY() > 0 && window->root.maxX() > 0)
-            return window;
-        return std::nullopt;
-    }
-    // Types the main lane's chord and waits for the ring's window to map.
-    std::optional<Client::Shown> typeChordForRing() {
-        client_->chord(
-            {XKB_KEY_Control_L, XKB_KEY_Alt_L, XKB_KEY_Shift_L, XKB_KEY_Super_L, XKB_KEY_Tab});
-        std::optional<Client::Shown> shown;
-        waitUntil(
-            [&] {
-                shown = ring();
-                return shown.has_value();
-            },
-            kDeadline);
-        return shown;
-    }
-    // The ring's veil: the panel dimming the whole screen under it.
-    std::optional<Client::Shown> veil() {
-        for (const auto& shown : client_->windows())
-            if (shown.overrideRedirect && shown.mapped && shown.name == "Kestramond NSPanel" &&
-                shown.root == platform::Rect(0, 0, 1920, 1080))
-                return shown;
-        return std::nullopt;
-    }
-    // Clicks the first pill straight above the ring's hub once the pills show; false when none
-    // shows.
-    bool clickPillAboveHub(const Client::Shown& shown) {
-        // The first bright pixels above the hub, past the hub's own, are the pill's symbol.
-        const int x = static_cast<int>(shown.root.midX());
-        const int hubY = static_cast<int>(shown.root.midY());
-        std::optional<int> pillY;
-        const bool found = waitUntil(
-            [&] {
-                const platform::drawing::Bitmap screen = client_->capture();
-                if (brightPixels(screen, shown.root) <= 500) return false;
-                for (int y = hubY - 50; y > hubY - 250 && !pillY; --y)
-                    if (brightPixels(screen, platform::Rect(x - 4, y, 9, 1)) > 0) pillY = y;
-                return pillY.has_value();
-            },
-            10);
-        if (!found) return false;
-        client_->moveTo(x, *pillY);
-        client_->button(1, true);
-        client_->button(1, false);
-        return true;
-    }
-    bool noRing() {
-        return waitUntil([&] { return !ring(); }, kDeadline);
-    }
-    // The panel is warmed at launch, shown off view, then parked: its window was shown and is
-    // unmapped again (told from the server's own sequence of what showed).
-    bool ringParked() {
-        return waitUntil(
-            [&] {
-                auto window = ringWindow();
-                if (!window) return false;
-                const auto states = client_->shownStates();
-                const auto showsRing = [&](const std::vector<xcb_window_t>& state) {
-                    return std::find(state.begin(), state.end(), window->id) != state.end();
-                };
-                return !states.empty() && !showsRing(states.back()) &&
-                       std::any_of(states.begin(), states.end(), showsRing);
-            },
-            kDeadline);
-    }
-
-    static Xvfb* server_;
-    static std::string why_;
-    std::unique_ptr<Client> client_;
-};
-
-Xvfb* X11RealProcessTest::server_ = nullptr;
-std::string X11RealProcessTest::why_;
+using X11RealProcessTest = X11RealProcessFixture;
 
 TEST_F(X11RealProcessTest, TheMainChordOpensTheRingUnderThePointerAndEscapeClosesIt) {
     ChildProgram program(KESTRAMOND_EXECUTABLE, home(), "x11");
     ASSERT_TRUE(launched(program)) << program.err();
-    EXPECT_NE(program.err().find("Kestramond: Desktop: X11 (display " + server_->display() + ")"),
+    EXPECT_NE(program.err().find("Kestramond: Desktop: X11 (display " + server().display() + ")"),
               std::string::npos)
         << program.err();
     ASSERT_TRUE(ringParked()) << program.err();
 
-    client_->moveTo(700, 400);
+    client().moveTo(700, 400);
     // Another program puts the pointer elsewhere (a warp moves no device): the ring opens there
     // and leaves it there.
-    client_->warpTo(900, 500);
-    const std::size_t parked = client_->shownStates().size();
+    client().warpTo(900, 500);
+    const std::size_t parked = client().shownStates().size();
     const std::optional<Client::Shown> shown = typeChordForRing();
     ASSERT_TRUE(shown) << program.err();
-    const platform::Point pointer = client_->pointer();
+    const platform::Point pointer = client().pointer();
     EXPECT_EQ(pointer, platform::Point(900, 500));
     EXPECT_LE(std::abs(shown->root.midX() - pointer.x), 2)
         << shown->root.midX() << " " << pointer.x;
@@ -198,7 +67,7 @@ TEST_F(X11RealProcessTest, TheMainChordOpensTheRingUnderThePointerAndEscapeClose
     int bright = 0;
     EXPECT_TRUE(waitUntil(
         [&] {
-            screen = client_->capture();
+            screen = client().capture();
             bright = brightPixels(screen, shown->root);
             return bright > 500;
         },
@@ -207,7 +76,7 @@ TEST_F(X11RealProcessTest, TheMainChordOpensTheRingUnderThePointerAndEscapeClose
     // The server never showed the ring under its veil, not even while either came up.
     const auto window = veil();
     ASSERT_TRUE(window) << "no veil under the ring";
-    const auto states = client_->shownStates();
+    const auto states = client().shownStates();
     for (std::size_t i = parked; i < states.size(); ++i) {
         const auto ringAt = std::find(states[i].begin(), states[i].end(), shown->id);
         const auto veilAt = std::find(states[i].begin(), states[i].end(), window->id);
@@ -217,32 +86,13 @@ TEST_F(X11RealProcessTest, TheMainChordOpensTheRingUnderThePointerAndEscapeClose
     const fs::path snapshot = platform::testing::snapshotPath("ring-on-x", "x11");
     EXPECT_TRUE(platform::drawing::Image::fromBitmap(screen, 1, "ring on X").writePng(snapshot));
 
-    client_->key(XKB_KEY_Escape, true);
-    client_->key(XKB_KEY_Escape, false);
+    client().key(XKB_KEY_Escape, true);
+    client().key(XKB_KEY_Escape, false);
     EXPECT_TRUE(noRing()) << program.err();
 
     ::kill(program.pid(), SIGTERM);
     ASSERT_TRUE(ends(program));
     EXPECT_EQ(program.exitStatus(), 0) << program.err();
-}
-
-// The pill labelled `label`, wherever it is in `json`.
-platform::Json* findPill(platform::Json& json, const std::string& label) {
-    if (json.is_object() && json.contains("label") && json["label"] == label) return &json;
-    if (json.is_object() || json.is_array())
-        for (auto& [key, value] : json.items())
-            if (platform::Json* found = findPill(value, label)) return found;
-    return nullptr;
-}
-
-// A tool the test needs from a Debian package; empty, with a failure naming the package, where
-// the machine lacks it.
-std::string requiredTool(const std::string& name) {
-    const std::string path = "/usr/bin/" + name;
-    if (::access(path.c_str(), X_OK) == 0) return path;
-    ADD_FAILURE() << path << " is missing: `bash scripts/setup` installs the " << name
-                  << " package";
-    return {};
 }
 
 // How alike two pictures of `rect` are (root coordinates): the correlation of their green
@@ -259,18 +109,6 @@ double likeness(const platform::drawing::Bitmap& a, const platform::drawing::Bit
     const double va = saa - sa * sa / n, vb = sbb - sb * sb / n;
     if (va <= 0 || vb <= 0) return 0;
     return (sab - sa * sb / n) / std::sqrt(va * vb);
-}
-
-// The share of pixels of `rect` (root coordinates) that differ between two pictures.
-double changed(const platform::drawing::Bitmap& a, const platform::drawing::Bitmap& b,
-               const platform::Rect& rect) {
-    double differ = 0, n = 0;
-    for (int y = static_cast<int>(rect.minY()); y < static_cast<int>(rect.maxY()); ++y)
-        for (int x = static_cast<int>(rect.minX()); x < static_cast<int>(rect.maxX()); ++x) {
-            differ += a.at(x, y) != b.at(x, y) ? 1 : 0;
-            n += 1;
-        }
-    return n > 0 ? differ / n : 0;
 }
 
 // The mean of the green channel over `rect` (root coordinates).
@@ -300,7 +138,7 @@ TEST_F(X11RealProcessTest, TheVeilKeepsTheDesktopVisibleWithAndWithoutAComposito
         std::unique_ptr<ChildProgram> manager;
         if (c.composited) {
             manager = std::make_unique<ChildProgram>(compositor, home(), "xcompmgr");
-            ASSERT_TRUE(waitUntil([&] { return client_->composited(); }, kDeadline))
+            ASSERT_TRUE(waitUntil([&] { return client().composited(); }, kDeadline))
                 << "xcompmgr did not take the screen";
         }
         const platform::Rect text(48, 48, 500, 120);
@@ -311,10 +149,10 @@ TEST_F(X11RealProcessTest, TheVeilKeepsTheDesktopVisibleWithAndWithoutAComposito
              "Kestramond veil: the text stays visible", "MMMM WWWW 8888 ####",
              "the quick brown fox jumps over", "LAZY DOGS 0123456789"});
         // The xterm drawn whole: white with dark text, and the same in two pictures running.
-        platform::drawing::Bitmap before = client_->capture();
+        platform::drawing::Bitmap before = client().capture();
         ASSERT_TRUE(waitUntil(
             [&] {
-                const platform::drawing::Bitmap next = client_->capture();
+                const platform::drawing::Bitmap next = client().capture();
                 const bool still = changed(next, before, text) == 0;
                 before = next;
                 return still && brightness(before, text) > 150 &&
@@ -326,18 +164,18 @@ TEST_F(X11RealProcessTest, TheVeilKeepsTheDesktopVisibleWithAndWithoutAComposito
         ChildProgram program(KESTRAMOND_EXECUTABLE, home(), std::string("veil-") + c.picture);
         ASSERT_TRUE(launched(program)) << program.err();
         ASSERT_TRUE(ringParked()) << program.err();
-        client_->moveTo(1400, 700);
+        client().moveTo(1400, 700);
         const std::optional<Client::Shown> shown = typeChordForRing();
         ASSERT_TRUE(shown) << program.err();
         // Settled: the ring and the veil are up and four pictures running agree (a frame takes
         // longer than a picture under the sanitizers).
-        platform::drawing::Bitmap screen = client_->capture();
+        platform::drawing::Bitmap screen = client().capture();
         int still = 0;
         const auto settles = [&](const std::function<bool()>& also) {
             still = 0;
             return waitUntil(
                 [&] {
-                    const platform::drawing::Bitmap next = client_->capture();
+                    const platform::drawing::Bitmap next = client().capture();
                     const bool same =
                         changed(next, screen, shown->root) == 0 && changed(next, screen, text) == 0;
                     still = same ? still + 1 : 0;
@@ -362,7 +200,7 @@ TEST_F(X11RealProcessTest, TheVeilKeepsTheDesktopVisibleWithAndWithoutAComposito
             for (int y = hubY - 50; y > hubY - 250 && !pillY; --y)
                 if (brightPixels(screen, platform::Rect(x - 4, y, 9, 1)) > 0) pillY = y;
             ASSERT_TRUE(pillY) << "no pill above the hub";
-            client_->moveTo(x, *pillY + 8);
+            client().moveTo(x, *pillY + 8);
             const platform::drawing::Bitmap settled = screen;
             EXPECT_TRUE(settles([&] { return changed(screen, settled, shown->root) > 0.002; }))
                 << "the hover does not show";
@@ -371,30 +209,13 @@ TEST_F(X11RealProcessTest, TheVeilKeepsTheDesktopVisibleWithAndWithoutAComposito
                             .writePng(platform::testing::snapshotPath("hover-on-x", "x11")));
         }
 
-        client_->key(XKB_KEY_Escape, true);
-        client_->key(XKB_KEY_Escape, false);
+        client().key(XKB_KEY_Escape, true);
+        client().key(XKB_KEY_Escape, false);
         EXPECT_TRUE(noRing()) << program.err();
         ::kill(program.pid(), SIGTERM);
         ASSERT_TRUE(ends(program));
         EXPECT_EQ(program.exitStatus(), 0) << program.err();
     }
-}
-
-// Turns the pill labelled `label`, wherever it is in `json`, into a script of the user's own.
-bool makeShellPill(platform::Json& json, const std::string& label, const std::string& script) {
-    if (json.is_object()) {
-        if (json.contains("label") && json["label"] == label) {
-            json["actionType"] = "shell";
-            json["script"] = script;
-            return true;
-        }
-        for (auto& [key, value] : json.items())
-            if (makeShellPill(value, label, script)) return true;
-    } else if (json.is_array()) {
-        for (auto& value : json)
-            if (makeShellPill(value, label, script)) return true;
-    }
-    return false;
 }
 
 TEST_F(X11RealProcessTest, AShellPillClickedThroughXTestRunsItsScript) {
@@ -408,7 +229,7 @@ TEST_F(X11RealProcessTest, AShellPillClickedThroughXTestRunsItsScript) {
     ChildProgram program(KESTRAMOND_EXECUTABLE, home(), "picker");
     ASSERT_TRUE(launched(program)) << program.err();
     ASSERT_TRUE(ringParked()) << program.err();
-    client_->moveTo(700, 400);
+    client().moveTo(700, 400);
     const std::optional<Client::Shown> shown = typeChordForRing();
     ASSERT_TRUE(shown) << program.err();
 
@@ -461,7 +282,7 @@ TEST_F(X11RealProcessTest, ATextPillPastesIntoAnXtermAndIntoAPlainProgram) {
         if (terminal) {
             xterm.emplace(
                 "/usr/bin/xterm", home(), "xterm",
-                std::vector<std::string>{"-display", server_->display(), "-geometry", "320x84+0+0",
+                std::vector<std::string>{"-display", server().display(), "-geometry", "320x84+0+0",
                                          "-bg", "black", "-fg", "gray", "-xrm",
                                          "*VT100.translations: #override Ctrl Shift <Key>V: "
                                          "insert-selection(CLIPBOARD)",
@@ -469,11 +290,11 @@ TEST_F(X11RealProcessTest, ATextPillPastesIntoAnXtermAndIntoAPlainProgram) {
                                          "stty -icanon; exec cat > '" + typed.string() + "'"});
             ASSERT_TRUE(waitUntil([&] { return fs::exists(typed); }, kDeadline)) << xterm->err();
             // Focus follows the pointer, onto the xterm under it.
-            xcb_set_input_focus(client_->raw(), XCB_INPUT_FOCUS_POINTER_ROOT,
+            xcb_set_input_focus(client().raw(), XCB_INPUT_FOCUS_POINTER_ROOT,
                                 XCB_INPUT_FOCUS_POINTER_ROOT, XCB_CURRENT_TIME);
-            client_->sync();
+            client().sync();
         } else {
-            editor = platform::x11::testing::TextClient::open(server_->display(), "Gedit");
+            editor = platform::x11::testing::TextClient::open(server().display(), "Gedit");
             ASSERT_TRUE(editor);
         }
         const auto received = [&]() -> std::optional<std::string> {
@@ -485,7 +306,14 @@ TEST_F(X11RealProcessTest, ATextPillPastesIntoAnXtermAndIntoAPlainProgram) {
         ChildProgram program(KESTRAMOND_EXECUTABLE, home(), terminal ? "paster" : "paster-plain");
         ASSERT_TRUE(launched(program)) << program.err();
         ASSERT_TRUE(ringParked()) << program.err();
-        client_->moveTo(700, 400);
+        // Something another program copied before: the pill replaces it and does not put it back.
+        const fs::path before = home() / "copied-before.txt";
+        ASSERT_TRUE(platform::Files::write(before, "copied before"));
+        ChildProgram copier("/usr/bin/xclip", home(), "xclip-in",
+                            {"-display", server().display(), "-selection", "clipboard", "-i",
+                             before.string()});
+        ASSERT_TRUE(waitUntil([&] { return copier.ended(); }, kDeadline));
+        client().moveTo(700, 400);
         const std::optional<Client::Shown> shown = typeChordForRing();
         ASSERT_TRUE(shown) << program.err();
         ASSERT_TRUE(clickPillAboveHub(*shown));
@@ -497,9 +325,10 @@ TEST_F(X11RealProcessTest, ATextPillPastesIntoAnXtermAndIntoAPlainProgram) {
             EXPECT_EQ(editor->pastes()[0].chord, "ctrl+v");
         }
 
-        // Any other program reads it too.
+        // Any other program reads it too, also once the ring is gone: the text stays.
+        EXPECT_TRUE(noRing());
         ChildProgram xclip("/usr/bin/xclip", home(), "xclip",
-                           {"-display", server_->display(), "-selection", "clipboard", "-o"});
+                           {"-display", server().display(), "-selection", "clipboard", "-o"});
         ASSERT_TRUE(waitUntil([&] { return xclip.ended(); }, kDeadline));
         EXPECT_EQ(xclip.out(), text);
 

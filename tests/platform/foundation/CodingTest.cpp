@@ -162,3 +162,28 @@ TEST(Coding, ControlCharactersAreEscaped) {
 }
 
 }  // namespace
+
+namespace platform {
+namespace {
+
+TEST(Coding, Iso8601DatesAreWholeSecondsInUtc) {
+    const Date at{1797452030};  // 2026-12-16T20:13:50Z
+    EXPECT_EQ(encodeIso8601Date(at), Json("2026-12-16T20:13:50Z"));
+    EXPECT_EQ(encodeIso8601Date(at.adding(0.75)), Json("2026-12-16T20:13:50Z"));
+    const auto read = [](const Json& value) { return decodeIso8601Date(JsonReader(value, "savedAt")); };
+    EXPECT_EQ(read(Json("2026-12-16T20:13:50Z")), at);
+    EXPECT_EQ(read(Json("2026-12-16T22:13:50+02:00")), at);
+    for (const Json& bad : {Json("2026-12-16T20:13:50.500Z"), Json("2026-12-16"), Json(1797452030),
+                            Json(nullptr), Json(""), Json("9999-12-31T23:00:00-02:00"),
+                            Json("0001-01-01T00:30:00+01:00")}) {
+        try {
+            read(bad);
+            ADD_FAILURE() << bad.dump();
+        } catch (const DecodingError& e) {
+            EXPECT_EQ(e.codingPath(), "savedAt") << bad.dump();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace platform

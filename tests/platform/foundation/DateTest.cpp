@@ -40,6 +40,9 @@ TEST(Date, Iso8601RoundTrips) {
     for (const char* bad : {"", "2026-12-16", "2026-12-16T20:13:50", "2026-13-16T20:13:50Z",
                             "2026-12-16T20:13:50Zjunk", "2026-12-16 20:13:50Z"})
         EXPECT_FALSE(platform::parseIso8601(bad)) << bad;
+    // Whole seconds only, when asked; offsets still read.
+    EXPECT_FALSE(platform::parseIso8601("2026-12-16T20:13:50.250Z", false));
+    EXPECT_EQ(platform::parseIso8601("2026-12-16T21:13:50+01:00", false), kInstant.adding(-0.25));
 }
 
 TEST(Date, ReferenceSecondsCountFrom2001) {

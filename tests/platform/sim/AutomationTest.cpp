@@ -73,6 +73,15 @@ TEST_F(Automation, AppleScriptRunsAreJournaledAndAnswerAsTold) {
               (platform::AppleScript::ErrorInfo{{"NSAppleScriptErrorNumber", "-1743"}}));
     EXPECT_EQ(journal().effects<AppleScriptRan>(),
               (std::vector<AppleScriptRan>{{"display dialog \"hi\""}, {"beep"}}));
+
+    // A run keeps the script's result; a failure gives no value.
+    appleScript().answer("path of selection", "/Users/me/Report.pdf");
+    using Outcome = platform::AppleScript::Outcome;
+    EXPECT_EQ(platform::AppleScript::make("path of selection")->run(),
+              (Outcome{"/Users/me/Report.pdf", std::nullopt}));
+    EXPECT_EQ(ok->run(), Outcome{});
+    EXPECT_EQ(failing->run(),
+              (Outcome{"", platform::AppleScript::ErrorInfo{{"NSAppleScriptErrorNumber", "-1743"}}}));
 }
 
 TEST_F(Automation, AccessibilityTreesAnswerAttributesHitTestsAndFailures) {

@@ -189,6 +189,17 @@ TEST_F(X11InputTest, APointerWarpedElsewhereIsWhereTheNextEventSaysItIs) {
     client().key(XKB_KEY_a, false);
     ASSERT_TRUE(sees(seen, EventType::keyDown));
     EXPECT_EQ(seen.find(EventType::keyDown)->location, Point(640, 360));
+    // The hand hears of the warp before the key: a move to where the pointer now is.
+    const auto events = seen.copy();
+    const auto move = std::find_if(events.begin(), events.end(), [](const Event& e) {
+        return e.type == EventType::mouseMoved;
+    });
+    const auto key = std::find_if(events.begin(), events.end(), [](const Event& e) {
+        return e.type == EventType::keyDown;
+    });
+    ASSERT_NE(move, events.end()) << "no move for the warp";
+    EXPECT_LT(move - events.begin(), key - events.begin());
+    EXPECT_EQ(move->location, Point(640, 360));
 
     EventTaps::shared().setExclusive(true);
     settleTapLoop();

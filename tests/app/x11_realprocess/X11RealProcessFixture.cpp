@@ -1,0 +1,253 @@
+#include "tests/app/x11_realprocess/X11RealProcessFixture.h"
+
+#include <signal.h>
+#include <unistd.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+
+#include "Platform/foundation/Files.h"
+
+namespace kestramond::realx11 {
+
+namespace fs = std::filesystem;
+
+int brightPixels(const platform::drawing::Bitmap& screen, const platform::Rect& rect) {
+    int bright = 0;
+    for (int y = static_cast<int>(rect.minY()); y < static_cast<int>(rect.maxY()); ++y)
+        for (int x = static_cast<int>(rect.minX()); x < static_cast<int>(rect.maxX()); ++x) {
+            if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) continue;
+            const std::uint32_t rgb = screen.at(x, y);
+            if (((rgb >> 16) & 0xFFu) > 0x80 || ((rgb >> 8) & 0xFFu) > 0x80 || (rgb & 0xFFu) > 0x80)
+                ++bright;
+        }
+    return bright;
+}
+
+double changed(const platform::drawing::Bitmap& a, const platform::drawing::Bitmap& b,
+               const platform::Rect& rect) {
+    double differ = 0, n = 0;
+    for (int y = static_cast<int>(rect.minY()); y < static_cast<int>(rect.maxY()); ++y)
+        for (int x = static_cast<int>(rect.minX()); x < static_cast<int>(rect.maxX()); ++x) {
+            if (x < 0 || y < 0 || x >= a.width || y >= a.height) continue;
+            differ += a.at(x, y) != b.at(x, y) ? 1 : 0;
+            n += 1;
+        }
+    return n > 0 ? differ / n : 0;
+}
+
+platform::Json* findPill(platform::Json& json, const std::string& label) {
+    if (json.is_object() && json.contains("label") && json["label"] == label) return &json;
+    if (json.is_object() || json.is_array())
+        for (auto& [key, value] : json.items())
+            if (platform::Json* found = findPill(value, label)) return found;
+    return nullptr;
+}
+
+bool makeShellPill(platform::Json& json, const std::string& label, const std::string& script) {
+    platform::Json* pill = findPill(json, label);
+    if (!pill) return false;
+    (*pill)["actionType"] = "shell";
+    (*pill)["script"] = script;
+    return true;
+}
+
+std::string requiredTool(const std::string& name) {
+    const std::string path = "/usr/bin/" + name;
+    if (::access(path.c_str(), X_OK) == 0) return path;
+    ADD_FAILURE() << path << " is missing: `bash scripts/setup` installs the " << name
+                  << " package";
+    return {};
+}
+
+Xvfb* X11RealProcessFixture::server_ = nullptr;
+std::string X11RealProcessFixture::why_;
+
+void X11RealProcessFixture::SetUpTestSuite() {
+    if (!server_) server_ = Xvfb::start(why_).release();
+}
+
+void X11RealProcessFixture::TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+}
+
+void X11RealProcessFixture::SetUp() {
+    PlatformFixture::SetUp();
+    if (!server_) GTEST_SKIP() << "no X server for this test: " << why_;
+    ::setenv("DISPLAY", server_->display().c_str(), 1);
+    client_ = Client::open(server_->display());
+    ASSERT_TRUE(client_) << "cannot connect to " << server_->display();
+    // A wallpaper, so the picture shows where the ring's window draws over black.
+    client_->paintRoot(0x3A4A5C);
+    client_->follow();
+}
+
+bool X11RealProcessFixture::launched(ChildProgram& p) {
+    return waitUntil([&] { return p.err().find("Kestramond: Launched.") != std::string::npos; },
+                     kDeadline);
+}
+
+bool X11RealProcessFixture::ends(ChildProgram& p) {
+    return waitUntil([&] { return p.ended(); }, kDeadline);
+}
+
+void X11RealProcessFixture::quit(ChildProgram& p) {
+    ::kill(p.pid(), SIGTERM);
+    ASSERT_TRUE(ends(p));
+    EXPECT_EQ(p.exitStatus(), 0) << p.err();
+}
+
+fs::path X11RealProcessFixture::firstConfiguration() {
+    const fs::path file = home() / ".config/kestramond-alpha/config.json";
+    if (fs::exists(file)) return file;
+    ChildProgram first(KESTRAMOND_EXECUTABLE, home(), "first");
+    EXPECT_TRUE(launched(first)) << first.err();
+    ::kill(first.pid(), SIGTERM);
+    EXPECT_TRUE(ends(first));
+    return file;
+}
+
+void X11RealProcessFixture::editConfiguration(const std::function<void(platform::Json&)>& edit) {
+    const fs::path config = firstConfiguration();
+    platform::Json json = platform::Json::parse(platform::Files::read(config).bytes);
+    edit(json);
+    ASSERT_TRUE(platform::Files::write(config, json.dump(2)));
+}
+
+void X11RealProcessFixture::keepDiagnosticLog() {
+    const fs::path folder = home() / ".local/share/Kestramond/Preferences";
+    fs::create_directories(folder);
+    const fs::path file = folder / "com.kestramond.app.json";
+    platform::Json json = platform::Json::object();
+    if (fs::exists(file)) json = platform::Json::parse(platform::Files::read(file).bytes);
+    json["diagnosticLog"] = true;
+    ASSERT_TRUE(platform::Files::write(file, json.dump(2)));
+}
+
+std::string X11RealProcessFixture::diagnosticLog() const {
+    return platform::Files::read(home() / ".cache/Kestramond/debug.log").bytes;
+}
+
+int X11RealProcessFixture::logged(const std::string& line) const {
+    const std::string log = diagnosticLog();
+    int count = 0;
+    for (auto at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
+    return count;
+}
+
+bool X11RealProcessFixture::waitForLogged(const std::string& line, int times) {
+    return waitUntil([&] { return logged(line) >= times; }, kDeadline);
+}
+
+std::optional<Client::Shown> X11RealProcessFixture::ringWindow() {
+    for (const auto& shown : client_->windows())
+        if (shown.overrideRedirect && shown.name == "Kestramond RadialMenuPanel") return shown;
+    return std::nullopt;
+}
+
+std::optional<Client::Shown> X11RealProcessFixture::ring() {
+    auto window = ringWindow();
+    if (window && window->mapped && window->root.maxY() > 0 && window->root.maxX() > 0 &&
+        window->root.minX() < 1920 && window->root.minY() < 1080)
+        return window;
+    return std::nullopt;
+}
+
+std::optional<Client::Shown> X11RealProcessFixture::waitForRing() {
+    std::optional<Client::Shown> shown;
+    waitUntil(
+        [&] {
+            shown = ring();
+            return shown.has_value();
+        },
+        kDeadline);
+    return shown;
+}
+
+std::optional<Client::Shown> X11RealProcessFixture::typeChordForRing() {
+    client_->chord(
+        {XKB_KEY_Control_L, XKB_KEY_Alt_L, XKB_KEY_Shift_L, XKB_KEY_Super_L, XKB_KEY_Tab});
+    return waitForRing();
+}
+
+std::optional<Client::Shown> X11RealProcessFixture::veil() {
+    for (const auto& shown : client_->windows())
+        if (shown.overrideRedirect && shown.mapped && shown.name == "Kestramond NSPanel" &&
+            shown.root == platform::Rect(0, 0, 1920, 1080))
+            return shown;
+    return std::nullopt;
+}
+
+std::optional<int> X11RealProcessFixture::pillAboveHub(const Client::Shown& shown) {
+    const int x = static_cast<int>(shown.root.midX());
+    const int hubY = static_cast<int>(shown.root.midY());
+    std::optional<int> pillY;
+    waitUntil(
+        [&] {
+            const platform::drawing::Bitmap screen = client_->capture();
+            if (brightPixels(screen, shown.root) <= 500) return false;
+            for (int y = hubY - 50; y > hubY - 250 && !pillY; --y)
+                if (brightPixels(screen, platform::Rect(x - 4, y, 9, 1)) > 0) pillY = y;
+            return pillY.has_value();
+        },
+        kDeadline);
+    return pillY;
+}
+
+bool X11RealProcessFixture::clickPillAboveHub(const Client::Shown& shown) {
+    const std::optional<int> y = pillAboveHub(shown);
+    if (!y) return false;
+    client_->moveTo(static_cast<int>(shown.root.midX()), *y);
+    client_->button(1, true);
+    client_->button(1, false);
+    return true;
+}
+
+std::optional<platform::drawing::Bitmap> X11RealProcessFixture::settledScreen(
+    const Client::Shown& shown) {
+    // Under the sanitizers a frame of the ring and its veil can take half a second: the picture
+    // counts as settled once it stood still for several times that.
+    using Steady = std::chrono::steady_clock;
+    platform::drawing::Bitmap screen = client_->capture();
+    Steady::time_point since = Steady::now();
+    int still = 0;
+    const bool settled = waitUntil(
+        [&] {
+            const platform::drawing::Bitmap next = client_->capture();
+            if (changed(next, screen, shown.root) == 0) {
+                ++still;
+            } else {
+                still = 0;
+                since = Steady::now();
+            }
+            screen = next;
+            return still >= 3 && Steady::now() - since >= std::chrono::milliseconds(2500);
+        },
+        kDeadline);
+    if (!settled) return std::nullopt;
+    return screen;
+}
+
+bool X11RealProcessFixture::noRing() {
+    return waitUntil([&] { return !ring(); }, kDeadline);
+}
+
+bool X11RealProcessFixture::ringParked() {
+    return waitUntil(
+        [&] {
+            auto window = ringWindow();
+            if (!window) return false;
+            const auto states = client_->shownStates();
+            const auto showsRing = [&](const std::vector<xcb_window_t>& state) {
+                return std::find(state.begin(), state.end(), window->id) != state.end();
+            };
+            return !states.empty() && !showsRing(states.back()) &&
+                   std::any_of(states.begin(), states.end(), showsRing);
+        },
+        kDeadline);
+}
+
+}  // namespace kestramond::realx11

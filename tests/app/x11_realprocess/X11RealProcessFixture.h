@@ -1,0 +1,97 @@
+#pragma once
+
+// A real Kestramond on an Xvfb of the test program's own, and a client of that server playing the
+// user's hands through XTest and reading what the screen shows. The tests run alone (the
+// program's guard stops other copies of itself) and wait for what they look for with deadlines,
+// never with sleeps.
+
+#include <xcb/xcb.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Platform/drawing/Image.h"
+#include "Platform/foundation/Coding.h"
+#include "Platform/testing/ChildProgram.h"
+#include "Platform/testing/PlatformFixture.h"
+#include "Platform/x11/testing/Xvfb.h"
+
+namespace kestramond::realx11 {
+
+using platform::testing::ChildProgram;
+using platform::x11::testing::Client;
+using platform::x11::testing::Xvfb;
+
+// How many pixels of `rect` (root coordinates) are clearly bright (a channel above 0x80): the
+// ring's hub and its pills' symbols and titles, never the veil's dark grain nor the wallpaper.
+int brightPixels(const platform::drawing::Bitmap& screen, const platform::Rect& rect);
+// The share of pixels of `rect` (root coordinates) that differ between two pictures.
+double changed(const platform::drawing::Bitmap& a, const platform::drawing::Bitmap& b,
+               const platform::Rect& rect);
+// The pill labelled `label`, wherever it is in `json`.
+platform::Json* findPill(platform::Json& json, const std::string& label);
+// Turns the pill labelled `label`, wherever it is in `json`, into a script of the user's own.
+bool makeShellPill(platform::Json& json, const std::string& label, const std::string& script);
+// A tool the test needs from a Debian package; empty, with a failure naming the package, where
+// the machine lacks it.
+std::string requiredTool(const std::string& name);
+
+class X11RealProcessFixture : public platform::testing::PlatformFixture {
+protected:
+    static constexpr double kDeadline = 60;  // sanitizers on a busy machine are slow
+
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+
+    static Xvfb& server() { return *server_; }
+    Client& client() { return *client_; }
+
+    bool launched(ChildProgram& p);
+    bool ends(ChildProgram& p);
+    // Ends the program with SIGTERM and expects a clean exit.
+    void quit(ChildProgram& p);
+    // Launches the program once, so that it writes its first configuration; that file.
+    std::filesystem::path firstConfiguration();
+    // Edits the first configuration as `edit` says and writes it back.
+    void editConfiguration(const std::function<void(platform::Json&)>& edit);
+    // The program writes its diagnostic log from its next launch on; what it wrote so far.
+    void keepDiagnosticLog();
+    std::string diagnosticLog() const;
+    // How many times the diagnostic log holds `line` by now.
+    int logged(const std::string& line) const;
+    // Waits until it holds `line` at least `times` times.
+    bool waitForLogged(const std::string& line, int times = 1);
+
+    // The ring's window, mapped or not.
+    std::optional<Client::Shown> ringWindow();
+    // The ring's window while it is mapped on the screen (not where it is parked, off view).
+    std::optional<Client::Shown> ring();
+    // Waits until the ring's window is mapped on the screen.
+    std::optional<Client::Shown> waitForRing();
+    // Types the main lane's chord and waits for the ring's window to map.
+    std::optional<Client::Shown> typeChordForRing();
+    // The ring's veil: the panel dimming the whole screen under it.
+    std::optional<Client::Shown> veil();
+    // The root y of the first pill straight above the ring's hub once the pills show (the first
+    // bright pixels above the hub's own are the pill's symbol); none when none shows.
+    std::optional<int> pillAboveHub(const Client::Shown& shown);
+    // Clicks that pill; false when none shows.
+    bool clickPillAboveHub(const Client::Shown& shown);
+    // The screen once the ring's window stood still for a while; none when it never settles.
+    std::optional<platform::drawing::Bitmap> settledScreen(const Client::Shown& shown);
+    bool noRing();
+    // The panel is warmed at launch, shown off view, then parked: its window was shown and is
+    // unmapped again (told from the server's own sequence of what showed).
+    bool ringParked();
+
+private:
+    static Xvfb* server_;
+    static std::string why_;
+    std::unique_ptr<Client> client_;
+};
+
+}  // namespace kestramond::realx11
