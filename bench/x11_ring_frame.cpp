@@ -4,12 +4,19 @@
 // the chord, while the pointer hovers from pill to pill, and while the open ring sits still.
 // Prints the median and 95th percentile in ms with their share of 8.33 ms (one frame at 120 Hz),
 // and per frame the pixels drawn again and the bytes sent; skips, saying why, where Xvfb cannot
-// start.
+// start. `BM_X11RingCpu` reads this process's processor time from /proc over 5 s of the main
+// loop, the ring open and still (case 0) and the program idle with the ring parked (case 1), and
+// counts the loop's turns that ran something (its wake-ups).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "Kestramond/menu/RingClock.h"
@@ -127,7 +134,69 @@ void BM_X11RingFrame(benchmark::State& state) {
                 static_cast<unsigned long long>(all.bytes));
 }
 
+// This process's user and system time so far, seconds, from /proc/self/stat (all its threads).
+double x11ProcCpuSeconds() {
+    std::ifstream in("/proc/self/stat");
+    const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The fields after the command's closing parenthesis: state is field 3, utime 14, stime 15.
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(line.substr(close + 2));
+    std::string field;
+    double utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14) utime = std::stod(field);
+        if (i == 15) stime = std::stod(field);
+    }
+    return (utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+void BM_X11RingCpu(benchmark::State& state) {
+    const bool still = state.range(0) == 0;
+    bench::X11RingSession session(true);
+    if (!session.ready()) {
+        state.SkipWithError(session.why.c_str());
+        return;
+    }
+    kestramond::RadialMenuController& ring = session.ring();
+    if (still) {
+        session.typeChord();
+        if (!bench::x11TurnUntil([&] { return ring.isVisible(); }, 10)) {
+            state.SkipWithError("the chord showed no ring");
+            return;
+        }
+    }
+    // Settled: the emergence played out (or the launch's warming done).
+    bench::x11TurnUntil([] { return false; }, 2.0);
+    constexpr double kSeconds = 5;
+    double share = 0, wakes = 0;
+    for (auto _ : state) {
+        const double cpu = x11ProcCpuSeconds();
+        const auto start = bench::X11BenchClock::now();
+        int turns = 0;
+        while (std::chrono::duration<double>(bench::X11BenchClock::now() - start).count() <
+               kSeconds)
+            turns += platform::RunLoop::main().runOnce(0.25) ? 1 : 0;
+        share = (x11ProcCpuSeconds() - cpu) / kSeconds;
+        wakes = turns / kSeconds;
+        state.SetIterationTime(kSeconds);
+    }
+    if (still && !ring.isVisible()) state.SkipWithError("the ring closed");
+    state.counters["cpu_share"] = share;
+    state.counters["wakeups_per_s"] = wakes;
+    std::printf("X11 CPU over 5 s (%s): %.2f %% of a core, %.1f wake-ups a second\n",
+                still ? "ring open and still" : "idle", 100 * share, wakes);
+}
+
 }  // namespace
+
+BENCHMARK(BM_X11RingCpu)
+    ->ArgName("idle")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 BENCHMARK(BM_X11RingFrame)
     ->ArgName("case")

@@ -844,6 +844,12 @@ struct RenderSurface::Data {
     cairo_surface_t* surface = nullptr;
     cairo_t* cr = nullptr;
     double scale = 1;
+    // A redraw's pixels outside its damage, put back after it (kept between redraws).
+    struct Kept {
+        PixelRect rect;
+        std::vector<std::uint32_t> pixels;
+    };
+    std::vector<Kept> kept;
 };
 
 RenderSurface::RenderSurface(Size size, double scale) : data_(std::make_unique<Data>()) {
@@ -918,15 +924,11 @@ void RenderSurface::redraw(const DamageRegion& damage, const DamageRegion& withi
     // What the drawing passes outside the damage is put back as it was.
     auto* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
-    struct Kept {
-        PixelRect rect;
-        std::vector<std::uint32_t> pixels;
-    };
-    static auto* kept = new std::vector<Kept>;  // kept between frames (main thread)
+    std::vector<Data::Kept>* kept = &data_->kept;
     kept->resize(region == inside && area.size() == region.rects().size() ? 0 : area.size());
     for (std::size_t i = 0; i < kept->size(); ++i) {
         const PixelRect& r = area[i];
-        Kept& k = (*kept)[i];
+        Data::Kept& k = (*kept)[i];
         k.rect = r;
         k.pixels.resize(static_cast<std::size_t>(r.area()));
         for (int y = r.y0; y < r.y1; ++y)
@@ -947,7 +949,7 @@ void RenderSurface::redraw(const DamageRegion& damage, const DamageRegion& withi
     draw(*context_);
     cairo_restore(cr);
     cairo_surface_flush(surface);
-    for (const Kept& k : *kept) {
+    for (const Data::Kept& k : *kept) {
         const PixelRect& r = k.rect;
         for (int y = r.y0; y < r.y1; ++y) {
             auto* row =
