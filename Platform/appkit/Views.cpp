@@ -243,6 +243,30 @@ ui::NativeView* findView(ui::NativeView& root, const std::function<bool(ui::Nati
     return nullptr;
 }
 
+namespace {
+
+// A see-through title bar over full-size content: the title and the toolbar's items at the
+// trailing end (the buttons are views of their own).
+void viewsDrawTitleBar(GraphicsContext& g, const Window& window) {
+    constexpr unsigned kOverContent = StyleMask::titled | StyleMask::fullSizeContentView;
+    if ((window.styleMask() & kOverContent) != kOverContent || !window.titlebarAppearsTransparent())
+        return;
+    constexpr double kBar = 28;
+    const Rect frame = window.frame();
+    if (!window.titleHidden() && !window.title().empty())
+        g.drawText(window.title(), drawing::Font::system(13, drawing::FontWeight::semibold),
+                   Color::label, {80, kBar / 2 - 8});
+    if (const auto& bar = window.toolbar()) {
+        const Size size = bar->frame().size;
+        g.save();
+        g.translate(frame.width() - size.width - 8, std::max(0.0, (kBar - size.height) / 2));
+        bar->drawContent(g);
+        g.restore();
+    }
+}
+
+}  // namespace
+
 void drawWindowContent(drawing::GraphicsContext& g, const Window& window) {
     const Rect frame = window.frame();
     if (auto* content = window.contentView()) {
@@ -260,6 +284,7 @@ void drawWindowContent(drawing::GraphicsContext& g, const Window& window) {
             viewsDrawTree(g, *button, bar->frame().height(), false);
         g.restore();
     }
+    viewsDrawTitleBar(g, window);
 }
 
 drawing::Image renderWindowContent(const Window& window, double scale) {

@@ -5,6 +5,7 @@
 
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/Views.h"
+#include "Platform/appkit/ViewController.h"
 #include "Platform/drawing/Layer.h"
 #include "Platform/drawing/LayerRenderer.h"
 #include "Platform/drawing/Transaction.h"
@@ -407,6 +408,11 @@ void Window::removeChildWindow(Window& child) {
 Panel::Panel(Rect contentRect, unsigned styleMask, BackingStore backing, bool defer)
     : Window(contentRect, styleMask, backing, defer) {
     setHidesOnDeactivate(true);
+}
+
+void Window::setContentViewController(std::shared_ptr<ViewController> controller) {
+    contentController_ = std::move(controller);
+    setContentView(contentController_ ? contentController_->view() : nullptr);
 }
 
 void Window::setContentView(std::shared_ptr<ui::NativeView> view) {
