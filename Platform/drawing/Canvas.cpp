@@ -838,6 +838,13 @@ void GraphicsContext::drawAngularGradient(const Gradient& gradient, Point center
                                           double startAngle) {
     if (gradient.colors.empty()) return;
     cairo_t* cr = impl_->cr;
+    if (DrawRecorder* rec = impl_->recorder) {
+        Fingerprint f = canvasPrint(cr, 0x6A3Du);
+        canvasPrintGradient(f, gradient, scheme);
+        f.add(center).add(startAngle);
+        rec->add(rec->clipBox(), f.value());
+        return;
+    }
     // A fan of thin wedges, each a mesh patch blending its two edge colours, reaching past the
     // clip's corners.
     double x1, y1, x2, y2;
