@@ -15,6 +15,7 @@
 #include "Kestramond/triggers/TouchScope.h"
 #include "Kestramond/view/RingEntrance.h"
 #include "Platform/foundation/DistributedNotificationCenter.h"
+#include "Kestramond/strips/StripZones.h"
 #include "Platform/foundation/Files.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "StatusMenuFixture.h"
@@ -309,7 +310,7 @@ TEST_F(AppMenuActionsTest, RowsReachTheirServices) {
         {{"Discover", "Reset tours"}, {"DiscoverProgress.reset"}},
         {{"Discover", "Reset reminders"}, {"NudgeCenter.reset"}},
         {{"Shortcut Map..."}, {"ShortcutMapWindowController.show"}},
-        {{"Strip Zones"}, {"StripZones.toggle on"}},
+        {{"Strip Zones"}, {}},
         {{"Advanced..."}, {}},
         {{"Arrange Menus..."}, {}},
     };
@@ -324,6 +325,7 @@ TEST_F(AppMenuActionsTest, RowsReachTheirServices) {
             EXPECT_TRUE(SidePanelController::shared().isShowing());
         }
     }
+    EXPECT_TRUE(StripZones::shared().isShowing());
     // "Advanced..." opened the settings window.
     ASSERT_NE(SettingsWindowController::shared().window(), nullptr);
     EXPECT_TRUE(SettingsWindowController::shared().window()->isVisible());
