@@ -16,6 +16,9 @@
 #include "Kestramond/actions/MenuBarScanner.h"
 #include "Kestramond/config/SliceConfig.h"
 #include "KestramondCore/editor/ListCursor.h"
+#include "Platform/foundation/NotificationCenter.h"
+#include "Platform/ui/ControlTypes.h"
+#include "Platform/ui/State.h"
 #include "Platform/ui/View.h"
 
 namespace kestramond {
@@ -31,19 +34,19 @@ struct AddShortcutSheet {
         bool operator==(const StepEdit&) const = default;
     };
 
-    // One row of the start screen's results.
+    // One row of the start screen's results; `applyStartResult` performs it.
     struct StartResult {
-        enum class Kind { guess, app, pill, paste };
-        std::string id;
+        enum class Kind { guess, pill, app, type, paste };
+        enum class Face { symbol, app, pill };
+        std::string id;  // "guess", "pill:<id>", "app:<bundle id>", "type:<tag>", "paste"
         Kind kind = Kind::guess;
+        Face face = Face::symbol;
+        std::string faceName;  // a symbol name, or the app's bundle id
+        std::optional<SliceConfig> pill;
         std::string title;
         std::string subtitle;
-        std::string icon;
-        double score = 0;
-        std::string actionType;  // guess: the kind; app: "launch"
-        std::string value;       // guess: the value; app: the bundle id; paste: the text
-        std::optional<SliceConfig> pill;
-        bool operator==(const StartResult&) const = default;
+        std::string actionType;  // guess: its kind; type: the tag
+        std::string value;       // guess: its value; app: the bundle id; paste: the text
     };
 
     // The edit state, every field with its starting value set by `initialState()`.
@@ -203,10 +206,100 @@ struct AddShortcutSheet {
     // A pill's step action part: its action fields on a blank pill with its own id.
     static SliceConfig stepActionPart(const SliceConfig& pill);
 
+    // ---- Start search and type choice ----
+    // A tag of `availableTypes`: "switch" stands for the three switch kinds, never they.
+    bool typeAllowed(std::string_view tag) const;
+    void chooseType(const std::string& type, const std::optional<std::string>& value,
+                    EditState& s) const;
+    // The label of the type entry with this tag, else the tag.
+    static std::string typeLabel(std::string_view tag);
+    std::vector<StartResult> startResults(const EditState& s) const;
+    void applyStartResult(const StartResult& result, EditState& s) const;
+    // Moves the highlight; false (the field handles the key) when there are no results.
+    bool startArrow(ListCursor::Step step, EditState& s) const;
+    // Return in the search field: the highlighted result, else the first.
+    bool startSubmit(EditState& s) const;
+    // A pasted or dropped text that guesses an allowed kind makes the pill at once.
+    bool adoptGuessedText(const std::string& text, EditState& s) const;
+    void startTextChanged(const std::string& before, EditState& s) const;
+
+    // ---- Actions form ----
+    std::vector<ActionType> firstGridKinds() const;
+    // A first-grid pick; "launch" is left to the view, which asks the host for an app.
+    void pickFirst(ActionType kind, EditState& s) const;
+    std::string valueCaption(const EditState& s) const;
+    static std::string scriptPrompt(std::string_view actionType);
+
+    // ---- Step editor ----
+    // A saved step replaces the first step with its id, or is appended.
+    static void keepStep(const SliceConfig& step, EditState& s);
+    // A step arriving at a pill with an incomplete main action moves the first step up, once
+    // per type choice. True when it did.
+    bool promoteArrivingStep(int before, int after, EditState& s) const;
+
     // ---- The view ----
     platform::ui::View body(platform::ui::Context& ctx) const;
 
+    // The ring sends a library pill clicked while the editor window is open under this key of
+    // "KestramondEditorApplyTemplate", as the pill's JSON.
+    static constexpr const char* kTemplatePillKey = "pill";
+    static std::optional<SliceConfig> templateOf(const platform::Notification& note);
+    // The watches on the edit state, run after each change the user makes: a typed name, the
+    // automatic name, a pasted start text, the start screen line and an arriving Then step.
+    void reactToEdit(const EditState& before, EditState& after) const;
+    bool hasOptions(const EditState& s) const;
+    void adoptDropped(const platform::ui::DropItem& item, EditState& s) const;
+    // The editor's large single-line field: an optional symbol and a plain 15 pt field, 40 pt
+    // high in the field chrome.
+    static platform::ui::View largeField(platform::ui::Binding<std::string> text,
+                                         const std::string& prompt,
+                                         const std::optional<std::string>& icon);
+
+    using Sheet = std::shared_ptr<const AddShortcutSheet>;
+    using StateCell = platform::ui::StateRef<EditState>;
+    using EditFn = std::function<void(EditState&)>;
+
 private:
+    static void edit(const Sheet& sheet, const StateCell& cell, const EditFn& change);
+    template <class T>
+    static platform::ui::Binding<T> field(const Sheet& sheet, const StateCell& cell,
+                                          T EditState::*member) {
+        return {[cell, member] { return cell.get().*member; },
+                [sheet, cell, member](T value) {
+                    edit(sheet, cell, [&](EditState& s) { s.*member = std::move(value); });
+                }};
+    }
+    static void pickApp(const Sheet& sheet, const StateCell& cell);
+    std::function<void()> backRunner(const Sheet& sheet, const StateCell& cell) const;
+    platform::ui::View libraryButton(const Sheet& sheet, const StateCell& cell,
+                                     bool iconOnly) const;
+    platform::ui::View saveToLibraryButton(const Sheet& sheet, const StateCell& cell,
+                                           bool iconOnly) const;
+    std::vector<platform::ui::View> titleBar(const Sheet& sheet, const StateCell& cell) const;
+    platform::ui::View saveButton(const Sheet& sheet, const StateCell& cell) const;
+    platform::ui::View saveButtons(const Sheet& sheet, const StateCell& cell) const;
+    platform::ui::View pillBody(const Sheet& sheet, const StateCell& cell) const;
+    platform::ui::View stepBody(const Sheet& sheet, const StateCell& cell) const;
+    platform::ui::View stepSheet(const Sheet& sheet, const StateCell& cell,
+                                 const StepEdit& request) const;
+    platform::ui::View fileDropTarget(const Sheet& sheet, const StateCell& cell,
+                                      platform::ui::View content) const;
+    std::vector<platform::ui::View> identityPane(const Sheet& sheet, const StateCell& cell) const;
+    std::vector<platform::ui::View> designRows(const Sheet& sheet, const StateCell& cell) const;
+    platform::ui::View typeRow(const Sheet& sheet, const StateCell& cell,
+                               const ActionType::PickerEntry& entry) const;
+    std::vector<platform::ui::View> typeRows(const Sheet& sheet, const StateCell& cell) const;
+    platform::ui::View typesToggleRow(const Sheet& sheet, const StateCell& cell,
+                                      const std::string& symbol, const std::string& open,
+                                      const std::string& closed) const;
+    platform::ui::View startRow(const StartResult& result, bool lit) const;
+    platform::ui::View startSection(const Sheet& sheet, const StateCell& cell) const;
+    std::vector<platform::ui::View> startActions(const Sheet& sheet, const StateCell& cell) const;
+    platform::ui::View typeHero(const EditState& s) const;
+    platform::ui::View valueField(const Sheet& sheet, const StateCell& cell) const;
+    platform::ui::View actionsForm(const Sheet& sheet, const StateCell& cell) const;
+    std::vector<platform::ui::View> moreSections(const Sheet& sheet, const StateCell& cell) const;
+
     // The policy's answer, asked once per sheet value.
     mutable std::optional<std::optional<std::vector<std::string>>> allowedCache_;
 };
