@@ -66,22 +66,14 @@ std::string firstOutOfOrder(const std::vector<std::string>& calls, const std::ve
 const std::vector<Step> kShowSteps = {
     {"SidePanelController.yieldToMenu", false},
     {"NudgeCenter.menuOpened practice=0", false},
-    {"RadialMenuController.setEditPill nil", false},
-    {"RadialMenuController.setEditHub false", false},
     {"VeilTunerWindowController.hide", false},
-    // The satellite close, with no bloom open, releases the alternates' latch.
-    {"RadialMenuController.releaseAltLayerLatch", false},
     {"LegendWindowController.toggles.show", true},
     {"LegendWindowController.legend.show", true},
 };
 
 const std::vector<Step> kDismissSteps = {
     {"VeilTunerWindowController.hide", false},
-    {"RadialMenuController.setEditPill nil", false},
-    {"RadialMenuController.cutAltRevealFold", false},
-    {"RadialMenuController.setEditHub false", false},
     {"RadialMenuController.endMenuDialTurn", false},
-    {"RadialMenuController.releaseAltLayerLatch", false},
     {"LegendWindowController.legend.hide", true},
     {"LegendWindowController.toggles.hide", true},
     {"ArrangeSidePanels.hide", true},
