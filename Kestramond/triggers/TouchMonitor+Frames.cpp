@@ -62,7 +62,7 @@ struct TouchFrameScratch {
     }
 };
 
-TouchFrameScratch& frameScratch() {
+TouchFrameScratch& touchFrameScratch() {
     thread_local TouchFrameScratch scratch;
     return scratch;
 }
@@ -156,7 +156,7 @@ int TouchMonitor::frameCallback(platform::MultitouchDevice device, const void* r
 int TouchMonitor::noteMTFrame(const void* records, int count) {
     if (mtLayoutBroken.load() || !records) return count;
     const bool scoping = TouchScope::enabled();
-    TouchFrameScratch& f = frameScratch();
+    TouchFrameScratch& f = touchFrameScratch();
     f.clear();
     const auto* base = static_cast<const std::uint8_t*>(records);
     for (int i = 0; i < count; ++i) {
