@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Platform/foundation/Paths.h"
+#include "Platform/foundation/Text.h"
 
 namespace kestramond {
 
@@ -35,6 +36,17 @@ std::string FilePill::missingMessage(const std::string& path, const std::string&
         return label.empty() ? "Connect " + parts[1] : "Connect the drive for " + label;
     std::string last = parts.empty() ? expanded : parts.back();
     return last + " is not there any more";
+}
+
+std::string FilePill::label(const std::string& current, const std::string& oldPath,
+                            const std::string& newPath) {
+    const auto lastOf = [](const std::string& path) {
+        const auto parts = components(path);
+        return parts.empty() ? std::string() : parts.back();
+    };
+    const std::string_view trimmed = platform::text::trimWhitespace(current);
+    if (trimmed.empty() || trimmed == lastOf(oldPath)) return lastOf(newPath);
+    return current;
 }
 
 }  // namespace kestramond

@@ -11,6 +11,10 @@ struct FilePill {
     // "Connect <volume>" without a label); any other path says its last component is gone. A
     // leading "~" is the home folder.
     static std::string missingMessage(const std::string& path, const std::string& label);
+    // The label a file pill takes when its path changes: the new path's last component while
+    // the label is empty or still the old path's last component; else the label unchanged.
+    static std::string label(const std::string& current, const std::string& oldPath,
+                             const std::string& newPath);
 };
 
 }  // namespace kestramond

@@ -1,19 +1,24 @@
 #pragma once
 
-// Stand-in for the pill editor form until the pill editor sheet is built: a title, the label in a
-// text field (every edit is a live change), and buttons for each callback the hosts hand in:
-// back (only with `onBack`), choose an app, the folder's pills, a library template, Cancel and
-// Save. With `usesWindowChrome` the title and a Save item go to the hosting window's title bar.
-// Each first appearance is recorded in `StandInCalls` with the arguments hosts choose.
+// The pill editor: one view that edits a single pill and hands the finished pill back through
+// `onCommit`. It never writes the configuration. The inputs are fixed when a host creates it; the
+// edit state (`EditState`) is view-owned and starts from the edited pill (`original`). A new pill
+// is one whose `original` is absent or faceless.
+//
+// The rules are members that read (or change) an `EditState` given to them, so the view and the
+// tests share them: assembly, previews, loading actions and templates, naming, validity, commit.
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "Kestramond/StandInCalls.h"
+#include "Kestramond/actions/MenuBarScanner.h"
 #include "Kestramond/config/SliceConfig.h"
-#include "Platform/ui/Controls.h"
+#include "KestramondCore/editor/ListCursor.h"
+#include "Platform/foundation/NotificationCenter.h"
+#include "Platform/ui/ControlTypes.h"
+#include "Platform/ui/State.h"
 #include "Platform/ui/View.h"
 
 namespace kestramond {
@@ -22,17 +27,108 @@ struct AddShortcutSheet {
     using AppChosen = std::function<void(const std::string& bundleId, const std::string& name)>;
     using PillChosen = std::function<void(const SliceConfig&)>;
 
+    // The follow-up step whose step editor is open; `step` absent for a new step.
+    struct StepEdit {
+        platform::Uuid id = platform::Uuid::random();
+        std::optional<SliceConfig> step;
+        bool operator==(const StepEdit&) const = default;
+    };
+
+    // One row of the start screen's results; `applyStartResult` performs it.
+    struct StartResult {
+        enum class Kind { guess, pill, app, type, paste };
+        enum class Face { symbol, app, pill };
+        std::string id;  // "guess", "pill:<id>", "app:<bundle id>", "type:<tag>", "paste"
+        Kind kind = Kind::guess;
+        Face face = Face::symbol;
+        std::string faceName;  // a symbol name, or the app's bundle id
+        std::optional<SliceConfig> pill;
+        std::string title;
+        std::string subtitle;
+        std::string actionType;  // guess: its kind; type: the tag
+        std::string value;       // guess: its value; app: the bundle id; paste: the text
+    };
+
+    // The edit state, every field with its starting value set by `initialState()`.
+    struct EditState {
+        std::optional<StepEdit> stepEditing;
+        bool stepMovedUp = false;
+        bool shortcutPicked = false;
+        platform::Uuid mainRowID = platform::Uuid::random();
+        std::string name;
+        std::optional<std::string> autoNamed;
+        bool nameTouched = false;
+        SliceConfig newBase = SliceConfig::blank(platform::Uuid::random());
+        int appsTick = 0;
+        bool started = false;
+        std::string startText;
+        ListCursor startCursor;
+        bool labelTouched = false;
+        bool startDropTargeted = false;
+        bool typesOpen = false;
+        std::optional<bool> moreOpen;
+        std::string hotkey;
+        std::string icon;
+        std::string actionType = "hotkey";
+        std::string script;
+        double dialSens = 1.0;
+        double dialStep = 0;
+        std::string dialTurnFace = "auto";
+        std::string dialCorner;
+        bool appVolumeSpecific = false;
+        std::string bundleId;
+        std::optional<std::string> tint;
+        std::optional<std::string> glyphColor;
+        bool requireConfirm = false;
+        bool hardPress = false;
+        bool clickOnly = false;
+        double undoSeconds = 0;
+        bool undoCardHovered = false;
+        bool glyphPill = false;
+        std::optional<FaceSize> faceSize;
+        std::string menuQuery;
+        std::vector<DiscoveredShortcut> menuShortcuts;
+        bool menuScanRequested = false;
+        bool menuDeepScanned = false;
+        bool fileDropTargeted = false;
+        bool iconDropTargeted = false;
+        bool windowGridOpen = false;
+        NotionOpenIn notionOpenIn = NotionOpenIn::appTab;
+        bool moveIntoFolder = false;
+        FolderOpenStyle openAs = FolderOpenStyle::submenu;
+        std::optional<FolderOpenStyle> openAsHovered;
+        std::string moveFolderName;
+        bool hideLabel = false;
+        std::string notes;
+        bool useFavicon = false;
+        bool pasteThenReturn = false;
+        std::vector<SequenceStep> steps;
+        std::vector<SliceConfig> thenSteps;
+        std::optional<std::string> stepCondition;
+        std::vector<LayoutPlacement> placements;
+        bool showGlyphPopover = false;
+        bool tintSwatchesOpen = false;
+        bool glyphSwatchesOpen = false;
+        bool showLibrary = false;
+        bool savedToLibrary = false;
+        std::optional<SliceConfig> altAction;
+        std::optional<std::vector<SliceConfig>> templateChildren;
+
+        bool operator==(const EditState&) const = default;
+    };
+
+    // ---- Inputs, fixed at creation ----
     std::optional<SliceConfig> original;
     std::function<void(AppChosen)> onPickApp;
     std::function<void()> onConfigureChildren;
-    std::function<void()> onBack;  // empty: no back chevron
+    std::function<void()> onBack;  // empty: the host has no back step
     std::function<void()> onCancel;
     std::function<void(const SliceConfig&)> onCommit;
-    bool identityOnly = false;
-    std::optional<std::string> defaultType;
+    std::optional<std::string> defaultType;  // read only by `initialState()`
     std::function<void(const SliceConfig&)> onLiveChange;
     std::function<void(PillChosen)> onPickPreset;
     bool allowAltAction = true;
+    // Absent: the kinds the pill's place allows (`PillTypePolicy`), see `effectiveAllowedTypes`.
     std::optional<std::vector<std::string>> allowedTypes;
     std::optional<std::string> menuSearchBundleId;
     std::optional<std::vector<SliceConfig>> pendingChildren;
@@ -40,93 +136,172 @@ struct AddShortcutSheet {
     bool usesWindowChrome = false;
     bool stepMode = false;
 
-    std::string title() const { return original ? "Edit Pill" : "New Pill"; }
+    // Set only by the developer snapshot probe: new editors open with their swatches shown.
+    static bool probeOpensSwatches;
 
-    // "AddShortcutSheet <label or new> alt=1 library=1 chrome=1 search=<id or none>
-    // allowed=<types or any> back=0 children=<count or none>".
-    std::string record() const {
-        std::string allowed = "any";
-        if (allowedTypes) {
-            allowed.clear();
-            for (const std::string& t : *allowedTypes) allowed += (allowed.empty() ? "" : ",") + t;
-        }
-        return "AddShortcutSheet " + (original ? original->label : std::string("new")) +
-               " alt=" + (allowAltAction ? "1" : "0") +
-               " library=" + (acceptsLibraryClicks ? "1" : "0") +
-               " chrome=" + (usesWindowChrome ? "1" : "0") +
-               " search=" + menuSearchBundleId.value_or("none") + " allowed=" + allowed +
-               " back=" + (onBack ? "1" : "0") + " children=" +
-               (pendingChildren ? std::to_string(pendingChildren->size()) : std::string("none"));
-    }
+    // ---- State and assembly ----
+    // The allowed kinds as given, or the policy's list for the edited pill.
+    std::optional<std::vector<std::string>> effectiveAllowedTypes() const;
+    bool isNewPill() const;  // `original` absent or faceless
+    bool isEditing() const { return original.has_value(); }
+    // The starting edit state; writes the "[DIALOG] open …" line.
+    EditState initialState() const;
+    SliceConfig assembleSlice(const SliceConfig& base, const EditState& s) const;
+    // What the live change watch and the dirty check assemble: `original`, else `newBase`.
+    SliceConfig liveSlice(const EditState& s) const;
+    SliceConfig previewSlice(const EditState& s) const;
+    SliceConfig facePreviewSlice(const EditState& s) const;
+    bool isLauncherEditor() const;
+    static const std::vector<ActionType::PickerEntry>& typeNames();
+    std::vector<ActionType::PickerEntry> availableTypes() const;
+    static bool isVolumeDial(std::string_view cw, std::string_view ccw);
+    // A kind that carries no follow-up steps (sequence, layout, submenu, …).
+    static bool withoutThenSteps(std::string_view actionType);
 
-    platform::ui::View body(platform::ui::Context& ctx) const {
-        namespace ui = platform::ui;
-        SliceConfig start = original.value_or(SliceConfig::blank(platform::Uuid::random()));
-        if (!original) start.actionType = defaultType;
-        const ui::StateRef<SliceConfig> draft = ctx.state<SliceConfig>("draft", start);
-        const auto live = onLiveChange;
-        ui::Binding<std::string> label([draft] { return draft.get().label; },
-                                       [draft, live](std::string text) {
-                                           SliceConfig edited = draft.get();
-                                           edited.label = std::move(text);
-                                           draft.set(edited);
-                                           if (live) live(edited);
-                                       });
-        const auto commit = onCommit;
-        auto save = [draft, commit] {
-            if (commit) commit(draft.get());
-        };
-        const auto pickApp = onPickApp;
-        const auto pickPreset = onPickPreset;
-        std::vector<ui::View> rows{
-            onBack ? ui::Button("Back", "chevron.left", onBack).tag("back") : ui::View{},
-            usesWindowChrome ? ui::View{}
-                             : ui::Text(title()).font(platform::drawing::Font::system(15)),
-            ui::TextField("Label", label),
-            ui::Button("Choose App…",
-                       [pickApp, draft, live] {
-                           if (!pickApp) return;
-                           pickApp([draft, live](const std::string& id, const std::string&) {
-                               SliceConfig edited = draft.get();
-                               edited.bundleId = id;
-                               draft.set(edited);
-                               if (live) live(edited);
-                           });
-                       })
-                .tag("pickApp"),
-            ui::Button("Folder Pills…",
-                       onConfigureChildren ? onConfigureChildren : std::function<void()>([] {}))
-                .tag("configureChildren"),
-            ui::Button("From Library…",
-                       [pickPreset, draft, live] {
-                           if (!pickPreset) return;
-                           pickPreset([draft, live](const SliceConfig& picked) {
-                               SliceConfig edited = picked;
-                               edited.id = draft.get().id;
-                               draft.set(edited);
-                               if (live) live(edited);
-                           });
-                       })
-                .tag("pickPreset"),
-            ui::HStack({ui::Spacer(),
-                        ui::Button("Cancel", onCancel ? onCancel : std::function<void()>([] {}))
-                            .keyboardShortcut(ui::KeyboardShortcut::cancelAction)
-                            .tag("cancel"),
-                        ui::Button("Save", save)
-                            .keyboardShortcut(ui::KeyboardShortcut::defaultAction)
-                            .tag("save")}),
-        };
-        const std::string line = record();
-        ui::View form =
-            ui::VStack(std::move(rows), 10, ui::HorizontalAlignment::leading)
-                .buttonStyle(ui::ButtonStyle::bordered)
-                .padding(platform::EdgeInsets{usesWindowChrome ? 40.0 : 20.0, 20, 20, 20})
-                .frame(460, std::nullopt)
-                .onAppear([line] { StandInCalls::record(line); });
-        if (!usesWindowChrome) return form;
-        return form.navigationTitle(title()).toolbar(
-            {ui::Button("Save", save).buttonStyle(ui::ButtonStyle::bordered).tag("toolbarSave")});
+    // ---- Loading actions, picked apps and templates ----
+    void loadAction(const SliceConfig& pill, EditState& s) const;
+    std::vector<SliceConfig> actionRows(const EditState& s) const;
+    void setActionRows(std::vector<SliceConfig> rows, EditState& s) const;
+    void applyTemplate(const SliceConfig& tpl, EditState& s) const;
+    void adoptPickedApp(const std::string& bundleId, const std::string& appName,
+                        EditState& s) const;
+    bool mainActionComplete(const EditState& s) const;
+    // Six rows of (name, symbol, clockwise target, counter-clockwise target).
+    struct DialPreset {
+        const char* name;
+        const char* symbol;
+        const char* cw;
+        const char* ccw;
+    };
+    static const std::vector<DialPreset>& dialPresets();
+
+    // ---- Naming, templates and shared rules ----
+    std::string titleText() const;
+    // "Back" returns a new pill that left the start screen to it (`returnToStart`); otherwise
+    // it is the host's `onBack`, and without one there is no back button.
+    bool backReturnsToStart(const EditState& s) const;
+    bool hasBackAction(const EditState& s) const;
+    static void returnToStart(EditState& s);
+    // Loads an allowed template whole; refuses another kind with a log line. True when taken.
+    bool receiveTemplate(const SliceConfig& tpl, EditState& s) const;
+    void refreshAutoName(EditState& s) const;
+    static bool moreHasValues(const EditState& s);
+    bool showsFirstGrid(const EditState& s) const;
+    bool listsActions(const EditState& s) const;
+    bool promotesFirstStep(const EditState& s) const;
+    static void adoptFile(const std::string& path, EditState& s);
+    // The watch on `name`: a name other than the last automatic one is the user's own.
+    static void nameChanged(EditState& s);
+
+    // ---- Commit and validation ----
+    static bool sequenceStepValid(const SequenceStep& step);
+    bool isValid(const EditState& s) const;
+    std::optional<std::string> saveBlockedReason(const EditState& s) const;
+    bool isDirty(const EditState& s) const;
+    bool saveEnabled(const EditState& s) const;
+    std::string saveTitle() const;
+    // The pill handed to `onCommit` (a normal commit records it in the library history first).
+    SliceConfig committedPill(const EditState& s) const;
+    void commit(const EditState& s) const;
+    // A pill's step action part: its action fields on a blank pill with its own id.
+    static SliceConfig stepActionPart(const SliceConfig& pill);
+
+    // ---- Start search and type choice ----
+    // A tag of `availableTypes`: "switch" stands for the three switch kinds, never they.
+    bool typeAllowed(std::string_view tag) const;
+    void chooseType(const std::string& type, const std::optional<std::string>& value,
+                    EditState& s) const;
+    // The label of the type entry with this tag, else the tag.
+    static std::string typeLabel(std::string_view tag);
+    std::vector<StartResult> startResults(const EditState& s) const;
+    void applyStartResult(const StartResult& result, EditState& s) const;
+    // Moves the highlight; false (the field handles the key) when there are no results.
+    bool startArrow(ListCursor::Step step, EditState& s) const;
+    // Return in the search field: the highlighted result, else the first.
+    bool startSubmit(EditState& s) const;
+    // A pasted or dropped text that guesses an allowed kind makes the pill at once.
+    bool adoptGuessedText(const std::string& text, EditState& s) const;
+    void startTextChanged(const std::string& before, EditState& s) const;
+
+    // ---- Actions form ----
+    std::vector<ActionType> firstGridKinds() const;
+    // A first-grid pick; "launch" is left to the view, which asks the host for an app.
+    void pickFirst(ActionType kind, EditState& s) const;
+    std::string valueCaption(const EditState& s) const;
+    static std::string scriptPrompt(std::string_view actionType);
+
+    // ---- Step editor ----
+    // A saved step replaces the first step with its id, or is appended.
+    static void keepStep(const SliceConfig& step, EditState& s);
+    // A step arriving at a pill with an incomplete main action moves the first step up, once
+    // per type choice. True when it did.
+    bool promoteArrivingStep(int before, int after, EditState& s) const;
+
+    // ---- The view ----
+    platform::ui::View body(platform::ui::Context& ctx) const;
+
+    // The ring sends a library pill clicked while the editor window is open under this key of
+    // "KestramondEditorApplyTemplate", as the pill's JSON.
+    static constexpr const char* kTemplatePillKey = "pill";
+    static std::optional<SliceConfig> templateOf(const platform::Notification& note);
+    // The watches on the edit state, run after each change the user makes: a typed name, the
+    // automatic name, a pasted start text, the start screen line and an arriving Then step.
+    void reactToEdit(const EditState& before, EditState& after) const;
+    bool hasOptions(const EditState& s) const;
+    void adoptDropped(const platform::ui::DropItem& item, EditState& s) const;
+    // The editor's large single-line field: an optional symbol and a plain 15 pt field, 40 pt
+    // high in the field chrome.
+    static platform::ui::View largeField(platform::ui::Binding<std::string> text,
+                                         const std::string& prompt,
+                                         const std::optional<std::string>& icon);
+
+    using Sheet = std::shared_ptr<const AddShortcutSheet>;
+    using StateCell = platform::ui::StateRef<EditState>;
+    using EditFn = std::function<void(EditState&)>;
+
+private:
+    static void edit(const Sheet& sheet, const StateCell& cell, const EditFn& change);
+    template <class T>
+    static platform::ui::Binding<T> field(const Sheet& sheet, const StateCell& cell,
+                                          T EditState::*member) {
+        return {[cell, member] { return cell.get().*member; },
+                [sheet, cell, member](T value) {
+                    edit(sheet, cell, [&](EditState& s) { s.*member = std::move(value); });
+                }};
     }
+    static void pickApp(const Sheet& sheet, const StateCell& cell);
+    std::function<void()> backRunner(const Sheet& sheet, const StateCell& cell) const;
+    platform::ui::View libraryButton(const Sheet& sheet, const StateCell& cell,
+                                     bool iconOnly) const;
+    platform::ui::View saveToLibraryButton(const Sheet& sheet, const StateCell& cell,
+                                           bool iconOnly) const;
+    std::vector<platform::ui::View> titleBar(const Sheet& sheet, const StateCell& cell) const;
+    platform::ui::View saveButton(const Sheet& sheet, const StateCell& cell) const;
+    platform::ui::View saveButtons(const Sheet& sheet, const StateCell& cell) const;
+    platform::ui::View pillBody(const Sheet& sheet, const StateCell& cell) const;
+    platform::ui::View stepBody(const Sheet& sheet, const StateCell& cell) const;
+    platform::ui::View stepSheet(const Sheet& sheet, const StateCell& cell,
+                                 const StepEdit& request) const;
+    platform::ui::View fileDropTarget(const Sheet& sheet, const StateCell& cell,
+                                      platform::ui::View content) const;
+    std::vector<platform::ui::View> identityPane(const Sheet& sheet, const StateCell& cell) const;
+    std::vector<platform::ui::View> designRows(const Sheet& sheet, const StateCell& cell) const;
+    platform::ui::View typeRow(const Sheet& sheet, const StateCell& cell,
+                               const ActionType::PickerEntry& entry) const;
+    std::vector<platform::ui::View> typeRows(const Sheet& sheet, const StateCell& cell) const;
+    platform::ui::View typesToggleRow(const Sheet& sheet, const StateCell& cell,
+                                      const std::string& symbol, const std::string& open,
+                                      const std::string& closed) const;
+    platform::ui::View startRow(const StartResult& result, bool lit) const;
+    platform::ui::View startSection(const Sheet& sheet, const StateCell& cell) const;
+    std::vector<platform::ui::View> startActions(const Sheet& sheet, const StateCell& cell) const;
+    platform::ui::View typeHero(const EditState& s) const;
+    platform::ui::View valueField(const Sheet& sheet, const StateCell& cell) const;
+    platform::ui::View actionsForm(const Sheet& sheet, const StateCell& cell) const;
+    std::vector<platform::ui::View> moreSections(const Sheet& sheet, const StateCell& cell) const;
+
+    // The policy's answer, asked once per sheet value.
+    mutable std::optional<std::optional<std::vector<std::string>>> allowedCache_;
 };
 
 }  // namespace kestramond

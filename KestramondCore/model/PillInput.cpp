@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "KestramondCore/library/ClipSuggest.h"
 #include "Platform/foundation/Text.h"
 
 namespace kestramond {
@@ -133,6 +134,131 @@ int PillInput::editDistance(const std::vector<Character>& a, const std::vector<C
         }
     }
     return at(a.size(), b.size());
+}
+
+namespace {
+
+const std::vector<std::string_view>& pillInputFileExtensions() {
+    static const std::vector<std::string_view> list{
+        "md",   "txt", "pdf",  "png", "jpg",   "jpeg",    "gif",  "mov",  "mp4", "mp3",
+        "wav",  "zip", "dmg",  "app", "swift", "py",      "js",   "json", "csv", "doc",
+        "docx", "xls", "xlsx", "key", "pages", "numbers", "html", "sh"};
+    return list;
+}
+
+std::optional<PillInput::Guess> pillInputLinkGuess(const std::string& text) {
+    const auto found = ClipSuggest::parse(text);
+    if (!found) return std::nullopt;
+    return PillInput::Guess{found->isNotion ? "notion" : "url", found->url, found->label};
+}
+
+bool pillInputIsLineBreak(char32_t c) {
+    return c == 0x0A || c == 0x0B || c == 0x0C || c == 0x0D || c == 0x85 || c == 0x2028 ||
+           c == 0x2029;
+}
+
+}  // namespace
+
+std::optional<std::string> PillInput::bareDomain(std::string_view text) {
+    if (text.empty() || text.find("://") != std::string_view::npos) return std::nullopt;
+    if (text.front() == '/' || text.front() == '~' || text.front() == '.') return std::nullopt;
+    for (const auto& c : text::characters(text))
+        if (pillInputIsWhitespace(c)) return std::nullopt;
+    const std::string_view host = text.substr(0, text.find('/'));
+    std::vector<std::string_view> pieces;
+    for (std::size_t from = 0;;) {
+        const std::size_t dot = host.find('.', from);
+        pieces.push_back(host.substr(from, dot == std::string_view::npos ? host.npos : dot - from));
+        if (dot == std::string_view::npos) break;
+        from = dot + 1;
+    }
+    if (pieces.size() < 2) return std::nullopt;
+    const std::string_view tld = pieces.back();
+    if (tld.size() < 2) return std::nullopt;
+    for (char c : tld)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return std::nullopt;
+    const std::string lowerTld = text::lowercased(tld);
+    const auto& extensions = pillInputFileExtensions();
+    if (std::find(extensions.begin(), extensions.end(), lowerTld) != extensions.end())
+        return std::nullopt;
+    for (std::string_view piece : pieces) {
+        if (piece.empty()) return std::nullopt;
+        for (char c : piece)
+            if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                  c == '-'))
+                return std::nullopt;
+    }
+    return "https://" + std::string(text);
+}
+
+std::optional<PillInput::Guess> PillInput::guess(std::string_view raw) {
+    const std::string trimmed(text::trimWhitespaceAndNewlines(raw));
+    if (trimmed.empty()) return std::nullopt;
+    if (auto link = pillInputLinkGuess(trimmed)) return link;
+    if (auto domain = bareDomain(trimmed))
+        if (auto link = pillInputLinkGuess(*domain)) return link;
+    const auto files = ClipSuggest::parseFiles(trimmed);
+    if (files.size() == 1) return Guess{"file", files.front().path, files.front().label};
+    return std::nullopt;
+}
+
+std::optional<std::string> PillInput::firstLine(std::string_view whole) {
+    std::string line;
+    auto finish = [&line]() -> std::optional<std::string> {
+        const std::string_view kept = text::trimSpacesAndTabs(line);
+        if (kept.empty()) return std::nullopt;
+        return ClipSuggest::cutLabel(kept);
+    };
+    for (const auto& c : text::characters(whole)) {
+        const auto scalar = text::firstScalar(c);
+        if (scalar && pillInputIsLineBreak(*scalar)) {
+            if (auto found = finish()) return found;
+            line.clear();
+        } else {
+            line += c;
+        }
+    }
+    return finish();
+}
+
+std::optional<std::string> PillInput::autoName(std::string_view actionType, std::string_view raw) {
+    const std::string value(text::trimWhitespaceAndNewlines(raw));
+    if (value.empty()) return std::nullopt;
+    if (actionType == "url" || actionType == "notion") {
+        if (auto found = guess(value)) return found->label;
+        return std::nullopt;
+    }
+    if (actionType == "file") {
+        const auto files = ClipSuggest::parseFiles(value);
+        if (files.empty()) return std::nullopt;
+        return files.front().label;
+    }
+    if (actionType == "paste") {
+        const auto words = text::splitOnWhitespace(value);
+        std::string joined;
+        int taken = 0;
+        for (const auto& word : words) {
+            if (word.empty()) continue;
+            if (taken == 4) break;
+            joined += (taken++ ? " " : "") + word;
+        }
+        if (joined.empty()) return std::nullopt;
+        return ClipSuggest::cutLabel(joined);
+    }
+    if (actionType == "shortcut") return ClipSuggest::cutLabel(value);
+    if (actionType == "applescript") {
+        static constexpr std::string_view kTell = "tell application \"";
+        for (std::size_t at = value.find(kTell); at != std::string::npos;
+             at = value.find(kTell, at + 1)) {
+            const std::size_t from = at + kTell.size();
+            const std::size_t close = value.find('"', from);
+            if (close != std::string::npos && close > from)
+                return ClipSuggest::cutLabel(std::string_view(value).substr(from, close - from));
+        }
+        return firstLine(value);
+    }
+    if (actionType == "shell") return firstLine(value);
+    return std::nullopt;
 }
 
 }  // namespace kestramond

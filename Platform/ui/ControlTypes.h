@@ -14,8 +14,9 @@
 namespace platform::ui {
 
 enum class ControlSize { mini, small, regular, large };
-// `plain` draws the label as it is (the default here); `link` draws it as a link.
-enum class ButtonStyle { plain, bordered, borderedProminent, borderless, link };
+// `plain` draws the label as it is (the default here); `link` draws it as a link; `glass` sets
+// the label on a capsule of the glass material.
+enum class ButtonStyle { plain, bordered, borderedProminent, borderless, link, glass };
 enum class ButtonRole { none, cancel, destructive };
 // Pop-up menu (the default) or segmented.
 enum class PickerStyle { menu, segmented };

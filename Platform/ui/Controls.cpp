@@ -131,6 +131,19 @@ struct ControlsButton {
                            .overlay(controlsFocusRing(face, c));
                 break;
             }
+            case ButtonStyle::glass: {
+                const Capsule capsule;
+                look = look.font(Font::system(c.metrics.fontSize))
+                           .foreground(role == ButtonRole::destructive ? Color::red
+                                                                       : Color::primary)
+                           .padding(EdgeInsets{0, c.metrics.paddingH, 0, c.metrics.paddingH})
+                           .flexFrame(std::nullopt, std::nullopt, std::nullopt, c.metrics.height,
+                                      std::nullopt, std::nullopt)
+                           .glassEffect(Glass::regular(), AnyShape(capsule));
+                if (down) look = look.opacity(0.7);
+                look = look.overlay(controlsFocusRing(RoundedRectangle{c.metrics.height / 2}, c));
+                break;
+            }
             case ButtonStyle::borderedProminent: {
                 const Color tint = controlsTint(c, role);
                 if (regular) {

@@ -26,6 +26,7 @@ SliceConfig shellPill(const std::string& label) {
     SliceConfig pill = SliceConfig::blank(Uuid::random());
     pill.label = label;
     pill.icon = "star";
+    pill.hotkey = "cmd+" + std::string(1, static_cast<char>('a' + label.size() % 26));
     return pill;
 }
 
@@ -36,8 +37,12 @@ protected:
         log.emplace();
         copy = shellPill("Copy");
         paste = shellPill("Paste");
+        folder = shellPill("Box");
+        folder.hotkey.clear();
+        folder.actionType = "submenu";
         pills[copy.id] = copy;
         pills[paste.id] = paste;
+        pills[folder.id] = folder;
     }
     void TearDown() override {
         log.reset();
@@ -96,14 +101,18 @@ protected:
         runUntilIdle();
         return log->startingWith("[SHELL]");
     }
+    // The label field is the form's first text field.
     void typeLabel(const std::string& label) {
-        ui::ControlActions::type(shell().hostController->hostingView(), label);
+        form()
+            .find(platform::testing::control(ui::ControlInfo::Kind::textField))
+            .control()
+            ->text.set(label);
     }
     std::string shownLabel() {
         return form().find(platform::testing::control(ui::ControlInfo::Kind::textField)).value();
     }
 
-    SliceConfig copy, paste;
+    SliceConfig copy, paste, folder;
     std::map<Uuid, SliceConfig> pills;
     std::vector<std::string> calls;
     bool holdClose = false;
@@ -143,10 +152,9 @@ TEST_F(EditorShellTest, ColdOpenIsRevealedOnceTheToolbarIsBridged) {
               std::vector<std::string>{"[SHELL] reveal after 16 ms — toolbar bridged"});
     advance(0.22);
     EXPECT_EQ(window.alphaValue(), 1);
-    EXPECT_TRUE(
-        StandInCalls::contains("AddShortcutSheet Copy alt=1 library=1 chrome=1 "
-                               "search=com.example.front allowed=any back=0 "
-                               "children=none"));
+    EXPECT_EQ(window.subtitle(), "") << "nothing edited yet";
+    EXPECT_EQ(shownLabel(), "Copy");
+    EXPECT_FALSE(form().exists(tag("back"))) << "no back chevron for the first route";
     platform::testing::snapshotWindowPng(window, "shell", 2, "editor");
 }
 
@@ -257,12 +265,15 @@ TEST_F(EditorShellTest, ClosesWaitForTheRingsAnswer) {
 // the main pill's id; the form offers no alternative of its own.
 TEST_F(EditorShellTest, TheAlternativeRoute) {
     present(EditorRoute::alt(copy.id));
-    EXPECT_TRUE(
-        StandInCalls::contains("AddShortcutSheet new alt=0 library=1 chrome=1 "
-                               "search=com.example.front allowed=any back=0 "
-                               "children=none"));
+    EXPECT_TRUE(form().exists(platform::testing::text("What should it do?")))
+        << "a new alternative starts from the start screen";
     typeLabel("Cut");
     EXPECT_EQ(calls.back(), "live Copy alt Cut");
+    form()
+        .find(tag("startField"))
+        .find(platform::testing::control(ui::ControlInfo::Kind::textField))
+        .control()
+        ->text.set("https://example.com/cut");
     calls.clear();
     form().find(tag("save")).press();
     EXPECT_EQ(calls, (std::vector<std::string>{"saveAlt Copy Cut", "confirmClose", "closed"}));
@@ -278,7 +289,7 @@ TEST_F(EditorShellTest, TheAlternativeRoute) {
 // answer becomes them; the alternative route never asks the workspace.
 TEST_F(EditorShellTest, TheChildrenButton) {
     workspaceTakesOver = true;
-    present(EditorRoute::main(copy.id));
+    present(EditorRoute::main(folder.id));
     form().find(tag("configureChildren")).press();
     EXPECT_EQ(calls, std::vector<std::string>{"workspace"});
 
@@ -291,8 +302,9 @@ TEST_F(EditorShellTest, TheChildrenButton) {
 
     calls.clear();
     present(EditorRoute::alt(copy.id));
+    form().find(tag("start:submenu")).press();
     form().find(tag("configureChildren")).press();
-    EXPECT_EQ(calls, std::vector<std::string>{"children 0"});
+    EXPECT_EQ(calls.back(), "children 0");
 }
 
 }  // namespace

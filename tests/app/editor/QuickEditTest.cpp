@@ -24,6 +24,7 @@ protected:
         PlatformFixture::SetUp();
         pill = SliceConfig::blank(platform::Uuid::random());
         pill.label = "Copy";
+        pill.hotkey = "cmd+c";
     }
     QuickEditWindowController& quick() { return QuickEditWindowController::shared(); }
     void present(const SliceConfig& slice, double leftEdge = 300, double centerY = 500) {
@@ -80,8 +81,15 @@ TEST_F(QuickEditTest, CommitAndCancelCloseWithoutAsking) {
     quick().onConfirmClose = [&asked](std::function<void()>) { ++asked; };
     present(pill);
     ZonePanel* first = quick().panel.get();
+    EXPECT_TRUE(form().find(tag("save")).isDisabled()) << "nothing changed yet";
+    form()
+        .find(platform::testing::control(ui::ControlInfo::Kind::textField))
+        .control()
+        ->text.set("Copy all");
+    EXPECT_EQ(calls, std::vector<std::string>{"live Copy all"});
+    calls.clear();
     form().find(tag("save")).press();
-    EXPECT_EQ(calls, (std::vector<std::string>{"save Copy", "closed"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"save Copy all", "closed"}));
     EXPECT_EQ(asked, 0);
     EXPECT_FALSE(quick().panel);
     EXPECT_FALSE(quick().onConfirmClose) << "cleared with the close";
@@ -127,7 +135,7 @@ TEST_F(QuickEditTest, EscapeAsksAndPresentWhileOpenSwapsTheForm) {
 TEST_F(QuickEditTest, TheLibraryPickerClosesWithTheWindow) {
     present(pill);
     const Rect frame = quick().panel->frame();
-    form().find(tag("pickPreset")).press();
+    form().find(tag("libraryButton")).press();
     char line[96];
     std::snprintf(line, sizeof line,
                   "LibraryPickerWindowController.show beside (%.0f,%.0f,%.0f,%.0f)", frame.minX(),

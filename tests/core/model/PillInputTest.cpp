@@ -69,5 +69,60 @@ TEST(PillInput, EditDistanceCountsASwapOnce) {
     EXPECT_EQ(PillInput::editDistance({"a", "b", "c"}, {"c", "a"}), 3);  // no swap across an edit
 }
 
+// This test verifies guesses: links (a bare domain gets "https://"), one file path, and nothing
+// for plain words, file names, two paths or two links.
+TEST(PillInput, GuessesLinksAndOneFile) {
+    struct Case {
+        const char* text;
+        std::optional<std::string> kind;
+        std::string value;
+    };
+    const Case cases[] = {
+        {"  https://example.com/a  ", "url", "https://example.com/a"},
+        {"example.com/docs?q=1", "url", "https://example.com/docs?q=1"},
+        {"my-site.co", "url", "https://my-site.co"},
+        {"notes.txt", std::nullopt, ""},
+        {"hello", std::nullopt, ""},
+        {"/Users/me/Report.pdf", "file", "/Users/me/Report.pdf"},
+        {"/a/one.txt\n/b/two.txt", std::nullopt, ""},
+        {"see https://a.example and https://b.example", std::nullopt, ""},
+        {"https://www.notion.so/Plan-0123456789abcdef0123456789abcdef", "notion",
+         "https://www.notion.so/Plan-0123456789abcdef0123456789abcdef"},
+    };
+    for (const Case& c : cases) {
+        const auto g = PillInput::guess(c.text);
+        EXPECT_EQ(g ? std::optional<std::string>(g->actionType) : std::nullopt, c.kind) << c.text;
+        if (g) {
+            EXPECT_EQ(g->value, c.value) << c.text;
+        }
+    }
+    EXPECT_EQ(PillInput::guess("/Users/me/Report.pdf")->label, "Report");
+    for (const char* none : {"word", "~/x.com", "a..com", "a.c0m", ""})
+        EXPECT_FALSE(PillInput::bareDomain(none)) << none;
+}
+
+// This test verifies automatic names by kind: four words of pasted text, the app a script
+// tells, a first line, nothing for white space or a hotkey.
+TEST(PillInput, AutomaticNames) {
+    struct Case {
+        const char* kind;
+        const char* value;
+        std::optional<std::string> name;
+    };
+    const Case cases[] = {
+        {"paste", "one two three four five", "one two three four"},
+        {"paste", "alphabet soupcan wonderful gardens x", "alphabet soupcan wo…"},
+        {"applescript", "tell application \"Music\" to play", "Music"},
+        {"applescript", "\n  set x to 1\nbeep", "set x to 1"},
+        {"shell", "\n\n  ls -la \n", "ls -la"},
+        {"shortcut", "  Morning Routine ", "Morning Routine"},
+        {"file", "/tmp/Plan.md", "Plan"},
+        {"url", "https://github.com/x", PillInput::guess("https://github.com/x")->label},
+        {"paste", " \n ", std::nullopt},
+        {"hotkey", "cmd+k", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PillInput::autoName(c.kind, c.value), c.name) << c.value;
+}
+
 }  // namespace
 }  // namespace kestramond
