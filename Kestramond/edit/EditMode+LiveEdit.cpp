@@ -137,14 +137,8 @@ void EditMode::exitLiveEdit(bool dismissMenu) {
         ringHand().setSatCrossingPrev(std::nullopt);
         std::weak_ptr<bool> alive = weakSelf();
         platform::MainQueue::async([this, alive] {
-            if (alive.expired() || state_.liveEditMode || !session().isVisible() || !panel())
-                return;
-            BackdropWindow& veil = session().backdropWindow();
-            veil.ringRadius = ringGeometry().currentRingRadius();
-            if (const std::optional<platform::Screen> screen =
-                    panel()->screen() ? panel()->screen() : platform::Screen::main())
-                veil.show(*screen, *panel());
-            ringFolders().refreshBackdropSpots();
+            if (!alive.expired() && !state_.liveEditMode && session().isVisible())
+                showVeilBelowRing();
         });
         const bool arranging = model() && model()->editArrangeMode.peek();
         DebugLog::write(std::string("[LIVEEDIT] exit → back to menu (arrange=") +

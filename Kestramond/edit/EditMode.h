@@ -156,6 +156,8 @@ private:
     // A root pill's or petal's screen point, and the reach a click must come within.
     bool hitWithin(platform::Point p, const std::optional<platform::Point>& centre,
                    double radius) const;
+    // The veil back up below the ring panel, at the ring's radius, with the open petals' spots.
+    void showVeilBelowRing();
     // The app whose menus the editor's menu search scans.
     std::optional<std::string> menuSearchBundleId() const;
     // The pill with that id is the folder open as petals.
