@@ -3,6 +3,8 @@
 // display link sleeps. A loop observer then watches for the next change (a write, an input the
 // next tick reads, a run or spring started) and wakes it at once.
 
+#include <utility>
+
 #include "Kestramond/diagnostics/FrameMeter.h"
 #include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
@@ -28,8 +30,6 @@ constexpr int kStillWatchOrder = 1'900'000;
 bool RingClock::nothingUnderWay() const {
     if (!model() || !session().isVisible() || !frameLink_) return false;
     if (!frameRuns_.empty() || !springs_.list.empty() || bandCloseSince_) return false;
-    // A capped pace comes back to full rate on the ticks, once its hold is over.
-    if (paceGovernor_.capped()) return false;
     if (ringFolders().satClose().run || ringFolders().windowCard().surveyArmed) return false;
     const KestramondModel& m = *model();
     // The goo steps its springs on the ticks, publishing only now and then.
@@ -65,6 +65,14 @@ void RingClock::noteStillness() {
                                  platform::ui::Signal::notifications() != stillNotifications_;
             if (changed || !nothingUnderWay()) wakeFrameClock();
         });
+    // A capped pace comes back to full rate on the ticks once its hold is over: one wake then.
+    if (paceGovernor_.capped())
+        holdWake_ =
+            platform::RunLoop::main().addTimer(paceGovernor_.cappedUntil(), 0, [this, alive] {
+                if (alive.expired()) return;
+                holdWake_ = 0;
+                if (isResting()) wakeFrameClock();
+            });
 }
 
 void RingClock::wakeFrameClock() {
@@ -81,6 +89,7 @@ void RingClock::wakeFrameClock() {
 }
 
 void RingClock::stopWatchingForChange() {
+    if (holdWake_ != 0) platform::RunLoop::main().removeTimer(std::exchange(holdWake_, 0));
     if (changeWatch_ == 0) return;
     platform::RunLoop::main().removeObserver(changeWatch_);
     changeWatch_ = 0;

@@ -91,6 +91,8 @@ private:
     std::uint64_t stillLayerWrites_ = 0;
     std::uint64_t stillNotifications_ = 0;
     std::uint64_t changeWatch_ = 0;
+    // A capped pace's end, which wakes a resting link for the frames that bring it back.
+    std::uint64_t holdWake_ = 0;
 };
 
 }  // namespace kestramond

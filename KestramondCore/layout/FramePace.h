@@ -59,6 +59,8 @@ struct FramePace {
 
         bool capped() const { return capped_; }
         double hold() const { return hold_; }
+        // While capped: the time from which the next frame brings the pace back.
+        double cappedUntil() const { return cappedAt_ + hold_; }
 
         bool operator==(const Governor&) const = default;
 

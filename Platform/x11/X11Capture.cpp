@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "Platform/x11/X11Connection.h"
+#include "Platform/x11/X11SharedPicture.h"
 
 namespace platform::x11 {
 
@@ -67,28 +68,11 @@ void ScreenGrab::dropSegment() {
 bool ScreenGrab::ensureSegment(std::size_t bytes) {
     if (attached_ != 0 && mappedBytes_ >= bytes) return true;
     dropSegment();
-    const int fd = ::memfd_create("kestramond-screen", MFD_CLOEXEC);
-    if (fd < 0) return false;
-    if (::ftruncate(fd, static_cast<off_t>(bytes)) != 0) {
-        ::close(fd);
-        return false;
-    }
-    void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (mapped == MAP_FAILED) {
-        ::close(fd);
-        return false;
-    }
-    xcb_connection_t* raw = connection_.raw();
-    const std::uint32_t id = xcb_generate_id(raw);
-    // XCB sends the descriptor and closes it; the mapping keeps the memory.
-    xcb_generic_error_t* error = xcb_request_check(raw, xcb_shm_attach_fd_checked(raw, id, fd, 0));
-    if (error) {
-        std::free(error);
-        ::munmap(mapped, bytes);
-        return false;
-    }
-    attached_ = id;
-    mapping_ = mapped;
+    const std::optional<SharedSegment> segment =
+        attachSharedSegment(connection_, bytes, "kestramond-screen");
+    if (!segment) return false;
+    attached_ = segment->id;
+    mapping_ = segment->mapping;
     mappedBytes_ = bytes;
     return true;
 }

@@ -43,31 +43,39 @@ void SharedPicture::release() {
     inFlight_ = false;
 }
 
-bool SharedPicture::attach(std::size_t bytes) {
-    const int fd = ::memfd_create("kestramond-window", MFD_CLOEXEC);
-    if (fd < 0) return false;
+std::optional<SharedSegment> attachSharedSegment(Connection& connection, std::size_t bytes,
+                                                 const char* name) {
+    const int fd = ::memfd_create(name, MFD_CLOEXEC);
+    if (fd < 0) return std::nullopt;
     if (::ftruncate(fd, static_cast<off_t>(bytes)) != 0) {
         ::close(fd);
-        return false;
+        return std::nullopt;
     }
     void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     if (mapped == MAP_FAILED) {
         ::close(fd);
-        return false;
+        return std::nullopt;
     }
-    xcb_connection_t* raw = connection_.raw();
+    xcb_connection_t* raw = connection.raw();
     const std::uint32_t id = xcb_generate_id(raw);
     // XCB sends the descriptor and closes it; the mapping keeps the memory.
     xcb_generic_error_t* error = xcb_request_check(raw, xcb_shm_attach_fd_checked(raw, id, fd, 0));
     if (error) {
         std::free(error);
         ::munmap(mapped, bytes);
-        return false;
+        return std::nullopt;
     }
-    segment_ = id;
-    mapping_ = mapped;
+    return SharedSegment{id, mapped};
+}
+
+bool SharedPicture::attach(std::size_t bytes) {
+    const std::optional<SharedSegment> segment =
+        attachSharedSegment(connection_, bytes, "kestramond-window");
+    if (!segment) return false;
+    segment_ = segment->id;
+    mapping_ = segment->mapping;
     mappedBytes_ = bytes;
-    pixels_ = static_cast<std::uint32_t*>(mapped);
+    pixels_ = static_cast<std::uint32_t*>(segment->mapping);
     return true;
 }
 

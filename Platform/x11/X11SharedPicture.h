@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "Platform/drawing/Damage.h"
@@ -17,6 +18,15 @@
 namespace platform::x11 {
 
 class Connection;
+
+// A shared memory segment of `bytes` the server has attached (a memfd handed over): its id on
+// the server and its mapping here; none when memory or the server refuses.
+struct SharedSegment {
+    std::uint32_t id = 0;
+    void* mapping = nullptr;
+};
+std::optional<SharedSegment> attachSharedSegment(Connection& connection, std::size_t bytes,
+                                                 const char* name);
 
 class SharedPicture {
 public:

@@ -75,17 +75,6 @@ protected:
         panel->setLevel(WindowLevels::popUpMenu);
         return panel;
     }
-    bool mapped(const Window& window) {
-        return waitUntil(
-            [&] {
-                auto id = x11().windows().xWindow(window.windowNumber());
-                if (!id) return false;
-                for (const auto& w : client().mappedWindows())
-                    if (w.id == *id) return true;
-                return false;
-            },
-            kDeadline);
-    }
     bool shows(int x, int y, std::uint32_t rgb) {
         return waitUntil([&] { return backdropChannelGap(client().capture().at(x, y), rgb) <= 2; },
                          kDeadline);

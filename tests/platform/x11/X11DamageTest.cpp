@@ -56,17 +56,6 @@ protected:
         panel.contentView()->layer()->addSublayer(layer);
         return layer;
     }
-    bool mapped(const Window& window) {
-        return waitUntil(
-            [&] {
-                auto id = x11().windows().xWindow(window.windowNumber());
-                if (!id) return false;
-                for (const auto& w : client().mappedWindows())
-                    if (w.id == *id) return true;
-                return false;
-            },
-            kDeadline);
-    }
     bool shows(int x, int y, std::uint32_t rgb) {
         return waitUntil([&] { return damageChannelGap(client().capture().at(x, y), rgb) <= 2; },
                          kDeadline);

@@ -62,4 +62,16 @@ void X11Fixture::settleTapLoop() {
     done->wait(kDeadline);
 }
 
+bool X11Fixture::mapped(const Window& window) {
+    return waitUntil(
+        [&] {
+            auto id = x11().windows().xWindow(window.windowNumber());
+            if (!id) return false;
+            for (const auto& w : client().mappedWindows())
+                if (w.id == *id) return true;
+            return false;
+        },
+        kDeadline);
+}
+
 }  // namespace platform::x11

@@ -37,6 +37,8 @@ protected:
     static RunLoop& tapLoop();
     // Waits until every block handed to the tap loop so far has run.
     static void settleTapLoop();
+    // Waits until the program's window has an X window the server shows.
+    bool mapped(const Window& window);
 
 private:
     std::unique_ptr<X11Desktop> desktop_;
