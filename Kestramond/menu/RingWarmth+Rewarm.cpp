@@ -22,6 +22,7 @@
 #include "Kestramond/menu/RingSession.h"
 #include "Kestramond/menu/RingWarmth.h"
 #include "Kestramond/overlays/ConfettiWindow.h"
+#include "Kestramond/panel/ArrangeNavPanel.h"
 #include "Kestramond/panel/SidePanelController.h"
 #include "Kestramond/triggers/TouchMonitor.h"
 #include "Kestramond/view/KestramondModel.h"
