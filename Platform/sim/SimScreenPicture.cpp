@@ -126,6 +126,12 @@ struct ScreenPictureEntry {
     const Window* own = nullptr;
 };
 
+// Draws this program's visible windows, and the other programs' `foreign` ones where given, in
+// window order over what `surface` holds, each at its alpha, the picture below it given to its
+// backdrop layers. `top` is the primary display's height (AppKit to display space).
+void screenPictureWindows(drawing::RenderSurface& surface, Rect displayRect, double top,
+                          double scale, const std::vector<WindowInfo>* foreign);
+
 }  // namespace
 
 drawing::Image screenPicture(const Desktop& desktop, Rect displayRect, double scale) {
@@ -142,10 +148,33 @@ drawing::Image screenPicture(const Desktop& desktop, Rect displayRect, double sc
         if (&s == &screens.front())
             screenPictureMenuBar(g, inDisplay, s.frame.maxY() - s.visibleFrame.maxY());
     }
+    screenPictureWindows(surface, displayRect, top, scale, &desktop.foreignWindows);
+    return surface.image("screen");
+}
+
+drawing::Image screenPictureOver(const drawing::Bitmap& below, Rect displayRect) {
+    drawing::RenderSurface surface(displayRect.size, 1);
+    GraphicsContext& g = surface.context();
+    g.drawImage(drawing::Image::fromBitmap(below, 1),
+                {-displayRect.minX(), -displayRect.minY(), static_cast<double>(below.width),
+                 static_cast<double>(below.height)});
+    g.translate(-displayRect.minX(), -displayRect.minY());
+    const std::optional<Screen> primary = Screen::primary();
+    const double top = primary ? primary->frame.maxY() : 0;
+    screenPictureWindows(surface, displayRect, top, 1, nullptr);
+    return surface.image("screen");
+}
+
+namespace {
+
+void screenPictureWindows(drawing::RenderSurface& surface, Rect displayRect, double top,
+                          double scale, const std::vector<WindowInfo>* foreign) {
+    GraphicsContext& g = surface.context();
     // Back to front: by level, the other programs' windows first within a level.
     std::vector<ScreenPictureEntry> stack;
-    for (auto it = desktop.foreignWindows.rbegin(); it != desktop.foreignWindows.rend(); ++it)
-        stack.push_back({it->layer, &*it, nullptr});
+    if (foreign)
+        for (auto it = foreign->rbegin(); it != foreign->rend(); ++it)
+            stack.push_back({it->layer, &*it, nullptr});
     const auto ordered = Application::shared().orderedWindows();
     for (auto it = ordered.rbegin(); it != ordered.rend(); ++it)
         if ((*it)->isVisible() && (*it)->alphaValue() > 0)
@@ -163,17 +192,26 @@ drawing::Image screenPicture(const Desktop& desktop, Rect displayRect, double sc
         const Rect f = window.frame();
         const Rect inDisplay{f.minX(), top - f.maxY(), f.width(), f.height()};
         if (inDisplay.intersection(displayRect).isNull()) continue;
+        // As a window server does, the window's picture stands on whole pixels at its own size:
+        // a frame between pixels is never resampled.
+        const double left = std::round(inDisplay.minX() * scale);
+        const double topPixel = std::round(inDisplay.minY() * scale);
         // The picture below the window, for its backdrop layers.
         auto below = std::make_shared<drawing::Bitmap>(surface.bitmap());
         drawing::Image drawn;
         {
-            drawing::BackdropScope backdrop({below, (inDisplay.minX() - displayRect.minX()) * scale,
-                                             (inDisplay.minY() - displayRect.minY()) * scale});
+            drawing::BackdropScope backdrop({below, left - displayRect.minX() * scale,
+                                             topPixel - displayRect.minY() * scale});
             drawn = renderWindowContent(window, scale);
         }
-        g.drawImage(drawn, inDisplay, std::clamp(window.alphaValue(), 0.0, 1.0));
+        const Rect placed =
+            drawn.bitmap ? Rect(left / scale, topPixel / scale, drawn.bitmap->width / scale,
+                                drawn.bitmap->height / scale)
+                         : inDisplay;
+        g.drawImage(drawn, placed, std::clamp(window.alphaValue(), 0.0, 1.0));
     }
-    return surface.image("screen");
 }
+
+}  // namespace
 
 }  // namespace platform::sim

@@ -54,7 +54,9 @@ std::vector<MappedKey> mappingRead(Connection& c) {
         key.row = static_cast<std::uint8_t>(v[at + 5]);
         const std::uint32_t count = v[at + 6];
         at += 7;
-        if (at + count > n) return {};
+        // A key has at most 255 symbols; a list that says otherwise is no list of ours.
+        if (count == 0 || count > 255 || (key.row >= 8 && key.row != kNoRow) || at + count > n)
+            return {};
         key.symbols.assign(v + at, v + at + count);
         at += count;
         keys.push_back(std::move(key));

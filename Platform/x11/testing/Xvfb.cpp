@@ -107,6 +107,15 @@ bool Xvfb::kill() {
 
 // ---- Client ----------------------------------------------------------------------------------
 
+drawing::Bitmap crop(const drawing::Bitmap& screen, const Rect& rect) {
+    drawing::Bitmap out(static_cast<int>(rect.width()), static_cast<int>(rect.height()));
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x)
+            out.pixels[static_cast<std::size_t>(y) * out.width + x] =
+                screen.at(static_cast<int>(rect.minX()) + x, static_cast<int>(rect.minY()) + y);
+    return out;
+}
+
 std::unique_ptr<Client> Client::open(const std::string& display) {
     xcb_connection_t* raw = xcb_connect(display.c_str(), nullptr);
     if (xcb_connection_has_error(raw)) {
@@ -155,6 +164,24 @@ void Client::key(std::uint32_t keysym, bool down) {
 void Client::keyAt(std::uint8_t xKeyCode, bool down) {
     xcb_test_fake_input(connection_, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, xKeyCode,
                         XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    sync();
+}
+
+void Client::setWorkArea(const std::optional<Rect>& area) {
+    const char name[] = "_NET_WORKAREA";
+    Reply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
+        connection_, xcb_intern_atom(connection_, 0, sizeof name - 1, name), nullptr));
+    if (!atom) return;
+    if (!area) {
+        xcb_delete_property(connection_, root_, atom->atom);
+    } else {
+        const std::uint32_t v[4] = {static_cast<std::uint32_t>(area->minX()),
+                                    static_cast<std::uint32_t>(area->minY()),
+                                    static_cast<std::uint32_t>(area->width()),
+                                    static_cast<std::uint32_t>(area->height())};
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, root_, atom->atom,
+                            XCB_ATOM_CARDINAL, 32, 4, v);
+    }
     sync();
 }
 

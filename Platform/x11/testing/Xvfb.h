@@ -40,6 +40,9 @@ private:
     pid_t pid_ = 0;
 };
 
+// `rect` (whole pixels inside the bitmap) cut out of `screen`, as `Client::capture` reads it.
+drawing::Bitmap crop(const drawing::Bitmap& screen, const Rect& rect);
+
 class Client {
 public:
     // A top-level window.
@@ -105,6 +108,9 @@ public:
     // the rows of the modifier mapping it stands in.
     std::uint32_t symbolAt(std::uint8_t xKeyCode);
     std::uint16_t modifiersAt(std::uint8_t xKeyCode);
+    // Sets the root window's `_NET_WORKAREA` (one desktop) as a window manager with panels would;
+    // none removes it.
+    void setWorkArea(const std::optional<Rect>& area);
     // Whether a compositing manager owns the screen's `_NET_WM_CM_S0`.
     bool composited();
     // The root window as it shows, alpha opaque.

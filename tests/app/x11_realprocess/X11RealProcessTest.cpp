@@ -2,8 +2,9 @@
 // the ring in an override-redirect window under the pointer, over its veil, a pill clicked there
 // runs its script, Escape takes the ring away, SIGTERM ends the program; the first configuration's
 // editing pills take Control, and a text pill pastes into an xterm and into a plain program (and
-// xclip reads the clipboard it wrote); a forced X11 desktop
-// without a server refuses to start, and the simulated desktop can be forced beside a server.
+// xclip reads the clipboard it wrote, where what was copied before is not put back); a forced X11
+// desktop without a server refuses to start, and the simulated desktop can be forced beside a
+// server.
 // Behind the ring, an xterm's text shows through the veil with a compositing manager and without
 // one. These run alone (the program's guard stops other copies of itself) and wait for what they
 // look for with deadlines, never with sleeps.
@@ -305,6 +306,13 @@ TEST_F(X11RealProcessTest, ATextPillPastesIntoAnXtermAndIntoAPlainProgram) {
         ChildProgram program(KESTRAMOND_EXECUTABLE, home(), terminal ? "paster" : "paster-plain");
         ASSERT_TRUE(launched(program)) << program.err();
         ASSERT_TRUE(ringParked()) << program.err();
+        // Something another program copied before: the pill replaces it and does not put it back.
+        const fs::path before = home() / "copied-before.txt";
+        ASSERT_TRUE(platform::Files::write(before, "copied before"));
+        ChildProgram copier("/usr/bin/xclip", home(), "xclip-in",
+                            {"-display", server().display(), "-selection", "clipboard", "-i",
+                             before.string()});
+        ASSERT_TRUE(waitUntil([&] { return copier.ended(); }, kDeadline));
         client().moveTo(700, 400);
         const std::optional<Client::Shown> shown = typeChordForRing();
         ASSERT_TRUE(shown) << program.err();
@@ -317,7 +325,8 @@ TEST_F(X11RealProcessTest, ATextPillPastesIntoAnXtermAndIntoAPlainProgram) {
             EXPECT_EQ(editor->pastes()[0].chord, "ctrl+v");
         }
 
-        // Any other program reads it too.
+        // Any other program reads it too, also once the ring is gone: the text stays.
+        EXPECT_TRUE(noRing());
         ChildProgram xclip("/usr/bin/xclip", home(), "xclip",
                            {"-display", server().display(), "-selection", "clipboard", "-o"});
         ASSERT_TRUE(waitUntil([&] { return xclip.ended(); }, kDeadline));

@@ -26,16 +26,6 @@ namespace {
 
 using drawing::Bitmap;
 
-// `rect` (whole pixels inside the bitmap) cut out of `screen`.
-Bitmap backdropCrop(const Bitmap& screen, const Rect& rect) {
-    Bitmap out(static_cast<int>(rect.width()), static_cast<int>(rect.height()));
-    for (int y = 0; y < out.height; ++y)
-        for (int x = 0; x < out.width; ++x)
-            out.pixels[static_cast<std::size_t>(y) * out.width + x] =
-                screen.at(static_cast<int>(rect.minX()) + x, static_cast<int>(rect.minY()) + y);
-    return out;
-}
-
 int backdropChannelGap(std::uint32_t a, std::uint32_t b) {
     int gap = 0;
     for (int shift : {0, 8, 16})
@@ -127,7 +117,7 @@ TEST_F(X11BackdropTest, ATranslucentWindowShowsTheScreenUnderItAsTheRendererDraw
 
     // The renderer's picture: the window drawn with the screen below it for its backdrop, over
     // that screen, at its alpha.
-    auto below = std::make_shared<Bitmap>(backdropCrop(before, root));
+    auto below = std::make_shared<Bitmap>(testing::crop(before, root));
     drawing::Image drawn;
     {
         drawing::BackdropScope backdrop({below, 0, 0});
@@ -142,7 +132,7 @@ TEST_F(X11BackdropTest, ATranslucentWindowShowsTheScreenUnderItAsTheRendererDraw
     int gap = 255;
     EXPECT_TRUE(waitUntil(
         [&] {
-            onScreen = backdropCrop(client().capture(), root);
+            onScreen = testing::crop(client().capture(), root);
             gap = backdropLargestGap(onScreen, expected);
             return gap <= 2;
         },

@@ -1,10 +1,12 @@
 // The keyboards' key mapping on a real X server: Caps Lock mapped to the Application key takes
 // the Menu symbol in the server's keymap and leaves the Lock modifier, so a tap reads its presses
 // as the Application key (110) and nothing locks; the list reads back, also by another client,
-// and an empty list puts the key back as it was; a key X has no place for is refused.
+// and an empty list puts the key back as it was; a key X has no place for is refused, and a list
+// another program spoilt reads as none.
 #include <gtest/gtest.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
+#include <cstdlib>
 #include <mutex>
 #include <vector>
 
@@ -114,7 +116,7 @@ TEST_F(X11KeyMappingTest, CapsLockMappedToTheApplicationKeyArrivesAsItAndLocksNo
     EXPECT_EQ(keyboards.capsLockState(), true) << "Caps Lock locks again";
 }
 
-TEST_F(X11KeyMappingTest, AKeyXHasNoPlaceOrSymbolForIsRefusedAndNothingChanges) {
+TEST_F(X11KeyMappingTest, AKeyXHasNoPlaceForIsRefusedAndASpoiltListReadsAsNone) {
     HidKeyboards& keyboards = HidKeyboards::shared();
     ASSERT_TRUE(keyboards.setUserKeyMapping({{kCapsLockUsage, kApplicationUsage}}));
     // The letter A as a source; Caps Lock as a destination.
@@ -123,6 +125,22 @@ TEST_F(X11KeyMappingTest, AKeyXHasNoPlaceOrSymbolForIsRefusedAndNothingChanges) 
     EXPECT_EQ(keyboards.userKeyMapping(),
               (std::vector<KeyMappingEntry>{{kCapsLockUsage, kApplicationUsage}}));
     EXPECT_EQ(client().symbolAt(kCapsLockPlace), static_cast<std::uint32_t>(XKB_KEY_Menu));
+
+    // A list another program spoilt reads as none and is written anew.
+    ASSERT_TRUE(keyboards.setUserKeyMapping({}));
+    const char name[] = "_KESTRAMOND_KEY_MAPPING";
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        client().raw(), xcb_intern_atom(client().raw(), 0, sizeof name - 1, name), nullptr);
+    ASSERT_TRUE(atom);
+    const std::uint32_t spoilt[] = {1, 3, 7, 0x39, 7, 0x65, 66, 1, 4000};
+    xcb_change_property(client().raw(), XCB_PROP_MODE_REPLACE, client().root(), atom->atom,
+                        XCB_ATOM_CARDINAL, 32, 9, spoilt);
+    std::free(atom);
+    client().sync();
+    EXPECT_TRUE(keyboards.userKeyMapping().empty());
+    ASSERT_TRUE(keyboards.setUserKeyMapping({{kCapsLockUsage, kApplicationUsage}}));
+    EXPECT_EQ(keyboards.userKeyMapping(),
+              (std::vector<KeyMappingEntry>{{kCapsLockUsage, kApplicationUsage}}));
 }
 
 }  // namespace

@@ -1,0 +1,186 @@
+// The ring on a real X server without a compositing manager, the whole application launched on
+// the X11 desktop of an Xvfb of the test's own, on the system clock: what the server shows where
+// the ring's panel stands equals the simulated desktop's picture of the same frame (this
+// program's windows, the veil and the ring, composited by the same renderer over the screen as it
+// was), to 2/255 outside the outermost pixels, for the settled ring and for a hovered pill.
+#include <gtest/gtest.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Kestramond/AppDelegate.h"
+#include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/triggers/HotkeyManager.h"
+#include "Kestramond/view/KestramondModel.h"
+#include "Platform/appkit/Application.h"
+#include "Platform/runtime/Clock.h"
+#include "Platform/sim/SimScreenPicture.h"
+#include "Platform/testing/PlatformFixture.h"
+#include "Platform/testing/Probe.h"
+#include "Platform/x11/X11Desktop.h"
+#include "Platform/x11/X11Windows.h"
+#include "Platform/x11/testing/Xvfb.h"
+
+namespace kestramond {
+namespace {
+
+using platform::drawing::Bitmap;
+using platform::x11::testing::Client;
+using platform::x11::testing::Xvfb;
+
+// The largest difference of a colour channel between two pictures of one size, leaving out
+// their outermost pixels, and where it is.
+struct ParityGap {
+    int gap = 0;
+    int x = 0, y = 0;
+};
+ParityGap parityLargestGap(const Bitmap& a, const Bitmap& b) {
+    ParityGap worst;
+    for (int y = 1; y + 1 < a.height; ++y)
+        for (int x = 1; x + 1 < a.width; ++x)
+            for (int shift : {0, 8, 16}) {
+                const int gap = std::abs(static_cast<int>((a.at(x, y) >> shift) & 0xFFu) -
+                                         static_cast<int>((b.at(x, y) >> shift) & 0xFFu));
+                if (gap > worst.gap) worst = {gap, x, y};
+            }
+    return worst;
+}
+
+class X11RingParityTest : public platform::testing::PlatformFixture {
+protected:
+    static constexpr double kDeadline = 60;  // sanitizers on a busy machine are slow
+
+    static void SetUpTestSuite() { server_ = Xvfb::start(why_).release(); }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+    }
+
+    void SetUp() override {
+        PlatformFixture::SetUp();
+        if (!server_) GTEST_SKIP() << "no X server for this test: " << why_;
+        // The windows are drawn and copied as the frames of the system clock come: stepping a
+        // manual clock frame by frame would draw every window at each step.
+        platform::Clock::install(nullptr);
+        client_ = Client::open(server_->display());
+        ASSERT_TRUE(client_);
+        // A wallpaper with fine stripes under the ring, for the veil's blur to smooth.
+        client_->paintRoot(0x3A4A5C);
+        client_->showStripes(platform::Rect(560, 240, 800, 600), 0x202830, 0xD0D8E0, 10);
+        client_->moveTo(960, 540);
+        desktopBefore_ = client_->capture();
+        std::string why;
+        x11_ = platform::x11::X11Desktop::open(server_->display(), why);
+        ASSERT_TRUE(x11_) << why;
+        x11_->install(appKit());
+        ASSERT_FALSE(x11_->windows().composited()) << "the test's server runs no compositor";
+
+        platform::Application::setExitHandler([](int) {});
+        delegate_ = std::make_unique<AppDelegate>(std::vector<std::string>{"Kestramond"});
+        platform::Application::shared().setDelegate(delegate_.get());
+        platform::Application::shared().finishLaunching();
+        // Launched once the panel was warmed and parked.
+        ASSERT_TRUE(frames([&] {
+            return ring().panel() && !ring().isVisible() && ring().panel()->alphaValue() == 0 &&
+                   x11_->windows().xWindow(ring().panel()->windowNumber());
+        })) << "the ring's panel was never parked";
+    }
+    void TearDown() override {
+        if (delegate_) {
+            delegate_->hotkeyManager().stop();
+            platform::Application::shared().setDelegate(nullptr);
+            delegate_.reset();
+            runUntilIdle();
+        }
+        platform::Application::setExitHandler(nullptr);
+        x11_.reset();
+        client_.reset();
+        platform::Clock::install(&clock());
+        PlatformFixture::TearDown();
+    }
+
+    RadialMenuController& ring() { return delegate_->menuController(); }
+
+    // Turns the main loop until `done` holds (the ring animates on the system clock here).
+    bool frames(const std::function<bool()>& done) { return waitUntil(done, kDeadline * 2); }
+
+    // The ring stands still: its entrance landed and its goo is idle.
+    bool settled() {
+        const auto& model = ring().model();
+        return model && model->emergeLanded.peek() && !model->gooBusy.peek();
+    }
+    // Where the ring's window stands on the server, in root coordinates.
+    platform::Rect panelRoot() {
+        const std::optional<xcb_window_t> id =
+            x11_->windows().xWindow(ring().panel()->windowNumber());
+        for (const Client::Shown& shown : client_->windows())
+            if (id && shown.id == *id) return shown.root;
+        ADD_FAILURE() << "the ring has no window on the server";
+        return {};
+    }
+    // What the server shows where the panel stands, against the simulated desktop's picture of
+    // this frame over the screen as it was, once they agree to 2/255 (frames the server has not
+    // copied in yet get real time to arrive); what the server shows there.
+    Bitmap showsTheSimulatedPicture(const std::string& picture) {
+        const platform::Rect where = panelRoot();
+        Bitmap simulated;
+        Bitmap shown;
+        ParityGap gap;
+        const bool agree = waitUntil(
+            [&] {
+                simulated = platform::x11::testing::crop(*platform::sim::screenPictureOver(
+                                            desktopBefore_, platform::Rect(0, 0, 1920, 1080))
+                                            .bitmap,
+                                       where);
+                shown = platform::x11::testing::crop(client_->capture(), where);
+                gap = parityLargestGap(shown, simulated);
+                return gap.gap <= 2;
+            },
+            kDeadline);
+        platform::drawing::Image::fromBitmap(shown, 1, picture)
+            .writePng(platform::testing::snapshotPath(picture, "x11"));
+        platform::drawing::Image::fromBitmap(simulated, 1, picture)
+            .writePng(platform::testing::snapshotPath(picture + "-simulated", "x11"));
+        EXPECT_TRUE(agree) << picture << ": the server is " << gap.gap
+                           << "/255 off the simulated picture at (" << gap.x << "," << gap.y
+                           << ") of the panel: shown " << std::hex << shown.at(gap.x, gap.y)
+                           << ", simulated " << simulated.at(gap.x, gap.y);
+        return shown;
+    }
+
+    static Xvfb* server_;
+    static std::string why_;
+    std::unique_ptr<Client> client_;
+    std::unique_ptr<platform::x11::X11Desktop> x11_;
+    std::unique_ptr<AppDelegate> delegate_;
+    Bitmap desktopBefore_;
+};
+
+Xvfb* X11RingParityTest::server_ = nullptr;
+std::string X11RingParityTest::why_;
+
+TEST_F(X11RingParityTest, TheServerShowsTheSimulatedPictureOfTheSettledAndTheHoveredRing) {
+    client_->chord(
+        {XKB_KEY_Control_L, XKB_KEY_Alt_L, XKB_KEY_Shift_L, XKB_KEY_Super_L, XKB_KEY_Tab});
+    ASSERT_TRUE(frames([&] { return ring().isVisible(); })) << "the chord opens no ring";
+    ASSERT_TRUE(ring().model());
+    ASSERT_TRUE(frames([&] { return settled(); })) << "the ring does not settle";
+    const Bitmap settledRing = showsTheSimulatedPicture("parity-settled");
+
+    // The first pill, straight above the hub, hovered.
+    const platform::Rect where = panelRoot();
+    client_->moveTo(static_cast<int>(where.midX()), static_cast<int>(where.midY()) - 88);
+    ASSERT_TRUE(frames([&] { return ring().model()->hoveredSlice.peek().has_value(); }))
+        << "the hover does not reach the ring";
+    ASSERT_TRUE(frames([&] { return settled(); })) << "the hover does not settle";
+    const Bitmap hoveredRing = showsTheSimulatedPicture("parity-hovered");
+    EXPECT_GT(parityLargestGap(settledRing, hoveredRing).gap, 100) << "the hover does not show";
+}
+
+}  // namespace
+}  // namespace kestramond
