@@ -1,18 +1,35 @@
 #pragma once
 
-// Stand-in for the developer veil tuner until it is built: its hides are recorded.
+// The small transparent panel of veil sliders shown in arrange mode: created on the first show
+// with that show's callback (later shows keep it), centred again on the screen under the pointer
+// at every show, above the ring and on every space. Main thread.
 
-#include "Kestramond/StandInCalls.h"
+#include <functional>
+#include <memory>
+
+#include "Platform/geometry/Rect.h"
 
 namespace kestramond {
 
+class ZonePanel;
+
 class VeilTunerWindowController {
 public:
-    static VeilTunerWindowController& shared() {
-        static VeilTunerWindowController& instance = *new VeilTunerWindowController;
-        return instance;
-    }
-    void hide() { StandInCalls::record("VeilTunerWindowController.hide"); }
+    static constexpr double kWidth = 250;
+    static constexpr double kHeight = 196;
+
+    static VeilTunerWindowController& shared();
+
+    // `ringFrame` is the ring panel's; the tuner's place does not depend on it.
+    void show(platform::Rect ringFrame, std::function<void()> onChange);
+    // Orders the panel out when it is visible; the panel and its sliders stay.
+    void hide();
+
+    ZonePanel* panel() const { return panel_.get(); }
+
+private:
+    VeilTunerWindowController() = default;
+    std::unique_ptr<ZonePanel> panel_;
 };
 
 }  // namespace kestramond

@@ -36,8 +36,8 @@ void CompassSchematic::draw(GraphicsContext& g, Size size, double p) const {
         const Point centres[4] = {{80, 26}, {118, 64}, {80, 102}, {42, 64}};
         const double east = 0.1 + 0.35 * out;
         for (int i = 0; i < 4; ++i) {
-            const PillOutline outline = i == 1 ? PillOutline{east, 0.75 + 0.5 * east}
-                                               : PillOutline{0.1, 0.8};
+            const PillOutline outline =
+                i == 1 ? PillOutline{east, 0.75 + 0.5 * east} : PillOutline{0.1, 0.8};
             squarePill(g, centres[i], 19, 5.7, outline, compass);
         }
     }

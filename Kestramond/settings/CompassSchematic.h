@@ -17,7 +17,9 @@ struct CompassSchematic {
     std::optional<double> phaseOverride;
 
     void draw(platform::drawing::GraphicsContext& g, platform::Size size, double p) const;
-    platform::ui::View body(platform::ui::Context&) const { return schematic::timelineCanvas(*this); }
+    platform::ui::View body(platform::ui::Context&) const {
+        return schematic::timelineCanvas(*this);
+    }
     bool operator==(const CompassSchematic&) const = default;
 
     // The pointer dot at `opacity` (nothing at 0.01 or less).

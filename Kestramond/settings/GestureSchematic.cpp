@@ -27,8 +27,8 @@ void gestureCharge(GraphicsContext& g, double p) {
         for (const Point& c : children)
             squarePill(g, c, 15 * open, 4.5 * open, {0.35, 1.1}, open * keep);
     }
-    const Point pointer = swell > 0 ? Point{112.9 + 14.1 * swell, 45 - 8 * swell}
-                                    : kHub + kTravel * travel;
+    const Point pointer =
+        swell > 0 ? Point{112.9 + 14.1 * swell, 45 - 8 * swell} : kHub + kTravel * travel;
     pointerDot(g, pointer, keep);
 }
 
@@ -56,8 +56,8 @@ void gestureArmFill(GraphicsContext& g, double p) {
         g.stroke(charge, (armed ? Color::accent : Color::white(1, 0.55)).opacity(opacity), style);
     }
     keyCap(g, {18, 112 - 3 * release}, 0.3 * (1 - release), "⌃", 1 - collapse);
-    const Point pointer = arm > 0 ? Point{112.9 + 20.1 * arm, 45 - 12 * arm}
-                                  : kHub + kTravel * travel;
+    const Point pointer =
+        arm > 0 ? Point{112.9 + 20.1 * arm, 45 - 12 * arm} : kHub + kTravel * travel;
     pointerDot(g, pointer, 1 - fire);
     checkBadge(g, kHub, check);
 }

@@ -17,7 +17,9 @@ struct GestureSchematic {
     std::optional<double> phaseOverride;
 
     void draw(platform::drawing::GraphicsContext& g, platform::Size size, double p) const;
-    platform::ui::View body(platform::ui::Context&) const { return schematic::timelineCanvas(*this); }
+    platform::ui::View body(platform::ui::Context&) const {
+        return schematic::timelineCanvas(*this);
+    }
     bool operator==(const GestureSchematic&) const = default;
 };
 

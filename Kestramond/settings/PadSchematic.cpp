@@ -12,8 +12,8 @@ using platform::drawing::Path;
 using platform::drawing::StrokeStyle;
 
 void PadSchematic::drawScene(GraphicsContext& g, double f, double b, double c) {
-    const Path pad =
-        Path::roundedRect({30 + 1.5 * b, 32 + 1.5 * b, 100 - 3 * b, 72 - 3 * b}, 10, Corners::continuous);
+    const Path pad = Path::roundedRect({30 + 1.5 * b, 32 + 1.5 * b, 100 - 3 * b, 72 - 3 * b}, 10,
+                                       Corners::continuous);
     g.fill(pad, Color::black);
     StrokeStyle outline;
     outline.lineWidth = 1 + 1.2 * b;

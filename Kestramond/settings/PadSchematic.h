@@ -15,7 +15,9 @@ struct PadSchematic {
     std::optional<double> phaseOverride;
 
     void draw(platform::drawing::GraphicsContext& g, platform::Size size, double p) const;
-    platform::ui::View body(platform::ui::Context&) const { return schematic::timelineCanvas(*this); }
+    platform::ui::View body(platform::ui::Context&) const {
+        return schematic::timelineCanvas(*this);
+    }
     bool operator==(const PadSchematic&) const = default;
 
     // The trackpad sunk and lit by `press`, the four fingers at `fingers`, and the ring icon

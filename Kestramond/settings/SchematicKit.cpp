@@ -25,11 +25,15 @@ StrokeStyle schematicKitStroke(double width) {
     return s;
 }
 
-// Draws `draw` in a copy of the context that casts the drop shadow, at `opacity`.
+// Draws `draw` in a copy of the context that casts the drop shadow, at `opacity`. The copy is
+// clipped to the element's `bounds` with room for the shadow, so the offscreen group the shadow
+// is cast from stays small.
 template <class F>
-void schematicKitShadowed(GraphicsContext& g, double opacity, F&& draw) {
+void schematicKitShadowed(GraphicsContext& g, const platform::Rect& bounds, double opacity,
+                          F&& draw) {
     if (opacity <= 0) return;
     g.save();
+    g.clip(Path::rect(bounds.insetBy(-12, -12)));
     const bool layer = opacity < 1;
     if (layer) g.beginTransparencyLayer(opacity);
     g.beginShadow(Color::black.opacity(0.5), 3, {0, 1.5});
@@ -71,7 +75,7 @@ void labelBar(GraphicsContext& g, Point origin, double width) {
 }
 
 void roundPill(GraphicsContext& g, Point c, double r, double opacity, double outlineWidth) {
-    schematicKitShadowed(g, opacity, [&] {
+    schematicKitShadowed(g, {c.x - r, c.y - r, 2 * r, 2 * r}, opacity, [&] {
         const Path disc = Path::ellipse({c.x - r, c.y - r, 2 * r, 2 * r});
         g.fill(disc, kInk);
         g.stroke(disc, Color::white(1, 0.1), schematicKitStroke(outlineWidth));
@@ -81,7 +85,7 @@ void roundPill(GraphicsContext& g, Point c, double r, double opacity, double out
 
 void chosenPill(GraphicsContext& g, Point c, double side, double highlight, PillOutline outline,
                 double opacity) {
-    schematicKitShadowed(g, opacity, [&] {
+    schematicKitShadowed(g, {c.x - side / 2, c.y - side / 2, side, side}, opacity, [&] {
         const Path body = schematicKitSquare(c, side, 0.3 * side);
         g.fill(body, kInk);
         if (highlight > 0.01) {
@@ -96,7 +100,7 @@ void chosenPill(GraphicsContext& g, Point c, double side, double highlight, Pill
 
 void squarePill(GraphicsContext& g, Point c, double side, double corner, PillOutline outline,
                 double opacity) {
-    schematicKitShadowed(g, opacity, [&] {
+    schematicKitShadowed(g, {c.x - side / 2, c.y - side / 2, side, side}, opacity, [&] {
         const Path body = schematicKitSquare(c, side, corner);
         g.fill(body, kInk);
         g.stroke(body, Color::white(1, outline.opacity), schematicKitStroke(outline.width));
@@ -106,14 +110,16 @@ void squarePill(GraphicsContext& g, Point c, double side, double corner, PillOut
 
 void pointerDot(GraphicsContext& g, Point at, double opacity) {
     if (opacity <= 0.01) return;
-    g.fill(Path::ellipse({at.x - 2.6, at.y - 2.6, 5.2, 5.2}), Color::white(1, std::min(opacity, 1.0)));
+    g.fill(Path::ellipse({at.x - 2.6, at.y - 2.6, 5.2, 5.2}),
+           Color::white(1, std::min(opacity, 1.0)));
 }
 
 void checkBadge(GraphicsContext& g, Point h, double k) {
     if (k <= 0.01) return;
-    g.save();
-    g.beginTransparencyLayer(std::min(k, 1.0));
     const double r = 10 * (0.6 + 0.4 * k);
+    g.save();
+    g.clip(Path::rect({h.x - r - 2, h.y - r - 2, 2 * r + 4, 2 * r + 4}));
+    g.beginTransparencyLayer(std::min(k, 1.0));
     g.fill(Path::ellipse({h.x - r, h.y - r, 2 * r, 2 * r}), Color::accent);
     Path tick;
     tick.moveTo({h.x - 4, h.y + 0.5});
@@ -132,6 +138,7 @@ void keyCap(GraphicsContext& g, Point topLeft, double fillOpacity, std::string_v
             double opacity) {
     if (opacity <= 0) return;
     g.save();
+    g.clip(Path::rect({topLeft.x - 2, topLeft.y - 2, 30, 20}));
     const bool layer = opacity < 1;
     if (layer) g.beginTransparencyLayer(opacity);
     const Path cap = Path::roundedRect({topLeft.x, topLeft.y, 26, 16}, 4, Corners::continuous);

@@ -45,8 +45,8 @@ void fitDesignBox(GraphicsContext& g, Size size);
 
 // The 12 x 2.5 label bar (or a shorter one) with its top-left corner at `origin`.
 void labelBar(GraphicsContext& g, Point origin, double width = 12);
-// A round pill (a seat pill, radius 10.5 at rest; the hub, 11.3): black, a faint white outline, the label bar centred; with the drop shadow, at
-// `opacity` (nothing at 0).
+// A round pill (a seat pill, radius 10.5 at rest; the hub, 11.3): black, a faint white outline, the
+// label bar centred; with the drop shadow, at `opacity` (nothing at 0).
 void roundPill(GraphicsContext& g, Point center, double radius, double opacity,
                double outlineWidth = 0.75);
 
@@ -59,8 +59,8 @@ struct PillOutline {
 // `opacity`: lit (highlight above 0.01) it takes the accent over the black at 0.85 of the
 // highlight and an accent outline 1.6 wide, else the white outline given; its label bar below
 // the centre.
-void chosenPill(GraphicsContext& g, Point center, double side, double highlight, PillOutline outline,
-                double opacity);
+void chosenPill(GraphicsContext& g, Point center, double side, double highlight,
+                PillOutline outline, double opacity);
 // A rounded square like the chosen pill, with a white outline and its label bar below the
 // centre, with the drop shadow at `opacity`.
 void squarePill(GraphicsContext& g, Point center, double side, double corner, PillOutline outline,

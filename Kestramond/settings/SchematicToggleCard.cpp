@@ -1,5 +1,7 @@
 #include "Kestramond/settings/SchematicToggleCard.h"
 
+#include <limits>
+
 #include "Kestramond/settings/GestureSchematic.h"
 #include "Platform/ui/Controls.h"
 
@@ -28,8 +30,11 @@ ui::View SchematicToggleCard::body(ui::Context&) const {
                                 .foreground(Color::secondary)
                                 .multilineTextAlignment(ui::TextAlignment::leading)
                                 .fixedSize(false, true)},
-                           4, ui::HorizontalAlignment::leading),
-                ui::Spacer(8),
+                           4, ui::HorizontalAlignment::leading)
+                    .flexFrame(std::nullopt, std::nullopt, std::numeric_limits<double>::infinity(),
+                               std::nullopt, std::nullopt, std::nullopt, ui::Alignment::leading()),
+                // The text takes the width; the switch keeps 8 from it.
+                ui::Spacer(8).frame(8, std::nullopt),
                 ui::Toggle(isOn, ui::Text(""))
                     .toggleStyle(ui::ToggleStyle::switch_)
                     .labelsHidden()
@@ -37,7 +42,8 @@ ui::View SchematicToggleCard::body(ui::Context&) const {
                14, ui::VerticalAlignment::center)
         .padding(14)
         .background(ui::fill(shape, Color::primary.opacity(0.03)))
-        .overlay(ui::stroke(shape, Color::primary.opacity(0.09), ui::strokeWidth(0.5)))
+        .overlay(ui::stroke(shape, Color::primary.opacity(0.09), ui::strokeWidth(0.5))
+                     .allowsHitTesting(false))
         .onChange(on, [flip] {
             if (flip) flip();
         });

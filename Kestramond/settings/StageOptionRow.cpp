@@ -42,21 +42,20 @@ ui::View StageOptionRow::body(ui::Context&) const {
         const ui::Binding<std::optional<StageDemo>> preview = hover;
         const auto demoOf = demo;
         const std::string id = option.id;
-        tiles.push_back(
-            ui::Button(label, [pick, id] { pick.set(id); })
-                .buttonStyle(ui::ButtonStyle::plain)
-                .focusable(false)
-                .onHover([preview, demoOf, id](bool inside) {
-                    if (!demoOf) return;
-                    const StageDemo mine = demoOf(id);
-                    if (inside)
-                        preview.set(mine);
-                    else if (preview.get() == mine)
-                        preview.set(std::nullopt);
-                })
-                .flexFrame(std::nullopt, std::nullopt, kInf, std::nullopt, std::nullopt,
-                           std::nullopt)
-                .tag("stage-option-" + id));
+        tiles.push_back(ui::Button(label, [pick, id] { pick.set(id); })
+                            .buttonStyle(ui::ButtonStyle::plain)
+                            .focusable(false)
+                            .onHover([preview, demoOf, id](bool inside) {
+                                if (!demoOf) return;
+                                const StageDemo mine = demoOf(id);
+                                if (inside)
+                                    preview.set(mine);
+                                else if (preview.get() == mine)
+                                    preview.set(std::nullopt);
+                            })
+                            .flexFrame(std::nullopt, std::nullopt, kInf, std::nullopt, std::nullopt,
+                                       std::nullopt)
+                            .tag("stage-option-" + id));
     }
     if (tiles.empty()) return {};
     return ui::HStack(std::move(tiles), 10, ui::VerticalAlignment::center);

@@ -132,8 +132,9 @@ ui::View SubmenuStylePicker::body(ui::Context&) const {
                 .padding(14)
                 .flexFrame(std::nullopt, std::nullopt, kInf, std::nullopt, std::nullopt,
                            std::nullopt)
-                .background(ui::fill(shape, selected ? Color::selectedContentBackground.opacity(0.12)
-                                                     : Color::primary.opacity(0.03)))
+                .background(ui::fill(shape, selected
+                                                ? Color::selectedContentBackground.opacity(0.12)
+                                                : Color::primary.opacity(0.03)))
                 .overlay(selected ? ui::stroke(shape, Color::accent, ui::strokeWidth(1.5))
                                   : ui::stroke(shape, Color::primary.opacity(0.09),
                                                ui::strokeWidth(0.5)))

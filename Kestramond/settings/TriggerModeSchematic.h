@@ -19,7 +19,9 @@ struct TriggerModeSchematic {
     static constexpr platform::Point kHub{80, 58};
 
     void draw(platform::drawing::GraphicsContext& g, platform::Size size, double p) const;
-    platform::ui::View body(platform::ui::Context&) const { return schematic::timelineCanvas(*this); }
+    platform::ui::View body(platform::ui::Context&) const {
+        return schematic::timelineCanvas(*this);
+    }
     bool operator==(const TriggerModeSchematic&) const = default;
 
     // The Option key cap, 3 points lower while pressed, at `op` (nothing at 0.01 or less).
