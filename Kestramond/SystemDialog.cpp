@@ -14,7 +14,7 @@ std::function<void(bool)> systemDialogTapGate;
 namespace {
 
 // The system's dialogs run at the modal-panel level; only windows above this stay in their way.
-constexpr platform::WindowLevel kHighLevel = 100;
+constexpr platform::WindowLevel kSystemDialogHighLevel = 100;
 // A save panel's sheet is placed for at least this height.
 constexpr double kSavePanelMinHeight = 480;
 constexpr double kTopMargin = 8;
@@ -31,7 +31,7 @@ namespace detail {
 std::vector<std::pair<platform::Window*, platform::WindowLevel>> lowerHighWindows() {
     std::vector<std::pair<platform::Window*, platform::WindowLevel>> kept;
     for (platform::Window* window : platform::Application::shared().windows())
-        if (window->isVisible() && window->level() > kHighLevel)
+        if (window->isVisible() && window->level() > kSystemDialogHighLevel)
             kept.emplace_back(window, window->level());
     for (auto& [window, level] : kept) window->setLevel(platform::WindowLevels::normal);
     return kept;

@@ -35,13 +35,19 @@ void hotkeyDisplayRun(benchmark::State& state, const std::array<std::string_view
         static_cast<double>(calls), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_HotkeyDisplayGlyphKeys(benchmark::State& state) { hotkeyDisplayRun(state, kGlyphKeys); }
+void BM_HotkeyDisplayGlyphKeys(benchmark::State& state) {
+    hotkeyDisplayRun(state, kGlyphKeys);
+}
 BENCHMARK(BM_HotkeyDisplayGlyphKeys);
 
-void BM_HotkeyDisplayDoubleTaps(benchmark::State& state) { hotkeyDisplayRun(state, kDoubleTaps); }
+void BM_HotkeyDisplayDoubleTaps(benchmark::State& state) {
+    hotkeyDisplayRun(state, kDoubleTaps);
+}
 BENCHMARK(BM_HotkeyDisplayDoubleTaps);
 
-void BM_HotkeyDisplayQMK(benchmark::State& state) { hotkeyDisplayRun(state, kQMKForms); }
+void BM_HotkeyDisplayQMK(benchmark::State& state) {
+    hotkeyDisplayRun(state, kQMKForms);
+}
 BENCHMARK(BM_HotkeyDisplayQMK);
 
 }  // namespace

@@ -30,6 +30,9 @@ set(FUZZ_SCOPE_SOURCES
     Kestramond/triggers/GestureLab+File.cpp
     Kestramond/menu/ConfigRingKeys.cpp
     Kestramond/actions/AppName.cpp
+    # The recent symbols' file, and the glyph bundle port the catalogue beside it reads.
+    Kestramond/editor/SymbolCatalog.cpp
+    Platform/foundation/SymbolBundle.cpp
     # Sound files from the user's sounds folder.
     Platform/audio/AudioFile.cpp
     # The readers log what they skip.

@@ -24,10 +24,15 @@ function(kestramond_target_options target)
     endif()
 endfunction()
 
-# Several sources compiled as one unit: most of a unit's cost is the headers it parses, so
-# batching them is the largest saving in a cold build. The batch files include their sources by
-# paths relative to the source folder, so the compiler cache serves any clone of the tree.
+# Several sources compiled as one unit: most of a unit's cost is the headers it parses and the
+# inline and template code it emits again, so batching them is the largest saving in a cold
+# build (32 sources a batch cost about half of what four batches of 8 do, at about 1.4 GB of
+# compiler memory). The batch files include their sources by paths relative to the source
+# folder, so the compiler cache serves any clone of the tree. While iterating on one file, a
+# smaller batch (-DKESTRAMOND_UNITY_BATCH=8) recompiles less after each edit.
 # kestramond_unity_sources(<out-var> <name> <batch> <sources...>)
+set(KESTRAMOND_UNITY_BATCH 32 CACHE STRING "Sources per unity batch of a library")
+set(KESTRAMOND_UNITY_TEST_BATCH 32 CACHE STRING "Sources per unity batch of a test program")
 function(kestramond_unity_sources out name batch)
     set(sources ${ARGN})
     if(NOT KESTRAMOND_UNITY)
@@ -80,18 +85,45 @@ function(kestramond_test_code target)
     endif()
 endfunction()
 
-# A static library; a folder with no code yet still gets its target.
+# A static library, or a shared one with KESTRAMOND_SHARED_LIBS (the test builds: fifty test
+# programs each carrying the whole application cost minutes of linking and gigabytes of disk);
+# `kestramond_library(<name> STATIC ...)` stays static. A folder with no code yet still gets its
+# target.
 function(kestramond_library name)
     set(sources ${ARGN})
+    set(kind STATIC)
+    if(KESTRAMOND_SHARED_LIBS)
+        set(kind SHARED)
+    endif()
+    if(sources AND "${ARGV1}" STREQUAL "STATIC")
+        list(POP_FRONT sources)
+        set(kind STATIC)
+    endif()
     if(NOT sources)
         set(empty "${CMAKE_BINARY_DIR}/empty/${name}.cpp")
         file(WRITE "${empty}" "// ${name} has no code yet.\n")
         set(sources "${empty}")
     endif()
-    kestramond_unity_sources(sources ${name} 8 ${sources})
-    add_library(${name} STATIC ${sources})
+    kestramond_unity_sources(sources ${name} ${KESTRAMOND_UNITY_BATCH} ${sources})
+    add_library(${name} ${kind} ${sources})
     kestramond_target_options(${name})
-    target_precompile_headers(${name} PRIVATE "${CMAKE_SOURCE_DIR}/cmake/pch.h")
+    if(KESTRAMOND_SHARED_LIBS)
+        set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    endif()
+    # One precompiled header for every library, so they all compile with -pthread (GLib's flags
+    # bring it to some; it defines a macro the header would otherwise disagree on).
+    if(NOT TARGET LibraryPch)
+        add_library(LibraryPch OBJECT "${CMAKE_SOURCE_DIR}/cmake/pch.cpp")
+        kestramond_target_options(LibraryPch)
+        target_compile_options(LibraryPch PRIVATE -pthread)
+        target_link_libraries(LibraryPch PUBLIC nlohmann_json::nlohmann_json)
+        if(KESTRAMOND_SHARED_LIBS)
+            set_target_properties(LibraryPch PROPERTIES POSITION_INDEPENDENT_CODE ON)
+        endif()
+        target_precompile_headers(LibraryPch PRIVATE "${CMAKE_SOURCE_DIR}/cmake/pch.h")
+    endif()
+    target_compile_options(${name} PRIVATE -pthread)
+    target_precompile_headers(${name} REUSE_FROM LibraryPch)
 endfunction()
 
 # tests/<module>/<folder>/*.cpp becomes the GoogleTest program <module>_<folder>_tests.
@@ -132,7 +164,7 @@ function(kestramond_test_folders)
                 continue()
             endif()
             set(target "${module}_${folder}_tests")
-            kestramond_unity_sources(sources ${target} 8 ${sources})
+            kestramond_unity_sources(sources ${target} ${KESTRAMOND_UNITY_TEST_BATCH} ${sources})
             add_executable(${target} ${sources})
             kestramond_target_options(${target})
             target_precompile_headers(${target} REUSE_FROM TestPch)
@@ -171,7 +203,7 @@ function(kestramond_benchmarks)
     # per benchmark. `--benchmark_filter` picks some.
     file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/bench/*.cpp")
     set(target bench_kestramond)
-    kestramond_unity_sources(sources ${target} 8 ${sources})
+    kestramond_unity_sources(sources ${target} ${KESTRAMOND_UNITY_TEST_BATCH} ${sources})
     add_executable(${target} ${sources})
     kestramond_target_options(${target})
     # The test build only keeps it compiling; it is timed in the run build.

@@ -13,3 +13,11 @@ configure() { # configure <build-dir> <cmake args...>
     local dir="$1"; shift
     cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
 }
+
+# The test variant's configuration, shared by scripts/test and scripts/build-cost.
+configure_test() { # configure_test <build-dir> <more cmake args...>
+    local dir="$1"; shift
+    configure "$dir" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -Og" \
+        -DKESTRAMOND_SANITIZE=ON -DKESTRAMOND_WERROR=ON -DKESTRAMOND_DEVELOPER_BUILD=OFF \
+        -DKESTRAMOND_SHARED_LIBS=ON "$@"
+}

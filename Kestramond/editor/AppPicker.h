@@ -15,9 +15,9 @@ struct AppPicker {
     static constexpr const char* kApplicationsFolder = "/Applications";
 
     // Every caller passes the title "Choose an Application".
-    static void present(const std::string& title,
-                        std::function<void(const std::string& bundleId, const std::string& name)>
-                            completion);
+    static void present(
+        const std::string& title,
+        std::function<void(const std::string& bundleId, const std::string& name)> completion);
 };
 
 }  // namespace kestramond

@@ -3,6 +3,7 @@
 // How often each app's context ring was opened, kept in the user defaults "contextOpenCounts"
 // (bundle identifier → opens). Main thread.
 
+#include <cmath>
 #include <string>
 
 #include "Platform/foundation/UserDefaults.h"
@@ -16,8 +17,14 @@ struct ContextUsage {
     static void bump(const std::string& bundleId) {
         if (bundleId.empty()) return;
         auto& defaults = platform::UserDefaults::standard();
-        platform::UserDefaults::Numbers counts = defaults.numbers(kDefaultsKey).value_or(
-            platform::UserDefaults::Numbers{});
+        platform::UserDefaults::Numbers counts =
+            defaults.numbers(kDefaultsKey).value_or(platform::UserDefaults::Numbers{});
+        // Counts are whole numbers; a dictionary holding anything else starts afresh.
+        for (const auto& entry : counts)
+            if (entry.second != std::floor(entry.second)) {
+                counts.clear();
+                break;
+            }
         counts[bundleId] += 1;
         defaults.set(kDefaultsKey, counts);
     }

@@ -10,7 +10,8 @@ namespace kestramond {
 namespace {
 
 [[maybe_unused]] const bool kEditorPlacementResettable = [] {
-    platform::ResetHooks::add("EditorPlacement", [] { EditorPlacement::onWindowsChanged = nullptr; });
+    platform::ResetHooks::add("EditorPlacement",
+                              [] { EditorPlacement::onWindowsChanged = nullptr; });
     return true;
 }();
 

@@ -51,11 +51,16 @@ constexpr std::array<std::string_view, 7> kHotkeyQMKMarkers{"KC_",   "HYPR(", "M
                                                             "LSFT(", "LALT(", "LGUI("};
 
 bool hotkeyIsAscii(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return std::all_of(s.begin(), s.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-char hotkeyLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-char hotkeyUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+char hotkeyLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
+char hotkeyUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
 
 // Case-insensitive search of an upper-case ASCII marker in ASCII text.
 bool hotkeyContainsMarker(std::string_view text, std::string_view marker) {
@@ -98,7 +103,8 @@ HotkeyTokens hotkeyTokens(std::string_view text) {
         if (!raw.empty()) {
             const std::string_view piece = platform::text::trimWhitespace(raw);
             std::optional<std::uint64_t> flags;
-            if (auto lower = hotkeyShortLower(piece)) flags = KeyCodeMap::modifierFlags(lower->view());
+            if (auto lower = hotkeyShortLower(piece))
+                flags = KeyCodeMap::modifierFlags(lower->view());
             if (flags)
                 tokens.flags |= *flags;
             else
@@ -129,8 +135,7 @@ void hotkeyAppendChord(std::string& out, std::string_view chord) {
     if (qmk) parsed = KeyCodeMap::parseQMK(chord);
     if (parsed) {
         // Caps Lock has no place in a QMK chord.
-        held = KeyCodeMap::chord(parsed->keyCode,
-                                 parsed->modifiers & ModifierFlags::hyper)
+        held = KeyCodeMap::chord(parsed->keyCode, parsed->modifiers & ModifierFlags::hyper)
                    .value_or(std::string());
         text = held;
     } else if (!ascii) {
@@ -165,7 +170,8 @@ void hotkeyAppendFormat(std::string& out, std::string_view hotkey) {
     const std::string_view tapped = platform::text::trimWhitespace(s);
     if (tapped.size() >= 3 && tapped[tapped.size() - 3] == ' ' &&
         hotkeyLower(tapped[tapped.size() - 2]) == 'x' && tapped.back() == '2') {
-        hotkeyAppendFormat(out, platform::text::trimWhitespace(tapped.substr(0, tapped.size() - 3)));
+        hotkeyAppendFormat(out,
+                           platform::text::trimWhitespace(tapped.substr(0, tapped.size() - 3)));
         out += ' ';
         out += HotkeyDisplay::kDoubleTapMark;
         return;
@@ -214,7 +220,8 @@ std::vector<std::string> HotkeyDisplay::caps(std::string_view hotkey) {
     }
     std::string_view rest = platform::text::trimSpacesAndTabs(s.substr(at));
     if (rest.ends_with(kDoubleTapMark)) {
-        rest = platform::text::trimSpacesAndTabs(rest.substr(0, rest.size() - kDoubleTapMark.size()));
+        rest =
+            platform::text::trimSpacesAndTabs(rest.substr(0, rest.size() - kDoubleTapMark.size()));
         if (!rest.empty()) caps.emplace_back(rest);
         caps.emplace_back(kDoubleTapMark);
     } else if (!rest.empty()) {

@@ -14,7 +14,8 @@ std::optional<int>& SystemPanel::panelNumber() {
         auto* made = new std::optional<int>;  // kept for the life of the process
         platform::ResetHooks::add("SystemPanel", [made] {
             made->reset();
-            for (auto token : observers()) platform::NotificationCenter::default_().removeObserver(token);
+            for (auto token : observers())
+                platform::NotificationCenter::default_().removeObserver(token);
             observers().clear();
         });
         return *made;

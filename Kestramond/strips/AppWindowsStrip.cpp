@@ -9,7 +9,6 @@ namespace kestramond {
 
 namespace {
 
-constexpr double kAppWindowsStripCardGap = 6;
 constexpr double kAppWindowsStripPush = 0.9;
 constexpr double kAppWindowsStripMargin = 8;
 
@@ -45,7 +44,7 @@ std::vector<std::uint32_t> AppWindowsStrip::order(const std::vector<std::uint32_
 }
 
 double AppWindowsStrip::cardReach(double cardHeight, double side) {
-    return cardHeight + (side + kAppWindowsStripCardGap + kAppWindowsStripPush * side) +
+    return cardHeight + (side + cardGap + kAppWindowsStripPush * side) +
            kAppWindowsStripMargin;
 }
 
@@ -66,7 +65,7 @@ platform::Point AppWindowsStrip::cardSpoke(FolderStrip::Orientation orientation,
 
 platform::Point AppWindowsStrip::cardStart(platform::Point pill, const platform::Rect& capsule,
                                            double side, platform::Point spoke) {
-    const double beyond = side / 2 + kAppWindowsStripCardGap;
+    const double beyond = side / 2 + cardGap;
     if (spoke.x > 0) return {capsule.maxX() + beyond, pill.y};
     if (spoke.x < 0) return {capsule.minX() - beyond, pill.y};
     if (spoke.y < 0) return {pill.x, capsule.minY() - beyond};

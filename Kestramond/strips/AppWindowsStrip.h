@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/strips/FolderStrip.h"
+#include "KestramondCore/strips/FolderStrip.h"
 #include "KestramondCore/layout/FaceSize.h"
 #include "Platform/foundation/Uuid.h"
 #include "Platform/geometry/Point.h"
@@ -21,6 +21,8 @@ struct AppWindowsStrip {
     static constexpr double refreshEvery = 2;
     static constexpr double restoreWaitCap = 1.5;
     static constexpr FaceSize pillSize = FaceSize::medium;
+    // The gap between a strip's capsule and a pill's hover card.
+    static constexpr double cardGap = 6;
 
     static platform::Uuid stripID(const std::string& bundleId);
     // Window id 0 names the strip's "More…" pill.
@@ -31,6 +33,15 @@ struct AppWindowsStrip {
     // windows keep their places and a new one joins the end.
     static std::vector<std::uint32_t> order(const std::vector<std::uint32_t>& previous,
                                             const std::vector<std::uint32_t>& current);
+
+    // A restored strip shows once its windows and sites are read and no icon is pending, or
+    // after the longest wait.
+    static bool showsAfterRestore(bool windowsRead, bool sitesRead, int iconsPending,
+                                  double waited) {
+        return waited >= restoreWaitCap || (windowsRead && sitesRead && iconsPending == 0);
+    }
+    // The launch pill shows exactly when the app has no windows.
+    static bool showsLaunchPill(int windowCount) { return windowCount == 0; }
 
     // How far a card of that height reaches out from the strip.
     static double cardReach(double cardHeight, double side);

@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "Kestramond/StandInCalls.h"
-#include "Kestramond/strips/DirectoryStrip.h"
+#include "KestramondCore/strips/DirectoryStrip.h"
 #include "Platform/drawing/Image.h"
 #include "Platform/geometry/Rect.h"
 #include "Platform/runtime/ResetHooks.h"

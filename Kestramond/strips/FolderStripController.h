@@ -12,7 +12,7 @@
 
 #include "Kestramond/StandInCalls.h"
 #include "Kestramond/config/SliceConfig.h"
-#include "Kestramond/strips/DirectoryStrip.h"
+#include "KestramondCore/strips/DirectoryStrip.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "Platform/foundation/Uuid.h"
 #include "Platform/geometry/Point.h"

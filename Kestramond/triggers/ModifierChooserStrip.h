@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "Kestramond/strips/FolderStrip.h"
+#include "KestramondCore/strips/FolderStrip.h"
 #include "Kestramond/triggers/ModifierChooserModel.h"
 #include "Platform/ui/View.h"
 

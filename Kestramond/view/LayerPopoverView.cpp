@@ -98,6 +98,7 @@ ui::View LayerPopoverView::body(ui::Context& ctx) const {
                                               });
     recorder.placeholder = "No key";
     recorder.allowsClear = true;
+    recorder.accepts = HotkeyRecorderField::Accepts::singleKey;
     recorder.refuses = [act](const std::string& key) -> std::optional<std::string> {
         if (LayerPopoverController* owner = act.owner()) return owner->refuseKey(key);
         return std::nullopt;
@@ -123,7 +124,7 @@ ui::View LayerPopoverView::body(ui::Context& ctx) const {
         nameField,
         LayerNames::echoesALane(m->nameDraft.get(), laneNames) ? layerPopoverWarning(laneNameWarning)
                                                                 : ui::View{},
-        ui::LabeledContent("Key", ui::View(recorder).frame(130, std::nullopt)),
+        ui::LabeledContent("Key", ui::View(recorder).frame(130, std::nullopt).tag("layerKey")),
         keyWarning ? layerPopoverWarning(*keyWarning) : ui::View{},
         ui::LabeledContent("Modifier key",
                            ui::Picker("Modifier key", focusKey, choices).labelsHidden().fixedSize()),

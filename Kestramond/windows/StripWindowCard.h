@@ -11,8 +11,8 @@
 
 #include "Kestramond/config/SliceConfig.h"
 #include "Kestramond/diagnostics/FrameBeat.h"
-#include "Kestramond/strips/DirectoryStrip.h"
-#include "Kestramond/strips/FolderStrip.h"
+#include "KestramondCore/strips/DirectoryStrip.h"
+#include "KestramondCore/strips/FolderStrip.h"
 #include "Kestramond/windows/WindowPreviewCard.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/foundation/Uuid.h"

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "Kestramond/strips/DirectoryStrip.h"
+#include "KestramondCore/strips/DirectoryStrip.h"
 #include "Kestramond/windows/CensusWindow.h"
 #include "KestramondCore/windows/WindowPick.h"
 #include "Platform/appkit/Screen.h"

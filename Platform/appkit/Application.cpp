@@ -95,6 +95,10 @@ void Application::beep() {
     Workspace::shared().beep();
 }
 
+void Application::orderFrontCharacterPalette() {
+    Workspace::shared().orderFrontCharacterPalette();
+}
+
 void Application::setKeyWindow(Window* window) {
     if (window == keyWindow_) return;
     Window* old = keyWindow_;

@@ -60,6 +60,8 @@ public:
     void deactivate();
     // The system's alert sound.
     void beep();
+    // Opens the system's character palette (the Character Viewer).
+    void orderFrontCharacterPalette();
 
     // Live windows, oldest first.
     const std::vector<Window*>& windows() const { return windows_; }

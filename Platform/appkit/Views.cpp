@@ -243,6 +243,30 @@ ui::NativeView* findView(ui::NativeView& root, const std::function<bool(ui::Nati
     return nullptr;
 }
 
+namespace {
+
+// A see-through title bar over full-size content: the title and the toolbar's items at the
+// trailing end (the buttons are views of their own).
+void viewsDrawTitleBar(GraphicsContext& g, const Window& window) {
+    constexpr unsigned kOverContent = StyleMask::titled | StyleMask::fullSizeContentView;
+    if ((window.styleMask() & kOverContent) != kOverContent || !window.titlebarAppearsTransparent())
+        return;
+    constexpr double kBar = 28;
+    const Rect frame = window.frame();
+    if (!window.titleHidden() && !window.title().empty())
+        g.drawText(window.title(), drawing::Font::system(13, drawing::FontWeight::semibold),
+                   Color::label, {80, kBar / 2 - 8});
+    if (const auto& bar = window.toolbar()) {
+        const Size size = bar->frame().size;
+        g.save();
+        g.translate(frame.width() - size.width - 8, std::max(0.0, (kBar - size.height) / 2));
+        bar->drawContent(g);
+        g.restore();
+    }
+}
+
+}  // namespace
+
 drawing::Image renderWindowContent(const Window& window, double scale) {
     const Rect frame = window.frame();
     drawing::RenderSurface surface({frame.width(), frame.height()}, scale);
@@ -263,6 +287,7 @@ drawing::Image renderWindowContent(const Window& window, double scale) {
             viewsDrawTree(g, *button, bar->frame().height(), false);
         g.restore();
     }
+    viewsDrawTitleBar(surface.context(), window);
     return surface.image("window " + std::to_string(window.windowNumber()));
 }
 

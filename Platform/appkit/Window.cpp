@@ -6,6 +6,7 @@
 
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/Views.h"
+#include "Platform/appkit/ViewController.h"
 #include "Platform/drawing/Layer.h"
 #include "Platform/drawing/LayerRenderer.h"
 #include "Platform/drawing/Transaction.h"
@@ -439,6 +440,11 @@ Panel::Panel(Rect contentRect, unsigned styleMask, BackingStore backing, bool de
 void Panel::setFloatingPanel(bool on) {
     floatingPanel_ = on;
     setLevel(on ? WindowLevels::floating : WindowLevels::normal);
+}
+
+void Window::setContentViewController(std::shared_ptr<ViewController> controller) {
+    contentController_ = std::move(controller);
+    setContentView(contentController_ ? contentController_->view() : nullptr);
 }
 
 void Window::setContentView(std::shared_ptr<ui::NativeView> view) {

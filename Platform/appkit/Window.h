@@ -23,6 +23,7 @@ namespace platform {
 namespace ui {
 class NativeView;
 }
+class ViewController;
 
 // Posted on the default notification center when a visible window moves or changes size, with the
 // user info "window" (the window number).
@@ -129,6 +130,9 @@ public:
     // The view that fills the window; none until set. Setting one tells it its window.
     ui::NativeView* contentView() const { return contentView_.get(); }
     void setContentView(std::shared_ptr<ui::NativeView> view);
+    // The controller whose view becomes the content view; the window keeps it.
+    const std::shared_ptr<ViewController>& contentViewController() const { return contentController_; }
+    void setContentViewController(std::shared_ptr<ViewController> controller);
 
     // Pixels per point: the screen's (the main screen's off screen; 2 without screens).
     double backingScaleFactor() const;
@@ -252,6 +256,7 @@ private:
     std::vector<Window*> children_;
     Window* parent_ = nullptr;
     std::shared_ptr<ui::NativeView> contentView_;
+    std::shared_ptr<ViewController> contentController_;
     struct Sheet {
         Window* window;
         SheetCompletion completion;

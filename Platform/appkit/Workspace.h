@@ -90,6 +90,8 @@ public:
     virtual void deactivateOwnApplication() {}
     // The system's alert sound (silent without a desktop).
     virtual void beep() {}
+    // Opens the system's character palette (emoji and symbols); nothing without a desktop.
+    virtual void orderFrontCharacterPalette() {}
     // Opens the installed application with that bundle identifier (or brings it to the front when
     // it runs); false when none is installed.
     virtual bool launchApplication(const std::string& bundleIdentifier) = 0;

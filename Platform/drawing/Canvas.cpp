@@ -631,6 +631,62 @@ void GraphicsContext::drawRadialGradient(const Gradient& gradient, Point startCe
     canvasPaintGradient(impl_->cr, pattern, extent);
 }
 
+namespace {
+
+// The gradient's colour at `t` (0...1), its stops spread evenly without locations.
+Rgba canvasGradientAt(const Gradient& gradient, double t, ColorScheme scheme) {
+    const std::size_t n = gradient.colors.size();
+    if (n == 1) return gradient.colors[0].resolved(scheme);
+    auto at = [&](std::size_t i) {
+        return i < gradient.locations.size() ? gradient.locations[i]
+                                             : static_cast<double>(i) / static_cast<double>(n - 1);
+    };
+    if (t <= at(0)) return gradient.colors[0].resolved(scheme);
+    for (std::size_t i = 1; i < n; ++i) {
+        if (t > at(i)) continue;
+        const double span = at(i) - at(i - 1);
+        const double f = span > 0 ? (t - at(i - 1)) / span : 1;
+        const Rgba a = gradient.colors[i - 1].resolved(scheme), b = gradient.colors[i].resolved(scheme);
+        return {a.r + (b.r - a.r) * f, a.g + (b.g - a.g) * f, a.b + (b.b - a.b) * f,
+                a.a + (b.a - a.a) * f};
+    }
+    return gradient.colors[n - 1].resolved(scheme);
+}
+
+}  // namespace
+
+void GraphicsContext::drawAngularGradient(const Gradient& gradient, Point center,
+                                          double startAngle) {
+    if (gradient.colors.empty()) return;
+    cairo_t* cr = impl_->cr;
+    // A fan of thin wedges, each a mesh patch blending its two edge colours, reaching past the
+    // clip's corners.
+    double x1, y1, x2, y2;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    const double reach = std::hypot(std::max(std::abs(x1 - center.x), std::abs(x2 - center.x)),
+                                    std::max(std::abs(y1 - center.y), std::abs(y2 - center.y))) + 1;
+    constexpr int kWedges = 180;
+    cairo_pattern_t* mesh = cairo_pattern_create_mesh();
+    for (int i = 0; i < kWedges; ++i) {
+        const double t0 = static_cast<double>(i) / kWedges, t1 = static_cast<double>(i + 1) / kWedges;
+        const double a0 = startAngle + t0 * 2 * std::numbers::pi, a1 = startAngle + t1 * 2 * std::numbers::pi;
+        const Rgba c0 = canvasGradientAt(gradient, t0, scheme), c1 = canvasGradientAt(gradient, t1, scheme);
+        cairo_mesh_pattern_begin_patch(mesh);
+        cairo_mesh_pattern_move_to(mesh, center.x, center.y);
+        cairo_mesh_pattern_line_to(mesh, center.x + reach * std::cos(a0), center.y + reach * std::sin(a0));
+        cairo_mesh_pattern_line_to(mesh, center.x + reach * std::cos(a1), center.y + reach * std::sin(a1));
+        cairo_mesh_pattern_line_to(mesh, center.x, center.y);
+        cairo_mesh_pattern_set_corner_color_rgba(mesh, 0, c0.r, c0.g, c0.b, c0.a);
+        cairo_mesh_pattern_set_corner_color_rgba(mesh, 1, c0.r, c0.g, c0.b, c0.a);
+        cairo_mesh_pattern_set_corner_color_rgba(mesh, 2, c1.r, c1.g, c1.b, c1.a);
+        cairo_mesh_pattern_set_corner_color_rgba(mesh, 3, c1.r, c1.g, c1.b, c1.a);
+        cairo_mesh_pattern_end_patch(mesh);
+    }
+    cairo_set_source(cr, mesh);
+    cairo_paint(cr);
+    cairo_pattern_destroy(mesh);
+}
+
 void GraphicsContext::fillTiled(const Image& tile, const Rect& rect) {
     if (!tile.bitmap || tile.bitmap->width == 0 || tile.bitmap->height == 0) return;
     cairo_t* cr = impl_->cr;

@@ -125,6 +125,9 @@ public:
     void drawRadialGradient(const Gradient& gradient, Point startCenter, double startRadius,
                             Point endCenter, double endRadius,
                             GradientExtent extent = GradientExtent::none);
+    // Paints the clip with a gradient swept once around `center`, clockwise (y down) from
+    // `startAngle` (radians from +x), with the current blend mode.
+    void drawAngularGradient(const Gradient& gradient, Point center, double startAngle = 0);
     // Fills `rect` with `tile` repeated from the origin (one tile pixel per point of the user
     // space at the tile's scale), with the current blend mode.
     void fillTiled(const Image& tile, const Rect& rect);

@@ -1,6 +1,7 @@
 #include "Platform/sim/Desktop.h"
 
 #include "Platform/appkit/Screen.h"
+#include "Platform/appkit/ViewController.h"
 #include "Platform/appkit/VisualEffectView.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/drawing/Layer.h"
@@ -229,6 +230,10 @@ void Desktop::setVariableBlurAvailable(bool available) {
 
 void Desktop::setEffectLayersBuiltLate(bool late) {
     VisualEffectView::setBuildsLate(late);
+}
+
+void Desktop::setToolbarBridgedAfter(std::optional<int> turns) {
+    SceneBridging::setToolbarTurns(turns);
 }
 
 void Desktop::setAccessibilityDisplayOptions(bool motion, bool transparency) {

@@ -276,6 +276,12 @@ public:
     // The system's dark appearance (the window server's theme and System Events agree on it).
     std::atomic<bool> darkMode{false};
 
+    // ---- The system glyph bundle ----
+    // Its property lists by file name ("symbol_order.plist"...), each as the JSON text of its
+    // value; a file not here is missing, one that does not parse is no property list. Empty by
+    // default: no bundle, as on another system.
+    std::map<std::string, std::string> glyphBundleFiles;
+
     // ---- Screen pictures and the backdrop blur ----
     // The user has let this program capture the screen.
     bool screenCaptureAllowed = false;
@@ -285,6 +291,9 @@ public:
     void setVariableBlurAvailable(bool available);
     // Whether the system builds a visual-effect view's layers a turn after it enters a window.
     void setEffectLayersBuiltLate(bool late);
+    // How many main-queue turns after a hosted tree names its toolbar the window gets it (0: at
+    // once); none: never.
+    void setToolbarBridgedAfter(std::optional<int> turns);
 
     Journal& journal() { return journal_; }
     const Journal& journal() const { return journal_; }

@@ -50,6 +50,7 @@ SimAppKit::~SimAppKit() {
     if (WindowServer::installed() == this) WindowServer::install(nullptr);
     if (&ScreenCapture::shared() == this) ScreenCapture::install(nullptr);
     if (&WindowImages::shared() == this) WindowImages::install(nullptr);
+    if (SymbolBundle::installed() == this) SymbolBundle::install(nullptr);
 }
 
 void SimAppKit::install() {
@@ -65,6 +66,7 @@ void SimAppKit::install() {
     WindowServer::install(this);
     ScreenCapture::install(this);
     WindowImages::install(this);
+    SymbolBundle::install(this);
 }
 
 std::vector<Screen> SimAppKit::screens() const {
@@ -264,6 +266,20 @@ void SimAppKit::associateMouseAndCursorPosition(bool connected) {
 void SimAppKit::deactivateOwnApplication() { desktop_.journal().record(OwnAppDeactivated{}); }
 
 void SimAppKit::beep() { desktop_.journal().record(Beeped{}); }
+
+void SimAppKit::orderFrontCharacterPalette() {
+    desktop_.journal().record(CharacterViewerOpened{});
+}
+
+std::optional<Json> SimAppKit::propertyList(std::string_view fileName) const {
+    const auto file = desktop_.glyphBundleFiles.find(std::string(fileName));
+    if (file == desktop_.glyphBundleFiles.end()) return std::nullopt;
+    try {
+        return parseJson(file->second);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
 
 void SimAppKit::warp(Point displayPoint) {
     const auto& screens = desktop_.screens();

@@ -16,6 +16,7 @@
 #include "Platform/appkit/SharingService.h"
 #include "Platform/appkit/SystemInfo.h"
 #include "Platform/appkit/Workspace.h"
+#include "Platform/foundation/SymbolBundle.h"
 #include "Platform/input/Pointer.h"
 #include "Platform/windows/WindowImages.h"
 #include "Platform/windows/WindowList.h"
@@ -34,7 +35,8 @@ class SimAppKit final : public ScreenSource,
                         public Pointer,
                         public WindowServer,
                         public ScreenCapture,
-                        public WindowImages {
+                        public WindowImages,
+                        public SymbolBundle {
 public:
     explicit SimAppKit(Desktop& desktop) : desktop_(desktop) {}
     ~SimAppKit() override;
@@ -73,6 +75,10 @@ public:
     // Web addresses (any "scheme://"): the desktop's default browser.
     std::optional<std::string> urlForApplicationToOpen(const std::string& url) const override;
     std::optional<std::string> bundleIdentifierAt(const std::string& urlOrPath) const override;
+    // Journaled (`CharacterViewerOpened`).
+    void orderFrontCharacterPalette() override;
+    // SymbolBundle: the desktop's `glyphBundleFiles`.
+    std::optional<Json> propertyList(std::string_view fileName) const override;
     // One fixed picture for every path; the calls are counted.
     drawing::Image iconForFile(const std::string& path) const override;
     int iconForFileCalls() const { return iconForFileCalls_.load(); }

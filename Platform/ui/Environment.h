@@ -59,6 +59,13 @@ concept EnvironmentKey = requires {
 // Where a line too long for its width loses its characters.
 enum class TruncationMode { tail, middle };
 
+// The action that closes the sheet or popover a view is presented in; empty where there is none
+// (a hosted window's own tree gets one that does nothing: its owner closes the window).
+struct DismissAction {
+    using Value = std::function<void()>;
+    static Value defaultValue() { return {}; }
+};
+
 struct EnvironmentValues {
     ColorScheme colorScheme = ColorScheme::light;
     Color accentColor = Color::accent;
@@ -94,6 +101,11 @@ struct EnvironmentValues {
                            : std::make_shared<std::map<std::type_index, std::shared_ptr<const void>>>();
         (*copy)[typeid(K)] = std::make_shared<const typename K::Value>(std::move(value));
         custom = std::move(copy);
+    }
+
+    // Runs the dismiss action, if there is one.
+    void dismiss() const {
+        if (auto action = get<DismissAction>()) action();
     }
 
     const ControlEnvironment& control() const {

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <map>
 
+#include "Platform/appkit/ViewController.h"
 #include "Platform/appkit/Window.h"
+#include "Platform/runtime/MainQueue.h"
 #include "Platform/ui/HostParts.h"
 #include "Platform/ui/Interaction.h"
 #include "Platform/ui/Presentations.h"
@@ -200,17 +202,20 @@ void HostingView::applyWindowChrome(Pass& pass) {
         if (spec->subtitle) subtitle = spec->subtitle;
         if (spec->toolbar) toolbar = spec->toolbar;
     }
+    if (!chromeBridging_.title) title = subtitle = std::nullopt;
+    if (!chromeBridging_.toolbar) toolbar = std::nullopt;
     if (title && w->title() != *title) w->setTitle(*title);
     if (subtitle && w->subtitle() != *subtitle) w->setSubtitle(*subtitle);
     if (toolbar) {
         View bar = HStack(*toolbar, 8).padding(EdgeInsets{4, 8, 4, 8});
-        if (!toolbarHost_) {
+        if (!toolbarHost_)
             toolbarHost_ = std::make_shared<HostingView>(bar);
-            w->setToolbar(toolbarHost_);
-        } else {
+        else
             toolbarHost_->setRootView(bar);
-            if (w->toolbar() != toolbarHost_) w->setToolbar(toolbarHost_);
-        }
+        // The title bar lays its items out at their ideal size.
+        const Size barSize = toolbarHost_->fittingSize();
+        if (toolbarHost_->frame().size != barSize) toolbarHost_->setFrame({{0, 0}, barSize});
+        if (w->toolbar() != toolbarHost_) bridgeToolbar(*w);
     }
     if (fitsWindow_) {
         const Size fit = detail::measure(*root_, {});
@@ -221,6 +226,36 @@ void HostingView::applyWindowChrome(Pass& pass) {
             });
         }
     }
+}
+
+void HostingView::bridgeToolbar(Window& w) {
+    const std::optional<int> turns =
+        chromeBridging_.toolbarWhenSceneAllows ? SceneBridging::toolbarTurns() : std::optional<int>(0);
+    if (!turns) return;  // the window system never lets it in
+    if (*turns <= 0) {
+        toolbarPendingFor_ = nullptr;
+        w.setToolbar(toolbarHost_);
+        return;
+    }
+    if (toolbarPendingFor_ == &w) return;
+    toolbarPendingFor_ = &w;
+    // One main-queue hop per turn; the host and the window must both still be there.
+    std::weak_ptr<bool> alive = alive_;
+    const int number = w.windowNumber();
+    auto hop = std::make_shared<std::function<void(int)>>();
+    *hop = [this, alive, number, weakHop = std::weak_ptr<std::function<void(int)>>(hop)](int left) {
+        auto live = alive.lock();
+        if (!live || !*live) return;
+        Window* target = window();
+        if (!target || target->windowNumber() != number || toolbarPendingFor_ != target) return;
+        if (left > 1) {
+            if (auto next = weakHop.lock()) MainQueue::async([next, left] { (*next)(left - 1); });
+            return;
+        }
+        toolbarPendingFor_ = nullptr;
+        if (target->toolbar() != toolbarHost_) target->setToolbar(toolbarHost_);
+    };
+    MainQueue::async([hop, n = *turns] { (*hop)(n); });
 }
 
 void HostingView::syncFocus(std::vector<std::function<void()>>& handlers) {

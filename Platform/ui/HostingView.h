@@ -188,6 +188,14 @@ public:
     // The window whose title, subtitle and toolbar this host's tree sets, and whose size follows
     // the tree's fitting size when `fitsWindow` is on.
     void setFitsWindow(bool on) { fitsWindow_ = on; }
+    // Which of the tree's title and toolbar reach the window (both by default); with
+    // `toolbarWhenSceneAllows` the toolbar reaches it only as late as `SceneBridging` says.
+    struct ChromeBridging {
+        bool title = true;
+        bool toolbar = true;
+        bool toolbarWhenSceneAllows = false;
+    };
+    void setChromeBridging(ChromeBridging bridging) { chromeBridging_ = bridging; }
     // In a window, the tree's appear and disappear handlers follow the window: ordering it out
     // runs the disappear handlers of every view shown, ordering it in the appear handlers, and
     // views that come or go while it is out run neither.
@@ -257,6 +265,10 @@ private:
     bool hasScrollVisibility_ = false;
     std::unique_ptr<HostInteraction> interaction_;
     std::shared_ptr<HostingView> toolbarHost_;
+    ChromeBridging chromeBridging_;
+    // The window a late toolbar is on its way to.
+    Window* toolbarPendingFor_ = nullptr;
+    void bridgeToolbar(Window& w);
 };
 
 // Renders a view off-screen into a transparent image, every animation at its final value; none

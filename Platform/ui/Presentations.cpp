@@ -253,6 +253,9 @@ View detail::presentationLayer(const PresentationSpec& spec, std::function<void(
             break;
         }
     }
+    if (spec.kind == Kind::sheet || spec.kind == Kind::popover)
+        card = card.environmentChange(
+            [dismiss](EnvironmentValues& env) { env.set<DismissAction>(dismiss); });
     return ZStack({ground, card}, Alignment::topLeading());
 }
 

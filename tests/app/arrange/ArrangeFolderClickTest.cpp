@@ -15,7 +15,7 @@ namespace {
 
 using platform::Point;
 using Box = ArrangeMode::EmptySeatBox;
-using Kind = ArrangeMode::EmptySeatBox::Kind;
+using SeatBoxKind = ArrangeMode::EmptySeatBox::Kind;
 
 class ArrangeFolderClick : public testing::ArrangeFixture {
 protected:
@@ -70,7 +70,7 @@ TEST_F(ArrangeFolderClick, FolderBoxesAndKeys) {
     const Point seat5 = *ring->ringFolders().satSeatScreenPoint(5);
     const std::optional<Box> empty = ring->arrangeMode().emptySeatBox(seat5);
     ASSERT_TRUE(empty);
-    EXPECT_EQ(*empty, (Box{Kind::satSeat, 5}));
+    EXPECT_EQ(*empty, (Box{SeatBoxKind::satSeat, 5}));
     EXPECT_EQ(ring->arrangeMode().emptySeatKey(*empty),
               (EmptySeatKey{ArrangeSurface::satellite, 5, false}));
 
@@ -78,11 +78,11 @@ TEST_F(ArrangeFolderClick, FolderBoxesAndKeys) {
         Box box;
         EmptySeatKey key;
     } keys[] = {
-        {{Kind::revealed, 0, true}, {ArrangeSurface::satellite, 0, false}},
-        {{Kind::revealed, 0, false}, {ArrangeSurface::satellite, 3, false}},
-        {{Kind::satShelf, 4}, {ArrangeSurface::satellite, 4, true}},
-        {{Kind::rootShelf, 6}, {ArrangeSurface::root, 6, true}},
-        {{Kind::rootSeat, 2}, {ArrangeSurface::root, 2, false}},
+        {{SeatBoxKind::revealed, 0, true}, {ArrangeSurface::satellite, 0, false}},
+        {{SeatBoxKind::revealed, 0, false}, {ArrangeSurface::satellite, 3, false}},
+        {{SeatBoxKind::satShelf, 4}, {ArrangeSurface::satellite, 4, true}},
+        {{SeatBoxKind::rootShelf, 6}, {ArrangeSurface::root, 6, true}},
+        {{SeatBoxKind::rootSeat, 2}, {ArrangeSurface::root, 2, false}},
     };
     for (const Case& c : keys) EXPECT_EQ(ring->arrangeMode().emptySeatKey(c.box), c.key);
 
@@ -101,7 +101,7 @@ TEST_F(ArrangeFolderClick, FolderBoxesAndKeys) {
                                  ? bloom->toScreen(bloom->g.petalCenters[at])
                                  : bloom->toScreen(bloom->g.center);
         const std::optional<Box> box = ring->arrangeMode().emptySeatBox(reveal);
-        EXPECT_EQ(box && box->kind == Kind::revealed, count == 6);
+        EXPECT_EQ(box && box->kind == SeatBoxKind::revealed, count == 6);
     }
 }
 
@@ -112,12 +112,12 @@ TEST_F(ArrangeFolderClick, RootShelfBoxes) {
     rows[1] = withAlt(rows[1], 6);
     rows[2] = withAlt(rows[2]);
     arrangeRoot(rows);
-    EXPECT_EQ(ring->arrangeMode().emptySeatBox(shelf(0)), (Box{Kind::rootShelf, 0}));
+    EXPECT_EQ(ring->arrangeMode().emptySeatBox(shelf(0)), (Box{SeatBoxKind::rootShelf, 0}));
     EXPECT_EQ(ring->arrangeMode().emptySeatBox(shelf(6)), std::nullopt)
         << "the parked alternative's";
     EXPECT_EQ(ring->arrangeMode().emptySeatBox(shelf(2)), std::nullopt)
         << "the riding alternative's";
-    EXPECT_EQ(ring->arrangeMode().emptySeatBox(shelf(7)), (Box{Kind::rootShelf, 7}));
+    EXPECT_EQ(ring->arrangeMode().emptySeatBox(shelf(7)), (Box{SeatBoxKind::rootShelf, 7}));
     EXPECT_EQ(ring->arrangeMode().emptySeatBox(hub()), std::nullopt);
 }
 

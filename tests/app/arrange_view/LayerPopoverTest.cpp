@@ -57,6 +57,13 @@ protected:
         popover().host->keyDown({ui::keys::returnKey, {}, 0});
     }
     std::size_t beeps() { return journal().effects<platform::sim::Beeped>().size(); }
+    // A key press the event tap hands to the recording key field, as the tap does.
+    void tapKey(std::uint16_t keyCode, std::uint64_t flags = 0) {
+        auto capture = HotkeyManager::takeCaptureCallback();
+        ASSERT_TRUE(capture) << "no field is recording";
+        capture(keyCode, flags);
+        runUntilIdle();
+    }
     std::size_t steps() const {
         return ring->arrangeMode().arrangeHistoryForTesting().arrangeUndoStack.size();
     }
@@ -130,17 +137,17 @@ TEST_F(LayerPopover, ReturnSavesTheTrimmedName) {
 // own key again saves nothing; a duplicate reaching the setter also beeps and warns.
 TEST_F(LayerPopover, KeysRefusedSavedAndUnchanged) {
     present(1);
-    auto field = probe().find(control(Control::focusable, "No key"));
-    field.type("3");
+    probe().find(tag("layerKey")).press();
+    tapKey(20);  // 3
     const std::string note = "Layer 3 already opens with 3 — pick another key";
     EXPECT_EQ(layerAt(1).key, "2");
     EXPECT_EQ(popover().model.keyWarning.get(), note);
     EXPECT_TRUE(probe().exists(text(note)));
     EXPECT_EQ(beeps(), 1u);
-    EXPECT_EQ(logged("[HOTKEY] refused 3 — " + note).size(), 1u);
+    EXPECT_EQ(logged("[RECORDER] layer key '3' refused — " + note).size(), 1u);
     EXPECT_TRUE(probe().exists(text(HotkeyRecorderField::recordingPrompt)));
 
-    popover().host->keyDown({0, "9", 0});
+    tapKey(25);  // 9
     EXPECT_EQ(layerAt(1).key, "9");
     EXPECT_EQ(popover().model.storedKey.get(), "9");
     EXPECT_FALSE(popover().model.keyWarning.get());
@@ -155,7 +162,8 @@ TEST_F(LayerPopover, KeysRefusedSavedAndUnchanged) {
     EXPECT_EQ(popover().model.keyWarning.get(), "Layer 1 already opens with 1 — pick another key");
     EXPECT_EQ(layerAt(1).key, "9");
 
-    probe().find(tag("clearKey")).press();
+    probe().find(tag("layerKey")).hover();
+    probe().find(tag("clearShortcut")).press();
     EXPECT_EQ(layerAt(1).key, "");
     EXPECT_FALSE(popover().model.keyWarning.get());
 }
@@ -267,7 +275,7 @@ TEST_F(LayerPopover, EscapeSavesTheNameAndClosing) {
     ring->panel()->makeKeyAndOrderFront();
     present(2);
     typeName("Later");
-    probe().find(control(Control::focusable, "No key")).press();
+    probe().find(tag("layerKey")).press();
     EXPECT_TRUE(probe().exists(text(HotkeyRecorderField::recordingPrompt)));
     std::shared_ptr<platform::ui::HostingView> host = popover().host;
     platform::sim::SimEvents::post(platform::EventType::keyDown,

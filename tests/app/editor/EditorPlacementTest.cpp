@@ -7,6 +7,7 @@
 
 #include "Kestramond/ZonePanel.h"
 #include "Kestramond/editor/AppPicker.h"
+#include "Kestramond/editor/ContextUsage.h"
 #include "Kestramond/editor/EditorPlacement.h"
 #include "Kestramond/editor/SystemPanel.h"
 #include "Platform/appkit/Application.h"
@@ -135,11 +136,9 @@ class AppPickerTest : public platform::testing::PlatformFixture {
 protected:
     void SetUp() override {
         PlatformFixture::SetUp();
-        desktop().installedApps["com.example.notes"] = {0,
-                                                        "com.example.notes",
-                                                        "Notes",
-                                                        "/Applications/Notes.app",
-                                                        "/Applications/Notes.app/Contents/MacOS/Notes"};
+        desktop().installedApps["com.example.notes"] = {
+            0, "com.example.notes", "Notes", "/Applications/Notes.app",
+            "/Applications/Notes.app/Contents/MacOS/Notes"};
     }
     std::vector<std::pair<std::string, std::string>> picks;
     void present() {
@@ -160,12 +159,16 @@ TEST_F(AppPickerTest, AChosenAppGivesItsIdentifierAndName) {
     ASSERT_NE(SystemPanel::panel(), nullptr);
     EXPECT_TRUE(SystemPanel::panel()->isVisible());
     runUntilIdle();
-    EXPECT_EQ(picks, (std::vector<std::pair<std::string, std::string>>{
-                         {"com.example.notes", "Notes"}}));
+    EXPECT_EQ(picks,
+              (std::vector<std::pair<std::string, std::string>>{{"com.example.notes", "Notes"}}));
     EXPECT_EQ(journal().effects<platform::sim::FilePanelSetUp>(),
-              (std::vector<platform::sim::FilePanelSetUp>{
-                  {true, "Choose an Application", {"com.apple.application"}, false, false,
-                   "/Applications", 106}}));
+              (std::vector<platform::sim::FilePanelSetUp>{{true,
+                                                           "Choose an Application",
+                                                           {"com.apple.application"},
+                                                           false,
+                                                           false,
+                                                           "/Applications",
+                                                           106}}));
     EXPECT_EQ(SystemPanel::panel(), nullptr) << "the panel is released after its answer";
 
     present();  // cancelled
@@ -206,6 +209,33 @@ TEST_F(EditorZonesTest, VisiblePanelsAndTheSystemPanelAreTheZones) {
     save.orderOut();
     runUntilIdle();
     EXPECT_EQ(engine().editorFrames(), shown);
+}
+
+}  // namespace
+}  // namespace kestramond::testing
+
+namespace kestramond::testing {
+namespace {
+
+class ContextUsageTest : public platform::testing::PlatformFixture {};
+
+// This test verifies the context-ring counts: an empty identifier changes nothing, two bumps of
+// one app store 2, and a stored dictionary that is not of whole counts starts afresh.
+TEST_F(ContextUsageTest, BumpCountsOpensPerApp) {
+    auto& defaults = platform::UserDefaults::standard();
+    ContextUsage::bump("");
+    EXPECT_FALSE(defaults.contains("contextOpenCounts"));
+    ContextUsage::bump("com.example.a");
+    ContextUsage::bump("com.example.a");
+    EXPECT_EQ(defaults.numbers("contextOpenCounts"),
+              (platform::UserDefaults::Numbers{{"com.example.a", 2}}));
+    defaults.set("contextOpenCounts", platform::UserDefaults::Numbers{{"com.example.a", 1.5}});
+    ContextUsage::bump("com.example.b");
+    EXPECT_EQ(defaults.numbers("contextOpenCounts"),
+              (platform::UserDefaults::Numbers{{"com.example.b", 1}}));
+    defaults.set("contextOpenCounts", std::string("not a dictionary"));
+    ContextUsage::bump("com.example.b");
+    EXPECT_EQ(ContextUsage::count("com.example.b"), 1);
 }
 
 }  // namespace

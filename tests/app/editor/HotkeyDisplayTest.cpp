@@ -28,35 +28,46 @@ struct DisplayCase {
 // key names looked up lower-cased, text that cannot be read shown upper-cased.
 TEST(HotkeyDisplayTest, FormatChipsAndCaps) {
     const DisplayCase cases[] = {
-        {"default trigger", "ctrl+alt+shift+cmd+tab", "⌃ ⌥ ⇧ ⌘ ⇥", {"⌃", "⌥", "⇧", "⌘", "⇥"},
+        {"default trigger",
+         "ctrl+alt+shift+cmd+tab",
+         "⌃ ⌥ ⇧ ⌘ ⇥",
+         {"⌃", "⌥", "⇧", "⌘", "⇥"},
          {"⌃", "⌥", "⇧", "⌘", "⇥"}},
         {"order is fixed", "cmd+shift+k", "⇧ ⌘ K", {"⇧", "⌘", "K"}, {"⇧", "⌘", "K"}},
         {"double tap", "cmd+k x2", "⌘ K ×2", {"⌘", "K", "×2"}, {"⌘", "K", "×2"}},
-        {"double tap, upper-case mark", "cmd+k X2", "⌘ K ×2", {"⌘", "K", "×2"},
-         {"⌘", "K", "×2"}},
+        {"double tap, upper-case mark", "cmd+k X2", "⌘ K ×2", {"⌘", "K", "×2"}, {"⌘", "K", "×2"}},
         {"no space before the mark", "cmd+kx2", "⌘ KX2", {"⌘", "KX2"}, {"⌘", "KX2"}},
         {"two marks", "cmd+k x2 x2", "⌘ K ×2 ×2", {"⌘", "K", "×2", "×2"}, {"⌘", "K ×2", "×2"}},
         {"meh", "meh+space", "⌃ ⌥ ⇧ ␣", {"⌃", "⌥", "⇧", "␣"}, {"⌃", "⌥", "⇧", "␣"}},
         {"hyper", "hyper+h", "⌃ ⌥ ⇧ ⌘ H", {"⌃", "⌥", "⇧", "⌘", "H"}, {"⌃", "⌥", "⇧", "⌘", "H"}},
         {"caps", "caps+h", "⇪ H", {"⇪", "H"}, {"⇪", "H"}},
         {"QMK", "LCTL(KC_A)", "⌃ A", {"⌃", "A"}, {"⌃", "A"}},
-        {"QMK hyper", "HYPR(KC_SPC)", "⌃ ⌥ ⇧ ⌘ ␣", {"⌃", "⌥", "⇧", "⌘", "␣"},
+        {"QMK hyper",
+         "HYPR(KC_SPC)",
+         "⌃ ⌥ ⇧ ⌘ ␣",
+         {"⌃", "⌥", "⇧", "⌘", "␣"},
          {"⌃", "⌥", "⇧", "⌘", "␣"}},
-        {"QMK wrappers in upper case, key in lower", "LSFT(kc_f5)", "⇧ F5", {"⇧", "F5"},
+        {"QMK wrappers in upper case, key in lower",
+         "LSFT(kc_f5)",
+         "⇧ F5",
+         {"⇧", "F5"},
          {"⇧", "F5"}},
-        {"QMK wrappers in lower case do not parse", "lsft(kc_f5)", "LSFT(KC_F5)",
-         {"LSFT(KC_F5)"}, {"LSFT(KC_F5)"}},
-        {"QMK that does not parse", "LCTL(KC_NOPE)", "LCTL(KC_NOPE)", {"LCTL(KC_NOPE)"},
+        {"QMK wrappers in lower case do not parse",
+         "lsft(kc_f5)",
+         "LSFT(KC_F5)",
+         {"LSFT(KC_F5)"},
+         {"LSFT(KC_F5)"}},
+        {"QMK that does not parse",
+         "LCTL(KC_NOPE)",
+         "LCTL(KC_NOPE)",
+         {"LCTL(KC_NOPE)"},
          {"LCTL(KC_NOPE)"}},
         {"function key", "f5", "F5", {"F5"}, {"F5"}},
         {"key names lower-cased", "cmd+Return", "⌘ ↩", {"⌘", "↩"}, {"⌘", "↩"}},
         {"modifiers only", "cmd+shift", "⇧ ⌘ ", {"⇧", "⌘"}, {"⇧", "⌘"}},
-        {"modifiers only, double", "cmd+shift x2", "⇧ ⌘  ×2", {"⇧", "⌘", "×2"},
-         {"⇧", "⌘", "×2"}},
-        {"through caps", "ctrl+alt+k x2", "⌃ ⌥ K ×2", {"⌃", "⌥", "K", "×2"},
-         {"⌃", "⌥", "K", "×2"}},
-        {"a key with a space", "cmd+page up", "⌘ PAGE UP", {"⌘", "PAGE", "UP"},
-         {"⌘", "PAGE UP"}},
+        {"modifiers only, double", "cmd+shift x2", "⇧ ⌘  ×2", {"⇧", "⌘", "×2"}, {"⇧", "⌘", "×2"}},
+        {"through caps", "ctrl+alt+k x2", "⌃ ⌥ K ×2", {"⌃", "⌥", "K", "×2"}, {"⌃", "⌥", "K", "×2"}},
+        {"a key with a space", "cmd+page up", "⌘ PAGE UP", {"⌘", "PAGE", "UP"}, {"⌘", "PAGE UP"}},
         {"blanks around", " \n cmd+left \t", "⌘ ←", {"⌘", "←"}, {"⌘", "←"}},
         {"minus stays", "alt+-", "⌥ -", {"⌥", "-"}, {"⌥", "-"}},
         {"not ASCII", "cmd+é", "⌘ É", {"⌘", "É"}, {"⌘", "É"}},
@@ -76,8 +87,8 @@ class KeyChipTest : public platform::testing::PlatformFixture {};
 // This test verifies a chip's type size: one or two characters at 11 pt, three or more (F12) at
 // 8.5 pt, counted as characters people see; and its 24-point frame.
 TEST_F(KeyChipTest, TypeSizeFollowsTheCharacterCount) {
-    const std::pair<const char*, double> cases[] = {
-        {"⌘", 11}, {"×2", 11}, {"F5", 11}, {"F12", 8.5}, {"TAB", 8.5}, {"é", 11}};
+    const std::pair<const char*, double> cases[] = {{"⌘", 11},    {"×2", 11},   {"F5", 11},
+                                                    {"F12", 8.5}, {"TAB", 8.5}, {"é", 11}};
     for (const auto& [key, size] : cases) {
         SCOPED_TRACE(key);
         platform::ui::HostingView host(KeyChip{key});

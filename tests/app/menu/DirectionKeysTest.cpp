@@ -11,7 +11,8 @@
 namespace kestramond {
 namespace {
 
-constexpr std::uint16_t kUp = 126, kRight = 124, kLeft = 123, kDown = 125;
+constexpr std::uint16_t kDirectionUp = 126, kDirectionRight = 124, kDirectionLeft = 123,
+                        kDirectionDown = 125;
 
 class DirectionKeysTest : public testing::OpenRingFixture {
 protected:
@@ -72,9 +73,9 @@ TEST_F(DirectionKeysTest, ASecondKeyWithinThePressGraceAimsDiagonally) {
     for (const auto& c : cases) {
         fresh();
         const std::size_t before = logged("[DIRKEY] held").size();
-        key(kUp, true);
+        key(kDirectionUp, true);
         advance(c.gap);
-        key(kRight, true);
+        key(kDirectionRight, true);
         EXPECT_EQ(lit(), 1);
         advance(0.05);
         EXPECT_EQ(loggedSince(before, "[DIRKEY] held"), c.held) << c.gap;
@@ -94,12 +95,12 @@ TEST_F(DirectionKeysTest, TheReleaseGraceKeepsTheDiagonal) {
     };
     for (const auto& c : cases) {
         fresh();
-        key(kUp, true);
-        key(kRight, true);
+        key(kDirectionUp, true);
+        key(kDirectionRight, true);
         advance(0.05);
-        key(kRight, false);
+        key(kDirectionRight, false);
         advance(c.hold);
-        key(kUp, false);
+        key(kDirectionUp, false);
         runUntilIdle();
         EXPECT_EQ(runs(), std::vector<std::string>{c.fired}) << c.hold;
         EXPECT_EQ(logged("re-aiming").size(), c.hold > 0.12 ? 1u : 0u);
@@ -110,22 +111,22 @@ TEST_F(DirectionKeysTest, TheReleaseGraceKeepsTheDiagonal) {
 // This test verifies opposite keys: no slot, so a lit pill is cleared (slot "-") and the release
 // fires nothing; with nothing lit before, nothing changes and nothing is logged.
 TEST_F(DirectionKeysTest, OppositeKeysLightNothing) {
-    key(kLeft, true);
+    key(kDirectionLeft, true);
     advance(0.05);
     ASSERT_EQ(lit(), 6);
-    key(kRight, true);
+    key(kDirectionRight, true);
     EXPECT_EQ(lit(), std::nullopt);
     EXPECT_EQ(logged("[DIRKEY] held 123+124").back(), "[DIRKEY] held 123+124 → slot - → pill gap");
-    key(kRight, false);
-    key(kLeft, false);
+    key(kDirectionRight, false);
+    key(kDirectionLeft, false);
     advance(0.2);
     EXPECT_TRUE(runs().empty());
     EXPECT_EQ(logged("over a gap").size(), 1u);
 
     fresh();
     const std::size_t before = logged("[DIRKEY] held").size();
-    key(kLeft, true);
-    key(kRight, true);
+    key(kDirectionLeft, true);
+    key(kDirectionRight, true);
     advance(0.1);
     EXPECT_TRUE(loggedSince(before, "[DIRKEY] held").empty());
 }
@@ -155,9 +156,9 @@ TEST_F(DirectionKeysTest, AHeldTriggerFireShowsAToast) {
         std::optional<std::string> toast;
         std::vector<std::string> opened;
     } cases[] = {
-        {kUp, "p0", {}},
-        {kRight, "Fired", {}},
-        {kDown, std::nullopt, {"open p4"}},
+        {kDirectionUp, "p0", {}},
+        {kDirectionRight, "Fired", {}},
+        {kDirectionDown, std::nullopt, {"open p4"}},
     };
     for (const auto& c : cases) {
         fresh();
@@ -198,14 +199,14 @@ TEST_F(DirectionKeysTest, KeysAnswerAnInlineConfirmation) {
         std::optional<int> lit;
         std::vector<std::string> ran;
     } cases[] = {
-        {8, 0, {kUp}, 1, {"confirm"}, std::nullopt, {"p0"}},
-        {8, 0, {kDown}, std::nullopt, {"back"}, std::nullopt, {}},
-        {8, 0, {kDown, kRight}, std::nullopt, {"back"}, std::nullopt, {}},
-        {8, 0, {kRight}, std::nullopt, {"back"}, 2, {"p2"}},
-        {8, 0, {kUp, kRight}, std::nullopt, {"back"}, 1, {"p1"}},
-        {4, 0, {kUp, kRight}, 1, {"confirm"}, std::nullopt, {"p0"}},
-        {8, 2, {kRight}, 1, {"confirm"}, std::nullopt, {"p2"}},
-        {8, 2, {kUp}, std::nullopt, {"back"}, 0, {"p0"}},
+        {8, 0, {kDirectionUp}, 1, {"confirm"}, std::nullopt, {"p0"}},
+        {8, 0, {kDirectionDown}, std::nullopt, {"back"}, std::nullopt, {}},
+        {8, 0, {kDirectionDown, kDirectionRight}, std::nullopt, {"back"}, std::nullopt, {}},
+        {8, 0, {kDirectionRight}, std::nullopt, {"back"}, 2, {"p2"}},
+        {8, 0, {kDirectionUp, kDirectionRight}, std::nullopt, {"back"}, 1, {"p1"}},
+        {4, 0, {kDirectionUp, kDirectionRight}, 1, {"confirm"}, std::nullopt, {"p0"}},
+        {8, 2, {kDirectionRight}, 1, {"confirm"}, std::nullopt, {"p2"}},
+        {8, 2, {kDirectionUp}, std::nullopt, {"back"}, 0, {"p0"}},
     };
     for (const auto& c : cases) {
         fresh();
@@ -241,8 +242,8 @@ TEST_F(DirectionKeysTest, KeysAnswerAPetalsConfirmation) {
         std::vector<std::string> answers;
         std::vector<std::string> ran;
     } cases[] = {
-        {kRight, {"confirm"}, {"s1"}},
-        {kLeft, {"back"}, {}},
+        {kDirectionRight, {"confirm"}, {"s1"}},
+        {kDirectionLeft, {"back"}, {}},
     };
     for (const auto& c : cases) {
         fresh();
@@ -266,12 +267,12 @@ TEST_F(DirectionKeysTest, KeysAnswerAPetalsConfirmation) {
 TEST_F(DirectionKeysTest, CancelDropsTheHeldPreview) {
     ring->ringHand().cancelDirectionKeys();
     EXPECT_TRUE(logged("[DIRKEY]").empty());
-    key(kUp, true);
+    key(kDirectionUp, true);
     advance(0.05);
     ASSERT_EQ(lit(), 0);
     ring->ringHand().cancelDirectionKeys();
     EXPECT_EQ(lit(), std::nullopt);
-    key(kUp, false);
+    key(kDirectionUp, false);
     EXPECT_TRUE(runs().empty());
     EXPECT_EQ(logged("[DIRKEY] up 126").back(),
               "[DIRKEY] up 126 — not in the hand: its down never reached the ring");

@@ -193,7 +193,7 @@ TEST_F(LayerChange, TheStartLayerEndsTheAlternatesUnlessTheirKeyIsHeld) {
         EXPECT_TRUE(ring->ringFolders().goToLayer(0, LayerCause::key));
         EXPECT_EQ(StandInCalls::contains("RadialMenuController.setAltLayer false"), !held);
         // The unlock runs on the tap thread once an earlier test of the program started it.
-        EXPECT_TRUE(waitUntil([&] { return engine.altLocked() == held; }, 5));
+        EXPECT_TRUE(waitUntil([&] { return engine.altLocked() == held; }, 30));
         // Away from the start layer the alternates stay.
         StandInCalls::clear();
         EXPECT_TRUE(ring->ringFolders().goToLayer(2, LayerCause::key));

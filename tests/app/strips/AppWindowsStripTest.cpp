@@ -95,5 +95,26 @@ TEST(AppWindowsStripTest, CardGrowsAwayFromTheStrip) {
     }
 }
 
+// This test verifies when a restored strip shows (all read and no icon pending, or after 1.5 s)
+// and that the launch pill shows only for an app without windows.
+TEST(AppWindowsStripTest, RestoreWaitAndLaunchPill) {
+    EXPECT_TRUE(AppWindowsStrip::showsAfterRestore(true, true, 0, 0));
+    EXPECT_FALSE(AppWindowsStrip::showsAfterRestore(true, true, 1, 1.49));
+    EXPECT_TRUE(AppWindowsStrip::showsAfterRestore(true, true, 1, 1.5));
+    EXPECT_FALSE(AppWindowsStrip::showsAfterRestore(true, false, 0, 1));
+    EXPECT_TRUE(AppWindowsStrip::showsLaunchPill(0));
+    EXPECT_FALSE(AppWindowsStrip::showsLaunchPill(1));
+    // Strip pill 28, a card 180 high: it starts 20 points right of a left column.
+    EXPECT_DOUBLE_EQ(AppWindowsStrip::cardReach(180, 28), 247.2);
+    const Rect capsule{10, 300, 42, 200};
+    EXPECT_EQ(AppWindowsStrip::cardStart({31, 400}, capsule, 28, {1, 0}), Point(72, 400));
+    // A row 100 points above the screen bottom: reach 100 grows down, 101 up.
+    const Rect row{400, 100, 300, 42};
+    EXPECT_EQ(AppWindowsStrip::cardSpoke(Orientation::horizontal, row, {0, 0, 1512, 957}, 100),
+              Point(0, -1));
+    EXPECT_EQ(AppWindowsStrip::cardSpoke(Orientation::horizontal, row, {0, 0, 1512, 957}, 101),
+              Point(0, 1));
+}
+
 }  // namespace
 }  // namespace kestramond

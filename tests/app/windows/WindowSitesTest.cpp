@@ -13,18 +13,18 @@ namespace {
 
 using picker_test::launchPill;
 
-constexpr const char* kBrowser = "com.apple.Safari";
+constexpr const char* kSitesBrowser = "com.apple.Safari";
 
 class WindowSitesTest : public PickerFixture {
 protected:
     void SetUp() override {
         PickerFixture::SetUp();
-        launch(kBrowser, "Safari");
+        launch(kSitesBrowser, "Safari");
         launch(picker_test::kNotes, "Notes");
     }
     // A browser window showing `url` (none: a window without a page).
     int page(const std::string& title, std::optional<std::string> url) {
-        const int number = axWindow(kBrowser, title);
+        const int number = axWindow(kSitesBrowser, title);
         if (url) ax().addWebArea(elements.at(number), url, title);
         return number;
     }
@@ -57,7 +57,7 @@ TEST_F(WindowSitesTest, ResolveShownPetals) {
     const int docs = page("Docs", "https://docs.example/a");
     state().siteMemory["9001|Known"] = "https://remembered.example/";
     ASSERT_EQ(known, 9001);
-    auto petals = petalsOf(kBrowser);
+    auto petals = petalsOf(kSitesBrowser);
     ASSERT_EQ(petals.size(), 3u);  // Docs, Blank, Known: front to back
     EXPECT_TRUE(petals[2].useFavicon);
     EXPECT_EQ(petals[2].script, "https://remembered.example/");
@@ -120,16 +120,16 @@ TEST_F(WindowSitesTest, LearnForStrips) {
         windows.push_back(census(page("Same", "https://site" + std::to_string(i) + ".example/")));
     const CensusWindow miss = census(page("Nothing", std::nullopt));
     for (int i = 0; i < 190; ++i) state().siteMemory["old" + std::to_string(i)] = "https://old/";
-    WindowPicker::learnSites(windows, kBrowser, hear);
+    WindowPicker::learnSites(windows, kSitesBrowser, hear);
     runUntilIdle();
     EXPECT_EQ(heard, (std::vector<bool>{false, true}));
     EXPECT_EQ(state().siteMemory.size(), 11u);
 
-    WindowPicker::learnSites({miss}, kBrowser, hear);
+    WindowPicker::learnSites({miss}, kSitesBrowser, hear);
     runUntilIdle();
     EXPECT_EQ(heard.back(), false);
     EXPECT_EQ(logged("[WINPICK] sites").size(), 2u);
-    WindowPicker::learnSites({miss, windows[0]}, kBrowser, hear);
+    WindowPicker::learnSites({miss, windows[0]}, kSitesBrowser, hear);
     EXPECT_EQ(heard.back(), false);  // at once: known either way
     EXPECT_TRUE(logged("[WINPICK] sites").empty());
 }

@@ -71,7 +71,7 @@ TEST_F(X11RealProcessTest, TheMainChordOpensTheRingUnderThePointerAndEscapeClose
             bright = brightPixels(screen, shown->root);
             return bright > 500;
         },
-        10))
+        kDeadline))
         << "the ring does not show: " << bright << " bright pixels where it is";
     // The server never showed the ring under its veil, not even while either came up.
     const auto window = veil();

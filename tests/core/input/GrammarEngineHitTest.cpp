@@ -12,7 +12,7 @@ namespace {
 using testpolar::at;
 
 using Point = platform::Point;
-using Slots = std::optional<std::vector<int>>;
+using HitSlots = std::optional<std::vector<int>>;
 
 // The offset `r` points from the centre at ring angle `deg` (y down).
 
@@ -25,7 +25,7 @@ TEST(GrammarEngineHit, RootWedge) {
         double hubR2, maxReach;
         bool infinite;
         double forgiveness;
-        Slots slots;
+        HitSlots slots;
         std::optional<int> expected;
     };
     // Orbit 100, pill hit radius 30: the pill's half angle is asin(0.3) ≈ 17.46°, narrower than
@@ -49,8 +49,8 @@ TEST(GrammarEngineHit, RootWedge) {
         {"wide wedge without a table", at(-90 + 25, 100), 3, false, 1600, 200, false, 40,
          std::nullopt, 0},
         {"any table narrows the wedge", at(-90 + 25, 100), 3, false, 1600, 200, false, 40,
-         Slots{std::vector<int>{}}, std::nullopt},
-        {"table seats the pill", at(90, 100), 3, false, 1600, 200, false, 4, Slots{{4}}, 0},
+         HitSlots{std::vector<int>{}}, std::nullopt},
+        {"table seats the pill", at(90, 100), 3, false, 1600, 200, false, 4, HitSlots{{4}}, 0},
         {"pair layout left", at(180, 100), 2, true, 1600, 200, false, 4, std::nullopt, 0},
         {"many pills: no negative tolerance",
          {0, -100},

@@ -8,7 +8,7 @@ namespace kestramond {
 namespace {
 
 using C = PalmCue::Contact;
-using V = PalmCue::Verdict;
+using PalmVerdict = PalmCue::Verdict;
 
 // A finger-like contact at (x, y).
 C finger(double x, double y) {
@@ -35,7 +35,7 @@ TEST(PalmCue, Fingers) {
     struct Case {
         const char* name;
         std::vector<C> contacts;
-        V expected;
+        PalmVerdict expected;
     };
     const Case cases[] = {
         {"nothing", {}, {0, std::nullopt, std::nullopt}},

@@ -17,9 +17,9 @@ using Candidate = CompassSwap::LeanCandidate;
 using T = CompassTransition;
 using E = CompassSwapEvent;
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kCompassPi = std::numbers::pi;
 double rad(double deg) {
-    return deg * kPi / 180;
+    return deg * kCompassPi / 180;
 }
 
 TEST(CompassSwap, DeadzoneAndRefusal) {
@@ -80,7 +80,7 @@ TEST(CompassSwap, LeanCurveStartsSlowlyAndSnapsHome) {
 
 TEST(CompassSwap, LeanChoosesThePillAndSticksToTheHeldOne) {
     // Two pills at 0° and 90°, each complete 100 points from the hub.
-    const std::vector<Candidate> pills{{0, 0, 100}, {1, kPi / 2, 100}};
+    const std::vector<Candidate> pills{{0, 0, 100}, {1, kCompassPi / 2, 100}};
     struct Case {
         std::string name;
         double aimDeg, length;

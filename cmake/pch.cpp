@@ -1,0 +1,1 @@
+// Compiles the libraries' shared header once.
