@@ -15,11 +15,13 @@
 #include "Kestramond/windows/StationarySpace.h"
 #include "Platform/foundation/Coding.h"
 #include "Platform/foundation/Files.h"
+#include "Platform/runtime/Clock.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/Journal.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/testing/Probe.h"
 #include "Platform/ui/HostingView.h"
+#include "tests/app/legend/LegendFixture.h"
 
 namespace kestramond::testing {
 namespace {
@@ -30,19 +32,8 @@ using platform::testing::Probe;
 using platform::testing::tag;
 using platform::testing::text;
 
-class LegendPanelsTest : public platform::testing::PlatformFixture {
+class LegendPanelsTest : public LegendFixture {
 protected:
-    void SetUp() override {
-        PlatformFixture::SetUp();
-        ConfigManager::shared().load();
-        runUntilIdle();
-    }
-    static void editConfig(const std::function<void(RadialConfig&)>& change) {
-        RadialConfig copy = ConfigManager::shared().config();
-        change(copy);
-        ConfigManager::shared().save(std::move(copy));
-    }
-    const RadialConfig& live() const { return ConfigManager::shared().config(); }
     std::size_t pulses() { return journal().effects<platform::sim::HapticActuated>().size(); }
     platform::Json statsFile() {
         const auto read =
@@ -209,6 +200,36 @@ TEST_F(LegendPanelsTest, TheMoreLineShowsTheGroupsOnADoubleClickOnly) {
     advance(1);
     EXPECT_EQ(rows(), 4u);
     EXPECT_TRUE(p.exists(text("•••   more (double-tap)")));
+}
+
+TEST_F(LegendPanelsTest, ToggleStatisticsContinueFromTheirFile) {
+    const auto file = ConfigManager::shared().configDir() / ToggleStats::kFileName;
+    const platform::Date now = platform::Clock::shared().now();
+    platform::Json kept = platform::Json::object();
+    kept["arm-fill"] = {{"flips", 3},
+                        {"onSeconds", 5.0},
+                        {"offSeconds", 2.0},
+                        {"lastState", true},
+                        {"lastFlip", platform::iso8601(now.adding(-30))},
+                        {"lastStateSince", platform::iso8601(now.adding(-30))}};
+    ASSERT_TRUE(platform::Files::write(file, platform::writeJsonPretty(kept)).ok());
+    ToggleStats::shared().record("arm-fill", false);
+    const auto& entry = ToggleStats::shared().entries().at("arm-fill");
+    EXPECT_EQ(entry.flips, 4);
+    EXPECT_NEAR(entry.onSeconds, 35, 1);
+    EXPECT_DOUBLE_EQ(entry.offSeconds, 2);
+    EXPECT_EQ(entry.lastState, false);
+    EXPECT_EQ(statsFile()["arm-fill"]["flips"], 4);
+}
+
+TEST_F(LegendPanelsTest, AnUnreadableStatisticsFileCountsAsNone) {
+    ASSERT_TRUE(platform::Files::write(ConfigManager::shared().configDir() / ToggleStats::kFileName,
+                                       "{ not json")
+                    .ok());
+    EXPECT_TRUE(ToggleStats::shared().entries().empty());
+    ToggleStats::shared().record("hub-tilt", true);
+    EXPECT_EQ(statsFile()["hub-tilt"]["flips"], 1);
+    EXPECT_EQ(statsFile()["hub-tilt"]["lastState"], true);
 }
 
 // -- the window ------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "Platform/testing/Probe.h"
 #include "Platform/testing/WindowSnapshot.h"
 #include "Platform/ui/HostingView.h"
+#include "tests/app/legend/LegendFixture.h"
 
 namespace kestramond::testing {
 namespace {
@@ -24,18 +25,13 @@ using platform::testing::Probe;
 using platform::testing::tag;
 using platform::testing::type;
 
-class PartsTest : public platform::testing::PlatformFixture {
+class PartsTest : public LegendFixture {
 protected:
-    void SetUp() override {
-        PlatformFixture::SetUp();
-        ConfigManager::shared().load();
-        runUntilIdle();
-    }
     static void look(double pillSize, double corner) {
-        RadialConfig copy = ConfigManager::shared().config();
-        copy.appearance.pillSize = pillSize;
-        copy.appearance.pillCornerRadius = corner;
-        ConfigManager::shared().save(std::move(copy));
+        editConfig([&](RadialConfig& c) {
+            c.appearance.pillSize = pillSize;
+            c.appearance.pillCornerRadius = corner;
+        });
     }
 };
 

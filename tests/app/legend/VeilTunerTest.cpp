@@ -13,6 +13,7 @@
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/testing/Probe.h"
 #include "Platform/ui/HostingView.h"
+#include "tests/app/legend/LegendFixture.h"
 
 namespace kestramond::testing {
 namespace {
@@ -21,23 +22,16 @@ using platform::Rect;
 using platform::testing::Probe;
 using platform::testing::tag;
 
-class VeilTunerTest : public platform::testing::PlatformFixture {
+class VeilTunerTest : public LegendFixture {
 protected:
     void SetUp() override {
-        PlatformFixture::SetUp();
-        ConfigManager::shared().load();
-        runUntilIdle();
+        LegendFixture::SetUp();
         saves_ = 0;
         ConfigManager::shared().onConfigChanged = [this] { ++saves_; };
     }
     void TearDown() override {
         ConfigManager::shared().onConfigChanged = nullptr;
-        PlatformFixture::TearDown();
-    }
-    static void editConfig(const std::function<void(RadialConfig&)>& change) {
-        RadialConfig copy = ConfigManager::shared().config();
-        change(copy);
-        ConfigManager::shared().save(std::move(copy));
+        LegendFixture::TearDown();
     }
     const AppearanceConfig& appearance() const {
         return ConfigManager::shared().config().appearance;

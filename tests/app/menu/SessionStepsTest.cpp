@@ -133,6 +133,10 @@ TEST_F(SessionSteps, OpenAndCloseCallTheirPiecesInOrder) {
 TEST_F(SessionSteps, AClickOnASidePanelLeavesTheRingOpen) {
     launch();
     sideWindowsOn();
+    // The frame callbacks are installed after the first show's panels: the second open reports.
+    openMain();
+    ring().dismiss(false, "unspecified");
+    advance(1);
     openMain();
     HotkeyManager* engine = ring().hotkeyManager();
     ASSERT_NE(engine, nullptr);
