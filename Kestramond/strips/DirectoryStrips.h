@@ -8,14 +8,11 @@
 #include <optional>
 #include <string>
 #include <system_error>
-#include <vector>
 
 #include "Kestramond/StandInCalls.h"
 #include "Kestramond/config/SliceConfig.h"
 #include "KestramondCore/model/ActionType.h"
-#include "KestramondCore/strips/DirectoryStrip.h"
 #include "Platform/foundation/Paths.h"
-#include "Platform/foundation/Text.h"
 
 namespace kestramond {
 
@@ -30,13 +27,6 @@ struct DirectoryStrips {
         std::error_code error;
         if (!std::filesystem::is_directory(path, error)) return std::nullopt;
         return path;
-    }
-
-    // The entries a strip shows, names compared the way the Finder lists them.
-    static std::vector<DirectoryStrip::Entry> ordered(
-        const std::vector<DirectoryStrip::Entry>& entries, DirectoryStrip::SortKey by,
-        DirectoryStrip::Filter filter) {
-        return DirectoryStrip::ordered(entries, by, filter, platform::text::localizedStandardCompare);
     }
 
     static void prewarm(const std::string& path) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "KestramondCore/model/LayerIDs.h"
+#include "Platform/foundation/Text.h"
 
 namespace kestramond {
 
@@ -131,8 +132,8 @@ platform::Uuid DirectoryStrip::itemID(std::string_view path) {
 }
 
 std::vector<DirectoryStrip::Entry> DirectoryStrip::ordered(const std::vector<Entry>& entries,
-                                                           SortKey by, Filter filter,
-                                                           NameCompare compare) {
+                                                           SortKey by, Filter filter) {
+    const auto compare = platform::text::localizedStandardCompare;
     std::vector<Entry> kept;
     for (const Entry& e : entries)
         if (admits(filter, e.kind)) kept.push_back(e);

@@ -80,12 +80,10 @@ struct DirectoryStrip {
     static platform::Uuid stripID(std::string_view path);
     static platform::Uuid itemID(std::string_view path);
 
-    // Negative, 0 or positive; the caller passes the platform's Finder-like name comparison
-    // (digit runs compare by value).
-    using NameCompare = int (*)(std::string_view, std::string_view);
-    // The entries the filter admits, stably sorted by the key.
-    static std::vector<Entry> ordered(const std::vector<Entry>& entries, SortKey by, Filter filter,
-                                      NameCompare compare);
+    // The entries the filter admits, stably sorted by the key; names compare the way the Finder
+    // lists them (digit runs by value).
+    static std::vector<Entry> ordered(const std::vector<Entry>& entries, SortKey by,
+                                      Filter filter);
 
     static Range ready(int firstVisible, int count, int visible, int preload);
     static int firstVisible(double offset, double pitch);

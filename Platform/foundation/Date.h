@@ -15,6 +15,8 @@ struct Date {
     static constexpr double kReferenceOffset = 978307200.0;
 
     static constexpr Date fromSecondsSince1970(double s) { return Date{s}; }
+    // The earliest date the system represents (0001-01-01), for a date nobody knows.
+    static constexpr Date distantPast() { return Date{-62135769600.0}; }
     static constexpr Date fromReferenceSeconds(double s) { return Date{s + kReferenceOffset}; }
     constexpr double referenceSeconds() const { return secondsSince1970 - kReferenceOffset; }
 

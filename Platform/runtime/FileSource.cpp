@@ -20,7 +20,9 @@ std::unique_ptr<FileSource> FileSource::watch(const std::filesystem::path& path,
     if (source->notifyFd_ < 0) return nullptr;
     // Watch through the descriptor, so it is the file just opened, even if the name moved since.
     std::string byFd = "/proc/self/fd/" + std::to_string(source->fileFd_);
-    std::uint32_t events = IN_MODIFY | IN_ATTRIB | IN_MOVE_SELF | IN_DELETE_SELF;
+    // The last four only ever come for a directory: its items changing.
+    std::uint32_t events = IN_MODIFY | IN_ATTRIB | IN_MOVE_SELF | IN_DELETE_SELF | IN_CREATE |
+                           IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
     if (inotify_add_watch(source->notifyFd_, byFd.c_str(), events) < 0) return nullptr;
     FileSource* self = source.get();
     source->sourceId_ = loop.addFdSource(source->notifyFd_, [self] { self->onReady(); });
@@ -47,7 +49,9 @@ void FileSource::onReady() {
         for (char* p = buffer; p < buffer + n;) {
             auto* event = reinterpret_cast<inotify_event*>(p);
             // A full event queue lost something: report a change rather than nothing.
-            if (event->mask & (IN_MODIFY | IN_Q_OVERFLOW)) seen |= write;
+            if (event->mask &
+                (IN_MODIFY | IN_Q_OVERFLOW | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO))
+                seen |= write;
             if (event->mask & IN_MOVE_SELF) seen |= rename;
             if (event->mask & (IN_DELETE_SELF | IN_IGNORED)) seen |= delete_;
             if (event->mask & IN_ATTRIB) {

@@ -12,7 +12,8 @@ namespace platform {
 // refers to the replaced one, as a descriptor would). Events are delivered on a run loop; whatever
 // arrives before the loop gets to it is delivered once, as one set of events.
 //
-//   write    the file's content changed
+//   write    the file's content changed (for a directory: an item was created, removed,
+//            renamed or written inside it)
 //   rename   the file was moved or renamed
 //   delete_  the file's last name went away (removed, or replaced by a rename onto its name)
 class FileSource {

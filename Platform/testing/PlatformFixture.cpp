@@ -142,6 +142,10 @@ void PlatformFixture::SetUp() {
     cursorControl_->install();
     threadSampler_ = std::make_unique<sim::SimThreadSampler>();
     threadSampler_->install();
+    fileFacts_ = std::make_unique<sim::SimFileFacts>();
+    fileFacts_->install();
+    thumbnails_ = std::make_unique<sim::SimThumbnails>();
+    thumbnails_->install();
 
     resetProcessState();
     Console::startCapturing();
@@ -171,6 +175,8 @@ void PlatformFixture::TearDown() {
     appKit_.reset();
     ThreadSampler::install(nullptr);
     threadSampler_.reset();
+    thumbnails_.reset();
+    fileFacts_.reset();
     ProcessTable::install(nullptr);
     Process::install(nullptr);
     Http::install(nullptr);

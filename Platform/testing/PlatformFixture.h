@@ -27,6 +27,8 @@
 #include "Platform/sim/SimWindowServer.h"
 #include "Platform/sim/SimStatusBar.h"
 #include "Platform/sim/SimThreadSampler.h"
+#include "Platform/sim/SimFileFacts.h"
+#include "Platform/sim/SimThumbnails.h"
 #include "Platform/sim/SimUpdater.h"
 
 namespace platform {
@@ -109,6 +111,8 @@ protected:
     sim::SimCursorControl& cursorControl() { return *cursorControl_; }
     // Stacks of the main thread as the stall tracer sees them; its workers never run.
     sim::SimThreadSampler& threadSampler() { return *threadSampler_; }
+    sim::SimFileFacts& fileFacts() { return *fileFacts_; }
+    sim::SimThumbnails& thumbnails() { return *thumbnails_; }
     // The test's HOME folder (it exists, empty at the start).
     const std::filesystem::path& home() const { return home_; }
     // The lines written to the console so far.
@@ -127,6 +131,8 @@ private:
     std::unique_ptr<sim::SimStatusBar> statusBar_;
     std::unique_ptr<sim::SimUpdateFramework> updateFramework_;
     std::unique_ptr<sim::SimThreadSampler> threadSampler_;
+    std::unique_ptr<sim::SimFileFacts> fileFacts_;
+    std::unique_ptr<sim::SimThumbnails> thumbnails_;
     std::unique_ptr<sim::SimHid> hid_;
     std::unique_ptr<sim::SimAx> ax_;
     std::unique_ptr<sim::SimAppleScript> appleScript_;

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/StandInCalls.h"
 #include "Kestramond/strips/DirectoryThumbs.h"
 #include "KestramondCore/windows/SpringPeak.h"
 #include "PickerFixture.h"
@@ -167,16 +166,16 @@ TEST_F(WindowPreviewCardTest, FaceAndFiles) {
     DirectoryStrip::Entry entry;
     entry.path = (home() / "notes.txt").string();
     entry.name = "notes.txt";
-    StandInCalls::clear();
     card.present(platform::Uuid::random(), WindowPreviewCard::Subject::forFile(entry, 0.75), rest,
                  {1, 0}, 40, 10, "notes.txt", 11, 0, std::nullopt, screen(), 0, 1, Growth::outward);
-    EXPECT_EQ(StandInCalls::all().size(), 1u);
-    EXPECT_EQ(StandInCalls::all()[0].rfind("DirectoryThumbs.preview " + entry.path + " ", 0), 0u);
+    ASSERT_EQ(thumbnails().log().size(), 1u);
+    EXPECT_EQ(thumbnails().log()[0].rfind("request " + entry.path + " ", 0), 0u);
     EXPECT_EQ(card.titleLayer().string(), "notes.txt");
     EXPECT_TRUE(card.markLayer().hidden());
     EXPECT_EQ(card.imageLayer().contentsGravity(),
               platform::drawing::ContentsGravity::resizeAspect);
-    DirectoryThumbs::shared().finish(petalImage);
+    thumbnails().answer(entry.path, petalImage);
+    runUntilIdle();
     EXPECT_TRUE(card.imageLayer().contents());
     EXPECT_TRUE(card.iconLayer().hidden());
 }

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/strips/DirectoryStrips.h"
+#include "KestramondCore/strips/DirectoryStrip.h"
 
 namespace kestramond {
 namespace {
@@ -83,7 +83,7 @@ TEST(DirectoryOrderTest, FilterThenStableSortPerKey) {
         {"folders only", SortKey::size, Filter::folders, {"Notes"}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(directoryOrderNames(DirectoryStrips::ordered(entries, c.key, c.filter)),
+        EXPECT_EQ(directoryOrderNames(DirectoryStrip::ordered(entries, c.key, c.filter)),
                   c.expected)
             << c.name;
 
@@ -91,7 +91,7 @@ TEST(DirectoryOrderTest, FilterThenStableSortPerKey) {
     const std::vector<Entry> same{directoryOrderEntry("a", Kind::other, 1),
                                   directoryOrderEntry("a", Kind::other, 2),
                                   directoryOrderEntry("a", Kind::image, 3)};
-    const std::vector<Entry> byName = DirectoryStrips::ordered(same, SortKey::name, Filter::all);
+    const std::vector<Entry> byName = DirectoryStrip::ordered(same, SortKey::name, Filter::all);
     ASSERT_EQ(byName.size(), 3u);
     EXPECT_EQ(byName[0].modified.secondsSince1970, 1);
     EXPECT_EQ(byName[2].modified.secondsSince1970, 3);
