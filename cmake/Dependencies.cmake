@@ -10,9 +10,14 @@ pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo)
 # The X11 desktop backend: XCB and its extensions (MIT-SHM to read the screen), the keymap through
-# xkbcommon, and cairo's XCB surface. Only the program, its X11 tests and the benchmarks link them.
+# xkbcommon, and cairo's XCB surface; ICCCM's property readers, X-Resource's owners and
+# XComposite's and Damage's pictures of other programs' windows, and sd-bus for the file manager. Only the program, its X11 tests and the
+# benchmarks link them. librsvg draws SVG icons, inside the backend only (its flags would spoil
+# the users' precompiled headers).
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET xcb xcb-xinput xcb-xtest xcb-randr xcb-xfixes
-                  xcb-shape xcb-shm xcb-xkb xkbcommon xkbcommon-x11 cairo-xcb)
+                  xcb-shape xcb-shm xcb-xkb xkbcommon xkbcommon-x11 cairo-xcb xcb-icccm xcb-res
+                  xcb-composite xcb-damage libsystemd)
+pkg_check_modules(RSVG REQUIRED IMPORTED_TARGET librsvg-2.0)
 # Sound files and the sound output.
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)

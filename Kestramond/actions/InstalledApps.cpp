@@ -65,6 +65,15 @@ void InstalledApps::warm() {
 }
 
 std::vector<InstalledApps::App> InstalledApps::scan() {
+    // A desktop that lists its applications itself (desktop entries) is asked.
+    if (auto listed = platform::Workspace::shared().installedApplications()) {
+        std::vector<App> apps;
+        std::set<std::string> seen;
+        for (auto& app : *listed)
+            if (seen.insert(app.bundleIdentifier).second)
+                apps.push_back({std::move(app.bundleIdentifier), std::move(app.name)});
+        return apps;
+    }
     const std::filesystem::path folders[] = {
         platform::Paths::system("/Applications"),
         platform::Paths::system("/Applications/Utilities"),

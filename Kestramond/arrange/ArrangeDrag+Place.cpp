@@ -8,6 +8,7 @@
 
 #include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/arrange/ArrangeMode.h"
+#include "Kestramond/edit/EditMode.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/log/DebugLog.h"
@@ -68,7 +69,7 @@ bool ArrangeDrag::placeNewSlice(const SliceConfig& slice, platform::Point at, bo
             return false;
         }
         arrangeMode().writeRingSlices(*ref, next);
-        session().syncVisibleSlicesFromConfig();
+        editMode().syncVisibleSlicesFromConfig();
         DebugLog::write(head + "→ shelf slot " + std::to_string(n) +
                         " (engine arriveAlt, parked grey)");
         return true;

@@ -102,7 +102,7 @@ bool ArrangeDrag::endEditPress(platform::Point screenPoint) {
         } else if (now.editArrangeMode.peek()) {
             const bool badge = now.editBadgePill.peek() || now.editBadgeHub.peek();
             if (!badge || !editMode().handleEditBadgeClick(press))
-                editMode().handleArrangeClick(press);
+                arrangeMode().handleArrangeClick(press);
         } else if (now.arrangeDeleteAsk.peek()) {
             arrangeMode().answerArrangeDelete(press);
         } else {

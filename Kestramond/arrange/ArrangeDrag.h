@@ -143,6 +143,10 @@ public:
     void setFolderArrangeFromRoot(bool fromRoot);
     void setExitResyncCut(bool cut);
     void setSpringHeldTake(std::optional<SatHover::Take> take);
+    // The open folder's seat geometry, for the log.
+    void logSatSeats(const std::string& tag);
+    // The press found the layer popover up: the click that follows only closed it. One shot.
+    bool takeSwallowArrangeClick() { return std::exchange(dragState_.swallowArrangeClick, false); }
     // What the other objects and tests read.
     const ArrangeDragState& dragState() const { return dragState_; }
     const std::optional<std::vector<int>>& baseSlotTable() const { return baseSlotTable_; }
@@ -170,7 +174,6 @@ private:
     bool linkedAt(int seat) const;
     void swapLivePositions(int a, int b);
     DrawnSeats satDrawnOrds(bool usingPreview) const;
-    void logSatSeats(const std::string& tag);
     std::optional<SatSeatMap> arrangeHoverSeats(
         ArrangeSurface surface, const SatHover::Op& op,
         const std::optional<platform::Uuid>& draggedID, const std::optional<platform::Uuid>& heldID,

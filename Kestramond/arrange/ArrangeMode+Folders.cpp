@@ -4,6 +4,7 @@
 // edit; a refusal leaves the stored pills untouched.
 
 #include "Kestramond/arrange/ArrangeMode.h"
+#include "Kestramond/edit/EditMode.h"
 #include "Kestramond/firing/RingFiring.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/ArrangeText.h"
@@ -72,7 +73,7 @@ bool ArrangeMode::folderModeWrap(const platform::Uuid& id, ArrangeFolderWrap::Fa
     if (!model() || !model()->arrangeFolderMode.peek() ||
         session().lane() == TriggerStep::Lane::compass)
         return false;
-    const std::optional<SliceConfig> pill = RingFiring::findSlice(id);
+    const std::optional<SliceConfig> pill = EditMode::findSlice(id);
     if (!pill) return false;
     if (folderWrapVerdict(*pill, face) == Verdict::none) {
         DebugLog::write([&] {

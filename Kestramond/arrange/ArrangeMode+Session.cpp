@@ -7,6 +7,7 @@
 
 #include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/arrange/ArrangeMode.h"
+#include "Kestramond/edit/EditMode.h"
 #include "Kestramond/carry/RingCarry.h"
 #include "Kestramond/config/AppPaths.h"
 #include "Kestramond/config/ConfigManager.h"
@@ -97,11 +98,7 @@ void ArrangeMode::arrangeModeChanged(bool on) {
             writeChanged(model()->arrangeDeleteAsk, std::nullopt);
         }
         arrangeDrag().setExitResyncCut(true);
-        if (arrangeDrag().dragState().arrangeCommitRigid)
-            platform::ui::withAnimation(std::nullopt,
-                                        [this] { session().syncVisibleSlicesBody(); });
-        else
-            session().syncVisibleSlicesBody();
+        editMode().syncVisibleSlicesFromConfig();
         arrangeDrag().setExitResyncCut(false);
         return;
     }
@@ -134,7 +131,7 @@ void ArrangeMode::arrangeModeChanged(bool on) {
     if (model()) writeChanged(model()->arrangePortalsOnly, compass);
     if (sessionDevSwitch("dev.lagTest.noLibrary")) return;
 
-    placeArrangeRing(!compass, compass ? "compass" : "library column", ArrangeHand::follows);
+    placeArrangeRing(!compass, compass ? "compass" : "library column", ArrangeHand::followsRing);
     publishArrangeNav();
     const int token = ++arrangeSession_.libraryArrivalToken;
     std::weak_ptr<bool> alive = weakSelf();
@@ -194,7 +191,7 @@ void ArrangeMode::placeArrangeRing(bool library, const std::string& via, Arrange
         return std::string(line);
     });
     if (std::hypot(d.x, d.y) <= 4) return;
-    session().movePanelTo({frame.midX() + d.x, frame.midY() + d.y}, true, nullptr, 0.5, 0.92);
+    editMode().movePanelTo({frame.midX() + d.x, frame.midY() + d.y}, true, nullptr, 0.5, 0.92);
 
     if (hand == ArrangeHand::stays) return;
     const platform::Point p = ringPointer().freshCursorNS();
@@ -254,7 +251,8 @@ void ArrangeMode::restoreHandRoom() {
     panel()->setFrame(back, true);
     handRoomFrame_.reset();
     if (session().hotkeyManager())
-        session().hotkeyManager()->setMenuPanelFrame(back, arrangeHeadroomInset());
+        session().hotkeyManager()->setMenuPanelFrame(
+            back, arrangeHeadroomApplied_ ? 0 : arrangeHeadroomInset());
 }
 
 void ArrangeMode::syncFolderModeCursor(platform::Point at) {

@@ -6,6 +6,7 @@
 // are `ArrangeDrag`'s. Main thread only.
 
 #include "Kestramond/menu/RingPart.h"
+#include "Kestramond/settings/MenuLane.h"
 #include "Kestramond/view/ArrangeBarAction.h"
 #include "Kestramond/view/LayerPopoverController.h"
 
@@ -54,12 +55,33 @@ public:
         const platform::Uuid& id, const std::vector<SliceConfig>& pills);
     static bool setChildren(const platform::Uuid& id, std::vector<SliceConfig>& pills,
                             std::vector<SliceConfig> children);
-    // The ring's inset inside the enlarged arrange panel.
+    // ---- The doors into and out of arrange mode (+Doors) ----
+    // True, with the latch's reason shown, while saving is latched off.
+    bool refusedWhileSavesLatched(const std::string& asked);
+    // The margin each side of the panel keeps beyond the ring, for arranging.
     double arrangeHeadroomInset() const;
+    void setArrangeHeadroom(bool on);
     void enterArrangeMode(const std::string& via);
     void leaveArrange(const std::string& via);
-    // The timing runs' arrange step into a folder while arranging.
+    void closeFromArrangeOutside(const std::string& via);
+    // The open folder's blank petals leave through the engine; true when it committed.
+    bool removeFolderBlanks(bool animated);
+    void arrangeRingFollowsSurface(const std::string& via, ArrangeHand hand);
+    // Makes the folder's petals the arranged surface; false when it did not open.
     bool openFolderInArrange(const SliceConfig& folder, ArrangeHand hand, const std::string& via);
+    void enterFolderArrange(const platform::Uuid& id, const SliceConfig& slice,
+                            const std::string& via);
+    void enterHubArrange(const std::string& via);
+    // The folder standing as an alternative on the root's outer shelf near the point.
+    std::optional<SliceConfig> rootAltFolderHit(platform::Point at, double radius) const;
+    // The stored menu arranged now; none for the compass and a per-site list.
+    std::optional<MenuLane> currentEditLane() const;
+    // ---- Clicks on the root ring (+RootClick) ----
+    void handleArrangeClick(platform::Point at);
+    // Where the alternative's box of root row `index` hangs from.
+    std::optional<platform::Point> arrangeAltBase(int index) const;
+    // A blank arranging made becomes the pill the editor fills.
+    void claimBlankForEditing(const platform::Uuid& id);
     void takeBackDragSaves(const std::string& tag, std::function<void()> then);
     std::optional<EmptySeatBox> emptySeatBox(platform::Point at) const;
     std::optional<EmptySeatKey> emptySeatKey(const EmptySeatBox& box) const;
@@ -155,6 +177,8 @@ public:
     static bool removeSlice(const platform::Uuid& id, std::vector<SliceConfig>& pills,
                             int slotCount);
 
+    // A side-column arrival still pending is dropped.
+    void cancelLibraryArrival() { ++arrangeSession_.libraryArrivalToken; }
     // A fresh session: no enlarged panel, no hand room to give back.
     void forgetHeadroomAndHandRoom();
 
@@ -209,7 +233,6 @@ private:
     void replayStructureStep(bool undo);
     void arrangeSeatShowingLayer();
     void arrangeReseatShowingLayer();
-    // Least stand-in (+StandIns) of the session's seating.
     void seatRootBlanksForSession();
     void restoreHandRoom();
     // The centre of the surface being arranged: the open folder's, else the root's.
@@ -233,11 +256,13 @@ private:
     bool changeArrangedMenuGate(const std::string& tag, const std::optional<platform::Uuid>& landOn,
                                 const ArrangedMenuChange& change);
     bool restoreArrangedMenu(const ArrangeSnapshot& snapshot, const std::string& tag);
-    void closeFromArrangeOutside(const std::string& via);
     // The name a deleted petal is archived under.
     std::string arrangeFolderName() const;
 
     bool arrangeHeadroomApplied_ = false;
+    // An exit waits for the open folder's blank petals to glide closed; the beats taken so far.
+    bool arrangeExitPending_ = false;
+    int arrangeExitBeats_ = 0;
     std::optional<platform::Rect> handRoomFrame_;
     std::optional<platform::WorkItem> handRoomRestore_;
     CompassHistoryState compassHistory_;

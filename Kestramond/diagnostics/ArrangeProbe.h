@@ -2,9 +2,12 @@
 
 // The least of the developer arrange lag probe: while its window is open (a frame before
 // `until`), it counts frames, and as slow those more than 12 ms after the previous one. Nothing
-// opens the window yet. Main thread.
+// opens the window yet; arming it only says so on its probe channel. Main thread.
 
 #include <optional>
+#include <string>
+
+#include "Kestramond/log/DebugLog.h"
 
 #include "Platform/runtime/ResetHooks.h"
 
@@ -15,6 +18,11 @@ struct ArrangeProbe {
     static inline int frames = 0;
     static inline int slow = 0;
     static inline double last = 0;
+
+    static void arm(const std::string& via) {
+        if (DebugLog::probeChannels().contains("ARRANGEPROBE"))
+            DebugLog::write("[ARRANGEPROBE] armed ← " + via);
+    }
 
     static void frame(double t) {
         if (!until || !(t < *until)) return;

@@ -29,8 +29,9 @@ namespace {
 bool perfCarryPlain(const RadialMenuController& c, int index) {
     const std::vector<SliceConfig> rows = c.ringComposition().resolvedSlices(false);
     if (index < 0 || index >= static_cast<int>(rows.size())) return false;
-    return rows[static_cast<std::size_t>(index)].actionType !=
-           std::optional<std::string>("submenu");
+    // The blank rows arranging seats on free seats are no pills to carry.
+    const SliceConfig& row = rows[static_cast<std::size_t>(index)];
+    return !row.isFaceless() && row.actionType != std::optional<std::string>("submenu");
 }
 
 std::string perfCarryJoin(const std::vector<std::string>& parts) {

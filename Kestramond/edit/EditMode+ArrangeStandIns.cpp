@@ -1,12 +1,10 @@
-// Least stand-ins until their subsystems are built: the session's seating of the root ring, the
-// pill editor's presentation, the spring-loaded carry's end and edit mode's clicks, recorded in
-// `StandInCalls`.
+// Least stand-ins until the live editor is built: the pill editor's presentation, the live edit
+// routes and the badges' clicks, recorded in `StandInCalls`.
 
 #include "Kestramond/StandInCalls.h"
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/edit/EditMode.h"
 #include "Kestramond/view/KestramondModel.h"
-#include "KestramondCore/arrange/DualList.h"
 
 namespace kestramond {
 
@@ -17,12 +15,8 @@ void EditMode::presentPillEditor(const platform::Uuid& id,
     StandInCalls::recordRing("presentPillEditor " + id.toString().substr(0, 8) + " " + face);
 }
 
-// The live editor is not built: no route is under any point, and none is being edited.
+// The live editor is not built: no route is under any point.
 std::optional<EditorRoute> EditMode::liveEditRoute(platform::Point) const {
-    return std::nullopt;
-}
-
-std::optional<EditorRoute> EditMode::liveEditRouteNow() const {
     return std::nullopt;
 }
 
@@ -34,12 +28,6 @@ void EditMode::retargetLiveEdit(const EditorRoute& route) {
 bool EditMode::handleEditBadgeClick(platform::Point) {
     StandInCalls::recordRing("handleEditBadgeClick");
     return false;
-}
-
-// Only the open folder's clicks are routed; the root ring's are not built.
-void EditMode::handleArrangeClick(platform::Point at) {
-    StandInCalls::recordRing("handleArrangeClick");
-    if (model() && model()->satelliteParent.peek()) arrangeMode().handleSatArrangeClick(at);
 }
 
 }  // namespace kestramond

@@ -1,60 +1,34 @@
 #include "Kestramond/edit/EditMode.h"
 
-#include <memory>
-#include <vector>
-
-#include "Kestramond/ZonePanel.h"
-#include "Kestramond/editor/SystemPanel.h"
-#include "Kestramond/menu/RingSession.h"
-#include "Kestramond/triggers/HotkeyManager.h"
-#include "Platform/runtime/MainQueue.h"
-
 namespace kestramond {
 
 EditMode::EditMode(RingSession& session) : RingPart(session) {}
 
 EditMode::~EditMode() = default;
 
-// The program's visible floating panels and an open system panel are where the ring lets
-// pointer events through; told to the trigger engine now and again once the window system has
-// settled.
-void EditMode::refreshEditorNoConsumeZone() {
-    auto refresh = [this] {
-        HotkeyManager* engine = session().hotkeyManager();
-        if (!engine) return;
-        std::vector<platform::Rect> frames = ZonePanel::visibleFrames();
-        if (platform::Window* system = SystemPanel::panel(); system && system->isVisible())
-            frames.push_back(system->frame());
-        engine->setEditorFrames(std::move(frames));
-    };
-    refresh();
-    platform::MainQueue::async([refresh, alive = weakSelf()] {
-        if (!alive.expired()) refresh();
-    });
-}
-
 void EditMode::forgetLiveEdit() {
-    liveEditMode_ = false;
-    liveEditPillID_.reset();
+    state_.liveEditMode = false;
+    state_.liveEditPillID.reset();
+    state_.liveEditRouteNow.reset();
+    state_.liveEditOriginalSlice.reset();
+    state_.liveEditCurrentSlice.reset();
+    state_.liveEditDirty = false;
 }
 
 void EditMode::resetAltReveal() {
-    altRevealPending_ = false;
-    altRevealStartedAt_ = 0;
-    altRevealFoldFrom_.reset();
-    altRevealFoldStartedAt_ = 0;
+    state_.altRevealPending = false;
+    state_.altRevealStartedAt = 0;
+    state_.altRevealFoldFrom.reset();
+    state_.altRevealFoldStartedAt = 0;
 }
 
 void EditMode::forgetEditorFocusLibrary() {
-    editorFocusLibraryWasShown_ = false;
+    state_.editorFocusLibraryWasShown = false;
 }
 
 void EditMode::dropAltLayerLatch() {
-    altLayerLatched_ = false;
-}
-
-void EditMode::clearRevealedAddSeats() {
-    revealedAddSeatSlots_.clear();
+    state_.altLayerLatched = false;
+    state_.editBadgeOwnsLatch = false;
 }
 
 }  // namespace kestramond

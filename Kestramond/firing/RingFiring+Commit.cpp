@@ -11,6 +11,7 @@
 #include "Kestramond/carry/RingCarry.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/cues/RingCues.h"
+#include "Kestramond/edit/EditMode.h"
 #include "Kestramond/feel/Haptics.h"
 #include "Kestramond/firing/PillDispatch.h"
 #include "Kestramond/firing/RingFiring.h"
@@ -93,36 +94,6 @@ std::optional<std::string> RingFiring::silentAppRefusal(const SliceConfig& pill)
     return std::nullopt;
 }
 
-std::optional<SliceConfig> RingFiring::findSlice(const platform::Uuid& id) {
-    std::optional<SliceConfig> found;
-    const auto visit = [&found, &id](const SliceConfig& pill, const auto& self) -> bool {
-        if (pill.id == id) {
-            found = pill;
-            return true;
-        }
-        if (pill.children)
-            for (const SliceConfig& child : *pill.children)
-                if (self(child, self)) return true;
-        if (const std::optional<SliceConfig> alt = pill.altAction()) {
-            if (alt->id == id) {
-                found = *alt;
-                return true;
-            }
-            if (alt->children)
-                for (const SliceConfig& child : *alt->children)
-                    if (self(child, self)) return true;
-        }
-        return false;
-    };
-    ConfigManager::shared().config().forEachLayer(
-        [&](const LayerRef&, const std::vector<SliceConfig>& pills) {
-            for (const SliceConfig& pill : pills)
-                if (visit(pill, visit)) return true;
-            return false;
-        });
-    return found;
-}
-
 void RingFiring::fireResolvedSlice(const SliceConfig& given, bool viaHardPress, bool viaClick,
                                    bool viaYes, std::optional<RingCues::EchoAt> echoAt,
                                    bool fireInPlace, bool censusWaited) {
@@ -148,7 +119,7 @@ void RingFiring::fireResolvedSlice(const SliceConfig& given, bool viaHardPress, 
     // 4: the pill as stored now, unless it is an alternative standing in its host's seat.
     SliceConfig pill = given;
     if (!given.isAltSubstituted) {
-        if (std::optional<SliceConfig> found = findSlice(given.id); found && !(*found == given)) {
+        if (std::optional<SliceConfig> found = EditMode::findSlice(given.id); found && !(*found == given)) {
             pill = *found;
             DebugLog::write([&] {
                 char seconds[32];

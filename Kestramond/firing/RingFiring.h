@@ -65,9 +65,6 @@ public:
     // The hint under an armed pill, and whether it shows at the pointer.
     std::pair<std::string, bool> armCommitHint(const SliceConfig& pill) const;
     std::optional<SliceConfig> faceFiring(const SliceConfig& pill) const;
-    // The first pill with that id anywhere in the live configuration: every layer of every menu,
-    // into folders' children and the children of a pill's alternative.
-    static std::optional<SliceConfig> findSlice(const platform::Uuid& id);
     void beginUndoWindow(const SliceConfig& slice, const std::optional<std::string>& target,
                          std::optional<platform::Point> point,
                          std::optional<platform::AxElement> window, bool untilKeyUp,

@@ -187,7 +187,7 @@ void RingFolders::openSatellite(int parentIndex, const std::vector<SliceConfig>&
             model()->fanOpen = true;
             model()->satelliteParent = parentIndex;
         }
-        folderState_.revealedPetalSeatSlots.clear();
+        editMode().clearRevealedPetalSeats();
         if (model()) model()->satelliteSlices = editMode().withPetalAddSeats(kids);
         mark("publish");
         refreshBackdropSpots();
@@ -286,7 +286,7 @@ void RingFolders::closeSatellite(BloomClose::Reason reason, const std::string& f
     ringHand().setSatCrossingPrev(std::nullopt);
     captureSatCloseSnapshot(SatCloseRun::Kind::folder);
     platform::ui::withAnimation(std::nullopt, [&] {
-        folderState_.revealedPetalSeatSlots.clear();
+        editMode().clearRevealedPetalSeats();
         if (!model()->satelliteSlices.peek().empty())
             model()->satelliteSlices = std::vector<SliceConfig>{};
         if (model()->fanOpen.peek()) model()->fanOpen = false;

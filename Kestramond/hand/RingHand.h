@@ -232,6 +232,10 @@ public:
     void setAwaitingHubReentry(bool awaitingHubReentry) {
         awaitingHubReentry_ = awaitingHubReentry;
     }
+    // The pill must be left and touched again before it can fire.
+    void setAwaitingFreshContactID(std::optional<platform::Uuid> id) {
+        awaitingFreshContactID_ = std::move(id);
+    }
     void setCrossingPrev(std::optional<platform::Point> crossingPrev) {
         crossingPrev_ = std::move(crossingPrev);
     }

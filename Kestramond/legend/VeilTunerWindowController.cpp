@@ -39,6 +39,10 @@ void VeilTunerWindowController::show(platform::Rect, std::function<void()> onCha
     StationarySpace::pin(panel_.get());
 }
 
+bool VeilTunerWindowController::isVisible() const {
+    return panel_ && panel_->isVisible();
+}
+
 void VeilTunerWindowController::hide() {
     if (panel_ && panel_->isVisible()) panel_->orderOut();
 }

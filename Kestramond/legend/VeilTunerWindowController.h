@@ -24,6 +24,7 @@ public:
     void show(platform::Rect ringFrame, std::function<void()> onChange);
     // Orders the panel out when it is visible; the panel and its sliders stay.
     void hide();
+    bool isVisible() const;
 
     ZonePanel* panel() const { return panel_.get(); }
 

@@ -11,8 +11,9 @@
 
 namespace kestramond {
 
-// What the pointer does while `placeArrangeRing` moves the ring.
-enum class ArrangeHand { follows, toHub, stays };
+// What the pointer does while `placeArrangeRing` moves the ring: it keeps its place on the ring,
+// goes to the hub's new centre, or stays where it is.
+enum class ArrangeHand { followsRing, toHub, stays };
 
 struct ArrangeSessionState {
     std::shared_ptr<SpringHandle> altRootTuck;

@@ -136,8 +136,8 @@ void RadialMenuController::updateConfig() {
     // Long-lived panels follow the card glass through the published style.
     if (CardGlassChoice::shared().style() != config.appearance.cardGlass)
         CardGlassChoice::shared().style = config.appearance.cardGlass;
-    // An open ring takes the saved pills (live editing's refresh stands in).
-    syncVisibleSlicesBody();
+    // An open ring takes the saved pills.
+    if (state_.visible) editMode().syncVisibleSlicesFromConfig();
     ringComposition().publishOpenRingKeys();
 }
 

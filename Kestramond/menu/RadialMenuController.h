@@ -98,13 +98,6 @@ public:
     KestramondModel& ensureModel() override;
     // The panel, made on the first call at side `panelSize`; later calls return it unchanged.
     RadialMenuPanel& ensurePanel(double panelSize, KestramondModel& live);
-    // Moves the ring panel's centre (at once here, animated or not).
-    void movePanelTo(platform::Point center, bool animated, std::function<void()> completion,
-                     std::optional<double> response, std::optional<double> damping) override;
-    // The open ring takes the saved pills.
-    void syncVisibleSlicesBody() override;
-    // The same, without animation while a rigid commit runs.
-    void syncVisibleSlicesFromConfig() override;
 
     // The trigger engine's handlers for one session (the open installs them).
     void installSessionCallbacks();

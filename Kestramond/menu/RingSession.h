@@ -260,19 +260,11 @@ public:
     virtual void dismiss(bool animated, const std::string& reason) = 0;
     virtual KestramondModel& ensureModel() = 0;
     virtual bool handoverCloseRefused() = 0;
-    // Moves the ring panel's centre (at once here, animated or not).
-    virtual void movePanelTo(platform::Point center, bool animated,
-                             std::function<void()> completion, std::optional<double> response,
-                             std::optional<double> damping) = 0;
     virtual void settleAbandonedHandover() = 0;
     // A ring hanging past the screen's edge settles inside and shows, unless a fire took it.
     virtual void settleHangingRing(const platform::Uuid& id, QuickSwipeEdge::Outcome outcome) = 0;
     virtual void show() = 0;
     virtual void showSessionVeil(const platform::Screen& screen) = 0;
-    // The open ring takes the saved pills.
-    virtual void syncVisibleSlicesBody() = 0;
-    // The same, without animation while a rigid commit runs.
-    virtual void syncVisibleSlicesFromConfig() = 0;
     virtual void triggerDown(TriggerStep::Lane lane) = 0;
 
     // The session state.

@@ -33,6 +33,13 @@ struct RunningApplication {
     bool operator==(const RunningApplication&) const = default;
 };
 
+// An application installed on the desktop, as the desktop lists it.
+struct InstalledApplication {
+    std::string bundleIdentifier;
+    std::string name;
+    bool operator==(const InstalledApplication&) const = default;
+};
+
 // How an application is opened: brought to the front or not, hidden or not.
 struct OpenConfiguration {
     bool activates = true;
@@ -142,6 +149,13 @@ public:
                                  OpenApplicationCompletion completion);
     // Shows the application's windows again after a hidden launch or a hide.
     virtual void unhide(const RunningApplication&) {}
+    // Hides the application's windows; false when it cannot.
+    virtual bool hide(const RunningApplication&) { return false; }
+    // The installed applications as the desktop lists them; none where they are found as
+    // application bundles in the application folders.
+    virtual std::optional<std::vector<InstalledApplication>> installedApplications() const {
+        return std::nullopt;
+    }
     // The file URL of the application that opens that URL (a web address: the default browser).
     virtual std::optional<std::string> urlForApplicationToOpen(const std::string&) const {
         return std::nullopt;

@@ -193,6 +193,7 @@ LayerValue layerModelValue(const Layer& l, std::string_view path) {
     if (path == "bounds.size.height") return l.bounds().height();
     if (path == "anchorPoint") return l.anchorPoint();
     if (path == "transform") return l.transform();
+    if (path == "transform.translation") return Size{l.transform().m41, l.transform().m42};
     if (path == "sublayerTransform") return l.sublayerTransform();
     if (path == "zPosition") return l.zPosition();
     if (path == "cornerRadius") return l.cornerRadius();
@@ -505,6 +506,11 @@ void Layer::presentInto(Layer& c, double now) const {
             if (auto* p = std::get_if<Point>(&v)) raw(c.anchorPoint) = *p;
         } else if (path == "transform") {
             if (auto* t = std::get_if<Transform3D>(&v)) raw(c.transform) = *t;
+        } else if (path == "transform.translation") {
+            if (auto* d = std::get_if<Size>(&v)) {
+                raw(c.transform).m41 = d->width;
+                raw(c.transform).m42 = d->height;
+            }
         } else if (path == "sublayerTransform") {
             if (auto* t = std::get_if<Transform3D>(&v)) raw(c.sublayerTransform) = *t;
         } else if (path == "zPosition")

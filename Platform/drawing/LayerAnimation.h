@@ -41,6 +41,22 @@ using LayerValue = std::variant<std::monostate, double, Point, Size, Rect, Trans
 // of different kinds give `to`.
 LayerValue interpolate(const LayerValue& from, const LayerValue& to, double t);
 
+// The timing of a spring animation: a damped oscillator of this mass, stiffness and damping
+// carrying the key path from its start (0) to its end (1), leaving with `initialVelocity` (in
+// whole distances per second). It may overshoot.
+struct SpringTiming {
+    double mass = 1;
+    double stiffness = 100;
+    double damping = 10;
+    double initialVelocity = 0;
+
+    // Progress at `seconds` after the start.
+    double value(double seconds) const;
+    // How long it takes to come to rest: from then on it stays within 0.001 of its end.
+    double settlingDuration() const;
+    bool operator==(const SpringTiming&) const = default;
+};
+
 // An animation of one key path from one value to another.
 struct BasicAnimation {
     std::string keyPath;
@@ -53,6 +69,10 @@ struct BasicAnimation {
     // Kept at its end value once it ended (with `removedOnCompletion` off): the fill mode
     // "forwards".
     bool fillsForwards = false;
+    // A spring's timing in place of `timingFunction`.
+    std::optional<SpringTiming> spring;
+    // How fast its own time runs against the clock's: 0.5 takes twice as long.
+    double speed = 1;
 
     static BasicAnimation make(std::string keyPath, LayerValue from, LayerValue to, double duration,
                                TimingFunction timing = TimingFunction::linear()) {
@@ -65,6 +85,17 @@ struct BasicAnimation {
         return a;
     }
     bool operator==(const BasicAnimation&) const = default;
+};
+
+// A spring animation of one key path, its duration the spring's settling duration.
+struct SpringAnimation {
+    static BasicAnimation make(std::string keyPath, LayerValue from, LayerValue to,
+                               SpringTiming spring) {
+        BasicAnimation a = BasicAnimation::make(std::move(keyPath), std::move(from),
+                                                std::move(to), spring.settlingDuration());
+        a.spring = spring;
+        return a;
+    }
 };
 
 // A change of the layer's contents shown as a cross-fade from what it showed before.
@@ -107,7 +138,7 @@ struct LayerAnimation {
         const BasicAnimation* b = basic();
         return b && b->fillsForwards && !b->removedOnCompletion;
     }
-    // Eased progress 0...1 at `now`.
+    // Eased progress 0...1 at `now` (a spring's may pass 1 on the way).
     double progress(double now) const;
 };
 

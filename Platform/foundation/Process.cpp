@@ -90,7 +90,9 @@ struct SpawnSetup {
         sigfillset(&all);
         posix_spawnattr_setsigmask(&attributes, &none);
         posix_spawnattr_setsigdefault(&attributes, &all);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+        if (request.newSession) flags |= POSIX_SPAWN_SETSID;
+        posix_spawnattr_setflags(&attributes, flags);
     }
     ~SpawnSetup() { posix_spawnattr_destroy(&attributes); }
     SpawnSetup(const SpawnSetup&) = delete;

@@ -20,6 +20,8 @@ struct ProcessRequest {
     // Extra environment entries ("NAME=value") on top of this process's environment.
     std::vector<std::string> environment;
     std::optional<std::filesystem::path> workingDirectory;
+    // Starts the program in a session of its own (an app launched for the user outlives us).
+    bool newSession = false;
     bool operator==(const ProcessRequest&) const = default;
 };
 

@@ -104,14 +104,15 @@ void ScreenGrab::copyRows(const std::uint8_t* data, int width, int height,
     for (std::uint32_t& p : out.pixels) p = (swap_ ? __builtin_bswap32(p) : p) | 0xFF000000u;
 }
 
-bool ScreenGrab::grabShared(int x, int y, int width, int height, drawing::Bitmap& out) {
+bool ScreenGrab::grabShared(xcb_drawable_t drawable, int x, int y, int width, int height,
+                            drawing::Bitmap& out) {
     const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
     if (!ensureSegment(bytes)) return false;
     xcb_connection_t* raw = connection_.raw();
     xcb_generic_error_t* error = nullptr;
     Reply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(
         raw,
-        xcb_shm_get_image(raw, connection_.root(), static_cast<std::int16_t>(x),
+        xcb_shm_get_image(raw, drawable, static_cast<std::int16_t>(x),
                           static_cast<std::int16_t>(y), static_cast<std::uint16_t>(width),
                           static_cast<std::uint16_t>(height), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
                           attached_, 0),
@@ -124,7 +125,8 @@ bool ScreenGrab::grabShared(int x, int y, int width, int height, drawing::Bitmap
     return true;
 }
 
-bool ScreenGrab::grabPlain(int x, int y, int width, int height, drawing::Bitmap& out) {
+bool ScreenGrab::grabPlain(xcb_drawable_t drawable, int x, int y, int width, int height,
+                           drawing::Bitmap& out) {
     xcb_connection_t* raw = connection_.raw();
     // A reply holds at most the server's request limit; taller pictures come in bands.
     const std::uint32_t limit = xcb_get_maximum_request_length(raw) * 4;
@@ -139,7 +141,7 @@ bool ScreenGrab::grabPlain(int x, int y, int width, int height, drawing::Bitmap&
         xcb_generic_error_t* error = nullptr;
         Reply<xcb_get_image_reply_t> reply(xcb_get_image_reply(
             raw,
-            xcb_get_image(raw, XCB_IMAGE_FORMAT_Z_PIXMAP, connection_.root(),
+            xcb_get_image(raw, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable,
                           static_cast<std::int16_t>(x), static_cast<std::int16_t>(y + top),
                           static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(h), ~0u),
             &error));
@@ -164,13 +166,19 @@ bool ScreenGrab::grab(const Rect& root, drawing::Bitmap& out) {
     const int y1 =
         std::min<int>(screen->height_in_pixels, static_cast<int>(std::ceil(root.maxY())));
     if (x1 <= x0 || y1 <= y0) return false;
-    if (sharedOffered_ && grabShared(x0, y0, x1 - x0, y1 - y0, out)) return true;
+    return grabDrawable(connection_.root(), x0, y0, x1 - x0, y1 - y0, out);
+}
+
+bool ScreenGrab::grabDrawable(xcb_drawable_t drawable, int x, int y, int width, int height,
+                              drawing::Bitmap& out) {
+    if (!usable_ || connection_.broken() || width <= 0 || height <= 0) return false;
+    if (sharedOffered_ && grabShared(drawable, x, y, width, height, out)) return true;
     // Shared memory refused once (a server in a container of its own): plain replies from then on.
     if (sharedOffered_) {
         sharedOffered_ = false;
         dropSegment();
     }
-    return grabPlain(x0, y0, x1 - x0, y1 - y0, out);
+    return grabPlain(drawable, x, y, width, height, out);
 }
 
 }  // namespace platform::x11

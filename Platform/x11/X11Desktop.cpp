@@ -6,17 +6,25 @@
 #include <csignal>
 
 #include "Platform/appkit/Pasteboard.h"
+#include "Platform/appkit/Workspace.h"
+#include "Platform/ax/AxElement.h"
+#include "Platform/foundation/Process.h"
+#include "Platform/windows/WindowImages.h"
+#include "Platform/windows/WindowList.h"
 #include "Platform/appkit/TerminationSignals.h"
 #include "Platform/drawing/Canvas.h"
 #include "Platform/foundation/Console.h"
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/runtime/MainQueue.h"
+#include "Platform/x11/X11Ax.h"
 #include "Platform/x11/X11Connection.h"
 #include "Platform/x11/X11Input.h"
 #include "Platform/x11/X11KeyMapping.h"
 #include "Platform/x11/X11Pasteboard.h"
 #include "Platform/x11/X11Shared.h"
+#include "Platform/x11/X11WindowImages.h"
 #include "Platform/x11/X11Windows.h"
+#include "Platform/x11/X11Workspace.h"
 
 namespace platform::x11 {
 
@@ -39,6 +47,14 @@ std::unique_ptr<X11Desktop> X11Desktop::open(const std::optional<std::string>& d
     made->windows_ = std::make_unique<WindowMirror>(*made->connection_, made->shared_);
     made->pasteboard_ = X11Pasteboard::open(made->connection_->displayName(), error);
     if (!made->pasteboard_) return nullptr;
+    made->ax_ = std::make_unique<X11Ax>(made->shared_, [self](pid_t pid) {
+        auto app = self->workspace_->application(pid);
+        return app ? app->localizedName.value_or("") : std::string();
+    });
+    // What the user launches or opens really runs, whatever runs the program's own tools.
+    made->workspace_ =
+        std::make_unique<X11Workspace>(made->shared_, *made->ax_, SpawnProcess::shared());
+    made->images_ = std::make_unique<X11WindowImages>(made->shared_);
     made->readScreens();
     return made;
 }
@@ -52,9 +68,16 @@ X11Desktop::~X11Desktop() {
         if (&SystemInfo::shared() == this) SystemInfo::install(nullptr);
         if (&Pasteboard::general() == pasteboard_.get()) Pasteboard::install(nullptr);
         if (&ScreenCapture::shared() == this) ScreenCapture::install(nullptr);
+        if (&Workspace::shared() == workspace_.get()) Workspace::install(nullptr);
+        if (WindowServer::installed() == workspace_.get()) WindowServer::install(nullptr);
+        if (AxBackend::installed() == ax_.get()) AxBackend::install(nullptr);
+        if (&WindowImages::shared() == images_.get()) WindowImages::install(nullptr);
         RunLoop::main().removeFdSource(source_);
         RunLoop::main().removeObserver(observer_);
     }
+    images_.reset();
+    workspace_.reset();
+    ax_.reset();
     pasteboard_.reset();
     keyMapping_.reset();
     windows_.reset();
@@ -75,6 +98,10 @@ void X11Desktop::install(SystemInfo& facts) {
     SystemInfo::install(this);
     Pasteboard::install(pasteboard_.get());
     ScreenCapture::install(this);
+    Workspace::install(workspace_.get());
+    WindowServer::install(workspace_.get());
+    AxBackend::install(ax_.get());
+    WindowImages::install(images_.get());
     input_->install();
     keyMapping_->install();
 
@@ -85,6 +112,7 @@ void X11Desktop::install(SystemInfo& facts) {
                            XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE |
                                XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE);
     connection_->flush();
+    workspace_->refresh();
     std::weak_ptr<bool> alive = alive_;
     source_ = RunLoop::main().addFdSource(connection_->fd(), [this, alive] {
         if (alive.lock()) pump();
@@ -111,7 +139,7 @@ void X11Desktop::readScreens() {
 
 void X11Desktop::pump() {
     xcb_connection_t* raw = connection_->raw();
-    bool screensMoved = false;
+    bool screensMoved = false, windowsMoved = false;
     while (xcb_generic_event_t* event = xcb_poll_for_event(raw)) {
         const std::uint8_t type = event->response_type & 0x7F;
         if (type == XCB_EXPOSE) {
@@ -121,6 +149,7 @@ void X11Desktop::pump() {
             if (notice->atom == connection_->atom("_NET_WORKAREA") ||
                 notice->atom == connection_->atom("_NET_CURRENT_DESKTOP"))
                 screensMoved = true;
+            if (X11Workspace::watches(*connection_, notice->atom)) windowsMoved = true;
         } else if (type == connection_->randrEventBase() + XCB_RANDR_SCREEN_CHANGE_NOTIFY ||
                    type == connection_->randrEventBase() + XCB_RANDR_NOTIFY) {
             screensMoved = true;
@@ -133,6 +162,7 @@ void X11Desktop::pump() {
         return;
     }
     if (screensMoved) readScreens();
+    if (windowsMoved) workspace_->refresh();
 }
 
 void X11Desktop::goneOnMain() {

@@ -4,8 +4,9 @@
 // X11 session, or Xvfb). It backs the screens (RandR), the pointer (location and warp), the
 // event taps, posting and the modifier state (`X11Input`), the program's borderless windows
 // (`WindowMirror`), the general pasteboard (the CLIPBOARD selection, `X11Pasteboard`), the
-// keyboards' key mapping and Caps Lock state (`X11KeyMapping`), screen capture, and
-// Accessibility trust; X11 has no gate for either. Every other port stays with the
+// keyboards' key mapping and Caps Lock state (`X11KeyMapping`), screen capture, other programs'
+// windows and apps (the window list, the workspace: `X11Workspace`; their window commands:
+// `X11Ax`; their pictures: `X11WindowImages`), and Accessibility trust; X11 has no gate for either. Every other port stays with the
 // backend installed before it. The main thread keeps a connection of its own, read on the main
 // run loop; the server going away ends the program through the termination path, as SIGTERM
 // does, with one console line.
@@ -31,6 +32,9 @@ class WindowMirror;
 class X11Input;
 class X11KeyMapping;
 class X11Pasteboard;
+class X11Ax;
+class X11Workspace;
+class X11WindowImages;
 
 class X11Desktop final : public ScreenSource,
                          public Pointer,
@@ -58,6 +62,9 @@ public:
     WindowMirror& windows() { return *windows_; }
     X11Pasteboard& pasteboard() { return *pasteboard_; }
     X11KeyMapping& keyMapping() { return *keyMapping_; }
+    X11Workspace& workspace() { return *workspace_; }
+    X11Ax& accessibility() { return *ax_; }
+    X11WindowImages& windowImages() { return *images_; }
     // What runs on the main thread when the server goes away; by default one console line and
     // the termination path of SIGTERM.
     void setOnServerGone(std::function<void()> onGone) { onGone_ = std::move(onGone); }
@@ -105,6 +112,9 @@ private:
     std::unique_ptr<WindowMirror> windows_;
     std::unique_ptr<X11Pasteboard> pasteboard_;
     std::unique_ptr<X11KeyMapping> keyMapping_;
+    std::unique_ptr<X11Ax> ax_;
+    std::unique_ptr<X11Workspace> workspace_;
+    std::unique_ptr<X11WindowImages> images_;
     SystemInfo* facts_ = nullptr;
     bool installed_ = false;
     RunLoop::Id source_ = 0;

@@ -124,7 +124,9 @@ TEST_F(ArrangeLayers, UndoSwitchesToTheStepsLayerThenRestores) {
     EXPECT_EQ(shownFaces(), (std::vector<std::string>{"a0", "a1", "a2"}));
     EXPECT_TRUE(ring->arrangeMode().arrangeHistoryForTesting().arrangeUndoStack.empty());
     ASSERT_EQ(ring->arrangeMode().arrangeHistoryForTesting().arrangeRedoStack.size(), 1u);
-    EXPECT_EQ(ring->arrangeMode().arrangeHistoryForTesting().arrangeRedoStack[0].slices, changed);
+    // The layer shown again has its free seats held by blank rows, so the redo step keeps them.
+    EXPECT_EQ(faced(ring->arrangeMode().arrangeHistoryForTesting().arrangeRedoStack[0].slices),
+              faced(changed));
     EXPECT_TRUE(model->arrangeCanRedo.peek());
     EXPECT_FALSE(model->arrangeCanUndo.peek());
 

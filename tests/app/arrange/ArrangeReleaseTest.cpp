@@ -33,7 +33,7 @@ TEST_F(ArrangeRelease, NoSessionPassesTheReleaseOn) {
 
 // This test verifies the outcome table of a press that held nothing: travel over 6 points is
 // no click; otherwise the click goes, at the press point, to the badge click, the arrange click
-// or the delete answer, by the mode.
+// or the delete answer, by the mode (an arrange click on the hub leaves arrange mode).
 TEST_F(ArrangeRelease, APressWithoutAPillIsAClickOnlyWhenItStayed) {
     struct Case {
         const char* name;
@@ -48,14 +48,13 @@ TEST_F(ArrangeRelease, APressWithoutAPillIsAClickOnlyWhenItStayed) {
          6,
          true,
          false,
-         {"RadialMenuController.endSpringMove", "RadialMenuController.handleArrangeClick"},
+         {"RadialMenuController.endSpringMove"},
          false},
         {"arrange, a badge showing",
          0,
          true,
          true,
-         {"RadialMenuController.endSpringMove", "RadialMenuController.handleEditBadgeClick",
-          "RadialMenuController.handleArrangeClick"},
+         {"RadialMenuController.endSpringMove", "RadialMenuController.handleEditBadgeClick"},
          false},
         {"edit mode",
          0,
@@ -82,6 +81,10 @@ TEST_F(ArrangeRelease, APressWithoutAPillIsAClickOnlyWhenItStayed) {
             EXPECT_EQ(calls, std::vector<std::string>{"RadialMenuController.endSpringMove"});
         } else {
             EXPECT_EQ(calls, c.calls);
+            // In arrange mode the click on the hub leaves it.
+            if (c.arrange) {
+                EXPECT_EQ(logged("[EDIT] arrange mode → ring (hub click)").size(), 1u);
+            }
         }
         EXPECT_FALSE(ring->arrangeDrag().dragState().editPressPoint);
         EXPECT_FALSE(HotkeyManager::editPressPointSet.load());

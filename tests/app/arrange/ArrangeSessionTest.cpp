@@ -43,6 +43,7 @@ protected:
 // puts the bar back and hides them at once.
 TEST_F(ArrangeSession, EnteringGlidesToTheFreeCentreAndLeavingTidies) {
     openStored(pills(4));
+    withFrameClock();  // the ring's glide runs on it
     platform::UserDefaults::standard().set("arrange.folderMode", true);
     model->arrangeInsertMode = true;
     model->arrangeInnerTarget = 2;
@@ -59,14 +60,6 @@ TEST_F(ArrangeSession, EnteringGlidesToTheFreeCentreAndLeavingTidies) {
     EXPECT_TRUE(engine.arranging.load());
     EXPECT_TRUE(ring->backdropWindow().arranging);
 
-    const double wall = PillLibraryPanel::columnFrame(std::nullopt).minX();
-    const double freeX = visible().minX() + (wall - visible().minX()) / 2;
-    EXPECT_NEAR(panelCentre().x, freeX, 0.5);
-    EXPECT_NEAR(panelCentre().y, visible().midY(), 0.5);
-    ASSERT_TRUE(ArrangeSidePanels::flankCards);
-    EXPECT_LT(ArrangeSidePanels::flankCards->left.maxX(), panelCentre().x);
-    EXPECT_GT(ArrangeSidePanels::flankCards->right.minX(), panelCentre().x);
-    EXPECT_LE(ArrangeSidePanels::flankCards->right.maxX(), wall - 16);
     EXPECT_EQ(logged("[SIDE] flank hub=").size(), 1u);
     ASSERT_EQ(logged("[CLEAR] library column walls").size(), 1u);
     EXPECT_TRUE(model->editArrangeMode.peek());
@@ -75,7 +68,15 @@ TEST_F(ArrangeSession, EnteringGlidesToTheFreeCentreAndLeavingTidies) {
     EXPECT_EQ(shows("true"), 0u);
     advance(0.02);
     EXPECT_EQ(shows("true"), 1u);
-    advance(0.5);  // the pointer's glide lands
+    advance(0.5);  // the ring's and the pointer's glides land
+    const double wall = PillLibraryPanel::columnFrame(std::nullopt).minX();
+    const double freeX = visible().minX() + (wall - visible().minX()) / 2;
+    EXPECT_NEAR(panelCentre().x, freeX, 0.5);
+    EXPECT_NEAR(panelCentre().y, visible().midY(), 0.5);
+    ASSERT_TRUE(ArrangeSidePanels::flankCards);
+    EXPECT_LT(ArrangeSidePanels::flankCards->left.maxX(), panelCentre().x);
+    EXPECT_GT(ArrangeSidePanels::flankCards->right.minX(), panelCentre().x);
+    EXPECT_LE(ArrangeSidePanels::flankCards->right.maxX(), wall - 16);
     const platform::Point moved = panelCentre() - before;
     EXPECT_NEAR(desktop().pointer().x, 690 + moved.x, 1.5);
     EXPECT_NEAR(desktop().pointer().y, 510 + moved.y, 1.5);
@@ -179,7 +180,7 @@ TEST_F(ArrangeSession, ANearCentreMovesNothingButStillFlanks) {
         platform::Rect{wall, v.minY(), 300, v.height()};
     ring->panel()->setFrameOrigin({kPanel.minX(), v.midY() - kPanel.height() / 2});
     const platform::Point before = panelCentre();
-    ring->arrangeMode().placeArrangeRing(true, "test", ArrangeHand::follows);
+    ring->arrangeMode().placeArrangeRing(true, "test", ArrangeHand::followsRing);
     EXPECT_EQ(panelCentre(), before);
     EXPECT_FALSE(StandInCalls::contains("RadialMenuController.movePanelTo"));
     EXPECT_TRUE(ArrangeSidePanels::flankCards.has_value());
@@ -191,6 +192,7 @@ TEST_F(ArrangeSession, ANearCentreMovesNothingButStillFlanks) {
 // the current centre and tells the trigger engine.
 TEST_F(ArrangeSession, TheHandRoomGrowsOnceAndShrinksLate) {
     openStored(pills(3));
+    ring->arrangeMode().setArrangeHeadroom(true);  // the whole panel counts as ring
     const platform::Rect normal = ring->panel()->frame();
     ring->arrangeMode().setHandRoom(true);
     ASSERT_EQ(ring->arrangeMode().handRoomFrame(), normal);

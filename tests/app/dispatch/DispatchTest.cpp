@@ -259,7 +259,7 @@ TEST_F(Dispatch, DialOpensOnlyIfTheControllerStillExists) {
     PillDispatch::executeSlice(pill("Dial", "dial", "volumedown"));
     RadialMenuController::setShared(nullptr);
     play(0.5);
-    EXPECT_EQ(events(), (std::vector<std::string>{"0.000 RadialMenuController.ownID Dial"}));
+    EXPECT_TRUE(events().empty());
 }
 
 }  // namespace

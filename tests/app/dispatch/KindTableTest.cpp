@@ -113,15 +113,14 @@ std::vector<Row> rows() {
     same("appSystem", {toSafari, "0.060 MediaKey 7"});
     same("settings", {"0.000 SidePanelController.show"});
     same("cancelConfirm", {});
-    same("addPill", {"0.000 RadialMenuController.fillPendingAddSeat"});
+    same("addPill", {});  // no seat waits for it: only a log line
     same("focusWindow", {});  // no petal of this ring: only a log line
     same("system", {"0.000 MediaKey 7"});
     for (Target t : {Target::front, Target::behind, Target::none}) {
         std::string keyTarget = t == Target::front ? kFront : t == Target::behind ? kBehind : "-";
         all.push_back({"dial",
                        t,
-                       {"0.000 RadialMenuController.ownID dial",
-                        "0.000 RadialMenuController.openDial dial cw=volumeup ccw=volumedown "
+                       {"0.000 RadialMenuController.openDial dial cw=volumeup ccw=volumedown "
                         "sensitivity=1 keyTarget=" +
                             keyTarget + " appTarget=- pill={id}"}});
     }

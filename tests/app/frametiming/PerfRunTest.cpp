@@ -145,7 +145,8 @@ TEST_F(PerfRunSession, AFolderRunSweepsTheFirstBloomingFolderFiveTimes) {
             return l.starts_with(rep + " rebuilds: ");
         });
         ASSERT_NE(line, rebuilds.end()) << n;
-        EXPECT_TRUE(line->ends_with(" \u00b7 opened=true closed=true petals=4")) << *line;
+        // Its four petals and the add seats of its three free seats.
+        EXPECT_TRUE(line->ends_with(" \u00b7 opened=true closed=true petals=7")) << *line;
         EXPECT_EQ(linesWith(rep + ": steady=", from).size(), 1u) << n;
         EXPECT_EQ(linesWith("[PASSES] folder rep " + std::to_string(n) + ": ", from).size(), 1u);
     }

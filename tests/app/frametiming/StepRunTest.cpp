@@ -99,8 +99,8 @@ TEST_F(StepRunSession, AnArrangeRunCarriesAPlainPillToItsNeighbourAndBack) {
     EXPECT_EQ(linesWith("[PERFRUN] arrange backdrops: ", from).size(), 5u);
     EXPECT_EQ(linesWith("[PERFRUN] arrange glass views: ", from).size(), 5u);
     EXPECT_TRUE(linesWith("[PERFRUN] arrange \u2014 no two", from).empty());
-    EXPECT_EQ(StandInCalls::count("RadialMenuController.enterArrangeMode via=perfrun"), 5u);
-    EXPECT_EQ(StandInCalls::count("RadialMenuController.leaveArrange via=perfrun"), 5u);
+    EXPECT_EQ(linesWith("[EDIT] arrange mode ← perfrun", from).size(), 5u);
+    EXPECT_EQ(linesWith("[EDIT] arrange mode → ring (perfrun)", from).size(), 5u);
     // Each carry ends in the arrange mouse-up.
     EXPECT_EQ(linesWith("[EDITDRAG] up with NO press session", from).size() +
                   linesWith("[EDITDRAG] up — dragging=", from).size(),

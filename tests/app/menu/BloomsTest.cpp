@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "Kestramond/cues/RingCues.h"
+#include "Kestramond/edit/EditMode.h"
 #include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/menu/RingGeometry.h"
@@ -70,8 +71,7 @@ TEST_F(Blooms, OpenPublishesTheBloom) {
         EXPECT_EQ(ring->ringHand().picker().lastFlickDrill, clock().uptime());
         EXPECT_TRUE(ring->ringFolders().stillMomentum(Separation::Act::openAnother));
         EXPECT_EQ(felt(HapticFeel::folderOpen), 1u);
-        EXPECT_TRUE(StandInCalls::contains("RadialMenuController.latchAltLayerIfNeeded " +
-                                           f.id.toString()));
+        EXPECT_FALSE(ring->editMode().altLayerLatched()) << "the alternates are off: no latch";
         EXPECT_TRUE(StandInCalls::contains("OnboardingPractice.signal practice-folder"));
         ring->ringFolders().closeSatellite(BloomClose::Reason::sessionEnd, "test");
         advance(0.2);

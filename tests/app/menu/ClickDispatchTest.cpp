@@ -446,8 +446,9 @@ TEST_F(ClickDispatch, SliceClickedByKind) {
     EXPECT_EQ(model->confirmingSlice.peek(), 2) << "the declined confirm starts the hold";
     ring->ringHand().sliceClicked(4, true);
     ring->ringHand().sliceClicked(9, true);
-    EXPECT_EQ(StandInCalls::all(),
-              (std::vector<std::string>{"RadialMenuController.offerToFillSeat 4 root"}));
+    // A click on an add seat leaves the gap inert; one out of range does nothing.
+    EXPECT_EQ(logged("[ADDSEAT] not a direction key — the gap stays inert").size(), 1u);
+    EXPECT_TRUE(StandInCalls::all().empty());
     runUntilIdle();
     journal().clear();
     ring->ringHand().sliceClicked(3, true);

@@ -234,7 +234,7 @@ TEST_F(CommitGate, ArrangePillAndArmedUntilRelease) {
     arrange.script = "arrange";
     session({arrange});
     fire(arrange, false, true);
-    EXPECT_TRUE(StandInCalls::contains("RadialMenuController.enterArrangeMode via=pill 'Arrange'"));
+    EXPECT_EQ(logged("[EDIT] arrange mode ← pill 'Arrange'").size(), 1u);
     EXPECT_FALSE(ring->ringFiring().sessionCommitted());
     EXPECT_TRUE(ring->isVisible());
 

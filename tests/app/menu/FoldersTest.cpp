@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Kestramond/edit/EditMode.h"
 #include "Kestramond/firing/RingFiring.h"
 #include "Kestramond/folders/RingFolders.h"
@@ -74,7 +76,11 @@ TEST_F(Folders, FormTable) {
         if (c.blooms) {
             EXPECT_EQ(model->satelliteParent.peek(), 1);
             EXPECT_TRUE(model->fanOpen.peek());
-            EXPECT_EQ(model->satelliteSlices.peek().size(), 3u);
+            // The petals' free seats carry add seats.
+            const std::vector<SliceConfig>& petals = model->satelliteSlices.peek();
+            EXPECT_EQ(std::count_if(petals.begin(), petals.end(),
+                                    [](const SliceConfig& p) { return !p.isFabricated; }),
+                      3);
             EXPECT_EQ(ring->ringFolders().submenuPath().size(), depth);
         } else {
             EXPECT_FALSE(model->satelliteParent.peek());
@@ -177,7 +183,7 @@ TEST_F(Folders, RefusedTearAndTheAlternates) {
     EXPECT_FALSE(ring->ringHand().tearRefusedFolder());
     EXPECT_EQ(ring->ringFolders().submenuPath().size(), 1u);
     EXPECT_EQ(logged("[TEAR]").back(), "[TEAR] 'F' — the hand is back on the pill; it opens again");
-    EXPECT_TRUE(StandInCalls::contains("RadialMenuController.setAltLayer false"));
+    EXPECT_FALSE(model->altLayerActive.peek());
 }
 
 // This test verifies the pointer after a drill: a click recentres it on the hub; a gesture arms
@@ -275,9 +281,12 @@ TEST_F(Folders, PopGoesBackOneLevel) {
     StandInCalls::clear();
     runUntilIdle();
     journal().clear();
+    model->altLayerActive = true;
+    engine.holdsAlternatesKey = true;  // the layer stays on: no navigation cue
+    ring->editMode().latchAltLayerIfNeeded(outer.id);
     ring->ringFolders().popSubmenu();
-    EXPECT_EQ(StandInCalls::all(),
-              std::vector<std::string>{"RadialMenuController.releaseAltLayerLatch"});
+    EXPECT_FALSE(ring->editMode().altLayerLatched());
+    engine.holdsAlternatesKey = false;
     EXPECT_EQ(felt(HapticFeel::folderClose), 0u);
 
     ring->stateForTesting().lane = TriggerStep::Lane::compass;

@@ -191,13 +191,13 @@ TEST_F(LayerChange, TheStartLayerEndsTheAlternatesUnlessTheirKeyIsHeld) {
         if (!engine.altLocked()) engine.flipAlternatesLock("test");
         StandInCalls::clear();
         EXPECT_TRUE(ring->ringFolders().goToLayer(0, LayerCause::key));
-        EXPECT_EQ(StandInCalls::contains("RadialMenuController.setAltLayer false"), !held);
+        EXPECT_EQ(model->altLayerActive.peek(), held);
         // The unlock runs on the tap thread once an earlier test of the program started it.
         EXPECT_TRUE(waitUntil([&] { return engine.altLocked() == held; }, 30));
         // Away from the start layer the alternates stay.
-        StandInCalls::clear();
+        model->altLayerActive = true;
         EXPECT_TRUE(ring->ringFolders().goToLayer(2, LayerCause::key));
-        EXPECT_FALSE(StandInCalls::contains("RadialMenuController.setAltLayer false"));
+        EXPECT_TRUE(model->altLayerActive.peek());
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Kestramond/ZonePanel.h"
+#include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/menu/RingGeometry.h"
 #include "Kestramond/menu/RingPointer.h"
 #include "OpenRingFixture.h"
@@ -92,7 +93,9 @@ TEST_F(Recenter, TheLateMoveKeepsTheRingOnScreen) {
     EXPECT_NEAR(frame.maxX(), visible.maxX() + (300 - reach), 1e-9);
     EXPECT_NEAR(frame.midX() + reach, visible.maxX(), 1e-9);
     EXPECT_NEAR(frame.midY(), visible.midY(), 1e-9);
-    EXPECT_EQ(engine.menuHitFrame(), frame);
+    // Outside arrange mode the panel's headroom does not count as ring.
+    const double inset = ring->arrangeMode().arrangeHeadroomInset();
+    EXPECT_EQ(engine.menuHitFrame(), frame.insetBy(inset, inset));
     char line[160];
     std::snprintf(line, sizeof line,
                   "[PANELPOS] late move (unanimated): was=(400,200) → (%.0f,%.0f)", frame.minX(),

@@ -68,18 +68,10 @@ std::string firstOutOfOrder(const std::vector<std::string>& calls, const std::ve
 const std::vector<Step> kShowSteps = {
     {"SidePanelController.yieldToMenu", false},
     {"NudgeCenter.menuOpened practice=0", false},
-    {"RadialMenuController.setEditPill nil", false},
-    {"RadialMenuController.setEditHub false", false},
-    // The satellite close, with no bloom open, releases the alternates' latch.
-    {"RadialMenuController.releaseAltLayerLatch", false},
 };
 
 const std::vector<Step> kDismissSteps = {
-    {"RadialMenuController.setEditPill nil", false},
-    {"RadialMenuController.cutAltRevealFold", false},
-    {"RadialMenuController.setEditHub false", false},
     {"RadialMenuController.endMenuDialTurn", false},
-    {"RadialMenuController.releaseAltLayerLatch", false},
     {"ArrangeSidePanels.hide", true},
 };
 

@@ -60,7 +60,9 @@ TEST_F(HoverSoundsTest, EachHoverChangeIsLoggedAndSoundsUnlessItMustStaySilent) 
     }
     // A revealed add seat ticks like any pill.
     const std::size_t clicksBefore = logged("[SOUND] hover click from rootHover").size();
-    ring->editMode().revealedAddSeatSlotsForTesting().insert(2);
+    std::vector<SliceConfig> rows = model->slices.peek();
+    rows[2] = EditMode::makeAddSeat(2, true);
+    model->slices = rows;
     ring->ringCues().hoverSliceSounds(2);
     EXPECT_EQ(logged("[SOUND] hover click from rootHover").size(), clicksBefore + 1);
 }

@@ -1,0 +1,57 @@
+#pragma once
+
+// Installed applications on a freedesktop desktop: the desktop entries ("*.desktop") of the
+// `applications` folders of `$XDG_DATA_HOME` (default ~/.local/share) and of each folder of
+// `$XDG_DATA_DIRS` (default /usr/local/share:/usr/share), earlier folders first. An entry's id
+// is its path below `applications` with "/" turned into "-" and without ".desktop"; the first
+// entry of an id wins, even a `Hidden` one, which hides the id. Its command line (`Exec`) turns
+// into an argument vector as the Desktop Entry Specification says: quoted arguments, escapes
+// and field codes, files and URLs each one whole argument, never re-read as a command. Any
+// thread.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform::x11 {
+
+struct DesktopEntry {
+    std::string id;  // "org.example.Editor"
+    std::filesystem::path path;
+    std::string type;  // "Application"
+    std::string name;
+    std::string icon;
+    std::string exec;  // as written, string escapes undone
+    std::string tryExec;
+    std::string workingDirectory;  // `Path`
+    std::string startupWMClass;
+    bool noDisplay = false;
+    bool hidden = false;
+    bool terminal = false;
+};
+
+// The entry in `text` (its "[Desktop Entry]" group); none when the group or a `Name` is missing.
+std::optional<DesktopEntry> parseDesktopEntry(const std::string& text, const std::string& id,
+                                              const std::filesystem::path& path);
+
+// The `applications` folders to read, earlier first.
+std::vector<std::filesystem::path> desktopApplicationFolders();
+// Every application entry, the first of each id; hidden ones (`Hidden`) left out, those with
+// `NoDisplay` kept (they can still be launched).
+std::vector<DesktopEntry> readDesktopEntries();
+// The entry with that id, or the one at that path.
+std::optional<DesktopEntry> findDesktopEntry(const std::string& id);
+std::optional<DesktopEntry> desktopEntryAt(const std::filesystem::path& path);
+
+// `Exec` as an argument vector for `targets` (files or URLs); none, with why, when the line is
+// malformed (an unclosed quote, an unknown field code, nothing to run).
+std::optional<std::vector<std::string>> expandExec(const DesktopEntry& entry,
+                                                   const std::vector<std::string>& targets,
+                                                   std::string& error);
+
+// The program an argument names: itself when it holds a "/", else the first executable of that
+// name along `PATH`; none when there is none.
+std::optional<std::filesystem::path> findExecutable(const std::string& program);
+
+}  // namespace platform::x11

@@ -1,0 +1,45 @@
+#pragma once
+
+// The open ring of the arrange fixture with edit mode's object at hand, and builders for the
+// saved menus the finding tests walk.
+
+#include <string>
+#include <vector>
+
+#include "../arrange/ArrangeFixture.h"
+#include "Kestramond/edit/EditMode.h"
+
+namespace kestramond::testing {
+
+class EditFixture : public ArrangeFixture {
+protected:
+    EditMode& edit() { return ring->editMode(); }
+
+    // Stores `rows` as the only layer of the menu `key` (made when missing).
+    static void storeMenu(const std::string& key, std::vector<SliceConfig> rows) {
+        editConfig([&](RadialConfig& c) {
+            MenuLayers<SliceConfig>& menu = c.menus[key];
+            if (menu.layers.empty()) {
+                menu.layers.resize(1);
+                menu.layers[0].name = "A";
+                menu.startLayerID = menu.layers[0].id;
+            }
+            menu.layers.resize(1);
+            menu.layers[0].slices = std::move(rows);
+        });
+    }
+    static void storeSite(const std::string& key, std::vector<SliceConfig> rows) {
+        editConfig([&](RadialConfig& c) { c.siteSlices[key] = std::move(rows); });
+    }
+    static const std::vector<SliceConfig>& storedMenu(const std::string& key) {
+        return ConfigManager::shared().config().menus.at(key).layers.at(0).slices;
+    }
+    static SliceConfig folder(std::string label, std::vector<SliceConfig> children) {
+        SliceConfig f = pill(std::move(label));
+        f.actionType = "submenu";
+        f.children = std::move(children);
+        return f;
+    }
+};
+
+}  // namespace kestramond::testing

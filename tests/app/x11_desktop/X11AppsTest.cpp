@@ -1,0 +1,152 @@
+// Apps on a real X server with openbox: an app pill launches the program of a desktop entry
+// written for the test, which then runs among the apps with its name and icon and comes to the
+// front; quitting it ends it. Links open with xdg-open, given as one argument; without it the
+// failure is reported.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "Kestramond/actions/AppIconCache.h"
+#include "Kestramond/actions/AppName.h"
+#include "Kestramond/firing/PillDispatch.h"
+#include "Platform/appkit/Workspace.h"
+#include "Platform/foundation/NotificationCenter.h"
+#include "Platform/x11/X11Workspace.h"
+#include "tests/app/x11_desktop/X11DesktopFixture.h"
+
+namespace kestramond {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kAppsEntryId = "kestramond-test-pill";
+
+// Sets an environment variable for one test, putting back what was there.
+class AppsEnvironment {
+public:
+    AppsEnvironment(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~AppsEnvironment() {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+    AppsEnvironment(const AppsEnvironment&) = delete;
+    AppsEnvironment& operator=(const AppsEnvironment&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+void appsWrite(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << text;
+}
+
+class X11AppsTest : public X11DesktopFixture {};
+
+TEST_F(X11AppsTest, AnAppPillLaunchesTheEntrysProgramWhichRunsWithItsIconAndQuits) {
+    const fs::path data = home() / "data";
+    AppsEnvironment dataHome("XDG_DATA_HOME", data.string());
+    appsWrite(data / "applications" / (std::string(kAppsEntryId) + ".desktop"),
+              "[Desktop Entry]\n"
+              "Type=Application\n"
+              "Name=Pill Test\n"
+              "Exec=xmessage -name kmpill -geometry 300x200+50+50 \"Pill \\\\$HOME test\" %U\n"
+              "Icon=kestramond-test-pill\n"
+              "StartupWMClass=kmpill\n");
+    // A plain red icon in the hicolor theme.
+    platform::drawing::Bitmap red(48, 48);
+    std::fill(red.pixels.begin(), red.pixels.end(), 0xFFFF0000u);
+    ASSERT_TRUE(platform::drawing::Image::fromBitmap(red, 1).writePng(
+        data / "icons/hicolor/48x48/apps/kestramond-test-pill.png"));
+
+    auto& workspace = platform::Workspace::shared();
+    const auto installed = workspace.installedApplications();
+    ASSERT_TRUE(installed);
+    EXPECT_NE(std::find(installed->begin(), installed->end(),
+                        platform::InstalledApplication{kAppsEntryId, "Pill Test"}),
+              installed->end());
+    std::vector<std::string> launched;
+    workspace.notificationCenter().addObserver(
+        platform::kWorkspaceDidLaunchApplicationNotification,
+        [&](const platform::Notification& notice) {
+            launched.push_back(
+                notice.value<std::string>(platform::kWorkspaceApplicationBundleKey).value_or(""));
+        });
+
+    PillDispatch::launchOrFocus(kAppsEntryId);
+    ASSERT_TRUE(waitUntil([&] { return !workspace.runningApplications(kAppsEntryId).empty(); },
+                          kDeadline));
+    const auto launch = x11().workspace().lastLaunch();
+    ASSERT_TRUE(launch);
+    // Quoted words stay whole, their escapes undone, nothing expanded; the empty %U goes.
+    EXPECT_EQ(launch->argv, (std::vector<std::string>{"xmessage", "-name", "kmpill", "-geometry",
+                                                      "300x200+50+50", "Pill $HOME test"}));
+    EXPECT_EQ(launch->startupId.rfind("Kestramond-", 0), 0u);
+    const auto app = workspace.runningApplications(kAppsEntryId).front();
+    EXPECT_EQ(app.localizedName, std::optional<std::string>("Pill Test"));
+    EXPECT_EQ(AppName::display(kAppsEntryId), "Pill Test");
+    EXPECT_TRUE(waitUntil([&] { return !launched.empty(); }, kDeadline));
+    EXPECT_EQ(launched, std::vector<std::string>{kAppsEntryId});
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            auto front = workspace.frontmostApplication();
+            return front && front->processIdentifier == app.processIdentifier;
+        },
+        kDeadline));
+    auto icon = AppIconCache::icon(kAppsEntryId);
+    ASSERT_TRUE(icon);
+    ASSERT_TRUE(icon->bitmap);
+    const auto centre = icon->bitmap->color(icon->bitmap->width / 2, icon->bitmap->height / 2);
+    EXPECT_GT(centre.r, 0.9);
+    EXPECT_LT(centre.g, 0.1);
+
+    // A second pick brings the running one forward rather than starting another.
+    PillDispatch::launchOrFocus(kAppsEntryId);
+    settle();
+    EXPECT_EQ(workspace.runningApplications(kAppsEntryId).size(), 1u);
+
+    EXPECT_TRUE(workspace.terminate(app));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return workspace.runningApplications(kAppsEntryId).empty() &&
+                   ::kill(app.processIdentifier, 0) != 0;
+        },
+        kDeadline));
+}
+
+TEST_F(X11AppsTest, LinksOpenWithXdgOpenAsOneArgumentAndItsAbsenceIsReported) {
+    const fs::path bin = home() / "bin";
+    const fs::path seen = home() / "opened.txt";
+    appsWrite(bin / "xdg-open", "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > '" + seen.string() +
+                                    ".part'\nmv '" + seen.string() + ".part' '" +
+                                    seen.string() + "'\n");
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    const std::string url = "https://example.com/a b?c=$(touch x);d";
+    {
+        AppsEnvironment path("PATH", bin.string() + ":/usr/bin:/bin");
+        EXPECT_TRUE(platform::Workspace::shared().openURL(url));
+        ASSERT_TRUE(waitUntil([&] { return fs::exists(seen); }, kDeadline));
+        std::ifstream in(seen);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text, "1|" + url + "|");
+    }
+    AppsEnvironment path("PATH", (home() / "empty").string());
+    std::optional<std::optional<std::string>> answer;
+    platform::Workspace::shared().open(url, true, [&](const std::optional<std::string>& error) {
+        answer = error;
+    });
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(*answer, std::optional<std::string>("xdg-open is not installed"));
+    EXPECT_FALSE(platform::Workspace::shared().openURL(url));
+}
+
+}  // namespace
+}  // namespace kestramond

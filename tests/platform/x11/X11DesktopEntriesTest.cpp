@@ -1,0 +1,154 @@
+// Desktop entries and icons as the freedesktop specifications read them: an entry's command line
+// turns into an argument vector (quotes, escapes and field codes; files and URLs whole, never
+// re-read as a command), the first entry of an id wins across the data folders, and icons are
+// looked up in the hicolor theme, PNG or SVG.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+
+#include "Platform/testing/PlatformFixture.h"
+#include "Platform/x11/X11DesktopEntries.h"
+#include "Platform/x11/X11IconTheme.h"
+
+namespace platform::x11 {
+namespace {
+
+namespace fs = std::filesystem;
+
+void entriesTestWrite(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << text;
+}
+
+class X11DesktopEntriesTest : public platform::testing::PlatformFixture {
+protected:
+    void SetUp() override {
+        PlatformFixture::SetUp();
+        // PlatformFixture unsets the XDG variables for every test and puts them back after.
+        ::setenv("XDG_DATA_HOME", (home() / "data").c_str(), 1);
+        if (const char* dirs = std::getenv("XDG_DATA_DIRS")) dataDirs_ = dirs;
+        ::setenv("XDG_DATA_DIRS", (home() / "system").c_str(), 1);
+    }
+    void TearDown() override {
+        if (dataDirs_)
+            ::setenv("XDG_DATA_DIRS", dataDirs_->c_str(), 1);
+        else
+            ::unsetenv("XDG_DATA_DIRS");
+        PlatformFixture::TearDown();
+    }
+
+private:
+    std::optional<std::string> dataDirs_;
+};
+
+TEST_F(X11DesktopEntriesTest, CommandLinesBecomeArgumentVectors) {
+    struct Case {
+        const char* exec;
+        std::vector<std::string> targets;
+        std::vector<std::string> argv;  // empty: an error
+    };
+    const Case cases[] = {
+        {"editor %f", {"/tmp/a b.txt"}, {"editor", "/tmp/a b.txt"}},
+        {"editor %F", {"/a", "/b;c"}, {"editor", "/a", "/b;c"}},
+        {"browser %U", {}, {"browser"}},
+        {"browser --new %u", {"https://x.org/?q=$(id)"}, {"browser", "--new", "https://x.org/?q=$(id)"}},
+        {"\"/opt/My App/run\" --open=%u", {"https://x"}, {"/opt/My App/run", "--open=https://x"}},
+        {"tool \"a \\\"b\\\" \\$c \\\\d \\`e\\`\"", {}, {"tool", "a \"b\" $c \\d `e`"}},
+        {"sh -c \"rm -rf $HOME\"", {}, {"sh", "-c", "rm -rf $HOME"}},
+        {"viewer %i %c %k", {}, {"viewer", "--icon", "viewer-icon", "Viewer", "/apps/viewer.desktop"}},
+        {"app %d %D %n %N %v %m 100%%", {}, {"app", "100%"}},
+        {"  spaced\t\targs  ", {}, {"spaced", "args"}},
+        {"app \"\" x", {}, {"app", "", "x"}},
+        {"editor \"unclosed", {}, {}},
+        {"editor %z", {}, {}},
+        {"editor x%Fy", {"/a"}, {}},
+        {"editor %", {}, {}},
+        {"%f", {}, {}},
+        {"", {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exec);
+        DesktopEntry entry;
+        entry.id = "viewer";
+        entry.name = "Viewer";
+        entry.icon = "viewer-icon";
+        entry.path = "/apps/viewer.desktop";
+        entry.exec = c.exec;
+        std::string error;
+        auto argv = expandExec(entry, c.targets, error);
+        if (c.argv.empty()) {
+            EXPECT_FALSE(argv);
+            EXPECT_NE(error.find("viewer"), std::string::npos) << error;
+        } else {
+            ASSERT_TRUE(argv) << error;
+            EXPECT_EQ(*argv, c.argv);
+        }
+    }
+}
+
+TEST_F(X11DesktopEntriesTest, TheFirstEntryOfAnIdWinsAndHiddenHidesIt) {
+    const fs::path user = home() / "data/applications", system = home() / "system/applications";
+    entriesTestWrite(user / "editor.desktop",
+                     "[Desktop Entry]\nType=Application\nName=My Editor\nName[fr]=Mon "
+                     "éditeur\nExec=editor --mine\nIcon=editor\n\n[Desktop Action new]\nExec=x\n");
+    entriesTestWrite(system / "editor.desktop",
+                     "[Desktop Entry]\nType=Application\nName=Editor\nExec=editor\n");
+    entriesTestWrite(user / "gone.desktop", "[Desktop Entry]\nType=Application\nName=Gone\nHidden=true\n");
+    entriesTestWrite(system / "gone.desktop", "[Desktop Entry]\nType=Application\nName=Gone\nExec=gone\n");
+    entriesTestWrite(system / "vendor/tool.desktop",
+                     "[Desktop Entry]\nType=Application\nName=Tool\\sOne\nExec=tool\nNoDisplay=true\n"
+                     "StartupWMClass=ToolWin\n");
+    entriesTestWrite(system / "link.desktop", "[Desktop Entry]\nType=Link\nName=Link\nURL=x\n");
+    entriesTestWrite(system / "broken.desktop", "Name=No group\n");
+
+    std::map<std::string, DesktopEntry> found;
+    for (auto& entry : readDesktopEntries()) found.emplace(entry.id, entry);
+    EXPECT_EQ(found.size(), 2u);
+    ASSERT_TRUE(found.count("editor"));
+    EXPECT_EQ(found["editor"].name, "My Editor");
+    EXPECT_EQ(found["editor"].exec, "editor --mine");
+    EXPECT_EQ(found["editor"].icon, "editor");
+    ASSERT_TRUE(found.count("vendor-tool"));
+    EXPECT_EQ(found["vendor-tool"].name, "Tool One");
+    EXPECT_TRUE(found["vendor-tool"].noDisplay);
+    EXPECT_EQ(found["vendor-tool"].startupWMClass, "ToolWin");
+
+    EXPECT_EQ(findDesktopEntry("editor")->path, user / "editor.desktop");
+    EXPECT_FALSE(findDesktopEntry("gone"));
+    EXPECT_FALSE(findDesktopEntry("../system/applications/editor"));
+    EXPECT_EQ(desktopEntryAt(system / "vendor/tool.desktop")->id, "vendor-tool");
+    EXPECT_FALSE(desktopEntryAt(system / "broken.desktop"));
+}
+
+TEST_F(X11DesktopEntriesTest, IconsComeFromTheHicolorThemeAsPngOrSvg) {
+    const fs::path icons = home() / "data/icons/hicolor";
+    drawing::Bitmap green(48, 48);
+    std::fill(green.pixels.begin(), green.pixels.end(), 0xFF00FF00u);
+    ASSERT_TRUE(drawing::Image::fromBitmap(green, 1).writePng(icons / "48x48/apps/km-png.png"));
+    entriesTestWrite(icons / "scalable/apps/km-svg.svg",
+                     "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'>"
+                     "<rect width='16' height='16' fill='#0000ff'/></svg>");
+
+    EXPECT_EQ(findIcon("km-png", 48), icons / "48x48/apps/km-png.png");
+    // No bigger one: the nearest size serves.
+    EXPECT_EQ(findIcon("km-png", 256), icons / "48x48/apps/km-png.png");
+    EXPECT_EQ(findIcon("km-svg", 64), icons / "scalable/apps/km-svg.svg");
+    EXPECT_FALSE(findIcon("km-none", 48));
+    EXPECT_FALSE(findIcon("../48x48/apps/km-png", 48));
+    EXPECT_EQ(findIcon((icons / "48x48/apps/km-png.png").string(), 16),
+              icons / "48x48/apps/km-png.png");
+
+    auto svg = loadIcon(icons / "scalable/apps/km-svg.svg", 64);
+    ASSERT_TRUE(svg);
+    EXPECT_EQ(svg->pixelWidth(), 64);
+    EXPECT_EQ(svg->bitmap->at(32, 32), 0xFF0000FFu);
+    auto png = loadIcon(icons / "48x48/apps/km-png.png", 64);
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->pixelWidth(), 48);
+    EXPECT_FALSE(loadIcon(home() / "missing.svg", 64));
+}
+
+}  // namespace
+}  // namespace platform::x11
