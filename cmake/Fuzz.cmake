@@ -35,6 +35,8 @@ set(FUZZ_SCOPE_SOURCES
     Platform/foundation/SymbolBundle.cpp
     # Sound files from the user's sounds folder.
     Platform/audio/AudioFile.cpp
+    # Other programs' desktop entries (the X11 desktop's installed apps).
+    Platform/x11/X11DesktopEntries.cpp
     # The readers log what they skip.
     Kestramond/log/DebugLog.cpp
     # The foundation and run loop pieces those stand on.

@@ -192,6 +192,19 @@ void FrameMeter::tick(double t, double target) {
     }
 }
 
+void FrameMeter::rested(double t) {
+    if (sessions.empty() || !sessions.back().isOpen()) return;
+    Session& s = sessions.back();
+    if (s.targets.empty()) return;
+    const double from = s.targets.back();
+    const double rest = t - from;
+    if (!(rest > 0)) return;
+    for (double& stamp : s.stamps) stamp += rest;
+    for (double& target : s.targets) target += rest;
+    // A mark dropped during the rest belongs to the frame that ends it.
+    for (Mark& m : s.marks) m.t = m.t <= from ? m.t + rest : t;
+}
+
 void FrameMeter::mark(const std::string& label) {
     Signposts::event("mark", label);
     if (sessions.empty() || !sessions.back().isOpen()) return;

@@ -84,6 +84,9 @@ public:
 
     void beginSession(const std::string& label);
     void tick(double t, double target);
+    // The frame clock slept on a still ring and wakes at `t`: the open session's frames and
+    // marks move forward by the rest, so the rest counts as neither a late frame nor a gap.
+    void rested(double t);
     void mark(const std::string& label);
     void endSession();
 

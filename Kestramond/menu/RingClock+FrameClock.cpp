@@ -52,6 +52,8 @@ platform::FrameRateRange frameClockRange(FramePace::Pace pace) {
 }  // namespace
 
 void RingClock::startFrameClock() {
+    stopWatchingForChange();
+    stillTicks_ = 0;
     if (frameLink_) frameLink_->invalidate();
     frameLink_.reset();
     if (!panel() || !panel()->contentView()) return;
@@ -73,6 +75,8 @@ void RingClock::stopFrameClock() {
     if (!springs_.list.empty() || ringFolders().satClose().run.has_value() || !frameRuns_.empty())
         return;
     if (bandCloseSince_ && now - *bandCloseSince_ < kFrameCloseSpan) return;
+    stopWatchingForChange();
+    stillTicks_ = 0;
     if (frameLink_) frameLink_->invalidate();
     frameLink_.reset();
     paceGovernor_ = FramePace::Governor{};
@@ -166,6 +170,7 @@ void RingClock::frameClockTick(platform::DisplayLink& link) {
     ringHand().stepTearDrift();
     ringFolders().stepFlip(now);
     updateFramePace(now);
+    noteStillness();
 }
 
 void RingClock::runOnFrameClock(const std::string& key, bool firstSampleNow,

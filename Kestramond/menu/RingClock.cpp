@@ -5,6 +5,7 @@ namespace kestramond {
 RingClock::RingClock(RingSession& session) : RingPart(session) {}
 
 RingClock::~RingClock() {
+    stopWatchingForChange();
     if (frameLink_) frameLink_->invalidate();
 }
 

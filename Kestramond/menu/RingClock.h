@@ -1,7 +1,8 @@
 #pragma once
 
 // The session's frame clock: the display link, the named per-frame runs, the frame pace, and the
-// progress springs stepped on it (+FrameClock, +Springs). Main thread only.
+// progress springs stepped on it (+FrameClock, +Springs). An open ring that stands still lets the
+// link sleep until something changes (+Stillness). Main thread only.
 
 #include "Kestramond/menu/RingPart.h"
 
@@ -37,6 +38,14 @@ public:
                                                       std::function<void(double)> set,
                                                       std::function<void()> onSettle);
 
+    // Called at the end of each tick: after a few frames in a row that changed nothing and with
+    // nothing under way, the link sleeps; the next change wakes it.
+    void noteStillness();
+    // Whether the link sleeps on a still ring.
+    bool isResting() const { return frameLink_ && frameLink_->isPaused(); }
+    // The link ticks again at once (a change came).
+    void wakeFrameClock();
+
     void forgetBandClose();
     // The close's bands start counting their frames.
     void beginBandClose(double now);
@@ -62,6 +71,9 @@ public:
 
 private:
     void updateFramePace(double now);
+    // Nothing under way that the ticks step without writing anything each frame.
+    bool nothingUnderWay() const;
+    void stopWatchingForChange();
 
     // Clocks, timers and tokens.
     std::shared_ptr<platform::DisplayLink> frameLink_;
@@ -73,6 +85,12 @@ private:
     int bandCloseFrames_ = 0;
     // The progress springs (+Springs).
     ProgressSpringsState springs_;
+    // Stillness: the quiet ticks in a row, the write counts at the last tick, and the loop
+    // observer that wakes a resting link.
+    int stillTicks_ = 0;
+    std::uint64_t stillLayerWrites_ = 0;
+    std::uint64_t stillNotifications_ = 0;
+    std::uint64_t changeWatch_ = 0;
 };
 
 }  // namespace kestramond

@@ -306,6 +306,10 @@ TetherWindowController::~TetherWindowController() {
 
 void TetherWindowController::install(KestramondModel& model, const platform::Rect& frame) {
     view_ = TetherView{&model, frame, std::make_shared<TetherRopeState>()};
+    std::weak_ptr<int> alive = alive_;
+    armedWatch_ = model.stickySelection.subscribe([this, alive] {
+        if (!alive.expired() && link_) link_->setPaused(false);
+    });
     *lastFrame_ = std::nullopt;
     auto frameNow = lastFrame_;
     auto view = ui::Canvas([frameNow](platform::drawing::GraphicsContext& g, platform::Size size) {
@@ -333,16 +337,21 @@ void TetherWindowController::show(KestramondModel& model, const platform::Screen
 }
 
 void TetherWindowController::startFrames() {
-    if (link_) return;
+    if (link_) {
+        link_->setPaused(false);
+        return;
+    }
     std::weak_ptr<int> alive = alive_;
-    link_ = platform::DisplayLink::make(*hosting_, [this, alive](platform::DisplayLink&) {
-        if (alive.expired() || !panel_ || !panel_->isVisible()) return;
-        // Paused while nothing is armed.
-        if (!view_.model || !view_.model->stickySelection.peek()) {
+    link_ = platform::DisplayLink::make(*hosting_, [this, alive](platform::DisplayLink& link) {
+        if (alive.expired()) return;
+        // Paused while hidden or while nothing is armed: arming a pill or showing wakes it.
+        if (!panel_ || !panel_->isVisible() || !view_.model ||
+            !view_.model->stickySelection.peek()) {
             if (*lastFrame_) {
                 *lastFrame_ = std::nullopt;
                 hosting_->setNeedsUpdate();
             }
+            link.setPaused(true);
             return;
         }
         *lastFrame_ = view_.advance(platform::Clock::shared().now().referenceSeconds());

@@ -87,6 +87,8 @@ private:
     std::shared_ptr<OverlayPanel> panel_;
     std::shared_ptr<platform::ui::HostingView> hosting_;
     std::shared_ptr<platform::DisplayLink> link_;
+    // Wakes the paused link when a pill is armed.
+    platform::ui::Cancellation armedWatch_;
     TetherView view_;
     std::shared_ptr<std::optional<TetherView::Frame>> lastFrame_ =
         std::make_shared<std::optional<TetherView::Frame>>();

@@ -28,6 +28,9 @@ class FolderStripController {
 public:
     static constexpr const char* kSessionKey = "stripSession";
 
+    // The phases of a press on a strip's capsule.
+    enum class PressPhase { began, moved, ended };
+
     // What a visible strip shows: a folder's pills, or a directory's files.
     struct Shown {
         SliceConfig folder;

@@ -36,7 +36,7 @@ T recordField(const std::uint8_t* record, std::size_t offset) {
 
 // What one frame gathers before it takes the lock; kept per thread so frames allocate nothing
 // once the buffers have grown.
-struct TouchFramesScratch {
+struct TouchFrameScratch {
     std::vector<TouchMonitor::Contact> contacts;
     std::vector<TouchMonitor::Contact> touching;
     std::vector<int> landing;
@@ -62,8 +62,8 @@ struct TouchFramesScratch {
     }
 };
 
-TouchFramesScratch& frameScratch() {
-    thread_local TouchFramesScratch scratch;
+TouchFrameScratch& touchFrameScratch() {
+    thread_local TouchFrameScratch scratch;
     return scratch;
 }
 
@@ -156,7 +156,7 @@ int TouchMonitor::frameCallback(platform::MultitouchDevice device, const void* r
 int TouchMonitor::noteMTFrame(const void* records, int count) {
     if (mtLayoutBroken.load() || !records) return count;
     const bool scoping = TouchScope::enabled();
-    TouchFramesScratch& f = frameScratch();
+    TouchFrameScratch& f = touchFrameScratch();
     f.clear();
     const auto* base = static_cast<const std::uint8_t*>(records);
     for (int i = 0; i < count; ++i) {

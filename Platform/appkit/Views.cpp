@@ -267,27 +267,30 @@ void viewsDrawTitleBar(GraphicsContext& g, const Window& window) {
 
 }  // namespace
 
-drawing::Image renderWindowContent(const Window& window, double scale) {
+void drawWindowContent(drawing::GraphicsContext& g, const Window& window) {
     const Rect frame = window.frame();
-    drawing::RenderSurface surface({frame.width(), frame.height()}, scale);
     if (auto* content = window.contentView()) {
         // A titled window has the window background behind its content.
         if (window.isOpaque() && (window.styleMask() & StyleMask::titled))
-            surface.context().fill(Path::rect({0, 0, frame.width(), frame.height()}),
-                                   Color::windowBackground);
-        viewsDrawTree(surface.context(), *content, frame.height(), false);
+            g.fill(Path::rect({0, 0, frame.width(), frame.height()}), Color::windowBackground);
+        viewsDrawTree(g, *content, frame.height(), false);
     }
     // Over a full-size content view, the title bar's buttons (they may sit below its edge).
     const ui::NativeView* bar = window.titlebarView();
     if (bar && (window.styleMask() & StyleMask::fullSizeContentView)) {
-        GraphicsContext& g = surface.context();
         g.save();
         g.translate(bar->frame().minX(), frame.height() - bar->frame().maxY());
         for (const auto& button : bar->subviews())
             viewsDrawTree(g, *button, bar->frame().height(), false);
         g.restore();
     }
-    viewsDrawTitleBar(surface.context(), window);
+    viewsDrawTitleBar(g, window);
+}
+
+drawing::Image renderWindowContent(const Window& window, double scale) {
+    const Rect frame = window.frame();
+    drawing::RenderSurface surface({frame.width(), frame.height()}, scale);
+    drawWindowContent(surface.context(), window);
     return surface.image("window " + std::to_string(window.windowNumber()));
 }
 

@@ -179,5 +179,7 @@ T* findView(ui::NativeView& root, const std::function<bool(T&)>& match = {}) {
 // The window's content drawn into a transparent image at `scale`: each view's own drawing, then
 // its subviews, front-most last.
 drawing::Image renderWindowContent(const Window& window, double scale = 2);
+// The same drawing into `g`, its origin at the window's top-left corner, in points.
+void drawWindowContent(drawing::GraphicsContext& g, const Window& window);
 
 }  // namespace platform

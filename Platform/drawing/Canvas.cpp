@@ -9,14 +9,19 @@
 #include <vector>
 
 #include "Platform/drawing/CairoPath.h"
+#include "Platform/drawing/Damage.h"
+#include "Platform/drawing/DrawRecorder.h"
 #include "Platform/drawing/LayerRenderer.h"
 #include "Platform/drawing/PangoText.h"
 #include "Platform/drawing/Symbols.h"
+#include "Platform/drawing/TextShaper.h"
 
 namespace platform::drawing {
 
 struct GraphicsContext::Impl {
     cairo_t* cr = nullptr;
+    // Set while the context records (a recording surface's): nothing is drawn.
+    DrawRecorder* recorder = nullptr;
     // One Pango context per surface, brought up to date with the transform at each use.
     PangoContext* pango = nullptr;
     ~Impl() {
@@ -87,16 +92,78 @@ cairo_operator_t cairoOperator(BlendMode mode) {
     return CAIRO_OPERATOR_OVER;
 }
 
+// ---- Recording: where a primitive lands on the device and what decides its pixels ----
+
+// The box of a user-space rectangle's corners on the device.
+Rect canvasDeviceBox(cairo_t* cr, const Rect& r) {
+    if (r.isNull()) return Rect::null();
+    double xs[4] = {r.minX(), r.maxX(), r.minX(), r.maxX()};
+    double ys[4] = {r.minY(), r.minY(), r.maxY(), r.maxY()};
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (int i = 0; i < 4; ++i) {
+        cairo_user_to_device(cr, &xs[i], &ys[i]);
+        x0 = std::min(x0, xs[i]);
+        x1 = std::max(x1, xs[i]);
+        y0 = std::min(y0, ys[i]);
+        y1 = std::max(y1, ys[i]);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// A fingerprint started with the primitive's kind and the current transform.
+Fingerprint canvasPrint(cairo_t* cr, std::uint64_t kind) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    Fingerprint f(kind);
+    f.add(m.xx).add(m.yx).add(m.xy).add(m.yy).add(m.x0).add(m.y0);
+    return f;
+}
+
+void canvasPrintPath(Fingerprint& f, const Path& path) {
+    f.add(static_cast<std::uint64_t>(path.elements().size()));
+    for (const Path::Element& e : path.elements()) {
+        f.add(static_cast<int>(e.kind));
+        const int points = e.kind == Path::Element::Kind::cubic   ? 3
+                           : e.kind == Path::Element::Kind::quad  ? 2
+                           : e.kind == Path::Element::Kind::close ? 0
+                                                                  : 1;
+        for (int i = 0; i < points; ++i) f.add(e.p[i]);
+    }
+}
+
+void canvasPrintColor(Fingerprint& f, const Rgba& c) {
+    f.add(c.r).add(c.g).add(c.b).add(c.a);
+}
+
+void canvasPrintGradient(Fingerprint& f, const Gradient& gradient, ColorScheme scheme) {
+    f.add(static_cast<std::uint64_t>(gradient.colors.size()));
+    for (const Color& c : gradient.colors) canvasPrintColor(f, c.resolved(scheme));
+    for (double at : gradient.locations) f.add(at);
+}
+
+// Pixels per point of the current transform.
+double canvasDeviceScale(cairo_t* cr) {
+    double unitX = 1, unitY = 0;
+    cairo_user_to_device_distance(cr, &unitX, &unitY);
+    return std::hypot(unitX, unitY);
+}
+
 }  // namespace
 
 GraphicsContext::GraphicsContext(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 GraphicsContext::~GraphicsContext() = default;
 
+DrawRecorder* GraphicsContext::recorder() const {
+    return impl_->recorder;
+}
+
 void GraphicsContext::save() {
     cairo_save(impl_->cr);
+    if (impl_->recorder) impl_->recorder->save();
 }
 void GraphicsContext::restore() {
     cairo_restore(impl_->cr);
+    if (impl_->recorder) impl_->recorder->restore();
 }
 void GraphicsContext::translate(double x, double y) {
     cairo_translate(impl_->cr, x, y);
@@ -113,6 +180,13 @@ void GraphicsContext::concat(const AffineTransform& t) {
     cairo_transform(impl_->cr, &m);
 }
 void GraphicsContext::clip(const Path& path, FillRule rule) {
+    if (DrawRecorder* rec = impl_->recorder) {
+        Fingerprint f = canvasPrint(impl_->cr, 0xC1u);
+        canvasPrintPath(f, path);
+        f.add(static_cast<int>(rule));
+        rec->clip(canvasDeviceBox(impl_->cr, path.bounds()), f.value());
+        return;
+    }
     setCairoPath(impl_->cr, path);
     cairo_set_fill_rule(
         impl_->cr, rule == FillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
@@ -120,10 +194,20 @@ void GraphicsContext::clip(const Path& path, FillRule rule) {
 }
 void GraphicsContext::setBlendMode(BlendMode mode) {
     cairo_set_operator(impl_->cr, cairoOperator(mode));
+    if (impl_->recorder) impl_->recorder->setOperator(static_cast<int>(cairoOperator(mode)));
 }
 
 void GraphicsContext::fill(const Path& path, const Color& color, FillRule rule) {
     cairo_t* cr = impl_->cr;
+    if (DrawRecorder* rec = impl_->recorder) {
+        if (path.isEmpty()) return;
+        Fingerprint f = canvasPrint(cr, 0xF1u);
+        canvasPrintPath(f, path);
+        canvasPrintColor(f, color.resolved(scheme));
+        f.add(static_cast<int>(rule));
+        rec->add(canvasDeviceBox(cr, path.bounds()), f.value());
+        return;
+    }
     setCairoPath(cr, path);
     cairo_set_fill_rule(
         cr, rule == FillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
@@ -134,6 +218,23 @@ void GraphicsContext::fill(const Path& path, const Color& color, FillRule rule) 
 
 void GraphicsContext::stroke(const Path& path, const Color& color, const StrokeStyle& style) {
     cairo_t* cr = impl_->cr;
+    if (DrawRecorder* rec = impl_->recorder) {
+        if (path.isEmpty()) return;
+        Fingerprint f = canvasPrint(cr, 0x5Eu);
+        canvasPrintPath(f, path);
+        canvasPrintColor(f, color.resolved(scheme));
+        f.add(style.lineWidth)
+            .add(static_cast<int>(style.lineCap))
+            .add(static_cast<int>(style.lineJoin));
+        f.add(style.miterLimit).add(style.dashPhase);
+        for (double d : style.dash) f.add(d);
+        // Miter joins may spike out to the miter limit; square caps reach a diagonal.
+        const double half = std::abs(style.lineWidth) / 2;
+        const double reach =
+            half * (style.lineJoin == LineJoin::miter ? std::max(1.5, style.miterLimit) : 1.5) + 1;
+        rec->add(canvasDeviceBox(cr, path.bounds().insetBy(-reach, -reach)), f.value());
+        return;
+    }
     setCairoPath(cr, path);
     cairo_set_line_width(cr, style.lineWidth);
     cairo_set_line_cap(cr, style.lineCap == LineCap::round    ? CAIRO_LINE_CAP_ROUND
@@ -153,6 +254,11 @@ void GraphicsContext::stroke(const Path& path, const Color& color, const StrokeS
 
 void GraphicsContext::beginTransparencyLayer(double opacity) {
     impl_->layerOpacity.push_back(opacity);
+    if (DrawRecorder* rec = impl_->recorder) {
+        cairo_save(impl_->cr);
+        rec->beginGroup(Fingerprint(0x7A1u).add(opacity).value());
+        return;
+    }
     cairo_push_group(impl_->cr);
 }
 
@@ -160,12 +266,35 @@ void GraphicsContext::endTransparencyLayer() {
     if (impl_->layerOpacity.empty()) return;
     double opacity = impl_->layerOpacity.back();
     impl_->layerOpacity.pop_back();
+    if (DrawRecorder* rec = impl_->recorder) {
+        cairo_restore(impl_->cr);
+        rec->endGroup();
+        return;
+    }
     cairo_pop_group_to_source(impl_->cr);
     cairo_paint_with_alpha(impl_->cr, opacity);
 }
 
 void GraphicsContext::beginFilterLayer(const LayerFilters& filters) {
     impl_->filterLayers.push_back(filters);
+    if (DrawRecorder* rec = impl_->recorder) {
+        cairo_save(impl_->cr);
+        Fingerprint f(0xF17u);
+        f.add(filters.blurRadius).add(filters.threshold.has_value());
+        if (filters.threshold) {
+            f.add(filters.threshold->min).add(filters.threshold->max);
+            canvasPrintColor(f, filters.threshold->color.resolved(scheme));
+        }
+        GroupSpread spread;
+        if (filters.blurRadius > 0) {
+            // The group is cut to the clip before it is blurred.
+            spread.margin =
+                detail::blurredMaskMargin(filters.blurRadius * canvasDeviceScale(impl_->cr)) + 1;
+            spread.reach = static_cast<int>(spread.margin);
+        }
+        rec->beginGroup(f.value(), spread);
+        return;
+    }
     cairo_push_group(impl_->cr);
 }
 
@@ -174,6 +303,11 @@ void GraphicsContext::endFilterLayer() {
     const LayerFilters filters = impl_->filterLayers.back();
     impl_->filterLayers.pop_back();
     cairo_t* cr = impl_->cr;
+    if (DrawRecorder* rec = impl_->recorder) {
+        cairo_restore(cr);
+        rec->endGroup();
+        return;
+    }
     cairo_pattern_t* group = cairo_pop_group(cr);
     cairo_surface_t* target = nullptr;
     cairo_pattern_get_surface(group, &target);
@@ -218,6 +352,25 @@ void GraphicsContext::endFilterLayer() {
 void GraphicsContext::beginShadow(const Color& color, double radius, Point offset) {
     impl_->shadows.push_back({color.resolved(scheme), radius, offset});
     impl_->givenShadows.push_back({color, radius, offset});
+    if (DrawRecorder* rec = impl_->recorder) {
+        cairo_t* cr = impl_->cr;
+        cairo_save(cr);
+        Fingerprint f(0x5AD0u);
+        canvasPrintColor(f, color.resolved(scheme));
+        f.add(radius).add(offset);
+        // The shadow reads the group (cut to the clip) moved by the offset and blurred.
+        GroupSpread spread;
+        double dx = offset.x, dy = offset.y;
+        cairo_user_to_device_distance(cr, &dx, &dy);
+        spread.dx = dx;
+        spread.dy = dy;
+        const double sigma = detail::shadowSigma(cr, radius);
+        spread.margin = sigma > 0 ? detail::blurredMaskMargin(sigma) + 1 : 0;
+        spread.reach =
+            static_cast<int>(std::ceil(spread.margin + std::max(std::abs(dx), std::abs(dy)))) + 1;
+        rec->beginGroup(f.value(), spread);
+        return;
+    }
     cairo_push_group(impl_->cr);
 }
 
@@ -227,6 +380,11 @@ void GraphicsContext::endShadow() {
     impl_->shadows.pop_back();
     impl_->givenShadows.pop_back();
     cairo_t* cr = impl_->cr;
+    if (DrawRecorder* rec = impl_->recorder) {
+        cairo_restore(cr);
+        rec->endGroup();
+        return;
+    }
     cairo_pattern_t* content = cairo_pop_group(cr);
     cairo_save(cr);
     cairo_set_source_rgba(cr, shadow.color.r, shadow.color.g, shadow.color.b, shadow.color.a);
@@ -276,6 +434,23 @@ void GraphicsContext::endShadow() {
 void GraphicsContext::drawText(std::string_view text, const Font& font, const Color& color,
                                Point origin, double tracking) {
     cairo_t* cr = impl_->cr;
+    if (DrawRecorder* rec = impl_->recorder) {
+        if (text.empty()) return;
+        // Pango's advance (measured once per text and font) with room for ink past it.
+        const double width = TextShaper::pango().width(text, font, tracking);
+        const double em = font.size;
+        Fingerprint f = canvasPrint(cr, 0x7E47u);
+        f.add(text)
+            .add(font.size)
+            .add(static_cast<int>(font.weight))
+            .add(static_cast<int>(font.design));
+        f.add(font.monospacedDigits).add(origin).add(tracking);
+        canvasPrintColor(f, color.resolved(scheme));
+        rec->add(canvasDeviceBox(cr, {origin.x - 0.5 * em, origin.y - 0.5 * em,
+                                      std::max(0.0, width) + em, 2.2 * em}),
+                 f.value());
+        return;
+    }
     PangoLayout* layout = detail::makeLayout(impl_->textContext(), text, font, tracking);
     setColor(cr, color.resolved(scheme));
     cairo_move_to(cr, origin.x, origin.y);
@@ -314,6 +489,19 @@ void detail::paintImage(cairo_t* cr, const Image& image, const Rect& rect, doubl
 }
 
 void GraphicsContext::drawImage(const Image& image, const Rect& rect, double opacity) {
+    if (DrawRecorder* rec = impl_->recorder) {
+        if (!image.bitmap || image.bitmap->width == 0 || image.bitmap->height == 0 || opacity <= 0)
+            return;
+        Fingerprint f = canvasPrint(impl_->cr, 0x13A6u);
+        f.add(rect).add(opacity);
+        cairo_matrix_t m;
+        cairo_get_matrix(impl_->cr, &m);
+        if (m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0)
+            rec->addPicture(canvasDeviceBox(impl_->cr, rect), f.value(), image);
+        else
+            rec->add(canvasDeviceBox(impl_->cr, rect), f.add(image.identity.value).value());
+        return;
+    }
     detail::paintImage(impl_->cr, image, rect, opacity);
     if (impl_->recording) {
         record(DrawCommand::Kind::image, nullptr, Color::white(1, opacity));
@@ -324,6 +512,13 @@ void GraphicsContext::drawImage(const Image& image, const Rect& rect, double opa
 void GraphicsContext::drawTemplateImage(const Image& image, const Rect& rect, const Color& color) {
     if (!image.bitmap || image.bitmap->width == 0 || image.bitmap->height == 0) return;
     cairo_t* cr = impl_->cr;
+    if (DrawRecorder* rec = impl_->recorder) {
+        Fingerprint f = canvasPrint(cr, 0x7E3Au);
+        f.add(image.identity.value).add(rect);
+        canvasPrintColor(f, color.resolved(scheme));
+        rec->add(canvasDeviceBox(cr, rect), f.value());
+        return;
+    }
     cairo_surface_t* surface = detail::bitmapSurface(*image.bitmap);
     cairo_save(cr);
     cairo_translate(cr, rect.minX(), rect.minY());
@@ -554,6 +749,15 @@ void GraphicsContext::drawSymbol(std::string_view name, FontWeight weight, const
     }
     const SymbolInfo* info = Symbols::find(name);
     if (!info || rect.width() <= 0 || rect.height() <= 0) return;
+    if (DrawRecorder* rec = impl_->recorder) {
+        Fingerprint f = canvasPrint(cr, 0x5F3Bu);
+        f.add(name).add(static_cast<int>(weight)).add(rect);
+        canvasPrintColor(f, color.resolved(scheme));
+        // Glyphs and strokes may stand a little past the box.
+        const double reach = 0.25 * std::max(rect.width(), rect.height()) + 1;
+        rec->add(canvasDeviceBox(cr, rect.insetBy(-reach, -reach)), f.value());
+        return;
+    }
     cairo_save(cr);
     setColor(cr, color.resolved(scheme));
     if (info->tier == 1) {
@@ -615,6 +819,13 @@ void canvasPaintGradient(cairo_t* cr, cairo_pattern_t* pattern, GradientExtent e
 void GraphicsContext::drawLinearGradient(const Gradient& gradient, Point start, Point end,
                                          GradientExtent extent) {
     if (gradient.colors.empty()) return;
+    if (DrawRecorder* rec = impl_->recorder) {
+        Fingerprint f = canvasPrint(impl_->cr, 0x6A1Du);
+        canvasPrintGradient(f, gradient, scheme);
+        f.add(start).add(end).add(static_cast<int>(extent));
+        rec->add(rec->clipBox(), f.value());
+        return;
+    }
     cairo_pattern_t* pattern = cairo_pattern_create_linear(start.x, start.y, end.x, end.y);
     detail::addGradientStops(pattern, gradient.colors, gradient.locations, scheme);
     canvasPaintGradient(impl_->cr, pattern, extent);
@@ -624,6 +835,14 @@ void GraphicsContext::drawRadialGradient(const Gradient& gradient, Point startCe
                                          double startRadius, Point endCenter, double endRadius,
                                          GradientExtent extent) {
     if (gradient.colors.empty()) return;
+    if (DrawRecorder* rec = impl_->recorder) {
+        Fingerprint f = canvasPrint(impl_->cr, 0x6A2Du);
+        canvasPrintGradient(f, gradient, scheme);
+        f.add(startCenter).add(startRadius).add(endCenter).add(endRadius);
+        f.add(static_cast<int>(extent));
+        rec->add(rec->clipBox(), f.value());
+        return;
+    }
     cairo_pattern_t* pattern =
         cairo_pattern_create_radial(startCenter.x, startCenter.y, std::max(0.0, startRadius),
                                     endCenter.x, endCenter.y, std::max(0.0, endRadius));
@@ -659,6 +878,13 @@ void GraphicsContext::drawAngularGradient(const Gradient& gradient, Point center
                                           double startAngle) {
     if (gradient.colors.empty()) return;
     cairo_t* cr = impl_->cr;
+    if (DrawRecorder* rec = impl_->recorder) {
+        Fingerprint f = canvasPrint(cr, 0x6A3Du);
+        canvasPrintGradient(f, gradient, scheme);
+        f.add(center).add(startAngle);
+        rec->add(rec->clipBox(), f.value());
+        return;
+    }
     // A fan of thin wedges, each a mesh patch blending its two edge colours, reaching past the
     // clip's corners.
     double x1, y1, x2, y2;
@@ -690,6 +916,12 @@ void GraphicsContext::drawAngularGradient(const Gradient& gradient, Point center
 void GraphicsContext::fillTiled(const Image& tile, const Rect& rect) {
     if (!tile.bitmap || tile.bitmap->width == 0 || tile.bitmap->height == 0) return;
     cairo_t* cr = impl_->cr;
+    if (DrawRecorder* rec = impl_->recorder) {
+        Fingerprint f = canvasPrint(cr, 0x711Eu);
+        f.add(tile.identity.value).add(tile.scale).add(rect);
+        rec->add(canvasDeviceBox(cr, rect), f.value());
+        return;
+    }
     cairo_surface_t* surface = detail::bitmapSurface(*tile.bitmap);
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
@@ -715,6 +947,12 @@ struct RenderSurface::Data {
     cairo_surface_t* surface = nullptr;
     cairo_t* cr = nullptr;
     double scale = 1;
+    // A redraw's pixels outside its damage, put back after it (kept between redraws).
+    struct Kept {
+        PixelRect rect;
+        std::vector<std::uint32_t> pixels;
+    };
+    std::vector<Kept> kept;
 };
 
 RenderSurface::RenderSurface(Size size, double scale) : data_(std::make_unique<Data>()) {
@@ -749,6 +987,111 @@ Bitmap RenderSurface::bitmap() const {
 
 Image RenderSurface::image(std::string description) const {
     return Image::fromBitmap(bitmap(), data_->scale, std::move(description));
+}
+
+int RenderSurface::pixelWidth() const {
+    return cairo_image_surface_get_width(data_->surface);
+}
+
+int RenderSurface::pixelHeight() const {
+    return cairo_image_surface_get_height(data_->surface);
+}
+
+const std::uint32_t* RenderSurface::pixels() const {
+    cairo_surface_flush(data_->surface);
+    return reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(data_->surface));
+}
+
+int RenderSurface::stride() const {
+    return cairo_image_surface_get_stride(data_->surface);
+}
+
+void RenderSurface::redraw(const DamageRegion& damage, const DamageRegion& within,
+                           const std::vector<PixelRect>& corners,
+                           const std::function<void(GraphicsContext&)>& draw) {
+    if (damage.empty()) return;
+    cairo_surface_t* surface = data_->surface;
+    cairo_t* cr = data_->cr;
+    cairo_surface_flush(surface);
+    const PixelRect whole{0, 0, pixelWidth(), pixelHeight()};
+    DamageRegion inside = damage;
+    inside.clipTo(whole);
+    if (inside.empty()) return;
+    DamageRegion region = within;
+    region.add(inside);
+    region.clipTo(whole);
+    // The corners stay pixels of their own (joined to the rest they would widen it).
+    std::vector<PixelRect> area = region.rects();
+    for (const PixelRect& c : corners)
+        if (!c.intersection(whole).empty() && !region.contains(c.x0, c.y0)) area.push_back(c);
+    // What the drawing passes outside the damage is put back as it was.
+    auto* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    std::vector<Data::Kept>* kept = &data_->kept;
+    kept->resize(region == inside && area.size() == region.rects().size() ? 0 : area.size());
+    for (std::size_t i = 0; i < kept->size(); ++i) {
+        const PixelRect& r = area[i];
+        Data::Kept& k = (*kept)[i];
+        k.rect = r;
+        k.pixels.resize(static_cast<std::size_t>(r.area()));
+        for (int y = r.y0; y < r.y1; ++y)
+            std::memcpy(&k.pixels[static_cast<std::size_t>(y - r.y0) * (r.x1 - r.x0)],
+                        data + static_cast<std::ptrdiff_t>(y) * stride + 4 * r.x0,
+                        4 * static_cast<std::size_t>(r.x1 - r.x0));
+    }
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_new_path(cr);
+    for (const PixelRect& r : area) cairo_rectangle(cr, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+    cairo_clip(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_scale(cr, data_->scale, data_->scale);
+    context_->scheme = ColorScheme::light;
+    draw(*context_);
+    cairo_restore(cr);
+    cairo_surface_flush(surface);
+    for (const Data::Kept& k : *kept) {
+        const PixelRect& r = k.rect;
+        for (int y = r.y0; y < r.y1; ++y) {
+            auto* row =
+                reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+            const std::uint32_t* from =
+                &k.pixels[static_cast<std::size_t>(y - r.y0) * (r.x1 - r.x0)];
+            for (int x = r.x0; x < r.x1; ++x)
+                if (!inside.contains(x, y)) row[x] = from[x - r.x0];
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+}
+
+struct RecordingSurface::Data {
+    cairo_surface_t* surface = nullptr;
+    cairo_t* cr = nullptr;
+    std::unique_ptr<DrawRecorder> recorder;
+};
+
+RecordingSurface::RecordingSurface(Size size, double scale, DrawRecord& out)
+    : data_(std::make_unique<Data>()) {
+    const double s = scale > 0 ? scale : 1;
+    const int w = std::max(1, static_cast<int>(std::ceil(size.width * s - 1e-9)));
+    const int h = std::max(1, static_cast<int>(std::ceil(size.height * s - 1e-9)));
+    // Cairo keeps the transform; nothing is ever drawn into the surface.
+    data_->surface = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+    data_->cr = cairo_create(data_->surface);
+    cairo_scale(data_->cr, s, s);
+    data_->recorder = std::make_unique<DrawRecorder>(out, PixelRect{0, 0, w, h});
+    auto impl = std::make_unique<GraphicsContext::Impl>();
+    impl->cr = data_->cr;
+    impl->recorder = data_->recorder.get();
+    context_.reset(new GraphicsContext(std::move(impl)));
+}
+
+RecordingSurface::~RecordingSurface() {
+    context_.reset();
+    cairo_destroy(data_->cr);
+    cairo_surface_destroy(data_->surface);
 }
 
 }  // namespace platform::drawing

@@ -4,6 +4,8 @@
 // layers and the blend modes the ring uses, text and symbols. Backed by Cairo and Pango; no
 // header of theirs is visible here. Coordinates are points, y down.
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +21,11 @@
 struct _cairo;  // Cairo's context type
 
 namespace platform::drawing {
+
+class DrawRecorder;
+struct DrawRecord;
+struct DamageRegion;
+struct PixelRect;
 
 enum class BlendMode {
     normal,
@@ -138,9 +145,13 @@ public:
     Impl& impl() { return *impl_; }
     // The Cairo context drawn into (the layer renderer draws through it directly).
     _cairo* cairo() const;
+    // While the context records rather than draws (a `RecordingSurface`), where the primitives
+    // go; null while it draws pixels.
+    DrawRecorder* recorder() const;
 
 private:
     friend class RenderSurface;
+    friend class RecordingSurface;
     friend class RecordingContext;
     void record(DrawCommand::Kind kind, const Path* path, const Color& color,
                 const StrokeStyle* stroke = nullptr);
@@ -160,6 +171,37 @@ public:
     // The pixels drawn so far.
     Image image(std::string description = "rendered") const;
     Bitmap bitmap() const;
+    int pixelWidth() const;
+    int pixelHeight() const;
+    // The pixels in place (premultiplied ARGB32, `stride` bytes a row), for reading between
+    // drawings.
+    const std::uint32_t* pixels() const;
+    int stride() const;
+
+    // Draws again inside `within` and `corners` (device pixels, see `drawingArea` and
+    // `groupCorners`) and keeps the new pixels of `damage` only: what lies outside keeps its
+    // pixels, and inside comes out as the same drawing made whole would. `draw` gets the
+    // context as a new surface's, the colour scheme light.
+    void redraw(const DamageRegion& damage, const DamageRegion& within,
+                const std::vector<PixelRect>& corners,
+                const std::function<void(GraphicsContext&)>& draw);
+
+private:
+    struct Data;
+    std::unique_ptr<Data> data_;
+    std::unique_ptr<GraphicsContext> context_;
+};
+
+// A context that draws nothing: it records where each primitive would land on a surface of
+// `size` points at `scale`, and what decides its pixels (Damage.h), into `out`.
+class RecordingSurface {
+public:
+    RecordingSurface(Size size, double scale, DrawRecord& out);
+    ~RecordingSurface();
+    RecordingSurface(const RecordingSurface&) = delete;
+    RecordingSurface& operator=(const RecordingSurface&) = delete;
+
+    GraphicsContext& context() { return *context_; }
 
 private:
     struct Data;

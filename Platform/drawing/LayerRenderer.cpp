@@ -9,6 +9,7 @@
 
 #include "Platform/drawing/BackdropLayer.h"
 #include "Platform/drawing/CairoPath.h"
+#include "Platform/drawing/DrawRecorder.h"
 #include "Platform/drawing/GradientLayer.h"
 #include "Platform/drawing/PangoText.h"
 #include "Platform/runtime/Clock.h"
@@ -803,6 +804,196 @@ void LayerPainter::backdropContent(const BackdropLayer& l) {
     ++gBackdropRenders;
 }
 
+// ---- Recording (Damage.h) ------------------------------------------------------------------
+
+// What identifies the picture behind the window for backdrops drawn now.
+void layerRecordBackdrop(Fingerprint& f) {
+    const BackdropSource* source = BackdropScope::current();
+    if (!source || !source->picture) {
+        f.add(std::uint64_t{0xBAC0u});
+        return;
+    }
+    if (source->stillAs == 0) {
+        f.add(DrawRecord::unique());
+        return;
+    }
+    f.add(source->stillAs).add(source->originX).add(source->originY);
+}
+
+// Every write in the subtree (its mask included) and the pictures its backdrops show; false
+// while something in it animates (its picture then changes from frame to frame).
+bool layerRecordSubtree(const Layer& l, Fingerprint& f) {
+    if (l.hasRunningAnimations()) return false;
+    f.add(l.changeStamp());
+    if (l.drawKind() == LayerDrawKind::backdrop) layerRecordBackdrop(f);
+    if (const auto& mask = l.mask()) {
+        f.add(std::uint64_t{0x3A5Cu});
+        if (!layerRecordSubtree(*mask, f)) return false;
+    }
+    f.add(static_cast<std::uint64_t>(l.sublayers().size()));
+    for (const auto& sub : l.sublayers())
+        if (!layerRecordSubtree(*sub, f)) return false;
+    return true;
+}
+
+// The values a layer presents: the model itself while nothing animates on it.
+std::shared_ptr<const Layer> layerRecordShown(const Layer& model) {
+    if (!model.hasRunningAnimations())
+        return std::shared_ptr<const Layer>(std::shared_ptr<const Layer>(), &model);
+    return model.presentation();
+}
+
+// A layer tree recorded as the painter would draw it: one item for each layer's own drawing, one
+// for a subtree the painter draws offscreen (a blur, a mask, rasterisation, a perspective).
+struct LayerRecording {
+    cairo_t* cr;  // the recording context's: its transform places what is recorded
+    DrawRecorder& rec;
+    ColorScheme scheme;
+    double now;
+
+    Mat3 deviceMatrix() const {
+        cairo_matrix_t ctm;
+        cairo_get_matrix(cr, &ctm);
+        return mat3FromAffine(ctm);
+    }
+
+    Rect deviceBox(const Rect& r) const {
+        if (r.isNull()) return Rect::null();
+        return mat3ApplyRect(deviceMatrix(), r);
+    }
+
+    void printMatrix(Fingerprint& f) const {
+        cairo_matrix_t m;
+        cairo_get_matrix(cr, &m);
+        f.add(m.xx).add(m.yx).add(m.xy).add(m.yy).add(m.x0).add(m.y0);
+    }
+
+    void place(const Layer& model) {
+        auto shown = layerRecordShown(model);
+        placeWith(model, *shown, layerToParent(*shown), shown->opacity(), shown->mask().get());
+    }
+
+    void placeWith(const Layer& model, const Layer& l, const Mat3& toParent, double opacity,
+                   const Layer* mask) {
+        if (l.hidden() || opacity <= 0) return;
+        const cairo_operator_t op = layerCompositing(l.compositingFilter());
+        if (op == CAIRO_OPERATOR_OVER) {
+            placeNormally(model, l, toParent, opacity, mask);
+            return;
+        }
+        rec.beginGroup(Fingerprint(0x1C0u).add(static_cast<int>(op)).value());
+        placeNormally(model, l, toParent, opacity, mask);
+        rec.endGroup();
+    }
+
+    void placeNormally(const Layer& model, const Layer& l, const Mat3& toParent, double opacity,
+                       const Layer* mask) {
+        const bool affine = std::abs(toParent[2]) < 1e-12 && std::abs(toParent[5]) < 1e-12 &&
+                            std::abs(toParent[8] - 1) < 1e-12;
+        const bool effects = layerBlurRadius(l) > 0 || mask || l.shouldRasterize();
+        if (affine && !effects) {
+            cairo_save(cr);
+            cairo_matrix_t m{toParent[0], toParent[1], toParent[3],
+                             toParent[4], toParent[6], toParent[7]};
+            cairo_transform(cr, &m);
+            const bool group = opacity < 1;
+            if (group) rec.beginGroup(Fingerprint(0x1A0u).add(opacity).value());
+            content(model, l);
+            if (group) rec.endGroup();
+            cairo_restore(cr);
+            return;
+        }
+        // Drawn offscreen as a whole and put back: one item for the subtree.
+        const Rect e = LayerPainter{cr, scheme, now}.extent(model);
+        if (e.isNull() || e.isEmpty()) return;
+        Fingerprint f(0x10FFu);
+        if (!layerRecordSubtree(model, f)) f.add(DrawRecord::unique());
+        if (mask && mask != model.mask().get() && !layerRecordSubtree(*mask, f))
+            f.add(DrawRecord::unique());
+        f.add(opacity).add(mask != nullptr).add(static_cast<int>(scheme)).add(toParent);
+        printMatrix(f);
+        Rect box = mat3ApplyRect(mat3Multiply(toParent, deviceMatrix()), e);
+        if (box.isNull()) box = rec.clipBox();
+        rec.add(box.insetBy(-2, -2), f.value());
+    }
+
+    // The layer's own drawing as one item, then its sublayers.
+    void content(const Layer& model, const Layer& l) {
+        const Rect b = l.bounds();
+        Rect own = Rect::null();
+        const auto* text = dynamic_cast<const TextLayer*>(&l);
+        if (l.backgroundColor() || l.drawKind() != LayerDrawKind::plain ||
+            (l.borderColor() && l.borderWidth() > 0) || (text && !text->string().empty()))
+            own = b;
+        if (l.contents()) {
+            own = own.unionWith(layerContentsRect(l, *l.contents()));
+            if (const LayerAnimation* fade = model.animation("contents");
+                fade && fade->transition() && fade->fromContents)
+                own = own.unionWith(layerContentsRect(l, *fade->fromContents));
+        }
+        if (const auto* shape = dynamic_cast<const ShapeLayer*>(&l);
+            shape && !shape->path().isEmpty() && (shape->fillColor() || shape->strokeColor())) {
+            // Cairo's own joins: mitred up to a limit of 10.
+            const double reach = shape->strokeColor() ? shape->lineWidth() * 5 + 1 : 0;
+            own = own.unionWith(shape->path().bounds().insetBy(-reach, -reach));
+        }
+        // A picture alone, neither turned nor flipped on the device: recorded as a picture, so
+        // that a new one of the same size damages only where it differs.
+        const Mat3 device = deviceMatrix();
+        if (l.contents() && l.contents()->bitmap && !l.backgroundColor() &&
+            l.drawKind() == LayerDrawKind::plain && !(l.borderColor() && l.borderWidth() > 0) &&
+            !text && !dynamic_cast<const ShapeLayer*>(&l) &&
+            !(l.shadowColor() && l.shadowOpacity() > 0) && !model.hasRunningAnimations() &&
+            device[1] == 0 && device[3] == 0 && device[0] > 0 && device[4] > 0 && device[2] == 0 &&
+            device[5] == 0) {
+            const Rect r = layerContentsRect(l, *l.contents());
+            Fingerprint f(0x1A7Fu);
+            f.add(static_cast<int>(scheme)).add(r);
+            printMatrix(f);
+            rec.addPicture(deviceBox(r), f.value(), *l.contents());
+            own = Rect::null();
+        }
+        Rect box = deviceBox(own);
+        int reach = 0;
+        if (l.shadowColor() && l.shadowOpacity() > 0) {
+            const Rect outline = l.shadowPath() ? l.shadowPath()->bounds() : b;
+            const Rect moved = outline.offsetBy(l.shadowOffset().width, -l.shadowOffset().height);
+            const double sigma = detail::shadowSigma(cr, std::max(l.shadowRadius(), 0.0));
+            const int margin = detail::blurredMaskMargin(sigma);
+            const Rect shadow = deviceBox(moved);
+            if (!shadow.isNull()) box = box.unionWith(shadow.insetBy(-margin, -margin));
+            // The shadow's mask is cut to the clip before it is blurred.
+            reach = margin + 1;
+        }
+        if (!box.isNull()) {
+            Fingerprint f(0x1A7Eu);
+            f.add(model.hasRunningAnimations() ? DrawRecord::unique() : model.changeStamp());
+            f.add(static_cast<int>(scheme));
+            printMatrix(f);
+            if (l.drawKind() == LayerDrawKind::backdrop) layerRecordBackdrop(f);
+            rec.add(box, f.value(), reach);
+        }
+        if (model.sublayers().empty()) return;
+        cairo_save(cr);
+        rec.save();
+        if (l.masksToBounds()) {
+            Fingerprint f(0x3A2Bu);
+            f.add(b).add(l.cornerRadius()).add(static_cast<int>(l.cornerCurve()));
+            printMatrix(f);
+            rec.clip(deviceBox(b), f.value());
+        }
+        const std::optional<Mat3> lens = layerSublayerLens(l);
+        for (const auto& sub : layerDrawOrder(model)) {
+            auto shownSub = layerRecordShown(*sub);
+            placeWith(*sub, *shownSub,
+                      lens ? layerToLensedParent(*shownSub, lens) : layerToParent(*shownSub),
+                      shownSub->opacity(), shownSub->mask().get());
+        }
+        rec.restore();
+        cairo_restore(cr);
+    }
+};
+
 }  // namespace
 
 std::uint64_t backdropRenders() {
@@ -879,10 +1070,22 @@ void warpBitmap(const Bitmap& src, const std::array<double, 9>& deviceToSource, 
 }
 
 void drawLayer(GraphicsContext& g, const Layer& layer) {
+    if (DrawRecorder* rec = g.recorder()) {
+        LayerRecording{g.cairo(), *rec, g.scheme, Clock::shared().mediaTime()}.place(layer);
+        return;
+    }
     LayerPainter{g.cairo(), g.scheme, Clock::shared().mediaTime()}.place(layer);
 }
 
 void drawLayerContent(GraphicsContext& g, const Layer& layer) {
+    if (DrawRecorder* rec = g.recorder()) {
+        auto shown = layerRecordShown(layer);
+        const bool plain = &layer == gLayerTreeRoot;
+        LayerRecording{g.cairo(), *rec, g.scheme, Clock::shared().mediaTime()}.placeWith(
+            layer, *shown, mat3Translate(-shown->bounds().minX(), -shown->bounds().minY()),
+            plain ? 1.0 : shown->opacity(), plain ? nullptr : shown->mask().get());
+        return;
+    }
     // The bounds' origin at the context's origin: the layer's effects without its placement
     // (without its opacity and mask too while the view tree applies them to the whole view).
     auto shown =
@@ -894,7 +1097,9 @@ void drawLayerContent(GraphicsContext& g, const Layer& layer) {
 
 void drawWithLayerEffects(GraphicsContext& g, const Layer* layer, double alpha,
                           const std::function<void()>& body) {
-    std::shared_ptr<const Layer> shown = layer ? layer->presentation() : nullptr;
+    DrawRecorder* rec = g.recorder();
+    std::shared_ptr<const Layer> shown =
+        layer ? (rec ? layerRecordShown(*layer) : layer->presentation()) : nullptr;
     if (shown && shown->hidden()) return;
     const double opacity = alpha * (shown ? shown->opacity() : 1.0);
     if (opacity <= 0) return;
@@ -904,6 +1109,26 @@ void drawWithLayerEffects(GraphicsContext& g, const Layer* layer, double alpha,
         return;
     }
     cairo_t* cr = g.cairo();
+    if (rec) {
+        Fingerprint f(0xE7Fu);
+        f.add(opacity).add(mask != nullptr);
+        if (mask) {
+            if (!layerRecordSubtree(*mask, f)) f.add(DrawRecord::unique());
+            f.add(shown->bounds());
+            cairo_matrix_t m;
+            cairo_get_matrix(cr, &m);
+            f.add(m.xx).add(m.yx).add(m.xy).add(m.yy).add(m.x0).add(m.y0);
+        }
+        const Layer* outer = gLayerTreeRoot;
+        gLayerTreeRoot = layer;
+        cairo_save(cr);
+        rec->beginGroup(f.value());
+        body();
+        rec->endGroup();
+        cairo_restore(cr);
+        gLayerTreeRoot = outer;
+        return;
+    }
     const Layer* outer = gLayerTreeRoot;
     gLayerTreeRoot = layer;
     cairo_push_group(cr);
@@ -967,6 +1192,17 @@ void drawTransformed(GraphicsContext& g, const Rect& extent, const Transform3D& 
     cairo_t* cr = g.cairo();
     cairo_matrix_t ctm;
     cairo_get_matrix(cr, &ctm);
+    if (DrawRecorder* rec = g.recorder()) {
+        // Drawn in the extent's own coordinates, then warped onto the device.
+        const Mat3 toDevice = mat3Multiply(mat3FromTransform(transform), mat3FromAffine(ctm));
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        rec->beginOffscreen(toDevice, extent, 2, Fingerprint(0x3A4Bu).add(opacity).value());
+        draw(g);
+        rec->endOffscreen();
+        cairo_restore(cr);
+        return;
+    }
     const double device = std::max(1e-6, std::sqrt(std::abs(ctm.xx * ctm.yy - ctm.xy * ctm.yx)));
     const double scale = std::min(8.0, device);
     RenderSurface surface(Size{extent.width(), extent.height()}, scale);
@@ -993,6 +1229,16 @@ void layerRendererFiltered(GraphicsContext& g, const Rect& extent,
     cairo_get_matrix(g.cairo(), &ctm);
     const double device = std::sqrt(std::abs(ctm.xx * ctm.yy - ctm.xy * ctm.yx));
     const double scale = std::clamp(device, 1e-3, 8.0);
+    if (DrawRecorder* rec = g.recorder()) {
+        // Drawn in place offscreen, blurred, and put back over the extent.
+        const Mat3 identity = mat3Translate(0, 0);
+        const Rect inner = mat3ApplyRect(mat3FromAffine(ctm), extent);
+        rec->beginOffscreen(identity, inner, detail::blurredMaskMargin(radius * scale) + 1,
+                            Fingerprint(0xB1Du).add(radius).add(extent).add(scale).value());
+        draw(g);
+        rec->endOffscreen();
+        return;
+    }
     RenderSurface surface(Size{extent.width(), extent.height()}, scale);
     surface.context().scheme = g.scheme;
     surface.context().translate(-extent.minX(), -extent.minY());

@@ -29,7 +29,8 @@ std::shared_ptr<DisplayLink> DisplayLink::make(ui::NativeView& view, Tick tick) 
 }
 
 std::shared_ptr<DisplayLink> DisplayLink::make(const Screen& screen, Tick tick) {
-    return std::shared_ptr<DisplayLink>(new DisplayLink(screen.maximumFramesPerSecond, std::move(tick)));
+    return std::shared_ptr<DisplayLink>(
+        new DisplayLink(screen.maximumFramesPerSecond, std::move(tick)));
 }
 
 DisplayLink::DisplayLink(double screenMaximum, Tick tick)
@@ -59,9 +60,25 @@ void DisplayLink::setPreferredFrameRateRange(FrameRateRange range) {
 }
 
 void DisplayLink::addToMainRunLoop() {
-    if (!valid_ || timer_) return;
+    if (!valid_ || added_) return;
+    added_ = true;
+    if (paused_) return;
     displayLinkLiveCount().fetch_add(1);
     schedule(Clock::shared().uptime() + frameInterval());
+}
+
+void DisplayLink::setPaused(bool paused) {
+    if (paused == paused_ || !valid_) return;
+    paused_ = paused;
+    if (!added_) return;
+    if (paused) {
+        RunLoop::main().removeTimer(timer_);
+        timer_ = 0;
+        displayLinkLiveCount().fetch_sub(1);
+        return;
+    }
+    displayLinkLiveCount().fetch_add(1);
+    schedule(Clock::shared().uptime());
 }
 
 void DisplayLink::schedule(double firstFire) {

@@ -46,6 +46,10 @@ public:
     void invalidate();
     bool isValid() const { return valid_; }
     bool isRunning() const { return timer_ != 0; }
+    // A paused link wakes no timer and counts as not live; resumed, its next frame is due at
+    // once.
+    void setPaused(bool paused);
+    bool isPaused() const { return paused_; }
 
     // The time of the frame being ticked, and of the next one (the clock's uptime).
     double timestamp() const { return timestamp_; }
@@ -53,7 +57,7 @@ public:
     // Seconds between two frames at the current rate.
     double frameInterval() const;
 
-    // Links added to the main run loop and not invalidated.
+    // Links added to the main run loop, not paused and not invalidated.
     static int liveCount();
 
 private:
@@ -65,6 +69,8 @@ private:
     Tick tick_;
     FrameRateRange range_{60, 60, 60};
     bool valid_ = true;
+    bool added_ = false;
+    bool paused_ = false;
     std::uint64_t timer_ = 0;
     double nextFire_ = 0;
     double timestamp_ = 0;

@@ -157,7 +157,18 @@ Cancellation Signal::subscribe(std::function<void()> callback) {
     });
 }
 
+namespace {
+
+std::atomic<std::uint64_t> gSignalNotifications{0};
+
+}  // namespace
+
+std::uint64_t Signal::notifications() {
+    return gSignalNotifications.load(std::memory_order_relaxed);
+}
+
 void Signal::notify() const {
+    gSignalNotifications.fetch_add(1, std::memory_order_relaxed);
     // The state stays alive while callbacks run, even if the owner goes away meanwhile.
     std::shared_ptr<State> state = state_;
     ++state->depth;

@@ -52,6 +52,9 @@ public:
     Cancellation subscribe(std::function<void()> callback);
     void notify() const;
     std::size_t subscriberCount() const;
+    // Notifications of every signal so far, on any thread: what was written since a moment is
+    // known by comparing two counts.
+    static std::uint64_t notifications();
 
     struct State;
 

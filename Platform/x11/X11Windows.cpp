@@ -1,6 +1,5 @@
 #include "Platform/x11/X11Windows.h"
 
-#include <cairo-xcb.h>
 #include <cairo.h>
 #include <xcb/shape.h>
 #include <xcb/xfixes.h>
@@ -14,6 +13,7 @@
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/Views.h"
 #include "Platform/appkit/Window.h"
+#include "Platform/appkit/WindowBacking.h"
 #include "Platform/drawing/BackdropLayer.h"
 #include "Platform/drawing/Layer.h"
 #include "Platform/runtime/Clock.h"
@@ -70,6 +70,7 @@ WindowMirror::WindowMirror(Connection& connection, std::shared_ptr<SharedState> 
         depth_ = screen->root_depth;
         colormap_ = screen->default_colormap;
     }
+    drawable_ = windowsVisual(screen, depth_, visual_) != nullptr;
     emptyRegion_ = xcb_generate_id(raw);
     xcb_xfixes_create_region(raw, emptyRegion_, 0, nullptr);
     // Asked now, so that showing a window waits on no reply.
@@ -90,12 +91,6 @@ WindowMirror::WindowMirror(Connection& connection, std::shared_ptr<SharedState> 
 
 WindowMirror::~WindowMirror() {
     for (auto& [number, mirror] : mirrors_) destroy(mirror);
-    // Cairo keeps what it made on a connection (graphics contexts, pixmaps, free ids) by the
-    // connection's address: a later connection at the same address would get them back.
-    if (device_) {
-        cairo_device_finish(device_);
-        cairo_device_destroy(device_);
-    }
     if (connection_.broken()) return;
     xcb_xfixes_destroy_region(connection_.raw(), emptyRegion_);
     if (depth_ == 32) xcb_free_colormap(connection_.raw(), colormap_);
@@ -130,17 +125,56 @@ WindowMirror::Mirror WindowMirror::make(const Window& window) {
     if (typeAtom_ && popupAtom_)
         xcb_change_property(raw, XCB_PROP_MODE_REPLACE, mirror.id, typeAtom_, XCB_ATOM_ATOM, 32, 1,
                             &popupAtom_);
+    mirror.gc = xcb_generate_id(raw);
+    const std::uint32_t noExposures = 0;
+    xcb_create_gc(raw, mirror.gc, mirror.id, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
     return mirror;
 }
 
 void WindowMirror::destroy(Mirror& mirror) {
-    dropBackBuffer(mirror);
-    if (mirror.surface) {
-        cairo_surface_finish(mirror.surface);
-        cairo_surface_destroy(mirror.surface);
-        mirror.surface = nullptr;
+    forget(mirror);
+    if (connection_.broken()) return;
+    xcb_free_gc(connection_.raw(), mirror.gc);
+    xcb_destroy_window(connection_.raw(), mirror.id);
+}
+
+void WindowMirror::forget(Mirror& mirror) {
+    if (mirror.shown) {
+        requestsBefore_ += mirror.shown->requests();
+        bytesBefore_ += mirror.shown->bytes();
     }
-    if (!connection_.broken()) xcb_destroy_window(connection_.raw(), mirror.id);
+    if (mirror.backing) pixelsBefore_ += mirror.backing->pixelsDrawn();
+    mirror.backing.reset();
+    mirror.shown.reset();
+    mirror.under.reset();
+    mirror.whole = true;
+    mirror.underWhole = true;
+    mirror.alpha = -1;
+}
+
+void WindowMirror::waitForServer() {
+    if (!connection_.broken()) connection_.sync();
+}
+
+std::uint64_t WindowMirror::imageRequests() const {
+    std::uint64_t n = requestsBefore_;
+    for (const auto& [number, mirror] : mirrors_)
+        if (mirror.shown) n += mirror.shown->requests();
+    return n;
+}
+
+std::uint64_t WindowMirror::imageBytes() const {
+    std::uint64_t n = bytesBefore_;
+    for (const auto& [number, mirror] : mirrors_)
+        if (mirror.shown) n += mirror.shown->bytes();
+    return n;
+}
+
+std::uint64_t WindowMirror::pixelsDrawn() const {
+    std::uint64_t n = pixelsBefore_;
+    for (const auto& [number, mirror] : mirrors_)
+        if (mirror.backing) n += mirror.backing->pixelsDrawn();
+    return n;
 }
 
 void WindowMirror::place(Mirror& mirror, const Rect& root) {
@@ -153,100 +187,78 @@ void WindowMirror::place(Mirror& mirror, const Rect& root) {
                          XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
                              XCB_CONFIG_WINDOW_HEIGHT,
                          values);
-    if (mirror.root.size != root.size) {
-        mirror.damaged = true;
-        dropBackBuffer(mirror);
-        if (mirror.surface)
-            cairo_xcb_surface_set_size(mirror.surface, static_cast<int>(root.width()),
-                                       static_cast<int>(root.height()));
-    }
+    // Moved, it stands over another part of the screen; resized, it is copied whole.
+    mirror.underWhole = true;
+    if (mirror.root.size != root.size) mirror.whole = true;
     mirror.root = root;
 }
 
-void WindowMirror::dropBackBuffer(Mirror& mirror) {
-    if (!mirror.back) return;
-    cairo_surface_finish(mirror.back);
-    cairo_surface_destroy(mirror.back);
-    mirror.back = nullptr;
-}
-
-void WindowMirror::pictureUnder(const Mirror& mirror, const std::vector<Showing>& below) {
-    drawing::Bitmap& under = *under_;
-    const int width = static_cast<int>(mirror.root.width());
-    const int height = static_cast<int>(mirror.root.height());
-    under.width = width;
-    under.height = height;
-    under.pixels.assign(static_cast<std::size_t>(width) * height, 0xFF000000u);
+void WindowMirror::makeUnder(Mirror& mirror, const std::vector<Showing>& below,
+                             const drawing::PixelRect& r) {
+    drawing::Bitmap& under = *mirror.under;
     const int left = static_cast<int>(mirror.root.minX());
     const int top = static_cast<int>(mirror.root.minY());
-    const int fromX = std::max(0, -left), toX = std::min(width, desktop_.width - left);
-    for (int y = std::max(0, -top); y < std::min(height, desktop_.height - top) && fromX < toX;
-         ++y) {
-        const auto row =
-            desktop_.pixels.begin() + static_cast<std::ptrdiff_t>(y + top) * desktop_.width + left;
-        std::copy(row + fromX, row + toX,
-                  under.pixels.begin() + static_cast<std::ptrdiff_t>(y) * width + fromX);
+    // Each pixel is the front-most of our windows below showing there, as it shows (it shows
+    // what lies under it too), else the screen's picture; black past the picture.
+    for (int y = r.y0; y < r.y1; ++y) {
+        std::uint32_t* row = under.pixels.data() + static_cast<std::ptrdiff_t>(y) * under.width;
+        const int rootY = y + top;
+        for (int x = r.x0; x < r.x1;) {
+            const int rootX = x + left;
+            // The run of pixels the same source covers.
+            const Mirror* from = nullptr;
+            int runEnd = r.x1;
+            for (const Showing& lower : below) {
+                const Mirror& m = *lower.mirror;
+                if (!m.shown || !m.mapped) continue;
+                const int mx0 = static_cast<int>(m.root.minX()),
+                          my0 = static_cast<int>(m.root.minY());
+                const int mx1 = mx0 + m.shown->width(), my1 = my0 + m.shown->height();
+                if (rootY < my0 || rootY >= my1) continue;
+                if (rootX >= mx0 && rootX < mx1) {
+                    from = &m;
+                    runEnd = std::min(runEnd, mx1 - left);
+                    break;
+                }
+                // A window further right starts a run of its own.
+                if (mx0 > rootX) runEnd = std::min(runEnd, mx0 - left);
+            }
+            if (from) {
+                const int mx0 = static_cast<int>(from->root.minX()),
+                          my0 = static_cast<int>(from->root.minY());
+                const std::uint32_t* src =
+                    from->shown->pixels() +
+                    static_cast<std::ptrdiff_t>(rootY - my0) * from->shown->width() + (rootX - mx0);
+                std::copy(src, src + (runEnd - x), row + x);
+            } else {
+                for (int px = x; px < runEnd; ++px) {
+                    const int dx = px + left;
+                    row[px] =
+                        dx >= 0 && dx < desktop_.width && rootY >= 0 && rootY < desktop_.height
+                            ? desktop_.pixels[static_cast<std::size_t>(rootY) * desktop_.width + dx]
+                            : 0xFF000000u;
+                }
+            }
+            x = runEnd;
+        }
     }
-    if (below.empty()) return;
-    cairo_surface_t* target =
-        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(under.pixels.data()),
-                                            CAIRO_FORMAT_ARGB32, width, height, width * 4);
-    cairo_t* cr = cairo_create(target);
-    for (const Showing& lower : below) {
-        const Mirror& m = *lower.mirror;
-        if (!m.drawn.bitmap || m.drawn.bitmap->width == 0 || m.alpha <= 0) continue;
-        const drawing::Bitmap& pixels = *m.drawn.bitmap;
-        cairo_surface_t* source = cairo_image_surface_create_for_data(
-            reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(pixels.pixels.data())),
-            CAIRO_FORMAT_ARGB32, pixels.width, pixels.height, pixels.width * 4);
-        cairo_set_source_surface(cr, source, m.root.minX() - left, m.root.minY() - top);
-        cairo_paint_with_alpha(cr, m.alpha);
-        cairo_surface_destroy(source);
-    }
-    cairo_destroy(cr);
-    cairo_surface_destroy(target);
 }
 
-bool WindowMirror::paint(const Window& window, Mirror& mirror, const std::vector<Showing>& below) {
-    const int width = static_cast<int>(mirror.root.width());
-    const int height = static_cast<int>(mirror.root.height());
-    if (!mirror.surface) {
-        xcb_visualtype_t* type = windowsVisual(connection_.screen(), depth_, visual_);
-        if (!type) return false;
-        mirror.surface =
-            cairo_xcb_surface_create(connection_.raw(), mirror.id, type, width, height);
-        if (!device_) device_ = cairo_device_reference(cairo_surface_get_device(mirror.surface));
-    }
-    // Drawn off screen first, so the window never shows a cleared or half-uploaded frame.
-    if (!mirror.back)
-        mirror.back =
-            cairo_surface_create_similar(mirror.surface, CAIRO_CONTENT_COLOR_ALPHA, width, height);
-    const double alpha = std::clamp(window.alphaValue(), 0.0, 1.0);
-    drawing::Image image;
-    if (haveDesktop_) {
-        pictureUnder(mirror, below);
-        // Under the lowest window the picture changes only with the snapshot or a move.
-        if (!below.empty()) {
-            mirror.stillAs = 0;
-        } else if (mirror.stillAs == 0 || mirror.stillSnapshot != snapshots_ ||
-                   mirror.stillRoot != mirror.root) {
-            static std::uint64_t named = 0;  // across connections: the renderer keeps one
-            mirror.stillAs = ++named;
-            mirror.stillSnapshot = snapshots_;
-            mirror.stillRoot = mirror.root;
-        }
-        // The picture's top-left pixel is the window's.
-        drawing::BackdropScope backdrop({under_, 0, 0, mirror.stillAs});
-        image = renderWindowContent(window, 1);
-    } else {
-        image = renderWindowContent(window, 1);
-    }
-    cairo_t* cr = cairo_create(mirror.back);
+void WindowMirror::compose(Mirror& mirror, double alpha, const drawing::PixelRect& r) {
+    SharedPicture& shown = *mirror.shown;
+    const drawing::RenderSurface& picture = *mirror.backing->surface();
+    const int width = shown.width(), height = shown.height();
+    cairo_surface_t* target = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(shown.pixelsForWriting()), CAIRO_FORMAT_ARGB32, width,
+        height, width * 4);
+    cairo_t* cr = cairo_create(target);
+    cairo_rectangle(cr, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+    cairo_clip(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     if (haveDesktop_) {
         cairo_surface_t* under = cairo_image_surface_create_for_data(
-            reinterpret_cast<unsigned char*>(under_->pixels.data()), CAIRO_FORMAT_ARGB32,
-            under_->width, under_->height, under_->width * 4);
+            reinterpret_cast<unsigned char*>(mirror.under->pixels.data()), CAIRO_FORMAT_ARGB32,
+            mirror.under->width, mirror.under->height, mirror.under->width * 4);
         cairo_set_source_surface(cr, under, 0, 0);
         cairo_paint(cr);
         cairo_surface_destroy(under);
@@ -255,44 +267,96 @@ bool WindowMirror::paint(const Window& window, Mirror& mirror, const std::vector
         cairo_set_source_rgba(cr, 0, 0, 0, 0);
         cairo_paint(cr);
     }
-    if (image.bitmap && image.bitmap->width > 0 && image.bitmap->height > 0) {
-        const drawing::Bitmap& pixels = *image.bitmap;
-        cairo_surface_t* source = cairo_image_surface_create_for_data(
-            reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(pixels.pixels.data())),
-            CAIRO_FORMAT_ARGB32, pixels.width, pixels.height, pixels.width * 4);
-        cairo_set_source_surface(cr, source, 0, 0);
-        if (alpha < 1)
-            cairo_paint_with_alpha(cr, alpha);
-        else
-            cairo_paint(cr);
-        cairo_surface_destroy(source);
-    }
+    cairo_surface_t* source = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(picture.pixels())),
+        CAIRO_FORMAT_ARGB32, picture.pixelWidth(), picture.pixelHeight(), picture.stride());
+    cairo_set_source_surface(cr, source, 0, 0);
+    if (alpha < 1)
+        cairo_paint_with_alpha(cr, alpha);
+    else
+        cairo_paint(cr);
+    cairo_surface_destroy(source);
     cairo_destroy(cr);
-    if (haveDesktop_) {
-        // Opaque over the screen's picture: the whole window shows.
-        unshape(mirror);
-        mirror.drawn = image;
-        mirror.alpha = alpha;
-    } else if (!composited_) {
-        const drawing::Bitmap* pixels = image.bitmap ? image.bitmap.get() : nullptr;
-        const bool visible = pixels && window.alphaValue() > 0;
-        cutShape(mirror, visible ? pixels->pixels.data() : nullptr, visible ? pixels->width : 0,
-                 visible ? std::min(width, pixels->width) : 0,
-                 visible ? std::min(height, pixels->height) : 0);
-    }
-    return true;
+    cairo_surface_destroy(target);
 }
 
-void WindowMirror::present(Mirror& mirror) {
-    // One copy from the back buffer: the server shows the new frame whole.
-    cairo_t* cr = cairo_create(mirror.surface);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, mirror.back, 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(mirror.surface);
-    mirror.damaged = false;
+void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& below,
+                         std::vector<drawing::PixelRect>& changedRoot) {
+    Mirror& mirror = *showing.mirror;
+    const Window& window = *showing.window;
+    const int width = static_cast<int>(mirror.root.width());
+    const int height = static_cast<int>(mirror.root.height());
+    const drawing::PixelRect all{0, 0, width, height};
+    const int left = static_cast<int>(mirror.root.minX());
+    const int top = static_cast<int>(mirror.root.minY());
+    if (!mirror.backing) mirror.backing = std::make_unique<WindowBacking>();
+    if (!mirror.shown) mirror.shown = std::make_unique<SharedPicture>(connection_);
+    if (mirror.shown->width() != width || mirror.shown->height() != height) {
+        mirror.shown->resize(width, height);
+        mirror.whole = true;
+    }
+    drawing::DamageRegion present;
+    if (mirror.whole || !mirror.mapped) present.add(all);
+    const double alpha = std::clamp(window.alphaValue(), 0.0, 1.0);
+    if (alpha != mirror.alpha) present.add(all);
+    bool redraw = showing.redraw || !mirror.mapped;
+    if (haveDesktop_) {
+        // What lies under the window changed where the screen changed below it.
+        if (!mirror.under || mirror.under->width != width || mirror.under->height != height) {
+            mirror.under = std::make_shared<drawing::Bitmap>(width, height);
+            mirror.underWhole = true;
+        }
+        drawing::DamageRegion underChanged;
+        if (mirror.underWhole) {
+            underChanged.add(all);
+        } else {
+            for (const drawing::PixelRect& r : changedRoot)
+                underChanged.add(
+                    drawing::PixelRect{r.x0 - left, r.y0 - top, r.x1 - left, r.y1 - top}
+                        .intersection(all));
+        }
+        mirror.underWhole = false;
+        if (!underChanged.empty()) {
+            for (const drawing::PixelRect& r : underChanged.rects()) makeUnder(mirror, below, r);
+            static std::uint64_t named = 0;  // across connections: the renderer keeps one
+            mirror.underVersion = ++named;
+            present.add(underChanged);
+            redraw = true;  // backdrops show what lies under
+        }
+    }
+    if (redraw) {
+        // The picture's top-left pixel is the window's.
+        std::optional<drawing::BackdropScope> backdrop;
+        if (haveDesktop_)
+            backdrop.emplace(drawing::BackdropSource{mirror.under, 0, 0, mirror.underVersion});
+        present.add(mirror.backing->update(window, 1));
+    }
+    if (present.empty()) return;
+    present.clipTo(all);
+    for (const drawing::PixelRect& r : present.rects()) compose(mirror, alpha, r);
+    const drawing::RenderSurface& picture = *mirror.backing->surface();
+    if (!haveDesktop_ && !composited_) {
+        const bool visible = alpha > 0;
+        cutShape(mirror, visible ? picture.pixels() : nullptr, picture.stride() / 4,
+                 visible ? std::min(width, picture.pixelWidth()) : 0,
+                 visible ? std::min(height, picture.pixelHeight()) : 0);
+    } else if (haveDesktop_) {
+        // Opaque over the screen's picture: the whole window shows.
+        unshape(mirror);
+    }
+    if (!mirror.mapped) {
+        xcb_map_window(connection_.raw(), mirror.id);
+        mirror.mapped = true;
+    }
+    for (const drawing::PixelRect& r : present.rects())
+        mirror.shown->put(mirror.id, mirror.gc, depth_, r);
+    if (haveDesktop_)
+        for (const drawing::PixelRect& r : present.rects())
+            changedRoot.push_back({r.x0 + left, r.y0 + top, r.x1 + left, r.y1 + top});
+    mirror.alpha = alpha;
+    mirror.whole = false;
     ++copies_;
+    if (onCopy) onCopy(window.windowNumber());
 }
 
 void WindowMirror::cutShape(Mirror& mirror, const std::uint32_t* pixels, int stride, int width,
@@ -364,7 +428,7 @@ void WindowMirror::unshape(Mirror& mirror) {
 
 void WindowMirror::expose(xcb_window_t window) {
     for (auto& [number, mirror] : mirrors_)
-        if (mirror.id == window) mirror.damaged = true;
+        if (mirror.id == window) mirror.whole = true;
 }
 
 void WindowMirror::restack(const std::vector<xcb_window_t>& order) {
@@ -396,6 +460,10 @@ void WindowMirror::sync() {
     const bool ticking = DisplayLink::liveCount() > 0;
     auto& app = Application::shared();
 
+    // What changes on screen this pass, in root pixels.
+    std::vector<drawing::PixelRect>& changed = changedScratch_;
+    changed.clear();
+
     // Windows that went away.
     for (auto it = mirrors_.begin(); it != mirrors_.end();) {
         const bool live = std::any_of(app.windows().begin(), app.windows().end(),
@@ -404,6 +472,7 @@ void WindowMirror::sync() {
             ++it;
             continue;
         }
+        if (it->second.mapped) changed.push_back(drawing::PixelRect::covering(it->second.root));
         destroy(it->second);
         it = mirrors_.erase(it);
     }
@@ -411,6 +480,7 @@ void WindowMirror::sync() {
     // Shown windows, front to back, made and placed; the others unmapped.
     std::vector<Showing>& showing = showingScratch_;
     showing.clear();
+
     std::vector<xcb_window_t> order;
     bool mapping = false;
     for (Window* window : app.orderedWindows()) {
@@ -427,7 +497,10 @@ void WindowMirror::sync() {
             if (mirror.mapped) {
                 xcb_unmap_window(raw, mirror.id);
                 mirror.mapped = false;
+                // Where it stood, the windows above show something else.
+                changed.push_back(drawing::PixelRect::covering(mirror.root));
             }
+            forget(mirror);
             continue;
         }
         const Rect global = window->frame();
@@ -437,14 +510,18 @@ void WindowMirror::sync() {
             Rect(std::clamp(std::round(root.minX()), -30000.0, 30000.0),
                  std::clamp(std::round(root.minY()), -30000.0, 30000.0),
                  std::max(1.0, std::round(root.width())), std::max(1.0, std::round(root.height())));
+        if (mirror.mapped && root != mirror.root) {
+            changed.push_back(drawing::PixelRect::covering(mirror.root));
+            changed.push_back(drawing::PixelRect::covering(root));
+        }
         place(mirror, root);
         if (window->ignoresMouseEvents() != mirror.ignoresMouse || !mirror.mapped) {
             mirror.ignoresMouse = window->ignoresMouseEvents();
             xcb_xfixes_set_window_shape_region(raw, mirror.id, XCB_SHAPE_SK_INPUT, 0, 0,
                                                mirror.ignoresMouse ? emptyRegion_ : XCB_NONE);
         }
-        const bool redraw = mirror.damaged || !mirror.mapped || window->viewsNeedDisplay() ||
-                            layersChanged || ticking ||
+        const bool redraw = !mirror.mapped || window->viewsNeedDisplay() || layersChanged ||
+                            ticking ||
                             (window->contentView() && windowsViewAnimates(*window->contentView()));
         mapping = mapping || !mirror.mapped;
         order.push_back(mirror.id);
@@ -466,43 +543,30 @@ void WindowMirror::sync() {
         haveDesktop_ =
             grab_.grab(Rect(0, 0, screen->width_in_pixels, screen->height_in_pixels), desktop_);
         snapshotSeconds_ = Clock::shared().uptime() - start;
-        if (haveDesktop_) ++snapshots_;
+        if (haveDesktop_) {
+            ++snapshots_;
+            for (Showing& shown : showing) shown.mirror->underWhole = true;
+        }
     }
 
-    // Each frame drawn and its shape cut before its window maps, then copied in whole.
-    const auto draw = [&](const Showing& shown, const std::vector<Showing>& below) {
-        Mirror& mirror = *shown.mirror;
-        shown.window->setViewsNeedDisplay(false);
-        const bool painted = paint(*shown.window, mirror, below);
-        if (!mirror.mapped) {
-            xcb_map_window(raw, mirror.id);
-            mirror.mapped = true;
-        }
-        if (!painted) return;
-        present(mirror);
-        if (onCopy) onCopy(shown.window->windowNumber());
-    };
+    // Back to front: a window shows what changed under it too. Each frame is drawn and its
+    // shape cut before its window maps.
     std::vector<Showing>& below = belowScratch_;
     below.clear();
-    if (haveDesktop_) {
-        // Back to front: a window drawn again shows through every window above it.
-        bool lowerDrawn = false;
-        for (auto it = showing.rbegin(); it != showing.rend(); ++it) {
-            if (it->redraw || lowerDrawn || !it->mirror->mapped) {
-                draw(*it, below);
-                lowerDrawn = true;
-            }
-            below.push_back(*it);
+    for (auto it = showing.rbegin(); it != showing.rend(); ++it) {
+        it->window->setViewsNeedDisplay(false);
+        if (drawable_)
+            frame(*it, below, changed);
+        else if (!it->mirror->mapped) {
+            xcb_map_window(raw, it->mirror->id);
+            it->mirror->mapped = true;
         }
-    } else {
-        for (const Showing& shown : showing)
-            if (shown.redraw || !shown.mirror->mapped) draw(shown, below);
+        below.insert(below.begin(), *it);
     }
     // Once none of ours shows, the next one shows over the screen as it is then.
     if (haveDesktop_ && showing.empty()) {
         haveDesktop_ = false;
         desktop_ = {};
-        for (auto& [number, mirror] : mirrors_) mirror.drawn = {};
     }
     connection_.flush();
 }

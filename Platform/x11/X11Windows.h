@@ -5,9 +5,12 @@
 // one, kept above the others and stacked among themselves as the program orders them (by level,
 // then front to back within a level); it is mapped while the window is visible with an alpha
 // above 0, at its frame turned into root coordinates. A window that ignores mouse events gets an
-// empty input shape. What the view kit renders is drawn into a buffer on the server and copied in
-// whole with cairo-xcb whenever a frame changed something (a layer commit, an animation running,
-// a frame clock ticking, the server asking to redraw).
+// empty input shape. Each window keeps what it draws from frame to frame (`WindowBacking`):
+// whenever a frame may have changed something (a layer commit, an animation running, a frame
+// clock ticking) it draws again only what changed, and only those rectangles are copied to the
+// server, through shared memory where the server offers it; a frame that changed nothing sends
+// nothing, and a window not changed is not touched. The server asking to redraw, a move of size
+// or an alpha change copy the window whole.
 // Without a compositing manager the server shows a transparent pixel as black. There the screen
 // is read once, just before the first of these windows maps, and kept while any is shown: each
 // window is drawn over that picture and the windows of ours below it, its backdrop layers blurring
@@ -25,12 +28,12 @@
 #include <optional>
 #include <vector>
 
+#include "Platform/appkit/WindowBacking.h"
+#include "Platform/drawing/Damage.h"
 #include "Platform/drawing/Image.h"
 #include "Platform/geometry/Rect.h"
 #include "Platform/x11/X11Capture.h"
-
-typedef struct _cairo_surface cairo_surface_t;
-typedef struct _cairo_device cairo_device_t;
+#include "Platform/x11/X11SharedPicture.h"
 
 namespace platform {
 class Window;
@@ -55,8 +58,13 @@ public:
 
     // The X window showing the program's window `windowNumber`; none while it has none.
     std::optional<xcb_window_t> xWindow(int windowNumber) const;
-    // Pictures copied into X windows so far.
+    // Frames copied into X windows so far (a frame that changed nothing counts none).
     std::uint64_t copies() const { return copies_; }
+    // Image requests sent so far, the bytes of pixels they carried to the server, and the
+    // pixels the windows drew again.
+    std::uint64_t imageRequests() const;
+    std::uint64_t imageBytes() const;
+    std::uint64_t pixelsDrawn() const;
     // Whether a compositing manager ran when this started.
     bool composited() const { return composited_; }
     // Pictures of the screen read to draw over so far (none with a compositing manager).
@@ -67,49 +75,56 @@ public:
     ScreenGrab& screenGrab() { return grab_; }
     // Called after each copy with the program's window number.
     std::function<void(int)> onCopy;
+    // Waits until the server has handled all that was sent (one round trip).
+    void waitForServer();
 
 private:
     struct Mirror {
         xcb_window_t id = 0;
+        xcb_gcontext_t gc = 0;
         Rect root;  // as configured
         bool mapped = false;
         bool ignoresMouse = false;
-        cairo_surface_t* surface = nullptr;
-        cairo_surface_t* back = nullptr;  // the next frame, drawn off screen
-        bool damaged = true;
+        // What the window draws, and what the X window shows (its pixels composited), kept
+        // while it is mapped.
+        std::unique_ptr<WindowBacking> backing;
+        std::unique_ptr<SharedPicture> shown;
+        // The next frame copies all of it (mapped, exposed, resized).
+        bool whole = true;
+        double alpha = -1;  // as shown
         // The bounding shape last sent, as bands of rectangles (none: unshaped).
         std::vector<xcb_rectangle_t> shape;
         bool shaped = false;
-        // Over the screen's picture: what the window drew last and at which alpha, for the
-        // windows above it.
-        drawing::Image drawn;
-        double alpha = 1;
-        // What the screen's picture under it is called while it stays the same (see
-        // `BackdropSource`): the snapshot and the place it was cut at.
-        std::uint64_t stillAs = 0;
-        std::uint64_t stillSnapshot = 0;
-        Rect stillRoot;
+        // Over the screen's picture: what lies under the window (the picture, and the windows
+        // of ours below as they show), what it is called while it stays the same (see
+        // `BackdropSource`), and whether all of it is to be made again.
+        std::shared_ptr<drawing::Bitmap> under;
+        std::uint64_t underVersion = 0;
+        bool underWhole = true;
     };
 
     Mirror make(const Window& window);
     void destroy(Mirror& mirror);
     void place(Mirror& mirror, const Rect& root);
-    // A shown window this pass, with whether it needs a new frame.
+    // A shown window this pass, with whether it may need a new frame.
     struct Showing {
         Window* window = nullptr;
         Mirror* mirror = nullptr;
         bool redraw = false;
     };
 
-    // Draws the window's next frame into its back buffer and cuts its shape; false when the
-    // server offers no visual for it. `below`: the windows of ours under it, back to front, for
-    // drawing over the screen's picture.
-    bool paint(const Window& window, Mirror& mirror, const std::vector<Showing>& below);
-    // The screen's picture under `mirror` with the windows `below` drawn over it.
-    void pictureUnder(const Mirror& mirror, const std::vector<Showing>& below);
-    // Copies the back buffer into the window.
-    void present(Mirror& mirror);
-    void dropBackBuffer(Mirror& mirror);
+    // Brings the window's picture up to date and copies what changed into its X window.
+    // `below`: the windows of ours under it, front to back, for drawing over the screen's
+    // picture; `changedRoot`: what changed on screen this pass so far (root pixels), to which
+    // this window's changes are added.
+    void frame(const Showing& shown, const std::vector<Showing>& below,
+               std::vector<drawing::PixelRect>& changedRoot);
+    // Makes again the part `r` (window pixels) of what lies under the window.
+    void makeUnder(Mirror& mirror, const std::vector<Showing>& below, const drawing::PixelRect& r);
+    // What the window shows in `r`: its picture at its alpha, over what lies under it.
+    void compose(Mirror& mirror, double alpha, const drawing::PixelRect& r);
+    // Lets go of what a window kept while it showed.
+    void forget(Mirror& mirror);
     void restack(const std::vector<xcb_window_t>& order);
     void cutShape(Mirror& mirror, const std::uint32_t* pixels, int stride, int width, int height);
     void unshape(Mirror& mirror);
@@ -118,9 +133,9 @@ private:
     std::shared_ptr<SharedState> shared_;
     xcb_visualid_t visual_ = 0;
     std::uint8_t depth_ = 0;
+    bool drawable_ = false;  // the server has the visual windows are made with
     xcb_colormap_t colormap_ = 0;
     std::uint32_t emptyRegion_ = 0;
-    cairo_device_t* device_ = nullptr;  // cairo's hold on the connection, once it has one
     bool composited_ = true;
     ScreenGrab grab_;
     // The screen as it was before our windows showed (root coordinates), while one is shown.
@@ -128,16 +143,20 @@ private:
     bool haveDesktop_ = false;
     std::uint64_t snapshots_ = 0;
     double snapshotSeconds_ = 0;
-    std::shared_ptr<drawing::Bitmap> under_ = std::make_shared<drawing::Bitmap>();
     std::vector<Showing> belowScratch_;
     std::vector<xcb_rectangle_t> shapeScratch_;
     std::vector<Showing> showingScratch_;
+    std::vector<drawing::PixelRect> changedScratch_;
     xcb_atom_t typeAtom_ = 0;
     xcb_atom_t popupAtom_ = 0;
     std::map<int, Mirror> mirrors_;
     std::vector<xcb_window_t> stacking_;
     std::uint64_t lastWrites_ = 0;
     std::uint64_t copies_ = 0;
+    // What windows no longer kept sent and drew.
+    std::uint64_t requestsBefore_ = 0;
+    std::uint64_t bytesBefore_ = 0;
+    std::uint64_t pixelsBefore_ = 0;
 };
 
 }  // namespace platform::x11

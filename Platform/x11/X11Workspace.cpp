@@ -390,7 +390,10 @@ void X11Workspace::openApplication(const std::string& url, const OpenConfigurati
     if (auto failed = launch(*entry, {})) return fail(*failed);
     pending_.push_back({entry->id, std::move(completion), Clock::shared().uptime() + kLaunchSeconds});
     // A launch that never shows a window is reported when its time is up.
-    MainQueue::asyncAfter(kLaunchSeconds + 0.01, [this] { settlePending(current()); });
+    std::weak_ptr<bool> alive = alive_;
+    MainQueue::asyncAfter(kLaunchSeconds + 0.01, [this, alive] {
+        if (alive.lock()) settlePending(current());
+    });
 }
 
 std::optional<std::string> X11Workspace::startOpener(const std::string& target) {

@@ -135,6 +135,8 @@ private:
     std::optional<pid_t> knownFront_;
     std::optional<std::uint32_t> knownDesktop_;
     std::vector<Pending> pending_;
+    // Gone with the workspace: a launch's time-out that comes later finds it so.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace platform::x11

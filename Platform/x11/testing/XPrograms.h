@@ -18,10 +18,22 @@ namespace platform::x11::testing {
 
 class XProgram {
 public:
-    // Starts `argv` (its first word found along PATH) on `display`, its output thrown away;
-    // none, with why, when it cannot start.
+    // Starts `argv` (its first word found along PATH) on `display`, its output thrown away,
+    // with `environment` ("NAME=value") added; none, with why, when it cannot start.
     static std::unique_ptr<XProgram> start(const std::vector<std::string>& argv,
-                                           const std::string& display, std::string& why);
+                                           const std::string& display, std::string& why,
+                                           const std::vector<std::string>& environment = {});
+    // One window of `startWindows`: its title and colour (0xRRGGBB, with a dark header and side bar).
+    struct ShownWindow {
+        std::string title;
+        std::uint32_t rgb = 0xFFFFFF;
+    };
+    // This test program run again as a plain X program of one process showing `windows`
+    // (480x320 each, of WM_CLASS `windowClass`, naming its pid, closing on WM_DELETE_WINDOW)
+    // until each is closed; none, with why, when it cannot start.
+    static std::unique_ptr<XProgram> startWindows(const std::string& windowClass,
+                                                  const std::vector<ShownWindow>& windows,
+                                                  const std::string& display, std::string& why);
     // Ends it (SIGTERM, then SIGKILL) unless it ended.
     ~XProgram();
     XProgram(const XProgram&) = delete;

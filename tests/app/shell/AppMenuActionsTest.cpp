@@ -14,6 +14,7 @@
 #include "Kestramond/triggers/TouchScope.h"
 #include "Kestramond/view/RingEntrance.h"
 #include "Platform/foundation/DistributedNotificationCenter.h"
+#include "Kestramond/strips/StripZones.h"
 #include "Platform/foundation/Files.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "StatusMenuFixture.h"
@@ -307,7 +308,7 @@ TEST_F(AppMenuActionsTest, RowsReachTheirServices) {
         {{"Discover", "Reset tours"}, {"DiscoverProgress.reset"}},
         {{"Discover", "Reset reminders"}, {"NudgeCenter.reset"}},
         {{"Shortcut Map..."}, {"ShortcutMapWindowController.show"}},
-        {{"Strip Zones"}, {"StripZones.toggle on"}},
+        {{"Strip Zones"}, {}},
         {{"Advanced..."}, {}},
         {{"Arrange Menus..."}, {}},
     };
@@ -318,6 +319,7 @@ TEST_F(AppMenuActionsTest, RowsReachTheirServices) {
         EXPECT_TRUE(choose(c.row)) << c.row.back();
         for (const auto& call : c.calls) EXPECT_TRUE(StandInCalls::contains(call)) << call;
     }
+    EXPECT_TRUE(StripZones::shared().isShowing());
     // "Advanced..." opened the settings window.
     ASSERT_NE(SettingsWindowController::shared().window(), nullptr);
     EXPECT_TRUE(SettingsWindowController::shared().window()->isVisible());

@@ -1,6 +1,7 @@
 // Apps on a real X server with openbox: an app pill launches the program of a desktop entry
 // written for the test, which then runs among the apps with its name and icon and comes to the
-// front; quitting it ends it. Links open with xdg-open, given as one argument; without it the
+// front; quitting it ends it. Links open with xdg-open, given as one argument, and so does a
+// revealed file's folder where no file manager answers on a session bus; without xdg-open the
 // failure is reported.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -122,7 +123,45 @@ TEST_F(X11AppsTest, AnAppPillLaunchesTheEntrysProgramWhichRunsWithItsIconAndQuit
         kDeadline));
 }
 
-TEST_F(X11AppsTest, LinksOpenWithXdgOpenAsOneArgumentAndItsAbsenceIsReported) {
+TEST_F(X11AppsTest, ALaunchThatCannotStartOrShowsNoWindowIsReported) {
+    const fs::path data = home() / "data";
+    AppsEnvironment dataHome("XDG_DATA_HOME", data.string());
+    appsWrite(data / "applications/kestramond-test-missing.desktop",
+              "[Desktop Entry]\nType=Application\nName=Missing\nExec=kestramond-no-such-program\n");
+    appsWrite(data / "applications/kestramond-test-windowless.desktop",
+              "[Desktop Entry]\nType=Application\nName=Windowless\nExec=true\n");
+    auto& workspace = platform::Workspace::shared();
+    struct Answer {
+        std::optional<platform::RunningApplication> app;
+        std::optional<std::string> error;
+    };
+    auto openEntry = [&](const std::string& id, std::optional<Answer>& answer) {
+        const auto url = workspace.urlForApplication(id);
+        ASSERT_TRUE(url) << id;
+        workspace.openApplication(*url, {}, [&answer](const auto& app, const auto& error) {
+            answer = Answer{app, error};
+        });
+    };
+    std::optional<Answer> missing, windowless;
+    openEntry("kestramond-test-missing", missing);
+    ASSERT_TRUE(missing);
+    EXPECT_FALSE(missing->app);
+    EXPECT_EQ(missing->error, std::optional<std::string>(
+                                  "kestramond-test-missing: kestramond-no-such-program is not "
+                                  "installed"));
+    EXPECT_FALSE(workspace.launchApplication("kestramond-test-missing"));
+    EXPECT_FALSE(workspace.launchApplication("kestramond-test-not-there"));
+
+    openEntry("kestramond-test-windowless", windowless);
+    EXPECT_FALSE(windowless) << "answered before its app could show a window";
+    advance(platform::x11::X11Workspace::kLaunchSeconds + 1);
+    ASSERT_TRUE(windowless);
+    EXPECT_FALSE(windowless->app);
+    EXPECT_EQ(windowless->error, std::optional<std::string>(
+                                     "kestramond-test-windowless showed no window within 20 s"));
+}
+
+TEST_F(X11AppsTest, LinksAndFoldersOpenWithXdgOpenAsOneArgumentAndItsAbsenceIsReported) {
     const fs::path bin = home() / "bin";
     const fs::path seen = home() / "opened.txt";
     appsWrite(bin / "xdg-open", "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > '" + seen.string() +
@@ -137,6 +176,18 @@ TEST_F(X11AppsTest, LinksOpenWithXdgOpenAsOneArgumentAndItsAbsenceIsReported) {
         std::ifstream in(seen);
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_EQ(text, "1|" + url + "|");
+
+        // No file manager on a session bus: revealing a file opens its folder.
+        AppsEnvironment bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (home() / "no-bus").string());
+        fs::remove(seen);
+        fs::create_directories(home() / "docs");
+        std::ofstream(home() / "docs/report.txt") << "x";
+        platform::Workspace::shared().activateFileViewerSelecting({home() / "docs/report.txt"});
+        ASSERT_TRUE(waitUntil([&] { return fs::exists(seen); }, kDeadline));
+        std::ifstream folder(seen);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(folder)),
+                              std::istreambuf_iterator<char>()),
+                  "1|" + (home() / "docs").string() + "|");
     }
     AppsEnvironment path("PATH", (home() / "empty").string());
     std::optional<std::optional<std::string>> answer;

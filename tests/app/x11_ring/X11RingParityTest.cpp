@@ -15,6 +15,7 @@
 
 #include "Kestramond/AppDelegate.h"
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/menu/RingClock.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Platform/appkit/Application.h"
@@ -180,6 +181,39 @@ TEST_F(X11RingParityTest, TheServerShowsTheSimulatedPictureOfTheSettledAndTheHov
     ASSERT_TRUE(frames([&] { return settled(); })) << "the hover does not settle";
     const Bitmap hoveredRing = showsTheSimulatedPicture("parity-hovered");
     EXPECT_GT(parityLargestGap(settledRing, hoveredRing).gap, 100) << "the hover does not show";
+}
+
+// This test verifies what a still ring costs the server: once the open ring has settled its
+// frame clock rests and two seconds go by with no image sent to the server and no pixel drawn;
+// a hovered pill then sends only small rectangles, none as much as a quarter of the panel.
+TEST_F(X11RingParityTest, ASettledRingSendsNothingAndAHoverSendsSmallRectangles) {
+    client_->chord(
+        {XKB_KEY_Control_L, XKB_KEY_Alt_L, XKB_KEY_Shift_L, XKB_KEY_Super_L, XKB_KEY_Tab});
+    ASSERT_TRUE(frames([&] { return ring().isVisible(); })) << "the chord opens no ring";
+    ASSERT_TRUE(frames([&] { return settled() && ring().ringClock().isResting(); }))
+        << "the settled ring's frame clock does not rest";
+    platform::x11::WindowMirror& windows = x11_->windows();
+    const std::uint64_t requests = windows.imageRequests(), pixels = windows.pixelsDrawn();
+    const std::uint64_t bytes = windows.imageBytes();
+    const double until = platform::Clock::shared().uptime() + 2;
+    ASSERT_TRUE(frames([&] { return platform::Clock::shared().uptime() >= until; }));
+    EXPECT_EQ(windows.imageRequests(), requests) << "a still ring sends images";
+    EXPECT_EQ(windows.pixelsDrawn(), pixels) << "a still ring draws";
+    EXPECT_TRUE(ring().ringClock().isResting());
+
+    const platform::Rect where = panelRoot();
+    client_->moveTo(static_cast<int>(where.midX()), static_cast<int>(where.midY()) - 88);
+    ASSERT_TRUE(frames([&] { return ring().model()->hoveredSlice.peek().has_value(); }))
+        << "the hover does not reach the ring";
+    ASSERT_TRUE(frames([&] { return windows.imageRequests() > requests; }))
+        << "the hover shows nothing";
+    ASSERT_TRUE(frames([&] { return settled() && ring().ringClock().isResting(); }))
+        << "the hover does not settle";
+    const std::uint64_t sent = windows.imageRequests() - requests;
+    const double quarter = where.width() * where.height() / 4 * 4;
+    EXPECT_LT(static_cast<double>(windows.imageBytes() - bytes) / static_cast<double>(sent),
+              quarter)
+        << "the hover's rectangles are not small";
 }
 
 }  // namespace

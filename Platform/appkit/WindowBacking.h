@@ -1,0 +1,59 @@
+#pragma once
+
+// A window's picture kept from frame to frame. Each update records where the window's drawing
+// would put each of its primitives and what decides their pixels, compares that with the update
+// before, and draws again only inside what changed (Damage.h); a frame with no change draws no
+// pixel. The picture is always the one `renderWindowContent` would make whole. Backdrop layers
+// read the backdrop scope current while an update runs. Main thread only.
+
+#include <cstdint>
+#include <memory>
+
+#include "Platform/drawing/Canvas.h"
+#include "Platform/drawing/Damage.h"
+#include "Platform/geometry/Size.h"
+
+namespace platform {
+
+class Window;
+
+class WindowBacking {
+public:
+    WindowBacking();
+    ~WindowBacking();
+    WindowBacking(const WindowBacking&) = delete;
+    WindowBacking& operator=(const WindowBacking&) = delete;
+
+    // Brings the picture up to date with `window` at `scale` pixels a point and answers the
+    // device pixels drawn again: empty when nothing changed, the whole picture the first time,
+    // after `invalidate` and when the size or scale changed.
+    const drawing::DamageRegion& update(const Window& window, double scale);
+    // The next update draws the whole picture.
+    void invalidate() { whole_ = true; }
+
+    // The picture; none before the first update.
+    const drawing::RenderSurface* surface() const { return surface_.get(); }
+    int pixelWidth() const { return surface_ ? surface_->pixelWidth() : 0; }
+    int pixelHeight() const { return surface_ ? surface_->pixelHeight() : 0; }
+    // What the last update drew again.
+    const drawing::DamageRegion& damage() const { return damage_; }
+    // The last update's recording.
+    const drawing::DrawRecord& record() const { return record_; }
+
+    // Pixels drawn so far, and the updates that drew any.
+    std::uint64_t pixelsDrawn() const { return pixelsDrawn_; }
+    std::uint64_t framesDrawn() const { return framesDrawn_; }
+
+private:
+    std::unique_ptr<drawing::RenderSurface> surface_;
+    Size size_;
+    double scale_ = 0;
+    bool whole_ = true;
+    drawing::DrawRecord record_;
+    drawing::DrawRecord next_;
+    drawing::DamageRegion damage_;
+    std::uint64_t pixelsDrawn_ = 0;
+    std::uint64_t framesDrawn_ = 0;
+};
+
+}  // namespace platform

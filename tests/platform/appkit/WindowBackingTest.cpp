@@ -1,0 +1,158 @@
+// A window's kept picture: each change draws again exactly the pixels it touched, before and
+// after, and the picture stays the window drawn whole; no change draws nothing.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Platform/appkit/Views.h"
+#include "Platform/appkit/Window.h"
+#include "Platform/appkit/WindowBacking.h"
+#include "Platform/drawing/Layer.h"
+#include "Platform/drawing/Transaction.h"
+#include "Platform/testing/PlatformFixture.h"
+
+namespace platform {
+namespace {
+
+using drawing::Color;
+using drawing::PixelRect;
+
+class WindowBackingTest : public testing::PlatformFixture {
+protected:
+    void SetUp() override {
+        PlatformFixture::SetUp();
+        window = std::make_unique<Window>(Rect{0, 0, 200, 200}, StyleMask::borderless,
+                                          BackingStore::buffered, false);
+        content = std::make_shared<ui::NativeView>();
+        content->setWantsLayer(true);
+        window->setContentView(content);
+        drawing::Transaction quiet;
+        drawing::Transaction::setDisableActions(true);
+        pill = add({20, 20, 40, 40}, Color::rgb(1, 0, 0));
+        pill->cornerRadius = 10;
+        label = drawing::TextLayer::make();
+        label->setFrame({100, 20, 80, 20});
+        label->string = std::string("Hi");
+        content->layer()->addSublayer(label);
+        dot = add({20, 120, 10, 10}, Color::rgb(0, 0, 1));
+        box = add({100, 100, 50, 50}, Color::rgb(0, 0.6, 0));
+    }
+    void TearDown() override {
+        content.reset();
+        window.reset();
+        PlatformFixture::TearDown();
+    }
+    std::shared_ptr<drawing::Layer> add(Rect frame, Color color) {
+        auto layer = drawing::Layer::make();
+        layer->setFrame(frame);
+        layer->backgroundColor = color;
+        content->layer()->addSublayer(layer);
+        return layer;
+    }
+    // The kept picture is the window drawn whole.
+    void expectWhole(const std::string& name) {
+        const drawing::Image whole = renderWindowContent(*window, 1);
+        const drawing::RenderSurface& kept = *backing.surface();
+        ASSERT_EQ(kept.pixelWidth(), whole.pixelWidth()) << name;
+        ASSERT_EQ(kept.pixelHeight(), whole.pixelHeight()) << name;
+        int wrong = 0;
+        for (int y = 0; y < kept.pixelHeight(); ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(
+                reinterpret_cast<const unsigned char*>(kept.pixels()) +
+                static_cast<std::ptrdiff_t>(y) * kept.stride());
+            for (int x = 0; x < kept.pixelWidth(); ++x) wrong += row[x] != whole.bitmap->at(x, y);
+        }
+        EXPECT_EQ(wrong, 0) << name;
+    }
+
+    WindowBacking backing;
+    std::unique_ptr<Window> window;
+    std::shared_ptr<ui::NativeView> content;
+    std::shared_ptr<drawing::Layer> pill, dot, box;
+    std::shared_ptr<drawing::TextLayer> label;
+};
+
+// This test verifies the damage of each kind of change: a pill's colour, a label's text, a moved
+// layer (where it was and where it is), an opacity, a removed layer, a window resized (all of
+// it), and none for no change; a frame with no change draws no pixel.
+TEST_F(WindowBackingTest, EachChangeDrawsAgainWhatItTouched) {
+    EXPECT_EQ(backing.update(*window, 1).rects(), (std::vector<PixelRect>{{0, 0, 200, 200}}))
+        << "the first frame is drawn whole";
+    expectWhole("first");
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::vector<PixelRect> damage;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, {}},
+        {"a pill's colour",
+         [&] { pill->backgroundColor = Color::rgb(1, 0.5, 0); },
+         {{19, 19, 61, 61}}},
+        {"a label", [&] { label->string = std::string("Hello"); }, {{99, 19, 181, 41}}},
+        {"a moved layer",
+         [&] {
+             dot->position = Point{65, 125};
+         },
+         {{19, 119, 31, 131}, {59, 119, 71, 131}}},
+        {"an opacity", [&] { box->opacity = 0.5f; }, {{99, 99, 151, 151}}},
+        {"a removed layer", [&] { dot->removeFromSuperlayer(); }, {{59, 119, 71, 131}}},
+        {"the window resized",
+         [&] {
+             window->setFrame({0, 0, 180, 220}, true);
+         },
+         {{0, 0, 180, 220}}},
+        {"nothing again", [] {}, {}},
+    };
+    for (const Case& c : cases) {
+        const std::uint64_t before = backing.pixelsDrawn();
+        {
+            drawing::Transaction quiet;
+            drawing::Transaction::setDisableActions(true);
+            c.change();
+        }
+        const drawing::DamageRegion& damage = backing.update(*window, 1);
+        EXPECT_EQ(damage.rects(), c.damage) << c.name;
+        long area = 0;
+        for (const PixelRect& r : c.damage) area += r.area();
+        EXPECT_EQ(backing.pixelsDrawn() - before, static_cast<std::uint64_t>(area)) << c.name;
+        expectWhole(c.name);
+    }
+}
+
+// This test verifies that damage follows the views too: a hidden view and a moved view draw
+// again where they were and are, and a view's alpha where it is.
+TEST_F(WindowBackingTest, ViewsHiddenMovedAndFadedDrawAgainWhereTheyAre) {
+    auto card = std::make_shared<LayerView>(Rect{40, 60, 30, 20});
+    card->layer().backgroundColor = Color::rgb(0.2, 0.2, 0.8);
+    content->addSubview(card);
+    backing.update(*window, 1);
+    // The view's own frame is y up in its unflipped superview: top = 200 - 80 = 120.
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::vector<PixelRect> damage;
+    };
+    const Case cases[] = {
+        {"hidden", [&] { card->setHidden(true); }, {{39, 119, 71, 141}}},
+        {"shown again", [&] { card->setHidden(false); }, {{39, 119, 71, 141}}},
+        {"moved",
+         [&] {
+             card->setFrameOrigin({140, 60});
+         },
+         {{39, 119, 71, 141}, {139, 119, 171, 141}}},
+        {"faded", [&] { card->setAlphaValue(0.5); }, {{139, 119, 171, 141}}},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        EXPECT_EQ(backing.update(*window, 1).rects(), c.damage) << c.name;
+        expectWhole(c.name);
+    }
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,198 @@
+// What the program's windows send the X server (the fixture's Xvfb runs no compositing manager):
+// a still window nothing, even while a frame clock ticks; a change only the rectangle it touched,
+// in one shared-memory request; and windows stacked over the screen, frame after frame of a
+// window below fading in and moving, show what the renderer draws.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include "Platform/appkit/AppKitTypes.h"
+#include "Platform/appkit/Views.h"
+#include "Platform/appkit/VisualEffectView.h"
+#include "Platform/appkit/Window.h"
+#include "Platform/drawing/BackdropLayer.h"
+#include "Platform/drawing/Canvas.h"
+#include "Platform/drawing/Layer.h"
+#include "Platform/drawing/Transaction.h"
+#include "Platform/runtime/DisplayLink.h"
+#include "Platform/x11/X11Windows.h"
+#include "tests/platform/x11/X11Fixture.h"
+
+namespace platform::x11 {
+namespace {
+
+using drawing::Bitmap;
+using drawing::Color;
+
+int damageChannelGap(std::uint32_t a, std::uint32_t b) {
+    int gap = 0;
+    for (int shift : {0, 8, 16})
+        gap = std::max(gap, std::abs(static_cast<int>((a >> shift) & 0xFFu) -
+                                     static_cast<int>((b >> shift) & 0xFFu)));
+    return gap;
+}
+
+class X11DamageTest : public X11Fixture {
+protected:
+    // A panel at `root` (root coordinates) whose layer-backed content holds `layers`.
+    static std::unique_ptr<Panel> panelAt(const Rect& root) {
+        auto panel = std::make_unique<Panel>(
+            Rect(root.minX(), 1080 - root.maxY(), root.width(), root.height()),
+            StyleMask::borderless, BackingStore::buffered, false);
+        auto content = std::make_shared<ui::NativeView>();
+        content->setWantsLayer(true);
+        panel->setContentView(content);
+        panel->setLevel(WindowLevels::popUpMenu);
+        return panel;
+    }
+    static std::shared_ptr<drawing::Layer> box(Window& panel, Rect frame, Color color) {
+        drawing::Transaction quiet;
+        drawing::Transaction::setDisableActions(true);
+        auto layer = drawing::Layer::make();
+        layer->setFrame(frame);
+        layer->backgroundColor = color;
+        panel.contentView()->layer()->addSublayer(layer);
+        return layer;
+    }
+    bool mapped(const Window& window) {
+        return waitUntil(
+            [&] {
+                auto id = x11().windows().xWindow(window.windowNumber());
+                if (!id) return false;
+                for (const auto& w : client().mappedWindows())
+                    if (w.id == *id) return true;
+                return false;
+            },
+            kDeadline);
+    }
+    bool shows(int x, int y, std::uint32_t rgb) {
+        return waitUntil([&] { return damageChannelGap(client().capture().at(x, y), rgb) <= 2; },
+                         kDeadline);
+    }
+    // Frames of the manual clock, each with a turn of the main loop.
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            advance(1.0 / 120);
+            runUntilIdle();
+        }
+    }
+};
+
+// This test verifies that a window that does not change sends nothing, for two seconds of a
+// frame clock ticking over it, and that a box changing colour sends that box alone (with its
+// pixel of antialiasing each way), in one request through shared memory.
+TEST_F(X11DamageTest, AStillWindowSendsNothingAndAChangeSendsItsRectangle) {
+    client().paintRoot(0x3A4A5C);
+    auto panel = panelAt(Rect(200, 200, 300, 200));
+    box(*panel, {20, 20, 60, 40}, Color::rgb(1, 0, 0));
+    auto blue = box(*panel, {200, 100, 50, 50}, Color::rgb(0, 0, 1));
+    panel->orderFrontRegardless();
+    runUntilIdle();
+    ASSERT_TRUE(mapped(*panel));
+    ASSERT_TRUE(shows(200 + 40, 200 + 40, 0xFF0000));
+    ASSERT_TRUE(shows(200 + 225, 200 + 125, 0x0000FF));
+
+    // The server asks once for what it showed before the first frame came (an exposure).
+    frames(24);
+    auto link = DisplayLink::make(*panel->contentView(), [](DisplayLink&) {});
+    link->addToMainRunLoop();
+    const WindowMirror& windows = x11().windows();
+    const std::uint64_t requests = windows.imageRequests(), bytes = windows.imageBytes();
+    const std::uint64_t pixels = windows.pixelsDrawn();
+    frames(240);
+    EXPECT_EQ(windows.imageRequests(), requests) << "two still seconds send nothing";
+    EXPECT_EQ(windows.imageBytes(), bytes);
+    EXPECT_EQ(windows.pixelsDrawn(), pixels) << "and draw nothing";
+
+    {
+        drawing::Transaction quiet;
+        drawing::Transaction::setDisableActions(true);
+        blue->backgroundColor = Color::rgb(0, 1, 0);
+    }
+    frames(1);
+    EXPECT_TRUE(shows(200 + 225, 200 + 125, 0x00FF00));
+    EXPECT_TRUE(shows(200 + 40, 200 + 40, 0xFF0000));
+    EXPECT_EQ(windows.imageRequests(), requests + 1) << "one rectangle";
+    EXPECT_EQ(windows.imageBytes(), bytes + 52u * 52u * 4u) << "the box, a pixel wider each way";
+    frames(24);
+    EXPECT_EQ(windows.imageRequests(), requests + 1) << "and nothing after it";
+    link->invalidate();
+}
+
+// This test verifies windows stacked over the screen: a window below fading in, a box on it
+// moving every frame, and a window above blurring what lies under it show on the server, frame
+// after frame, what the renderer draws over the screen as it was (to 2/255).
+TEST_F(X11DamageTest, StackedWindowsShowWhatTheRendererDrawsFrameAfterFrame) {
+    client().paintRoot(0x3A4A5C);
+    client().showStripes(Rect(100, 100, 800, 500), 0x202020, 0xE0E0E0, 10);
+    const Bitmap before = client().capture();
+
+    const Rect lowerRoot(50, 50, 900, 600);
+    auto lower = panelAt(lowerRoot);
+    box(*lower, {0, 0, 900, 600}, Color::black.opacity(0.4));
+    auto moving = box(*lower, {100, 100, 80, 80}, Color::rgb(0.9, 0.5, 0.1));
+    const Rect upperRoot(300, 200, 400, 300);
+    auto upper = panelAt(upperRoot);
+    auto blur = std::make_shared<VisualEffectView>(Rect(0, 0, 200, 300));
+    blur->setMaterial(VisualEffectMaterial::hudWindow);
+    upper->contentView()->addSubview(blur);
+    box(*upper, {40, 120, 320, 60}, Color::white(1, 0.3));
+    lower->setAlphaValue(0.2);
+    lower->orderFrontRegardless();
+    upper->orderFrontRegardless();
+    lower->animateAlpha(1, 0.2, CubicBezier{0, 0, 1, 1});
+    runUntilIdle();
+    ASSERT_TRUE(mapped(*lower));
+    ASSERT_TRUE(mapped(*upper));
+
+    for (int frame = 0; frame < 36; ++frame) {
+        {
+            drawing::Transaction quiet;
+            drawing::Transaction::setDisableActions(true);
+            moving->position = Point{140.0 + 9 * frame, 140.0 + 4 * frame};
+        }
+        frames(1);
+        // The screen as it was, the window below over it at its alpha, then the window above
+        // drawn with that picture under it for its backdrop, over it.
+        const double lowerAlpha = std::clamp(lower->alphaValue(), 0.0, 1.0);
+        drawing::RenderSurface screen({1920, 1080}, 1);
+        screen.context().drawImage(drawing::Image::fromBitmap(before, 1), {0, 0, 1920, 1080});
+        screen.context().drawImage(
+            renderWindowContent(*lower, 1),
+            {lowerRoot.minX(), lowerRoot.minY(), lowerRoot.width(), lowerRoot.height()},
+            lowerAlpha);
+        const Bitmap underUpper = screen.bitmap();
+        auto under = std::make_shared<Bitmap>(static_cast<int>(upperRoot.width()),
+                                              static_cast<int>(upperRoot.height()));
+        for (int y = 0; y < under->height; ++y)
+            for (int x = 0; x < under->width; ++x)
+                under->pixels[static_cast<std::size_t>(y) * under->width + x] = underUpper.at(
+                    static_cast<int>(upperRoot.minX()) + x, static_cast<int>(upperRoot.minY()) + y);
+        drawing::Image drawn;
+        {
+            drawing::BackdropScope backdrop({under, 0, 0});
+            drawn = renderWindowContent(*upper, 1);
+        }
+        screen.context().drawImage(drawn, upperRoot);
+        const Bitmap expected = screen.bitmap();
+        int gap = 255;
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                const Bitmap shown = client().capture();
+                gap = 0;
+                for (int y = static_cast<int>(lowerRoot.minY()) + 1;
+                     y + 1 < static_cast<int>(lowerRoot.maxY()); y += 3)
+                    for (int x = static_cast<int>(lowerRoot.minX()) + 1;
+                         x + 1 < static_cast<int>(lowerRoot.maxX()); ++x)
+                        gap = std::max(gap, damageChannelGap(shown.at(x, y), expected.at(x, y)));
+                return gap <= 2;
+            },
+            kDeadline))
+            << "frame " << frame << ": the screen is " << gap << "/255 off the renderer's picture";
+    }
+}
+
+}  // namespace
+}  // namespace platform::x11
