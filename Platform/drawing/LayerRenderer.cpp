@@ -1219,22 +1219,24 @@ void drawTransformed(GraphicsContext& g, const Rect& extent, const Transform3D& 
 namespace {
 
 // Draws `draw` offscreen over `extent` at the device's scale, hands the pixels and that scale
-// to `filter`, and draws the result back.
+// to `filter`, and draws the result back. A recording context records the offscreen drawing
+// instead, spreading `spread` points past the extent, printed by `seed` and `value`.
 void layerRendererFiltered(GraphicsContext& g, const Rect& extent,
                            const std::function<void(GraphicsContext&)>& draw,
                            const std::function<void(Bitmap&, double)>& filter,
-                           const char* description) {
+                           const char* description, double spread, std::uint32_t seed,
+                           double value) {
     if (extent.isEmpty()) return;
     cairo_matrix_t ctm;
     cairo_get_matrix(g.cairo(), &ctm);
     const double device = std::sqrt(std::abs(ctm.xx * ctm.yy - ctm.xy * ctm.yx));
     const double scale = std::clamp(device, 1e-3, 8.0);
     if (DrawRecorder* rec = g.recorder()) {
-        // Drawn in place offscreen, blurred, and put back over the extent.
+        // Drawn in place offscreen, filtered, and put back over the extent.
         const Mat3 identity = mat3Translate(0, 0);
         const Rect inner = mat3ApplyRect(mat3FromAffine(ctm), extent);
-        rec->beginOffscreen(identity, inner, detail::blurredMaskMargin(radius * scale) + 1,
-                            Fingerprint(0xB1Du).add(radius).add(extent).add(scale).value());
+        rec->beginOffscreen(identity, inner, detail::blurredMaskMargin(spread * scale) + 1,
+                            Fingerprint(seed).add(value).add(extent).add(scale).value());
         draw(g);
         rec->endOffscreen();
         return;
@@ -1257,7 +1259,7 @@ void drawBlurred(GraphicsContext& g, const Rect& extent, double radius,
         [radius](Bitmap& pixels, double scale) {
             if (radius > 0) blurBitmap(pixels, radius * scale);
         },
-        "blur");
+        "blur", radius, 0xB1Du, radius);
 }
 
 void drawDesaturated(GraphicsContext& g, const Rect& extent, double amount,
@@ -1278,7 +1280,7 @@ void drawDesaturated(GraphicsContext& g, const Rect& extent, double amount,
                 px = (px & 0xFF000000u) | mix(r) << 16 | mix(gr) << 8 | mix(b);
             }
         },
-        "grayscale");
+        "grayscale", 0, 0x6A7u, k);
 }
 
 Image renderLayer(const Layer& root, Size size, double scale) {
