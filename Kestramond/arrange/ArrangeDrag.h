@@ -159,6 +159,9 @@ public:
     std::optional<std::vector<int>>& baseSlotTableForTesting() { return baseSlotTable_; }
     ArrangeDragState& dragStateForTesting() { return dragState_; }
 
+    // The pill a library row carries (a fresh copy for a template), if any.
+    std::optional<SliceConfig> libraryDragSlice(const LibraryDragItem& item) const;
+
 private:
     SatHover::Decision arrangeDecision(ArrangeSurface surface, const SatHover::Held& held,
                                        bool heldLinked, bool ownRowHasAlt,
@@ -206,7 +209,6 @@ private:
     bool placeInFolder(const SliceConfig& slice, platform::Point at, const std::string& tag);
     void commitPlacedRows(const LayerRef& ref, std::vector<SliceConfig> rows);
     void logDroppedOnNothing(const std::string& head, platform::Point at);
-    std::optional<SliceConfig> libraryDragSlice(const LibraryDragItem& item) const;
     void clearLibraryDragState();
     void updateCopyDrag(platform::Point at);
 

@@ -49,9 +49,7 @@ platform::Point folderClickShelf(platform::Point centre, platform::Point seat, d
 }  // namespace
 
 void ArrangeMode::openEditorByClick(const platform::Uuid& id, EditorRoute::Face face) {
-    ringCues().hapticNavigation(true, HapticFeel::navigate, SoundCue::nav, false,
-                                "openEditorByClick(id:route:)");
-    editMode().presentPillEditor(id, EditorRoute{face, id});
+    editMode().openEditorByClick(id, EditorRoute{face, id});
 }
 
 std::optional<EmptySeatKey> ArrangeMode::emptySeatKey(const EmptySeatBox& box) const {

@@ -129,14 +129,18 @@ void EditMode::syncVeilTuner() {
     }
     std::weak_ptr<bool> alive = weakSelf();
     VeilTunerWindowController::shared().show(panel()->frame(), [this, alive] {
-        if (alive.expired() || !panel()) return;
-        BackdropWindow& veil = session().backdropWindow();
-        veil.ringRadius = ringGeometry().currentRingRadius();
-        if (const std::optional<platform::Screen> screen =
-                panel()->screen() ? panel()->screen() : platform::Screen::main())
-            veil.show(*screen, *panel());
-        ringFolders().refreshBackdropSpots();
+        if (!alive.expired()) showVeilBelowRing();
     });
+}
+
+void EditMode::showVeilBelowRing() {
+    if (!panel()) return;
+    BackdropWindow& veil = session().backdropWindow();
+    veil.ringRadius = ringGeometry().currentRingRadius();
+    if (const std::optional<platform::Screen> screen =
+            panel()->screen() ? panel()->screen() : platform::Screen::main())
+        veil.show(*screen, *panel());
+    ringFolders().refreshBackdropSpots();
 }
 
 void EditMode::movePanelTo(platform::Point center, bool animated,

@@ -14,6 +14,8 @@
 
 namespace kestramond {
 
+struct LibraryDragItem;
+
 class EditMode : public RingPart {
 public:
     using SliceVisit = std::function<bool(const SliceConfig&)>;
@@ -117,6 +119,11 @@ public:
 
     // ---- The pill editor's door (+Door) ----
     void presentPillEditor(const platform::Uuid& id, const std::optional<EditorRoute>& route);
+    void libraryRowClicked(const LibraryDragItem& item);
+    // The navigation cue, then the door.
+    void openEditorByClick(const platform::Uuid& id, const std::optional<EditorRoute>& route);
+    // A menu lane as the log prints it; "compass" for none.
+    static std::string laneText(const std::optional<MenuLane>& lane);
 
     // A fresh session: no live edit, no reveal, no focus left from the last one.
     void forgetLiveEdit();
@@ -149,7 +156,12 @@ private:
     // A root pill's or petal's screen point, and the reach a click must come within.
     bool hitWithin(platform::Point p, const std::optional<platform::Point>& centre,
                    double radius) const;
-    void openEditorByClick(const platform::Uuid& id, const std::optional<EditorRoute>& route);
+    // The veil back up below the ring panel, at the ring's radius, with the open petals' spots.
+    void showVeilBelowRing();
+    // The app whose menus the editor's menu search scans.
+    std::optional<std::string> menuSearchBundleId() const;
+    // The pill with that id is the folder open as petals.
+    bool onOpenFolderPill(const platform::Uuid& id) const;
     // The pen pill's face: its alternative while that face is up, else the pill as saved.
     std::optional<SliceConfig> penFace(const platform::Uuid& id, bool altFace) const;
 

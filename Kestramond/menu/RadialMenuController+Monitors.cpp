@@ -46,11 +46,6 @@ constexpr double kMonitorTickerInterval = 1.0 / 120;
 constexpr std::uint16_t kMonitorReturn = 36;
 constexpr std::uint16_t kMonitorEnter = 76;
 
-void monitorRecord(const std::string& what, platform::Point p) {
-    StandInCalls::record("RadialMenuController." + what + " " + std::to_string(long(p.x)) + "," +
-                         std::to_string(long(p.y)));
-}
-
 double monitorDistance(platform::Point a, platform::Point b) {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
@@ -232,8 +227,8 @@ void RadialMenuController::installSessionCallbacks() {
     engine->onPressureStage = [this, alive](int stage) {
         if (!alive.expired()) ringHand().handlePressure(stage, 0);
     };
-    engine->onPanelRightMouseDown = [alive](platform::Point p) {
-        if (!alive.expired()) monitorRecord("handlePanelRightClick", p);
+    engine->onPanelRightMouseDown = [this, alive](platform::Point p) {
+        if (!alive.expired()) editMode().handlePanelRightClick(p);
     };
     engine->onOutsideMouseDown = [this, alive](platform::Point p) {
         if (!alive.expired()) outsideClick(p);

@@ -299,6 +299,7 @@ bool X11Ax::requestActivate(xcb_window_t window) {
     Connection* c = connection();
     if (!c) return false;
     if (managed(*c)) {
+        if (auto client = readClient(*c, window, waitDeadline(1))) toDesktopOf(*c, *client);
         const xcb_window_t active = readActiveWindow(*c, waitDeadline(1));
         sendToRoot(*c, window, "_NET_ACTIVE_WINDOW", {kSourcePager, XCB_CURRENT_TIME, active, 0, 0});
     } else {
@@ -311,8 +312,18 @@ bool X11Ax::requestActivate(xcb_window_t window) {
     return true;
 }
 
+void X11Ax::toDesktopOf(Connection& c, const ClientWindow& window) {
+    if (!window.desktop || *window.desktop == 0xFFFFFFFF) return;
+    const auto current = readCardinals(c, c.root(), c.atom("_NET_CURRENT_DESKTOP"),
+                                       XCB_ATOM_CARDINAL, waitDeadline(1));
+    // A pager switches to the window's desktop itself: managers leave windows elsewhere alone.
+    if (!current.empty() && current[0] != *window.desktop)
+        sendToRoot(c, c.root(), "_NET_CURRENT_DESKTOP", {*window.desktop, XCB_CURRENT_TIME, 0, 0, 0});
+}
+
 AxError X11Ax::activate(Connection& c, const ClientWindow& window, WaitClock::time_point deadline) {
     if (managed(c)) {
+        toDesktopOf(c, window);
         const xcb_window_t active = readActiveWindow(c, deadline);
         sendToRoot(c, window.id, "_NET_ACTIVE_WINDOW",
                    {kSourcePager, XCB_CURRENT_TIME, active, 0, 0});

@@ -5,7 +5,8 @@
 // window commands read and write goes to the window manager as a pager would ask it (EWMH):
 // "AXPosition" and "AXSize" (top-left global coordinates, the decorations included) through
 // `_NET_MOVERESIZE_WINDOW`, "AXMain", "AXFocused" and "AXRaise" through `_NET_ACTIVE_WINDOW`
-// (source 2), "AXMinimized" through WM_CHANGE_STATE, "AXFullScreen" and the zoom button through
+// (source 2; a window on another desktop is switched to first, `_NET_CURRENT_DESKTOP`),
+// "AXMinimized" through WM_CHANGE_STATE, "AXFullScreen" and the zoom button through
 // `_NET_WM_STATE`, the close button through `_NET_CLOSE_WINDOW`; the application's
 // "AXFrontmost" raises its front window. Each write waits, at most the element's messaging
 // time-out (else `kDefaultTimeout`), until the window shows the change: a window manager that
@@ -77,6 +78,8 @@ private:
     AxError moveResize(Connection& c, const ClientWindow& window, std::optional<Point> origin,
                        std::optional<Size> size, WaitClock::time_point deadline);
     AxError activate(Connection& c, const ClientWindow& window, WaitClock::time_point deadline);
+    // Switches to the desktop the window is on, when it is on another.
+    void toDesktopOf(Connection& c, const ClientWindow& window);
     AxError minimize(Connection& c, const ClientWindow& window, bool on,
                      WaitClock::time_point deadline);
     AxError changeState(Connection& c, const ClientWindow& window, const char* first,

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ArrangeFixture.h"
+#include "Kestramond/edit/EditMode.h"
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/menu/RingGeometry.h"
@@ -32,10 +33,8 @@ protected:
         const double l = p.distance(f);
         return p + (p - f) * ((pillSize() + 30) / l);
     }
-    std::string editorCall(const SliceConfig& pill, const char* face) const {
-        return "RadialMenuController.presentPillEditor " + pill.id.toString().substr(0, 8) + " " +
-               face;
-    }
+    // The route the pill editor was opened on, if it was.
+    std::optional<EditorRoute> editorRoute() const { return ring->editMode().liveEditRouteNow(); }
 };
 
 // This test verifies the petal rules: a click on a petal opens its editor (a blank one is
@@ -48,13 +47,13 @@ TEST_F(ArrangeFolderClick, PetalsAndTheirBoxes) {
     ring->arrangeMode().arrangeEmptySliceIDsForTesting() = {petals[2].id};
 
     ring->arrangeMode().handleSatArrangeClick(petal(0));
-    EXPECT_TRUE(StandInCalls::contains(editorCall(petals[0], "main")));
+    EXPECT_EQ(editorRoute(), EditorRoute::main(petals[0].id));
     EXPECT_EQ(logged("[ARRANGE] sat petal click → editor (.main), pill " + petals[0].id.toString())
                   .size(),
               1u);
 
     ring->arrangeMode().handleSatArrangeClick(altBox(1));
-    EXPECT_TRUE(StandInCalls::contains(editorCall(petals[1], "alt")));
+    EXPECT_EQ(editorRoute(), EditorRoute::alt(petals[1].id));
 
     const double b = 0.42 * pillSize();
     ring->arrangeMode().handleSatArrangeClick(petal(2) + Point(-b, b) * 0.5);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ArrangeFixture.h"
+#include "Kestramond/edit/EditMode.h"
 #include "Kestramond/arrange/ArrangeMode.h"
 
 namespace kestramond {
@@ -85,8 +86,8 @@ TEST_F(ArrangeFolderEdits, AddingIntoTheOpenFolder) {
         EXPECT_FALSE(model->satRevealAtStart.peek());
         if (c.record) {
             EXPECT_EQ(ring->arrangeMode().pendingArrangeAddIDForTesting(), added.id);
-            EXPECT_TRUE(StandInCalls::contains("RadialMenuController.presentPillEditor " +
-                                               added.id.toString().substr(0, 8) + " " + c.record));
+            EXPECT_EQ(ring->editMode().liveEditRouteNow(),
+                      (EditorRoute{c.face, added.id}));
         } else {
             EXPECT_TRUE(ring->arrangeMode().arrangeEmptySliceIDsForTesting().contains(added.id));
             EXPECT_FALSE(ring->arrangeMode().pendingArrangeAddIDForTesting());
@@ -124,7 +125,7 @@ TEST_F(ArrangeFolderEdits, TheFolderOnShowDecidesTheList) {
     ring->arrangeMode().arrangeAddChild(std::nullopt, false, true, EditorRoute::Face::main);
     EXPECT_EQ(stored(), before);
     EXPECT_EQ(ring->arrangeMode().arrangeHistoryForTesting().arrangeUndoPushSerial, pushes);
-    EXPECT_FALSE(StandInCalls::contains("RadialMenuController.presentPillEditor"));
+    EXPECT_FALSE(ring->editMode().liveEditMode());
 }
 
 // This test verifies the fan's step: seats from the list index where none is stored, parked

@@ -33,7 +33,8 @@ TEST_F(ArrangeRelease, NoSessionPassesTheReleaseOn) {
 
 // This test verifies the outcome table of a press that held nothing: travel over 6 points is
 // no click; otherwise the click goes, at the press point, to the badge click, the arrange click
-// or the delete answer, by the mode (an arrange click on the hub leaves arrange mode).
+// or the delete answer, by the mode (a hub pen's badge click takes the pen off the hub, an
+// arrange click on the hub leaves arrange mode).
 TEST_F(ArrangeRelease, APressWithoutAPillIsAClickOnlyWhenItStayed) {
     struct Case {
         const char* name;
@@ -54,13 +55,13 @@ TEST_F(ArrangeRelease, APressWithoutAPillIsAClickOnlyWhenItStayed) {
          0,
          true,
          true,
-         {"RadialMenuController.endSpringMove", "RadialMenuController.handleEditBadgeClick"},
+         {"RadialMenuController.endSpringMove"},
          false},
         {"edit mode",
          0,
          false,
          false,
-         {"RadialMenuController.endSpringMove", "RadialMenuController.handleEditBadgeClick"},
+         {"RadialMenuController.endSpringMove"},
          false},
     };
     for (const Case& c : cases) {
@@ -82,7 +83,10 @@ TEST_F(ArrangeRelease, APressWithoutAPillIsAClickOnlyWhenItStayed) {
         } else {
             EXPECT_EQ(calls, c.calls);
             // In arrange mode the click on the hub leaves it.
-            if (c.arrange) {
+            // The hub pen's badges take the click first (here it only ends the hub pen); else in
+            // arrange mode the click on the hub leaves it.
+            EXPECT_FALSE(model->editBadgeHub.peek());
+            if (c.arrange && !c.badge) {
                 EXPECT_EQ(logged("[EDIT] arrange mode → ring (hub click)").size(), 1u);
             }
         }

@@ -8,6 +8,7 @@
 
 #include "../arrange/ArrangeFixture.h"
 #include "Kestramond/edit/EditMode.h"
+#include "Kestramond/folders/RingFolders.h"
 
 namespace kestramond::testing {
 

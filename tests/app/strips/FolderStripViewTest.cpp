@@ -186,6 +186,36 @@ TEST_F(FolderStripViewTest, HatchAndHover) {
     EXPECT_EQ(model->hovered.peek(), std::nullopt);
 }
 
+// This test verifies the drop target of a drawn directory strip: files from the strip's own
+// folder draw no drop ring, others do; a declined drop keeps the list where it is; a folder
+// strip takes no drops.
+TEST_F(FolderStripViewTest, DropTargetOfADirectoryStrip) {
+    const auto model = stripModel(3, Orientation::horizontal);
+    const std::string dir = (home() / "Pictures").string();
+    model->dirPath = dir;
+    ui::HostingView host(FolderStripView{model, {}, {}, &StripZones::shared()});
+    const FolderStrip::Metrics m(28, true);
+    host.setFrame({0, 0, m.size(3).width, m.size(3).height});
+    platform::testing::Probe probe(host);
+    auto capsule = probe.find(platform::testing::tag("FolderStripCapsule"));
+    const std::vector<ui::DropItem> own{ui::DropItem::file(dir + "/a.png")};
+    DirectoryStrips::outbound() = dir + "/a.png";
+    host.dragOver(capsule.center(), own);
+    EXPECT_FALSE(model->dropping.peek());
+    DirectoryStrips::outbound().reset();
+    host.dragOver(capsule.center(), own);
+    EXPECT_TRUE(model->dropping.peek());
+    EXPECT_FALSE(capsule.drop(own));
+    EXPECT_EQ(model->scrollHome.peek(), 0);
+
+    const auto plain = stripModel(3, Orientation::horizontal);
+    ui::HostingView other(FolderStripView{plain, {}, {}, &StripZones::shared()});
+    other.setFrame({0, 0, m.size(3).width, m.size(3).height});
+    platform::testing::Probe otherProbe(other);
+    EXPECT_FALSE(otherProbe.find(platform::testing::tag("FolderStripCapsule")).drop(own));
+    EXPECT_FALSE(plain->dropping.peek());
+}
+
 // These tests draw a row, a column and a directory strip with thumbnails and fades, for people
 // to look at.
 TEST_F(FolderStripViewTest, Pictures) {

@@ -1,9 +1,11 @@
 // Other programs' windows on a real X server with openbox: the window list and the window under
-// a point agree with what xwininfo, xprop and wmctrl read at the same moment, and window-command
-// pills put the front window exactly where the screen's visible frame says.
+// a point agree with what xwininfo, xprop and wmctrl read at the same moment, window-command
+// pills put the front window exactly where the screen's visible frame says, and a window on
+// another desktop is off screen until raising it switches there.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
 
 #include "Kestramond/windows/WindowManager.h"
@@ -152,6 +154,37 @@ TEST_F(X11WindowsTest, WindowCommandsPutTheFrontWindowOnTheVisibleFrame) {
         settle();
         EXPECT_EQ(windowsDescribe(toolFrame(display(), window)), windowsDescribe(c.frame));
     }
+}
+
+TEST_F(X11WindowsTest, AWindowOnAnotherDesktopIsOffScreenAndRaisingItSwitchesToIt) {
+    const xcb_window_t window = showMessage("kmdesktop", 300, 200, 400, 300);
+    const pid_t owner = listed(window)->ownerPid;
+    char id[16];
+    std::snprintf(id, sizeof id, "0x%x", window);
+    // openbox keeps four desktops; the window goes to the second.
+    ASSERT_TRUE(platform::x11::testing::runXTool({"wmctrl", "-i", "-r", id, "-t", "1"}, display()));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            x11().workspace().refresh();
+            auto info = listed(window);
+            return info && !info->onScreen;
+        },
+        kDeadline));
+    int switches = 0;
+    platform::Workspace::shared().notificationCenter().addObserver(
+        platform::kWorkspaceActiveSpaceDidChangeNotification,
+        [&](const platform::Notification&) { ++switches; });
+    EXPECT_EQ(platform::AxElement(owner, window).performAction("AXRaise"),
+              platform::AxError::success);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            auto info = listed(window);
+            return switches == 1 && info && info->onScreen;
+        },
+        kDeadline));
+    // Back on the first desktop for the tests that follow.
+    ASSERT_TRUE(platform::x11::testing::runXTool({"wmctrl", "-s", "0"}, display()));
+    EXPECT_TRUE(waitUntil([&] { return switches == 2; }, kDeadline));
 }
 
 }  // namespace
