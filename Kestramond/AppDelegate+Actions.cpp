@@ -243,14 +243,7 @@ void AppDelegate::toggleFPS() {
 }
 
 void AppDelegate::toggleParts() {
-    auto& parts = PartsPanel::shared();
-    if (parts.panel && parts.panel->isVisible()) {
-        parts.panel->orderOut();
-        return;
-    }
-    if (!parts.panel) parts.build();
-    parts.panel->makeKeyAndOrderFront();
-    platform::Application::shared().activate(true);
+    PartsPanel::shared().toggle();
 }
 
 void AppDelegate::arrangeMenus() {

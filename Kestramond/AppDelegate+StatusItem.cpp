@@ -202,9 +202,8 @@ void AppDelegate::buildStatusMenu(Menu& menu) {
         tuner.setEnabled(config.appearance.backdropEnabled && config.appearance.backdropSpotlight);
         aimed("Frame Rate", "toggleFPS", &AppDelegate::toggleFPS).setChecked(config.showFPS);
     }
-    const auto& parts = PartsPanel::shared().panel;
     aimed("Parts", "toggleParts", &AppDelegate::toggleParts)
-        .setChecked(parts && parts->isVisible());
+        .setChecked(PartsPanel::shared().isShown());
     menu.addSeparator();
     aimed("Arrange Menus...", "arrangeMenus", &AppDelegate::arrangeMenus);
     menu.addItem("Settings...", menuAction("openSettings", &AppDelegate::openSettings), ",");

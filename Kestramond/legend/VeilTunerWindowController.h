@@ -1,48 +1,36 @@
 #pragma once
 
-// Stand-in for the developer veil tuner until it is built: its shows beside the ring (with the
-// slider callback kept, so a test can move a slider) and its hides are recorded.
+// The small transparent panel of veil sliders shown in arrange mode: created on the first show
+// with that show's callback (later shows keep it), centred again on the screen under the pointer
+// at every show, above the ring and on every space. Main thread.
 
 #include <functional>
-#include <utility>
+#include <memory>
 
-#include "Kestramond/StandInCalls.h"
 #include "Platform/geometry/Rect.h"
-#include "Platform/runtime/ResetHooks.h"
 
 namespace kestramond {
 
+class ZonePanel;
+
 class VeilTunerWindowController {
 public:
-    static VeilTunerWindowController& shared() {
-        static VeilTunerWindowController& instance = *[] {
-            auto* made = new VeilTunerWindowController;
-            platform::ResetHooks::add("VeilTunerWindowController", [made] {
-                made->onChange_ = nullptr;
-                made->visible_ = false;
-            });
-            return made;
-        }();
-        return instance;
-    }
-    void show(const platform::Rect&, std::function<void()> onChange) {
-        StandInCalls::record("VeilTunerWindowController.show");
-        onChange_ = std::move(onChange);
-        visible_ = true;
-    }
-    void hide() {
-        StandInCalls::record("VeilTunerWindowController.hide");
-        visible_ = false;
-    }
-    bool isVisible() const { return visible_; }
-    // A slider moved.
-    void sliderChanged() const {
-        if (onChange_) onChange_();
-    }
+    static constexpr double kWidth = 250;
+    static constexpr double kHeight = 196;
+
+    static VeilTunerWindowController& shared();
+
+    // `ringFrame` is the ring panel's; the tuner's place does not depend on it.
+    void show(platform::Rect ringFrame, std::function<void()> onChange);
+    // Orders the panel out when it is visible; the panel and its sliders stay.
+    void hide();
+    bool isVisible() const;
+
+    ZonePanel* panel() const { return panel_.get(); }
 
 private:
-    std::function<void()> onChange_;
-    bool visible_ = false;
+    VeilTunerWindowController() = default;
+    std::unique_ptr<ZonePanel> panel_;
 };
 
 }  // namespace kestramond

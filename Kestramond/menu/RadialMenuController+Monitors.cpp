@@ -297,6 +297,8 @@ std::string RadialMenuController::markLine() const {
 
 void RadialMenuController::outsideClick(platform::Point p) {
     if (editMode().liveEditMode()) return;
+    // A click on a side panel is the panel's.
+    if (legendWindow_.contains(p) || togglesWindow_.contains(p)) return;
     if (!ringHand().stickyFlickSelection()) {
         const RadialConfig& config = ConfigManager::shared().config();
         if (config.selectionStyle == SelectionStyle::wedge && state_.panel) {

@@ -1,40 +1,34 @@
 #pragma once
 
-// Stand-in for the parts glossary until the legends are built: `build` makes its panel (a titled
-// utility panel of 360 x 620 points at the floating level, not shown) and is recorded; the panel
-// has no content.
+// The floating "Parts" panel of the status menu: built on first use and kept for the life of
+// the process (hiding and its close button only order it out), its frame remembered across
+// launches under "KestramondParts". Main thread.
 
 #include <memory>
 
-#include "Kestramond/StandInCalls.h"
 #include "Platform/appkit/Window.h"
-#include "Platform/runtime/ResetHooks.h"
 
 namespace kestramond {
 
 class PartsPanel {
 public:
-    static PartsPanel& shared() {
-        static PartsPanel& instance = *[] {
-            auto* made = new PartsPanel;
-            platform::ResetHooks::add("PartsPanel", [made] { made->panel.reset(); });
-            return made;
-        }();
-        return instance;
-    }
+    static constexpr const char* kAutosaveName = "KestramondParts";
+    static constexpr double kTitlebarHeight = 28;
 
-    void build() {
-        StandInCalls::record("PartsPanel.build");
-        panel = std::make_unique<platform::Panel>(
-            platform::Rect{0, 0, 360, 620},
-            platform::StyleMask::titled | platform::StyleMask::closable |
-                platform::StyleMask::utilityWindow,
-            platform::BackingStore::buffered, false);
-        panel->setLevel(platform::WindowLevels::floating);
-    }
+    static PartsPanel& shared();
 
-    // None before it is built.
+    // Hides a visible panel (the application stays as it is); otherwise shows it as key, built
+    // first if needed, and activates the application.
+    void toggle();
+    // Built and visible: the status menu's check mark.
+    bool isShown() const { return panel && panel->isVisible(); }
+
+    // None until the first show.
     std::unique_ptr<platform::Panel> panel;
+
+private:
+    PartsPanel() = default;
+    void build();
 };
 
 }  // namespace kestramond

@@ -1,6 +1,7 @@
 #include "Platform/appkit/Window.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 #include "Platform/appkit/Application.h"
@@ -10,6 +11,7 @@
 #include "Platform/drawing/LayerRenderer.h"
 #include "Platform/drawing/Transaction.h"
 #include "Platform/foundation/NotificationCenter.h"
+#include "Platform/foundation/UserDefaults.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/runtime/ResetHooks.h"
@@ -146,9 +148,35 @@ Window::~Window() {
     Application::shared().unregisterWindow(this);
 }
 
+namespace {
+
+std::string windowAutosaveKey(const std::string& name) {
+    return "NSWindow Frame " + name;
+}
+
+}  // namespace
+
+bool Window::setFrameAutosaveName(std::string name) {
+    autosaveName_ = std::move(name);
+    if (autosaveName_.empty()) return false;
+    const auto kept = UserDefaults::standard().string(windowAutosaveKey(autosaveName_));
+    double x = 0, y = 0, w = 0, h = 0;
+    if (!kept || std::sscanf(kept->c_str(), "%lf %lf %lf %lf", &x, &y, &w, &h) != 4 || w <= 0 ||
+        h <= 0)
+        return false;
+    setFrame({x, y, w, h}, true);
+    return true;
+}
+
 void Window::setFrame(const Rect& frame, bool) {
     Rect old = frame_;
     frame_ = frame;
+    if (!autosaveName_.empty() && old != frame) {
+        char text[128];
+        std::snprintf(text, sizeof text, "%.17g %.17g %.17g %.17g", frame.minX(), frame.minY(),
+                      frame.width(), frame.height());
+        UserDefaults::standard().set(windowAutosaveKey(autosaveName_), std::string(text));
+    }
     // The content view fills the window.
     if (contentView_ && old.size != frame.size)
         contentView_->setFrame({0, 0, frame.width(), frame.height()});
@@ -287,8 +315,7 @@ void Window::layoutTitlebar() {
 ui::NativeView* Window::standardWindowButton(WindowButton button) const {
     if (!titlebar_) return nullptr;
     for (const auto& view : titlebar_->subviews())
-        if (auto* b = dynamic_cast<TitlebarButton*>(view.get()); b && b->kind() == button)
-            return b;
+        if (auto* b = dynamic_cast<TitlebarButton*>(view.get()); b && b->kind() == button) return b;
     return nullptr;
 }
 
@@ -408,6 +435,11 @@ void Window::removeChildWindow(Window& child) {
 Panel::Panel(Rect contentRect, unsigned styleMask, BackingStore backing, bool defer)
     : Window(contentRect, styleMask, backing, defer) {
     setHidesOnDeactivate(true);
+}
+
+void Panel::setFloatingPanel(bool on) {
+    floatingPanel_ = on;
+    setLevel(on ? WindowLevels::floating : WindowLevels::normal);
 }
 
 void Window::setContentViewController(std::shared_ptr<ViewController> controller) {

@@ -213,6 +213,11 @@ public:
     // The name the program gives a window to find it again ("FrameScope"); empty by default.
     const std::string& identifier() const { return identifier_; }
     void setIdentifier(std::string identifier) { identifier_ = std::move(identifier); }
+    // The name under which the frame is kept in the standard user defaults ("NSWindow Frame
+    // <name>") at every change of it; setting a name restores the frame kept under it before,
+    // and returns whether there was one. Empty (the default): nothing is kept.
+    const std::string& frameAutosaveName() const { return autosaveName_; }
+    bool setFrameAutosaveName(std::string name);
 
     // Tells the content view's tree that the window's visibility or key status changed.
     void windowStateChanged();
@@ -244,6 +249,7 @@ private:
     std::string subtitle_;
     std::shared_ptr<ui::NativeView> toolbar_;
     std::string identifier_;
+    std::string autosaveName_;
     std::shared_ptr<ui::NativeView> titlebar_;
     std::weak_ptr<ui::NativeView> firstResponder_;
     std::shared_ptr<ui::NativeView> fieldEditor_;
@@ -286,6 +292,17 @@ public:
     Panel(Rect contentRect, unsigned styleMask, BackingStore backing, bool defer);
     std::string className() const override { return "NSPanel"; }
     void cancelOperation() override { close(); }
+
+    // A floating panel stands at the floating level while it is shown.
+    bool isFloatingPanel() const { return floatingPanel_; }
+    void setFloatingPanel(bool on);
+    // Takes the keyboard only when a view in it needs keys (a text field), not on every click.
+    bool becomesKeyOnlyIfNeeded() const { return keyOnlyIfNeeded_; }
+    void setBecomesKeyOnlyIfNeeded(bool on) { keyOnlyIfNeeded_ = on; }
+
+private:
+    bool floatingPanel_ = false;
+    bool keyOnlyIfNeeded_ = false;
 };
 
 }  // namespace platform

@@ -44,7 +44,27 @@ struct GraphicsContext::Impl {
     std::vector<Shadow> shadows;
     std::vector<double> layerOpacity;
     std::vector<LayerFilters> filterLayers;
+    // Set by a recording context: where each drawing call is kept.
+    std::vector<DrawCommand>* recording = nullptr;
+    // The shadows open, as given (for the recording).
+    std::vector<DrawCommand::Shadow> givenShadows;
 };
+
+void GraphicsContext::record(DrawCommand::Kind kind, const Path* path, const Color& color,
+                             const StrokeStyle* stroke) {
+    if (!impl_->recording) return;
+    DrawCommand c;
+    c.kind = kind;
+    if (path) c.path = *path;
+    cairo_matrix_t m;
+    cairo_get_matrix(impl_->cr, &m);
+    c.transform = {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0};
+    c.color = color;
+    if (stroke) c.stroke = *stroke;
+    for (double o : impl_->layerOpacity) c.opacity *= o;
+    if (!impl_->givenShadows.empty()) c.shadow = impl_->givenShadows.back();
+    impl_->recording->push_back(std::move(c));
+}
 
 namespace {
 
@@ -193,6 +213,7 @@ void GraphicsContext::fill(const Path& path, const Color& color, FillRule rule) 
         cr, rule == FillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
     setColor(cr, color.resolved(scheme));
     cairo_fill(cr);
+    if (impl_->recording) record(DrawCommand::Kind::fill, &path, color);
 }
 
 void GraphicsContext::stroke(const Path& path, const Color& color, const StrokeStyle& style) {
@@ -228,6 +249,7 @@ void GraphicsContext::stroke(const Path& path, const Color& color, const StrokeS
     setColor(cr, color.resolved(scheme));
     cairo_stroke(cr);
     cairo_set_dash(cr, nullptr, 0, 0);
+    if (impl_->recording) record(DrawCommand::Kind::stroke, &path, color, &style);
 }
 
 void GraphicsContext::beginTransparencyLayer(double opacity) {
@@ -329,6 +351,7 @@ void GraphicsContext::endFilterLayer() {
 
 void GraphicsContext::beginShadow(const Color& color, double radius, Point offset) {
     impl_->shadows.push_back({color.resolved(scheme), radius, offset});
+    impl_->givenShadows.push_back({color, radius, offset});
     if (DrawRecorder* rec = impl_->recorder) {
         cairo_t* cr = impl_->cr;
         cairo_save(cr);
@@ -355,6 +378,7 @@ void GraphicsContext::endShadow() {
     if (impl_->shadows.empty()) return;
     auto shadow = impl_->shadows.back();
     impl_->shadows.pop_back();
+    impl_->givenShadows.pop_back();
     cairo_t* cr = impl_->cr;
     if (DrawRecorder* rec = impl_->recorder) {
         cairo_restore(cr);
@@ -432,6 +456,12 @@ void GraphicsContext::drawText(std::string_view text, const Font& font, const Co
     cairo_move_to(cr, origin.x, origin.y);
     pango_cairo_show_layout(cr, layout);
     g_object_unref(layout);
+    if (impl_->recording) {
+        record(DrawCommand::Kind::text, nullptr, color);
+        impl_->recording->back().text = std::string(text);
+        impl_->recording->back().font = font;
+        impl_->recording->back().origin = origin;
+    }
 }
 
 _cairo* GraphicsContext::cairo() const {
@@ -473,6 +503,10 @@ void GraphicsContext::drawImage(const Image& image, const Rect& rect, double opa
         return;
     }
     detail::paintImage(impl_->cr, image, rect, opacity);
+    if (impl_->recording) {
+        record(DrawCommand::Kind::image, nullptr, Color::white(1, opacity));
+        impl_->recording->back().rect = rect;
+    }
 }
 
 void GraphicsContext::drawTemplateImage(const Image& image, const Rect& rect, const Color& color) {
@@ -707,6 +741,12 @@ double Symbols::lineWidthEm(FontWeight weight) {
 void GraphicsContext::drawSymbol(std::string_view name, FontWeight weight, const Color& color,
                                  const Rect& rect) {
     cairo_t* cr = impl_->cr;
+    if (impl_->recording) {
+        record(DrawCommand::Kind::symbol, nullptr, color);
+        impl_->recording->back().text = std::string(name);
+        impl_->recording->back().font = Font::system(rect.height(), weight);
+        impl_->recording->back().rect = rect;
+    }
     const SymbolInfo* info = Symbols::find(name);
     if (!info || rect.width() <= 0 || rect.height() <= 0) return;
     if (DrawRecorder* rec = impl_->recorder) {
@@ -1069,6 +1109,17 @@ BitmapContext::BitmapContext(int pixelsWide, int pixelsHigh)
 }
 
 BitmapContext::~BitmapContext() = default;
+
+RecordingContext::RecordingContext(Size size)
+    : surface_(std::make_unique<RenderSurface>(size, 1)) {
+    surface_->context().impl().recording = &commands_;
+}
+
+RecordingContext::~RecordingContext() = default;
+
+GraphicsContext& RecordingContext::context() {
+    return surface_->context();
+}
 
 GraphicsContext& BitmapContext::context() {
     return surface_->context();

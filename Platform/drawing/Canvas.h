@@ -16,6 +16,7 @@
 #include "Platform/drawing/Font.h"
 #include "Platform/drawing/Image.h"
 #include "Platform/drawing/Path.h"
+#include "Platform/geometry/AffineTransform.h"
 
 struct _cairo;  // Cairo's context type
 
@@ -58,6 +59,33 @@ struct LayerFilters {
     };
     std::optional<AlphaThreshold> threshold;
     double blurRadius = 0;  // points
+};
+
+// What a recording context keeps of one drawing call (RecordingContext).
+struct DrawCommand {
+    enum class Kind { fill, stroke, text, symbol, image };
+    struct Shadow {
+        Color color;
+        double radius = 0;
+        Point offset;
+    };
+    Kind kind = Kind::fill;
+    // As the call gave it, in the user space of the call; `transform` takes it to the
+    // surface's points.
+    Path path;
+    AffineTransform transform;
+    Color color;
+    StrokeStyle stroke;
+    // The product of the transparency layers open around the call.
+    double opacity = 1;
+    // The innermost shadow open around the call.
+    std::optional<Shadow> shadow;
+    // Text and symbols: what is drawn, in which font, at which top-left corner (text) or rect
+    // (symbols and images).
+    std::string text;
+    Font font;
+    Point origin;
+    Rect rect;
 };
 
 class GraphicsContext {
@@ -124,6 +152,9 @@ public:
 private:
     friend class RenderSurface;
     friend class RecordingSurface;
+    friend class RecordingContext;
+    void record(DrawCommand::Kind kind, const Path* path, const Color& color,
+                const StrokeStyle* stroke = nullptr);
     explicit GraphicsContext(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };
@@ -176,6 +207,25 @@ private:
     struct Data;
     std::unique_ptr<Data> data_;
     std::unique_ptr<GraphicsContext> context_;
+};
+
+// A context that keeps every fill, stroke, text, symbol and image drawn into it, with the
+// transform, the opacity of the transparency layers and the shadow open around each, so tests
+// can read what a drawing routine drew. It draws into a surface of `size` points at scale 1 too.
+class RecordingContext {
+public:
+    explicit RecordingContext(Size size);
+    ~RecordingContext();
+    RecordingContext(const RecordingContext&) = delete;
+    RecordingContext& operator=(const RecordingContext&) = delete;
+
+    GraphicsContext& context();
+    const std::vector<DrawCommand>& commands() const { return commands_; }
+    void clear() { commands_.clear(); }
+
+private:
+    std::unique_ptr<RenderSurface> surface_;
+    std::vector<DrawCommand> commands_;
 };
 
 // A transparent bitmap of a pixel size, one point per pixel, whose context has its origin at the

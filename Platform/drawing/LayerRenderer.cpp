@@ -1216,19 +1216,27 @@ void drawTransformed(GraphicsContext& g, const Rect& extent, const Transform3D& 
     LayerPainter{cr, g.scheme, Clock::shared().mediaTime()}.warp(pixels, toDevice, opacity);
 }
 
-void drawBlurred(GraphicsContext& g, const Rect& extent, double radius,
-                 const std::function<void(GraphicsContext&)>& draw) {
+namespace {
+
+// Draws `draw` offscreen over `extent` at the device's scale, hands the pixels and that scale
+// to `filter`, and draws the result back. A recording context records the offscreen drawing
+// instead, spreading `spread` points past the extent, printed by `seed` and `value`.
+void layerRendererFiltered(GraphicsContext& g, const Rect& extent,
+                           const std::function<void(GraphicsContext&)>& draw,
+                           const std::function<void(Bitmap&, double)>& filter,
+                           const char* description, double spread, std::uint32_t seed,
+                           double value) {
     if (extent.isEmpty()) return;
     cairo_matrix_t ctm;
     cairo_get_matrix(g.cairo(), &ctm);
     const double device = std::sqrt(std::abs(ctm.xx * ctm.yy - ctm.xy * ctm.yx));
     const double scale = std::clamp(device, 1e-3, 8.0);
     if (DrawRecorder* rec = g.recorder()) {
-        // Drawn in place offscreen, blurred, and put back over the extent.
+        // Drawn in place offscreen, filtered, and put back over the extent.
         const Mat3 identity = mat3Translate(0, 0);
         const Rect inner = mat3ApplyRect(mat3FromAffine(ctm), extent);
-        rec->beginOffscreen(identity, inner, detail::blurredMaskMargin(radius * scale) + 1,
-                            Fingerprint(0xB1Du).add(radius).add(extent).add(scale).value());
+        rec->beginOffscreen(identity, inner, detail::blurredMaskMargin(spread * scale) + 1,
+                            Fingerprint(seed).add(value).add(extent).add(scale).value());
         draw(g);
         rec->endOffscreen();
         return;
@@ -1238,8 +1246,41 @@ void drawBlurred(GraphicsContext& g, const Rect& extent, double radius,
     surface.context().translate(-extent.minX(), -extent.minY());
     draw(surface.context());
     Bitmap pixels = surface.bitmap();
-    if (radius > 0) blurBitmap(pixels, radius * scale);
-    g.drawImage(Image::fromBitmap(std::move(pixels), scale, "blur"), extent);
+    filter(pixels, scale);
+    g.drawImage(Image::fromBitmap(std::move(pixels), scale, description), extent);
+}
+
+}  // namespace
+
+void drawBlurred(GraphicsContext& g, const Rect& extent, double radius,
+                 const std::function<void(GraphicsContext&)>& draw) {
+    layerRendererFiltered(
+        g, extent, draw,
+        [radius](Bitmap& pixels, double scale) {
+            if (radius > 0) blurBitmap(pixels, radius * scale);
+        },
+        "blur", radius, 0xB1Du, radius);
+}
+
+void drawDesaturated(GraphicsContext& g, const Rect& extent, double amount,
+                     const std::function<void(GraphicsContext&)>& draw) {
+    const double k = std::clamp(amount, 0.0, 1.0);
+    layerRendererFiltered(
+        g, extent, draw,
+        [k](Bitmap& pixels, double) {
+            for (std::uint32_t& px : pixels.pixels) {
+                // Premultiplied channels: the luma of premultiplied values is the premultiplied
+                // luma.
+                const double r = (px >> 16) & 0xFF, gr = (px >> 8) & 0xFF, b = px & 0xFF;
+                const double y = 0.2126 * r + 0.7152 * gr + 0.0722 * b;
+                const auto mix = [&](double c) {
+                    return static_cast<std::uint32_t>(
+                        std::lround(std::clamp(c + k * (y - c), 0.0, 255.0)));
+                };
+                px = (px & 0xFF000000u) | mix(r) << 16 | mix(gr) << 8 | mix(b);
+            }
+        },
+        "grayscale", 0, 0x6A7u, k);
 }
 
 Image renderLayer(const Layer& root, Size size, double scale) {

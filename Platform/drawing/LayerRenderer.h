@@ -48,6 +48,11 @@ void drawTransformed(GraphicsContext& g, const Rect& extent, const Transform3D& 
 void drawBlurred(GraphicsContext& g, const Rect& extent, double radius,
                  const std::function<void(GraphicsContext&)>& draw);
 
+// Draws `draw` offscreen over `extent` and back with every colour moved toward its grey
+// (Rec. 709 luma) by `amount` (0 … 1).
+void drawDesaturated(GraphicsContext& g, const Rect& extent, double amount,
+                     const std::function<void(GraphicsContext&)>& draw);
+
 // Fills `out` (whose top-left pixel is device pixel (x0, y0)) by sampling `src` bilinearly at
 // `deviceToSource` of each pixel centre (a 3x3 homography on row vectors [x y 1]); what falls
 // outside `src` stays clear.

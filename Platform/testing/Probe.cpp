@@ -121,6 +121,8 @@ const char* kindName(ui::NodeKind k) {
             return "zIndex";
         case ui::NodeKind::blur:
             return "blur";
+        case ui::NodeKind::grayscale:
+            return "grayscale";
         case ui::NodeKind::aspectRatio:
             return "aspectRatio";
         case ui::NodeKind::scroll:
@@ -280,6 +282,9 @@ void dumpNode(const ui::HostingView& host, const ui::RNode& n, int depth, std::o
             case ui::NodeKind::blur:
                 out << " " << num(presentedOf(n, ui::Attr::blur, node.v[0]))
                     << (node.flags[0] ? " opaque" : "");
+                break;
+            case ui::NodeKind::grayscale:
+                out << " " << num(presentedOf(n, ui::Attr::grayscale, node.v[0]));
                 break;
             case ui::NodeKind::control: {
                 const ui::ControlInfo& info = *ui::controlOf(n);
@@ -473,6 +478,10 @@ PresentedValues Found::presented() const {
                 out.rotation3D = presentedOf(*n, ui::Attr::rotation3D, node.v[0]);
                 out.axis3 = node.axis3;
                 out.perspective = node.v[2];
+                break;
+            case ui::NodeKind::grayscale:
+                out.grayscale = std::max(out.grayscale,
+                                         presentedOf(*n, ui::Attr::grayscale, node.v[0]));
                 break;
             default:
                 break;

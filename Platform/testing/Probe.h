@@ -45,6 +45,7 @@ struct PresentedValues {
     double rotation3D = 0;  // degrees
     ui::Axis3 axis3;
     double perspective = 0;
+    double grayscale = 0;
 };
 
 class Probe;

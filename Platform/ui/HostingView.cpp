@@ -879,6 +879,17 @@ void draw(drawing::GraphicsContext& g, const RNode& n, double now) {
             return;
         }
     }
+    if (n.kind == NodeKind::grayscale) {
+        const double amount = presentedValue(n, Attr::grayscale, now, node.v[0]);
+        if (amount > 0) {
+            drawing::drawDesaturated(g, local.insetBy(-8, -8), amount,
+                                     [&](drawing::GraphicsContext& off) {
+                                         for (const RNode* c : drawOrder(n)) draw(off, *c, now);
+                                     });
+            g.restore();
+            return;
+        }
+    }
     if (n.kind == NodeKind::clip) g.clip(node.shape.path(local));
     if (n.kind == NodeKind::scroll) {
         drawScroll(g, n, local, now);
@@ -1441,6 +1452,9 @@ std::shared_ptr<RNode> HostingView::resolve(const View& view, std::uint64_t id, 
             break;
         case NodeKind::blur:
             setTarget(tracks(), Attr::blur, node.v[0], pass);
+            break;
+        case NodeKind::grayscale:
+            setTarget(tracks(), Attr::grayscale, node.v[0], pass);
             break;
         case NodeKind::transition: {
             Tracks& t = tracks();

@@ -48,6 +48,7 @@ enum class Attr {
     matchedY,
     matchedW,
     matchedH,
+    grayscale,
     count
 };
 

@@ -159,6 +159,10 @@ View View::blur(double radius, bool opaque) const {
     });
 }
 
+View View::grayscale(double amount) const {
+    return wrap(NodeKind::grayscale, [&](Node& n) { n.v[0] = std::clamp(amount, 0.0, 1.0); });
+}
+
 View View::zIndex(double z) const {
     return wrap(NodeKind::zIndex, [&](Node& n) { n.v[0] = z; });
 }

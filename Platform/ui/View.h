@@ -189,6 +189,8 @@ enum class NodeKind {
     blendMode,
     // Content built from the size the reader is given (SizeReader).
     sizeReader,
+    // Content drawn with its colours moved toward grey by `v[0]` (0 … 1).
+    grayscale,
 };
 
 enum class ContentMode { fit, fill };
@@ -333,6 +335,9 @@ public:
     // A Gaussian blur of `radius` points; not opaque, it spreads past the frame and thins the
     // edges, opaque it stays inside the frame.
     View blur(double radius, bool opaque = false) const;
+    // The content's colours moved toward their grey by `amount` (0: unchanged, 1: fully grey);
+    // animatable.
+    View grayscale(double amount) const;
     // Drawing order among the children of a layered stack: ascending z, equal z in declaration
     // order. A `ForEach` inside the stack lends its children to it, so each competes on its own;
     // a nested stack keeps its children's z to itself. Layout is unchanged.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Kestramond/ZonePanel.h"
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/menu/RingGeometry.h"
 #include "Kestramond/menu/RingPointer.h"
@@ -109,6 +110,11 @@ TEST_F(Recenter, TheAnimatedMoveKicksAndGlides) {
         c.showLegend = true;
         c.showToggles = true;
     });
+    const auto shown = [&](LegendWindowController& w) {
+        return w.panel() && w.panel()->isVisible();
+    };
+    ring->legendWindow().hide();
+    ring->togglesWindow().hide();
     pointerAt({hub().x + 0.5, hub().y});
     ring->ringPointer().recenterPanelAtCursor(true);
     EXPECT_NEAR(model->recenterKick.peek().width, -0.5 * 0.22, 1e-9);
@@ -117,10 +123,11 @@ TEST_F(Recenter, TheAnimatedMoveKicksAndGlides) {
     EXPECT_EQ(model->recenterKick.peek(), platform::Size{});
     EXPECT_NE(logged("[PANELPOS] late move (animated)").size(), 0u);
     advance(0.2);
-    EXPECT_TRUE(StandInCalls::contains("LegendWindowController.legend.show"));
+    EXPECT_TRUE(shown(ring->legendWindow()));
 
     // A long move: the kick is at most 24 points, and the frame arrives after the glide.
-    StandInCalls::clear();
+    ring->legendWindow().hide();
+    ring->togglesWindow().hide();
     pointerAt({hub().x + 300.5, hub().y});
     ring->ringPointer().recenterPanelAtCursor(true);
     const platform::Size kick = model->recenterKick.peek();
@@ -128,11 +135,11 @@ TEST_F(Recenter, TheAnimatedMoveKicksAndGlides) {
     const platform::Rect start = ring->panel()->frame();
     advance(0.06);
     EXPECT_GT(ring->panel()->frame().minX(), start.minX());
-    EXPECT_FALSE(StandInCalls::contains("LegendWindowController.legend.show"));
+    EXPECT_FALSE(shown(ring->legendWindow()));
     advance(0.08);
     EXPECT_NEAR(ring->panel()->frame().midX(), hub().x + 300.5, 1e-9);
-    EXPECT_TRUE(StandInCalls::contains("LegendWindowController.legend.show"));
-    EXPECT_TRUE(StandInCalls::contains("LegendWindowController.toggles.show"));
+    EXPECT_TRUE(shown(ring->legendWindow()));
+    EXPECT_TRUE(shown(ring->togglesWindow()));
 }
 
 }  // namespace

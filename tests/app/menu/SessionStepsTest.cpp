@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Kestramond/ZonePanel.h"
 #include "Kestramond/diagnostics/StallTracer.h"
 #include "Kestramond/dials/Pomodoro.h"
 #include "Kestramond/firing/RingFiring.h"
@@ -14,6 +15,7 @@
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/overlays/GlobalCursorOverlay.h"
 #include "Kestramond/panel/SidePanelController.h"
+#include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/windows/AppWindowStrips.h"
 #include "Kestramond/windows/StripWindowCard.h"
@@ -66,16 +68,10 @@ std::string firstOutOfOrder(const std::vector<std::string>& calls, const std::ve
 
 const std::vector<Step> kShowSteps = {
     {"NudgeCenter.menuOpened practice=0", false},
-    {"VeilTunerWindowController.hide", false},
-    {"LegendWindowController.toggles.show", true},
-    {"LegendWindowController.legend.show", true},
 };
 
 const std::vector<Step> kDismissSteps = {
-    {"VeilTunerWindowController.hide", false},
     {"RadialMenuController.endMenuDialTurn", false},
-    {"LegendWindowController.legend.hide", true},
-    {"LegendWindowController.toggles.hide", true},
     {"PillLibraryPanel.hide", true},
 };
 
@@ -87,14 +83,21 @@ TEST_F(SessionSteps, OpenAndCloseCallTheirPiecesInOrder) {
     for (const bool handover : {false, true}) {
         SCOPED_TRACE(handover ? "handover" : "fresh");
         std::vector<std::string> shown, closed;
+        const auto sidePanelsUp = [&] {
+            return ring().legendWindow().panel() && ring().legendWindow().panel()->isVisible() &&
+                   ring().togglesWindow().panel() && ring().togglesWindow().panel()->isVisible();
+        };
         if (!handover) {
             StandInCalls::clear();
             openMain();
             shown = StandInCalls::all();
+            EXPECT_TRUE(sidePanelsUp());
             StandInCalls::clear();
             const int token = ring().frameScopeWindow().openToken();
             ring().dismiss(true, "unspecified");
             closed = StandInCalls::all();
+            EXPECT_FALSE(ring().legendWindow().panel()->isVisible());
+            EXPECT_FALSE(ring().togglesWindow().panel()->isVisible());
             EXPECT_EQ(ring().frameScopeWindow().openToken(), token + 1)
                 << "the HUD hears the close";
         } else {
@@ -103,9 +106,11 @@ TEST_F(SessionSteps, OpenAndCloseCallTheirPiecesInOrder) {
             StandInCalls::clear();
             ring().dismiss(true, "unspecified");
             closed = StandInCalls::all();
+            EXPECT_TRUE(sidePanelsUp()) << "a handover keeps the side panels up";
             StandInCalls::clear();
             ring().show();
             shown = StandInCalls::all();
+            EXPECT_TRUE(sidePanelsUp());
             ring().stateForTesting().handoverInProgress = false;
             ring().dismiss(false, "unspecified");
         }
@@ -130,6 +135,30 @@ TEST_F(SessionSteps, TheOpenMovesTheSidePanelAsideUnlessPinned) {
         ring().dismiss(false, "unspecified");
         advance(1);
     }
+}
+
+// This test verifies that a click outside the ring on a side panel is the panel's: the ring
+// stays open, while a click elsewhere outside it closes it; the panels' frames reach the engine.
+TEST_F(SessionSteps, AClickOnASidePanelLeavesTheRingOpen) {
+    launch();
+    sideWindowsOn();
+    // The frame callbacks are installed after the first show's panels: the second open reports.
+    openMain();
+    ring().dismiss(false, "unspecified");
+    advance(1);
+    openMain();
+    HotkeyManager* engine = ring().hotkeyManager();
+    ASSERT_NE(engine, nullptr);
+    const platform::Rect chip = ring().legendWindow().panel()->frame();
+    EXPECT_EQ(engine->surfaces().legendFrame, chip);
+    EXPECT_EQ(engine->surfaces().togglesFrame, ring().togglesWindow().panel()->frame());
+    engine->onOutsideMouseDown(chip.center());
+    runUntilIdle();
+    EXPECT_TRUE(ring().isVisible());
+    engine->onOutsideMouseDown({chip.maxX() + 300, chip.minY() - 200});
+    advance(1);
+    EXPECT_FALSE(ring().isVisible());
+    EXPECT_EQ(engine->surfaces().legendFrame, platform::Rect{});
 }
 
 // This test verifies that the open and the close cut a running layer flight (the ring rests, the

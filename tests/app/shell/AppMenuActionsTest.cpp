@@ -490,6 +490,7 @@ TEST_F(AppMenuActionsTest, PartsShowHideAndShowAgainWithoutRebuilding) {
     app.toggleParts();
     auto& parts = PartsPanel::shared();
     ASSERT_TRUE(parts.panel);
+    const platform::Panel* built = parts.panel.get();
     EXPECT_TRUE(parts.panel->isVisible());
     EXPECT_TRUE(parts.panel->isKeyWindow());
     EXPECT_EQ(journal().effects<platform::sim::OwnAppActivated>().size(), 1u);
@@ -497,7 +498,7 @@ TEST_F(AppMenuActionsTest, PartsShowHideAndShowAgainWithoutRebuilding) {
     EXPECT_FALSE(parts.panel->isVisible());
     app.toggleParts();
     EXPECT_TRUE(parts.panel->isVisible());
-    EXPECT_EQ(StandInCalls::count("PartsPanel.build"), 1u);
+    EXPECT_EQ(parts.panel.get(), built) << "built once";
     EXPECT_EQ(journal().effects<platform::sim::OwnAppActivated>().size(), 2u);
 }
 
