@@ -5,7 +5,7 @@
 // `$XDG_DATA_DIRS` (default /usr/local/share:/usr/share), earlier folders first. An entry's id
 // is its path below `applications` with "/" turned into "-" and without ".desktop"; the first
 // entry of an id wins, even a `Hidden` one, which hides the id. Its command line (`Exec`) turns
-// into an argument vector as the Desktop Entry Specification says: quoted arguments, escapes
+// into an argument vector with the desktop-entry rules for quoted arguments, escapes
 // and field codes, files and URLs each one whole argument, never re-read as a command. Any
 // thread.
 

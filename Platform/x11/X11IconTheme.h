@@ -1,6 +1,6 @@
 #pragma once
 
-// Icons by name, as the Icon Theme Specification looks them up: the theme's folders (from its
+// Icons by name, looked up through the icon themes: the theme's folders (from its
 // `index.theme`, in `~/.icons`, each `$XDG_DATA_HOME`/`$XDG_DATA_DIRS` folder's `icons`), a
 // folder whose size matches first, else the nearest, in the `hicolor` theme (every theme's
 // fallback, and the only one this reads: X11 tells no program which theme the user chose), then
