@@ -86,8 +86,9 @@ public:
 
     virtual std::vector<RunningApplication> runningApplications() const = 0;
     virtual std::optional<RunningApplication> frontmostApplication() const = 0;
-    // The application with that process identifier, when it runs.
-    std::optional<RunningApplication> application(pid_t pid) const;
+    // The application with that process identifier, when it runs (by default found in the whole
+    // list; a backend that can look one process up does).
+    virtual std::optional<RunningApplication> application(pid_t pid) const;
     std::vector<RunningApplication> runningApplications(const std::string& bundleIdentifier) const;
 
     // The polite quit request; returns whether it was delivered. It does not wait for the end.

@@ -35,6 +35,13 @@ RunningApplication fromDesktop(const RunningApp& app) {
             app.hidden};
 }
 
+// Another instance of this program, as the list of running applications shows it.
+RunningApplication simPeerApplication(const ProcessInfo& peer) {
+    const std::filesystem::path exe(peer.executablePath);
+    return {peer.pid, Bundle::main().identifier(), std::string(kProgramName),
+            exe.parent_path().string(), peer.executablePath};
+}
+
 }  // namespace
 
 SimAppKit::~SimAppKit() {
@@ -91,11 +98,17 @@ std::vector<RunningApplication> SimAppKit::runningApplications() const {
     // Other instances of this program are real processes; the process table finds them.
     for (const auto& peer : InstanceChannel::peers()) {
         if (desktop_.app(peer.pid)) continue;
-        std::filesystem::path exe(peer.executablePath);
-        apps.push_back({peer.pid, Bundle::main().identifier(), std::string(kProgramName),
-                        exe.parent_path().string(), peer.executablePath});
+        apps.push_back(simPeerApplication(peer));
     }
     return apps;
+}
+
+std::optional<RunningApplication> SimAppKit::application(pid_t pid) const {
+    // One process looked up: the session's context asks at every open, and the whole process
+    // table costs milliseconds to read.
+    if (const auto app = desktop_.app(pid)) return fromDesktop(*app);
+    if (auto peer = InstanceChannel::peer(pid)) return simPeerApplication(*peer);
+    return std::nullopt;
 }
 
 std::optional<RunningApplication> SimAppKit::frontmostApplication() const {

@@ -51,6 +51,7 @@ public:
 
     // Workspace: the desktop's apps, then the other instances of this program of this user.
     std::vector<RunningApplication> runningApplications() const override;
+    std::optional<RunningApplication> application(pid_t pid) const override;
     std::optional<RunningApplication> frontmostApplication() const override;
     bool terminate(const RunningApplication& app) override;
     bool activate(const RunningApplication& app) override;
