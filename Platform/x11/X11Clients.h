@@ -39,6 +39,7 @@ struct ClientWindow {
     std::string title;
     pid_t pid = 0;  // 0: the window names none
     std::string instance, windowClass;  // WM_CLASS
+    std::string startupId;  // the launch it came from (`_NET_STARTUP_ID`), when it says
     // The desktop it is on; 0xFFFFFFFF: every desktop; none: the manager names none.
     std::optional<std::uint32_t> desktop;
     bool viewable = false;  // mapped, and so are its ancestors

@@ -10,7 +10,7 @@
 // launching one runs its `Exec` as an argument vector in a session of its own with a startup id;
 // links and files open with `xdg-open` (run as an argument vector), a file viewer selecting
 // files through `org.freedesktop.FileManager1` on the session bus, else the folder opened.
-// Icons come from the icon theme, else from the app's window (`_NET_WM_ICON`). It is also the
+// Icons come from the user's icon theme (and those it inherits, then hicolor), else from the app's window (`_NET_WM_ICON`). It is also the
 // window server's list of the client windows.
 
 #include <sys/types.h>
@@ -20,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -77,7 +78,7 @@ public:
     // WindowServer: the client windows, front to back, in the server's coordinates.
     std::vector<WindowInfo> foreignWindows() const override;
 
-    // The last launch's argument vector and startup id.
+    // The last launch's argument vector and startup id (empty for an app that takes no part).
     struct Launch {
         std::vector<std::string> argv;
         std::string startupId;
@@ -96,8 +97,13 @@ private:
         std::optional<pid_t> front;
         std::uint32_t desktop = 0;
     };
+    // A launch waiting for its app's first window.
     struct Pending {
         std::string entryId;
+        std::string startupId;  // empty: the app takes no part in launch feedback
+        // In a terminal: the terminal's program, and the windows there were before.
+        std::string terminalProgram;
+        std::set<xcb_window_t> before;
         OpenApplicationCompletion completion;
         double deadline = 0;  // uptime
     };
@@ -111,13 +117,22 @@ private:
                                          const std::string& instance) const;
     std::vector<DesktopEntry> entries() const;
     std::optional<const App*> find(const State& state, pid_t pid) const;
-    // Runs the entry; why it could not, or nothing.
+    // Runs the entry (in a terminal when it asks for one), telling the desktop it starts; why
+    // it could not, or nothing. `completion` is answered once its app shows a window or the
+    // time is up.
     std::optional<std::string> launch(const DesktopEntry& entry,
-                                      const std::vector<std::string>& targets);
+                                      const std::vector<std::string>& targets,
+                                      OpenApplicationCompletion completion = {});
+    // Tells the desktop the launch of that id is over (nothing for none).
+    void endStartup(const std::string& startupId);
+    // The app a launch started, once one of its windows shows.
+    std::optional<RunningApplication> launched(const State& state, const Pending& pending) const;
     // `xdg-open target`; why it could not start, or nothing.
     std::optional<std::string> startOpener(const std::string& target);
     void settlePending(const State& state);
     std::optional<drawing::Image> windowIcon(const std::string& bundleIdentifier) const;
+    // The icon theme the user chose: the settings manager's, else the settings files'.
+    std::string iconTheme() const;
 
     std::shared_ptr<SharedState> shared_;
     X11Ax& ax_;
