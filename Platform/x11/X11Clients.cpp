@@ -292,4 +292,18 @@ std::optional<ClientWindow> readClient(Connection& c, xcb_window_t window,
     return clientsCollect(c, p, deadline, gone);
 }
 
+void sendToRoot(Connection& c, xcb_window_t window, const char* type,
+                std::array<std::uint32_t, 5> data) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = c.atom(type);
+    for (std::size_t i = 0; i < 5; ++i) message.data.data32[i] = data[i];
+    xcb_send_event(c.raw(), 0, c.root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    c.flush();
+}
+
 }  // namespace platform::x11

@@ -11,6 +11,7 @@
 #include <sys/types.h>
 #include <xcb/xcb.h>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -79,5 +80,8 @@ std::optional<ClientWindow> readClient(Connection& connection, xcb_window_t wind
                                        WaitClock::time_point deadline, bool* gone = nullptr);
 // The active window (`_NET_ACTIVE_WINDOW`), else the window holding the input focus.
 xcb_window_t readActiveWindow(Connection& connection, WaitClock::time_point deadline);
+// Asks the window manager to do `type` (a 32-bit client message about `window`) and flushes.
+void sendToRoot(Connection& connection, xcb_window_t window, const char* type,
+                std::array<std::uint32_t, 5> data);
 
 }  // namespace platform::x11

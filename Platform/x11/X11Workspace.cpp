@@ -175,22 +175,61 @@ X11Workspace::State X11Workspace::read() const {
     if (!snapshot) return state;
     state.windows = snapshot->windows;
     state.desktop = snapshot->currentDesktop;
-    // Apps in the order their windows stack, the front one first.
+    // One app per program, though it may run several processes: windows go together by their
+    // desktop entry, else by their whole WM_CLASS, else by their process. Apps stand in the
+    // order their windows stack, the front one first.
+    const pid_t own = ::getpid();
+    std::map<std::pair<std::string, std::string>, RunningApplication> byClass;
+    std::vector<std::string> keys;
+    std::optional<std::size_t> frontApp;
     for (auto it = snapshot->windows.rbegin(); it != snapshot->windows.rend(); ++it) {
-        if (it->pid <= 0 || !workspaceShownByApp(*it)) continue;
-        auto found = std::find_if(state.apps.begin(), state.apps.end(), [&](const App& app) {
-            return app.app.processIdentifier == it->pid;
-        });
-        if (found == state.apps.end()) {
-            state.apps.push_back({appOf(*it), {}, {}});
-            found = state.apps.end() - 1;
+        if (!workspaceShownByApp(*it)) continue;
+        RunningApplication named;
+        std::string key;
+        if (it->pid == own) {
+            named = appOf(*it);
+            key = "\n" + std::to_string(own);
+        } else {
+            const auto classKey = std::make_pair(it->instance, it->windowClass);
+            auto cached = byClass.find(classKey);
+            if (cached == byClass.end()) cached = byClass.emplace(classKey, appOf(*it)).first;
+            named = cached->second;
+            if (named.bundlePath)
+                key = *named.bundlePath;
+            else if (!it->instance.empty() || !it->windowClass.empty())
+                key = it->instance + "\n" + it->windowClass;
+            else if (it->pid > 0)
+                key = "\n" + std::to_string(it->pid);
+            else
+                continue;  // nothing tells whose it is
         }
-        found->windows.push_back(it->id);
-        found->hidden.push_back(it->hidden);
-        if (it->id == snapshot->active) state.front = it->pid;
+        auto found = std::find(keys.begin(), keys.end(), key);
+        if (found == keys.end()) {
+            keys.push_back(key);
+            state.apps.push_back({named, {}, {}, {}});
+            found = keys.end() - 1;
+        }
+        App& app = state.apps[static_cast<std::size_t>(found - keys.begin())];
+        app.windows.push_back(it->id);
+        app.hidden.push_back(it->hidden);
+        if (it->pid > 0 && std::find(app.pids.begin(), app.pids.end(), it->pid) == app.pids.end())
+            app.pids.push_back(it->pid);
+        if (it->id == snapshot->active) frontApp = static_cast<std::size_t>(found - keys.begin());
     }
-    for (auto& app : state.apps)
+    for (auto& app : state.apps) {
         app.app.isHidden = std::all_of(app.hidden.begin(), app.hidden.end(), [](bool h) { return h; });
+        // The app goes by its first process, which stays while the others come and go.
+        if (app.pids.empty()) continue;
+        app.app.processIdentifier = *std::min_element(app.pids.begin(), app.pids.end());
+        if (const std::string exe = workspaceExecutable(app.app.processIdentifier); !exe.empty())
+            app.app.executablePath = exe;
+    }
+    if (frontApp && !state.apps[*frontApp].pids.empty())
+        state.front = state.apps[*frontApp].app.processIdentifier;
+    // Windows that name no process join their program's app, but make none of their own.
+    state.apps.erase(std::remove_if(state.apps.begin(), state.apps.end(),
+                                    [](const App& app) { return app.pids.empty(); }),
+                     state.apps.end());
     return state;
 }
 
@@ -208,7 +247,7 @@ X11Workspace::State X11Workspace::current() const {
 
 std::optional<const X11Workspace::App*> X11Workspace::find(const State& state, pid_t pid) const {
     for (const auto& app : state.apps)
-        if (app.app.processIdentifier == pid) return &app;
+        if (std::find(app.pids.begin(), app.pids.end(), pid) != app.pids.end()) return &app;
     return std::nullopt;
 }
 
@@ -299,6 +338,12 @@ std::vector<RunningApplication> X11Workspace::runningApplications() const {
     std::vector<RunningApplication> apps;
     for (const auto& app : current().apps) apps.push_back(app.app);
     return apps;
+}
+
+std::optional<RunningApplication> X11Workspace::applicationOwning(pid_t pid) const {
+    const State state = current();
+    if (auto app = find(state, pid)) return (*app)->app;
+    return std::nullopt;
 }
 
 std::optional<RunningApplication> X11Workspace::frontmostApplication() const {
@@ -562,16 +607,20 @@ std::optional<X11Workspace::Launch> X11Workspace::lastLaunch() const {
 std::vector<WindowInfo> X11Workspace::foreignWindows() const {
     const State state = current();
     const Layout layout = shared_->layout();
-    std::map<pid_t, std::string> names;
-    for (const auto& app : state.apps) names[app.app.processIdentifier] = app.app.localizedName.value_or("");
+    std::map<xcb_window_t, const RunningApplication*> owners;
+    for (const auto& app : state.apps)
+        for (xcb_window_t window : app.windows) owners[window] = &app.app;
     std::vector<WindowInfo> list;
     const pid_t own = ::getpid();
     for (auto it = state.windows.rbegin(); it != state.windows.rend(); ++it) {
         if (it->pid == own) continue;
         WindowInfo info;
         info.number = static_cast<int>(it->id);
-        info.ownerPid = it->pid;
-        info.ownerName = names.count(it->pid) ? names[it->pid] : it->windowClass;
+        // A window goes by its app, whichever of the app's processes made it.
+        const auto owner = owners.find(it->id);
+        info.ownerPid = owner != owners.end() ? owner->second->processIdentifier : it->pid;
+        info.ownerName = owner != owners.end() ? owner->second->localizedName.value_or("")
+                                               : it->windowClass;
         info.layer = it->layer();
         info.bounds = Rect(layout.toDisplay(it->frame.origin), it->frame.size);
         info.name = it->title;

@@ -288,6 +288,13 @@ TEST_F(X11AppsTest, ATerminalEntryRunsInTheUsersTerminalAsAnArgumentVector) {
     const platform::RunningApplication app = **answer;
     EXPECT_GT(app.processIdentifier, 0);
     EXPECT_TRUE(feedback.messages().empty());
+    // Quit once it is in front, its window ready for requests.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            auto front = workspace.frontmostApplication();
+            return front && front->processIdentifier == app.processIdentifier;
+        },
+        kDeadline));
     EXPECT_TRUE(workspace.terminate(app));
     EXPECT_TRUE(waitUntil([&] { return ::kill(app.processIdentifier, 0) != 0; }, kDeadline));
 
@@ -302,6 +309,51 @@ TEST_F(X11AppsTest, ATerminalEntryRunsInTheUsersTerminalAsAnArgumentVector) {
                               [&](const auto&, const auto& error) { refused = error.value_or(""); });
     EXPECT_EQ(refused, std::optional<std::string>("kestramond-test-term: no terminal is installed "
                                                   "to run sleep"));
+}
+
+TEST_F(X11AppsTest, TheWindowsOfAProgramsSeveralProcessesAreOneApp) {
+    // Two processes of one program (the same WM_CLASS), and another program.
+    const xcb_window_t first = showMessage("kmgroup", 100, 100, 300, 150);
+    const xcb_window_t second = showMessage("kmgroup", 500, 100, 300, 150);
+    const xcb_window_t other = showMessage("kmother", 100, 400, 300, 150);
+    ASSERT_TRUE(first && second && other);
+    auto& workspace = platform::Workspace::shared();
+    const auto one = listed(first), two = listed(second), three = listed(other);
+    ASSERT_TRUE(one && two && three);
+    EXPECT_EQ(one->ownerPid, two->ownerPid);
+    EXPECT_NE(one->ownerPid, three->ownerPid);
+    std::optional<platform::RunningApplication> group;
+    int apps = 0;
+    for (const auto& app : workspace.runningApplications()) {
+        if (app.bundleIdentifier != std::optional<std::string>("Xmessage")) continue;
+        ++apps;
+        if (app.processIdentifier == one->ownerPid) group = app;
+    }
+    EXPECT_EQ(apps, 2);
+    ASSERT_TRUE(group);
+
+    // Each window's own process brings the app to the front, and the app acts on both.
+    EXPECT_TRUE(workspace.activate(*group));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            auto front = workspace.frontmostApplication();
+            return front && front->processIdentifier == group->processIdentifier;
+        },
+        kDeadline));
+    EXPECT_TRUE(workspace.hide(*group));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const auto a = listed(first), b = listed(second);
+            return a && b && !a->onScreen && !b->onScreen;
+        },
+        kDeadline));
+    EXPECT_TRUE(listed(other)->onScreen);
+    workspace.unhide(*group);
+    EXPECT_TRUE(waitUntil([&] { return listed(first)->onScreen && listed(second)->onScreen; },
+                          kDeadline));
+    EXPECT_TRUE(workspace.terminate(*group));
+    EXPECT_TRUE(waitUntil([&] { return !listed(first) && !listed(second); }, kDeadline));
+    EXPECT_TRUE(listed(other));
 }
 
 }  // namespace
