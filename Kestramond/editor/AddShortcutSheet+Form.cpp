@@ -324,7 +324,7 @@ ui::View AddShortcutSheet::actionsForm(const Sheet& sheet, const StateCell& cell
                 edit(sheet, cell, [](auto& e) { e.typesOpen = !e.typesOpen; });
             });
         };
-        grid.minimumColumnWidth = 130;
+        grid.columns = StepAddRow::adaptiveColumns();
         sections.push_back(ui::Section({ui::View(grid)}));
         if (s.typesOpen && isNewPill()) sections.push_back(ui::Section(typeRows(sheet, cell)));
     } else if (listsActions(s)) {

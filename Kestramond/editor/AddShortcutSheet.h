@@ -206,6 +206,16 @@ struct AddShortcutSheet {
     // A pill's step action part: its action fields on a blank pill with its own id.
     static SliceConfig stepActionPart(const SliceConfig& pill);
 
+    // ---- Value forms ----
+    // The bundle identifier and the name of the application bundle at a path or file URL
+    // ("CFBundleDisplayName", else "CFBundleName", else the file name); none without one.
+    struct AppInfo {
+        std::string bundleId;
+        std::string name;
+        bool operator==(const AppInfo&) const = default;
+    };
+    static std::optional<AppInfo> appInfo(const std::string& urlOrPath);
+
     // ---- Start search and type choice ----
     // A tag of `availableTypes`: "switch" stands for the three switch kinds, never they.
     bool typeAllowed(std::string_view tag) const;
