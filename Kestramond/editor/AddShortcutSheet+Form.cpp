@@ -2,6 +2,7 @@
 // (type hero, change of type, first grid or list of actions or value field, Then steps, the
 // kinds' own sections, More), and the value field per kind.
 
+#include "Kestramond/actions/AppIconCache.h"
 #include "Kestramond/actions/AppName.h"
 #include "Kestramond/actions/InstalledApps.h"
 #include "Kestramond/editor/AddShortcutSheet.h"
@@ -88,7 +89,10 @@ ui::View AddShortcutSheet::startRow(const StartResult& r, bool lit) const {
             face = ui::Symbol(r.faceName).font(Font::system(14, FontWeight::medium));
             break;
         case StartResult::Face::app:
-            face = ui::Symbol("app").font(Font::system(14, FontWeight::medium));
+            if (const auto icon = AppIconCache::icon(r.faceName))
+                face = ui::Picture(*icon).resizable();
+            else
+                face = ui::Symbol("app").font(Font::system(14, FontWeight::medium));
             break;
         case StartResult::Face::pill:
             face = r.pill ? ui::View(PillChip{*r.pill, 22, false, true, std::nullopt, false})
@@ -215,41 +219,6 @@ ui::View AddShortcutSheet::typeHero(const EditState& s) const {
                                   ? "Switch to an app — with its shortcut menu or a keystroke"
                                   : std::string(kind.blurb());
     return ui::View(SettingsHero{symbol, SettingsLook::hue(key), title, blurb, {}}).tag("typeHero");
-}
-
-ui::View AddShortcutSheet::valueField(const Sheet& sheet, const StateCell& cell) const {
-    const EditState& s = cell.get();
-    const std::string& type = s.actionType;
-    if (type == "launch") {
-        const std::string shown = s.bundleId.empty() ? std::string("No app chosen") : s.bundleId;
-        return ui::HStack({ui::Text(shown).font(Font::system(13)), ui::Spacer(),
-                           ui::Button(s.bundleId.empty() ? "Choose…" : "Change…",
-                                      [sheet, cell] { pickApp(sheet, cell); })
-                               .buttonStyle(ui::ButtonStyle::bordered)
-                               .tag("chooseApp")},
-                          8);
-    }
-    if (type == "hotkey" || type == "appHotkey") {
-        HotkeyRecorderField recorder;
-        recorder.value = field(sheet, cell, &EditState::hotkey);
-        recorder.placeholder = "Click to record a shortcut";
-        return ui::View(recorder).tag("shortcutRecorder");
-    }
-    if (type == "submenu")
-        return ui::Button(isEditing() ? "Open folder workspace →" : "Choose the pills inside…",
-                          [sheet] {
-                              if (sheet->onConfigureChildren) sheet->onConfigureChildren();
-                          })
-            .buttonStyle(ui::ButtonStyle::bordered)
-            .tag("configureChildren");
-    if (type == "applescript" || type == "shell")
-        return ui::TextEditor(field(sheet, cell, &EditState::script))
-            .font(Font::system(12, FontWeight::regular, platform::drawing::FontDesign::monospaced))
-            .flexFrame(std::nullopt, std::nullopt, std::nullopt, 90, std::nullopt, std::nullopt)
-            .modifier(FieldChrome{8})
-            .tag("scriptEditor");
-    return largeField(field(sheet, cell, &EditState::script), scriptPrompt(type), std::nullopt)
-        .tag("valueField");
 }
 
 ui::View AddShortcutSheet::actionsForm(const Sheet& sheet, const StateCell& cell) const {

@@ -215,6 +215,10 @@ struct AddShortcutSheet {
         bool operator==(const AppInfo&) const = default;
     };
     static std::optional<AppInfo> appInfo(const std::string& urlOrPath);
+    // Copies an image (png, jpg, jpeg, gif, tiff, heic, icns, pdf or webp that decodes) into the
+    // configuration's "icons/" as "<name>-<bytes>.<extension>", reusing a copy of that name, and
+    // gives the copy's path; none otherwise. Off the main thread: the caller sets `icon` on it.
+    static std::optional<std::string> adoptIconFile(const std::string& urlOrPath);
 
     // ---- Start search and type choice ----
     // A tag of `availableTypes`: "switch" stands for the three switch kinds, never they.
@@ -307,6 +311,9 @@ private:
     std::vector<platform::ui::View> startActions(const Sheet& sheet, const StateCell& cell) const;
     platform::ui::View typeHero(const EditState& s) const;
     platform::ui::View valueField(const Sheet& sheet, const StateCell& cell) const;
+    platform::ui::View appBrowseRow(const Sheet& sheet, const StateCell& cell) const;
+    platform::ui::View scriptEditor(const Sheet& sheet, const StateCell& cell) const;
+    static void chooseFile(const Sheet& sheet, const StateCell& cell);
     platform::ui::View actionsForm(const Sheet& sheet, const StateCell& cell) const;
     std::vector<platform::ui::View> moreSections(const Sheet& sheet, const StateCell& cell) const;
 
