@@ -229,7 +229,7 @@ ui::View AddShortcutSheet::valueField(const Sheet& sheet, const StateCell& cell)
                           })
             .buttonStyle(ui::ButtonStyle::plain)
             .focusEffectDisabled()
-            .tag("windowAction");
+            .tag("windowCommandButton");
     }
     if (type == "layout") {
         const double pill = std::clamp(ConfigManager::shared().config().appearance.pillSize, 62.0, 90.0);

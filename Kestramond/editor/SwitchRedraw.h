@@ -13,7 +13,8 @@ namespace kestramond {
 struct SwitchRedraw {
     platform::ui::View body(platform::ui::Context& ctx, platform::ui::View content) const {
         const auto tick = ctx.state<bool>("tick", false);
-        const auto token = ctx.state<platform::Uuid>("token", platform::Uuid::random());
+        const auto token =
+            ctx.stateMade<platform::Uuid>("token", [] { return platform::Uuid::random(); });
         return content.id(token.get().toString() + (tick.get() ? "-true" : "-false"))
             .onAppear([tick] { platform::MainQueue::async([tick] { tick.set(true); }); });
     }

@@ -110,13 +110,13 @@ TEST_F(ValueFormsTest, FormPerKind) {
     }
     {
         auto& p = show(editing(valuePill("window", "left-half")));
-        EXPECT_TRUE(p.find(tag("windowAction"))
+        EXPECT_TRUE(p.find(tag("windowCommandButton"))
                         .contains(text(WindowCommands::label(*WindowCommands::fromRawValue(
                             "left-half")))));
     }
     {
         auto& p = show(editing(valuePill("window", "no-such-command")));
-        EXPECT_TRUE(p.find(tag("windowAction")).contains(text("Choose a window action")));
+        EXPECT_TRUE(p.find(tag("windowCommandButton")).contains(text("Choose a window action")));
     }
     {
         SliceConfig seq = valuePill("sequence");
