@@ -6,6 +6,7 @@
 #include "Kestramond/actions/InstalledApps.h"
 #include "Kestramond/config/ConfigNotifications.h"
 #include "Kestramond/editor/AddShortcutSheet.h"
+#include "Kestramond/editor/FileDropTarget.h"
 #include "Kestramond/editor/AppPicker.h"
 #include "Kestramond/editor/FieldChrome.h"
 #include "Kestramond/editor/HotkeyRecorderField.h"
@@ -322,17 +323,11 @@ ui::View AddShortcutSheet::stepSheet(const Sheet& sheet, const StateCell& cell,
 
 ui::View AddShortcutSheet::fileDropTarget(const Sheet& sheet, const StateCell& cell,
                                           ui::View content) const {
-    if (cell.get().actionType != "file") return content;
-    return content.onDrop({ui::DropItem::Kind::fileURL},
-                          field(sheet, cell, &EditState::fileDropTargeted),
-                          [sheet, cell](const std::vector<ui::DropItem>& items, platform::Point) {
-                              if (items.empty()) return false;
-                              const std::string path = items.front().path();
-                              platform::MainQueue::async([sheet, cell, path] {
-                                  edit(sheet, cell, [&](auto& e) { adoptFile(path, e); });
-                              });
-                              return true;
-                          });
+    return content.modifier(FileDropTarget{
+        cell.get().actionType == "file", field(sheet, cell, &EditState::fileDropTargeted),
+        [sheet, cell](const std::string& path) {
+            edit(sheet, cell, [&](auto& e) { adoptFile(path, e); });
+        }});
 }
 
 ui::View AddShortcutSheet::stepBody(const Sheet& sheet, const StateCell& cell) const {

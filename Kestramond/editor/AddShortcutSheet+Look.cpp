@@ -6,6 +6,7 @@
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/editor/AddShortcutSheet.h"
+#include "Kestramond/editor/SwitchRedraw.h"
 #include "Kestramond/editor/TintField.h"
 #include "Kestramond/overlays/FiredToastView.h"
 #include "Kestramond/view/Motion.h"

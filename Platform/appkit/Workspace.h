@@ -164,6 +164,10 @@ public:
     // The bundle identifier of the application bundle at that file URL or path (by default, as
     // its information list on disk says).
     virtual std::optional<std::string> bundleIdentifierAt(const std::string& urlOrPath) const;
+    // A string of the information list of the bundle at that file URL or path
+    // ("CFBundleDisplayName", "CFBundleName", ...); none when it has no such string.
+    virtual std::optional<std::string> bundleInfoString(const std::string& urlOrPath,
+                                                        const std::string& key) const;
 };
 
 }  // namespace platform

@@ -183,6 +183,10 @@ bool isLetterOrDigit(char32_t c) {
     return u_isalpha(static_cast<UChar32>(c)) || u_isdigit(static_cast<UChar32>(c));
 }
 
+bool isLetter(char32_t c) {
+    return u_isalpha(static_cast<UChar32>(c));
+}
+
 bool isPatternWhitespace(char32_t c) {
     if (c == 0x09 || c == 0x0A || c == 0x0C || c == 0x0D) return true;
     auto t = u_charType(static_cast<UChar32>(c));

@@ -34,6 +34,8 @@ std::size_t characterCount(std::string_view s);
 std::vector<std::string> characters(std::string_view s);
 // A letter (general category L*) or a decimal digit (Nd).
 bool isLetterOrDigit(char32_t c);
+// A letter (general category L*).
+bool isLetter(char32_t c);
 // What "\s" matches in the system's regular expressions: U+0009, U+000A, U+000C, U+000D and
 // category Z*.
 bool isPatternWhitespace(char32_t c);

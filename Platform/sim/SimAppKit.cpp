@@ -622,15 +622,40 @@ std::optional<std::string> SimAppKit::urlForApplicationToOpen(const std::string&
     return urlForApplication(desktop_.defaultBrowser);
 }
 
-std::optional<std::string> SimAppKit::bundleIdentifierAt(const std::string& urlOrPath) const {
+namespace {
+
+std::string simAppKitBundlePath(const std::string& urlOrPath) {
     std::string path = urlOrPath;
     if (path.starts_with(kFileScheme)) path = path.substr(kFileScheme.size());
     while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+}  // namespace
+
+std::optional<std::string> SimAppKit::bundleIdentifierAt(const std::string& urlOrPath) const {
+    const std::string path = simAppKitBundlePath(urlOrPath);
     for (const auto& [id, app] : desktop_.installedApps)
         if (app.bundlePath == path) return app.bundleIdentifier;
     for (const auto& app : desktop_.runningApps())
         if (app.bundlePath == path) return app.bundleIdentifier;
     return Workspace::bundleIdentifierAt(urlOrPath);
+}
+
+std::optional<std::string> SimAppKit::bundleInfoString(const std::string& urlOrPath,
+                                                       const std::string& key) const {
+    const std::string path = simAppKitBundlePath(urlOrPath);
+    const auto answer = [&](const RunningApp& app) -> std::optional<std::string> {
+        if (key == "CFBundleIdentifier") return app.bundleIdentifier;
+        if ((key == "CFBundleDisplayName" || key == "CFBundleName") && !app.localizedName.empty())
+            return app.localizedName;
+        return std::nullopt;
+    };
+    for (const auto& [id, app] : desktop_.installedApps)
+        if (app.bundlePath == path) return answer(app);
+    for (const auto& app : desktop_.runningApps())
+        if (app.bundlePath == path) return answer(app);
+    return Workspace::bundleInfoString(urlOrPath, key);
 }
 
 }  // namespace platform::sim

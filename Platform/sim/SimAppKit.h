@@ -76,6 +76,10 @@ public:
     // Web addresses (any "scheme://"): the desktop's default browser.
     std::optional<std::string> urlForApplicationToOpen(const std::string& url) const override;
     std::optional<std::string> bundleIdentifierAt(const std::string& urlOrPath) const override;
+    // An installed or running app's bundle answers its identifier and, for both of its name
+    // keys, its localized name.
+    std::optional<std::string> bundleInfoString(const std::string& urlOrPath,
+                                                const std::string& key) const override;
     // Journaled (`CharacterViewerOpened`).
     void orderFrontCharacterPalette() override;
     // SymbolBundle: the desktop's `glyphBundleFiles`.

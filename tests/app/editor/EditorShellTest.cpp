@@ -286,7 +286,7 @@ TEST_F(EditorShellTest, TheAlternativeRoute) {
 
 // This test verifies the children button: the main route asks the folder workspace first and
 // stops when it takes over; otherwise the children editor opens on the pending pills and its
-// answer becomes them; the alternative route never asks the workspace.
+// answer becomes them; a new alternative folder has no children to edit yet.
 TEST_F(EditorShellTest, TheChildrenButton) {
     workspaceTakesOver = true;
     present(EditorRoute::main(folder.id));
@@ -303,8 +303,10 @@ TEST_F(EditorShellTest, TheChildrenButton) {
     calls.clear();
     present(EditorRoute::alt(copy.id));
     form().find(tag("start:submenu")).press();
-    form().find(tag("configureChildren")).press();
-    EXPECT_EQ(calls.back(), "children 0");
+    // A folder not yet made has no pills to edit: its row says so and is disabled.
+    EXPECT_TRUE(form().find(tag("configureChildren")).isDisabled());
+    EXPECT_TRUE(form().exists(platform::testing::text("Add its pills after creating it")));
+    EXPECT_TRUE(calls.empty() || calls.back() != "workspace");
 }
 
 }  // namespace
