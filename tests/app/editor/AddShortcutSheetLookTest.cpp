@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/drawing/Image.h"
+#include "Platform/runtime/GlobalQueue.h"
 #include "Platform/ui/Controls.h"
 #include "tests/app/editor/SheetViewFixture.h"
 
@@ -226,6 +227,29 @@ TEST_F(AddShortcutSheetLookTest, AnImageDroppedOnTheIconButton) {
     EXPECT_TRUE(std::filesystem::exists(stored));
     EXPECT_EQ(AddShortcutSheet::adoptIconFile(png.string()), stored.string())
         << "a second drop reuses the copy";
+}
+
+// This test verifies the same drop with the copy made on a worker thread: the icon arrives on
+// the main queue.
+TEST_F(AddShortcutSheetLookTest, TheDroppedImageIsCopiedOffTheMainThread) {
+    const auto png = home() / "Drops" / "Badge.png";
+    std::filesystem::create_directories(png.parent_path());
+    ASSERT_TRUE(platform::drawing::Image::fromBitmap(platform::drawing::Bitmap(2, 2), 1)
+                    .writePng(png));
+    Probe p = show(editing(lookPill("url")));
+    platform::GlobalQueue::setMode(platform::GlobalQueue::Mode::threads);
+    EXPECT_TRUE(p.find(tag("iconButton")).drop({ui::DropItem::file(png.string())}));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            runUntilIdle();
+            return !live.empty();
+        },
+        20));
+    platform::GlobalQueue::setMode(platform::GlobalQueue::Mode::inline_);
+    ASSERT_FALSE(live.empty());
+    EXPECT_TRUE(live.back().icon.ends_with("/icons/Badge-" +
+                                           std::to_string(std::filesystem::file_size(png)) +
+                                           ".png"));
 }
 
 }  // namespace
