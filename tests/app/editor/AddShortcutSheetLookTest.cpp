@@ -201,8 +201,9 @@ TEST_F(AddShortcutSheetLookTest, OpenedSwatchesScrollIntoView) {
     EXPECT_EQ(p.find(tag("glyphRow")).frame().minY(), rowY) << "closing does not scroll";
 }
 
-// This test verifies images dropped on the icon button: a PNG becomes the pill's icon as its
-// stored copy; a text file or a folder changes nothing; an empty drop is refused.
+// This test verifies images dropped on the icon button: ringed while a file hovers; a PNG
+// becomes the pill's icon as its stored copy; a text file or a folder changes nothing; an empty
+// drop is refused.
 TEST_F(AddShortcutSheetLookTest, AnImageDroppedOnTheIconButton) {
     const auto png = home() / "Drops" / "Logo Big.PNG";
     std::filesystem::create_directories(png.parent_path());
@@ -212,6 +213,13 @@ TEST_F(AddShortcutSheetLookTest, AnImageDroppedOnTheIconButton) {
     std::ofstream(text) << "not an image";
 
     Probe p = show(editing(lookPill("url")));
+    const platform::Point over = p.find(tag("iconButton")).center();
+    host_->dragOver(over, {ui::DropItem::file(png.string())});
+    host_->updateNow();
+    EXPECT_TRUE(p.exists(tag("iconDropRing"))) << "ringed while a file hovers";
+    host_->dragOver(std::nullopt, {});
+    host_->updateNow();
+    EXPECT_FALSE(p.exists(tag("iconDropRing")));
     EXPECT_FALSE(p.find(tag("iconButton")).drop({}));
     EXPECT_TRUE(p.find(tag("iconButton")).drop({ui::DropItem::file(text.string())}));
     EXPECT_TRUE(p.find(tag("iconButton")).drop({ui::DropItem::file(png.parent_path().string())}));
