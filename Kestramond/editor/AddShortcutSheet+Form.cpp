@@ -2,7 +2,6 @@
 // (type hero, change of type, first grid or list of actions or value field, Then steps, the
 // kinds' own sections, More), and the value field per kind.
 
-#include "Kestramond/actions/AppIconCache.h"
 #include "Kestramond/actions/AppName.h"
 #include "Kestramond/actions/InstalledApps.h"
 #include "Kestramond/editor/AddShortcutSheet.h"
@@ -92,10 +91,7 @@ ui::View AddShortcutSheet::startRow(const StartResult& r, bool lit) const {
             face = ui::Symbol(r.faceName).font(Font::system(14, FontWeight::medium));
             break;
         case StartResult::Face::app:
-            if (auto image = AppIconCache::icon(r.faceName))
-                face = ui::Picture(*image).resizable();
-            else
-                face = ui::Symbol("app").font(Font::system(14, FontWeight::medium));
+            face = ui::Symbol("app").font(Font::system(14, FontWeight::medium));
             break;
         case StartResult::Face::pill:
             face = r.pill ? ui::View(PillChip{*r.pill, 22, false, true, std::nullopt, false})
