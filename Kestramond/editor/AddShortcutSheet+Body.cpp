@@ -18,6 +18,7 @@
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/settings/SettingsLook.h"
 #include "Kestramond/settings/SettingsTile.h"
+#include "Kestramond/settings/SidebarVisualEffect.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/ui/Animation.h"
@@ -232,16 +233,17 @@ std::vector<ui::View> AddShortcutSheet::titleBar(const Sheet& sheet, const State
 }
 
 ui::View AddShortcutSheet::saveButton(const Sheet& sheet, const StateCell& cell) const {
-    ui::View button =
-        ui::Button(saveTitle(), "checkmark", [sheet, cell] { sheet->commit(cell.get()); })
-            .buttonStyle(ui::ButtonStyle::borderedProminent)
-            .controlSize(ui::ControlSize::large)
-            .keyboardShortcut(ui::KeyboardShortcut::defaultAction)
-            .disabled(!saveEnabled(cell.get()))
-            .tag("save");
-    if (stepMode) return button;
-    return button.flexFrame(std::nullopt, std::nullopt, std::numeric_limits<double>::infinity(),
-                            std::nullopt, std::nullopt, std::nullopt);
+    ui::View label = ui::HStack({ui::Symbol("checkmark"), ui::Text(saveTitle())}, 5);
+    // In the pill layout the label takes the whole width; a step's button keeps its own.
+    if (!stepMode)
+        label = label.flexFrame(std::nullopt, std::nullopt, std::numeric_limits<double>::infinity(),
+                                std::nullopt, std::nullopt, std::nullopt);
+    return ui::Button(label, [sheet, cell] { sheet->commit(cell.get()); })
+        .buttonStyle(ui::ButtonStyle::borderedProminent)
+        .controlSize(ui::ControlSize::large)
+        .keyboardShortcut(ui::KeyboardShortcut::defaultAction)
+        .disabled(!saveEnabled(cell.get()))
+        .tag("save");
 }
 
 ui::View AddShortcutSheet::saveButtons(const Sheet& sheet, const StateCell& cell) const {
@@ -274,7 +276,7 @@ ui::View AddShortcutSheet::pillBody(const Sheet& sheet, const StateCell& cell) c
     ui::View identity =
         ui::VStack(identityPane(sheet, cell), 0)
             .frame(340, 640)
-            .background(fill(ui::Rectangle{}, Color::windowBackground.opacity(0.6)));
+            .background(ui::View(SidebarVisualEffect{}));
     ui::View actions = actionsForm(sheet, cell)
                            .frame(560, 640)
                            .background(fill(ui::Rectangle{}, SettingsLook::contentTone()));
