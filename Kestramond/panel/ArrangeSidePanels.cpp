@@ -1,6 +1,6 @@
 #include "Kestramond/panel/ArrangeSidePanels.h"
 
-#include "Kestramond/library/PillLibraryPanel.h"
+#include "Kestramond/library/panel/PillLibraryPanel.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/overlays/BackdropWindow.h"
 #include "Kestramond/panel/ArrangeColumnWindow.h"
@@ -56,13 +56,13 @@ void ArrangeSidePanels::show(KestramondModel& model, const std::optional<platfor
         nav.show(screen);
     PillLibraryPanel& column = PillLibraryPanel::shared();
     if (library) {
-        if (column.showing) {
+        if (column.isShowing) {
             column.refreshForSession();
         } else {
             column.show(model, screen);
             TrayPanel::shared().show(screen);
         }
-    } else if (column.showing) {
+    } else if (column.isShowing) {
         column.hide();
         fadeAway(TrayPanel::shared().panel.get());
     }

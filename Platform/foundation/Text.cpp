@@ -183,6 +183,8 @@ bool isLetterOrDigit(char32_t c) {
     return u_isalpha(static_cast<UChar32>(c)) || u_isdigit(static_cast<UChar32>(c));
 }
 
+bool isLetter(char32_t c) { return u_isalpha(static_cast<UChar32>(c)); }
+
 bool isPatternWhitespace(char32_t c) {
     if (c == 0x09 || c == 0x0A || c == 0x0C || c == 0x0D) return true;
     auto t = u_charType(static_cast<UChar32>(c));
@@ -244,6 +246,24 @@ int localizedStandardCompare(std::string_view a, std::string_view b) {
         UCollator* made = ucol_open("", &status);
         if (U_FAILURE(status)) return static_cast<UCollator*>(nullptr);
         ucol_setAttribute(made, UCOL_NUMERIC_COLLATION, UCOL_ON, &status);
+        ucol_setStrength(made, UCOL_SECONDARY);
+        return made;
+    }();
+    if (collator) {
+        UErrorCode status = U_ZERO_ERROR;
+        const UCollationResult r =
+            ucol_strcollUTF8(collator, a.data(), static_cast<int32_t>(a.size()), b.data(),
+                             static_cast<int32_t>(b.size()), &status);
+        if (U_SUCCESS(status)) return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
+    }
+    return a < b ? -1 : a > b ? 1 : 0;
+}
+
+int localizedCaseInsensitiveCompare(std::string_view a, std::string_view b) {
+    static UCollator* collator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        UCollator* made = ucol_open("", &status);
+        if (U_FAILURE(status)) return static_cast<UCollator*>(nullptr);
         ucol_setStrength(made, UCOL_SECONDARY);
         return made;
     }();
