@@ -68,6 +68,17 @@ void EditMode::presentPillEditor(const platform::Uuid& id,
         refreshEditorNoConsumeZone();
         arrangeMode().cleanupPendingArrangeAdd();
     };
+    handlers.confirmClose = [this, alive](std::function<void()> proceed) {
+        if (alive.expired()) return;
+        guardUnsavedEdits(EditorShellWindowController::shared().panel.get(), "before closing",
+                          std::move(proceed));
+    };
+    handlers.discardLive = [this, alive] {
+        if (!alive.expired()) discardLiveEdits();
+    };
+    handlers.openFolderWorkspace = [this, alive](const platform::Uuid& folderID) {
+        return !alive.expired() && openFolderWorkspaceFromEditor(folderID);
+    };
     handlers.menuSearchBundleId = menuSearchBundleId();
     handlers.pickPreset = [](EditorShellHandlers::PillChosen done) {
         const std::shared_ptr<ZonePanel>& editor = EditorShellWindowController::shared().panel;

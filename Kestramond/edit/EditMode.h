@@ -4,7 +4,7 @@
 // and the alternative reveal (+AltLayer), the pen (+Pen), the editor's zones and focus and the
 // panel's moves (+Zones), add seats (+AddSeats), the open ring's sync from the configuration
 // (+Sync), the right click (+RightClick), the edit badges (+Badges), the live edit session and its
-// retargets (+LiveEdit) and the pill editor's door (+Door). Main thread only.
+// retargets (+LiveEdit, +Retarget) and the pill editor's door (+Door). Main thread only.
 
 #include <functional>
 #include <unordered_map>

@@ -41,6 +41,11 @@ public:
         open_ = true;
     }
     bool isOpen() const { return open_; }
+    // Closes without an answer: the pill being edited changed under it.
+    void close() {
+        open_ = false;
+        onDone_ = nullptr;
+    }
     // The editor is done with `children`.
     void finish(std::vector<SliceConfig> children) {
         open_ = false;

@@ -41,6 +41,15 @@ protected:
         f.children = std::move(children);
         return f;
     }
+    // Opens the ring the live editor tests use: Mail (with an alternative), Safari and the
+    // folder Docs, on seats 0 to 2; answers them as saved.
+    std::vector<SliceConfig> openMailSafariDocs() {
+        std::vector<SliceConfig> rows{withAlt(pill("Mail")), pill("Safari"),
+                                      folder("Docs", pills(2, "d"))};
+        for (std::size_t i = 0; i < rows.size(); ++i) rows[i].slot = static_cast<int>(i);
+        openStored(rows);
+        return stored();
+    }
 };
 
 }  // namespace kestramond::testing

@@ -21,11 +21,7 @@ class EditLiveEdit : public EditFixture {
 protected:
     void SetUp() override {
         EditFixture::SetUp();
-        std::vector<SliceConfig> rows{withAlt(pill("Mail")), pill("Safari"),
-                                      folder("Docs", pills(2, "d"))};
-        for (std::size_t i = 0; i < rows.size(); ++i) rows[i].slot = static_cast<int>(i);
-        openStored(rows);
-        saved = stored();
+        saved = openMailSafariDocs();
     }
     EditorShellWindowController& shell() { return EditorShellWindowController::shared(); }
     const EditorShellHandlers& handlers() { return *shell().handlers; }
