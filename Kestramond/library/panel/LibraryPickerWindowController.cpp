@@ -5,6 +5,7 @@
 #include "Kestramond/library/view/PillLibrarySheet.h"
 #include "Kestramond/panel/ArrangeColumnWindow.h"
 #include "Platform/appkit/Screen.h"
+#include "Platform/runtime/MainQueue.h"
 #include "Platform/runtime/ResetHooks.h"
 #include "Platform/ui/HostingView.h"
 
@@ -95,6 +96,9 @@ void LibraryPickerWindowController::close() {
     std::shared_ptr<ZonePanel> closing = panel;
     closing->close();  // the delegate forgets it
     panel.reset();
+    // A pick closes the picker from inside its own click: the window and its view stay alive
+    // until that click is handled.
+    platform::MainQueue::async([closing] {});
 }
 
 void LibraryPickerWindowController::windowWillClose(platform::Window& window) {

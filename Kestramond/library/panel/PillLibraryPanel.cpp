@@ -76,8 +76,13 @@ platform::Rect PillLibraryPanel::columnFrame(const std::optional<platform::Scree
 
 void PillLibraryPanel::ensurePanel(KestramondModel& model) {
     if (panel) return;
-    panel = ArrangeColumnWindow::make(columnWidth(),
-                                      platform::ui::View(PillLibraryView(&model, viewState)));
+    PillLibraryView view(&model, viewState);
+    // The ring's model is held weakly: the column outlives the ring that made it. A model that
+    // is not the ring's is not read at all.
+    view.heldModel = std::weak_ptr<KestramondModel>();
+    if (RadialMenuController* ring = RadialMenuController::shared(); ring && ring->model().get() == &model)
+        view.heldModel = std::weak_ptr<KestramondModel>(ring->model());
+    panel = ArrangeColumnWindow::make(columnWidth(), platform::ui::View(std::move(view)));
     if (!panel) return;
     const int number = panel->windowNumber();
     std::weak_ptr<ZonePanel> weak = panel;

@@ -132,8 +132,10 @@ ui::View LibraryListRow::body(ui::Context&) const {
                                     .font(ui::Font::system(13, ui::FontWeight::semibold))
                                     .lineLimit(1),
                                 ui::HStack(std::move(first), 5), ui::HStack(std::move(second), 5)},
-                               4, ui::HorizontalAlignment::leading));
-    items.push_back(ui::Spacer(0));
+                               4, ui::HorizontalAlignment::leading)
+                        // The texts take the row's width; what is left stays empty at the end.
+                        .flexFrame(std::nullopt, std::nullopt, 1e9, std::nullopt, std::nullopt,
+                                   std::nullopt, ui::Alignment::leading()));
     if (row.keepAction) items.push_back(ui::View(LibraryKeepButton{row.kept, row.keepAction}));
 
     ui::View out = ui::HStack(std::move(items), pill * 0.18)

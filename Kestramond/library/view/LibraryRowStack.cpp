@@ -29,8 +29,13 @@ ui::View LibraryEmptyLine::body(ui::Context&) const {
                            .font(ui::Font::system(pill * 0.5, ui::FontWeight::medium))
                            .foreground(ui::Color::tertiary)
                            .frame(pill, pill),
-                       ui::Text(hint).font(ui::Font::system(11)).foreground(ui::Color::tertiary).lineLimit(2),
-                       ui::Spacer(0)},
+                       ui::Text(hint)
+                           .font(ui::Font::system(11))
+                           .foreground(ui::Color::tertiary)
+                           .lineLimit(2)
+                           .multilineTextAlignment(ui::TextAlignment::leading)
+                           .flexFrame(std::nullopt, std::nullopt, 1e9, std::nullopt, std::nullopt,
+                                      std::nullopt, ui::Alignment::leading())},
                       pill * 0.18)
         .padding(platform::EdgeInsets{pill * 0.1, 0, pill * 0.1, 0});
 }

@@ -139,15 +139,17 @@ void PillLibraryView::perfClose() const {
 
 // ---- The body ----
 
+KestramondModel* PillLibraryView::liveModel() const {
+    if (!heldModel) return model;
+    return heldModel->lock().get();
+}
+
 ui::View PillLibraryView::body(ui::Context& ctx) const {
     ArrangeProbe::libraryBody();
     state->redraw = ctx.invalidator();
     PillLibraryPanel& panelState = PillLibraryPanel::shared();
     ctx.observe(panelState);
     ctx.observe(PillLibrary::shared());
-    // Every published change of the store or of the saved layouts re-evaluates the view; the
-    // memo decides whether anything is rebuilt.
-    (void)PillLayouts::shared().publishCount().value();
 
     // A new opening resets to the overview; performance runs open and close the list.
     const ui::StateRef<int> perfOpens = ctx.state("perfOpens", panelState.perfListOpens());
@@ -162,7 +164,7 @@ ui::View PillLibraryView::body(ui::Context& ctx) const {
         perfClose();
     }
     // The clipboard suggestion is mirrored at once, and again at each change.
-    if (model) {
+    if (KestramondModel* model = liveModel()) {
         const std::optional<SliceConfig>& clip = model->clipSuggestion();
         const bool fresh = model->clipSuggestionIsFresh();
         if (state->clipMirror != clip) state->clipMirror = clip;

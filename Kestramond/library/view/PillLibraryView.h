@@ -120,6 +120,10 @@ public:
 
     KestramondModel* model = nullptr;
     std::shared_ptr<State> state;
+    // When set, the model is read through it: a panel outliving the ring never reads a model
+    // that is gone.
+    std::optional<std::weak_ptr<KestramondModel>> heldModel;
+    KestramondModel* liveModel() const;
 
     platform::ui::View body(platform::ui::Context& ctx) const;
 

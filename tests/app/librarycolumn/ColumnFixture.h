@@ -66,8 +66,10 @@ protected:
     // Hosts `root` at `width` × `height` and updates it.
     Probe& mount(platform::ui::View root, double width, double height) {
         probe_.reset();
+        // On the dark ground the column's window gives it.
         host_ = std::make_unique<platform::ui::HostingView>(
-            root.environment(&platform::ui::EnvironmentValues::colorScheme, platform::ui::ColorScheme::dark));
+            root.background(platform::ui::ColorView(platform::ui::Color::white(0.13)))
+                .environment(&platform::ui::EnvironmentValues::colorScheme, platform::ui::ColorScheme::dark));
         host_->setFrame({0, 0, width, height});
         host_->updateNow();
         probe_ = std::make_unique<Probe>(*host_);
