@@ -15,7 +15,7 @@
 #include "Kestramond/editor/SystemPanel.h"
 #include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/legend/VeilTunerWindowController.h"
-#include "Kestramond/library/PillLibraryPanel.h"
+#include "Kestramond/library/panel/PillLibraryPanel.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/LogText.h"
 #include "Kestramond/menu/RingClock.h"
@@ -82,7 +82,7 @@ void EditMode::enterEditorFocus() {
     // The columns are up when the navigator stands taking clicks, or the library column shows.
     const std::shared_ptr<ZonePanel>& navigator = ArrangeNavPanel::shared().panel;
     const bool shown = (navigator && navigator->isVisible() && !navigator->ignoresMouseEvents()) ||
-                       PillLibraryPanel::shared().showing;
+                       PillLibraryPanel::shared().isShowing;
     state_.editorFocusLibraryWasShown = shown;
     arrangeMode().cancelLibraryArrival();
     if (shown) ArrangeSidePanels::hide();

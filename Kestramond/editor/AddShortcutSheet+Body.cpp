@@ -14,7 +14,7 @@
 #include "Kestramond/editor/StepList.h"
 #include "Kestramond/editor/SymbolPicker.h"
 #include "Kestramond/library/PillLibrary.h"
-#include "Kestramond/library/PillLibrarySheet.h"
+#include "Kestramond/library/view/PillLibrarySheet.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/settings/SettingsLook.h"
 #include "Kestramond/settings/SettingsTile.h"

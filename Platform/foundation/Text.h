@@ -27,6 +27,8 @@ std::string uppercased(std::string_view s);
 // The order the Finder lists names in: case-insensitive, digits compared as numbers. Negative,
 // 0 or positive, as a comparison function.
 int localizedStandardCompare(std::string_view a, std::string_view b);
+// The user's language's order, ignoring case (accents still count); digits compared as text.
+int localizedCaseInsensitiveCompare(std::string_view a, std::string_view b);
 
 // User-perceived characters (extended grapheme clusters).
 std::size_t characterCount(std::string_view s);
