@@ -185,6 +185,16 @@ struct SidePanelView {
                                  platform::ui::Binding<T> value, std::vector<T> options,
                                  std::function<std::string(const T&)> label,
                                  std::function<void(const T&)> apply) const;
+    // A row showing a value the user can select and copy (the pairing code).
+    platform::ui::View valueRow(const std::string& title, std::optional<std::string> icon,
+                                const std::string& value) const;
+    // A full-width row that flips `open` (its chevron turns up while open); the card decides what
+    // the flag shows.
+    platform::ui::View disclosureRow(const std::string& title, std::optional<std::string> icon,
+                                     platform::ui::Binding<bool> open) const;
+    // A small upper-case heading over a group of rows.
+    platform::ui::View groupRow(const std::string& title) const;
+    platform::ui::View capsuleButton(const std::string& title, std::function<void()> action) const;
     platform::ui::View divider() const;
     // A row's title block taking the room its row leaves, so a long subtitle wraps across it.
     static platform::ui::View wideLabel(platform::ui::View label);
