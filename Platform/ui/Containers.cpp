@@ -52,7 +52,14 @@ double containersCross(Size s, bool vertical) {
 View ScrollView(View content, Axis axis, bool showsIndicators) {
     auto n = containersNode(NodeKind::scroll);
     n->children.push_back(std::move(content));
-    n->spec = std::make_shared<const ScrollSpec>(ScrollSpec{axis, showsIndicators});
+    n->spec = std::make_shared<const ScrollSpec>(ScrollSpec{axis, showsIndicators, {}});
+    return View(std::move(n));
+}
+
+View ScrollView(View content, Axis axis, bool showsIndicators, ScrollOptions options) {
+    auto n = containersNode(NodeKind::scroll);
+    n->children.push_back(std::move(content));
+    n->spec = std::make_shared<const ScrollSpec>(ScrollSpec{axis, showsIndicators, std::move(options)});
     return View(std::move(n));
 }
 

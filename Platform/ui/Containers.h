@@ -21,6 +21,18 @@ class HostingView;
 // Content larger than the view along `axis`, moved by the scroll position the view keeps.
 View ScrollView(View content, Axis axis = Axis::vertical, bool showsIndicators = true);
 
+// A scroll view whose position follows a binding: the text id (`.id(std::string)`) of the view
+// at its leading edge. Setting the binding scrolls until that view's `anchor` point meets the
+// viewport's; scrolling by hand stores the id of the first text-identified view (in document
+// order, nested scroll views aside) that still shows at the leading edge. `onGeometryChange`
+// hears the content offset and the viewport size after every update that changes either.
+struct ScrollOptions {
+    Binding<std::optional<std::string>> position;
+    UnitPoint anchor{0, 0};
+    std::function<void(Point offset, Size viewport)> onGeometryChange;
+};
+View ScrollView(View content, Axis axis, bool showsIndicators, ScrollOptions options);
+
 // Scrolls the scroll views inside a `ScrollViewReader` to the view with an id: an `.id(x)`, a
 // `ForEach` id or a lazy container's item id. `anchor` none: the least scroll that shows it.
 class ScrollViewProxy {

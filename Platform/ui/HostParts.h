@@ -34,11 +34,17 @@ struct ScrollState {
     Size viewport;
     std::optional<ScrollTarget> pending;
     int pendingTries = 0;
+    // A bound position: the id last set or reported, and the offset it was last read at.
+    std::optional<std::string> position;
+    Point positionOffset;
+    // The geometry last reported.
+    std::optional<std::pair<Point, Size>> geometry;
 };
 
 struct ScrollSpec {
     Axis axis = Axis::vertical;
     bool showsIndicators = true;
+    ScrollOptions options;
 };
 
 struct ScrollReaderSpec {
@@ -120,6 +126,7 @@ struct PresentationSpec {
     std::string title;
     std::string message;
     std::vector<AlertButton> buttons;
+    View field;  // an alert's text field
 };
 
 struct WindowChromeSpec {
