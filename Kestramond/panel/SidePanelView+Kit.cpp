@@ -143,10 +143,6 @@ ui::View SidePanelView::aboutCard() const {
         .background(ui::View(MonoCardBackground{34, false, now().glassStyle, std::nullopt}));
 }
 
-ui::View SidePanelView::directionGrid() const {
-    return cardNote("Arrows · Left hand · Right hand");
-}
-
 ui::View SidePanelView::soundCardContent() const {
     return cardNote("Sounds · Haptic feedback · Sound volume · Every sound");
 }

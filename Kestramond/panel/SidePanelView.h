@@ -202,7 +202,17 @@ struct SidePanelView {
     platform::ui::View cardNote(const std::string& text) const;
     platform::ui::View foot() const;
     platform::ui::View aboutCard() const;
+    // ---- The direction-key grid ----
     platform::ui::View directionGrid() const;
+    platform::ui::View directionColumnHead(DirectionKeys::Cluster cluster,
+                                           platform::ui::Binding<bool> on) const;
+    platform::ui::View directionKeyCell(DirectionKeys::Cluster cluster, int index) const;
+    // Why the slot cannot take the recorded key (also shown under the grid), or none.
+    std::optional<std::string> directionKeyRefusal(const std::string& text,
+                                                   DirectionKeys::Cluster cluster,
+                                                   int index) const;
+    // Turns one cluster on or off in the configuration, rewriting older cluster names.
+    static void setDirectionCluster(DirectionKeys::Cluster cluster, bool on);
     platform::ui::View pinButton() const;
 
     // ---- The card stack ----
