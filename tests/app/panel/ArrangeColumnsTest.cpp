@@ -113,9 +113,13 @@ TEST_F(ArrangeColumns, ShowingTwiceOnlyRefreshesTheLibrary) {
                                           screen.visibleFrame.maxY() - screen.frame.minY()},
                                          trayFrame}));
 
-    const std::size_t fades = StandInCalls::count("PanelSlide.fade");
+    advance(1);
     ArrangeSidePanels::show(*model, std::nullopt, true);
-    EXPECT_EQ(StandInCalls::count("PanelSlide.fade"), fades) << "nothing fades again";
+    for (platform::Window* column : {static_cast<platform::Window*>(&nav()),
+                                     static_cast<platform::Window*>(&tray())})
+        EXPECT_FALSE(column->contentView()->layer() &&
+                     column->contentView()->layer()->animation("fade"))
+            << "nothing fades again";
     EXPECT_EQ(PillLibraryPanel::shared().openCount(), 1) << "the column only refreshes";
     EXPECT_TRUE(PillLibraryPanel::shared().isShowing);
     EXPECT_EQ(logged("[TRAY] strip shown").size(), 1u);
