@@ -54,6 +54,8 @@ struct FolderStripView::Look {
 namespace {
 
 constexpr double kFolderStripViewRoom = 4;
+// The id of the directory list's whole content, which scrolling home brings to the start.
+constexpr const char* kFolderStripViewHome = "directory-list-home";
 
 ui::View folderStripViewChip(const SliceConfig& pill, double size) {
     return ui::View(PillChip{pill, size, false, true, std::nullopt, false});
@@ -274,10 +276,35 @@ ui::View FolderStripView::directoryRun(const Look& look,
     };
     ui::View stack = look.vertical ? ui::LazyVStack(count, item, gap).padding({0, room, 0, room})
                                    : ui::LazyHStack(count, item, gap).padding({room, 0, room, 0});
+    // The padding at both ends is the scroll content's margin: offset 0 rests on the first entry.
+    const double pitch = s + gap;
+    ui::ScrollTracking tracking;
+    tracking.onOffset = [held, pitch](double offset) {
+        held->scrollOffset = offset;
+        const int first = DirectoryStrip::firstVisible(offset, pitch);
+        if (first == held->firstVisible.peek()) return;
+        held->firstVisible = first;
+        held->prepareThumbs();
+    };
+    tracking.restOn = [pitch, count](double offset) {
+        return DirectoryStrip::snapped(offset, pitch, count, DirectoryStrip::slots);
+    };
+    const int home = model->scrollHome();
+    ui::View content = stack.padding(look.vertical ? platform::EdgeInsets{room, 0, room, 0}
+                                                   : platform::EdgeInsets{0, room, 0, room})
+                           .id(std::string(kFolderStripViewHome));
+    const ui::Axis axis = look.vertical ? ui::Axis::vertical : ui::Axis::horizontal;
+    ui::View scroller = ui::ScrollViewReader([content, axis, tracking, home,
+                                              vertical = look.vertical](
+                                                 const ui::ScrollViewProxy& proxy) {
+        return ui::ScrollView(content, axis, false, tracking)
+            .onChange(home, [proxy, vertical] {
+                proxy.scrollTo(std::string(kFolderStripViewHome),
+                               vertical ? ui::UnitPoint{0.5, 0} : ui::UnitPoint{0, 0.5});
+            });
+    });
     ui::View list =
-        ui::ScrollView(stack.padding(look.vertical ? platform::EdgeInsets{room, 0, room, 0}
-                                                   : platform::EdgeInsets{0, room, 0, room}),
-                       look.vertical ? ui::Axis::vertical : ui::Axis::horizontal, false)
+        scroller
             .frame(look.vertical ? s + 2 * room : len + 2 * room,
                    look.vertical ? len + 2 * room : s + 2 * room)
             .mask(directoryFade(look, count, room, len))

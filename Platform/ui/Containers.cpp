@@ -50,9 +50,13 @@ double containersCross(Size s, bool vertical) {
 // --- Builders ----------------------------------------------------------------------------------
 
 View ScrollView(View content, Axis axis, bool showsIndicators) {
+    return ScrollView(std::move(content), axis, showsIndicators, ScrollTracking{});
+}
+
+View ScrollView(View content, Axis axis, bool showsIndicators, ScrollTracking tracking) {
     auto n = containersNode(NodeKind::scroll);
     n->children.push_back(std::move(content));
-    n->spec = std::make_shared<const ScrollSpec>(ScrollSpec{axis, showsIndicators});
+    n->spec = std::make_shared<const ScrollSpec>(ScrollSpec{axis, showsIndicators, std::move(tracking)});
     return View(std::move(n));
 }
 

@@ -21,6 +21,16 @@ class HostingView;
 // Content larger than the view along `axis`, moved by the scroll position the view keeps.
 View ScrollView(View content, Axis axis = Axis::vertical, bool showsIndicators = true);
 
+// What a scroll view tells of its position: `onOffset` hears the offset along the axis after each
+// change (on the main thread, after the layout pass), and `restOn`, when set, names where the
+// content comes to rest once the wheel has been still for `restDelay` seconds.
+struct ScrollTracking {
+    std::function<void(double)> onOffset;
+    std::function<double(double)> restOn;
+    double restDelay = 0.12;
+};
+View ScrollView(View content, Axis axis, bool showsIndicators, ScrollTracking tracking);
+
 // Scrolls the scroll views inside a `ScrollViewReader` to the view with an id: an `.id(x)`, a
 // `ForEach` id or a lazy container's item id. `anchor` none: the least scroll that shows it.
 class ScrollViewProxy {

@@ -34,11 +34,16 @@ struct ScrollState {
     Size viewport;
     std::optional<ScrollTarget> pending;
     int pendingTries = 0;
+    // The offset last told to the tracking's `onOffset`, and the wheel events counted, so that
+    // only the last one's rest applies.
+    std::optional<double> reported;
+    std::uint64_t wheelTurns = 0;
 };
 
 struct ScrollSpec {
     Axis axis = Axis::vertical;
     bool showsIndicators = true;
+    ScrollTracking tracking;
 };
 
 struct ScrollReaderSpec {

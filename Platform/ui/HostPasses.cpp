@@ -309,6 +309,15 @@ void HostingView::afterLayout(Pass& pass) {
     }
     for (RNode* scroll : pass.scrolls) {
         ScrollState& st = *scroll->scroll;
+        const auto* spec = static_cast<const ScrollSpec*>(scroll->node->spec.get());
+        if (spec->tracking.onOffset) {
+            const double along = spec->axis == Axis::vertical ? st.offset.y : st.offset.x;
+            if (st.reported != along) {
+                st.reported = along;
+                pass.changeHandlers.push_back(
+                    [told = spec->tracking.onOffset, along] { told(along); });
+            }
+        }
         if (!st.pending) continue;
         if (const RNode* target = detail::findKeyed(scroll, st.pending->key)) {
             const ScrollTarget want = *st.pending;

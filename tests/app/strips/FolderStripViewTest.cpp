@@ -216,6 +216,63 @@ TEST_F(FolderStripViewTest, DropTargetOfADirectoryStrip) {
     EXPECT_FALSE(plain->dropping.peek());
 }
 
+// This test verifies the directory list's scrolling: the model follows the offset; the first
+// visible entry moves, and thumbnails are asked for, only when an entry's boundary is crossed;
+// the list comes to rest on a whole entry once the wheel is still; scrolling home goes back to
+// the start.
+TEST_F(FolderStripViewTest, TheDirectoryListTracksRestsAndGoesHome) {
+    const auto model = stripModel(1, Orientation::horizontal);
+    model->dirPath = (home() / "Pictures").string();
+    std::vector<DirectoryStrip::Entry> entries;
+    for (int i = 0; i < 30; ++i) {
+        DirectoryStrip::Entry e;
+        e.path = "/pics/scroll" + std::to_string(i) + ".png";
+        e.name = std::to_string(i);
+        e.kind = DirectoryStrip::Kind::image;
+        e.modified = platform::Date{100};
+        entries.push_back(e);
+    }
+    model->setEntries(entries);
+    const FolderStrip::Metrics m(FolderStripModel::stripPill(), true);
+    const double pitch = m.pill + m.gap;
+    ui::HostingView host(FolderStripView{model, {}, {}, &StripZones::shared()});
+    const platform::Size size = m.size(8);
+    host.setFrame({0, 0, size.width, size.height});
+    host.updateNow();
+    runUntilIdle();
+    const platform::Point inList{size.width * 0.6, size.height / 2};
+    const auto scroll = [&](double dx) {
+        EXPECT_TRUE(host.scrollWheel(inList, dx, 0));
+        host.updateNow();
+        runUntilIdle();
+    };
+    const std::size_t asked = thumbnails().log().size();
+    ASSERT_GT(asked, 0u);
+
+    scroll(pitch / 3);
+    EXPECT_DOUBLE_EQ(model->scrollOffset, pitch / 3);
+    EXPECT_EQ(model->firstVisible.peek(), 0);
+    EXPECT_EQ(thumbnails().log().size(), asked);
+    scroll(pitch);
+    EXPECT_DOUBLE_EQ(model->scrollOffset, pitch * 4 / 3);
+    EXPECT_EQ(model->firstVisible.peek(), 1);
+    EXPECT_GT(thumbnails().log().size(), asked);
+
+    advance(0.2);
+    host.updateNow();
+    runUntilIdle();
+    EXPECT_DOUBLE_EQ(model->scrollOffset, pitch);
+    EXPECT_EQ(model->firstVisible.peek(), 1);
+
+    scroll(pitch * 3);
+    model->scrollHome = model->scrollHome.peek() + 1;
+    host.updateNow();
+    runUntilIdle();
+    host.updateNow();
+    EXPECT_DOUBLE_EQ(model->scrollOffset, 0);
+    EXPECT_EQ(model->firstVisible.peek(), 0);
+}
+
 // These tests draw a row, a column and a directory strip with thumbnails and fades, for people
 // to look at.
 TEST_F(FolderStripViewTest, Pictures) {
