@@ -103,19 +103,17 @@ std::vector<ui::MenuItem> FolderStripView::menu(const FolderStripModel& model,
     if (const std::optional<std::string>& dir = model.dirPath) {
         const DirectoryStrips::Prefs prefs = DirectoryStrips::prefs(*dir);
         const std::string path = *dir;
-        // The view kit's menus have no submenus yet: each choice list follows its title.
+        // Each choice list is a submenu of ticked choices.
         const auto choices = [&items](const char* heading, const auto& cases, const auto& current,
                                       const auto& store) {
-            ui::MenuItem title;
-            title.kind = ui::MenuItem::Kind::title;
-            title.title = heading;
-            items.push_back(title);
+            std::vector<ui::MenuItem> list;
             for (const auto value : cases) {
                 ui::MenuItem toggle = ui::MenuItem::button(std::string(DirectoryStrip::title(value)),
                                                            [store, value] { store(value); });
                 toggle.checked = value == current;
-                items.push_back(toggle);
+                list.push_back(toggle);
             }
+            items.push_back(ui::MenuItem::submenu(heading, std::move(list)));
         };
         choices("Sort By", DirectoryStrip::allSortKeys, prefs.sort,
                 [path, prefs](DirectoryStrip::SortKey key) {
@@ -128,9 +126,7 @@ std::vector<ui::MenuItem> FolderStripView::menu(const FolderStripModel& model,
         items.push_back(ui::MenuItem::button("Open in Finder", [path] {
             platform::Workspace::shared().openFile(path);
         }));
-        ui::MenuItem divider;
-        divider.kind = ui::MenuItem::Kind::divider;
-        items.push_back(divider);
+        items.push_back(ui::MenuItem::divider());
     }
     items.push_back(ui::MenuItem::button(
         "Remove Strip", [onClose] { if (onClose) onClose(); }, ui::ButtonRole::destructive));

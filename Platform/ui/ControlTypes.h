@@ -80,7 +80,8 @@ struct DropItem {
 
 // One entry of a menu (pull-down, pop-up, context): a button, a divider or a section title.
 struct MenuItem {
-    enum class Kind { button, divider, title };
+    // A submenu opens its `children` beside its row, on hover or click (one level deep).
+    enum class Kind { button, divider, title, submenu };
     Kind kind = Kind::button;
     std::string title;
     std::string symbol;  // optional leading symbol
@@ -88,6 +89,7 @@ struct MenuItem {
     bool checked = false;
     bool disabled = false;
     std::function<void()> action;
+    std::vector<MenuItem> children;
 
     static MenuItem button(std::string title, std::function<void()> action,
                            ButtonRole role = ButtonRole::none) {
@@ -106,6 +108,13 @@ struct MenuItem {
         MenuItem m;
         m.kind = Kind::title;
         m.title = std::move(title);
+        return m;
+    }
+    static MenuItem submenu(std::string title, std::vector<MenuItem> children) {
+        MenuItem m;
+        m.kind = Kind::submenu;
+        m.title = std::move(title);
+        m.children = std::move(children);
         return m;
     }
 };

@@ -486,7 +486,7 @@ void HostingView::openMenu(Rect anchor, std::vector<MenuItem> items,
                            std::optional<std::string> selected) {
     auto& in = interaction();
     in.menu = HostInteraction::OpenMenu{anchor, std::move(items), std::move(selected),
-                                        ++in.menuSerial};
+                                        ++in.menuSerial, std::nullopt};
     setNeedsUpdate();
 }
 

@@ -120,17 +120,22 @@ TEST_F(FolderStripViewTest, MenusOfDirectoryAndFolderStrips) {
     auto items = FolderStripView::menu(*folderStrip, [] {});
     for (const auto& item : items) {
         titles.push_back(item.title);
-        if (item.checked) ticked.push_back(item.title);
+        for (const auto& choice : item.children) {
+            titles.push_back("  " + choice.title);
+            if (choice.checked) ticked.push_back(choice.title);
+        }
     }
-    EXPECT_EQ(titles, (std::vector<std::string>{"Sort By", "Date Added", "Date Modified",
-                                                "Date Created", "Name", "Kind", "Size", "Show",
-                                                "All", "Images", "Movies", "PDFs", "Folders",
-                                                "Open in Finder", "", "Remove Strip"}));
+    EXPECT_EQ(titles, (std::vector<std::string>{"Sort By", "  Date Added", "  Date Modified",
+                                                "  Date Created", "  Name", "  Kind", "  Size",
+                                                "Show", "  All", "  Images", "  Movies", "  PDFs",
+                                                "  Folders", "Open in Finder", "",
+                                                "Remove Strip"}));
+    EXPECT_EQ(items[0].kind, ui::MenuItem::Kind::submenu);
     EXPECT_EQ(ticked, (std::vector<std::string>{"Date Added", "All"}));
-    items[4].action();  // Name
+    items[0].children[3].action();  // Name
     items = FolderStripView::menu(*folderStrip, [] {});
-    items[4].action();  // Name again
-    items[11].action();  // PDFs
+    items[0].children[3].action();  // Name again
+    items[1].children[3].action();  // PDFs
     EXPECT_EQ(DirectoryStrips::prefs(dir),
               (DirectoryStrips::Prefs{DirectoryStrip::SortKey::name, DirectoryStrip::Filter::pdfs}));
 }
