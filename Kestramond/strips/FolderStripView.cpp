@@ -423,9 +423,9 @@ ui::View FolderStripView::capsule(ui::Context&, const Look& look) const {
             [held](bool on) {
                 held->dropping = on && dropRing(DirectoryStrips::outbound(), held->dirPath);
             }};
-        run = run.onDrop({ui::DropItem::Kind::fileURL}, targeted,
-                         [held, dir](const std::vector<ui::DropItem>&, platform::Point) {
-                             if (!DirectoryStrips::drop(dir)) return false;
+        run = run.onDrop({ui::DropItem::Kind::fileURL, ui::DropItem::Kind::image}, targeted,
+                         [held, dir](const std::vector<ui::DropItem>& items, platform::Point) {
+                             if (!DirectoryStrips::drop(items, dir)) return false;
                              held->scrollHome = held->scrollHome.peek() + 1;
                              return true;
                          });

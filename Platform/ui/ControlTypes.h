@@ -69,12 +69,18 @@ struct DragValue {
 
 // What a drop carries: file URLs ("file:///…") and plain text.
 struct DropItem {
-    enum class Kind { fileURL, text };
+    // `image`: a picture handed over as a file of its own (often a temporary one), with the name
+    // its source suggests, which may be empty.
+    enum class Kind { fileURL, text, image };
     Kind kind = Kind::text;
     std::string value;
-    static DropItem file(std::string path) { return {Kind::fileURL, "file://" + std::move(path)}; }
-    static DropItem plainText(std::string text) { return {Kind::text, std::move(text)}; }
-    // The path of a file URL (percent escapes decoded); empty for text.
+    std::string suggestedName;
+    static DropItem file(std::string path) { return {Kind::fileURL, "file://" + std::move(path), {}}; }
+    static DropItem plainText(std::string text) { return {Kind::text, std::move(text), {}}; }
+    static DropItem picture(std::string file, std::string suggestedName) {
+        return {Kind::image, "file://" + std::move(file), std::move(suggestedName)};
+    }
+    // The path of a file URL or of a picture's file (percent escapes decoded); empty for text.
     std::string path() const;
 };
 

@@ -212,6 +212,16 @@ TEST_F(FolderStripViewTest, DropTargetOfADirectoryStrip) {
     EXPECT_TRUE(model->dropping.peek());
     EXPECT_FALSE(capsule.drop(own));
     EXPECT_EQ(model->scrollHome.peek(), 0);
+    // A picture handed over as a file of its own is offered to the folder too.
+    host.dragOver(std::nullopt, {});
+    EXPECT_FALSE(model->dropping.peek());
+    const std::vector<ui::DropItem> picture{ui::DropItem::picture("/tmp/drag 1.png", "Sunset")};
+    EXPECT_EQ(picture[0].path(), "/tmp/drag 1.png");
+    host.dragOver(capsule.center(), picture);
+    EXPECT_TRUE(model->dropping.peek());
+    const std::size_t offered = StandInCalls::count("DirectoryStrips.drop 1 " + dir);
+    EXPECT_FALSE(capsule.drop(picture));
+    EXPECT_EQ(StandInCalls::count("DirectoryStrips.drop 1 " + dir), offered + 1);
 
     const auto plain = stripModel(3, Orientation::horizontal);
     ui::HostingView other(FolderStripView{plain, {}, {}, &StripZones::shared()});
