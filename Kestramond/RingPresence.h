@@ -1,16 +1,19 @@
 #pragma once
 
-// What the floors below the ring (actions, config, overlays, triggers, view, windows) may ask of
-// it: whether it shows, the pointer read fresh, its panel's view, and the few changes they hand
-// it. The ring controller answers; `current()` is the shared controller, none until the start-up
-// sequence (or a test) sets it. Main thread only.
+// What the floors below the ring (actions, config, overlays, triggers, view, windows, the side
+// panels and the legends) may ask of it: whether it shows, the pointer read fresh, its panel's
+// view, and the few changes they hand it. The ring controller answers; `current()` is the shared
+// controller, none until the start-up sequence (or a test) sets it. Main thread only.
 
 #include <string>
 #include <vector>
 
 #include "Kestramond/config/SliceConfig.h"
+#include "KestramondCore/arrange/ArrangeNav.h"
 #include "KestramondCore/model/LayerRef.h"
+#include "Platform/foundation/Uuid.h"
 #include "Platform/geometry/Point.h"
+#include "Platform/geometry/Rect.h"
 #include "Platform/ui/NativeView.h"
 
 namespace kestramond {
@@ -38,6 +41,18 @@ public:
     // A side surface's hover cue ("chooser", "hover").
     virtual void surfaceHoverCue(const std::string& surface, const std::string& cue,
                                  bool sound) = 0;
+    // The always-on trail follows a switch just flipped.
+    virtual void syncAlwaysOnTrail() = 0;
+
+    // What the arrange mode's side surfaces ask: the navigator's rows made anew, a menu reopened
+    // from its row, the veil kept off the side columns, and a draft dragged from the shelf.
+    virtual void publishArrangeNav() = 0;
+    virtual void arrangeReopen(const ArrangeNav::Dest& dest, const std::string& via,
+                               bool force) = 0;
+    virtual void setVeilSideColumns(std::vector<platform::Rect> columns) = 0;
+    virtual void beginDraftDrag(const platform::Uuid& id) = 0;
+    virtual void updateDraftDrag(platform::Point to) = 0;
+    virtual void dropDraftDrag(platform::Point at, bool asAlternative) = 0;
 
 protected:
     ~RingPresence() = default;

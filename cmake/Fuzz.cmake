@@ -37,6 +37,12 @@ set(FUZZ_SCOPE_SOURCES
     Platform/audio/AudioFile.cpp
     # Other programs' desktop entries (the X11 desktop's installed apps).
     Platform/x11/X11DesktopEntries.cpp
+    # What other X clients publish: a settings manager's settings, launch feedback (with the
+    # connection pieces their senders stand on).
+    Platform/x11/X11Settings.cpp
+    Platform/x11/X11StartupNotice.cpp
+    Platform/x11/X11Connection.cpp
+    Platform/x11/X11Wait.cpp
     # The readers log what they skip.
     Kestramond/log/DebugLog.cpp
     # The foundation and run loop pieces those stand on.
@@ -59,7 +65,7 @@ set(FUZZ_SCOPE_SOURCES
 )
 kestramond_library(KestramondFuzzScope ${FUZZ_SCOPE_SOURCES})
 target_link_libraries(KestramondFuzzScope PUBLIC KestramondCore PlatformBase Threads::Threads
-                      CURL::libcurl PRIVATE PkgConfig::CAIRO PkgConfig::SNDFILE)
+                      CURL::libcurl PRIVATE PkgConfig::CAIRO PkgConfig::SNDFILE PkgConfig::X11)
 # As the Platform library has them.
 target_compile_definitions(KestramondFuzzScope PRIVATE
     KESTRAMOND_VERSION="${PROJECT_VERSION}"

@@ -12,14 +12,11 @@
 #include "Kestramond/editor/StepAddRow.h"
 #include "Kestramond/editor/StepList.h"
 #include "Kestramond/editor/SymbolPicker.h"
-#include "Kestramond/editor/TintField.h"
 #include "Kestramond/library/PillLibrary.h"
 #include "Kestramond/library/PillLibrarySheet.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/overlays/FiredToastView.h"
 #include "Kestramond/settings/SettingsLook.h"
 #include "Kestramond/settings/SettingsTile.h"
-#include "Kestramond/view/ContrastColor.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/ui/Animation.h"
@@ -154,7 +151,8 @@ ui::View AddShortcutSheet::body(ui::Context& ctx) const {
     items.push_back(saveToLibraryButton(sheet, cell, false));
     return root.navigationTitle(titleText())
         .navigationSubtitle(isEditing() && isDirty(s) ? "Unsaved" : "")
-        .toolbar(std::move(items));
+        .toolbar(std::move(items))
+        .toolbarBackgroundHidden();
 }
 
 std::function<void()> AddShortcutSheet::backRunner(const Sheet& sheet,
@@ -364,14 +362,7 @@ ui::View AddShortcutSheet::stepBody(const Sheet& sheet, const StateCell& cell) c
 std::vector<ui::View> AddShortcutSheet::identityPane(const Sheet& sheet,
                                                      const StateCell& cell) const {
     const EditState& s = cell.get();
-    const SliceConfig face = facePreviewSlice(s);
-    ui::View icon =
-        ui::Button(ui::View(FiredToastView{face, 72, true, std::nullopt}).frame(72, 72),
-                   [sheet, cell] { edit(sheet, cell, [](auto& e) { e.showGlyphPopover = true; }); })
-            .focusEffectDisabled()
-            .help("Choose the pill's glyph — or drop an image here")
-            .tag("iconButton")
-            .padding(platform::EdgeInsets{24, 0, 0, 0});
+    ui::View icon = iconButton(sheet, cell).padding(platform::EdgeInsets{24, 0, 0, 0});
     ui::View label =
         ui::VStack(
             {sheetCaption("Label").padding(platform::EdgeInsets{0, 10, 0, 0}),
@@ -383,100 +374,27 @@ std::vector<ui::View> AddShortcutSheet::identityPane(const Sheet& sheet,
             .font(Font::system(13))
             .flexFrame(std::nullopt, std::nullopt, std::nullopt, 72, std::nullopt, std::nullopt)
             .tag("notes");
-    ui::View form = ui::Form({ui::Section("Design", designRows(sheet, cell)),
-                              ui::Section({notes}, ui::Text("Notes"),
-                                          ui::Text("Only you see these — tips, required apps, "
-                                                   "instructions."))});
+    const bool tintOpen = s.tintSwatchesOpen, glyphOpen = s.glyphSwatchesOpen;
+    ui::View form = ui::ScrollViewReader([sheet, cell, notes, tintOpen,
+                                          glyphOpen](const ui::ScrollViewProxy& proxy) {
+        // A swatch grid that opens is scrolled into view; one that closes is left alone.
+        return ui::Form({ui::Section("Design", sheet->designRows(sheet, cell)),
+                         ui::Section({notes}, ui::Text("Notes"),
+                                     ui::Text("Only you see these — tips, required apps, "
+                                              "instructions."))})
+            .onChange(tintOpen,
+                      [cell, proxy] {
+                          if (cell.get().tintSwatchesOpen) reveal("tintSwatches", proxy);
+                      })
+            .onChange(glyphOpen, [cell, proxy] {
+                if (cell.get().glyphSwatchesOpen) reveal("glyphSwatches", proxy);
+            });
+    })
+                        .flexFrame(std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                   std::nullopt, std::numeric_limits<double>::infinity())
+                        .tag("designForm");
     ui::View save = saveButtons(sheet, cell).padding(platform::EdgeInsets{0, 20, 20, 20});
     return {icon, label, form, save};
-}
-
-std::vector<ui::View> AddShortcutSheet::designRows(const Sheet& sheet,
-                                                   const StateCell& cell) const {
-    const EditState& s = cell.get();
-    std::vector<ui::View> rows;
-    const auto colorRow = [&](const std::string& title,
-                              std::optional<std::string> EditState::*member,
-                              bool EditState::*open) {
-        ui::View chevron =
-            ui::Button(ui::Symbol("chevron.down")
-                           .font(Font::system(10, FontWeight::semibold))
-                           .foreground(Color::secondary)
-                           .rotationEffect(s.*open ? 180 : 0),
-                       [sheet, cell, open] {
-                           edit(sheet, cell, [open](auto& e) { e.*open = !(e.*open); });
-                       })
-                .help("Show colors");
-        rows.push_back(
-            ui::LabeledContent(
-                title,
-                ui::HStack({ui::View(TintField{field(sheet, cell, member), false}), chevron}, 8))
-                .contentShape(ui::AnyShape(ui::Rectangle{}))
-                .onTapGesture([sheet, cell, open] {
-                    edit(sheet, cell, [open](auto& e) { e.*open = !(e.*open); });
-                })
-                .tag(open == &EditState::tintSwatchesOpen ? "tintRow" : "glyphRow"));
-        if (!(s.*open)) return;
-        const std::optional<std::string> current = s.*member;
-        std::vector<ui::View> cells;
-        const auto pick = [sheet, cell, member](std::optional<std::string> hex) {
-            return [sheet, cell, member, hex] {
-                edit(sheet, cell, [&](auto& e) { e.*member = hex; });
-            };
-        };
-        cells.push_back(
-            ui::Button(
-                ui::ZStack(
-                    {strokeBorder(ui::Circle{}, Color::primary.opacity(0.25), ui::strokeWidth(1)),
-                     ui::Symbol("slash.circle").font(Font::system(11)).foreground(Color::tertiary)})
-                    .frame(22, 22),
-                pick(std::nullopt))
-                .tag("swatch:none"));
-        for (std::string_view preset : TintField::kPresets) {
-            const std::string hex(preset);
-            const bool chosen = current && *current == hex;
-            cells.push_back(
-                ui::Button(
-                    fill(ui::Circle{}, colorFromHex(hex))
-                        .overlay(strokeBorder(ui::Circle{},
-                                              chosen ? Color::accent : Color::primary.opacity(0.15),
-                                              ui::strokeWidth(chosen ? 2 : 0.5)))
-                        .frame(22, 22),
-                    pick(hex))
-                    .tag("swatch:" + hex));
-        }
-        const int count = static_cast<int>(cells.size());
-        rows.push_back(
-            ui::LazyVGrid({ui::GridItem::adaptive(24, 24)}, count,
-                          [cells](int i) { return cells[static_cast<std::size_t>(i)]; })
-                .padding(platform::EdgeInsets{6, 0, 6, 0})
-                .id(std::string(open == &EditState::tintSwatchesOpen ? "tintSwatches"
-                                                                     : "glyphSwatches")));
-    };
-    colorRow("Tint", &EditState::tint, &EditState::tintSwatchesOpen);
-    colorRow("Glyph color", &EditState::glyphColor, &EditState::glyphSwatchesOpen);
-    if (!s.hotkey.empty())
-        rows.push_back(
-            ui::Toggle("Show hotkey on the pill", field(sheet, cell, &EditState::glyphPill))
-                .toggleStyle(ui::ToggleStyle::switch_));
-    rows.push_back(
-        ui::Toggle("Show label", ui::Binding<bool>([cell] { return !cell.get().hideLabel; },
-                                                   [sheet, cell](bool show) {
-                                                       edit(sheet, cell, [show](auto& e) {
-                                                           e.hideLabel = !show;
-                                                           e.labelTouched = true;
-                                                           if (show && e.faceSize &&
-                                                               *e.faceSize != FaceSize::small)
-                                                               e.faceSize.reset();
-                                                       });
-                                                   }))
-            .toggleStyle(ui::ToggleStyle::switch_)
-            .tag("showLabel"));
-    if (s.actionType == "url")
-        rows.push_back(
-            ui::Toggle("Use website favicon as icon", field(sheet, cell, &EditState::useFavicon))
-                .toggleStyle(ui::ToggleStyle::switch_));
-    return rows;
 }
 
 }  // namespace kestramond

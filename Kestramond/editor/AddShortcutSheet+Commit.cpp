@@ -69,8 +69,11 @@ std::optional<std::string> AddShortcutSheet::saveBlockedReason(const EditState& 
 bool AddShortcutSheet::isDirty(const EditState& s) const {
     if (!original) return true;
     const SliceConfig assembled = assembleSlice(*original, s);
-    if (stepMode) return stepActionPart(assembled) != stepActionPart(*original);
-    return assembled != *original;
+    // A hotkey pill stored with its kind spelled out is saved without it: the same pill.
+    SliceConfig stored = *original;
+    if (stored.actionType == "hotkey") stored.actionType.reset();
+    if (stepMode) return stepActionPart(assembled) != stepActionPart(stored);
+    return assembled != stored;
 }
 
 bool AddShortcutSheet::saveEnabled(const EditState& s) const {

@@ -12,6 +12,9 @@
 #include "Kestramond/settings/SettingsLook.h"
 #include "Kestramond/settings/SettingsTile.h"
 #include "Kestramond/view/faces/PillChip.h"
+#include "Kestramond/windows/LayoutEditorSection.h"
+#include "Kestramond/windows/WindowCommand.h"
+#include "Kestramond/windows/WindowGlyph.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/foundation/Text.h"
 #include "Platform/runtime/MainQueue.h"
@@ -242,6 +245,31 @@ ui::View AddShortcutSheet::valueField(const Sheet& sheet, const StateCell& cell)
                           })
             .buttonStyle(ui::ButtonStyle::bordered)
             .tag("configureChildren");
+    if (type == "window") {
+        std::vector<ui::View> label;
+        if (const auto command = WindowCommands::fromRawValue(s.script)) {
+            label.push_back(ui::View(WindowGlyph{*command}).frame(26, 20));
+            label.push_back(ui::Text(WindowCommands::label(*command)));
+        } else {
+            label.push_back(ui::Symbol("macwindow").foreground(Color::secondary));
+            label.push_back(ui::Text("Choose a window action").foreground(Color::secondary));
+        }
+        label.push_back(ui::Spacer(8));
+        label.push_back(ui::Symbol("chevron.right")
+                            .font(Font::system(12, FontWeight::semibold))
+                            .foreground(Color::tertiary)
+                            .rotationEffect(s.windowGridOpen ? 90 : 0));
+        return ui::Button(ui::HStack(std::move(label), 10)
+                              .flexFrame(std::nullopt, std::nullopt, std::nullopt, 28,
+                                         std::nullopt, std::nullopt)
+                              .contentShape(ui::AnyShape(ui::Rectangle{})),
+                          [sheet, cell] {
+                              edit(sheet, cell, [](auto& e) { e.windowGridOpen = !e.windowGridOpen; });
+                          })
+            .buttonStyle(ui::ButtonStyle::plain)
+            .focusEffectDisabled()
+            .tag("windowCommandButton");
+    }
     if (type == "applescript" || type == "shell")
         return ui::TextEditor(field(sheet, cell, &EditState::script))
             .font(Font::system(12, FontWeight::regular, platform::drawing::FontDesign::monospaced))
@@ -348,9 +376,21 @@ ui::View AddShortcutSheet::actionsForm(const Sheet& sheet, const StateCell& cell
         list.openEditor = openStep;
         sections.push_back(ui::Section({ui::View(list)}, ui::Text("Then")).tag("thenSection"));
     }
+    if (s.actionType == "window" && s.windowGridOpen)
+        sections.push_back(ui::Section({windowCommandGrid(sheet, cell)}));
+    if (s.actionType == "layout") {
+        LayoutEditorSection layout;
+        layout.placements = field(sheet, cell, &EditState::placements);
+        layout.onPickApp = onPickApp;
+        sections.push_back(ui::Section({ui::View(layout)}).tag("layoutSection"));
+    }
     if (s.actionType == "sequence")
         sections.push_back(ui::Section({ui::Text(std::to_string(s.steps.size()) + " steps")}));
     for (ui::View& more : moreSections(sheet, cell)) sections.push_back(std::move(more));
+    if (s.actionType == "hotkey" && menuSearchBundleId && !menuSearchBundleId->empty())
+        sections.push_back(ui::Section({menuSearchSection(sheet, cell, *menuSearchBundleId)},
+                                       ui::Text("From the app's menus"))
+                               .tag("menuSearchSection"));
     return ui::Form(std::move(sections)).tag("actionsForm");
 }
 
@@ -358,7 +398,14 @@ std::vector<ui::View> AddShortcutSheet::moreSections(const Sheet& sheet,
                                                      const StateCell& cell) const {
     const EditState& s = cell.get();
     std::vector<ui::View> out;
-    if (stepMode || !((original && !original->isFaceless()) || isValid(s))) return out;
+    if (stepMode) {
+        // A step has no safeguards of its own; only a paste or Notion step has options.
+        if (hasStepOptions(s))
+            out.push_back(
+                ui::Section(optionsRows(sheet, cell), ui::Text("Options")).tag("optionsSection"));
+        return out;
+    }
+    if (isNewPill() && !isValid(s)) return out;
     const bool open = s.moreOpen.value_or(moreHasValues(s));
     const bool options = hasOptions(s);
     out.push_back(ui::Section(
@@ -375,34 +422,65 @@ std::vector<ui::View> AddShortcutSheet::moreSections(const Sheet& sheet,
                                   }})
              .tag("moreRow")}));
     if (!open) return out;
-    out.push_back(ui::Section(
-        {ui::VStack(
-            {ui::Toggle("Ask before running", field(sheet, cell, &EditState::requireConfirm)),
-             ui::Toggle("Needs a firm press", field(sheet, cell, &EditState::hardPress)),
-             ui::Toggle("Click only", field(sheet, cell, &EditState::clickOnly))},
-            8, ui::HorizontalAlignment::leading)},
-        ui::Text("Safeguards")));
-    if (options) {
-        std::vector<ui::View> rows;
-        if (s.actionType == "paste")
-            rows.push_back(ui::Toggle("Press Return after pasting",
-                                      field(sheet, cell, &EditState::pasteThenReturn)));
-        if (!isNewPill() && s.actionType != "submenu") {
-            rows.push_back(ui::Toggle("Move into a new folder",
-                                      field(sheet, cell, &EditState::moveIntoFolder)));
-            if (s.moveIntoFolder)
-                rows.push_back(
-                    ui::TextField("Folder", field(sheet, cell, &EditState::moveFolderName)));
-        }
-        if (!rows.empty()) out.push_back(ui::Section(std::move(rows), ui::Text("Options")));
-    }
+    out.push_back(
+        ui::Section({ui::VStack({safeguardsSection(sheet, cell)}, 8,
+                                ui::HorizontalAlignment::leading)},
+                    ui::Text("Safeguards"))
+            .tag("safeguards"));
+    if (options)
+        out.push_back(
+            ui::Section(optionsRows(sheet, cell), ui::Text("Options")).tag("optionsSection"));
     return out;
 }
 
+std::vector<ui::View> AddShortcutSheet::optionsRows(const Sheet& sheet,
+                                                    const StateCell& cell) const {
+    const EditState& s = cell.get();
+    std::vector<ui::View> rows;
+    if (s.actionType == "submenu")
+        rows.push_back(
+            ui::VStack({openAsCards(sheet, cell)}, 8, ui::HorizontalAlignment::leading));
+    if (!isNewPill() && s.actionType != "submenu" && !stepMode) {
+        std::vector<ui::View> move;
+        if (s.moveIntoFolder)
+            move.push_back(ui::TextField("Folder name", field(sheet, cell, &EditState::moveFolderName))
+                               .textFieldStyle(ui::TextFieldStyle::roundedBorder)
+                               .frame(140, std::nullopt)
+                               .tag("moveFolderName"));
+        move.push_back(ui::Toggle("", field(sheet, cell, &EditState::moveIntoFolder))
+                           .labelsHidden()
+                           .toggleStyle(ui::ToggleStyle::switch_)
+                           .modifier(SwitchRedraw{})
+                           .tag("moveIntoFolder"));
+        rows.push_back(ui::LabeledContent("Move into a new folder",
+                                          ui::HStack(std::move(move), 8)));
+    }
+    if (s.actionType == "notion") {
+        std::vector<std::pair<NotionOpenIn, ui::PickerOption>> places{
+            {NotionOpenIn::appTab, ui::PickerOption{"App — new tab", "appTab", "", {}}},
+            {NotionOpenIn::appReplace, ui::PickerOption{"App — replace page", "appReplace", "", {}}},
+            {NotionOpenIn::browser, ui::PickerOption{"Browser", "browser", "", {}}}};
+        rows.push_back(
+            ui::Picker<NotionOpenIn>("Opens in", field(sheet, cell, &EditState::notionOpenIn),
+                                     std::move(places))
+                .help("New tab keeps what you had open. Replace page reuses the current tab. "
+                      "Browser is for Notion-in-the-browser setups. (A new WINDOW is a Notion "
+                      "UI gesture, not a link — it can't be done from a URL.)")
+                .tag("notionOpenIn"));
+    }
+    if (s.actionType == "paste")
+        rows.push_back(sheetSwitch("Press Return after inserting",
+                                   field(sheet, cell, &EditState::pasteThenReturn),
+                                   "pasteThenReturn"));
+    return rows;
+}
+
 bool AddShortcutSheet::hasOptions(const EditState& s) const {
-    if (s.actionType == "submenu" || s.actionType == "notion" || s.actionType == "paste")
-        return true;
-    return original && !original->isFaceless() && s.actionType != "submenu";
+    return !isNewPill() || hasStepOptions(s) || s.actionType == "submenu";
+}
+
+bool AddShortcutSheet::hasStepOptions(const EditState& s) {
+    return s.actionType == "notion" || s.actionType == "paste";
 }
 
 void AddShortcutSheet::adoptDropped(const ui::DropItem& item, EditState& s) const {

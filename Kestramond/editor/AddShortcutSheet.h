@@ -14,12 +14,19 @@
 #include <vector>
 
 #include "Kestramond/actions/MenuBarScanner.h"
+#include "Kestramond/config/SettingsEnums.h"
 #include "Kestramond/config/SliceConfig.h"
 #include "KestramondCore/editor/ListCursor.h"
+#include "KestramondCore/layout/FaceEngine.h"
 #include "Platform/foundation/NotificationCenter.h"
+#include "Platform/ui/Animation.h"
 #include "Platform/ui/ControlTypes.h"
 #include "Platform/ui/State.h"
 #include "Platform/ui/View.h"
+
+namespace platform::ui {
+class ScrollViewProxy;
+}
 
 namespace kestramond {
 
@@ -230,6 +237,23 @@ struct AddShortcutSheet {
     std::string valueCaption(const EditState& s) const;
     static std::string scriptPrompt(std::string_view actionType);
 
+    // ---- Look: the face preview and its size ----
+    // The preview tile shows labels as the ring would, never for a pill of the app switcher
+    // (`isLauncherEditor`), and always for a pill without an icon.
+    bool tileShowsLabels(const EditState& s) const;
+    // A launcher editor previews at the switcher's icon scale while the switcher hides labels.
+    std::optional<SwitcherIconScale> tileSwitcher() const;
+    // The configured pill size, kept between 62 and 90 pt.
+    static double previewPillSize();
+    // The surface every face question of the editor is asked on.
+    FaceSurface faceSurface(const EditState& s) const;
+    FacePlan facePlan(const EditState& s) const;
+    FaceSize iconSizeNow(const EditState& s) const;
+    // Medium and big hide the label; the automatic size of the pill stores no size.
+    void chooseIconSize(FaceSize size, EditState& s) const;
+    // The one animation of the swatch grids and of scrolling to them.
+    static platform::ui::Animation sheetAnimation();
+
     // ---- Step editor ----
     // A saved step replaces the first step with its id, or is appended.
     static void keepStep(const SliceConfig& step, EditState& s);
@@ -247,13 +271,25 @@ struct AddShortcutSheet {
     // The watches on the edit state, run after each change the user makes: a typed name, the
     // automatic name, a pasted start text, the start screen line and an arriving Then step.
     void reactToEdit(const EditState& before, EditState& after) const;
+    // The "Options" section shows for an existing pill and for folders, Notion and paste pills;
+    // in step mode only for Notion and paste steps.
     bool hasOptions(const EditState& s) const;
+    static bool hasStepOptions(const EditState& s);
     void adoptDropped(const platform::ui::DropItem& item, EditState& s) const;
     // The editor's large single-line field: an optional symbol and a plain 15 pt field, 40 pt
     // high in the field chrome.
     static platform::ui::View largeField(platform::ui::Binding<std::string> text,
                                          const std::string& prompt,
                                          const std::optional<std::string>& icon);
+
+    // ---- Forms the sheet hosts ----
+    // Gives its content a fresh identity once, on the main-queue turn after it first shows.
+    struct SwitchRedraw {
+        platform::ui::View body(platform::ui::Context& ctx, platform::ui::View content) const;
+    };
+    // The pill's own copy of a dropped image in the configuration's "icons" folder, or none
+    // when it is no image. Any thread.
+    static std::optional<std::string> adoptIconFile(const std::string& path);
 
     using Sheet = std::shared_ptr<const AddShortcutSheet>;
     using StateCell = platform::ui::StateRef<EditState>;
@@ -299,6 +335,24 @@ private:
     platform::ui::View valueField(const Sheet& sheet, const StateCell& cell) const;
     platform::ui::View actionsForm(const Sheet& sheet, const StateCell& cell) const;
     std::vector<platform::ui::View> moreSections(const Sheet& sheet, const StateCell& cell) const;
+    std::vector<platform::ui::View> optionsRows(const Sheet& sheet, const StateCell& cell) const;
+    platform::ui::View iconButton(const Sheet& sheet, const StateCell& cell) const;
+    // A form switch that keeps its title on one line, wearing `SwitchRedraw`.
+    static platform::ui::View sheetSwitch(const std::string& title,
+                                          platform::ui::Binding<bool> isOn,
+                                          const std::string& tag);
+    // Scrolls the form to the view with that id, on the next main-queue turn.
+    static void reveal(const std::string& id, const platform::ui::ScrollViewProxy& proxy);
+    // The hosted forms: the swatch chevron and grid, the safeguards, the folder's open-as
+    // cards, the window command grid and the search over an app's menus.
+    static platform::ui::View swatchChevron(platform::ui::Binding<bool> open);
+    static std::vector<platform::ui::View> swatchGrid(
+        platform::ui::Binding<std::optional<std::string>> hex);
+    platform::ui::View safeguardsSection(const Sheet& sheet, const StateCell& cell) const;
+    platform::ui::View openAsCards(const Sheet& sheet, const StateCell& cell) const;
+    platform::ui::View windowCommandGrid(const Sheet& sheet, const StateCell& cell) const;
+    platform::ui::View menuSearchSection(const Sheet& sheet, const StateCell& cell,
+                                         const std::string& bundleId) const;
 
     // The policy's answer, asked once per sheet value.
     mutable std::optional<std::optional<std::vector<std::string>>> allowedCache_;

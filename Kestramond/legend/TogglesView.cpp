@@ -4,12 +4,11 @@
 #include <utility>
 #include <vector>
 
+#include "Kestramond/RingPresence.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/feel/Haptics.h"
 #include "Kestramond/insights/ToggleStats.h"
 #include "Kestramond/legend/LegendView.h"
-#include "Kestramond/menu/RadialMenuController.h"
-#include "Kestramond/menu/RingWarmth.h"
 
 namespace kestramond {
 
@@ -102,8 +101,7 @@ const TogglesGroupSpec kTogglesGroups[3] = {
 };
 
 void togglesSyncTrail() {
-    if (RadialMenuController* ring = RadialMenuController::shared())
-        ring->ringWarmth().syncAlwaysOnTrail();
+    if (RingPresence* ring = RingPresence::current()) ring->syncAlwaysOnTrail();
 }
 
 ui::View togglesSwitch(bool on) {

@@ -1,5 +1,6 @@
 // What the floors below the ring ask of it, answered by the objects that own each answer.
 
+#include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/cues/RingCues.h"
 #include "Kestramond/hand/RingHand.h"
@@ -7,6 +8,7 @@
 #include "Kestramond/menu/RadialMenuPanel.h"
 #include "Kestramond/menu/RingComposition.h"
 #include "Kestramond/menu/RingPointer.h"
+#include "Kestramond/menu/RingWarmth.h"
 
 namespace kestramond {
 
@@ -54,6 +56,35 @@ void RadialMenuController::padLifted() {
 void RadialMenuController::surfaceHoverCue(const std::string& surface, const std::string& cue,
                                            bool sound) {
     ringCues().surfaceHoverCue(surface, cue, sound);
+}
+
+void RadialMenuController::syncAlwaysOnTrail() {
+    ringWarmth().syncAlwaysOnTrail();
+}
+
+void RadialMenuController::publishArrangeNav() {
+    arrangeMode().publishArrangeNav();
+}
+
+void RadialMenuController::arrangeReopen(const ArrangeNav::Dest& dest, const std::string& via,
+                                         bool force) {
+    arrangeMode().arrangeReopen(dest, via, force);
+}
+
+void RadialMenuController::setVeilSideColumns(std::vector<platform::Rect> columns) {
+    backdropWindow().setSideColumns(std::move(columns));
+}
+
+void RadialMenuController::beginDraftDrag(const platform::Uuid& id) {
+    arrangeDrag().beginDraftDrag(id);
+}
+
+void RadialMenuController::updateDraftDrag(platform::Point to) {
+    arrangeDrag().updateDraftDrag(to);
+}
+
+void RadialMenuController::dropDraftDrag(platform::Point at, bool asAlternative) {
+    arrangeDrag().dropDraftDrag(at, asAlternative);
 }
 
 }  // namespace kestramond

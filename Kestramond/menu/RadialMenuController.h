@@ -51,6 +51,13 @@ public:
     void dismissRing(bool animated, const std::string& reason) override;
     void padLifted() override;
     void surfaceHoverCue(const std::string& surface, const std::string& cue, bool sound) override;
+    void syncAlwaysOnTrail() override;
+    void publishArrangeNav() override;
+    void arrangeReopen(const ArrangeNav::Dest& dest, const std::string& via, bool force) override;
+    void setVeilSideColumns(std::vector<platform::Rect> columns) override;
+    void beginDraftDrag(const platform::Uuid& id) override;
+    void updateDraftDrag(platform::Point to) override;
+    void dropDraftDrag(platform::Point at, bool asAlternative) override;
 
     // The objects the controller owns.
     RingComposition& ringComposition() const override { return *ringComposition_; }

@@ -2,9 +2,8 @@
 
 #include <string>
 
-#include "Kestramond/arrange/ArrangeMode.h"
+#include "Kestramond/RingPresence.h"
 #include "Kestramond/feel/FeelSnapshot.h"
-#include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/overlays/CardGlassChoice.h"
 #include "Kestramond/panel/ArrangeColumnWindow.h"
 #include "Kestramond/panel/ArrangeNavModel.h"
@@ -62,8 +61,7 @@ void ArrangeNavPanel::observeSnapshotProbe() {
 void ArrangeNavPanel::writeSnapshot() {
     ArrangeNavModel& nav = ArrangeNavModel::shared();
     if (nav.rows().empty())
-        if (RadialMenuController* ring = RadialMenuController::shared())
-            ring->arrangeMode().publishArrangeNav();
+        if (RingPresence* ring = RingPresence::current()) ring->publishArrangeNav();
     const bool litForPicture = !nav.current();
     if (litForPicture) nav.current = ArrangeNav::Dest::universal();
     const std::size_t count = nav.rows().size();

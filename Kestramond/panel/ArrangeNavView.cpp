@@ -6,9 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "Kestramond/RingPresence.h"
 #include "Kestramond/actions/AppIconCache.h"
-#include "Kestramond/arrange/ArrangeMode.h"
-#include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/panel/SidePanelView.h"
 #include "Kestramond/settings/SectionKit.h"
 #include "Platform/ui/Animation.h"
@@ -95,8 +94,8 @@ ui::View ArrangeNavRowView::body(ui::Context&) const {
     const ArrangeNav::Dest dest = row.dest;
     return ui::Button(std::move(face),
                       [dest] {
-                          if (RadialMenuController* ring = RadialMenuController::shared())
-                              ring->arrangeMode().arrangeReopen(dest, "menu list", false);
+                          if (RingPresence* ring = RingPresence::current())
+                              ring->arrangeReopen(dest, "menu list", false);
                       })
         .buttonStyle(ui::ButtonStyle::plain)
         .focusable(false)

@@ -1,8 +1,7 @@
 #include "Kestramond/panel/ArrangeSidePanels.h"
 
+#include "Kestramond/RingPresence.h"
 #include "Kestramond/library/PillLibraryPanel.h"
-#include "Kestramond/menu/RadialMenuController.h"
-#include "Kestramond/overlays/BackdropWindow.h"
 #include "Kestramond/panel/ArrangeColumnWindow.h"
 #include "Kestramond/panel/ArrangeNavPanel.h"
 #include "Kestramond/panel/TrayPanel.h"
@@ -66,8 +65,8 @@ void ArrangeSidePanels::show(KestramondModel& model, const std::optional<platfor
         column.hide();
         fadeAway(TrayPanel::shared().panel.get());
     }
-    if (RadialMenuController* ring = RadialMenuController::shared())
-        ring->backdropWindow().setSideColumns(veilColumns(screen, library));
+    if (RingPresence* ring = RingPresence::current())
+        ring->setVeilSideColumns(veilColumns(screen, library));
 }
 
 void ArrangeSidePanels::hide() {
@@ -75,8 +74,7 @@ void ArrangeSidePanels::hide() {
     fadeAway(ArrangeNavPanel::shared().panel.get());
     PillLibraryPanel::shared().hide();
     fadeAway(TrayPanel::shared().panel.get());
-    if (RadialMenuController* ring = RadialMenuController::shared())
-        ring->backdropWindow().setSideColumns({});
+    if (RingPresence* ring = RingPresence::current()) ring->setVeilSideColumns({});
 }
 
 }  // namespace kestramond

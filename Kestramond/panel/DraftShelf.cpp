@@ -4,8 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "Kestramond/arrange/ArrangeDrag.h"
-#include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/RingPresence.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/Screens.h"
 #include "Kestramond/view/faces/PillGlyph.h"
@@ -27,12 +26,6 @@ constexpr double kDraftShelfInfinity = std::numeric_limits<double>::infinity();
 platform::Point draftShelfPointer() {
     auto* source = platform::ScreenSource::installed();
     return source ? source->pointerLocation() : platform::Point{};
-}
-
-// The ring controller's drag, when there is a ring.
-ArrangeDrag* draftShelfDrag() {
-    RadialMenuController* ring = RadialMenuController::shared();
-    return ring ? &ring->arrangeDrag() : nullptr;
 }
 
 }  // namespace
@@ -188,7 +181,7 @@ ui::View DraftRow::body(ui::Context& ctx) const {
     drag.minimumDistance = kMinimumDrag;
     drag.coordinateSpace = "global";
     drag.onChanged = [dragging, id](const ui::DragValue&) {
-        ArrangeDrag* ring = draftShelfDrag();
+        RingPresence* ring = RingPresence::current();
         if (!dragging.get()) {
             dragging.set(true);
             if (ring) ring->beginDraftDrag(id);
@@ -198,7 +191,8 @@ ui::View DraftRow::body(ui::Context& ctx) const {
     drag.onEnded = [dragging](const ui::DragValue&) {
         dragging.set(false);
         const bool option = (HotkeyManager::liveModifierRaws.load() & kOptionBit) != 0;
-        if (ArrangeDrag* ring = draftShelfDrag()) ring->dropDraftDrag(draftShelfPointer(), option);
+        if (RingPresence* ring = RingPresence::current())
+            ring->dropDraftDrag(draftShelfPointer(), option);
     };
 
     const double ground = dragging.get() ? 0.18 : hovered.get() ? 0.10 : 0.05;

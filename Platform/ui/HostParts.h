@@ -131,6 +131,7 @@ struct WindowChromeSpec {
     std::optional<std::string> title;
     std::optional<std::string> subtitle;
     std::optional<std::vector<View>> toolbar;
+    std::optional<bool> toolbarBackgroundHidden;
 };
 
 struct LifecycleSpec {

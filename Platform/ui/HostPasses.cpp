@@ -207,13 +207,20 @@ void HostingView::applyWindowChrome(Pass& pass) {
     if (!w) return;
     std::optional<std::string> title, subtitle;
     std::optional<std::vector<View>> toolbar;
+    std::optional<bool> barHidden;
     for (const auto& spec : pass.chrome) {
         if (spec->title) title = spec->title;
         if (spec->subtitle) subtitle = spec->subtitle;
         if (spec->toolbar) toolbar = spec->toolbar;
+        if (spec->toolbarBackgroundHidden) barHidden = spec->toolbarBackgroundHidden;
     }
     if (!chromeBridging_.title) title = subtitle = std::nullopt;
-    if (!chromeBridging_.toolbar) toolbar = std::nullopt;
+    if (!chromeBridging_.toolbar) {
+        toolbar = std::nullopt;
+        barHidden = std::nullopt;
+    }
+    if (barHidden && w->titlebarAppearsTransparent() != *barHidden)
+        w->setTitlebarAppearsTransparent(*barHidden);
     if (title && w->title() != *title) w->setTitle(*title);
     if (subtitle && w->subtitle() != *subtitle) w->setSubtitle(*subtitle);
     if (toolbar) {

@@ -206,6 +206,12 @@ View View::toolbar(std::vector<View> items) const {
     return presentationsChrome(*this, std::move(spec));
 }
 
+View View::toolbarBackgroundHidden(bool hidden) const {
+    auto spec = std::make_shared<WindowChromeSpec>();
+    spec->toolbarBackgroundHidden = hidden;
+    return presentationsChrome(*this, std::move(spec));
+}
+
 // --- The layers --------------------------------------------------------------------------------
 
 View detail::presentationLayer(const PresentationSpec& spec, std::function<void()> dismiss) {

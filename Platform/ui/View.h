@@ -463,6 +463,8 @@ public:
     View navigationTitle(std::string title) const;
     View navigationSubtitle(std::string subtitle) const;
     View toolbar(std::vector<View> items) const;
+    // The window's toolbar background: hidden lets the content show under the title bar.
+    View toolbarBackgroundHidden(bool hidden = true) const;
 
     // Gestures and drops (Gestures.cpp).
     View onTapGesture(std::function<void()> action) const { return onTapGesture(1, std::move(action)); }

@@ -34,8 +34,14 @@ void windowServerPutLittleEndian(EventRecord& record, std::size_t at, std::uint6
 
 WindowServerPrivate& WindowServerPrivate::shared() {
     if (auto* server = installedWindowServerPrivate.load()) return *server;
-    static MissingWindowServerPrivate& missing = *new MissingWindowServerPrivate;
-    return missing;
+    return missing();
+}
+
+WindowServerPrivate* WindowServerPrivate::installed() { return installedWindowServerPrivate.load(); }
+
+WindowServerPrivate& WindowServerPrivate::missing() {
+    static MissingWindowServerPrivate& none = *new MissingWindowServerPrivate;
+    return none;
 }
 
 void WindowServerPrivate::install(WindowServerPrivate* server) {

@@ -47,6 +47,9 @@ public:
     static WindowServerPrivate& shared();
     // Not owned; null goes back to a system where every entry point is missing.
     static void install(WindowServerPrivate* server);
+    // The one installed (null: none), and a backend where every entry point is missing.
+    static WindowServerPrivate* installed();
+    static WindowServerPrivate& missing();
 
     // Whether the theme setter is there (without it the getter is never looked up).
     virtual bool hasDarkThemeSetter() = 0;

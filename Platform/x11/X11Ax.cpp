@@ -76,20 +76,6 @@ double X11Ax::timeoutOf(const AxElement& element) const {
 
 bool X11Ax::managed(Connection& c) { return windowManagerAnswers(c, waitDeadline(1)); }
 
-void X11Ax::sendToRoot(Connection& c, xcb_window_t window, const char* type,
-                       std::array<std::uint32_t, 5> data) {
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = window;
-    message.type = c.atom(type);
-    for (std::size_t i = 0; i < 5; ++i) message.data.data32[i] = data[i];
-    xcb_send_event(c.raw(), 0, c.root(),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&message));
-    c.flush();
-}
-
 std::vector<ClientWindow> X11Ax::windowsOf(Connection& c, pid_t pid,
                                            WaitClock::time_point deadline, xcb_window_t* active) {
     std::vector<ClientWindow> found;

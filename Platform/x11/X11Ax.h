@@ -85,8 +85,6 @@ private:
     AxError changeState(Connection& c, const ClientWindow& window, const char* first,
                         const char* second, bool on, WaitClock::time_point deadline);
     AxError close(Connection& c, const ClientWindow& window, WaitClock::time_point deadline);
-    void sendToRoot(Connection& c, xcb_window_t window, const char* type,
-                    std::array<std::uint32_t, 5> data);
     bool managed(Connection& c);
 
     std::shared_ptr<SharedState> shared_;

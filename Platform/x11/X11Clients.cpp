@@ -23,7 +23,7 @@ struct ClientsPending {
     xcb_get_geometry_cookie_t geometry;
     xcb_translate_coordinates_cookie_t origin;
     xcb_get_property_cookie_t netName, name, pid, windowClass, desktop, state, extents, type,
-        wmState, protocols, hints;
+        wmState, protocols, hints, startup;
     // The owning client's process, as the server knows it (for windows that name none).
     xcb_res_query_client_ids_cookie_t owner;
 };
@@ -51,6 +51,7 @@ ClientsPending clientsSend(Connection& c, xcb_window_t window) {
     p.wmState = clientsAsk(c, window, c.atom("WM_STATE"), c.atom("WM_STATE"), 2);
     p.protocols = clientsAsk(c, window, c.atom("WM_PROTOCOLS"), XCB_ATOM_ATOM, 32);
     p.hints = clientsAsk(c, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 18);
+    p.startup = clientsAsk(c, window, c.atom("_NET_STARTUP_ID"), c.atom("UTF8_STRING"), 64);
     const xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
     p.owner = xcb_res_query_client_ids(raw, 1, &spec);
     return p;
@@ -97,6 +98,7 @@ std::optional<ClientWindow> clientsCollect(Connection& c, ClientsPending& p,
     PropertyReply wmState = clientsProperty(c, p.wmState, deadline);
     PropertyReply protocols = clientsProperty(c, p.protocols, deadline);
     PropertyReply hints = clientsProperty(c, p.hints, deadline);
+    PropertyReply startup = clientsProperty(c, p.startup, deadline);
     auto owner = waitReply<xcb_res_query_client_ids_reply_t>(raw, p.owner, deadline);
     if (gone) *gone = error == kBadWindow || error == kBadDrawable;
     if (!attributes || !geometry || !origin) return std::nullopt;
@@ -113,6 +115,7 @@ std::optional<ClientWindow> clientsCollect(Connection& c, ClientsPending& p,
                    w.content.width() + w.extents.left + w.extents.right,
                    w.content.height() + w.extents.top + w.extents.bottom);
     w.title = clientsText(netName);
+    w.startupId = clientsText(startup);
     if (w.title.empty()) w.title = clientsText(name);
     if (auto numbers = clientsNumbers(pid); !numbers.empty())
         w.pid = static_cast<pid_t>(numbers[0]);
@@ -287,6 +290,20 @@ std::optional<ClientWindow> readClient(Connection& c, xcb_window_t window,
                                        WaitClock::time_point deadline, bool* gone) {
     ClientsPending p = clientsSend(c, window);
     return clientsCollect(c, p, deadline, gone);
+}
+
+void sendToRoot(Connection& c, xcb_window_t window, const char* type,
+                std::array<std::uint32_t, 5> data) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = c.atom(type);
+    for (std::size_t i = 0; i < 5; ++i) message.data.data32[i] = data[i];
+    xcb_send_event(c.raw(), 0, c.root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    c.flush();
 }
 
 }  // namespace platform::x11

@@ -11,6 +11,7 @@
 #include <sys/types.h>
 #include <xcb/xcb.h>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -39,6 +40,7 @@ struct ClientWindow {
     std::string title;
     pid_t pid = 0;  // 0: the window names none
     std::string instance, windowClass;  // WM_CLASS
+    std::string startupId;  // the launch it came from (`_NET_STARTUP_ID`), when it says
     // The desktop it is on; 0xFFFFFFFF: every desktop; none: the manager names none.
     std::optional<std::uint32_t> desktop;
     bool viewable = false;  // mapped, and so are its ancestors
@@ -78,5 +80,8 @@ std::optional<ClientWindow> readClient(Connection& connection, xcb_window_t wind
                                        WaitClock::time_point deadline, bool* gone = nullptr);
 // The active window (`_NET_ACTIVE_WINDOW`), else the window holding the input focus.
 xcb_window_t readActiveWindow(Connection& connection, WaitClock::time_point deadline);
+// Asks the window manager to do `type` (a 32-bit client message about `window`) and flushes.
+void sendToRoot(Connection& connection, xcb_window_t window, const char* type,
+                std::array<std::uint32_t, 5> data);
 
 }  // namespace platform::x11

@@ -24,6 +24,7 @@
 #include "Platform/x11/X11Shared.h"
 #include "Platform/x11/X11WindowImages.h"
 #include "Platform/x11/X11Windows.h"
+#include "Platform/x11/X11Spaces.h"
 #include "Platform/x11/X11Workspace.h"
 
 namespace platform::x11 {
@@ -48,13 +49,15 @@ std::unique_ptr<X11Desktop> X11Desktop::open(const std::optional<std::string>& d
     made->pasteboard_ = X11Pasteboard::open(made->connection_->displayName(), error);
     if (!made->pasteboard_) return nullptr;
     made->ax_ = std::make_unique<X11Ax>(made->shared_, [self](pid_t pid) {
-        auto app = self->workspace_->application(pid);
+        auto app = self->workspace_->applicationOwning(pid);
         return app ? app->localizedName.value_or("") : std::string();
     });
     // What the user launches or opens really runs, whatever runs the program's own tools.
     made->workspace_ =
         std::make_unique<X11Workspace>(made->shared_, *made->ax_, SpawnProcess::shared());
     made->images_ = std::make_unique<X11WindowImages>(made->shared_);
+    made->spaces_ = std::make_unique<X11Spaces>(
+        made->shared_, [self](int number) { return self->windows_->xWindow(number); });
     made->readScreens();
     return made;
 }
@@ -102,6 +105,7 @@ void X11Desktop::install(SystemInfo& facts) {
     WindowServer::install(workspace_.get());
     AxBackend::install(ax_.get());
     WindowImages::install(images_.get());
+    spaces_->install();
     input_->install();
     keyMapping_->install();
 

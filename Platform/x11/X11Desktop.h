@@ -6,9 +6,10 @@
 // (`WindowMirror`), the general pasteboard (the CLIPBOARD selection, `X11Pasteboard`), the
 // keyboards' key mapping and Caps Lock state (`X11KeyMapping`), screen capture, other programs'
 // windows and apps (the window list, the workspace: `X11Workspace`; their window commands:
-// `X11Ax`; their pictures: `X11WindowImages`), and Accessibility trust; X11 has no gate for either. Every other port stays with the
-// backend installed before it. The main thread keeps a connection of its own, read on the main
-// run loop; the server going away ends the program through the termination path, as SIGTERM
+// `X11Ax`; their pictures: `X11WindowImages`), the program's own spaces (`X11Spaces`), and
+// Accessibility trust; X11 has no gate for either. Every other port stays with the backend
+// installed before it. The main thread keeps a connection of its own, read on the main run
+// loop; the server going away ends the program through the termination path, as SIGTERM
 // does, with one console line.
 
 #include <functional>
@@ -35,6 +36,7 @@ class X11Pasteboard;
 class X11Ax;
 class X11Workspace;
 class X11WindowImages;
+class X11Spaces;
 
 class X11Desktop final : public ScreenSource,
                          public Pointer,
@@ -65,6 +67,7 @@ public:
     X11Workspace& workspace() { return *workspace_; }
     X11Ax& accessibility() { return *ax_; }
     X11WindowImages& windowImages() { return *images_; }
+    X11Spaces& spaces() { return *spaces_; }
     // What runs on the main thread when the server goes away; by default one console line and
     // the termination path of SIGTERM.
     void setOnServerGone(std::function<void()> onGone) { onGone_ = std::move(onGone); }
@@ -115,6 +118,7 @@ private:
     std::unique_ptr<X11Ax> ax_;
     std::unique_ptr<X11Workspace> workspace_;
     std::unique_ptr<X11WindowImages> images_;
+    std::unique_ptr<X11Spaces> spaces_;
     SystemInfo* facts_ = nullptr;
     bool installed_ = false;
     RunLoop::Id source_ = 0;

@@ -122,6 +122,7 @@ std::optional<DesktopEntry> parseDesktopEntry(const std::string& text, const std
         else if (key == "NoDisplay") entry.noDisplay = entriesTrue(value);
         else if (key == "Hidden") entry.hidden = entriesTrue(value);
         else if (key == "Terminal") entry.terminal = entriesTrue(value);
+        else if (key == "StartupNotify") entry.startupNotify = entriesTrue(value);
     }
     if (!sawGroup || !named) return std::nullopt;
     return entry;
@@ -308,6 +309,35 @@ std::optional<fs::path> findExecutable(const std::string& program) {
         if (fs::is_regular_file(candidate, error) && ::access(candidate.c_str(), X_OK) == 0)
             return candidate;
     }
+    return std::nullopt;
+}
+
+std::optional<std::vector<std::string>> inTerminal(const std::vector<std::string>& argv,
+                                                   std::string& error) {
+    // Each terminal with the option after which the rest of its arguments are the command to
+    // run (none: the command follows at once).
+    struct Terminal {
+        const char* program;
+        const char* option;
+    };
+    static constexpr Terminal kTerminals[] = {
+        {"x-terminal-emulator", "-e"}, {"xdg-terminal-exec", nullptr}, {"gnome-terminal", "--"},
+        {"konsole", "-e"},             {"xfce4-terminal", "-x"},       {"alacritty", "-e"},
+        {"kitty", nullptr},            {"foot", nullptr},              {"urxvt", "-e"},
+        {"xterm", "-e"},
+    };
+    auto run = [&](const fs::path& terminal, const char* option) {
+        std::vector<std::string> command{terminal.string()};
+        if (option) command.push_back(option);
+        command.insert(command.end(), argv.begin(), argv.end());
+        return command;
+    };
+    // The user's choice names a program, never a command line.
+    if (const char* chosen = std::getenv("TERMINAL"); chosen && *chosen)
+        if (auto terminal = findExecutable(chosen)) return run(*terminal, "-e");
+    for (const auto& terminal : kTerminals)
+        if (auto found = findExecutable(terminal.program)) return run(*found, terminal.option);
+    error = "no terminal is installed to run " + (argv.empty() ? std::string() : argv.front());
     return std::nullopt;
 }
 

@@ -28,7 +28,10 @@ struct DesktopEntry {
     std::string startupWMClass;
     bool noDisplay = false;
     bool hidden = false;
-    bool terminal = false;
+    bool terminal = false;  // runs in a terminal
+    // Whether the app ends its launch's feedback itself (true), never takes part (false), or
+    // does not say.
+    std::optional<bool> startupNotify;
 };
 
 // The entry in `text` (its "[Desktop Entry]" group); none when the group or a `Name` is missing.
@@ -48,6 +51,12 @@ std::optional<DesktopEntry> desktopEntryAt(const std::filesystem::path& path);
 // malformed (an unclosed quote, an unknown field code, nothing to run).
 std::optional<std::vector<std::string>> expandExec(const DesktopEntry& entry,
                                                    const std::vector<std::string>& targets,
+                                                   std::string& error);
+
+// `argv` run in the user's terminal (`$TERMINAL`, else the system's default terminal, else the
+// first of the common ones installed) with the option after which the terminal runs a command
+// given as separate arguments; none, with why, when no terminal is installed.
+std::optional<std::vector<std::string>> inTerminal(const std::vector<std::string>& argv,
                                                    std::string& error);
 
 // The program an argument names: itself when it holds a "/", else the first executable of that

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <set>
 #include <mutex>
 #include <sstream>
 #include <system_error>
@@ -64,67 +66,126 @@ std::vector<fs::path> iconBaseFolders() {
     return bases;
 }
 
-// The folders `index.theme` lists, read once per process (the theme's index rarely changes);
-// when no index is found, the common layout ("NxN/apps", "scalable/apps").
-const std::vector<IconFolder>& hicolorFolders() {
-    static std::once_flag once;
-    static std::vector<IconFolder>* folders = nullptr;
-    std::call_once(once, [] {
-        folders = new std::vector<IconFolder>;  // kept for the life of the process
-        for (const auto& base : iconBaseFolders()) {
-            std::ifstream in(base / "hicolor" / "index.theme");
-            if (!in) continue;
-            std::string line, group;
-            std::vector<std::string> listed;
-            std::vector<IconFolder> found;
-            IconFolder* current = nullptr;
-            while (std::getline(in, line)) {
-                if (!line.empty() && line.back() == '\r') line.pop_back();
-                if (line.empty() || line[0] == '#') continue;
-                if (line[0] == '[') {
-                    group = line.substr(1, line.find(']') - 1);
-                    current = nullptr;
-                    for (auto& folder : found)
-                        if (folder.path == group) current = &folder;
-                    continue;
-                }
-                const auto equals = line.find('=');
-                if (equals == std::string::npos) continue;
-                const std::string key = line.substr(0, equals), value = line.substr(equals + 1);
-                if (group == "Icon Theme" && key == "Directories") {
-                    std::stringstream names(value);
-                    std::string name;
-                    while (std::getline(names, name, ','))
-                        if (!name.empty()) found.push_back({name});
-                    continue;
-                }
-                if (!current) continue;
-                const int number = std::atoi(value.c_str());
-                if (key == "Size") current->size = number;
-                else if (key == "Scale") current->scale = number;
-                else if (key == "MinSize") current->minSize = number;
-                else if (key == "MaxSize") current->maxSize = number;
-                else if (key == "Threshold") current->threshold = number;
-                else if (key == "Type")
-                    current->type = value == "Fixed"      ? IconFolder::Type::fixed
-                                    : value == "Scalable" ? IconFolder::Type::scalable
-                                                          : IconFolder::Type::threshold;
-            }
-            for (auto& folder : found) {
-                if (folder.minSize == 0) folder.minSize = folder.size;
-                if (folder.maxSize == 0) folder.maxSize = folder.size;
-                if (folder.scale == 1) folders->push_back(folder);
-            }
-            break;
+struct IconTheme {
+    std::vector<IconFolder> folders;
+    std::vector<std::string> inherits;
+};
+
+// A theme's `index.theme`: its folders at scale 1 and the themes it inherits.
+IconTheme iconThemeParse(std::istream& in) {
+    IconTheme theme;
+    std::string line, group;
+    std::vector<IconFolder> found;
+    IconFolder* current = nullptr;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        if (line[0] == '[') {
+            group = line.substr(1, line.find(']') - 1);
+            current = nullptr;
+            for (auto& folder : found)
+                if (folder.path == group) current = &folder;
+            continue;
         }
-        if (folders->empty()) {
-            for (int size : {16, 22, 24, 32, 48, 64, 128, 256, 512})
-                folders->push_back({std::to_string(size) + "x" + std::to_string(size) + "/apps",
-                                    size, 1, size, size, 2, IconFolder::Type::threshold});
-            folders->push_back({"scalable/apps", 48, 1, 1, 512, 2, IconFolder::Type::scalable});
+        const auto equals = line.find('=');
+        if (equals == std::string::npos) continue;
+        std::string key = line.substr(0, equals), value = line.substr(equals + 1);
+        while (!key.empty() && key.back() == ' ') key.pop_back();
+        while (!value.empty() && value.front() == ' ') value.erase(0, 1);
+        if (group == "Icon Theme" && (key == "Directories" || key == "Inherits")) {
+            std::stringstream names(value);
+            std::string name;
+            while (std::getline(names, name, ',')) {
+                if (name.empty()) continue;
+                if (key == "Directories")
+                    found.push_back({name});
+                else
+                    theme.inherits.push_back(name);
+            }
+            continue;
         }
-    });
-    return *folders;
+        if (!current) continue;
+        const int number = std::atoi(value.c_str());
+        if (key == "Size") current->size = number;
+        else if (key == "Scale") current->scale = number;
+        else if (key == "MinSize") current->minSize = number;
+        else if (key == "MaxSize") current->maxSize = number;
+        else if (key == "Threshold") current->threshold = number;
+        else if (key == "Type")
+            current->type = value == "Fixed"      ? IconFolder::Type::fixed
+                            : value == "Scalable" ? IconFolder::Type::scalable
+                                                  : IconFolder::Type::threshold;
+    }
+    for (auto& folder : found) {
+        if (folder.minSize == 0) folder.minSize = folder.size;
+        if (folder.maxSize == 0) folder.maxSize = folder.size;
+        if (folder.scale == 1 && folder.size > 0) theme.folders.push_back(folder);
+    }
+    return theme;
+}
+
+// hicolor without an index: the common layout ("NxN/apps", "scalable/apps").
+IconTheme iconThemeDefaultHicolor() {
+    IconTheme theme;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256, 512})
+        theme.folders.push_back({std::to_string(size) + "x" + std::to_string(size) + "/apps", size,
+                                 1, size, size, 2, IconFolder::Type::threshold});
+    theme.folders.push_back({"scalable/apps", 48, 1, 1, 512, 2, IconFolder::Type::scalable});
+    return theme;
+}
+
+bool iconThemeNameIsPlain(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+// The theme `name` as the first index among `bases` describes it, read again when that file
+// changes; none when it is not installed (hicolor always is).
+std::optional<IconTheme> iconThemeRead(const std::string& name, const std::vector<fs::path>& bases) {
+    struct Cached {
+        fs::file_time_type changed;
+        IconTheme theme;
+    };
+    static std::mutex mutex;
+    static auto& cache = *new std::map<fs::path, Cached>;  // kept for the life of the process
+    if (!iconThemeNameIsPlain(name)) return std::nullopt;
+    for (const auto& base : bases) {
+        const fs::path index = base / name / "index.theme";
+        std::error_code error;
+        const auto changed = fs::last_write_time(index, error);
+        if (error) continue;
+        {
+            std::lock_guard lock(mutex);
+            auto found = cache.find(index);
+            if (found != cache.end() && found->second.changed == changed) return found->second.theme;
+        }
+        std::ifstream in(index);
+        if (!in) continue;
+        IconTheme theme = iconThemeParse(in);
+        if (theme.folders.empty() && name == "hicolor") theme = iconThemeDefaultHicolor();
+        std::lock_guard lock(mutex);
+        cache[index] = {changed, theme};
+        return theme;
+    }
+    if (name == "hicolor") return iconThemeDefaultHicolor();
+    return std::nullopt;
+}
+
+void iconThemeCollect(const std::string& name, const std::vector<fs::path>& bases,
+                      std::vector<std::string>& chain, std::set<std::string>& seen) {
+    if (name == "hicolor" || !seen.insert(name).second) return;
+    auto theme = iconThemeRead(name, bases);
+    if (!theme) return;
+    chain.push_back(name);
+    for (const auto& parent : theme->inherits) iconThemeCollect(parent, bases, chain, seen);
+}
+
+std::vector<std::string> iconThemeChainIn(const std::string& theme,
+                                          const std::vector<fs::path>& bases) {
+    std::vector<std::string> chain;
+    std::set<std::string> seen;
+    iconThemeCollect(theme, bases, chain, seen);
+    chain.push_back("hicolor");
+    return chain;
 }
 
 bool iconExists(const fs::path& path) {
@@ -134,46 +195,105 @@ bool iconExists(const fs::path& path) {
 
 constexpr const char* kIconExtensions[] = {".png", ".svg"};
 
-}  // namespace
-
-std::optional<fs::path> findIcon(const std::string& name, int size) {
-    if (name.empty()) return std::nullopt;
-    if (name[0] == '/') {
-        if (iconExists(name)) return fs::path(name);
-        return std::nullopt;
-    }
-    if (name.find('/') != std::string::npos || name == "." || name == "..") return std::nullopt;
-    const auto bases = iconBaseFolders();
-    const auto& folders = hicolorFolders();
-    for (const auto& folder : folders) {
+// Icon `name` in one theme: a folder that matches the size, else the nearest.
+std::optional<fs::path> iconThemeLookup(const std::string& name, int size,
+                                        const std::string& themeName,
+                                        const std::vector<fs::path>& bases) {
+    auto theme = iconThemeRead(themeName, bases);
+    if (!theme) return std::nullopt;
+    for (const auto& folder : theme->folders) {
         if (!folder.matches(size)) continue;
         for (const auto& base : bases)
             for (const char* extension : kIconExtensions) {
-                const fs::path candidate = base / "hicolor" / folder.path / (name + extension);
+                const fs::path candidate = base / themeName / folder.path / (name + extension);
                 if (iconExists(candidate)) return candidate;
             }
     }
     std::optional<fs::path> best;
     int bestDistance = 0;
-    for (const auto& folder : folders) {
+    for (const auto& folder : theme->folders) {
         const int distance = folder.distance(size);
         if (best && distance >= bestDistance) continue;
         for (const auto& base : bases)
             for (const char* extension : kIconExtensions) {
-                const fs::path candidate = base / "hicolor" / folder.path / (name + extension);
-                if (!best || distance < bestDistance) {
-                    if (iconExists(candidate)) {
-                        best = candidate;
-                        bestDistance = distance;
-                    }
+                const fs::path candidate = base / themeName / folder.path / (name + extension);
+                if ((!best || distance < bestDistance) && iconExists(candidate)) {
+                    best = candidate;
+                    bestDistance = distance;
                 }
             }
     }
-    if (best) return best;
-    for (const char* extension : kIconExtensions) {
-        const fs::path candidate = fs::path("/usr/share/pixmaps") / (name + extension);
-        if (iconExists(candidate)) return candidate;
+    return best;
+}
+
+// `key`'s value in group `group` of an ini-style file; empty when it is not there.
+std::string iconThemeIniValue(const fs::path& file, const std::string& group, const std::string& key) {
+    std::ifstream in(file);
+    std::string line, current;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line[0] == '[') {
+            current = line.substr(1, line.find(']') - 1);
+            continue;
+        }
+        if (current != group) continue;
+        const auto equals = line.find('=');
+        if (equals == std::string::npos) continue;
+        std::string name = line.substr(0, equals), value = line.substr(equals + 1);
+        while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
+        if (name != key) continue;
+        while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.erase(0, 1);
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
+        return value;
     }
+    return {};
+}
+
+}  // namespace
+
+std::string configuredIconTheme() {
+    fs::path config;
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    if (configHome && *configHome == '/')
+        config = configHome;
+    else if (home && *home)
+        config = fs::path(home) / ".config";
+    else
+        return {};
+    for (const char* gtk : {"gtk-4.0", "gtk-3.0"}) {
+        std::string name = iconThemeIniValue(config / gtk / "settings.ini", "Settings",
+                                             "gtk-icon-theme-name");
+        if (iconThemeNameIsPlain(name)) return name;
+    }
+    std::string name = iconThemeIniValue(config / "kdeglobals", "Icons", "Theme");
+    return iconThemeNameIsPlain(name) ? name : std::string();
+}
+
+std::vector<std::string> iconThemeChain(const std::string& theme) {
+    return iconThemeChainIn(theme, iconBaseFolders());
+}
+
+std::optional<fs::path> findIcon(const std::string& name, int size, const std::string& theme) {
+    if (name.empty()) return std::nullopt;
+    if (name[0] == '/') {
+        if (iconExists(name)) return fs::path(name);
+        return std::nullopt;
+    }
+    if (!iconThemeNameIsPlain(name)) return std::nullopt;
+    const auto bases = iconBaseFolders();
+    for (const auto& themeName : iconThemeChainIn(theme, bases))
+        if (auto found = iconThemeLookup(name, size, themeName, bases)) return found;
+    // Unthemed icons.
+    std::vector<fs::path> loose = bases;
+    loose.push_back("/usr/share/pixmaps");
+    for (const auto& folder : loose)
+        for (const char* extension : kIconExtensions) {
+            const fs::path candidate = folder / (name + extension);
+            if (iconExists(candidate)) return candidate;
+        }
     return std::nullopt;
 }
 

@@ -1,21 +1,36 @@
 #pragma once
 
-// Icons by name, looked up through the icon themes: the theme's folders (from its
-// `index.theme`, in `~/.icons`, each `$XDG_DATA_HOME`/`$XDG_DATA_DIRS` folder's `icons`), a
-// folder whose size matches first, else the nearest, in the `hicolor` theme (every theme's
-// fallback, and the only one this reads: X11 tells no program which theme the user chose), then
-// `/usr/share/pixmaps`. PNG and SVG (drawn with librsvg at the size asked). Any thread.
+// Icons by name, looked up through the icon themes. A theme is a folder of that name in each of
+// the icon folders (`~/.icons`, then each `$XDG_DATA_HOME`/`$XDG_DATA_DIRS` folder's `icons`);
+// the first `index.theme` found lists its sub-folders, their sizes and the themes it inherits.
+// The user's theme is searched first, then what it inherits (depth first, each theme once), then
+// `hicolor`, every theme's fallback; within a theme a folder whose size matches wins, else the
+// nearest size. Last come unthemed icons lying in the icon folders themselves and in
+// `/usr/share/pixmaps`. PNG and SVG (drawn with librsvg at the size asked). A theme's index is
+// read again when its file changes. Any thread.
 
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Platform/drawing/Image.h"
 
 namespace platform::x11 {
 
-// The file of icon `name` nearest `size` pixels; `name` may be an absolute path.
-std::optional<std::filesystem::path> findIcon(const std::string& name, int size);
+// The theme the desktop's settings files name: GTK's `settings.ini` (`gtk-icon-theme-name`),
+// else KDE's `kdeglobals` (`[Icons] Theme`), under `$XDG_CONFIG_HOME` (default ~/.config);
+// empty when neither names one. A running settings manager's choice (see X11Settings) comes
+// before these.
+std::string configuredIconTheme();
+
+// The themes searched for `theme`, in order; a theme that is not installed is left out.
+std::vector<std::string> iconThemeChain(const std::string& theme);
+
+// The file of icon `name` nearest `size` pixels in `theme` (empty: hicolor alone) or the themes
+// after it; `name` may be an absolute path.
+std::optional<std::filesystem::path> findIcon(const std::string& name, int size,
+                                              const std::string& theme = {});
 // The picture of an icon file, `pixels` square (an SVG drawn at that size; a PNG as it is).
 std::optional<drawing::Image> loadIcon(const std::filesystem::path& file, int pixels);
 

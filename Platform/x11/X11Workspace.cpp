@@ -14,6 +14,8 @@
 #include "Platform/x11/X11Ax.h"
 #include "Platform/x11/X11FileManager.h"
 #include "Platform/x11/X11IconTheme.h"
+#include "Platform/x11/X11Settings.h"
+#include "Platform/x11/X11StartupNotice.h"
 #include "Platform/x11/X11Shared.h"
 
 namespace platform::x11 {
@@ -173,22 +175,61 @@ X11Workspace::State X11Workspace::read() const {
     if (!snapshot) return state;
     state.windows = snapshot->windows;
     state.desktop = snapshot->currentDesktop;
-    // Apps in the order their windows stack, the front one first.
+    // One app per program, though it may run several processes: windows go together by their
+    // desktop entry, else by their whole WM_CLASS, else by their process. Apps stand in the
+    // order their windows stack, the front one first.
+    const pid_t own = ::getpid();
+    std::map<std::pair<std::string, std::string>, RunningApplication> byClass;
+    std::vector<std::string> keys;
+    std::optional<std::size_t> frontApp;
     for (auto it = snapshot->windows.rbegin(); it != snapshot->windows.rend(); ++it) {
-        if (it->pid <= 0 || !workspaceShownByApp(*it)) continue;
-        auto found = std::find_if(state.apps.begin(), state.apps.end(), [&](const App& app) {
-            return app.app.processIdentifier == it->pid;
-        });
-        if (found == state.apps.end()) {
-            state.apps.push_back({appOf(*it), {}, {}});
-            found = state.apps.end() - 1;
+        if (!workspaceShownByApp(*it)) continue;
+        RunningApplication named;
+        std::string key;
+        if (it->pid == own) {
+            named = appOf(*it);
+            key = "\n" + std::to_string(own);
+        } else {
+            const auto classKey = std::make_pair(it->instance, it->windowClass);
+            auto cached = byClass.find(classKey);
+            if (cached == byClass.end()) cached = byClass.emplace(classKey, appOf(*it)).first;
+            named = cached->second;
+            if (named.bundlePath)
+                key = *named.bundlePath;
+            else if (!it->instance.empty() || !it->windowClass.empty())
+                key = it->instance + "\n" + it->windowClass;
+            else if (it->pid > 0)
+                key = "\n" + std::to_string(it->pid);
+            else
+                continue;  // nothing tells whose it is
         }
-        found->windows.push_back(it->id);
-        found->hidden.push_back(it->hidden);
-        if (it->id == snapshot->active) state.front = it->pid;
+        auto found = std::find(keys.begin(), keys.end(), key);
+        if (found == keys.end()) {
+            keys.push_back(key);
+            state.apps.push_back({named, {}, {}, {}});
+            found = keys.end() - 1;
+        }
+        App& app = state.apps[static_cast<std::size_t>(found - keys.begin())];
+        app.windows.push_back(it->id);
+        app.hidden.push_back(it->hidden);
+        if (it->pid > 0 && std::find(app.pids.begin(), app.pids.end(), it->pid) == app.pids.end())
+            app.pids.push_back(it->pid);
+        if (it->id == snapshot->active) frontApp = static_cast<std::size_t>(found - keys.begin());
     }
-    for (auto& app : state.apps)
+    for (auto& app : state.apps) {
         app.app.isHidden = std::all_of(app.hidden.begin(), app.hidden.end(), [](bool h) { return h; });
+        // The app goes by its first process, which stays while the others come and go.
+        if (app.pids.empty()) continue;
+        app.app.processIdentifier = *std::min_element(app.pids.begin(), app.pids.end());
+        if (const std::string exe = workspaceExecutable(app.app.processIdentifier); !exe.empty())
+            app.app.executablePath = exe;
+    }
+    if (frontApp && !state.apps[*frontApp].pids.empty())
+        state.front = state.apps[*frontApp].app.processIdentifier;
+    // Windows that name no process join their program's app, but make none of their own.
+    state.apps.erase(std::remove_if(state.apps.begin(), state.apps.end(),
+                                    [](const App& app) { return app.pids.empty(); }),
+                     state.apps.end());
     return state;
 }
 
@@ -206,7 +247,7 @@ X11Workspace::State X11Workspace::current() const {
 
 std::optional<const X11Workspace::App*> X11Workspace::find(const State& state, pid_t pid) const {
     for (const auto& app : state.apps)
-        if (app.app.processIdentifier == pid) return &app;
+        if (std::find(app.pids.begin(), app.pids.end(), pid) != app.pids.end()) return &app;
     return std::nullopt;
 }
 
@@ -252,31 +293,57 @@ void X11Workspace::refresh() {
     settlePending(state);
 }
 
+std::optional<RunningApplication> X11Workspace::launched(const State& state,
+                                                        const Pending& pending) const {
+    for (const auto& app : state.apps)
+        if (app.app.bundleIdentifier == pending.entryId) return app.app;
+    for (const auto& window : state.windows) {
+        const bool named = !pending.startupId.empty() && window.startupId == pending.startupId;
+        const bool terminal =
+            !pending.terminalProgram.empty() && !pending.before.count(window.id) &&
+            (workspaceLower(window.instance) == pending.terminalProgram ||
+             workspaceLower(window.windowClass) == pending.terminalProgram);
+        if (!named && !terminal) continue;
+        for (const auto& app : state.apps)
+            if (std::find(app.windows.begin(), app.windows.end(), window.id) != app.windows.end())
+                return app.app;
+    }
+    return std::nullopt;
+}
+
 void X11Workspace::settlePending(const State& state) {
     const double now = Clock::shared().uptime();
-    std::vector<Pending> waiting;
+    std::vector<Pending> waiting, settled;
     for (auto& pending : pending_) {
-        std::optional<RunningApplication> found;
-        for (const auto& app : state.apps)
-            if (app.app.bundleIdentifier == pending.entryId) found = app.app;
-        if (found) {
-            if (pending.completion) pending.completion(found, std::nullopt);
-        } else if (now >= pending.deadline) {
-            if (pending.completion)
-                pending.completion(std::nullopt,
-                                   pending.entryId + " showed no window within " +
-                                       std::to_string(static_cast<int>(kLaunchSeconds)) + " s");
-        } else {
+        if (launched(state, pending) || now >= pending.deadline)
+            settled.push_back(std::move(pending));
+        else
             waiting.push_back(std::move(pending));
-        }
     }
+    // Answered after the list is whole again: a completion may launch anew.
     pending_ = std::move(waiting);
+    for (auto& pending : settled) {
+        endStartup(pending.startupId);
+        if (!pending.completion) continue;
+        if (auto app = launched(state, pending))
+            pending.completion(app, std::nullopt);
+        else
+            pending.completion(std::nullopt,
+                               pending.entryId + " showed no window within " +
+                                   std::to_string(static_cast<int>(kLaunchSeconds)) + " s");
+    }
 }
 
 std::vector<RunningApplication> X11Workspace::runningApplications() const {
     std::vector<RunningApplication> apps;
     for (const auto& app : current().apps) apps.push_back(app.app);
     return apps;
+}
+
+std::optional<RunningApplication> X11Workspace::applicationOwning(pid_t pid) const {
+    const State state = current();
+    if (auto app = find(state, pid)) return (*app)->app;
+    return std::nullopt;
 }
 
 std::optional<RunningApplication> X11Workspace::frontmostApplication() const {
@@ -326,25 +393,75 @@ bool X11Workspace::terminate(const RunningApplication& app) {
 }
 
 std::optional<std::string> X11Workspace::launch(const DesktopEntry& entry,
-                                                const std::vector<std::string>& targets) {
+                                                const std::vector<std::string>& targets,
+                                                OpenApplicationCompletion completion) {
     std::string error;
     auto argv = expandExec(entry, targets, error);
     if (!argv) return error;
-    auto program = findExecutable(argv->front());
+    if (!findExecutable(argv->front())) return entry.id + ": " + argv->front() + " is not installed";
+    Pending pending;
+    pending.entryId = entry.id;
+    if (entry.terminal) {
+        auto command = inTerminal(*argv, error);
+        if (!command) return entry.id + ": " + error;
+        argv = std::move(command);
+        // The window that shows is the terminal's, named after its program.
+        std::error_code ignored;
+        const fs::path real = fs::weakly_canonical(argv->front(), ignored);
+        pending.terminalProgram = workspaceLower(real.filename().string());
+        for (const auto& window : current().windows) pending.before.insert(window.id);
+    }
+    const auto program = findExecutable(argv->front());
     if (!program) return entry.id + ": " + argv->front() + " is not installed";
+    const bool notifies = entry.startupNotify.value_or(true);
     std::string startupId;
     {
         std::lock_guard lock(mutex_);
-        startupId = "Kestramond-" + std::to_string(::getpid()) + "-" + std::to_string(++launches_);
-        lastLaunch_ = Launch{*argv, startupId};
+        char host[256] = {};
+        ::gethostname(host, sizeof host - 1);
+        startupId = "Kestramond-" + std::to_string(::getpid()) + "-" + host + "-" + entry.id + "-" +
+                    std::to_string(++launches_);
+        lastLaunch_ = Launch{*argv, notifies ? startupId : std::string()};
     }
     ProcessRequest request(program->string(), {argv->begin() + 1, argv->end()});
     // On the display these windows are on, whatever this process was started with.
-    request.environment = {"DISPLAY=" + shared_->display(), "DESKTOP_STARTUP_ID=" + startupId};
+    request.environment = {"DISPLAY=" + shared_->display()};
     request.newSession = true;
     if (!entry.workingDirectory.empty()) request.workingDirectory = entry.workingDirectory;
-    if (auto failed = process_.start(request)) return entry.id + ": " + *failed;
+    if (notifies) {
+        request.environment.push_back("DESKTOP_STARTUP_ID=" + startupId);
+        pending.startupId = startupId;
+        std::vector<std::pair<std::string, std::string>> fields{
+            {"ID", startupId}, {"NAME", entry.name}, {"SCREEN", "0"},
+            {"BIN", fs::path(argv->front()).filename().string()}};
+        if (!entry.icon.empty()) fields.emplace_back("ICON", entry.icon);
+        shared_->withConnection([&](Connection& c) {
+            fields[2].second = std::to_string(c.screenNumber());
+            fields.emplace_back("DESKTOP", std::to_string(knownDesktop_.value_or(0)));
+            if (!entry.startupWMClass.empty()) fields.emplace_back("WMCLASS", entry.startupWMClass);
+            fields.emplace_back("APPLICATION_ID", entry.path.string());
+            sendStartupMessage(c, startupMessage("new", fields));
+        });
+    }
+    if (auto failed = process_.start(request)) {
+        endStartup(pending.startupId);
+        return entry.id + ": " + *failed;
+    }
+    pending.completion = std::move(completion);
+    pending.deadline = Clock::shared().uptime() + kLaunchSeconds;
+    pending_.push_back(std::move(pending));
+    // A launch that never shows a window is reported, and its feedback ended, when its time is up.
+    std::weak_ptr<bool> alive = alive_;
+    MainQueue::asyncAfter(kLaunchSeconds + 0.01, [this, alive] {
+        if (alive.lock()) settlePending(current());
+    });
     return std::nullopt;
+}
+
+void X11Workspace::endStartup(const std::string& startupId) {
+    if (startupId.empty()) return;
+    shared_->withConnection(
+        [&](Connection& c) { sendStartupMessage(c, startupMessage("remove", {{"ID", startupId}})); });
 }
 
 bool X11Workspace::launchApplication(const std::string& bundleIdentifier) {
@@ -387,13 +504,7 @@ void X11Workspace::openApplication(const std::string& url, const OpenConfigurati
         if (completion) completion(app, std::nullopt);
         return;
     }
-    if (auto failed = launch(*entry, {})) return fail(*failed);
-    pending_.push_back({entry->id, std::move(completion), Clock::shared().uptime() + kLaunchSeconds});
-    // A launch that never shows a window is reported when its time is up.
-    std::weak_ptr<bool> alive = alive_;
-    MainQueue::asyncAfter(kLaunchSeconds + 0.01, [this, alive] {
-        if (alive.lock()) settlePending(current());
-    });
+    if (auto failed = launch(*entry, {}, completion)) return fail(*failed);
 }
 
 std::optional<std::string> X11Workspace::startOpener(const std::string& target) {
@@ -448,9 +559,18 @@ std::optional<drawing::Image> X11Workspace::windowIcon(const std::string& bundle
     return std::nullopt;
 }
 
+std::string X11Workspace::iconTheme() const {
+    std::optional<std::string> chosen;
+    shared_->withConnection([&](Connection& c) {
+        chosen = readDesktopSetting(c, "Net/IconThemeName", waitDeadline(kWorkspaceReadSeconds));
+    });
+    if (chosen && !chosen->empty()) return *chosen;
+    return configuredIconTheme();
+}
+
 drawing::Image X11Workspace::iconForFile(const std::string& path) const {
     if (auto entry = desktopEntryAt(path)) {
-        if (auto file = findIcon(entry->icon, kWorkspaceIconPixels))
+        if (auto file = findIcon(entry->icon, kWorkspaceIconPixels, iconTheme()))
             if (auto image = loadIcon(*file, kWorkspaceIconPixels))
                 return workspaceIconImage(std::move(*image), "icon " + entry->id);
         if (auto image = windowIcon(entry->id))
@@ -487,16 +607,20 @@ std::optional<X11Workspace::Launch> X11Workspace::lastLaunch() const {
 std::vector<WindowInfo> X11Workspace::foreignWindows() const {
     const State state = current();
     const Layout layout = shared_->layout();
-    std::map<pid_t, std::string> names;
-    for (const auto& app : state.apps) names[app.app.processIdentifier] = app.app.localizedName.value_or("");
+    std::map<xcb_window_t, const RunningApplication*> owners;
+    for (const auto& app : state.apps)
+        for (xcb_window_t window : app.windows) owners[window] = &app.app;
     std::vector<WindowInfo> list;
     const pid_t own = ::getpid();
     for (auto it = state.windows.rbegin(); it != state.windows.rend(); ++it) {
         if (it->pid == own) continue;
         WindowInfo info;
         info.number = static_cast<int>(it->id);
-        info.ownerPid = it->pid;
-        info.ownerName = names.count(it->pid) ? names[it->pid] : it->windowClass;
+        // A window goes by its app, whichever of the app's processes made it.
+        const auto owner = owners.find(it->id);
+        info.ownerPid = owner != owners.end() ? owner->second->processIdentifier : it->pid;
+        info.ownerName = owner != owners.end() ? owner->second->localizedName.value_or("")
+                                               : it->windowClass;
         info.layer = it->layer();
         info.bounds = Rect(layout.toDisplay(it->frame.origin), it->frame.size);
         info.name = it->title;

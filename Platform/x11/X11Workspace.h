@@ -1,17 +1,20 @@
 #pragma once
 
-// The workspace on X11. The running applications are the processes that own client windows
-// (`_NET_WM_PID`), one per process, named and identified by their desktop entry (matched by
-// `StartupWMClass`, else by the entry's id or program against WM_CLASS) or else by WM_CLASS; the
-// entry's id stands for the bundle identifier. The frontmost is the owner of the active window.
+// The workspace on X11. The running applications are the programs that own client windows:
+// windows go together by their desktop entry (matched by `StartupWMClass`, else by the entry's
+// id or program against WM_CLASS), else by their whole WM_CLASS, else by their process
+// (`_NET_WM_PID`), so a program of several processes is one app, going by its first process;
+// an app is named and identified by its entry or else by WM_CLASS, the entry's id standing for
+// the bundle identifier. The frontmost is the owner of the active window.
 // Launches, quits, activations and desktop switches are posted when the root's lists change
 // (main thread). Activation raises an app's front window, a quit request closes its windows
 // (`_NET_CLOSE_WINDOW`), a hide minimises them. Installed applications are the desktop entries;
-// launching one runs its `Exec` as an argument vector in a session of its own with a startup id;
+// launching one runs its `Exec` as an argument vector (in the user's terminal when the entry
+// asks for one) in a session of its own, telling the desktop it starts and when it is over;
 // links and files open with `xdg-open` (run as an argument vector), a file viewer selecting
 // files through `org.freedesktop.FileManager1` on the session bus, else the folder opened.
-// Icons come from the icon theme, else from the app's window (`_NET_WM_ICON`). It is also the
-// window server's list of the client windows.
+// Icons come from the user's icon theme (then those it inherits, then hicolor), else from the
+// app's window (`_NET_WM_ICON`). It is also the window server's list of the client windows.
 
 #include <sys/types.h>
 #include <xcb/xcb.h>
@@ -20,6 +23,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,6 +55,8 @@ public:
     static bool watches(Connection& connection, xcb_atom_t atom);
     // Reads the windows again and posts what changed since the last read. Main thread.
     void refresh();
+    // The app one of whose processes is `pid` (an app of several goes by its first).
+    std::optional<RunningApplication> applicationOwning(pid_t pid) const;
 
     // Workspace
     std::vector<RunningApplication> runningApplications() const override;
@@ -77,7 +83,7 @@ public:
     // WindowServer: the client windows, front to back, in the server's coordinates.
     std::vector<WindowInfo> foreignWindows() const override;
 
-    // The last launch's argument vector and startup id.
+    // The last launch's argument vector and startup id (empty for an app that takes no part).
     struct Launch {
         std::vector<std::string> argv;
         std::string startupId;
@@ -89,6 +95,7 @@ private:
         RunningApplication app;
         std::vector<xcb_window_t> windows;  // front first
         std::vector<bool> hidden;           // of each window
+        std::vector<pid_t> pids;            // the processes whose windows these are
     };
     struct State {
         std::vector<App> apps;
@@ -96,8 +103,13 @@ private:
         std::optional<pid_t> front;
         std::uint32_t desktop = 0;
     };
+    // A launch waiting for its app's first window.
     struct Pending {
         std::string entryId;
+        std::string startupId;  // empty: the app takes no part in launch feedback
+        // In a terminal: the terminal's program, and the windows there were before.
+        std::string terminalProgram;
+        std::set<xcb_window_t> before;
         OpenApplicationCompletion completion;
         double deadline = 0;  // uptime
     };
@@ -111,13 +123,22 @@ private:
                                          const std::string& instance) const;
     std::vector<DesktopEntry> entries() const;
     std::optional<const App*> find(const State& state, pid_t pid) const;
-    // Runs the entry; why it could not, or nothing.
+    // Runs the entry (in a terminal when it asks for one), telling the desktop it starts; why
+    // it could not, or nothing. `completion` is answered once its app shows a window or the
+    // time is up.
     std::optional<std::string> launch(const DesktopEntry& entry,
-                                      const std::vector<std::string>& targets);
+                                      const std::vector<std::string>& targets,
+                                      OpenApplicationCompletion completion = {});
+    // Tells the desktop the launch of that id is over (nothing for none).
+    void endStartup(const std::string& startupId);
+    // The app a launch started, once one of its windows shows.
+    std::optional<RunningApplication> launched(const State& state, const Pending& pending) const;
     // `xdg-open target`; why it could not start, or nothing.
     std::optional<std::string> startOpener(const std::string& target);
     void settlePending(const State& state);
     std::optional<drawing::Image> windowIcon(const std::string& bundleIdentifier) const;
+    // The icon theme the user chose: the settings manager's, else the settings files'.
+    std::string iconTheme() const;
 
     std::shared_ptr<SharedState> shared_;
     X11Ax& ax_;

@@ -496,7 +496,9 @@ TEST_F(AddShortcutSheetTest, DirtyAndSaveButton) {
     bare.hotkey = "cmd+c";
     SliceConfig notion = sheetPill("notion", "Page");
     notion.script = "https://www.notion.so/Page-0123456789abcdef0123456789abcdef";
-    for (const SliceConfig& p : {bare, notion, sheetPill("launch", "App")})
+    SliceConfig spelled = sheetPill("hotkey", "Paste");  // a kind stored that a save leaves out
+    spelled.hotkey = "cmd+v";
+    for (const SliceConfig& p : {bare, notion, spelled, sheetPill("launch", "App")})
         EXPECT_FALSE(sheet(p).isDirty(sheet(p).initialState())) << p.label;
 
     SliceConfig url = sheetPill("url", "Docs");

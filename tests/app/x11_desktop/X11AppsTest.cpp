@@ -8,12 +8,15 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 
 #include "Kestramond/actions/AppIconCache.h"
 #include "Kestramond/actions/AppName.h"
 #include "Kestramond/firing/PillDispatch.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/foundation/NotificationCenter.h"
+#include "Platform/x11/X11Connection.h"
+#include "Platform/x11/X11StartupNotice.h"
 #include "Platform/x11/X11Workspace.h"
 #include "tests/app/x11_desktop/X11DesktopFixture.h"
 
@@ -50,6 +53,47 @@ void appsWrite(const fs::path& path, const std::string& text) {
     std::ofstream(path) << text;
 }
 
+// Another program of the desktop that shows launch feedback: it reads every launch message
+// broadcast on the screen.
+class AppsStartupListener {
+public:
+    explicit AppsStartupListener(const std::string& display) {
+        std::string error;
+        connection_ = platform::x11::Connection::open(display, error);
+        EXPECT_TRUE(connection_) << error;
+        if (!connection_) return;
+        const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(connection_->raw(), connection_->root(), XCB_CW_EVENT_MASK,
+                                     &mask);
+        connection_->sync();
+    }
+    // The messages received so far, parsed.
+    const std::vector<platform::x11::StartupMessage>& messages() {
+        if (!connection_) return messages_;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_->raw())) {
+            if ((event->response_type & 0x7F) == XCB_CLIENT_MESSAGE)
+                if (auto text = reader_.take(
+                        *connection_, *reinterpret_cast<xcb_client_message_event_t*>(event)))
+                    if (auto message = platform::x11::parseStartupMessage(*text))
+                        messages_.push_back(*message);
+            std::free(event);
+        }
+        return messages_;
+    }
+    // The message of `kind` about launch `id`, once it came.
+    std::optional<platform::x11::StartupMessage> find(const std::string& kind, const std::string& id) {
+        for (const auto& message : messages())
+            if (message.kind == kind && message.fields.count("ID") && message.fields.at("ID") == id)
+                return message;
+        return std::nullopt;
+    }
+
+private:
+    std::unique_ptr<platform::x11::Connection> connection_;
+    platform::x11::StartupMessageReader reader_;
+    std::vector<platform::x11::StartupMessage> messages_;
+};
+
 class X11AppsTest : public X11DesktopFixture {};
 
 TEST_F(X11AppsTest, AnAppPillLaunchesTheEntrysProgramWhichRunsWithItsIconAndQuits) {
@@ -75,6 +119,7 @@ TEST_F(X11AppsTest, AnAppPillLaunchesTheEntrysProgramWhichRunsWithItsIconAndQuit
                         platform::InstalledApplication{kAppsEntryId, "Pill Test"}),
               installed->end());
     std::vector<std::string> launched;
+    AppsStartupListener feedback(display());
     workspace.notificationCenter().addObserver(
         platform::kWorkspaceDidLaunchApplicationNotification,
         [&](const platform::Notification& notice) {
@@ -91,6 +136,22 @@ TEST_F(X11AppsTest, AnAppPillLaunchesTheEntrysProgramWhichRunsWithItsIconAndQuit
     EXPECT_EQ(launch->argv, (std::vector<std::string>{"xmessage", "-name", "kmpill", "-geometry",
                                                       "300x200+50+50", "Pill $HOME test"}));
     EXPECT_EQ(launch->startupId.rfind("Kestramond-", 0), 0u);
+    // The desktop was told of the launch, and told it is over once the window showed.
+    ASSERT_TRUE(waitUntil([&] { return feedback.find("new", launch->startupId).has_value(); },
+                          kDeadline));
+    EXPECT_EQ(feedback.find("new", launch->startupId)->fields,
+              (std::map<std::string, std::string>{
+                  {"ID", launch->startupId},
+                  {"NAME", "Pill Test"},
+                  {"SCREEN", "0"},
+                  {"BIN", "xmessage"},
+                  {"ICON", "kestramond-test-pill"},
+                  {"DESKTOP", "0"},
+                  {"WMCLASS", "kmpill"},
+                  {"APPLICATION_ID",
+                   (data / "applications" / (std::string(kAppsEntryId) + ".desktop")).string()}}));
+    EXPECT_TRUE(waitUntil([&] { return feedback.find("remove", launch->startupId).has_value(); },
+                          kDeadline));
     const auto app = workspace.runningApplications(kAppsEntryId).front();
     EXPECT_EQ(app.localizedName, std::optional<std::string>("Pill Test"));
     EXPECT_EQ(AppName::display(kAppsEntryId), "Pill Test");
@@ -197,6 +258,102 @@ TEST_F(X11AppsTest, LinksAndFoldersOpenWithXdgOpenAsOneArgumentAndItsAbsenceIsRe
     ASSERT_TRUE(answer);
     EXPECT_EQ(*answer, std::optional<std::string>("xdg-open is not installed"));
     EXPECT_FALSE(platform::Workspace::shared().openURL(url));
+}
+
+TEST_F(X11AppsTest, ATerminalEntryRunsInTheUsersTerminalAsAnArgumentVector) {
+    const fs::path data = home() / "data";
+    AppsEnvironment dataHome("XDG_DATA_HOME", data.string());
+    AppsEnvironment terminal("TERMINAL", "xterm");
+    appsWrite(data / "applications/kestramond-test-term.desktop",
+              "[Desktop Entry]\nType=Application\nName=Term Tool\nTerminal=true\n"
+              "StartupNotify=false\nExec=sleep \"30\" %f\n");
+    auto& workspace = platform::Workspace::shared();
+    AppsStartupListener feedback(display());
+    std::optional<std::optional<platform::RunningApplication>> answer;
+    workspace.openApplication(*workspace.urlForApplication("kestramond-test-term"), {},
+                              [&](const auto& app, const auto& error) {
+                                  EXPECT_FALSE(error) << *error;
+                                  answer = app;
+                              });
+    const auto launch = x11().workspace().lastLaunch();
+    ASSERT_TRUE(launch);
+    ASSERT_FALSE(launch->argv.empty());
+    EXPECT_EQ(fs::path(launch->argv.front()).filename(), "xterm");
+    EXPECT_EQ(std::vector<std::string>(launch->argv.begin() + 1, launch->argv.end()),
+              (std::vector<std::string>{"-e", "sleep", "30"}));
+    EXPECT_EQ(launch->startupId, "") << "the entry takes no part in launch feedback";
+    // Answered with the terminal once its window shows, though its class is not the entry's.
+    ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }, kDeadline));
+    ASSERT_TRUE(*answer);
+    const platform::RunningApplication app = **answer;
+    EXPECT_GT(app.processIdentifier, 0);
+    EXPECT_TRUE(feedback.messages().empty());
+    // Quit once it is in front, its window ready for requests.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            auto front = workspace.frontmostApplication();
+            return front && front->processIdentifier == app.processIdentifier;
+        },
+        kDeadline));
+    EXPECT_TRUE(workspace.terminate(app));
+    EXPECT_TRUE(waitUntil([&] { return ::kill(app.processIdentifier, 0) != 0; }, kDeadline));
+
+    // No terminal at all: the launch is refused, saying why.
+    const fs::path bin = home() / "bin";
+    appsWrite(bin / "sleep", "#!/bin/sh\n");
+    fs::permissions(bin / "sleep", fs::perms::owner_all);
+    AppsEnvironment path("PATH", bin.string());
+    AppsEnvironment noChoice("TERMINAL", "");
+    std::optional<std::string> refused;
+    workspace.openApplication(*workspace.urlForApplication("kestramond-test-term"), {},
+                              [&](const auto&, const auto& error) { refused = error.value_or(""); });
+    EXPECT_EQ(refused, std::optional<std::string>("kestramond-test-term: no terminal is installed "
+                                                  "to run sleep"));
+}
+
+TEST_F(X11AppsTest, TheWindowsOfAProgramsSeveralProcessesAreOneApp) {
+    // Two processes of one program (the same WM_CLASS), and another program.
+    const xcb_window_t first = showMessage("kmgroup", 100, 100, 300, 150);
+    const xcb_window_t second = showMessage("kmgroup", 500, 100, 300, 150);
+    const xcb_window_t other = showMessage("kmother", 100, 400, 300, 150);
+    ASSERT_TRUE(first && second && other);
+    auto& workspace = platform::Workspace::shared();
+    const auto one = listed(first), two = listed(second), three = listed(other);
+    ASSERT_TRUE(one && two && three);
+    EXPECT_EQ(one->ownerPid, two->ownerPid);
+    EXPECT_NE(one->ownerPid, three->ownerPid);
+    std::optional<platform::RunningApplication> group;
+    int apps = 0;
+    for (const auto& app : workspace.runningApplications()) {
+        if (app.bundleIdentifier != std::optional<std::string>("Xmessage")) continue;
+        ++apps;
+        if (app.processIdentifier == one->ownerPid) group = app;
+    }
+    EXPECT_EQ(apps, 2);
+    ASSERT_TRUE(group);
+
+    // Each window's own process brings the app to the front, and the app acts on both.
+    EXPECT_TRUE(workspace.activate(*group));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            auto front = workspace.frontmostApplication();
+            return front && front->processIdentifier == group->processIdentifier;
+        },
+        kDeadline));
+    EXPECT_TRUE(workspace.hide(*group));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const auto a = listed(first), b = listed(second);
+            return a && b && !a->onScreen && !b->onScreen;
+        },
+        kDeadline));
+    EXPECT_TRUE(listed(other)->onScreen);
+    workspace.unhide(*group);
+    EXPECT_TRUE(waitUntil([&] { return listed(first)->onScreen && listed(second)->onScreen; },
+                          kDeadline));
+    EXPECT_TRUE(workspace.terminate(*group));
+    EXPECT_TRUE(waitUntil([&] { return !listed(first) && !listed(second); }, kDeadline));
+    EXPECT_TRUE(listed(other));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "tests/app/x11_desktop/X11DesktopFixture.h"
 
+#include <set>
+
 #include "Platform/x11/X11Workspace.h"
 
 namespace kestramond {
@@ -67,17 +69,20 @@ platform::x11::testing::XProgram& X11DesktopFixture::run(const std::vector<std::
 
 xcb_window_t X11DesktopFixture::showMessage(const std::string& name, int x, int y, int width,
                                             int height) {
-    const pid_t pid =
-        run({"xmessage", "-name", name, "-title", name, "-geometry",
-             std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(x) +
-                 "+" + std::to_string(y),
-             name})
-            .pid();
+    // Its window is the new one of that title (the list names the app's process, which may be
+    // another of the same program).
+    std::set<int> before;
+    for (const auto& window : x11().workspace().foreignWindows()) before.insert(window.number);
+    run({"xmessage", "-name", name, "-title", name, "-geometry",
+         std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(x) + "+" +
+             std::to_string(y),
+         name});
     xcb_window_t shown = 0;
     waitUntil(
         [&] {
             for (const auto& window : x11().workspace().foreignWindows())
-                if (window.ownerPid == pid && window.onScreen) shown = window.number;
+                if (!before.count(window.number) && window.name == name && window.onScreen)
+                    shown = window.number;
             return shown != 0;
         },
         kDeadline);

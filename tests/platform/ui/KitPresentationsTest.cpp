@@ -167,10 +167,12 @@ TEST_F(KitPresentationsTest, AHostedWindowTakesTitleSubtitleToolbarAndFollowsIts
                                      .frame(w.get() ? 300 : 200, 100)
                                      .navigationTitle("Edit Pill")
                                      .navigationSubtitle("Mail")
-                                     .toolbar({Button("Done", [] {})});
+                                     .toolbar({Button("Done", [] {})})
+                                     .toolbarBackgroundHidden();
                              }}),
                              true);
     EXPECT_EQ(window.title(), "Edit Pill");
+    EXPECT_TRUE(window.titlebarAppearsTransparent()) << "the toolbar's background hidden";
     EXPECT_EQ(window.subtitle(), "Mail");
     ASSERT_NE(window.toolbar(), nullptr);
     EXPECT_EQ(window.frame().size, (Size{200, 100}));

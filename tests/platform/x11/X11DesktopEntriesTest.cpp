@@ -1,9 +1,10 @@
 // Desktop entries and icons as the freedesktop specifications read them: an entry's command line
 // turns into an argument vector (quotes, escapes and field codes; files and URLs whole, never
 // re-read as a command), the first entry of an id wins across the data folders, and icons are
-// looked up in the hicolor theme, PNG or SVG.
+// looked up in the user's theme, the themes it inherits, hicolor, then loose, PNG or SVG.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -148,6 +149,77 @@ TEST_F(X11DesktopEntriesTest, IconsComeFromTheHicolorThemeAsPngOrSvg) {
     ASSERT_TRUE(png);
     EXPECT_EQ(png->pixelWidth(), 48);
     EXPECT_FALSE(loadIcon(home() / "missing.svg", 64));
+}
+
+TEST_F(X11DesktopEntriesTest, TheUsersThemeAndWhatItInheritsComeBeforeHicolorAndLooseIcons) {
+    const fs::path user = home() / "data/icons", system = home() / "system/icons";
+    auto png = [](const fs::path& path, std::uint32_t colour) {
+        drawing::Bitmap bitmap(32, 32);
+        std::fill(bitmap.pixels.begin(), bitmap.pixels.end(), colour);
+        ASSERT_TRUE(drawing::Image::fromBitmap(bitmap, 1).writePng(path));
+    };
+    entriesTestWrite(user / "Moss/index.theme",
+                     "[Icon Theme]\nName=Moss\nInherits=Stone,Nowhere\nDirectories=48x48/apps\n\n"
+                     "[48x48/apps]\nSize=48\nType=Fixed\n");
+    // Its index is found in another data folder; it inherits Moss back (a loop, read once).
+    entriesTestWrite(system / "Stone/index.theme",
+                     "[Icon Theme]\nName=Stone\nInherits = Moss\nDirectories=32x32/apps,64x64@2/apps\n"
+                     "[32x32/apps]\nSize=32\n[64x64@2/apps]\nSize=64\nScale=2\n");
+    // Moss's icons may lie in any data folder, not only the one holding its index.
+    png(system / "Moss/48x48/apps/km-a.png", 0xFF00FF00u);
+    png(user / "hicolor/48x48/apps/km-a.png", 0xFFFF0000u);
+    png(user / "Stone/32x32/apps/km-b.png", 0xFF0000FFu);
+    png(user / "Stone/64x64@2/apps/km-b.png", 0xFF0000FFu);
+    png(user / "hicolor/48x48/apps/km-c.png", 0xFFFF0000u);
+    png(user / "km-d.png", 0xFFFFFFFFu);
+
+    EXPECT_EQ(iconThemeChain("Moss"), (std::vector<std::string>{"Moss", "Stone", "hicolor"}));
+    EXPECT_EQ(iconThemeChain("Nowhere"), std::vector<std::string>{"hicolor"});
+    EXPECT_EQ(iconThemeChain("../Moss"), std::vector<std::string>{"hicolor"});
+    struct Case {
+        const char* name;
+        const char* theme;
+        int size;
+        std::optional<fs::path> file;
+    };
+    const Case cases[] = {
+        {"km-a", "Moss", 48, system / "Moss/48x48/apps/km-a.png"},
+        // No folder of that size: the theme's nearest comes before the next theme.
+        {"km-a", "Moss", 256, system / "Moss/48x48/apps/km-a.png"},
+        {"km-a", "", 48, user / "hicolor/48x48/apps/km-a.png"},
+        {"km-a", "Stone", 48, system / "Moss/48x48/apps/km-a.png"},
+        // Scaled folders are for screens of two pixels a point: the plain one serves.
+        {"km-b", "Moss", 64, user / "Stone/32x32/apps/km-b.png"},
+        {"km-c", "Moss", 48, user / "hicolor/48x48/apps/km-c.png"},
+        {"km-d", "Moss", 48, user / "km-d.png"},
+        {"km-e", "Moss", 48, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " in " + c.theme);
+        EXPECT_EQ(findIcon(c.name, c.size, c.theme), c.file);
+    }
+
+    // A theme changed on disk is read anew: Moss now lists no folder holding km-a.
+    entriesTestWrite(user / "Moss/index.theme",
+                     "[Icon Theme]\nName=Moss\nDirectories=16x16/apps\n[16x16/apps]\nSize=16\n");
+    fs::last_write_time(user / "Moss/index.theme",
+                        fs::last_write_time(user / "Moss/index.theme") + std::chrono::seconds(2));
+    EXPECT_EQ(iconThemeChain("Moss"), (std::vector<std::string>{"Moss", "hicolor"}));
+    EXPECT_EQ(findIcon("km-a", 48, "Moss"), user / "hicolor/48x48/apps/km-a.png");
+}
+
+TEST_F(X11DesktopEntriesTest, TheSettingsFilesNameTheUsersTheme) {
+    EXPECT_EQ(configuredIconTheme(), "");
+    entriesTestWrite(home() / ".config/kdeglobals", "[General]\nTheme=No\n[Icons]\nTheme=Breeze\n");
+    EXPECT_EQ(configuredIconTheme(), "Breeze");
+    entriesTestWrite(home() / ".config/gtk-3.0/settings.ini",
+                     "[Settings]\ngtk-theme-name=Adwaita\ngtk-icon-theme-name = \"Moss\"\n");
+    EXPECT_EQ(configuredIconTheme(), "Moss");
+    entriesTestWrite(home() / ".config/gtk-4.0/settings.ini",
+                     "[Settings]\ngtk-icon-theme-name=../../etc\n");
+    EXPECT_EQ(configuredIconTheme(), "Moss");
+    entriesTestWrite(home() / ".config/gtk-4.0/settings.ini", "[Settings]\ngtk-icon-theme-name=Stone\n");
+    EXPECT_EQ(configuredIconTheme(), "Stone");
 }
 
 }  // namespace
