@@ -1,6 +1,6 @@
 #pragma once
 
-// Values fixed when the program is built; there is no user interface for them.
+// Values fixed when the program is built; the Debug tab of the settings shows the last four.
 
 #include <string_view>
 
@@ -16,5 +16,12 @@ inline constexpr std::string_view kBuildStamp = "kestramond-main";
 // Where report drafts go, and the first name the prompt and the mail template address.
 inline constexpr std::string_view kSupportAddress = "reports@kestramond.invalid";
 inline constexpr std::string_view kSupportAddresseeName = "Robin";
+
+// Fixed when the build is configured: the source revision, the last commit's time (ISO 8601
+// with its offset, empty without git) and message (possibly empty), and the configure time.
+extern const std::string_view revision;
+extern const std::string_view commitDate;
+extern const std::string_view commitMessage;
+extern const std::string_view builtAt;
 
 }  // namespace kestramond::BuildInfo

@@ -12,6 +12,16 @@ namespace kestramond {
 
 enum class PomodoroMode { manual, auto_ };
 
+// The settings' name of a mode, and the line under it.
+constexpr std::string_view displayName(PomodoroMode mode) {
+    return mode == PomodoroMode::manual ? "Manual" : "Auto";
+}
+constexpr std::string_view blurb(PomodoroMode mode) {
+    return mode == PomodoroMode::manual
+               ? "The alarm waits: it repeats until you stop it, extend it, or switch."
+               : "One tone, and it moves to the next block on its own.";
+}
+
 }  // namespace kestramond
 
 template <>

@@ -8,6 +8,9 @@
 #include <functional>
 #include <string>
 
+#include <vector>
+
+#include "Kestramond/config/NavigationProfile.h"
 #include "Kestramond/config/SettingsEnums.h"
 #include "Platform/ui/View.h"
 
@@ -30,6 +33,16 @@ struct ConfirmationAutoSaveTriggers {
     bool confirmKnobPurist = false;
     bool confirmKeyboardPurist = false;
     FlickRequireConfirmBehavior flickRequireConfirmBehavior = FlickRequireConfirmBehavior::confirmSubmenu;
+    std::function<void()> onChange;
+
+    platform::ui::View body(platform::ui::Context& ctx, platform::ui::View content) const;
+};
+
+// The navigation presets and the active one: a change of the list (any field of any preset, by
+// value) and a change of the index each call `onChange`, so one update changing both calls twice.
+struct NavigationPresetSaveTriggers {
+    std::vector<NavigationProfile> navigationProfiles;
+    int activeNavigationProfileIndex = 0;
     std::function<void()> onChange;
 
     platform::ui::View body(platform::ui::Context& ctx, platform::ui::View content) const;

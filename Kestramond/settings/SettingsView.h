@@ -27,7 +27,9 @@
 #include "Kestramond/dials/PomodoroMode.h"
 #include "Kestramond/settings/AutoSaveTriggers.h"
 #include "Kestramond/settings/SettingsTab.h"
+#include "Kestramond/settings/StageDemo.h"
 #include "Platform/appkit/EventMonitor.h"
+#include "Platform/foundation/Date.h"
 #include "Platform/foundation/Uuid.h"
 #include "Platform/ui/View.h"
 
@@ -128,6 +130,9 @@ public:
     std::vector<SettingsTab> tabBackStack, tabForwardStack;
     // Whether the window is key, as the environment said at the last evaluation.
     bool windowActiveState = true;
+    // The demonstration the Open tab plays instead of the trigger mode's, while an option is
+    // pointed at.
+    std::optional<StageDemo> openHoverDemo;
     int previewPillCount = 6;
     // The "Saved" badge of a save button the view does not have: always false.
     bool showSaved = false;
@@ -203,12 +208,64 @@ public:
     platform::ui::View sliceCardIconStyleSection();
     platform::ui::View previewCountSection();
     static platform::ui::View trailCaption(const std::string& text);
-    // The tabs of the other settings share; empty for now.
+    // The Open tab, and the sections the Feel and Debug tabs take from it.
     platform::ui::View triggerContent();
+    platform::ui::View triggerSection();
+    platform::ui::View slowGesturesSection();
+    platform::ui::View gestureLabSection();
+    // The Feel tab: the presets block with the navigation rows, and More's preferences block.
     platform::ui::View behaviorContent();
+    platform::ui::View navigationBlock();
+    platform::ui::View navigationSettingsRows();
+    platform::ui::View preferencesContent();
+    // The More tab.
     platform::ui::View moreContent();
+    platform::ui::View pomodoroContent();
+    platform::ui::View moreLinkRow(const std::string& icon, const std::string& title,
+                                   const std::string& subtitle, std::function<void()> action);
+    platform::ui::View aboutFooter();
+    // The Pomodoro's three keys into a copy of the live configuration, saved; nothing else.
+    void applyPomodoroNow();
+    // The seconds saved for a length in minutes: whole seconds under a minute, else whole
+    // minutes (halves away from zero).
+    static double pomodoroSeconds(double minutes);
+    // The Developer and Debug tabs.
     platform::ui::View developerContent();
     platform::ui::View debugContent();
+    // Opens the local design page with its default application; a console line when missing.
+    void openVisualNamingMap();
+    static constexpr const char* kVisualNamingMapPath = "~/.local/share/Kestramond/sidebar-naming-map.html";
+    // The last commit's time shown in the user's zone ("yyyy-MM-dd HH:mm Z"), or the text as it
+    // is when it is not an ISO 8601 date-time with an offset.
+    static std::string commitDateText(std::string_view iso, const platform::TimeZone& zone);
+
+    // ---- Navigation presets ----
+    platform::ui::View navigationPresetCarousel();
+    platform::ui::View navigationPresetPageDots();
+    platform::ui::View activePresetMenu();
+    std::optional<NavigationProfile> activeNavigationProfile() const;
+    // The presets and the New preset card, two to a page.
+    int navigationPresetPageCount() const;
+    int currentCarouselPage() const;
+    std::string navCardID(int page) const;
+    // "preset-" and the preset's id; the New preset card's id.
+    static std::string presetCardID(const platform::Uuid& id);
+    static constexpr const char* kNewPresetCardID = "new-preset-card";
+    // The page a scroll offset shows: ⌊(max(x, 0) + w / 2) / w⌋, w at least 1.
+    static int carouselPage(double offset, double viewportWidth);
+    static std::string navigationPresetSummary(const NavigationProfile& profile);
+    void applyNavigationPreset(int index);
+    void newNavigationPreset();
+    void duplicateNavigationPreset();
+    void startRenameNavigationPreset();
+    void commitRenameNavigationPreset();
+    // From a card: the preceding preset (or the new first) becomes active, and the strip
+    // scrolls to it.
+    void deleteNavigationPreset(int index);
+    // From the menu: the preset now at the same index (or the last) becomes active.
+    void deleteNavigationPreset();
+    void syncActiveNavigationPreset();
+    std::string uniqueNavPresetName(const std::string& base) const;
 
     // A binding to one of the copies, as the controls take it: a write re-evaluates the view.
     template <class T>

@@ -274,8 +274,10 @@ ui::View FolderStripView::directoryRun(const Look& look,
                                    : ui::LazyHStack(count, item, gap).padding({room, 0, room, 0});
     // The padding at both ends is the scroll content's margin: offset 0 rests on the first entry.
     const double pitch = s + gap;
-    ui::ScrollTracking tracking;
-    tracking.onOffset = [held, pitch](double offset) {
+    const bool vertical = look.vertical;
+    ui::ScrollOptions tracking;
+    tracking.onGeometryChange = [held, pitch, vertical](platform::Point at, platform::Size) {
+        const double offset = vertical ? at.y : at.x;
         held->scrollOffset = offset;
         const int first = DirectoryStrip::firstVisible(offset, pitch);
         if (first == held->firstVisible.peek()) return;
@@ -290,8 +292,7 @@ ui::View FolderStripView::directoryRun(const Look& look,
                                                    : platform::EdgeInsets{0, room, 0, room})
                            .id(std::string(kFolderStripViewHome));
     const ui::Axis axis = look.vertical ? ui::Axis::vertical : ui::Axis::horizontal;
-    ui::View scroller = ui::ScrollViewReader([content, axis, tracking, home,
-                                              vertical = look.vertical](
+    ui::View scroller = ui::ScrollViewReader([content, axis, tracking, home, vertical](
                                                  const ui::ScrollViewProxy& proxy) {
         return ui::ScrollView(content, axis, false, tracking)
             .onChange(home, [proxy, vertical] {

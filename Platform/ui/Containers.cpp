@@ -50,13 +50,16 @@ double containersCross(Size s, bool vertical) {
 // --- Builders ----------------------------------------------------------------------------------
 
 View ScrollView(View content, Axis axis, bool showsIndicators) {
-    return ScrollView(std::move(content), axis, showsIndicators, ScrollTracking{});
-}
-
-View ScrollView(View content, Axis axis, bool showsIndicators, ScrollTracking tracking) {
     auto n = containersNode(NodeKind::scroll);
     n->children.push_back(std::move(content));
-    n->spec = std::make_shared<const ScrollSpec>(ScrollSpec{axis, showsIndicators, std::move(tracking)});
+    n->spec = std::make_shared<const ScrollSpec>(ScrollSpec{axis, showsIndicators, {}});
+    return View(std::move(n));
+}
+
+View ScrollView(View content, Axis axis, bool showsIndicators, ScrollOptions options) {
+    auto n = containersNode(NodeKind::scroll);
+    n->children.push_back(std::move(content));
+    n->spec = std::make_shared<const ScrollSpec>(ScrollSpec{axis, showsIndicators, std::move(options)});
     return View(std::move(n));
 }
 

@@ -21,15 +21,21 @@ class HostingView;
 // Content larger than the view along `axis`, moved by the scroll position the view keeps.
 View ScrollView(View content, Axis axis = Axis::vertical, bool showsIndicators = true);
 
-// What a scroll view tells of its position: `onOffset` hears the offset along the axis after each
-// change (on the main thread, after the layout pass), and `restOn`, when set, names where the
-// content comes to rest once the wheel has been still for `restDelay` seconds.
-struct ScrollTracking {
-    std::function<void(double)> onOffset;
+// A scroll view whose position follows a binding: the text id (`.id(std::string)`) of the view
+// at its leading edge. Setting the binding scrolls until that view's `anchor` point meets the
+// viewport's; scrolling by hand stores the id of the first text-identified view (in document
+// order, nested scroll views aside) that still shows at the leading edge. `onGeometryChange`
+// hears the content offset and the viewport size after every update that changes either.
+// `restOn`, when set, names where the offset along the axis comes to rest once the wheel has
+// been still for `restDelay` seconds.
+struct ScrollOptions {
+    Binding<std::optional<std::string>> position;
+    UnitPoint anchor{0, 0};
+    std::function<void(Point offset, Size viewport)> onGeometryChange;
     std::function<double(double)> restOn;
     double restDelay = 0.12;
 };
-View ScrollView(View content, Axis axis, bool showsIndicators, ScrollTracking tracking);
+View ScrollView(View content, Axis axis, bool showsIndicators, ScrollOptions options);
 
 // Scrolls the scroll views inside a `ScrollViewReader` to the view with an id: an `.id(x)`, a
 // `ForEach` id or a lazy container's item id. `anchor` none: the least scroll that shows it.

@@ -34,16 +34,19 @@ struct ScrollState {
     Size viewport;
     std::optional<ScrollTarget> pending;
     int pendingTries = 0;
-    // The offset last told to the tracking's `onOffset`, and the wheel events counted, so that
-    // only the last one's rest applies.
-    std::optional<double> reported;
+    // A bound position: the id last set or reported, and the offset it was last read at.
+    std::optional<std::string> position;
+    Point positionOffset;
+    // The geometry last reported.
+    std::optional<std::pair<Point, Size>> geometry;
+    // Wheel events counted, so that only the last one's rest applies.
     std::uint64_t wheelTurns = 0;
 };
 
 struct ScrollSpec {
     Axis axis = Axis::vertical;
     bool showsIndicators = true;
-    ScrollTracking tracking;
+    ScrollOptions options;
 };
 
 struct ScrollReaderSpec {
@@ -125,6 +128,7 @@ struct PresentationSpec {
     std::string title;
     std::string message;
     std::vector<AlertButton> buttons;
+    View field;  // an alert's text field
 };
 
 struct WindowChromeSpec {

@@ -326,15 +326,6 @@ void HostingView::afterLayout(Pass& pass) {
     }
     for (RNode* scroll : pass.scrolls) {
         ScrollState& st = *scroll->scroll;
-        const auto* spec = static_cast<const ScrollSpec*>(scroll->node->spec.get());
-        if (spec->tracking.onOffset) {
-            const double along = spec->axis == Axis::vertical ? st.offset.y : st.offset.x;
-            if (st.reported != along) {
-                st.reported = along;
-                pass.changeHandlers.push_back(
-                    [told = spec->tracking.onOffset, along] { told(along); });
-            }
-        }
         if (!st.pending) continue;
         if (const RNode* target = detail::findKeyed(scroll, st.pending->key)) {
             const ScrollTarget want = *st.pending;
@@ -351,7 +342,74 @@ void HostingView::afterLayout(Pass& pass) {
             st.pending.reset();
         }
     }
+    for (RNode* scroll : pass.scrolls) followScrollBindings(*scroll, pass);
     syncFocus(pass.changeHandlers);
+}
+
+namespace {
+
+// The first text-identified view under `n` whose far edge lies past `leading` (content
+// coordinates along the axis); nested scroll views keep theirs.
+const RNode* passesLeadingTarget(const HostingView& host, const RNode* n, const RNode& scroll,
+                                 bool vertical, double leading) {
+    if (!n || n->ghost) return nullptr;
+    if (n != &scroll && n->kind == NodeKind::scroll) return nullptr;
+    if (n->kind == NodeKind::identity && !n->node->text.empty()) {
+        const Rect view = host.frameOf(&scroll);
+        const Rect f = host.frameOf(n);
+        const double far = vertical ? f.maxY() - view.minY() + scroll.scroll->offset.y
+                                    : f.maxX() - view.minX() + scroll.scroll->offset.x;
+        if (far > leading + 0.5) return n;
+        return nullptr;
+    }
+    for (const auto& c : n->children)
+        if (const RNode* t = passesLeadingTarget(host, c.get(), scroll, vertical, leading)) return t;
+    return nullptr;
+}
+
+}  // namespace
+
+void HostingView::followScrollBindings(RNode& scroll, Pass& pass) {
+    const auto* spec = static_cast<const ScrollSpec*>(scroll.node->spec.get());
+    ScrollState& st = *scroll.scroll;
+    const ScrollOptions& options = spec->options;
+    const bool vertical = spec->axis == Axis::vertical;
+    if (options.position) {
+        const std::optional<std::string> wanted = options.position.get();
+        if (wanted != st.position) {
+            // Set from outside: scroll there.
+            st.position = wanted;
+            if (wanted)
+                if (const RNode* target = detail::findKeyed(&scroll, valueKey(*wanted))) {
+                    const Point offset =
+                        detail::scrollOffsetFor(*this, scroll, frameOf(target), options.anchor);
+                    if (offset != st.offset) {
+                        st.offset = offset;
+                        pass.anotherPass = true;
+                    }
+                }
+            st.positionOffset = st.offset;
+        } else if (st.offset != st.positionOffset) {
+            // Moved by hand (or by the content): report the view now at the leading edge.
+            st.positionOffset = st.offset;
+            const RNode* target = passesLeadingTarget(*this, &scroll, scroll, vertical,
+                                                      vertical ? st.offset.y : st.offset.x);
+            if (target && target->node->text != wanted) {
+                st.position = target->node->text;
+                Binding<std::optional<std::string>> position = options.position;
+                std::string id = target->node->text;
+                pass.changeHandlers.push_back([position, id] { position.set(id); });
+            }
+        }
+    }
+    if (options.onGeometryChange) {
+        const std::pair<Point, Size> now{st.offset, st.viewport};
+        if (!st.geometry || st.geometry->first != now.first || st.geometry->second != now.second) {
+            st.geometry = now;
+            auto action = options.onGeometryChange;
+            pass.changeHandlers.push_back([action, now] { action(now.first, now.second); });
+        }
+    }
 }
 
 }  // namespace platform::ui

@@ -242,6 +242,8 @@ private:
     void resolveLazy(const View& view, std::uint64_t id, Pass& pass, RNode& r);
     // Focus follows the `.focused` bindings that turned true since the last update.
     void syncFocus(std::vector<std::function<void()>>& handlers);
+    // A scroll view's bound position and geometry reports (HostPasses.cpp).
+    void followScrollBindings(RNode& scroll, Pass& pass);
 
     View rootView_;
     EnvironmentValues baseEnv_;

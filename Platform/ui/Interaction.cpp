@@ -361,7 +361,7 @@ namespace {
 
 // Once the wheel has been still for the tracking's delay, the content moves to where it rests.
 void interactionSettleLater(const std::shared_ptr<ScrollState>& state, Axis axis,
-                            const ScrollTracking& tracking, const std::shared_ptr<bool>& alive,
+                            const ScrollOptions& tracking, const std::shared_ptr<bool>& alive,
                             HostingView* host) {
     const std::uint64_t turn = ++state->wheelTurns;
     std::weak_ptr<ScrollState> weakState = state;
@@ -409,8 +409,8 @@ bool HostingView::scrollWheel(Point p, double dx, double dy) {
                                 std::max(0.0, st.content.height - st.viewport.height))};
         if (st.offset == before) continue;  // at its end: the next scroll view out takes it
         const auto* spec = static_cast<const ScrollSpec*>(n->node->spec.get());
-        if (spec->tracking.restOn)
-            interactionSettleLater(n->scroll, spec->axis, spec->tracking, alive_, this);
+        if (spec->options.restOn)
+            interactionSettleLater(n->scroll, spec->axis, spec->options, alive_, this);
         setNeedsUpdate();
         if (isStale()) updateNow();
         return true;

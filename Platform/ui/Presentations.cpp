@@ -177,6 +177,18 @@ View View::alert(std::string title, Binding<bool> isPresented, std::vector<Alert
     return presentationsNode(*this, std::move(spec));
 }
 
+View View::alert(std::string title, Binding<bool> isPresented, View field,
+                 std::vector<AlertButton> buttons, std::string message) const {
+    auto spec = std::make_shared<PresentationSpec>();
+    spec->kind = PresentationSpec::Kind::alert;
+    spec->isPresented = std::move(isPresented);
+    spec->title = std::move(title);
+    spec->message = std::move(message);
+    spec->buttons = std::move(buttons);
+    spec->field = std::move(field);
+    return presentationsNode(*this, std::move(spec));
+}
+
 View View::confirmationDialog(std::string title, Binding<bool> isPresented,
                               std::vector<AlertButton> buttons, std::string message) const {
     auto spec = std::make_shared<PresentationSpec>();
@@ -251,6 +263,7 @@ View detail::presentationLayer(const PresentationSpec& spec, std::function<void(
                 Text(spec.title).font(Font::system(13, FontWeight::bold)).fixedSize(false, true)};
             if (!spec.message.empty())
                 lines.push_back(Text(spec.message).font(Font::system(11)).fixedSize(false, true));
+            if (!spec.field.isEmpty()) lines.push_back(spec.field);
             lines.push_back(presentationsAlertButtons(spec.buttons, spec.kind == Kind::dialog,
                                                       dismiss)
                                 .padding(EdgeInsets{6, 0, 0, 0}));

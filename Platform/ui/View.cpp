@@ -249,6 +249,13 @@ View View::idKeyed(std::uint64_t key) const {
     return wrap(NodeKind::identity, [&](Node& n) { n.key = key; });
 }
 
+View View::id(const std::string& value) const {
+    return wrap(NodeKind::identity, [&](Node& n) {
+        n.key = valueKey(value);
+        n.text = value;
+    });
+}
+
 View View::tag(std::string name) const {
     return wrap(NodeKind::tag, [&](Node& n) { n.text = std::move(name); });
 }

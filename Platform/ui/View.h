@@ -394,6 +394,8 @@ public:
     View id(const T& value) const {
         return idKeyed(valueKey(value));
     }
+    // A text id is also kept as text, for the scroll positions that name views by it.
+    View id(const std::string& value) const;
     View idKeyed(std::uint64_t key) const;
     View tag(std::string name) const;
     // The view reads as one element with this label; its children are ignored.
@@ -456,6 +458,9 @@ public:
                  Edge arrowEdge = Edge::top) const;
     View alert(std::string title, Binding<bool> isPresented, std::vector<AlertButton> buttons,
                std::string message = {}) const;
+    // An alert whose actions start with `field` (a text field) above its buttons.
+    View alert(std::string title, Binding<bool> isPresented, View field,
+               std::vector<AlertButton> buttons, std::string message = {}) const;
     // Without a cancel button one named "Cancel" is added.
     View confirmationDialog(std::string title, Binding<bool> isPresented,
                             std::vector<AlertButton> buttons, std::string message = {}) const;

@@ -5,6 +5,7 @@
 // settings view hosted at the window's size (or in the real settings window).
 
 #include <algorithm>
+#include <stdexcept>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "Kestramond/settings/SettingsWindowController.h"
 #include "Platform/appkit/Views.h"
 #include "Platform/drawing/Layer.h"
+#include "Platform/foundation/Coding.h"
 #include "Platform/foundation/Files.h"
 #include "Platform/sim/SimEvents.h"
 #include "Platform/testing/PlatformFixture.h"
@@ -23,6 +25,16 @@
 #include "tests/app/log/LogCapture.h"
 
 namespace kestramond::testing {
+
+// The component value a probe found (by `type<T>()` or a tag just outside it).
+template <class T>
+const T& componentOf(const platform::testing::Found& found) {
+    const platform::ui::RNode* n = &found.node();
+    while (n && !(n->node && n->node->box && n->node->box->type() == typeid(T)))
+        n = n->children.empty() ? nullptr : n->children.front().get();
+    if (!n) throw std::runtime_error("no such component");
+    return static_cast<const platform::ui::BoxOf<T>&>(*n->node->box).value;
+}
 
 class SettingsFixture : public platform::testing::PlatformFixture {
 protected:
@@ -46,6 +58,22 @@ protected:
         store.load();
         runUntilIdle();
         writesAtLoad_ = countWrites();
+        lastFile_ = fileText();
+    }
+    // The top-level keys of config.json whose values differ from the file at the last call (or
+    // the load), sorted; empty when the file did not change.
+    std::vector<std::string> changedKeys() {
+        const std::string now = fileText();
+        std::vector<std::string> keys;
+        const auto before = platform::Json::parse(lastFile_, nullptr, false);
+        const auto after = platform::Json::parse(now, nullptr, false);
+        lastFile_ = now;
+        if (!after.is_object()) return keys;
+        for (auto it = after.begin(); it != after.end(); ++it)
+            if (!before.is_object() || !before.contains(it.key()) || before[it.key()] != it.value())
+                keys.push_back(it.key());
+        std::sort(keys.begin(), keys.end());
+        return keys;
     }
     const RadialConfig& live() const { return ConfigManager::shared().config(); }
     // How often config.json was written since the load.
@@ -77,6 +105,23 @@ protected:
     platform::testing::Probe& probe() { return *probe_; }
     platform::ui::HostingView& host() { return *host_; }
     SettingsView& view() { return *view_; }
+
+    // A tab shown in a host of the window's width and `height` (tall enough to show a whole tab).
+    SettingsView& showTab(SettingsTab tab, double height = SettingsWindowController::kContentHeight) {
+        SettingsView& v = hostView();
+        v.selectedTab = tab;
+        v.changed();
+        host_->setFrame({0, 0, SettingsWindowController::kContentWidth, height});
+        update();
+        changedKeys();
+        return v;
+    }
+    // A field of the view set as a control would set it, then the host's update and handlers.
+    template <class T>
+    void set(T SettingsView::*field, T value) {
+        view_->bind(field).set(std::move(value));
+        update();
+    }
 
     // The settings window, shown, and its view.
     SettingsView& showWindow() {
@@ -116,6 +161,7 @@ private:
     std::shared_ptr<SettingsView> view_;
     std::shared_ptr<std::weak_ptr<SettingsView>> shown_;
     std::size_t writesAtLoad_ = 0;
+    std::string lastFile_;
 };
 
 }  // namespace kestramond::testing

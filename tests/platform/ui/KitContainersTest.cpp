@@ -57,8 +57,8 @@ TEST_F(KitContainersTest, ALazyStackMakesOnlyTheRowsThatShowPlusAScreenAndFollow
 // moves to where `restOn` says.
 TEST_F(KitContainersTest, ATrackedScrollViewTellsItsOffsetAndComesToRest) {
     std::vector<double> told;
-    ScrollTracking tracking;
-    tracking.onOffset = [&told](double offset) { told.push_back(offset); };
+    ScrollOptions tracking;
+    tracking.onGeometryChange = [&told](Point offset, Size) { told.push_back(offset.x); };
     tracking.restOn = [](double offset) { return 40 * std::round(offset / 40); };
     std::vector<View> rows;
     for (int i = 0; i < 20; ++i) rows.push_back(ColorView(Color::red).frame(20, 20));

@@ -1,0 +1,50 @@
+# The facts of the build the Debug tab shows, fixed when the build is configured: the source
+# revision, the time and message of the last commit (from git when the source is a checkout)
+# and the configure time. Written to a generated header only Kestramond/BuildInfo.cpp includes.
+
+set(build_info_revision "unknown")
+set(build_info_date "")
+set(build_info_message "")
+find_package(Git QUIET)
+if(GIT_FOUND AND EXISTS "${CMAKE_SOURCE_DIR}/.git")
+    execute_process(COMMAND "${GIT_EXECUTABLE}" rev-parse --short=12 HEAD
+                    WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}" OUTPUT_VARIABLE out
+                    RESULT_VARIABLE rc OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    if(rc EQUAL 0)
+        set(build_info_revision "${out}")
+    endif()
+    execute_process(COMMAND "${GIT_EXECUTABLE}" log -1 --format=%cI
+                    WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}" OUTPUT_VARIABLE out
+                    RESULT_VARIABLE rc OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    if(rc EQUAL 0)
+        set(build_info_date "${out}")
+    endif()
+    execute_process(COMMAND "${GIT_EXECUTABLE}" log -1 --format=%B
+                    WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}" OUTPUT_VARIABLE out
+                    RESULT_VARIABLE rc OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    if(rc EQUAL 0)
+        set(build_info_message "${out}")
+    endif()
+endif()
+string(TIMESTAMP build_info_built "%Y-%m-%d %H:%M:%S UTC" UTC)
+
+# As C++ string literal contents.
+function(build_info_escape var)
+    set(text "${${var}}")
+    string(REPLACE "\\" "\\\\" text "${text}")
+    string(REPLACE "\"" "\\\"" text "${text}")
+    string(REPLACE "\n" "\\n" text "${text}")
+    string(REPLACE "\r" "" text "${text}")
+    set(${var} "${text}" PARENT_SCOPE)
+endfunction()
+foreach(v build_info_revision build_info_date build_info_message build_info_built)
+    build_info_escape(${v})
+endforeach()
+
+set(build_info_header "${CMAKE_BINARY_DIR}/generated/BuildInfoGenerated.h")
+set(build_info_text "// Generated at configure time.\n#pragma once\n")
+string(APPEND build_info_text "#define KESTRAMOND_BUILD_REVISION \"${build_info_revision}\"\n")
+string(APPEND build_info_text "#define KESTRAMOND_BUILD_COMMIT_DATE \"${build_info_date}\"\n")
+string(APPEND build_info_text "#define KESTRAMOND_BUILD_COMMIT_MESSAGE \"${build_info_message}\"\n")
+string(APPEND build_info_text "#define KESTRAMOND_BUILD_BUILT_AT \"${build_info_built}\"\n")
+file(CONFIGURE OUTPUT "${build_info_header}" CONTENT "${build_info_text}")
