@@ -75,8 +75,18 @@ void HostingView::layoutPresentations(Pass& pass) {
             auto& state = interaction();
             if (state.menu && state.menu->serial == serial) closeMenu();
         };
+        std::function<void(std::optional<std::size_t>)> showSubmenu =
+            [this, alive, serial](std::optional<std::size_t> row) {
+                auto live = alive.lock();
+                if (!live || !*live) return;
+                auto& state = interaction();
+                if (!state.menu || state.menu->serial != serial || state.menu->openSubmenu == row)
+                    return;
+                state.menu->openSubmenu = row;
+                setNeedsUpdate();
+            };
         View layer = detail::menuLayer(in.menu->items, in.menu->selected, in.menu->anchor.width(),
-                                       close);
+                                       close, in.menu->openSubmenu, showSubmenu);
         auto r = resolveLayer(layer, mixKey(0x3e7u, serial), baseEnv_, pass);
         if (r) {
             r->presentationLayer = true;

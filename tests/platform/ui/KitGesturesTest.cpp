@@ -87,7 +87,7 @@ TEST_F(KitGesturesTest, ADropOfTwoFileURLsReachesItsTargetAndTextGoesElsewhere) 
     host.dragOver(zone.center(), {DropItem::plainText("hello")});
     host.updateNow();
     EXPECT_FALSE(targeted) << "text is not for this target";
-    const std::vector<DropItem> files{DropItem{DropItem::Kind::fileURL, "file:///Users/me/A%20B.txt"},
+    const std::vector<DropItem> files{DropItem{DropItem::Kind::fileURL, "file:///Users/me/A%20B.txt", {}},
                                       DropItem::file("/Users/me/c.png")};
     host.dragOver(zone.center(), files);
     host.updateNow();
