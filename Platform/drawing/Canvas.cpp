@@ -204,9 +204,10 @@ void GraphicsContext::setBlendMode(BlendMode mode) {
 
 void GraphicsContext::fill(const Path& path, const Color& color, FillRule rule) {
     cairo_t* cr = impl_->cr;
-    if (canvasDrawsNothing(cr, color.resolved(scheme))) return;
+    // Nothing to draw or to note as damage (a list of commands still lists it).
+    const bool nothing = canvasDrawsNothing(cr, color.resolved(scheme));
     if (DrawRecorder* rec = impl_->recorder) {
-        if (path.isEmpty()) return;
+        if (path.isEmpty() || nothing) return;
         Fingerprint f = canvasPrint(cr, 0xF1u);
         canvasPrintPath(f, path);
         canvasPrintColor(f, color.resolved(scheme));
@@ -214,6 +215,7 @@ void GraphicsContext::fill(const Path& path, const Color& color, FillRule rule) 
         rec->add(canvasDeviceBox(cr, path.bounds()), f.value());
         return;
     }
+    if (nothing && !impl_->recording) return;
     setCairoPath(cr, path);
     cairo_set_fill_rule(
         cr, rule == FillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
@@ -224,9 +226,10 @@ void GraphicsContext::fill(const Path& path, const Color& color, FillRule rule) 
 
 void GraphicsContext::stroke(const Path& path, const Color& color, const StrokeStyle& style) {
     cairo_t* cr = impl_->cr;
-    if (canvasDrawsNothing(cr, color.resolved(scheme))) return;
+    // Nothing to draw or to note as damage (a list of commands still lists it).
+    const bool nothing = canvasDrawsNothing(cr, color.resolved(scheme));
     if (DrawRecorder* rec = impl_->recorder) {
-        if (path.isEmpty()) return;
+        if (path.isEmpty() || nothing) return;
         Fingerprint f = canvasPrint(cr, 0x5Eu);
         canvasPrintPath(f, path);
         canvasPrintColor(f, color.resolved(scheme));
@@ -242,6 +245,7 @@ void GraphicsContext::stroke(const Path& path, const Color& color, const StrokeS
         rec->add(canvasDeviceBox(cr, path.bounds().insetBy(-reach, -reach)), f.value());
         return;
     }
+    if (nothing && !impl_->recording) return;
     setCairoPath(cr, path);
     cairo_set_line_width(cr, style.lineWidth);
     cairo_set_line_cap(cr, style.lineCap == LineCap::round    ? CAIRO_LINE_CAP_ROUND
