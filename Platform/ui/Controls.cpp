@@ -4,10 +4,13 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <memory>
 
+#include "Platform/appkit/Pasteboard.h"
+#include "Platform/appkit/SystemInfo.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/runtime/ResetHooks.h"
@@ -263,8 +266,30 @@ struct ControlsToggle {
 struct ControlsEditing {
     std::size_t caret = 0;   // byte offset, on a grapheme boundary
     std::size_t anchor = 0;  // the other end of the selection
+    // The texts before each edit, and those an undo went back from, with their carets.
+    struct Step {
+        std::string text;
+        std::size_t caret = 0;
+        bool operator==(const Step&) const = default;
+    };
+    std::vector<Step> undo, redo;
     bool operator==(const ControlsEditing&) const = default;
 };
+
+constexpr std::size_t kControlsUndoSteps = 100;
+
+// The start of the word before `at`, and the end of the word after it (spaces between words
+// are crossed first).
+std::size_t controlsWordBefore(const std::string& text, std::size_t at) {
+    while (at > 0 && text[at - 1] == ' ') --at;
+    while (at > 0 && text[at - 1] != ' ') --at;
+    return at;
+}
+std::size_t controlsWordAfter(const std::string& text, std::size_t at) {
+    while (at < text.size() && text[at] == ' ') ++at;
+    while (at < text.size() && text[at] != ' ') ++at;
+    return at;
+}
 
 std::size_t controlsSnap(const std::vector<std::size_t>& bounds, std::size_t at) {
     auto it = std::upper_bound(bounds.begin(), bounds.end(), at);
@@ -278,10 +303,23 @@ KeyPressResult controlsEdit(const KeyPress& key, std::string& text, ControlsEdit
     e.caret = controlsSnap(bounds, std::min(e.caret, text.size()));
     e.anchor = controlsSnap(bounds, std::min(e.anchor, text.size()));
     const std::size_t lo = std::min(e.caret, e.anchor), hi = std::max(e.caret, e.anchor);
+    const std::string before = text;
+    const std::size_t caretBefore = e.caret;
+    // Every change of the text can be undone.
+    auto remember = [&] {
+        if (text == before) return;
+        e.undo.push_back({before, caretBefore});
+        if (e.undo.size() > kControlsUndoSteps) e.undo.erase(e.undo.begin());
+        e.redo.clear();
+    };
     auto replace = [&](const std::string& with) {
         text.replace(lo, hi - lo, with);
         e.caret = e.anchor = lo + with.size();
+        remember();
     };
+    // The editing shortcuts' modifier: Command, or Control where the system edits with it.
+    const bool withControl = SystemInfo::shared().editsWithControl();
+    const bool shortcut = key.has(commandKey) || (withControl && key.has(controlKey));
     auto prev = [&](std::size_t at) {
         auto it = std::lower_bound(bounds.begin(), bounds.end(), at);
         return it == bounds.begin() ? 0 : *std::prev(it);
@@ -305,19 +343,33 @@ KeyPressResult controlsEdit(const KeyPress& key, std::string& text, ControlsEdit
                 const std::size_t from = prev(lo);
                 text.erase(from, lo - from);
                 e.caret = e.anchor = from;
+                remember();
             }
             return KeyPressResult::handled;
         case keys::deleteForward:
             if (lo != hi)
                 replace("");
-            else if (lo < text.size())
+            else if (lo < text.size()) {
                 text.erase(lo, next(lo) - lo);
+                remember();
+            }
             return KeyPressResult::handled;
         case keys::leftArrow:
+            if (withControl && key.has(controlKey)) {
+                // By word, as Linux text fields move with Control.
+                e.caret = controlsSnap(bounds, controlsWordBefore(text, e.caret));
+                if (!key.has(shiftKey)) e.anchor = e.caret;
+                return KeyPressResult::handled;
+            }
             e.caret = e.anchor = key.has(shiftKey) ? prev(e.caret) : (lo != hi ? lo : prev(lo));
             if (key.has(shiftKey)) e.anchor = hi == e.anchor ? hi : e.anchor;
             return KeyPressResult::handled;
         case keys::rightArrow:
+            if (withControl && key.has(controlKey)) {
+                e.caret = controlsSnap(bounds, controlsWordAfter(text, e.caret));
+                if (!key.has(shiftKey)) e.anchor = e.caret;
+                return KeyPressResult::handled;
+            }
             e.caret = e.anchor = lo != hi ? hi : next(hi);
             return KeyPressResult::handled;
         case keys::home:
@@ -336,10 +388,38 @@ KeyPressResult controlsEdit(const KeyPress& key, std::string& text, ControlsEdit
         default:
             break;
     }
-    if (key.has(commandKey)) {
-        if (key.characters == "a") {
+    if (shortcut) {
+        const std::string letter =
+            key.characters.size() == 1
+                ? std::string(1, static_cast<char>(std::tolower(
+                                     static_cast<unsigned char>(key.characters[0]))))
+                : key.characters;
+        if (letter == "a") {
             e.anchor = 0;
             e.caret = text.size();
+            return KeyPressResult::handled;
+        }
+        if (letter == "c" || letter == "x") {
+            if (lo == hi) return KeyPressResult::handled;
+            Pasteboard::general().setString(text.substr(lo, hi - lo));
+            if (letter == "x") replace("");
+            return KeyPressResult::handled;
+        }
+        if (letter == "v") {
+            std::string pasted = Pasteboard::general().string().value_or("");
+            if (!multiline) std::replace(pasted.begin(), pasted.end(), '\n', ' ');
+            if (!pasted.empty()) replace(pasted);
+            return KeyPressResult::handled;
+        }
+        if (letter == "z") {
+            // Shift turns undo into redo.
+            auto& from = key.has(shiftKey) ? e.redo : e.undo;
+            auto& to = key.has(shiftKey) ? e.undo : e.redo;
+            if (from.empty()) return KeyPressResult::handled;
+            to.push_back({text, e.caret});
+            text = from.back().text;
+            e.caret = e.anchor = std::min(from.back().caret, text.size());
+            from.pop_back();
             return KeyPressResult::handled;
         }
         return KeyPressResult::ignored;
@@ -433,14 +513,20 @@ struct ControlsTextField {
         };
         // Focus also places the caret: at the end, or around everything when asked.
         auto selectAllNow = [editing, binding] {
-            editing.set({binding.get().size(), 0});
+            ControlsEditing all = editing.get();
+            all.caret = binding.get().size();
+            all.anchor = 0;
+            editing.set(all);
         };
         View field = c.finish(
             std::move(look), std::move(info), true,
             [editing, binding, selectAll](bool on) {
                 if (!on) return;
                 const std::size_t end = binding.get().size();
-                editing.set({end, selectAll ? 0 : end});
+                ControlsEditing placed = editing.get();
+                placed.caret = end;
+                placed.anchor = selectAll ? 0 : end;
+                editing.set(placed);
             },
             // A press on the field that already has focus selects all again.
             selectAll ? std::function<void()>([selectAllNow, f = c.focused] {

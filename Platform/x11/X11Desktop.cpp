@@ -22,6 +22,7 @@
 #include "Platform/x11/X11KeyMapping.h"
 #include "Platform/x11/X11Pasteboard.h"
 #include "Platform/x11/X11Shared.h"
+#include "Platform/x11/X11TitledWindows.h"
 #include "Platform/x11/X11WindowImages.h"
 #include "Platform/x11/X11Windows.h"
 #include "Platform/x11/X11Spaces.h"
@@ -46,6 +47,7 @@ std::unique_ptr<X11Desktop> X11Desktop::open(const std::optional<std::string>& d
     made->input_ = std::make_unique<X11Input>(made->shared_);
     made->keyMapping_ = std::make_unique<X11KeyMapping>(made->shared_);
     made->windows_ = std::make_unique<WindowMirror>(*made->connection_, made->shared_);
+    made->titled_ = std::make_unique<TitledWindows>(*made->connection_, made->shared_);
     made->pasteboard_ = X11Pasteboard::open(made->connection_->displayName(), error);
     if (!made->pasteboard_) return nullptr;
     made->ax_ = std::make_unique<X11Ax>(made->shared_, [self](pid_t pid) {
@@ -57,7 +59,10 @@ std::unique_ptr<X11Desktop> X11Desktop::open(const std::optional<std::string>& d
         std::make_unique<X11Workspace>(made->shared_, *made->ax_, SpawnProcess::shared());
     made->images_ = std::make_unique<X11WindowImages>(made->shared_);
     made->spaces_ = std::make_unique<X11Spaces>(
-        made->shared_, [self](int number) { return self->windows_->xWindow(number); });
+        made->shared_, [self](int number) {
+            if (auto borderless = self->windows_->xWindow(number)) return borderless;
+            return self->titled_->xWindow(number);
+        });
     made->readScreens();
     return made;
 }
@@ -83,6 +88,7 @@ X11Desktop::~X11Desktop() {
     ax_.reset();
     pasteboard_.reset();
     keyMapping_.reset();
+    titled_.reset();
     windows_.reset();
     input_.reset();
     if (threadConnection() == connection_.get()) adoptConnection(nullptr);
@@ -125,6 +131,7 @@ void X11Desktop::install(SystemInfo& facts) {
         if (!alive.lock()) return;
         pump();
         windows_->sync();
+        titled_->sync();
     });
 }
 
@@ -146,7 +153,9 @@ void X11Desktop::pump() {
     bool screensMoved = false, windowsMoved = false;
     while (xcb_generic_event_t* event = xcb_poll_for_event(raw)) {
         const std::uint8_t type = event->response_type & 0x7F;
-        if (type == XCB_EXPOSE) {
+        if (titled_->handle(*event)) {
+            // The program's titled windows' own.
+        } else if (type == XCB_EXPOSE) {
             windows_->expose(reinterpret_cast<xcb_expose_event_t*>(event)->window);
         } else if (type == XCB_PROPERTY_NOTIFY) {
             const auto* notice = reinterpret_cast<xcb_property_notify_event_t*>(event);

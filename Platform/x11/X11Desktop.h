@@ -30,6 +30,7 @@ namespace platform::x11 {
 class Connection;
 class SharedState;
 class WindowMirror;
+class TitledWindows;
 class X11Input;
 class X11KeyMapping;
 class X11Pasteboard;
@@ -62,6 +63,7 @@ public:
     const std::string& displayName() const;
     X11Input& input() { return *input_; }
     WindowMirror& windows() { return *windows_; }
+    TitledWindows& titledWindows() { return *titled_; }
     X11Pasteboard& pasteboard() { return *pasteboard_; }
     X11KeyMapping& keyMapping() { return *keyMapping_; }
     X11Workspace& workspace() { return *workspace_; }
@@ -113,6 +115,7 @@ private:
     std::shared_ptr<SharedState> shared_;
     std::unique_ptr<X11Input> input_;
     std::unique_ptr<WindowMirror> windows_;
+    std::unique_ptr<TitledWindows> titled_;
     std::unique_ptr<X11Pasteboard> pasteboard_;
     std::unique_ptr<X11KeyMapping> keyMapping_;
     std::unique_ptr<X11Ax> ax_;

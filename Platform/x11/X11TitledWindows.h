@@ -1,0 +1,116 @@
+#pragma once
+
+// The program's windows with a title bar (the settings window, editors, dialogs, titled
+// panels) shown on the X server as top-level windows the window manager frames: titled in
+// UTF-8, of class "kestramond"/"Kestramond", with the program's pid and icon, a window type
+// (normal; dialog for a sheet or a child window, which is transient for its parent; utility for a
+// panel, kept above the others while it floats), and the close button asking the window as its
+// own close button would (`performClose`). The window manager's moves and sizes become the
+// window's frame; the window's own frame changes are asked of the window manager. Focus follows
+// the window manager both ways: a window the server focuses becomes the key window, and a key
+// window made by the program asks for activation. Clicks, drags and keys in a window reach the
+// program as its own events do (its local monitors, then the window's views); keys are read
+// through the keyboard's layout with dead keys and compose sequences (`Typing`). Each window
+// draws what changed since its last frame (`WindowBacking`) and copies only that in; an exposure
+// copies the exposed part again. Main thread only.
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Platform/appkit/WindowBacking.h"
+#include "Platform/drawing/Damage.h"
+#include "Platform/geometry/Rect.h"
+#include "Platform/input/Event.h"
+#include "Platform/x11/X11SharedPicture.h"
+
+namespace platform {
+class Window;
+}
+
+namespace platform::x11 {
+
+class Connection;
+class SharedState;
+class Typing;
+
+class TitledWindows {
+public:
+    TitledWindows(Connection& connection, std::shared_ptr<SharedState> shared);
+    ~TitledWindows();
+    TitledWindows(const TitledWindows&) = delete;
+    TitledWindows& operator=(const TitledWindows&) = delete;
+
+    // Whether a titled window of the program shows on X (else the borderless windows' mirror
+    // shows it).
+    static bool shows(const Window& window);
+
+    // Brings the X windows in line with the program's titled windows and copies in what changed.
+    void sync();
+    // Takes an event of the main connection that is for these windows (or the keyboard's
+    // notices); false for any other.
+    bool handle(const xcb_generic_event_t& event);
+
+    // The X window of the program's window `windowNumber`; none while it has none.
+    std::optional<xcb_window_t> xWindow(int windowNumber) const;
+    // The program's window shown in X window `id`; none for another.
+    Window* windowOf(xcb_window_t id) const;
+    // Frames copied in so far.
+    std::uint64_t copies() const { return copies_; }
+
+private:
+    struct Shown {
+        xcb_window_t id = 0;
+        xcb_gcontext_t gc = 0;
+        Rect root;             // the client area on the root, as last asked or reported
+        bool mapped = false;   // as asked
+        bool viewable = false; // as the server reports
+        std::unique_ptr<WindowBacking> backing;
+        std::unique_ptr<SharedPicture> picture;
+        drawing::DamageRegion exposed;
+        bool whole = true;
+        std::string title;
+        int transientFor = 0;
+        bool above = false;
+        bool pressed = false;  // the left button went down in it
+    };
+
+    Shown make(const Window& window);
+    void describe(Shown& shown, const Window& window);
+    void destroy(Shown& shown);
+    void frame(Shown& shown, Window& window);
+    // Queues an input event for the program; `deliverPending` hands in the first.
+    void deliver(Event event, std::int16_t rootX, std::int16_t rootY);
+    void deliverPending();
+    void configured(Shown& shown, Window& window);
+    Shown* find(xcb_window_t id, int* number = nullptr);
+    void activate(const Shown& shown);
+    void setIcon(xcb_window_t id);
+
+    Connection& connection_;
+    std::shared_ptr<SharedState> shared_;
+    std::unique_ptr<Typing> typing_;
+    std::map<int, Shown> shown_;
+    // Input and focus changes, in the order the server sent them.
+    struct Pending {
+        Event event;
+        int focusWindow = 0;  // a focus change of this window, not an event
+        bool focusIn = false;
+    };
+    std::deque<Pending> pending_;
+    // The window the server last said had the focus, and the key window last asked for.
+    int focused_ = 0;
+    int asked_ = 0;
+    // The server time of the user's last press in one of these windows.
+    std::uint32_t lastUserTime_ = 0;
+    std::uint64_t copies_ = 0;
+    std::vector<std::uint32_t> icon_;
+};
+
+}  // namespace platform::x11

@@ -1,0 +1,175 @@
+#include "Platform/x11/X11Typing.h"
+
+// The keyboard extension's header names a member `explicit`.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
+#include <xkbcommon/xkbcommon-compose.h>
+#include <xkbcommon/xkbcommon-x11.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "Platform/foundation/Text.h"
+#include "Platform/runtime/Clock.h"
+#include "Platform/x11/X11Keys.h"
+
+namespace platform::x11 {
+
+namespace {
+
+// The locale whose compose table applies: the first of LC_ALL, LC_CTYPE and LANG that is set.
+std::string typingLocale() {
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"})
+        if (const char* value = std::getenv(name); value && *value) return value;
+    return "C";
+}
+
+void typingSetText(Event& event, const char* utf8, xkb_keysym_t symbol) {
+    std::u16string units;
+    for (const auto& character : text::characters16(utf8)) units += character;
+    if (units.size() == 1 && (units[0] < 0x20 || units[0] == 0x7F)) {
+        // A control character (Control with a letter) carries the key's own character, as a
+        // shortcut reads it; Return, Tab, Escape and the deletes carry none.
+        char own[16];
+        const int length = xkb_keysym_to_utf8(symbol, own, sizeof own);
+        units.clear();
+        if (length > 1 && static_cast<unsigned char>(own[0]) >= 0x20 && own[0] != 0x7F)
+            for (const auto& character : text::characters16(own)) units += character;
+    }
+    for (char16_t unit : units) {
+        if (event.textLength == Event::kMaxText) break;
+        event.text[event.textLength++] = unit;
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<Typing> Typing::load(xcb_connection_t* connection) {
+    std::unique_ptr<Typing> made(new Typing);
+    made->connection_ = connection;
+    if (!xkb_x11_setup_xkb_extension(
+            connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+            XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &made->eventBase_, nullptr))
+        return nullptr;
+    made->device_ = xkb_x11_get_core_keyboard_device_id(connection);
+    made->context_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    if (made->device_ < 0 || !made->context_ || !made->reload()) return nullptr;
+    // A locale without a table of its own (C, POSIX) composes as the UTF-8 one does.
+    const std::string locale = typingLocale();
+    made->composeTable_ = xkb_compose_table_new_from_locale(made->context_, locale.c_str(),
+                                                            XKB_COMPOSE_COMPILE_NO_FLAGS);
+    if (!made->composeTable_)
+        made->composeTable_ = xkb_compose_table_new_from_locale(made->context_, "C.UTF-8",
+                                                                XKB_COMPOSE_COMPILE_NO_FLAGS);
+    if (made->composeTable_)
+        made->compose_ = xkb_compose_state_new(made->composeTable_, XKB_COMPOSE_STATE_NO_FLAGS);
+    const std::uint16_t notices =
+        XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
+    const std::uint16_t parts = 0xFF;
+    xcb_xkb_select_events(connection, static_cast<xcb_xkb_device_spec_t>(made->device_), notices, 0,
+                          notices, parts, parts, nullptr);
+    // Auto-repeat as presses alone, with no release between them.
+    const std::uint32_t detectable = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
+    xcb_discard_reply(connection, xcb_xkb_per_client_flags(connection, XCB_XKB_ID_USE_CORE_KBD,
+                                                           detectable, detectable, 0, 0, 0)
+                                      .sequence);
+    return made;
+}
+
+Typing::~Typing() {
+    if (compose_) xkb_compose_state_unref(compose_);
+    if (composeTable_) xkb_compose_table_unref(composeTable_);
+    if (state_) xkb_state_unref(state_);
+    if (keymap_) xkb_keymap_unref(keymap_);
+    if (context_) xkb_context_unref(context_);
+}
+
+bool Typing::reload() {
+    xkb_keymap* keymap =
+        xkb_x11_keymap_new_from_device(context_, connection_, device_, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    if (!keymap) return false;
+    xkb_state* state = xkb_state_new(keymap);
+    if (!state) {
+        xkb_keymap_unref(keymap);
+        return false;
+    }
+    if (state_) xkb_state_unref(state_);
+    if (keymap_) xkb_keymap_unref(keymap_);
+    keymap_ = keymap;
+    state_ = state;
+    if (compose_) xkb_compose_state_reset(compose_);
+    return true;
+}
+
+std::uint64_t Typing::flagsOf(std::uint16_t state) {
+    std::uint64_t flags = 0;
+    if (state & X11Keys::kShiftMask) flags |= X11Keys::kShiftFlag;
+    if (state & X11Keys::kLockMask) flags |= X11Keys::kCapsLockFlag;
+    if (state & X11Keys::kControlMask) flags |= X11Keys::kControlFlag;
+    if (state & X11Keys::kMod1Mask) flags |= X11Keys::kOptionFlag;
+    if (state & X11Keys::kMod4Mask) flags |= X11Keys::kCommandFlag;
+    return flags;
+}
+
+Event Typing::key(const xcb_key_press_event_t& x, bool down) {
+    const bool repeat = down && down_.test(x.detail);
+    down_.set(x.detail, down);
+    Event event;
+    event.timestamp = Clock::shared().uptime();
+    event.flags = flagsOf(x.state);
+    // The modifiers and the layout group as the event carries them (the group in bits 13 and 14).
+    const xkb_mod_mask_t mods = x.state & 0xFF;
+    const xkb_layout_index_t group = (x.state >> 13) & 0x3;
+    xkb_state_update_mask(state_, mods, 0, 0, 0, 0, group);
+    const xkb_keysym_t symbol = xkb_state_key_get_one_sym(state_, x.detail);
+    if (auto code = X11Keys::modifierKeyCode(symbol)) {
+        // The flags after the change: the event's mask is the one before it.
+        event.type = EventType::flagsChanged;
+        event.keyCode = *code;
+        const std::uint64_t flag = X11Keys::flagOfModifierKey(*code);
+        event.flags = down ? (event.flags | flag) : (event.flags & ~flag);
+        return event;
+    }
+    event.type = down ? EventType::keyDown : EventType::keyUp;
+    if (auto code = X11Keys::symbolKeyCode(symbol))
+        event.keyCode = *code;
+    else if (auto at = X11Keys::keyCode(x.detail))
+        event.keyCode = *at;
+    event.autorepeat = repeat ? 1 : 0;
+    if (!down) return event;
+    if (compose_ && xkb_compose_state_feed(compose_, symbol) == XKB_COMPOSE_FEED_ACCEPTED) {
+        switch (xkb_compose_state_get_status(compose_)) {
+            case XKB_COMPOSE_COMPOSING:
+                return event;  // under way: the key types nothing yet
+            case XKB_COMPOSE_COMPOSED: {
+                char bytes[64];
+                const int length = xkb_compose_state_get_utf8(compose_, bytes, sizeof bytes);
+                xkb_compose_state_reset(compose_);
+                if (length > 0 && static_cast<std::size_t>(length) < sizeof bytes)
+                    typingSetText(event, bytes, symbol);
+                return event;
+            }
+            case XKB_COMPOSE_CANCELLED:
+                xkb_compose_state_reset(compose_);
+                return event;  // the sequence and its last key type nothing
+            case XKB_COMPOSE_NOTHING:
+                break;
+        }
+    }
+    char bytes[64];
+    const int length = xkb_state_key_get_utf8(state_, x.detail, bytes, sizeof bytes);
+    if (length > 0 && static_cast<std::size_t>(length) < sizeof bytes)
+        typingSetText(event, bytes, symbol);
+    return event;
+}
+
+bool Typing::takeNotice(const xcb_generic_event_t& event) {
+    if ((event.response_type & 0x7F) != eventBase_) return false;
+    const auto kind = reinterpret_cast<const xcb_xkb_new_keyboard_notify_event_t&>(event).xkbType;
+    if (kind == XCB_XKB_NEW_KEYBOARD_NOTIFY || kind == XCB_XKB_MAP_NOTIFY) reload();
+    return true;
+}
+
+}  // namespace platform::x11
