@@ -8,7 +8,8 @@
 #include "Kestramond/library/PillLibrary.h"
 #include "Kestramond/library/view/LibraryDrag.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/library/LibraryRing.h"
+#include "Platform/drawing/Layer.h"
 #include "Kestramond/panel/ArrangeColumnWindow.h"
 #include "Kestramond/windows/StationarySpace.h"
 #include "KestramondCore/library/LibraryCategory.h"
@@ -80,8 +81,10 @@ void PillLibraryPanel::ensurePanel(KestramondModel& model) {
     // The ring's model is held weakly: the column outlives the ring that made it. A model that
     // is not the ring's is not read at all.
     view.heldModel = std::weak_ptr<KestramondModel>();
-    if (RadialMenuController* ring = RadialMenuController::shared(); ring && ring->model().get() == &model)
-        view.heldModel = std::weak_ptr<KestramondModel>(ring->model());
+    if (LibraryRing* ring = LibraryRing::current())
+        if (std::shared_ptr<KestramondModel> ringModel = ring->libraryRingModel();
+            ringModel.get() == &model)
+            view.heldModel = std::weak_ptr<KestramondModel>(ringModel);
     panel = ArrangeColumnWindow::make(columnWidth(), platform::ui::View(std::move(view)));
     if (!panel) return;
     const int number = panel->windowNumber();
@@ -165,8 +168,8 @@ void PillLibraryPanel::hide() {
 }
 
 void PillLibraryPanel::refreshForSession() {
-    RadialMenuController* ring = RadialMenuController::shared();
-    const std::string bid = ring ? ring->contextualBundleId() : std::string();
+    LibraryRing* ring = LibraryRing::current();
+    const std::string bid = ring ? ring->libraryContextBundleId() : std::string();
     PillLibrary& library = PillLibrary::shared();
     library.refreshForApp(bid);
     library.refreshUsedInApp(bid);

@@ -4,7 +4,7 @@
 
 #include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/edit/EditMode.h"
-#include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/library/LibraryRing.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/ArrangeNotes.h"
 #include "Kestramond/view/faces/PillChip.h"
@@ -24,25 +24,24 @@ platform::Point libraryDragPointer() {
 }  // namespace
 
 void LibraryDragModifier::tapped(const LibraryRow& row) {
-    if (RadialMenuController* ring = RadialMenuController::shared()) ring->editMode().libraryRowClicked(row.item);
+    if (LibraryRing* ring = LibraryRing::current()) ring->libraryRowClicked(row.item);
 }
 
 bool LibraryDragModifier::moved(const LibraryRow& row, bool dragging) {
-    RadialMenuController* ring = RadialMenuController::shared();
+    LibraryRing* ring = LibraryRing::current();
     // A refusal is not remembered: every movement asks again.
-    if (!dragging) dragging = ring && ring->arrangeDrag().beginLibraryDrag(row.item);
+    if (!dragging) dragging = ring && ring->beginLibraryDrag(row.item);
     if (!dragging) return false;
     PillLibraryPanel::shared().follow(row.slice, libraryDragPointer(), std::nullopt, std::nullopt);
-    if (RadialMenuController* live = RadialMenuController::shared())
-        live->arrangeDrag().updateLibraryDrag(libraryDragPointer());
+    if (LibraryRing* live = LibraryRing::current()) live->updateLibraryDrag(libraryDragPointer());
     return true;
 }
 
 void LibraryDragModifier::ended(bool dragging) {
     if (!dragging) return;
     const bool asAlternative = (HotkeyManager::liveModifierRaws.load() & kOptionBit) != 0;
-    if (RadialMenuController* ring = RadialMenuController::shared())
-        (void)ring->arrangeDrag().dropLibraryDrag(libraryDragPointer(), asAlternative);
+    if (LibraryRing* ring = LibraryRing::current())
+        (void)ring->dropLibraryDrag(libraryDragPointer(), asAlternative);
     // A library drag never flies home: a pill that missed stays in the library.
     PillLibraryPanel::shared().hideGhost();
 }

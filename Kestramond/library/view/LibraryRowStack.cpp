@@ -3,7 +3,7 @@
 #include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/library/LibraryIdentity.h"
 #include "Kestramond/library/view/LibraryListRow.h"
-#include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/library/LibraryRing.h"
 #include "Kestramond/settings/SectionKit.h"
 #include "Platform/ui/Controls.h"
 
@@ -42,8 +42,8 @@ ui::View LibraryEmptyLine::body(ui::Context&) const {
 
 void LibraryBadge::tapped(const LibraryRow& row) {
     if (!row.badgeHome) return;
-    if (RadialMenuController* ring = RadialMenuController::shared())
-        ring->arrangeDrag().revealPillHome(*row.badgeHome, libraryIdentity(row.slice));
+    if (LibraryRing* ring = LibraryRing::current())
+        ring->revealPillHome(*row.badgeHome, libraryIdentity(row.slice));
 }
 
 ui::View LibraryBadge::body(ui::Context&) const {

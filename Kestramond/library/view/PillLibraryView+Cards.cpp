@@ -6,7 +6,6 @@
 #include <unordered_set>
 
 #include "Kestramond/actions/AppIconCache.h"
-#include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/config/PillLayouts.h"
 #include "Kestramond/diagnostics/ArrangeProbe.h"
@@ -15,7 +14,7 @@
 #include "Kestramond/library/panel/PillLibraryPanel.h"
 #include "Kestramond/library/view/PillLibraryView.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/library/LibraryRing.h"
 #include "KestramondCore/model/LayoutScope.h"
 #include "Platform/foundation/Text.h"
 #include "Platform/runtime/Clock.h"
@@ -134,10 +133,10 @@ PillLibraryView::CardsKey PillLibraryView::cardsKey() const {
     key.layouts = PillLayouts::shared().publishCount().value();
     key.config = static_cast<std::uint64_t>(ConfigManager::shared().generation());
     if (PillLibraryPanel::shared().isShowing)
-        if (RadialMenuController* ring = RadialMenuController::shared()) {
-            if (const std::optional<LayerRef> ref = ring->arrangeMode().currentEditRef())
+        if (LibraryRing* ring = LibraryRing::current()) {
+            if (const std::optional<LayerRef> ref = ring->libraryEditRef())
                 key.layoutScope = LayoutScope::key(*ref);
-            key.canSaveLayout = ring->arrangeMode().canSaveLayout();
+            key.canSaveLayout = ring->libraryCanSaveLayout();
         }
     key.sharedStamp = library.sharedStamp();
     key.community = state->community;

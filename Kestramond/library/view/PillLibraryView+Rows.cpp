@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <set>
 
-#include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/config/CommunityPreset.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/config/PillLayouts.h"
@@ -14,7 +13,7 @@
 #include "Kestramond/library/PillLibrary.h"
 #include "Kestramond/library/panel/PillLibraryPanel.h"
 #include "Kestramond/library/view/PillLibraryView.h"
-#include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/library/LibraryRing.h"
 #include "Kestramond/windows/LayoutPreset.h"
 #include "Kestramond/windows/WindowCommand.h"
 #include "KestramondCore/model/ActionType.h"
@@ -221,16 +220,15 @@ std::vector<LibraryRow> PillLibraryView::rawRows(LibraryCategory category,
         }
 
         case LibraryCategory::layouts: {
-            RadialMenuController* ring = RadialMenuController::shared();
+            LibraryRing* ring = LibraryRing::current();
             if (!PillLibraryPanel::shared().isShowing || !ring) return out;
-            const std::optional<LayerRef> ref = ring->arrangeMode().currentEditRef();
+            const std::optional<LayerRef> ref = ring->libraryEditRef();
             if (!ref) return out;
-            if (ring->arrangeMode().canSaveLayout()) {
+            if (ring->libraryCanSaveLayout()) {
                 LibraryRow row = LibraryRow::copy("layout-save", libraryRowsCommandPill("Save", "plus"));
                 row.detail = "Save this menu as a card";
                 row.tapAction = [] {
-                    if (RadialMenuController* live = RadialMenuController::shared())
-                        live->arrangeMode().saveCurrentLayout();
+                    if (LibraryRing* live = LibraryRing::current()) live->librarySaveLayout();
                 };
                 out.push_back(std::move(row));
             }
@@ -241,8 +239,7 @@ std::vector<LibraryRow> PillLibraryView::rawRows(LibraryCategory category,
                 row.detail = std::to_string(layout.pillCount()) + " pills \u00B7 tap to restore";
                 row.when = layout.savedAt;
                 row.tapAction = [id = layout.id] {
-                    if (RadialMenuController* live = RadialMenuController::shared())
-                        live->arrangeMode().restoreLayout(id);
+                    if (LibraryRing* live = LibraryRing::current()) live->libraryRestoreLayout(id);
                 };
                 out.push_back(std::move(row));
             }
