@@ -54,11 +54,6 @@ std::optional<std::string> RingCarry::dialApp(const SliceConfig& pill) const {
     return std::nullopt;
 }
 
-void RingCarry::catchHand(const std::string& why, platform::Point folder) {
-    StandInCalls::recordRing("catchHand " + why + " at " + std::to_string(long(folder.x)) + "," +
-                             std::to_string(long(folder.y)));
-}
-
 void RingCarry::menuDialHoverChanged() {
     StandInCalls::recordRing("menuDialHoverChanged");
 }

@@ -36,7 +36,6 @@ public:
                                              ArrangeSurface surface, platform::Point hand);
     void armSpring(const std::optional<SpringTarget>& target);
     std::optional<std::string> dialApp(const SliceConfig& pill) const;
-    void catchHand(const std::string& why, platform::Point folder);
     // Least stand-ins (+ArrangeStandIns) of the spring-loaded carry and of edit mode's clicks
     // and live editor, recorded.
     void cancelSpring(const std::string& why);

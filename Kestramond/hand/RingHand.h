@@ -262,6 +262,7 @@ public:
     void setSuppressReDrillID(std::optional<platform::Uuid> id);
     void setDrilledLane(std::optional<GrammarEngine::PickerLane> lane);
     void setHoverRung(int index);
+    void forgetHoverRung() { picker_.hoverRung.reset(); }
     // The hub lean waiting for the next frame, handed over once.
     std::optional<PendingCursorLean> takePendingCursorLean();
     // What the other objects and tests read.
