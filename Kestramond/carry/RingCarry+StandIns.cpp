@@ -24,10 +24,6 @@ void RingCarry::endMenuDialTurn() {
     StandInCalls::recordRing("endMenuDialTurn");
 }
 
-void RingCarry::springPullHome() {
-    StandInCalls::recordRing("springPullHome");
-}
-
 void RingCarry::endSpringForSession(const std::string& why) {
     StandInCalls::recordRing("endSpringForSession " + why);
 }

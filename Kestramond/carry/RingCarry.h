@@ -27,8 +27,6 @@ public:
                   const std::optional<std::string>& face,
                   const std::optional<platform::Uuid>& pillID, std::optional<platform::Point> at);
     void menuDialHoverChanged();
-    // The pull-out of a released press springs back into its seat.
-    void springPullHome();
     // A pill carried through a spring-loaded folder goes back where it was.
     void endSpringForSession(const std::string& why);
     void updateSpringMove(platform::Point at);

@@ -135,6 +135,14 @@ public:
     bool endCardPress(platform::Point at);
     bool endDialPress(platform::Point at);
     bool endFolderPress(platform::Point at);
+    // The drags of those presses (+Tear): below the tear threshold the pill (or card) follows the
+    // hand; at or past it the pill tears off into a strip, or a dial into its panel, and the ring
+    // closes.
+    void cardTearDrag(platform::Point point);
+    void dialTearDrag(platform::Point point);
+    void tearDrag(platform::Point point);
+    // The pull-out of a released press springs back into its seat.
+    void springPullHome();
     void sliceClicked(int index, bool viaClick);
     // The click, for a pill whose confirmation is already given when `confirmed`.
     void clickPill(int index, bool viaClick, bool confirmed);
@@ -340,6 +348,14 @@ public:
 private:
     // Handles the press at `at` again as a plain click, beginning no new press.
     void replayClick(platform::Point at);
+    // A directory petal pulled past the threshold tears off; a petal shows no pull-out.
+    void tearPetal(const FolderPress& press, platform::Point point);
+    // After a root tear (and the close of its satellite, when it was open) the ring goes.
+    void tearHandOff(int index, platform::Point tearPoint, bool afterClose);
+    // The strip rides the hand on its own; a visible ring closes without its close cue.
+    void tearLeavesRing(const std::string& reason);
+    // "context", "window", "switcher", or "main" for every other lane (the compass included).
+    std::string tearLaneWord() const;
     void cutTether(const std::string& reason);
     std::optional<CardTearSource> hoverCardTearSource() const;
     // A click of this kind ("hub", "empty", "dead-zone", "fall-through") under 0.25 s after the

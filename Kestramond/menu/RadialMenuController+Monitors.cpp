@@ -241,8 +241,18 @@ void RadialMenuController::installSessionCallbacks() {
         if (!ringFolders().layerFromHubSwipe(deltaY, momentum))
             ringDials().handlePomodoroScroll(deltaY, momentum);
     };
+    // A drag goes to the held card, dial or folder press, in this order, else to arrange.
     engine->onPanelMouseDragged = [this, alive](platform::Point p) {
-        if (!alive.expired()) arrangeDrag().updateEditDrag(p);
+        if (alive.expired()) return;
+        RingHand& hand = ringHand();
+        if (hand.tearPress().cardPress)
+            hand.cardTearDrag(p);
+        else if (hand.dialPress())
+            hand.dialTearDrag(p);
+        else if (hand.folderPress())
+            hand.tearDrag(p);
+        else
+            arrangeDrag().updateEditDrag(p);
     };
     // The card, dial, folder and arrange presses claim their own releases, in this order; a
     // pending confirmation gets the rest.
