@@ -3,6 +3,7 @@
 // keys, read where each behaviour is decided.
 
 #include "Kestramond/AppDelegate.h"
+#include "Kestramond/config/SettingsEnums.h"
 #include "Kestramond/diagnostics/AnimSpeedChip.h"
 #include "Kestramond/diagnostics/GuideBench.h"
 #include "Kestramond/feel/Haptics.h"
@@ -26,18 +27,6 @@ std::string devTabPadLabel(const std::string& style) {
     if (style == "tap") return "Tap";
     if (style == "press") return "Press";
     return "Tap or press";
-}
-
-std::string devTabModeLabel(const TriggerMode& mode) {
-    switch (mode) {
-        case TriggerMode::toggle:
-            return "Tap to toggle";
-        case TriggerMode::hold:
-            return "Hold & release to select";
-        case TriggerMode::smart:
-            return "Smart (tap or hold)";
-    }
-    return "Tap to toggle";
 }
 
 }  // namespace
@@ -67,7 +56,8 @@ ui::View SidePanelView::devTriggersContent() const {
          pickerRow<TriggerMode>(
              "Hotkey behaviour", std::nullopt, std::nullopt, std::nullopt,
              bind(&SidePanelState::triggerMode),
-             {TriggerMode::toggle, TriggerMode::hold, TriggerMode::smart}, devTabModeLabel,
+             {TriggerMode::toggle, TriggerMode::hold, TriggerMode::smart},
+             [](const TriggerMode& mode) { return std::string(settingsLabel(mode)); },
              [](const TriggerMode& mode) {
                  writeThrough([&mode](RadialConfig& c) { c.triggerMode = mode; });
              })},
