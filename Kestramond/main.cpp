@@ -2,6 +2,8 @@
 // polite quit request to older instances, then the application and its delegate. The simulated
 // desktop answers every port; where an X server answers (or `--desktop x11` says so), the X11
 // desktop takes over the screens, the pointer, the event taps and the borderless windows.
+#include <malloc.h>
+
 #include <iostream>
 #include <string>
 #include <vector>
@@ -90,6 +92,10 @@ int main(int argc, char** argv) {
 
     appLaunchDate = platform::Clock::shared().now();
     std::vector<std::string> arguments(argv, argv + argc);
+    // Pictures and window buffers (megabytes each) are mapped and given back on their own, never
+    // kept in the heap: the allocator's moving threshold would otherwise keep them there once
+    // one was freed, and the idle program would hold tens of megabytes it no longer uses.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 
     // Every port starts on the simulated desktop; the X11 desktop takes over its own below.
     auto& desktop = platform::sim::Desktop::current();

@@ -1,12 +1,12 @@
 // The ring on a real X server: wall time from the main lane's chord typed through XTest to the
-// ring's first frame copied into its X window, the whole application launched on the X11
-// desktop of an Xvfb of its own. Each iteration closes the ring with Escape and waits until it is
-// parked again, outside the timing. Prints the median in ms and its ratio to 8.33 ms (one frame
-// at 120 Hz), and the median time until the ring's controller showed it ("shown_ms": the rest is
-// the reveal's wait for its first frames and the copy); skips, saying why, where Xvfb cannot
-// start. BM_X11ChordToFirstFrame runs with a compositing manager (xcompmgr), the windows
-// translucent on the server; BM_X11OpenWithSnapshot without one, where each open reads the
-// screen to draw over ("snapshot_ms": the median read).
+// server having the ring's first frame (a round trip after its copy into its X window), the
+// whole application launched on the X11 desktop of an Xvfb of its own. Each iteration closes the
+// ring with Escape and waits until it is parked again, outside the timing. Prints the median in
+// ms and its ratio to 8.33 ms (one frame at 120 Hz), and the median time until the ring's
+// controller showed it ("shown_ms": the rest is the reveal's first frame, its drawing and the
+// copy); skips, saying why, where Xvfb cannot start. BM_X11ChordToFirstFrame runs with a
+// compositing manager (xcompmgr), the windows translucent on the server; BM_X11OpenWithSnapshot
+// without one, where each open reads the screen to draw over ("snapshot_ms": the median read).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -31,9 +31,15 @@ void x11ChordToFirstFrame(benchmark::State& state, bool composited) {
     }
     kestramond::RadialMenuController& ring = session.ring();
     auto& x11 = session.x11();
+    // The server has the ring's first frame when a round trip after its copy returns (the
+    // loop's turn may go on drawing other windows).
     bool copied = false;
+    BenchClock::time_point copiedAt;
     x11.windows().onCopy = [&](int number) {
-        if (ring.panel() && number == ring.panel()->windowNumber()) copied = true;
+        if (copied || !ring.panel() || number != ring.panel()->windowNumber()) return;
+        x11.windows().waitForServer();
+        copiedAt = BenchClock::now();
+        copied = true;
     };
     std::vector<double> samples;
     std::vector<double> shown;
@@ -52,7 +58,7 @@ void x11ChordToFirstFrame(benchmark::State& state, bool composited) {
             state.SkipWithError("the chord showed no ring");
             break;
         }
-        const double seconds = std::chrono::duration<double>(BenchClock::now() - start).count();
+        const double seconds = std::chrono::duration<double>(copiedAt - start).count();
         state.SetIterationTime(seconds);
         samples.push_back(seconds * 1000);
         shown.push_back(shownAt.value_or(seconds) * 1000);

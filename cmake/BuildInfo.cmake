@@ -6,25 +6,19 @@ set(build_info_revision "unknown")
 set(build_info_date "")
 set(build_info_message "")
 find_package(Git QUIET)
+# A git answer into `var`, kept as it was when git cannot answer.
+function(build_info_git var)
+    execute_process(COMMAND "${GIT_EXECUTABLE}" ${ARGN} WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}"
+                    OUTPUT_VARIABLE out RESULT_VARIABLE rc OUTPUT_STRIP_TRAILING_WHITESPACE
+                    ERROR_QUIET)
+    if(rc EQUAL 0)
+        set(${var} "${out}" PARENT_SCOPE)
+    endif()
+endfunction()
 if(GIT_FOUND AND EXISTS "${CMAKE_SOURCE_DIR}/.git")
-    execute_process(COMMAND "${GIT_EXECUTABLE}" rev-parse --short=12 HEAD
-                    WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}" OUTPUT_VARIABLE out
-                    RESULT_VARIABLE rc OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-    if(rc EQUAL 0)
-        set(build_info_revision "${out}")
-    endif()
-    execute_process(COMMAND "${GIT_EXECUTABLE}" log -1 --format=%cI
-                    WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}" OUTPUT_VARIABLE out
-                    RESULT_VARIABLE rc OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-    if(rc EQUAL 0)
-        set(build_info_date "${out}")
-    endif()
-    execute_process(COMMAND "${GIT_EXECUTABLE}" log -1 --format=%B
-                    WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}" OUTPUT_VARIABLE out
-                    RESULT_VARIABLE rc OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-    if(rc EQUAL 0)
-        set(build_info_message "${out}")
-    endif()
+    build_info_git(build_info_revision rev-parse --short=12 HEAD)
+    build_info_git(build_info_date log -1 --format=%cI)
+    build_info_git(build_info_message log -1 --format=%B)
 endif()
 string(TIMESTAMP build_info_built "%Y-%m-%d %H:%M:%S UTC" UTC)
 

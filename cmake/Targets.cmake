@@ -183,10 +183,15 @@ function(kestramond_test_folders)
             endif()
             target_compile_definitions(${target} PRIVATE ${KESTRAMOND_FIXTURES_DEFINE})
             set(properties ENVIRONMENT "KESTRAMOND_UNDER_TEST=1")
-            # Tests that start real Kestramond processes run alone: the program's guard stops
-            # other copies of itself. They find the executable relative to the build folder.
+            # Tests that start real Kestramond processes start first and may run beside the other
+            # programs (each test has a home, a temporary folder and an X server of its own; the
+            # program's guard leaves copies in other homes alone), but never beside each other:
+            # a sanitized copy starved of CPU takes its real-time turns (dwells, releases) late.
+            # scripts/test runs them, by their label, ahead of the others in priority. They find
+            # the executable relative to the build folder.
             if(folder MATCHES "realprocess")
-                list(APPEND properties RUN_SERIAL TRUE)
+                list(APPEND properties COST 1000 RESOURCE_LOCK kestramond_real_processes
+                     LABELS realprocess)
                 add_dependencies(${target} Kestramond)
                 target_compile_definitions(${target} PRIVATE KESTRAMOND_EXECUTABLE="./Kestramond")
             endif()

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <set>
 
-#include "KestramondCore/model/PillInput.h"
+#include "KestramondCore/editor/PillInput.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/foundation/DirectoryWalk.h"

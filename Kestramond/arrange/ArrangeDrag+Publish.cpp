@@ -9,7 +9,7 @@
 #include "Kestramond/diagnostics/DragTrace.h"
 #include "Kestramond/diagnostics/FrameMeter.h"
 #include "Kestramond/library/PillLibrary.h"
-#include "Kestramond/library/PillLibraryPanel.h"
+#include "Kestramond/library/panel/PillLibraryPanel.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/Motion.h"
 #include "KestramondCore/arrange/ArrangeMotion.h"

@@ -5,11 +5,12 @@
 // sides and swaps, ghosts, couples, records, and pills from the library, drafts and copies
 // (+LibraryDrag, +CopyDrag, +Place). Main thread only.
 
+#include "Kestramond/library/LibraryRing.h"
 #include "Kestramond/menu/RingPart.h"
 
 namespace kestramond {
 
-class ArrangeDrag : public RingPart {
+class ArrangeDrag : public RingPart, public LibraryRing {
 public:
     using SidesSwapMade = ArrangeDragState::SidesSwapMade;
     using SatSeatMap = std::unordered_map<platform::Uuid, SatSeat>;
@@ -126,13 +127,21 @@ public:
                        const std::string& tag);
     // The first non-faceless root pill drawn within half a pill plus 6 points.
     std::optional<int> pillUnder(platform::Point screenPoint) const;
-    bool beginLibraryDrag(const LibraryDragItem& item);
-    void updateLibraryDrag(platform::Point to);
-    bool dropLibraryDrag(platform::Point at, bool asAlternative);
+    bool beginLibraryDrag(const LibraryDragItem& item) override;
+    void updateLibraryDrag(platform::Point to) override;
+    bool dropLibraryDrag(platform::Point at, bool asAlternative) override;
     void beginDraftDrag(const platform::Uuid& id);
     void updateDraftDrag(platform::Point to);
     void dropDraftDrag(platform::Point at, bool asAlternative);
-    void revealPillHome(const PillHome& home, const std::string& identity);
+    void revealPillHome(const PillHome& home, const std::string& identity) override;
+    // The rest of what the library column asks of the ring.
+    std::shared_ptr<KestramondModel> libraryRingModel() const override;
+    std::string libraryContextBundleId() const override;
+    void libraryRowClicked(const LibraryDragItem& item) override;
+    std::optional<LayerRef> libraryEditRef() const override;
+    bool libraryCanSaveLayout() const override;
+    void librarySaveLayout() override;
+    void libraryRestoreLayout(const platform::Uuid& id) override;
     bool beginCopyDragIfOption(platform::Point at);
     bool endCopyDrag(platform::Point at);
 

@@ -13,7 +13,7 @@
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/diagnostics/ArrangeStampBus.h"
 #include "Kestramond/diagnostics/FrameMeter.h"
-#include "Kestramond/library/PillLibraryPanel.h"
+#include "Kestramond/library/panel/PillLibraryPanel.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/ArrangeEntryLine.h"
 #include "Kestramond/menu/RingGeometry.h"

@@ -4,6 +4,7 @@
 // `until`), it counts frames, and as slow those more than 12 ms after the previous one. Nothing
 // opens the window yet; arming it only says so on its probe channel. Main thread.
 
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -31,11 +32,24 @@ struct ArrangeProbe {
         last = t;
     }
 
+    // The library column's body was evaluated.
+    static inline int libraryBodies = 0;
+    static void libraryBody() {
+        if (until) ++libraryBodies;
+    }
+    // The library's cards were built from scratch, and why.
+    static void libraryCards(double ms, const std::string& why) {
+        if (!until) return;
+        char line[96];
+        std::snprintf(line, sizeof line, "[ARRANGEPROBE] library cards built in %.1f ms", ms);
+        DebugLog::write(std::string(line) + " \u2014 changed: " + why);
+    }
+
 private:
     static inline const bool registered_ = [] {
         platform::ResetHooks::add("ArrangeProbe", [] {
             until.reset();
-            frames = slow = 0;
+            frames = slow = libraryBodies = 0;
             last = 0;
         });
         return true;

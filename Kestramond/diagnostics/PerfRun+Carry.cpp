@@ -11,7 +11,7 @@
 #include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/diagnostics/FrameBeat.h"
 #include "Kestramond/diagnostics/PerfRun.h"
-#include "Kestramond/library/PillLibraryPanel.h"
+#include "Kestramond/library/panel/PillLibraryPanel.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/menu/RingComposition.h"
@@ -245,7 +245,7 @@ void PerfRun::carryBackAndDrop(RadialMenuController& controller,
 }
 
 void PerfRun::scrollLibrary(const std::shared_ptr<StepScratch>& scratch) {
-    platform::Panel* panel = PillLibraryPanel::shared().panel();
+    platform::Panel* panel = PillLibraryPanel::shared().panel.get();
     platform::ui::NativeView* content = panel ? panel->contentView() : nullptr;
     if (!content) {
         DebugLog::write("[GLASSCULL] no library");

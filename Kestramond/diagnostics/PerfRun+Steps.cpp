@@ -16,7 +16,7 @@
 #include "Kestramond/firing/PillDispatch.h"
 #include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
-#include "Kestramond/library/PillLibraryPanel.h"
+#include "Kestramond/library/panel/PillLibraryPanel.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/ArrangeEntryLine.h"
 #include "Kestramond/menu/LogText.h"
@@ -168,9 +168,9 @@ void PerfRun::stepRep(int n, RadialMenuController& controller, std::vector<Rep> 
     } else if (scenario == "arrangeList") {
         steps.push_back(perfStepTimed("enter", 1.0, scratch, enter));
         steps.push_back(perfStepTimed("list open", 1.0, scratch,
-                                      [] { ++PillLibraryPanel::shared().perfListOpens; }));
+                                      [] { auto& p = PillLibraryPanel::shared(); p.perfListOpens = p.perfListOpens() + 1; }));
         steps.push_back(perfStepTimed("list close", 0.8, scratch,
-                                      [] { ++PillLibraryPanel::shared().perfListCloses; }));
+                                      [] { auto& p = PillLibraryPanel::shared(); p.perfListCloses = p.perfListCloses() + 1; }));
         steps.push_back(perfStepTimed("leave", 0.8, scratch, leave));
     } else if (scenario == "arrangeGlass") {
         steps.push_back(perfStepTimed("enter", 1.0, scratch, enter));

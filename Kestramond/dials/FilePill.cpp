@@ -49,4 +49,17 @@ std::string FilePill::label(const std::string& current, const std::string& oldPa
     return current;
 }
 
+std::optional<std::string> FilePill::startFolder(
+    const std::string& path, const std::function<bool(const std::string&)>& exists) {
+    std::string at = expandTilde(path);
+    if (at.empty() || at == "/") return std::nullopt;
+    for (;;) {
+        while (at.size() > 1 && at.back() == '/') at.pop_back();
+        const std::size_t slash = at.rfind('/');
+        if (slash == std::string::npos || slash == 0) return std::nullopt;
+        at.resize(slash);
+        if (exists(at)) return at;
+    }
+}
+
 }  // namespace kestramond

@@ -2,6 +2,8 @@
 
 // File pills: what the user is told when the file or folder a pill points at is gone.
 
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace kestramond {
@@ -15,6 +17,10 @@ struct FilePill {
     // the label is empty or still the old path's last component; else the label unchanged.
     static std::string label(const std::string& current, const std::string& oldPath,
                              const std::string& newPath);
+    // Where a chooser for this path starts: the nearest parent folder (the path itself and "/"
+    // excluded) that `exists`, after a leading "~" is expanded; none for "" or "/".
+    static std::optional<std::string> startFolder(
+        const std::string& path, const std::function<bool(const std::string&)>& exists);
 };
 
 }  // namespace kestramond

@@ -15,7 +15,7 @@
 #include "Kestramond/editor/SystemPanel.h"
 #include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/legend/VeilTunerWindowController.h"
-#include "Kestramond/library/PillLibraryPanel.h"
+#include "Kestramond/library/panel/PillLibraryPanel.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/LogText.h"
 #include "Kestramond/menu/RingClock.h"
@@ -28,7 +28,6 @@
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/layout/HouseSpring.h"
 #include "Platform/drawing/Layer.h"
-#include "Platform/drawing/Transaction.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/ui/NativeView.h"
@@ -41,7 +40,6 @@ constexpr double kZonesFade = 0.22;
 constexpr double kZonesShortMoveSlack = 330;
 constexpr double kZonesZeta = 0.68;
 constexpr double kZonesHomeStill = 4;
-constexpr const char* kZonesGlideKey = "glide";
 
 std::string zonesFrameText(const platform::Rect& r) {
     return logText("(%.0f,%.0f,%.0f,%.0f)", r.minX(), r.minY(), r.width(), r.height());
@@ -82,7 +80,7 @@ void EditMode::enterEditorFocus() {
     // The columns are up when the navigator stands taking clicks, or the library column shows.
     const std::shared_ptr<ZonePanel>& navigator = ArrangeNavPanel::shared().panel;
     const bool shown = (navigator && navigator->isVisible() && !navigator->ignoresMouseEvents()) ||
-                       PillLibraryPanel::shared().showing;
+                       PillLibraryPanel::shared().isShowing;
     state_.editorFocusLibraryWasShown = shown;
     arrangeMode().cancelLibraryArrival();
     if (shown) ArrangeSidePanels::hide();
@@ -168,10 +166,10 @@ void EditMode::movePanelTo(platform::Point center, bool animated,
     if (state_.panelMoveTimer) state_.panelMoveTimer->live = false;
     const int token = ++state_.panelGlideToken;
     // 4. What an earlier glide still carries is where the ring is drawn.
-    const platform::Point carried = PanelSlide::glideOffset(*ring);
-    platform::drawing::Layer* layer = ring->contentView() ? ring->contentView()->layer() : nullptr;
-    if (layer) layer->removeAnimation(kZonesGlideKey);
-    const platform::Rect drawn = now.offsetBy(carried.x, carried.y);
+    const platform::Size carried = PanelSlide::glideOffset(*ring);
+    if (platform::drawing::Layer* layer = ring->contentView() ? ring->contentView()->layer() : nullptr)
+        layer->removeAnimation(PanelSlide::kGlideKey);
+    const platform::Rect drawn = now.offsetBy(carried.width, carried.height);
     // 5.
     if (!animated) {
         ring->setFrame(to, true);
@@ -190,24 +188,9 @@ void EditMode::movePanelTo(platform::Point center, bool animated,
             if (alive.expired() || state_.panelGlideToken != token) return;
             if (completion) completion();
         };
-        platform::drawing::Transaction transaction;
         ring->setFrame(to, false);
-        if (ring->contentView()) {
-            ring->contentView()->setWantsLayer(true);
-            layer = ring->contentView()->layer();
-        }
-        if (!layer) {
-            done();
-            return;
-        }
-        platform::drawing::Transaction::setCompletionBlock(done);
-        // Layers here are drawn y-down: the screen's upward offset is a negative y.
-        const platform::Size from(drawn.minX() - o.x, -(drawn.minY() - o.y));
-        platform::drawing::BasicAnimation glide = platform::drawing::SpringAnimation::make(
-            "transform.translation", from, platform::Size{0, 0},
-            {1, omega * omega, 2 * zeta * omega, 0});
-        glide.speed = AnimSpeed::factor();
-        layer->add(glide, kZonesGlideKey);
+        PanelSlide::glide(*ring, {drawn.minX() - o.x, drawn.minY() - o.y}, omega, zeta,
+                          AnimSpeed::factor(), done);
         return;
     }
     // 8. A long move: the window travels, stepped by the frame clock.

@@ -6,6 +6,7 @@
 #include "Kestramond/actions/InstalledApps.h"
 #include "Kestramond/config/ConfigNotifications.h"
 #include "Kestramond/editor/AddShortcutSheet.h"
+#include "Kestramond/editor/FileDropTarget.h"
 #include "Kestramond/editor/AppPicker.h"
 #include "Kestramond/editor/FieldChrome.h"
 #include "Kestramond/editor/HotkeyRecorderField.h"
@@ -13,10 +14,11 @@
 #include "Kestramond/editor/StepList.h"
 #include "Kestramond/editor/SymbolPicker.h"
 #include "Kestramond/library/PillLibrary.h"
-#include "Kestramond/library/PillLibrarySheet.h"
+#include "Kestramond/library/view/PillLibrarySheet.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/settings/SettingsLook.h"
 #include "Kestramond/settings/SettingsTile.h"
+#include "Kestramond/settings/SidebarVisualEffect.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/ui/Animation.h"
@@ -231,16 +233,17 @@ std::vector<ui::View> AddShortcutSheet::titleBar(const Sheet& sheet, const State
 }
 
 ui::View AddShortcutSheet::saveButton(const Sheet& sheet, const StateCell& cell) const {
-    ui::View button =
-        ui::Button(saveTitle(), "checkmark", [sheet, cell] { sheet->commit(cell.get()); })
-            .buttonStyle(ui::ButtonStyle::borderedProminent)
-            .controlSize(ui::ControlSize::large)
-            .keyboardShortcut(ui::KeyboardShortcut::defaultAction)
-            .disabled(!saveEnabled(cell.get()))
-            .tag("save");
-    if (stepMode) return button;
-    return button.flexFrame(std::nullopt, std::nullopt, std::numeric_limits<double>::infinity(),
-                            std::nullopt, std::nullopt, std::nullopt);
+    ui::View label = ui::HStack({ui::Symbol("checkmark"), ui::Text(saveTitle())}, 5);
+    // In the pill layout the label takes the whole width; a step's button keeps its own.
+    if (!stepMode)
+        label = label.flexFrame(std::nullopt, std::nullopt, std::numeric_limits<double>::infinity(),
+                                std::nullopt, std::nullopt, std::nullopt);
+    return ui::Button(label, [sheet, cell] { sheet->commit(cell.get()); })
+        .buttonStyle(ui::ButtonStyle::borderedProminent)
+        .controlSize(ui::ControlSize::large)
+        .keyboardShortcut(ui::KeyboardShortcut::defaultAction)
+        .disabled(!saveEnabled(cell.get()))
+        .tag("save");
 }
 
 ui::View AddShortcutSheet::saveButtons(const Sheet& sheet, const StateCell& cell) const {
@@ -273,7 +276,7 @@ ui::View AddShortcutSheet::pillBody(const Sheet& sheet, const StateCell& cell) c
     ui::View identity =
         ui::VStack(identityPane(sheet, cell), 0)
             .frame(340, 640)
-            .background(fill(ui::Rectangle{}, Color::windowBackground.opacity(0.6)));
+            .background(ui::View(SidebarVisualEffect{}));
     ui::View actions = actionsForm(sheet, cell)
                            .frame(560, 640)
                            .background(fill(ui::Rectangle{}, SettingsLook::contentTone()));
@@ -322,17 +325,11 @@ ui::View AddShortcutSheet::stepSheet(const Sheet& sheet, const StateCell& cell,
 
 ui::View AddShortcutSheet::fileDropTarget(const Sheet& sheet, const StateCell& cell,
                                           ui::View content) const {
-    if (cell.get().actionType != "file") return content;
-    return content.onDrop({ui::DropItem::Kind::fileURL},
-                          field(sheet, cell, &EditState::fileDropTargeted),
-                          [sheet, cell](const std::vector<ui::DropItem>& items, platform::Point) {
-                              if (items.empty()) return false;
-                              const std::string path = items.front().path();
-                              platform::MainQueue::async([sheet, cell, path] {
-                                  edit(sheet, cell, [&](auto& e) { adoptFile(path, e); });
-                              });
-                              return true;
-                          });
+    return content.modifier(FileDropTarget{
+        cell.get().actionType == "file", field(sheet, cell, &EditState::fileDropTargeted),
+        [sheet, cell](const std::string& path) {
+            edit(sheet, cell, [&](auto& e) { adoptFile(path, e); });
+        }});
 }
 
 ui::View AddShortcutSheet::stepBody(const Sheet& sheet, const StateCell& cell) const {

@@ -1,37 +1,19 @@
 // When the editor may save, what it says while it may not, whether anything changed, and the
 // pill it hands back.
 
-#include <locale.h>
-#include <clocale>
-#include <cstdlib>
-
 #include "Kestramond/editor/AddShortcutSheet.h"
 #include "Kestramond/library/PillLibrary.h"
 #include "KestramondCore/input/KeyCodeMap.h"
+#include "KestramondCore/model/ScriptNumber.h"
 #include "Platform/foundation/Text.h"
 
 namespace kestramond {
-
-namespace {
-
-// The whole text reads as a C-locale floating-point number; leading white space fails.
-bool sheetCommitIsNumber(const std::string& value) {
-    if (value.empty() ||
-        platform::text::isWhitespaceOrNewline(static_cast<unsigned char>(value[0])))
-        return false;
-    static const locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
-    char* end = nullptr;
-    strtod_l(value.c_str(), &end, cLocale);
-    return end != value.c_str() && *end == '\0' && end == value.c_str() + value.size();
-}
-
-}  // namespace
 
 bool AddShortcutSheet::sequenceStepValid(const SequenceStep& step) {
     const std::string& k = step.kind;
     if (k == "text" || k == "type" || k == "app") return !step.value.empty();
     if (k == "key") return KeyCodeMap::parse(step.value).has_value();
-    if (k == "wait") return sheetCommitIsNumber(step.value);
+    if (k == "wait") return scriptNumber(step.value).has_value();
     if (k == "pill") return platform::Uuid::parse(step.value).has_value();
     return false;
 }

@@ -2,9 +2,11 @@
 // (type hero, change of type, first grid or list of actions or value field, Then steps, the
 // kinds' own sections, More), and the value field per kind.
 
+#include "Kestramond/actions/AppIconCache.h"
 #include "Kestramond/actions/AppName.h"
 #include "Kestramond/actions/InstalledApps.h"
 #include "Kestramond/editor/AddShortcutSheet.h"
+#include "Kestramond/editor/SwitchRedraw.h"
 #include "Kestramond/editor/FieldChrome.h"
 #include "Kestramond/editor/HotkeyRecorderField.h"
 #include "Kestramond/editor/StepAddRow.h"
@@ -91,7 +93,10 @@ ui::View AddShortcutSheet::startRow(const StartResult& r, bool lit) const {
             face = ui::Symbol(r.faceName).font(Font::system(14, FontWeight::medium));
             break;
         case StartResult::Face::app:
-            face = ui::Symbol("app").font(Font::system(14, FontWeight::medium));
+            if (const auto icon = AppIconCache::icon(r.faceName))
+                face = ui::Picture(*icon).resizable();
+            else
+                face = ui::Symbol("app").font(Font::system(14, FontWeight::medium));
             break;
         case StartResult::Face::pill:
             face = r.pill ? ui::View(PillChip{*r.pill, 22, false, true, std::nullopt, false})
@@ -220,66 +225,6 @@ ui::View AddShortcutSheet::typeHero(const EditState& s) const {
     return ui::View(SettingsHero{symbol, SettingsLook::hue(key), title, blurb, {}}).tag("typeHero");
 }
 
-ui::View AddShortcutSheet::valueField(const Sheet& sheet, const StateCell& cell) const {
-    const EditState& s = cell.get();
-    const std::string& type = s.actionType;
-    if (type == "launch") {
-        const std::string shown = s.bundleId.empty() ? std::string("No app chosen") : s.bundleId;
-        return ui::HStack({ui::Text(shown).font(Font::system(13)), ui::Spacer(),
-                           ui::Button(s.bundleId.empty() ? "Choose…" : "Change…",
-                                      [sheet, cell] { pickApp(sheet, cell); })
-                               .buttonStyle(ui::ButtonStyle::bordered)
-                               .tag("chooseApp")},
-                          8);
-    }
-    if (type == "hotkey" || type == "appHotkey") {
-        HotkeyRecorderField recorder;
-        recorder.value = field(sheet, cell, &EditState::hotkey);
-        recorder.placeholder = "Click to record a shortcut";
-        return ui::View(recorder).tag("shortcutRecorder");
-    }
-    if (type == "submenu")
-        return ui::Button(isEditing() ? "Open folder workspace →" : "Choose the pills inside…",
-                          [sheet] {
-                              if (sheet->onConfigureChildren) sheet->onConfigureChildren();
-                          })
-            .buttonStyle(ui::ButtonStyle::bordered)
-            .tag("configureChildren");
-    if (type == "window") {
-        std::vector<ui::View> label;
-        if (const auto command = WindowCommands::fromRawValue(s.script)) {
-            label.push_back(ui::View(WindowGlyph{*command}).frame(26, 20));
-            label.push_back(ui::Text(WindowCommands::label(*command)));
-        } else {
-            label.push_back(ui::Symbol("macwindow").foreground(Color::secondary));
-            label.push_back(ui::Text("Choose a window action").foreground(Color::secondary));
-        }
-        label.push_back(ui::Spacer(8));
-        label.push_back(ui::Symbol("chevron.right")
-                            .font(Font::system(12, FontWeight::semibold))
-                            .foreground(Color::tertiary)
-                            .rotationEffect(s.windowGridOpen ? 90 : 0));
-        return ui::Button(ui::HStack(std::move(label), 10)
-                              .flexFrame(std::nullopt, std::nullopt, std::nullopt, 28,
-                                         std::nullopt, std::nullopt)
-                              .contentShape(ui::AnyShape(ui::Rectangle{})),
-                          [sheet, cell] {
-                              edit(sheet, cell, [](auto& e) { e.windowGridOpen = !e.windowGridOpen; });
-                          })
-            .buttonStyle(ui::ButtonStyle::plain)
-            .focusEffectDisabled()
-            .tag("windowCommandButton");
-    }
-    if (type == "applescript" || type == "shell")
-        return ui::TextEditor(field(sheet, cell, &EditState::script))
-            .font(Font::system(12, FontWeight::regular, platform::drawing::FontDesign::monospaced))
-            .flexFrame(std::nullopt, std::nullopt, std::nullopt, 90, std::nullopt, std::nullopt)
-            .modifier(FieldChrome{8})
-            .tag("scriptEditor");
-    return largeField(field(sheet, cell, &EditState::script), scriptPrompt(type), std::nullopt)
-        .tag("valueField");
-}
-
 ui::View AddShortcutSheet::actionsForm(const Sheet& sheet, const StateCell& cell) const {
     const EditState& s = cell.get();
     std::vector<ui::View> sections;
@@ -352,7 +297,7 @@ ui::View AddShortcutSheet::actionsForm(const Sheet& sheet, const StateCell& cell
                 edit(sheet, cell, [](auto& e) { e.typesOpen = !e.typesOpen; });
             });
         };
-        grid.minimumColumnWidth = 130;
+        grid.columns = StepAddRow::adaptiveColumns();
         sections.push_back(ui::Section({ui::View(grid)}));
         if (s.typesOpen && isNewPill()) sections.push_back(ui::Section(typeRows(sheet, cell)));
     } else if (listsActions(s)) {

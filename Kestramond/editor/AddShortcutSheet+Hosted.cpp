@@ -1,19 +1,16 @@
-// The least of the forms the sheet hosts, until the editor forms bring their own: the switch
-// redraw, the adopted icon file, the swatch chevron and grid, the safeguards, the folder's open
+// The least of the forms the sheet hosts, until the editor forms bring their own: the swatch
+// chevron and grid, the safeguards, the folder's open
 // styles, the window commands and the search over an app's menus.
 
 #include <algorithm>
 #include <filesystem>
-#include <system_error>
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/editor/AddShortcutSheet.h"
 #include "Kestramond/editor/TintField.h"
 #include "Kestramond/view/ContrastColor.h"
-#include "Kestramond/view/CustomIconCache.h"
 #include "Kestramond/windows/WindowCommand.h"
 #include "KestramondCore/model/MacroSteps.h"
-#include "Platform/drawing/Image.h"
 #include "Platform/foundation/Text.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/ui/Containers.h"
@@ -23,45 +20,11 @@
 namespace kestramond {
 
 namespace ui = platform::ui;
-namespace fs = std::filesystem;
 using Sheet = AddShortcutSheet::Sheet;
 using StateCell = AddShortcutSheet::StateCell;
 using platform::drawing::Color;
 using platform::drawing::Font;
 using platform::drawing::FontWeight;
-
-ui::View AddShortcutSheet::SwitchRedraw::body(ui::Context& ctx, ui::View content) const {
-    const auto tick = ctx.state<bool>("tick", false);
-    const auto token = ctx.stateMade<platform::Uuid>("token", [] { return platform::Uuid::random(); });
-    return content.id(token.get().toString() + "-" + (tick.get() ? "true" : "false"))
-        .onAppear([tick] { platform::MainQueue::async([tick] { tick.set(true); }); });
-}
-
-std::optional<std::string> AddShortcutSheet::adoptIconFile(const std::string& path) {
-    const fs::path source(path);
-    std::string ext = source.extension().string();
-    if (!ext.empty()) ext.erase(0, 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    static const std::vector<std::string> kinds{"png",  "jpg",  "jpeg", "gif", "tiff",
-                                                "heic", "icns", "pdf",  "webp"};
-    if (std::find(kinds.begin(), kinds.end(), ext) == kinds.end()) return std::nullopt;
-    if (!platform::drawing::Image::load(source)) return std::nullopt;
-    const fs::path folder = ConfigManager::shared().configDir() / "icons";
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    const std::uintmax_t bytes = fs::file_size(source, ec);
-    std::string stem = source.stem().string();
-    std::replace(stem.begin(), stem.end(), '/', '-');
-    const fs::path target =
-        folder / (stem + "-" + std::to_string(ec ? 0 : bytes) + "." + ext);
-    if (!fs::exists(target, ec)) {
-        fs::copy_file(source, target, ec);
-        if (ec) return std::nullopt;
-    }
-    CustomIconCache::cache().removeAll();
-    return target.string();
-}
 
 ui::View AddShortcutSheet::swatchChevron(ui::Binding<bool> open) {
     return ui::Button(ui::Symbol("chevron.down")

@@ -6,6 +6,7 @@
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/editor/AddShortcutSheet.h"
+#include "Kestramond/editor/SwitchRedraw.h"
 #include "Kestramond/editor/TintField.h"
 #include "Kestramond/overlays/FiredToastView.h"
 #include "Kestramond/view/Motion.h"
@@ -95,7 +96,8 @@ ui::View AddShortcutSheet::iconButton(const Sheet& sheet, const StateCell& cell)
             .help("Choose the pill's glyph — or drop an image here");
     if (s.iconDropTargeted)
         button = button.overlay(strokeBorder(ui::RoundedRectangle{corner, ui::Corners::continuous},
-                                             Color::accent, ui::strokeWidth(2)));
+                                             Color::accent, ui::strokeWidth(2))
+                                    .tag("iconDropRing"));
     return button
         .onDrop({ui::DropItem::Kind::fileURL}, field(sheet, cell, &EditState::iconDropTargeted),
                 [sheet, cell](const std::vector<ui::DropItem>& items, platform::Point) {

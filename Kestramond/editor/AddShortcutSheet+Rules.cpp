@@ -6,7 +6,7 @@
 #include "Kestramond/dials/FilePill.h"
 #include "Kestramond/editor/AddShortcutSheet.h"
 #include "Kestramond/log/DebugLog.h"
-#include "KestramondCore/model/PillInput.h"
+#include "KestramondCore/editor/PillInput.h"
 #include "KestramondCore/model/PillSave.h"
 
 namespace kestramond {

@@ -8,7 +8,7 @@
 #include "Kestramond/library/PillLibrary.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/windows/LayoutPreset.h"
-#include "KestramondCore/model/PillInput.h"
+#include "KestramondCore/editor/PillInput.h"
 #include "Platform/foundation/Text.h"
 
 namespace kestramond {

@@ -213,6 +213,20 @@ struct AddShortcutSheet {
     // A pill's step action part: its action fields on a blank pill with its own id.
     static SliceConfig stepActionPart(const SliceConfig& pill);
 
+    // ---- Value forms ----
+    // The bundle identifier and the name of the application bundle at a path or file URL
+    // ("CFBundleDisplayName", else "CFBundleName", else the file name); none without one.
+    struct AppInfo {
+        std::string bundleId;
+        std::string name;
+        bool operator==(const AppInfo&) const = default;
+    };
+    static std::optional<AppInfo> appInfo(const std::string& urlOrPath);
+    // Copies an image (png, jpg, jpeg, gif, tiff, heic, icns, pdf or webp that decodes) into the
+    // configuration's "icons/" as "<name>-<bytes>.<extension>", reusing a copy of that name, and
+    // gives the copy's path; none otherwise. Off the main thread: the caller sets `icon` on it.
+    static std::optional<std::string> adoptIconFile(const std::string& urlOrPath);
+
     // ---- Start search and type choice ----
     // A tag of `availableTypes`: "switch" stands for the three switch kinds, never they.
     bool typeAllowed(std::string_view tag) const;
@@ -283,13 +297,6 @@ struct AddShortcutSheet {
                                          const std::optional<std::string>& icon);
 
     // ---- Forms the sheet hosts ----
-    // Gives its content a fresh identity once, on the main-queue turn after it first shows.
-    struct SwitchRedraw {
-        platform::ui::View body(platform::ui::Context& ctx, platform::ui::View content) const;
-    };
-    // The pill's own copy of a dropped image in the configuration's "icons" folder, or none
-    // when it is no image. Any thread.
-    static std::optional<std::string> adoptIconFile(const std::string& path);
 
     using Sheet = std::shared_ptr<const AddShortcutSheet>;
     using StateCell = platform::ui::StateRef<EditState>;
@@ -333,6 +340,9 @@ private:
     std::vector<platform::ui::View> startActions(const Sheet& sheet, const StateCell& cell) const;
     platform::ui::View typeHero(const EditState& s) const;
     platform::ui::View valueField(const Sheet& sheet, const StateCell& cell) const;
+    platform::ui::View appBrowseRow(const Sheet& sheet, const StateCell& cell) const;
+    platform::ui::View scriptEditor(const Sheet& sheet, const StateCell& cell) const;
+    static void chooseFile(const Sheet& sheet, const StateCell& cell);
     platform::ui::View actionsForm(const Sheet& sheet, const StateCell& cell) const;
     std::vector<platform::ui::View> moreSections(const Sheet& sheet, const StateCell& cell) const;
     std::vector<platform::ui::View> optionsRows(const Sheet& sheet, const StateCell& cell) const;

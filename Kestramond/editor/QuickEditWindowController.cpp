@@ -4,7 +4,7 @@
 
 #include "Kestramond/config/PillTypePolicy.h"
 #include "Kestramond/editor/AddShortcutSheet.h"
-#include "Kestramond/library/LibraryPickerWindowController.h"
+#include "Kestramond/library/panel/LibraryPickerWindowController.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/runtime/MainQueue.h"

@@ -201,13 +201,7 @@ ui::View SliceEditorCard::body(ui::Context& ctx) const {
                            if (toggle) toggle();
                        });
     if (onDuplicate)
-        row = row.contextMenu({ui::MenuItem{ui::MenuItem::Kind::button,
-                                            "Duplicate",
-                                            {},
-                                            ui::ButtonRole::none,
-                                            false,
-                                            false,
-                                            onDuplicate}});
+        row = row.contextMenu({ui::MenuItem::button("Duplicate", onDuplicate)});
 
     const ui::RoundedRectangle card{12, ui::Corners::continuous};
     const auto removed = onRemove;

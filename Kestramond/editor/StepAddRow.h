@@ -1,7 +1,7 @@
 #pragma once
 
-// Stand-in until the step forms are built: a grid of buttons that add an action of a kind, one
-// per kind titled `label(kind)`, and "More actions…" last.
+// A grid of buttons, one per kind offered and "More actions…" last, that only reports which was
+// pressed: the step list adds a step of that kind, the editor's first grid picks a kind.
 
 #include <functional>
 #include <string>
@@ -9,42 +9,26 @@
 
 #include "KestramondCore/model/ActionType.h"
 #include "Platform/ui/Containers.h"
-#include "Platform/ui/Controls.h"
+#include "Platform/ui/View.h"
 
 namespace kestramond {
 
 struct StepAddRow {
     std::vector<ActionType> kinds;
+    // The text of a kind's button; empty: the kind's step label.
     std::function<std::string(ActionType)> label;
     std::function<void(ActionType)> onAdd;
     std::function<void()> onMore;
-    double minimumColumnWidth = 130;
+    std::vector<platform::ui::GridItem> columns;
 
-    platform::ui::View body(platform::ui::Context&) const {
-        namespace ui = platform::ui;
-        std::vector<ui::View> cells;
-        for (ActionType kind : kinds) {
-            const auto add = onAdd;
-            cells.push_back(ui::Button(label ? label(kind) : std::string(kind.displayName()),
-                                       std::string(kind.symbol()),
-                                       [add, kind] {
-                                           if (add) add(kind);
-                                       })
-                                .buttonStyle(ui::ButtonStyle::bordered)
-                                .tag("add:" + std::string(kind.rawValue())));
-        }
-        const auto more = onMore;
-        cells.push_back(ui::Button("More actions…", "ellipsis.circle",
-                                   [more] {
-                                       if (more) more();
-                                   })
-                            .buttonStyle(ui::ButtonStyle::bordered)
-                            .tag("moreActions"));
-        const ui::GridItem column = ui::GridItem::adaptive(minimumColumnWidth);
-        const int count = static_cast<int>(cells.size());
-        return ui::LazyVGrid({column}, count,
-                             [cells](int i) { return cells[static_cast<std::size_t>(i)]; });
-    }
+    // The owners' column: as many of at least 130 points as the width allows.
+    static std::vector<platform::ui::GridItem> adaptiveColumns();
+
+    platform::ui::View body(platform::ui::Context&) const;
+
+private:
+    static platform::ui::View button(const std::string& title, const std::string& symbol,
+                                     std::function<void()> action);
 };
 
 }  // namespace kestramond

@@ -182,6 +182,8 @@ public:
     void refreshForApp(const std::string& bundleId);
     void refreshUsedInApp(const std::string& bundleId);
     void refreshOpenSuggestions(const std::string& frontBundleId);
+    // The app whose menu shortcuts `forAppPills` holds; empty before the first scan.
+    const std::string& forAppScannedBid() const { return forAppScannedBid_; }
 
     // Assigns `fresh` to the list, each pill replaced by the first current one that matches it
     // in content (its id kept), and only when that changes the list.

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "Kestramond/config/SliceConfig.h"
-#include "Kestramond/library/LibraryDragItem.h"
+#include "Kestramond/library/view/LibraryDragItem.h"
 #include "Platform/foundation/Uuid.h"
 #include "Platform/geometry/Point.h"
 

@@ -40,8 +40,7 @@ const char* contextKindName(RingKind kind) {
 }
 
 std::optional<std::string> contextBundleOf(pid_t pid) {
-    for (const auto& app : platform::Workspace::shared().runningApplications())
-        if (app.processIdentifier == pid) return app.bundleIdentifier;
+    if (auto app = platform::Workspace::shared().application(pid)) return app->bundleIdentifier;
     return std::nullopt;
 }
 

@@ -16,6 +16,11 @@ RingPresence* RingPresence::current() {
     return RadialMenuController::shared();
 }
 
+LibraryRing* LibraryRing::current() {
+    RadialMenuController* ring = RadialMenuController::shared();
+    return ring ? &ring->arrangeDrag() : nullptr;
+}
+
 platform::Point RadialMenuController::freshPointer() {
     return ringPointer().freshCursorNS();
 }

@@ -52,7 +52,7 @@ void revealLogOpenCost(const char* kind, const ColdMask& mask, int frames) {
 
 }  // namespace
 
-void RadialMenuController::startRevealStages(double t0, double idle) {
+bool RadialMenuController::startRevealStages(double t0, double idle) {
     auto mask = std::make_shared<ColdMask>();
     mask->cost = platform::ProcessStats::now();
     mask->t0 = t0;
@@ -81,7 +81,7 @@ void RadialMenuController::startRevealStages(double t0, double idle) {
                     state_.panel->frame().minX(), state_.panel->frame().minY()));
             };
         });
-        return;
+        return false;
     }
     if (idle > kRevealIdleCold && ringWarmth().lastRehearsalAt())
         DebugLog::write(
@@ -107,6 +107,7 @@ void RadialMenuController::startRevealStages(double t0, double idle) {
         DebugLog::write(logText("[REVEAL] via=warmBelt origin=(%.0f,%.0f)",
                                 state_.panel->frame().minX(), state_.panel->frame().minY()));
     });
+    return true;
 }
 
 void RadialMenuController::awaitColdFrame(std::shared_ptr<ColdMask> mask) {

@@ -485,7 +485,7 @@ void RadialMenuController::show() {
     if (thePanel.level() != platform::WindowLevels::popUpMenu)
         thePanel.setLevel(platform::WindowLevels::popUpMenu);
     ringWarmth().stopIdleRewarm();
-    if (thePanel.alphaValue() < 1) startRevealStages(t0, idle);
+    const bool warmFrame = thePanel.alphaValue() < 1 && startRevealStages(t0, idle);
     thePanel.allowsKey = true;
     stamp("panelFlags");
     // 42, 43. Front without activating the app, on every space, key.
@@ -554,6 +554,12 @@ void RadialMenuController::show() {
         platform::MainQueue::async([this, alive, viaLaneSwitch, swapArrival] {
             if (!alive.expired()) entranceBlock(viaLaneSwitch, swapArrival);
         });
+        // The warm frame right after the entrance, not at the next refresh: the first frame
+        // is drawn and sent at once.
+        if (warmFrame)
+            platform::MainQueue::async([this, alive] {
+                if (!alive.expired()) ringClock().tickNow();
+            });
     }
     // 48. The session's monitors and trigger-engine callbacks.
     installSessionCallbacks();

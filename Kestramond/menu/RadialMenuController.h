@@ -144,7 +144,8 @@ private:
     std::string markLine() const;
     void applySessionToModel(const SessionContext& context, const Layer& layer,
                              const RadialConfig& config);
-    void startRevealStages(double t0, double idle);
+    // Answers whether the reveal waits for the warm frame (the next frame the clock ticks).
+    bool startRevealStages(double t0, double idle);
     void awaitColdFrame(std::shared_ptr<ColdMask> mask);
     void entranceBlock(bool laneSwitch, bool swapArrival);
     void closeVeil(bool animated);

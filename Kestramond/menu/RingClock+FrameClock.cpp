@@ -70,6 +70,10 @@ void RingClock::startFrameClock() {
     lastTickAt_ = 0;
 }
 
+void RingClock::tickNow() {
+    if (const std::shared_ptr<platform::DisplayLink> link = frameLink_) link->fireNow();
+}
+
 void RingClock::stopFrameClock() {
     const double now = platform::Clock::shared().mediaTime();
     if (!springs_.list.empty() || ringFolders().satClose().run.has_value() || !frameRuns_.empty())

@@ -26,6 +26,8 @@ public:
     void startFrameClock();
     void stopFrameClock();
     void frameClockTick(platform::DisplayLink& link);
+    // The next frame at once, not at the next refresh (a running frame clock only).
+    void tickNow();
     void runOnFrameClock(const std::string& key, bool firstSampleNow,
                          std::function<bool(double)> step);
     void stopFrameRun(const std::string& key);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Kestramond/ZonePanel.h"
+#include "Kestramond/library/panel/PillLibraryPanel.h"
 #include "Kestramond/panel/ArrangeNavPanel.h"
 #include "Kestramond/panel/TrayPanel.h"
 #include "Kestramond/actions/AppIconCache.h"
@@ -170,9 +171,9 @@ void RingWarmth::prewarmSwitcherNames() {
 }
 
 void RingWarmth::prewarmFireTimeSurfaces() {
-    // 1 to 3. The library column is not built: its prewarm is recorded.
+    // 1 to 3. The library column is built at its first show: parking it at launch kept the
+    // real X11 desktop's ring from parking (not understood yet).
     KestramondModel& live = session().ensureModel();
-    StandInCalls::record("PillLibraryPanel.prewarm");
     TrayPanel::shared().prewarm();
     ArrangeNavPanel::shared().prewarm();
     arrangeMode().publishArrangeNav();
@@ -184,9 +185,8 @@ void RingWarmth::prewarmFireTimeSurfaces() {
     // 5.
     // The emergence parity's warm-up is a developer hook, not built: nothing to warm.
     platform::MainQueue::asyncAfter(kPrewarmParityAfter, [] {});
-    platform::MainQueue::asyncAfter(kPrewarmLibraryRowsAfter, [] {
-        StandInCalls::record("PillLibraryPanel.prewarmRowsForFrontApp");
-    });
+    platform::MainQueue::asyncAfter(kPrewarmLibraryRowsAfter,
+                                    [] { PillLibraryPanel::shared().prewarmRowsForFrontApp(); });
     // 6.
     ringHand().tetherWindow().prewarm(live);
     OpenApps::start();

@@ -1,7 +1,7 @@
 #include "Kestramond/panel/ArrangeSidePanels.h"
 
 #include "Kestramond/RingPresence.h"
-#include "Kestramond/library/PillLibraryPanel.h"
+#include "Kestramond/library/panel/PillLibraryPanel.h"
 #include "Kestramond/panel/ArrangeColumnWindow.h"
 #include "Kestramond/panel/ArrangeNavPanel.h"
 #include "Kestramond/panel/TrayPanel.h"
@@ -55,13 +55,13 @@ void ArrangeSidePanels::show(KestramondModel& model, const std::optional<platfor
         nav.show(screen);
     PillLibraryPanel& column = PillLibraryPanel::shared();
     if (library) {
-        if (column.showing) {
+        if (column.isShowing) {
             column.refreshForSession();
         } else {
             column.show(model, screen);
             TrayPanel::shared().show(screen);
         }
-    } else if (column.showing) {
+    } else if (column.isShowing) {
         column.hide();
         fadeAway(TrayPanel::shared().panel.get());
     }

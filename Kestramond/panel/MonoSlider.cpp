@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "Kestramond/feel/Haptics.h"
 #include "Platform/drawing/Canvas.h"
 #include "Platform/drawing/Path.h"
 #include "Platform/ui/Controls.h"
@@ -25,6 +26,23 @@ double MonoSlider::valueAt(double x, double width) const {
         if (std::abs(v - *defaultValue) <= snap) v = *defaultValue;
     }
     return v;
+}
+
+MonoSlider::Change MonoSlider::dragChange(double x, double width, bool& snapped) const {
+    Change change{valueAt(x, width), false};
+    if (!defaultValue) return change;
+    // `valueAt` lands exactly on the default inside its zone.
+    if (change.value == *defaultValue) {
+        change.pulse = !snapped;
+        snapped = true;
+    } else {
+        snapped = false;
+    }
+    return change;
+}
+
+void MonoSlider::snapPulse() {
+    Haptics::feel(HapticFeel::snap);
 }
 
 ui::View MonoSlider::body(ui::Context& ctx) const {
@@ -55,8 +73,14 @@ ui::View MonoSlider::body(ui::Context& ctx) const {
     ui::ControlInfo info;
     info.kind = ui::ControlInfo::Kind::slider;
     const MonoSlider self = *this;
-    info.track = [self](int phase, platform::Point local, platform::Size size) {
-        if (phase < 2) self.value.set(self.valueAt(local.x, size.width));
+    const ui::StateRef<bool> snapped = ctx.state<bool>("snapped", false);
+    info.track = [self, snapped](int phase, platform::Point local, platform::Size size) {
+        if (phase >= 2) return;
+        bool landed = snapped.get();
+        const Change change = self.dragChange(local.x, size.width, landed);
+        if (landed != snapped.get()) snapped.set(landed);
+        if (change.pulse) snapPulse();
+        self.value.set(change.value);
     };
     info.pointFor = [self, span](double x, platform::Size size) {
         const double at = span > 0 ? std::clamp((x - self.lower) / span, 0.0, 1.0) : 0.0;

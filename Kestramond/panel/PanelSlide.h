@@ -1,34 +1,33 @@
 #pragma once
 
-// Stand-in for the side panel's window slides until the side panel's remaining tabs are built:
-// the fade of a window to an opacity over a duration, then its completion, recorded in
-// `StandInCalls`. The real one fades the window's frame-view layer; this one fades the window.
-// And the offset a glide of the window's content layer still carries.
+// Motion of the app's floating windows done on their layers, so the main thread does no work per
+// frame: `glide` springs a window's content back to rest after its frame already moved,
+// `glideOffset` tells how far a running glide still is from rest, and `fade` fades a window on its
+// frame layer while the window itself stays opaque until the end. Offsets are in points, window
+// coordinates (y up). Main thread.
 
 #include <functional>
-#include <string>
 
-#include "Kestramond/StandInCalls.h"
 #include "Platform/appkit/Window.h"
-#include "Platform/drawing/Layer.h"
-#include "Platform/ui/NativeView.h"
+#include "Platform/geometry/Size.h"
 
 namespace kestramond {
 
 struct PanelSlide {
-    static void fade(platform::Window& window, double to, double duration,
-                     std::function<void()> completion) {
-        StandInCalls::record("PanelSlide.fade");
-        window.animateAlpha(to, duration, platform::CubicBezier{0.25, 0.1, 0.25, 1},
-                            std::move(completion));
-    }
-    // Screen points (y up) by which the content is drawn off the window's place.
-    static platform::Point glideOffset(platform::Window& window) {
-        const platform::ui::NativeView* view = window.contentView();
-        if (!view || !view->layer()) return {};
-        const platform::Transform3D shown = view->layer()->presentation()->transform();
-        return {shown.m41, -shown.m42};
-    }
+    static constexpr const char* kGlideKey = "glide";
+    static constexpr const char* kFadeKey = "fade";
+
+    // Springs the content from `offset` (the old on-screen place minus the new one) back to rest:
+    // stiffness omega², damping 2·zeta·omega, at `speed`. A second glide replaces the first. The
+    // completion runs once, when the spring ends or is replaced; at once without a content layer.
+    static void glide(platform::Window& window, platform::Size offset, double omega, double zeta,
+                      double speed, std::function<void()> completion);
+    // What the running glide shows now; zero when none runs.
+    static platform::Size glideOffset(const platform::Window& window);
+    // Fades the window to `alpha` over `duration` seconds (ease-out), then sets the window's alpha,
+    // puts the layer back at opacity 1 and the shadow back as it was, and runs the completion.
+    static void fade(platform::Window& window, double alpha, double duration,
+                     std::function<void()> completion);
 };
 
 }  // namespace kestramond

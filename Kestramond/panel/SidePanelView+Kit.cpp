@@ -8,6 +8,7 @@
 #include "Kestramond/panel/SidePanelController.h"
 #include "Kestramond/panel/SidePanelView.h"
 #include "Kestramond/settings/SectionKit.h"
+#include "Kestramond/view/Motion.h"
 #include "Kestramond/settings/SettingsWindowController.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/ui/Controls.h"
@@ -82,8 +83,7 @@ ui::View SidePanelTabButton::body(ui::Context& ctx) const {
 ui::View SidePanelView::pinButton() const {
     const ui::StateRef<SidePanelState> state = *state_;
     const bool pinned = now().pinned;
-    const ui::Animation turn =
-        ctx_->reduceMotion() ? ui::Animation::easeOut(0.12) : ui::Animation::spring(0.25, 0.7, 0);
+    const ui::Animation turn = Motion::spring(0.25, 0.7);
     ui::View face =
         ui::Symbol(pinned ? "pin.fill" : "pin")
             .font(ui::Font::system(12, ui::FontWeight::semibold))
@@ -114,6 +114,8 @@ ui::View SidePanelView::foot() const {
     ui::View label = ui::Text("All settings…")
                          .font(labelFont())
                          .foreground(ui::Color::primary)
+                         .lineLimit(1)
+                         .fixedSize()
                          .padding(platform::EdgeInsets{9, 18, 9, 18})
                          .background(ui::fill(capsule, ui::Color::primary.opacity(0.1)))
                          .overlay(ui::strokeBorder(capsule, ui::Color::primary.opacity(0.18),
@@ -139,10 +141,6 @@ ui::View SidePanelView::aboutCard() const {
         .flexFrame(std::nullopt, std::nullopt, std::numeric_limits<double>::infinity(),
                    std::nullopt, std::nullopt, std::nullopt)
         .background(ui::View(MonoCardBackground{34, false, now().glassStyle, std::nullopt}));
-}
-
-ui::View SidePanelView::directionGrid() const {
-    return cardNote("Arrows · Left hand · Right hand");
 }
 
 ui::View SidePanelView::soundCardContent() const {

@@ -18,6 +18,8 @@
 #include "Kestramond/phone/PhoneRemote.h"
 #include "Kestramond/settings/SectionKit.h"
 #include "Platform/appkit/Workspace.h"
+#include "Platform/drawing/TextShaper.h"
+#include "Platform/foundation/Text.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "Platform/runtime/ResetHooks.h"
 #include "Platform/ui/Containers.h"
@@ -406,6 +408,11 @@ ui::View SidePanelView::toggleRow(const std::string& title, std::optional<std::s
                           .toggleStyle(ui::ToggleStyle::switch_)
                           .labelsHidden()
                           .controlSize(ui::ControlSize::small)
+                          .modifier(PanelSwitchTint{})
+                          .environmentChange([](ui::EnvironmentValues& env) {
+                              // Drawn as active though the panel never becomes key.
+                              env.appearsActive = true;
+                          })
                           .focusable(false)
                           .tag("toggle " + title)
                           .onChange(on, [value, apply] {
@@ -440,6 +447,63 @@ ui::View SidePanelView::sliderRow(const std::string& title, const std::string& i
 ui::View SidePanelView::wideLabel(ui::View label) {
     return label.flexFrame(std::nullopt, std::nullopt, kSidePanelInfinity, std::nullopt,
                            std::nullopt, std::nullopt, ui::Alignment::leading());
+}
+
+ui::View SidePanelView::valueRow(const std::string& title, std::optional<std::string> icon,
+                                 const std::string& value) const {
+    return ui::HStack({rowIcon(std::move(icon)), wideLabel(rowLabel(title)),
+                       ui::Text(value)
+                           .font(ui::Font::system(17, ui::FontWeight::semibold,
+                                                  platform::drawing::FontDesign::monospaced))
+                           .foreground(ui::Color::primary)
+                           .tag("value " + title)},
+                      5)
+        .flexFrame(std::nullopt, std::nullopt, std::nullopt, 56, std::nullopt, std::nullopt);
+}
+
+ui::View SidePanelView::disclosureRow(const std::string& title, std::optional<std::string> icon,
+                                      ui::Binding<bool> open) const {
+    const bool isOpen = open.get();
+    ui::View face = ui::HStack({rowIcon(std::move(icon)), wideLabel(rowLabel(title)),
+                                ui::Symbol("chevron.down")
+                                    .font(labelFont())
+                                    .foreground(ui::Color::secondary)
+                                    .rotationEffect(isOpen ? 180 : 0)},
+                               5)
+                        .flexFrame(std::nullopt, std::nullopt, std::nullopt, 56, std::nullopt,
+                                   std::nullopt)
+                        .contentShape(ui::Rectangle{});
+    return ui::Button(std::move(face),
+                      [open] {
+                          ui::withAnimation(sidePanelFoldAnimation(),
+                                            [&] { open.set(!open.get()); });
+                      })
+        .buttonStyle(ui::ButtonStyle::plain)
+        .tag("disclosure " + title);
+}
+
+ui::View SidePanelView::groupRow(const std::string& title) const {
+    const std::string shown = platform::text::uppercased(title);
+    const platform::drawing::Font font =
+        platform::drawing::Font::system(11, platform::drawing::FontWeight::semibold);
+    constexpr double kTracking = 0.9;
+    auto& shaper = platform::drawing::TextShaper::installed();
+    // Drawn on a canvas: the kit's text has no tracking of its own.
+    ui::View line =
+        ui::Canvas([shown, font](platform::drawing::GraphicsContext& g, platform::Size) {
+            g.drawText(shown, font, ui::Color::secondary, {0, 0}, kTracking);
+        })
+            .frame(shaper.width(shown, font, kTracking), shaper.metrics(font).lineHeight)
+            .accessibilityLabel(shown);
+    return ui::HStack({rowIcon(std::nullopt), std::move(line), ui::Spacer()}, 12)
+        .flexFrame(std::nullopt, std::nullopt, std::nullopt, 30, std::nullopt, std::nullopt)
+        .padding(platform::EdgeInsets{6, 0, 0, 0})
+        .tag("group " + title);
+}
+
+ui::View SidePanelView::capsuleButton(const std::string& title,
+                                      std::function<void()> action) const {
+    return ui::View(SectionCapsuleButton{title, std::move(action)}).tag("capsule " + title);
 }
 
 ui::View SidePanelView::divider() const {

@@ -185,6 +185,16 @@ struct SidePanelView {
                                  platform::ui::Binding<T> value, std::vector<T> options,
                                  std::function<std::string(const T&)> label,
                                  std::function<void(const T&)> apply) const;
+    // A row showing a value the user can select and copy (the pairing code).
+    platform::ui::View valueRow(const std::string& title, std::optional<std::string> icon,
+                                const std::string& value) const;
+    // A full-width row that flips `open` (its chevron turns up while open); the card decides what
+    // the flag shows.
+    platform::ui::View disclosureRow(const std::string& title, std::optional<std::string> icon,
+                                     platform::ui::Binding<bool> open) const;
+    // A small upper-case heading over a group of rows.
+    platform::ui::View groupRow(const std::string& title) const;
+    platform::ui::View capsuleButton(const std::string& title, std::function<void()> action) const;
     platform::ui::View divider() const;
     // A row's title block taking the room its row leaves, so a long subtitle wraps across it.
     static platform::ui::View wideLabel(platform::ui::View label);
@@ -192,7 +202,17 @@ struct SidePanelView {
     platform::ui::View cardNote(const std::string& text) const;
     platform::ui::View foot() const;
     platform::ui::View aboutCard() const;
+    // ---- The direction-key grid ----
     platform::ui::View directionGrid() const;
+    platform::ui::View directionColumnHead(DirectionKeys::Cluster cluster,
+                                           platform::ui::Binding<bool> on) const;
+    platform::ui::View directionKeyCell(DirectionKeys::Cluster cluster, int index) const;
+    // Why the slot cannot take the recorded key (also shown under the grid), or none.
+    std::optional<std::string> directionKeyRefusal(const std::string& text,
+                                                   DirectionKeys::Cluster cluster,
+                                                   int index) const;
+    // Turns one cluster on or off in the configuration, rewriting older cluster names.
+    static void setDirectionCluster(DirectionKeys::Cluster cluster, bool on);
     platform::ui::View pinButton() const;
 
     // ---- The card stack ----

@@ -5,8 +5,8 @@
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/library/PillLibrary.h"
-#include "Kestramond/library/PillLibraryPanel.h"
-#include "Kestramond/library/TrayColumnView.h"
+#include "Kestramond/library/panel/PillLibraryPanel.h"
+#include "Kestramond/library/view/TrayColumnView.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/overlays/CardGlassChoice.h"
 #include "Kestramond/panel/ArrangeColumnWindow.h"

@@ -49,7 +49,8 @@ ui::View NavigationPresetCard::body(ui::Context&) const {
                    3, ui::HorizontalAlignment::leading)
             .flexFrame(std::nullopt, std::nullopt, kWide, std::nullopt, std::nullopt, std::nullopt,
                        ui::Alignment::leading());
-    ui::View row = ui::HStack({mark, words, ui::Spacer(4), menu}, 10, ui::VerticalAlignment::top)
+    ui::View row = ui::HStack({mark, words, menu.padding(platform::EdgeInsets{0, 4, 0, 0})}, 10,
+                               ui::VerticalAlignment::top)
                        .padding(EdgeInsets{10, 12, 10, 12})
                        .flexFrame(std::nullopt, std::nullopt, kWide, kMinHeight, std::nullopt,
                                   std::nullopt, ui::Alignment::topLeading())

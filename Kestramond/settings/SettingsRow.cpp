@@ -29,6 +29,10 @@ ui::View SettingsRowDivider::body(ui::Context&) const {
         .padding(platform::EdgeInsets{0, 16, 0, 16});
 }
 
+ui::View settingsTrailingSwitch(ui::Binding<bool> isOn) {
+    return settingsSwitch(std::move(isOn)).scaleEffect(0.75, ui::UnitPoint{1, 0.5});
+}
+
 ui::View settingsSwitch(ui::Binding<bool> isOn) {
     return ui::Toggle(std::move(isOn), ui::View{})
         .toggleStyle(ui::ToggleStyle::switch_)

@@ -6,7 +6,11 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "Kestramond/config/SettingsEnums.h"
+#include "Platform/ui/Controls.h"
 #include "Platform/ui/View.h"
 
 namespace kestramond {
@@ -27,5 +31,20 @@ struct SettingsRowDivider {
 
 // A switch as the settings rows draw it: the switch style, small, its label hidden.
 platform::ui::View settingsSwitch(platform::ui::Binding<bool> isOn);
+// The same drawn at 75 %, flush with the row's trailing edge.
+platform::ui::View settingsTrailingSwitch(platform::ui::Binding<bool> isOn);
+
+// A pop-up picker over the given cases of a setting (every case when none are given), each with
+// the label the settings show for it and tagged with its stored name; its label hidden.
+template <platform::TabledEnum E>
+platform::ui::View settingsPicker(platform::ui::Binding<E> selection, std::vector<E> cases = {}) {
+    if (cases.empty())
+        for (E value : allCases<E>()) cases.push_back(value);
+    std::vector<std::pair<E, platform::ui::PickerOption>> options;
+    for (E value : cases)
+        options.push_back({value, {std::string(settingsLabel(value)),
+                                   std::string(platform::enumName(value)), {}, {}}});
+    return platform::ui::Picker("", std::move(selection), std::move(options)).labelsHidden();
+}
 
 }  // namespace kestramond

@@ -32,11 +32,6 @@ using platform::drawing::FontDesign;
 
 namespace {
 
-// A developer row's switch: 75 %, flush with the row's trailing edge.
-ui::View developerSwitch(ui::Binding<bool> isOn) {
-    return settingsSwitch(std::move(isOn)).scaleEffect(0.75, ui::UnitPoint{1, 0.5});
-}
-
 // A value beside a slider: secondary, right-aligned in `width`.
 ui::View developerValue(const std::string& text, double width, Font font) {
     return ui::Text(text).font(font).foreground(Color::secondary).frame(width, std::nullopt, ui::Alignment::trailing());
@@ -97,10 +92,10 @@ ui::View SettingsView::developerContent() {
     std::weak_ptr<SettingsView> weak = weak_from_this();
     std::vector<ui::View> trail{
         ui::View(SettingsRow{"Show trail", "scribble.variable",
-                             developerSwitch(bind(&SettingsView::mouseTrail)).tag("trail.show")}),
+                             settingsTrailingSwitch(bind(&SettingsView::mouseTrail)).tag("trail.show")}),
         ui::View(SettingsRowDivider{}),
         ui::View(SettingsRow{"Show glide trail", "wind",
-                             developerSwitch(bind(&SettingsView::glideTrail)).tag("trail.glide")})};
+                             settingsTrailingSwitch(bind(&SettingsView::glideTrail)).tag("trail.glide")})};
     if (mouseTrail || glideTrail) {
         const auto slider = [&](const char* title, double SettingsView::*field, double lo, double hi,
                                 const char* format, double width, const char* tag, const char* caption) {
@@ -153,19 +148,14 @@ ui::View SettingsView::developerContent() {
         trail.push_back(ui::View(SettingsRowDivider{}));
         trail.push_back(ui::View(SettingsRow{
             "Always show (testing)", std::nullopt,
-            developerSwitch(bind(&SettingsView::trailAlwaysOn)).tag("trail.alwaysOn")}));
+            settingsTrailingSwitch(bind(&SettingsView::trailAlwaysOn)).tag("trail.alwaysOn")}));
         trail.push_back(trailCaption("Trail follows the pointer everywhere, no menu needed. For tuning "
                                      "the sliders against real movement."));
 
-        std::vector<std::pair<EchoStyle, ui::PickerOption>> echoes;
-        for (EchoStyle style : allCases<EchoStyle>())
-            echoes.push_back({style, {std::string(settingsLabel(style)),
-                                      std::string(platform::enumName(style)), {}, {}}});
         trail.push_back(ui::View(SettingsRowDivider{}));
         trail.push_back(ui::View(SettingsRow{
             "When a pill fires", std::nullopt,
-            ui::Picker("", bind(&SettingsView::echoStyle), std::move(echoes))
-                .labelsHidden()
+            settingsPicker(bind(&SettingsView::echoStyle))
                 .controlSize(ui::ControlSize::small)
                 .frame(130, std::nullopt)
                 .tag("trail.echo")}));
@@ -194,10 +184,10 @@ ui::View SettingsView::developerContent() {
     ui::View overlays = ui::View(SettingsSection{
         "Live-menu overlays", std::nullopt, {}, false,
         ui::VStack({ui::View(SettingsRow{"Legend when menu opens", "questionmark.circle",
-                                         developerSwitch(bind(&SettingsView::showLegend)).tag("dev.legend")}),
+                                         settingsTrailingSwitch(bind(&SettingsView::showLegend)).tag("dev.legend")}),
                     ui::View(SettingsRowDivider{}),
                     ui::View(SettingsRow{"Toggles when menu opens", "switch.2",
-                                         developerSwitch(bind(&SettingsView::showToggles)).tag("dev.toggles")})},
+                                         settingsTrailingSwitch(bind(&SettingsView::showToggles)).tag("dev.toggles")})},
                    0)});
 
     // Read from the live configuration at every drawing, saved by itself.
@@ -211,7 +201,7 @@ ui::View SettingsView::developerContent() {
     ui::View introSection = ui::View(SettingsSection{
         "Intro", std::nullopt, {}, false,
         ui::VStack({ui::View(SettingsRow{"Intro test buttons", "play.rectangle",
-                                         developerSwitch(intro).tag("dev.intro")})},
+                                         settingsTrailingSwitch(intro).tag("dev.intro")})},
                    0)});
 
     return ui::VStack({trailSection.tag("dev.trail"), overlays, introSection,

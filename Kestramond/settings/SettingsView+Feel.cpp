@@ -27,21 +27,6 @@ namespace {
 
 constexpr double kFeelWide = std::numeric_limits<double>::infinity();
 
-// A pop-up picker over the given cases with their settings labels.
-template <class E>
-ui::View feelPicker(ui::Binding<E> selection, const std::vector<E>& cases) {
-    std::vector<std::pair<E, ui::PickerOption>> options;
-    for (E value : cases)
-        options.push_back({value, {std::string(settingsLabel(value)),
-                                   std::string(platform::enumName(value)), {}, {}}});
-    return ui::Picker("", std::move(selection), std::move(options)).labelsHidden();
-}
-template <class E>
-ui::View feelPicker(ui::Binding<E> selection) {
-    const auto cases = allCases<E>();
-    return feelPicker(std::move(selection), std::vector<E>(cases.begin(), cases.end()));
-}
-
 // A slider's value label: caption size, monospaced, secondary, right-aligned in `width`.
 ui::View feelValue(const std::string& text, double width) {
     Font mono = Font::system(10);
@@ -65,12 +50,12 @@ ui::View SettingsView::navigationSettingsRows() {
     };
 
     next(ui::View(SettingsRow{"Navigation keys", "arrow.up.and.down.and.arrow.left.and.right",
-                              feelPicker(bind(&SettingsView::navScheme)).tag("nav.keys")}));
+                              settingsPicker(bind(&SettingsView::navScheme)).tag("nav.keys")}));
     next(ui::View(SettingsRow{"Trigger mode", "hand.point.up.left",
-                              feelPicker(bind(&SettingsView::triggerMode)).tag("nav.mode")}));
+                              settingsPicker(bind(&SettingsView::triggerMode)).tag("nav.mode")}));
     next(ui::View(SettingsRow{
         "Selection style", "target",
-        ui::VStack({feelPicker(bind(&SettingsView::selectionStyle)).tag("nav.selection"),
+        ui::VStack({settingsPicker(bind(&SettingsView::selectionStyle)).tag("nav.selection"),
                     ui::Text(selectionStyle == SelectionStyle::wedge
                                  ? "Aim near pills; flick past them in their direction"
                                  : "Cursor must land directly on the pill")
@@ -146,9 +131,9 @@ ui::View SettingsView::navigationSettingsRows() {
                                    6)
                             .font(Font::system(11)),
                         ui::Spacer(12),
-                        feelPicker(bind(&SettingsView::submenuAutoOpenSpeed),
-                                   {SubmenuAutoOpenSpeed::fast, SubmenuAutoOpenSpeed::medium,
-                                    SubmenuAutoOpenSpeed::slow})
+                        settingsPicker(bind(&SettingsView::submenuAutoOpenSpeed),
+                                       {SubmenuAutoOpenSpeed::fast, SubmenuAutoOpenSpeed::medium,
+                                        SubmenuAutoOpenSpeed::slow})
                             .tag("nav.speed")
                             .flexFrame(std::nullopt, std::nullopt, SettingsRow::kControlMaxWidth,
                                        std::nullopt, std::nullopt, std::nullopt,
@@ -160,7 +145,7 @@ ui::View SettingsView::navigationSettingsRows() {
                 .tag("nav.speedRow"));
 
     next(ui::View(SettingsRow{"Menu position", "location",
-                              feelPicker(bind(&SettingsView::menuPosition)).tag("nav.position")}));
+                              settingsPicker(bind(&SettingsView::menuPosition)).tag("nav.position")}));
     const bool centred = menuPosition == MenuPosition::screenCenter;
     next(ui::View(SettingsRow{
         "Pin to main display", "pin",

@@ -248,12 +248,7 @@ ui::View SettingsView::previewBlock(double height) {
 // --- The tab -------------------------------------------------------------------------------------
 
 ui::View SettingsView::sliceCardIconStyleSection() {
-    std::vector<std::pair<SliceCardIconStyle, ui::PickerOption>> options;
-    for (SliceCardIconStyle style : allCases<SliceCardIconStyle>())
-        options.push_back({style, {std::string(settingsLabel(style)),
-                                   std::string(platform::enumName(style)), {}, {}}});
-    ui::View picker = ui::Picker("", bind(&SettingsView::sliceCardIconStyle), std::move(options))
-                          .labelsHidden();
+    ui::View picker = settingsPicker(bind(&SettingsView::sliceCardIconStyle));
     return ui::View(SettingsSection{
         "Glass styles", "Slice card icons are the small thumbnails in the Menus tab list.", {}, false,
         ui::VStack({ui::View(SettingsRow{"Slice card icons", "square.grid.2x2", picker})}, 0)});

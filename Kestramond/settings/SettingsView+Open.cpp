@@ -194,8 +194,7 @@ ui::View SettingsView::triggerSection() {
                             .tag("trigger.bareKeyCaption"));
 
     next(ui::View(SettingsRow{"Caps Lock as trigger key", "capslock",
-                              settingsSwitch(bind(&SettingsView::capsLockTrigger))
-                                  .scaleEffect(0.75, ui::UnitPoint{1, 0.5})
+                              settingsTrailingSwitch(bind(&SettingsView::capsLockTrigger))
                                   .tag("trigger.capsLock")}));
     if (capsLockTrigger && CapsLockTrigger::conflictingRemapperRunning())
         items.push_back(openCaption("Hyperkey/Karabiner is running — it keeps owning Caps Lock; "

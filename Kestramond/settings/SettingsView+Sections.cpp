@@ -21,26 +21,6 @@ using platform::drawing::Color;
 using platform::drawing::Font;
 using platform::drawing::FontDesign;
 
-namespace {
-
-// A pop-up picker over every case of a setting, each with the label the settings show for it
-// (tagged with its stored name).
-template <platform::TabledEnum E>
-ui::View sectionsPicker(ui::Binding<E> selection) {
-    std::vector<std::pair<E, ui::PickerOption>> options;
-    for (E value : allCases<E>())
-        options.push_back({value, {std::string(settingsLabel(value)),
-                                   std::string(platform::enumName(value)), {}, {}}});
-    return ui::Picker("", std::move(selection), std::move(options)).labelsHidden();
-}
-
-// A settings row's switch drawn at 75 %, flush with the row's trailing edge.
-ui::View sectionsRowSwitch(ui::Binding<bool> isOn) {
-    return settingsSwitch(std::move(isOn)).scaleEffect(0.75, ui::UnitPoint{1, 0.5});
-}
-
-}  // namespace
-
 // --- Haptics and confirmation --------------------------------------------------------------------
 
 ui::View SettingsView::hapticsSection() {
@@ -61,7 +41,7 @@ ui::View SettingsView::hapticsSection() {
         "Trackpad ticks as the cursor enters pills, petals and the hub. Force Touch trackpads only.",
         {}, false,
         ui::VStack({ui::View(SettingsRow{"Hover haptics", "waveform",
-                                         sectionsRowSwitch(hover).tag("haptics.hover")})},
+                                         settingsTrailingSwitch(hover).tag("haptics.hover")})},
                    0)});
 }
 
@@ -70,12 +50,12 @@ ui::View SettingsView::confirmationSection() {
         return settingsSwitch(std::move(isOn)).scaleEffect(0.85).tag(tag).help(help);
     };
     std::vector<ui::View> rows{ui::View(SettingsRow{
-        "Style", "hand.draw", sectionsPicker(bind(&SettingsView::confirmStyle)).tag("confirm.style")})};
+        "Style", "hand.draw", settingsPicker(bind(&SettingsView::confirmStyle)).tag("confirm.style")})};
     if (confirmStyle == ConfirmStyle::hold) {
         rows.push_back(ui::View(SettingsRowDivider{}));
         rows.push_back(ui::View(SettingsRow{
             "Hold duration", std::nullopt,
-            sectionsPicker(bind(&SettingsView::confirmHoldDuration)).tag("confirm.holdDuration")}));
+            settingsPicker(bind(&SettingsView::confirmHoldDuration)).tag("confirm.holdDuration")}));
         rows.push_back(ui::View(SettingsRowDivider{}));
         rows.push_back(ui::View(SettingsRow{
             "Knob purist", std::nullopt,
@@ -92,7 +72,7 @@ ui::View SettingsView::confirmationSection() {
     rows.push_back(ui::View(SettingsRowDivider{}));
     rows.push_back(ui::View(SettingsRow{
         "When flicking a confirm slice", "checkmark.circle",
-        sectionsPicker(bind(&SettingsView::flickRequireConfirmBehavior))
+        settingsPicker(bind(&SettingsView::flickRequireConfirmBehavior))
             .tag("confirm.flick")
             .help("What happens when you flick past maxReach toward a slice that has Require "
                   "confirm turned on.")}));
@@ -195,11 +175,11 @@ ui::View SettingsView::generalLoginFeedbackSection() {
     return ui::View(SettingsSection{
         "General", std::nullopt, {}, false,
         ui::VStack({ui::View(SettingsRow{"Launch at login", "power",
-                                         sectionsRowSwitch(bind(&SettingsView::launchAtLogin))
+                                         settingsTrailingSwitch(bind(&SettingsView::launchAtLogin))
                                              .tag("general.launchAtLogin")}),
                     ui::View(SettingsRowDivider{}),
                     ui::View(SettingsRow{"Menu bar icon", "menubar.rectangle",
-                                         sectionsRowSwitch(bind(&SettingsView::showMenuBarIcon))
+                                         settingsTrailingSwitch(bind(&SettingsView::showMenuBarIcon))
                                              .tag("general.menuBarIcon")})},
                    0)});
 }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -19,6 +20,7 @@
 #include "KestramondCore/strips/DirectoryStrip.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "Platform/runtime/ResetHooks.h"
+#include "Platform/ui/ControlTypes.h"
 #include "Platform/foundation/Paths.h"
 
 namespace kestramond {
@@ -69,9 +71,9 @@ struct DirectoryStrips {
         StandInCalls::record("DirectoryStrips.setPrefs " + folder);
     }
 
-    // Files dropped on a folder's strip; none is taken yet.
-    static bool drop(const std::string& folder) {
-        StandInCalls::record("DirectoryStrips.drop " + folder);
+    // Files and pictures dropped on a folder's strip; none is taken yet.
+    static bool drop(const std::vector<platform::ui::DropItem>& items, const std::string& folder) {
+        StandInCalls::record("DirectoryStrips.drop " + std::to_string(items.size()) + " " + folder);
         return false;
     }
 

@@ -54,6 +54,8 @@ struct FolderStripView::Look {
 namespace {
 
 constexpr double kFolderStripViewRoom = 4;
+// The id of the directory list's whole content, which scrolling home brings to the start.
+constexpr const char* kFolderStripViewHome = "directory-list-home";
 
 ui::View folderStripViewChip(const SliceConfig& pill, double size) {
     return ui::View(PillChip{pill, size, false, true, std::nullopt, false});
@@ -101,19 +103,17 @@ std::vector<ui::MenuItem> FolderStripView::menu(const FolderStripModel& model,
     if (const std::optional<std::string>& dir = model.dirPath) {
         const DirectoryStrips::Prefs prefs = DirectoryStrips::prefs(*dir);
         const std::string path = *dir;
-        // The view kit's menus have no submenus yet: each choice list follows its title.
+        // Each choice list is a submenu of ticked choices.
         const auto choices = [&items](const char* heading, const auto& cases, const auto& current,
                                       const auto& store) {
-            ui::MenuItem title;
-            title.kind = ui::MenuItem::Kind::title;
-            title.title = heading;
-            items.push_back(title);
+            std::vector<ui::MenuItem> list;
             for (const auto value : cases) {
                 ui::MenuItem toggle = ui::MenuItem::button(std::string(DirectoryStrip::title(value)),
                                                            [store, value] { store(value); });
                 toggle.checked = value == current;
-                items.push_back(toggle);
+                list.push_back(toggle);
             }
+            items.push_back(ui::MenuItem::submenu(heading, std::move(list)));
         };
         choices("Sort By", DirectoryStrip::allSortKeys, prefs.sort,
                 [path, prefs](DirectoryStrip::SortKey key) {
@@ -126,9 +126,7 @@ std::vector<ui::MenuItem> FolderStripView::menu(const FolderStripModel& model,
         items.push_back(ui::MenuItem::button("Open in Finder", [path] {
             platform::Workspace::shared().openFile(path);
         }));
-        ui::MenuItem divider;
-        divider.kind = ui::MenuItem::Kind::divider;
-        items.push_back(divider);
+        items.push_back(ui::MenuItem::divider());
     }
     items.push_back(ui::MenuItem::button(
         "Remove Strip", [onClose] { if (onClose) onClose(); }, ui::ButtonRole::destructive));
@@ -274,10 +272,36 @@ ui::View FolderStripView::directoryRun(const Look& look,
     };
     ui::View stack = look.vertical ? ui::LazyVStack(count, item, gap).padding({0, room, 0, room})
                                    : ui::LazyHStack(count, item, gap).padding({room, 0, room, 0});
+    // The padding at both ends is the scroll content's margin: offset 0 rests on the first entry.
+    const double pitch = s + gap;
+    const bool vertical = look.vertical;
+    ui::ScrollOptions tracking;
+    tracking.onGeometryChange = [held, pitch, vertical](platform::Point at, platform::Size) {
+        const double offset = vertical ? at.y : at.x;
+        held->scrollOffset = offset;
+        const int first = DirectoryStrip::firstVisible(offset, pitch);
+        if (first == held->firstVisible.peek()) return;
+        held->firstVisible = first;
+        held->prepareThumbs();
+    };
+    tracking.restOn = [pitch, count](double offset) {
+        return DirectoryStrip::snapped(offset, pitch, count, DirectoryStrip::slots);
+    };
+    const int home = model->scrollHome();
+    ui::View content = stack.padding(look.vertical ? platform::EdgeInsets{room, 0, room, 0}
+                                                   : platform::EdgeInsets{0, room, 0, room})
+                           .id(std::string(kFolderStripViewHome));
+    const ui::Axis axis = look.vertical ? ui::Axis::vertical : ui::Axis::horizontal;
+    ui::View scroller = ui::ScrollViewReader([content, axis, tracking, home, vertical](
+                                                 const ui::ScrollViewProxy& proxy) {
+        return ui::ScrollView(content, axis, false, tracking)
+            .onChange(home, [proxy, vertical] {
+                proxy.scrollTo(std::string(kFolderStripViewHome),
+                               vertical ? ui::UnitPoint{0.5, 0} : ui::UnitPoint{0, 0.5});
+            });
+    });
     ui::View list =
-        ui::ScrollView(stack.padding(look.vertical ? platform::EdgeInsets{room, 0, room, 0}
-                                                   : platform::EdgeInsets{0, room, 0, room}),
-                       look.vertical ? ui::Axis::vertical : ui::Axis::horizontal, false)
+        scroller
             .frame(look.vertical ? s + 2 * room : len + 2 * room,
                    look.vertical ? len + 2 * room : s + 2 * room)
             .mask(directoryFade(look, count, room, len))
@@ -400,9 +424,9 @@ ui::View FolderStripView::capsule(ui::Context&, const Look& look) const {
             [held](bool on) {
                 held->dropping = on && dropRing(DirectoryStrips::outbound(), held->dirPath);
             }};
-        run = run.onDrop({ui::DropItem::Kind::fileURL}, targeted,
-                         [held, dir](const std::vector<ui::DropItem>&, platform::Point) {
-                             if (!DirectoryStrips::drop(dir)) return false;
+        run = run.onDrop({ui::DropItem::Kind::fileURL, ui::DropItem::Kind::image}, targeted,
+                         [held, dir](const std::vector<ui::DropItem>& items, platform::Point) {
+                             if (!DirectoryStrips::drop(items, dir)) return false;
                              held->scrollHome = held->scrollHome.peek() + 1;
                              return true;
                          });

@@ -140,24 +140,40 @@ bool InstanceChannel::requestQuit(pid_t pid, double timeoutSeconds) {
     return received;
 }
 
+namespace {
+
+// Whether `pid` runs this program for this user in this login session and home (`own`: this
+// process's record).
+std::optional<ProcessInfo> instancePeerInfo(ProcessTable& table, pid_t pid,
+                                            const ProcessInfo& own) {
+    if (pid <= 0 || pid == table.currentProcessId()) return std::nullopt;
+    auto info = table.info(pid);
+    // A copy in another home or another login session keeps its own ring.
+    if (!info || info->owner != table.currentUserId() || !sameUserSession(*info, own))
+        return std::nullopt;
+    const std::filesystem::path exe(info->executablePath);
+    if (exe.filename() != kProgramName && info->executablePath != own.executablePath)
+        return std::nullopt;
+    return info;
+}
+
+}  // namespace
+
 std::vector<ProcessInfo> InstanceChannel::peers() {
     ProcessTable& table = ProcessTable::shared();
-    const pid_t self = table.currentProcessId();
-    const uid_t user = table.currentUserId();
-    const auto ownInfo = table.info(self);
+    const auto ownInfo = table.info(table.currentProcessId());
     std::vector<ProcessInfo> found;
-    // A copy in another home or another login session keeps its own ring.
     if (!ownInfo) return found;
-    for (pid_t pid : table.allProcessIds()) {
-        if (pid <= 0 || pid == self) continue;
-        auto info = table.info(pid);
-        if (!info || info->owner != user || !sameUserSession(*info, *ownInfo)) continue;
-        std::filesystem::path exe(info->executablePath);
-        bool sameProgram = exe.filename() == kProgramName ||
-                           (ownInfo && info->executablePath == ownInfo->executablePath);
-        if (sameProgram) found.push_back(*info);
-    }
+    for (pid_t pid : table.allProcessIds())
+        if (auto info = instancePeerInfo(table, pid, *ownInfo)) found.push_back(std::move(*info));
     return found;
+}
+
+std::optional<ProcessInfo> InstanceChannel::peer(pid_t pid) {
+    ProcessTable& table = ProcessTable::shared();
+    const auto ownInfo = table.info(table.currentProcessId());
+    if (!ownInfo) return std::nullopt;
+    return instancePeerInfo(table, pid, *ownInfo);
 }
 
 }  // namespace platform

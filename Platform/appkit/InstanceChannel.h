@@ -45,6 +45,8 @@ public:
     // an executable named as this program's, or this program's own executable (also once it was
     // replaced on disk). None when this process's own record cannot be read.
     static std::vector<ProcessInfo> peers();
+    // The process `pid` when it is such a peer (one process looked up, not the whole table).
+    static std::optional<ProcessInfo> peer(pid_t pid);
 
 private:
     InstanceChannel(RunLoop& loop, std::function<void()> onQuitRequest)

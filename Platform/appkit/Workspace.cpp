@@ -72,6 +72,12 @@ std::optional<std::string> Workspace::bundleIdentifierAt(const std::string& urlO
     return Bundle::identifierOfBundle(path ? *path : std::filesystem::path(urlOrPath));
 }
 
+std::optional<std::string> Workspace::bundleInfoString(const std::string& urlOrPath,
+                                                       const std::string& key) const {
+    const auto path = url::filePath(urlOrPath);
+    return Bundle::infoStringOfBundle(path ? *path : std::filesystem::path(urlOrPath), key);
+}
+
 std::string Workspace::displayName(const std::string& path) const {
     std::filesystem::path p(path);
     while (p.has_relative_path() && p.filename().empty()) p = p.parent_path();

@@ -86,8 +86,9 @@ public:
 
     virtual std::vector<RunningApplication> runningApplications() const = 0;
     virtual std::optional<RunningApplication> frontmostApplication() const = 0;
-    // The application with that process identifier, when it runs.
-    std::optional<RunningApplication> application(pid_t pid) const;
+    // The application with that process identifier, when it runs (by default found in the whole
+    // list; a backend that can look one process up does).
+    virtual std::optional<RunningApplication> application(pid_t pid) const;
     std::vector<RunningApplication> runningApplications(const std::string& bundleIdentifier) const;
 
     // The polite quit request; returns whether it was delivered. It does not wait for the end.
@@ -163,6 +164,10 @@ public:
     // The bundle identifier of the application bundle at that file URL or path (by default, as
     // its information list on disk says).
     virtual std::optional<std::string> bundleIdentifierAt(const std::string& urlOrPath) const;
+    // A string of the information list of the bundle at that file URL or path
+    // ("CFBundleDisplayName", "CFBundleName", ...); none when it has no such string.
+    virtual std::optional<std::string> bundleInfoString(const std::string& urlOrPath,
+                                                        const std::string& key) const;
 };
 
 }  // namespace platform

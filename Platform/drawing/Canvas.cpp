@@ -95,6 +95,11 @@ cairo_operator_t cairoOperator(BlendMode mode) {
 // ---- Recording: where a primitive lands on the device and what decides its pixels ----
 
 // The box of a user-space rectangle's corners on the device.
+// A fully transparent colour put over what is there changes no pixel.
+bool canvasDrawsNothing(cairo_t* cr, const Rgba& color) {
+    return color.a <= 0 && cairo_get_operator(cr) == CAIRO_OPERATOR_OVER;
+}
+
 Rect canvasDeviceBox(cairo_t* cr, const Rect& r) {
     if (r.isNull()) return Rect::null();
     double xs[4] = {r.minX(), r.maxX(), r.minX(), r.maxX()};
@@ -199,8 +204,10 @@ void GraphicsContext::setBlendMode(BlendMode mode) {
 
 void GraphicsContext::fill(const Path& path, const Color& color, FillRule rule) {
     cairo_t* cr = impl_->cr;
+    // Nothing to draw or to note as damage (a list of commands still lists it).
+    const bool nothing = canvasDrawsNothing(cr, color.resolved(scheme));
     if (DrawRecorder* rec = impl_->recorder) {
-        if (path.isEmpty()) return;
+        if (path.isEmpty() || nothing) return;
         Fingerprint f = canvasPrint(cr, 0xF1u);
         canvasPrintPath(f, path);
         canvasPrintColor(f, color.resolved(scheme));
@@ -208,6 +215,7 @@ void GraphicsContext::fill(const Path& path, const Color& color, FillRule rule) 
         rec->add(canvasDeviceBox(cr, path.bounds()), f.value());
         return;
     }
+    if (nothing && !impl_->recording) return;
     setCairoPath(cr, path);
     cairo_set_fill_rule(
         cr, rule == FillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
@@ -218,8 +226,10 @@ void GraphicsContext::fill(const Path& path, const Color& color, FillRule rule) 
 
 void GraphicsContext::stroke(const Path& path, const Color& color, const StrokeStyle& style) {
     cairo_t* cr = impl_->cr;
+    // Nothing to draw or to note as damage (a list of commands still lists it).
+    const bool nothing = canvasDrawsNothing(cr, color.resolved(scheme));
     if (DrawRecorder* rec = impl_->recorder) {
-        if (path.isEmpty()) return;
+        if (path.isEmpty() || nothing) return;
         Fingerprint f = canvasPrint(cr, 0x5Eu);
         canvasPrintPath(f, path);
         canvasPrintColor(f, color.resolved(scheme));
@@ -235,6 +245,7 @@ void GraphicsContext::stroke(const Path& path, const Color& color, const StrokeS
         rec->add(canvasDeviceBox(cr, path.bounds().insetBy(-reach, -reach)), f.value());
         return;
     }
+    if (nothing && !impl_->recording) return;
     setCairoPath(cr, path);
     cairo_set_line_width(cr, style.lineWidth);
     cairo_set_line_cap(cr, style.lineCap == LineCap::round    ? CAIRO_LINE_CAP_ROUND
@@ -481,9 +492,26 @@ void detail::paintImage(cairo_t* cr, const Image& image, const Rect& rect, doubl
     cairo_save(cr);
     cairo_translate(cr, rect.minX(), rect.minY());
     cairo_scale(cr, rect.width() / image.bitmap->width, rect.height() / image.bitmap->height);
-    cairo_set_source_surface(cr, surface, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-    cairo_paint_with_alpha(cr, alpha);
+    // The map from the device to the picture, in steps Cairo's 16.16 fixed point holds exactly
+    // (an even step for the scale, so half-pixel centres land exactly too): Cairo then corrects
+    // no rounding around the centre of what it draws, and a picture cut by a clip of whole
+    // pixels comes out as it does whole.
+    cairo_matrix_t toPicture;
+    cairo_get_matrix(cr, &toPicture);
+    if (cairo_matrix_invert(&toPicture) == CAIRO_STATUS_SUCCESS) {
+        const auto fixed = [](double v, double step) { return std::round(v / step) * step; };
+        constexpr double kScaleStep = 2.0 / 65536, kOffsetStep = 1.0 / 65536;
+        toPicture = {fixed(toPicture.xx, kScaleStep), fixed(toPicture.yx, kScaleStep),
+                     fixed(toPicture.xy, kScaleStep), fixed(toPicture.yy, kScaleStep),
+                     fixed(toPicture.x0, kOffsetStep), fixed(toPicture.y0, kOffsetStep)};
+        cairo_identity_matrix(cr);
+        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
+        cairo_pattern_set_matrix(pattern, &toPicture);
+        cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+        cairo_set_source(cr, pattern);
+        cairo_pattern_destroy(pattern);
+        cairo_paint_with_alpha(cr, alpha);
+    }
     cairo_restore(cr);
     cairo_surface_destroy(surface);
 }

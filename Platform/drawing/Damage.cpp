@@ -310,7 +310,8 @@ DamageRegion drawingArea(const DrawRecord& record, const DamageRegion& damage,
     for (bool grew = true; grew;) {
         grew = false;
         for (const DrawItem& item : record.items) {
-            if (!area.intersects(item.bounds) || area.holds(item.bounds)) continue;
+            if (item.cutsAlike || !area.intersects(item.bounds) || area.holds(item.bounds))
+                continue;
             area.add(item.bounds);
             grew = true;
         }

@@ -85,6 +85,10 @@ struct DrawItem {
     std::shared_ptr<const Bitmap> picture;
     std::uint64_t placement = 0;
     double x0 = 0, y0 = 0, sx = 0, sy = 0;
+    // Drawn pixel for pixel alike whether a clip of whole pixels cuts it or not (a picture put
+    // through a map Cairo's fixed point holds exactly): a drawing limited to some rectangles may
+    // cut it.
+    bool cutsAlike = false;
 };
 
 // The primitives of one recorded drawing, in drawing order, and the clip boxes (rounded out to
@@ -109,7 +113,8 @@ struct DrawRecord {
 void damageBetween(const DrawRecord& before, const DrawRecord& after, DamageRegion& out);
 // Where a drawing limited to rectangles must draw for the pixels of `damage` to come out as the
 // whole drawing's: the damage grown by the reach of the effects that meet it, then by every
-// primitive it meets, until one of its rectangles holds each of those whole.
+// primitive it meets (but those that a cut draws alike), until one of its rectangles holds each
+// of those whole.
 DamageRegion drawingArea(const DrawRecord& record, const DamageRegion& damage,
                          const PixelRect& surface);
 // The pixels such a drawing adds to its clip so that each group meeting `area` starts at the

@@ -157,6 +157,7 @@ void DrawRecorder::addPicture(const Rect& placed, std::uint64_t placement, const
     item.y0 = placed.minY();
     item.sx = placed.width() / picture.bitmap->width;
     item.sy = placed.height() / picture.bitmap->height;
+    item.cutsAlike = true;
 }
 
 void DrawRecorder::add(const Rect& deviceBox, std::uint64_t fingerprint, int ownReach) {

@@ -56,7 +56,8 @@ public:
     // the clip its own drawing reads (a shadow blurred from a mask cut to the clip).
     void add(const Rect& deviceBox, std::uint64_t fingerprint, int reach = 0);
     // A picture drawn into the device rectangle `placed` by a map that neither turns nor warps
-    // it; `placement`: the fingerprint of everything but the picture.
+    // it, through `detail::paintImage` (so that a clip of whole pixels cuts it alike);
+    // `placement`: the fingerprint of everything but the picture.
     void addPicture(const Rect& placed, std::uint64_t placement, const Image& picture);
     // The box of the current clip on the current device.
     const Rect& clipBox() const { return state_.clip; }

@@ -220,6 +220,7 @@ constexpr SymbolsIcon kSymbolsIcons[] = {
     {"hifispeaker", "speaker", 0xe32d},
     {"house", "home", 0xe88a},
     {"house.fill", "home", 0xe88a},
+    {"infinity", "all_inclusive", 0xeb3d},
     {"info.circle", "info", 0xe88e},
     {"internaldrive", "storage", 0xe1db},
     {"ipad", "tablet_mac", 0xe331},

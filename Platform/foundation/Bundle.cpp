@@ -77,16 +77,24 @@ void Bundle::setResourceDirectory(const fs::path& folder) {
 }
 
 std::optional<std::string> Bundle::identifierOfBundle(const fs::path& bundle) {
+    return infoStringOfBundle(bundle, "CFBundleIdentifier");
+}
+
+std::optional<std::string> Bundle::infoStringOfBundle(const fs::path& bundle, std::string_view key) {
     const fs::path list = bundle / "Contents" / "Info.plist";
     auto size = Files::size(list);
     if (!size || *size > kMaxInfoListBytes) return std::nullopt;
     FileContents contents = Files::read(list);
     if (!contents) return std::nullopt;
-    return identifierInInfoList(contents.bytes);
+    return stringInInfoList(contents.bytes, key);
 }
 
 std::optional<std::string> Bundle::identifierInInfoList(std::string_view xml) {
-    constexpr std::string_view key = "<key>CFBundleIdentifier</key>";
+    return stringInInfoList(xml, "CFBundleIdentifier");
+}
+
+std::optional<std::string> Bundle::stringInInfoList(std::string_view xml, std::string_view name) {
+    const std::string key = "<key>" + std::string(name) + "</key>";
     constexpr std::string_view open = "<string>", close = "</string>";
     auto at = xml.find(key);
     if (at == std::string_view::npos) return std::nullopt;

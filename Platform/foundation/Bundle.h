@@ -57,6 +57,11 @@ public:
     // The "CFBundleIdentifier" string of an information list in its XML form: the first such key,
     // followed by a non-empty string element, with the five XML entities decoded; none otherwise.
     static std::optional<std::string> identifierInInfoList(std::string_view xml);
+    // Any string value of an information list in its XML form, read the same way.
+    static std::optional<std::string> stringInInfoList(std::string_view xml, std::string_view key);
+    // A string value of another bundle's information list; none as for `identifierOfBundle`.
+    static std::optional<std::string> infoStringOfBundle(const std::filesystem::path& bundle,
+                                                         std::string_view key);
 
 private:
     Bundle();

@@ -183,6 +183,10 @@ bool isLetterOrDigit(char32_t c) {
     return u_isalpha(static_cast<UChar32>(c)) || u_isdigit(static_cast<UChar32>(c));
 }
 
+bool isLetter(char32_t c) {
+    return u_isalpha(static_cast<UChar32>(c));
+}
+
 bool isPatternWhitespace(char32_t c) {
     if (c == 0x09 || c == 0x0A || c == 0x0C || c == 0x0D) return true;
     auto t = u_charType(static_cast<UChar32>(c));
@@ -237,17 +241,23 @@ std::optional<char32_t> firstScalar(std::string_view s) {
     return static_cast<char32_t>(c);
 }
 
-int localizedStandardCompare(std::string_view a, std::string_view b) {
-    // One collator for the process; ICU's collators are safe to share for comparing.
-    static UCollator* collator = [] {
+namespace {
+
+// Compares with a collator of the root locale at secondary strength (case ignored), numeric
+// when asked; plain byte order when ICU cannot make one.
+int textCollatedCompare(std::string_view a, std::string_view b, bool numeric) {
+    // One collator of each kind for the process; ICU's collators are safe to share for comparing.
+    auto make = [](bool digits) {
         UErrorCode status = U_ZERO_ERROR;
         UCollator* made = ucol_open("", &status);
         if (U_FAILURE(status)) return static_cast<UCollator*>(nullptr);
-        ucol_setAttribute(made, UCOL_NUMERIC_COLLATION, UCOL_ON, &status);
+        if (digits) ucol_setAttribute(made, UCOL_NUMERIC_COLLATION, UCOL_ON, &status);
         ucol_setStrength(made, UCOL_SECONDARY);
         return made;
-    }();
-    if (collator) {
+    };
+    static UCollator* numericCollator = make(true);
+    static UCollator* textCollator = make(false);
+    if (UCollator* collator = numeric ? numericCollator : textCollator) {
         UErrorCode status = U_ZERO_ERROR;
         const UCollationResult r =
             ucol_strcollUTF8(collator, a.data(), static_cast<int32_t>(a.size()), b.data(),
@@ -255,6 +265,16 @@ int localizedStandardCompare(std::string_view a, std::string_view b) {
         if (U_SUCCESS(status)) return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
     }
     return a < b ? -1 : a > b ? 1 : 0;
+}
+
+}  // namespace
+
+int localizedStandardCompare(std::string_view a, std::string_view b) {
+    return textCollatedCompare(a, b, true);
+}
+
+int localizedCaseInsensitiveCompare(std::string_view a, std::string_view b) {
+    return textCollatedCompare(a, b, false);
 }
 
 }  // namespace platform::text

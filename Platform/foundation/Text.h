@@ -27,6 +27,8 @@ std::string uppercased(std::string_view s);
 // The order the Finder lists names in: case-insensitive, digits compared as numbers. Negative,
 // 0 or positive, as a comparison function.
 int localizedStandardCompare(std::string_view a, std::string_view b);
+// The user's language's order, ignoring case (accents still count); digits compared as text.
+int localizedCaseInsensitiveCompare(std::string_view a, std::string_view b);
 
 // User-perceived characters (extended grapheme clusters).
 std::size_t characterCount(std::string_view s);
@@ -34,6 +36,8 @@ std::size_t characterCount(std::string_view s);
 std::vector<std::string> characters(std::string_view s);
 // A letter (general category L*) or a decimal digit (Nd).
 bool isLetterOrDigit(char32_t c);
+// A letter (general category L*).
+bool isLetter(char32_t c);
 // What "\s" matches in the system's regular expressions: U+0009, U+000A, U+000C, U+000D and
 // category Z*.
 bool isPatternWhitespace(char32_t c);

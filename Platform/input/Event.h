@@ -44,6 +44,9 @@ enum class EventType : std::uint32_t {
 
 // Event masks for monitors and taps: one bit per event type (the notices have none).
 using EventMask = std::uint64_t;
+// A trackpad scroll's phase; the momentum after the fingers lift has none.
+enum class ScrollPhase : std::uint8_t { none, mayBegin, began, changed, stationary, ended, cancelled };
+
 constexpr EventMask eventMaskFor(EventType type) {
     return static_cast<std::uint32_t>(type) < 64 ? EventMask{1} << static_cast<std::uint32_t>(type)
                                                  : EventMask{0};
@@ -97,6 +100,8 @@ struct Event {
     // ---- Trackpad and scroll fields ----
     std::int64_t scrollPointDelta = 0;     // field 96
     std::int64_t scrollMomentumPhase = 0;  // field 123
+    // The fingers' scroll phase on a trackpad (a classic wheel has none).
+    ScrollPhase scrollPhase = ScrollPhase::none;
     std::int64_t hidEventType = 0;         // field 110
     std::int64_t gesturePhase = 0;         // field 132
     // A pressure event's stage (0 none, 1 click, 2 firm press) and force (0 to 1).

@@ -99,6 +99,16 @@ void DisplayLink::fire() {
     if (tick_) tick_(*this);
 }
 
+void DisplayLink::fireNow() {
+    if (!timer_) return;
+    auto self = shared_from_this();
+    fire();
+    // The tick may have paused or invalidated the link, which took its timer away.
+    if (!valid_ || !timer_) return;
+    RunLoop::main().removeTimer(timer_);
+    schedule(Clock::shared().uptime() + frameInterval());
+}
+
 void DisplayLink::invalidate() {
     if (timer_) {
         RunLoop::main().removeTimer(timer_);

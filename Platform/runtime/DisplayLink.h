@@ -50,6 +50,9 @@ public:
     // once.
     void setPaused(bool paused);
     bool isPaused() const { return paused_; }
+    // A frame wanted before the next refresh: ticks now (a running link only), and the next
+    // tick comes a frame interval later.
+    void fireNow();
 
     // The time of the frame being ticked, and of the next one (the clock's uptime).
     double timestamp() const { return timestamp_; }

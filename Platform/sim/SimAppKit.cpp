@@ -35,6 +35,13 @@ RunningApplication fromDesktop(const RunningApp& app) {
             app.hidden};
 }
 
+// Another instance of this program, as the list of running applications shows it.
+RunningApplication simPeerApplication(const ProcessInfo& peer) {
+    const std::filesystem::path exe(peer.executablePath);
+    return {peer.pid, Bundle::main().identifier(), std::string(kProgramName),
+            exe.parent_path().string(), peer.executablePath};
+}
+
 }  // namespace
 
 SimAppKit::~SimAppKit() {
@@ -91,11 +98,17 @@ std::vector<RunningApplication> SimAppKit::runningApplications() const {
     // Other instances of this program are real processes; the process table finds them.
     for (const auto& peer : InstanceChannel::peers()) {
         if (desktop_.app(peer.pid)) continue;
-        std::filesystem::path exe(peer.executablePath);
-        apps.push_back({peer.pid, Bundle::main().identifier(), std::string(kProgramName),
-                        exe.parent_path().string(), peer.executablePath});
+        apps.push_back(simPeerApplication(peer));
     }
     return apps;
+}
+
+std::optional<RunningApplication> SimAppKit::application(pid_t pid) const {
+    // One process looked up: the session's context asks at every open, and the whole process
+    // table costs milliseconds to read.
+    if (const auto app = desktop_.app(pid)) return fromDesktop(*app);
+    if (auto peer = InstanceChannel::peer(pid)) return simPeerApplication(*peer);
+    return std::nullopt;
 }
 
 std::optional<RunningApplication> SimAppKit::frontmostApplication() const {
@@ -609,15 +622,40 @@ std::optional<std::string> SimAppKit::urlForApplicationToOpen(const std::string&
     return urlForApplication(desktop_.defaultBrowser);
 }
 
-std::optional<std::string> SimAppKit::bundleIdentifierAt(const std::string& urlOrPath) const {
+namespace {
+
+std::string simAppKitBundlePath(const std::string& urlOrPath) {
     std::string path = urlOrPath;
     if (path.starts_with(kFileScheme)) path = path.substr(kFileScheme.size());
     while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+}  // namespace
+
+std::optional<std::string> SimAppKit::bundleIdentifierAt(const std::string& urlOrPath) const {
+    const std::string path = simAppKitBundlePath(urlOrPath);
     for (const auto& [id, app] : desktop_.installedApps)
         if (app.bundlePath == path) return app.bundleIdentifier;
     for (const auto& app : desktop_.runningApps())
         if (app.bundlePath == path) return app.bundleIdentifier;
     return Workspace::bundleIdentifierAt(urlOrPath);
+}
+
+std::optional<std::string> SimAppKit::bundleInfoString(const std::string& urlOrPath,
+                                                       const std::string& key) const {
+    const std::string path = simAppKitBundlePath(urlOrPath);
+    const auto answer = [&](const RunningApp& app) -> std::optional<std::string> {
+        if (key == "CFBundleIdentifier") return app.bundleIdentifier;
+        if ((key == "CFBundleDisplayName" || key == "CFBundleName") && !app.localizedName.empty())
+            return app.localizedName;
+        return std::nullopt;
+    };
+    for (const auto& [id, app] : desktop_.installedApps)
+        if (app.bundlePath == path) return answer(app);
+    for (const auto& app : desktop_.runningApps())
+        if (app.bundlePath == path) return answer(app);
+    return Workspace::bundleInfoString(urlOrPath, key);
 }
 
 }  // namespace platform::sim

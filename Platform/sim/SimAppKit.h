@@ -51,6 +51,7 @@ public:
 
     // Workspace: the desktop's apps, then the other instances of this program of this user.
     std::vector<RunningApplication> runningApplications() const override;
+    std::optional<RunningApplication> application(pid_t pid) const override;
     std::optional<RunningApplication> frontmostApplication() const override;
     bool terminate(const RunningApplication& app) override;
     bool activate(const RunningApplication& app) override;
@@ -75,6 +76,10 @@ public:
     // Web addresses (any "scheme://"): the desktop's default browser.
     std::optional<std::string> urlForApplicationToOpen(const std::string& url) const override;
     std::optional<std::string> bundleIdentifierAt(const std::string& urlOrPath) const override;
+    // An installed or running app's bundle answers its identifier and, for both of its name
+    // keys, its localized name.
+    std::optional<std::string> bundleInfoString(const std::string& urlOrPath,
+                                                const std::string& key) const override;
     // Journaled (`CharacterViewerOpened`).
     void orderFrontCharacterPalette() override;
     // SymbolBundle: the desktop's `glyphBundleFiles`.

@@ -146,6 +146,8 @@ void PlatformFixture::SetUp() {
     fileFacts_->install();
     thumbnails_ = std::make_unique<sim::SimThumbnails>();
     thumbnails_->install();
+    dragging_ = std::make_unique<sim::SimDragging>();
+    dragging_->install();
 
     resetProcessState();
     Console::startCapturing();
@@ -176,6 +178,7 @@ void PlatformFixture::TearDown() {
     ThreadSampler::install(nullptr);
     threadSampler_.reset();
     thumbnails_.reset();
+    dragging_.reset();
     fileFacts_.reset();
     ProcessTable::install(nullptr);
     Process::install(nullptr);

@@ -28,6 +28,7 @@
 #include "Platform/sim/SimStatusBar.h"
 #include "Platform/sim/SimThreadSampler.h"
 #include "Platform/sim/SimFileFacts.h"
+#include "Platform/sim/SimDragging.h"
 #include "Platform/sim/SimThumbnails.h"
 #include "Platform/sim/SimUpdater.h"
 
@@ -113,6 +114,7 @@ protected:
     sim::SimThreadSampler& threadSampler() { return *threadSampler_; }
     sim::SimFileFacts& fileFacts() { return *fileFacts_; }
     sim::SimThumbnails& thumbnails() { return *thumbnails_; }
+    sim::SimDragging& dragging() { return *dragging_; }
     // The test's HOME folder (it exists, empty at the start).
     const std::filesystem::path& home() const { return home_; }
     // The lines written to the console so far.
@@ -133,6 +135,7 @@ private:
     std::unique_ptr<sim::SimThreadSampler> threadSampler_;
     std::unique_ptr<sim::SimFileFacts> fileFacts_;
     std::unique_ptr<sim::SimThumbnails> thumbnails_;
+    std::unique_ptr<sim::SimDragging> dragging_;
     std::unique_ptr<sim::SimHid> hid_;
     std::unique_ptr<sim::SimAx> ax_;
     std::unique_ptr<sim::SimAppleScript> appleScript_;

@@ -26,10 +26,14 @@ View ScrollView(View content, Axis axis = Axis::vertical, bool showsIndicators =
 // viewport's; scrolling by hand stores the id of the first text-identified view (in document
 // order, nested scroll views aside) that still shows at the leading edge. `onGeometryChange`
 // hears the content offset and the viewport size after every update that changes either.
+// `restOn`, when set, names where the offset along the axis comes to rest once the wheel has
+// been still for `restDelay` seconds.
 struct ScrollOptions {
     Binding<std::optional<std::string>> position;
     UnitPoint anchor{0, 0};
     std::function<void(Point offset, Size viewport)> onGeometryChange;
+    std::function<double(double)> restOn;
+    double restDelay = 0.12;
 };
 View ScrollView(View content, Axis axis, bool showsIndicators, ScrollOptions options);
 

@@ -69,18 +69,25 @@ struct DragValue {
 
 // What a drop carries: file URLs ("file:///…") and plain text.
 struct DropItem {
-    enum class Kind { fileURL, text };
+    // `image`: a picture handed over as a file of its own (often a temporary one), with the name
+    // its source suggests, which may be empty.
+    enum class Kind { fileURL, text, image };
     Kind kind = Kind::text;
     std::string value;
-    static DropItem file(std::string path) { return {Kind::fileURL, "file://" + std::move(path)}; }
-    static DropItem plainText(std::string text) { return {Kind::text, std::move(text)}; }
-    // The path of a file URL (percent escapes decoded); empty for text.
+    std::string suggestedName;
+    static DropItem file(std::string path) { return {Kind::fileURL, "file://" + std::move(path), {}}; }
+    static DropItem plainText(std::string text) { return {Kind::text, std::move(text), {}}; }
+    static DropItem picture(std::string file, std::string suggestedName) {
+        return {Kind::image, "file://" + std::move(file), std::move(suggestedName)};
+    }
+    // The path of a file URL or of a picture's file (percent escapes decoded); empty for text.
     std::string path() const;
 };
 
 // One entry of a menu (pull-down, pop-up, context): a button, a divider or a section title.
 struct MenuItem {
-    enum class Kind { button, divider, title };
+    // A submenu opens its `children` beside its row, on hover or click (one level deep).
+    enum class Kind { button, divider, title, submenu };
     Kind kind = Kind::button;
     std::string title;
     std::string symbol;  // optional leading symbol
@@ -88,6 +95,7 @@ struct MenuItem {
     bool checked = false;
     bool disabled = false;
     std::function<void()> action;
+    std::vector<MenuItem> children;
 
     static MenuItem button(std::string title, std::function<void()> action,
                            ButtonRole role = ButtonRole::none) {
@@ -106,6 +114,13 @@ struct MenuItem {
         MenuItem m;
         m.kind = Kind::title;
         m.title = std::move(title);
+        return m;
+    }
+    static MenuItem submenu(std::string title, std::vector<MenuItem> children) {
+        MenuItem m;
+        m.kind = Kind::submenu;
+        m.title = std::move(title);
+        m.children = std::move(children);
         return m;
     }
 };

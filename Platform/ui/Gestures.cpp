@@ -29,7 +29,7 @@ int gesturesHex(char c) {
 }  // namespace
 
 std::string DropItem::path() const {
-    if (kind != Kind::fileURL) return {};
+    if (kind == Kind::text) return {};
     std::string rest = value.rfind("file://", 0) == 0 ? value.substr(7) : value;
     std::string out;
     for (std::size_t i = 0; i < rest.size(); ++i) {

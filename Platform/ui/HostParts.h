@@ -39,6 +39,8 @@ struct ScrollState {
     Point positionOffset;
     // The geometry last reported.
     std::optional<std::pair<Point, Size>> geometry;
+    // Wheel events counted, so that only the last one's rest applies.
+    std::uint64_t wheelTurns = 0;
 };
 
 struct ScrollSpec {

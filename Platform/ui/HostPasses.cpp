@@ -75,8 +75,18 @@ void HostingView::layoutPresentations(Pass& pass) {
             auto& state = interaction();
             if (state.menu && state.menu->serial == serial) closeMenu();
         };
+        std::function<void(std::optional<std::size_t>)> showSubmenu =
+            [this, alive, serial](std::optional<std::size_t> row) {
+                auto live = alive.lock();
+                if (!live || !*live) return;
+                auto& state = interaction();
+                if (!state.menu || state.menu->serial != serial || state.menu->openSubmenu == row)
+                    return;
+                state.menu->openSubmenu = row;
+                setNeedsUpdate();
+            };
         View layer = detail::menuLayer(in.menu->items, in.menu->selected, in.menu->anchor.width(),
-                                       close);
+                                       close, in.menu->openSubmenu, showSubmenu);
         auto r = resolveLayer(layer, mixKey(0x3e7u, serial), baseEnv_, pass);
         if (r) {
             r->presentationLayer = true;
@@ -150,18 +160,42 @@ void HostingView::applyMatched(Pass& pass) {
 
 namespace {
 
+// The named coordinate spaces around a node while gathering, innermost last.
+using PassesSpaces = std::vector<std::pair<std::string, Point>>;
+
 void passesGather(const RNode& n, const std::type_info& key, const PreferenceSpec& reader,
-                  void* into) {
+                  void* into, Point origin, PassesSpaces& spaces) {
     if (n.ghost) return;
+    origin = {origin.x + n.frame.minX(), origin.y + n.frame.minY()};
+    bool named = false;
+    if (n.kind == NodeKind::coordinateSpace) {
+        spaces.emplace_back(n.node->text, origin);
+        named = true;
+    }
     if (n.kind == NodeKind::preference) {
         const auto* spec = static_cast<const PreferenceSpec*>(n.node->spec.get());
         if (*spec->key == key) {
             if (spec->value) reader.reduce(into, spec->value.get());
             if (spec->fromSize) reader.reduce(into, spec->fromSize(n.frame.size).get());
+            if (spec->fromFrame) {
+                Point base;
+                for (auto it = spaces.rbegin(); it != spaces.rend(); ++it)
+                    if (it->first == spec->space) {
+                        base = it->second;
+                        break;
+                    }
+                const Rect frame{origin.x - base.x, origin.y - base.y, n.frame.width(),
+                                 n.frame.height()};
+                reader.reduce(into, spec->fromFrame(frame).get());
+            }
         }
     }
+    if (n.kind == NodeKind::offset) origin = {origin.x + n.node->v[0], origin.y + n.node->v[1]};
+    if (n.kind == NodeKind::scroll && n.scroll)
+        origin = {origin.x - n.scroll->offset.x, origin.y - n.scroll->offset.y};
     for (const auto& c : n.children)
-        if (c) passesGather(*c, key, reader, into);
+        if (c) passesGather(*c, key, reader, into, origin, spaces);
+    if (named) spaces.pop_back();
 }
 
 void passesReaders(RNode& n, std::vector<RNode*>& out) {
@@ -180,8 +214,9 @@ void HostingView::collectPreferences(Pass& pass) {
     for (RNode* r : readers) {
         const auto* spec = static_cast<const PreferenceSpec*>(r->node->spec.get());
         auto value = spec->makeDefault();
+        PassesSpaces spaces;
         for (const auto& c : r->children)
-            if (c) passesGather(*c, *spec->key, *spec, value.get());
+            if (c) passesGather(*c, *spec->key, *spec, value.get(), Point{}, spaces);
         auto& e = *elements_[r->id];
         const bool changed = e.lastPreference ? !spec->equal(e.lastPreference.get(), value.get())
                                               : !spec->equal(spec->makeDefault().get(), value.get());

@@ -8,6 +8,7 @@
 
 #include "Platform/appkit/Window.h"
 #include "Platform/runtime/Clock.h"
+#include "Platform/runtime/MainQueue.h"
 #include "Platform/runtime/RunLoop.h"
 #include "Platform/ui/HostParts.h"
 
@@ -356,9 +357,47 @@ void HostingView::pointerMoved(std::optional<Point> p) {
     }
 }
 
+namespace {
+
+// Once the wheel has been still for the tracking's delay, the content moves to where it rests.
+void interactionSettleLater(const std::shared_ptr<ScrollState>& state, Axis axis,
+                            const ScrollOptions& tracking, const std::shared_ptr<bool>& alive,
+                            HostingView* host) {
+    const std::uint64_t turn = ++state->wheelTurns;
+    std::weak_ptr<ScrollState> weakState = state;
+    std::weak_ptr<bool> weakAlive = alive;
+    MainQueue::asyncAfter(tracking.restDelay, [weakState, weakAlive, host, turn, axis,
+                                               restOn = tracking.restOn] {
+        const std::shared_ptr<ScrollState> st = weakState.lock();
+        const std::shared_ptr<bool> live = weakAlive.lock();
+        if (!st || !live || !*live || st->wheelTurns != turn) return;
+        const bool vertical = axis == Axis::vertical;
+        const double room = vertical ? st->content.height - st->viewport.height
+                                     : st->content.width - st->viewport.width;
+        const double at = std::clamp(restOn(vertical ? st->offset.y : st->offset.x), 0.0,
+                                     std::max(0.0, room));
+        if (at == (vertical ? st->offset.y : st->offset.x)) return;
+        (vertical ? st->offset.y : st->offset.x) = at;
+        host->setNeedsUpdate();
+    });
+}
+
+}  // namespace
+
 bool HostingView::scrollWheel(Point p, double dx, double dy) {
     if (isStale()) updateNow();
-    const auto chain = hitTest(p);
+    std::vector<const RNode*> chain = hitTest(p);
+    // A wheel over a scroll view's empty space (a gap between rows) scrolls it too.
+    if (std::none_of(chain.begin(), chain.end(),
+                     [](const RNode* n) { return n->kind == NodeKind::scroll; }) &&
+        root_) {
+        std::function<void(const RNode&)> under = [&](const RNode& n) {
+            if (n.ghost) return;
+            if (n.kind == NodeKind::scroll && frameOf(&n).contains(p)) chain.push_back(&n);
+            for (const auto& c : n.children) under(*c);
+        };
+        under(*root_);
+    }
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         const RNode* n = *it;
         if (n->kind != NodeKind::scroll) continue;
@@ -369,6 +408,9 @@ bool HostingView::scrollWheel(Point p, double dx, double dy) {
                      std::clamp(st.offset.y + dy, 0.0,
                                 std::max(0.0, st.content.height - st.viewport.height))};
         if (st.offset == before) continue;  // at its end: the next scroll view out takes it
+        const auto* spec = static_cast<const ScrollSpec*>(n->node->spec.get());
+        if (spec->options.restOn)
+            interactionSettleLater(n->scroll, spec->axis, spec->options, alive_, this);
         setNeedsUpdate();
         if (isStale()) updateNow();
         return true;
@@ -444,7 +486,7 @@ void HostingView::openMenu(Rect anchor, std::vector<MenuItem> items,
                            std::optional<std::string> selected) {
     auto& in = interaction();
     in.menu = HostInteraction::OpenMenu{anchor, std::move(items), std::move(selected),
-                                        ++in.menuSerial};
+                                        ++in.menuSerial, std::nullopt};
     setNeedsUpdate();
 }
 

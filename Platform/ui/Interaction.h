@@ -55,6 +55,8 @@ struct HostInteraction {
         std::vector<MenuItem> items;
         std::optional<std::string> selected;
         std::uint64_t serial = 0;
+        // The submenu row whose children show beside it.
+        std::optional<std::size_t> openSubmenu;
     };
     std::optional<OpenMenu> menu;
     std::uint64_t menuSerial = 0;

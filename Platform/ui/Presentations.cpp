@@ -278,11 +278,37 @@ View detail::presentationLayer(const PresentationSpec& spec, std::function<void(
     return ZStack({ground, card}, Alignment::topLeading());
 }
 
-View detail::menuLayer(const std::vector<MenuItem>& items, const std::optional<std::string>& selected,
-                       double minWidth, std::function<void()> close) {
-    (void)selected;
+namespace {
+
+// A menu row's face: a tick, an optional symbol, the title and, for a submenu, a chevron.
+View presentationsMenuFace(const MenuItem& item) {
+    std::vector<View> parts{Symbol("checkmark")
+                                .font(Font::system(11, FontWeight::semibold))
+                                .opacity(item.checked ? 1 : 0),
+                            item.symbol.empty() ? View{} : Symbol(item.symbol).font(Font::system(13)),
+                            Text(item.title)
+                                .font(Font::system(13))
+                                .lineLimit(1)
+                                .flexFrame(std::nullopt, std::nullopt,
+                                           std::numeric_limits<double>::infinity(), std::nullopt,
+                                           std::nullopt, std::nullopt, Alignment::leading())};
+    if (item.kind == MenuItem::Kind::submenu)
+        parts.push_back(Symbol("chevron.right").font(Font::system(10, FontWeight::semibold)));
+    return HStack(std::move(parts), 6)
+        .foreground(item.role == ButtonRole::destructive ? Color::red : Color::primary)
+        .padding(EdgeInsets{0, 6, 0, 10})
+        .flexFrame(std::nullopt, std::nullopt, std::numeric_limits<double>::infinity(), 22, 22, 22,
+                   Alignment::leading())
+        .contentShape(Rectangle{});
+}
+
+View presentationsMenuCard(const std::vector<MenuItem>& items, double minWidth,
+                           const std::function<void()>& close,
+                           const std::optional<std::size_t>& openSubmenu,
+                           const std::function<void(std::optional<std::size_t>)>& showSubmenu) {
     std::vector<View> rows;
-    for (const auto& item : items) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const MenuItem& item = items[i];
         switch (item.kind) {
             case MenuItem::Kind::divider:
                 rows.push_back(Divider().padding(EdgeInsets{4, 8, 4, 8}));
@@ -295,47 +321,61 @@ View detail::menuLayer(const std::vector<MenuItem>& items, const std::optional<s
                 break;
             case MenuItem::Kind::button: {
                 auto action = item.action;
-                View face = HStack({Symbol("checkmark")
-                                        .font(Font::system(11, FontWeight::semibold))
-                                        .opacity(item.checked ? 1 : 0),
-                                    item.symbol.empty() ? View{} : Symbol(item.symbol).font(Font::system(13)),
-                                    Text(item.title)
-                                        .font(Font::system(13))
-                                        .lineLimit(1)
-                                        .flexFrame(std::nullopt, std::nullopt,
-                                                   std::numeric_limits<double>::infinity(),
-                                                   std::nullopt, std::nullopt, std::nullopt,
-                                                   Alignment::leading())},
-                                   6)
-                                .foreground(item.role == ButtonRole::destructive ? Color::red
-                                                                                 : Color::primary)
-                                .padding(EdgeInsets{0, 6, 0, 10})
-                                .flexFrame(std::nullopt, std::nullopt,
-                                           std::numeric_limits<double>::infinity(), 22, 22, 22,
-                                           Alignment::leading())
-                                .contentShape(Rectangle{});
-                View row = Button(face,
+                View row = Button(presentationsMenuFace(item),
                                   [close, action] {
                                       close();
                                       if (action) action();
                                   })
                                .disabled(item.disabled)
+                               .onHover([showSubmenu, openSubmenu](bool inside) {
+                                   if (inside && openSubmenu && showSubmenu) showSubmenu(std::nullopt);
+                               })
                                .tag("menu " + item.title);
+                rows.push_back(row);
+                break;
+            }
+            case MenuItem::Kind::submenu: {
+                const bool open = openSubmenu == i;
+                View row = Button(presentationsMenuFace(item),
+                                  [showSubmenu, i, open] {
+                                      if (showSubmenu) showSubmenu(open ? std::nullopt
+                                                                        : std::optional{i});
+                                  })
+                               .disabled(item.disabled || item.children.empty())
+                               .onHover([showSubmenu, i, open](bool inside) {
+                                   if (inside && !open && showSubmenu) showSubmenu(i);
+                               })
+                               .tag("menu " + item.title);
+                if (open)
+                    // Hung from the row's trailing edge, overflowing a frame of no width.
+                    row = row.overlay(
+                        presentationsMenuCard(item.children, 0, close, std::nullopt, nullptr)
+                            .offset(4, -5)
+                            .frame(0, 0, Alignment::topLeading()),
+                        Alignment::topTrailing());
                 rows.push_back(row);
                 break;
             }
         }
     }
     const RoundedRectangle shape{6};
-    View card = VStack(std::move(rows), 0, HorizontalAlignment::leading)
-                    .padding(EdgeInsets{5, 5, 5, 5})
-                    .flexFrame(minWidth, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                               std::nullopt)
-                    .fixedSize()
-                    .background(fill(shape, Color::windowBackground)
-                                    .overlay(strokeBorder(shape, Color::primary.opacity(0.15),
-                                                          strokeWidth(0.5)))
-                                    .shadow(Color::black.opacity(0.25), 8, 0, 3));
+    return VStack(std::move(rows), 0, HorizontalAlignment::leading)
+        .padding(EdgeInsets{5, 5, 5, 5})
+        .flexFrame(minWidth, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt)
+        .fixedSize()
+        .background(fill(shape, Color::windowBackground)
+                        .overlay(strokeBorder(shape, Color::primary.opacity(0.15), strokeWidth(0.5)))
+                        .shadow(Color::black.opacity(0.25), 8, 0, 3));
+}
+
+}  // namespace
+
+View detail::menuLayer(const std::vector<MenuItem>& items, const std::optional<std::string>& selected,
+                       double minWidth, std::function<void()> close,
+                       std::optional<std::size_t> openSubmenu,
+                       std::function<void(std::optional<std::size_t>)> showSubmenu) {
+    (void)selected;
+    View card = presentationsMenuCard(items, minWidth, close, openSubmenu, showSubmenu);
     View ground = ColorView(Color::clear).contentShape(Rectangle{}).onTapGesture(close);
     return ZStack({ground, card}, Alignment::topLeading());
 }

@@ -15,7 +15,9 @@ namespace platform::ui::detail {
 
 View presentationLayer(const PresentationSpec& spec, std::function<void()> dismiss);
 View menuLayer(const std::vector<MenuItem>& items, const std::optional<std::string>& selected,
-               double minWidth, std::function<void()> close);
+               double minWidth, std::function<void()> close,
+               std::optional<std::size_t> openSubmenu = std::nullopt,
+               std::function<void(std::optional<std::size_t>)> showSubmenu = nullptr);
 View tooltipLayer(const std::string& text);
 // Where a card of size `card` goes in a host of size `host`, for a presentation (`spec`) or a
 // menu attached to `anchor`.

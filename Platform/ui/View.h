@@ -501,6 +501,11 @@ public:
     // A preference computed from the view's laid-out size.
     template <PreferenceKeyType K>
     View preference(std::function<typename K::Value(Size)> fromSize) const;
+    // A preference computed from the view's laid-out frame in the enclosing coordinate space
+    // named `space` (offsets count, animations do not); outside such a space, in the frame of
+    // the view that reads the preference.
+    template <PreferenceKeyType K>
+    View preference(std::string space, std::function<typename K::Value(Rect)> fromFrame) const;
     // Called after an update with the reduced value of the preferences below, when it changed.
     template <PreferenceKeyType K>
     View onPreferenceChange(std::function<void(const typename K::Value&)> action) const;
@@ -601,6 +606,9 @@ struct PreferenceSpec {
     const std::type_info* key = nullptr;
     std::shared_ptr<const void> value;
     std::function<std::shared_ptr<const void>(Size)> fromSize;
+    // From the view's laid-out frame in the named coordinate space `space`.
+    std::function<std::shared_ptr<const void>(Rect)> fromFrame;
+    std::string space;
     std::function<std::shared_ptr<void>()> makeDefault;
     std::function<void(void* into, const void* next)> reduce;
     std::function<bool(const void*, const void*)> equal;
@@ -634,6 +642,16 @@ View View::preference(std::function<typename K::Value(Size)> fromSize) const {
     auto spec = PreferenceSpec::of<K>();
     spec->fromSize = [fromSize](Size size) -> std::shared_ptr<const void> {
         return std::make_shared<const typename K::Value>(fromSize(size));
+    };
+    return preferenceNode(*this, std::move(spec));
+}
+
+template <PreferenceKeyType K>
+View View::preference(std::string space, std::function<typename K::Value(Rect)> fromFrame) const {
+    auto spec = PreferenceSpec::of<K>();
+    spec->space = std::move(space);
+    spec->fromFrame = [fromFrame](Rect frame) -> std::shared_ptr<const void> {
+        return std::make_shared<const typename K::Value>(fromFrame(frame));
     };
     return preferenceNode(*this, std::move(spec));
 }

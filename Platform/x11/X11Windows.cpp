@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstdlib>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "Platform/drawing/Layer.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/DisplayLink.h"
+#include "Platform/runtime/RunLoop.h"
 #include "Platform/ui/NativeView.h"
 #include "Platform/x11/X11Connection.h"
 #include "Platform/x11/X11Shared.h"
@@ -25,6 +27,10 @@
 namespace platform::x11 {
 
 namespace {
+
+// How long windows coming up behind the key window wait for its frames: two frames at 120 Hz
+// and a little more.
+constexpr double kWindowsKeyFrameWait = 0.02;
 
 xcb_visualtype_t* windowsVisual(xcb_screen_t* screen, std::uint8_t depth, xcb_visualid_t id) {
     for (auto d = xcb_screen_allowed_depths_iterator(screen); d.rem; xcb_depth_next(&d)) {
@@ -150,6 +156,7 @@ void WindowMirror::forget(Mirror& mirror) {
     mirror.whole = true;
     mirror.underWhole = true;
     mirror.alpha = -1;
+    mirror.waitingSince.reset();
 }
 
 void WindowMirror::waitForServer() {
@@ -549,20 +556,51 @@ void WindowMirror::sync() {
         }
     }
 
+    // With nothing composed here (a compositing manager, or shapes over the screen), the key
+    // window is drawn and sent first, and windows coming up behind it wait a little (their
+    // first frames are whole, and may be full-screen): what the user looks at first comes up
+    // without them.
+    bool keyFirst = false;
+    if (!haveDesktop_ && drawable_) {
+        const auto key = std::find_if(showing.begin(), showing.end(),
+                                      [](const Showing& shown) { return shown.window->isKeyWindow(); });
+        if (key != showing.end()) {
+            // The loop below goes back to front: last is first.
+            std::rotate(key, key + 1, showing.end());
+            keyFirst = true;
+        }
+    }
+    double waitLeft = std::numeric_limits<double>::infinity();
+
     // Back to front: a window shows what changed under it too. Each frame is drawn and its
     // shape cut before its window maps.
     std::vector<Showing>& below = belowScratch_;
     below.clear();
     for (auto it = showing.rbegin(); it != showing.rend(); ++it) {
+        if (keyFirst && it != showing.rbegin() && !it->mirror->mapped) {
+            const double now = Clock::shared().uptime();
+            if (!it->mirror->waitingSince) it->mirror->waitingSince = now;
+            const double left = *it->mirror->waitingSince + kWindowsKeyFrameWait - now;
+            if (left > 0) {
+                waitLeft = std::min(waitLeft, left);
+                continue;
+            }
+        }
+        it->mirror->waitingSince.reset();
         it->window->setViewsNeedDisplay(false);
+        const std::uint64_t sent = copies_;
         if (drawable_)
             frame(*it, below, changed);
         else if (!it->mirror->mapped) {
             xcb_map_window(raw, it->mirror->id);
             it->mirror->mapped = true;
         }
+        // The key window's frame on its way before the others are drawn.
+        if (keyFirst && it == showing.rbegin() && copies_ != sent) connection_.flush();
         below.insert(below.begin(), *it);
     }
+    if (std::isfinite(waitLeft) && !RunLoop::main().hasTimer(waitTimer_))
+        waitTimer_ = RunLoop::main().addTimer(Clock::shared().uptime() + waitLeft, 0, [] {});
     // Once none of ours shows, the next one shows over the screen as it is then.
     if (haveDesktop_ && showing.empty()) {
         haveDesktop_ = false;

@@ -101,6 +101,8 @@ private:
         std::shared_ptr<drawing::Bitmap> under;
         std::uint64_t underVersion = 0;
         bool underWhole = true;
+        // Coming up behind the key window: since when it waits for the key window's frames.
+        std::optional<double> waitingSince;
     };
 
     Mirror make(const Window& window);
@@ -153,6 +155,8 @@ private:
     std::vector<xcb_window_t> stacking_;
     std::uint64_t lastWrites_ = 0;
     std::uint64_t copies_ = 0;
+    // Wakes the loop when windows waiting for the key window's frames have waited enough.
+    std::uint64_t waitTimer_ = 0;
     // What windows no longer kept sent and drew.
     std::uint64_t requestsBefore_ = 0;
     std::uint64_t bytesBefore_ = 0;

@@ -592,6 +592,19 @@ std::optional<std::string> X11Workspace::bundleIdentifierAt(const std::string& u
     return std::nullopt;
 }
 
+std::optional<std::string> X11Workspace::bundleInfoString(const std::string& urlOrPath,
+                                                          const std::string& key) const {
+    auto path = urlOrPath.rfind("file://", 0) == 0 ? url::filePath(urlOrPath)
+                                                   : std::optional<fs::path>(urlOrPath);
+    if (!path) return std::nullopt;
+    const auto entry = desktopEntryAt(*path);
+    if (!entry) return std::nullopt;
+    if (key == "CFBundleIdentifier") return entry->id;
+    if ((key == "CFBundleDisplayName" || key == "CFBundleName") && !entry->name.empty())
+        return entry->name;
+    return std::nullopt;
+}
+
 std::optional<std::vector<InstalledApplication>> X11Workspace::installedApplications() const {
     std::vector<InstalledApplication> apps;
     for (const auto& entry : entries())

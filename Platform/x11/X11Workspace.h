@@ -78,6 +78,9 @@ public:
     drawing::Image iconForFile(const std::string& path) const override;
     std::string displayName(const std::string& path) const override;
     std::optional<std::string> bundleIdentifierAt(const std::string& urlOrPath) const override;
+    // A desktop entry answers its id and, for both name keys, its name.
+    std::optional<std::string> bundleInfoString(const std::string& urlOrPath,
+                                                const std::string& key) const override;
     std::optional<std::vector<InstalledApplication>> installedApplications() const override;
 
     // WindowServer: the client windows, front to back, in the server's coordinates.

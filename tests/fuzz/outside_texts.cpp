@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "KestramondCore/model/PillInput.h"
+#include "KestramondCore/editor/PillInput.h"
 #include "KestramondCore/model/SitePage.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/foundation/Url.h"

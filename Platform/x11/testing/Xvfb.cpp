@@ -44,17 +44,67 @@ std::optional<std::string> xvfbReadDisplay(int fd, double seconds) {
     }
 }
 
+// The authority file of this process's servers: one random cookie, for any display (as `xauth`
+// writes a wildcard entry). Set as XAUTHORITY, so this process and what it starts hold it.
+// Display numbers are shared by every program on the machine and given again as soon as a server
+// ends: a client still naming an ended server's display would otherwise reach whichever server
+// took its number next, another test program's, and type into it.
+struct XvfbAuthorityFile {
+    std::optional<std::string> path;
+    ~XvfbAuthorityFile() {
+        if (path) ::unlink(path->c_str());
+    }
+};
+
+std::optional<std::string> xvfbAuthority() {
+    static const XvfbAuthorityFile file{[]() -> std::optional<std::string> {
+        unsigned char cookie[16];
+        const int random = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
+        if (random < 0) return std::nullopt;
+        const bool read = ::read(random, cookie, sizeof cookie) == sizeof cookie;
+        ::close(random);
+        if (!read) return std::nullopt;
+        std::string record;
+        const auto field = [&record](const void* bytes, std::size_t size) {
+            record += static_cast<char>(size >> 8);
+            record += static_cast<char>(size & 0xFF);
+            record.append(static_cast<const char*>(bytes), size);
+        };
+        record += "\xFF\xFF";  // any family
+        field("", 0);          // any address
+        field("", 0);          // any display
+        field("MIT-MAGIC-COOKIE-1", 18);
+        field(cookie, sizeof cookie);
+        char name[] = "/tmp/kestramond-xauth-XXXXXX";
+        const int fd = ::mkstemp(name);
+        if (fd < 0) return std::nullopt;
+        const bool written =
+            ::write(fd, record.data(), record.size()) == static_cast<ssize_t>(record.size());
+        ::close(fd);
+        if (!written) return std::nullopt;
+        ::setenv("XAUTHORITY", name, 1);
+        return std::string(name);
+    }()};
+    return file.path;
+}
+
 }  // namespace
 
 std::unique_ptr<Xvfb> Xvfb::start(std::string& why, double seconds) {
+    const std::optional<std::string> authority = xvfbAuthority();
+    if (!authority) {
+        why = "no authority file for the server";
+        return nullptr;
+    }
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
         why = "no pipe";
         return nullptr;
     }
     // Xvfb writes its display number to descriptor 3 once it takes connections.
-    std::vector<std::string> args{"Xvfb",         "-displayfd", "3",   "-screen", "0",
-                                  "1920x1080x24", "-nolisten",  "tcp", "-noreset"};
+    std::vector<std::string> args{"Xvfb",     "-displayfd",   "3",         "-screen",
+                                  "0",        "1920x1080x24", "-nolisten", "tcp",
+                                  "-noreset", "-auth",        *authority};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

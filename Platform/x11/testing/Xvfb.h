@@ -21,7 +21,8 @@ namespace platform::x11::testing {
 class Xvfb {
 public:
     // Starts `Xvfb -screen 0 1920x1080x24` on a free display and waits (at most `seconds`) until
-    // it takes connections; none, with why, when it cannot.
+    // it takes connections; none, with why, when it cannot. It admits only the clients of this
+    // process and what it starts (the cookie XAUTHORITY names, set on the first start).
     static std::unique_ptr<Xvfb> start(std::string& why, double seconds = 30);
     // Stops the server.
     ~Xvfb();

@@ -10,7 +10,7 @@
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/diagnostics/DragTrace.h"
 #include "Kestramond/library/PillLibrary.h"
-#include "Kestramond/library/PillLibraryPanel.h"
+#include "Kestramond/library/panel/PillLibraryPanel.h"
 #include "Platform/appkit/AppKitTypes.h"
 #include "Platform/foundation/UserDefaults.h"
 

@@ -7,7 +7,7 @@
 #include "ArrangeFixture.h"
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/folders/RingFolders.h"
-#include "Kestramond/library/PillLibraryPanel.h"
+#include "Kestramond/library/panel/PillLibraryPanel.h"
 #include "Kestramond/menu/RingPointer.h"
 #include "Kestramond/overlays/CustomCursor.h"
 #include "Kestramond/panel/ArrangeNavPanel.h"
@@ -33,7 +33,9 @@ protected:
         return {ring->panel()->frame().midX(), ring->panel()->frame().midY()};
     }
     // The columns shown with the library: the library column's shows.
-    static std::size_t libraryShows() { return StandInCalls::count("PillLibraryPanel.show"); }
+    static std::size_t libraryShows() {
+        return static_cast<std::size_t>(PillLibraryPanel::shared().openCount());
+    }
     // The navigator stands beside the ring, taking clicks.
     static bool navigatorUp() {
         const auto& panel = ArrangeNavPanel::shared().panel;
@@ -89,7 +91,7 @@ TEST_F(ArrangeSession, EnteringGlidesToTheFreeCentreAndLeavingTidies) {
     model->arrangeBarShift = 40;
     arrange(false);
     EXPECT_EQ(model->arrangeBarShift.peek(), 0);
-    EXPECT_EQ(StandInCalls::count("PillLibraryPanel.hide"), 1u);
+    EXPECT_FALSE(PillLibraryPanel::shared().isShowing);
     EXPECT_FALSE(engine.arranging.load());
     EXPECT_FALSE(navigatorUp());
 }

@@ -121,7 +121,7 @@ TEST_F(RingDamage, EveryFrameOfTheEmergenceIsThePanelDrawnWhole) {
 }
 
 // This test verifies a hover: the frames that move the hover from pill to pill draw again only
-// part of the panel, and each is the panel drawn whole.
+// the small part of the panel that changed, and each is the panel drawn whole.
 TEST_F(RingDamage, AHoverDrawsPartOfThePanelAndTheSamePicture) {
     openRing();
     frames(240);
@@ -129,18 +129,24 @@ TEST_F(RingDamage, AHoverDrawsPartOfThePanelAndTheSamePicture) {
     const std::uint64_t pixels = static_cast<std::uint64_t>(backing.pixelWidth()) *
                                  static_cast<std::uint64_t>(backing.pixelHeight());
     long most = 0;
+    std::uint64_t mostDrawn = 0;
     for (const int pill : {0, 1}) {
         ring().model()->hoveredSlice = pill;
         for (int frame = 0; frame < 24; ++frame) {
             frames(1);
+            const std::uint64_t before = backing.pixelsDrawn();
             const long drawn =
                 frameMatches("hover " + std::to_string(pill) + " frame " + std::to_string(frame));
             most = std::max(most, drawn);
+            mostDrawn = std::max(mostDrawn, backing.pixelsDrawn() - before);
             if (pill == 1 && frame == 2) snapshotDamage("hover-damage");
         }
     }
     EXPECT_GT(most, 0);
-    EXPECT_LT(static_cast<std::uint64_t>(most), pixels / 2) << "a hover draws part of the panel";
+    EXPECT_LT(static_cast<std::uint64_t>(most), pixels / 8) << "a hover changes part of the panel";
+    // The pictures under the hovered pills (the ring's plate, the neighbours) are cut, not drawn
+    // whole: what a frame draws is what changed.
+    EXPECT_LT(mostDrawn, pixels / 8) << "a hover draws part of the panel";
     frames(240);
     frameMatches("hovered and still");
     EXPECT_EQ(frameMatches("hovered, no change"), 0);

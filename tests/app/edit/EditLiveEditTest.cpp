@@ -11,7 +11,7 @@
 #include "Kestramond/config/ConfigNotifications.h"
 #include "Kestramond/editor/ChildrenEditorWindowController.h"
 #include "Kestramond/editor/EditorShellWindowController.h"
-#include "Kestramond/library/LibraryDragItem.h"
+#include "Kestramond/library/view/LibraryDragItem.h"
 #include "Kestramond/overlays/FiredToast.h"
 
 namespace kestramond::testing {

@@ -4,12 +4,10 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
-#include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/editor/AddShortcutSheet.h"
 #include "Platform/drawing/Image.h"
-#include "Platform/testing/PlatformFixture.h"
-#include "Platform/testing/Probe.h"
+#include "Platform/runtime/GlobalQueue.h"
 #include "Platform/ui/Controls.h"
+#include "tests/app/editor/SheetViewFixture.h"
 
 namespace kestramond::testing {
 namespace {
@@ -29,43 +27,7 @@ SliceConfig lookPill(const std::string& kind, const std::string& icon = "star") 
     return p;
 }
 
-class AddShortcutSheetLookTest : public platform::testing::PlatformFixture {
-protected:
-    void SetUp() override {
-        PlatformFixture::SetUp();
-        ConfigManager::shared().load();
-    }
-    void TearDown() override {
-        host_.reset();
-        PlatformFixture::TearDown();
-    }
-    static void editConfig(const std::function<void(RadialConfig&)>& change) {
-        RadialConfig copy = ConfigManager::shared().config();
-        change(copy);
-        ConfigManager::shared().save(std::move(copy));
-    }
-    static AddShortcutSheet sheet(std::optional<SliceConfig> original, Types allowed = {}) {
-        AddShortcutSheet s;
-        s.original = std::move(original);
-        s.allowedTypes = std::move(allowed);
-        return s;
-    }
-    Probe show(AddShortcutSheet s, double height = 700) {
-        s.onLiveChange = [this](const SliceConfig& p) { live.push_back(p); };
-        host_ = std::make_unique<ui::HostingView>(ui::View(s));
-        host_->setFrame({0, 0, 900, height});
-        host_->updateNow();
-        return Probe(*host_);
-    }
-    void settle() {
-        runUntilIdle();
-        advance(1);
-        runUntilIdle();
-        host_->updateNow();
-    }
-    std::vector<SliceConfig> live;
-    std::unique_ptr<ui::HostingView> host_;
-};
+using AddShortcutSheetLookTest = SheetViewFixture;
 
 // This test verifies the preview surface: a launcher editor (exactly "launch" and "submenu")
 // never shows labels and takes the switcher's scale only while the switcher hides labels; a
@@ -102,7 +64,7 @@ TEST_F(AddShortcutSheetLookTest, ThePreviewSurface) {
             config.switcherHideLabels = c.hideSwitcherLabels;
             config.switcherIconScale = SwitcherIconScale::full;
         });
-        const AddShortcutSheet s = sheet(lookPill("launch", c.icon), c.allowed);
+        const AddShortcutSheet s = editing(lookPill("launch", c.icon), c.allowed);
         AddShortcutSheet::EditState state = s.initialState();
         EXPECT_EQ(s.tileShowsLabels(state), c.labels);
         EXPECT_EQ(s.tileSwitcher(), c.switcher);
@@ -147,7 +109,7 @@ TEST_F(AddShortcutSheetLookTest, ChoosingAnIconSize) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const AddShortcutSheet s = sheet(c.pill, c.allowed);
+        const AddShortcutSheet s = editing(c.pill, c.allowed);
         AddShortcutSheet::EditState state = s.initialState();
         state.hideLabel = false;
         state.labelTouched = false;
@@ -157,7 +119,7 @@ TEST_F(AddShortcutSheetLookTest, ChoosingAnIconSize) {
         EXPECT_EQ(state.labelTouched, c.hidesLabel);
         EXPECT_EQ(s.iconSizeNow(state), c.chosen) << "the picker shows the choice";
     }
-    const AddShortcutSheet s = sheet(lookPill("url"));
+    const AddShortcutSheet s = editing(lookPill("url"));
     AddShortcutSheet::EditState state = s.initialState();
     EXPECT_EQ(s.iconSizeNow(state), FaceSize::small) << "the label is drawn";
     s.chooseIconSize(FaceSize::medium, state);
@@ -168,12 +130,12 @@ TEST_F(AddShortcutSheetLookTest, ChoosingAnIconSize) {
 // favicon switch only for links, the icon size row only while the face draws an icon; picking
 // a size hides the label; turning the label on resets a medium size and keeps a small one.
 TEST_F(AddShortcutSheetLookTest, TheDesignRows) {
-    Probe p = show(sheet(lookPill("url")));
+    Probe p = show(editing(lookPill("url")));
     EXPECT_FALSE(p.exists(tag("glyphPill")));
     EXPECT_TRUE(p.exists(tag("useFavicon")));
     SliceConfig keys = lookPill("hotkey");
     keys.hotkey = "cmd+k";
-    p = show(sheet(keys));
+    p = show(editing(keys));
     EXPECT_TRUE(p.exists(tag("glyphPill")));
     EXPECT_FALSE(p.exists(tag("useFavicon")));
     ASSERT_TRUE(p.exists(tag("iconSize")));
@@ -193,7 +155,7 @@ TEST_F(AddShortcutSheetLookTest, TheDesignRows) {
     small.hideLabel = true;
     small.faceSize = FaceSize::small;
     live.clear();
-    p = show(sheet(small));
+    p = show(editing(small));
     EXPECT_FALSE(p.exists(tag("glyphPill")));
     EXPECT_FALSE(p.exists(tag("useFavicon")));
     EXPECT_FALSE(p.exists(tag("iconSize"))) << "a face with no icon";
@@ -209,7 +171,7 @@ TEST_F(AddShortcutSheetLookTest, TheDesignRows) {
 TEST_F(AddShortcutSheetLookTest, OpenedSwatchesScrollIntoView) {
     SliceConfig keys = lookPill("hotkey");
     keys.hotkey = "cmd+k";
-    Probe p = show(sheet(keys));
+    Probe p = show(editing(keys));
     EXPECT_FALSE(p.exists(tag("glyphSwatches")));
     p.find(tag("tintRow")).press();
     settle();
@@ -220,7 +182,7 @@ TEST_F(AddShortcutSheetLookTest, OpenedSwatchesScrollIntoView) {
 
     // The largest preview pushes the form down: the glyph colours open below its bottom edge.
     editConfig([](RadialConfig& config) { config.appearance.pillSize = 90; });
-    p = show(sheet(keys));
+    p = show(editing(keys));
     p.find(tag("tintRow")).press();
     settle();
     const double bottom = p.find(tag("designForm")).frame().maxY();
@@ -239,8 +201,9 @@ TEST_F(AddShortcutSheetLookTest, OpenedSwatchesScrollIntoView) {
     EXPECT_EQ(p.find(tag("glyphRow")).frame().minY(), rowY) << "closing does not scroll";
 }
 
-// This test verifies images dropped on the icon button: a PNG becomes the pill's icon as its
-// stored copy; a text file or a folder changes nothing; an empty drop is refused.
+// This test verifies images dropped on the icon button: ringed while a file hovers; a PNG
+// becomes the pill's icon as its stored copy; a text file or a folder changes nothing; an empty
+// drop is refused.
 TEST_F(AddShortcutSheetLookTest, AnImageDroppedOnTheIconButton) {
     const auto png = home() / "Drops" / "Logo Big.PNG";
     std::filesystem::create_directories(png.parent_path());
@@ -249,7 +212,14 @@ TEST_F(AddShortcutSheetLookTest, AnImageDroppedOnTheIconButton) {
     const auto text = home() / "Drops" / "notes.txt";
     std::ofstream(text) << "not an image";
 
-    Probe p = show(sheet(lookPill("url")));
+    Probe p = show(editing(lookPill("url")));
+    const platform::Point over = p.find(tag("iconButton")).center();
+    host_->dragOver(over, {ui::DropItem::file(png.string())});
+    host_->updateNow();
+    EXPECT_TRUE(p.exists(tag("iconDropRing"))) << "ringed while a file hovers";
+    host_->dragOver(std::nullopt, {});
+    host_->updateNow();
+    EXPECT_FALSE(p.exists(tag("iconDropRing")));
     EXPECT_FALSE(p.find(tag("iconButton")).drop({}));
     EXPECT_TRUE(p.find(tag("iconButton")).drop({ui::DropItem::file(text.string())}));
     EXPECT_TRUE(p.find(tag("iconButton")).drop({ui::DropItem::file(png.parent_path().string())}));
@@ -265,6 +235,29 @@ TEST_F(AddShortcutSheetLookTest, AnImageDroppedOnTheIconButton) {
     EXPECT_TRUE(std::filesystem::exists(stored));
     EXPECT_EQ(AddShortcutSheet::adoptIconFile(png.string()), stored.string())
         << "a second drop reuses the copy";
+}
+
+// This test verifies the same drop with the copy made on a worker thread: the icon arrives on
+// the main queue.
+TEST_F(AddShortcutSheetLookTest, TheDroppedImageIsCopiedOffTheMainThread) {
+    const auto png = home() / "Drops" / "Badge.png";
+    std::filesystem::create_directories(png.parent_path());
+    ASSERT_TRUE(platform::drawing::Image::fromBitmap(platform::drawing::Bitmap(2, 2), 1)
+                    .writePng(png));
+    Probe p = show(editing(lookPill("url")));
+    platform::GlobalQueue::setMode(platform::GlobalQueue::Mode::threads);
+    EXPECT_TRUE(p.find(tag("iconButton")).drop({ui::DropItem::file(png.string())}));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            runUntilIdle();
+            return !live.empty();
+        },
+        20));
+    platform::GlobalQueue::setMode(platform::GlobalQueue::Mode::inline_);
+    ASSERT_FALSE(live.empty());
+    EXPECT_TRUE(live.back().icon.ends_with("/icons/Badge-" +
+                                           std::to_string(std::filesystem::file_size(png)) +
+                                           ".png"));
 }
 
 }  // namespace

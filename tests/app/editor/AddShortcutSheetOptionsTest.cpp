@@ -3,11 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/editor/AddShortcutSheet.h"
-#include "Platform/testing/PlatformFixture.h"
-#include "Platform/testing/Probe.h"
 #include "Platform/ui/Controls.h"
+#include "tests/app/editor/SheetViewFixture.h"
 
 namespace kestramond::testing {
 namespace {
@@ -27,38 +24,7 @@ SliceConfig optionsPill(const std::string& kind, const std::string& script = "")
     return p;
 }
 
-class AddShortcutSheetOptionsTest : public platform::testing::PlatformFixture {
-protected:
-    void SetUp() override {
-        PlatformFixture::SetUp();
-        ConfigManager::shared().load();
-    }
-    void TearDown() override {
-        host_.reset();
-        PlatformFixture::TearDown();
-    }
-    Probe show(AddShortcutSheet s) {
-        s.onLiveChange = [this](const SliceConfig& p) { live.push_back(p); };
-        host_ = std::make_unique<ui::HostingView>(ui::View(s));
-        host_->setFrame({0, 0, 900, 900});
-        host_->updateNow();
-        return Probe(*host_);
-    }
-    static AddShortcutSheet editing(SliceConfig pill, bool stepMode = false) {
-        AddShortcutSheet s;
-        s.original = std::move(pill);
-        s.stepMode = stepMode;
-        return s;
-    }
-    void settle() {
-        runUntilIdle();
-        advance(1);
-        runUntilIdle();
-        host_->updateNow();
-    }
-    std::vector<SliceConfig> live;
-    std::unique_ptr<ui::HostingView> host_;
-};
+using AddShortcutSheetOptionsTest = SheetViewFixture;
 
 // This test verifies the folded "More" row and what it opens, pill by pill: its detail, the
 // "Options" section and which option rows it holds.
@@ -161,7 +127,7 @@ TEST_F(AddShortcutSheetOptionsTest, AStepShowsOnlyItsOwnOptions) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Probe p = show(editing(c.step, true));
+        Probe p = show(editing(c.step, {}, true));
         EXPECT_FALSE(p.exists(tag("moreRow")));
         EXPECT_FALSE(p.exists(tag("safeguards")));
         EXPECT_FALSE(p.exists(tag("moveIntoFolder")));

@@ -120,7 +120,7 @@ TEST_F(AddShortcutSheetViewTest, AStepAddedInTheStepSheetIsPromoted) {
     AddShortcutSheet sheet;
     sheet.original = url;
     Probe p = show(sheet, 900, 760);
-    p.find(tag("thenSection")).find(tag("addStep")).press();
+    p.find(tag("thenSection")).find(tag("moreActions")).press();
     settle();
     ASSERT_TRUE(p.exists(text("What should it do next?")));
     EXPECT_TRUE(p.exists(text("Hide types"))) << "a new step opens on the type list";

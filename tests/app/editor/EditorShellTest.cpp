@@ -195,7 +195,9 @@ TEST_F(EditorShellTest, CommitClosesAndTheNextOpenIsWarm) {
     EXPECT_EQ(shell().panel.get(), built);
     EXPECT_FALSE(shell().warmPanel);
     EXPECT_EQ(shell().opening, 2);
-    EXPECT_EQ(built->alphaValue(), 0);
+    ASSERT_TRUE(built->contentView()->layer());
+    EXPECT_EQ(built->contentView()->layer()->presentation()->opacity(), 0)
+        << "the warm window fades in from nothing";
     EXPECT_EQ(shownLabel(), "Copy") << "a fresh opening starts a fresh form";
     const std::vector<std::string> lines = shellLines();
     ASSERT_GE(lines.size(), 2u);
@@ -211,7 +213,9 @@ TEST_F(EditorShellTest, PresentingWhileOpenReroutesInPlace) {
     runUntilIdle();
     advance(0.3);
     typeLabel("Copy all");
-    const std::size_t fades = StandInCalls::count("PanelSlide.fade");
+    const platform::ui::NativeView* content = shell().panel->contentView();
+    ASSERT_TRUE(content && content->layer());
+    ASSERT_FALSE(content->layer()->animation("fade")) << "the opening fade is over";
 
     present(EditorRoute::main(copy.id));
     EXPECT_EQ(shownLabel(), "Copy all") << "same pill, same route: the form keeps its state";
@@ -227,7 +231,7 @@ TEST_F(EditorShellTest, PresentingWhileOpenReroutesInPlace) {
     EXPECT_EQ(shownLabel(), "Paste");
     EXPECT_EQ(shell().opening, 1);
     EXPECT_EQ(shell().panel->alphaValue(), 1);
-    EXPECT_EQ(StandInCalls::count("PanelSlide.fade"), fades);
+    EXPECT_FALSE(content->layer()->animation("fade")) << "a reroute does not fade";
 
     shell().rebuild(false);
     shell().close();
@@ -286,7 +290,7 @@ TEST_F(EditorShellTest, TheAlternativeRoute) {
 
 // This test verifies the children button: the main route asks the folder workspace first and
 // stops when it takes over; otherwise the children editor opens on the pending pills and its
-// answer becomes them; the alternative route never asks the workspace.
+// answer becomes them; a new alternative folder has no children to edit yet.
 TEST_F(EditorShellTest, TheChildrenButton) {
     workspaceTakesOver = true;
     present(EditorRoute::main(folder.id));
@@ -303,8 +307,10 @@ TEST_F(EditorShellTest, TheChildrenButton) {
     calls.clear();
     present(EditorRoute::alt(copy.id));
     form().find(tag("start:submenu")).press();
-    form().find(tag("configureChildren")).press();
-    EXPECT_EQ(calls.back(), "children 0");
+    // A folder not yet made has no pills to edit: its row says so and is disabled.
+    EXPECT_TRUE(form().find(tag("configureChildren")).isDisabled());
+    EXPECT_TRUE(form().exists(platform::testing::text("Add its pills after creating it")));
+    EXPECT_TRUE(calls.empty() || calls.back() != "workspace");
 }
 
 }  // namespace

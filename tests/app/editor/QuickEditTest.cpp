@@ -5,7 +5,7 @@
 
 #include "Kestramond/StandInCalls.h"
 #include "Kestramond/editor/QuickEditWindowController.h"
-#include "Kestramond/library/LibraryPickerWindowController.h"
+#include "Kestramond/library/panel/LibraryPickerWindowController.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/testing/Probe.h"
 #include "Platform/testing/WindowSnapshot.h"
@@ -136,12 +136,9 @@ TEST_F(QuickEditTest, TheLibraryPickerClosesWithTheWindow) {
     present(pill);
     const Rect frame = quick().panel->frame();
     form().find(tag("libraryButton")).press();
-    char line[96];
-    std::snprintf(line, sizeof line,
-                  "LibraryPickerWindowController.show beside (%.0f,%.0f,%.0f,%.0f)", frame.minX(),
-                  frame.minY(), frame.width(), frame.height());
-    EXPECT_TRUE(StandInCalls::contains(line));
     ASSERT_TRUE(LibraryPickerWindowController::shared().panel);
+    EXPECT_EQ(LibraryPickerWindowController::shared().panel->frame().origin,
+              LibraryPickerWindowController::origin({460, 520}, frame));
     quick().panel->close();
     EXPECT_FALSE(LibraryPickerWindowController::shared().panel);
 }

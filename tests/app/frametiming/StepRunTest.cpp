@@ -9,7 +9,7 @@
 #include "Kestramond/StandInCalls.h"
 #include "Kestramond/diagnostics/FrameBeat.h"
 #include "Kestramond/diagnostics/PerfRun.h"
-#include "Kestramond/library/PillLibraryPanel.h"
+#include "Kestramond/library/panel/PillLibraryPanel.h"
 #include "Platform/appkit/Views.h"
 #include "Platform/appkit/VisualEffectView.h"
 #include "Platform/appkit/Window.h"
@@ -166,9 +166,11 @@ TEST_F(StepRunSession, CompassListAndGlassRunsFinishEveryStep) {
         }
         EXPECT_EQ(linesWith("[PERFRUN] done ", from).size(), 1u);
     }
-    EXPECT_EQ(PillLibraryPanel::shared().perfListOpens, 5);
-    EXPECT_EQ(PillLibraryPanel::shared().perfListCloses, 5);
-    EXPECT_EQ(linesWith("[GLASSCULL] no library").size(), 5u);
+    EXPECT_EQ(PillLibraryPanel::shared().perfListOpens(), 5);
+    EXPECT_EQ(PillLibraryPanel::shared().perfListCloses(), 5);
+    // The library column is there; its list scrolls inside the hosting view, not in a native
+    // scroll view the glass run could drive.
+    EXPECT_EQ(linesWith("[GLASSCULL] no scroll view").size(), 5u);
 }
 
 class StepRunTest : public platform::testing::PlatformFixture {};
@@ -181,13 +183,13 @@ TEST_F(StepRunTest, TheLibraryScrollRunsToTheEndAndBackCountingCulledGlass) {
     EXPECT_TRUE(scratch->scrollDone);
     EXPECT_EQ(log.startingWith("[GLASSCULL] no library").size(), 1u);
 
-    auto panel = std::make_shared<platform::Panel>(platform::Rect{0, 0, 300, 200},
-                                                   platform::StyleMask::borderless,
-                                                   platform::BackingStore::buffered, false);
+    auto panel = std::make_shared<ZonePanel>(platform::Rect{0, 0, 300, 200},
+                                             platform::StyleMask::borderless,
+                                             platform::BackingStore::buffered, false);
     auto content = std::make_shared<platform::ui::NativeView>();
     panel->setContentView(content);
     content->setFrame({0, 0, 300, 200});
-    PillLibraryPanel::shared().panelOverride = panel;
+    PillLibraryPanel::shared().panel = panel;
     panel->orderFront();
     scratch = std::make_shared<PerfRun::StepScratch>();
     PerfRun::scrollLibrary(scratch);

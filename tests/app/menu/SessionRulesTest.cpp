@@ -233,9 +233,11 @@ TEST_F(SessionRules, RevealStages) {
     ring().dismiss(false, "reset");
     advance(1);
 
-    // A warm open whose frame never comes: the belt reveals at 0.05 s.
+    // A warm open whose frame never comes (not even the one asked for right after the show):
+    // the belt reveals at 0.05 s.
     mark = lineCount();
-    openMain();
+    ring().triggerDown(TriggerStep::Lane::main);
+    ASSERT_TRUE(ring().isVisible());
     FrameMeter::shared().onNextFrame = nullptr;
     ring().ringClock().frameLink()->invalidate();
     advance(0.05);

@@ -72,7 +72,6 @@ const std::vector<Step> kShowSteps = {
 
 const std::vector<Step> kDismissSteps = {
     {"RadialMenuController.endMenuDialTurn", false},
-    {"PillLibraryPanel.hide", true},
 };
 
 // This test verifies the order of the open's and the close's calls to the pieces they hand work

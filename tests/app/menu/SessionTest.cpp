@@ -111,13 +111,16 @@ TEST_F(session, TriggerOpensRevealsListensClosesAndParks) {
     EXPECT_FALSE(ring().ringClock().frameLink());
     EXPECT_EQ(platform::DisplayLink::liveCount(), linksBefore);
 
-    // (6) A later trigger opens warm: revealed at the next frame.
+    // (6) A later trigger opens warm: revealed by a frame right after the show, before the
+    // next refresh.
     advance(2);
     input().moveTo(pointer);
     const std::size_t beforeAgain = lineCount();
+    const double chordAt = clock().uptime();
     typeMainChord();
     ASSERT_TRUE(ring().isVisible());
-    frames(1);
+    runUntilIdle();
+    EXPECT_EQ(clock().uptime(), chordAt) << "no time passed";
     EXPECT_EQ(linesWith("[REVEAL] via=warmFrame origin=(", beforeAgain).size(), 1u);
     EXPECT_EQ(panel().alphaValue(), 1);
 }

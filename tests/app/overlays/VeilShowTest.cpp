@@ -319,11 +319,15 @@ TEST_F(Veil, PrewarmAndFadeAwayPark) {
     setLook([](AppearanceConfig& a) { a.backdropEnabled = true; });
     showAndSettle();
     veil->fadeAway(0.22);
-    EXPECT_TRUE(StandInCalls::contains("PanelSlide.fade"));
+    const platform::drawing::Layer* frame = veil->panel->contentView()->layer();
+    ASSERT_TRUE(frame && frame->animation("fade")) << "the veil fades on its frame layer";
     advance(0.1);
-    EXPECT_GT(veil->panel->alphaValue(), 0);
+    EXPECT_EQ(veil->panel->alphaValue(), 1) << "the window stays opaque while its layer fades";
+    EXPECT_GT(frame->presentation()->opacity(), 0);
+    EXPECT_LT(frame->presentation()->opacity(), 1);
     advance(0.2);
     EXPECT_EQ(veil->panel->alphaValue(), 0);
+    EXPECT_EQ(frame->opacity(), 1) << "the layer is back at full opacity";
 }
 
 // This test verifies the developer snapshot: half a second after a fresh show the screen and the

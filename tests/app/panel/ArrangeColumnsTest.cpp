@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../menu/OpenRingFixture.h"
-#include "Kestramond/library/PillLibraryPanel.h"
+#include "Kestramond/library/panel/PillLibraryPanel.h"
 #include "Kestramond/overlays/BackdropWindow.h"
 #include "Kestramond/panel/ArrangeColumnWindow.h"
 #include "Kestramond/panel/ArrangeNavPanel.h"
@@ -28,6 +28,7 @@ protected:
     static Rect visible() { return platform::Screen::main()->visibleFrame; }
     static ZonePanel& nav() { return *ArrangeNavPanel::shared().panel; }
     static ZonePanel& tray() { return *TrayPanel::shared().panel; }
+    static ZonePanel& column() { return *PillLibraryPanel::shared().panel; }
     // Shown: ordered in, opaque once the fade ended, taking clicks.
     static bool up(const ZonePanel& panel) {
         return panel.isVisible() && panel.alphaValue() > 0.99 && !panel.ignoresMouseEvents();
@@ -51,11 +52,11 @@ TEST_F(ArrangeColumns, FramesFollowThePillSizeAndTheFlank) {
     const Rect v = visible();
     EXPECT_EQ(ArrangeSidePanels::navigatorFrame(std::nullopt),
               (Rect{v.minX() + 16, v.midY() - 200, 224, 400}));
-    const Rect library = PillLibraryPanel::columnFrame(std::nullopt);
     for (const auto& [size, width] : std::vector<std::pair<double, double>>{
              {60, 100}, {40, 80}, {20, 80}}) {
         SCOPED_TRACE(size);
         setPillSize(size);
+        const Rect library = PillLibraryPanel::columnFrame(std::nullopt);
         EXPECT_EQ(TrayPanel::width(), width);
         EXPECT_EQ(ArrangeSidePanels::trayFrame(std::nullopt),
                   (Rect{library.minX() - width - 16, library.midY() - 200, width, 400}));
@@ -98,7 +99,8 @@ TEST_F(ArrangeColumns, ShowingTwiceOnlyRefreshesTheLibrary) {
     EXPECT_TRUE(up(nav()));
     EXPECT_TRUE(up(tray()));
     EXPECT_EQ(nav().frame(), ArrangeSidePanels::navigatorFrame(std::nullopt));
-    EXPECT_EQ(StandInCalls::count("PillLibraryPanel.show"), 1u);
+    EXPECT_EQ(PillLibraryPanel::shared().openCount(), 1);
+    EXPECT_TRUE(up(column()));
     const Rect trayFrame = tray().frame();
     const Rect library = PillLibraryPanel::columnFrame(std::nullopt);
     char line[120];
@@ -111,11 +113,15 @@ TEST_F(ArrangeColumns, ShowingTwiceOnlyRefreshesTheLibrary) {
                                           screen.visibleFrame.maxY() - screen.frame.minY()},
                                          trayFrame}));
 
-    const std::size_t fades = StandInCalls::count("PanelSlide.fade");
+    advance(1);
     ArrangeSidePanels::show(*model, std::nullopt, true);
-    EXPECT_EQ(StandInCalls::count("PanelSlide.fade"), fades) << "nothing fades again";
-    EXPECT_EQ(StandInCalls::count("PillLibraryPanel.show"), 1u);
-    EXPECT_EQ(StandInCalls::count("PillLibraryPanel.refreshForSession"), 1u);
+    for (platform::Window* column : {static_cast<platform::Window*>(&nav()),
+                                     static_cast<platform::Window*>(&tray())})
+        EXPECT_FALSE(column->contentView()->layer() &&
+                     column->contentView()->layer()->animation("fade"))
+            << "nothing fades again";
+    EXPECT_EQ(PillLibraryPanel::shared().openCount(), 1) << "the column only refreshes";
+    EXPECT_TRUE(PillLibraryPanel::shared().isShowing);
     EXPECT_EQ(logged("[TRAY] strip shown").size(), 1u);
     EXPECT_TRUE(up(nav()));
 }
@@ -127,7 +133,8 @@ TEST_F(ArrangeColumns, ShowingWithoutTheLibraryTakesItAndTheTrayAway) {
     advance(0.3);
     ArrangeSidePanels::show(*model, std::nullopt, false);
     advance(0.3);
-    EXPECT_EQ(StandInCalls::count("PillLibraryPanel.hide"), 1u);
+    EXPECT_FALSE(PillLibraryPanel::shared().isShowing);
+    EXPECT_TRUE(parked(column()));
     EXPECT_TRUE(parked(tray()));
     EXPECT_TRUE(up(nav()));
     EXPECT_EQ(veil(), (std::vector<Rect>{nav().frame()}));
@@ -145,7 +152,7 @@ TEST_F(ArrangeColumns, HideFadesEveryColumnUnlessAReopenHoldsThem) {
     EXPECT_TRUE(up(nav()));
     EXPECT_TRUE(up(tray()));
     EXPECT_EQ(veil().size(), 3u);
-    EXPECT_EQ(StandInCalls::count("PillLibraryPanel.hide"), 0u);
+    EXPECT_TRUE(up(column()));
 
     ArrangeSidePanels::heldForReopen = false;
     ArrangeSidePanels::hide();
@@ -153,7 +160,8 @@ TEST_F(ArrangeColumns, HideFadesEveryColumnUnlessAReopenHoldsThem) {
     EXPECT_TRUE(parked(nav()));
     EXPECT_TRUE(parked(tray()));
     EXPECT_TRUE(veil().empty());
-    EXPECT_EQ(StandInCalls::count("PillLibraryPanel.hide"), 1u);
+    EXPECT_TRUE(parked(column()));
+    EXPECT_FALSE(PillLibraryPanel::shared().isShowing);
 
     ArrangeSidePanels::show(*model, std::nullopt, false);
     advance(0.3);

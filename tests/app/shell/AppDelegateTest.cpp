@@ -164,7 +164,6 @@ TEST_F(AppDelegateTest, DeferredStepsFollowTheClock) {
     // The ring's panel is built, then its lanes are prewarmed.
     EXPECT_TRUE(delegate_->menuController().panel());
     EXPECT_TRUE(logged("[OPEN] prebuild complete — panel ready before first trigger"));
-    EXPECT_LT(at("IntroWindowController.play"), at("PillLibraryPanel.prewarm"));
     EXPECT_GT(at("OnboardingWindowController.show startAt=0 fadeIn=1"),
               at("IntroWindowController.play"));
     // Only com.a is installed: its name and icon are cached, com.b's are not.

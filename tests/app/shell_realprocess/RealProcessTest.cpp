@@ -1,6 +1,6 @@
 // Real Kestramond processes on a temporary HOME: start-up, SIGTERM, a newer instance's quit
-// request, and the menu-scan query. These run alone (the program's guard stops other copies of
-// itself) and wait on the processes with deadlines, never with sleeps.
+// request, and the menu-scan query. Each test has a home of its own (the program's guard leaves
+// copies in other homes alone); they wait on the processes with deadlines, never with sleeps.
 #include <signal.h>
 
 #include <algorithm>

@@ -120,17 +120,22 @@ TEST_F(FolderStripViewTest, MenusOfDirectoryAndFolderStrips) {
     auto items = FolderStripView::menu(*folderStrip, [] {});
     for (const auto& item : items) {
         titles.push_back(item.title);
-        if (item.checked) ticked.push_back(item.title);
+        for (const auto& choice : item.children) {
+            titles.push_back("  " + choice.title);
+            if (choice.checked) ticked.push_back(choice.title);
+        }
     }
-    EXPECT_EQ(titles, (std::vector<std::string>{"Sort By", "Date Added", "Date Modified",
-                                                "Date Created", "Name", "Kind", "Size", "Show",
-                                                "All", "Images", "Movies", "PDFs", "Folders",
-                                                "Open in Finder", "", "Remove Strip"}));
+    EXPECT_EQ(titles, (std::vector<std::string>{"Sort By", "  Date Added", "  Date Modified",
+                                                "  Date Created", "  Name", "  Kind", "  Size",
+                                                "Show", "  All", "  Images", "  Movies", "  PDFs",
+                                                "  Folders", "Open in Finder", "",
+                                                "Remove Strip"}));
+    EXPECT_EQ(items[0].kind, ui::MenuItem::Kind::submenu);
     EXPECT_EQ(ticked, (std::vector<std::string>{"Date Added", "All"}));
-    items[4].action();  // Name
+    items[0].children[3].action();  // Name
     items = FolderStripView::menu(*folderStrip, [] {});
-    items[4].action();  // Name again
-    items[11].action();  // PDFs
+    items[0].children[3].action();  // Name again
+    items[1].children[3].action();  // PDFs
     EXPECT_EQ(DirectoryStrips::prefs(dir),
               (DirectoryStrips::Prefs{DirectoryStrip::SortKey::name, DirectoryStrip::Filter::pdfs}));
 }
@@ -207,6 +212,16 @@ TEST_F(FolderStripViewTest, DropTargetOfADirectoryStrip) {
     EXPECT_TRUE(model->dropping.peek());
     EXPECT_FALSE(capsule.drop(own));
     EXPECT_EQ(model->scrollHome.peek(), 0);
+    // A picture handed over as a file of its own is offered to the folder too.
+    host.dragOver(std::nullopt, {});
+    EXPECT_FALSE(model->dropping.peek());
+    const std::vector<ui::DropItem> picture{ui::DropItem::picture("/tmp/drag 1.png", "Sunset")};
+    EXPECT_EQ(picture[0].path(), "/tmp/drag 1.png");
+    host.dragOver(capsule.center(), picture);
+    EXPECT_TRUE(model->dropping.peek());
+    const std::size_t offered = StandInCalls::count("DirectoryStrips.drop 1 " + dir);
+    EXPECT_FALSE(capsule.drop(picture));
+    EXPECT_EQ(StandInCalls::count("DirectoryStrips.drop 1 " + dir), offered + 1);
 
     const auto plain = stripModel(3, Orientation::horizontal);
     ui::HostingView other(FolderStripView{plain, {}, {}, &StripZones::shared()});
@@ -214,6 +229,63 @@ TEST_F(FolderStripViewTest, DropTargetOfADirectoryStrip) {
     platform::testing::Probe otherProbe(other);
     EXPECT_FALSE(otherProbe.find(platform::testing::tag("FolderStripCapsule")).drop(own));
     EXPECT_FALSE(plain->dropping.peek());
+}
+
+// This test verifies the directory list's scrolling: the model follows the offset; the first
+// visible entry moves, and thumbnails are asked for, only when an entry's boundary is crossed;
+// the list comes to rest on a whole entry once the wheel is still; scrolling home goes back to
+// the start.
+TEST_F(FolderStripViewTest, TheDirectoryListTracksRestsAndGoesHome) {
+    const auto model = stripModel(1, Orientation::horizontal);
+    model->dirPath = (home() / "Pictures").string();
+    std::vector<DirectoryStrip::Entry> entries;
+    for (int i = 0; i < 30; ++i) {
+        DirectoryStrip::Entry e;
+        e.path = "/pics/scroll" + std::to_string(i) + ".png";
+        e.name = std::to_string(i);
+        e.kind = DirectoryStrip::Kind::image;
+        e.modified = platform::Date{100};
+        entries.push_back(e);
+    }
+    model->setEntries(entries);
+    const FolderStrip::Metrics m(FolderStripModel::stripPill(), true);
+    const double pitch = m.pill + m.gap;
+    ui::HostingView host(FolderStripView{model, {}, {}, &StripZones::shared()});
+    const platform::Size size = m.size(8);
+    host.setFrame({0, 0, size.width, size.height});
+    host.updateNow();
+    runUntilIdle();
+    const platform::Point inList{size.width * 0.6, size.height / 2};
+    const auto scroll = [&](double dx) {
+        EXPECT_TRUE(host.scrollWheel(inList, dx, 0));
+        host.updateNow();
+        runUntilIdle();
+    };
+    const std::size_t asked = thumbnails().log().size();
+    ASSERT_GT(asked, 0u);
+
+    scroll(pitch / 3);
+    EXPECT_DOUBLE_EQ(model->scrollOffset, pitch / 3);
+    EXPECT_EQ(model->firstVisible.peek(), 0);
+    EXPECT_EQ(thumbnails().log().size(), asked);
+    scroll(pitch);
+    EXPECT_DOUBLE_EQ(model->scrollOffset, pitch * 4 / 3);
+    EXPECT_EQ(model->firstVisible.peek(), 1);
+    EXPECT_GT(thumbnails().log().size(), asked);
+
+    advance(0.2);
+    host.updateNow();
+    runUntilIdle();
+    EXPECT_DOUBLE_EQ(model->scrollOffset, pitch);
+    EXPECT_EQ(model->firstVisible.peek(), 1);
+
+    scroll(pitch * 3);
+    model->scrollHome = model->scrollHome.peek() + 1;
+    host.updateNow();
+    runUntilIdle();
+    host.updateNow();
+    EXPECT_DOUBLE_EQ(model->scrollOffset, 0);
+    EXPECT_EQ(model->firstVisible.peek(), 0);
 }
 
 // These tests draw a row, a column and a directory strip with thumbnails and fades, for people

@@ -176,10 +176,9 @@ TEST_F(X11FolderTest, AFolderOpensByDwellReleaseHoverAndDirectionKeys) {
              ASSERT_TRUE(innerY);
              const int x = static_cast<int>(shown.root.midX());
              client().moveTo(x, *innerY + 4);
-             ASSERT_TRUE(waitUntil(
-                 [&] { return changed(*inside, client().capture(), shown.root) > 0.002; },
-                 kDeadline))
-                 << "the hover does not show";
+             ASSERT_TRUE(waitForScreen([&](const platform::drawing::Bitmap& screen) {
+                 return changed(*inside, screen, shown.root) > 0.002;
+             })) << "the hover does not show";
              client().moveTo(x, static_cast<int>(shown.root.midY()));
              ASSERT_TRUE(settledScreen(shown));
              press(false);
@@ -193,9 +192,9 @@ TEST_F(X11FolderTest, AFolderOpensByDwellReleaseHoverAndDirectionKeys) {
              const std::optional<platform::drawing::Bitmap> before = settledScreen(*shown);
              client().moveTo(x, y);
              // The hover shows before the chord comes up.
-             ASSERT_TRUE(waitUntil(
-                 [&] { return changed(*before, client().capture(), shown->root) > 0.002; },
-                 kDeadline));
+             ASSERT_TRUE(waitForScreen([&](const platform::drawing::Bitmap& screen) {
+                 return changed(*before, screen, shown->root) > 0.002;
+             }));
              press(false);
              ASSERT_TRUE(folderOpened());
          },

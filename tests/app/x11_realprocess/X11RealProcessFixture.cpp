@@ -13,6 +13,7 @@
 namespace kestramond::realx11 {
 
 namespace fs = std::filesystem;
+using Steady = std::chrono::steady_clock;
 
 int brightPixels(const platform::drawing::Bitmap& screen, const platform::Rect& rect) {
     int bright = 0;
@@ -185,15 +186,12 @@ std::optional<int> X11RealProcessFixture::pillAboveHub(const Client::Shown& show
     const int x = static_cast<int>(shown.root.midX());
     const int hubY = static_cast<int>(shown.root.midY());
     std::optional<int> pillY;
-    waitUntil(
-        [&] {
-            const platform::drawing::Bitmap screen = client_->capture();
-            if (brightPixels(screen, shown.root) <= 500) return false;
-            for (int y = hubY - 50; y > hubY - 250 && !pillY; --y)
-                if (brightPixels(screen, platform::Rect(x - 4, y, 9, 1)) > 0) pillY = y;
-            return pillY.has_value();
-        },
-        kDeadline);
+    waitForScreen([&](const platform::drawing::Bitmap& screen) {
+        if (brightPixels(screen, shown.root) <= 500) return false;
+        for (int y = hubY - 50; y > hubY - 250 && !pillY; --y)
+            if (brightPixels(screen, platform::Rect(x - 4, y, 9, 1)) > 0) pillY = y;
+        return pillY.has_value();
+    });
     return pillY;
 }
 
@@ -210,25 +208,35 @@ std::optional<platform::drawing::Bitmap> X11RealProcessFixture::settledScreen(
     const Client::Shown& shown) {
     // Under the sanitizers a frame of the ring and its veil can take half a second: the picture
     // counts as settled once it stood still for several times that.
-    using Steady = std::chrono::steady_clock;
     platform::drawing::Bitmap screen = client_->capture();
     Steady::time_point since = Steady::now();
     int still = 0;
-    const bool settled = waitUntil(
-        [&] {
-            const platform::drawing::Bitmap next = client_->capture();
-            if (changed(next, screen, shown.root) == 0) {
-                ++still;
-            } else {
-                still = 0;
-                since = Steady::now();
-            }
-            screen = next;
-            return still >= 3 && Steady::now() - since >= std::chrono::milliseconds(2500);
-        },
-        kDeadline);
+    const bool settled = waitForScreen([&](const platform::drawing::Bitmap& next) {
+        if (changed(next, screen, shown.root) == 0) {
+            ++still;
+        } else {
+            still = 0;
+            since = Steady::now();
+        }
+        screen = next;
+        return still >= 3 && Steady::now() - since >= std::chrono::milliseconds(2500);
+    });
     if (!settled) return std::nullopt;
     return screen;
+}
+
+bool X11RealProcessFixture::waitForScreen(
+    const std::function<bool(const platform::drawing::Bitmap&)>& condition) {
+    // A capture costs this program and the server most of a core for a moment, which the
+    // program under test needs to draw: the screen is read at most every 100 ms.
+    Steady::time_point read = Steady::now() - std::chrono::seconds(1);
+    return waitUntil(
+        [&] {
+            if (Steady::now() - read < std::chrono::milliseconds(100)) return false;
+            read = Steady::now();
+            return condition(client_->capture());
+        },
+        kDeadline);
 }
 
 bool X11RealProcessFixture::noRing() {

@@ -1,9 +1,9 @@
 #pragma once
 
 // A real Kestramond on an Xvfb of the test program's own, and a client of that server playing the
-// user's hands through XTest and reading what the screen shows. The tests run alone (the
-// program's guard stops other copies of itself) and wait for what they look for with deadlines,
-// never with sleeps.
+// user's hands through XTest and reading what the screen shows. The program runs beside other
+// test programs but never beside another real-process one (a copy starved of CPU takes its
+// real-time turns late); the tests wait for what they look for with deadlines, never with sleeps.
 
 #include <xcb/xcb.h>
 
@@ -81,6 +81,8 @@ protected:
     std::optional<int> pillAboveHub(const Client::Shown& shown);
     // Clicks that pill; false when none shows.
     bool clickPillAboveHub(const Client::Shown& shown);
+    // Waits until `condition` holds of the screen as it shows (read at most every 100 ms).
+    bool waitForScreen(const std::function<bool(const platform::drawing::Bitmap&)>& condition);
     // The screen once the ring's window stood still for a while; none when it never settles.
     std::optional<platform::drawing::Bitmap> settledScreen(const Client::Shown& shown);
     bool noRing();

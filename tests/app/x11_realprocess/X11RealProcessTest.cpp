@@ -65,14 +65,11 @@ TEST_F(X11RealProcessTest, TheMainChordOpensTheRingUnderThePointerAndEscapeClose
     // 700 pixels).
     platform::drawing::Bitmap screen;
     int bright = 0;
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            screen = client().capture();
-            bright = brightPixels(screen, shown->root);
-            return bright > 500;
-        },
-        kDeadline))
-        << "the ring does not show: " << bright << " bright pixels where it is";
+    EXPECT_TRUE(waitForScreen([&](const platform::drawing::Bitmap& now) {
+        screen = now;
+        bright = brightPixels(screen, shown->root);
+        return bright > 500;
+    })) << "the ring does not show: " << bright << " bright pixels where it is";
     // The server never showed the ring under its veil, not even while either came up.
     const auto window = veil();
     ASSERT_TRUE(window) << "no veil under the ring";
@@ -150,16 +147,12 @@ TEST_F(X11RealProcessTest, TheVeilKeepsTheDesktopVisibleWithAndWithoutAComposito
              "the quick brown fox jumps over", "LAZY DOGS 0123456789"});
         // The xterm drawn whole: white with dark text, and the same in two pictures running.
         platform::drawing::Bitmap before = client().capture();
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                const platform::drawing::Bitmap next = client().capture();
-                const bool still = changed(next, before, text) == 0;
-                before = next;
-                return still && brightness(before, text) > 150 &&
-                       brightPixels(before, text) < text.width() * text.height() - 2000;
-            },
-            kDeadline))
-            << "the xterm shows no text";
+        ASSERT_TRUE(waitForScreen([&](const platform::drawing::Bitmap& next) {
+            const bool still = changed(next, before, text) == 0;
+            before = next;
+            return still && brightness(before, text) > 150 &&
+                   brightPixels(before, text) < text.width() * text.height() - 2000;
+        })) << "the xterm shows no text";
 
         ChildProgram program(KESTRAMOND_EXECUTABLE, home(), std::string("veil-") + c.picture);
         ASSERT_TRUE(launched(program)) << program.err();
@@ -173,16 +166,13 @@ TEST_F(X11RealProcessTest, TheVeilKeepsTheDesktopVisibleWithAndWithoutAComposito
         int still = 0;
         const auto settles = [&](const std::function<bool()>& also) {
             still = 0;
-            return waitUntil(
-                [&] {
-                    const platform::drawing::Bitmap next = client().capture();
-                    const bool same =
-                        changed(next, screen, shown->root) == 0 && changed(next, screen, text) == 0;
-                    still = same ? still + 1 : 0;
-                    screen = next;
-                    return still >= 3 && also();
-                },
-                kDeadline);
+            return waitForScreen([&](const platform::drawing::Bitmap& next) {
+                const bool same =
+                    changed(next, screen, shown->root) == 0 && changed(next, screen, text) == 0;
+                still = same ? still + 1 : 0;
+                screen = next;
+                return still >= 3 && also();
+            });
         };
         ASSERT_TRUE(settles([&] { return brightPixels(screen, shown->root) > 500 && veil(); }))
             << "the ring does not settle over its veil";

@@ -2,11 +2,14 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <thread>
 
 #include "Platform/appkit/InstanceChannel.h"
+#include "Platform/appkit/Workspace.h"
+#include "Platform/foundation/Bundle.h"
 #include "Platform/testing/PlatformFixture.h"
 
 namespace platform {
@@ -102,6 +105,15 @@ TEST_F(InstanceChannelTest, PeersAreThisUsersCopiesOfTheProgramInThisSession) {
     std::vector<pid_t> pids;
     for (const auto& peer : InstanceChannel::peers()) pids.push_back(peer.pid);
     EXPECT_EQ(pids, (std::vector<pid_t>{6001, 6004}));
+    // One process looked up answers as the whole table does.
+    for (const pid_t pid : {6001, 6002, 6003, 6004, 6005, 6006, 7000, desktop().ownPid()})
+        EXPECT_EQ(InstanceChannel::peer(pid).has_value(),
+                  std::find(pids.begin(), pids.end(), pid) != pids.end())
+            << pid;
+    const auto app = Workspace::shared().application(6001);
+    ASSERT_TRUE(app);
+    EXPECT_EQ(app->bundleIdentifier, Bundle::main().identifier());
+    EXPECT_FALSE(Workspace::shared().application(6003));
 
     // Without its own home this process cannot tell a copy of its session: it reaches none.
     desktop().setOwnSession(std::nullopt, std::nullopt, run);

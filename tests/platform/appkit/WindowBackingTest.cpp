@@ -154,5 +154,38 @@ TEST_F(WindowBackingTest, ViewsHiddenMovedAndFadedDrawAgainWhereTheyAre) {
     }
 }
 
+// This test verifies that a picture scaled by an awkward factor and placed between pixels is
+// cut by a change over it without a mark: the change draws again only its own rectangle, and
+// the kept picture is still the window drawn whole.
+TEST_F(WindowBackingTest, AChangeOverAScaledPictureDrawsOnlyItself) {
+    drawing::Bitmap noise(333, 317);
+    std::uint32_t seed = 7;
+    for (std::uint32_t& p : noise.pixels) {
+        seed = seed * 1664525u + 1013904223u;
+        const std::uint32_t a = 0x80 + (seed >> 25);
+        const auto channel = [&](int shift) { return ((seed >> shift) & 0xFF) * a / 0xFF; };
+        p = (a << 24) | (channel(1) << 16) | (channel(9) << 8) | channel(17);
+    }
+    auto picture = drawing::Layer::make();
+    {
+        drawing::Transaction quiet;
+        drawing::Transaction::setDisableActions(true);
+        picture->setFrame({3.3, 4.7, 190.1, 181.9});
+        picture->contents = drawing::Image::fromBitmap(std::move(noise), 1.75);
+        content->layer()->insertSublayer(picture, 0);
+    }
+    backing.update(*window, 1);
+    expectWhole("the picture");
+    const std::uint64_t before = backing.pixelsDrawn();
+    {
+        drawing::Transaction quiet;
+        drawing::Transaction::setDisableActions(true);
+        pill->backgroundColor = Color::rgb(0.1, 0.9, 0.4);
+    }
+    EXPECT_EQ(backing.update(*window, 1).rects(), (std::vector<PixelRect>{{19, 19, 61, 61}}));
+    EXPECT_EQ(backing.pixelsDrawn() - before, 42u * 42u) << "the picture is not drawn whole";
+    expectWhole("a pill over the picture");
+}
+
 }  // namespace
 }  // namespace platform

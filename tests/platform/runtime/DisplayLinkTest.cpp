@@ -47,6 +47,34 @@ TEST_F(DisplayLinkTest, TicksAtTheWantedRateAndSkipsMissedFrames) {
     EXPECT_TRUE(ticks.empty());
 }
 
+// This test verifies a frame wanted at once: a running link ticks now and its next tick comes a
+// whole interval later; a link not added, paused or invalidated does not tick.
+TEST_F(DisplayLinkTest, AFrameAtOnceTicksNowAndMovesTheNextOne) {
+    auto link = make();
+    link->setPreferredFrameRateRange({120, 120, 120});
+    link->fireNow();
+    EXPECT_TRUE(ticks.empty()) << "not added";
+    link->addToMainRunLoop();
+    advance(0.004);
+    link->fireNow();
+    ASSERT_EQ(ticks.size(), 1u);
+    EXPECT_EQ(ticks[0], clock().uptime());
+    advance(1.0 / 120 - 0.001);
+    EXPECT_EQ(ticks.size(), 1u) << "the refresh that was due comes a frame after the tick";
+    advance(0.002);
+    EXPECT_EQ(ticks.size(), 2u);
+    link->setPaused(true);
+    link->fireNow();
+    EXPECT_EQ(ticks.size(), 2u) << "paused";
+    link->setPaused(false);
+    runUntilIdle();
+    link->invalidate();
+    const std::size_t before = ticks.size();
+    link->fireNow();
+    EXPECT_EQ(ticks.size(), before) << "invalidated";
+    EXPECT_EQ(DisplayLink::liveCount(), 0);
+}
+
 // This test verifies that a preference above the screen's maximum runs at the maximum.
 TEST_F(DisplayLinkTest, NeverFasterThanTheScreen) {
     auto link = make();

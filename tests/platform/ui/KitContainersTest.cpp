@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <set>
 #include <string>
@@ -49,6 +50,33 @@ TEST_F(KitContainersTest, ALazyStackMakesOnlyTheRowsThatShowPlusAScreenAndFollow
     EXPECT_FALSE(p.exists(testing::text("row 0"))) << "rows far above are let go";
     EXPECT_EQ(p.find(testing::tag("row 100")).frame().minY(), 0);
     EXPECT_LE(p.findAll(testing::type<KitContainersRow>()).size(), 32u);
+}
+
+// This test verifies a tracked scroll view: a wheel over the gap between two rows scrolls it,
+// the offset along the axis is told after the layout, and once the wheel is still the content
+// moves to where `restOn` says.
+TEST_F(KitContainersTest, ATrackedScrollViewTellsItsOffsetAndComesToRest) {
+    std::vector<double> told;
+    ScrollOptions tracking;
+    tracking.onGeometryChange = [&told](Point offset, Size) { told.push_back(offset.x); };
+    tracking.restOn = [](double offset) { return 40 * std::round(offset / 40); };
+    std::vector<View> rows;
+    for (int i = 0; i < 20; ++i) rows.push_back(ColorView(Color::red).frame(20, 20));
+    HostingView host{ScrollView(HStack(std::move(rows), 20), Axis::horizontal, false, tracking)
+                         .frame(200, 20)};
+    host.setFrame({0, 0, 200, 20});
+    host.updateNow();
+    EXPECT_EQ(told, std::vector<double>{0});
+    EXPECT_TRUE(host.scrollWheel({30, 10}, 15, 0)) << "the gap between the first two rows";
+    host.updateNow();
+    EXPECT_EQ(told, (std::vector<double>{0, 15}));
+    EXPECT_TRUE(host.scrollWheel({30, 10}, 40, 0));
+    advance(0.05);
+    host.updateNow();
+    EXPECT_EQ(told.back(), 55) << "the wheel is not still yet";
+    advance(0.2);
+    host.updateNow();
+    EXPECT_EQ(told.back(), 40);
 }
 
 // This test verifies the host finds its first scroll view, depth first, and takes it back to the

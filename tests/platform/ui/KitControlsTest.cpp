@@ -268,6 +268,36 @@ TEST_F(KitControlsTest, MenusOpenOnPressRunAnItemAndCloseOnEscapeOrOutside) {
     EXPECT_EQ(ran, (std::vector<std::string>{"delete", "copy"}));
 }
 
+// This test verifies a submenu: its children show beside it once the pointer rests on it (or it
+// is clicked), a plain row hovered puts them away, and a child chosen runs and closes the menu.
+TEST_F(KitControlsTest, ASubmenuOpensBesideItsRow) {
+    std::vector<std::string> ran;
+    HostingView host{VStack({Text("Row").contextMenu(
+                                 {MenuItem::submenu("Sort By",
+                                                    {MenuItem::button("Name", [&] { ran.push_back("name"); }),
+                                                     MenuItem::button("Size", [&] { ran.push_back("size"); })}),
+                                  MenuItem::button("Open", [&] { ran.push_back("open"); })}),
+                             Spacer()})};
+    host.setFrame({0, 0, 400, 300});
+    Probe p(host);
+    p.find(testing::text("Row")).contextClick();
+    ASSERT_TRUE(host.isMenuOpen());
+    EXPECT_FALSE(p.exists(testing::tag("menu Name")));
+    p.find(testing::tag("menu Sort By")).hover();
+    ASSERT_TRUE(p.exists(testing::tag("menu Name")));
+    EXPECT_GT(p.find(testing::tag("menu Name")).frame().minX(),
+              p.find(testing::tag("menu Sort By")).frame().maxX())
+        << "beside its row";
+    // Look at it: build/snapshots/ui/submenu.png.
+    EXPECT_TRUE(host.render(2).writePng(testing::snapshotPath("submenu", "ui")));
+    p.find(testing::tag("menu Open")).hover();
+    EXPECT_FALSE(p.exists(testing::tag("menu Name")));
+    p.find(testing::tag("menu Sort By")).press();
+    p.find(testing::tag("menu Size")).press();
+    EXPECT_EQ(ran, std::vector<std::string>{"size"});
+    EXPECT_FALSE(host.isMenuOpen());
+}
+
 TEST_F(KitControlsTest, AColorWellWritesWhatTheColourPanelPicks) {
     Color picked = Color::white(1);
     HostingView host{View(KitControlsBody{[&](Context& ctx) {

@@ -87,7 +87,7 @@ TEST_F(KitGesturesTest, ADropOfTwoFileURLsReachesItsTargetAndTextGoesElsewhere) 
     host.dragOver(zone.center(), {DropItem::plainText("hello")});
     host.updateNow();
     EXPECT_FALSE(targeted) << "text is not for this target";
-    const std::vector<DropItem> files{DropItem{DropItem::Kind::fileURL, "file:///Users/me/A%20B.txt"},
+    const std::vector<DropItem> files{DropItem{DropItem::Kind::fileURL, "file:///Users/me/A%20B.txt", {}},
                                       DropItem::file("/Users/me/c.png")};
     host.dragOver(zone.center(), files);
     host.updateNow();
@@ -170,6 +170,45 @@ TEST_F(KitGesturesTest, PreferencesReduceToTheLargestAndACustomLayoutGivesTheSlo
     EXPECT_EQ(p.find(testing::type<KitGesturesBody>()).frame().height(),
               20 + 70 + p.find(testing::text("grow")).frame().height() + 60 + 3 * 8)
         << "the slot is the face's height";
+}
+
+struct KitFrames {
+    using Value = std::vector<Rect>;
+    static Value defaultValue() { return {}; }
+    static void reduce(Value& value, Value next) {
+        value.insert(value.end(), next.begin(), next.end());
+    }
+};
+
+// This test verifies frames reported in a named coordinate space: measured from that space's
+// origin, moved by offsets around the reporting view, and from the reader's origin when no
+// enclosing view has the name.
+TEST_F(KitGesturesTest, FramePreferencesAreMeasuredInTheNamedSpace) {
+    std::vector<Rect> reported;
+    const std::function<KitFrames::Value(Rect)> report = [](Rect r) {
+        return KitFrames::Value{r};
+    };
+    HostingView host{View(VStack({ColorView(Color::red).frame(100, 30),
+                                  VStack({ColorView(Color::blue).frame(80, 20).preference<KitFrames>(
+                                              "list", report),
+                                          ColorView(Color::blue)
+                                              .frame(80, 20)
+                                              .preference<KitFrames>("list", report)
+                                              .offset(0, 5),
+                                          ColorView(Color::green).frame(80, 20).preference<KitFrames>(
+                                              "nowhere", report)},
+                                         6)
+                                      .coordinateSpace("list")},
+                                 0)
+                              .padding(10)
+                              .onPreferenceChange<KitFrames>(
+                                  [&](const KitFrames::Value& v) { reported = v; }))};
+    host.setFrame({0, 0, 200, 200});
+    host.updateNow();
+    ASSERT_EQ(reported.size(), 3u);
+    EXPECT_EQ(reported[0], (Rect{0, 0, 80, 20}));
+    EXPECT_EQ(reported[1], (Rect{0, 31, 80, 20}));
+    EXPECT_EQ(reported[2].minY(), 10 + 30 + 52) << "in the reader's own frame";
 }
 
 TEST_F(KitGesturesTest, AMatchedViewTakesTheSourcesFrameAndAnimatesToTheNext) {

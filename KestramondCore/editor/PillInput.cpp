@@ -1,4 +1,4 @@
-#include "KestramondCore/model/PillInput.h"
+#include "KestramondCore/editor/PillInput.h"
 
 #include <algorithm>
 
@@ -138,14 +138,6 @@ int PillInput::editDistance(const std::vector<Character>& a, const std::vector<C
 
 namespace {
 
-const std::vector<std::string_view>& pillInputFileExtensions() {
-    static const std::vector<std::string_view> list{
-        "md",   "txt", "pdf",  "png", "jpg",   "jpeg",    "gif",  "mov",  "mp4", "mp3",
-        "wav",  "zip", "dmg",  "app", "swift", "py",      "js",   "json", "csv", "doc",
-        "docx", "xls", "xlsx", "key", "pages", "numbers", "html", "sh"};
-    return list;
-}
-
 std::optional<PillInput::Guess> pillInputLinkGuess(const std::string& text) {
     const auto found = ClipSuggest::parse(text);
     if (!found) return std::nullopt;
@@ -157,7 +149,28 @@ bool pillInputIsLineBreak(char32_t c) {
            c == 0x2029;
 }
 
+// A piece of a host: letters, digits and "-" only (`lettersOnly`: letters only), never empty.
+bool pillInputHostPiece(std::string_view piece, bool lettersOnly) {
+    if (piece.empty()) return false;
+    for (const auto& c : text::characters(piece)) {
+        const auto scalar = text::firstScalar(c);
+        if (!scalar) return false;
+        const bool ok = lettersOnly ? text::isLetter(*scalar)
+                                    : text::isLetterOrDigit(*scalar) || *scalar == U'-';
+        if (!ok) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+const std::set<std::string, std::less<>>& PillInput::fileExtensions() {
+    static const std::set<std::string, std::less<>> set{
+        "md",   "txt", "pdf",  "png", "jpg",   "jpeg",    "gif",  "mov",  "mp4", "mp3",
+        "wav",  "zip", "dmg",  "app", "swift", "py",      "js",   "json", "csv", "doc",
+        "docx", "xls", "xlsx", "key", "pages", "numbers", "html", "sh"};
+    return set;
+}
 
 std::optional<std::string> PillInput::bareDomain(std::string_view text) {
     if (text.empty() || text.find("://") != std::string_view::npos) return std::nullopt;
@@ -174,20 +187,10 @@ std::optional<std::string> PillInput::bareDomain(std::string_view text) {
     }
     if (pieces.size() < 2) return std::nullopt;
     const std::string_view tld = pieces.back();
-    if (tld.size() < 2) return std::nullopt;
-    for (char c : tld)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return std::nullopt;
-    const std::string lowerTld = text::lowercased(tld);
-    const auto& extensions = pillInputFileExtensions();
-    if (std::find(extensions.begin(), extensions.end(), lowerTld) != extensions.end())
-        return std::nullopt;
-    for (std::string_view piece : pieces) {
-        if (piece.empty()) return std::nullopt;
-        for (char c : piece)
-            if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                  c == '-'))
-                return std::nullopt;
-    }
+    if (text::characterCount(tld) < 2 || !pillInputHostPiece(tld, true)) return std::nullopt;
+    if (fileExtensions().contains(text::lowercased(tld))) return std::nullopt;
+    for (std::string_view piece : pieces)
+        if (!pillInputHostPiece(piece, false)) return std::nullopt;
     return "https://" + std::string(text);
 }
 

@@ -1,4 +1,4 @@
-#include "KestramondCore/model/PillInput.h"
+#include "KestramondCore/editor/PillInput.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +27,9 @@ TEST(PillInput, MatchScoresRankEqualThenPrefixWordSubstringAbbreviationTypo) {
         {"Notes", "notse", 0.20},
         {"Notes", "nxtxs", std::nullopt},
         {"Calendar", "calendra", 0.20},
+        {"Calendar", "kalendra", 0.15},  // a wrong first letter and a swap: two edits
+        {"Calendar", "kal", 0.20},           // three letters allow one edit
+        {"Calendar", "kxl", std::nullopt},   // but not two
         {"Numbers", "numbrs", 0.3 + 0.35 * 5 / 6},  // a near abbreviation before a typo
         {"Mail", "", std::nullopt},
         {"Mail", " \t\n", std::nullopt},
@@ -97,8 +100,12 @@ TEST(PillInput, GuessesLinksAndOneFile) {
         }
     }
     EXPECT_EQ(PillInput::guess("/Users/me/Report.pdf")->label, "Report");
-    for (const char* none : {"word", "~/x.com", "a..com", "a.c0m", ""})
+    for (const char* none : {"word", "~/x.com", "a..com", "a.c0m", "", "report.JSON", "a.b",
+                             ".hidden.com", "a b.com", "x_y.com"})
         EXPECT_FALSE(PillInput::bareDomain(none)) << none;
+    EXPECT_EQ(PillInput::bareDomain("münchen.de/straße"), "https://münchen.de/straße");
+    EXPECT_EQ(PillInput::bareDomain("a-b.example.org/p?q=1"), "https://a-b.example.org/p?q=1");
+    EXPECT_EQ(PillInput::fileExtensions().size(), 28u);
 }
 
 // This test verifies automatic names by kind: four words of pasted text, the app a script

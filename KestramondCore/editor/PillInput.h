@@ -7,6 +7,7 @@
 // any thread.
 
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,9 @@ struct PillInput {
 
     // The lowest match score the editor offers.
     static constexpr double offerScore = 0.3;
+    // The 28 lower-case file extensions that keep a file name ("notes.json") from reading as a
+    // web domain.
+    static const std::set<std::string, std::less<>>& fileExtensions();
 
     // A web or Notion link (a bare domain counts), or exactly one file path; none otherwise.
     static std::optional<Guess> guess(std::string_view text);

@@ -1,7 +1,8 @@
 #pragma once
 
-// Stand-in for what a library row drag carries until the library views are built: a draft, a
-// saved pill or a deleted pill by id, a copy of a ring pill, or the clipboard suggestion.
+// What a library row hands over when it is dragged or clicked: a draft, a saved pill or a
+// deleted pill by entry id, a pill carried by value, or the clipboard suggestion current when the
+// drag starts. The ring's controller resolves it into a fresh-id pill when the drag begins.
 
 #include <optional>
 
