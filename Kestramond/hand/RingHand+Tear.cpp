@@ -101,6 +101,7 @@ void RingHand::tearDrag(platform::Point point) {
     DebugLog::write(
         logText("[TEAR] pull %d ≥ threshold %d → the strand cuts", int(d), int(threshold)));
     m.strandCut = press.index;
+    if (tearPress_.tearSpring) tearPress_.tearSpring->live = false;
     stopTearSpring();
     const bool wasOpen = m.satelliteParent.peek() == press.index;
     if (m.satCloseParent.peek() == press.index && !wasOpen) ringFolders().clearSatCloseAnim();
@@ -145,7 +146,7 @@ void RingHand::tearLeavesRing(const std::string& reason) {
     if (strips.pendingTear) strips.ghostRiding = true;
     if (!session().isVisible()) return;
     // The closing ring plays no close cue: the tear gave its own.
-    const double now = platform::Clock::shared().now().secondsSince1970;
+    const double now = platform::Clock::shared().uptime();
     ringCues().setLastCancelCueAt(now);
     ringCues().setLastNavFeedbackAt(now);
     session().dismiss(true, reason);

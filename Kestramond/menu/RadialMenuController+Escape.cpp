@@ -13,16 +13,6 @@
 
 namespace kestramond {
 
-namespace {
-
-// Writes only a changed value, so unchanged state notifies no observer.
-template <typename T, typename V>
-void escapeWriteIfChanged(platform::ui::Observed<T>& field, const V& value) {
-    if (!(field.peek() == value)) field = value;
-}
-
-}  // namespace
-
 void RadialMenuController::handleEscape() {
     KestramondModel* m = state_.model.get();
     if (!ringHand().dirKeys().dirHand.keys.empty()) {
@@ -57,24 +47,24 @@ void RadialMenuController::handleEscape() {
 
 void RadialMenuController::clearLastSessionsLeftovers(KestramondModel& m) {
     ringHand().forgetHoverRung();
-    escapeWriteIfChanged(m.submenuParent, std::optional<SliceConfig>());
-    escapeWriteIfChanged(m.searchQuery, std::string());
-    escapeWriteIfChanged(m.matchingIndices, std::set<int>());
+    writeChanged(m.submenuParent, std::optional<SliceConfig>());
+    writeChanged(m.searchQuery, std::string());
+    writeChanged(m.matchingIndices, std::set<int>());
     ringHand().setHovered(ArrangeSurface::root, std::nullopt, false);
-    escapeWriteIfChanged(m.confirmedSlice, std::optional<int>());
+    writeChanged(m.confirmedSlice, std::optional<int>());
     if (m.firedPill.peek()) m.firedPill = std::nullopt;
-    escapeWriteIfChanged(m.firedShowsAlternate, std::optional<bool>());
+    writeChanged(m.firedShowsAlternate, std::optional<bool>());
     ringFolders().setFlipFrozen(false);
     if (m.firedAim.peek()) m.firedAim = std::nullopt;
-    escapeWriteIfChanged(m.firePulse, 0.0);
-    escapeWriteIfChanged(m.isCancelState, false);
-    escapeWriteIfChanged(m.isBackState, false);
-    escapeWriteIfChanged(m.pairLayout, false);
-    escapeWriteIfChanged(m.confirmingSlice, std::optional<int>());
-    escapeWriteIfChanged(m.confirmingProgress, 0.0);
-    escapeWriteIfChanged(m.armingSlice, std::optional<int>());
-    escapeWriteIfChanged(m.armingProgress, 0.0);
-    escapeWriteIfChanged(m.layerCaption, std::optional<std::string>());
+    writeChanged(m.firePulse, 0.0);
+    writeChanged(m.isCancelState, false);
+    writeChanged(m.isBackState, false);
+    writeChanged(m.pairLayout, false);
+    writeChanged(m.confirmingSlice, std::optional<int>());
+    writeChanged(m.confirmingProgress, 0.0);
+    writeChanged(m.armingSlice, std::optional<int>());
+    writeChanged(m.armingProgress, 0.0);
+    writeChanged(m.layerCaption, std::optional<std::string>());
     WindowPicker::endSession();
     StripWindowCard::hide("ring opened");
     ringFiring().forgetPendingCensusFire();

@@ -1,13 +1,18 @@
-// The carry and the tear as drawn on the shipped ring: a folder pill pulled out of its seat.
+// The carry and the tear as drawn on the shipped ring: a folder pill pulled out of its seat, and
+// the spot a carried pill would take marked on a free seat.
 
 #include <gtest/gtest.h>
 
 #include "../menu/SessionFixture.h"
+#include "Kestramond/arrange/ArrangeMode.h"
+#include "Kestramond/arrange/ArrangeSurfaceSpec.h"
+#include "Kestramond/carry/RingCarry.h"
 #include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/menu/RingComposition.h"
 #include "Kestramond/menu/RingGeometry.h"
 #include "Kestramond/view/KestramondModel.h"
+#include "KestramondCore/arrange/DualList.h"
 #include "Platform/appkit/Views.h"
 #include "Platform/drawing/Canvas.h"
 #include "Platform/testing/Probe.h"
@@ -69,6 +74,36 @@ TEST_F(CarryPicture, AFolderPulledOutOfItsSeat) {
                          model().tearPullOut.peek()->drift.height),
               50);
     shoot("pull-out");
+}
+
+// This test draws arrange mode with a pill of the ring carried over a free seat: the seat it would
+// take is marked.
+TEST_F(CarryPicture, TheSpotACarriedPillWouldTake) {
+    launch();
+    typeMainChord();
+    frames(120);
+    ring().arrangeMode().enterArrangeMode("picture");
+    frames(120);
+    ASSERT_TRUE(model().editArrangeMode.peek());
+    const std::vector<SliceConfig>& rows = model().slices.peek();
+    ASSERT_FALSE(rows.empty());
+    const int seats = ring().arrangeMode().arrangeSpec(ArrangeSurface::root).slotCount;
+    const std::vector<int> table = DualList::slotTable(rows, seats);
+    std::set<int> taken;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (!DualList::isBlank(rows[i])) taken.insert(table[i]);
+    int free = -1;
+    for (int s = 0; s < seats && free < 0; ++s)
+        if (!taken.contains(s)) free = s;
+    ASSERT_GE(free, 0) << seats << " seats, " << rows.size() << " rows";
+    SpringMove move;
+    move.origin = CarryOrigin::root(rows[0].id);
+    move.slice = rows[0];
+    ring().ringCarry().springCarryForTesting().springMove = move;
+    ring().ringCarry().updateSpringMove(*ring().arrangeMode().slotScreenPoint(free));
+    EXPECT_EQ(model().chipTargetSlot.peek(), free);
+    frames(30);
+    shoot("chip-target");
 }
 
 }  // namespace
