@@ -150,15 +150,17 @@ void UsageObserver::recordChord(std::uint16_t keyCode, std::uint64_t flags) {
         platform::MainQueue::async([this, session, keyCode, flags] {
             if (session_.load() != session) return;
             trackingGate().store(ConfigManager::shared().config().usageTracking ? 1 : 0);
-            if (trackingGate().load() == 1)
-                queue_->async([this, session, keyCode, flags] {
-                    if (session_.load() == session) count(keyCode, flags);
-                });
+            if (trackingGate().load() == 1) recordChord(keyCode, flags);
         });
         return;
     }
-    queue_->async([this, session, keyCode, flags] {
-        if (session_.load() == session) count(keyCode, flags);
+    // The session, the key and the modifier bits in one word keep the hand-off within the
+    // block's inline storage: the tap's thread allocates nothing.
+    const std::uint64_t packed =
+        (session << 32) | (((flags >> 16) & 0xFF) << 16) | static_cast<std::uint64_t>(keyCode);
+    queue_->async([this, packed] {
+        if ((session_.load() & 0xFFFFFFFF) != packed >> 32) return;
+        count(static_cast<std::uint16_t>(packed & 0xFFFF), ((packed >> 16) & 0xFF) << 16);
     });
 }
 
