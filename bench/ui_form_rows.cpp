@@ -1,13 +1,16 @@
 // A settings-like form of 300 rows (a text field, a switch, a pop-up picker and a slider each) in
 // a scroll view: the first layout and draw, and one switch changed. Prints the time, the
 // allocations and the bodies evaluated per iteration; a change must evaluate only its own row
-// (the row and the four controls in it).
+// (the row and the four controls in it). The change is drawn whole (1), not drawn (0), or drawn
+// as a window draws it (2): its kept picture drawn again where the change touched it.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Platform/appkit/Window.h"
+#include "Platform/appkit/WindowBacking.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/ui/Containers.h"
 #include "Platform/ui/Controls.h"
@@ -83,17 +86,23 @@ void BM_FormFirstLayoutAndDraw(benchmark::State& state) {
 
 void BM_FormOneSwitchChanged(benchmark::State& state) {
     FormModel model;
-    ui::HostingView host{formScene(model)};
-    host.setFrame({0, 0, 460, 800});
-    host.updateNow();
-    host.render(1);
+    auto host = std::make_shared<ui::HostingView>(formScene(model));
+    platform::Window window({0, 0, 460, 800}, platform::StyleMask::borderless,
+                            platform::BackingStore::buffered, false);
+    window.setContentView(host);
+    host->setFrame({0, 0, 460, 800});
+    host->updateNow();
+    host->render(1);
+    platform::WindowBacking backing;
+    backing.update(window, 1);
     const long before = bench::allocationCount();
     const int evaluations = ui::HostingView::totalEvaluations();
     for (auto _ : state) {
         auto& on = *model.on[3];
         on = !on.peek();
-        host.updateNow();
-        if (state.range(0)) benchmark::DoNotOptimize(host.render(1));
+        host->updateNow();
+        if (state.range(0) == 1) benchmark::DoNotOptimize(host->render(1));
+        if (state.range(0) == 2) benchmark::DoNotOptimize(backing.update(window, 1).area());
     }
     const auto n = static_cast<double>(state.iterations());
     const double evaluated = static_cast<double>(ui::HostingView::totalEvaluations() - evaluations) / n;
@@ -104,7 +113,7 @@ void BM_FormOneSwitchChanged(benchmark::State& state) {
 }
 
 BENCHMARK(BM_FormFirstLayoutAndDraw)->Unit(benchmark::kMillisecond);
-// Arg 1: with the draw; 0: the update alone.
-BENCHMARK(BM_FormOneSwitchChanged)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+// Arg 1: with the whole draw; 0: the update alone; 2: with a window's draw of the damage.
+BENCHMARK(BM_FormOneSwitchChanged)->Arg(1)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

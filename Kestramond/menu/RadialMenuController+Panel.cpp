@@ -29,6 +29,7 @@
 #include "Platform/appkit/Workspace.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/MainQueue.h"
+#include "Platform/runtime/RunLoop.h"
 
 namespace kestramond {
 
@@ -38,6 +39,9 @@ constexpr double kPanelOffViewY = 60000;
 constexpr double kPanelWarmAlpha = 0.01;
 constexpr platform::WindowLevel kPanelWarmLevel = -1;
 constexpr double kPanelSettleDelay = 0.25;
+// After the desktop's own before-waiting work (the X11 desktop copies its windows out at
+// 2,000,000).
+constexpr int kPanelSettleWatchOrder = 2'500'000;
 constexpr double kPanelPulseDelay = 0.05;
 constexpr double kPanelSweepEnd = 0.2;
 constexpr double kPanelSweepSteps[] = {0, 0.03, 0.06, 0.09, 0.12};
@@ -153,8 +157,11 @@ void RadialMenuController::prebuildPanel() {
             DebugLog::write("[OPEN] glide render lane warmed (5-point sweep)");
         });
     }
-    // 12. The settle, and one replay of the emergence.
-    platform::MainQueue::asyncAfter(kPanelSettleDelay, [this, alive, origin, level] {
+    // 12. The settle, and one replay of the emergence. The settle counts from the first time the
+    // loop waits after the show, when the desktop has put the panel out: a launch turn longer
+    // than the settle (the other prewarms run in it too) would otherwise park the panel in that
+    // same turn, before its composite ever reached the desktop.
+    auto settle = [this, alive, origin, level] {
         if (alive.expired() || !state_.panel) return;
         // A trigger that opened the ring meanwhile has placed the panel where the ring opens,
         // perhaps a turn before its entrance presents the model: leave it there.
@@ -175,7 +182,13 @@ void RadialMenuController::prebuildPanel() {
         ringWarmth().parkPanelInvisible();
         DebugLog::write(
             "[OPEN] shader prewarm composited OFF-SCREEN (above the top edge) — parked");
-    });
+    };
+    auto watch = std::make_shared<platform::RunLoop::Id>(0);
+    *watch = platform::RunLoop::main().addBeforeWaitingObserver(
+        kPanelSettleWatchOrder, [watch, settle = std::move(settle)] {
+            platform::RunLoop::main().removeObserver(*watch);
+            platform::MainQueue::asyncAfter(kPanelSettleDelay, settle);
+        });
     platform::MainQueue::asyncAfter(kPanelPulseDelay, [this, alive] {
         if (alive.expired() || !state_.model || state_.model->isPresented.peek()) return;
         state_.model->emergePulse = state_.model->emergePulse.peek() + 1;

@@ -171,9 +171,9 @@ void RingWarmth::prewarmSwitcherNames() {
 }
 
 void RingWarmth::prewarmFireTimeSurfaces() {
-    // 1 to 3. The library column is built at its first show: parking it at launch kept the
-    // real X11 desktop's ring from parking (not understood yet).
+    // 1 to 3.
     KestramondModel& live = session().ensureModel();
+    PillLibraryPanel::shared().prewarm(live);
     TrayPanel::shared().prewarm();
     ArrangeNavPanel::shared().prewarm();
     arrangeMode().publishArrangeNav();

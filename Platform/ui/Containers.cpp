@@ -490,6 +490,11 @@ void detail::lazyPlace(RNode& n, Rect frame, Rect viewport) {
     double sum = 0;
     int measured = 0;
     for (std::size_t l = 0; l < lp.lines.size() && l < st.extents.size(); ++l) {
+        // A line measured before at another length: the container's own length, taken from
+        // the lengths it knew, is out of date; another round lays it out at the new one.
+        if (lineLength[l] >= 0 && !std::isnan(st.extents[l]) &&
+            std::abs(st.extents[l] - lineLength[l]) > 1e-9)
+            st.wantsAnotherPass = true;
         if (lineLength[l] >= 0) st.extents[l] = lineLength[l];
         if (!std::isnan(st.extents[l])) {
             sum += st.extents[l];

@@ -203,6 +203,17 @@ struct HostingView::Element {
     std::optional<Rect> matchedTarget;
     // A scroll visibility reader's last answer.
     std::optional<bool> lastVisible;
+    // The element this one was resolved under (0: none), and whether an element under it was
+    // marked dirty since it was last resolved.
+    std::uint64_t parent = 0;
+    bool dirtyBelow = false;
+    // A component's drawn subtree of the last update, kept whole while it stays clean.
+    std::shared_ptr<RNode> lastDrawn;
+    bool lastInHorizontalStack = false;
+    // An environment modifier's last input and output: the same node given the same values
+    // gives the same output (shared parts included), so clean components below stay clean.
+    std::shared_ptr<const Node> envNode;
+    std::optional<EnvironmentValues> envIn, envOut;
 };
 
 struct HostingView::Pass {

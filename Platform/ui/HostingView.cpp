@@ -8,6 +8,7 @@
 
 #include "Platform/appkit/Window.h"
 #include "Platform/drawing/Canvas.h"
+#include "Platform/drawing/ClipBounds.h"
 #include "Platform/drawing/LayerRenderer.h"
 #include "Platform/drawing/Symbols.h"
 #include "Platform/drawing/TextShaper.h"
@@ -420,6 +421,10 @@ Size measure(RNode& n, Proposal p) {
     for (const auto& [proposal, size] : n.measured)
         if (proposal == p) return size;
     const Size size = measureUncached(n, p);
+    // A kept subtree carries its sizes from update to update: a window resized by hand would
+    // otherwise pile up one entry a frame.
+    constexpr std::size_t kMeasuredKept = 16;
+    if (n.measured.size() >= kMeasuredKept) n.measured.erase(n.measured.begin());
     n.measured.emplace_back(p, size);
     return size;
 }
@@ -509,7 +514,13 @@ void place(RNode& n, Rect frame) {
 }
 
 void placeIn(RNode& n, Rect frame) {
+    // A kept subtree at the size it was laid out at: its inside stands as it was.
+    if (n.settled && n.placed && n.frame.size == frame.size) {
+        n.frame = frame;
+        return;
+    }
     n.frame = frame;
+    n.placed = true;
     const Size size = frame.size;
     const Rect local{0, 0, size.width, size.height};
     const Node& node = *n.node;
@@ -966,6 +977,16 @@ void draw(drawing::GraphicsContext& g, const RNode& n, double now) {
             g.restore();
         }
         g.endTransparencyLayer();
+    } else if (n.kind == NodeKind::lazyStack) {
+        // Rows made around what shows but lying off it stay undrawn. A row is taken to draw
+        // within its own size around its frame (a focus ring, a small shadow).
+        const Rect visible = drawing::clipBounds(g);
+        for (const RNode* c : drawOrder(n)) {
+            const Rect f = c->frame;
+            if (f.insetBy(-std::max(16.0, f.width()), -std::max(16.0, f.height()))
+                    .intersects(visible))
+                draw(g, *c, now);
+        }
     } else {
         for (const RNode* c : drawOrder(n)) draw(g, *c, now);
     }
@@ -1121,8 +1142,51 @@ struct Scope {
     EnvironmentValues env;
     Transaction transaction;
     bool horizontalStack = false;
+    // The element whose children are being resolved.
+    std::uint64_t parent = 0;
 };
 thread_local const Scope* gResolveScope = nullptr;
+
+// Whether two environments give a subtree the same values: the shared parts (control options,
+// custom keys) by identity, since they are copied on write.
+bool hostSameEnvironment(const EnvironmentValues& a, const EnvironmentValues& b) {
+    return a.colorScheme == b.colorScheme && a.accentColor == b.accentColor &&
+           a.displayScale == b.displayScale && a.font == b.font && a.foreground == b.foreground &&
+           a.lineLimit == b.lineLimit && a.multilineTextAlignment == b.multilineTextAlignment &&
+           a.minimumScaleFactor == b.minimumScaleFactor && a.truncationMode == b.truncationMode &&
+           a.enabled == b.enabled && a.appearsActive == b.appearsActive &&
+           a.controlSize == b.controlSize && a.controls == b.controls && a.custom == b.custom;
+}
+
+// Kinds whose drawn subtree depends on more than their node and environment: layout state kept
+// by the element, readers of layout, work collected for after layout.
+bool hostUnsettledKind(const RNode& r) {
+    switch (r.kind) {
+        case NodeKind::scroll:
+        case NodeKind::scrollReader:
+        case NodeKind::lazyStack:
+        case NodeKind::sizeReader:
+        case NodeKind::presentation:
+        case NodeKind::windowChrome:
+        case NodeKind::matchedGeometry:
+        case NodeKind::preference:
+        case NodeKind::preferenceReader:
+        case NodeKind::customLayout:
+            return true;
+        case NodeKind::geometryReader:
+            return r.node && r.node->spec;
+        default:
+            return false;
+    }
+}
+
+void hostSettle(RNode& r, double now) {
+    r.settled = false;
+    if (hostUnsettledKind(r) || (r.tracks && r.tracks->running(now))) return;
+    for (const auto& c : r.children)
+        if (c && (c->ghost || !c->settled)) return;
+    r.settled = true;
+}
 }  // namespace
 
 HostingView::Element::~Element() {
@@ -1339,9 +1403,33 @@ std::shared_ptr<RNode> HostingView::resolve(const View& view, std::uint64_t id, 
     auto& slot = elements_[id];
     if (!slot) slot = std::make_unique<Element>();
     Element& e = *slot;
+    // Met twice in one pass (a repeated id): the second is its own drawn node.
+    const bool metBefore = e.generation == generation_;
     e.generation = generation_;
     const bool isNew = e.isNew;
     e.isNew = false;
+    e.parent = gResolveScope->parent;
+    // An equal body: an equal equatable value, or the very node (a modifier also needs the same
+    // content).
+    const auto sameBody = [&] {
+        const bool sameContent =
+            node.kind != NodeKind::modifier ||
+            (e.lastNode && !e.lastNode->children.empty() &&
+             e.lastNode->children[0].shared() == node.children[0].shared());
+        return e.lastNode == view.shared() ||
+               (e.lastNode && node.box->equatable() && e.lastNode->box &&
+                node.box->equals(*e.lastNode->box) && sameContent);
+    };
+    if ((node.kind == NodeKind::component || node.kind == NodeKind::modifier) && keepsSubtrees_ &&
+        !metBefore && !e.dirty && !e.dirtyBelow && e.lastDrawn && e.lastDrawn->settled && !e.lastDrawn->ghost &&
+        e.ghosts.empty() && e.lastInHorizontalStack == gResolveScope->horizontalStack &&
+        hostSameEnvironment(e.lastDrawn->env, gResolveScope->env) && sameBody()) {
+        // Clean, in the same surroundings: its subtree stands as drawn and laid out.
+        e.lastNode = view.shared();
+        keepElements(*e.lastDrawn);
+        return e.lastDrawn;
+    }
+    e.dirtyBelow = false;
     auto r = std::make_shared<RNode>();
     r->kind = node.kind;
     r->id = id;
@@ -1355,6 +1443,7 @@ std::shared_ptr<RNode> HostingView::resolve(const View& view, std::uint64_t id, 
     };
 
     Scope inner = *gResolveScope;
+    inner.parent = id;
     const Scope* outer = gResolveScope;
     struct Restore {
         const Scope* s;
@@ -1365,14 +1454,7 @@ std::shared_ptr<RNode> HostingView::resolve(const View& view, std::uint64_t id, 
         case NodeKind::component:
         case NodeKind::modifier: {
             // An equal modifier still runs again for new content: its last body holds the old.
-            const bool sameContent =
-                node.kind != NodeKind::modifier ||
-                (e.lastNode && !e.lastNode->children.empty() &&
-                 e.lastNode->children[0].shared() == node.children[0].shared());
-            const bool same = e.lastNode == view.shared() ||
-                              (e.lastNode && node.box->equatable() && e.lastNode->box &&
-                               node.box->equals(*e.lastNode->box) && sameContent);
-            if (e.dirty || !e.lastNode || !same) {
+            if (e.dirty || !e.lastNode || !sameBody()) {
                 std::vector<const Signal*> read;
                 {
                     TrackingScope scope;
@@ -1382,9 +1464,7 @@ std::shared_ptr<RNode> HostingView::resolve(const View& view, std::uint64_t id, 
                         e.state->invalidate = [this, alive, id] {
                             auto live = alive.lock();
                             if (!live || !*live) return;
-                            auto it = elements_.find(id);
-                            if (it != elements_.end()) it->second->dirty = true;
-                            setNeedsUpdate();
+                            markDirty(id);
                         };
                     }
                     Context ctx(gResolveScope->env, e.state);
@@ -1396,21 +1476,30 @@ std::shared_ptr<RNode> HostingView::resolve(const View& view, std::uint64_t id, 
                 ++gTotalEvaluations;
                 e.subscriptions.clear();
                 for (const Signal* s : read)
-                    e.subscriptions.push_back(const_cast<Signal*>(s)->subscribe([this, id] {
-                        auto it = elements_.find(id);
-                        if (it != elements_.end()) it->second->dirty = true;
-                        setNeedsUpdate();
-                    }));
+                    e.subscriptions.push_back(
+                        const_cast<Signal*>(s)->subscribe([this, id] { markDirty(id); }));
                 e.dirty = false;
             }
             e.lastNode = view.shared();
             r->typeName = node.box->typeName();
             r->evaluations = e.evaluations;
+            gResolveScope = &inner;
             resolveChildren({e.lastBody}, id, pass, *r);
+            hostSettle(*r, pass.now);
+            e.lastDrawn = r;
+            e.lastInHorizontalStack = outer->horizontalStack;
             return r;
         }
         case NodeKind::environment:
-            node.environmentFn(inner.env);
+            if (e.envNode == view.shared() && e.envIn && e.envOut &&
+                hostSameEnvironment(*e.envIn, inner.env)) {
+                inner.env = *e.envOut;
+            } else {
+                e.envIn = inner.env;
+                node.environmentFn(inner.env);
+                e.envOut = inner.env;
+                e.envNode = view.shared();
+            }
             break;
         case NodeKind::transaction:
             node.transactionFn(inner.transaction);
@@ -1585,7 +1674,29 @@ std::shared_ptr<RNode> HostingView::resolve(const View& view, std::uint64_t id, 
             break;
     }
     if (r->tracks && r->tracks->running(pass.now)) pass.ticking = true;
+    hostSettle(*r, pass.now);
     return r;
+}
+
+void HostingView::markDirty(std::uint64_t id) {
+    auto it = elements_.find(id);
+    if (it == elements_.end()) return;
+    it->second->dirty = true;
+    // Every ancestor, with no early stop: an update clears the marks top-down while a body it
+    // evaluates may mark again below.
+    for (std::uint64_t up = it->second->parent; up;) {
+        auto at = elements_.find(up);
+        if (at == elements_.end()) break;
+        at->second->dirtyBelow = true;
+        up = at->second->parent;
+    }
+    setNeedsUpdate();
+}
+
+void HostingView::keepElements(const RNode& n) {
+    if (auto it = elements_.find(n.id); it != elements_.end()) it->second->generation = generation_;
+    for (const auto& c : n.children)
+        if (c) keepElements(*c);
 }
 
 std::shared_ptr<RNode> HostingView::resolveLayer(const View& view, std::uint64_t id,
@@ -1612,6 +1723,9 @@ void HostingView::updateNow() {
     // Lazy containers and scroll targets may find after layout that they need rows they have not
     // made: a few more rounds make them.
     hasScrollVisibility_ = false;
+    const void* shaper = &drawing::TextShaper::installed();
+    keepsSubtrees_ = shaper == lastShaper_;
+    lastShaper_ = shaper;
     for (int round = 0; round < 4; ++round) {
         ++generation_;
         Pass pass;
@@ -1619,6 +1733,7 @@ void HostingView::updateNow() {
         nextGhostEnd_ = std::numeric_limits<double>::infinity();
         Scope scope;
         scope.env = baseEnv_;
+        scope.parent = 0x5eed;
         scope.transaction.animation = round == 0 ? animation : std::nullopt;
         gResolveScope = &scope;
         const std::uint64_t rootId = 0x5eed;

@@ -98,6 +98,13 @@ struct RNode {
     std::function<void()> dismissLayer;
     // A divider inside a horizontal stack stands upright.
     bool inHorizontalStack = false;
+    // Nothing in the subtree depends on more than its nodes, its environment and the dirty marks
+    // of its elements (no scroll or lazy container, reader, presentation, matched frame,
+    // preference, custom layout, ghost or running animation): a clean component keeps it whole,
+    // as laid out, in the next update.
+    bool settled = false;
+    // Placed at least once: a settled subtree placed again at the same size keeps its frames.
+    bool placed = false;
 };
 
 class HostingView : public NativeView {
@@ -219,6 +226,10 @@ private:
                                           std::shared_ptr<RNode> r);
     void resolveChildren(const std::vector<View>& views, std::uint64_t id, Pass& pass, RNode& r);
     void setTarget(Tracks& t, Attr a, double value, const Pass& pass);
+    // Marks an element for evaluation, and its ancestors as holding a dirty element.
+    void markDirty(std::uint64_t id);
+    // The elements of a kept subtree stay for this update.
+    void keepElements(const RNode& n);
     void scheduleTick();
     // Gives the native views of the tree their frames in this view (y down).
     void placeNativeViews(RNode& n, Point origin);
@@ -269,6 +280,10 @@ private:
     void collectLifecycle(const RNode& n, bool appear, std::vector<std::function<void()>>& out) const;
     // The last update resolved a scroll visibility reader.
     bool hasScrollVisibility_ = false;
+    // Whether this update may keep clean subtrees as laid out: not when the text shaper changed
+    // since the last update (their sizes were measured with the other one).
+    bool keepsSubtrees_ = false;
+    const void* lastShaper_ = nullptr;
     std::unique_ptr<HostInteraction> interaction_;
     std::shared_ptr<HostingView> toolbarHost_;
     ChromeBridging chromeBridging_;

@@ -285,7 +285,7 @@ TEST_F(SessionRules, DismissWays) {
     ring().stateForTesting().handoverInProgress = false;
     EXPECT_FALSE(ring().isVisible());
     EXPECT_FALSE(ring().model()->isPresented.peek());
-    EXPECT_EQ(platform::EventMonitor::count(), 4u);
+    EXPECT_EQ(platform::EventMonitor::count(), 5u) << "the ring's four and the library's pull";
     advance(0.3);
     EXPECT_EQ(ring().panel()->alphaValue(), 1);
 

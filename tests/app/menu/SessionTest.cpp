@@ -28,7 +28,8 @@ TEST_F(session, TriggerOpensRevealsListensClosesAndParks) {
     ASSERT_TRUE(ring().panel());
     EXPECT_EQ(panel().alphaValue(), 0);
     EXPECT_EQ(panel().frame().minY(), 60000);
-    EXPECT_EQ(platform::EventMonitor::count(), 4u);
+    // The ring's four, and the library column's pull, which watches scrolls from its prewarm on.
+    EXPECT_EQ(platform::EventMonitor::count(), 5u);
     const auto warpsBefore = journal().effects<PointerWarped>().size();
 
     std::vector<platform::UserInfo> shown;
@@ -98,7 +99,7 @@ TEST_F(session, TriggerOpensRevealsListensClosesAndParks) {
     auto dismissed = linesWith("[LIFECYCLE] dismiss reason=unspecified after=", beforeClose);
     ASSERT_EQ(dismissed.size(), 1u);
     EXPECT_TRUE(dismissed[0].ends_with("ms"));
-    EXPECT_EQ(platform::EventMonitor::count(), 0u);
+    EXPECT_EQ(platform::EventMonitor::count(), 1u) << "the library's pull stays";
     EXPECT_FALSE(engine().menuIsOpen());
     EXPECT_FALSE(panel().isKeyWindow());
 

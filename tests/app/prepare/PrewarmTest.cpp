@@ -10,6 +10,8 @@
 #include "KestramondCore/layout/ScreenPlacement.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/foundation/UserDefaults.h"
+#include "Platform/runtime/MainQueue.h"
+#include "Platform/runtime/RunLoop.h"
 #include "tests/app/prepare/PrepareFixture.h"
 
 namespace kestramond {
@@ -81,6 +83,27 @@ TEST_F(Prewarm, TheLaunchRendersEveryFaceInTurnsThenRewarms) {
     ASSERT_FALSE(rewarms.empty());
     EXPECT_EQ(rewarms.back(), "[REWARM] launch — re-touching warm state");
     EXPECT_FALSE(ring().ringWarmth().rehearsing()) << "the panel is still composited off view";
+}
+
+// This test verifies that a launch turn longer than the prebuild's settle (its other prewarms on a
+// slow machine) still lets the panel's warm composite reach the desktop: the desktop's pass
+// before the loop waits sees the panel shown before it is parked.
+TEST_F(Prewarm, ASlowLaunchTurnStillShowsThePanelBeforeItParks) {
+    launchWith(RadialConfig());
+    // Runs in the prebuild's turn, right after it.
+    platform::MainQueue::asyncAfter(kPrebuildAt, [this] { clock().advance(0.4); });
+    // The panel's alpha at each of the desktop's passes once the panel is ordered in.
+    std::vector<double> passes;
+    const auto pass = platform::RunLoop::main().addBeforeWaitingObserver(2'000'000, [&] {
+        if (ring().panel() && ring().panel()->isVisible())
+            passes.push_back(ring().panel()->alphaValue());
+    });
+    advance(kPrebuildAt + 1.5);
+    platform::RunLoop::main().removeObserver(pass);
+    EXPECT_EQ(countWith("[OPEN] shader prewarm composited OFF-SCREEN"), 1u);
+    EXPECT_EQ(panel().alphaValue(), 0);
+    ASSERT_FALSE(passes.empty());
+    EXPECT_GT(passes.front(), 0) << "parked before the desktop ever showed it";
 }
 
 // This test verifies a trigger fired inside the prebuild's settle window (0.25 s): the ring

@@ -10,6 +10,7 @@
 #include "Kestramond/actions/AppVolume.h"
 #include "Kestramond/config/AppPaths.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/library/panel/PillLibraryPanel.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/overlays/FingerBadge.h"
 #include "Kestramond/overlays/GlobalCursorOverlay.h"
@@ -163,6 +164,8 @@ TEST_F(AppDelegateTest, DeferredStepsFollowTheClock) {
     // The ring's panel is built, then its lanes are prewarmed.
     EXPECT_TRUE(delegate_->menuController().panel());
     EXPECT_TRUE(logged("[OPEN] prebuild complete — panel ready before first trigger"));
+    EXPECT_TRUE(logged("[LIBRARY] prewarmed (panel + view rendered once, parked on-screen at alpha 0)"));
+    EXPECT_TRUE(PillLibraryPanel::shared().panel);
     EXPECT_GT(at("OnboardingWindowController.show startAt=0 fadeIn=1"),
               at("IntroWindowController.play"));
     // Only com.a is installed: its name and icon are cached, com.b's are not.

@@ -1,0 +1,265 @@
+// A change rebuilds and lays out again only the components it reaches: a clean component keeps
+// its drawn subtree as laid out (the very nodes), a change under a clean component still shows,
+// and whatever a kept subtree was built from changing (its environment, the text shaper, the
+// width it is given) builds it again. The oracle: the tree after the change dumps exactly as a
+// new host built in the final state.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Platform/appkit/Views.h"
+#include "Platform/appkit/Window.h"
+#include "Platform/appkit/WindowBacking.h"
+#include "Platform/drawing/TextShaper.h"
+#include "Platform/testing/PlatformFixture.h"
+#include "Platform/testing/Probe.h"
+#include "Platform/ui/Containers.h"
+#include "Platform/ui/Controls.h"
+#include "Platform/ui/HostingView.h"
+#include "Platform/ui/Observation.h"
+
+namespace platform::ui {
+namespace {
+
+using platform::testing::Probe;
+using platform::testing::tag;
+using platform::testing::text;
+using platform::testing::type;
+
+struct RelayoutModel {
+    std::vector<std::unique_ptr<Observed<std::string>>> words;
+    std::vector<std::unique_ptr<Observed<bool>>> on;
+    explicit RelayoutModel(int rows) {
+        for (int i = 0; i < rows; ++i) {
+            words.push_back(std::make_unique<Observed<std::string>>("row " + std::to_string(i)));
+            on.push_back(std::make_unique<Observed<bool>>(false));
+        }
+    }
+};
+
+// A row reads its own words and switch.
+struct RelayoutRow {
+    RelayoutModel* model;
+    int index;
+    bool operator==(const RelayoutRow&) const = default;
+    View body(Context&) const {
+        const auto i = static_cast<std::size_t>(index);
+        auto& on = *model->on[i];
+        return HStack({Text((*model->words[i])()).tag("words " + std::to_string(index)),
+                       Toggle(Binding<bool>{[&on] { return on(); }, [&on](bool v) { on = v; }},
+                              View{})
+                           .toggleStyle(ToggleStyle::switch_)},
+                      6)
+            .padding(4);
+    }
+};
+
+// Reads nothing: only what is under it can change.
+struct RelayoutShelf {
+    RelayoutModel* model;
+    int first;
+    bool operator==(const RelayoutShelf&) const = default;
+    View body(Context&) const {
+        return VStack({View(RelayoutRow{model, first}), View(RelayoutRow{model, first + 1})}, 2);
+    }
+};
+
+View relayoutStack(RelayoutModel& m) {
+    return VStack({View(RelayoutShelf{&m, 0}), View(RelayoutShelf{&m, 2})}, 0,
+                  HorizontalAlignment::leading);
+}
+
+View relayoutLazy(RelayoutModel& m) {
+    return ScrollView(LazyVStack(
+        static_cast<int>(m.words.size()), [&m](int i) { return View(RelayoutRow{&m, i}); }, 0,
+        HorizontalAlignment::leading));
+}
+
+class RelayoutBoundaryTest : public testing::PlatformFixture {
+protected:
+    drawing::ShaperScope fixed{drawing::TextShaper::fixed()};
+
+    // What a new host shows for `scene` at `width`.
+    static std::string freshDump(const View& scene, double width) {
+        HostingView host(scene);
+        host.setFrame({0, 0, width, 400});
+        Probe p(host);
+        // A lazy container sizes itself from guessed row lengths at first.
+        (void)p.dump();
+        host.setNeedsUpdate();
+        return p.dump();
+    }
+};
+
+// This test verifies that a change to one row evaluates and rebuilds that row only: every other
+// row is the very node drawn before, and those below it move when it grows.
+TEST_F(RelayoutBoundaryTest, AChangedRowRebuildsItselfOnlyAndItsSiblingsStay) {
+    struct Scene {
+        const char* name;
+        View (*make)(RelayoutModel&);
+    };
+    for (const Scene& scene : {Scene{"stack", relayoutStack}, Scene{"lazy rows", relayoutLazy}}) {
+        SCOPED_TRACE(scene.name);
+        RelayoutModel model(4);
+        HostingView host(scene.make(model));
+        host.setFrame({0, 0, 300, 400});
+        Probe p(host);
+        std::vector<const RNode*> before;
+        std::vector<int> evaluations;
+        for (const auto& row : p.findAll(type<RelayoutRow>())) {
+            before.push_back(&row.node());
+            evaluations.push_back(row.evaluations());
+        }
+        ASSERT_EQ(before.size(), 4u);
+        const double belowAt = p.find(tag("words 2")).frame().minY();
+
+        *model.words[1] = "row one, now a good deal longer\nand two lines tall";
+        host.updateNow();
+        const auto rows = p.findAll(type<RelayoutRow>());
+        ASSERT_EQ(rows.size(), 4u);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(&rows[i].node() == before[i], i != 1) << "row " << i;
+            EXPECT_EQ(rows[i].evaluations(), evaluations[i] + (i == 1 ? 1 : 0)) << "row " << i;
+        }
+        EXPECT_EQ(p.find(tag("words 1")).lineCount(), 2);
+        EXPECT_GT(p.find(tag("words 2")).frame().minY(), belowAt) << "the rows below move down";
+        EXPECT_EQ(p.dump(), freshDump(scene.make(model), 300));
+
+        // A switch toggled by hand: the row under it only.
+        const RNode* first = &p.find(type<RelayoutRow>()).node();
+        auto toggles = p.findAll(platform::testing::control(ControlInfo::Kind::toggle));
+        ASSERT_EQ(toggles.size(), 4u);
+        EXPECT_TRUE(toggles[3].toggle());
+        host.updateNow();
+        EXPECT_TRUE(model.on[3]->peek());
+        EXPECT_EQ(&p.find(type<RelayoutRow>()).node(), first);
+        EXPECT_EQ(p.findAll(platform::testing::control(ControlInfo::Kind::toggle))[3].value(),
+                  "on");
+        EXPECT_EQ(p.dump(), freshDump(scene.make(model), 300));
+    }
+}
+
+// This test verifies that a change under a clean component shows though the component's body
+// does not run again, and that its clean neighbour stays as drawn.
+TEST_F(RelayoutBoundaryTest, AChangeUnderACleanComponentStillShows) {
+    RelayoutModel model(4);
+    HostingView host(relayoutStack(model));
+    host.setFrame({0, 0, 300, 400});
+    Probe p(host);
+    const auto shelves = p.findAll(type<RelayoutShelf>());
+    ASSERT_EQ(shelves.size(), 2u);
+    const RNode* secondShelf = &shelves[1].node();
+    const int shelfEvaluations = shelves[0].evaluations();
+    for (const char* words : {"changed once", "and changed again"}) {
+        *model.words[0] = words;
+        host.updateNow();
+        EXPECT_EQ(p.find(tag("words 0")).text(), words);
+        const auto now = p.findAll(type<RelayoutShelf>());
+        EXPECT_EQ(now[0].evaluations(), shelfEvaluations) << "the shelf's own body stays";
+        EXPECT_EQ(&now[1].node(), secondShelf) << "the clean shelf is kept";
+    }
+    EXPECT_EQ(p.dump(), freshDump(relayoutStack(model), 300));
+}
+
+// This test verifies that a window draws a toggled switch again inside its row only, and that
+// its kept picture then equals the window drawn whole (rows lying off the scroll view included,
+// which stay undrawn).
+TEST_F(RelayoutBoundaryTest, AToggledSwitchDrawsItsRowAgainOnly) {
+    RelayoutModel model(40);
+    auto host = std::make_shared<HostingView>(relayoutLazy(model));
+    Window window({0, 0, 300, 200}, StyleMask::borderless, BackingStore::buffered, false);
+    window.setContentView(host);
+    host->setFrame({0, 0, 300, 200});
+    Probe p(*host);
+    // Laid out, and again once the lazy rows' lengths are known.
+    (void)p.dump();
+    host->setNeedsUpdate();
+    host->updateNow();
+    WindowBacking backing;
+    backing.update(window, 2);
+    *model.on[2] = true;
+    host->updateNow();
+    const Rect row = p.findAll(type<RelayoutRow>())[2].frame();
+    const drawing::DamageRegion damage = backing.update(window, 2);
+    ASSERT_FALSE(damage.empty());
+    const drawing::PixelRect within =
+        drawing::PixelRect::covering({row.minX() * 2, row.minY() * 2, row.width() * 2,
+                                      row.height() * 2})
+            .expanded(8);
+    EXPECT_EQ(damage.bounds().unionWith(within), within) << damage.bounds() << " in " << within;
+
+    const drawing::Image whole = renderWindowContent(window, 2);
+    const drawing::RenderSurface& kept = *backing.surface();
+    ASSERT_EQ(kept.pixelWidth(), whole.pixelWidth());
+    ASSERT_EQ(kept.pixelHeight(), whole.pixelHeight());
+    int wrong = 0;
+    for (int y = 0; y < kept.pixelHeight(); ++y) {
+        const auto* line = reinterpret_cast<const std::uint32_t*>(
+            reinterpret_cast<const unsigned char*>(kept.pixels()) +
+            static_cast<std::ptrdiff_t>(y) * kept.stride());
+        for (int x = 0; x < kept.pixelWidth(); ++x) wrong += line[x] != whole.bitmap->at(x, y);
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_TRUE(whole.writePng(testing::snapshotPath("toggled-row", "relayout")));
+}
+
+// Something a kept subtree was built from changes, though no element in it was marked: it is
+// built and laid out again, and shows as a new host would.
+TEST_F(RelayoutBoundaryTest, WhatAKeptSubtreeStandsOnChangingBuildsItAgain) {
+    struct Tinted {
+        RelayoutModel* model;
+        Color color;
+        bool operator==(const Tinted&) const = default;
+        View body(Context&) const { return relayoutStack(*model).foreground(color); }
+    };
+    struct Case {
+        const char* name;
+        // Changes the host; gives the scene a new host is built from, and its width.
+        std::function<std::pair<View, double>(HostingView&, RelayoutModel&)> change;
+    };
+    const Case cases[] = {
+        {"a colour set above it",
+         [](HostingView& host, RelayoutModel& m) {
+             host.setRootView(View(Tinted{&m, Color::rgb(1, 0, 0)}));
+             return std::pair{View(Tinted{&m, Color::rgb(1, 0, 0)}), 300.0};
+         }},
+        {"a narrower width",
+         [](HostingView& host, RelayoutModel& m) {
+             host.setFrame({0, 0, 60, 400});
+             return std::pair{View(Tinted{&m, Color::white(0)}), 60.0};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RelayoutModel model(4);
+        HostingView host(View(Tinted{&model, Color::white(0)}));
+        host.setFrame({0, 0, 300, 400});
+        Probe p(host);
+        (void)p.dump();
+        const auto [scene, width] = c.change(host, model);
+        host.updateNow();
+        EXPECT_EQ(p.dump(), freshDump(scene, width));
+    }
+    {
+        SCOPED_TRACE("another text shaper");
+        RelayoutModel model(4);
+        HostingView host(relayoutStack(model));
+        host.setFrame({0, 0, 300, 400});
+        Probe p(host);
+        const double fixedWidth = p.find(tag("words 0")).frame().width();
+        drawing::ShaperScope pango(drawing::TextShaper::pango());
+        host.setNeedsUpdate();
+        host.updateNow();
+        HostingView fresh(relayoutStack(model));
+        fresh.setFrame({0, 0, 300, 400});
+        Probe q(fresh);
+        const double pangoWidth = q.find(tag("words 0")).frame().width();
+        EXPECT_NE(pangoWidth, fixedWidth);
+        EXPECT_EQ(p.find(tag("words 0")).frame().width(), pangoWidth);
+    }
+}
+
+}  // namespace
+}  // namespace platform::ui
