@@ -24,10 +24,6 @@ void RingCarry::endMenuDialTurn() {
     StandInCalls::recordRing("endMenuDialTurn");
 }
 
-void RingCarry::springPullHome() {
-    StandInCalls::recordRing("springPullHome");
-}
-
 void RingCarry::endSpringForSession(const std::string& why) {
     StandInCalls::recordRing("endSpringForSession " + why);
 }
@@ -52,11 +48,6 @@ void RingCarry::armSpring(const std::optional<SpringTarget>& target) {
 std::optional<std::string> RingCarry::dialApp(const SliceConfig& pill) const {
     if (pill.bundleId && !pill.bundleId->empty()) return pill.bundleId;
     return std::nullopt;
-}
-
-void RingCarry::catchHand(const std::string& why, platform::Point folder) {
-    StandInCalls::recordRing("catchHand " + why + " at " + std::to_string(long(folder.x)) + "," +
-                             std::to_string(long(folder.y)));
 }
 
 void RingCarry::menuDialHoverChanged() {

@@ -27,8 +27,6 @@ public:
                   const std::optional<std::string>& face,
                   const std::optional<platform::Uuid>& pillID, std::optional<platform::Point> at);
     void menuDialHoverChanged();
-    // The pull-out of a released press springs back into its seat.
-    void springPullHome();
     // A pill carried through a spring-loaded folder goes back where it was.
     void endSpringForSession(const std::string& why);
     void updateSpringMove(platform::Point at);
@@ -36,7 +34,6 @@ public:
                                              ArrangeSurface surface, platform::Point hand);
     void armSpring(const std::optional<SpringTarget>& target);
     std::optional<std::string> dialApp(const SliceConfig& pill) const;
-    void catchHand(const std::string& why, platform::Point folder);
     // Least stand-ins (+ArrangeStandIns) of the spring-loaded carry and of edit mode's clicks
     // and live editor, recorded.
     void cancelSpring(const std::string& why);
