@@ -189,6 +189,23 @@ TEST_F(ChildrenEditorTest, EditsKeepTheirPlace) {
                                         "Pill 7", "Pill 8", "Pill 9"}));
 }
 
+// This test verifies that a removal goes by id: two pills with the same id leave together.
+TEST_F(ChildrenEditorTest, RemovingAPillRemovesEveryPillWithItsId) {
+    std::vector<SliceConfig> twins = childPills(3);
+    twins[2].id = twins[0].id;
+    open(twins);
+    Probe p = window();
+    p.find(tag("child:" + twins[0].id.toString())).find(tag("removePill")).press();
+    runUntilIdle();
+    host().updateNow();
+    p.find(text("Remove")).press();
+    runUntilIdle();
+    host().updateNow();
+    p.find(tag("childrenDone")).press();
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(labels(done[0]), std::vector<std::string>{"Pill 2"});
+}
+
 // This test verifies the closes that drop the edits: Escape, the close button, `close()` and a
 // second `show` never call the completion; the dismissal callback runs on the next turn.
 TEST_F(ChildrenEditorTest, OtherClosesDropTheEdits) {
