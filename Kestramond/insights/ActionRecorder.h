@@ -1,75 +1,54 @@
 #pragma once
 
-// Stand-in for the action recorder until recommendations are built: the pill made from a
-// recognised action, the recording switch the keyboard chords flip (main thread), and the chords
-// it observes from the event tap (any thread). A stop recognises nothing here.
+// Shows the program what to put on a pill: between ⌥⌘R and ⌥⌘S it notes every chord typed (with
+// the front app's menu title for it) and every app switch, lists them live in the recording HUD,
+// and at the stop asks the recogniser for one pill proposal. The chords come from the event tap's
+// thread; start, stop and the switches run on the main thread; the state is under one lock.
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
-#include <utility>
+#include <string>
 #include <vector>
 
-#include "Kestramond/StandInCalls.h"
 #include "Kestramond/config/SliceConfig.h"
-#include "KestramondCore/insights/RecognisedAction.h"
-#include "Platform/foundation/Uuid.h"
-#include "Platform/runtime/ResetHooks.h"
+#include "KestramondCore/insights/ActionRecognition.h"
+#include "Platform/foundation/NotificationCenter.h"
 
 namespace kestramond {
 
 class ActionRecorder {
 public:
-    // A hotkey pill (no action kind) with the action's label, hotkey and app.
-    static SliceConfig slice(const RecognisedAction& action) {
-        SliceConfig pill = SliceConfig::blank(platform::Uuid::random());
-        pill.label = action.label;
-        pill.hotkey = action.hotkey;
-        pill.bundleId = action.bundleId;
-        return pill;
-    }
+    static ActionRecorder& shared();
 
-    static ActionRecorder& shared() {
-        static ActionRecorder& instance = *[] {
-            auto* made = new ActionRecorder;
-            platform::ResetHooks::add("ActionRecorder", [made] {
-                std::lock_guard lock(made->mutex_);
-                made->recording_ = false;
-                made->chords_.clear();
-            });
-            return made;
-        }();
-        return instance;
-    }
+    // The pill of a proposal: a hotkey pill (no action type), a launch pill or a draft, with the
+    // icon of its kind.
+    static SliceConfig slice(const RecognisedAction& action);
 
-    bool recording() const {
-        std::lock_guard lock(mutex_);
-        return recording_;
-    }
-    void start() {
-        StandInCalls::record("ActionRecorder.start");
-        std::lock_guard lock(mutex_);
-        recording_ = true;
-    }
-    std::optional<RecognisedAction> stop() {
-        StandInCalls::record("ActionRecorder.stop");
-        std::lock_guard lock(mutex_);
-        recording_ = false;
-        return std::nullopt;
-    }
-    void observeChord(std::uint16_t keyCode, std::uint64_t flags) {
-        std::lock_guard lock(mutex_);
-        chords_.emplace_back(keyCode, flags);
-    }
-    std::vector<std::pair<std::uint16_t, std::uint64_t>> observedChords() const {
-        std::lock_guard lock(mutex_);
-        return chords_;
-    }
+    // Any thread.
+    bool isRecording() const { return recording_.load(); }
+    // Main thread. A start while recording, or a stop while idle, changes nothing.
+    void start();
+    std::optional<RecognisedAction> stop();
+    // The event tap's thread: returns at once unless recording.
+    void observeChord(std::uint16_t keyCode, std::uint64_t flags);
+
+    // Told true after a start and false after a stop.
+    std::function<void(bool)> onStateChange;
+
+    std::vector<ActionObservation> observations() const;
 
 private:
+    ActionRecorder() = default;
+    void activated(const platform::Notification& note);
+
+    std::atomic<bool> recording_{false};
     mutable std::mutex mutex_;
-    bool recording_ = false;
-    std::vector<std::pair<std::uint16_t, std::uint64_t>> chords_;
+    std::vector<ActionObservation> observations_;  // under `mutex_`
+    std::optional<std::string> lastBundleId_;      // under `mutex_`
+    std::optional<platform::NotificationCenter::Token> activationObserver_;  // main thread
 };
 
 }  // namespace kestramond

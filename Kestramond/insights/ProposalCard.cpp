@@ -31,7 +31,12 @@ ui::View ProposalCard::body(ui::Context&) const {
             .padding(EdgeInsets{2, 6, 2, 6})
             .background(ui::fill(ui::Capsule{}, badge.color.opacity(0.18)));
     const ui::View texts = ui::VStack(
-        {ui::HStack({ui::Text(proposal.title).font(Font::system(13, FontWeight::semibold)), chipView}, 8),
+        {ui::HStack({ui::Text(proposal.title)
+                         .font(Font::system(13, FontWeight::semibold))
+                         .lineLimit(1)
+                         .fixedSize(true, false),
+                     chipView.fixedSize()},
+                    8),
          ui::Text(proposal.reason)
              .font(Font::system(10))
              .foreground(Color::primary)
@@ -39,7 +44,8 @@ ui::View ProposalCard::body(ui::Context&) const {
              .fixedSize(false, true),
          ui::Text(std::to_string(proposal.confidence) + "% · " + proposal.evidence)
              .font(Font::system(10))
-             .foreground(Color::secondary)},
+             .foreground(Color::secondary)
+             .multilineTextAlignment(ui::TextAlignment::leading)},
         4, ui::HorizontalAlignment::leading);
     const auto apply = onApply;
     const auto dismiss = onDismiss;

@@ -523,7 +523,7 @@ bool HotkeyManager::builtInChord(const Event& event, bool autorepeat) {
         if (key == kKeyR) {
             onMain([](HotkeyManager&) {
                 auto& recorder = ActionRecorder::shared();
-                if (recorder.recording()) {
+                if (recorder.isRecording()) {
                     toast("Already recording — ⌥⌘S to stop", 1.4);
                 } else {
                     recorder.start();
@@ -533,7 +533,7 @@ bool HotkeyManager::builtInChord(const Event& event, bool autorepeat) {
         } else {
             onMain([](HotkeyManager& self) {
                 auto& recorder = ActionRecorder::shared();
-                if (!recorder.recording()) return;
+                if (!recorder.isRecording()) return;
                 auto action = recorder.stop();
                 if (self.onRecordingFinished) self.onRecordingFinished(action);
             });

@@ -42,11 +42,11 @@ TEST_F(KeyPathsTest, RecorderAndMarkChords) {
     EXPECT_FALSE(input().keyDown(15, kCmd | kOpt, true).has_value());  // a repeat does nothing
     EXPECT_FALSE(input().keyDown(15, kCmd | kOpt).has_value());
     settle();
-    EXPECT_TRUE(ActionRecorder::shared().recording());
+    EXPECT_TRUE(ActionRecorder::shared().isRecording());
     EXPECT_FALSE(finished);
     input().keyDown(1, kCmd | kOpt);
     settle();
-    EXPECT_FALSE(ActionRecorder::shared().recording());
+    EXPECT_FALSE(ActionRecorder::shared().isRecording());
     ASSERT_TRUE(finished);
     EXPECT_FALSE(finished->has_value());
 
