@@ -10,6 +10,7 @@
 #include "Platform/x11/X11Connection.h"
 #include "Platform/x11/X11Shared.h"
 #include "Platform/x11/X11TitledWindows.h"
+#include "Platform/x11/X11UriList.h"
 
 namespace platform::x11 {
 
@@ -17,29 +18,6 @@ namespace {
 
 // The most types read from a source's XdndTypeList.
 constexpr std::uint32_t kDropsMaxTypes = 64;
-
-int dropsHex(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// Whether the path part of a file URI is an absolute path once decoded: every escape is two hex
-// digits, and neither a NUL nor a control character hides in it.
-bool dropsPathPart(const std::string& part) {
-    if (part.empty() || part.front() != '/') return false;
-    for (std::size_t i = 0; i < part.size(); ++i) {
-        const auto c = static_cast<unsigned char>(part[i]);
-        if (c < 0x20 || c == 0x7F) return false;
-        if (c != '%') continue;
-        if (i + 2 >= part.size()) return false;
-        const int hi = dropsHex(part[i + 1]), lo = dropsHex(part[i + 2]);
-        if (hi < 0 || lo < 0 || hi * 16 + lo < 0x20 || hi * 16 + lo == 0x7F) return false;
-        i += 2;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -56,29 +34,8 @@ X11Drops::X11Drops(Connection& connection, std::shared_ptr<SharedState> shared,
 
 std::vector<ui::DropItem> X11Drops::fileURLs(const std::string& uriList, const std::string& host) {
     std::vector<ui::DropItem> items;
-    std::size_t at = 0;
-    while (at < uriList.size() && items.size() < kMaxFiles) {
-        std::size_t end = uriList.find('\n', at);
-        if (end == std::string::npos) end = uriList.size();
-        std::string line = uriList.substr(at, end - at);
-        at = end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        // Comments and anything but a file URI are left out.
-        static constexpr std::string_view kScheme = "file://";
-        if (line.size() <= kScheme.size() || line.compare(0, kScheme.size(), kScheme) != 0)
-            continue;
-        std::string rest = line.substr(kScheme.size());
-        if (rest.front() != '/') {
-            // file://host/path: this machine's only.
-            const std::size_t slash = rest.find('/');
-            if (slash == std::string::npos) continue;
-            const std::string named = rest.substr(0, slash);
-            if (named != "localhost" && (host.empty() || named != host)) continue;
-            rest = rest.substr(slash);
-        }
-        if (!dropsPathPart(rest)) continue;
-        items.push_back({ui::DropItem::Kind::fileURL, "file://" + rest, {}});
-    }
+    for (std::string& uri : localFileUris(uriList, host, kMaxFiles))
+        items.push_back({ui::DropItem::Kind::fileURL, std::move(uri), {}});
     return items;
 }
 
