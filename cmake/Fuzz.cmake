@@ -41,6 +41,8 @@ set(FUZZ_SCOPE_SOURCES
     # connection pieces their senders stand on).
     Platform/x11/X11Settings.cpp
     Platform/x11/X11StartupNotice.cpp
+    # A drag's list of files from another program.
+    Platform/x11/X11UriList.cpp
     Platform/x11/X11Connection.cpp
     Platform/x11/X11Wait.cpp
     # The readers log what they skip.

@@ -96,8 +96,9 @@ private:
 class DialogAnswers {
 public:
     virtual ~DialogAnswers() = default;
-    // `sheet` tells whether the alert hangs from a window.
-    virtual ModalResponse answerAlert(const Alert& alert, bool sheet) = 0;
+    // `sheet` tells whether the alert hangs from a window. A backend that shows the alert may
+    // fill its window and set its accessory field's text.
+    virtual ModalResponse answerAlert(Alert& alert, bool sheet) = 0;
     // The chosen files, or none for Cancel.
     virtual std::optional<std::vector<std::filesystem::path>> answerFilePanel(const SavePanel& panel,
                                                                              bool open) = 0;

@@ -8,6 +8,7 @@ namespace platform {
 namespace {
 
 std::atomic<Pasteboard*> installedPasteboard{nullptr};
+std::atomic<Pasteboard*> installedSelection{nullptr};
 
 // Without a desktop: a pasteboard of this process alone.
 class LocalPasteboard final : public Pasteboard {
@@ -31,6 +32,9 @@ private:
 };
 
 }  // namespace
+
+Pasteboard* Pasteboard::selection() { return installedSelection.load(); }
+void Pasteboard::installSelection(Pasteboard* pasteboard) { installedSelection.store(pasteboard); }
 
 Pasteboard& Pasteboard::general() {
     if (Pasteboard* pasteboard = installedPasteboard.load()) return *pasteboard;

@@ -13,6 +13,10 @@ public:
     virtual ~Pasteboard() = default;
     static Pasteboard& general();
     static void install(Pasteboard* pasteboard);
+    // The text selected last, kept apart from the clipboard where the system does (X's PRIMARY
+    // selection, pasted by the middle button); none elsewhere.
+    static Pasteboard* selection();
+    static void installSelection(Pasteboard* pasteboard);
 
     virtual void clearContents() = 0;
     virtual void setString(const std::string& text) = 0;

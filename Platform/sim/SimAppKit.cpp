@@ -188,7 +188,7 @@ bool SimAppKit::secureEventInputEnabled() const { return desktop_.secureInputEna
 
 NotificationCenter& SimAppKit::notificationCenter() { return desktop_.workspaceNotifications(); }
 
-ModalResponse SimAppKit::answerAlert(const Alert& alert, bool sheet) {
+ModalResponse SimAppKit::answerAlert(Alert& alert, bool sheet) {
     auto answer = desktop_.takeAlertAnswer();
     ModalResponse response = answer.value_or(
         ModalResponses::alertFirstButton +

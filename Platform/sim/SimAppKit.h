@@ -89,7 +89,7 @@ public:
     int iconForFileCalls() const { return iconForFileCalls_.load(); }
 
     // DialogAnswers
-    ModalResponse answerAlert(const Alert& alert, bool sheet) override;
+    ModalResponse answerAlert(Alert& alert, bool sheet) override;
     std::optional<std::vector<std::filesystem::path>> answerFilePanel(const SavePanel& panel,
                                                                       bool open) override;
     // The desktop's queued typing.

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Platform/appkit/Application.h"
+#include "Platform/appkit/Pasteboard.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/appkit/Views.h"
 #include "Platform/appkit/Window.h"
@@ -109,6 +110,34 @@ bool windowEventsMouse(const Event& event) {
     return false;
 }
 
+// The front window of ours under the event that takes the mouse, and the view hit there.
+ui::NativeView* windowEventsUnder(const Event& event, Point& inWindow) {
+    const Point global = windowEventsGlobal(event);
+    for (Window* w : Application::shared().orderedWindows()) {
+        if (!w->isVisible() || w->ignoresMouseEvents() || !w->frame().contains(global)) continue;
+        return windowEventsHit(*w, global, inWindow);
+    }
+    return nullptr;
+}
+
+// A wheel notch scrolls what is under the pointer (its delta is up-positive, as the wheel turns).
+bool windowEventsWheel(const Event& event) {
+    Point inWindow;
+    auto view = windowEventsShared(windowEventsUnder(event, inWindow));
+    return view && view->wheelScrolled(inWindow, 0, -static_cast<double>(event.scrollPointDelta));
+}
+
+// The middle button pastes the selected text (where the system keeps one) where it is pressed.
+bool windowEventsMiddle(const Event& event) {
+    Pasteboard* selection = Pasteboard::selection();
+    if (!selection) return false;
+    Point inWindow;
+    auto view = windowEventsShared(windowEventsUnder(event, inWindow));
+    if (!view) return false;
+    const auto text = selection->string();
+    return text && !text->empty() && view->selectionPasted(inWindow, *text);
+}
+
 // The key as the view kit reads it: its code, what it types and its modifiers.
 ui::KeyPress windowEventsKeyPress(const Event& event) {
     ui::KeyPress key;
@@ -160,6 +189,10 @@ bool SimWindowEvents::deliver(const Event& event) {
             return windowEventsMouse(event);
         case EventType::keyDown:
             return windowEventsKey(event);
+        case EventType::scrollWheel:
+            return windowEventsWheel(event);
+        case EventType::otherMouseDown:
+            return windowEventsMiddle(event);
         default:
             return false;
     }

@@ -431,6 +431,14 @@ KeyPressResult controlsEdit(const KeyPress& key, std::string& text, ControlsEdit
     return KeyPressResult::handled;
 }
 
+// Text selected in a field becomes the system's selected text, where it keeps one.
+void controlsSelected(const std::string& text, const ControlsEditing& e) {
+    Pasteboard* selection = Pasteboard::selection();
+    const std::size_t lo = std::min({e.caret, e.anchor, text.size()});
+    const std::size_t hi = std::min(std::max(e.caret, e.anchor), text.size());
+    if (selection && lo < hi) selection->setString(text.substr(lo, hi - lo));
+}
+
 struct ControlsTextField {
     std::string placeholder;
     Binding<std::string> text;
@@ -504,10 +512,12 @@ struct ControlsTextField {
         info.keyDown = [binding, editing, submit, multiline](const KeyPress& key) {
             std::string t = binding.get();
             ControlsEditing e = editing.get();
+            const ControlsEditing was = e;
             bool submitted = false;
             const auto result = controlsEdit(key, t, e, multiline, submitted);
             if (t != binding.get()) binding.set(t);  // each character reaches the value at once
             editing.set(e);
+            if (e.caret != was.caret || e.anchor != was.anchor) controlsSelected(t, e);
             if (submitted && submit) submit();
             return result;
         };
@@ -517,6 +527,7 @@ struct ControlsTextField {
             all.caret = binding.get().size();
             all.anchor = 0;
             editing.set(all);
+            controlsSelected(binding.get(), all);
         };
         View field = c.finish(
             std::move(look), std::move(info), true,
@@ -527,6 +538,7 @@ struct ControlsTextField {
                 placed.caret = end;
                 placed.anchor = selectAll ? 0 : end;
                 editing.set(placed);
+                if (selectAll) controlsSelected(binding.get(), placed);
             },
             // A press on the field that already has focus selects all again.
             selectAll ? std::function<void()>([selectAllNow, f = c.focused] {

@@ -194,6 +194,9 @@ public:
     void mouseDown(Point p) override;
     void mouseDragged(Point p) override;
     void mouseUp(Point p) override;
+    bool wheelScrolled(Point p, double dx, double dy) override;
+    // Into the text field or editor at `p`, focused first.
+    bool selectionPasted(Point p, const std::string& text) override;
     bool performKeyEquivalent(std::uint16_t keyCode) override;
     bool mouseDownCanMoveWindow() const override { return false; }
     // The window whose title, subtitle and toolbar this host's tree sets, and whose size follows

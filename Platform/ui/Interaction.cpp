@@ -594,6 +594,27 @@ void HostingView::mouseUp(Point p) {
     pointerUp(local);
 }
 
+bool HostingView::wheelScrolled(Point p, double dx, double dy) {
+    auto keep = shared_from_this();
+    return scrollWheel(interactionLocal(*this, p), dx, dy) || NativeView::wheelScrolled(p, dx, dy);
+}
+
+bool HostingView::selectionPasted(Point p, const std::string& text) {
+    auto keep = shared_from_this();
+    if (isStale()) updateNow();
+    for (const RNode* n : hitTest(interactionLocal(*this, p))) {
+        const auto info = interactionInfo(*n);
+        if (!info || info->disabled || (info->kind != ControlInfo::Kind::textField &&
+                                        info->kind != ControlInfo::Kind::textEditor))
+            continue;
+        focusOn(n->id);
+        updateNow();
+        // Typed in, as if it came from the keyboard: at the caret, one step of undo.
+        return keyDown({0, text, 0});
+    }
+    return NativeView::selectionPasted(p, text);
+}
+
 bool HostingView::performKeyEquivalent(std::uint16_t keyCode) {
     auto keep = shared_from_this();
     return keyEquivalent({keyCode, {}, 0});

@@ -159,6 +159,15 @@ public:
     virtual void mouseDragged(Point p) {
         if (superview_) superview_->mouseDragged(p);
     }
+    // A wheel turned over the view (points, as the content should move: positive `dy` goes down
+    // the content), or the selected text pasted by the middle button; whether the view took it.
+    // Unhandled, both go up to the superview.
+    virtual bool wheelScrolled(Point p, double dx, double dy) {
+        return superview_ && superview_->wheelScrolled(p, dx, dy);
+    }
+    virtual bool selectionPasted(Point p, const std::string& text) {
+        return superview_ && superview_->selectionPasted(p, text);
+    }
     // A key the window offers its views first (Return, Escape): whether one of them took it.
     virtual bool performKeyEquivalent(std::uint16_t keyCode) {
         for (auto& v : subviews_)

@@ -16,8 +16,10 @@
 #include "Platform/foundation/Console.h"
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/runtime/MainQueue.h"
+#include "Platform/x11/X11Alerts.h"
 #include "Platform/x11/X11Ax.h"
 #include "Platform/x11/X11Connection.h"
+#include "Platform/x11/X11Drops.h"
 #include "Platform/x11/X11Input.h"
 #include "Platform/x11/X11KeyMapping.h"
 #include "Platform/x11/X11Pasteboard.h"
@@ -50,8 +52,12 @@ std::unique_ptr<X11Desktop> X11Desktop::open(const std::optional<std::string>& d
     made->windows_ = std::make_unique<WindowMirror>(*made->connection_, made->shared_);
     made->titled_ = std::make_unique<TitledWindows>(*made->connection_, made->shared_);
     made->statusBar_ = std::make_unique<X11StatusBar>(*made->connection_, made->shared_);
+    made->alerts_ = std::make_unique<X11Alerts>(*made->connection_, *made->titled_);
+    made->drops_ = std::make_unique<X11Drops>(*made->connection_, made->shared_, *made->titled_);
     made->pasteboard_ = X11Pasteboard::open(made->connection_->displayName(), error);
     if (!made->pasteboard_) return nullptr;
+    made->primary_ = X11Pasteboard::open(made->connection_->displayName(), error, "PRIMARY");
+    if (!made->primary_) return nullptr;
     made->ax_ = std::make_unique<X11Ax>(made->shared_, [self](pid_t pid) {
         auto app = self->workspace_->applicationOwning(pid);
         return app ? app->localizedName.value_or("") : std::string();
@@ -77,6 +83,7 @@ X11Desktop::~X11Desktop() {
         if (&Pointer::shared() == this) Pointer::install(nullptr);
         if (&SystemInfo::shared() == this) SystemInfo::install(nullptr);
         if (&Pasteboard::general() == pasteboard_.get()) Pasteboard::install(nullptr);
+        if (Pasteboard::selection() == primary_.get()) Pasteboard::installSelection(nullptr);
         if (&ScreenCapture::shared() == this) ScreenCapture::install(nullptr);
         if (&Workspace::shared() == workspace_.get()) Workspace::install(nullptr);
         if (WindowServer::installed() == workspace_.get()) WindowServer::install(nullptr);
@@ -89,7 +96,10 @@ X11Desktop::~X11Desktop() {
     workspace_.reset();
     ax_.reset();
     pasteboard_.reset();
+    primary_.reset();
     keyMapping_.reset();
+    drops_.reset();
+    alerts_.reset();
     statusBar_.reset();
     titled_.reset();
     windows_.reset();
@@ -109,6 +119,7 @@ void X11Desktop::install(SystemInfo& facts) {
     Pointer::install(this);
     SystemInfo::install(this);
     Pasteboard::install(pasteboard_.get());
+    Pasteboard::installSelection(primary_.get());
     ScreenCapture::install(this);
     Workspace::install(workspace_.get());
     WindowServer::install(workspace_.get());
@@ -118,6 +129,7 @@ void X11Desktop::install(SystemInfo& facts) {
     input_->install();
     keyMapping_->install();
     statusBar_->install();
+    alerts_->install();
 
     xcb_connection_t* raw = connection_->raw();
     // Structure notices bring a tray's arrival (its MANAGER message).
@@ -159,7 +171,7 @@ void X11Desktop::pump() {
     bool screensMoved = false, windowsMoved = false;
     while (xcb_generic_event_t* event = xcb_poll_for_event(raw)) {
         const std::uint8_t type = event->response_type & 0x7F;
-        if (titled_->handle(*event) || statusBar_->handle(*event)) {
+        if (drops_->handle(*event) || titled_->handle(*event) || statusBar_->handle(*event)) {
             // The program's own windows' and the tray's.
         } else if (type == XCB_EXPOSE) {
             windows_->expose(reinterpret_cast<xcb_expose_event_t*>(event)->window);

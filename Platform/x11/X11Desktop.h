@@ -3,7 +3,8 @@
 // The X11 desktop: the backend of the ports the ring's main road calls, on a real X server (an
 // X11 session, or Xvfb). It backs the screens (RandR), the pointer (location and warp), the
 // event taps, posting and the modifier state (`X11Input`), the program's borderless windows
-// (`WindowMirror`), the general pasteboard (the CLIPBOARD selection, `X11Pasteboard`), the
+// (`WindowMirror`), its titled windows (`TitledWindows`), the status items (`X11StatusBar`), its
+// alerts (`X11Alerts`), files dropped on its windows (`X11Drops`), the general pasteboard (the CLIPBOARD selection, `X11Pasteboard`), the
 // keyboards' key mapping and Caps Lock state (`X11KeyMapping`), screen capture, other programs'
 // windows and apps (the window list, the workspace: `X11Workspace`; their window commands:
 // `X11Ax`; their pictures: `X11WindowImages`), the program's own spaces (`X11Spaces`), and
@@ -32,6 +33,8 @@ class SharedState;
 class WindowMirror;
 class TitledWindows;
 class X11StatusBar;
+class X11Alerts;
+class X11Drops;
 class X11Input;
 class X11KeyMapping;
 class X11Pasteboard;
@@ -66,7 +69,11 @@ public:
     WindowMirror& windows() { return *windows_; }
     TitledWindows& titledWindows() { return *titled_; }
     X11StatusBar& statusBar() { return *statusBar_; }
+    X11Alerts& alerts() { return *alerts_; }
+    X11Drops& drops() { return *drops_; }
     X11Pasteboard& pasteboard() { return *pasteboard_; }
+    // The PRIMARY selection: the text selected last.
+    X11Pasteboard& primary() { return *primary_; }
     X11KeyMapping& keyMapping() { return *keyMapping_; }
     X11Workspace& workspace() { return *workspace_; }
     X11Ax& accessibility() { return *ax_; }
@@ -119,7 +126,10 @@ private:
     std::unique_ptr<WindowMirror> windows_;
     std::unique_ptr<TitledWindows> titled_;
     std::unique_ptr<X11StatusBar> statusBar_;
+    std::unique_ptr<X11Alerts> alerts_;
+    std::unique_ptr<X11Drops> drops_;
     std::unique_ptr<X11Pasteboard> pasteboard_;
+    std::unique_ptr<X11Pasteboard> primary_;
     std::unique_ptr<X11KeyMapping> keyMapping_;
     std::unique_ptr<X11Ax> ax_;
     std::unique_ptr<X11Workspace> workspace_;

@@ -130,10 +130,10 @@ bool laterThan(xcb_timestamp_t a, xcb_timestamp_t b) {
 // The selection's owner: its own connection, window and thread.
 class X11Pasteboard::Owner {
 public:
-    Owner(std::unique_ptr<Connection> connection, X11Pasteboard& board)
+    Owner(std::unique_ptr<Connection> connection, X11Pasteboard& board, const std::string& selection)
         : c_(std::move(connection)), board_(board) {
         xcb_connection_t* raw = c_->raw();
-        clipboard_ = c_->atom("CLIPBOARD");
+        clipboard_ = c_->atom(selection);
         targets_ = c_->atom("TARGETS");
         utf8_ = c_->atom("UTF8_STRING");
         text_ = c_->atom("TEXT");
@@ -431,21 +431,23 @@ private:
     std::map<TransferKey, Transfer> transfers_;
 };
 
-std::unique_ptr<X11Pasteboard> X11Pasteboard::open(const std::string& display, std::string& error) {
+std::unique_ptr<X11Pasteboard> X11Pasteboard::open(const std::string& display, std::string& error,
+                                                   const std::string& selection) {
     auto owning = Connection::open(display, error);
     if (!owning) return nullptr;
     auto reading = Connection::open(display, error);
     if (!reading) return nullptr;
     std::unique_ptr<X11Pasteboard> made(new X11Pasteboard);
-    made->clipboard_ = reading->atom("CLIPBOARD");
+    made->selectionName_ = selection;
+    made->clipboard_ = reading->atom(selection);
     made->utf8_ = reading->atom("UTF8_STRING");
     made->incr_ = reading->atom("INCR");
-    made->landing_ = reading->atom("_KESTRAMOND_CLIPBOARD");
+    made->landing_ = reading->atom("_KESTRAMOND_" + selection);
     made->wmClass_ = reading->atom("WM_CLASS");
     made->readerWindow_ = makeWindow(*reading, XCB_EVENT_MASK_PROPERTY_CHANGE);
     reading->sync();
     made->reader_ = std::move(reading);
-    made->owner_ = std::make_unique<Owner>(std::move(owning), *made);
+    made->owner_ = std::make_unique<Owner>(std::move(owning), *made, selection);
     return made;
 }
 
@@ -462,7 +464,10 @@ void X11Pasteboard::setString(const std::string& text) {
     ++changes_;
     const std::uint64_t number = owner_->want(std::make_shared<const std::string>(text));
     if (!owner_->waitFor(number, kOwnWait))
-        Console::write("Kestramond: Could not take the X clipboard; the text was not copied.");
+        Console::write(selectionName_ == "CLIPBOARD"
+                           ? "Kestramond: Could not take the X clipboard; the text was not copied."
+                           : "Kestramond: Could not take the X " + selectionName_ +
+                                 " selection; the selected text is not offered.");
 }
 
 std::optional<std::string> X11Pasteboard::string() const {

@@ -1,6 +1,6 @@
 #pragma once
 
-// The general pasteboard on an X server: the CLIPBOARD selection.
+// The general pasteboard on an X server: the CLIPBOARD selection (or another, PRIMARY).
 //
 // Writing makes this program the selection's owner, on a connection and thread of its own, which
 // answers other programs' requests for as long as it holds the text: TARGETS, UTF8_STRING, TEXT,
@@ -31,8 +31,10 @@ public:
     // How long a read waits for each step of the owner's answer.
     static constexpr double kReadPatience = 1.0;
 
-    // None, with why, when the server cannot be reached.
-    static std::unique_ptr<X11Pasteboard> open(const std::string& display, std::string& error);
+    // None, with why, when the server cannot be reached. `selection`: CLIPBOARD, or PRIMARY for
+    // the text selected last (the middle button's paste).
+    static std::unique_ptr<X11Pasteboard> open(const std::string& display, std::string& error,
+                                               const std::string& selection = "CLIPBOARD");
     ~X11Pasteboard() override;
     X11Pasteboard(const X11Pasteboard&) = delete;
     X11Pasteboard& operator=(const X11Pasteboard&) = delete;
@@ -68,6 +70,7 @@ private:
     std::uint32_t incr_ = 0;
     std::uint32_t landing_ = 0;  // the reader's property the owner writes to
     std::uint32_t wmClass_ = 0;
+    std::string selectionName_;
     std::atomic<int> changes_{0};
     std::atomic<bool> owned_{false};
 };

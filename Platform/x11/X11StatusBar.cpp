@@ -71,7 +71,8 @@ X11StatusBar::X11StatusBar(Connection& connection, std::shared_ptr<SharedState> 
     traySelection_ =
         connection_.atom("_NET_SYSTEM_TRAY_S" + std::to_string(connection_.screenNumber()));
     for (const char* name : {"MANAGER", "_NET_SYSTEM_TRAY_OPCODE", "_XEMBED_INFO", "_XEMBED",
-                             "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_POPUP_MENU"})
+                             "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_POPUP_MENU",
+                             "_NET_SYSTEM_TRAY_COLORS"})
         connection_.atom(name);
 }
 
@@ -102,9 +103,26 @@ void X11StatusBar::findTray() {
         xcb_get_selection_owner_reply(raw, xcb_get_selection_owner(raw, traySelection_), nullptr));
     if (!owner || owner->owner == XCB_NONE) return;
     tray_ = owner->owner;
-    // Its end is the tray's going away.
-    const std::uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    // Its end is the tray's going away; its properties bring its colours.
+    const std::uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(raw, tray_, XCB_CW_EVENT_MASK, &events);
+    readTrayColors();
+}
+
+void X11StatusBar::readTrayColors() {
+    trayForeground_.reset();
+    if (!tray_) return;
+    xcb_connection_t* raw = connection_.raw();
+    // Twelve 16-bit channels: foreground, error, warning and success, red, green and blue each.
+    Reply<xcb_get_property_reply_t> colors(xcb_get_property_reply(
+        raw,
+        xcb_get_property(raw, 0, tray_, connection_.atom("_NET_SYSTEM_TRAY_COLORS"),
+                         XCB_ATOM_CARDINAL, 0, 12),
+        nullptr));
+    if (!colors || colors->format != 32 || xcb_get_property_value_length(colors.get()) < 12) return;
+    const auto* channel = static_cast<const std::uint32_t*>(xcb_get_property_value(colors.get()));
+    auto byte = [](std::uint32_t c) { return std::min<std::uint32_t>(c, 0xFFFF) >> 8; };
+    trayForeground_ = byte(channel[0]) << 16 | byte(channel[1]) << 8 | byte(channel[2]);
 }
 
 std::optional<xcb_window_t> X11StatusBar::iconWindow(const StatusItem& item) const {
@@ -191,6 +209,7 @@ void X11StatusBar::dock(Icon& icon) {
 void X11StatusBar::trayGone() {
     if (!tray_) return;
     tray_ = 0;
+    trayForeground_.reset();
     closeFrom(0);
     for (auto& icon : icons_) {
         icon->docked = false;
@@ -203,8 +222,8 @@ void X11StatusBar::drawIcon(Icon& icon) {
     const StatusBarButton* button = icon.item->button();
     std::optional<drawing::Image> image;
     if (button) image = button->image();
-    const bool dark = systemAppearance().isDark();
-    const std::string what = (image ? image->description : std::string()) + (dark ? " dark" : "") +
+    const std::string what = (image ? image->description : std::string()) + " " +
+                             std::to_string(trayForeground_.value_or(0x1000000)) + " " +
                              std::to_string(icon.width) + "x" + std::to_string(icon.height);
     if (!icon.viewable || (!icon.dirty && what == icon.drawn)) return;
     icon.dirty = false;
@@ -219,11 +238,18 @@ void X11StatusBar::drawIcon(Icon& icon) {
                       ~0u),
         nullptr));
     drawing::RenderSurface surface(Size(icon.width, icon.height), 1);
+    // A tray that says nothing of its colours: the background's brightness picks the ink.
+    bool darkTray = systemAppearance().isDark();
     if (under && xcb_get_image_data_length(under.get()) >= icon.width * icon.height * 4) {
         drawing::Bitmap background(icon.width, icon.height);
         const auto* pixels = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(under.get()));
-        for (std::size_t i = 0; i < background.pixels.size(); ++i)
-            background.pixels[i] = pixels[i] | 0xFF000000u;
+        double luma = 0;
+        for (std::size_t i = 0; i < background.pixels.size(); ++i) {
+            const std::uint32_t p = pixels[i];
+            background.pixels[i] = p | 0xFF000000u;
+            luma += 0.2126 * ((p >> 16) & 0xFF) + 0.7152 * ((p >> 8) & 0xFF) + 0.0722 * (p & 0xFF);
+        }
+        darkTray = luma / static_cast<double>(background.pixels.size()) < 128;
         surface.context().drawImage(
             drawing::Image::fromBitmap(std::move(background), 1, "tray background"),
             Rect(0, 0, icon.width, icon.height));
@@ -233,12 +259,16 @@ void X11StatusBar::drawIcon(Icon& icon) {
         const double fit = std::min(side / image->size.width, side / image->size.height);
         const double w = image->size.width * fit, h = image->size.height * fit;
         const Rect at((icon.width - w) / 2, (icon.height - h) / 2, w, h);
-        if (image->isTemplate)
-            surface.context().drawTemplateImage(*image, at,
-                                                dark ? drawing::Color::white(1)
-                                                     : drawing::Color::black);
-        else
+        if (image->isTemplate) {
+            drawing::Color ink = darkTray ? drawing::Color::white(1) : drawing::Color::black;
+            if (trayForeground_)
+                ink = drawing::Color::rgb(((*trayForeground_ >> 16) & 0xFF) / 255.0,
+                                          ((*trayForeground_ >> 8) & 0xFF) / 255.0,
+                                          (*trayForeground_ & 0xFF) / 255.0, 1);
+            surface.context().drawTemplateImage(*image, at, ink);
+        } else {
             surface.context().drawImage(*image, at);
+        }
     }
     if (!icon.picture) icon.picture = std::make_unique<SharedPicture>(connection_);
     if (!icon.picture->resize(icon.width, icon.height)) return;
@@ -565,6 +595,12 @@ bool X11StatusBar::handle(const xcb_generic_event_t& event) {
             for (auto& icon : icons_)
                 if (icon->id == e.window) return true;  // the tray's XEmbed messages
             return false;
+        }
+        case XCB_PROPERTY_NOTIFY: {
+            const auto& e = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+            if (!tray_ || e.window != tray_) return false;
+            if (e.atom == connection_.atom("_NET_SYSTEM_TRAY_COLORS")) readTrayColors();
+            return true;
         }
         case XCB_DESTROY_NOTIFY: {
             const auto& e = reinterpret_cast<const xcb_destroy_notify_event_t&>(event);

@@ -2,8 +2,9 @@
 
 // The status items on an X server: each is an icon in the panel's system tray (the XEmbed
 // system tray protocol: a dock request to the owner of `_NET_SYSTEM_TRAY_S<n>`), drawn at the
-// size the tray gives it, its template image in the colour of the system's appearance over the
-// tray's own background. A click on the icon is the button's mouse-up, with the application's
+// size the tray gives it, its template image over the tray's own background in the tray's
+// foreground colour where the tray publishes one (`_NET_SYSTEM_TRAY_COLORS`), else white on a dark
+// tray and black on a light one. A click on the icon is the button's mouse-up, with the application's
 // current event set to it. A status menu opens as the program's own popup window at the icon:
 // check marks, separators, disabled rows and submenus, the pointer and the keyboard (arrows,
 // Return, Escape) as a menu takes them; a choice closes it and sends the item's action. While a
@@ -68,6 +69,8 @@ private:
     struct Level;
 
     void findTray();
+    // The tray's foreground colour, as it publishes it now.
+    void readTrayColors();
     void dock(Icon& icon);
     void trayGone();
     void drawIcon(Icon& icon);
@@ -88,6 +91,7 @@ private:
     bool installed_ = false;
     xcb_atom_t traySelection_ = 0;
     xcb_window_t tray_ = 0;
+    std::optional<std::uint32_t> trayForeground_;  // 0xRRGGBB
     bool toldNoTray_ = false;
     bool swallowRelease_ = false;
     std::vector<std::unique_ptr<Icon>> icons_;

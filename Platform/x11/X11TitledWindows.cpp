@@ -30,6 +30,8 @@ constexpr std::uint32_t kTitledEvents =
     XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
 constexpr std::uint32_t kTitledBackground = 0xECECEC;  // until the first frame is copied in
 constexpr int kTitledIconSide = 48;
+// Points a wheel notch scrolls a window's content.
+constexpr std::int64_t kTitledScrollStep = 40;
 
 // The sheet's or child's owner: the window it hangs from; 0 for none.
 int titledOwner(const Window& window) {
@@ -63,14 +65,24 @@ TitledWindows::TitledWindows(Connection& connection, std::shared_ptr<SharedState
          {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_PING", "_NET_WM_NAME", "UTF8_STRING",
           "_NET_WM_PID", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
           "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_WINDOW_TYPE_UTILITY", "_NET_WM_STATE",
-          "_NET_WM_STATE_ABOVE", "_NET_WM_ICON", "_NET_ACTIVE_WINDOW",
-          "_NET_SUPPORTING_WM_CHECK"})
+          "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_MODAL", "_NET_WM_ICON", "_NET_ACTIVE_WINDOW",
+          "_NET_SUPPORTING_WM_CHECK", "XdndAware"})
         connection_.atom(name);
 }
 
 TitledWindows::~TitledWindows() {
     for (auto& [number, shown] : shown_) destroy(shown);
     if (!connection_.broken()) connection_.flush();
+}
+
+void TitledWindows::beginModal(int number, int owner) {
+    modal_ = number;
+    modalOwner_ = owner;
+}
+
+void TitledWindows::endModal() {
+    modal_ = 0;
+    modalOwner_ = 0;
 }
 
 bool TitledWindows::shows(const Window& window) {
@@ -132,14 +144,11 @@ TitledWindows::Shown TitledWindows::make(const Window& window) {
     xcb_icccm_wm_hints_set_input(&hints, 1);
     xcb_icccm_wm_hints_set_normal(&hints);
     xcb_icccm_set_wm_hints(raw, shown.id, &hints);
-    const bool panel = dynamic_cast<const Panel*>(&window) != nullptr;
-    const int owner = titledOwner(window);
-    const xcb_atom_t type = connection_.atom(owner       ? "_NET_WM_WINDOW_TYPE_DIALOG"
-                                             : panel     ? "_NET_WM_WINDOW_TYPE_UTILITY"
-                                                         : "_NET_WM_WINDOW_TYPE_NORMAL");
-    xcb_change_property(raw, XCB_PROP_MODE_REPLACE, shown.id,
-                        connection_.atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &type);
     setIcon(shown.id);
+    // Files dropped on it come through XDND (`X11Drops`).
+    const std::uint32_t xdndVersion = 5;
+    xcb_change_property(raw, XCB_PROP_MODE_REPLACE, shown.id, connection_.atom("XdndAware"),
+                        XCB_ATOM_ATOM, 32, 1, &xdndVersion);
     shown.gc = xcb_generate_id(raw);
     const std::uint32_t noExposures = 0;
     xcb_create_gc(raw, shown.gc, shown.id, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
@@ -187,18 +196,27 @@ void TitledWindows::describe(Shown& shown, const Window& window) {
     }
     if (shown.mapped) return;
     // What the window manager reads as the window maps.
-    const int owner = titledOwner(window);
+    const bool modal = modal_ != 0 && window.windowNumber() == modal_;
+    const int owner = modal ? modalOwner_ : titledOwner(window);
+    const auto* panel = dynamic_cast<const Panel*>(&window);
+    const xcb_atom_t type = connection_.atom(owner || modal ? "_NET_WM_WINDOW_TYPE_DIALOG"
+                                             : panel        ? "_NET_WM_WINDOW_TYPE_UTILITY"
+                                                            : "_NET_WM_WINDOW_TYPE_NORMAL");
+    xcb_change_property(raw, XCB_PROP_MODE_REPLACE, shown.id,
+                        connection_.atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &type);
     shown.transientFor = owner;
     auto it = owner ? shown_.find(owner) : shown_.end();
     if (it != shown_.end())
         xcb_icccm_set_wm_transient_for(raw, shown.id, it->second.id);
     else
         xcb_delete_property(raw, shown.id, XCB_ATOM_WM_TRANSIENT_FOR);
-    const auto* panel = dynamic_cast<const Panel*>(&window);
-    shown.above = panel && panel->isFloatingPanel();
-    const xcb_atom_t above = connection_.atom("_NET_WM_STATE_ABOVE");
+    shown.above = panel && panel->isFloatingPanel() && !modal;
+    std::vector<xcb_atom_t> states;
+    if (shown.above) states.push_back(connection_.atom("_NET_WM_STATE_ABOVE"));
+    if (modal) states.push_back(connection_.atom("_NET_WM_STATE_MODAL"));
     xcb_change_property(raw, XCB_PROP_MODE_REPLACE, shown.id, connection_.atom("_NET_WM_STATE"),
-                        XCB_ATOM_ATOM, 32, shown.above ? 1 : 0, &above);
+                        XCB_ATOM_ATOM, 32, static_cast<std::uint32_t>(states.size()),
+                        states.data());
     xcb_size_hints_t size{};
     const auto x = static_cast<std::int32_t>(shown.root.minX());
     const auto y = static_cast<std::int32_t>(shown.root.minY());
@@ -491,8 +509,10 @@ bool TitledWindows::handle(const xcb_generic_event_t& event) {
         case XCB_KEY_PRESS:
         case XCB_KEY_RELEASE: {
             const auto& e = reinterpret_cast<const xcb_key_press_event_t&>(event);
-            if (!find(e.event)) return false;
+            if (!find(e.event, &number)) return false;
             lastUserTime_ = e.time;
+            // A modal dialog up: the other windows take no keys.
+            if (modal_ && number != modal_) return true;
             if (typing_) deliver(typing_->key(e, type == XCB_KEY_PRESS), e.root_x, e.root_y);
             return true;
         }
@@ -502,6 +522,7 @@ bool TitledWindows::handle(const xcb_generic_event_t& event) {
             Shown* shown = find(e.event, &number);
             if (!shown) return false;
             lastUserTime_ = e.time;
+            if (modal_ && number != modal_) return true;
             const bool down = type == XCB_BUTTON_PRESS;
             Event made;
             made.flags = Typing::flagsOf(e.state);
@@ -515,6 +536,10 @@ bool TitledWindows::handle(const xcb_generic_event_t& event) {
                 made.type = down ? EventType::rightMouseDown : EventType::rightMouseUp;
             } else if (e.detail == 2) {
                 made.type = down ? EventType::otherMouseDown : EventType::otherMouseUp;
+            } else if ((e.detail == 4 || e.detail == 5) && down) {
+                // A wheel notch up or down (a press and a release; the press scrolls).
+                made.type = EventType::scrollWheel;
+                made.scrollPointDelta = e.detail == 4 ? kTitledScrollStep : -kTitledScrollStep;
             } else {
                 return true;
             }
@@ -523,8 +548,9 @@ bool TitledWindows::handle(const xcb_generic_event_t& event) {
         }
         case XCB_MOTION_NOTIFY: {
             const auto& e = reinterpret_cast<const xcb_motion_notify_event_t&>(event);
-            Shown* shown = find(e.event);
+            Shown* shown = find(e.event, &number);
             if (!shown) return false;
+            if (modal_ && number != modal_) return true;
             Event made;
             made.flags = Typing::flagsOf(e.state);
             made.type = shown->pressed && (e.state & XCB_BUTTON_MASK_1) ? EventType::leftMouseDragged
@@ -546,7 +572,9 @@ bool TitledWindows::handle(const xcb_generic_event_t& event) {
                                reinterpret_cast<const char*>(&reply));
                 connection_.flush();
             } else if (protocol == connection_.atom("WM_DELETE_WINDOW")) {
-                // The title bar's close button: the window's delegate may keep it open.
+                // The title bar's close button: the window's delegate may keep it open. Under a
+                // modal dialog only the dialog closes.
+                if (modal_ && number != modal_) return true;
                 if (Window* window = titledByNumber(number)) window->performClose();
             }
             return true;

@@ -63,6 +63,11 @@ public:
     Window* windowOf(xcb_window_t id) const;
     // Frames copied in so far.
     std::uint64_t copies() const { return copies_; }
+    // Window `number` is a modal dialog of window `owner` (0: of none) until `endModal`: typed
+    // as a dialog, transient for its owner, `_NET_WM_STATE_MODAL`; the others take no input.
+    void beginModal(int number, int owner);
+    void endModal();
+    int modalWindow() const { return modal_; }
 
 private:
     struct Shown {
@@ -111,6 +116,8 @@ private:
     std::uint32_t lastUserTime_ = 0;
     std::uint64_t copies_ = 0;
     std::vector<std::uint32_t> icon_;
+    int modal_ = 0;
+    int modalOwner_ = 0;
 };
 
 }  // namespace platform::x11

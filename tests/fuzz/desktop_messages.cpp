@@ -1,15 +1,25 @@
-// What other X clients publish for every program to read: a settings manager's settings list
-// and launch-feedback messages. Any bytes parse or are refused, and a parsed message written out
-// again reads back the same.
+// What other X clients publish for every program to read: a settings manager's settings list,
+// launch-feedback messages and a drag's list of files. Any bytes parse or are refused, a parsed
+// message written out again reads back the same, and every file a list yields is a local
+// absolute path without control characters.
 
 #include "Platform/x11/X11Settings.h"
 #include "Platform/x11/X11StartupNotice.h"
+#include "Platform/x11/X11UriList.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace platform::x11;
     const std::string text(kestramond::fuzz::text(data, size));
     parseDesktopSettings(std::string(reinterpret_cast<const char*>(data), size));
+    for (const std::string& uri : localFileUris(text, "thishost", 1000)) {
+        if (uri.compare(0, 8, "file:///") != 0) __builtin_trap();
+        for (char c : uri)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) __builtin_trap();
+        if (uri.find("%00") != std::string::npos || uri.find("%0a") != std::string::npos ||
+            uri.find("%0A") != std::string::npos)
+            __builtin_trap();
+    }
     auto message = parseStartupMessage(text);
     if (!message) return 0;
     std::vector<std::pair<std::string, std::string>> fields(message->fields.begin(),

@@ -2,25 +2,33 @@
 // class, pid, icon and size hints as xprop reads them, focused by the window manager, typed
 // into through the keyboard's layout (a layout switched meanwhile, a dead key), closed by the
 // window manager's close as the window's delegate allows; the settings window as the server
-// shows it is build/snapshots/x11/titled-window.png.
+// shows it is build/snapshots/x11/titled-window.png. Alerts are modal dialogs over their parent,
+// answered by Return, Escape and their buttons (build/snapshots/x11/alert.png). Text selected in
+// a field is the PRIMARY selection, the middle button pastes it; the wheel scrolls. Files dropped
+// from a test XDND source arrive as file URLs, from the source that entered only.
 #include <gtest/gtest.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/settings/SettingsWindowController.h"
+#include "Platform/appkit/Alert.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/Pasteboard.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/foundation/Files.h"
+#include "Platform/runtime/MainQueue.h"
 #include "Platform/testing/ChildProgram.h"
 #include "Platform/testing/Probe.h"
 #include "Platform/ui/Controls.h"
 #include "Platform/ui/HostingView.h"
 #include "Platform/ui/Layouts.h"
+#include "Platform/x11/X11Alerts.h"
 #include "Platform/x11/X11Connection.h"
+#include "Platform/x11/X11Drops.h"
 #include "Platform/x11/X11Pasteboard.h"
 #include "Platform/x11/X11TitledWindows.h"
 #include "tests/app/x11_desktop/X11DesktopFixture.h"
@@ -53,6 +61,114 @@ std::string ownWindowsHex(xcb_window_t id) {
     return text;
 }
 
+// A program dragging files, as a file manager does: its own window owns the drag's selection,
+// it tells the target where the drag is and drops, answers the target's request for the list and
+// hears its status and end.
+class OwnWindowsDragSource {
+public:
+    OwnWindowsDragSource(const std::string& display, std::string uriList)
+        : list_(std::move(uriList)) {
+        c_ = xcb_connect(display.c_str(), nullptr);
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+        window_ = make(screen);
+        other_ = make(screen);
+        xcb_set_selection_owner(c_, window_, atom("XdndSelection"), XCB_CURRENT_TIME);
+        sync();
+    }
+    ~OwnWindowsDragSource() { xcb_disconnect(c_); }
+    OwnWindowsDragSource(const OwnWindowsDragSource&) = delete;
+    OwnWindowsDragSource& operator=(const OwnWindowsDragSource&) = delete;
+
+    // More than three types go through XdndTypeList.
+    void enter(xcb_window_t target, const std::vector<std::string>& types) {
+        std::vector<xcb_atom_t> atoms;
+        for (const auto& t : types) atoms.push_back(atom(t));
+        std::uint32_t data[5] = {window_, 5u << 24, 0, 0, 0};
+        if (atoms.size() > 3) {
+            data[1] |= 1;
+            xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, atom("XdndTypeList"),
+                                XCB_ATOM_ATOM, 32, static_cast<std::uint32_t>(atoms.size()),
+                                atoms.data());
+        } else {
+            for (std::size_t i = 0; i < atoms.size(); ++i) data[2 + i] = atoms[i];
+        }
+        send(target, "XdndEnter", data);
+    }
+    void position(xcb_window_t target, int x, int y) {
+        const std::uint32_t data[5] = {window_, 0, static_cast<std::uint32_t>(x << 16 | y),
+                                       XCB_CURRENT_TIME, atom("XdndActionCopy")};
+        send(target, "XdndPosition", data);
+    }
+    // `as`: another window of the same program pretending to be the source.
+    void drop(xcb_window_t target, bool spoofed = false) {
+        const std::uint32_t data[5] = {spoofed ? other_ : window_, 0, XCB_CURRENT_TIME, 0, 0};
+        send(target, "XdndDrop", data);
+    }
+    // Answers what came; the last status (accepted or not) and whether the drop finished, and how.
+    void pump() {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
+            const std::uint8_t type = event->response_type & 0x7F;
+            if (type == XCB_SELECTION_REQUEST) {
+                const auto* r = reinterpret_cast<xcb_selection_request_event_t*>(event);
+                ++requests;
+                xcb_change_property(c_, XCB_PROP_MODE_REPLACE, r->requestor, r->property,
+                                    r->target, 8, static_cast<std::uint32_t>(list_.size()),
+                                    list_.data());
+                xcb_selection_notify_event_t done{};
+                done.response_type = XCB_SELECTION_NOTIFY;
+                done.requestor = r->requestor;
+                done.selection = r->selection;
+                done.target = r->target;
+                done.property = r->property;
+                done.time = r->time;
+                xcb_send_event(c_, 0, r->requestor, XCB_EVENT_MASK_NO_EVENT,
+                               reinterpret_cast<const char*>(&done));
+                xcb_flush(c_);
+            } else if (type == XCB_CLIENT_MESSAGE) {
+                const auto* m = reinterpret_cast<xcb_client_message_event_t*>(event);
+                if (m->type == atom("XdndStatus")) {
+                    accepted = (m->data.data32[1] & 1) != 0;
+                    ++statuses;
+                }
+                if (m->type == atom("XdndFinished")) finished = (m->data.data32[1] & 1) ? 1 : 0;
+            }
+            std::free(event);
+        }
+    }
+    std::optional<bool> accepted;
+    std::optional<int> finished;  // 1 accepted, 0 refused
+    int requests = 0;
+    int statuses = 0;
+
+private:
+    xcb_window_t make(xcb_screen_t* screen) {
+        const xcb_window_t id = xcb_generate_id(c_);
+        xcb_create_window(c_, XCB_COPY_FROM_PARENT, id, screen->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, screen->root_visual, 0, nullptr);
+        return id;
+    }
+    xcb_atom_t atom(const std::string& name) {
+        platform::x11::Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+            c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr));
+        return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    }
+    void send(xcb_window_t target, const std::string& type, const std::uint32_t (&data)[5]) {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = target;
+        message.type = atom(type);
+        std::memcpy(message.data.data32, data, sizeof data);
+        xcb_send_event(c_, 0, target, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+        sync();
+    }
+    void sync() { std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
+
+    xcb_connection_t* c_ = nullptr;
+    xcb_window_t window_ = 0, other_ = 0;
+    std::string list_;
+};
+
 class X11OwnWindowsTest : public X11DesktopFixture {
 protected:
     void SetUp() override {
@@ -69,8 +185,9 @@ protected:
     }
     Client& client() { return *client_; }
     // xclip on the server's clipboard with `args`, while the program answers; what it printed.
-    std::optional<std::string> xclip(std::vector<std::string> args) {
-        args.insert(args.begin(), {"-display", display(), "-selection", "clipboard", "-t", "UTF8_STRING"});
+    std::optional<std::string> xclip(std::vector<std::string> args,
+                                     const std::string& selection = "clipboard") {
+        args.insert(args.begin(), {"-display", display(), "-selection", selection, "-t", "UTF8_STRING"});
         platform::testing::ChildProgram run("/usr/bin/xclip", home(),
                                             "xclip-" + std::to_string(++xclipRuns_), args);
         if (!waitUntil([&] { return run.ended(); }, kDeadline)) return std::nullopt;
@@ -116,6 +233,29 @@ protected:
     void tap(std::uint32_t keysym) {
         client().key(keysym, true);
         client().key(keysym, false);
+    }
+    struct Titled {
+        std::unique_ptr<platform::Window> window;
+        xcb_window_t id = 0;  // 0: it never showed or took the focus
+        platform::Rect root;  // its client area
+    };
+    // `host` in a titled window at `frame`, made key, once the window manager shows and focuses it.
+    Titled showTitled(const platform::Rect& frame, const std::string& title,
+                      std::shared_ptr<platform::ui::HostingView> host) {
+        Titled made;
+        made.window = std::make_unique<platform::Window>(
+            frame, platform::StyleMask::titled | platform::StyleMask::closable,
+            platform::BackingStore::buffered, false);
+        made.window->setTitle(title);
+        made.window->setContentView(std::move(host));
+        made.window->makeKeyAndOrderFront();
+        const auto id = shown(*made.window);
+        const auto root = id ? rootOf(*id) : std::nullopt;
+        if (id && root && waitUntil([&] { return made.window->isKeyWindow(); }, kDeadline)) {
+            made.id = *id;
+            made.root = *root;
+        }
+        return made;
     }
     void tapAt(std::uint8_t xKeyCode) {
         client().keyAt(xKeyCode, true);
@@ -265,10 +405,19 @@ TEST_F(X11OwnWindowsTest, TheSettingsWindowShowsFramedAndTheWindowManagersMovesB
     ASSERT_TRUE(id);
     EXPECT_NE(xprop(*id, {"_NET_WM_NAME"}).find(SettingsWindowController::kTitle),
               std::string::npos);
-    // A few frames, then what the server shows in the client area.
-    for (int i = 0; i < 20; ++i) waitUntil([] { return false; }, 0.05);
+    // What the server shows in the client area, once the window's frames are in.
     const auto at = rootOf(*id);
     ASSERT_TRUE(at);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            if (x11().titledWindows().copies() == 0) return false;
+            const auto shot = platform::x11::testing::crop(client().capture(), *at);
+            for (std::uint32_t p : shot.pixels)
+                if ((p & 0xFFFFFF) != (shot.pixels.front() & 0xFFFFFF)) return true;
+            return false;
+        },
+        kDeadline))
+        << "the settings window draws";
     // With the window manager's frame: its extents are left, right, top, bottom.
     platform::Rect framed = *at;
     const std::string extents = xprop(*id, {"_NET_FRAME_EXTENTS"});
@@ -295,6 +444,288 @@ TEST_F(X11OwnWindowsTest, TheSettingsWindowShowsFramedAndTheWindowManagersMovesB
         },
         kDeadline))
         << "the frame follows the move";
+    window.close();
+    runUntilIdle();
+}
+
+TEST_F(X11OwnWindowsTest, AnAlertIsAModalDialogOverItsParentThatReturnAndEscapeAnswer) {
+    using namespace platform::ui;
+    int parentClicks = 0;
+    auto host = std::make_shared<HostingView>(View(OwnWindowsBody{[&parentClicks](Context&) {
+        return Button("Count", [&parentClicks] { ++parentClicks; }).frame(640, 420);
+    }}));
+    const Titled shownParent = showTitled({200, 300, 640, 420}, "Parent", host);
+    ASSERT_TRUE(shownParent.id);
+    platform::Window& parent = *shownParent.window;
+    const auto parentId = std::optional<xcb_window_t>(shownParent.id);
+    const auto parentRoot = std::optional<platform::Rect>(shownParent.root);
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> buttons;
+        std::uint32_t key;
+        platform::ModalResponse answer;
+        bool sheet = false;
+    };
+    const Case cases[] = {
+        {"Return answers the first button", {"Delete", "Cancel"}, XKB_KEY_Return,
+         platform::ModalResponses::alertFirstButton},
+        {"Escape answers Cancel", {"Delete", "Cancel"}, XKB_KEY_Escape,
+         platform::ModalResponses::alertSecondButton},
+        {"without Cancel, Escape answers the last", {"Replace", "Keep Both", "Skip"},
+         XKB_KEY_Escape, platform::ModalResponses::alertThirdButton},
+        {"a sheet with a field takes the typed text", {"Rename", "Cancel"}, XKB_KEY_Return,
+         platform::ModalResponses::alertFirstButton, true},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(waitUntil([&] { return parent.isKeyWindow(); }, kDeadline))
+            << "the parent is the key window again";
+        platform::Alert alert;
+        alert.messageText = "Delete \u201CGreetings\u201D?";
+        alert.informativeText = "The pill and what it holds go away. This cannot be undone.";
+        for (const auto& title : c.buttons) alert.addButton(title);
+        if (c.sheet) alert.accessoryTextField = platform::Alert::AccessoryTextField{{240, 22}, "Name", ""};
+        std::optional<platform::ModalResponse> got;
+        // Runs in the dialog's own loop, as the user would meet it.
+        auto user = [&] {
+            const auto id = shown(alert.window());
+            EXPECT_TRUE(id) << "the dialog shows";
+            EXPECT_EQ(x11().alerts().running(), &alert);
+            const bool key = waitUntil([&] { return alert.window().isKeyWindow(); }, kDeadline);
+            EXPECT_TRUE(key) << "the dialog is the key window";
+            if (id && key) {
+                const auto at = rootOf(*id);
+                ASSERT_TRUE(at);
+                EXPECT_NEAR(at->midX(), parentRoot->midX(), 1) << "centred over its parent";
+                EXPECT_GT(at->minY(), parentRoot->minY()) << "below its parent's top";
+                EXPECT_LT(at->minY(), parentRoot->minY() + 60);
+                if (first) {
+                    const std::string props =
+                        xprop(*id, {"_NET_WM_WINDOW_TYPE", "WM_TRANSIENT_FOR", "_NET_WM_STATE"});
+                    EXPECT_NE(props.find("_NET_WM_WINDOW_TYPE_DIALOG"), std::string::npos) << props;
+                    EXPECT_NE(props.find("window id # " + ownWindowsHex(*parentId)), std::string::npos)
+                        << props;
+                    EXPECT_NE(props.find("_NET_WM_STATE_MODAL"), std::string::npos) << props;
+                    // Once drawn (the default button in the accent colour), the parent and its dialog.
+                    EXPECT_TRUE(waitUntil(
+                        [&] {
+                            const auto picture = platform::x11::testing::crop(client().capture(), *at);
+                            for (int y = picture.height / 2; y < picture.height; ++y)
+                                for (int x = picture.width / 2; x < picture.width; ++x) {
+                                    const std::uint32_t p = picture.at(x, y);
+                                    if ((p & 0xFF) > ((p >> 16) & 0xFF) + 80) return true;
+                                }
+                            return false;
+                        },
+                        kDeadline));
+                    const auto picture = platform::x11::testing::crop(
+                        client().capture(), platform::Rect(parentRoot->minX() - 20, parentRoot->minY() - 40,
+                                                           parentRoot->width() + 40, parentRoot->height() + 60));
+                    EXPECT_TRUE(platform::drawing::Image::fromBitmap(picture, 1, "alert")
+                                    .writePng(platform::testing::snapshotPath("alert", "x11")));
+                    // Modal: a click on the parent does nothing.
+                    client().moveTo(static_cast<int>(parentRoot->midX()), static_cast<int>(parentRoot->maxY() - 30));
+                    client().button(1, true);
+                    client().button(1, false);
+                    EXPECT_TRUE(waitUntil([&] { return alert.window().isKeyWindow(); }, kDeadline))
+                        << "the dialog keeps the focus";
+                }
+                if (c.sheet)
+                    for (std::uint32_t k : {XKB_KEY_a, XKB_KEY_b, XKB_KEY_c}) tap(k);
+                tap(c.key);
+            }
+            // Whatever went wrong above, the dialog ends.
+            if (!waitUntil([&] { return x11().alerts().answered(); }, kDeadline)) {
+                ADD_FAILURE() << "the dialog was not answered";
+                alert.window().performClose();
+            }
+        };
+        platform::MainQueue::async([&] {
+            platform::MainQueue::async(user);
+            if (c.sheet)
+                alert.beginSheetModal(parent, [&got](platform::ModalResponse r) { got = r; });
+            else
+                got = alert.runModal();
+        });
+        ASSERT_TRUE(waitUntil([&] { return got.has_value(); }, kDeadline));
+        EXPECT_EQ(*got, c.answer);
+        EXPECT_FALSE(alert.window().isVisible()) << "answered, it goes";
+        if (c.sheet) {
+            EXPECT_EQ(alert.accessoryTextField->text, "abc");
+        }
+        first = false;
+    }
+    EXPECT_EQ(parentClicks, 0) << "the parent took no click while the dialog was up";
+    // And takes them again after.
+    client().moveTo(static_cast<int>(parentRoot->midX()), static_cast<int>(parentRoot->midY()));
+    client().button(1, true);
+    client().button(1, false);
+    EXPECT_TRUE(waitUntil([&] { return parentClicks == 1; }, kDeadline));
+    parent.close();
+    runUntilIdle();
+}
+
+TEST_F(X11OwnWindowsTest, SelectedTextIsThePrimarySelectionTheMiddleButtonPastesItAndTheWheelScrolls) {
+    using namespace platform::ui;
+    std::string first = "selected words", second;
+    double scrolled = 0;
+    auto host = std::make_shared<HostingView>(View(OwnWindowsBody{[&](Context&) {
+        ScrollOptions options;
+        options.onGeometryChange = [&scrolled](platform::Point offset, platform::Size) {
+            scrolled = offset.y;
+        };
+        return VStack({TextField("First", Binding<std::string>([&] { return first; },
+                                                               [&](std::string t) { first = std::move(t); })),
+                       TextField("Second", Binding<std::string>([&] { return second; },
+                                                                [&](std::string t) { second = std::move(t); })),
+                       ScrollView(VStack({ForEach(60, [](int i) { return Text("Row " + std::to_string(i)).frame(400, 20); })}, 0),
+                                  Axis::vertical, true, options)
+                           .frame(440, 200)},
+                      8)
+            .padding(20)
+            .frame(480, 360);
+    }}));
+    const Titled fieldsWindow = showTitled({300, 300, 480, 360}, "Fields", host);
+    ASSERT_TRUE(fieldsWindow.id);
+    platform::Window& window = *fieldsWindow.window;
+    const auto at = std::optional<platform::Rect>(fieldsWindow.root);
+    platform::testing::Probe probe(*host);
+    auto onRoot = [&](const platform::Rect& local) {
+        return platform::Point(at->minX() + local.midX(), at->minY() + local.midY());
+    };
+    const auto fields = probe.findAll(platform::testing::control(ControlInfo::Kind::textField));
+    ASSERT_EQ(fields.size(), 2u);
+    const auto firstAt = onRoot(fields[0].frame()), secondAt = onRoot(fields[1].frame());
+    auto click = [&](platform::Point p, int button) {
+        client().moveTo(static_cast<int>(p.x), static_cast<int>(p.y));
+        client().button(button, true);
+        client().button(button, false);
+    };
+
+    // Selected with Control+A in the first field: another program reads it as PRIMARY, while the
+    // clipboard keeps what it had.
+    click(firstAt, 1);
+    ASSERT_TRUE(waitUntil([&] { return probe.findAll(platform::testing::control(ControlInfo::Kind::textField))[0].isFocused(); },
+                          kDeadline));
+    client().key(XKB_KEY_Control_L, true);
+    tap(XKB_KEY_a);
+    client().key(XKB_KEY_Control_L, false);
+    EXPECT_TRUE(waitUntil([&] { return x11().primary().owns(); }, kDeadline));
+    EXPECT_EQ(xclip({"-o"}, "primary"), "selected words");
+    EXPECT_FALSE(x11().pasteboard().owns()) << "selecting copies nothing to the clipboard";
+
+    // What another program selected, pasted by the middle button into the empty field.
+    const auto selected = home() / "primary-in.txt";
+    ASSERT_TRUE(platform::Files::write(selected, "from elsewhere").ok());
+    ASSERT_TRUE(xclip({"-i", selected.string()}, "primary"));
+    EXPECT_TRUE(waitUntil([&] { return !x11().primary().owns(); }, kDeadline));
+    click(secondAt, 2);
+    EXPECT_TRUE(waitUntil([&] { return second == "from elsewhere"; }, kDeadline)) << second;
+    EXPECT_EQ(first, "selected words");
+
+    // Three notches down, one up: the list moves 80 points.
+    const auto list = onRoot(platform::Rect(20, 120, 440, 200));
+    client().moveTo(static_cast<int>(list.x), static_cast<int>(list.y));
+    for (int button : {5, 5, 5, 4}) {
+        client().button(button, true);
+        client().button(button, false);
+    }
+    EXPECT_TRUE(waitUntil([&] { return scrolled == 80; }, kDeadline)) << scrolled;
+    window.close();
+    runUntilIdle();
+}
+
+TEST(X11DropsTest, OnlyThisMachinesWellFormedFileURIsBecomeFiles) {
+    const std::string list =
+        "file:///tmp/one.txt\r\n"
+        "# a comment\r\n"
+        "file:///tmp/with%20space.txt\n"
+        "https://example.com/page\r\n"
+        "file://localhost/home/u/two\r\n"
+        "file://thishost/home/u/three\r\n"
+        "file://elsewhere/etc/passwd\r\n"
+        "file://relative/\r\n"
+        "file:///bad%2\r\n"
+        "file:///nul%00byte\r\n"
+        "file:\r\n";
+    std::vector<std::string> paths;
+    for (const auto& item : platform::x11::X11Drops::fileURLs(list, "thishost")) {
+        EXPECT_EQ(item.kind, platform::ui::DropItem::Kind::fileURL);
+        paths.push_back(item.path());
+    }
+    EXPECT_EQ(paths, (std::vector<std::string>{"/tmp/one.txt", "/tmp/with space.txt", "/home/u/two",
+                                               "/home/u/three"}));
+}
+
+TEST_F(X11OwnWindowsTest, FilesDroppedFromAnotherProgramArriveAsFileURLsFromTheSourceThatEntered) {
+    using namespace platform::ui;
+    std::vector<std::string> dropped;
+    int drops = 0;
+    bool targeted = false;
+    auto host = std::make_shared<HostingView>(View(OwnWindowsBody{[&](Context&) {
+        return ColorView(Color::white(0.9))
+            .frame(400, 300)
+            .onDrop({DropItem::Kind::fileURL},
+                    Binding<bool>([&] { return targeted; }, [&](bool on) { targeted = on; }),
+                    [&](const std::vector<DropItem>& items, platform::Point) {
+                        ++drops;
+                        dropped.clear();
+                        for (const auto& item : items) dropped.push_back(item.path());
+                        return true;
+                    });
+    }}));
+    const Titled dropsWindow = showTitled({500, 300, 400, 300}, "Drops", host);
+    ASSERT_TRUE(dropsWindow.id);
+    platform::Window& window = *dropsWindow.window;
+    const auto id = std::optional<xcb_window_t>(dropsWindow.id);
+    const auto at = std::optional<platform::Rect>(dropsWindow.root);
+    xcb_connection_t* raw = client().raw();
+    platform::x11::Reply<xcb_intern_atom_reply_t> awareAtom(
+        xcb_intern_atom_reply(raw, xcb_intern_atom(raw, 0, 9, "XdndAware"), nullptr));
+    ASSERT_TRUE(awareAtom);
+    platform::x11::Reply<xcb_get_property_reply_t> aware(xcb_get_property_reply(
+        raw, xcb_get_property(raw, 0, *id, awareAtom->atom, XCB_ATOM_ATOM, 0, 1), nullptr));
+    ASSERT_TRUE(aware && xcb_get_property_value_length(aware.get()) == 4) << "it says it takes drops";
+    EXPECT_EQ(*static_cast<const std::uint32_t*>(xcb_get_property_value(aware.get())), 5u)
+        << "XDND version 5";
+    const int x = static_cast<int>(at->midX()), y = static_cast<int>(at->midY());
+
+    // Two files, a web page and another machine's file from a source offering four types; a
+    // drop sent in the name of another window is not heard.
+    OwnWindowsDragSource source(display(), "file:///tmp/a.txt\r\nhttps://example.com/\r\n"
+                                           "file:///tmp/b%20c.png\r\nfile://elsewhere/etc/hosts\r\n");
+    source.enter(*id, {"text/x-moz-url", "UTF8_STRING", "text/plain", "text/uri-list"});
+    source.position(*id, x, y);
+    EXPECT_TRUE(waitUntil([&] { source.pump(); return source.accepted == true && targeted; }, kDeadline))
+        << "the window takes the drag and its target lights";
+    source.drop(*id, true);
+    // Heard after it: a position, answered.
+    const int before = source.statuses;
+    source.position(*id, x + 1, y);
+    EXPECT_TRUE(waitUntil([&] { source.pump(); return source.statuses > before; }, kDeadline));
+    EXPECT_EQ(source.requests, 0) << "nothing is read for a drop in another window's name";
+    EXPECT_FALSE(source.finished.has_value());
+    source.drop(*id);
+    EXPECT_TRUE(waitUntil([&] { source.pump(); return source.finished.has_value(); }, kDeadline));
+    EXPECT_EQ(source.finished, 1);
+    EXPECT_EQ(source.requests, 1) << "the list is asked once, for the source's own drop";
+    EXPECT_EQ(drops, 1);
+    EXPECT_EQ(dropped, (std::vector<std::string>{"/tmp/a.txt", "/tmp/b c.png"}));
+    EXPECT_FALSE(targeted);
+
+    // A drag of text alone is refused, and its drop ends without asking for anything.
+    OwnWindowsDragSource text(display(), "words");
+    text.enter(*id, {"UTF8_STRING", "text/plain"});
+    text.position(*id, x, y);
+    EXPECT_TRUE(waitUntil([&] { text.pump(); return text.accepted.has_value(); }, kDeadline));
+    EXPECT_EQ(text.accepted, false);
+    text.drop(*id);
+    EXPECT_TRUE(waitUntil([&] { text.pump(); return text.finished.has_value(); }, kDeadline));
+    EXPECT_EQ(text.finished, 0);
+    EXPECT_EQ(text.requests, 0);
+    EXPECT_EQ(drops, 1);
     window.close();
     runUntilIdle();
 }

@@ -2,12 +2,16 @@
 // test's own (the XEmbed system tray protocol), a click opens its menu as a popup at the icon
 // (pictured in build/snapshots/x11/tray-menu.png), a row picked by the pointer or the keyboard
 // runs its action, a submenu opens beside its row, Escape and a click elsewhere close the menu;
-// a tray that goes away closes an open menu and is told once, and the next tray gets the icon.
+// a tray that goes away closes an open menu and is told once, and the next tray gets the icon;
+// the template icon takes the tray's published foreground, else light on a dark tray and dark on
+// a light one.
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "Platform/appkit/Menu.h"
@@ -26,13 +30,12 @@ namespace {
 // dock into its own window, side by side, at 24 pixels, and shows them.
 class StatusBarTrayHost {
 public:
-    explicit StatusBarTrayHost(const std::string& display) {
+    explicit StatusBarTrayHost(const std::string& display, std::uint32_t background = 0x303438) {
         connection_ = xcb_connect(display.c_str(), nullptr);
         xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
         root_ = screen->root;
         window_ = xcb_generate_id(connection_);
-        const std::uint32_t values[] = {0x303438, 1,
-                                        XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
+        const std::uint32_t values[] = {background, 1, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
         xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, root_, 1600, 0, 320, 32, 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
                           XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
@@ -69,6 +72,18 @@ public:
         return docked_;
     }
     xcb_window_t window() const { return window_; }
+    // Publishes the icons' foreground colour (0xRRGGBB) as trays do.
+    void setForeground(std::uint32_t rgb) {
+        std::uint32_t colors[12];
+        for (int i = 0; i < 12; i += 3) {
+            colors[i] = ((rgb >> 16) & 0xFF) * 0x101;
+            colors[i + 1] = ((rgb >> 8) & 0xFF) * 0x101;
+            colors[i + 2] = (rgb & 0xFF) * 0x101;
+        }
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_,
+                            atom("_NET_SYSTEM_TRAY_COLORS"), XCB_ATOM_CARDINAL, 32, 12, colors);
+        syncServer();
+    }
 
 private:
     void syncServer() { std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr)); }
@@ -154,6 +169,24 @@ protected:
     bool closed() {
         return waitUntil([&] { return bar().menuWindows().empty(); }, kDeadline);
     }
+    // The pixel the server shows at the middle of `icon` (0xRRGGBB).
+    std::uint32_t iconMiddle(const Rect& icon) {
+        const auto picture = client().capture();
+        return picture.at(static_cast<int>(icon.midX()), static_cast<int>(icon.midY())) & 0xFFFFFF;
+    }
+    // Waits until the middle of `icon` shows `rgb`, each channel within 8.
+    bool iconShows(const Rect& icon, std::uint32_t rgb) {
+        return waitUntil(
+            [&] {
+                const std::uint32_t p = iconMiddle(icon);
+                for (int shift : {0, 8, 16})
+                    if (std::abs(static_cast<int>((p >> shift) & 0xFF) -
+                                 static_cast<int>((rgb >> shift) & 0xFF)) > 8)
+                        return false;
+                return true;
+            },
+            kDeadline);
+    }
 
     int settings_ = 0, inner_ = 0, quit_ = 0;
 };
@@ -172,8 +205,8 @@ TEST_F(X11StatusBarTest, TheIconDocksAndItsMenuOpensAtItAndRunsWhatIsPicked) {
     ASSERT_TRUE(menu);
     EXPECT_NEAR(menu->minY(), icon.maxY(), 1) << "below the icon";
     EXPECT_LE(menu->maxX(), 1920) << "on the screen";
-    // Picture: the tray and the menu under it.
-    waitUntil([] { return false; }, 0.3);
+    // Picture: the tray and the menu under it (drawn as it maps), once the icon is drawn.
+    EXPECT_TRUE(iconShows(icon, 0xFFFFFF)) << "light on the dark tray";
     const Rect shot(std::min(menu->minX(), 1600.0) - 8, 0, 0, menu->maxY() + 8);
     const auto picture = testing::crop(
         client().capture(), Rect(shot.minX(), 0, 1920 - shot.minX(), shot.height()));
@@ -219,6 +252,38 @@ TEST_F(X11StatusBarTest, TheIconDocksAndItsMenuOpensAtItAndRunsWhatIsPicked) {
     clickAt(400, 700);
     EXPECT_TRUE(closed()) << "a click elsewhere closes";
     EXPECT_EQ(settings_ + quit_ + inner_, 3) << "and picks nothing";
+    StatusBar::system().removeStatusItem(*item);
+}
+
+TEST_F(X11StatusBarTest, TheTemplateIconTakesTheTraysForegroundOrContrastsWithItsBackground) {
+    struct Case {
+        const char* name;
+        std::uint32_t background;
+        std::optional<std::uint32_t> foreground;  // published by the tray
+        std::uint32_t ink;
+    };
+    const Case cases[] = {
+        {"a dark tray", 0x303438, std::nullopt, 0xFFFFFF},
+        {"a light tray", 0xE8E8E8, std::nullopt, 0x000000},
+        {"a dark tray with its foreground", 0x303438, 0xFF8000, 0xFF8000},
+        {"a light tray with a light foreground", 0xE8E8E8, 0xF0F0F0, 0xF0F0F0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StatusBarTrayHost tray(display(), c.background);
+        if (c.foreground) tray.setForeground(*c.foreground);
+        auto item = makeItem();
+        ASSERT_TRUE(waitUntil([&] { return !tray.docked().empty() && bar().docked(*item); }, kDeadline));
+        EXPECT_TRUE(iconShows(iconRoot(*item), c.ink));
+        StatusBar::system().removeStatusItem(*item);
+    }
+    // A colour the tray changes later repaints the icon.
+    StatusBarTrayHost tray(display(), 0x303438);
+    auto item = makeItem();
+    ASSERT_TRUE(waitUntil([&] { return !tray.docked().empty() && bar().docked(*item); }, kDeadline));
+    ASSERT_TRUE(iconShows(iconRoot(*item), 0xFFFFFF));
+    tray.setForeground(0x20A0FF);
+    EXPECT_TRUE(iconShows(iconRoot(*item), 0x20A0FF));
     StatusBar::system().removeStatusItem(*item);
 }
 
