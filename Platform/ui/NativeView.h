@@ -159,6 +159,11 @@ public:
     virtual void mouseDragged(Point p) {
         if (superview_) superview_->mouseDragged(p);
     }
+    // A view that tracks the pointer hears it come over the view and leave it (the nearest such
+    // view under the pointer hears it).
+    virtual bool tracksPointer() const { return false; }
+    virtual void mouseEntered() {}
+    virtual void mouseExited() {}
     // A key the window offers its views first (Return, Escape): whether one of them took it.
     virtual bool performKeyEquivalent(std::uint16_t keyCode) {
         for (auto& v : subviews_)
