@@ -1,7 +1,7 @@
 #pragma once
 
 // The record that stand-ins of subsystems not built yet keep of the calls they receive, in one
-// list in call order ("HotkeyManager.start ctrl+tab"), so
+// list in call order ("FolderStripController.restoreSession", "HotkeyManager.start ctrl+tab"), so
 // tests can check what was asked and in which order. Main thread, but for `record`.
 
 #include <cstddef>

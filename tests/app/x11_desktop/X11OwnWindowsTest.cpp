@@ -1,8 +1,8 @@
 // The program's own titled windows on a real X server with openbox: managed with their title,
 // class, pid, icon and size hints as xprop reads them, focused by the window manager, typed
 // into through the keyboard's layout (a layout switched meanwhile, a dead key), closed by the
-// window manager's close as the window's delegate allows; the settings window as the server
-// shows it is build/snapshots/x11/titled-window.png.
+// window manager's close as the window's delegate allows; a view that tracks the pointer hears it
+// come and go; the settings window as the server shows it is build/snapshots/x11/titled-window.png.
 #include <gtest/gtest.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
@@ -20,6 +20,7 @@
 #include "Platform/ui/Controls.h"
 #include "Platform/ui/HostingView.h"
 #include "Platform/ui/Layouts.h"
+#include "Platform/ui/NativeView.h"
 #include "Platform/x11/X11Connection.h"
 #include "Platform/x11/X11Pasteboard.h"
 #include "Platform/x11/X11TitledWindows.h"
@@ -45,6 +46,16 @@ public:
         ++asked;
         return allowClose;
     }
+};
+
+// Counts the pointer coming over it and leaving it.
+class OwnWindowsTracker final : public platform::ui::NativeView {
+public:
+    int entered = 0;
+    int exited = 0;
+    bool tracksPointer() const override { return true; }
+    void mouseEntered() override { ++entered; }
+    void mouseExited() override { ++exited; }
 };
 
 std::string ownWindowsHex(xcb_window_t id) {
@@ -295,6 +306,29 @@ TEST_F(X11OwnWindowsTest, TheSettingsWindowShowsFramedAndTheWindowManagersMovesB
         },
         kDeadline))
         << "the frame follows the move";
+    window.close();
+    runUntilIdle();
+}
+
+// This test verifies pointer tracking in a titled window: the view that tracks the pointer hears
+// it come over the window and leave it, once each.
+TEST_F(X11OwnWindowsTest, AViewThatTracksThePointerHearsItComeAndGo) {
+    auto tracker = std::make_shared<OwnWindowsTracker>();
+    platform::Window window({300, 400, 300, 200}, platform::StyleMask::titled,
+                            platform::BackingStore::buffered, false);
+    window.setContentView(tracker);
+    window.makeKeyAndOrderFront();
+    runUntilIdle();
+    const auto id = shown(window);
+    ASSERT_TRUE(id);
+    const auto at = rootOf(*id);
+    ASSERT_TRUE(at);
+    client().moveTo(static_cast<int>(at->midX()), static_cast<int>(at->midY()));
+    EXPECT_TRUE(waitUntil([&] { return tracker->entered == 1; }, kDeadline));
+    client().moveTo(static_cast<int>(at->midX()) + 5, static_cast<int>(at->midY()));
+    client().moveTo(static_cast<int>(at->maxX()) + 200, static_cast<int>(at->maxY()) + 100);
+    EXPECT_TRUE(waitUntil([&] { return tracker->exited == 1; }, kDeadline));
+    EXPECT_EQ(tracker->entered, 1);
     window.close();
     runUntilIdle();
 }
