@@ -43,8 +43,8 @@ void FolderStripController::changeContent(Strip& strip, const SliceConfig& to) {
                         std::inserter(removed, removed.end()));
     std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
                         std::inserter(added, added.end()));
-    const bool lengthChanges = FolderStripModel::pills(strip.model->folder.peek()).size() !=
-                               FolderStripModel::pills(to).size();
+    const bool lengthChanges =
+        FolderStripModel::pillCount(strip.model->folder.peek()) != FolderStripModel::pillCount(to);
     const int serial = ++strip.lengthSerial;
     if (strip.dragging || !strip.panel->isVisible()) {
         strip.model->leaving = std::set<Id>{};
@@ -110,7 +110,7 @@ void FolderStripController::changeLength(Strip& strip, const SliceConfig& to) {
     const FolderStrip::Metrics m = metrics();
     const double h = m.headroom();
     const Orientation o = strip.model->orientation.peek();
-    const int n = static_cast<int>(FolderStripModel::pills(to).size());
+    const int n = FolderStripModel::pillCount(to);
     const Size content = m.size(n, o);
     const Size window{content.width + 2 * h, content.height + 2 * h};
     if (strip.panel->frame().size == window) {

@@ -39,7 +39,7 @@ Point FolderStripController::pointerNow() {
 }
 
 int FolderStripController::pillCount(const Strip& strip) {
-    return static_cast<int>(FolderStripModel::pills(strip.model->folder.peek()).size());
+    return FolderStripModel::pillCount(strip.model->folder.peek());
 }
 
 Point FolderStripController::capsuleOnScreen(const Strip& strip) {
@@ -233,7 +233,7 @@ std::optional<FolderStripController::Landing> FolderStripController::predictedLa
 std::optional<FolderStripController::Landing> FolderStripController::birthPreview(
     const SliceConfig& folder, Point p) const {
     const Rect v = screenNearest(p).visibleFrame;
-    const int n = static_cast<int>(FolderStripModel::pills(folder).size());
+    const int n = FolderStripModel::pillCount(folder);
     if (n == 0) return std::nullopt;
     const FolderStrip::Metrics m = metrics();
     const Rect start = m.capsule(n, Orientation::horizontal, p);

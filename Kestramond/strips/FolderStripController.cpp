@@ -65,6 +65,9 @@ void FolderStripController::reset() {
     }
     strips_.clear();
     order_.clear();
+    for (const auto& weak : fading_)
+        if (auto panel = weak.lock()) panel->orderOut();
+    fading_.clear();
     displaced_.reset();
     pendingTear_.reset();
     tearHand_ = {};
@@ -175,7 +178,7 @@ void FolderStripController::show(const SliceConfig& folder, Point at,
     if (StripRef hidden = strip(folder.id)) forget(folder.id);  // replaced
 
     auto model = FolderStripModel::make(folder, app, lane);
-    const int n = static_cast<int>(FolderStripModel::pills(folder).size());
+    const int n = FolderStripModel::pillCount(folder);
     const platform::Screen screen = screenNearest(at);
     const Rect vf = screen.visibleFrame;
     const int k = std::max(n, 1);
@@ -311,6 +314,8 @@ void FolderStripController::close(const Id& id, bool voiced) {
     if (s->panel->isVisible()) {
         if (voiced) folderStripVoice("strip-close");
         std::shared_ptr<ZonePanel> panel = s->panel;
+        std::erase_if(fading_, [](const auto& weak) { return weak.expired(); });
+        fading_.push_back(panel);
         panel->animateAlpha(0, kCloseFade, platform::CubicBezier{0, 0, 0.58, 1}, [panel] {
             panel->orderOut();
             panel->setAlphaValue(1);

@@ -264,6 +264,7 @@ private:
     void applyFolder(Strip& strip, const SliceConfig& to, const std::set<Id>& added);
 
     std::map<Id, StripRef> strips_;
+    std::vector<std::weak_ptr<ZonePanel>> fading_;  // closed strips' windows still fading out
     std::vector<Id> order_;  // insertion order: ties and listings go by it
     std::optional<Displaced> displaced_;
     std::optional<PendingTear> pendingTear_;

@@ -10,6 +10,7 @@
 #include "Kestramond/strips/FirstClickHostingView.h"
 #include "Kestramond/strips/FolderStripModel.h"
 #include "Kestramond/strips/StripGhost.h"
+#include "Platform/appkit/Menu.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "tests/app/shell/ConfigEdit.h"
@@ -516,6 +517,32 @@ TEST_F(FolderStripControllerTest, AFlashMarksTheStripForAMoment) {
     EXPECT_TRUE(s.model->marked.peek());
     advance(0.02);
     EXPECT_FALSE(s.model->marked.peek());
+}
+
+// This test verifies the right-click watch: a right click on a strip marks its menu as showing
+// (a plain click does not) and sends the card back; the end of any menu clears the mark.
+TEST_F(FolderStripControllerTest, RightClicksMarkTheStripsMenu) {
+    const SliceConfig f = controllerFolder("F", 2);
+    strips().show(f, {700, 500}, std::nullopt, "main");
+    advance(1);
+    FolderStripController::Strip& s = strip(f);
+    input().setDeliverToThisApplication(true);
+    const Rect grip = metrics().gripRect(FolderStripController::drawnCapsule(s), Orientation::horizontal);
+    point({grip.midX(), grip.midY()});
+    input().mouseDown();
+    input().mouseUp();
+    EXPECT_FALSE(s.menuShowing);
+    input().mouseDown(true);
+    input().mouseUp(true);
+    EXPECT_TRUE(s.menuShowing);
+    // A menu of the strip's view opens and ends.
+    s.host->openMenu({0, 0, 10, 10}, {platform::ui::MenuItem::button("Remove Strip", [] {})},
+                     std::nullopt);
+    runUntilIdle();
+    EXPECT_TRUE(s.menuShowing);
+    s.host->closeMenu();
+    runUntilIdle();
+    EXPECT_FALSE(s.menuShowing);
 }
 
 // This test verifies the slide aside: a strip carried over a resident slides it aside once
