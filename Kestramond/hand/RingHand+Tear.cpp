@@ -143,7 +143,7 @@ void RingHand::tearHandOff(int index, platform::Point tearPoint, bool afterClose
 
 void RingHand::tearLeavesRing(const std::string& reason) {
     FolderStripController& strips = FolderStripController::shared();
-    if (strips.pendingTear) strips.ghostRiding = true;
+    if (strips.pendingTear()) strips.ghostRiding = true;
     if (!session().isVisible()) return;
     // The closing ring plays no close cue: the tear gave its own.
     const double now = platform::Clock::shared().uptime();

@@ -21,6 +21,7 @@
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/ConfigRingKeys.h"
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/strips/FolderStripController.h"
 #include "Kestramond/menu/RingGeometry.h"
 #include "Kestramond/menu/RingPointer.h"
 #include "Kestramond/overlays/CustomCursor.h"
@@ -193,8 +194,7 @@ void RadialMenuController::installSessionCallbacks() {
                     const bool locked = state_.hotkeyManager && state_.hotkeyManager->altLocked();
                     editMode().setAltLayer(on || locked);
                 }
-                StandInCalls::record(std::string("FolderStripController.setAltLayer ") +
-                                     (on ? "true" : "false"));
+                FolderStripController::shared().setAltLayer(on);
             });
         };
         engine->onAltLock = [this, alive](bool on) {

@@ -1,55 +1,34 @@
 #pragma once
 
-// Stand-in for the directory strips' controller side until it is built: the folder a file pill
-// opens (its path, "~" for the home folder, when that directory exists), the per-folder sort and
-// filter stored under "directoryStripPrefs" (applying them to an open strip is recorded,
-// "DirectoryStrips.setPrefs <path>"), the file being dragged out of a strip, drops (none taken
-// yet) and the warm-up of a directory's listing ("DirectoryStrips.prewarm <path>"). Main thread.
+// The directory strips' state and content: which pill names a folder, the folders' latest
+// listings, faces and watchers (one listing per folder in flight, plus one more when it changed
+// meanwhile), the per-folder sort and filter under "directoryStripPrefs", restoring a saved
+// strip, opening a file, and files and pictures dropped on a strip (moved on the same volume
+// unless Option is held, else copied; never over an existing file). Main thread, but for the
+// file work of drops, which runs on "Kestramond.DirectoryDrop".
 
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
-#include <system_error>
+#include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "Kestramond/StandInCalls.h"
 #include "Kestramond/config/SliceConfig.h"
-#include "KestramondCore/model/ActionType.h"
 #include "KestramondCore/strips/DirectoryStrip.h"
-#include "Platform/foundation/UserDefaults.h"
-#include "Platform/runtime/ResetHooks.h"
 #include "Platform/ui/ControlTypes.h"
-#include "Platform/foundation/Paths.h"
 
 namespace kestramond {
 
+class DirectoryWatcher;
+
 struct DirectoryStrips {
-    static std::optional<std::string> folderPath(const SliceConfig& pill) {
-        if (ActionType::from(pill.actionType) != ActionType::file || !pill.script ||
-            pill.script->empty())
-            return std::nullopt;
-        std::string path = *pill.script;
-        if (path == "~" || path.starts_with("~/"))
-            path = platform::Paths::home().string() + path.substr(1);
-        std::error_code error;
-        if (!std::filesystem::is_directory(path, error)) return std::nullopt;
-        return path;
-    }
-
-    // The folder pill that stands for a directory's strip, torn from `tornFrom`, and the
-    // directory's entries (none are listed yet).
-    static std::pair<SliceConfig, std::vector<DirectoryStrip::Entry>> folder(
-        const SliceConfig& tornFrom, const std::string& path) {
-        SliceConfig made = tornFrom;
-        made.id = DirectoryStrip::stripID(path);
-        made.actionType = "submenu";
-        made.children = std::vector<SliceConfig>{};
-        return {std::move(made), {}};
-    }
-
+    using Entries = std::vector<DirectoryStrip::Entry>;
     static constexpr const char* kPrefsKey = "directoryStripPrefs";
+    static constexpr const char* kDropQueueLabel = "Kestramond.DirectoryDrop";
 
     struct Prefs {
         DirectoryStrip::SortKey sort = DirectoryStrip::standardSort;
@@ -57,57 +36,54 @@ struct DirectoryStrips {
         bool operator==(const Prefs&) const = default;
     };
 
-    // The folder's stored prefs; the defaults when the key, the folder or a readable value is
-    // missing.
-    static Prefs prefs(const std::string& folder) {
-        Prefs out;
-        const auto all = storedPrefs();
-        if (!all.is_object() || !all.contains(folder) || !all[folder].is_object()) return out;
-        const auto& mine = all[folder];
-        if (mine.contains("sort") && mine["sort"].is_string())
-            out.sort = DirectoryStrip::sortKeyFromString(mine["sort"].get<std::string>())
-                           .value_or(out.sort);
-        if (mine.contains("filter") && mine["filter"].is_string())
-            out.filter = DirectoryStrip::filterFromString(mine["filter"].get<std::string>())
-                             .value_or(out.filter);
-        return out;
-    }
+    // The folder a pill opens (absolute, "~" expanded), when it is a directory and no package.
+    static std::optional<std::string> folderPath(const SliceConfig& pill);
+    // A head start for a tear-off: lists the folder unless it is cached or being listed.
+    static void prewarm(const std::string& path);
+    // The strip's face for the torn pill and its entries in display order (listed on the main
+    // thread when nothing is cached).
+    static std::pair<SliceConfig, Entries> folder(const SliceConfig& tornFrom,
+                                                  const std::string& path);
+    static SliceConfig build(const std::string& path, const SliceConfig& face,
+                             const Entries& entries);
+    static void opened(const std::string& path);
+    static void refresh(const std::string& path);
+    static void apply(const std::string& path);
+    static Prefs prefs(const std::string& path);
+    static void setPrefs(const Prefs& prefs, const std::string& path);
+    static SliceConfig restoredFace(const std::string& path);
+    // `show` runs later on the main thread, or never when the folder cannot be listed.
+    static void restore(const std::string& path,
+                        std::function<void(const SliceConfig&, const Entries&)> show);
+    static void closed(const std::string& path);
+    static void open(const DirectoryStrip::Entry& entry);
 
-    static void setPrefs(const Prefs& prefs, const std::string& folder) {
-        nlohmann::json all = storedPrefs();
-        if (!all.is_object()) all = nlohmann::json::object();
-        all[folder] = {{"sort", std::string(DirectoryStrip::toString(prefs.sort))},
-                       {"filter", std::string(DirectoryStrip::toString(prefs.filter))}};
-        platform::UserDefaults::standard().set(kPrefsKey, all.dump());
-        StandInCalls::record("DirectoryStrips.setPrefs " + folder);
-    }
-
-    // Files and pictures dropped on a folder's strip; none is taken yet.
-    static bool drop(const std::vector<platform::ui::DropItem>& items, const std::string& folder) {
-        StandInCalls::record("DirectoryStrips.drop " + std::to_string(items.size()) + " " + folder);
-        return false;
-    }
+    // Files and pictures dropped on the strip of `folder`; whether any was taken.
+    static bool drop(const std::vector<platform::ui::DropItem>& items, const std::string& folder);
+    // Where `name` can go in `folder` without replacing anything: the name, else "stem 2.ext",
+    // "stem 3.ext"...
+    static std::filesystem::path freeURL(const std::string& name,
+                                         const std::filesystem::path& folder);
+    static bool sameVolume(const std::filesystem::path& a, const std::filesystem::path& b);
 
     // The file now being dragged out of a directory strip.
-    static std::optional<std::string>& outbound() {
-        static std::optional<std::string>& path = *[] {
-            auto* made = new std::optional<std::string>;  // kept for the life of the process
-            platform::ResetHooks::add("DirectoryStrips.outbound", [made] { made->reset(); });
-            return made;
-        }();
-        return path;
-    }
+    static std::optional<std::string>& outbound();
 
-    static void prewarm(const std::string& path) {
-        StandInCalls::record("DirectoryStrips.prewarm " + path);
-    }
+    // What tests read.
+    struct State {
+        std::map<std::string, std::unique_ptr<DirectoryWatcher>> watchers;
+        std::map<std::string, Entries> raw;
+        std::map<std::string, SliceConfig> faces;
+        std::set<std::string> reading;
+        std::set<std::string> again;
+        State();
+        ~State();
+    };
+    static State& state();
 
 private:
-    static nlohmann::json storedPrefs() {
-        const auto text = platform::UserDefaults::standard().string(kPrefsKey);
-        if (!text) return nlohmann::json::object();
-        return nlohmann::json::parse(*text, nullptr, false);
-    }
+    static void place(const std::filesystem::path& file, const std::filesystem::path& folder,
+                      bool move);
 };
 
 }  // namespace kestramond

@@ -1,5 +1,7 @@
 #include "Kestramond/strips/FolderStripModel.h"
 
+#include <algorithm>
+
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/strips/DirectoryThumbs.h"
 #include "Kestramond/actions/AppIconCache.h"
@@ -35,6 +37,12 @@ std::vector<SliceConfig> FolderStripModel::pills(const SliceConfig& folder) {
     for (const SliceConfig& child : *folder.children)
         if (!folderStripModelBlank(child)) kept.push_back(child);
     return kept;
+}
+
+int FolderStripModel::pillCount(const SliceConfig& folder) {
+    if (!folder.children) return 0;
+    return static_cast<int>(std::count_if(folder.children->begin(), folder.children->end(),
+                                          [](const SliceConfig& c) { return !folderStripModelBlank(c); }));
 }
 
 double FolderStripModel::stripPill() {

@@ -76,6 +76,8 @@ public:
 
     // The pills a strip shows for a folder pill: its children without the blank ones.
     static std::vector<SliceConfig> pills(const SliceConfig& folder);
+    // How many pills `pills` gives, without copying them (asked many times a frame).
+    static int pillCount(const SliceConfig& folder);
 
     void hoverEntered(const Id& id);
     void hoverLeft(const Id& id);

@@ -1,6 +1,7 @@
 #include "Kestramond/strips/StripZones.h"
 #include "Kestramond/strips/StripLine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -13,6 +14,8 @@
 #include "Platform/foundation/PointText.h"
 #include "Platform/foundation/Text.h"
 #include "Platform/foundation/UserDefaults.h"
+#include "Platform/runtime/Clock.h"
+#include "Platform/runtime/DisplayLink.h"
 #include "Platform/runtime/ResetHooks.h"
 #include "Platform/ui/HostingView.h"
 
@@ -307,8 +310,40 @@ void MarkDisc::mouseUp(Point p) {
     }
 }
 
+double MarkDisc::scale() const {
+    const double to = hovering ? 1.2 : 1;
+    if (scaleChangedAt < 0) return to;
+    const double elapsed = platform::Clock::shared().uptime() - scaleChangedAt;
+    const double t = std::clamp(elapsed / kGrowSeconds, 0.0, 1.0);
+    return scaleFrom + (to - scaleFrom) * t;
+}
+
+void MarkDisc::mouseEntered() {
+    if (!hovering) turnTo(true);
+}
+
+void MarkDisc::mouseExited() {
+    if (hovering) turnTo(false);
+}
+
+void MarkDisc::turnTo(bool over) {
+    scaleFrom = scale();
+    scaleChangedAt = platform::Clock::shared().uptime();
+    hovering = over;
+    // Frames come while the disc grows or shrinks, so the window draws each step.
+    if (growth_ && growth_->isValid()) return;
+    growth_ = platform::DisplayLink::make(*this, [this](platform::DisplayLink& link) {
+        if (platform::Clock::shared().uptime() - scaleChangedAt >= kGrowSeconds) link.invalidate();
+    });
+    growth_->addToMainRunLoop();
+}
+
+MarkDisc::~MarkDisc() {
+    if (growth_) growth_->invalidate();
+}
+
 void MarkDisc::drawContent(platform::drawing::GraphicsContext& g) const {
-    const double side = 44 * (hovering ? 1.2 : 1);
+    const double side = 44 * scale();
     const Rect bounds{0, 0, frame().width(), frame().height()};
     const Rect disc{bounds.midX() - side / 2, bounds.midY() - side / 2, side, side};
     g.beginShadow(Color::black.opacity(0.35), 6, {0, -2});

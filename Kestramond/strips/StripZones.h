@@ -21,6 +21,10 @@
 #include "Platform/ui/Observation.h"
 #include "Platform/ui/View.h"
 
+namespace platform {
+class DisplayLink;
+}
+
 namespace kestramond {
 
 class StripZones {
@@ -80,11 +84,16 @@ struct StripZonesView {
 class MarkDisc final : public platform::ui::NativeView {
 public:
     explicit MarkDisc(platform::Rect frame);
+    ~MarkDisc() override;
+    static constexpr double kGrowSeconds = 0.16;
 
     std::function<void()> onMark;
     std::function<void(platform::Point)> onMoved;
     bool hovering = false;
     bool pressed = false;
+    // The disc's scale grows to 1.2 under the pointer and back, over 0.16 s from `scaleFrom`.
+    double scaleFrom = 1;
+    double scaleChangedAt = -1;
     platform::Point downAt;
     platform::Point grab;
 
@@ -92,10 +101,17 @@ public:
     void mouseDown(platform::Point p) override;
     void mouseDragged(platform::Point p) override;
     void mouseUp(platform::Point p) override;
+    bool tracksPointer() const override { return true; }
+    void mouseEntered() override;
+    void mouseExited() override;
+    // The disc's scale now.
+    double scale() const;
     void drawContent(platform::drawing::GraphicsContext& g) const override;
 
 private:
     platform::Point pointerOnScreen(platform::Point inView) const;
+    void turnTo(bool over);
+    std::shared_ptr<platform::DisplayLink> growth_;
 };
 
 }  // namespace kestramond

@@ -28,6 +28,10 @@ constexpr std::uint64_t command = 1ull << 20;
 
 enum class ControlState { mixed = -1, off = 0, on = 1 };
 
+// Posted on the default notification center when a menu (a view's context menu among them)
+// stops tracking.
+inline constexpr const char* kMenuDidEndTrackingNotification = "NSMenuDidEndTrackingNotification";
+
 class MenuDelegate {
 public:
     virtual ~MenuDelegate() = default;

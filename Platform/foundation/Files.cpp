@@ -407,6 +407,30 @@ FileResult Files::rename(const Path& from, const Path& to) {
     return ok();
 }
 
+FileResult Files::moveWithoutReplacing(const Path& from, const Path& to) {
+    if (int e = FileFaults::check(FileOperation::rename, from, to))
+        return fail(FileOperation::rename, e);
+    if (!FileFaults::noReplaceRenameRefused()) {
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+            return ok();
+        if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+            return fail(FileOperation::rename, errno);
+    }
+    // Without the flag: a hard link never replaces anything; a folder cannot be linked, so it
+    // is moved only when its name is free just before.
+    struct stat st {};
+    if (::lstat(from.c_str(), &st) != 0) return fail(FileOperation::rename, errno);
+    if (S_ISDIR(st.st_mode)) {
+        struct stat there {};
+        if (::lstat(to.c_str(), &there) == 0) return fail(FileOperation::rename, EEXIST);
+        if (::rename(from.c_str(), to.c_str()) != 0) return fail(FileOperation::rename, errno);
+        return ok();
+    }
+    if (::link(from.c_str(), to.c_str()) != 0) return fail(FileOperation::rename, errno);
+    ::unlink(from.c_str());
+    return ok();
+}
+
 std::optional<FileInfo> Files::info(const Path& path) {
     if (FileFaults::check(FileOperation::info, path)) return std::nullopt;
     struct stat st {};

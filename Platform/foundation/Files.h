@@ -77,6 +77,9 @@ struct Files {
     // Removes a file or a folder with its content; a missing item is an error (ENOENT).
     static FileResult remove(const Path& path);
     static FileResult rename(const Path& from, const Path& to);
+    // Moves a file or folder to `to` within one file system; fails with EEXIST, touching nothing,
+    // when anything is at `to` (and with EXDEV across file systems).
+    static FileResult moveWithoutReplacing(const Path& from, const Path& to);
 
     static std::optional<FileInfo> info(const Path& path);
     static std::optional<std::uint64_t> size(const Path& path);

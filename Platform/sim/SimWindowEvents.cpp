@@ -33,6 +33,12 @@ WindowEventsPress& windowEventsPress() {
     return press;
 }
 
+// The view that tracks the pointer and has it now (kept apart from the press, which clicks reset).
+std::weak_ptr<ui::NativeView>& windowEventsHovered() {
+    static std::weak_ptr<ui::NativeView>& hovered = (windowEventsPress(), *new std::weak_ptr<ui::NativeView>);
+    return hovered;
+}
+
 // The event's location (display space, y down from the top of the first screen) as a global point.
 Point windowEventsGlobal(const Event& event) {
     const auto screens = Screen::screens();
@@ -65,6 +71,29 @@ std::shared_ptr<ui::NativeView> windowEventsShared(ui::NativeView* view) {
     } catch (const std::bad_weak_ptr&) {
         return nullptr;
     }
+}
+
+// A pointer move tells the tracking view it leaves, then the one it comes over.
+bool windowEventsPointerMoved(const Event& event) {
+    const Point global = windowEventsGlobal(event);
+    std::shared_ptr<ui::NativeView> now;
+    for (Window* w : Application::shared().orderedWindows()) {
+        if (!w->isVisible() || w->ignoresMouseEvents() || !w->frame().contains(global)) continue;
+        Point inWindow;
+        for (ui::NativeView* v = windowEventsHit(*w, global, inWindow); v; v = v->superview())
+            if (v->tracksPointer()) {
+                now = windowEventsShared(v);
+                break;
+            }
+        break;
+    }
+    std::weak_ptr<ui::NativeView>& hovered = windowEventsHovered();
+    const std::shared_ptr<ui::NativeView> was = hovered.lock();
+    if (was == now) return now != nullptr;
+    hovered = now;
+    if (was) was->mouseExited();
+    if (now) now->mouseEntered();
+    return now != nullptr;
 }
 
 bool windowEventsMouse(const Event& event) {
@@ -187,6 +216,8 @@ bool SimWindowEvents::deliver(const Event& event) {
         case EventType::leftMouseDragged:
         case EventType::leftMouseUp:
             return windowEventsMouse(event);
+        case EventType::mouseMoved:
+            return windowEventsPointerMoved(event);
         case EventType::keyDown:
             return windowEventsKey(event);
         case EventType::scrollWheel:
@@ -200,6 +231,7 @@ bool SimWindowEvents::deliver(const Event& event) {
 
 void SimWindowEvents::reset() {
     windowEventsPress() = {};
+    windowEventsHovered().reset();
 }
 
 }  // namespace platform::sim

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Platform/appkit/Menu.h"
 #include "Platform/appkit/Window.h"
+#include "Platform/foundation/NotificationCenter.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/runtime/RunLoop.h"
@@ -495,6 +497,7 @@ void HostingView::closeMenu() {
     if (!in.menu) return;
     in.menu.reset();
     setNeedsUpdate();
+    NotificationCenter::default_().post(kMenuDidEndTrackingNotification);
 }
 
 bool HostingView::isMenuOpen() const {

@@ -168,6 +168,11 @@ public:
     virtual bool selectionPasted(Point p, const std::string& text) {
         return superview_ && superview_->selectionPasted(p, text);
     }
+    // A view that tracks the pointer hears it come over the view and leave it (the nearest such
+    // view under the pointer hears it).
+    virtual bool tracksPointer() const { return false; }
+    virtual void mouseEntered() {}
+    virtual void mouseExited() {}
     // A key the window offers its views first (Return, Escape): whether one of them took it.
     virtual bool performKeyEquivalent(std::uint16_t keyCode) {
         for (auto& v : subviews_)

@@ -124,6 +124,8 @@ public:
     Cancellation subscribe(std::function<void()> callback) {
         return signal_.subscribe(std::move(callback));
     }
+    // Tells the readers the value changed though it is the same (a redraw with a new look).
+    void touch() { signal_.notify(); }
 
     std::function<void(const T&)> willSet;
     std::function<void(const T&)> didSet;

@@ -27,7 +27,7 @@ namespace {
 constexpr std::uint32_t kTitledEvents =
     XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_FOCUS_CHANGE |
     XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_BUTTON_PRESS |
-    XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
+    XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_LEAVE_WINDOW;
 constexpr std::uint32_t kTitledBackground = 0xECECEC;  // until the first frame is copied in
 constexpr int kTitledIconSide = 48;
 // Points a wheel notch scrolls a window's content.
@@ -555,6 +555,20 @@ bool TitledWindows::handle(const xcb_generic_event_t& event) {
             made.flags = Typing::flagsOf(e.state);
             made.type = shown->pressed && (e.state & XCB_BUTTON_MASK_1) ? EventType::leftMouseDragged
                                                                          : EventType::mouseMoved;
+            deliver(made, e.root_x, e.root_y);
+            return true;
+        }
+        case XCB_LEAVE_NOTIFY: {
+            // The pointer gone from the window moves nowhere over it: a view that tracked it
+            // hears it leave.
+            const auto& e = reinterpret_cast<const xcb_leave_notify_event_t&>(event);
+            Shown* shown = find(e.event);
+            if (!shown) return false;
+            if (e.mode != XCB_NOTIFY_MODE_NORMAL || e.detail == XCB_NOTIFY_DETAIL_INFERIOR)
+                return true;
+            Event made;
+            made.flags = Typing::flagsOf(e.state);
+            made.type = EventType::mouseMoved;
             deliver(made, e.root_x, e.root_y);
             return true;
         }

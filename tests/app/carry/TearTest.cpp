@@ -8,6 +8,7 @@
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/menu/RingGeometry.h"
 #include "Kestramond/strips/FolderStripController.h"
+#include "Kestramond/strips/FolderStripModel.h"
 
 namespace kestramond::testing {
 namespace {
@@ -83,9 +84,10 @@ TEST_F(TearTest, AFolderPullsOutBelowTheThresholdAndTearsAtIt) {
                                 " ≥ threshold " + std::to_string(int(c.threshold)) +
                                 " → the strand cuts";
         EXPECT_EQ(logged(cut).size(), 1u);
-        EXPECT_EQ(recorded("FolderStripController.beginTear").size(), 1u);
+        EXPECT_TRUE(FolderStripController::shared().pendingTear());
         EXPECT_TRUE(FolderStripController::shared().ghostRiding);
         EXPECT_EQ(logged("[LIFECYCLE] dismiss reason=folder tear-out").size(), 1u);
+        FolderStripController::shared().tearCancelled();  // the newborn goes, for the next case
         clearLog();
         model->tearPullOut = std::nullopt;
         model->strandCut = std::nullopt;
@@ -97,12 +99,13 @@ TEST_F(TearTest, ARefusedTearFlashesTheStripAndSpringsHome) {
     pillSize(56);
     pressOn(4);
     const SliceConfig folder = model->slices.peek()[4];
-    FolderStripController::shared().visible[folder.id] = {folder, std::nullopt};
+    FolderStripController::shared().show(folder, {300, 300}, std::nullopt, "main");
+    const auto strip = FolderStripController::shared().strip(folder.id);
+    ASSERT_TRUE(strip);
     drag(pulled(4, 40));
     drag(pulled(4, 90));
-    EXPECT_EQ(recorded("FolderStripController.flash"),
-              std::vector<std::string>{"FolderStripController.flash " + folder.id.toString()});
-    EXPECT_TRUE(recorded("FolderStripController.beginTear").empty());
+    EXPECT_TRUE(strip->model->marked.peek()) << "the open strip is flashed";
+    EXPECT_FALSE(FolderStripController::shared().pendingTear());
     EXPECT_EQ(ring->ringHand().tearRefusedFolder(), folder.id);
     EXPECT_FALSE(ring->ringHand().folderPress());
     EXPECT_TRUE(ring->isVisible());
@@ -174,10 +177,10 @@ TEST_F(TearTest, AHeldCardFollowsTheHandThenTearsIntoTheAppsStrip) {
     EXPECT_TRUE(ring->isVisible());
     drag(start + Point{0, 84});
     EXPECT_FALSE(ring->ringHand().tearPress().cardPress);
-    const std::vector<std::string> tear = recorded("FolderStripController.beginTear");
-    ASSERT_EQ(tear.size(), 1u);
-    EXPECT_NE(tear[0].find("app=com.apple.Safari"), std::string::npos);
-    EXPECT_NE(tear[0].find("windowsOf=com.apple.Safari"), std::string::npos);
+    const auto& tear = FolderStripController::shared().pendingTear();
+    ASSERT_TRUE(tear);
+    EXPECT_EQ(tear->app, "com.apple.Safari");
+    EXPECT_EQ(tear->windowsOf, "com.apple.Safari");
     EXPECT_EQ(logged("[CARDTEAR] the preview is pulled out → com.apple.Safari's windows as a strip")
                   .size(),
               1u);

@@ -13,7 +13,9 @@
 #include "Kestramond/menu/RingComposition.h"
 #include "Kestramond/menu/RingGeometry.h"
 #include "Kestramond/menu/RingPointer.h"
+#include "Kestramond/ZonePanel.h"
 #include "Kestramond/strips/FolderStripController.h"
+#include "Kestramond/strips/FolderStripModel.h"
 #include "OpenRingFixture.h"
 
 namespace kestramond {
@@ -127,10 +129,15 @@ TEST_F(Folders, StripFolderTearsOff) {
     EXPECT_EQ(model->tornIndex.peek(), 1);
     EXPECT_EQ(model->strandCut.peek(), 1);
     const std::string where = std::to_string(long(at.x)) + "," + std::to_string(long(at.y));
-    EXPECT_EQ(logged("[STRIP]"),
+    EXPECT_EQ(logged("[STRIP] folder"),
               std::vector<std::string>{"[STRIP] folder F fired → strip at (" + where + ")"});
-    EXPECT_TRUE(StandInCalls::contains("FolderStripController.show F at " + where +
-                                       " app=nil lane=main from " + where));
+    EXPECT_EQ(logged("[STRIP] open F (3 pills)").size(), 1u);
+    const auto strip = FolderStripController::shared().strip(f.id);
+    ASSERT_TRUE(strip);
+    EXPECT_TRUE(strip->panel->isVisible());
+    EXPECT_EQ(strip->app, std::nullopt);
+    EXPECT_EQ(strip->model->lane, "main");
+    EXPECT_TRUE(strip->model->arrival.peek().has_value()) << "it grows out of the pill";
     EXPECT_TRUE(ring->ringFolders().submenuPath().empty());
 
     for (const bool arranging : {true, false}) {

@@ -24,6 +24,7 @@
 #include "Platform/appkit/LoginItems.h"
 #include "Platform/foundation/Files.h"
 #include "Platform/foundation/UserDefaults.h"
+#include "Kestramond/strips/FolderStripController.h"
 #include "ShellFixture.h"
 
 namespace kestramond {
@@ -77,14 +78,18 @@ TEST_F(AppDelegateTest, StartUpRunsItsStepsInOrder) {
     const pid_t textEdit = desktop().frontApp()->pid;
     audio().addProcess(textEdit, "com.apple.TextEdit");
     AppVolume::shared().levels = {{"com.apple.TextEdit", 0.5}};
+    // A saved strip whose folder is gone: the session is read after launch, and nothing shows.
+    platform::UserDefaults::standard().set(
+        FolderStripController::kSessionKey,
+        std::string(R"([{"id":"6F1C2A8E-0000-4000-8000-000000000001","x":10,"y":10,"lane":"main"}])"));
     launch();
+    EXPECT_TRUE(logged("[STRIP] session restored — 1 strip(s)"));
     EXPECT_NE(AppVolume::shared().tap("com.apple.TextEdit"), nullptr);
     const char* order[] = {
         "PhoneRemote.startIfEnabled",
         "IntroTestButtons.sync false",
         "status item added",
         // the main-queue blocks, after the method returned
-        "FolderStripController.restoreSession",
         "CornerDialController.refresh",
     };
     long previous = -1;
@@ -307,13 +312,27 @@ TEST_F(AppDelegateTest, ScreenChangesRecomputeThePrimaryHeight) {
     config.roundBottomCorners = true;
     launch({}, config);
     EXPECT_TRUE(ScreenCornersController::shared().windows().empty()) << "no camera housing yet";
+    SliceConfig stripFolder;
+    stripFolder.id = platform::Uuid::random();
+    stripFolder.label = "S";
+    SliceConfig stripPill;
+    stripPill.id = platform::Uuid::random();
+    stripPill.label = "p";
+    stripFolder.children = std::vector<SliceConfig>{stripPill};
+    FolderStripController::shared().show(stripFolder, {100, 940}, std::nullopt, "main");
     StandInCalls::clear();
     auto notched = platform::sim::Desktop::screen({1440, 0}, {1920, 1080}, 1);
     notched.safeAreaTop = 32;
     desktop().setScreens({platform::sim::Desktop::screen({0, 0}, {1440, 900}, 2), notched});
     runUntilIdle();
     EXPECT_EQ(ScreenSpace::primaryHeight(), 900);
-    EXPECT_TRUE(StandInCalls::contains("FolderStripController.screensChanged"));
+    // A strip left on the part of the desk that went away comes back onto a screen.
+    const auto strip = FolderStripController::shared().strip(stripFolder.id);
+    ASSERT_TRUE(strip);
+    const platform::Point c = FolderStripController::capsuleOnScreen(*strip);
+    bool onScreen = false;
+    for (const auto& screen : platform::Screen::screens()) onScreen = onScreen || screen.frame.contains(c);
+    EXPECT_TRUE(onScreen) << c.x << "," << c.y;
     EXPECT_EQ(ScreenCornersController::shared().windows().size(), 2u) << "the corners follow";
 }
 
@@ -331,8 +350,9 @@ TEST_F(AppDelegateTest, QuitHandsEverythingBack) {
     platform::Application::shared().terminate();
     EXPECT_FALSE(delegate_->hotkeyManager().hasEventTap());
 
-    EXPECT_EQ(StandInCalls::all(),
-              (std::vector<std::string>{"FolderStripController.writeSession"}));
+    EXPECT_TRUE(StandInCalls::all().empty());
+    EXPECT_EQ(platform::UserDefaults::standard().string(FolderStripController::kSessionKey), "[]")
+        << "the strip session is written at quit";
     EXPECT_FALSE(GlobalCursorOverlay::shared().observing()) << "the roaming dot was shut down";
     // The private spaces are gone with the program.
     EXPECT_TRUE(windowServer().spaces().empty());

@@ -55,7 +55,6 @@ TEST_F(ConfigChangeTest, EveryStepRunsInOrderOnAnyChange) {
     });
 
     const char* order[] = {
-        "FolderStripController.refresh",
         "RadialMenuController.updateConfig",
         "status item added",
     };

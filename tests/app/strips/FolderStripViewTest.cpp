@@ -210,8 +210,11 @@ TEST_F(FolderStripViewTest, DropTargetOfADirectoryStrip) {
     DirectoryStrips::outbound().reset();
     host.dragOver(capsule.center(), own);
     EXPECT_TRUE(model->dropping.peek());
+    // Its own drag refused: nothing taken, the strip stays where it is scrolled.
+    DirectoryStrips::outbound() = dir + "/a.png";
     EXPECT_FALSE(capsule.drop(own));
     EXPECT_EQ(model->scrollHome.peek(), 0);
+    DirectoryStrips::outbound().reset();
     // A picture handed over as a file of its own is offered to the folder too.
     host.dragOver(std::nullopt, {});
     EXPECT_FALSE(model->dropping.peek());
@@ -219,9 +222,8 @@ TEST_F(FolderStripViewTest, DropTargetOfADirectoryStrip) {
     EXPECT_EQ(picture[0].path(), "/tmp/drag 1.png");
     host.dragOver(capsule.center(), picture);
     EXPECT_TRUE(model->dropping.peek());
-    const std::size_t offered = StandInCalls::count("DirectoryStrips.drop 1 " + dir);
-    EXPECT_FALSE(capsule.drop(picture));
-    EXPECT_EQ(StandInCalls::count("DirectoryStrips.drop 1 " + dir), offered + 1);
+    EXPECT_TRUE(capsule.drop(picture));
+    EXPECT_EQ(model->scrollHome.peek(), 1) << "a taken drop scrolls the strip home";
 
     const auto plain = stripModel(3, Orientation::horizontal);
     ui::HostingView other(FolderStripView{plain, {}, {}, &StripZones::shared()});

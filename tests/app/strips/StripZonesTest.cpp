@@ -4,6 +4,7 @@
 
 #include "Platform/foundation/PointText.h"
 #include "Platform/foundation/UserDefaults.h"
+#include "Platform/runtime/DisplayLink.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "tests/app/strips/StripsDesk.h"
 #include "tests/app/shell/ConfigEdit.h"
@@ -52,6 +53,37 @@ TEST_F(StripZonesTest, ToggleShowsAndStores) {
     EXPECT_FALSE(zones().markButton()->isVisible());
     EXPECT_EQ(defaults.boolean(StripZones::kOnKey), false);
     EXPECT_TRUE(zones().panels().empty());
+}
+
+// This test verifies the disc under the pointer: it grows to 1.2 over 0.16 s when the pointer
+// comes over it and shrinks back from where it was when the pointer leaves part way; frames run
+// only while it changes.
+TEST_F(StripZonesTest, MarkDiscGrowsUnderThePointer) {
+    zones().show();
+    platform::Panel* mark = zones().markButton();
+    ASSERT_NE(mark, nullptr);
+    auto* disc = dynamic_cast<MarkDisc*>(mark->contentView());
+    ASSERT_NE(disc, nullptr);
+    const platform::Rect f = mark->frame();
+    input().setDeliverToThisApplication(true);
+    const auto over = [&](Point global) { input().moveTo(global); };
+    EXPECT_DOUBLE_EQ(disc->scale(), 1);
+    const int links = platform::DisplayLink::liveCount();
+    over({f.midX(), f.midY()});
+    EXPECT_TRUE(disc->hovering);
+    EXPECT_EQ(platform::DisplayLink::liveCount(), links + 1);
+    over({f.midX() + 3, f.midY()});
+    EXPECT_EQ(platform::DisplayLink::liveCount(), links + 1) << "one link while it grows";
+    advance(0.08);
+    EXPECT_NEAR(disc->scale(), 1.1, 1e-9);
+    over({f.maxX() + 200, f.midY()});
+    EXPECT_FALSE(disc->hovering);
+    EXPECT_NEAR(disc->scale(), 1.1, 1e-9);
+    advance(0.08);
+    EXPECT_NEAR(disc->scale(), 1.05, 1e-9);
+    advance(0.1);
+    EXPECT_DOUBLE_EQ(disc->scale(), 1);
+    EXPECT_EQ(platform::DisplayLink::liveCount(), links) << "no frames once it rests";
 }
 
 // This test verifies the mark disc: a stored origin off the visible frame is pulled back inside;

@@ -6,6 +6,7 @@
 #include "Kestramond/StandInCalls.h"
 #include "Kestramond/dials/CornerDialController.h"
 #include "Kestramond/dials/DialController.h"
+#include "Kestramond/strips/FolderStripController.h"
 #include "Kestramond/triggers/TouchMonitor.h"
 #include "KestramondCore/layout/ScreenPlacement.h"
 #include "Platform/appkit/Window.h"
@@ -334,17 +335,29 @@ TEST_F(PointerBodyTest, TrackpadPresses) {
 // This test verifies a strip being torn off: drags follow it and pass, the release ends it, and
 // Escape cancels it; both are swallowed.
 TEST_F(PointerBodyTest, StripTear) {
-    HotkeyManager::stripTearActive = true;
+    SliceConfig folder;
+    folder.id = platform::Uuid::random();
+    folder.label = "T";
+    SliceConfig pill;
+    pill.id = platform::Uuid::random();
+    pill.label = "p";
+    folder.children = std::vector<SliceConfig>{pill};
+    FolderStripController& strips = FolderStripController::shared();
+    strips.beginTear(folder, std::nullopt, "main", {300, 300});
+    EXPECT_TRUE(HotkeyManager::stripTearActive.load());
     input().mouseDown();
     EXPECT_TRUE(input().drag({200, 210}).has_value());
     EXPECT_FALSE(input().mouseUp().has_value());
-    HotkeyManager::stripTearActive = true;
+    settle();
+    EXPECT_FALSE(HotkeyManager::stripTearActive.load());
+    EXPECT_EQ(logged("[STRIP] T released"),
+              std::vector<std::string>{"[STRIP] T released at (200,210) → lands"});
+    strips.beginTear(folder, std::nullopt, "main", {300, 300});
     EXPECT_FALSE(input().keyDown(testing::keys::kEscape).has_value());
     settle();
     EXPECT_FALSE(HotkeyManager::stripTearActive.load());
-    EXPECT_TRUE(StandInCalls::contains("FolderStripController.tearMoved 200,210"));
-    EXPECT_TRUE(StandInCalls::contains("FolderStripController.tearEnded"));
-    EXPECT_TRUE(StandInCalls::contains("FolderStripController.tearCancelled"));
+    EXPECT_EQ(logged("[STRIP] T tear cancelled").size(), 1u);
+    EXPECT_FALSE(strips.isShowing(folder.id));
 }
 
 // This test verifies that a click, a drag, a scroll or a right click while a bound modifier is

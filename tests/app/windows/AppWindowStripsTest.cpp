@@ -12,6 +12,7 @@
 #include "Kestramond/library/PillHome.h"
 #include "Kestramond/strips/AppWindowsStrip.h"
 #include "Kestramond/strips/FolderStripController.h"
+#include "Kestramond/strips/FolderStripModel.h"
 #include "KestramondCore/model/ActionType.h"
 #include "PickerFixture.h"
 
@@ -30,18 +31,21 @@ protected:
         PickerFixture::SetUp();
         launch(kNotes, "Notes");
     }
-    // The app's window strip put up and opened, as the strip controller does.
+    // The app's window strip put up afresh and opened, its first content played in.
     void openStrip(const std::string& bundleId) {
-        FolderStripController::shared().visible[AppWindowsStrip::stripID(bundleId)] = {
-            AppWindowStrips::restoredFolder(bundleId), std::nullopt};
-        AppWindowStrips::opened(bundleId);
+        FolderStripController::shared().close(AppWindowsStrip::stripID(bundleId), false);
+        FolderStripController::shared().show(AppWindowStrips::restoredFolder(bundleId), {700, 400},
+                                             std::nullopt, "main", std::nullopt, false, false,
+                                             bundleId);
         runUntilIdle();
+        advance(0.6);
     }
+    // What the strip shows once its change has played (0.16 + 0.24 + 0.16 s at most).
     std::vector<SliceConfig> shown(const std::string& bundleId) {
-        const auto& visible = FolderStripController::shared().visible;
-        auto at = visible.find(AppWindowsStrip::stripID(bundleId));
-        if (at == visible.end() || !at->second.folder.children) return {};
-        return *at->second.folder.children;
+        advance(0.6);
+        const auto strip = FolderStripController::shared().strip(AppWindowsStrip::stripID(bundleId));
+        if (!strip || !strip->model->folder.peek().children) return {};
+        return *strip->model->folder.peek().children;
     }
     std::vector<std::string> labels(const std::string& bundleId) {
         std::vector<std::string> out;

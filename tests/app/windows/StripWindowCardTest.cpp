@@ -11,6 +11,7 @@
 #include "Kestramond/strips/AppWindowsStrip.h"
 #include "Kestramond/strips/DirectoryThumbs.h"
 #include "Kestramond/strips/FolderStripController.h"
+#include "Kestramond/strips/FolderStripModel.h"
 #include "Kestramond/windows/AppWindowStrips.h"
 #include "KestramondCore/layout/HouseSpring.h"
 #include "PickerFixture.h"
@@ -35,13 +36,15 @@ protected:
         launch(kNotes, "Notes");
         axWindow(kNotes, "Budget", {300, 200, 900, 600});
         axWindow(kNotes, "Quarterly report", {200, 150, 800, 500});
-        FolderStripController::shared().visible[AppWindowsStrip::stripID(kNotes)] = {
-            AppWindowStrips::restoredFolder(kNotes), std::nullopt};
-        AppWindowStrips::opened(kNotes);
+        FolderStripController::shared().show(AppWindowStrips::restoredFolder(kNotes), {700, 400},
+                                             std::nullopt, "main", std::nullopt, false, false,
+                                             kNotes);
         runUntilIdle();
+        advance(1);
         pills = *FolderStripController::shared()
-                     .visible[AppWindowsStrip::stripID(kNotes)]
-                     .folder.children;
+                     .strip(AppWindowsStrip::stripID(kNotes))
+                     ->model->folder.peek()
+                     .children;
         forgetLog();
     }
     void TearDown() override {

@@ -6,6 +6,7 @@
 // answered by Return, Escape and their buttons (build/snapshots/x11/alert.png). Text selected in
 // a field is the PRIMARY selection, the middle button pastes it; the wheel scrolls. Files dropped
 // from a test XDND source arrive as file URLs, from the source that entered only.
+// A view that tracks the pointer hears it come and go.
 #include <gtest/gtest.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
@@ -27,6 +28,7 @@
 #include "Platform/ui/HostingView.h"
 #include "Platform/ui/Layouts.h"
 #include "Platform/x11/X11Alerts.h"
+#include "Platform/ui/NativeView.h"
 #include "Platform/x11/X11Connection.h"
 #include "Platform/x11/X11Drops.h"
 #include "Platform/x11/X11Pasteboard.h"
@@ -53,6 +55,16 @@ public:
         ++asked;
         return allowClose;
     }
+};
+
+// Counts the pointer coming over it and leaving it.
+class OwnWindowsTracker final : public platform::ui::NativeView {
+public:
+    int entered = 0;
+    int exited = 0;
+    bool tracksPointer() const override { return true; }
+    void mouseEntered() override { ++entered; }
+    void mouseExited() override { ++exited; }
 };
 
 std::string ownWindowsHex(xcb_window_t id) {
@@ -726,6 +738,25 @@ TEST_F(X11OwnWindowsTest, FilesDroppedFromAnotherProgramArriveAsFileURLsFromTheS
     EXPECT_EQ(text.finished, 0);
     EXPECT_EQ(text.requests, 0);
     EXPECT_EQ(drops, 1);
+// This test verifies pointer tracking in a titled window: the view that tracks the pointer hears
+// it come over the window and leave it, once each.
+TEST_F(X11OwnWindowsTest, AViewThatTracksThePointerHearsItComeAndGo) {
+    auto tracker = std::make_shared<OwnWindowsTracker>();
+    platform::Window window({300, 400, 300, 200}, platform::StyleMask::titled,
+                            platform::BackingStore::buffered, false);
+    window.setContentView(tracker);
+    window.makeKeyAndOrderFront();
+    runUntilIdle();
+    const auto id = shown(window);
+    ASSERT_TRUE(id);
+    const auto at = rootOf(*id);
+    ASSERT_TRUE(at);
+    client().moveTo(static_cast<int>(at->midX()), static_cast<int>(at->midY()));
+    EXPECT_TRUE(waitUntil([&] { return tracker->entered == 1; }, kDeadline));
+    client().moveTo(static_cast<int>(at->midX()) + 5, static_cast<int>(at->midY()));
+    client().moveTo(static_cast<int>(at->maxX()) + 200, static_cast<int>(at->maxY()) + 100);
+    EXPECT_TRUE(waitUntil([&] { return tracker->exited == 1; }, kDeadline));
+    EXPECT_EQ(tracker->entered, 1);
     window.close();
     runUntilIdle();
 }

@@ -99,6 +99,29 @@ TEST_F(FilesTest, CopyNeverOverwritesAndCopiesWholeFolders) {
     EXPECT_EQ(Files::copy(from, to).error, EEXIST);
 }
 
+// A move never replaces what is at its target, with the no-replace rename or without it (a hard
+// link for a file, a look before the rename for a folder).
+TEST_F(FilesTest, MoveWithoutReplacingRefusesATakenName) {
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused);
+        FileFaults::refuseNoReplaceRename(refused);
+        const fs::path base = home() / (refused ? "linked" : "renamed");
+        ASSERT_TRUE(Files::createDirectories(base / "folder"));
+        ASSERT_TRUE(Files::write(base / "a.txt", "a"));
+        ASSERT_TRUE(Files::write(base / "b.txt", "b"));
+        EXPECT_EQ(Files::moveWithoutReplacing(base / "a.txt", base / "b.txt").error, EEXIST);
+        EXPECT_EQ(contents(base / "a.txt"), "a");
+        EXPECT_EQ(contents(base / "b.txt"), "b");
+        ASSERT_TRUE(Files::moveWithoutReplacing(base / "a.txt", base / "c.txt"));
+        EXPECT_FALSE(Files::exists(base / "a.txt"));
+        EXPECT_EQ(contents(base / "c.txt"), "a");
+        EXPECT_EQ(Files::moveWithoutReplacing(base / "folder", base / "c.txt").error, EEXIST);
+        ASSERT_TRUE(Files::moveWithoutReplacing(base / "folder", base / "moved"));
+        EXPECT_TRUE(fs::is_directory(base / "moved"));
+    }
+    FileFaults::clear();
+}
+
 TEST_F(FilesTest, ExclusiveCreateRefusesAnExistingFile) {
     const fs::path backup = home() / "config.json.bak-decodefail-20260302-093000";
     ASSERT_TRUE(Files::createExclusive(backup, "first"));
