@@ -327,8 +327,16 @@ GestureDemo GestureDemo::make(Kind kind, const Ring& ring, bool fireOnRelease) {
             break;
         case Kind::hyperModifier: d = tapKeyFilm(ring, fireOnRelease, true, true); break;
         case Kind::waitForKey: d = waitForKeyFilm(ring); break;
-        // The trackpad and ring-feature films are not scripted yet: they show a still, closed ring.
-        default: break;
+        case Kind::fourFingerTap: d = fourFingerTapFilm(ring, fireOnRelease); break;
+        case Kind::tapZones: d = tapZonesFilm(ring, fireOnRelease); break;
+        case Kind::hyperFingers: d = hyperFingersFilm(ring); break;
+        case Kind::arrange: d = arrangeFilm(); break;
+        case Kind::altLayer: d = altLayerFilm(ring); break;
+        case Kind::folderBloom: d = folderBloomFilm(ring); break;
+        case Kind::layerFlight: d = layerFlightFilm(); break;
+        case Kind::openAsSubmenu: d = folderOpensFilm(ring, FolderOpenStyle::submenu); break;
+        case Kind::openAsMenu: d = folderOpensFilm(ring, FolderOpenStyle::menu); break;
+        case Kind::openAsStrip: d = folderOpensFilm(ring, FolderOpenStyle::strip); break;
     }
     d.kind = kind;
     d.ring = ring;

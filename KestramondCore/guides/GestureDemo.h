@@ -229,6 +229,15 @@ struct GestureDemo {
 
 private:
     double loopTime(double t) const;
+
+    static GestureDemo fourFingerTapFilm(const Ring& ring, bool fireOnRelease);
+    static GestureDemo tapZonesFilm(const Ring& ring, bool fireOnRelease);
+    static GestureDemo hyperFingersFilm(const Ring& ring);
+    static GestureDemo arrangeFilm();
+    static GestureDemo altLayerFilm(const Ring& ring);
+    static GestureDemo folderBloomFilm(const Ring& ring);
+    static GestureDemo layerFlightFilm();
+    static GestureDemo folderOpensFilm(const Ring& ring, FolderOpenStyle style);
 };
 
 }  // namespace kestramond
