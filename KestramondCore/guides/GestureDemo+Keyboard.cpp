@@ -28,16 +28,30 @@ Demo::Stroke keyboardSwipe(double start, double end, double fingerFrom, double f
     return keyboardStroke(start, end, {fingerFrom, 0.5}, {fingerTo, 0.5}, {fromX, y}, {toX, y});
 }
 
-Demo holdKeySwipeFilm(const Demo::Ring& ring, bool fireOnRelease) {
+// The swipe both held-key films start with: from 60 points behind the hub out past pill 0, and
+// its moments: fired (the crossing), opened (passing the hub) and lit (reaching the pill).
+struct KeyboardRunUp {
+    double back, out;
+    Demo::Stroke stroke;
+    double fired, opened, lit;
+};
+
+KeyboardRunUp keyboardRunUp(const Demo::Ring& ring) {
     const double u = ring.unit(), fr = ring.fireReach(), pn = ring.pillNear();
+    const double back = -60 * u + 0.4, out = fr + 0.46;
+    const Demo::Stroke stroke = keyboardSwipe(0.97, 1.87, 0.24, 0.78, back, out);
+    return {back, out, stroke, Demo::time(stroke, 60 * u + fr), Demo::time(stroke, 60 * u),
+            Demo::time(stroke, 60 * u + pn)};
+}
+
+Demo holdKeySwipeFilm(const Demo::Ring& ring, bool fireOnRelease) {
     Demo d;
     d.opensAt = {0.4, 0.5};
     d.aims = {{0, 0}};
-    const double back = -60 * u + 0.4, out = fr + 0.46;
-    const Demo::Stroke out1 = keyboardSwipe(0.97, 1.87, 0.24, 0.78, back, out);
-    const double t1 = Demo::time(out1, 60 * u + fr);
-    const double t2 = Demo::time(out1, 60 * u);
-    const double t3 = Demo::time(out1, 60 * u + pn);
+    const KeyboardRunUp run = keyboardRunUp(ring);
+    const double back = run.back, out = run.out;
+    const Demo::Stroke& out1 = run.stroke;
+    const double t1 = run.fired, t2 = run.opened, t3 = run.lit;
     if (!fireOnRelease) {
         d.steps = {"Hold %@ and swipe, in one motion", "The pill that way fires"};
         d.stepTimes = {0, t1};
@@ -200,15 +214,14 @@ Demo directionKeysFilm() {
 }
 
 Demo speedFilm(const Demo::Ring& ring, bool fireOnRelease) {
-    const double u = ring.unit(), fr = ring.fireReach(), pn = ring.pillNear();
+    const double u = ring.unit();
     Demo d;
     d.opensAt = {0.4, 0.5};
     d.aims = {{0, 0}};
-    const double back = -60 * u + 0.4, out = fr + 0.46;
-    const Demo::Stroke out1 = keyboardSwipe(0.97, 1.87, 0.24, 0.78, back, out);
-    const double t1 = Demo::time(out1, 60 * u + fr);
-    const double t2 = Demo::time(out1, 60 * u);
-    const double t5 = Demo::time(out1, 60 * u + pn);
+    const KeyboardRunUp run = keyboardRunUp(ring);
+    const double back = run.back, out = run.out;
+    const Demo::Stroke& out1 = run.stroke;
+    const double t1 = run.fired, t2 = run.opened, t5 = run.lit;
     if (!fireOnRelease) {
         const Demo::Stroke out3 = keyboardSwipe(t1 + 2.09, t1 + 2.99, 0.24, 0.78, back, out);
         const double t3 = Demo::time(out3, 60 * u);
