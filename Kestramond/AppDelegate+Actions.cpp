@@ -21,7 +21,7 @@
 #include "Kestramond/settings/PartsPanel.h"
 #include "Kestramond/settings/SettingsWindowController.h"
 #include "Kestramond/strips/StripZones.h"
-#include "Kestramond/tours/Discover.h"
+#include "KestramondCore/guides/Discover.h"
 #include "Kestramond/tours/DiscoverProgress.h"
 #include "Kestramond/tours/IntroWindowController.h"
 #include "Kestramond/tours/NudgeCenter.h"

@@ -12,7 +12,7 @@
 #include "Kestramond/panel/SidePanelController.h"
 #include "Kestramond/settings/PartsPanel.h"
 #include "Kestramond/strips/StripZones.h"
-#include "Kestramond/tours/Discover.h"
+#include "KestramondCore/guides/Discover.h"
 #include "Kestramond/tours/DiscoverProgress.h"
 #include "Kestramond/tours/NudgeCenter.h"
 #include "Kestramond/tours/TimingGuide.h"

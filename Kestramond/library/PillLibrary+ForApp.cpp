@@ -10,7 +10,7 @@
 #include "Kestramond/insights/RecommendationEngine.h"
 #include "Kestramond/insights/UsageObserver.h"
 #include "Kestramond/library/PillLibrary.h"
-#include "Kestramond/tours/CommandGlyph.h"
+#include "KestramondCore/guides/CommandGlyph.h"
 #include "Kestramond/view/CustomIconCache.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/GlobalQueue.h"

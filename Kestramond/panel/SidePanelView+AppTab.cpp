@@ -16,7 +16,7 @@
 #include "Kestramond/panel/SidePanelView.h"
 #include "Kestramond/phone/PhoneRemote.h"
 #include "Kestramond/settings/SectionKit.h"
-#include "Kestramond/tours/Discover.h"
+#include "KestramondCore/guides/Discover.h"
 #include "Kestramond/tours/Nudge.h"
 #include "Kestramond/tours/NudgeCenter.h"
 #include "Kestramond/tours/OnboardingWindowController.h"
@@ -75,7 +75,7 @@ ui::View SidePanelView::discoverCardContent() const {
     const std::optional<Nudge::Rule> rule = Nudge::suggested(NudgeCenter::state());
     const std::optional<std::string> suggested =
         rule ? std::optional<std::string>(rule->tourID) : std::nullopt;
-    const double fraction = total > 0 ? static_cast<double>(finished) / total : 0;
+    const double fraction = Discover::fraction(done);
     const ui::Animation move = platform::Workspace::shared().reduceMotion()
                                    ? ui::Animation::easeOut(0.12)
                                    : ui::Animation::spring(0.32, 0.85, 0);

@@ -101,7 +101,7 @@ ui::View SidePanelView::keyPickerRow(const std::string& key, ui::Binding<std::st
     std::string glyph = ModifierTrigger::glyph(key);
     if (glyph == "fn") glyph.clear();
     const std::string name = key == "fn" ? "fn" : openCardsLower(ModifierTrigger::name(key));
-    return ui::HStack({ui::View(KeyCapView{glyph, name, 1, false}), ui::Spacer(),
+    return ui::HStack({ui::View(KeyCapView{glyph, name, 1, 0}), ui::Spacer(),
                        pickerMenu<std::string>(std::move(value), std::move(options),
                                                std::move(label), std::move(apply))},
                       12)

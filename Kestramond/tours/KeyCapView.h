@@ -1,38 +1,44 @@
 #pragma once
 
-// Stand-in for the tours' key cap until the tours are built: one rounded, bordered key showing
-// its glyph over its name, at a scale; a pressed key sits a little darker.
+// Keyboard keys drawn wherever the system teaches or shows a key. They keep no state: a caller
+// animates a press by re-creating the view with a new `pressed` amount each frame.
 
+#include <optional>
 #include <string>
 
 #include "Platform/ui/View.h"
 
 namespace kestramond {
 
+// A modifier key: its symbol top-leading and its word at the bottom; an empty glyph draws the
+// globe layout of the fn key. 60 × 42 at scale 1; the border stays 1 point at every scale.
 struct KeyCapView {
     std::string glyph;
     std::string name;
     double scale = 1;
-    bool pressed = false;
+    double pressed = 0;  // 0 up to 1 down; anything above 0 tints the cap
     bool operator==(const KeyCapView&) const = default;
 
-    platform::ui::View body(platform::ui::Context&) const {
-        namespace ui = platform::ui;
-        const ui::RoundedRectangle shape{7 * scale, ui::Corners::continuous};
-        return ui::VStack(
-                   {glyph.empty() ? ui::View{}
-                                  : ui::Text(glyph).font(
-                                        ui::Font::system(14 * scale, ui::FontWeight::medium)),
-                    ui::Text(name).font(ui::Font::system(9 * scale, ui::FontWeight::medium))},
-                   1 * scale)
-            .foreground(ui::Color::primary)
-            .frame(std::nullopt, 38 * scale)
-            .flexFrame(46 * scale, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                       std::nullopt)
-            .padding(platform::EdgeInsets{0, 6 * scale, 0, 6 * scale})
-            .background(ui::fill(shape, ui::Color::primary.opacity(pressed ? 0.22 : 0.10)))
-            .overlay(ui::strokeBorder(shape, ui::Color::primary.opacity(0.3), ui::strokeWidth(1)));
-    }
+    platform::ui::View body(platform::ui::Context&) const;
+};
+
+// A plain key with one centred label; `width` makes a wide key with a smaller label.
+struct KeyCapSquare {
+    std::string label;
+    double pressed = 0;
+    double side = 42;
+    std::optional<double> width;
+    bool operator==(const KeyCapSquare&) const = default;
+
+    platform::ui::View body(platform::ui::Context&) const;
+};
+
+// One key of a chord as a small inline chip that follows the appearance.
+struct KeyCapChip {
+    std::string text;
+    bool operator==(const KeyCapChip&) const = default;
+
+    platform::ui::View body(platform::ui::Context&) const;
 };
 
 }  // namespace kestramond

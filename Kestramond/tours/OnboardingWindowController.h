@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Kestramond/StandInCalls.h"
-#include "Kestramond/tours/Discover.h"
+#include "KestramondCore/guides/Discover.h"
 
 namespace platform {
 class Window;

@@ -8,7 +8,7 @@ namespace {
 
 using T = SystemToggle;
 
-struct Row {
+struct SystemToggleRow {
     T::Case toggle;
     std::string_view raw;
     std::string_view displayName;
@@ -16,7 +16,7 @@ struct Row {
 };
 
 // In case order.
-constexpr std::array<Row, T::caseCount> kRows{{
+constexpr std::array<SystemToggleRow, T::caseCount> systemToggleRows{{
     {T::mute, "mute", "Mute", "speaker.slash.fill"},
     {T::darkmode, "darkmode", "Dark Mode", "circle.lefthalf.filled"},
     {T::lock, "lock", "Lock Screen", "lock.fill"},
@@ -40,14 +40,14 @@ constexpr std::array<Row, T::caseCount> kRows{{
     {T::modifierOpens, "modifierOpens", "Modifier opens", "control"},
 }};
 
-constexpr bool rowsInCaseOrder() {
-    for (std::size_t i = 0; i < kRows.size(); ++i)
-        if (static_cast<std::size_t>(kRows[i].toggle) != i) return false;
+constexpr bool systemToggleRowsInCaseOrder() {
+    for (std::size_t i = 0; i < systemToggleRows.size(); ++i)
+        if (static_cast<std::size_t>(systemToggleRows[i].toggle) != i) return false;
     return true;
 }
-static_assert(rowsInCaseOrder());
+static_assert(systemToggleRowsInCaseOrder());
 
-constexpr std::array<SystemToggle, T::caseCount> kAllCases{T::mute,
+constexpr std::array<SystemToggle, T::caseCount> systemToggleAllCases{T::mute,
                                                            T::darkmode,
                                                            T::lock,
                                                            T::playpause,
@@ -69,25 +69,25 @@ constexpr std::array<SystemToggle, T::caseCount> kAllCases{T::mute,
                                                            T::layerFocus,
                                                            T::modifierOpens};
 
-const Row& row(SystemToggle t) {
-    return kRows[static_cast<std::size_t>(static_cast<T::Case>(t))];
+const SystemToggleRow& systemToggleRow(SystemToggle t) {
+    return systemToggleRows[static_cast<std::size_t>(static_cast<T::Case>(t))];
 }
 
 }  // namespace
 
 std::optional<SystemToggle> SystemToggle::fromRawValue(std::string_view raw) {
-    for (const auto& r : kRows)
+    for (const auto& r : systemToggleRows)
         if (r.raw == raw) return r.toggle;
     return std::nullopt;
 }
 
 std::span<const SystemToggle> SystemToggle::allCases() {
-    return kAllCases;
+    return systemToggleAllCases;
 }
 
 std::span<const SystemToggle> SystemToggle::offered() {
     // `modifierOpens` is the last case.
-    return std::span<const SystemToggle>(kAllCases).first(caseCount - 1);
+    return std::span<const SystemToggle>(systemToggleAllCases).first(caseCount - 1);
 }
 
 std::optional<SystemToggle> SystemToggle::from(std::string_view script) {
@@ -98,13 +98,13 @@ std::optional<SystemToggle> SystemToggle::from(std::string_view script) {
 }
 
 std::string_view SystemToggle::rawValue() const {
-    return row(*this).raw;
+    return systemToggleRow(*this).raw;
 }
 std::string_view SystemToggle::displayName() const {
-    return row(*this).displayName;
+    return systemToggleRow(*this).displayName;
 }
 std::string_view SystemToggle::symbol() const {
-    return row(*this).symbol;
+    return systemToggleRow(*this).symbol;
 }
 bool SystemToggle::actsInRing() const {
     return value_ == arrange;

@@ -8,7 +8,7 @@
 #include "Kestramond/library/view/LibraryDrag.h"
 #include "Kestramond/library/view/LibraryRowStack.h"
 #include "Kestramond/overlays/MonoCardBackground.h"
-#include "Kestramond/tours/KeyCapChip.h"
+#include "Kestramond/tours/KeyCapView.h"
 #include "Kestramond/view/HubGlyphs.h"
 #include "Kestramond/view/faces/PillChip.h"
 #include "KestramondCore/library/RelativeTime.h"

@@ -8,7 +8,6 @@
 #include "Kestramond/editor/HotkeyDisplay.h"
 #include "Kestramond/insights/RecommendationEngine.h"
 #include "Kestramond/insights/UsageObserver.h"
-#include "Kestramond/tours/CommandGlyph.h"
 #include "Platform/ax/AxElement.h"
 #include "Platform/foundation/Coding.h"
 #include "Platform/foundation/Bundle.h"
@@ -29,11 +28,12 @@ protected:
     }
     // The editor running, its File menu holding `count` items "Item i": ⌘ and a letter, then
     // ⇧⌘ and a letter.
-    pid_t editorWithItems(int count) {
+    pid_t editorWithItems(int count, const std::map<int, std::string>& titles = {}) {
         const pid_t pid = desktop().launch({0, kLibraryEditor, "Editor", "", ""}).pid;
         const AxElement file = ax().addMenu(ax().menuBar(pid), "File");
         for (int i = 0; i < count; ++i)
-            ax().addMenuItem(file, "Item " + std::to_string(i), std::string(1, static_cast<char>('a' + i % 26)),
+            ax().addMenuItem(file, titles.count(i) ? titles.at(i) : "Item " + std::to_string(i),
+                             std::string(1, static_cast<char>('a' + i % 26)),
                              std::nullopt, i < 26 ? 0.0 : 1.0);
         return pid;
     }
@@ -70,19 +70,17 @@ protected:
 };
 
 // This test verifies the front app's pills: its first 24 menu shortcuts in menu order, with a
-// command glyph only where the symbol exists; one scan per front app, again after an empty one.
+// command glyph where the title calls for one; one scan per front app, again after an empty one.
 TEST_F(LibrarySuggestions, TheFrontAppsMenuShortcuts) {
-    editorWithItems(30);
-    CommandGlyph::setForTesting({{"Item 0", "doc"}, {"Item 2", "no.such.symbol"}},
-                                {{"cmd+b", "scissors"}});
+    editorWithItems(30, {{0, "Copy"}, {1, "Execute"}});
     PillLibrary& store = library();
     store.refreshForApp(kLibraryEditor);
     EXPECT_TRUE(store.forAppPills().empty()) << "applied on a later turn of the main queue";
     runUntilIdle();
     const std::vector<std::string> found = rows(store.forAppPills());
     ASSERT_EQ(found.size(), 24u);
-    EXPECT_EQ(found[0], "Item 0|doc|cmd+a|appHotkey|com.example.editor|-");
-    EXPECT_EQ(found[1], "Item 1|scissors|cmd+b|appHotkey|com.example.editor|-");
+    EXPECT_EQ(found[0], "Copy|doc.on.doc|cmd+a|appHotkey|com.example.editor|-");
+    EXPECT_EQ(found[1], "Execute|scissors|cmd+b|appHotkey|com.example.editor|-");
     EXPECT_EQ(found[2], "Item 2||cmd+c|appHotkey|com.example.editor|-");
     EXPECT_EQ(found[23], "Item 23||cmd+x|appHotkey|com.example.editor|-");
     EXPECT_EQ(store.forAppName(), "Editor");

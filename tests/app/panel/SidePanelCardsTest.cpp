@@ -7,7 +7,7 @@
 #include "Kestramond/panel/SidePanelController.h"
 #include "Kestramond/panel/SidePanelView.h"
 #include "Kestramond/phone/PhoneRemote.h"
-#include "Kestramond/tours/Discover.h"
+#include "KestramondCore/guides/Discover.h"
 #include "Kestramond/tours/DiscoverProgress.h"
 #include "PanelFixture.h"
 #include "Platform/appkit/AppKitTypes.h"
@@ -22,10 +22,6 @@ namespace {
 
 class SidePanelCardsTest : public PanelFixture {
 protected:
-    static void sixTours() {
-        Discover::tours() = {{"t1", "Open a menu"}, {"t2", "Fire a pill"},   {"t3", "Folders"},
-                             {"t4", "Arrange"},     {"t5", "Alternates"},    {"t6", "The compass"}};
-    }
     bool tourRowHas(const std::string& id, const std::string& button) {
         return probe().find(tag("tour " + id)).contains(tag("capsule " + button));
     }
@@ -127,25 +123,24 @@ TEST_F(SidePanelCardsTest, SizeSlidersStepAndTheActiveProfileFollows) {
 // elsewhere showing in the open card, a tour started only after the panel hides, and the
 // reminders switch writing false even when the key was never set.
 TEST_F(SidePanelCardsTest, DiscoverCountsToursAndStartsThem) {
-    sixTours();
     platform::UserDefaults::standard().remove("suggestionReminders");
     Probe& p = mount(SidePanelTab::app);
     EXPECT_TRUE(p.exists(text("0 of 6 tours")));
     for (const auto& tour : Discover::tours()) EXPECT_TRUE(tourRowHas(tour.id, "Start"));
 
-    DiscoverProgress::mark("t2");
+    DiscoverProgress::mark("swipe");
     settle();
     EXPECT_TRUE(probe().exists(text("1 of 6 tours")));
-    EXPECT_TRUE(tourRowHas("t2", "Again"));
-    EXPECT_TRUE(tourRowHas("t1", "Start"));
+    EXPECT_TRUE(tourRowHas("swipe", "Again"));
+    EXPECT_TRUE(tourRowHas("open", "Start"));
 
     SidePanelController::shared().show();
     runUntilIdle();
     forgetLogged();
-    probe().find(tag("tour t3")).find(tag("capsule Start")).find(control(Kind::button)).press();
+    probe().find(tag("tour arrows")).find(tag("capsule Start")).find(control(Kind::button)).press();
     settle();
     EXPECT_EQ(logged("[SIDEPANEL] hide").size(), 1u);
-    EXPECT_TRUE(StandInCalls::contains("OnboardingWindowController.show tour=t3"));
+    EXPECT_TRUE(StandInCalls::contains("OnboardingWindowController.show tour=arrows"));
 
     for (const auto& tour : Discover::tours()) DiscoverProgress::mark(tour.id);
     settle();

@@ -3,7 +3,7 @@
 #include "Kestramond/actions/AppVolume.h"
 #include "Kestramond/panel/SidePanelView.h"
 #include "Kestramond/phone/PhoneRemote.h"
-#include "Kestramond/tours/Discover.h"
+#include "KestramondCore/guides/Discover.h"
 #include "PanelFixture.h"
 #include "Platform/foundation/Bundle.h"
 
@@ -40,8 +40,7 @@ TEST_F(SidePanelPicturesTest, EveryTabDumpsAndDraws) {
     AppVolume::shared().levels = std::map<std::string, double>{{"com.example.player", 0.4}};
     PhoneRemote::shared().setEnabled(true);
     PhoneRemote::shared().setCodeForTesting("0427");
-    Discover::tours() = {{"t1", "Open a menu"}, {"t2", "Fire a pill"}, {"t3", "Folders"}};
-    platform::UserDefaults::standard().set("discover.done", std::vector<std::string>{"t1"});
+    platform::UserDefaults::standard().set("discover.done", std::vector<std::string>{"open"});
     for (SidePanelTab tab : SidePanelTabs::allCases) {
         SCOPED_TRACE(std::string(SidePanelTabs::rawValue(tab)));
         const bool look = tab == SidePanelTab::look;

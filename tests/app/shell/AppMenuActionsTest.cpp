@@ -10,7 +10,7 @@
 #include "Kestramond/panel/SidePanelController.h"
 #include "Kestramond/settings/PartsPanel.h"
 #include "Kestramond/settings/SettingsWindowController.h"
-#include "Kestramond/tours/Discover.h"
+#include "KestramondCore/guides/Discover.h"
 #include "Kestramond/triggers/TouchMonitor.h"
 #include "Kestramond/triggers/TouchScope.h"
 #include "Kestramond/view/RingEntrance.h"
@@ -432,13 +432,12 @@ TEST_F(AppMenuActionsTest, RepairTrackpadSaysHowItWent) {
 }
 
 TEST_F(AppMenuActionsTest, TheNextTourOpensOnlyWhileOneIsLeft) {
-    Discover::tours() = {{"basics", "The ring"}, {"flicks", "Flicks"}};
     auto& app = launch();
     app.openNextTour();
-    EXPECT_TRUE(StandInCalls::contains("OnboardingWindowController.show tour=basics"));
+    EXPECT_TRUE(StandInCalls::contains("OnboardingWindowController.show tour=open"));
 
     platform::UserDefaults::standard().set("discover.done",
-                                           std::vector<std::string>{"basics", "flicks"});
+                                           std::vector<std::string>{"open", "swipe", "arrows", "alternates", "folders", "layers"});
     StandInCalls::clear();
     app.openNextTour();
     EXPECT_TRUE(StandInCalls::all().empty());

@@ -3,7 +3,7 @@
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/menu/RingWarmth.h"
 #include "Kestramond/panel/SidePanelController.h"
-#include "Kestramond/tours/Discover.h"
+#include "KestramondCore/guides/Discover.h"
 #include "Kestramond/tours/NudgeCenter.h"
 #include "Kestramond/tours/TimingGuide.h"
 #include "Kestramond/view/KestramondMark.h"
@@ -23,7 +23,6 @@ protected:
     void SetUp() override {
         StatusMenuFixture::SetUp();
         platform::Bundle::main().setInfoValue("CFBundleShortVersionString", "2.4.1");
-        Discover::tours() = {{"basics", "The ring"}, {"flicks", "Flicks"}};
     }
     void TearDown() override {
         platform::ui::ImageRenderer::setFailing(false);
@@ -208,7 +207,7 @@ TEST_F(StatusItemTest, AnItemWithoutAButtonStillGetsItsMenu) {
 // This test verifies every row of the app menu of an ordinary build, in order, with its key,
 // check mark, enabled state and action.
 TEST_F(StatusItemTest, TheAppMenuOfAnOrdinaryBuild) {
-    platform::UserDefaults::standard().set("discover.done", std::vector<std::string>{"basics"});
+    platform::UserDefaults::standard().set("discover.done", std::vector<std::string>{"open"});
     launch();
     EXPECT_EQ(openStatusMenu(),
               "Drovu Radod 2.4.1  (disabled)\n"
@@ -218,7 +217,7 @@ TEST_F(StatusItemTest, TheAppMenuOfAnOrdinaryBuild) {
               "Report a Bug...  → openBugReporter\n"
               "Setup & Shortcuts...  → openOnboarding\n"
               "Discover\n"
-              "  Take the next tour: Flicks  → openNextTour\n"
+              "  Take the next tour: Hold and swipe  → openNextTour\n"
               "  All tours in Settings...  → openDiscoverCard\n"
               "  ---\n"
               "  ✓ Reminders  → toggleReminders\n"
@@ -240,7 +239,8 @@ TEST_F(StatusItemTest, TheAppMenuOfAnOrdinaryBuild) {
 TEST_F(StatusItemTest, TheAppMenuOfADeveloperBuild) {
     developerBuild();
     auto& defaults = platform::UserDefaults::standard();
-    defaults.set("discover.done", std::vector<std::string>{"flicks", "basics"});
+    defaults.set("discover.done",
+                 std::vector<std::string>{"open", "swipe", "arrows", "alternates", "folders", "layers"});
     defaults.set("dev.guideBench", true);
     defaults.set(RingEntrance::kEntranceModeKey, std::int64_t{7});
     NudgeCenter::setEnabled(false);
