@@ -146,10 +146,7 @@ void ArrangeDrag::arrangeMoveTick(ArrangeSurface surface, const SatHover::Decisi
         hint = KestramondModel::ArrangeRefusalHint{text, surface, decision.seat->row};
     }
     writeChanged(m.arrangeRefusalHint, hint);
-    if (!ringCarry().springCarry().springMove) {
-        ringCarry().setSpringHand(hand);
-        ringCarry().armSpring(ringCarry().springFollow(decision, surface, hand));
-    }
+    if (!ringCarry().springCarry().springMove) ringCarry().springFollow(decision, surface, hand);
     if (decision.op.kind != SatHover::Op::Kind::makeFolder &&
         decision.op.kind != SatHover::Op::Kind::intoFolder)
         writeChanged(surface == ArrangeSurface::satellite ? m.folderHintSat : m.folderHintRoot,

@@ -71,6 +71,12 @@ public:
     void reportReleaseMotion(const DrawnSeats& before,
                              const std::unordered_set<platform::Uuid>& held, bool root);
     void publishReorder(const std::function<void()>& changes);
+    // Ends the drag on that surface for a carry, committing nothing (+HandOver).
+    void abandonDragForSpring(ArrangeSurface surface);
+    // The pill travelling linked with the held one under the ghost, if any.
+    std::optional<GhostPartner> ghostPartner(ArrangeSurface surface, const SliceConfig& held,
+                                             platform::Point cursor);
+    void clearLibraryDragState();
     void clearSatDragLive(bool committed);
     void arrangeClearMarkers();
     // Runs `body` as a rigid commit: `arrangeCommitRigid` raised, animations off.
@@ -193,8 +199,6 @@ private:
         const std::unordered_map<platform::Uuid, std::optional<SatSeat>>& pins);
     void driveCouple(const platform::Uuid& partner, bool heldIsMain, int seat, bool preview);
     std::optional<platform::Point> coupleDrawnScreen(int seat);
-    std::optional<GhostPartner> ghostPartner(ArrangeSurface surface, const SliceConfig& held,
-                                             platform::Point cursor);
     SatSeatMap satStartSplitSeats(const platform::Uuid& draggedID, bool takeAlt);
     SatSeatMap satEndSplitSeats(const platform::Uuid& draggedID);
     void stampPicture(const std::string& tag);
@@ -218,7 +222,6 @@ private:
     bool placeInFolder(const SliceConfig& slice, platform::Point at, const std::string& tag);
     void commitPlacedRows(const LayerRef& ref, std::vector<SliceConfig> rows);
     void logDroppedOnNothing(const std::string& head, platform::Point at);
-    void clearLibraryDragState();
     void updateCopyDrag(platform::Point at);
 
     ArrangeDragState dragState_;

@@ -1,9 +1,5 @@
-// The steps of the open and close whose work belongs to concerns of the controller that are not
-// built yet (the pen, folders and satellites, confirmation, the hand, arrange mode),
-// and the least of firing, folders, tethers, cues, arrange and add seats that the
-// ring's state, input and hover call: each is recorded in `StandInCalls` under its own name, so
-// the session's order can be checked, and its body is replaced where that concern is built. The
-// editor focus is real.
+// The ring dials' steps until they are built: each is recorded in `StandInCalls` under its own
+// name.
 
 #include <algorithm>
 #include <cstdio>
@@ -22,41 +18,6 @@ namespace kestramond {
 
 void RingCarry::endMenuDialTurn() {
     StandInCalls::recordRing("endMenuDialTurn");
-}
-
-void RingCarry::springPullHome() {
-    StandInCalls::recordRing("springPullHome");
-}
-
-void RingCarry::endSpringForSession(const std::string& why) {
-    StandInCalls::recordRing("endSpringForSession " + why);
-}
-
-void RingCarry::updateSpringMove(platform::Point at) {
-    char line[64];
-    std::snprintf(line, sizeof line, "updateSpringMove %.0f,%.0f", at.x, at.y);
-    StandInCalls::recordRing(line);
-}
-
-// No spring-loaded folder answers a hover yet.
-std::optional<RingCarry::SpringTarget> RingCarry::springFollow(const SatHover::Decision&,
-                                                               ArrangeSurface, platform::Point) {
-    return std::nullopt;
-}
-
-void RingCarry::armSpring(const std::optional<SpringTarget>& target) {
-    if (target) StandInCalls::recordRing("armSpring " + std::to_string(target->seat));
-}
-
-// The dial turns its own app's volume; the app under the pointer is not looked for yet.
-std::optional<std::string> RingCarry::dialApp(const SliceConfig& pill) const {
-    if (pill.bundleId && !pill.bundleId->empty()) return pill.bundleId;
-    return std::nullopt;
-}
-
-void RingCarry::catchHand(const std::string& why, platform::Point folder) {
-    StandInCalls::recordRing("catchHand " + why + " at " + std::to_string(long(folder.x)) + "," +
-                             std::to_string(long(folder.y)));
 }
 
 void RingCarry::menuDialHoverChanged() {

@@ -6,8 +6,5 @@ RingCarry::RingCarry(RingSession& session) : RingPart(session) {}
 
 RingCarry::~RingCarry() = default;
 
-void RingCarry::setSpringHand(platform::Point hand) {
-    springCarry_.springHand = hand;
-}
 
 }  // namespace kestramond

@@ -8,7 +8,7 @@
 #include "Kestramond/config/ConfigNotifications.h"
 #include "Kestramond/edit/EditMode.h"
 #include "Kestramond/editor/AppPicker.h"
-#include "Kestramond/editor/ChildrenEditorWindowController.h"
+#include "Kestramond/editor/ChildrenEditor.h"
 #include "Kestramond/editor/EditorShellWindowController.h"
 #include "Kestramond/library/view/LibraryDragItem.h"
 #include "Kestramond/library/panel/LibraryPickerWindowController.h"

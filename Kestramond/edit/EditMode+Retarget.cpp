@@ -12,7 +12,7 @@
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/edit/EditMode.h"
 #include "Kestramond/editor/AppPicker.h"
-#include "Kestramond/editor/ChildrenEditorWindowController.h"
+#include "Kestramond/editor/ChildrenEditor.h"
 #include "Kestramond/editor/EditorShellWindowController.h"
 #include "Kestramond/editor/QuickEditWindowController.h"
 #include "Kestramond/folders/RingFolders.h"

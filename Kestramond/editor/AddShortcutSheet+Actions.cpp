@@ -94,18 +94,6 @@ void AddShortcutSheet::applyTemplate(const SliceConfig& tpl, EditState& s) const
     s.openAs = tpl.openAs;
 }
 
-const std::vector<AddShortcutSheet::DialPreset>& AddShortcutSheet::dialPresets() {
-    static const std::vector<DialPreset> presets{
-        {"Volume", "speaker.wave.2.fill", "sys:volumeUp", "sys:volumeDown"},
-        {"Brightness", "sun.max.fill", "sys:brightnessUp", "sys:brightnessDown"},
-        {"Keyboard light", "light.max", "sys:keyboardLightUp", "sys:keyboardLightDown"},
-        {"Seek ⟲⟳", "forward.fill", "right", "left"},
-        {"Arrows ↑↓", "arrow.up.arrow.down", "up", "down"},
-        {"App volume", "speaker.wave.2.circle.fill", "app:volumeUp", "app:volumeDown"},
-    };
-    return presets;
-}
-
 void AddShortcutSheet::adoptPickedApp(const std::string& bundleId, const std::string& appName,
                                       EditState& s) const {
     s.bundleId = bundleId;
@@ -116,8 +104,8 @@ void AddShortcutSheet::adoptPickedApp(const std::string& bundleId, const std::st
         return;
     }
     if (!dial) return;
-    for (const DialPreset& preset : dialPresets())
-        if (s.name == preset.name) {
+    for (const DialTarget& target : dialTargets())
+        if (s.name == target.label) {
             s.name = named;
             return;
         }

@@ -368,9 +368,7 @@ std::vector<ui::View> AddShortcutSheet::moreSections(const Sheet& sheet,
              .tag("moreRow")}));
     if (!open) return out;
     out.push_back(
-        ui::Section({ui::VStack({safeguardsSection(sheet, cell)}, 8,
-                                ui::HorizontalAlignment::leading)},
-                    ui::Text("Safeguards"))
+        ui::Section({safeguardsSection(sheet, cell)}, ui::Text("Safeguards"))
             .tag("safeguards"));
     if (options)
         out.push_back(
@@ -383,8 +381,8 @@ std::vector<ui::View> AddShortcutSheet::optionsRows(const Sheet& sheet,
     const EditState& s = cell.get();
     std::vector<ui::View> rows;
     if (s.actionType == "submenu")
-        rows.push_back(
-            ui::VStack({openAsCards(sheet, cell)}, 8, ui::HorizontalAlignment::leading));
+        rows.push_back(ui::VStack({openAsCards(sheet, cell, shownOpenAs(s))}, 8,
+                                  ui::HorizontalAlignment::leading));
     if (!isNewPill() && s.actionType != "submenu" && !stepMode) {
         std::vector<ui::View> move;
         if (s.moveIntoFolder)

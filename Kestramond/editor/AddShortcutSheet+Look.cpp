@@ -1,5 +1,6 @@
 // The pill's look in the editor: the face preview surface and icon size rules, the icon button
-// (glyph picker, dropped images), the design rows, and the scroll to a newly opened swatch grid.
+// (glyph picker, dropped images), the design rows with their swatch grids, and the scroll to a
+// newly opened swatch grid.
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +10,7 @@
 #include "Kestramond/editor/SwitchRedraw.h"
 #include "Kestramond/editor/TintField.h"
 #include "Kestramond/overlays/FiredToastView.h"
+#include "Kestramond/view/ContrastColor.h"
 #include "Kestramond/view/Motion.h"
 #include "Kestramond/view/faces/FaceMetrics.h"
 #include "Platform/runtime/GlobalQueue.h"
@@ -23,6 +25,8 @@ namespace ui = platform::ui;
 using Sheet = AddShortcutSheet::Sheet;
 using StateCell = AddShortcutSheet::StateCell;
 using platform::drawing::Color;
+using platform::drawing::Font;
+using platform::drawing::FontWeight;
 
 bool AddShortcutSheet::tileShowsLabels(const EditState& s) const {
     if (isLauncherEditor()) return false;
@@ -116,6 +120,50 @@ ui::View AddShortcutSheet::iconButton(const Sheet& sheet, const StateCell& cell)
                     return true;
                 })
         .tag("iconButton");
+}
+
+ui::View AddShortcutSheet::swatchChevron(ui::Binding<bool> open) {
+    return ui::Button(ui::Symbol("chevron.down")
+                          .font(Font::system(10, FontWeight::semibold))
+                          .foreground(Color::secondary)
+                          .rotationEffect(open.get() ? 180 : 0),
+                      [open] {
+                          ui::withAnimation(sheetAnimation(), [&] { open.set(!open.get()); });
+                      })
+        .buttonStyle(ui::ButtonStyle::plain)
+        .help("Show colors");
+}
+
+std::vector<ui::View> AddShortcutSheet::swatchGrid(ui::Binding<std::optional<std::string>> hex) {
+    const std::optional<std::string> current = hex.get();
+    std::vector<ui::View> cells;
+    cells.push_back(
+        ui::Button(ui::ZStack({strokeBorder(ui::Circle{}, Color::primary.opacity(0.25),
+                                            ui::strokeWidth(1)),
+                               ui::Symbol("slash.circle")
+                                   .font(Font::system(11))
+                                   .foreground(Color::tertiary)})
+                       .frame(22, 22),
+                   [hex] { hex.set(std::nullopt); })
+            .buttonStyle(ui::ButtonStyle::plain)
+            .tag("swatch:none"));
+    // The palette is compared as stored text: a lower-case spelling of a colour rings nothing.
+    for (std::string_view preset : TintField::kPresets) {
+        const std::string value(preset);
+        const bool chosen = current && *current == value;
+        cells.push_back(
+            ui::Button(fill(ui::Circle{}, colorFromHex(value))
+                           .overlay(strokeBorder(ui::Circle{},
+                                                 chosen ? Color::accent
+                                                        : Color::primary.opacity(0.15),
+                                                 ui::strokeWidth(chosen ? 2 : 0.5))
+                                        .tag(chosen ? "swatchRing" : "swatchEdge"))
+                           .frame(22, 22),
+                       [hex, value] { hex.set(value); })
+                .buttonStyle(ui::ButtonStyle::plain)
+                .tag("swatch:" + value));
+    }
+    return cells;
 }
 
 ui::View AddShortcutSheet::sheetSwitch(const std::string& title, ui::Binding<bool> isOn,

@@ -54,13 +54,6 @@ bool AddShortcutSheet::isLauncherEditor() const {
     return sheetStateIsLauncherList(effectiveAllowedTypes());
 }
 
-bool AddShortcutSheet::isVolumeDial(std::string_view cw, std::string_view ccw) {
-    const auto volume = [](std::string_view t) {
-        return t.starts_with("app:volume") || t.starts_with("sys:volume");
-    };
-    return volume(cw) || volume(ccw);
-}
-
 bool AddShortcutSheet::withoutThenSteps(std::string_view actionType) {
     return !ActionType::from(actionType).takesSteps();
 }

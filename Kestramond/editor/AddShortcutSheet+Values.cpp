@@ -15,7 +15,6 @@
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/dials/FilePill.h"
 #include "Kestramond/editor/AddShortcutSheet.h"
-#include "Kestramond/editor/HotkeyRecorderField.h"
 #include "Kestramond/editor/StepValueEditor.h"
 #include "Kestramond/settings/SettingsLook.h"
 #include "Kestramond/settings/SettingsTile.h"
@@ -174,14 +173,9 @@ ui::View AddShortcutSheet::valueField(const Sheet& sheet, const StateCell& cell)
     const auto column = [](std::vector<ui::View> items, double spacing) {
         return ui::VStack(std::move(items), spacing, ui::HorizontalAlignment::leading);
     };
-    if (type == "hotkey" || type == "appHotkey") {
-        HotkeyRecorderField recorder;
-        recorder.value = field(sheet, cell, &EditState::hotkey);
-        recorder.placeholder = "Click to record a shortcut";
-        const ui::View view = ui::View(recorder).tag("shortcutRecorder");
-        if (type == "hotkey") return view;
-        return column({appBrowseRow(sheet, cell), view}, 8);
-    }
+    if (type == "hotkey") return shortcutRecorder(sheet, cell);
+    if (type == "appHotkey")
+        return column({appBrowseRow(sheet, cell), shortcutRecorder(sheet, cell)}, 8);
     if (type == "wait" || type == "runPill") {
         const platform::Uuid id = original ? original->id : s.newBase.id;
         StepValueEditor editor;
@@ -236,15 +230,10 @@ ui::View AddShortcutSheet::valueField(const Sheet& sheet, const StateCell& cell)
         return ui::View(LayoutGlyph{s.placements, false}).frame(220, pill).tag("layoutPicture");
     }
     if (type == "launch" || type == "appContext") return appBrowseRow(sheet, cell);
-    if (type == "appSystem" || type == "system" || type == "dial") {
-        // The system chip grid and the dial form have forms of their own; until then, the
-        // stored text.
-        std::vector<ui::View> items;
-        if (type == "appSystem") items.push_back(appBrowseRow(sheet, cell));
-        items.push_back(largeField(field(sheet, cell, &EditState::script), "", std::nullopt)
-                            .tag("valueField"));
-        return column(std::move(items), type == "dial" ? 10 : 8);
-    }
+    if (type == "system") return systemChipGrid(sheet, cell);
+    if (type == "appSystem")
+        return column({appBrowseRow(sheet, cell), systemChipGrid(sheet, cell)}, 8);
+    if (type == "dial") return dialForm(sheet, cell);
     if (type == "file") {
         const bool set = !s.script.empty();
         std::optional<platform::drawing::Image> icon;

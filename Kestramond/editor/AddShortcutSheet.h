@@ -8,6 +8,7 @@
 // The rules are members that read (or change) an `EditState` given to them, so the view and the
 // tests share them: assembly, previews, loading actions and templates, naming, validity, commit.
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,8 +17,12 @@
 #include "Kestramond/actions/MenuBarScanner.h"
 #include "Kestramond/config/SettingsEnums.h"
 #include "Kestramond/config/SliceConfig.h"
+#include "Kestramond/dials/DialDirectionNames.h"
+#include "Kestramond/windows/WindowCommand.h"
+#include "KestramondCore/model/SystemToggle.h"
 #include "KestramondCore/editor/ListCursor.h"
 #include "KestramondCore/layout/FaceEngine.h"
+#include "Platform/drawing/Color.h"
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/ui/Animation.h"
 #include "Platform/ui/ControlTypes.h"
@@ -161,7 +166,6 @@ struct AddShortcutSheet {
     bool isLauncherEditor() const;
     static const std::vector<ActionType::PickerEntry>& typeNames();
     std::vector<ActionType::PickerEntry> availableTypes() const;
-    static bool isVolumeDial(std::string_view cw, std::string_view ccw);
     // A kind that carries no follow-up steps (sequence, layout, submenu, …).
     static bool withoutThenSteps(std::string_view actionType);
 
@@ -173,14 +177,6 @@ struct AddShortcutSheet {
     void adoptPickedApp(const std::string& bundleId, const std::string& appName,
                         EditState& s) const;
     bool mainActionComplete(const EditState& s) const;
-    // Six rows of (name, symbol, clockwise target, counter-clockwise target).
-    struct DialPreset {
-        const char* name;
-        const char* symbol;
-        const char* cw;
-        const char* ccw;
-    };
-    static const std::vector<DialPreset>& dialPresets();
 
     // ---- Naming, templates and shared rules ----
     std::string titleText() const;
@@ -275,6 +271,70 @@ struct AddShortcutSheet {
     // per type choice. True when it did.
     bool promoteArrivingStep(int before, int after, EditState& s) const;
 
+    // ---- Dial form ----
+    // A preset of what the two directions turn.
+    struct DialTarget {
+        const char* label;
+        const char* icon;
+        const char* cw;
+        const char* ccw;
+    };
+    static const std::array<DialTarget, 6>& dialTargets();
+    // Either token turns a volume (an app's or the system's).
+    static bool isVolumeDial(std::string_view cw, std::string_view ccw);
+    // Either token turns a level: a volume, the brightness or the keyboard light.
+    static bool isLevelDial(std::string_view cw, std::string_view ccw);
+    static std::string dialTokenLabel(std::string_view token);
+    // Selected in either order of the two directions.
+    static bool dialTargetSelected(const DialTarget& target, const EditState& s);
+    // Writes both tokens and the icon; the name only while it is empty or a preset label.
+    static void chooseDialTarget(const DialTarget& target, EditState& s);
+    static void setAppVolumeSpecific(bool specific, EditState& s);
+    // The chip a "sys:" or "app:" token shows (symbol, text); none: the token is a key.
+    static std::optional<std::pair<std::string, std::string>> dialTokenChipFace(
+        std::string_view token);
+
+    // ---- Safeguards and the folder's open styles ----
+    enum class Safeguard { confirm, hardPress, clickOnly, undo };
+    // Turning one on turns the other three off; turning one off touches nothing else.
+    static void tapSafeguard(Safeguard guard, EditState& s);
+    // The undo window is offered for the kind and "then" steps the preview pill has.
+    bool undoAvailable(const EditState& s) const;
+    static std::string undoTitle(double seconds);
+    static constexpr const char* kUndoOffHint =
+        "Off for this pill type — a delayed action would land on whatever has focus when it "
+        "fires.";
+    // Entering a card shows its style; leaving clears only that card's own style.
+    static void hoverOpenAs(FolderOpenStyle style, bool hovering, EditState& s);
+    static FolderOpenStyle shownOpenAs(const EditState& s);
+    // The key the folder films show: the first modifier bound to a menu, else "control".
+    static std::string openAsFilmKey();
+
+    // ---- Window commands and system actions ----
+    static void pickWindowCommand(WindowCommand command, EditState& s);
+    static std::optional<SystemToggle> chosenSystemToggle(const EditState& s);
+    // Renames only a pill still named after a system action (or unnamed).
+    static void pickSystemToggle(SystemToggle toggle, EditState& s);
+
+    // ---- Menu search ----
+    struct MenuGroup {
+        std::string title;
+        std::vector<DiscoveredShortcut> items;
+        bool operator==(const MenuGroup&) const = default;
+    };
+    static std::vector<MenuGroup> menuGroups(const EditState& s);
+    // The quick read, once per editor.
+    static void requestMenuScan(const std::string& bundleId, EditState& s);
+    static void pickMenuHit(const DiscoveredShortcut& hit, EditState& s);
+    // A deep read offered under a list this short.
+    static constexpr std::size_t kDeepScanOfferMax = 14;
+
+    // ---- Developer snapshot probe ----
+    static constexpr const char* kSnapshotNotification = "com.kestramond.dev.pillEditorSnapshot";
+    // In a developer build, renders the editor in five states into the caches folder on each
+    // post of `kSnapshotNotification`.
+    static void observeSnapshotProbe();
+
     // ---- The view ----
     platform::ui::View body(platform::ui::Context& ctx) const;
 
@@ -354,15 +414,41 @@ private:
     // Scrolls the form to the view with that id, on the next main-queue turn.
     static void reveal(const std::string& id, const platform::ui::ScrollViewProxy& proxy);
     // The hosted forms: the swatch chevron and grid, the safeguards, the folder's open-as
-    // cards, the window command grid and the search over an app's menus.
+    // cards, the window command grid, the shortcut recorder, the system chips, the dial form
+    // and the search over an app's menus.
     static platform::ui::View swatchChevron(platform::ui::Binding<bool> open);
     static std::vector<platform::ui::View> swatchGrid(
         platform::ui::Binding<std::optional<std::string>> hex);
     platform::ui::View safeguardsSection(const Sheet& sheet, const StateCell& cell) const;
-    platform::ui::View openAsCards(const Sheet& sheet, const StateCell& cell) const;
+    static platform::ui::View safeguardCard(const std::string& icon, platform::drawing::Color tint,
+                                            const std::string& title, bool on, bool disabled,
+                                            const std::optional<std::string>& disabledHint,
+                                            std::optional<platform::ui::View> accessory,
+                                            double accessoryWidth, bool revealAccessory,
+                                            std::function<void(bool)> onHover,
+                                            std::function<void()> tap);
+    platform::ui::View openAsCards(const Sheet& sheet, const StateCell& cell,
+                                   FolderOpenStyle shown) const;
     platform::ui::View windowCommandGrid(const Sheet& sheet, const StateCell& cell) const;
+    platform::ui::View shortcutRecorder(const Sheet& sheet, const StateCell& cell) const;
+    platform::ui::View systemChipGrid(const Sheet& sheet, const StateCell& cell) const;
+    platform::ui::View dialForm(const Sheet& sheet, const StateCell& cell) const;
+    static platform::ui::View dialSettingRow(const std::string& title, const std::string& symbol,
+                                             const std::optional<std::string>& detail,
+                                             platform::ui::View value);
+    static platform::ui::View dialDirectionRow(const DialDirectionNames::Name& name,
+                                               platform::ui::Binding<std::string> token);
+    // A chip of the system actions and dial targets: a symbol and a one-line label on a tile,
+    // ringed in the accent colour while chosen.
+    static platform::ui::View choiceChip(const std::string& symbol, const std::string& label,
+                                         bool chosen, std::function<void()> action);
+    static platform::ui::View dialTokenChip(const std::string& symbol, const std::string& text);
     platform::ui::View menuSearchSection(const Sheet& sheet, const StateCell& cell,
                                          const std::string& bundleId) const;
+    static void requestDeepScan(const Sheet& sheet, const StateCell& cell,
+                                const std::string& bundleId);
+    static platform::ui::View menuHitRow(const Sheet& sheet, const StateCell& cell,
+                                         const DiscoveredShortcut& hit);
 
     // The policy's answer, asked once per sheet value.
     mutable std::optional<std::optional<std::vector<std::string>>> allowedCache_;

@@ -42,4 +42,24 @@ void EditorPlacement::windowsChanged() {
     });
 }
 
+std::shared_ptr<ZonePanel> EditorPlacement::cardPanel(
+    platform::Size size, platform::WindowLevel level,
+    std::shared_ptr<platform::ui::NativeView> content) {
+    auto made =
+        std::make_shared<ZonePanel>(platform::Rect({0, 0}, size),
+                                    platform::StyleMask::titled | platform::StyleMask::closable |
+                                        platform::StyleMask::fullSizeContentView,
+                                    platform::BackingStore::buffered, false);
+    made->setTitleHidden(true);
+    made->setTitlebarAppearsTransparent(true);
+    made->setLevel(level);
+    made->setHidesOnDeactivate(false);
+    made->setMovableByWindowBackground(true);
+    made->setReleasedWhenClosed(false);
+    made->setCollectionBehavior(platform::CollectionBehavior::canJoinAllSpaces |
+                                platform::CollectionBehavior::fullScreenAuxiliary);
+    made->setContentView(std::move(content));
+    return made;
+}
+
 }  // namespace kestramond

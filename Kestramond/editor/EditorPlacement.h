@@ -5,7 +5,9 @@
 // refresh the zones in which it does not take pointer events.
 
 #include <functional>
+#include <memory>
 
+#include "Kestramond/ZonePanel.h"
 #include "Platform/geometry/Rect.h"
 
 namespace kestramond {
@@ -20,6 +22,12 @@ struct EditorPlacement {
     // does not. At the origin without any screen. The gap and the flag change nothing: every
     // editor window is centred.
     static platform::Rect frame(platform::Size size, double extraGap = 0, bool centred = true);
+
+    // The editors' card window of `size` at `level` holding `content`: titled and closable with
+    // the title hidden over a transparent bar, moved by its background, kept when the program
+    // is not active, on every space, not released when closed. Not placed or shown yet.
+    static std::shared_ptr<ZonePanel> cardPanel(platform::Size size, platform::WindowLevel level,
+                                                std::shared_ptr<platform::ui::NativeView> content);
 
     // Any thread. On the main thread the callback runs now and again on the next main-queue turn
     // (after the window system settled); elsewhere once, on the main queue.

@@ -4,6 +4,7 @@
 
 #include "Kestramond/config/PillTypePolicy.h"
 #include "Kestramond/editor/AddShortcutSheet.h"
+#include "Kestramond/editor/EditorPlacement.h"
 #include "Kestramond/library/panel/LibraryPickerWindowController.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/Screen.h"
@@ -93,20 +94,7 @@ void QuickEditWindowController::present(const SliceConfig& slice, double leftEdg
     // The window follows the form's intrinsic size.
     hostView->setFitsWindow(true);
     const platform::Size fit = hostView->fittingSize();
-    auto made =
-        std::make_shared<ZonePanel>(platform::Rect({0, 0}, fit),
-                                    platform::StyleMask::titled | platform::StyleMask::closable |
-                                        platform::StyleMask::fullSizeContentView,
-                                    platform::BackingStore::buffered, false);
-    made->setTitleHidden(true);
-    made->setTitlebarAppearsTransparent(true);
-    made->setLevel(kLevel);
-    made->setHidesOnDeactivate(false);
-    made->setMovableByWindowBackground(true);
-    made->setReleasedWhenClosed(false);
-    made->setCollectionBehavior(platform::CollectionBehavior::canJoinAllSpaces |
-                                platform::CollectionBehavior::fullScreenAuxiliary);
-    made->setContentView(hostView);
+    auto made = EditorPlacement::cardPanel(fit, kLevel, hostView);
     made->setDelegate(this);
     std::weak_ptr<bool> alive = alive_;
     made->onEscape = [this, alive] {

@@ -9,6 +9,7 @@
 #include "Kestramond/actions/AppName.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/dials/DialDirectionNames.h"
+#include "Kestramond/editor/AddShortcutSheet.h"
 #include "Kestramond/editor/HotkeyDisplay.h"
 #include "Kestramond/view/faces/PillChip.h"
 #include "Kestramond/windows/WindowCommand.h"
@@ -52,20 +53,6 @@ constexpr std::array<SliceCardBadgeRow, 16> kSliceCardBadges{{
     {"notion", "Notion", "n.square", 0.20, 0.20, 0.22},
 }};
 
-// A dial target's name: an app's volume, a system setting, or a hotkey.
-std::string sliceCardDialTarget(const std::string& target) {
-    if (target.starts_with("app:volume"))
-        return target.ends_with("Up") ? "App volume up" : "App volume down";
-    if (target.starts_with("sys:")) {
-        const std::string rest = target.substr(4);
-        if (auto toggle = SystemToggle::fromRawValue(rest))
-            return std::string(toggle->displayName());
-        return rest;
-    }
-    if (target.empty()) return "—";
-    return HotkeyDisplay::format(target);
-}
-
 std::string sliceCardItems(const SliceConfig& pill) {
     const std::size_t n = pill.children ? pill.children->size() : 0;
     return std::to_string(n) + " item" + (n == 1 ? "" : "s");
@@ -96,8 +83,10 @@ std::string SliceEditorCard::summaryText(const SliceConfig& pill) {
     }
     if (kind == "dial") {
         const bool parked = pill.dialCorner.has_value();
-        return DialDirectionNames::raise(parked).glyph + " " + sliceCardDialTarget(pill.hotkey) +
-               "  " + DialDirectionNames::lower(parked).glyph + " " + sliceCardDialTarget(script);
+        return DialDirectionNames::raise(parked).glyph + " " +
+               AddShortcutSheet::dialTokenLabel(pill.hotkey) + "  " +
+               DialDirectionNames::lower(parked).glyph + " " +
+               AddShortcutSheet::dialTokenLabel(script);
     }
     if (kind == "url" || kind == "paste" || kind == "shell" || kind == "shortcut" || kind == "file")
         return script;

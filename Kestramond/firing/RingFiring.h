@@ -95,6 +95,8 @@ public:
     const std::optional<platform::Point>& firedThrowLanding() const { return firedThrowLanding_; }
     const ConfirmFlowState& confirmFlow() const { return confirmFlow_; }
     const CommitState& commit() const { return commit_; }
+    // A fire waiting for the window census is dropped with the session it belonged to.
+    void forgetPendingCensusFire() { commit_.pendingCensusFire.reset(); }
 
     // Tests set the state directly.
     std::optional<SliceConfig>& pendingKeySendForTesting() { return pendingKeySend_; }

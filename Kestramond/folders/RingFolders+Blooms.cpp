@@ -308,7 +308,7 @@ void RingFolders::folderOpenGlide(const std::string& label, std::optional<platfo
     if (viaGesture && config.folderGlide && config.folderGlideCatch &&
         TouchMonitor::fingersDown.load() > 0 && folder) {
         if (const std::optional<Point> target = centre()) {
-            ringCarry().catchHand("'" + label + "' opened by a swipe", *folder);
+            ringPointer().catchHand("'" + label + "' opened by a swipe", *folder);
             const Point pointer = ringPointer().freshCursorNS();
             DebugLog::write(logText("[SATELLITE] open glide (caught) '%s' from=(%d,%d) to=(%d,%d)",
                                     label.c_str(), int(pointer.x), int(pointer.y), int(target->x),

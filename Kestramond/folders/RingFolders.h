@@ -84,6 +84,8 @@ public:
     bool fireHoverCard(const std::string& source);
     // The window card's carry and hover, published to the model.
     void publishCardState();
+    // How far the held card is carried from its place (screen points).
+    void setWindowCardCarry(platform::Point by) { windowCard_.carry = by; }
     void windowCardFollowsHover();
     void stepWindowSurvey();
     // Opens a folder pill as a bloom, a drilled ring or a strip; `viaGesture` for a tether, a

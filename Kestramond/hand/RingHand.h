@@ -10,6 +10,9 @@
 
 namespace kestramond {
 
+template <class T>
+class DefaultsCache;
+
 class RingHand : public RingPart {
 public:
     // A press held on a folder, petal or dial pill: the root index (a petal's: its satellite's
@@ -135,6 +138,14 @@ public:
     bool endCardPress(platform::Point at);
     bool endDialPress(platform::Point at);
     bool endFolderPress(platform::Point at);
+    // The drags of those presses (+Tear): below the tear threshold the pill (or card) follows the
+    // hand; at or past it the pill tears off into a strip, or a dial into its panel, and the ring
+    // closes.
+    void cardTearDrag(platform::Point point);
+    void dialTearDrag(platform::Point point);
+    void tearDrag(platform::Point point);
+    // The pull-out of a released press springs back into its seat.
+    void springPullHome();
     void sliceClicked(int index, bool viaClick);
     // The click, for a pill whose confirmation is already given when `confirmed`.
     void clickPill(int index, bool viaClick, bool confirmed);
@@ -143,6 +154,8 @@ public:
     void showPicker();
     void switchToLane(GrammarEngine::PickerLane lane, std::optional<SwapLean> swapLean);
     static std::vector<Layer> makeSwitcherLayers(const RadialConfig& config);
+    // "dev.armCharge" as the held pill's charge reads it; the developer card clears it at a flip.
+    static DefaultsCache<bool>& armChargeStore();
     static void applyLauncherIdentity(SliceConfig& pill, std::optional<int> fixedSlot,
                                       bool fixedEightSlots, bool isFace);
     // The icon and label that stand for a lane on the compass.
@@ -262,6 +275,7 @@ public:
     void setSuppressReDrillID(std::optional<platform::Uuid> id);
     void setDrilledLane(std::optional<GrammarEngine::PickerLane> lane);
     void setHoverRung(int index);
+    void forgetHoverRung() { picker_.hoverRung.reset(); }
     // The hub lean waiting for the next frame, handed over once.
     std::optional<PendingCursorLean> takePendingCursorLean();
     // What the other objects and tests read.
@@ -339,6 +353,14 @@ public:
 private:
     // Handles the press at `at` again as a plain click, beginning no new press.
     void replayClick(platform::Point at);
+    // A directory petal pulled past the threshold tears off; a petal shows no pull-out.
+    void tearPetal(const FolderPress& press, platform::Point point);
+    // After a root tear (and the close of its satellite, when it was open) the ring goes.
+    void tearHandOff(int index, platform::Point tearPoint, bool afterClose);
+    // The strip rides the hand on its own; a visible ring closes without its close cue.
+    void tearLeavesRing(const std::string& reason);
+    // "context", "window", "switcher", or "main" for every other lane (the compass included).
+    std::string tearLaneWord() const;
     void cutTether(const std::string& reason);
     std::optional<CardTearSource> hoverCardTearSource() const;
     // A click of this kind ("hub", "empty", "dead-zone", "fall-through") under 0.25 s after the

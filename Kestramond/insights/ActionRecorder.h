@@ -12,7 +12,7 @@
 
 #include "Kestramond/StandInCalls.h"
 #include "Kestramond/config/SliceConfig.h"
-#include "Kestramond/insights/RecognisedAction.h"
+#include "KestramondCore/insights/RecognisedAction.h"
 #include "Platform/foundation/Uuid.h"
 #include "Platform/runtime/ResetHooks.h"
 

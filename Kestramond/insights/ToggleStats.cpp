@@ -31,6 +31,7 @@ ToggleStats& ToggleStats::shared() {
         platform::ResetHooks::add("ToggleStats", [made] {
             made->entries_.clear();
             made->loaded_ = false;
+            made->keepAside_ = false;
         });
         return made;
     }();
@@ -59,7 +60,9 @@ void ToggleStats::ensureLoaded() const {
         }
         entries_ = std::move(entries);
     } catch (const std::exception&) {
-        // An unreadable file counts as none; the next flip writes a fresh one.
+        // An unreadable file counts as none; the next flip writes a fresh one, after keeping a
+        // copy of this one.
+        keepAside_ = true;
     }
 }
 
@@ -88,6 +91,12 @@ void ToggleStats::record(const std::string& key, bool isOn) {
         all[name] = std::move(j);
     }
     platform::Files::createDirectories(toggleStatsFile().parent_path());
+    if (keepAside_) {
+        const std::string aside = std::string(kFileName) + ".bak-unreadable-" +
+                                  ConfigManager::backupStamp(now);
+        (void)platform::Files::copy(toggleStatsFile(), toggleStatsFile().parent_path() / aside);
+        keepAside_ = false;
+    }
     (void)platform::Files::writeAtomically(toggleStatsFile(), platform::writeJsonPretty(all));
 }
 

@@ -43,6 +43,8 @@ private:
     // The file is read at the first use after start (or after a test's reset).
     void ensureLoaded() const;
     mutable bool loaded_ = false;
+    // The file did not decode: it is copied aside once before the first write replaces it.
+    mutable bool keepAside_ = false;
     mutable std::map<std::string, Entry> entries_;
 };
 

@@ -81,7 +81,7 @@ void PillLibrary::refreshUsedInApp(const std::string& bundleId) {
             const RecommendationEngine::HotkeyScopes scopes = RecommendationEngine::hotkeyScopes(config);
             std::vector<ShortcutStat> here;
             for (ShortcutStat& stat : RecommendationEngine::topShortcuts(
-                     snap, scopes.everywhere, scopes.perApp, 400, true))
+                     snap, scopes.everywhere, scopes.perApp, 400, true, &config))
                 if (stat.bundleId == bundleId) here.push_back(std::move(stat));
             here = RecommendationEngine::recentFirst(here, snap, now);
             if (here.size() > usedInAppCap) here.resize(usedInAppCap);

@@ -127,9 +127,7 @@ std::optional<Event> RadialMenuController::keyMonitorStep(const Event& event) {
     if ((key && key != state_.panel.get()) || editMode().liveEditMode()) return event;
     // 9, 10. Close keys and Return; the rest of the ring's keys are the ring keys' own.
     if (RingKeys::closeKeys().contains(event.keyCode)) {
-        // The unwinding is not built: its last rung, the close, stands in for it.
-        StandInCalls::record("RadialMenuController.handleEscape");
-        dismiss(true, "unspecified");
+        handleEscape();
         return std::nullopt;
     }
     // 8. On the compass a direction jumps to its lane.
@@ -243,8 +241,18 @@ void RadialMenuController::installSessionCallbacks() {
         if (!ringFolders().layerFromHubSwipe(deltaY, momentum))
             ringDials().handlePomodoroScroll(deltaY, momentum);
     };
+    // A drag goes to the held card, dial or folder press, in this order, else to arrange.
     engine->onPanelMouseDragged = [this, alive](platform::Point p) {
-        if (!alive.expired()) arrangeDrag().updateEditDrag(p);
+        if (alive.expired()) return;
+        RingHand& hand = ringHand();
+        if (hand.tearPress().cardPress)
+            hand.cardTearDrag(p);
+        else if (hand.dialPress())
+            hand.dialTearDrag(p);
+        else if (hand.folderPress())
+            hand.tearDrag(p);
+        else
+            arrangeDrag().updateEditDrag(p);
     };
     // The card, dial, folder and arrange presses claim their own releases, in this order; a
     // pending confirmation gets the rest.
@@ -257,9 +265,7 @@ void RadialMenuController::installSessionCallbacks() {
         ringFiring().handleConfirmCommit();
     };
     engine->onEscape = [this, alive] {
-        if (alive.expired()) return;
-        StandInCalls::record("RadialMenuController.handleEscape");
-        if (state_.visible) dismiss(true, "unspecified");
+        if (!alive.expired() && state_.visible) handleEscape();
     };
     engine->onRingKey = [this, alive](DirectionKeys::KeyEvent key) {
         if (!alive.expired()) ringHand().ringKeyFromTap(key);

@@ -43,7 +43,6 @@
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingMetrics.h"
 #include "Kestramond/windows/StationarySpace.h"
-#include "Kestramond/windows/StripWindowCard.h"
 #include "Kestramond/windows/WindowPicker.h"
 #include "KestramondCore/input/PointerContinuity.h"
 #include "KestramondCore/layout/CompassSwap.h"
@@ -434,8 +433,6 @@ void RadialMenuController::show() {
     OpenHistory::note();
     const platform::ProcessStats baseline = platform::ProcessStats::now();
     state_.lastOpenAt = t0;
-    // The reveal's cost line reads it when the reveal measures its cost.
-    [[maybe_unused]] const OpenCost openCost = RingSession::openCostNow();
     ringWarmth().setRehearsing(false);
     {
         std::weak_ptr<bool> alive = weakSelf();
@@ -600,10 +597,9 @@ void RadialMenuController::applySessionToModel(const SessionContext& context, co
     DebugLog::write("[EMERGE] pulse from show()");
     m.emergePulse = m.emergePulse.peek() + 1;
     m.gooMuted = swapArrival;
-    // The last ring's window census ends; this ring's begins with the apps of all its layers.
-    // A strip's card gives way to the ring.
-    WindowPicker::endSession();
-    StripWindowCard::hide("ring opened");
+    // The last ring's window census ends (with the rest of its leftovers); this ring's begins
+    // with the apps of all its layers.
+    clearLastSessionsLeftovers(m);
     std::vector<std::vector<SliceConfig>> censusLayers;
     for (const Layer& each : state_.effectiveLayers) censusLayers.push_back(each.slices);
     WindowPicker::beginSession(censusLayers, currentLayer());

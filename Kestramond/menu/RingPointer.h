@@ -28,6 +28,9 @@ public:
                                bool ridesFolderOpen, const std::string& from);
     void stopRecenterGlide();
     void warpCursorRaw(platform::Point to, const std::string& source, const std::string& via);
+    // Detaches the pointer while a folder opened by a swipe glides (`folder`: where it opened);
+    // `releaseHand` attaches it again.
+    void catchHand(const std::string& why, platform::Point folder);
     void releaseHand(const std::string& why);
     // The pointer through a fresh event, in screen coordinates (then the trigger engine's last
     // trusted point, then the window server's location).

@@ -9,6 +9,7 @@
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/diagnostics/AnimSpeedChip.h"
+#include "Kestramond/editor/AddShortcutSheet.h"
 #include "Kestramond/diagnostics/PerfRun.h"
 #include "Kestramond/feel/FeelStudio.h"
 #include "Kestramond/feel/HapticEditor.h"
@@ -238,6 +239,7 @@ void RingWarmth::observeIdleSimulator() {
     HapticEditor::observeSnapshotProbe();
     SoundPicker::observeSnapshotProbe();
     ConfettiWindow::observeSnapshotProbe();
+    AddShortcutSheet::observeSnapshotProbe();
     SidePanelSnapshot::observe();
     ArrangeNavPanel::observeSnapshotProbe();
     AnimSpeedChip::shared().showIfDev();

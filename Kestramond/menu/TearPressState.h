@@ -24,6 +24,8 @@ struct TearPressState {
     // A released press replays its click: no tear press and no card test this time.
     bool folderPressReplay = false;
     std::shared_ptr<SpringHandle> tearSpring;
+    // The spring home's factor on the pull-out's drift: 1 at the release, sprung to 0.
+    double tearReleaseK = 0;
 };
 
 }  // namespace kestramond

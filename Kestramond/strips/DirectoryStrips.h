@@ -38,6 +38,17 @@ struct DirectoryStrips {
         return path;
     }
 
+    // The folder pill that stands for a directory's strip, torn from `tornFrom`, and the
+    // directory's entries (none are listed yet).
+    static std::pair<SliceConfig, std::vector<DirectoryStrip::Entry>> folder(
+        const SliceConfig& tornFrom, const std::string& path) {
+        SliceConfig made = tornFrom;
+        made.id = DirectoryStrip::stripID(path);
+        made.actionType = "submenu";
+        made.children = std::vector<SliceConfig>{};
+        return {std::move(made), {}};
+    }
+
     static constexpr const char* kPrefsKey = "directoryStripPrefs";
 
     struct Prefs {

@@ -40,7 +40,11 @@ public:
     static FolderStripController& shared() {
         static FolderStripController& instance = *[] {
             auto* made = new FolderStripController;
-            platform::ResetHooks::add("FolderStripController", [made] { made->visible.clear(); });
+            platform::ResetHooks::add("FolderStripController", [made] {
+                made->visible.clear();
+                made->pendingTear.reset();
+                made->ghostRiding = false;
+            });
             return made;
         }();
         return instance;
@@ -91,6 +95,34 @@ public:
                              std::to_string(long(from.x)) + "," + std::to_string(long(from.y)) +
                              (restored ? " restored" : "") + (inHand ? " inHand" : ""));
     }
+    // Whether that folder's strip is open and visible.
+    bool isShowing(const platform::Uuid& folderID) const { return visible.contains(folderID); }
+    // Briefly flashes that open strip; recorded.
+    void flash(const platform::Uuid& folderID) {
+        StandInCalls::record("FolderStripController.flash " + folderID.toString());
+    }
+    // A strip torn off the ring, born in the hand at `at`: recorded, held as the pending tear.
+    struct PendingTear {
+        SliceConfig folder;
+        platform::Point at;
+    };
+    void beginTear(const SliceConfig& folder, const std::optional<std::string>& app,
+                   const std::string& lane, platform::Point at,
+                   const std::optional<std::string>& windowsOf,
+                   const std::optional<std::string>& dirOf,
+                   const std::optional<std::vector<DirectoryStrip::Entry>>& dirEntries) {
+        StandInCalls::record("FolderStripController.beginTear " + folder.label + " app=" +
+                             app.value_or("nil") + " lane=" + lane + " at " +
+                             std::to_string(long(at.x)) + "," + std::to_string(long(at.y)) +
+                             " windowsOf=" + windowsOf.value_or("nil") +
+                             " dirOf=" + dirOf.value_or("nil") + " entries=" +
+                             std::to_string(dirEntries ? long(dirEntries->size()) : -1L));
+        pendingTear = PendingTear{folder, at};
+        ghostRiding = false;
+    }
+    std::optional<PendingTear> pendingTear;
+    // The pending tear's strip rides the hand on its own.
+    bool ghostRiding = false;
     void writeSession() {
         StandInCalls::record("FolderStripController.writeSession");
         platform::UserDefaults::standard().set(kSessionKey, std::string("[]"));

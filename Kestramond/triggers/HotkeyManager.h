@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/insights/RecognisedAction.h"
+#include "KestramondCore/insights/RecognisedAction.h"
 #include "Kestramond/triggers/AtomicPoint.h"
 #include "Kestramond/windows/WindowCover.h"
 #include "KestramondCore/arrange/ArrangeKeys.h"

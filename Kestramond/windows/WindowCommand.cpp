@@ -102,4 +102,27 @@ std::optional<UnitRect> WindowCommands::frac(WindowCommand command) {
     return windowCommandRow(command).frac;
 }
 
+const std::vector<WindowCommands::Group>& WindowCommands::groups() {
+    using W = WindowCommand;
+    static const std::vector<Group> table{
+        {"Halves", {W::leftHalf, W::centerHalf, W::rightHalf, W::topHalf, W::bottomHalf}},
+        {"Quarters", {W::topLeft, W::topRight, W::bottomLeft, W::bottomRight}},
+        {"Maximize & Size",
+         {W::maximize, W::almostMaximize, W::maximizeHeight, W::makeSmaller, W::makeLarger,
+          W::center, W::restore}},
+        {"Displays", {W::nextDisplay, W::prevDisplay}},
+        {"Thirds",
+         {W::firstThird, W::centerThird, W::lastThird, W::firstTwoThirds, W::centerTwoThirds,
+          W::lastTwoThirds}},
+        {"Fourths",
+         {W::firstFourth, W::secondFourth, W::thirdFourth, W::lastFourth, W::firstThreeFourths,
+          W::centerThreeFourths, W::lastThreeFourths}},
+        {"Sixths",
+         {W::topLeftSixth, W::topCenterSixth, W::topRightSixth, W::bottomLeftSixth,
+          W::bottomCenterSixth, W::bottomRightSixth}},
+        {"Move", {W::moveLeft, W::moveRight, W::moveUp, W::moveDown}},
+    };
+    return table;
+}
+
 }  // namespace kestramond

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Platform/drawing/Image.h"
 #include "Platform/geometry/Rect.h"
@@ -88,6 +89,13 @@ struct WindowCommands {
     // resources, as a template image; none without one. Each command's lookup is kept, a miss
     // too, so the resources are searched once per command. Main thread.
     static std::optional<platform::drawing::Image> assetImage(WindowCommand command);
+
+    // The commands in eight titled groups, as pickers list them; each command in exactly one.
+    struct Group {
+        const char* title;
+        std::vector<WindowCommand> commands;
+    };
+    static const std::vector<Group>& groups();
 };
 
 }  // namespace kestramond

@@ -4,6 +4,7 @@
 // notch (the arrows) and the keys that close it (Escape, Return, keypad Enter), without modifiers
 // other than Shift.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -39,6 +40,9 @@ private:
 // Stand-in for the dial step rules: which modifiers make a dial turn finely, and which chords and
 // presses belong to a live dial.
 struct DialStep {
+    // The steps the pill editor offers (fractions of the full range), and a volume's default.
+    static constexpr std::array<double, 4> options{0.01, 0.02, 0.05, 0.1};
+    static constexpr double volumeDefault = 0.01;
     static constexpr std::uint64_t kShift = 0x20000, kControl = 0x40000, kOption = 0x80000,
                                    kCommand = 0x100000;
     // Exactly Option and Shift, of the four modifiers.

@@ -11,5 +11,7 @@
 namespace platform {
 
 std::string mediumDateShortTime(Date date, const std::string& locale = "en_US");
+// The date alone with the abbreviated (medium) date style: "Mar 2, 2026".
+std::string abbreviatedDate(Date date, const std::string& locale = "en_US");
 
 }  // namespace platform

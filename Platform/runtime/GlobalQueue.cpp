@@ -51,6 +51,16 @@ Pool& pool() {
     return p;
 }
 
+struct Held {
+    std::mutex mutex;
+    std::deque<std::function<void()>> blocks;
+};
+
+Held& held() {
+    static Held& h = *new Held;
+    return h;
+}
+
 }  // namespace
 
 void GlobalQueue::async(QualityOfService, std::function<void()> block) {
@@ -59,11 +69,34 @@ void GlobalQueue::async(QualityOfService, std::function<void()> block) {
         block();
         return;
     }
+    if (currentMode.load() == Mode::manual) {
+        std::lock_guard lock(held().mutex);
+        held().blocks.push_back(std::move(block));
+        return;
+    }
     pool().submit(std::move(block));
 }
 
 void GlobalQueue::setMode(Mode mode) {
     currentMode.store(mode);
+    std::deque<std::function<void()>> dropped;
+    std::lock_guard lock(held().mutex);
+    dropped.swap(held().blocks);
+}
+
+bool GlobalQueue::drain() {
+    bool ran = false;
+    for (;;) {
+        std::function<void()> block;
+        {
+            std::lock_guard lock(held().mutex);
+            if (held().blocks.empty()) return ran;
+            block = std::move(held().blocks.front());
+            held().blocks.pop_front();
+        }
+        block();
+        ran = true;
+    }
 }
 
 GlobalQueue::Mode GlobalQueue::mode() {

@@ -11,13 +11,17 @@ namespace platform {
 enum class QualityOfService { userInteractive, userInitiated, utility, background };
 
 struct GlobalQueue {
-    enum class Mode { threads, inline_ };
+    // `manual`: blocks wait, in order, until a test drains them.
+    enum class Mode { threads, inline_, manual };
 
     // Any thread. Blocks may run at the same time as each other.
     static void async(QualityOfService qos, std::function<void()> block);
 
     static void setMode(Mode mode);
     static Mode mode();
+    // Runs the blocks waiting in manual mode on the calling thread, the ones they submit
+    // included; returns whether any ran. Setting a mode drops the blocks still waiting.
+    static bool drain();
 };
 
 }  // namespace platform

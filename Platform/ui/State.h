@@ -4,10 +4,12 @@
 // long as the element's identity; a write that changes the value re-evaluates the element.
 // A `Binding<T>` reads and writes a value someone else owns.
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace platform::ui {
@@ -32,6 +34,14 @@ public:
         Binding self = *this;
         return {[self, to] { return to(self.get()); },
                 [self, from](U value) { self.set(from(value)); }};
+    }
+    // The same value, each write rounded to the nearest whole number (a slider that stores
+    // whole steps while it moves freely).
+    Binding rounded() const
+        requires std::is_floating_point_v<T>
+    {
+        Binding self = *this;
+        return {[self] { return self.get(); }, [self](T value) { self.set(std::round(value)); }};
     }
 
 private:

@@ -453,6 +453,19 @@ public:
     // it false.
     View sheet(Binding<bool> isPresented, std::function<View()> content,
                std::function<void()> onDismiss = {}) const;
+    // Shown while `item` holds a value, built from the value current at each evaluation;
+    // dismissing it clears the item. It follows the item's presence, not its identity.
+    template <class T>
+    View sheet(Binding<std::optional<T>> item, std::function<View(const T&)> content) const {
+        return sheet(Binding<bool>([item] { return item.get().has_value(); },
+                                   [item](bool on) {
+                                       if (!on) item.set(std::nullopt);
+                                   }),
+                     [item, content] {
+                         const std::optional<T> now = item.get();
+                         return now ? content(*now) : View{};
+                     });
+    }
     // Attached to the view's frame; the arrow sits on `arrowEdge` of the view.
     View popover(Binding<bool> isPresented, std::function<View()> content,
                  Edge arrowEdge = Edge::top) const;

@@ -355,35 +355,16 @@ std::vector<LibraryRow> PillLibraryView::rawRows(LibraryCategory category,
 
 const std::vector<PillLibraryView::CatalogueEntry>& PillLibraryView::windowCatalogue() {
     static const std::vector<CatalogueEntry> catalogue = [] {
-        using W = WindowCommand;
-        const std::vector<std::pair<std::string, std::vector<W>>> sections{
-            {"Halves", {W::leftHalf, W::centerHalf, W::rightHalf, W::topHalf, W::bottomHalf}},
-            {"Quarters", {W::topLeft, W::topRight, W::bottomLeft, W::bottomRight}},
-            {"Maximize & Size",
-             {W::maximize, W::almostMaximize, W::maximizeHeight, W::makeSmaller, W::makeLarger,
-              W::center, W::restore}},
-            {"Displays", {W::nextDisplay, W::prevDisplay}},
-            {"Thirds",
-             {W::firstThird, W::centerThird, W::lastThird, W::firstTwoThirds, W::centerTwoThirds,
-              W::lastTwoThirds}},
-            {"Fourths",
-             {W::firstFourth, W::secondFourth, W::thirdFourth, W::lastFourth,
-              W::firstThreeFourths, W::centerThreeFourths, W::lastThreeFourths}},
-            {"Sixths",
-             {W::topLeftSixth, W::topCenterSixth, W::topRightSixth, W::bottomLeftSixth,
-              W::bottomCenterSixth, W::bottomRightSixth}},
-            {"Move", {W::moveLeft, W::moveRight, W::moveUp, W::moveDown}},
-        };
         std::vector<CatalogueEntry> out;
         const std::string windowSymbol(ActionType(ActionType::window).symbol());
-        for (const auto& [section, commands] : sections)
-            for (W command : commands) {
+        for (const WindowCommands::Group& group : WindowCommands::groups())
+            for (WindowCommand command : group.commands) {
                 SliceConfig pill = SliceConfig::blank(platform::Uuid::random());
                 pill.label = WindowCommands::label(command);
                 pill.icon = windowSymbol;
                 pill.actionType = "window";
                 pill.script = WindowCommands::rawValue(command);
-                out.push_back({WindowCommands::rawValue(command), section, std::move(pill)});
+                out.push_back({WindowCommands::rawValue(command), group.title, std::move(pill)});
             }
         const std::vector<std::pair<LayoutPreset, std::pair<const char*, const char*>>> layouts{
             {LayoutPreset::halves, {"halves", "Halves"}},

@@ -45,24 +45,9 @@ TEST_F(ArrangeRelease, APressWithoutAPillIsAClickOnlyWhenItStayed) {
         bool travelledLine;
     } cases[] = {
         {"7 points travelled", 7, true, false, {}, true},
-        {"6 points: arrange, no badge",
-         6,
-         true,
-         false,
-         {"RadialMenuController.endSpringMove"},
-         false},
-        {"arrange, a badge showing",
-         0,
-         true,
-         true,
-         {"RadialMenuController.endSpringMove"},
-         false},
-        {"edit mode",
-         0,
-         false,
-         false,
-         {"RadialMenuController.endSpringMove"},
-         false},
+        {"6 points: arrange, no badge", 6, true, false, {}, false},
+        {"arrange, a badge showing", 0, true, true, {}, false},
+        {"edit mode", 0, false, false, {}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -79,7 +64,7 @@ TEST_F(ArrangeRelease, APressWithoutAPillIsAClickOnlyWhenItStayed) {
                 calls.push_back(call);
         if (c.travelledLine) {
             EXPECT_EQ(logged("[EDITDRAG] up — press travelled, no click").size(), 1u);
-            EXPECT_EQ(calls, std::vector<std::string>{"RadialMenuController.endSpringMove"});
+            EXPECT_TRUE(calls.empty());
         } else {
             EXPECT_EQ(calls, c.calls);
             // In arrange mode the click on the hub leaves it.

@@ -9,7 +9,7 @@
 
 #include "EditFixture.h"
 #include "Kestramond/config/ConfigNotifications.h"
-#include "Kestramond/editor/ChildrenEditorWindowController.h"
+#include "Kestramond/editor/ChildrenEditor.h"
 #include "Kestramond/editor/EditorShellWindowController.h"
 #include "Kestramond/library/view/LibraryDragItem.h"
 #include "Kestramond/overlays/FiredToast.h"
@@ -156,7 +156,7 @@ TEST_F(EditLiveEdit, ALibraryRowFeedsTheOpenEditor) {
     edit().libraryRowClicked(row);
     EXPECT_EQ(logged("[LIBRARY] row click ignored — the folder's list editor is open").size(),
               1u);
-    ChildrenEditorWindowController::shared().finish({});
+    ChildrenEditorWindowController::shared().close();
 
     int posted = 0;
     const auto token = platform::NotificationCenter::default_().addObserver(

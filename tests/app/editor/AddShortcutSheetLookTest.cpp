@@ -19,11 +19,8 @@ using platform::testing::tag;
 using Types = std::optional<std::vector<std::string>>;
 
 SliceConfig lookPill(const std::string& kind, const std::string& icon = "star") {
-    SliceConfig p = SliceConfig::blank(Uuid::random());
-    p.label = "Pill";
+    SliceConfig p = EditorFixture::storedPill(kind, kind == "url" ? "https://example.com" : "");
     p.icon = icon;
-    if (kind != "hotkey") p.actionType = kind;  // a hotkey pill is stored without a kind
-    if (kind == "url") p.script = "https://example.com";
     return p;
 }
 

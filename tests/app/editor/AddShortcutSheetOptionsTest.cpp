@@ -15,15 +15,6 @@ using platform::testing::Probe;
 using platform::testing::tag;
 using platform::testing::text;
 
-SliceConfig optionsPill(const std::string& kind, const std::string& script = "") {
-    SliceConfig p = SliceConfig::blank(Uuid::random());
-    p.label = "Pill";
-    p.icon = "star";
-    if (kind != "hotkey") p.actionType = kind;
-    if (!script.empty()) p.script = script;
-    return p;
-}
-
 using AddShortcutSheetOptionsTest = SheetViewFixture;
 
 // This test verifies the folded "More" row and what it opens, pill by pill: its detail, the
@@ -36,12 +27,12 @@ TEST_F(AddShortcutSheetOptionsTest, TheMoreRowAndItsOptions) {
         std::vector<std::string> options;  // the option rows shown, by tag; none: no section
     };
     const Case cases[] = {
-        {"a link", optionsPill("url", "https://example.com"), "Safeguards, options",
+        {"a link", storedPill("url", "https://example.com"), "Safeguards, options",
          {"moveIntoFolder"}},
-        {"a folder", optionsPill("submenu"), "Safeguards, options", {"openAs"}},
-        {"a Notion page", optionsPill("notion", "https://notion.so/page"), "Safeguards, options",
+        {"a folder", storedPill("submenu"), "Safeguards, options", {"openAs"}},
+        {"a Notion page", storedPill("notion", "https://notion.so/page"), "Safeguards, options",
          {"moveIntoFolder", "notionOpenIn"}},
-        {"a paste", optionsPill("paste", "hello"), "Safeguards, options",
+        {"a paste", storedPill("paste", "hello"), "Safeguards, options",
          {"moveIntoFolder", "pasteThenReturn"}},
     };
     const std::vector<std::string> all{"openAs", "moveIntoFolder", "notionOpenIn",
@@ -84,7 +75,7 @@ TEST_F(AddShortcutSheetOptionsTest, NewPillsAndPillsWithSafeguards) {
     EXPECT_TRUE(p.exists(tag("safeguards")));
     EXPECT_FALSE(p.exists(tag("optionsSection")));
 
-    SliceConfig guarded = optionsPill("url", "https://example.com");
+    SliceConfig guarded = storedPill("url", "https://example.com");
     guarded.undoSeconds = 2;
     p = show(editing(guarded));
     EXPECT_TRUE(p.exists(tag("safeguards"))) << "opens expanded";
@@ -97,7 +88,7 @@ TEST_F(AddShortcutSheetOptionsTest, NewPillsAndPillsWithSafeguards) {
 // This test verifies the folder switch: its name field shows only while the switch is on, and
 // the name typed there goes with the pill.
 TEST_F(AddShortcutSheetOptionsTest, TheFolderNameFieldFollowsTheSwitch) {
-    Probe p = show(editing(optionsPill("url", "https://example.com")));
+    Probe p = show(editing(storedPill("url", "https://example.com")));
     p.find(tag("moreRow")).press();
     settle();
     EXPECT_TRUE(p.find(tag("moreRow")).scroll(0, 1000));
@@ -121,9 +112,9 @@ TEST_F(AddShortcutSheetOptionsTest, AStepShowsOnlyItsOwnOptions) {
         std::optional<std::string> option;
     };
     const Case cases[] = {
-        {"paste", optionsPill("paste", "hello"), "pasteThenReturn"},
-        {"notion", optionsPill("notion", "https://notion.so/page"), "notionOpenIn"},
-        {"url", optionsPill("url", "https://example.com"), std::nullopt},
+        {"paste", storedPill("paste", "hello"), "pasteThenReturn"},
+        {"notion", storedPill("notion", "https://notion.so/page"), "notionOpenIn"},
+        {"url", storedPill("url", "https://example.com"), std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,7 +133,7 @@ TEST_F(AddShortcutSheetOptionsTest, AStepShowsOnlyItsOwnOptions) {
 // button has them open, a pick closing them and naming the pill; the layout editor for a layout;
 // the menu search only for a hotkey pill given an app.
 TEST_F(AddShortcutSheetOptionsTest, SectionsAKindBrings) {
-    Probe p = show(editing(optionsPill("window")));
+    Probe p = show(editing(storedPill("window")));
     EXPECT_FALSE(p.exists(tag("windowCommandGrid")));
     EXPECT_TRUE(p.exists(text("Choose a window action")));
     p.find(tag("windowCommandButton")).press();
@@ -155,11 +146,11 @@ TEST_F(AddShortcutSheetOptionsTest, SectionsAKindBrings) {
     EXPECT_EQ(live.back().script, "left-half");
     EXPECT_FALSE(p.exists(text("Choose a window action")));
 
-    p = show(editing(optionsPill("layout")));
+    p = show(editing(storedPill("layout")));
     EXPECT_TRUE(p.exists(tag("layoutSection")));
     EXPECT_FALSE(p.exists(tag("menuSearchSection")));
 
-    SliceConfig keys = optionsPill("hotkey");
+    SliceConfig keys = storedPill("hotkey");
     keys.hotkey = "cmd+k";
     for (const std::optional<std::string>& app :
          {std::optional<std::string>(), std::optional<std::string>(""),
@@ -170,7 +161,7 @@ TEST_F(AddShortcutSheetOptionsTest, SectionsAKindBrings) {
         EXPECT_EQ(p.exists(tag("menuSearchSection")), app && !app->empty());
         EXPECT_EQ(p.exists(text("From the app's menus")), app && !app->empty());
     }
-    AddShortcutSheet url = editing(optionsPill("url", "https://example.com"));
+    AddShortcutSheet url = editing(storedPill("url", "https://example.com"));
     url.menuSearchBundleId = "com.example.notes";
     p = show(url);
     EXPECT_FALSE(p.exists(tag("menuSearchSection"))) << "only a hotkey pill searches menus";

@@ -1,33 +1,22 @@
 #pragma once
 
-// A pill editor shown in a host 900 points wide, its live changes recorded, the configuration
-// loaded and editable.
+// A pill editor shown in a host 900 points wide, its live changes recorded.
 
 #include <functional>
 #include <memory>
 #include <vector>
 
-#include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/editor/AddShortcutSheet.h"
-#include "Platform/testing/PlatformFixture.h"
 #include "Platform/testing/Probe.h"
+#include "tests/app/editor/EditorFixture.h"
 
 namespace kestramond::testing {
 
-class SheetViewFixture : public platform::testing::PlatformFixture {
+class SheetViewFixture : public EditorFixture {
 protected:
-    void SetUp() override {
-        PlatformFixture::SetUp();
-        ConfigManager::shared().load();
-    }
     void TearDown() override {
         host_.reset();
-        PlatformFixture::TearDown();
-    }
-    static void editConfig(const std::function<void(RadialConfig&)>& change) {
-        RadialConfig copy = ConfigManager::shared().config();
-        change(copy);
-        ConfigManager::shared().save(std::move(copy));
+        EditorFixture::TearDown();
     }
     static AddShortcutSheet editing(std::optional<SliceConfig> original,
                                     std::optional<std::vector<std::string>> allowed = {},

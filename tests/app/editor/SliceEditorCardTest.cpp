@@ -10,6 +10,7 @@
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/testing/Probe.h"
 #include "Platform/ui/Controls.h"
+#include "tests/app/editor/EditorFixture.h"
 
 namespace kestramond::testing {
 namespace {
@@ -26,14 +27,8 @@ SliceConfig cardPill(const std::string& kind, const std::string& label = "") {
     return p;
 }
 
-class SliceEditorCardTest : public platform::testing::PlatformFixture {
+class SliceEditorCardTest : public EditorFixture {
 protected:
-    void SetUp() override {
-        PlatformFixture::SetUp();
-        ConfigManager::shared().load();
-        desktop().installedApps["com.example.notes"] = {0, "com.example.notes", "Notes",
-                                                        "/Applications/Notes.app", ""};
-    }
     // One card over `pill`, its callbacks recorded.
     Probe card(const SliceConfig& pill, std::function<void(SliceEditorCard&)> tune = {}) {
         shown = pill;

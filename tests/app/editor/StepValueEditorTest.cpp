@@ -10,6 +10,7 @@
 #include "Platform/sim/Desktop.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/testing/Probe.h"
+#include "tests/app/editor/EditorFixture.h"
 
 namespace kestramond::testing {
 namespace {
@@ -20,24 +21,8 @@ using platform::testing::Probe;
 using platform::testing::tag;
 using platform::testing::text;
 
-SliceConfig editorPill(const std::string& label, const std::string& kind,
-                       const std::string& script = "") {
-    SliceConfig p = SliceConfig::blank(Uuid::random());
-    p.label = label;
-    p.icon = "star";
-    p.actionType = kind;
-    if (!script.empty()) p.script = script;
-    return p;
-}
-
-class StepValueEditorTest : public platform::testing::PlatformFixture {
+class StepValueEditorTest : public EditorFixture {
 protected:
-    void SetUp() override {
-        PlatformFixture::SetUp();
-        ConfigManager::shared().load();
-        desktop().installedApps["com.example.notes"] = {0, "com.example.notes", "Notes",
-                                                        "/Applications/Notes.app", ""};
-    }
     void setUniversal(std::vector<SliceConfig> pills) {
         RadialConfig copy = ConfigManager::shared().config();
         copy.menus["universal"].layers.at(0).slices = std::move(pills);
@@ -103,7 +88,7 @@ TEST_F(StepValueEditorTest, ControlPerKind) {
         host(s);
         EXPECT_TRUE(probe().exists(tag(c.control))) << c.kind.value_or("(none)");
     }
-    host(editorPill("", "url", "https://a.example"));
+    host(formPill("url", "https://a.example", ""));
     probe().find(tag("summaryButton")).press();
     ASSERT_EQ(opened.size(), 1u);
     ASSERT_TRUE(opened[0]);
@@ -112,7 +97,7 @@ TEST_F(StepValueEditorTest, ControlPerKind) {
 
 // This test verifies the script binding: empty text stores no script, spaces are kept as typed.
 TEST_F(StepValueEditorTest, ScriptBindingNeverStoresEmptyText) {
-    SliceConfig s = editorPill("", "wait", "500");
+    SliceConfig s = formPill("wait", "500", "");
     const ui::Binding<SliceConfig> bound([&] { return s; }, [&](SliceConfig v) { s = v; });
     const auto text = StepValueEditor::script(bound);
     EXPECT_EQ(text.get(), "500");
@@ -126,7 +111,7 @@ TEST_F(StepValueEditorTest, ScriptBindingNeverStoresEmptyText) {
 // This test verifies the app button: it shows "Choose app…" until an installed app is set, and a
 // pick in the open panel replaces only the bundle id.
 TEST_F(StepValueEditorTest, AppButtonPicksAnApp) {
-    SliceConfig s = editorPill("Mine", "launch");
+    SliceConfig s = formPill("launch", "", "Mine");
     s.bundleId = "com.example.gone";
     host(s);
     EXPECT_TRUE(probe().exists(text("Choose app…")));
@@ -144,17 +129,17 @@ TEST_F(StepValueEditorTest, AppButtonPicksAnApp) {
 // alternatives are; the chosen pill (compared as upper-case text) and the pill under edit are left
 // out; a pick stores the id in upper case and closes the picker.
 TEST_F(StepValueEditorTest, PillPickerOffersLivePills) {
-    SliceConfig a = editorPill("Alpha", "url", "https://a.example");
-    SliceConfig b = editorPill("", "shell", "ls");
-    SliceConfig inner = editorPill("Inner", "paste", "hi");
-    SliceConfig folder = editorPill("Folder", "submenu");
+    SliceConfig a = formPill("url", "https://a.example", "Alpha");
+    SliceConfig b = formPill("shell", "ls", "");
+    SliceConfig inner = formPill("paste", "hi", "Inner");
+    SliceConfig folder = formPill("submenu", "", "Folder");
     folder.children = std::vector<SliceConfig>{inner};
-    SliceConfig alt = editorPill("Alt", "system", "mute");
+    SliceConfig alt = formPill("system", "mute", "Alt");
     a.setAltAction(alt);
-    SliceConfig self = editorPill("Self", "hotkey");
+    SliceConfig self = formPill("hotkey", "", "Self");
     setUniversal({a, b, folder, self});
 
-    host(editorPill("", "runPill", a.id.toString()), self.id);
+    host(formPill("runPill", a.id.toString(), ""), self.id);
     EXPECT_TRUE(probe().exists(text("Alpha")));
     probe().find(tag("pillButton")).press();
     ASSERT_TRUE(probe().exists(tag("pillPicker")));
@@ -175,30 +160,30 @@ TEST_F(StepValueEditorTest, PillPickerOffersLivePills) {
     EXPECT_EQ(names(StepValueEditor::pickerCandidates(lower, std::nullopt)),
               (std::vector<std::string>{"Alpha", "Alt", "", "Inner", "Self"}));
 
-    host(editorPill("", "runPill", folder.id.toString()));
+    host(formPill("runPill", folder.id.toString(), ""));
     EXPECT_TRUE(probe().exists(text("Choose pill…"))) << "a folder is not a pill to run";
-    host(editorPill("", "runPill", b.id.toString()));
+    host(formPill("runPill", b.id.toString(), ""));
     EXPECT_TRUE(probe().exists(text("(unnamed pill)")));
 }
 
 // The list's six row kinds, for people to look at.
 TEST_F(StepValueEditorTest, RowKindsPicture) {
-    SliceConfig target = editorPill("Coffee", "url", "https://coffee.example");
+    SliceConfig target = formPill("url", "https://coffee.example", "Coffee");
     setUniversal({target});
     std::vector<SliceConfig> steps;
     const auto add = [&](SliceConfig s) { steps.push_back(std::move(s)); };
-    SliceConfig key = editorPill("", "hotkey");
+    SliceConfig key = formPill("hotkey", "", "");
     key.hotkey = "cmd+shift+k";
     add(key);
-    add(editorPill("", "paste", "Thanks — talk soon!"));
-    add(editorPill("", "typeText", "hello@example.com"));
-    add(editorPill("", "wait", "500"));
-    SliceConfig app = editorPill("", "launch");
+    add(formPill("paste", "Thanks — talk soon!", ""));
+    add(formPill("typeText", "hello@example.com", ""));
+    add(formPill("wait", "500", ""));
+    SliceConfig app = formPill("launch", "", "");
     app.bundleId = "com.example.notes";
     app.stepCondition = "front:com.example.notes";
     add(app);
-    add(editorPill("", "runPill", target.id.toString()));
-    add(editorPill("", "shell", "open ~/Downloads"));
+    add(formPill("runPill", target.id.toString(), ""));
+    add(formPill("shell", "open ~/Downloads", ""));
     StepList list;
     list.steps = ui::Binding<std::vector<SliceConfig>>([&] { return steps; },
                                                        [&](std::vector<SliceConfig> v) { steps = v; });

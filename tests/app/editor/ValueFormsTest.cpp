@@ -17,6 +17,7 @@
 #include "Platform/sim/Desktop.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/testing/Probe.h"
+#include "tests/app/editor/EditorFixture.h"
 
 namespace kestramond::testing {
 namespace {
@@ -28,26 +29,11 @@ using platform::testing::Probe;
 using platform::testing::tag;
 using platform::testing::text;
 
-SliceConfig valuePill(const std::string& kind, const std::string& script = "") {
-    SliceConfig p = SliceConfig::blank(Uuid::random());
-    p.label = "Pill";
-    p.icon = "star";
-    p.actionType = kind;
-    if (!script.empty()) p.script = script;
-    return p;
-}
-
-class ValueFormsTest : public platform::testing::PlatformFixture {
+class ValueFormsTest : public EditorFixture {
 protected:
-    void SetUp() override {
-        PlatformFixture::SetUp();
-        ConfigManager::shared().load();
-        desktop().installedApps["com.example.notes"] = {0, "com.example.notes", "Notes",
-                                                        "/Applications/Notes.app", ""};
-    }
     void TearDown() override {
         host_.reset();
-        PlatformFixture::TearDown();
+        EditorFixture::TearDown();
     }
     Probe& show(AddShortcutSheet sheet, double width = 900, double height = 760) {
         host_ = std::make_unique<ui::HostingView>(ui::View(sheet));
@@ -83,13 +69,13 @@ protected:
 // and none for type in step mode, the window action button, the step count, the folder rows.
 TEST_F(ValueFormsTest, FormPerKind) {
     {
-        auto& p = show(editing(valuePill("launch")));
+        auto& p = show(editing(formPill("launch")));
         EXPECT_TRUE(p.find(tag("appBrowseRow")).contains(text("No app chosen")));
         EXPECT_FALSE(p.exists(tag("chooseApp"))) << "no picker, no button";
         EXPECT_TRUE(p.exists(platform::testing::symbol("app.dashed")));
     }
     {
-        AddShortcutSheet s = editing(valuePill("launch"));
+        AddShortcutSheet s = editing(formPill("launch"));
         s.original->bundleId = "com.example.notes";
         s.onPickApp = [](AddShortcutSheet::AppChosen) {};
         auto& p = show(s);
@@ -98,35 +84,35 @@ TEST_F(ValueFormsTest, FormPerKind) {
         platform::testing::snapshotPng(*host_, "value-app-row", 2, "editor");
     }
     {
-        auto& p = show(editing(valuePill("paste"), true));
+        auto& p = show(editing(formPill("paste"), true));
         EXPECT_TRUE(p.find(tag("scriptEditor")).contains(text("Text to paste")));
         EXPECT_EQ(p.find(tag("scriptEditor")).find(text("Text to paste")).font().design,
                   platform::drawing::FontDesign::default_);
         platform::testing::snapshotPng(*host_, "value-paste-step", 2, "editor");
     }
     {
-        auto& p = show(editing(valuePill("typeText"), true));
+        auto& p = show(editing(formPill("typeText"), true));
         EXPECT_FALSE(p.exists(tag("scriptPrompt")));
     }
     {
-        auto& p = show(editing(valuePill("window", "left-half")));
+        auto& p = show(editing(formPill("window", "left-half")));
         EXPECT_TRUE(p.find(tag("windowCommandButton"))
                         .contains(text(WindowCommands::label(*WindowCommands::fromRawValue(
                             "left-half")))));
     }
     {
-        auto& p = show(editing(valuePill("window", "no-such-command")));
+        auto& p = show(editing(formPill("window", "no-such-command")));
         EXPECT_TRUE(p.find(tag("windowCommandButton")).contains(text("Choose a window action")));
     }
     {
-        SliceConfig seq = valuePill("sequence");
+        SliceConfig seq = formPill("sequence");
         seq.steps = std::vector<SequenceStep>{{Uuid::random(), "text", "hi", std::nullopt}};
         auto& p = show(editing(seq));
         EXPECT_TRUE(p.exists(text("1 step — run top to bottom, below")));
     }
     {
-        SliceConfig folder = valuePill("submenu");
-        folder.children = std::vector<SliceConfig>{valuePill("url", "https://a.example")};
+        SliceConfig folder = formPill("submenu");
+        folder.children = std::vector<SliceConfig>{formPill("url", "https://a.example")};
         AddShortcutSheet s = editing(folder);
         int opened = 0;
         s.onConfigureChildren = [&] { ++opened; };
@@ -139,9 +125,9 @@ TEST_F(ValueFormsTest, FormPerKind) {
         AddShortcutSheet fresh;
         AddShortcutSheet::EditState st = fresh.initialState();
         (void)st;
-        SliceConfig folder = valuePill("submenu");
-        folder.children = std::vector<SliceConfig>{valuePill("url", "https://a.example"),
-                                                   valuePill("url", "https://b.example")};
+        SliceConfig folder = formPill("submenu");
+        folder.children = std::vector<SliceConfig>{formPill("url", "https://a.example"),
+                                                   formPill("url", "https://b.example")};
         auto& p = show(editing(folder));
         EXPECT_TRUE(p.exists(text("2 pills inside")));
         EXPECT_TRUE(p.find(tag("configureChildren")).isDisabled()) << "no children editor";
@@ -155,7 +141,7 @@ TEST_F(ValueFormsTest, LayoutPictureFollowsThePillSize) {
         RadialConfig copy = ConfigManager::shared().config();
         copy.appearance.pillSize = size;
         ConfigManager::shared().save(copy);
-        auto& p = show(editing(valuePill("layout")));
+        auto& p = show(editing(formPill("layout")));
         const auto frame = p.find(tag("layoutPicture")).frame();
         EXPECT_DOUBLE_EQ(frame.width(), 220) << size;
         EXPECT_DOUBLE_EQ(frame.height(), height) << size;
@@ -165,12 +151,12 @@ TEST_F(ValueFormsTest, LayoutPictureFollowsThePillSize) {
 // This test verifies the file drop on the form: taken while the kind is "file" (the path and the
 // name follow), refused otherwise.
 TEST_F(ValueFormsTest, FileDropsOnTheForm) {
-    auto& p = show(editing(valuePill("file", "/Users/me/Old.txt")));
+    auto& p = show(editing(formPill("file", "/Users/me/Old.txt")));
     EXPECT_TRUE(p.find(tag("actionsForm")).drop({ui::DropItem::file("/Users/me/Plan.md")}));
     auto& q = probe();
     EXPECT_TRUE(q.find(tag("fileBox")).contains(text("Plan.md")));
     platform::testing::snapshotPng(*host_, "value-file-box", 2, "editor");
-    auto& u = show(editing(valuePill("url", "https://a.example")));
+    auto& u = show(editing(formPill("url", "https://a.example")));
     EXPECT_FALSE(u.find(tag("actionsForm")).drop({ui::DropItem::file("/Users/me/Plan.md")}));
 }
 

@@ -10,6 +10,7 @@
 #include "Kestramond/insights/UsageObserver.h"
 #include "Kestramond/tours/CommandGlyph.h"
 #include "Platform/ax/AxElement.h"
+#include "Platform/foundation/Coding.h"
 #include "Platform/foundation/Bundle.h"
 
 namespace kestramond::testing {
@@ -115,23 +116,25 @@ TEST_F(LibrarySuggestions, AnAppWithoutMenusGivesNoPillsButItsName) {
 // labelled by its menus before the configuration before the glyph text; the last uses kept for
 // those that have one; an unchanged refresh publishes nothing.
 TEST_F(LibrarySuggestions, TheShortcutsUsedInTheFrontApp) {
-    editorWithItems(3);  // Item 0 ⌘A, Item 1 ⌘B, Item 2 ⌘C
+    editorWithItems(4);  // Item 0 ⌘A, Item 1 ⌘B, Item 2 ⌘C, Item 3 ⌘D
     SliceConfig configured = libPill("Configured B", "hotkey");
     configured.hotkey = "cmd+b";
     SliceConfig configuredK = libPill("Kill line", "hotkey");
     configuredK.hotkey = "ctrl+k";
     useMenus({{"universal", libMenu({{"", {configured, configuredK}}})}});
 
-    std::vector<ShortcutStat> ranked;
-    const char* chords[] = {"cmd+a", "cmd+b", "ctrl+k", "cmd+shift+z", "alt+x", "cmd+1", "cmd+2", "cmd+3", "cmd+4"};
-    for (int i = 0; i < 9; ++i)
-        ranked.push_back({"k" + std::to_string(i), kLibraryEditor, chords[i], 10 - i});
-    ranked.insert(ranked.begin() + 2, ShortcutStat{"other", "com.example.other", "cmd+o", 99});
-    RecommendationEngine::setTopShortcutsForTesting(ranked);
-    UsageSnapshot snap;
-    // Five with a last use (k4 the newest), the rest without: k5 first of those, by count.
-    snap.lastUsed = {{"k0", 100}, {"k1", 300}, {"k2", 200}, {"k3", 50}, {"k4", 400}, {"other", 900}};
-    UsageObserver::shared().setSnapshotForTesting(snap);
+    // Counts 10 down to 2; five with a last use (alt+x the newest), the rest without: cmd+1 first
+    // of those, by count. Another app's newer shortcut is never listed.
+    const char* chords[] = {"cmd+d", "cmd+b", "ctrl+k", "cmd+shift+z", "alt+x", "cmd+1", "cmd+2", "cmd+3", "cmd+4"};
+    const int last[] = {100, 300, 200, 50, 400, 0, 0, 0, 0};
+    platform::Json usage = {{"chords", {{"com.example.other|cmd+o", 99}}},
+                            {"lastUsed", {{"com.example.other|cmd+o", 900}}}};
+    for (int i = 0; i < 9; ++i) {
+        const std::string key = std::string(kLibraryEditor) + "|" + chords[i];
+        usage["chords"][key] = 10 - i;
+        if (last[i]) usage["lastUsed"][key] = last[i];
+    }
+    put("usage.json", usage.dump());
 
     PillLibrary& store = library();
     store.refreshUsedInApp(kLibraryEditor);
@@ -141,7 +144,7 @@ TEST_F(LibrarySuggestions, TheShortcutsUsedInTheFrontApp) {
                   HotkeyDisplay::format("alt+x") + "||alt+x|appHotkey|com.example.editor|-",
                   "Item 1||cmd+b|appHotkey|com.example.editor|-",
                   "Kill line||ctrl+k|appHotkey|com.example.editor|-",
-                  "Item 0||cmd+a|appHotkey|com.example.editor|-",
+                  "Item 3||cmd+d|appHotkey|com.example.editor|-",
                   HotkeyDisplay::format("cmd+shift+z") + "||cmd+shift+z|appHotkey|com.example.editor|-",
                   HotkeyDisplay::format("cmd+1") + "||cmd+1|appHotkey|com.example.editor|-",
               }));
@@ -149,7 +152,7 @@ TEST_F(LibrarySuggestions, TheShortcutsUsedInTheFrontApp) {
                                          {"alt+x", platform::Date{400}},
                                          {"cmd+b", platform::Date{300}},
                                          {"ctrl+k", platform::Date{200}},
-                                         {"cmd+a", platform::Date{100}},
+                                         {"cmd+d", platform::Date{100}},
                                          {"cmd+shift+z", platform::Date{50}},
                                      }));
 
@@ -161,7 +164,7 @@ TEST_F(LibrarySuggestions, TheShortcutsUsedInTheFrontApp) {
     EXPECT_EQ(store.usedInAppPills(), shown) << "the same pills, ids included";
 
     // No usage for the app: both emptied.
-    RecommendationEngine::setTopShortcutsForTesting({});
+    UsageObserver::shared().deleteAll();
     store.refreshUsedInApp(kLibraryEditor);
     runUntilIdle();
     EXPECT_TRUE(store.usedInAppPills().empty());
@@ -169,10 +172,8 @@ TEST_F(LibrarySuggestions, TheShortcutsUsedInTheFrontApp) {
 }
 
 TEST_F(LibrarySuggestions, NoFrontAppEmptiesTheUsedPillsButKeepsTheirTimes) {
-    RecommendationEngine::setTopShortcutsForTesting({{"k0", kLibraryEditor, "cmd+k", 1}});
-    UsageSnapshot snap;
-    snap.lastUsed = {{"k0", 100}};
-    UsageObserver::shared().setSnapshotForTesting(snap);
+    put("usage.json", R"({"chords": {"com.example.editor|cmd+k": 1},
+                          "lastUsed": {"com.example.editor|cmd+k": 100}})");
     library().refreshUsedInApp(kLibraryEditor);
     runUntilIdle();
     ASSERT_EQ(library().usedInAppPills().size(), 1u);

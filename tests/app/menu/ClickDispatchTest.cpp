@@ -357,9 +357,9 @@ TEST_F(ClickDispatch, TearPressReleases) {
     ring->ringHand().folderPressForTesting() =
         RingHand::FolderPress{4, folder, f, false, std::nullopt, std::nullopt, std::nullopt};
     model->tearPullOut = KestramondModel::TearPullOut{};
-    StandInCalls::clear();
     engine.onPanelMouseUp(f);
-    EXPECT_EQ(StandInCalls::all(), std::vector<std::string>{"RadialMenuController.springPullHome"});
+    EXPECT_EQ(logged("[TEAR] released short of the threshold → springs back home").size(), 1u);
+    EXPECT_TRUE(ring->ringHand().tearPress().tearSpring);
     EXPECT_TRUE(ring->ringFolders().submenuPath().empty());
 }
 

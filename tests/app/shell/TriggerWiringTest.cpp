@@ -8,7 +8,7 @@
 #include "Kestramond/view/KestramondModel.h"
 
 #include "Kestramond/cues/RingCues.h"
-#include "Kestramond/insights/RecognisedAction.h"
+#include "KestramondCore/insights/RecognisedAction.h"
 #include "Kestramond/library/PillLibrary.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/panel/DraftShelf.h"

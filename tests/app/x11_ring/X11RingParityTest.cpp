@@ -199,7 +199,8 @@ TEST_F(X11RingParityTest, ASettledRingSendsNothingAndAHoverSendsSmallRectangles)
     ASSERT_TRUE(frames([&] { return platform::Clock::shared().uptime() >= until; }));
     EXPECT_EQ(windows.imageRequests(), requests) << "a still ring sends images";
     EXPECT_EQ(windows.pixelsDrawn(), pixels) << "a still ring draws";
-    EXPECT_TRUE(ring().ringClock().isResting());
+    // A late event from the server may wake the clock for a tick; it must find nothing to do.
+    EXPECT_TRUE(frames([&] { return ring().ringClock().isResting(); }));
 
     const platform::Rect where = panelRoot();
     client_->moveTo(static_cast<int>(where.midX()), static_cast<int>(where.midY()) - 88);

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <latch>
 #include <thread>
+#include <vector>
 
 #include "Platform/testing/PlatformFixture.h"
 
@@ -19,6 +20,26 @@ TEST(GlobalQueue, InlineRunsTheBlockBeforeReturning) {
     GlobalQueue::async(QualityOfService::userInitiated,
                        [&] { ranOn = std::this_thread::get_id(); });
     EXPECT_EQ(ranOn, std::this_thread::get_id());
+    GlobalQueue::setMode(GlobalQueue::Mode::threads);
+}
+
+TEST(GlobalQueue, ManualHoldsBlocksInOrderUntilDrainedAndAModeChangeDropsThem) {
+    GlobalQueue::setMode(GlobalQueue::Mode::manual);
+    std::vector<int> ran;
+    GlobalQueue::async(QualityOfService::utility, [&] {
+        ran.push_back(1);
+        GlobalQueue::async(QualityOfService::utility, [&] { ran.push_back(3); });
+    });
+    GlobalQueue::async(QualityOfService::background, [&] { ran.push_back(2); });
+    EXPECT_TRUE(ran.empty());
+    EXPECT_TRUE(GlobalQueue::drain());
+    EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
+    EXPECT_FALSE(GlobalQueue::drain());
+    GlobalQueue::async(QualityOfService::utility, [&] { ran.push_back(4); });
+    GlobalQueue::setMode(GlobalQueue::Mode::inline_);
+    GlobalQueue::setMode(GlobalQueue::Mode::manual);
+    EXPECT_FALSE(GlobalQueue::drain());
+    EXPECT_EQ(ran.size(), 3u);
     GlobalQueue::setMode(GlobalQueue::Mode::threads);
 }
 

@@ -1,0 +1,86 @@
+// One pointer move of a pill carried in arrange mode over a root ring of 8 pills, one of them a
+// folder of 7: the spot under the hand, the fit checks on copies, the ghost and the spring's arm.
+// Prints the time and the allocations of a move.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "Kestramond/arrange/ArrangeMode.h"
+#include "Kestramond/carry/RingCarry.h"
+#include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/view/KestramondModel.h"
+#include "bench/AllocationCount.h"
+#include "bench/SimulatedDesktop.h"
+
+namespace {
+
+using kestramond::RadialConfig;
+using kestramond::RadialMenuController;
+using kestramond::SliceConfig;
+
+SliceConfig carryMovePill(const std::string& label, int slot) {
+    SliceConfig p;
+    p.label = label;
+    p.icon = "star";
+    p.actionType = "hotkey";
+    p.hotkey = "cmd+k";
+    p.slot = slot;
+    return p;
+}
+
+struct CarryMoveRing {
+    bench::SimulatedDesktop sim;
+    RadialMenuController ring;
+    kestramond::KestramondModel& model = ring.ensureModel();
+
+    CarryMoveRing() {
+        std::vector<SliceConfig> pills;
+        for (int i = 0; i < 8; ++i) pills.push_back(carryMovePill("p" + std::to_string(i), i));
+        pills[3].actionType = "submenu";
+        pills[3].children = std::vector<SliceConfig>{};
+        for (int c = 0; c < 7; ++c) pills[3].children->push_back(carryMovePill("c", c));
+        RadialConfig config = kestramond::ConfigManager::shared().config();
+        const kestramond::LayerRef ref = *config.editableStartRef("universal");
+        config.setSlices(pills, ref);
+        kestramond::ConfigManager::shared().save(std::move(config));
+        ring.stateForTesting().panel = std::make_shared<kestramond::RadialMenuPanel>(400);
+        ring.panel()->setFrame({556, 291, 400, 400}, false);
+        kestramond::RingSession::Layer layer;
+        layer.id = ref.layerID;
+        layer.name = "A";
+        layer.slices = pills;
+        ring.stateForTesting().sessionMenu.key = "universal";
+        ring.setEffectiveLayers({layer});
+        ring.stateForTesting().currentLayerID = layer.id;
+        ring.setVisible(true);
+        model.slices = pills;
+        model.emergence.bodyT = 1;
+        model.editArrangeMode = true;
+        model.arrangeFolderMode = true;
+        kestramond::SpringMove move;
+        move.origin = kestramond::CarryOrigin::root(pills[0].id);
+        move.slice = pills[0];
+        ring.ringCarry().springCarryForTesting().springMove = move;
+    }
+};
+
+void BM_CarryUpdateSpringMove(benchmark::State& state) {
+    CarryMoveRing open;
+    kestramond::RingCarry& carry = open.ring.ringCarry();
+    const platform::Point seat = *open.ring.arrangeMode().slotScreenPoint(5);
+    carry.updateSpringMove(seat);
+    const long before = bench::allocationCount();
+    double nudge = 0;
+    for (auto _ : state) {
+        carry.updateSpringMove({seat.x + nudge, seat.y});
+        nudge = nudge > 0 ? 0 : 1;
+    }
+    state.counters["allocs"] =
+        benchmark::Counter(static_cast<double>(bench::allocationCount() - before),
+                           benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_CarryUpdateSpringMove)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,110 @@
+// The carry and the tear as drawn on the shipped ring: a folder pill pulled out of its seat, and
+// the spot a carried pill would take marked on a free seat.
+
+#include <gtest/gtest.h>
+
+#include "../menu/SessionFixture.h"
+#include "Kestramond/arrange/ArrangeMode.h"
+#include "Kestramond/arrange/ArrangeSurfaceSpec.h"
+#include "Kestramond/carry/RingCarry.h"
+#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/hand/RingHand.h"
+#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/menu/RingGeometry.h"
+#include "Kestramond/view/KestramondModel.h"
+#include "KestramondCore/arrange/DualList.h"
+#include "Platform/appkit/Views.h"
+#include "Platform/drawing/Canvas.h"
+#include "Platform/testing/Probe.h"
+
+namespace kestramond {
+namespace {
+
+class CarryPicture : public testing::SessionFixture {
+protected:
+    // The panel as drawn over a light desktop.
+    void shoot(const std::string& name) {
+        ring().ringComposition().liveHostView()->updateNow();
+        const platform::drawing::Image drawn = platform::renderWindowContent(panel(), 1);
+        const double side = panel().frame().width();
+        platform::drawing::RenderSurface sheet({side, side}, 1);
+        sheet.context().fill(platform::drawing::Path::rect({0, 0, side, side}),
+                             platform::drawing::Color::rgb(0.74, 0.79, 0.86));
+        sheet.context().drawImage(drawn, {0, 0, side, side});
+        EXPECT_TRUE(sheet.image(name).writePng(platform::testing::snapshotPath(name, "carry")));
+    }
+    KestramondModel& model() { return *ring().model(); }
+    // The shipped ring with its first pill made a folder of three, opened.
+    int openWithFolder() {
+        RadialConfig config = ConfigManager::shared().config();
+        auto& rows = config.menus.at("universal").layers.at(0).slices;
+        SliceConfig& folder = rows.at(1);
+        folder.label = "Docs";
+        folder.actionType = "submenu";
+        folder.icon = "folder";
+        std::vector<SliceConfig> children(3);
+        for (int i = 0; i < 3; ++i) {
+            children[i].label = "d" + std::to_string(i);
+            children[i].icon = "doc";
+        }
+        folder.children = children;
+        ConfigManager::shared().save(std::move(config));
+        typeMainChord();
+        frames(120);
+        for (std::size_t i = 0; i < model().slices.peek().size(); ++i)
+            if (model().slices.peek()[i].label == "Docs") return static_cast<int>(i);
+        return -1;
+    }
+};
+
+// This test draws a folder pill pulled 60 pt out of its seat, short of the tear.
+TEST_F(CarryPicture, AFolderPulledOutOfItsSeat) {
+    launch();
+    const int folder = openWithFolder();
+    ASSERT_GE(folder, 0);
+    const platform::Point seat = *ring().ringGeometry().pillScreenPoint(folder);
+    const platform::Point hubPoint{panel().frame().midX(), panel().frame().midY()};
+    const platform::Point out = seat + (seat - hubPoint) * (60 / seat.distance(hubPoint));
+    ring().ringHand().handlePanelClick(seat);
+    ASSERT_TRUE(ring().ringHand().folderPress());
+    ring().ringHand().tearDrag(out);
+    frames(30);
+    ASSERT_TRUE(model().tearPullOut.peek());
+    EXPECT_GT(std::hypot(model().tearPullOut.peek()->drift.width,
+                         model().tearPullOut.peek()->drift.height),
+              50);
+    shoot("pull-out");
+}
+
+// This test draws arrange mode with a pill of the ring carried over a free seat: the seat it would
+// take is marked.
+TEST_F(CarryPicture, TheSpotACarriedPillWouldTake) {
+    launch();
+    typeMainChord();
+    frames(120);
+    ring().arrangeMode().enterArrangeMode("picture");
+    frames(120);
+    ASSERT_TRUE(model().editArrangeMode.peek());
+    const std::vector<SliceConfig>& rows = model().slices.peek();
+    ASSERT_FALSE(rows.empty());
+    const int seats = ring().arrangeMode().arrangeSpec(ArrangeSurface::root).slotCount;
+    const std::vector<int> table = DualList::slotTable(rows, seats);
+    std::set<int> taken;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (!DualList::isBlank(rows[i])) taken.insert(table[i]);
+    int free = -1;
+    for (int s = 0; s < seats && free < 0; ++s)
+        if (!taken.contains(s)) free = s;
+    ASSERT_GE(free, 0) << seats << " seats, " << rows.size() << " rows";
+    SpringMove move;
+    move.origin = CarryOrigin::root(rows[0].id);
+    move.slice = rows[0];
+    ring().ringCarry().springCarryForTesting().springMove = move;
+    ring().ringCarry().updateSpringMove(*ring().arrangeMode().slotScreenPoint(free));
+    EXPECT_EQ(model().chipTargetSlot.peek(), free);
+    frames(30);
+    shoot("chip-target");
+}
+
+}  // namespace
+}  // namespace kestramond

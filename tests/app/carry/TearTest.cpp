@@ -1,0 +1,188 @@
+// Pulling pills off the open ring: a folder pill stretches out below the tear threshold and tears
+// into a strip at it, a refused tear flashes the strip already open and springs home, a dial tears
+// into its panel, and a held window card follows the hand until it tears.
+
+#include "../menu/OpenRingFixture.h"
+#include "Kestramond/cues/RingCues.h"
+#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/hand/RingHand.h"
+#include "Kestramond/menu/RingGeometry.h"
+#include "Kestramond/strips/FolderStripController.h"
+
+namespace kestramond::testing {
+namespace {
+
+using platform::Point;
+
+class TearTest : public OpenRingFixture {
+protected:
+    void SetUp() override {
+        OpenRingFixture::SetUp();
+        ring->installSessionCallbacks();
+    }
+    void TearDown() override {
+        HotkeyManager::folderPressActive = false;
+        HotkeyManager::dialDragStart.reset();
+        HotkeyManager::dialDragMoved = false;
+        OpenRingFixture::TearDown();
+    }
+    static void pillSize(double size) {
+        editConfig([size](RadialConfig& c) { c.appearance.pillSize = size; });
+    }
+    // Eight pills, a dial "Volume" (its counter-clockwise command missing) on seat 2 and a folder
+    // "Folder" of one pill on seat 4; the press held on `seat`.
+    void pressOn(int seat) {
+        std::vector<SliceConfig> rows = pills(8);
+        rows[2] = pill("Volume");
+        rows[2].actionType = "dial";
+        rows[2].hotkey = "sys:volume:up";
+        rows[4] = pill("Folder");
+        rows[4].actionType = "submenu";
+        rows[4].children = std::vector<SliceConfig>{pill("x")};
+        openOn({layer("A", rows)});
+        StandInCalls::clear();
+        ring->ringHand().handlePanelClick(from(seat));
+        ASSERT_TRUE(seat == 2 ? ring->ringHand().dialPress().has_value()
+                              : ring->ringHand().folderPress().has_value());
+    }
+    Point from(int seat) const { return *ring->ringGeometry().pillScreenPoint(seat); }
+    // `d` points from the pill straight out along its spoke.
+    Point pulled(int seat, double d) const {
+        const Point p = from(seat);
+        const Point c = hub();
+        return p + (p - c) * (d / p.distance(c));
+    }
+    void drag(Point to) { engine.onPanelMouseDragged(to); }
+    std::vector<std::string> recorded(const std::string& prefix) {
+        std::vector<std::string> out;
+        for (const std::string& call : StandInCalls::all())
+            if (call.starts_with(prefix)) out.push_back(call);
+        return out;
+    }
+};
+
+TEST_F(TearTest, AFolderPullsOutBelowTheThresholdAndTearsAtIt) {
+    struct Case {
+        double pillSize, shortPull, threshold;
+    };
+    for (const Case c : {Case{56, 83.9, 84}, Case{57, 85.9, 86}}) {
+        pillSize(c.pillSize);
+        pressOn(4);
+        drag(pulled(4, c.shortPull));
+        ASSERT_TRUE(model->tearPullOut.peek());
+        EXPECT_EQ(model->tearPullOut.peek()->index, 4);
+        EXPECT_EQ(model->tearPullOut.peek()->t, 0);
+        EXPECT_FALSE(model->strandCut.peek());
+        EXPECT_TRUE(ring->isVisible());
+        drag(pulled(4, c.threshold));
+        EXPECT_EQ(model->strandCut.peek(), 4);
+        EXPECT_EQ(model->tornIndex.peek(), 4);
+        EXPECT_FALSE(ring->ringHand().folderPress());
+        EXPECT_FALSE(ring->isVisible());
+        const std::string cut = "[TEAR] pull " + std::to_string(int(c.threshold)) +
+                                " ≥ threshold " + std::to_string(int(c.threshold)) +
+                                " → the strand cuts";
+        EXPECT_EQ(logged(cut).size(), 1u);
+        EXPECT_EQ(recorded("FolderStripController.beginTear").size(), 1u);
+        EXPECT_TRUE(FolderStripController::shared().ghostRiding);
+        EXPECT_EQ(logged("[LIFECYCLE] dismiss reason=folder tear-out").size(), 1u);
+        clearLog();
+        model->tearPullOut = std::nullopt;
+        model->strandCut = std::nullopt;
+        model->tornIndex = std::nullopt;
+    }
+}
+
+TEST_F(TearTest, ARefusedTearFlashesTheStripAndSpringsHome) {
+    pillSize(56);
+    pressOn(4);
+    const SliceConfig folder = model->slices.peek()[4];
+    FolderStripController::shared().visible[folder.id] = {folder, std::nullopt};
+    drag(pulled(4, 40));
+    drag(pulled(4, 90));
+    EXPECT_EQ(recorded("FolderStripController.flash"),
+              std::vector<std::string>{"FolderStripController.flash " + folder.id.toString()});
+    EXPECT_TRUE(recorded("FolderStripController.beginTear").empty());
+    EXPECT_EQ(ring->ringHand().tearRefusedFolder(), folder.id);
+    EXPECT_FALSE(ring->ringHand().folderPress());
+    EXPECT_TRUE(ring->isVisible());
+    EXPECT_EQ(logged("[TEAR] pull 90 ≥ threshold, but 'Folder' already has a strip → refused")
+                  .size(),
+              1u);
+    EXPECT_EQ(logged("[TEAR] released short of the threshold → springs back home").size(), 1u);
+}
+
+TEST_F(TearTest, TheSpringHomeShrinksTheDriftAndThenClearsThePullOut) {
+    withFrameClock();
+    pressOn(4);
+    drag(pulled(4, 30));
+    ring->ringHand().stepTearDrift();
+    const platform::Size drift0 = model->tearPullOut.peek()->drift;
+    ASSERT_GT(std::hypot(drift0.width, drift0.height), 29);
+    engine.onPanelMouseUp(pulled(4, 30));
+    advance(0.05);
+    ASSERT_TRUE(model->tearPullOut.peek());
+    const platform::Size mid = model->tearPullOut.peek()->drift;
+    EXPECT_LT(std::hypot(mid.width, mid.height), std::hypot(drift0.width, drift0.height));
+    advance(2);
+    EXPECT_FALSE(model->tearPullOut.peek());
+    EXPECT_FALSE(ring->ringHand().tearPress().tearSpring);
+}
+
+TEST_F(TearTest, ADialTearsIntoItsPanelWithTheRingsAppOnlyInAContextRing) {
+    pillSize(56);
+    struct Case {
+        TriggerStep::Lane lane;
+        std::string target;
+    };
+    for (const Case& c : {Case{TriggerStep::Lane::context, "com.apple.Music"},
+                          Case{TriggerStep::Lane::main, "-"}}) {
+        ring->stateForTesting().lane = c.lane;
+        ring->stateForTesting().contextualBundleId = "com.apple.Music";
+        pressOn(2);
+        drag(pulled(2, 20));
+        ASSERT_TRUE(model->tearPullOut.peek());
+        EXPECT_EQ(*model->tearPullOut.peek(), (KestramondModel::TearPullOut{2, {}, 0, {}}));
+        drag(pulled(2, 90));
+        EXPECT_FALSE(model->tearPullOut.peek());
+        EXPECT_EQ(model->tornIndex.peek(), 2);
+        EXPECT_EQ(logged("[DIALTEAR] 'Volume' torn out at 90 pt").size(), 1u);
+        EXPECT_EQ(logged("[LIFECYCLE] dismiss reason=dial torn out").size(), 1u);
+        const std::vector<std::string> dial = recorded("RadialMenuController.openDial");
+        ASSERT_EQ(dial.size(), 1u);
+        EXPECT_NE(dial[0].find("cw=sys:volume:up ccw= "), std::string::npos) << dial[0];
+        EXPECT_NE(dial[0].find(" keyTarget=" + c.target + " "), std::string::npos) << dial[0];
+        EXPECT_EQ(HotkeyManager::dialDragStart, pulled(2, 90));
+        EXPECT_TRUE(HotkeyManager::dialDragMoved);
+        clearLog();
+        model->tornIndex = std::nullopt;
+        ring->setVisible(true);
+    }
+}
+
+TEST_F(TearTest, AHeldCardFollowsTheHandThenTearsIntoTheAppsStrip) {
+    pillSize(56);
+    openOn({layer("A", pills(4))});
+    SliceConfig app = pill("Safari");
+    app.bundleId = "com.apple.Safari";
+    const Point start{600, 400};
+    ring->ringHand().tearPressForTesting().cardPress =
+        TearPressState::CardPress{start, app, "com.apple.Safari"};
+    StandInCalls::clear();
+    drag(start + Point{0, 83});
+    EXPECT_EQ(ring->ringFolders().windowCard().carry, (Point{0, 83}));
+    EXPECT_TRUE(ring->isVisible());
+    drag(start + Point{0, 84});
+    EXPECT_FALSE(ring->ringHand().tearPress().cardPress);
+    const std::vector<std::string> tear = recorded("FolderStripController.beginTear");
+    ASSERT_EQ(tear.size(), 1u);
+    EXPECT_NE(tear[0].find("app=com.apple.Safari"), std::string::npos);
+    EXPECT_NE(tear[0].find("windowsOf=com.apple.Safari"), std::string::npos);
+    EXPECT_EQ(logged("[CARDTEAR] the preview is pulled out → com.apple.Safari's windows as a strip")
+                  .size(),
+              1u);
+    EXPECT_EQ(logged("[LIFECYCLE] dismiss reason=preview tear-out").size(), 1u);
+}
+
+}  // namespace
+}  // namespace kestramond::testing
