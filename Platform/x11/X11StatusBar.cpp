@@ -18,6 +18,7 @@
 #include "Platform/x11/X11Keys.h"
 #include "Platform/x11/X11Shared.h"
 #include "Platform/x11/X11SharedPicture.h"
+#include "Platform/x11/X11StatusNotifier.h"
 
 namespace platform::x11 {
 
@@ -53,6 +54,9 @@ struct X11StatusBar::Icon {
     bool dirty = true;
     std::string drawn;  // what the image was when last drawn
     std::unique_ptr<SharedPicture> picture;
+    // On the session bus instead of a tray, and where the panel last activated it.
+    std::unique_ptr<StatusNotifier> notifier;
+    std::optional<Point> activatedAt;
 };
 
 struct X11StatusBar::Level {
@@ -137,6 +141,12 @@ bool X11StatusBar::docked(const StatusItem& item) const {
     return false;
 }
 
+std::optional<std::string> X11StatusBar::busName(const StatusItem& item) const {
+    for (const auto& icon : icons_)
+        if (icon->item == &item && icon->notifier) return icon->notifier->busName();
+    return std::nullopt;
+}
+
 std::vector<xcb_window_t> X11StatusBar::menuWindows() const {
     std::vector<xcb_window_t> ids;
     for (const auto& level : levels_) ids.push_back(level->id);
@@ -168,7 +178,12 @@ void X11StatusBar::itemAdded(StatusItem& item) {
     icon->gc = xcb_generate_id(raw);
     const std::uint32_t noExposures = 0;
     xcb_create_gc(raw, icon->gc, icon->id, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
-    dock(*icon);
+    Icon* made = icon.get();
+    icon->notifier = StatusNotifier::open(item, ++busSerial_, [this, made](int x, int y) {
+        for (auto& kept : icons_)
+            if (kept.get() == made) click(*made, EventType::leftMouseUp, Point(x, y));
+    });
+    if (!icon->notifier) dock(*icon);
     icons_.push_back(std::move(icon));
     connection_.flush();
 }
@@ -186,6 +201,7 @@ void X11StatusBar::itemRemoved(StatusItem& item) {
 }
 
 void X11StatusBar::dock(Icon& icon) {
+    if (icon.notifier) return;
     if (!tray_) {
         if (!toldNoTray_) {
             Console::write("Kestramond: No system tray on this display; the status item is not "
@@ -254,21 +270,13 @@ void X11StatusBar::drawIcon(Icon& icon) {
             drawing::Image::fromBitmap(std::move(background), 1, "tray background"),
             Rect(0, 0, icon.width, icon.height));
     }
-    if (image && image->size.width > 0 && image->size.height > 0) {
-        const double side = std::max(1.0, std::min(icon.width, icon.height) - 4.0);
-        const double fit = std::min(side / image->size.width, side / image->size.height);
-        const double w = image->size.width * fit, h = image->size.height * fit;
-        const Rect at((icon.width - w) / 2, (icon.height - h) / 2, w, h);
-        if (image->isTemplate) {
-            drawing::Color ink = darkTray ? drawing::Color::white(1) : drawing::Color::black;
-            if (trayForeground_)
-                ink = drawing::Color::rgb(((*trayForeground_ >> 16) & 0xFF) / 255.0,
-                                          ((*trayForeground_ >> 8) & 0xFF) / 255.0,
-                                          (*trayForeground_ & 0xFF) / 255.0, 1);
-            surface.context().drawTemplateImage(*image, at, ink);
-        } else {
-            surface.context().drawImage(*image, at);
-        }
+    if (image) {
+        drawing::Color ink = darkTray ? drawing::Color::white(1) : drawing::Color::black;
+        if (trayForeground_)
+            ink = drawing::Color::rgb(((*trayForeground_ >> 16) & 0xFF) / 255.0,
+                                      ((*trayForeground_ >> 8) & 0xFF) / 255.0,
+                                      (*trayForeground_ & 0xFF) / 255.0, 1);
+        drawStatusImage(surface.context(), *image, icon.width, icon.height, ink);
     }
     if (!icon.picture) icon.picture = std::make_unique<SharedPicture>(connection_);
     if (!icon.picture->resize(icon.width, icon.height)) return;
@@ -283,7 +291,10 @@ void X11StatusBar::drawIcon(Icon& icon) {
 
 void X11StatusBar::sync() {
     if (connection_.broken()) return;
-    for (auto& icon : icons_) drawIcon(*icon);
+    for (auto& icon : icons_) {
+        if (icon->notifier) icon->notifier->sync();
+        drawIcon(*icon);
+    }
     for (auto& level : levels_) drawLevel(*level);
     connection_.flush();
 }
@@ -295,6 +306,11 @@ void X11StatusBar::showMenu(StatusItem& item, Menu& menu) {
     Rect anchor(0, 0, kTrayDefaultSide, kTrayDefaultSide);
     for (const auto& icon : icons_) {
         if (icon->item != &item) continue;
+        if (icon->notifier) {
+            // Opened from the panel: at the point it named.
+            if (icon->activatedAt) anchor = Rect(icon->activatedAt->x, icon->activatedAt->y, 0, 0);
+            break;
+        }
         xcb_connection_t* raw = connection_.raw();
         Reply<xcb_translate_coordinates_reply_t> at(xcb_translate_coordinates_reply(
             raw, xcb_translate_coordinates(raw, icon->id, connection_.root(), 0, 0), nullptr));
@@ -669,19 +685,9 @@ bool X11StatusBar::handle(const xcb_generic_event_t& event) {
             const auto& e = reinterpret_cast<const xcb_button_press_event_t&>(event);
             for (auto& icon : icons_) {
                 if (icon->id != e.event) continue;
-                StatusBarButton* button = icon->item->button();
-                if (type != XCB_BUTTON_RELEASE || !button || (e.detail != 1 && e.detail != 3))
-                    return true;
-                // The mouse-up, as the application's current event while the button answers.
-                Event up;
-                up.type = e.detail == 1 ? EventType::leftMouseUp : EventType::rightMouseUp;
-                up.location = shared_->layout().toDisplay(Point(e.root_x, e.root_y));
-                up.timestamp = Clock::shared().uptime();
-                auto& app = Application::shared();
-                const auto before = app.currentEvent();
-                app.setCurrentEvent(up);
-                button->mouseUp(up.type);
-                app.setCurrentEvent(before);
+                if (type == XCB_BUTTON_RELEASE && (e.detail == 1 || e.detail == 3))
+                    click(*icon, e.detail == 1 ? EventType::leftMouseUp : EventType::rightMouseUp,
+                          Point(e.root_x, e.root_y));
                 return true;
             }
             return false;
@@ -689,6 +695,22 @@ bool X11StatusBar::handle(const xcb_generic_event_t& event) {
         default:
             return false;
     }
+}
+
+void X11StatusBar::click(Icon& icon, EventType type, Point root) {
+    StatusBarButton* button = icon.item->button();
+    if (!button) return;
+    icon.activatedAt = root;
+    // The mouse-up, as the application's current event while the button answers.
+    Event up;
+    up.type = type;
+    up.location = shared_->layout().toDisplay(root);
+    up.timestamp = Clock::shared().uptime();
+    auto& app = Application::shared();
+    const auto before = app.currentEvent();
+    app.setCurrentEvent(up);
+    button->mouseUp(up.type);
+    app.setCurrentEvent(before);
 }
 
 }  // namespace platform::x11

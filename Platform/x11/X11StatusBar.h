@@ -10,7 +10,10 @@
 // Return, Escape) as a menu takes them; a choice closes it and sends the item's action. While a
 // menu is open it holds the keyboard and the pointer: a click elsewhere closes it. A tray that
 // goes away takes the icons along (an open menu closes); a tray that comes later gets them.
-// Without a tray the program says so once on the console. Main thread only.
+// Where the session bus has a status notifier watcher that takes an item, the item is shown
+// through it instead (`StatusNotifier`), its menu with it; the panel's activation opens the same
+// popup at the point it names. With neither a watcher nor a tray the program says so once on the
+// console. Main thread only.
 
 #include <xcb/xcb.h>
 
@@ -22,6 +25,7 @@
 
 #include "Platform/appkit/StatusBar.h"
 #include "Platform/geometry/Rect.h"
+#include "Platform/input/Event.h"
 
 namespace platform {
 class Menu;
@@ -54,6 +58,8 @@ public:
     std::optional<xcb_window_t> iconWindow(const StatusItem& item) const;
     // Whether the icon is in a tray now.
     bool docked(const StatusItem& item) const;
+    // The session bus name the item is shown under; none while it is not on the bus.
+    std::optional<std::string> busName(const StatusItem& item) const;
     // The popup windows of the open menu, outermost first; empty while none is open.
     std::vector<xcb_window_t> menuWindows() const;
     // Closes an open menu without a choice.
@@ -72,6 +78,8 @@ private:
     // The tray's foreground colour, as it publishes it now.
     void readTrayColors();
     void dock(Icon& icon);
+    // The user's (or the panel's) click on the icon, at a point of the root window.
+    void click(Icon& icon, EventType type, Point root);
     void trayGone();
     void drawIcon(Icon& icon);
     void openLevel(std::vector<std::shared_ptr<MenuItem>> items, Point rootTopLeft, bool below,
@@ -94,6 +102,7 @@ private:
     std::optional<std::uint32_t> trayForeground_;  // 0xRRGGBB
     bool toldNoTray_ = false;
     bool swallowRelease_ = false;
+    int busSerial_ = 0;
     std::vector<std::unique_ptr<Icon>> icons_;
     std::vector<std::unique_ptr<Level>> levels_;
 };

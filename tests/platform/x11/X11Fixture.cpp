@@ -1,5 +1,7 @@
 #include "tests/platform/x11/X11Fixture.h"
 
+#include "Platform/drawing/Canvas.h"
+#include "Platform/drawing/Path.h"
 #include "Platform/runtime/Semaphore.h"
 
 namespace platform::x11 {
@@ -60,6 +62,17 @@ void X11Fixture::settleTapLoop() {
     auto done = std::make_shared<Semaphore>();
     tapLoop().perform([done] { done->signal(); });
     done->wait(kDeadline);
+}
+
+std::shared_ptr<StatusItem> X11Fixture::templateStatusItem() {
+    auto item = StatusBar::system().statusItem(StatusItem::squareLength);
+    drawing::RenderSurface mark(Size(18, 18), 2);
+    mark.context().fill(drawing::Path::ellipse({2, 2, 14, 14}), drawing::Color::black);
+    drawing::Image image = mark.image("mark");
+    image.isTemplate = true;
+    image.size = {18, 18};
+    item->button()->setImage(image);
+    return item;
 }
 
 bool X11Fixture::mapped(const Window& window) {

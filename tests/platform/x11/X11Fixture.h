@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "Platform/appkit/StatusBar.h"
 #include "Platform/runtime/RunLoop.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/x11/X11Desktop.h"
@@ -39,6 +40,8 @@ protected:
     static void settleTapLoop();
     // Waits until the program's window has an X window the server shows.
     bool mapped(const Window& window);
+    // A new status item showing an 18-point template disc.
+    static std::shared_ptr<StatusItem> templateStatusItem();
 
 private:
     std::unique_ptr<X11Desktop> desktop_;

@@ -117,13 +117,7 @@ protected:
     X11StatusBar& bar() { return x11().statusBar(); }
     // A status item with a template image and a menu of each kind of row.
     std::shared_ptr<StatusItem> makeItem() {
-        auto item = StatusBar::system().statusItem(StatusItem::squareLength);
-        drawing::RenderSurface mark(Size(18, 18), 2);
-        mark.context().fill(drawing::Path::ellipse({2, 2, 14, 14}), drawing::Color::black);
-        drawing::Image image = mark.image("mark");
-        image.isTemplate = true;
-        image.size = {18, 18};
-        item->button()->setImage(image);
+        auto item = templateStatusItem();
         auto menu = std::make_shared<Menu>();
         menu->addItem("Open Settings", MenuItem::Action{"openSettings", [this](MenuItem&) { ++settings_; }});
         menu->addSeparator();

@@ -1,0 +1,463 @@
+// The status item on the session bus: on a private bus of the test's own, with a minimal watcher,
+// the item registers, answers for its properties and its icon (ARGB32, network byte order),
+// exports its menu (rows, separators, checks, submenus), runs a row the panel clicks (and no row
+// it names wrongly), tells the panel when the menu changes, and opens its popup where the panel
+// activates it. Without a watcher the item goes to the XEmbed tray path.
+#include <gtest/gtest.h>
+#include <systemd/sd-bus.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Platform/appkit/Menu.h"
+#include "Platform/appkit/StatusBar.h"
+#include "Platform/drawing/Canvas.h"
+#include "Platform/drawing/Path.h"
+#include "Platform/testing/ChildProgram.h"
+#include "Platform/x11/X11StatusBar.h"
+#include "tests/platform/x11/X11Fixture.h"
+
+namespace platform::x11 {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::optional<std::string> notifierFindDaemon() {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
+        const fs::path candidate = fs::path(dirs.substr(start, end - start)) / "dbus-daemon";
+        if (!candidate.parent_path().empty() && access(candidate.c_str(), X_OK) == 0)
+            return candidate.string();
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+sd_bus* notifierConnect(const std::string& address) {
+    sd_bus* bus = nullptr;
+    if (sd_bus_new(&bus) < 0) return nullptr;
+    if (sd_bus_set_address(bus, address.c_str()) < 0 || sd_bus_set_bus_client(bus, 1) < 0 ||
+        sd_bus_start(bus) < 0) {
+        sd_bus_unref(bus);
+        return nullptr;
+    }
+    return bus;
+}
+
+// A panel's watcher, as small as it can be: it owns the watcher's name and notes each item that
+// registers. It answers on a thread of its own (the item registers with a blocking call).
+class NotifierWatcher {
+public:
+    explicit NotifierWatcher(const std::string& address) {
+        bus_ = notifierConnect(address);
+        if (!bus_) return;
+        static const sd_bus_vtable table[] = {
+            SD_BUS_VTABLE_START(0),
+            SD_BUS_METHOD("RegisterStatusNotifierItem", "s", "", onRegister, 0),
+            SD_BUS_VTABLE_END};
+        sd_bus_add_object_vtable(bus_, nullptr, "/StatusNotifierWatcher",
+                                 "org.kde.StatusNotifierWatcher", table, this);
+        ready_ = sd_bus_request_name(bus_, "org.kde.StatusNotifierWatcher", 0) >= 0;
+        thread_ = std::thread([this] {
+            while (!stop_) {
+                if (sd_bus_process(bus_, nullptr) > 0) continue;
+                sd_bus_wait(bus_, 50'000);
+            }
+        });
+    }
+    ~NotifierWatcher() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        if (bus_) sd_bus_flush_close_unref(bus_);
+    }
+    NotifierWatcher(const NotifierWatcher&) = delete;
+    NotifierWatcher& operator=(const NotifierWatcher&) = delete;
+
+    bool ready() const { return ready_; }
+    std::vector<std::string> registered() {
+        std::lock_guard lock(mutex_);
+        return registered_;
+    }
+
+private:
+    static int onRegister(sd_bus_message* call, void* self, sd_bus_error*) {
+        const char* service = nullptr;
+        const int r = sd_bus_message_read(call, "s", &service);
+        if (r < 0) return r;
+        auto& me = *static_cast<NotifierWatcher*>(self);
+        {
+            std::lock_guard lock(me.mutex_);
+            me.registered_.emplace_back(service);
+        }
+        return sd_bus_reply_method_return(call, "");
+    }
+
+    sd_bus* bus_ = nullptr;
+    bool ready_ = false;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+    std::mutex mutex_;
+    std::vector<std::string> registered_;
+};
+
+// One row of a menu layout as the panel reads it; properties as text.
+struct NotifierRow {
+    int id = 0;
+    std::map<std::string, std::string> properties;
+    std::vector<NotifierRow> children;
+
+    const NotifierRow* labelled(const std::string& label) const {
+        for (const auto& child : children) {
+            auto found = child.properties.find("label");
+            if (found != child.properties.end() && found->second == label) return &child;
+        }
+        return nullptr;
+    }
+};
+
+int notifierReadRow(sd_bus_message* m, NotifierRow& row) {
+    int r = sd_bus_message_enter_container(m, 'r', "ia{sv}av");
+    if (r < 0 || (r = sd_bus_message_read(m, "i", &row.id)) < 0) return r;
+    if ((r = sd_bus_message_enter_container(m, 'a', "{sv}")) < 0) return r;
+    while ((r = sd_bus_message_enter_container(m, 'e', "sv")) > 0) {
+        const char* key = nullptr;
+        char type = 0;
+        const char* contents = nullptr;
+        if ((r = sd_bus_message_read(m, "s", &key)) < 0 ||
+            (r = sd_bus_message_peek_type(m, &type, &contents)) < 0 ||
+            (r = sd_bus_message_enter_container(m, 'v', contents)) < 0)
+            return r;
+        std::string text;
+        if (contents[0] == 's') {
+            const char* s = nullptr;
+            r = sd_bus_message_read(m, "s", &s);
+            text = s ? s : "";
+        } else if (contents[0] == 'b') {
+            int b = 0;
+            r = sd_bus_message_read(m, "b", &b);
+            text = b ? "true" : "false";
+        } else if (contents[0] == 'i') {
+            std::int32_t i = 0;
+            r = sd_bus_message_read(m, "i", &i);
+            text = std::to_string(i);
+        } else {
+            r = sd_bus_message_skip(m, contents);
+        }
+        if (r < 0 || (r = sd_bus_message_exit_container(m)) < 0 ||
+            (r = sd_bus_message_exit_container(m)) < 0)
+            return r;
+        row.properties[key] = text;
+    }
+    if (r < 0 || (r = sd_bus_message_exit_container(m)) < 0) return r;
+    if ((r = sd_bus_message_enter_container(m, 'a', "v")) < 0) return r;
+    while ((r = sd_bus_message_enter_container(m, 'v', "(ia{sv}av)")) > 0) {
+        NotifierRow child;
+        if ((r = notifierReadRow(m, child)) < 0 || (r = sd_bus_message_exit_container(m)) < 0)
+            return r;
+        row.children.push_back(std::move(child));
+    }
+    if (r < 0 || (r = sd_bus_message_exit_container(m)) < 0) return r;
+    return sd_bus_message_exit_container(m);
+}
+
+class X11StatusNotifierTest : public X11Fixture {
+protected:
+    void SetUp() override {
+        X11Fixture::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        const auto daemon = notifierFindDaemon();
+        if (!daemon) GTEST_SKIP() << "dbus-daemon is not installed: the session-bus status item is not tested";
+        // A bus of the test's own, that starts no services.
+        const fs::path folder = fs::temp_directory_path();
+        const fs::path config = folder / "session-bus.conf";
+        std::ofstream(config) << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus "
+                                 "Configuration 1.0//EN\" "
+                                 "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                                 "<busconfig><type>session</type><listen>unix:tmpdir="
+                              << folder.string()
+                              << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+                                 "<allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                                 "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
+                                 "</busconfig>\n";
+        daemon_ = std::make_unique<platform::testing::ChildProgram>(
+            *daemon, folder, "dbus-daemon",
+            std::vector<std::string>{"--config-file=" + config.string(), "--nofork",
+                                     "--print-address=1"});
+        ASSERT_TRUE(waitUntil([&] { return daemon_->out().find('\n') != std::string::npos; }, kDeadline))
+            << "the bus did not start: " << daemon_->err();
+        address_ = daemon_->out().substr(0, daemon_->out().find('\n'));
+        setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
+        host_ = notifierConnect(address_);
+        ASSERT_NE(host_, nullptr) << "cannot reach the test's bus at " << address_;
+    }
+    void TearDown() override {
+        if (host_) sd_bus_flush_close_unref(host_);
+        host_ = nullptr;
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        X11Fixture::TearDown();
+        daemon_.reset();
+    }
+
+    X11StatusBar& bar() { return x11().statusBar(); }
+
+    std::shared_ptr<StatusItem> makeItem() {
+        auto item = templateStatusItem();
+        menu_ = std::make_shared<Menu>();
+        menu_->addItem("Open Settings", MenuItem::Action{"openSettings", [this](MenuItem&) { ++settings_; }});
+        menu_->addSeparator();
+        menu_->addItem("Launch at Login", MenuItem::Action{"toggleLogin", [](MenuItem&) {}})
+            .setChecked(true);
+        menu_->addItem("Not_Now", MenuItem::Action{"never", [this](MenuItem&) { ++never_; }})
+            .setEnabled(false);
+        auto more = std::make_shared<Menu>();
+        more->addItem("Inner", MenuItem::Action{"inner", [this](MenuItem&) { ++inner_; }});
+        menu_->addItem("More").setSubmenu(more);
+        item->setMenu(menu_);
+        return item;
+    }
+
+    // A call from the panel's side, answered while the main loop turns; the reply, or none with
+    // the error's name in `error`.
+    sd_bus_message* ask(const std::string& to, const char* path, const char* interface,
+                        const char* member, const std::function<void(sd_bus_message*)>& fill,
+                        std::string* error = nullptr) {
+        struct Answer {
+            bool done = false;
+            sd_bus_message* reply = nullptr;
+            std::string error;
+        } answer;
+        sd_bus_message* call = nullptr;
+        if (sd_bus_message_new_method_call(host_, &call, to.c_str(), path, interface, member) < 0)
+            return nullptr;
+        fill(call);
+        auto done = [](sd_bus_message* m, void* data, sd_bus_error*) -> int {
+            auto& a = *static_cast<Answer*>(data);
+            a.done = true;
+            if (const sd_bus_error* e = sd_bus_message_get_error(m))
+                a.error = e->name ? e->name : "error";
+            else
+                a.reply = sd_bus_message_ref(m);
+            return 0;
+        };
+        sd_bus_slot* slot = nullptr;
+        const int sent = sd_bus_call_async(host_, &slot, call, done, &answer, 20'000'000);
+        sd_bus_message_unref(call);
+        if (sent < 0) return nullptr;
+        const bool answered = waitUntil(
+            [&] {
+                while (sd_bus_process(host_, nullptr) > 0) {
+                }
+                return answer.done;
+            },
+            kDeadline);
+        sd_bus_slot_unref(slot);
+        EXPECT_TRUE(answered) << member << " was not answered";
+        if (error) *error = answer.error;
+        return answer.reply;
+    }
+    std::optional<std::string> stringProperty(const std::string& to, const char* name) {
+        sd_bus_message* reply = ask(to, "/StatusNotifierItem", "org.freedesktop.DBus.Properties", "Get",
+                                    [&](sd_bus_message* m) {
+                                        sd_bus_message_append(m, "ss", "org.kde.StatusNotifierItem", name);
+                                    });
+        if (!reply) return std::nullopt;
+        const char* s = nullptr;
+        char type = 0;
+        const char* contents = nullptr;
+        std::optional<std::string> value;
+        if (sd_bus_message_peek_type(reply, &type, &contents) >= 0 &&
+            sd_bus_message_enter_container(reply, 'v', contents) >= 0 &&
+            sd_bus_message_read_basic(reply, contents[0], &s) >= 0 && s)
+            value = s;
+        sd_bus_message_unref(reply);
+        return value;
+    }
+    // The menu as the panel reads it, and its revision.
+    NotifierRow layout(const std::string& to, std::uint32_t* revision = nullptr) {
+        NotifierRow root;
+        sd_bus_message* reply =
+            ask(to, "/MenuBar", "com.canonical.dbusmenu", "GetLayout",
+                [](sd_bus_message* m) { sd_bus_message_append(m, "iias", 0, -1, 0); });
+        if (!reply) return root;
+        std::uint32_t r = 0;
+        EXPECT_GE(sd_bus_message_read(reply, "u", &r), 0);
+        EXPECT_GE(notifierReadRow(reply, root), 0) << "a well-formed layout";
+        if (revision) *revision = r;
+        sd_bus_message_unref(reply);
+        return root;
+    }
+    std::string click(const std::string& to, int id) {
+        std::string error;
+        sd_bus_message* reply =
+            ask(to, "/MenuBar", "com.canonical.dbusmenu", "Event",
+                [id](sd_bus_message* m) {
+                    sd_bus_message_append(m, "isvu", id, "clicked", "s", "", 0u);
+                },
+                &error);
+        sd_bus_message_unref(reply);
+        return error;
+    }
+
+    std::unique_ptr<platform::testing::ChildProgram> daemon_;
+    std::string address_;
+    sd_bus* host_ = nullptr;
+    std::shared_ptr<Menu> menu_;
+    int settings_ = 0, inner_ = 0, never_ = 0;
+};
+
+TEST_F(X11StatusNotifierTest, TheItemRegistersAndItsMenuRunsWhatThePanelClicks) {
+    NotifierWatcher watcher(address_);
+    ASSERT_TRUE(watcher.ready()) << "the watcher's name is taken";
+    auto item = makeItem();
+    const auto name = bar().busName(*item);
+    ASSERT_TRUE(name.has_value()) << "the item is on the bus";
+    EXPECT_EQ(watcher.registered(), std::vector<std::string>{*name});
+    EXPECT_FALSE(bar().docked(*item));
+    runUntilIdle();
+    const auto lines = consoleLines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("No system tray") != std::string::npos; }),
+              0)
+        << "a watcher is a place to show the item";
+
+    EXPECT_EQ(stringProperty(*name, "Category"), "ApplicationStatus");
+    EXPECT_EQ(stringProperty(*name, "Id"), "kestramond");
+    EXPECT_EQ(stringProperty(*name, "Title"), "Kestramond");
+    EXPECT_EQ(stringProperty(*name, "Status"), "Active");
+    EXPECT_EQ(stringProperty(*name, "Menu"), "/MenuBar");
+
+    // The icon: the template inked dark on the light desktop, each pixel A, R, G, B.
+    sd_bus_message* icon = ask(*name, "/StatusNotifierItem", "org.freedesktop.DBus.Properties", "Get",
+                               [](sd_bus_message* m) {
+                                   sd_bus_message_append(m, "ss", "org.kde.StatusNotifierItem",
+                                                         "IconPixmap");
+                               });
+    ASSERT_NE(icon, nullptr);
+    ASSERT_GE(sd_bus_message_enter_container(icon, 'v', "a(iiay)"), 0);
+    ASSERT_GE(sd_bus_message_enter_container(icon, 'a', "(iiay)"), 0);
+    std::vector<int> sides;
+    while (sd_bus_message_enter_container(icon, 'r', "iiay") > 0) {
+        std::int32_t w = 0, h = 0;
+        const void* bytes = nullptr;
+        std::size_t size = 0;
+        ASSERT_GE(sd_bus_message_read(icon, "ii", &w, &h), 0);
+        ASSERT_GE(sd_bus_message_read_array(icon, 'y', &bytes, &size), 0);
+        ASSERT_EQ(size, static_cast<std::size_t>(w) * h * 4);
+        const auto* p = static_cast<const std::uint8_t*>(bytes);
+        const std::size_t middle = (static_cast<std::size_t>(h / 2) * w + w / 2) * 4;
+        EXPECT_EQ(p[middle], 0xFF) << "opaque in the middle, alpha first";
+        EXPECT_LT(p[middle + 1] + p[middle + 2] + p[middle + 3], 3 * 40) << "dark ink";
+        EXPECT_EQ(p[0], 0) << "clear in the corner";
+        sides.push_back(w);
+        sd_bus_message_exit_container(icon);
+    }
+    sd_bus_message_unref(icon);
+    EXPECT_EQ(sides, (std::vector<int>{22, 44}));
+
+    std::uint32_t revision = 0;
+    NotifierRow root = layout(*name, &revision);
+    ASSERT_EQ(root.children.size(), 5u);
+    EXPECT_EQ(root.children[1].properties["type"], "separator");
+    const NotifierRow* login = root.labelled("Launch at Login");
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(login->properties.at("toggle-type"), "checkmark");
+    EXPECT_EQ(login->properties.at("toggle-state"), "1");
+    const NotifierRow* never = root.labelled("Not__Now");
+    ASSERT_NE(never, nullptr) << "a title's underscore is no mnemonic";
+    EXPECT_EQ(never->properties.at("enabled"), "false");
+    const NotifierRow* more = root.labelled("More");
+    ASSERT_NE(more, nullptr);
+    EXPECT_EQ(more->properties.at("children-display"), "submenu");
+    ASSERT_EQ(more->children.size(), 1u);
+    EXPECT_EQ(more->children[0].properties.at("label"), "Inner");
+
+    // A click runs the row; a disabled row runs nothing, an id not in the menu is refused.
+    EXPECT_EQ(click(*name, more->children[0].id), "");
+    EXPECT_TRUE(waitUntil([&] { return inner_ == 1; }, kDeadline)) << "the clicked row ran";
+    EXPECT_EQ(click(*name, never->id), "");
+    EXPECT_EQ(click(*name, 99999), "org.freedesktop.DBus.Error.InvalidArgs");
+    runUntilIdle();
+    EXPECT_EQ(never_, 0);
+    EXPECT_EQ(settings_, 0);
+
+    // A change to the menu is told, and the next layout has it under a later revision.
+    int updates = 0;
+    ASSERT_GE(sd_bus_match_signal(
+                  host_, nullptr, name->c_str(), "/MenuBar", "com.canonical.dbusmenu",
+                  "LayoutUpdated",
+                  [](sd_bus_message*, void* count, sd_bus_error*) {
+                      ++*static_cast<int*>(count);
+                      return 0;
+                  },
+                  &updates),
+              0);
+    std::string error;
+    sd_bus_message* shown = ask(*name, "/MenuBar", "com.canonical.dbusmenu", "AboutToShow",
+                                [](sd_bus_message* m) { sd_bus_message_append(m, "i", 0); }, &error);
+    ASSERT_NE(shown, nullptr) << error;
+    int changed = 1;
+    EXPECT_GE(sd_bus_message_read(shown, "b", &changed), 0);
+    EXPECT_FALSE(changed) << "nothing changed before it opened";
+    sd_bus_message_unref(shown);
+    menu_->addItem("Quit", MenuItem::Action{"quit", [](MenuItem&) {}});
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            while (sd_bus_process(host_, nullptr) > 0) {
+            }
+            return updates > 0;
+        },
+        kDeadline))
+        << "LayoutUpdated";
+    std::uint32_t later = 0;
+    root = layout(*name, &later);
+    EXPECT_GT(later, revision);
+    EXPECT_NE(root.labelled("Quit"), nullptr);
+
+    // The panel's activation opens the popup menu where it says.
+    sd_bus_message* activated = ask(*name, "/StatusNotifierItem", "org.kde.StatusNotifierItem",
+                                    "Activate", [](sd_bus_message* m) {
+                                        sd_bus_message_append(m, "ii", 300, 200);
+                                    });
+    sd_bus_message_unref(activated);
+    ASSERT_TRUE(waitUntil([&] { return !bar().menuWindows().empty(); }, kDeadline));
+    std::optional<Rect> at;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const auto& w : client().mappedWindows())
+                if (w.id == bar().menuWindows().front()) at = w.root;
+            return at.has_value();
+        },
+        kDeadline));
+    EXPECT_EQ(at->origin, Point(300, 200));
+    bar().closeMenu();
+    StatusBar::system().removeStatusItem(*item);
+}
+
+TEST_F(X11StatusNotifierTest, WithoutAWatcherTheItemGoesToTheTray) {
+    auto item = makeItem();
+    EXPECT_FALSE(bar().busName(*item).has_value());
+    runUntilIdle();
+    const auto lines = consoleLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "Kestramond: No system tray on this display; the status item is not "
+                         "shown until one starts."),
+              1);
+    StatusBar::system().removeStatusItem(*item);
+}
+
+}  // namespace
+}  // namespace platform::x11
