@@ -1421,8 +1421,9 @@ std::shared_ptr<RNode> HostingView::resolve(const View& view, std::uint64_t id, 
                 node.box->equals(*e.lastNode->box) && sameContent);
     };
     if ((node.kind == NodeKind::component || node.kind == NodeKind::modifier) && keepsSubtrees_ &&
-        !metBefore && !e.dirty && !e.dirtyBelow && e.lastDrawn && e.lastDrawn->settled && !e.lastDrawn->ghost &&
-        e.ghosts.empty() && e.lastInHorizontalStack == gResolveScope->horizontalStack &&
+        !metBefore && !e.dirty && !e.dirtyBelow && e.lastDrawn && e.lastDrawn->settled &&
+        !e.lastDrawn->ghost && e.ghosts.empty() &&
+        e.lastInHorizontalStack == gResolveScope->horizontalStack &&
         hostSameEnvironment(e.lastDrawn->env, gResolveScope->env) && sameBody()) {
         // Clean, in the same surroundings: its subtree stands as drawn and laid out.
         e.lastNode = view.shared();
