@@ -15,10 +15,8 @@
 
 namespace kestramond {
 
-namespace {
-
 // Read once per defaults change, not every frame; a test starts from none, as a fresh process.
-DefaultsCache<bool>& armChargeStore() {
+DefaultsCache<bool>& RingHand::armChargeStore() {
     static auto* slot = new std::unique_ptr<DefaultsCache<bool>>();
     if (!*slot) {
         *slot = std::make_unique<DefaultsCache<bool>>([](const platform::UserDefaults& d) {
@@ -28,8 +26,6 @@ DefaultsCache<bool>& armChargeStore() {
     }
     return **slot;
 }
-
-}  // namespace
 
 void RingHand::stepArmCharge(double now) {
     if (!model()) return;

@@ -10,6 +10,9 @@
 
 namespace kestramond {
 
+template <class T>
+class DefaultsCache;
+
 class RingHand : public RingPart {
 public:
     // A press held on a folder, petal or dial pill: the root index (a petal's: its satellite's
@@ -151,6 +154,8 @@ public:
     void showPicker();
     void switchToLane(GrammarEngine::PickerLane lane, std::optional<SwapLean> swapLean);
     static std::vector<Layer> makeSwitcherLayers(const RadialConfig& config);
+    // "dev.armCharge" as the held pill's charge reads it; the developer card clears it at a flip.
+    static DefaultsCache<bool>& armChargeStore();
     static void applyLauncherIdentity(SliceConfig& pill, std::optional<int> fixedSlot,
                                       bool fixedEightSlots, bool isFace);
     // The icon and label that stand for a lane on the compass.

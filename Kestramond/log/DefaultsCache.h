@@ -46,6 +46,11 @@ public:
         if (!state_->cached) state_->cached = state_->read(platform::UserDefaults::standard());
         return *state_->cached;
     }
+    // Back to not yet read: the next read takes the defaults as they are now. Any thread.
+    void forget() {
+        std::lock_guard guard(state_->lock);
+        state_->cached.reset();
+    }
 
 private:
     struct State {

@@ -1,5 +1,4 @@
-// The panel's tabs and tab button, its pin, its foot and the cards whose rows are not built yet:
-// each shows what it will hold.
+// The panel's tabs and tab button, its pin and its foot.
 
 #include <limits>
 
@@ -129,53 +128,6 @@ ui::View SidePanelView::foot() const {
                            .buttonStyle(ui::ButtonStyle::plain)
                            .tag("foot"),
                        ui::Spacer()});
-}
-
-// ---- What the remaining tabs will hold ----
-
-ui::View SidePanelView::aboutCard() const {
-    return ui::VStack({ui::Text("Kestramond").font(ui::Font::system(17, ui::FontWeight::bold)),
-                       cardNote("About, version and updates")},
-                      4)
-        .padding(platform::EdgeInsets{14, 20, 6, 20})
-        .flexFrame(std::nullopt, std::nullopt, std::numeric_limits<double>::infinity(),
-                   std::nullopt, std::nullopt, std::nullopt)
-        .background(ui::View(MonoCardBackground{34, false, now().glassStyle, std::nullopt}));
-}
-
-ui::View SidePanelView::soundCardContent() const {
-    return cardNote("Sounds · Haptic feedback · Sound volume · Every sound");
-}
-ui::View SidePanelView::trailsCardContent() const {
-    return cardNote("Pointer trail · Glide trail");
-}
-ui::View SidePanelView::pointerCardContent() const {
-    return cardNote("Custom pointer: a white dot that rides the pointer");
-}
-ui::View SidePanelView::screenCardContent() const {
-    return cardNote("Round bottom corners");
-}
-ui::View SidePanelView::menuSizeCardContent() const {
-    return cardNote("Pill size · Ring spacing");
-}
-ui::View SidePanelView::discoverCardContent() const {
-    return cardNote("Suggestion reminders · Tours");
-}
-ui::View SidePanelView::extrasCardContent() const {
-    return cardNote("Pomodoro");
-}
-ui::View SidePanelView::backupCardContent() const {
-    return cardNote("Export and import settings");
-}
-ui::View SidePanelView::phoneCardContent() const {
-    return cardNote("Enabled · Pairing code");
-}
-ui::View SidePanelView::tryoutsCardContent() const {
-    return cardNote("Open folders on hover · Catch the swipe");
-}
-ui::View SidePanelView::devTabContent() const {
-    return card("Triggers", "hammer", std::nullopt, true, true,
-                [this] { return cardNote("Developer switches"); });
 }
 
 }  // namespace kestramond

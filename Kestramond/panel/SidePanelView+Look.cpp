@@ -20,20 +20,6 @@ namespace ui = platform::ui;
 
 namespace {
 
-// The active design profile takes the new appearance in the same save.
-void lookProfileRule(RadialConfig& c) {
-    if (c.activeProfileIndex >= 0 &&
-        c.activeProfileIndex < static_cast<std::int64_t>(c.designProfiles.size()))
-        c.designProfiles[static_cast<std::size_t>(c.activeProfileIndex)].appearance = c.appearance;
-}
-
-void lookWrite(const std::function<void(RadialConfig&)>& change) {
-    SidePanelView::writeThrough([&](RadialConfig& c) {
-        change(c);
-        lookProfileRule(c);
-    });
-}
-
 std::string lookShippedHubIcon() {
     return RingHand::compassPillIdentity("main", ConfigManager::shippedDefaults(), std::nullopt,
                                          std::nullopt)
@@ -64,6 +50,16 @@ struct LookVeilField {
 };
 
 }  // namespace
+
+void SidePanelView::writeLook(const std::function<void(RadialConfig&)>& change) {
+    writeThrough([&](RadialConfig& c) {
+        change(c);
+        if (c.activeProfileIndex >= 0 &&
+            c.activeProfileIndex < static_cast<std::int64_t>(c.designProfiles.size()))
+            c.designProfiles[static_cast<std::size_t>(c.activeProfileIndex)].appearance =
+                c.appearance;
+    });
+}
 
 ui::View SidePanelView::hubIconRow() const {
     const ui::StateRef<SidePanelState> state = *state_;
@@ -127,7 +123,7 @@ ui::View SidePanelView::lookCardContent() const {
                 next.backdropOn = mode->slidersApply();
                 state.set(next);
                 const double shippedFade = ConfigManager::shippedDefaults().appearance.veilTopFade;
-                lookWrite([&](RadialConfig& c) {
+                writeLook([&](RadialConfig& c) {
                     c.appearance.backdropEnabled = mode->veilOn();
                     c.appearance.glassPad = mode->glassPad();
                     c.appearance.glassFull = mode->isGlassFull();
@@ -137,8 +133,7 @@ ui::View SidePanelView::lookCardContent() const {
                     next = state.get();
                     next.spotlightOn = mode->spotlight();
                     state.set(next);
-                    if (auto* app =
-                            dynamic_cast<AppDelegate*>(platform::Application::shared().delegate()))
+                    if (auto* app = appDelegate())
                         app->setSpotlight(mode->spotlight());
                 }
                 next = state.get();
@@ -151,7 +146,7 @@ ui::View SidePanelView::lookCardContent() const {
             bind(&SidePanelState::glassStyle), {"original", "apple", "frost", "clear"},
             lookGlassLabel, [](const std::string& style) {
                 DebugLog::write("[GLASS] pick " + style);
-                lookWrite([&](RadialConfig& c) { c.appearance.cardGlass = style; });
+                writeLook([&](RadialConfig& c) { c.appearance.cardGlass = style; });
             })};
     const auto slider = [this, &rows](const char* title, const char* icon,
                                       double SidePanelState::*copy, double lower, double upper,
@@ -164,15 +159,15 @@ ui::View SidePanelView::lookCardContent() const {
     if (s.backdropMode == "around") {
         slider("Radius", "circle.circle", &SidePanelState::spotRadius, 0.3, 3.0, 0.1,
                shipped.backdropSpotlightSize, [](double v) {
-                   lookWrite([v](RadialConfig& c) { c.appearance.backdropSpotlightSize = v; });
+                   writeLook([v](RadialConfig& c) { c.appearance.backdropSpotlightSize = v; });
                });
         slider("Softness", "circle.dotted", &SidePanelState::softness, 0, 1, 0.05,
                shipped.backdropSpotlightSoftness, [](double v) {
-                   lookWrite([v](RadialConfig& c) { c.appearance.backdropSpotlightSoftness = v; });
+                   writeLook([v](RadialConfig& c) { c.appearance.backdropSpotlightSoftness = v; });
                });
         slider("Floor blur", "cloud.fog.fill", &SidePanelState::floorBlur, 0, 0.6, 0.05,
                shipped.backdropSpotlightFloor, [](double v) {
-                   lookWrite([v](RadialConfig& c) { c.appearance.backdropSpotlightFloor = v; });
+                   writeLook([v](RadialConfig& c) { c.appearance.backdropSpotlightFloor = v; });
                });
     }
     static const LookVeilField veil[] = {
@@ -188,7 +183,7 @@ ui::View SidePanelView::lookCardContent() const {
         const LookVeilField* f = &field;
         slider(f->title, f->icon, f->copy, f->lower, f->upper, f->step,
                shipped.*(spotNow ? f->spot : f->veil), [f](double v) {
-                   lookWrite([&](RadialConfig& c) {
+                   writeLook([&](RadialConfig& c) {
                        // Which field follows the spotlight as the live configuration has it now.
                        c.appearance.*(c.appearance.backdropSpotlight ? f->spot : f->veil) = v;
                    });

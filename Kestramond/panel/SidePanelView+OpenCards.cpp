@@ -37,10 +37,6 @@ std::string openCardsLaneName(const std::string& lane) {
     return std::string(ModifierTap::menuName(lane));
 }
 
-AppDelegate* openCardsDelegate() {
-    return dynamic_cast<AppDelegate*>(platform::Application::shared().delegate());
-}
-
 // The hyper key's glyph for the rows' titles; "Hyper" when no key has the id.
 std::string openCardsHyperPrefix(const std::string& keyId) {
     if (auto key = HyperKeySpec::key(keyId)) return key->glyph();
@@ -55,6 +51,10 @@ std::string openCardsLower(std::string text) {
 
 }  // namespace
 
+AppDelegate* SidePanelView::appDelegate() {
+    return dynamic_cast<AppDelegate*>(platform::Application::shared().delegate());
+}
+
 // ---- Open with keys ----
 
 void SidePanelView::chooseCapsLockKeys(const ui::StateRef<SidePanelState>& state, bool on) {
@@ -62,7 +62,7 @@ void SidePanelView::chooseCapsLockKeys(const ui::StateRef<SidePanelState>& state
         SidePanelState next = state.get();
         next.hyperOn = true;
         state.set(std::move(next));
-        if (AppDelegate* app = openCardsDelegate()) app->setHyperKey(true);
+        if (AppDelegate* app = appDelegate()) app->setHyperKey(true);
     }
     SidePanelState next = state.get();
     next.hyperModOpensOn = on;
@@ -401,7 +401,7 @@ ui::View SidePanelView::hyperKeyCardContent() const {
         "Caps Lock acts as ⌃⌥⌘ held together — for shortcuts in any app, and for Caps Lock + key "
         "in Open with keys",
         std::nullopt, bind(&SidePanelState::hyperOn), [](bool on) {
-            if (AppDelegate* app = openCardsDelegate()) app->setHyperKey(on);
+            if (AppDelegate* app = appDelegate()) app->setHyperKey(on);
         })};
     if (now().hyperOn) {
         std::vector<std::string> keys;

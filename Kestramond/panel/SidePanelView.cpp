@@ -304,8 +304,7 @@ ui::View SidePanelView::cardStack() const {
             break;
         case SidePanelTab::dev:
             if (AppPaths::isDevBuild())
-                items.push_back(
-                    ui::VStack({devTabContent()}, 14, ui::HorizontalAlignment::leading));
+                items.push_back(devTabContent());
             break;
     }
     items.push_back(foot().padding(platform::EdgeInsets{4, 0, 0, 0}));
@@ -435,10 +434,15 @@ ui::View SidePanelView::sliderRow(const std::string& title, const std::string& i
                           });
     if (stacked)
         return ui::VStack(
-            {ui::HStack({rowIcon(icon), rowLabel(title), ui::Spacer()}, 5), std::move(slider)}, 8,
-            ui::HorizontalAlignment::leading);
+                   {ui::HStack({rowIcon(icon), rowLabel(title), ui::Spacer()}, 5), std::move(slider)},
+                   8, ui::HorizontalAlignment::leading)
+            .padding(platform::EdgeInsets{12, 0, 12, 0});
     return ui::HStack(
-               {rowIcon(icon), rowLabel(title).frame(92, std::nullopt, ui::Alignment::leading()),
+               // 92 pt, or the title's own width where a wider face needs it: never cut short.
+               {rowIcon(icon), rowLabel(title).fixedSize().flexFrame(92, std::nullopt, std::nullopt,
+                                                                     std::nullopt, std::nullopt,
+                                                                     std::nullopt,
+                                                                     ui::Alignment::leading()),
                 std::move(slider)},
                5)
         .flexFrame(std::nullopt, std::nullopt, std::nullopt, 56, std::nullopt, std::nullopt);

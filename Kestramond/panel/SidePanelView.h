@@ -21,13 +21,17 @@
 #include "Kestramond/panel/SidePanelTab.h"
 #include "KestramondCore/input/AlternatesDoors.h"
 #include "KestramondCore/input/DirectionKeys.h"
+#include "KestramondCore/cues/SoundCue.h"
 #include "KestramondCore/input/TriggerStage.h"
+#include "Platform/foundation/Date.h"
 #include "Platform/drawing/Color.h"
 #include "Platform/drawing/Font.h"
 #include "Platform/ui/Controls.h"
 #include "Platform/ui/View.h"
 
 namespace kestramond {
+
+class AppDelegate;
 
 // The panel's copies, as the view keeps them (one state of the view's element).
 struct SidePanelState {
@@ -271,6 +275,35 @@ struct SidePanelView {
     platform::ui::View phoneCardContent() const;
     platform::ui::View tryoutsCardContent() const;
     platform::ui::View devTabContent() const;
+
+    // ---- Sound & haptics ----
+    platform::ui::View cueRow(SoundCue cue) const;
+    platform::ui::View cueVoiceControl(SoundCue cue, SoundVoice showing) const;
+    void setCueOn(SoundCue cue, bool on) const;
+    // The note under the open list of sounds.
+    static std::string soundListNote(const SidePanelState& state);
+    // The apps turned down through their own volume, each with a way back to full.
+    platform::ui::View turnedDownBlock() const;
+
+    // ---- About ----
+    platform::ui::View aboutMain() const;
+    // "Update checked: " and how long ago, or "never".
+    static std::string lastCheckLine(std::optional<platform::Date> date);
+    // Asks first (the panel hides either way); a yes resets every setting but the menus, their
+    // pills and the one-time flags.
+    static void confirmReset();
+
+    // ---- Developer cards ----
+    platform::ui::View devTriggersContent() const;
+    platform::ui::View devPointerContent() const;
+    platform::ui::View devFeelContent() const;
+    platform::ui::View devTestToolsContent() const;
+
+    // The program's own delegate, or none: under another delegate its switches change only the
+    // panel's copies.
+    static AppDelegate* appDelegate();
+    // An appearance write: the active design profile takes the new appearance in the same save.
+    static void writeLook(const std::function<void(RadialConfig&)>& change);
 
     // Copies the live configuration, changes it and saves the copy.
     static void writeThrough(const std::function<void(RadialConfig&)>& change);

@@ -1,8 +1,11 @@
 #pragma once
 
 // Stand-in for the phone remote until it is built: records the start request; its stored state
-// is the switch and a pairing code (empty here).
+// is the switch and a pairing code of four digits, drawn at random on first use (no state file
+// here).
 
+#include <cstdio>
+#include <random>
 #include <string>
 
 #include "Kestramond/StandInCalls.h"
@@ -31,7 +34,16 @@ public:
         std::string code;
         bool operator==(const Store&) const = default;
     };
-    Store store() const { return {enabled_, code_}; }
+    Store store() {
+        if (code_.size() != 4) {
+            std::random_device seed;
+            char drawn[8];
+            std::snprintf(drawn, sizeof drawn, "%04d",
+                          std::uniform_int_distribution<int>(0, 9999)(seed));
+            code_ = drawn;
+        }
+        return {enabled_, code_};
+    }
     void setCodeForTesting(std::string code) { code_ = std::move(code); }
 
     // The stored switch (no state file here); setting it is recorded.

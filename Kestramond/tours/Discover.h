@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/runtime/ResetHooks.h"
@@ -27,6 +28,14 @@ struct Discover {
             return made;
         }();
         return list;
+    }
+
+    // How many of the tours are done, and how many there are.
+    static std::pair<int, int> progress(const std::set<std::string>& done) {
+        const auto& all = tours();
+        const auto taken = std::count_if(all.begin(), all.end(),
+                                         [&](const Tour& t) { return done.count(t.id) > 0; });
+        return {static_cast<int>(taken), static_cast<int>(all.size())};
     }
 
     // The first tour, in tour order, that is not done; none when all are.

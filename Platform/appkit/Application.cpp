@@ -10,6 +10,7 @@
 #include "Platform/appkit/WindowKeyNotices.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/foundation/Bundle.h"
+#include "Platform/foundation/NotificationCenter.h"
 #include "Platform/foundation/ProcessTable.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/runtime/ResetHooks.h"
@@ -61,6 +62,7 @@ void Application::terminate() {
     if (terminating_) return;
     terminating_ = true;
     if (delegate_) delegate_->applicationWillTerminate();
+    NotificationCenter::default_().post(kApplicationWillTerminateNotification);
     exit(0);
 }
 

@@ -20,6 +20,11 @@ class InstanceChannel;
 class Menu;
 class Window;
 
+// Posted on the default notification center as a polite quit ends, after the delegate's
+// will-terminate.
+inline constexpr const char* kApplicationWillTerminateNotification =
+    "NSApplicationWillTerminateNotification";
+
 class ApplicationDelegate {
 public:
     virtual ~ApplicationDelegate() = default;

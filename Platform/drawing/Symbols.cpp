@@ -165,6 +165,7 @@ constexpr SymbolsIcon kSymbolsIcons[] = {
     {"doc.text", "description", 0xe873},
     {"doc.text.fill", "article", 0xef42},
     {"dollarsign.circle", "monetization_on", 0xe263},
+    {"drop", "water_drop", 0xe798},
     {"drop.fill", "water_drop", 0xe798},
     {"ellipsis", "more_horiz", 0xe5d3},
     {"ellipsis.circle", "more_horiz", 0xe5d3},

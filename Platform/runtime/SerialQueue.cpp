@@ -9,6 +9,7 @@
 
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/RunLoop.h"
+#include "Platform/runtime/Semaphore.h"
 
 namespace platform {
 
@@ -76,6 +77,25 @@ void SerialQueue::async(std::function<void()> block) {
             return;
         }
     }
+}
+
+void SerialQueue::sync(const std::function<void()>& block) {
+    if (runningQueue == this) {
+        block();
+        return;
+    }
+    if (mode() != Mode::thread) {
+        drain();
+        std::function<void()> run = block;
+        runBlock(run);
+        return;
+    }
+    Semaphore done;
+    async([&] {
+        block();
+        done.signal();
+    });
+    done.wait();
 }
 
 void SerialQueue::asyncAfter(double seconds, std::function<void()> block) {

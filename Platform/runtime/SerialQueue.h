@@ -41,6 +41,10 @@ public:
     // same time keep their order. A manual queue takes a due block at its next drain; an inline
     // one runs it from the main loop's timer.
     void asyncAfter(double seconds, std::function<void()> block);
+    // Any thread but a block of another queue that this one waits on. Runs `block` after every
+    // block submitted before it and returns when it has run. A manual queue first drains on the
+    // calling thread; a block of this queue runs it at once.
+    void sync(const std::function<void()>& block);
 
     // This queue's mode; when none is set, the process-wide default.
     void setMode(std::optional<Mode> mode);

@@ -22,6 +22,7 @@
 #include "Platform/x11/X11KeyMapping.h"
 #include "Platform/x11/X11Pasteboard.h"
 #include "Platform/x11/X11Shared.h"
+#include "Platform/x11/X11StatusBar.h"
 #include "Platform/x11/X11TitledWindows.h"
 #include "Platform/x11/X11WindowImages.h"
 #include "Platform/x11/X11Windows.h"
@@ -48,6 +49,7 @@ std::unique_ptr<X11Desktop> X11Desktop::open(const std::optional<std::string>& d
     made->keyMapping_ = std::make_unique<X11KeyMapping>(made->shared_);
     made->windows_ = std::make_unique<WindowMirror>(*made->connection_, made->shared_);
     made->titled_ = std::make_unique<TitledWindows>(*made->connection_, made->shared_);
+    made->statusBar_ = std::make_unique<X11StatusBar>(*made->connection_, made->shared_);
     made->pasteboard_ = X11Pasteboard::open(made->connection_->displayName(), error);
     if (!made->pasteboard_) return nullptr;
     made->ax_ = std::make_unique<X11Ax>(made->shared_, [self](pid_t pid) {
@@ -88,6 +90,7 @@ X11Desktop::~X11Desktop() {
     ax_.reset();
     pasteboard_.reset();
     keyMapping_.reset();
+    statusBar_.reset();
     titled_.reset();
     windows_.reset();
     input_.reset();
@@ -114,9 +117,11 @@ void X11Desktop::install(SystemInfo& facts) {
     spaces_->install();
     input_->install();
     keyMapping_->install();
+    statusBar_->install();
 
     xcb_connection_t* raw = connection_->raw();
-    const std::uint32_t rootEvents = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    // Structure notices bring a tray's arrival (its MANAGER message).
+    const std::uint32_t rootEvents = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(raw, connection_->root(), XCB_CW_EVENT_MASK, &rootEvents);
     xcb_randr_select_input(raw, connection_->root(),
                            XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE |
@@ -132,6 +137,7 @@ void X11Desktop::install(SystemInfo& facts) {
         pump();
         windows_->sync();
         titled_->sync();
+        statusBar_->sync();
     });
 }
 
@@ -153,8 +159,8 @@ void X11Desktop::pump() {
     bool screensMoved = false, windowsMoved = false;
     while (xcb_generic_event_t* event = xcb_poll_for_event(raw)) {
         const std::uint8_t type = event->response_type & 0x7F;
-        if (titled_->handle(*event)) {
-            // The program's titled windows' own.
+        if (titled_->handle(*event) || statusBar_->handle(*event)) {
+            // The program's own windows' and the tray's.
         } else if (type == XCB_EXPOSE) {
             windows_->expose(reinterpret_cast<xcb_expose_event_t*>(event)->window);
         } else if (type == XCB_PROPERTY_NOTIFY) {

@@ -31,6 +31,7 @@ class Connection;
 class SharedState;
 class WindowMirror;
 class TitledWindows;
+class X11StatusBar;
 class X11Input;
 class X11KeyMapping;
 class X11Pasteboard;
@@ -64,6 +65,7 @@ public:
     X11Input& input() { return *input_; }
     WindowMirror& windows() { return *windows_; }
     TitledWindows& titledWindows() { return *titled_; }
+    X11StatusBar& statusBar() { return *statusBar_; }
     X11Pasteboard& pasteboard() { return *pasteboard_; }
     X11KeyMapping& keyMapping() { return *keyMapping_; }
     X11Workspace& workspace() { return *workspace_; }
@@ -116,6 +118,7 @@ private:
     std::unique_ptr<X11Input> input_;
     std::unique_ptr<WindowMirror> windows_;
     std::unique_ptr<TitledWindows> titled_;
+    std::unique_ptr<X11StatusBar> statusBar_;
     std::unique_ptr<X11Pasteboard> pasteboard_;
     std::unique_ptr<X11KeyMapping> keyMapping_;
     std::unique_ptr<X11Ax> ax_;

@@ -7,7 +7,6 @@
 #include "Kestramond/actions/AppName.h"
 #include "Kestramond/editor/HotkeyDisplay.h"
 #include "Kestramond/insights/RecommendationEngine.h"
-#include "Kestramond/insights/UsageObserver.h"
 #include "Kestramond/tours/CommandGlyph.h"
 #include "Platform/ax/AxElement.h"
 #include "Platform/foundation/Bundle.h"
@@ -128,10 +127,9 @@ TEST_F(LibrarySuggestions, TheShortcutsUsedInTheFrontApp) {
         ranked.push_back({"k" + std::to_string(i), kLibraryEditor, chords[i], 10 - i});
     ranked.insert(ranked.begin() + 2, ShortcutStat{"other", "com.example.other", "cmd+o", 99});
     RecommendationEngine::setTopShortcutsForTesting(ranked);
-    UsageSnapshot snap;
     // Five with a last use (k4 the newest), the rest without: k5 first of those, by count.
-    snap.lastUsed = {{"k0", 100}, {"k1", 300}, {"k2", 200}, {"k3", 50}, {"k4", 400}, {"other", 900}};
-    UsageObserver::shared().setSnapshotForTesting(snap);
+    put("usage.json", R"({"lastUsed": {"k0": 100, "k1": 300, "k2": 200, "k3": 50, "k4": 400,
+                                       "other": 900}})");
 
     PillLibrary& store = library();
     store.refreshUsedInApp(kLibraryEditor);
@@ -170,9 +168,7 @@ TEST_F(LibrarySuggestions, TheShortcutsUsedInTheFrontApp) {
 
 TEST_F(LibrarySuggestions, NoFrontAppEmptiesTheUsedPillsButKeepsTheirTimes) {
     RecommendationEngine::setTopShortcutsForTesting({{"k0", kLibraryEditor, "cmd+k", 1}});
-    UsageSnapshot snap;
-    snap.lastUsed = {{"k0", 100}};
-    UsageObserver::shared().setSnapshotForTesting(snap);
+    put("usage.json", R"({"lastUsed": {"k0": 100}})");
     library().refreshUsedInApp(kLibraryEditor);
     runUntilIdle();
     ASSERT_EQ(library().usedInAppPills().size(), 1u);

@@ -12,10 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "Kestramond/AppDelegate.h"
 #include "Kestramond/StandInCalls.h"
+#include "Kestramond/config/AppPaths.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/panel/SidePanelView.h"
+#include "Platform/appkit/Application.h"
+#include "Platform/foundation/Files.h"
+#include "Platform/foundation/Coding.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/testing/Probe.h"
@@ -45,6 +50,11 @@ protected:
         DebugLog::setOnLine(nullptr);
         probe_.reset();
         host_.reset();
+        if (app_) {
+            platform::Application::shared().setDelegate(nullptr);
+            app_.reset();
+            platform::Application::setExitHandler(nullptr);
+        }
         PlatformFixture::TearDown();
     }
 
@@ -54,6 +64,20 @@ protected:
         ConfigManager::shared().save(std::move(copy));
     }
     static const RadialConfig& live() { return ConfigManager::shared().config(); }
+
+    // The program's own delegate, launched on the live configuration: the switches that go
+    // through its setters save and apply.
+    AppDelegate& launchApp() {
+        platform::Application::setExitHandler([](int) {});
+        const auto folder = AppPaths::configDir();
+        platform::Files::createDirectories(folder);
+        platform::Files::write(folder / "config.json", platform::writeJsonPretty(live().toJSON()));
+        app_ = std::make_unique<AppDelegate>(std::vector<std::string>{"Kestramond"});
+        platform::Application::shared().setDelegate(app_.get());
+        platform::Application::shared().finishLaunching();
+        runUntilIdle();
+        return *app_;
+    }
 
     // A panel view on `tab` with the cards titled in `open` unfolded, laid out tall enough to
     // show every row; `dark` puts it on the dark ground its window gives it.
@@ -163,6 +187,7 @@ private:
         if (a != b) out.insert(at);
     }
 
+    std::unique_ptr<AppDelegate> app_;
     std::unique_ptr<platform::ui::HostingView> host_;
     std::unique_ptr<Probe> probe_;
     std::vector<std::string> lines_;

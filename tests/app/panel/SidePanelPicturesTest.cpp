@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "Kestramond/actions/AppVolume.h"
 #include "Kestramond/panel/SidePanelView.h"
+#include "Kestramond/phone/PhoneRemote.h"
+#include "Kestramond/tours/Discover.h"
 #include "PanelFixture.h"
 #include "Platform/foundation/Bundle.h"
 
@@ -12,7 +15,8 @@ protected:
     void beforeLoad() override { platform::Bundle::main().setDeveloperBuild(true); }
     // Every collapsible card of every tab open.
     static std::vector<std::string> allOpen() {
-        return {"Keyboard shortcuts", "Trackpad", "Hyper key", "Triggers"};
+        return {"Keyboard shortcuts", "Trackpad", "Hyper key", "Triggers", "Pointer & glide",
+                "Feel",          "Test tools"};
     }
     // The hyper key on, so its rows and the Caps Lock rows of the other cards show.
     static void hyperOn() {
@@ -23,13 +27,31 @@ protected:
     }
 };
 
-// This test verifies the tree of every tab, with the folding cards open, against its golden dump
-// (the fixed shaper's text), and writes each tab's picture for a person to look at.
+// This test verifies the tree of every tab, with the folding cards and the list of sounds open,
+// against its golden dump (the fixed shaper's text), and writes each tab's picture for a person
+// to look at.
 TEST_F(SidePanelPicturesTest, EveryTabDumpsAndDraws) {
     hyperOn();
+    editConfig([](RadialConfig& c) {
+        c.cursorStyle = "dot";
+        c.soundCuesOff = {"whoosh"};
+        c.soundCueVoice = {{"edit", "kit:soft_knock"}};
+    });
+    AppVolume::shared().levels = std::map<std::string, double>{{"com.example.player", 0.4}};
+    PhoneRemote::shared().setEnabled(true);
+    PhoneRemote::shared().setCodeForTesting("0427");
+    Discover::tours() = {{"t1", "Open a menu"}, {"t2", "Fire a pill"}, {"t3", "Folders"}};
+    platform::UserDefaults::standard().set("discover.done", std::vector<std::string>{"t1"});
     for (SidePanelTab tab : SidePanelTabs::allCases) {
         SCOPED_TRACE(std::string(SidePanelTabs::rawValue(tab)));
-        Probe& p = mount(tab, allOpen(), 2600, true);
+        const bool look = tab == SidePanelTab::look;
+        Probe& p = mount(tab, allOpen(), look ? 3800 : 2600, true);
+        if (look) {
+            p.find(tag("disclosure Every sound")).press();
+            settle();
+            advance(1);
+            settle();
+        }
         platform::testing::expectGolden("panel_tab_" + std::string(SidePanelTabs::rawValue(tab)),
                                         p.dump());
         platform::testing::snapshotPng(host(), "tab-" + std::string(SidePanelTabs::rawValue(tab)),

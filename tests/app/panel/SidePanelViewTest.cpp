@@ -92,7 +92,9 @@ TEST_F(SidePanelViewTest, FiveTabsAndTheLastTabOutlivesTheView) {
 TEST_F(SidePanelDevViewTest, ADeveloperBuildListsSixTabsAndTheDevCards) {
     Probe& p = mount(SidePanelTab::dev);
     EXPECT_EQ(p.findAll(type<SidePanelTabButton>()).size(), 6u);
-    EXPECT_EQ(cardTitles(), std::vector<std::string>{"Triggers"});
+    EXPECT_EQ(cardTitles(),
+              (std::vector<std::string>{"Triggers", "Pointer & glide", "Feel", "Test tools"}));
+    EXPECT_EQ(p.findAll(type<PanelBadge>()).size(), 4u) << "each a DEV badge";
     EXPECT_TRUE(p.exists(tag("foot")));
 }
 

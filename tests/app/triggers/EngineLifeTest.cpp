@@ -308,8 +308,9 @@ TEST_F(EngineLifeTest, UsageCountsTheUsersModifiedKeys) {
     input().send(own);
     input().keyDown(kK, 0);  // a lane chord key
     settle();
-    EXPECT_EQ(UsageObserver::shared().chords(),
-              (std::vector<std::pair<std::uint16_t, std::uint64_t>>{{4, kCmd}}));
+    EXPECT_EQ(UsageObserver::shared().snapshot().chords,
+              (std::map<std::string, std::int64_t>{
+                  {desktop().frontApp()->bundleIdentifier + "|cmd+h", 1}}));
 }
 
 }  // namespace

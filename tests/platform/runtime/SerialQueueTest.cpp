@@ -61,6 +61,23 @@ TEST(SerialQueue, DestroyingAThreadQueueFinishesWhatWasSubmitted) {
     EXPECT_EQ(ran.load(), 100);
 }
 
+// The subject is `sync` in each mode: it runs after what was submitted before it, returns only
+// once it has run, and runs at once from one of the queue's own blocks.
+TEST(SerialQueue, SyncRunsAfterEarlierBlocksInEveryMode) {
+    for (SerialQueue::Mode mode :
+         {SerialQueue::Mode::thread, SerialQueue::Mode::manual, SerialQueue::Mode::inline_}) {
+        SerialQueue queue("Kestramond.Test.Sync");
+        queue.setMode(mode);
+        std::vector<int> seen;
+        for (int i = 0; i < 3; ++i) queue.async([&, i] { seen.push_back(i); });
+        queue.sync([&] {
+            seen.push_back(3);
+            queue.sync([&] { seen.push_back(4); });
+        });
+        EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4})) << static_cast<int>(mode);
+    }
+}
+
 TEST(SerialQueue, ManualQueueRunsNothingUntilDrainedThenEverythingInOrder) {
     SerialQueue queue("Kestramond.Test.Manual");
     queue.setMode(SerialQueue::Mode::manual);
