@@ -12,6 +12,7 @@
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "bench/AllocationCount.h"
+#include "bench/ArrangeBenchPill.h"
 #include "bench/SimulatedDesktop.h"
 
 namespace {
@@ -20,16 +21,6 @@ using kestramond::RadialConfig;
 using kestramond::RadialMenuController;
 using kestramond::SliceConfig;
 
-SliceConfig carryMovePill(const std::string& label, int slot) {
-    SliceConfig p;
-    p.label = label;
-    p.icon = "star";
-    p.actionType = "hotkey";
-    p.hotkey = "cmd+k";
-    p.slot = slot;
-    return p;
-}
-
 struct CarryMoveRing {
     bench::SimulatedDesktop sim;
     RadialMenuController ring;
@@ -37,10 +28,12 @@ struct CarryMoveRing {
 
     CarryMoveRing() {
         std::vector<SliceConfig> pills;
-        for (int i = 0; i < 8; ++i) pills.push_back(carryMovePill("p" + std::to_string(i), i));
+        for (int i = 0; i < 8; ++i)
+            pills.push_back(bench::arrangeBenchPill("p" + std::to_string(i), i));
         pills[3].actionType = "submenu";
         pills[3].children = std::vector<SliceConfig>{};
-        for (int c = 0; c < 7; ++c) pills[3].children->push_back(carryMovePill("c", c));
+        for (int c = 0; c < 7; ++c)
+            pills[3].children->push_back(bench::arrangeBenchPill("c" + std::to_string(c), c));
         RadialConfig config = kestramond::ConfigManager::shared().config();
         const kestramond::LayerRef ref = *config.editableStartRef("universal");
         config.setSlices(pills, ref);

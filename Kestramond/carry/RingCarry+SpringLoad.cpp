@@ -14,6 +14,7 @@
 #include "Kestramond/feel/Haptics.h"
 #include "Kestramond/library/panel/PillLibraryPanel.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/menu/ArrangeText.h"
 #include "Kestramond/menu/LogText.h"
 #include "Kestramond/menu/RingClock.h"
 #include "Kestramond/view/KestramondModel.h"
@@ -30,18 +31,6 @@ constexpr double kSpringReach = 0.85;
 // The hub's circle reaches this far past its drawn edge.
 constexpr double kSpringHubSlack = 6;
 constexpr double kSpringProbeGap = 0.2;
-
-const char* springTakeName(SatHover::Take take) {
-    switch (take) {
-        case SatHover::Take::whole:
-            return "whole";
-        case SatHover::Take::mainOnly:
-            return "mainOnly";
-        case SatHover::Take::altOnly:
-            return "altOnly";
-    }
-    return "whole";
-}
 
 double springNow() {
     return platform::Clock::shared().mediaTime();
@@ -250,7 +239,7 @@ void RingCarry::fireSpring() {
     springCarry_.springBlocked = under;
     updateSpringMove(hand);
     DebugLog::write("[SPRING] " + name + " sprang — '" + move->slice.label +
-                    "' rides the hand (take " + springTakeName(move->take) + ")");
+                    "' rides the hand (take " + ArrangeText::take(move->take) + ")");
 }
 
 void RingCarry::updateSpringMove(platform::Point at) {

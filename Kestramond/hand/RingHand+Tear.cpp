@@ -125,6 +125,11 @@ void RingHand::tearDrag(platform::Point point) {
         if (!alive.expired()) tearHandOff(index, point, true);
     });
     ringFolders().closeSatellite(BloomClose::Reason::tornOut, "tearDrag(to:)");
+    // A bloom not yet fanned out closes without a run, so nothing would call the hand-off.
+    if (model() && model()->satCloseParent.peek() != index) {
+        ringFolders().setSatCloseDone(nullptr);
+        tearHandOff(index, point, true);
+    }
 }
 
 void RingHand::tearHandOff(int index, platform::Point tearPoint, bool afterClose) {

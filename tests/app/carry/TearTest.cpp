@@ -95,6 +95,35 @@ TEST_F(TearTest, AFolderPullsOutBelowTheThresholdAndTearsAtIt) {
     }
 }
 
+TEST_F(TearTest, AnOpenFolderClosesBeforeTheRingGoes) {
+    pillSize(56);
+    withFrameClock();
+    // Fanned out, the bloom's close runs first; not yet fanned out, it has no run to wait for.
+    for (const bool fanned : {true, false}) {
+        pressOn(4);
+        model->satelliteParent = 4;
+        model->fanOpen = fanned;
+        model->satelliteSlices = *model->slices.peek()[4].children;
+        ring->ringHand().folderPressForTesting()->wasOpen = true;
+        drag(pulled(4, 90));
+        EXPECT_EQ(model->strandCut.peek(), 4);
+        EXPECT_FALSE(model->satelliteParent.peek());
+        if (fanned) {
+            EXPECT_FALSE(model->tornIndex.peek()) << "set once the folder has closed";
+            EXPECT_TRUE(ring->isVisible());
+            advance(1);
+        }
+        EXPECT_EQ(model->tornIndex.peek(), 4);
+        EXPECT_FALSE(ring->isVisible());
+        EXPECT_EQ(logged("[TEAR] the folder closed on the pill at (").size(), 1u);
+        EXPECT_EQ(logged("[LIFECYCLE] dismiss reason=folder tear-out").size(), 1u);
+        clearLog();
+        model->tornIndex = std::nullopt;
+        model->strandCut = std::nullopt;
+        ring->setVisible(true);
+    }
+}
+
 TEST_F(TearTest, ARefusedTearFlashesTheStripAndSpringsHome) {
     pillSize(56);
     pressOn(4);
