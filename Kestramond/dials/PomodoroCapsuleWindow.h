@@ -8,7 +8,7 @@
 #include <string>
 
 #include "Kestramond/StandInCalls.h"
-#include "Kestramond/dials/Pomodoro.h"
+#include "KestramondCore/kinds/Pomodoro.h"
 #include "Platform/runtime/ResetHooks.h"
 
 namespace kestramond {

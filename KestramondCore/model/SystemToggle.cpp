@@ -8,7 +8,7 @@ namespace {
 
 using T = SystemToggle;
 
-struct Row {
+struct ToggleRow {
     T::Case toggle;
     std::string_view raw;
     std::string_view displayName;
@@ -16,7 +16,7 @@ struct Row {
 };
 
 // In case order.
-constexpr std::array<Row, T::caseCount> kRows{{
+constexpr std::array<ToggleRow, T::caseCount> kToggleRows{{
     {T::mute, "mute", "Mute", "speaker.slash.fill"},
     {T::darkmode, "darkmode", "Dark Mode", "circle.lefthalf.filled"},
     {T::lock, "lock", "Lock Screen", "lock.fill"},
@@ -40,14 +40,14 @@ constexpr std::array<Row, T::caseCount> kRows{{
     {T::modifierOpens, "modifierOpens", "Modifier opens", "control"},
 }};
 
-constexpr bool rowsInCaseOrder() {
-    for (std::size_t i = 0; i < kRows.size(); ++i)
-        if (static_cast<std::size_t>(kRows[i].toggle) != i) return false;
+constexpr bool toggleRowsInCaseOrder() {
+    for (std::size_t i = 0; i < kToggleRows.size(); ++i)
+        if (static_cast<std::size_t>(kToggleRows[i].toggle) != i) return false;
     return true;
 }
-static_assert(rowsInCaseOrder());
+static_assert(toggleRowsInCaseOrder());
 
-constexpr std::array<SystemToggle, T::caseCount> kAllCases{T::mute,
+constexpr std::array<SystemToggle, T::caseCount> kToggleAllCases{T::mute,
                                                            T::darkmode,
                                                            T::lock,
                                                            T::playpause,
@@ -69,25 +69,25 @@ constexpr std::array<SystemToggle, T::caseCount> kAllCases{T::mute,
                                                            T::layerFocus,
                                                            T::modifierOpens};
 
-const Row& row(SystemToggle t) {
-    return kRows[static_cast<std::size_t>(static_cast<T::Case>(t))];
+const ToggleRow& toggleRow(SystemToggle t) {
+    return kToggleRows[static_cast<std::size_t>(static_cast<T::Case>(t))];
 }
 
 }  // namespace
 
 std::optional<SystemToggle> SystemToggle::fromRawValue(std::string_view raw) {
-    for (const auto& r : kRows)
+    for (const auto& r : kToggleRows)
         if (r.raw == raw) return r.toggle;
     return std::nullopt;
 }
 
 std::span<const SystemToggle> SystemToggle::allCases() {
-    return kAllCases;
+    return kToggleAllCases;
 }
 
 std::span<const SystemToggle> SystemToggle::offered() {
     // `modifierOpens` is the last case.
-    return std::span<const SystemToggle>(kAllCases).first(caseCount - 1);
+    return std::span<const SystemToggle>(kToggleAllCases).first(caseCount - 1);
 }
 
 std::optional<SystemToggle> SystemToggle::from(std::string_view script) {
@@ -98,13 +98,13 @@ std::optional<SystemToggle> SystemToggle::from(std::string_view script) {
 }
 
 std::string_view SystemToggle::rawValue() const {
-    return row(*this).raw;
+    return toggleRow(*this).raw;
 }
 std::string_view SystemToggle::displayName() const {
-    return row(*this).displayName;
+    return toggleRow(*this).displayName;
 }
 std::string_view SystemToggle::symbol() const {
-    return row(*this).symbol;
+    return toggleRow(*this).symbol;
 }
 bool SystemToggle::actsInRing() const {
     return value_ == arrange;

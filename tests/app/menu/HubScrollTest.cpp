@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Kestramond/dials/Pomodoro.h"
+#include "KestramondCore/kinds/Pomodoro.h"
 #include "Kestramond/dials/RingDials.h"
 #include "Kestramond/firing/RingFiring.h"
 #include "Kestramond/folders/RingFolders.h"
