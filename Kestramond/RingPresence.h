@@ -41,6 +41,8 @@ public:
     // A side surface's hover cue ("chooser", "hover").
     virtual void surfaceHoverCue(const std::string& surface, const std::string& cue,
                                  bool sound) = 0;
+    // A side surface opening or closing ("dial-close"): the navigate feel and the menu's voice.
+    virtual void playSurfaceVoice(const std::string& why) = 0;
     // The always-on trail follows a switch just flipped.
     virtual void syncAlwaysOnTrail() = 0;
 

@@ -22,6 +22,7 @@
 #include "Platform/sim/SimAppKit.h"
 #include "Platform/sim/SimAppleScript.h"
 #include "Platform/sim/SimAudio.h"
+#include "Platform/sim/SimBrightness.h"
 #include "Platform/sim/SimAx.h"
 #include "Platform/sim/SimBackends.h"
 #include "Platform/sim/ToolRouter.h"
@@ -78,6 +79,8 @@ bool chooseDesktop(const std::vector<std::string>& arguments, platform::sim::Des
             {screen.frame, screen.visibleFrame, screen.backingScaleFactor, screen.displayID});
     desktop.setScreens(std::move(screens));
     x11Desktop->install(appKit);
+    // The machine's own backlight, where it has one.
+    platform::BrightnessBackend::install(new platform::SysBrightness);
     platform::Console::write("Kestramond: Desktop: X11 (display " + x11Desktop->displayName() +
                              ")");
     return true;
@@ -108,6 +111,9 @@ int main(int argc, char** argv) {
     (new platform::sim::SimAx(desktop))->install();
     (new platform::sim::SimAppleScript(desktop))->install();
     (new platform::sim::SimAudio(desktop))->install();
+    // Kept here: the X11 desktop installs the machine's own backlight over it.
+    static auto* simLights = new platform::sim::SimBrightness(desktop);
+    simLights->install();
     // The macOS tools are answered by the simulated desktop; a user's own script really runs.
     platform::Process::install(new platform::sim::ToolRouter(
         *new platform::sim::SimProcess(desktop), platform::SpawnProcess::shared()));

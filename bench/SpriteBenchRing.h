@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "Kestramond/dials/DialController.h"
 #include "Kestramond/view/KestramondModel.h"
 
 namespace bench {
@@ -47,8 +46,6 @@ inline void loadSpriteBenchRing(kestramond::KestramondModel& model) {
         petals.push_back(spriteBenchPill("Petal " + std::to_string(i), "doc"));
     pills[0].children = petals;
     model.slices = pills;
-    kestramond::DialController::systemLevels()["volume"] = 0.4;
-    kestramond::DialController::systemLevels()["brightness"] = 0.7;
 }
 
 // Opens the folder at seat 0 with its petals at rest.

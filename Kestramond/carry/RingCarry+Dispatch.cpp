@@ -9,7 +9,7 @@
 #include "Kestramond/carry/RingCarry.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/diagnostics/FrameMeter.h"
-#include "Kestramond/dials/FilePill.h"
+#include "KestramondCore/kinds/FilePill.h"
 #include "Kestramond/library/PillLibrary.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/RadialMenuController+Fire.h"

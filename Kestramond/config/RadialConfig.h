@@ -20,7 +20,7 @@
 #include "Kestramond/config/NavigationProfile.h"
 #include "Kestramond/config/SettingsEnums.h"
 #include "Kestramond/config/SliceConfig.h"
-#include "Kestramond/dials/PomodoroMode.h"
+#include "KestramondCore/kinds/Pomodoro.h"
 #include "KestramondCore/cues/HapticPattern.h"
 #include "Kestramond/library/PillHome.h"
 #include "KestramondCore/input/AlternatesDoors.h"

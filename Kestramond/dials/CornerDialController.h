@@ -6,7 +6,11 @@
 #include <mutex>
 #include <string>
 
+#include <optional>
+
 #include "Kestramond/StandInCalls.h"
+#include "KestramondCore/kinds/CornerDial.h"
+#include "Platform/foundation/Uuid.h"
 #include "Platform/geometry/Rect.h"
 #include "Platform/runtime/ResetHooks.h"
 
@@ -30,6 +34,11 @@ public:
     void dragEnded(platform::Point at, bool moved) {
         record(std::string("dragEnded moved=") + (moved ? "1" : "0"), at);
     }
+
+    // The corner a face dropped at that point belongs to (none here), and parking a pill there
+    // (refused here).
+    std::optional<CornerDial::Corner> cornerFor(platform::Point) const { return std::nullopt; }
+    bool park(const platform::Uuid&, CornerDial::Corner) { return false; }
 
     // The timing run's spin of a parked dial's wheel forward and back: the view it animates on,
     // none while no corner dial shows (never here).

@@ -1,22 +1,35 @@
 #pragma once
 
-// Stand-in for the dial panel until the dials are built: what a dial shows in the middle of its
-// face (its readout) with the level it reads, and the panel's frame the event tap asks about.
-// System levels come from `systemLevels`, which tests set; each read is recorded.
+// The floating dial panel: a round face near the pointer, above other windows and on every
+// Space, that the scroll wheel and the arrow keys turn one notch at a time and a drag moves.
+// It counts notches and hands each to the caller's `onStep`, spins the face and shows the level
+// read back; dropped in a screen corner it parks its dial there. There is one panel, reused for
+// every dial. Main thread, except the tap-side statics (`faceFrameForTap`, `swipeReaches`).
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 
-#include "Kestramond/StandInCalls.h"
-#include "Kestramond/actions/AppVolume.h"
+#include "Kestramond/dials/DialModel.h"
+#include "Kestramond/dials/DialScrollTurner.h"
+#include "Kestramond/dials/DialWheel.h"
+#include "Platform/appkit/EventMonitor.h"
+#include "Platform/foundation/Uuid.h"
 #include "Platform/geometry/Rect.h"
-#include "Platform/runtime/ResetHooks.h"
+#include "Platform/runtime/WorkItem.h"
+
+namespace platform {
+class Panel;
+}
 
 namespace kestramond {
 
-struct DialController {
+class DialController {
+public:
     // What a dial shows in its middle and which level it reads.
     struct Readout {
         enum class Kind { faces, appVolume, volume, brightness, keyboardLight, icon };
@@ -30,142 +43,88 @@ struct DialController {
         static const Readout brightness;
         static const Readout keyboardLight;
 
-        // From a dial's two targets, its app and its turn face.
+        // From a dial's two targets, its app and its `dialTurnFace`.
         static Readout of(const std::string& cw, const std::string& ccw,
                           const std::optional<std::string>& app,
-                          const std::optional<std::string>& face) {
-            if (face == "direction") return {Kind::faces, "\u21bb", "\u21ba", std::nullopt, {}};
-            const auto starts = [](const std::string& s, const char* p) {
-                return s.rfind(p, 0) == 0;
-            };
-            const auto has = [&](const char* p) {
-                return cw.find(p) != std::string::npos || ccw.find(p) != std::string::npos;
-            };
-            if (starts(cw, "app:volume") || starts(ccw, "app:volume")) {
-                if (app && !app->empty()) return {Kind::appVolume, {}, {}, std::nullopt, *app};
-                return {};
-            }
-            if (has("sys:volume")) return volume;
-            if (has("sys:brightness")) return brightness;
-            if (has("sys:keyboardLight")) return keyboardLight;
-            // The real one turns each target into its face glyph; the texts stand for them here.
-            if (!cw.empty() && !ccw.empty()) return {Kind::faces, cw, ccw, std::nullopt, {}};
-            return {};
-        }
-
-        // The level behind the readout, read now; none for faces and icons, or when unknown.
-        std::optional<double> currentLevel() const {
-            StandInCalls::record("DialController.currentLevel " + name());
-            switch (kind) {
-                case Kind::appVolume: {
-                    const auto& levels = AppVolume::shared().levels();
-                    auto at = levels.find(app);
-                    return at == levels.end() ? 1.0 : at->second;
-                }
-                case Kind::volume:
-                case Kind::brightness:
-                case Kind::keyboardLight: {
-                    auto at = systemLevels().find(name());
-                    if (at == systemLevels().end()) return std::nullopt;
-                    return at->second;
-                }
-                default:
-                    return std::nullopt;
-            }
-        }
-        // The last known level (which starts the readout's background refresh in the real one).
-        std::optional<double> glanceLevel() const {
-            StandInCalls::record("DialController.glanceLevel " + name());
-            if (kind == Kind::volume || kind == Kind::brightness || kind == Kind::keyboardLight) {
-                auto at = systemLevels().find(name());
-                if (at == systemLevels().end()) return std::nullopt;
-                return at->second;
-            }
-            return currentLevel();
-        }
-        std::string name() const {
-            static constexpr const char* names[] = {"faces",      "appVolume",     "volume",
-                                                    "brightness", "keyboardLight", "icon"};
-            return names[static_cast<int>(kind)];
-        }
+                          const std::optional<std::string>& face);
+        // The level read now; none for faces and icons, or when the system has none. Any thread.
+        std::optional<double> currentLevel() const;
+        // The system levels from a cache at most 0.5 s old, refreshed off the main thread (one
+        // refresh per level at a time); other readouts read at once. Main thread.
+        std::optional<double> glanceLevel() const;
+        bool isLevel() const;
+        std::string name() const;
         bool operator==(const Readout&) const = default;
     };
+
+    using Step = std::function<void(int notches, bool fine)>;
+
+    static DialController& shared();
+
+    void show(platform::Point at, const std::string& icon, const std::string& label,
+              const Readout& readout, double sensitivity, std::optional<platform::Uuid> pillID,
+              Step onStep, std::function<void()> onClosed);
+    void close();
+    void dragBegan(platform::Point at);
+    void dragMoved(platform::Point to);
+    void dragEnded(bool clicked);
+    void feed(platform::Point point);
+    // Whether the scroll was taken (even without a whole notch).
+    bool scroll(double dy, bool momentum, platform::Point at);
+    void keyTurn(int notches);
+    void resize();
+    double hitRadius() const;
+
+    bool isOpen() const;
+    DialModel& model() { return *model_; }
+    const DialModel& model() const { return *model_; }
+    DialWheel& wheel() { return wheel_; }
+    platform::Panel* panel() const { return panel_.get(); }
+    platform::Point centre() const { return centreNS_; }
+    const Readout& readout() const { return readout_; }
+    bool handOn() const { return handOn_; }
+    bool isDragging() const { return isDragging_; }
 
     static std::optional<double> glanceLevel(const Readout& readout) {
         return readout.glanceLevel();
     }
-    // The system levels the readouts find, by readout name ("volume"...); set by tests.
-    static std::map<std::string, double>& systemLevels() {
-        static auto& levels = *[] {
-            auto* made = new std::map<std::string, double>;
-            platform::ResetHooks::add("DialController.systemLevels", [made] { made->clear(); });
-            return made;
-        }();
-        return levels;
-    }
 
-    // The open dial face's frame in screen coordinates, empty when none is open; the tap reads
-    // it from its thread.
-    static platform::Rect faceFrameForTap() {
-        std::lock_guard lock(tapFrame().mutex);
-        return tapFrame().frame;
-    }
-    static void setFaceFrameForTap(platform::Rect frame) {
-        std::lock_guard lock(tapFrame().mutex);
-        tapFrame().frame = frame;
-    }
-    // Whether the dial keys reach the dial from a point (screen coordinates): here, the face
-    // grown by its own size on every side.
-    static bool swipeReaches(platform::Point point) {
-        platform::Rect face = faceFrameForTap();
-        if (face.isEmpty()) return false;
-        return face.insetBy(-face.size.width, -face.size.height).contains(point);
-    }
-    static DialController& shared() {
-        static DialController& instance = *new DialController;
-        return instance;
-    }
-    void close() { StandInCalls::record("DialController.close"); }
-    // Dragging the dial panel by its face (main thread): the press, each move, the release.
-    void beginDrag(platform::Point at) {
-        StandInCalls::record("DialController.beginDrag " + std::to_string(int(at.x)) + "," +
-                             std::to_string(int(at.y)));
-    }
-    void dragTo(platform::Point to) {
-        StandInCalls::record("DialController.dragTo " + std::to_string(int(to.x)) + "," +
-                             std::to_string(int(to.y)));
-    }
-    void dragEnded(bool clicked) {
-        StandInCalls::record(std::string("DialController.dragEnded clicked=") +
-                             (clicked ? "1" : "0"));
-    }
-    void keyTurn(int steps) {
-        StandInCalls::record("DialController.keyTurn " + std::to_string(steps));
-    }
+    // The open face's square (side 2 × hit radius) in screen coordinates; zero while closed.
+    // Any thread.
+    static platform::Rect faceFrameForTap();
+    static void setFaceFrameForTap(platform::Rect frame);
+    // Whether a point is within the hit radius plus 0.3 pill sizes of the open face. Any thread.
+    static bool swipeReaches(platform::Point point);
 
 private:
-    struct TapFrame {
-        std::mutex mutex;
-        platform::Rect frame;
-    };
-    static TapFrame& tapFrame() {
-        static TapFrame& shared = *[] {
-            auto* made = new TapFrame;
-            platform::ResetHooks::add("DialController.faceFrameForTap", [made] {
-                std::lock_guard lock(made->mutex);
-                made->frame = {};
-            });
-            return made;
-        }();
-        return shared;
-    }
-};
+    DialController();
 
-inline const DialController::Readout DialController::Readout::volume{
-    DialController::Readout::Kind::volume, {}, {}, std::nullopt, {}};
-inline const DialController::Readout DialController::Readout::brightness{
-    DialController::Readout::Kind::brightness, {}, {}, std::nullopt, {}};
-inline const DialController::Readout DialController::Readout::keyboardLight{
-    DialController::Readout::Kind::keyboardLight, {}, {}, std::nullopt, {}};
+    void refreshLevel();
+    void applyNotches(int n);
+    void restartDwell(double seconds);
+    void publishTapFrame();
+    double side() const;
+
+    std::shared_ptr<platform::Panel> panel_;
+    std::shared_ptr<DialModel> model_;
+    DialScrollTurner scrollTurner_;
+    platform::Point centreNS_;
+    Readout readout_;
+    std::optional<platform::Uuid> pillID_;
+    Step onStep_;
+    std::function<void()> onClosed_;
+    platform::EventMonitor::Token outsideClick_ = 0;
+    bool hoverArmed_ = false;
+    bool handOn_ = false;
+    platform::Point dragGrabOffset_;
+    bool isDragging_ = false;
+    DialWheel wheel_;
+    std::optional<platform::WorkItem> dwellTimer_;
+    // Counts shows; `closing_` is the show a close began fading out.
+    std::uint64_t shows_ = 0;
+    std::uint64_t closing_ = 0;
+    // Lets delayed steps find out that the panel they were made for has been replaced.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
 
 }  // namespace kestramond

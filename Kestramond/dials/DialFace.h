@@ -1,7 +1,9 @@
 #pragma once
 
-// Stand-in for the dial face view until the dials are built: a disc that follows its model's
-// angle, with the close action it would offer.
+// The view of one dial: a disc in the ring's ink with a fine rim, a tick scale that turns with
+// the dial and lights the notch under the marker, and in the middle the level, the app whose
+// volume it turns, a close cross, the pill's symbol or its label. It draws its model and writes
+// nothing back; a tap on it calls `onClose`. Main thread.
 
 #include <functional>
 
@@ -14,19 +16,12 @@ struct DialFace {
     DialModel* model = nullptr;
     std::function<void()> onClose;
 
-    platform::ui::View body(platform::ui::Context& ctx) const {
-        if (!model) return {};
-        ctx.observe(*model);
-        return platform::ui::ZStack(
-                   {
-                       platform::ui::fill(platform::ui::Circle{}, platform::ui::Color::white(0.15)),
-                       platform::ui::fill(platform::ui::Capsule{}, platform::ui::Color::white(0.9))
-                           .frame(3, 14)
-                           .offset(0, -14)
-                           .rotationEffect(model->renderDeg()),
-                   })
-            .frame(56, 56);
-    }
+    platform::ui::View body(platform::ui::Context& ctx) const;
+};
+
+// When the last "[DIALFRAME]" probe line was written (media time).
+struct DialFaceProbe {
+    static double& last();
 };
 
 }  // namespace kestramond

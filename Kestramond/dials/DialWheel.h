@@ -1,7 +1,9 @@
 #pragma once
 
-// Stand-in for the dial wheel until the dials are built: the fields that spin a dial face toward
-// a target angle, driven by a frame beat. It does not spin here.
+// The motion of one dial face: turns add up to a target angle that the drawn angle rolls toward
+// frame by frame, the notch the face has reached is lit and the notches it left fade, each notch
+// pulses the tick scale, and the face's diameter springs toward a target size. It runs on a frame
+// beat only while something moves, and does nothing once its model is gone. Main thread.
 
 #include <functional>
 #include <memory>
@@ -10,21 +12,34 @@
 
 #include "Kestramond/diagnostics/FrameBeat.h"
 #include "Kestramond/dials/DialModel.h"
-#include "Platform/ui/NativeView.h"
+
+namespace platform::ui {
+class NativeView;
+}
 
 namespace kestramond {
 
 class DialWheel {
 public:
+    DialWheel();
     DialWheel(std::weak_ptr<DialModel> model, double targetDeg, std::string beatLabel,
               std::function<platform::ui::NativeView*()> host, std::optional<double> targetD,
-              double velD)
-        : model(std::move(model)),
-          targetDeg(targetDeg),
-          beat(std::move(beatLabel)),
-          host(std::move(host)),
-          targetD(targetD),
-          velD(velD) {}
+              double velD);
+    DialWheel(const DialWheel&) = delete;
+    DialWheel& operator=(const DialWheel&) = delete;
+
+    // Adds a signed angle in degrees to the target and starts the beat.
+    void turn(double degrees);
+    // The per-notch pulse of the tick scale.
+    void kick();
+    // Springs the face's diameter toward `diameter`.
+    void growFace(double diameter);
+    // The face at rest at angle 0, at once.
+    void reset();
+    void stop();
+
+    // One frame of `dt` seconds; answers whether anything still moves.
+    bool step(double dt);
 
     std::weak_ptr<DialModel> model;
     double targetDeg = 0;
@@ -33,6 +48,9 @@ public:
     std::function<platform::ui::NativeView*()> host;
     std::optional<double> targetD;
     double velD = 0;
+
+private:
+    void startBeat();
 };
 
 }  // namespace kestramond

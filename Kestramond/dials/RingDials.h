@@ -1,9 +1,15 @@
 #pragma once
 
-// The Pomodoro pill on the ring: its gestures, the hub scroll that turns it and its capsule
-// (+Pomodoro, +HubScroll). Main thread only.
+// The Pomodoro on the ring: its gestures, its clock and alarm, the hub clock's flash and
+// bounce, the capsule's buttons (+Pomodoro), and the hub scroll that turns it (+HubScroll).
+// Main thread only.
+
+#include <optional>
+#include <string>
 
 #include "Kestramond/menu/RingPart.h"
+#include "Platform/runtime/Timer.h"
+#include "Platform/runtime/WorkItem.h"
 
 namespace kestramond {
 
@@ -17,18 +23,32 @@ public:
     void armDictationYield();
     void pomodoroSwitchedOff();
     void handlePomodoroScroll(double deltaY, bool isMomentum);
+    void applyPomodoro(PomodoroGesture gesture);
+    void syncPomodoroCapsule();
 
     // What the other objects and tests read.
     const HubScrollState& hubScroll() const { return hubScroll_; }
+    bool alarmRepeats() const { return alarmTimer_.isValid(); }
 
     // Tests set the state directly.
     HubScrollState& hubScrollForTesting() { return hubScroll_; }
 
 private:
-    void applyPomodoro(PomodoroGesture gesture);
-    void syncPomodoroCapsule();
+    void wirePomodoroAlarmButtons();
+    void startPomodoroClock();
+    void pomodoroClockTick();
+    void soundPomodoroAlarm();
+    void ringAlarmOnce();
+    void advancePomodoroPhase(const std::string& reason);
+    void afterAlarmChoice(const std::string& label);
+    void flashPomodoroHub();
+    void bouncePomodoroClock();
+    void swellPomodoroClock();
+    void springPomodoroClock(double from, double response, double damping);
 
     HubScrollState hubScroll_;
+    platform::Timer alarmTimer_;
+    std::optional<platform::WorkItem> hubClockWork_;
 };
 
 }  // namespace kestramond

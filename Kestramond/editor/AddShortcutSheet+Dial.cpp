@@ -8,7 +8,7 @@
 #include "Kestramond/editor/AddShortcutSheet.h"
 #include "Kestramond/editor/HotkeyDisplay.h"
 #include "Kestramond/editor/HotkeyRecorderField.h"
-#include "KestramondCore/kinds/DialKeys.h"
+#include "KestramondCore/kinds/DialStep.h"
 #include "Platform/ui/Containers.h"
 #include "Platform/ui/Controls.h"
 #include "Platform/ui/Shapes.h"

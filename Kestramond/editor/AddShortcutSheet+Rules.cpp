@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "Kestramond/dials/FilePill.h"
+#include "KestramondCore/kinds/FilePill.h"
 #include "Kestramond/editor/AddShortcutSheet.h"
 #include "Kestramond/log/DebugLog.h"
 #include "KestramondCore/editor/PillInput.h"

@@ -13,7 +13,8 @@
 #include "Kestramond/actions/AppName.h"
 #include "Kestramond/config/AppPaths.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/dials/FilePill.h"
+#include "KestramondCore/kinds/FilePill.h"
+#include "Platform/foundation/Paths.h"
 #include "Kestramond/editor/AddShortcutSheet.h"
 #include "Kestramond/editor/StepValueEditor.h"
 #include "Kestramond/settings/SettingsLook.h"
@@ -298,7 +299,8 @@ void AddShortcutSheet::chooseFile(const Sheet& sheet, const StateCell& cell) {
     panel.canChooseDirectories = true;
     panel.allowsMultipleSelection = false;
     if (const auto start = FilePill::startFolder(
-            cell.get().script, [](const std::string& p) { return platform::Files::exists(p); }))
+            cell.get().script, [](const std::string& p) { return platform::Files::exists(p); },
+            platform::Paths::homeOf))
         panel.directoryURL = fs::path(*start);
     panel.setLevel(103);
     panel.orderFrontRegardless();

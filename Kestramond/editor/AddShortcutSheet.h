@@ -17,7 +17,7 @@
 #include "Kestramond/actions/MenuBarScanner.h"
 #include "Kestramond/config/SettingsEnums.h"
 #include "Kestramond/config/SliceConfig.h"
-#include "Kestramond/dials/DialDirectionNames.h"
+#include "KestramondCore/kinds/DialDirectionNames.h"
 #include "Kestramond/windows/WindowCommand.h"
 #include "KestramondCore/model/SystemToggle.h"
 #include "KestramondCore/editor/ListCursor.h"

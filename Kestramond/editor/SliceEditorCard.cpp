@@ -8,8 +8,8 @@
 
 #include "Kestramond/actions/AppName.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/dials/DialDirectionNames.h"
 #include "Kestramond/editor/AddShortcutSheet.h"
+#include "KestramondCore/kinds/DialDirectionNames.h"
 #include "Kestramond/editor/HotkeyDisplay.h"
 #include "Kestramond/view/faces/PillChip.h"
 #include "Kestramond/windows/WindowCommand.h"

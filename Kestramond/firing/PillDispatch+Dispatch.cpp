@@ -9,7 +9,7 @@
 #include "Kestramond/carry/RingCarry.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/diagnostics/FrameMeter.h"
-#include "Kestramond/dials/FilePill.h"
+#include "KestramondCore/kinds/FilePill.h"
 #include "Kestramond/edit/EditMode.h"
 #include "Kestramond/firing/PillDispatch.h"
 #include "Kestramond/library/PillLibrary.h"
@@ -60,9 +60,9 @@ bool present(const std::optional<std::string>& text) {
     return text && !text->empty();
 }
 
+// "~" and "~user" lead to those users' home folders.
 std::string expandTilde(const std::string& path) {
-    if (path.empty() || path[0] != '~') return path;
-    return platform::Paths::home().string() + path.substr(1);
+    return FilePill::expandTilde(path, platform::Paths::homeOf);
 }
 
 // Logs the slow-dispatch line when the fire's synchronous part held the main thread too long,
@@ -209,7 +209,7 @@ void runKind(const SliceConfig& pill, ActionType kind, const std::optional<std::
             if (!ec && std::filesystem::exists(status)) {
                 C::revealInFinder(path.lexically_normal(), std::filesystem::is_directory(status));
             } else {
-                FiredToast::showInfo(FilePill::missingMessage(expandTilde(script), pill.label),
+                FiredToast::showInfo(FilePill::missingMessage(script, pill.label, platform::Paths::homeOf),
                                      kMissingFileToastHold, false);
             }
             break;

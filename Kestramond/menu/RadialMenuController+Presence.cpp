@@ -63,6 +63,10 @@ void RadialMenuController::surfaceHoverCue(const std::string& surface, const std
     ringCues().surfaceHoverCue(surface, cue, sound);
 }
 
+void RadialMenuController::playSurfaceVoice(const std::string& why) {
+    ringCues().playSurfaceVoice(why);
+}
+
 void RadialMenuController::syncAlwaysOnTrail() {
     ringWarmth().syncAlwaysOnTrail();
 }

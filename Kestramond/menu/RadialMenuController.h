@@ -53,6 +53,7 @@ public:
     void dismissRing(bool animated, const std::string& reason) override;
     void padLifted() override;
     void surfaceHoverCue(const std::string& surface, const std::string& cue, bool sound) override;
+    void playSurfaceVoice(const std::string& why) override;
     void syncAlwaysOnTrail() override;
     void publishArrangeNav() override;
     void arrangeReopen(const ArrangeNav::Dest& dest, const std::string& via, bool force) override;

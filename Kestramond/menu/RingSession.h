@@ -24,7 +24,7 @@
 #include "Kestramond/config/SliceConfig.h"
 #include "Kestramond/diagnostics/FlickScopeWindowController.h"
 #include "Kestramond/diagnostics/FrameScopeWindowController.h"
-#include "Kestramond/dials/Pomodoro.h"
+#include "KestramondCore/kinds/Pomodoro.h"
 #include "Kestramond/feel/NavThud.h"
 #include "Kestramond/legend/LegendWindowController.h"
 #include "Kestramond/menu/ArmChargeState.h"

@@ -24,7 +24,7 @@
 #include "Kestramond/config/RadialConfig.h"
 #include "Kestramond/config/SettingsEnums.h"
 #include "Kestramond/config/SliceConfig.h"
-#include "Kestramond/dials/PomodoroMode.h"
+#include "KestramondCore/kinds/Pomodoro.h"
 #include "Kestramond/settings/AutoSaveTriggers.h"
 #include "Kestramond/settings/SettingsTab.h"
 #include "Kestramond/settings/StageDemo.h"

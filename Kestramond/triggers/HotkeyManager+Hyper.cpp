@@ -10,7 +10,7 @@
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/triggers/TouchMonitor.h"
 #include "KestramondCore/input/OpeningWays.h"
-#include "KestramondCore/kinds/DialKeys.h"
+#include "KestramondCore/kinds/DialStep.h"
 #include "Platform/input/EventPost.h"
 #include "Platform/input/EventTaps.h"
 #include "Platform/input/Pointer.h"

@@ -7,7 +7,7 @@
 #include "Kestramond/triggers/EngineClock.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "KestramondCore/input/KeyCodeMap.h"
-#include "KestramondCore/kinds/DialKeys.h"
+#include "KestramondCore/kinds/DialStep.h"
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/input/Pointer.h"
 #include "Platform/runtime/Clock.h"

@@ -11,7 +11,7 @@
 #include "Kestramond/triggers/EngineClock.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "KestramondCore/input/ModifierChooser.h"
-#include "KestramondCore/kinds/DialKeys.h"
+#include "KestramondCore/kinds/DialStep.h"
 #include "Platform/input/Pointer.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/MainQueue.h"

@@ -127,7 +127,7 @@ bool HotkeyManager::leftPress(const Event&, Point point) {
         if (pointerWithinFace(point, DialController::faceFrameForTap())) {
             dialDragStart = point;
             dialDragMoved = false;
-            onMain([point](HotkeyManager&) { DialController::shared().beginDrag(point); });
+            onMain([point](HotkeyManager&) { DialController::shared().dragBegan(point); });
         } else {
             consumedLastMouseDown = true;
             onMain([](HotkeyManager&) { DialController::shared().close(); });
@@ -347,7 +347,7 @@ bool HotkeyManager::pointerTail(const Event& event, Point point, bool& swallow) 
         }
         if (dialDragStart) {
             if (!dialDragMoved && pointerFarFrom(point, dialDragStart)) dialDragMoved = true;
-            onMain([point](HotkeyManager&) { DialController::shared().dragTo(point); });
+            onMain([point](HotkeyManager&) { DialController::shared().dragMoved(point); });
             return true;
         }
         if (menuIsOpen() && editModeActive.load()) {

@@ -16,7 +16,7 @@
 #include "Kestramond/config/AppearanceConfig.h"
 #include "Kestramond/config/SettingsEnums.h"
 #include "Kestramond/config/SliceConfig.h"
-#include "Kestramond/dials/Pomodoro.h"
+#include "KestramondCore/kinds/Pomodoro.h"
 #include "Kestramond/view/ArrangeBarAction.h"
 #include "Kestramond/view/EmptySeatKey.h"
 #include "Kestramond/view/MenuDialTurn.h"

@@ -24,6 +24,8 @@ public:
         return fail();
     }
     AudioStatus volumeScalarToDecibels(AudioObjectID, float&) override { return fail(); }
+    AudioStatus virtualMainVolume(AudioObjectID, float&) override { return fail(); }
+    AudioStatus setVirtualMainVolume(AudioObjectID, float) override { return fail(); }
     AudioStatus createProcessTap(const TapDescription&, AudioObjectID&) override { return fail(); }
     AudioStatus setTapDescription(AudioObjectID, const TapDescription&) override { return fail(); }
     AudioStatus destroyProcessTap(AudioObjectID) override { return fail(); }

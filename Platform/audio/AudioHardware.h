@@ -137,6 +137,9 @@ public:
     // The device's own volume curve on its main output element: the scalar in `value` comes
     // back as decibels. Devices without a curve answer `kAudioHardwareUnknownPropertyError`.
     virtual AudioStatus volumeScalarToDecibels(AudioObjectID device, float& value) = 0;
+    // The device's virtual main volume on its main output element, 0…1.
+    virtual AudioStatus virtualMainVolume(AudioObjectID device, float& volume) = 0;
+    virtual AudioStatus setVirtualMainVolume(AudioObjectID device, float volume) = 0;
 
     // ---- Process taps and aggregate devices ----
     virtual AudioStatus createProcessTap(const TapDescription& description, AudioObjectID& tap) = 0;

@@ -1,3 +1,4 @@
+#include <vector>
 #include "Platform/foundation/Paths.h"
 
 #include <pwd.h>
@@ -51,6 +52,18 @@ Paths::Path Paths::home() {
     if (auto home = absoluteFromEnvironment("HOME")) return *home;
     if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
     return "/";
+}
+
+std::optional<std::string> Paths::homeOf(std::string_view user) {
+    if (user.empty()) return home().string();
+    const std::string name(user);
+    passwd entry{};
+    passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (getpwnam_r(name.c_str(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
+        !found->pw_dir || !*found->pw_dir)
+        return std::nullopt;
+    return std::string(found->pw_dir);
 }
 
 Paths::Path Paths::caches() {

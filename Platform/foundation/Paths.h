@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -12,6 +14,9 @@ struct Paths {
 
     // $HOME, else the password database's entry of the current user.
     static Path home();
+    // The home folder of a user by name, from the password database; the empty name is the
+    // current user's (`home()`). None for an unknown user.
+    static std::optional<std::string> homeOf(std::string_view user);
     // $XDG_CACHE_HOME (when absolute) or ~/.cache, then "Kestramond".
     static Path caches();
     // $XDG_DATA_HOME (when absolute) or ~/.local/share, then "Kestramond".

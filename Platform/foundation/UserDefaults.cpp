@@ -31,6 +31,11 @@ Standard& standardSlot() {
     return s;
 }
 
+Standard& globalSlot() {
+    static Standard& s = *new Standard;
+    return s;
+}
+
 // A domain names a file: nothing in it may lead out of the folder.
 std::string safeDomain(std::string domain) {
     for (char& c : domain)
@@ -82,6 +87,19 @@ UserDefaults& UserDefaults::standard() {
 
 void UserDefaults::setStandard(std::unique_ptr<UserDefaults> defaults) {
     auto& slot = standardSlot();
+    std::lock_guard lock(slot.mutex);
+    slot.defaults = std::move(defaults);
+}
+
+UserDefaults& UserDefaults::global() {
+    auto& slot = globalSlot();
+    std::lock_guard lock(slot.mutex);
+    if (!slot.defaults) slot.defaults = persistent("NSGlobalDomain");
+    return *slot.defaults;
+}
+
+void UserDefaults::setGlobal(std::unique_ptr<UserDefaults> defaults) {
+    auto& slot = globalSlot();
     std::lock_guard lock(slot.mutex);
     slot.defaults = std::move(defaults);
 }

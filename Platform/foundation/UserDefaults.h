@@ -33,6 +33,10 @@ public:
     // Tests install their own standard domain; null goes back to the stored one, made afresh on
     // next use.
     static void setStandard(std::unique_ptr<UserDefaults> defaults);
+    // The domain every program of the user reads ("NSGlobalDomain": system-wide preferences
+    // such as the scrolling direction), stored beside the application's. Tests install their own.
+    static UserDefaults& global();
+    static void setGlobal(std::unique_ptr<UserDefaults> defaults);
 
     static std::unique_ptr<UserDefaults> inMemory(std::string domain);
     // An in-memory domain holding what a domain file of these bytes holds: the file reader on

@@ -272,6 +272,21 @@ struct CursorCalled {
     bool operator==(const CursorCalled&) const = default;
 };
 
+// The program set a device's virtual main volume (0…1).
+struct OutputVolumeSet {
+    std::uint32_t device = 0;
+    float volume = 0;
+    bool operator==(const OutputVolumeSet&) const = default;
+};
+// The program set a display's brightness, or a keyboard backlight's (by its id), 0…1.
+struct BrightnessSet {
+    enum class Light { display, keyboard };
+    Light light = Light::display;
+    std::uint64_t id = 0;
+    float level = 0;
+    bool operator==(const BrightnessSet&) const = default;
+};
+
 using Effect =
     std::variant<AppLaunched, AppActivated, AppTerminated, ProcessRan, ProcessSignalled,
                  HttpRequested, QuitRequested, OwnAppActivated, AlertShown, FilePanelShown,
@@ -281,7 +296,7 @@ using Effect =
                  AxActionPerformed, AxAttributeSet, EventPosted, InputDelivered, OwnAppDeactivated,
                  PointerWarped, MultitouchCalled, AudioCalled, AppUnhidden, HapticActuated,
                  SoundPlayed, SystemSoundPlayed, CursorCalled, CursorImageSet, Beeped,
-                 FilePanelSetUp, CharacterViewerOpened>;
+                 FilePanelSetUp, CharacterViewerOpened, OutputVolumeSet, BrightnessSet>;
 
 struct JournalEntry {
     double uptime = 0;  // the clock's uptime when the effect happened

@@ -262,6 +262,44 @@ AudioStatus SimAudio::volumeScalarToDecibels(AudioObjectID device, float& value)
     return kAudioHardwareNoError;
 }
 
+void SimAudio::setOutputVolume(AudioObjectID device, float volume) {
+    std::lock_guard lock(mutex_);
+    devices_[device].volume = volume;
+}
+
+std::optional<float> SimAudio::outputVolume(AudioObjectID device) const {
+    std::lock_guard lock(mutex_);
+    auto it = devices_.find(device);
+    if (it == devices_.end()) return std::nullopt;
+    return it->second.volume;
+}
+
+void SimAudio::failVolume(std::optional<AudioStatus> status, bool writes) {
+    std::lock_guard lock(mutex_);
+    (writes ? volumeWriteFails_ : volumeReadFails_) = status;
+}
+
+AudioStatus SimAudio::virtualMainVolume(AudioObjectID device, float& volume) {
+    std::lock_guard lock(mutex_);
+    if (volumeReadFails_) return *volumeReadFails_;
+    auto it = devices_.find(device);
+    if (it == devices_.end()) return kAudioHardwareBadObjectError;
+    volume = it->second.volume;
+    return kAudioHardwareNoError;
+}
+
+AudioStatus SimAudio::setVirtualMainVolume(AudioObjectID device, float volume) {
+    {
+        std::lock_guard lock(mutex_);
+        if (volumeWriteFails_) return *volumeWriteFails_;
+        auto it = devices_.find(device);
+        if (it == devices_.end()) return kAudioHardwareBadObjectError;
+        it->second.volume = volume;
+    }
+    desktop_.journal().record(OutputVolumeSet{device, volume});
+    return kAudioHardwareNoError;
+}
+
 // ---- Taps and aggregate devices ----
 
 AudioStatus SimAudio::createProcessTap(const TapDescription& description, AudioObjectID& tap) {

@@ -50,6 +50,11 @@ public:
     void setDefaultOutputDevice(AudioObjectID device);
     // The device's own volume curve, scalar to decibels; devices have none at first.
     void setVolumeCurve(AudioObjectID device, std::function<float(float)> curve);
+    // A device's virtual main volume (0.5 at first). Writes are journaled (`OutputVolumeSet`).
+    void setOutputVolume(AudioObjectID device, float volume);
+    std::optional<float> outputVolume(AudioObjectID device) const;
+    // Reading (or writing) any device's virtual main volume fails with `status`; none: it works.
+    void failVolume(std::optional<AudioStatus> status, bool writes = false);
     // The format aggregate devices report in that scope (32-bit float stereo at first).
     void setAggregateFormat(AudioScope scope, AudioStreamFormat format);
 
@@ -82,6 +87,8 @@ public:
     AudioStatus streamFormat(AudioObjectID device, AudioScope scope,
                              AudioStreamFormat& format) override;
     AudioStatus volumeScalarToDecibels(AudioObjectID device, float& value) override;
+    AudioStatus virtualMainVolume(AudioObjectID device, float& volume) override;
+    AudioStatus setVirtualMainVolume(AudioObjectID device, float volume) override;
     AudioStatus createProcessTap(const TapDescription& description, AudioObjectID& tap) override;
     AudioStatus setTapDescription(AudioObjectID tap, const TapDescription& description) override;
     AudioStatus destroyProcessTap(AudioObjectID tap) override;
@@ -103,6 +110,7 @@ private:
     struct Device {
         std::string uid;
         std::function<float(float)> curve;
+        float volume = 0.5f;
     };
     struct Proc {
         AudioObjectID device = 0;
@@ -125,6 +133,8 @@ private:
     AudioObjectID defaultOutput_ = kBuiltInOutput;
     std::map<AudioScope, AudioStreamFormat> aggregateFormats_;
     std::map<Step, AudioStatus> refusals_;
+    std::optional<AudioStatus> volumeReadFails_;
+    std::optional<AudioStatus> volumeWriteFails_;
     std::map<AudioObjectID, TapDescription> taps_;
     std::map<AudioObjectID, Json> aggregates_;
     std::map<AudioIOProcID, Proc> procs_;

@@ -127,6 +127,8 @@ void PlatformFixture::SetUp() {
     appleScript_->install();
     audio_ = std::make_unique<sim::SimAudio>(*desktop_);
     audio_->install();
+    brightness_ = std::make_unique<sim::SimBrightness>(*desktop_);
+    brightness_->install();
     GlobalQueue::setMode(GlobalQueue::Mode::inline_);
     input_ = std::make_unique<sim::SimInput>(*desktop_);
     input_->install();
@@ -167,6 +169,7 @@ void PlatformFixture::TearDown() {
     soundOutput_.reset();
     appleScript_.reset();
     audio_.reset();
+    brightness_.reset();
     ax_.reset();
     input_.reset();
     keyboardLayouts_.reset();
@@ -206,6 +209,7 @@ void PlatformFixture::resetProcessState() {
     FileFaults::clear();
     NotificationCenter::default_().removeAllObservers();
     UserDefaults::setStandard(UserDefaults::inMemory(Bundle::main().identifier()));
+    UserDefaults::setGlobal(UserDefaults::inMemory("NSGlobalDomain"));
     Bundle::main().reset();
 }
 

@@ -16,6 +16,7 @@
 #include "Platform/sim/SimAppKit.h"
 #include "Platform/sim/SimAppleScript.h"
 #include "Platform/sim/SimAudio.h"
+#include "Platform/sim/SimBrightness.h"
 #include "Platform/sim/SimAx.h"
 #include "Platform/sim/SimCursorControl.h"
 #include "Platform/sim/SimBackends.h"
@@ -98,6 +99,7 @@ protected:
     sim::SimAx& ax() { return *ax_; }
     sim::SimAppleScript& appleScript() { return *appleScript_; }
     sim::SimAudio& audio() { return *audio_; }
+    sim::SimBrightness& lights() { return *brightness_; }
     // The folder that stands for the system's root ("/"), empty at the start.
     std::filesystem::path systemRoot() const { return sandbox_ / "system"; }
     // The user's keyboard and pointer, and the event taps.
@@ -140,6 +142,7 @@ private:
     std::unique_ptr<sim::SimAx> ax_;
     std::unique_ptr<sim::SimAppleScript> appleScript_;
     std::unique_ptr<sim::SimAudio> audio_;
+    std::unique_ptr<sim::SimBrightness> brightness_;
     std::unique_ptr<sim::SimInput> input_;
     std::unique_ptr<sim::SimKeyboardLayouts> keyboardLayouts_;
     std::unique_ptr<sim::SimWindowServer> windowServer_;

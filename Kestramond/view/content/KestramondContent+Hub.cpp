@@ -165,7 +165,7 @@ ui::View KestramondContent::pomodoroAlarmButtons() const {
         buttons.push_back(ui::Text(labels[i])
                               .font(Font::system(15, FontWeight::semibold))
                               .foreground(last ? ui::Color::black : tint)
-                              .frame(PomodoroAlarmLayout::kWidth, PomodoroAlarmLayout::kHeight)
+                              .frame(PomodoroAlarmLayout::buttonWidth, PomodoroAlarmLayout::buttonHeight)
                               .background(ui::fill(ui::RoundedRectangle{13}, last ? tint : dark))
                               .position(c + offsets[static_cast<std::size_t>(i)].x,
                                         c + offsets[static_cast<std::size_t>(i)].y)

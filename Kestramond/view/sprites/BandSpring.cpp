@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "Kestramond/config/AppPaths.h"
-#include "Kestramond/dials/DialWheelMotion.h"
+#include "KestramondCore/kinds/DialWheelMotion.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/layers/RingLayerView.h"
 #include "Platform/appkit/Workspace.h"

@@ -140,7 +140,9 @@ TEST_F(FacesTest, FaceMetricsAndHints) {
     dial.actionType = "dial";
     dial.hotkey = "sys:volume+";
     dial.script = "sys:volume-";
-    DialController::systemLevels()["volume"] = 0.4;
+    audio().setOutputVolume(platform::sim::SimAudio::kBuiltInOutput, 0.25f);
+    DialController::glanceLevel(DialController::Readout::volume);  // read in the background
+    runUntilIdle();
     const PillFaceView plain = content.pillFace(dial, false);
     EXPECT_FALSE(plain.hint);
     EXPECT_EQ(plain.m.pillSize, 62);
@@ -148,7 +150,7 @@ TEST_F(FacesTest, FaceMetricsAndHints) {
     EXPECT_TRUE(plain.m.metered);
     const PillFaceView level = content.pillFace(dial, true);
     ASSERT_TRUE(level.hint);
-    EXPECT_EQ(*level.hint, FaceHint::level(0.4));
+    EXPECT_EQ(*level.hint, FaceHint::level(0.25));
     model.setMenuDialTurn(MenuDialTurn{dial.id, 1});
     EXPECT_TRUE(content.pillFace(dial, false).hint);
 }

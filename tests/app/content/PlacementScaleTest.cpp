@@ -336,14 +336,14 @@ TEST_F(PlacementScaleTest, DialHintsAndSilence) {
 
     const SliceConfig volume = dialPill("sys:volume+", "sys:volume-");
     EXPECT_FALSE(content.dialIsSilent(volume));
-    EXPECT_FALSE(content.dialHint(volume));  // no level known yet
-    DialController::systemLevels()["volume"] = 0.7;
-    EXPECT_EQ(content.dialHint(volume), FaceHint::level(0.7));
-    StandInCalls::clear();
+    EXPECT_FALSE(content.dialHint(volume));  // no level known yet: it is read in the background
+    audio().setOutputVolume(platform::sim::SimAudio::kBuiltInOutput, 0.75f);
+    runUntilIdle();
+    EXPECT_EQ(content.dialHint(volume), FaceHint::level(0.75));
+    // A dial being turned reads its level afresh, not from the glance cache.
+    audio().setOutputVolume(platform::sim::SimAudio::kBuiltInOutput, 0.5f);
     model.setMenuDialTurn(MenuDialTurn{volume.id, 2});
-    content.dialHint(volume);
-    EXPECT_TRUE(StandInCalls::contains("DialController.currentLevel volume"));
-    EXPECT_FALSE(StandInCalls::contains("DialController.glanceLevel volume"));
+    EXPECT_EQ(content.dialHint(volume), FaceHint::level(0.5));
     EXPECT_FALSE(content.dialHint(pill("plain")));
 }
 

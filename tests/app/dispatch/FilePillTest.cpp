@@ -1,7 +1,8 @@
 // What a file pill says when its file or folder is gone.
 
-#include "Kestramond/dials/FilePill.h"
+#include "KestramondCore/kinds/FilePill.h"
 
+#include "Platform/foundation/Paths.h"
 #include "Platform/testing/PlatformFixture.h"
 
 namespace kestramond {
@@ -27,7 +28,7 @@ TEST_F(FilePillMessage, DrivesAreAskedForAndOtherPathsNameTheirLastComponent) {
              Case{"notes.md", "", "notes.md is not there any more"},
              Case{"/", "", "/ is not there any more"},
          }) {
-        EXPECT_EQ(FilePill::missingMessage(c.path, c.label), c.message) << c.path;
+        EXPECT_EQ(FilePill::missingMessage(c.path, c.label, platform::Paths::homeOf), c.message) << c.path;
     }
 }
 

@@ -6,7 +6,7 @@
 
 #include "Kestramond/config/AppPaths.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/dials/FilePill.h"
+#include "KestramondCore/kinds/FilePill.h"
 #include "Kestramond/editor/AddShortcutSheet.h"
 #include "Kestramond/editor/SwitchRedraw.h"
 #include "Kestramond/view/CustomIconCache.h"
@@ -164,16 +164,16 @@ TEST(ValueFormsRules, ChooserStartFolder) {
     const std::function<bool(const std::string&)> exists = [](const std::string& p) {
         return p == "/Users/me" || p == "/Users" || p == "/Volumes/Disk";
     };
-    EXPECT_EQ(FilePill::startFolder("/Users/me/Gone/file.txt", exists), "/Users/me");
-    EXPECT_EQ(FilePill::startFolder("/Users/me", exists), "/Users") << "never the path itself";
-    EXPECT_EQ(FilePill::startFolder("/Volumes/Disk/a/", exists), "/Volumes/Disk");
-    EXPECT_EQ(FilePill::startFolder("/Nowhere/x", exists), std::nullopt) << "never /";
-    EXPECT_EQ(FilePill::startFolder("", exists), std::nullopt);
-    EXPECT_EQ(FilePill::startFolder("/", exists), std::nullopt);
+    EXPECT_EQ(FilePill::startFolder("/Users/me/Gone/file.txt", exists, platform::Paths::homeOf), "/Users/me");
+    EXPECT_EQ(FilePill::startFolder("/Users/me", exists, platform::Paths::homeOf), "/Users") << "never the path itself";
+    EXPECT_EQ(FilePill::startFolder("/Volumes/Disk/a/", exists, platform::Paths::homeOf), "/Volumes/Disk");
+    EXPECT_EQ(FilePill::startFolder("/Nowhere/x", exists, platform::Paths::homeOf), std::nullopt) << "never /";
+    EXPECT_EQ(FilePill::startFolder("", exists, platform::Paths::homeOf), std::nullopt);
+    EXPECT_EQ(FilePill::startFolder("/", exists, platform::Paths::homeOf), std::nullopt);
     const std::function<bool(const std::string&)> docs = [](const std::string& p) {
         return p == platform::Paths::home().string() + "/Docs";
     };
-    EXPECT_EQ(FilePill::startFolder("~/Docs/x", docs),
+    EXPECT_EQ(FilePill::startFolder("~/Docs/x", docs, platform::Paths::homeOf),
               platform::Paths::home().string() + "/Docs");
 }
 

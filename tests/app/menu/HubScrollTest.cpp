@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Kestramond/dials/Pomodoro.h"
+#include "KestramondCore/kinds/Pomodoro.h"
 #include "Kestramond/dials/RingDials.h"
 #include "Kestramond/firing/RingFiring.h"
 #include "Kestramond/folders/RingFolders.h"
@@ -21,8 +21,9 @@ protected:
         OpenRingFixture::SetUp();
         openOn({layer("L", pills(8))});
     }
-    std::size_t ups() { return StandInCalls::count("RadialMenuController.applyPomodoro up"); }
-    std::size_t downs() { return StandInCalls::count("RadialMenuController.applyPomodoro down"); }
+    // The gestures that reached the Pomodoro, meaningful or not.
+    std::size_t ups() { return logged("[POMODORO] up ").size(); }
+    std::size_t downs() { return logged("[POMODORO] down ").size(); }
 };
 
 // This test verifies the Pomodoro's steps: one per 60 points of a gesture, the cool-down,
@@ -69,19 +70,20 @@ TEST_F(HubScroll, ABusyRingKeepsTheSum) {
     for (const auto& [name, set] : busy) {
         SCOPED_TRACE(name);
         advance(0.4);
-        StandInCalls::clear();
+        const std::size_t before = ups();
         ring->ringDials().handlePomodoroScroll(30, false);
         set(true);
         ring->ringDials().handlePomodoroScroll(30, false);
-        EXPECT_EQ(ups(), 0u);
+        EXPECT_EQ(ups(), before);
         set(false);
         ring->ringDials().handlePomodoroScroll(30, false);
-        EXPECT_EQ(ups(), 1u);
+        EXPECT_EQ(ups(), before + 1);
     }
     ring->setVisible(false);
     advance(0.4);
+    const std::size_t hidden = ups();
     ring->ringDials().handlePomodoroScroll(90, false);
-    EXPECT_EQ(ups(), 1u);
+    EXPECT_EQ(ups(), hidden);
 }
 
 // This test verifies that switching the Pomodoro off leaves the ring's Pomodoro idle, fading the

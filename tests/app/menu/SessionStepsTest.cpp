@@ -8,7 +8,7 @@
 
 #include "Kestramond/ZonePanel.h"
 #include "Kestramond/diagnostics/StallTracer.h"
-#include "Kestramond/dials/Pomodoro.h"
+#include "KestramondCore/kinds/Pomodoro.h"
 #include "Kestramond/firing/RingFiring.h"
 #include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/menu/RingPointer.h"

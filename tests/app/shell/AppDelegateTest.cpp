@@ -10,6 +10,7 @@
 #include "Kestramond/actions/AppVolume.h"
 #include "Kestramond/config/AppPaths.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/dials/DialController.h"
 #include "Kestramond/library/panel/PillLibraryPanel.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/overlays/FingerBadge.h"
@@ -156,7 +157,8 @@ TEST_F(AppDelegateTest, DeferredStepsFollowTheClock) {
     EXPECT_FALSE(logged("[LIFECYCLE] prewarm frame rendered"));
     advance(0.01);
     EXPECT_TRUE(logged("[LIFECYCLE] prewarm frame rendered"));
-    EXPECT_TRUE(StandInCalls::contains("DialController.glanceLevel keyboardLight"));
+    // The prewarm glanced at the system levels: they answer from the cache now.
+    EXPECT_EQ(DialController::Readout::keyboardLight.glanceLevel(), 0.5);
     EXPECT_TRUE(
         logged("[APPICON] handed to AppKit as a bitmap "
                "(NSBitmapImageRep,NSBitmapImageRep,NSBitmapImageRep)"));

@@ -135,15 +135,19 @@ TEST_F(KeyPathsTest, ArrangeKeysWhileArranging) {
 // turns it and Escape closes it, each swallowed with its release.
 TEST_F(KeyPathsTest, DialKeysTurnAndCloseAnOpenDial) {
     ScreenSpace::setPrimaryHeight(982);
-    HotkeyManager::dialOpenForTap = true;
-    DialController::setFaceFrameForTap(platform::Rect{700, 450, 120, 120});
+    std::vector<int> notches;
+    DialController& dial = DialController::shared();
+    dial.show({756, 491}, "dial.medium", "", DialController::Readout{}, 1, std::nullopt,
+              [&](int n, bool) { notches.push_back(n); }, nullptr);
+    input().moveTo({dial.centre().x, 982 - dial.centre().y});
     EXPECT_FALSE(input().keyDown(124, 0).has_value());
     EXPECT_FALSE(input().keyUp(124, 0).has_value());
-    EXPECT_FALSE(input().keyDown(53, 0).has_value());
     EXPECT_TRUE(input().keyDown(124, kCmd).has_value());  // a modified arrow is the app's
     settle();
-    EXPECT_TRUE(StandInCalls::contains("DialController.keyTurn 1"));
-    EXPECT_TRUE(StandInCalls::contains("DialController.close"));
+    EXPECT_EQ(notches, std::vector<int>{1});
+    EXPECT_FALSE(input().keyDown(53, 0).has_value());
+    settle();
+    EXPECT_FALSE(dial.isOpen());
     ScreenSpace::resetPrimaryHeight();
 }
 

@@ -212,38 +212,45 @@ TEST_F(PointerBodyTest, MovesPassAndEditDragsGoToTheRing) {
     EXPECT_EQ(HotkeyManager::ptrMoveCount.load(), 1);
 }
 
-// This test verifies the dials: a press on the open dial's face starts a drag (a click when it
-// moves no more than 6 points), a press elsewhere closes the dial; a corner dial's hot frame
-// takes its presses and drags; neither reaches the application or the ring.
+// This test verifies the dials: a press on the open dial's face that moves no more than 6
+// points closes it, one that moves further drags it, a press elsewhere closes it; a corner
+// dial's hot frame takes its presses and drags; neither reaches the application or the ring.
 TEST_F(PointerBodyTest, DialsAndCornerDialsTakeTheirPresses) {
-    HotkeyManager::dialOpenForTap = true;
-    DialController::setFaceFrameForTap({100, 100, 100, 100});
-    EXPECT_EQ(click({150, 150}), (std::pair<bool, bool>{false, false}));
-    input().moveTo({150, 150});
+    DialController& dial = DialController::shared();
+    const auto open = [&] {
+        dial.show({756, 491}, "dial.medium", "", DialController::Readout{}, 1, std::nullopt,
+                  nullptr, nullptr);
+    };
+    open();
+    // The tap works in display points, y downward.
+    const Point centre{dial.centre().x, 982 - dial.centre().y};
+    EXPECT_EQ(click(centre), (std::pair<bool, bool>{false, false}));
+    EXPECT_FALSE(dial.isOpen());
+
+    open();
+    const double startX = dial.centre().x;
+    input().moveTo(centre);
     input().mouseDown();
-    EXPECT_FALSE(input().drag({170, 150}).has_value());
+    EXPECT_FALSE(input().drag({centre.x + 20, centre.y}).has_value());
     input().mouseUp();
+    settle();
+    EXPECT_TRUE(dial.isOpen());
+    EXPECT_EQ(dial.centre().x, startX + 20);
     EXPECT_EQ(click({400, 400}), (std::pair<bool, bool>{false, false}));
-    HotkeyManager::dialOpenForTap = false;
+    EXPECT_FALSE(dial.isOpen());
+
     CornerDialController::setHotFrameForTap({0, 0, 30, 30});
     input().moveTo({10, 10});
     input().mouseDown();
     EXPECT_FALSE(input().drag({12, 12}).has_value());
     EXPECT_FALSE(input().mouseUp().has_value());
     settle();
-    const std::vector<std::string> expected{"DialController.beginDrag 150,150",
-                                            "DialController.dragEnded clicked=1",
-                                            "DialController.beginDrag 150,150",
-                                            "DialController.dragTo 170,150",
-                                            "DialController.dragEnded clicked=0",
-                                            "DialController.close",
-                                            "CornerDialController.pressBegan 10,10",
+    const std::vector<std::string> expected{"CornerDialController.pressBegan 10,10",
                                             "CornerDialController.dragMoved 12,12",
                                             "CornerDialController.dragEnded moved=0 12,12"};
     std::vector<std::string> seen;
     for (const auto& call : StandInCalls::all())
-        if (call.starts_with("DialController.") || call.starts_with("CornerDialController."))
-            seen.push_back(call);
+        if (call.starts_with("CornerDialController.")) seen.push_back(call);
     EXPECT_EQ(seen, expected);
 }
 

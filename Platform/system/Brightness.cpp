@@ -1,0 +1,122 @@
+#include "Platform/system/Brightness.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+namespace platform {
+
+namespace {
+
+std::atomic<BrightnessBackend*> installedBrightness{nullptr};
+
+constexpr std::int32_t kBrightnessFailed = -1;
+
+std::optional<long> readBrightnessNumber(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    long value = 0;
+    if (!(in >> value)) return std::nullopt;
+    return value;
+}
+
+std::optional<float> readBrightnessLevel(const std::filesystem::path& dir) {
+    const auto now = readBrightnessNumber(dir / "brightness");
+    const auto max = readBrightnessNumber(dir / "max_brightness");
+    if (!now || !max || *max <= 0) return std::nullopt;
+    return static_cast<float>(static_cast<double>(*now) / static_cast<double>(*max));
+}
+
+bool writeBrightnessLevel(const std::filesystem::path& dir, float level) {
+    const auto max = readBrightnessNumber(dir / "max_brightness");
+    if (!max || *max <= 0 || !std::isfinite(level)) return false;
+    const double clamped = std::clamp(static_cast<double>(level), 0.0, 1.0);
+    std::ofstream out(dir / "brightness");
+    out << std::lround(clamped * static_cast<double>(*max)) << '\n';
+    out.flush();
+    return static_cast<bool>(out);
+}
+
+std::vector<std::filesystem::path> brightnessEntries(const std::filesystem::path& dir,
+                                                     const char* nameHolds) {
+    std::vector<std::filesystem::path> found;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(dir, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (!nameHolds || name.find(nameHolds) != std::string::npos) found.push_back(it->path());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+class SysDisplayBrightness final : public DisplayBrightness {
+public:
+    explicit SysDisplayBrightness(std::filesystem::path dir) : dir_(std::move(dir)) {}
+    std::int32_t brightness(std::uint32_t, float& value) override {
+        auto level = readBrightnessLevel(dir_);
+        if (!level) return kBrightnessFailed;
+        value = *level;
+        return 0;
+    }
+    std::int32_t setBrightness(std::uint32_t, float value) override {
+        return writeBrightnessLevel(dir_, value) ? 0 : kBrightnessFailed;
+    }
+
+private:
+    std::filesystem::path dir_;
+};
+
+class SysKeyboardBacklight final : public KeyboardBacklight {
+public:
+    explicit SysKeyboardBacklight(std::vector<std::filesystem::path> dirs)
+        : dirs_(std::move(dirs)) {}
+    std::vector<std::uint64_t> ids() override {
+        std::vector<std::uint64_t> out;
+        for (std::size_t i = 0; i < dirs_.size(); ++i) out.push_back(i + 1);
+        return out;
+    }
+    float brightness(std::uint64_t id) override {
+        if (id == 0 || id > dirs_.size()) return std::nanf("");
+        return readBrightnessLevel(dirs_[id - 1]).value_or(std::nanf(""));
+    }
+    bool setBrightness(float value, std::uint64_t id) override {
+        if (id == 0 || id > dirs_.size()) return false;
+        return writeBrightnessLevel(dirs_[id - 1], value);
+    }
+
+private:
+    std::vector<std::filesystem::path> dirs_;
+};
+
+}  // namespace
+
+void BrightnessBackend::install(BrightnessBackend* backend) {
+    installedBrightness.store(backend);
+}
+
+std::shared_ptr<DisplayBrightness> DisplayBrightness::load() {
+    BrightnessBackend* backend = installedBrightness.load();
+    return backend ? backend->loadDisplay() : nullptr;
+}
+
+std::shared_ptr<KeyboardBacklight> KeyboardBacklight::load() {
+    BrightnessBackend* backend = installedBrightness.load();
+    return backend ? backend->loadKeyboard() : nullptr;
+}
+
+std::shared_ptr<DisplayBrightness> SysBrightness::loadDisplay() {
+    auto entries = brightnessEntries(root_ / "backlight", nullptr);
+    if (entries.empty() || !readBrightnessLevel(entries.front())) return nullptr;
+    return std::make_shared<SysDisplayBrightness>(entries.front());
+}
+
+std::shared_ptr<KeyboardBacklight> SysBrightness::loadKeyboard() {
+    auto entries = brightnessEntries(root_ / "leds", "kbd_backlight");
+    if (entries.empty()) return nullptr;
+    return std::make_shared<SysKeyboardBacklight>(std::move(entries));
+}
+
+}  // namespace platform

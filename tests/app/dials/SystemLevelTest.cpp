@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "DialsFixture.h"
+#include "Kestramond/dials/SystemLevel.h"
+#include "Platform/system/Brightness.h"
+
+namespace kestramond {
+namespace {
+
+using platform::sim::BrightnessSet;
+using platform::sim::OutputVolumeSet;
+using platform::sim::SimAudio;
+
+class SystemLevelTest : public testing::DialsFixture {};
+
+// This test verifies the volume nudge: it re-reads the level, clamps into 0…1 and writes it.
+TEST_F(SystemLevelTest, VolumeNudgesClampAndWrite) {
+    struct Row {
+        float from;
+        double by;
+        float to;
+    };
+    const Row rows[] = {{0.98f, 0.05, 1.0f}, {0.02f, -0.05, 0.0f}, {0.4f, 0, 0.4f}};
+    for (const auto& r : rows) {
+        audio().setOutputVolume(SimAudio::kBuiltInOutput, r.from);
+        journal().clear();
+        EXPECT_TRUE(SystemLevel::nudgeVolume(r.by));
+        EXPECT_EQ(journal().effects<OutputVolumeSet>(),
+                  (std::vector<OutputVolumeSet>{{SimAudio::kBuiltInOutput, r.to}}))
+            << r.from << " " << r.by;
+        EXPECT_DOUBLE_EQ(*SystemLevel::volume(), r.to);
+    }
+    EXPECT_EQ(SystemLevel::clamped(0.5, std::nan("")), 0);
+
+    audio().setDefaultOutputDevice(0);
+    journal().clear();
+    EXPECT_EQ(SystemLevel::volume(), std::nullopt);
+    EXPECT_FALSE(SystemLevel::nudgeVolume(0.1));
+    EXPECT_TRUE(journal().effects<OutputVolumeSet>().empty());
+
+    audio().setDefaultOutputDevice(SimAudio::kBuiltInOutput);
+    audio().failVolume(platform::kAudioHardwareUnknownPropertyError, true);
+    EXPECT_TRUE(SystemLevel::volume());
+    EXPECT_FALSE(SystemLevel::nudgeVolume(0.1));
+}
+
+// This test verifies the keyboard light: readings outside 0…1 are clamped, a non-finite one is
+// none, and a keyboard without backlight ids stays without one for the process.
+TEST_F(SystemLevelTest, KeyboardReadingsAndMissingIds) {
+    struct Row {
+        float reading;
+        std::optional<double> level;
+    };
+    const Row rows[] = {
+        {1.2f, 1.0}, {-0.1f, 0.0}, {0.25f, 0.25}, {INFINITY, std::nullopt}, {NAN, std::nullopt}};
+    for (const auto& r : rows) {
+        lights().setKeyboardLevel(r.reading);
+        EXPECT_EQ(SystemLevel::keyboardBrightness(), r.level) << r.reading;
+    }
+    lights().setKeyboardLevel(NAN);
+    EXPECT_FALSE(SystemLevel::nudgeKeyboardBrightness(0.1));
+    lights().setKeyboardLevel(0.5f);
+    journal().clear();
+    EXPECT_TRUE(SystemLevel::nudgeKeyboardBrightness(-0.125));
+    EXPECT_EQ(journal().effects<BrightnessSet>(),
+              (std::vector<BrightnessSet>{{BrightnessSet::Light::keyboard, 1, 0.375f}}));
+}
+
+TEST_F(SystemLevelTest, ALightLookedUpMissingStaysMissing) {
+    lights().setKeyboardIDs({});
+    lights().setDisplayMissing(true);
+    EXPECT_EQ(SystemLevel::keyboardBrightness(), std::nullopt);
+    EXPECT_EQ(SystemLevel::displayBrightness(), std::nullopt);
+    // A backlit keyboard and the display library turning up later change nothing.
+    lights().setKeyboardIDs({7});
+    lights().setDisplayMissing(false);
+    EXPECT_EQ(SystemLevel::keyboardBrightness(), std::nullopt);
+    EXPECT_FALSE(SystemLevel::nudgeKeyboardBrightness(0.1));
+    EXPECT_EQ(SystemLevel::displayBrightness(), std::nullopt);
+    EXPECT_FALSE(SystemLevel::nudgeBrightness(0.1));
+    // The volume does not depend on them.
+    EXPECT_TRUE(SystemLevel::nudgeVolume(0.1));
+    EXPECT_TRUE(journal().effects<BrightnessSet>().empty());
+}
+
+TEST_F(SystemLevelTest, DisplayNudgesAndFailures) {
+    lights().setDisplayLevel(0.6f);
+    EXPECT_TRUE(SystemLevel::nudgeBrightness(0.5));
+    EXPECT_EQ(lights().displayLevel(), 1.0f);
+    lights().refuseDisplayWrites(true);
+    EXPECT_FALSE(SystemLevel::nudgeBrightness(-0.5));
+    lights().setDisplayLevel(std::nullopt);
+    EXPECT_EQ(SystemLevel::displayBrightness(), std::nullopt);
+    EXPECT_FALSE(SystemLevel::nudgeBrightness(0.1));
+}
+
+// This test verifies the kernel's backlight classes: levels are brightness over max_brightness,
+// keyboards are the LEDs named kbd_backlight, and a machine without either has no control.
+TEST_F(SystemLevelTest, KernelBacklightClasses) {
+    namespace fs = std::filesystem;
+    const fs::path root = home() / "sys-class";
+    const auto put = [](const fs::path& file, const char* text) {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << text;
+    };
+    platform::SysBrightness none(root);
+    EXPECT_EQ(none.loadDisplay(), nullptr);
+    EXPECT_EQ(none.loadKeyboard(), nullptr);
+
+    put(root / "backlight/intel_backlight/brightness", "480\n");
+    put(root / "backlight/intel_backlight/max_brightness", "960\n");
+    put(root / "leds/input3::capslock/brightness", "0\n");
+    put(root / "leds/tpacpi::kbd_backlight/brightness", "1\n");
+    put(root / "leds/tpacpi::kbd_backlight/max_brightness", "2\n");
+    platform::SysBrightness sys(root);
+    auto display = sys.loadDisplay();
+    ASSERT_TRUE(display);
+    float level = 0;
+    EXPECT_EQ(display->brightness(1, level), 0);
+    EXPECT_FLOAT_EQ(level, 0.5f);
+    EXPECT_EQ(display->setBrightness(1, 0.25f), 0);
+    std::ifstream written(root / "backlight/intel_backlight/brightness");
+    long raw = 0;
+    written >> raw;
+    EXPECT_EQ(raw, 240);
+
+    auto keyboard = sys.loadKeyboard();
+    ASSERT_TRUE(keyboard);
+    EXPECT_EQ(keyboard->ids(), (std::vector<std::uint64_t>{1}));
+    EXPECT_FLOAT_EQ(keyboard->brightness(1), 0.5f);
+    EXPECT_TRUE(keyboard->setBrightness(1.0f, 1));
+    EXPECT_FLOAT_EQ(keyboard->brightness(1), 1.0f);
+    EXPECT_TRUE(std::isnan(keyboard->brightness(2)));
+    EXPECT_FALSE(keyboard->setBrightness(0.5f, 2));
+}
+
+}  // namespace
+}  // namespace kestramond
