@@ -76,7 +76,7 @@ void runCallback(benchmark::State& state, Event event, Event second,
         static_cast<double>(events), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_PointerMove(benchmark::State& state) {
+void BM_TapPointerMove(benchmark::State& state) {
     Event move;
     move.type = EventType::mouseMoved;
     move.location = {400, 300};
@@ -87,7 +87,7 @@ void BM_PointerMove(benchmark::State& state) {
     back.deltaY = 2;
     runCallback(state, move, back);
 }
-BENCHMARK(BM_PointerMove);
+BENCHMARK(BM_TapPointerMove);
 
 // The same moves with nobody listening to them: nothing to hand over.
 void BM_PointerMoveUnheard(benchmark::State& state) {

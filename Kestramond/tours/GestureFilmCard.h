@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "Kestramond/tours/GestureDemo.h"
+#include "KestramondCore/guides/GestureDemo.h"
 #include "Platform/drawing/Font.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/ui/Controls.h"
@@ -25,7 +25,7 @@ struct GestureFilmCard {
         namespace ui = platform::ui;
         using platform::drawing::Color;
         (void)ctx.stateMade<double>("origin", [] { return platform::Clock::shared().uptime(); });
-        const std::string name(GestureDemo::name(kind));
+        const std::string name(GestureDemo::toString(kind));
         return ui::ZStack({fill(ui::RoundedRectangle{cornerRadius, ui::Corners::continuous},
                                 Color::primary.opacity(0.06)),
                            ui::VStack({ui::Symbol("play.circle")

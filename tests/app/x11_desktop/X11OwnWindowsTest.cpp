@@ -5,8 +5,8 @@
 // shows it is build/snapshots/x11/titled-window.png. Alerts are modal dialogs over their parent,
 // answered by Return, Escape and their buttons (build/snapshots/x11/alert.png). Text selected in
 // a field is the PRIMARY selection, the middle button pastes it; the wheel scrolls. Files dropped
-// from a test XDND source arrive as file URLs, from the source that entered only.
-// A view that tracks the pointer hears it come and go.
+// from a test XDND source arrive as file URLs, from the source that entered only. A view that
+// tracks the pointer hears it come and go.
 #include <gtest/gtest.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
@@ -27,8 +27,8 @@
 #include "Platform/ui/Controls.h"
 #include "Platform/ui/HostingView.h"
 #include "Platform/ui/Layouts.h"
-#include "Platform/x11/X11Alerts.h"
 #include "Platform/ui/NativeView.h"
+#include "Platform/x11/X11Alerts.h"
 #include "Platform/x11/X11Connection.h"
 #include "Platform/x11/X11Drops.h"
 #include "Platform/x11/X11Pasteboard.h"
@@ -55,16 +55,6 @@ public:
         ++asked;
         return allowClose;
     }
-};
-
-// Counts the pointer coming over it and leaving it.
-class OwnWindowsTracker final : public platform::ui::NativeView {
-public:
-    int entered = 0;
-    int exited = 0;
-    bool tracksPointer() const override { return true; }
-    void mouseEntered() override { ++entered; }
-    void mouseExited() override { ++exited; }
 };
 
 std::string ownWindowsHex(xcb_window_t id) {
@@ -277,6 +267,16 @@ protected:
 private:
     std::unique_ptr<Client> client_;
     int xclipRuns_ = 0;
+};
+
+// Counts the pointer coming over it and leaving it.
+class OwnWindowsTracker final : public platform::ui::NativeView {
+public:
+    int entered = 0;
+    int exited = 0;
+    bool tracksPointer() const override { return true; }
+    void mouseEntered() override { ++entered; }
+    void mouseExited() override { ++exited; }
 };
 
 TEST_F(X11OwnWindowsTest, ATitledWindowIsManagedFocusedTypedIntoAndClosedAsItsDelegateAllows) {
@@ -738,6 +738,10 @@ TEST_F(X11OwnWindowsTest, FilesDroppedFromAnotherProgramArriveAsFileURLsFromTheS
     EXPECT_EQ(text.finished, 0);
     EXPECT_EQ(text.requests, 0);
     EXPECT_EQ(drops, 1);
+    window.close();
+    runUntilIdle();
+}
+
 // This test verifies pointer tracking in a titled window: the view that tracks the pointer hears
 // it come over the window and leave it, once each.
 TEST_F(X11OwnWindowsTest, AViewThatTracksThePointerHearsItComeAndGo) {
