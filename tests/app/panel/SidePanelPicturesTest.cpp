@@ -38,6 +38,7 @@ TEST_F(SidePanelPicturesTest, EveryTabDumpsAndDraws) {
         c.soundCueVoice = {{"edit", "kit:soft_knock"}};
     });
     AppVolume::shared().levels = std::map<std::string, double>{{"com.example.player", 0.4}};
+    PhoneRemote::shared().setPortForTesting(0);
     PhoneRemote::shared().setEnabled(true);
     PhoneRemote::shared().setCodeForTesting("0427");
     Discover::tours() = {{"t1", "Open a menu"}, {"t2", "Fire a pill"}, {"t3", "Folders"}};

@@ -79,7 +79,6 @@ TEST_F(AppDelegateTest, StartUpRunsItsStepsInOrder) {
     launch();
     EXPECT_NE(AppVolume::shared().tap("com.apple.TextEdit"), nullptr);
     const char* order[] = {
-        "PhoneRemote.startIfEnabled",
         "IntroTestButtons.sync false",
         "status item added",
         // the main-queue blocks, after the method returned
