@@ -159,13 +159,14 @@ TEST_F(SidePanelCardsTest, PhoneCardShowsTheCodeWhileOn) {
     Probe& p = mount(SidePanelTab::app);
     EXPECT_TRUE(p.exists(tag("toggle Enabled")));
     EXPECT_FALSE(p.exists(tag("value Pairing code")));
+    PhoneRemote::shared().setPortForTesting(0);
     flip("Enabled");
-    EXPECT_TRUE(StandInCalls::contains("PhoneRemote.setEnabled on"));
+    EXPECT_TRUE(PhoneRemote::shared().store().enabled);
     const std::string code = probe().find(tag("value Pairing code")).text();
     EXPECT_TRUE(std::regex_match(code, std::regex("[0-9]{4}"))) << code;
     flip("Enabled");
     EXPECT_FALSE(probe().exists(tag("value Pairing code")));
-    EXPECT_TRUE(StandInCalls::contains("PhoneRemote.setEnabled off"));
+    EXPECT_FALSE(PhoneRemote::shared().store().enabled);
     EXPECT_EQ(PhoneRemote::shared().store().code, code);
 }
 

@@ -77,7 +77,11 @@ TEST_F(SidePanelControllerTest, AnEqualSnapshotOnlyCountsTheOpenAnyChangeRebuild
         std::function<void()> change;
     } cases[] = {
         {"configuration", [] { editConfig([](RadialConfig& c) { c.showFPS = !c.showFPS; }); }},
-        {"phone", [] { PhoneRemote::shared().setEnabled(!PhoneRemote::shared().enabled()); }},
+        {"phone",
+         [] {
+             PhoneRemote::shared().setPortForTesting(0);
+             PhoneRemote::shared().setEnabled(!PhoneRemote::shared().enabled());
+         }},
         {"pairing code", [] { PhoneRemote::shared().setCodeForTesting("4711"); }},
         {"pin",
          [] { SidePanelController::shared().setPinned(!SidePanelController::shared().pinned()); }},

@@ -38,6 +38,7 @@ TEST_F(SidePanelPicturesTest, EveryTabDumpsAndDraws) {
         c.soundCueVoice = {{"edit", "kit:soft_knock"}};
     });
     AppVolume::shared().levels = std::map<std::string, double>{{"com.example.player", 0.4}};
+    PhoneRemote::shared().setPortForTesting(0);
     PhoneRemote::shared().setEnabled(true);
     PhoneRemote::shared().setCodeForTesting("0427");
     platform::UserDefaults::standard().set("discover.done", std::vector<std::string>{"open"});

@@ -87,7 +87,6 @@ TEST_F(AppDelegateTest, StartUpRunsItsStepsInOrder) {
     EXPECT_TRUE(logged("[STRIP] session restored — 1 strip(s)"));
     EXPECT_NE(AppVolume::shared().tap("com.apple.TextEdit"), nullptr);
     const char* order[] = {
-        "PhoneRemote.startIfEnabled",
         "IntroTestButtons.sync false",
         "status item added",
         // the main-queue blocks, after the method returned

@@ -8,6 +8,7 @@
 #include "Kestramond/menu/RingWarmth.h"
 #include "Kestramond/overlays/GlobalCursorOverlay.h"
 #include "Kestramond/panel/SidePanelController.h"
+#include "Kestramond/phone/PhoneRemote.h"
 #include "Kestramond/settings/PartsPanel.h"
 #include "Kestramond/settings/SettingsWindowController.h"
 #include "KestramondCore/guides/Discover.h"
@@ -370,10 +371,13 @@ TEST_F(AppMenuActionsTest, ReloadConfigReloadsAndSaysSo) {
     app.reloadConfig();
     EXPECT_EQ(ConfigManager::shared().config().trigger, "cmd+k");
     EXPECT_EQ(consoleLines().back(), "Kestramond: Config reloaded manually.");
+    PhoneRemote::shared().setPortForTesting(0);
     app.togglePhoneRemote();
+    EXPECT_TRUE(PhoneRemote::shared().store().enabled);
+    EXPECT_NE(PhoneRemote::shared().boundPort(), 0);
     app.togglePhoneRemote();
-    EXPECT_LT(StandInCalls::indexOf("PhoneRemote.setEnabled on"),
-              StandInCalls::indexOf("PhoneRemote.setEnabled off"));
+    EXPECT_FALSE(PhoneRemote::shared().store().enabled);
+    EXPECT_EQ(PhoneRemote::shared().boundPort(), 0);
 }
 
 // This test verifies the developer notifications: the idle simulation, and the entrance toggle
