@@ -60,6 +60,10 @@ bool ChildProgram::ended() {
     return status_.has_value();
 }
 
+bool ChildProgram::signal(int signal) const {
+    return pid_ > 0 && !status_ && ::kill(pid_, signal) == 0;
+}
+
 std::optional<int> ChildProgram::exitStatus() const {
     if (!status_ || !WIFEXITED(*status_)) return std::nullopt;
     return WEXITSTATUS(*status_);

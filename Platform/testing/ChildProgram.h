@@ -29,6 +29,9 @@ public:
     std::string err() const;
     // Whether it ended (reaping it); never blocks.
     bool ended();
+    // Sends `signal` while it runs; whether it was sent. A child that never started has no pid to
+    // signal: kill() with 0 would reach this whole process group.
+    bool signal(int signal) const;
     // Its exit status once it ended normally; none while it runs or after a signal.
     std::optional<int> exitStatus() const;
 

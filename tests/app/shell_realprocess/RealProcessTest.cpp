@@ -62,7 +62,7 @@ TEST_F(RealProcessTest, FreshHomeStartsAndSigtermSkipsTheQuitSequence) {
     EXPECT_TRUE(fs::exists(home() / ".config/kestramond-alpha/binary-stamp.txt"));
     auto stamp = platform::Files::read(home() / ".config/kestramond-alpha/binary-stamp.txt").bytes;
 
-    ::kill(first.pid(), SIGTERM);
+    first.signal(SIGTERM);
     ASSERT_TRUE(ends(first));
     EXPECT_EQ(first.exitStatus(), 0);
     EXPECT_FALSE(fs::exists(flag()));
@@ -76,7 +76,7 @@ TEST_F(RealProcessTest, FreshHomeStartsAndSigtermSkipsTheQuitSequence) {
     ASSERT_TRUE(launched(second)) << second.err();
     EXPECT_EQ(platform::Files::read(home() / ".config/kestramond-alpha/binary-stamp.txt").bytes,
               stamp);
-    ::kill(second.pid(), SIGINT);
+    second.signal(SIGINT);
     ASSERT_TRUE(ends(second));
     EXPECT_EQ(second.exitStatus(), 0);
     EXPECT_FALSE(fs::exists(flag()));
@@ -96,7 +96,7 @@ TEST_F(RealProcessTest, ANewerInstanceAsksTheOlderOneToQuit) {
     EXPECT_FALSE(fs::exists(*platform::Paths::privateTemporary() /
                             ("instance-" + std::to_string(older.pid()) + ".sock")));
 
-    ::kill(newer.pid(), SIGTERM);
+    newer.signal(SIGTERM);
     ASSERT_TRUE(ends(newer));
     EXPECT_EQ(newer.exitStatus(), 0);
 }
@@ -117,7 +117,7 @@ TEST_F(RealProcessTest, ACopyInAnotherHomeLeavesTheRunningOneAlone) {
     EXPECT_FALSE(other.ended()) << other.err();
 
     for (Program* p : {&running, &other}) {
-        ::kill(p->pid(), SIGTERM);
+        p->signal(SIGTERM);
         ASSERT_TRUE(ends(*p));
     }
 }
@@ -142,7 +142,7 @@ TEST_F(RealProcessTest, ABrokenConfigurationStartsLatchedWithItsBackup) {
         }
     }
 
-    ::kill(program.pid(), SIGTERM);
+    program.signal(SIGTERM);
     ASSERT_TRUE(ends(program));
     EXPECT_EQ(platform::Files::read(folder / "config.json").bytes, broken);
 }
@@ -156,7 +156,7 @@ TEST_F(RealProcessTest, MenuScanAnswersWithoutDisturbingARunningInstance) {
     EXPECT_EQ(query.out(), "com.example.NotRunning: not running\n");
     EXPECT_FALSE(running.ended());
 
-    ::kill(running.pid(), SIGTERM);
+    running.signal(SIGTERM);
     ASSERT_TRUE(ends(running));
 }
 

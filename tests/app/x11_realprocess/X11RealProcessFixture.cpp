@@ -96,7 +96,7 @@ bool X11RealProcessFixture::ends(ChildProgram& p) {
 }
 
 void X11RealProcessFixture::quit(ChildProgram& p) {
-    ::kill(p.pid(), SIGTERM);
+    p.signal(SIGTERM);
     ASSERT_TRUE(ends(p));
     EXPECT_EQ(p.exitStatus(), 0) << p.err();
 }
@@ -106,7 +106,7 @@ fs::path X11RealProcessFixture::firstConfiguration() {
     if (fs::exists(file)) return file;
     ChildProgram first(KESTRAMOND_EXECUTABLE, home(), "first");
     EXPECT_TRUE(launched(first)) << first.err();
-    ::kill(first.pid(), SIGTERM);
+    first.signal(SIGTERM);
     EXPECT_TRUE(ends(first));
     return file;
 }

@@ -87,7 +87,7 @@ TEST_F(X11RealProcessTest, TheMainChordOpensTheRingUnderThePointerAndEscapeClose
     client().key(XKB_KEY_Escape, false);
     EXPECT_TRUE(noRing()) << program.err();
 
-    ::kill(program.pid(), SIGTERM);
+    program.signal(SIGTERM);
     ASSERT_TRUE(ends(program));
     EXPECT_EQ(program.exitStatus(), 0) << program.err();
 }
@@ -202,7 +202,7 @@ TEST_F(X11RealProcessTest, TheVeilKeepsTheDesktopVisibleWithAndWithoutAComposito
         client().key(XKB_KEY_Escape, true);
         client().key(XKB_KEY_Escape, false);
         EXPECT_TRUE(noRing()) << program.err();
-        ::kill(program.pid(), SIGTERM);
+        program.signal(SIGTERM);
         ASSERT_TRUE(ends(program));
         EXPECT_EQ(program.exitStatus(), 0) << program.err();
     }
@@ -231,7 +231,7 @@ TEST_F(X11RealProcessTest, AShellPillClickedThroughXTestRunsItsScript) {
         << program.err();
     EXPECT_TRUE(noRing()) << "the pick closes the ring";
 
-    ::kill(program.pid(), SIGTERM);
+    program.signal(SIGTERM);
     ASSERT_TRUE(ends(program));
     EXPECT_EQ(program.exitStatus(), 0) << program.err();
 }
@@ -322,7 +322,7 @@ TEST_F(X11RealProcessTest, ATextPillPastesIntoAnXtermAndIntoAPlainProgram) {
         ASSERT_TRUE(waitUntil([&] { return xclip.ended(); }, kDeadline));
         EXPECT_EQ(xclip.out(), text);
 
-        ::kill(program.pid(), SIGTERM);
+        program.signal(SIGTERM);
         ASSERT_TRUE(ends(program));
         EXPECT_EQ(program.exitStatus(), 0) << program.err();
     }
@@ -353,7 +353,7 @@ TEST_F(X11RealProcessTest, AForcedDesktopIsHonouredOrRefused) {
     ASSERT_TRUE(launched(simulated)) << simulated.err();
     EXPECT_NE(simulated.err().find("Kestramond: Desktop: simulated\n"), std::string::npos)
         << simulated.err();
-    ::kill(simulated.pid(), SIGTERM);
+    simulated.signal(SIGTERM);
     ASSERT_TRUE(ends(simulated));
 
     // A display nobody serves.
