@@ -61,6 +61,7 @@ set(FUZZ_SCOPE_SOURCES
     Platform/runtime/Clock.cpp
     Platform/runtime/MainQueue.cpp
     Platform/runtime/SerialQueue.cpp
+    Platform/runtime/Semaphore.cpp
     Platform/runtime/GlobalQueue.cpp
     Platform/runtime/ResetHooks.cpp
     Platform/runtime/RunLoop.cpp
