@@ -23,8 +23,7 @@ protected:
     }
     void TearDown() override {
         HotkeyManager::folderPressActive = false;
-        HotkeyManager::dialDragStart.reset();
-        HotkeyManager::dialDragMoved = false;
+        HotkeyManager::dialDrag.clear();
         OpenRingFixture::TearDown();
     }
     static void pillSize(double size) {
@@ -184,8 +183,8 @@ TEST_F(TearTest, ADialTearsIntoItsPanelWithTheRingsAppOnlyInAContextRing) {
         ASSERT_EQ(dial.size(), 1u);
         EXPECT_NE(dial[0].find("cw=sys:volume:up ccw= "), std::string::npos) << dial[0];
         EXPECT_NE(dial[0].find(" keyTarget=" + c.target + " "), std::string::npos) << dial[0];
-        EXPECT_EQ(HotkeyManager::dialDragStart, pulled(2, 90));
-        EXPECT_TRUE(HotkeyManager::dialDragMoved);
+        EXPECT_EQ(HotkeyManager::dialDrag.start(), pulled(2, 90));
+        EXPECT_TRUE(HotkeyManager::dialDrag.moved());
         clearLog();
         model->tornIndex = std::nullopt;
         ring->setVisible(true);

@@ -8,6 +8,7 @@
 
 #include "Kestramond/ZonePanel.h"
 #include "Kestramond/diagnostics/StallTracer.h"
+#include "Kestramond/dials/PomodoroCapsuleWindow.h"
 #include "KestramondCore/kinds/Pomodoro.h"
 #include "Kestramond/firing/RingFiring.h"
 #include "Kestramond/folders/RingFolders.h"
@@ -426,9 +427,13 @@ TEST_F(SessionSteps, TheCloseHandsOverThePomodoroAndTheArmHint) {
     EXPECT_FALSE(FiredToast::armHintUp());
     ASSERT_NE(FiredToast::panel(), nullptr);
     EXPECT_FALSE(FiredToast::panel()->isFading()) << "the live refusal keeps the toast";
-    EXPECT_FALSE(StandInCalls::contains("PomodoroCapsuleWindow.show running"));
+    PomodoroCapsuleWindow& capsule = PomodoroCapsuleWindow::shared();
+    EXPECT_FALSE(capsule.isShowing());
     runUntilIdle();
-    EXPECT_EQ(StandInCalls::count("PomodoroCapsuleWindow.show running"), 1u);
+    EXPECT_TRUE(capsule.isShowing());
+    ASSERT_TRUE(capsule.lastPomodoro());
+    EXPECT_EQ(capsule.lastPomodoro()->run, Pomodoro::Run::running);
+    EXPECT_FALSE(capsule.cue);
 
     // Idle by the next turn: the capsule hides; a hint with no refusal up hides the toast.
     openMain();
@@ -440,7 +445,7 @@ TEST_F(SessionSteps, TheCloseHandsOverThePomodoroAndTheArmHint) {
     runUntilIdle();
     advance(0.25);
     EXPECT_FALSE(FiredToast::panel()->isVisible()) << "no refusal up: the toast fades out";
-    EXPECT_EQ(StandInCalls::count("PomodoroCapsuleWindow.hide"), 1u);
+    EXPECT_FALSE(capsule.isShowing());
 }
 
 }  // namespace
