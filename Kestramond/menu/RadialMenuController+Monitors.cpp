@@ -129,7 +129,7 @@ std::optional<Event> RadialMenuController::keyMonitorStep(const Event& event) {
     if ((key && key != state_.panel.get()) || editMode().liveEditMode()) return event;
     // 9, 10. Close keys and Return; the rest of the ring's keys are the ring keys' own.
     if (RingKeys::closeKeys().contains(event.keyCode)) {
-        handleEscape();
+        ringHand().handleEscape();
         return std::nullopt;
     }
     // 8. On the compass a direction jumps to its lane.
@@ -267,7 +267,7 @@ void RadialMenuController::installSessionCallbacks() {
         ringFiring().handleConfirmCommit();
     };
     engine->onEscape = [this, alive] {
-        if (!alive.expired() && state_.visible) handleEscape();
+        if (!alive.expired() && state_.visible) ringHand().handleEscape();
     };
     engine->onRingKey = [this, alive](DirectionKeys::KeyEvent key) {
         if (!alive.expired()) ringHand().ringKeyFromTap(key);
