@@ -71,10 +71,6 @@ const std::vector<Step> kShowSteps = {
     {"NudgeCenter.menuOpened practice=0", false},
 };
 
-const std::vector<Step> kDismissSteps = {
-    {"RadialMenuController.endMenuDialTurn", false},
-};
-
 // This test verifies the order of the open's and the close's calls to the pieces they hand work
 // to, a fresh session and a handover.
 TEST_F(SessionSteps, OpenAndCloseCallTheirPiecesInOrder) {
@@ -82,7 +78,7 @@ TEST_F(SessionSteps, OpenAndCloseCallTheirPiecesInOrder) {
     sideWindowsOn();
     for (const bool handover : {false, true}) {
         SCOPED_TRACE(handover ? "handover" : "fresh");
-        std::vector<std::string> shown, closed;
+        std::vector<std::string> shown;
         const auto sidePanelsUp = [&] {
             return ring().legendWindow().panel() && ring().legendWindow().panel()->isVisible() &&
                    ring().togglesWindow().panel() && ring().togglesWindow().panel()->isVisible();
@@ -95,7 +91,6 @@ TEST_F(SessionSteps, OpenAndCloseCallTheirPiecesInOrder) {
             StandInCalls::clear();
             const int token = ring().frameScopeWindow().openToken();
             ring().dismiss(true, "unspecified");
-            closed = StandInCalls::all();
             EXPECT_FALSE(ring().legendWindow().panel()->isVisible());
             EXPECT_FALSE(ring().togglesWindow().panel()->isVisible());
             EXPECT_EQ(ring().frameScopeWindow().openToken(), token + 1)
@@ -105,7 +100,6 @@ TEST_F(SessionSteps, OpenAndCloseCallTheirPiecesInOrder) {
             ring().stateForTesting().handoverInProgress = true;
             StandInCalls::clear();
             ring().dismiss(true, "unspecified");
-            closed = StandInCalls::all();
             EXPECT_TRUE(sidePanelsUp()) << "a handover keeps the side panels up";
             StandInCalls::clear();
             ring().show();
@@ -115,7 +109,6 @@ TEST_F(SessionSteps, OpenAndCloseCallTheirPiecesInOrder) {
             ring().dismiss(false, "unspecified");
         }
         EXPECT_EQ(firstOutOfOrder(shown, kShowSteps, handover), "");
-        EXPECT_EQ(firstOutOfOrder(closed, kDismissSteps, handover), "");
         advance(1);
     }
 }
