@@ -17,7 +17,11 @@ public:
     using Body = std::function<bool(Args...)>;
 
     TapFilter() = default;
-    TapFilter(const TapFilter&) = delete;
+    // A copy holds the body of the moment, under a lock of its own.
+    TapFilter(const TapFilter& other) {
+        std::shared_lock guard(other.lock_);
+        body_ = other.body_;
+    }
     TapFilter& operator=(const TapFilter&) = delete;
 
     TapFilter& operator=(Body body) {

@@ -19,6 +19,17 @@
 
 namespace kestramond::testing {
 
+// A window over a grey desk, as a user sees it, in build/snapshots/dials/.
+inline bool writeDialsSnapshot(const platform::Window& window, const std::string& name) {
+    platform::drawing::ShaperScope pango(platform::drawing::TextShaper::pango());
+    const platform::Size size = window.frame().size;
+    platform::drawing::RenderSurface surface(size, 2);
+    surface.context().fill(platform::drawing::Path::rect({{0, 0}, size}),
+                           platform::drawing::Color::rgb(0.35, 0.38, 0.42));
+    surface.context().drawImage(platform::renderWindowContent(window, 2), {{0, 0}, size});
+    return surface.image().writePng(platform::testing::snapshotPath(name, "dials"));
+}
+
 class DialsFixture : public platform::testing::PlatformFixture {
 protected:
     static constexpr double kPill = 60;
@@ -41,15 +52,8 @@ protected:
         runUntilIdle();
         return log_->startingWith(prefix);
     }
-    // A window over a grey desk, as a user sees it, in build/snapshots/dials/.
     bool snapshot(const platform::Window& window, const std::string& name) {
-        platform::drawing::ShaperScope pango(platform::drawing::TextShaper::pango());
-        const platform::Size size = window.frame().size;
-        platform::drawing::RenderSurface surface(size, 2);
-        surface.context().fill(platform::drawing::Path::rect({{0, 0}, size}),
-                               platform::drawing::Color::rgb(0.35, 0.38, 0.42));
-        surface.context().drawImage(platform::renderWindowContent(window, 2), {{0, 0}, size});
-        return surface.image().writePng(platform::testing::snapshotPath(name, "dials"));
+        return writeDialsSnapshot(window, name);
     }
     // Frames of 1/120 s.
     void frames(int n) {
