@@ -6,8 +6,8 @@
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/settings/ParkedAppearance.h"
 #include "Kestramond/triggers/HotkeyManager.h"
+#include "Kestramond/view/Screens.h"
 #include "Platform/appkit/Application.h"
-#include "Platform/appkit/Screen.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/runtime/MainQueue.h"
@@ -56,19 +56,8 @@ void ShortcutMapWindowController::buildWindow() {
 void ShortcutMapWindowController::prewarm() {
     if (window_) return;
     buildWindow();
-    std::optional<platform::Screen> screen = platform::Screen::main();
-    if (!screen) {
-        const auto all = platform::Screen::screens();
-        if (!all.empty()) screen = all.front();
-    }
     // Without a screen there is nowhere to draw it out of sight: it is drawn at the first show.
-    if (!screen) return;
-    platform::Window& window = *window_;
-    window.setFrameOrigin({screen->frame.maxX() + 100, screen->frame.minY()});
-    window.setAlphaValue(0);
-    window.orderFrontRegardless();
-    host_->updateNow();
-    host_->display();
+    if (!Screens::drawOnceOutOfSight(*window_, *host_, 100)) return;
     std::weak_ptr<ShortcutMapWindowController*> weak = alive_;
     platform::MainQueue::async([weak] {
         const auto self = weak.lock();

@@ -298,6 +298,15 @@ TEST_F(ShortcutMapTest, TheCheckerShowsTheVerdictBox) {
     snapshot("shortcut_map_taken");
     EXPECT_EQ(p.find(text("taken: Drovu — Open the radial menu")).foreground(),
               platform::drawing::Color::orange);
+    // A sighting an app switch proved is orange, another one secondary.
+    detective().observe(kMapJ, kMapCmd);
+    desktop().activate(launch("com.example.other", std::string("Other")));
+    advance(0.4);
+    settleMap();
+    EXPECT_EQ(p.find(text("grabbed by Other — it came to front")).foreground(),
+              platform::drawing::Color::orange);
+    EXPECT_EQ(p.find(text("reached Zeta — no app switch seen")).foreground(),
+              platform::drawing::Color::secondary);
 
     model().setProbe("cmd+k");
     model().expandedCategories = {"Edit"};
