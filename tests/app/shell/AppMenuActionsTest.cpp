@@ -9,6 +9,7 @@
 #include "Kestramond/overlays/GlobalCursorOverlay.h"
 #include "Kestramond/panel/SidePanelController.h"
 #include "Kestramond/phone/PhoneRemote.h"
+#include "Kestramond/insights/ShortcutMapWindowController.h"
 #include "Kestramond/settings/PartsPanel.h"
 #include "Kestramond/settings/SettingsWindowController.h"
 #include "KestramondCore/guides/Discover.h"
@@ -309,7 +310,8 @@ TEST_F(AppMenuActionsTest, RowsReachTheirServices) {
         {{"Discover", "Show a reminder now (DEV)"}, {"NudgeCenter.showNextNow"}},
         {{"Discover", "Reset tours"}, {"DiscoverProgress.reset"}},
         {{"Discover", "Reset reminders"}, {"NudgeCenter.reset"}},
-        {{"Shortcut Map..."}, {"ShortcutMapWindowController.show"}},
+        // Opens the shortcut map (checked below).
+        {{"Shortcut Map..."}, {}},
         {{"Strip Zones"}, {}},
         {{"Advanced..."}, {}},
         {{"Arrange Menus..."}, {}},
@@ -326,6 +328,8 @@ TEST_F(AppMenuActionsTest, RowsReachTheirServices) {
         }
     }
     EXPECT_TRUE(StripZones::shared().isShowing());
+    ASSERT_NE(ShortcutMapWindowController::shared().window(), nullptr);
+    EXPECT_TRUE(ShortcutMapWindowController::shared().window()->isVisible());
     // "Advanced..." opened the settings window.
     ASSERT_NE(SettingsWindowController::shared().window(), nullptr);
     EXPECT_TRUE(SettingsWindowController::shared().window()->isVisible());
