@@ -20,6 +20,7 @@
 #include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/tours/OnboardingPractice.h"
 #include "Kestramond/menu/ConfigRingKeys.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/strips/FolderStripController.h"
@@ -389,7 +390,8 @@ void RadialMenuController::stopCursorTicker() {
 }
 
 void RadialMenuController::showSessionVeil(const platform::Screen& screen) {
-    if (!state_.panel) return;
+    // A lesson's practice ring opens without the veil, so the lesson beside it stays readable.
+    if (!state_.panel || OnboardingPractice::isLive()) return;
     backdropWindow_.ringRadius = ringGeometry().onScreenRadius().first;
     backdropWindow_.show(screen, *state_.panel);
 }

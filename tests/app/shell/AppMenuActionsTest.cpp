@@ -305,11 +305,12 @@ TEST_F(AppMenuActionsTest, RowsReachTheirServices) {
          {"IntroWindowController.play", "OnboardingWindowController.show startAt=0 fadeIn=0"}},
         // Shows the side panel (checked below).
         {{"Discover", "All tours in Settings..."}, {}},
-        {{"Discover", "Reminders"}, {"NudgeCenter.enabled off"}},
-        {{"Discover", "Timing guide"}, {"TimingGuide.enabled off"}},
-        {{"Discover", "Show a reminder now (DEV)"}, {"NudgeCenter.showNextNow"}},
-        {{"Discover", "Reset tours"}, {"DiscoverProgress.reset"}},
-        {{"Discover", "Reset reminders"}, {"NudgeCenter.reset"}},
+        // Calls starting with "[" are log lines.
+        {{"Discover", "Reminders"}, {"[DISCOVER] reminders off"}},
+        {{"Discover", "Timing guide"}, {"[TIMING] guide off"}},
+        {{"Discover", "Show a reminder now (DEV)"}, {"[DISCOVER] nudge forced: swipe"}},
+        {{"Discover", "Reset tours"}, {"[DISCOVER] tours reset"}},
+        {{"Discover", "Reset reminders"}, {"[DISCOVER] reminders reset"}},
         // Opens the shortcut map (checked below).
         {{"Shortcut Map..."}, {}},
         {{"Strip Zones"}, {}},
@@ -321,7 +322,12 @@ TEST_F(AppMenuActionsTest, RowsReachTheirServices) {
     for (const auto& c : cases) {
         StandInCalls::clear();
         EXPECT_TRUE(choose(c.row)) << c.row.back();
-        for (const auto& call : c.calls) EXPECT_TRUE(StandInCalls::contains(call)) << call;
+        for (const auto& call : c.calls) {
+            if (call.starts_with("["))
+                EXPECT_GT(loggedCount(call), 0u) << call;
+            else
+                EXPECT_TRUE(StandInCalls::contains(call)) << call;
+        }
         if (c.row.back() == "All tours in Settings...") {
             advance(0.5);
             EXPECT_TRUE(SidePanelController::shared().isShowing());
