@@ -60,8 +60,10 @@ enum class EventField : std::uint32_t {
     keyboardKeycode = 9,
     sourceUnixProcessID = 41,
     sourceUserData = 42,
-    // Scrolls: the point delta on the vertical axis, and the momentum phase (0: the hand).
+    // Scrolls: the point delta on the vertical and the horizontal axis, and the momentum phase
+    // (0: the hand).
     scrollWheelPointDeltaAxis1 = 96,
+    scrollWheelPointDeltaAxis2 = 97,
     scrollWheelMomentumPhase = 123,
     // Dock control events: the HID event type, and the gesture's phase (1: began).
     hidEventType = 110,
@@ -99,6 +101,7 @@ struct Event {
     std::uint8_t textLength = 0;
     // ---- Trackpad and scroll fields ----
     std::int64_t scrollPointDelta = 0;     // field 96
+    std::int64_t scrollPointDeltaX = 0;    // field 97: sideways, positive to the left
     std::int64_t scrollMomentumPhase = 0;  // field 123
     // The fingers' scroll phase on a trackpad (a classic wheel has none).
     ScrollPhase scrollPhase = ScrollPhase::none;
@@ -132,6 +135,8 @@ struct Event {
                 return sourceUserData;
             case EventField::scrollWheelPointDeltaAxis1:
                 return scrollPointDelta;
+            case EventField::scrollWheelPointDeltaAxis2:
+                return scrollPointDeltaX;
             case EventField::scrollWheelMomentumPhase:
                 return scrollMomentumPhase;
             case EventField::hidEventType:
@@ -163,6 +168,9 @@ struct Event {
                 break;
             case EventField::scrollWheelPointDeltaAxis1:
                 scrollPointDelta = value;
+                break;
+            case EventField::scrollWheelPointDeltaAxis2:
+                scrollPointDeltaX = value;
                 break;
             case EventField::scrollWheelMomentumPhase:
                 scrollMomentumPhase = value;

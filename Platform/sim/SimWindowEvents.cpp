@@ -153,7 +153,8 @@ ui::NativeView* windowEventsUnder(const Event& event, Point& inWindow) {
 bool windowEventsWheel(const Event& event) {
     Point inWindow;
     auto view = windowEventsShared(windowEventsUnder(event, inWindow));
-    return view && view->wheelScrolled(inWindow, 0, -static_cast<double>(event.scrollPointDelta));
+    return view && view->wheelScrolled(inWindow, -static_cast<double>(event.scrollPointDeltaX),
+                                       -static_cast<double>(event.scrollPointDelta));
 }
 
 // The middle button pastes the selected text (where the system keeps one) where it is pressed.

@@ -119,10 +119,18 @@ void inputPost(SharedState& shared, Connection& c, const Event& event) {
             break;
         }
         case EventType::scrollWheel: {
-            if (event.scrollPointDelta == 0) return;
-            const std::uint8_t button = event.scrollPointDelta > 0 ? 4 : 5;
-            fake(XCB_BUTTON_PRESS, button);
-            fake(XCB_BUTTON_RELEASE, button);
+            if (event.scrollPointDelta == 0 && event.scrollPointDeltaX == 0) return;
+            // A notch on each axis that moves: up 4, down 5, left 6, right 7.
+            if (event.scrollPointDelta != 0) {
+                const std::uint8_t button = event.scrollPointDelta > 0 ? 4 : 5;
+                fake(XCB_BUTTON_PRESS, button);
+                fake(XCB_BUTTON_RELEASE, button);
+            }
+            if (event.scrollPointDeltaX != 0) {
+                const std::uint8_t button = event.scrollPointDeltaX > 0 ? 6 : 7;
+                fake(XCB_BUTTON_PRESS, button);
+                fake(XCB_BUTTON_RELEASE, button);
+            }
             break;
         }
         default:
@@ -459,10 +467,12 @@ private:
         Event event;
         event.flags = keyboard_->flags();
         if (button >= 4 && button <= 7) {
-            // A wheel notch is a press and a release; the press scrolls. Sideways: not read.
-            if (!down || button > 5) return;
+            // A wheel notch is a press and a release; the press scrolls (6 and 7 sideways).
+            if (!down) return;
             event.type = EventType::scrollWheel;
-            event.scrollPointDelta = button == 4 ? kInputScrollStep : -kInputScrollStep;
+            const std::int64_t step =
+                button == 4 || button == 6 ? kInputScrollStep : -kInputScrollStep;
+            (button <= 5 ? event.scrollPointDelta : event.scrollPointDeltaX) = step;
         } else if (button == 1) {
             event.type = down ? EventType::leftMouseDown : EventType::leftMouseUp;
         } else if (button == 3) {

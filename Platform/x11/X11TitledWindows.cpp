@@ -536,10 +536,13 @@ bool TitledWindows::handle(const xcb_generic_event_t& event) {
                 made.type = down ? EventType::rightMouseDown : EventType::rightMouseUp;
             } else if (e.detail == 2) {
                 made.type = down ? EventType::otherMouseDown : EventType::otherMouseUp;
-            } else if ((e.detail == 4 || e.detail == 5) && down) {
-                // A wheel notch up or down (a press and a release; the press scrolls).
+            } else if (e.detail >= 4 && e.detail <= 7 && down) {
+                // A wheel notch up, down, left or right (a press and a release; the press
+                // scrolls).
                 made.type = EventType::scrollWheel;
-                made.scrollPointDelta = e.detail == 4 ? kTitledScrollStep : -kTitledScrollStep;
+                const std::int64_t step =
+                    e.detail == 4 || e.detail == 6 ? kTitledScrollStep : -kTitledScrollStep;
+                (e.detail <= 5 ? made.scrollPointDelta : made.scrollPointDeltaX) = step;
             } else {
                 return true;
             }

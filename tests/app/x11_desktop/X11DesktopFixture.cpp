@@ -43,6 +43,17 @@ void X11DesktopFixture::SetUpTestSuite() {
 
 const std::string& X11DesktopFixture::display() const { return x11DesktopServer->display(); }
 
+bool X11DesktopFixture::restartWindowManager(std::string& why) {
+    delete x11DesktopManager;
+    x11DesktopManager = nullptr;
+    x11DesktopManager =
+        platform::x11::testing::startWindowManager(x11DesktopServer->display(), why).release();
+    if (x11DesktopManager) return true;
+    x11DesktopWhy = why;
+    stopServer();
+    return false;
+}
+
 void X11DesktopFixture::SetUp() {
     PlatformFixture::SetUp();
     if (!x11DesktopServer) GTEST_SKIP() << "no X server for these tests: " << x11DesktopWhy;

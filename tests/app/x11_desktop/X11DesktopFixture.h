@@ -34,6 +34,9 @@ protected:
 
     platform::x11::X11Desktop& x11() { return *desktop_; }
     const std::string& display() const;
+    // Ends the window manager and starts it again, as a user restarting it would; false, with
+    // why, when the new one does not take the screen (the later tests then skip).
+    static bool restartWindowManager(std::string& why);
 
     // Runs `argv` on the server for the rest of the test.
     platform::x11::testing::XProgram& run(const std::vector<std::string>& argv);

@@ -1,18 +1,21 @@
 // The program's own titled windows on a real X server with openbox: managed with their title,
 // class, pid, icon and size hints as xprop reads them, focused by the window manager, typed
-// into through the keyboard's layout (a layout switched meanwhile, a dead key), closed by the
-// window manager's close as the window's delegate allows; the settings window as the server
-// shows it is build/snapshots/x11/titled-window.png. Alerts are modal dialogs over their parent,
-// answered by Return, Escape and their buttons (build/snapshots/x11/alert.png). Text selected in
-// a field is the PRIMARY selection, the middle button pastes it; the wheel scrolls. Files dropped
-// from a test XDND source arrive as file URLs, from the source that entered only. A view that
-// tracks the pointer hears it come and go.
+// into through the keyboard's layout (a layout switched meanwhile, a dead key, a Compose key's
+// sequences), closed by the window manager's close as the window's delegate allows; the settings
+// window as the server shows it is build/snapshots/x11/titled-window.png. Alerts are modal
+// dialogs over their parent, answered by Return, Escape and their buttons
+// (build/snapshots/x11/alert.png). Text selected in a field is the PRIMARY selection, the middle
+// button pastes it; the wheel scrolls, the sideways wheel across. Files dropped from a test XDND
+// source arrive as file URLs, from the source that entered only. A view that tracks the pointer
+// hears it come and go. A window manager that restarts frames the windows again.
 #include <gtest/gtest.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/settings/SettingsWindowController.h"
@@ -258,6 +261,15 @@ protected:
             made.root = *root;
         }
         return made;
+    }
+    // A view of one text field, 360×120, its text in `typed`.
+    std::shared_ptr<platform::ui::HostingView> oneFieldHost(std::string& typed) {
+        using namespace platform::ui;
+        return std::make_shared<HostingView>(View(OwnWindowsBody{[&typed](Context& ctx) {
+            auto value = ctx.state<std::string>("text", "");
+            typed = value.get();
+            return TextField("Name", value.binding()).frame(360, 120);
+        }}));
     }
     void tapAt(std::uint8_t xKeyCode) {
         client().keyAt(xKeyCode, true);
@@ -646,6 +658,113 @@ TEST_F(X11OwnWindowsTest, SelectedTextIsThePrimarySelectionTheMiddleButtonPastes
     }
     EXPECT_TRUE(waitUntil([&] { return scrolled == 80; }, kDeadline)) << scrolled;
     window.close();
+    runUntilIdle();
+}
+
+TEST_F(X11OwnWindowsTest, TheSidewaysWheelScrollsAListAcross) {
+    using namespace platform::ui;
+    double across = 0;
+    auto host = std::make_shared<HostingView>(View(OwnWindowsBody{[&](Context&) {
+        ScrollOptions options;
+        options.onGeometryChange = [&across](platform::Point offset, platform::Size) {
+            across = offset.x;
+        };
+        return ScrollView(
+                   HStack(
+                       {ForEach(40, [](int i) { return Text(std::to_string(i)).frame(40, 40); })},
+                       0),
+                   Axis::horizontal, true, options)
+            .frame(400, 60)
+            .padding(20)
+            .frame(440, 100);
+    }}));
+    const Titled listWindow = showTitled({300, 300, 440, 100}, "Across", host);
+    ASSERT_TRUE(listWindow.id);
+    client().moveTo(static_cast<int>(listWindow.root.midX()),
+                    static_cast<int>(listWindow.root.midY()));
+    // Three notches right, one left: the list moves 80 points along.
+    for (int button : {7, 7, 7, 6}) {
+        client().button(button, true);
+        client().button(button, false);
+    }
+    EXPECT_TRUE(waitUntil([&] { return across == 80; }, kDeadline)) << across;
+    listWindow.window->close();
+    runUntilIdle();
+}
+
+TEST_F(X11OwnWindowsTest, AComposeKeySequenceTypesTheCharacterItNames) {
+    using namespace platform::ui;
+    std::string typed;
+    auto host = oneFieldHost(typed);
+    Titled composed = showTitled({300, 300, 360, 120}, "Composed", host);
+    ASSERT_TRUE(composed.id);
+    client().moveTo(static_cast<int>(composed.root.midX()), static_cast<int>(composed.root.midY()));
+    client().button(1, true);
+    client().button(1, false);
+    platform::testing::Probe probe(*host);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return probe.find(platform::testing::control(ControlInfo::Kind::textField)).isFocused();
+        },
+        kDeadline));
+    // The right Alt key as the Compose key, as a user sets it.
+    ASSERT_TRUE(runXTool({"setxkbmap", "-layout", "us", "-option", "", "-option", "compose:ralt"},
+                         display()));
+    struct Case {
+        std::vector<std::uint32_t> keys;  // after the Compose key
+        const char* gives;
+    };
+    std::string want;
+    for (const Case& c :
+         {Case{{XKB_KEY_o, XKB_KEY_e}, "\xC5\x93"},                                 // œ
+          Case{{XKB_KEY_apostrophe, XKB_KEY_e}, "\xC3\xA9"},                        // é
+          Case{{XKB_KEY_minus, XKB_KEY_minus, XKB_KEY_period}, "\xE2\x80\x93"}}) {  // –
+        tapAt(108);  // the right Alt key's place
+        for (std::uint32_t keysym : c.keys) tap(keysym);
+        want += c.gives;
+        EXPECT_TRUE(waitUntil([&] { return typed == want; }, kDeadline)) << typed;
+    }
+    tap(XKB_KEY_x);
+    EXPECT_TRUE(waitUntil([&] { return typed == want + "x"; }, kDeadline)) << "plain keys after";
+    EXPECT_TRUE(runXTool({"setxkbmap", "-layout", "us", "-option", ""}, display()));
+    composed.window->close();
+    runUntilIdle();
+}
+
+TEST_F(X11OwnWindowsTest, AWindowManagerThatRestartsManagesTheWindowsAgain) {
+    using namespace platform::ui;
+    std::string typed;
+    auto host = oneFieldHost(typed);
+    Titled restarted = showTitled({300, 300, 360, 120}, "Restarted", host);
+    ASSERT_TRUE(restarted.id);
+    const xcb_window_t id = restarted.id;
+    auto parentOf = [&]() -> xcb_window_t {
+        platform::x11::Reply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(client().raw(), xcb_query_tree(client().raw(), id), nullptr));
+        return tree ? tree->parent : 0;
+    };
+    ASSERT_NE(parentOf(), client().root()) << "framed by the window manager";
+
+    std::string why;
+    ASSERT_TRUE(restartWindowManager(why)) << why;
+    // Framed again, by the new manager, and still the program's window.
+    ASSERT_TRUE(
+        waitUntil([&] { return parentOf() != client().root() && parentOf() != 0; }, kDeadline));
+    EXPECT_NE(xprop(id, {"_NET_FRAME_EXTENTS"}).find("="), std::string::npos);
+    EXPECT_NE(xprop(id, {"_NET_WM_NAME"}).find("\"Restarted\""), std::string::npos);
+    EXPECT_TRUE(restarted.window->isVisible());
+
+    // It still takes the focus and keys, and the new manager's close still asks the window.
+    const auto at = rootOf(id);
+    ASSERT_TRUE(at);
+    client().moveTo(static_cast<int>(at->midX()), static_cast<int>(at->midY()));
+    client().button(1, true);
+    client().button(1, false);
+    ASSERT_TRUE(waitUntil([&] { return restarted.window->isKeyWindow(); }, kDeadline));
+    for (std::uint32_t keysym : {XKB_KEY_o, XKB_KEY_k}) tap(keysym);
+    EXPECT_TRUE(waitUntil([&] { return typed == "ok"; }, kDeadline)) << typed;
+    ASSERT_TRUE(runXTool({"wmctrl", "-i", "-c", ownWindowsHex(id)}, display()));
+    EXPECT_TRUE(waitUntil([&] { return !restarted.window->isVisible(); }, kDeadline));
     runUntilIdle();
 }
 

@@ -137,6 +137,21 @@ TEST_F(X11InputTest, InputArrivesInTheProgramsOwnTerms) {
     EXPECT_TRUE(seen.find(EventType::leftMouseDown));
     EXPECT_TRUE(seen.find(EventType::leftMouseUp));
     EXPECT_GT(seen.find(EventType::scrollWheel)->scrollPointDelta, 0);
+    // The sideways wheel: left (6) and right (7) on the other axis only.
+    for (int button : {6, 7}) {
+        client().button(button, true);
+        client().button(button, false);
+    }
+    auto sideways = [&] {
+        std::vector<std::int64_t> out;
+        for (const Event& e : seen.copy())
+            if (e.type == EventType::scrollWheel && e.scrollPointDelta == 0)
+                out.push_back(e.scrollPointDeltaX);
+        return out;
+    };
+    ASSERT_TRUE(waitUntil([&] { return sideways().size() == 2; }, kDeadline));
+    EXPECT_GT(sideways()[0], 0) << "left";
+    EXPECT_LT(sideways()[1], 0) << "right";
     made->invalidate();
 }
 
