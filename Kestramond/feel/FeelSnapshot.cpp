@@ -19,6 +19,21 @@ std::optional<std::filesystem::path> FeelSnapshot::write(platform::ui::View page
                                                          const std::string& logPrefix,
                                                          const std::string& failureLine,
                                                          const std::string& logSuffix) {
+    const auto image = render(std::move(page), size);
+    if (!image) {
+        if (!failureLine.empty()) DebugLog::write(failureLine);
+        return std::nullopt;
+    }
+    const auto path = platform::Paths::caches() / fileName;
+    platform::Files::createDirectories(path.parent_path());
+    // Logged only once the file is there: a line pointing at nothing would mislead.
+    if (!image->writePng(path)) return std::nullopt;
+    DebugLog::write(logPrefix + " \u2192 " + path.string() + logSuffix);
+    return path;
+}
+
+std::optional<platform::drawing::Image> FeelSnapshot::render(platform::ui::View page,
+                                                            platform::Size size) {
     auto host = std::make_shared<platform::ui::HostingView>(std::move(page));
     // Off every screen, never ordered front.
     platform::Window window({-20000, -20000, size.width, size.height},
@@ -27,17 +42,9 @@ std::optional<std::filesystem::path> FeelSnapshot::write(platform::ui::View page
     window.setContentView(host);
     host->setFrame({0, 0, size.width, size.height});
     host->updateNow();
-    const auto image = host->render();
-    if (!image.hasPixels()) {
-        if (!failureLine.empty()) DebugLog::write(failureLine);
-        return std::nullopt;
-    }
-    const auto path = platform::Paths::caches() / fileName;
-    platform::Files::createDirectories(path.parent_path());
-    // Logged only once the file is there: a line pointing at nothing would mislead.
-    if (!image.writePng(path)) return std::nullopt;
-    DebugLog::write(logPrefix + " \u2192 " + path.string() + logSuffix);
-    return path;
+    auto image = host->render();
+    if (!image.hasPixels()) return std::nullopt;
+    return image;
 }
 
 void FeelSnapshot::observe(const std::string& name, std::function<void()> render) {

@@ -14,6 +14,9 @@
 namespace kestramond {
 
 struct FeelSnapshot {
+    // Lays `page` out at `size` in a borderless window far off screen and renders it; none when
+    // it renders nothing.
+    static std::optional<platform::drawing::Image> render(platform::ui::View page, platform::Size size);
     // Lays `page` out at `size` in a borderless window far off screen, renders it and writes
     // `fileName` in the caches folder. The log line (`logPrefix` then " → " and the path) comes
     // only once the file is there, `logSuffix` after the path; a page that renders nothing logs

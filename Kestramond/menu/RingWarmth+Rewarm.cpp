@@ -25,6 +25,7 @@
 #include "Kestramond/overlays/ConfettiWindow.h"
 #include "Kestramond/panel/ArrangeNavPanel.h"
 #include "Kestramond/panel/SidePanelController.h"
+#include "Kestramond/tours/GestureDemoPopup.h"
 #include "Kestramond/triggers/TouchMonitor.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/faces/PillChip.h"
@@ -239,6 +240,7 @@ void RingWarmth::observeIdleSimulator() {
     HapticEditor::observeSnapshotProbe();
     SoundPicker::observeSnapshotProbe();
     ConfettiWindow::observeSnapshotProbe();
+    GestureDemoPopup::observeSnapshotProbe();
     AddShortcutSheet::observeSnapshotProbe();
     SidePanelSnapshot::observe();
     ArrangeNavPanel::observeSnapshotProbe();

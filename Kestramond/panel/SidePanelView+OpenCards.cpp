@@ -9,7 +9,7 @@
 #include "Kestramond/editor/HotkeyRecorderField.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/panel/SidePanelView.h"
-#include "Kestramond/tours/GestureDemo.h"
+#include "Kestramond/tours/GestureDemoHover.h"
 #include "Kestramond/tours/KeyCapView.h"
 #include "KestramondCore/input/HyperKeySpec.h"
 #include "KestramondCore/input/ModifierTap.h"
@@ -185,7 +185,7 @@ ui::View SidePanelView::openWithKeysCardContent() const {
                                            [&](RadialConfig& c) { c.modifierMenus[key] = lane; });
                                    }));
         rows.push_back(divider());
-        rows.push_back(gestureDemo(
+        rows.push_back(GestureDemoHover::row(
             toggleRow("Hold a key and swipe",
                       "Hold a key and swipe in the same motion — the pill in that direction of "
                       "its menu fires",
@@ -198,7 +198,7 @@ ui::View SidePanelView::openWithKeysCardContent() const {
             rows.push_back(
                 ui::VStack(
                     {divider(),
-                     gestureDemo(toggleRow("Wait for the key",
+                     GestureDemoHover::row(toggleRow("Wait for the key",
                                            "The pill shows at once but only runs when you let go "
                                            "of the key — click it before that to cancel",
                                            "hand.raised", bind(&SidePanelState::quickHoldOn),
@@ -281,7 +281,7 @@ ui::View SidePanelView::hotkeyRow(const std::string& title, std::optional<std::s
 }
 
 ui::View SidePanelView::keyboardShortcutsCardContent() const {
-    std::vector<ui::View> rows{gestureDemo(
+    std::vector<ui::View> rows{GestureDemoHover::row(
         toggleRow(
             "Key combinations", "Open a menu with a shortcut you record", std::nullopt,
             bind(&SidePanelState::chordsOn),
@@ -358,7 +358,7 @@ ui::View SidePanelView::hyperFingerRows() const {
 ui::View SidePanelView::trackpadCardContent() const {
     const SidePanelState& s = now();
     std::vector<ui::View> rows{
-        gestureDemo(
+        GestureDemoHover::row(
             pickerRow<std::string>(
                 "Four-finger tap", "Tap the trackpad with four fingers", std::nullopt, std::nullopt,
                 bind(&SidePanelState::padLane), openCardsLaneChoices(), openCardsLaneName,
@@ -367,7 +367,7 @@ ui::View SidePanelView::trackpadCardContent() const {
                 }),
             Kind::fourFingerTap),
         divider(),
-        gestureDemo(
+        GestureDemoHover::row(
             toggleRow("Tap by position",
                       "Top Context · Bottom Universal · Left Apps · Right Window", std::nullopt,
                       bind(&SidePanelState::padTapZones),
@@ -378,7 +378,7 @@ ui::View SidePanelView::trackpadCardContent() const {
                  "Scroll & Zoom.")};
     if (s.hyperOn) {
         rows.push_back(divider());
-        rows.push_back(gestureDemo(
+        rows.push_back(GestureDemoHover::row(
             toggleRow(
                 "Caps Lock + fingers", "Hold Caps Lock and rest 1–4 fingers on the trackpad",
                 "hand.raised.fingers.spread", bind(&SidePanelState::hyperFingerOpensOn),

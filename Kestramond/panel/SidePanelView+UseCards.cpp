@@ -6,7 +6,7 @@
 #include "Kestramond/panel/SidePanelRing.h"
 #include "Kestramond/panel/SidePanelView.h"
 #include "Kestramond/settings/SectionKit.h"
-#include "Kestramond/tours/GestureDemo.h"
+#include "Kestramond/tours/GestureDemoHover.h"
 #include "KestramondCore/arrange/ArrangeNav.h"
 #include "KestramondCore/input/ModifierTrigger.h"
 #include "Platform/foundation/UserDefaults.h"
@@ -45,7 +45,7 @@ ui::View SidePanelView::arrangeCardContent() const {
 ui::View SidePanelView::firePillCardContent() const {
     const TriggerStage stage = now().stage;
     std::vector<TriggerStage> stages(TriggerStage::allCases.begin(), TriggerStage::allCases.end());
-    std::vector<ui::View> rows{gestureDemo(
+    std::vector<ui::View> rows{GestureDemoHover::row(
         pickerRow<TriggerStage>(
             "Trigger", std::string(stage.subtitle()), "bolt", std::nullopt,
             bind(&SidePanelState::stage), stages,
@@ -59,7 +59,7 @@ ui::View SidePanelView::firePillCardContent() const {
         rows.push_back(cardNote(std::string(TriggerStage::swipeTowardNote)));
     }
     rows.push_back(ui::View(SectionGroupHeading{"Direction keys"}));
-    rows.push_back(gestureDemo(cardNote("With a menu open, press a direction to light that pill — "
+    rows.push_back(GestureDemoHover::row(cardNote("With a menu open, press a direction to light that pill — "
                                         "two keys together for a diagonal. Let go to trigger it."),
                                GestureDemo::Kind::directionKeys));
     rows.push_back(divider());

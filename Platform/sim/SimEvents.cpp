@@ -22,6 +22,7 @@ Event SimEvents::make(EventType type, std::uint16_t keyCode, std::uint64_t flags
 
 std::optional<Event> SimEvents::post(const Event& event, Target target) {
     if (target == Target::otherApplication) {
+        SimWindowEvents::trackPointer(event);
         EventMonitor::deliverGlobal(event);
         return std::nullopt;
     }

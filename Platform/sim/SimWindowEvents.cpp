@@ -73,9 +73,52 @@ std::shared_ptr<ui::NativeView> windowEventsShared(ui::NativeView* view) {
     }
 }
 
+// Every tracking area of `view` and below learns whether the pointer (in `front`'s coordinates,
+// y up) is inside it; the views whose areas it entered or left are listed in tree order.
+void windowEventsTrackAreas(ui::NativeView& view, bool front, Point inWindow,
+                            std::vector<std::pair<std::shared_ptr<ui::NativeView>, bool>>& told) {
+    if (!view.trackingAreas().empty()) {
+        const bool shown = front && !view.isHiddenOrHasHiddenAncestor();
+        for (auto& area : view.trackingAreas()) {
+            const Rect r = area.inVisibleRect ? view.visibleRectInWindow()
+                                              : view.convertToWindow(area.rect);
+            const bool inside = shown && r.width() > 0 && r.height() > 0 && r.contains(inWindow);
+            if (inside == area.inside) continue;
+            area.inside = inside;
+            if (auto shared = windowEventsShared(&view)) told.emplace_back(shared, inside);
+        }
+    }
+    for (const auto& sub : view.subviews()) windowEventsTrackAreas(*sub, front, inWindow, told);
+}
+
+// Tracking areas hear the pointer in the front window under it, whatever view is hit there.
+void windowEventsTrack(Point global) {
+    Window* front = nullptr;
+    for (Window* w : Application::shared().orderedWindows())
+        if (w->isVisible() && !w->ignoresMouseEvents() && w->frame().contains(global)) {
+            front = w;
+            break;
+        }
+    std::vector<std::pair<std::shared_ptr<ui::NativeView>, bool>> told;
+    for (Window* w : Application::shared().windows()) {
+        auto* content = w->contentView();
+        if (!content) continue;
+        const Point inWindow{global.x - w->frame().minX(), global.y - w->frame().minY()};
+        windowEventsTrackAreas(*content, w == front, inWindow, told);
+    }
+    // Told after the walk: a view that hears may show or hide windows.
+    for (const auto& [view, entered] : told) {
+        if (entered)
+            view->mouseEntered();
+        else
+            view->mouseExited();
+    }
+}
+
 // A pointer move tells the tracking view it leaves, then the one it comes over.
 bool windowEventsPointerMoved(const Event& event) {
     const Point global = windowEventsGlobal(event);
+    windowEventsTrack(global);
     std::shared_ptr<ui::NativeView> now;
     for (Window* w : Application::shared().orderedWindows()) {
         if (!w->isVisible() || w->ignoresMouseEvents() || !w->frame().contains(global)) continue;
@@ -228,6 +271,10 @@ bool SimWindowEvents::deliver(const Event& event) {
         default:
             return false;
     }
+}
+
+void SimWindowEvents::trackPointer(const Event& event) {
+    if (event.type == EventType::mouseMoved) windowEventsTrack(windowEventsGlobal(event));
 }
 
 void SimWindowEvents::reset() {

@@ -14,6 +14,9 @@ namespace platform::sim {
 struct SimWindowEvents {
     // Returns whether a window took the event.
     static bool deliver(const Event& event);
+    // Tracking areas hear every pointer move, whichever application is active (the moves this
+    // application gets reach them through `deliver`).
+    static void trackPointer(const Event& event);
     // Forgets a press in progress (tests, between cases).
     static void reset();
 };

@@ -14,6 +14,7 @@
 
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/ui/Containers.h"
+#include "Platform/ui/NativeView.h"
 #include "Platform/ui/HostingView.h"
 
 namespace platform::ui {
@@ -41,6 +42,8 @@ struct ScrollState {
     std::optional<std::pair<Point, Size>> geometry;
     // Wheel events counted, so that only the last one's rest applies.
     std::uint64_t wheelTurns = 0;
+    // What native views inside see of the scroll view.
+    std::shared_ptr<ClipView> clip = std::make_shared<ClipView>();
 };
 
 struct ScrollSpec {

@@ -13,6 +13,7 @@
 #include "Platform/drawing/Symbols.h"
 #include "Platform/drawing/TextShaper.h"
 #include "Platform/runtime/Clock.h"
+#include "Platform/runtime/MainQueue.h"
 #include "Platform/runtime/RunLoop.h"
 #include "Platform/ui/HostParts.h"
 #include "Platform/ui/Interaction.h"
@@ -1790,12 +1791,33 @@ void HostingView::updateNow() {
     if (ticking) scheduleTick();
 }
 
-void HostingView::placeNativeViews(RNode& n, Point origin) {
+void HostingView::placeNativeViews(RNode& n, Point origin, const std::shared_ptr<ClipView>& clip) {
     origin = {origin.x + n.frame.minX(), origin.y + n.frame.minY()};
-    if (n.nativeView) n.nativeView->setFrame({origin, n.frame.size});
+    if (n.nativeView) {
+        n.nativeView->setEnclosingClipView(clip);
+        n.nativeView->setFrame({origin, n.frame.size});
+    }
     if (n.kind == NodeKind::offset) origin = {origin.x + n.node->v[0], origin.y + n.node->v[1]};
+    const std::shared_ptr<ClipView>* inner = &clip;
+    if (n.kind == NodeKind::scroll && n.scroll) {
+        origin = {origin.x - n.scroll->offset.x, origin.y - n.scroll->offset.y};
+        n.scroll->clip->scrolledTo(n.scroll->offset);
+        inner = &n.scroll->clip;
+    }
     for (auto& c : n.children)
-        if (c && !c->ghost) placeNativeViews(*c, origin);
+        if (c && !c->ghost) placeNativeViews(*c, origin, *inner);
+}
+
+void ClipView::scrolledTo(Point offset) {
+    const bool moved = offset_ && *offset_ != offset;
+    offset_ = offset;
+    if (!moved || !posts_ || observers_.empty()) return;
+    std::vector<std::function<void()>> told;
+    told.reserve(observers_.size());
+    for (const auto& o : observers_) told.push_back(o.second);
+    MainQueue::async([told = std::move(told)] {
+        for (const auto& f : told) f();
+    });
 }
 
 Point HostingView::hostOrigin() const {

@@ -235,7 +235,9 @@ private:
     void keepElements(const RNode& n);
     void scheduleTick();
     // Gives the native views of the tree their frames in this view (y down).
-    void placeNativeViews(RNode& n, Point origin);
+    // Native views go where layout put them, moved by the scroll views they sit in, whose clip
+    // views they are told.
+    void placeNativeViews(RNode& n, Point origin, const std::shared_ptr<ClipView>& clip = nullptr);
     // Queues each geometry reader's callback whose global frame changed since its last update.
     void collectFrameChanges(const RNode& n, Point origin,
                              std::vector<std::function<void()>>& handlers);

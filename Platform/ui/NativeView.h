@@ -26,6 +26,31 @@ class Layer;
 
 namespace platform::ui {
 
+// What a view inside a scroll view sees of it: the clip view, whose bounds move as the content
+// scrolls. Once asked to post bounds changes it tells each observer, on the main queue, after
+// every scroll.
+class ClipView {
+public:
+    using Token = std::uint64_t;
+    void setPostsBoundsChangedNotifications(bool on) { posts_ = on; }
+    bool postsBoundsChangedNotifications() const { return posts_; }
+    Token observeBoundsChanges(std::function<void()> observer) {
+        observers_.emplace_back(++lastToken_, std::move(observer));
+        return lastToken_;
+    }
+    void removeObserver(Token token) {
+        std::erase_if(observers_, [token](const auto& o) { return o.first == token; });
+    }
+    // The scroll view moved its content to `offset` (defined with the hosting view).
+    void scrolledTo(Point offset);
+
+private:
+    bool posts_ = false;
+    Token lastToken_ = 0;
+    std::optional<Point> offset_;
+    std::vector<std::pair<Token, std::function<void()>>> observers_;
+};
+
 class NativeView : public std::enable_shared_from_this<NativeView> {
 public:
     virtual ~NativeView() = default;
@@ -41,6 +66,7 @@ public:
     virtual void setFrameSize(Size size) {
         frame_.size = size;
         if (layer_) layerFollowsBounds();
+        updateTrackingAreas();
     }
     Rect bounds() const { return {0, 0, frame_.width(), frame_.height()}; }
     virtual bool isFlipped() const { return false; }
@@ -93,6 +119,7 @@ public:
         const bool moved = window != window_;
         window_ = window;
         for (auto& v : subviews_) v->setWindow(window);
+        if (moved && window) updateTrackingAreas();
         if (moved) viewDidMoveToWindow();
     }
     double backingScaleFactor() const { return backingScale_; }
@@ -171,6 +198,25 @@ public:
     // A view that tracks the pointer hears it come over the view and leave it (the nearest such
     // view under the pointer hears it).
     virtual bool tracksPointer() const { return false; }
+    // Tracking areas: parts of the view whose entering and leaving by the pointer the view hears
+    // (`mouseEntered`, `mouseExited`) whatever lies over it and whether the application is
+    // active or not, while its window is the front window under the pointer. An area that
+    // follows the visible rectangle ignores `rect`. `inside` is kept by whoever moves the
+    // pointer.
+    struct TrackingArea {
+        Rect rect;
+        bool inVisibleRect = false;
+        bool inside = false;
+    };
+    std::vector<TrackingArea>& trackingAreas() { return trackingAreas_; }
+    const std::vector<TrackingArea>& trackingAreas() const { return trackingAreas_; }
+    void addTrackingArea(TrackingArea area) { trackingAreas_.push_back(area); }
+    void removeTrackingAreas() { trackingAreas_.clear(); }
+    // The view joined a window or changed size: a view that tracks sets its areas again here.
+    virtual void updateTrackingAreas() {}
+    // The clip view of the scroll view the view sits in; none outside scroll views.
+    std::shared_ptr<ClipView> enclosingClipView() const { return clipView_.lock(); }
+    void setEnclosingClipView(std::weak_ptr<ClipView> clip) { clipView_ = std::move(clip); }
     virtual void mouseEntered() {}
     virtual void mouseExited() {}
     // A key the window offers its views first (Return, Escape): whether one of them took it.
@@ -265,6 +311,8 @@ private:
     Rect frame_;
     NativeView* superview_ = nullptr;
     std::vector<std::shared_ptr<NativeView>> subviews_;
+    std::vector<TrackingArea> trackingAreas_;
+    std::weak_ptr<ClipView> clipView_;
     Window* window_ = nullptr;
     double backingScale_ = 2;
     std::string identifier_;

@@ -4,6 +4,7 @@
 
 #include "Kestramond/panel/SidePanelView.h"
 #include "Kestramond/phone/PhoneRemote.h"
+#include "Kestramond/tours/GestureDemoPopup.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/windows/StationarySpace.h"
 #include "PanelFixture.h"
@@ -116,9 +117,11 @@ TEST_F(SidePanelControllerTest, HideSlidesOutAndOrdersOutAtTheEndOfItsFade) {
     int cancels = 0;
     auto token = platform::NotificationCenter::default_().addObserver(
         "HotkeyRecorderField.cancelRecording", [&](const platform::Notification&) { ++cancels; });
+    GestureDemoPopup::shared().show(GestureDemo::Kind::letGo, {500, 400, 300, 40},
+                                    {480, 0, 440, 900}, {0, 0, 1512, 944});
     side().hide();
     EXPECT_EQ(cancels, 1);
-    EXPECT_EQ(StandInCalls::count("GestureDemoPopup.hide"), 1u);
+    EXPECT_FALSE(GestureDemoPopup::shared().showing()) << "the film beside a row goes too";
     EXPECT_TRUE(logged("[SIDEPANEL] hide").empty()) << "nothing to hide";
 
     side().show();

@@ -10,6 +10,7 @@
 #include "Kestramond/dials/CornerDialController.h"
 #include "Kestramond/dials/DialController.h"
 #include "Kestramond/strips/FolderStripController.h"
+#include "Kestramond/tours/GestureDemoPopup.h"
 #include "Kestramond/triggers/TouchMonitor.h"
 #include "KestramondCore/layout/ScreenPlacement.h"
 #include "Platform/appkit/Window.h"
@@ -290,15 +291,22 @@ TEST_F(PointerBodyTest, TapSharesRewireWhileEventsStream) {
 // This test verifies the side panel's outside clicks, left and right, and the undo pill's
 // hover and cancel.
 TEST_F(PointerBodyTest, SidePanelAndUndoPill) {
+    // A film beside a row goes with the side panel.
+    const auto showFilm = [] {
+        GestureDemoPopup::shared().show(GestureDemo::Kind::letGo, {500, 400, 300, 40},
+                                        {480, 0, 440, 900}, {0, 0, 1512, 944});
+    };
     HotkeyManager::setSidePanelFrameForTap(platform::Rect{0, 0, 100, 100});
     EXPECT_EQ(click({50, 50}), (std::pair<bool, bool>{true, true}));  // inside: passes
+    showFilm();
     // The release of the swallowed press is swallowed too.
     EXPECT_EQ(click({300, 300}), (std::pair<bool, bool>{false, false}));
     EXPECT_FALSE(HotkeyManager::sidePanelFrameForTap());
+    EXPECT_FALSE(GestureDemoPopup::shared().showing()) << "the side panel was hidden";
     HotkeyManager::setSidePanelFrameForTap(platform::Rect{0, 0, 100, 100});
+    showFilm();
     EXPECT_EQ(click({300, 300}, true), (std::pair<bool, bool>{false, false}));
-    EXPECT_EQ(StandInCalls::count("GestureDemoPopup.hide"), 2u)
-        << "the side panel was hidden twice";
+    EXPECT_FALSE(GestureDemoPopup::shared().showing()) << "the side panel was hidden again";
     EXPECT_EQ(logged("[SIDEPANEL]").front(),
               "[SIDEPANEL] outside click swallowed → close (300,300) frame=(0,0,100,100)");
 
