@@ -31,6 +31,8 @@ public:
     virtual void recomposeAppsRing() = 0;
     // The live model's arrange mode came on or went off.
     virtual void arrangeModeChanged(bool on) = 0;
+    // The live model is in arrange mode now.
+    virtual bool arrangeModeOn() const { return false; }
     // A layer's stored pills, and writing them back (a preset's install).
     virtual std::vector<SliceConfig> laneSlices(const LayerRef& ref) = 0;
     virtual void writeLaneSlices(const LayerRef& ref, std::vector<SliceConfig> pills) = 0;

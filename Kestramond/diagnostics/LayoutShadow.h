@@ -1,128 +1,101 @@
 #pragma once
 
-// Stand-in for the layout parity probe until the developer probes are built: the layout's own
-// picture of a fan state, a short label for probe keys, and one agree or disagree note per key,
-// logged when it first appears or changes verdict and recorded in `StandInCalls`.
+// The developer parity check between the ring as drawn and hit-tested and the pure layout: a
+// drawing site or a hit test hands the shadow its point with the layout state of the same
+// moment; the shadow asks `FanLayout`/`RootLayout` where that thing belongs and files a verdict
+// under a key made of the site's tag and a short label of the state. Agreements are counted;
+// disagreements are counted and logged (one line per key per second), and a summary of every
+// count comes at most every five seconds and on demand. It also logs the arrange pass's aim
+// conflicts (`install`).
+//
+// Only a developer build with the probe channel "LAYOUT" (read once per process) turns it on;
+// off, each hook is one test of that flag and callers build nothing. Nothing it computes flows
+// back into drawing. Main thread only.
 
-#include <cmath>
-#include <cstdio>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
-#include "Kestramond/StandInCalls.h"
-#include "Kestramond/log/DebugLog.h"
+#include "Kestramond/view/BloomGeom.h"
 #include "KestramondCore/arrange/ArrangeSurface.h"
 #include "KestramondCore/layout/FanLayout.h"
+#include "KestramondCore/layout/RootLayout.h"
 #include "Platform/foundation/Uuid.h"
 #include "Platform/geometry/Point.h"
 
 namespace kestramond {
 
+class KestramondModel;
+
 struct LayoutShadow {
-    // Main thread only.
-    static inline bool enabled = false;
-    static inline bool coverageRunning = false;
-    // Glyph angles read by the grey marks while the probe runs, by mark key.
-    static inline std::unordered_map<platform::Uuid, double> glyphReads;
+    using Message = std::function<std::string()>;
+    // A ring-view point to the screen; none without a panel.
+    using ToScreen = std::function<std::optional<platform::Point>(platform::Point)>;
+    // The layout's ring-view point in a fan picture; none when it has no answer.
+    using Expected = std::function<std::optional<platform::Point>(const FanPicture&)>;
 
-    static void glyphRead(ArrangeSurface, const platform::Uuid& key, double target,
-                          bool arranging) {
-        if (enabled && arranging) glyphReads[key] = target;
-    }
+    // ---- Switches and counters ----
+    // Worked out at its first use: a developer build whose probe channels hold "LAYOUT".
+    static bool enabled();
+    // The sampled drawing probes run on this frame: one in eight, every one during a coverage
+    // run.
+    static bool probeFrame();
+    // Once per display frame, by the frame clock.
+    static void advanceFrame();
+    // Set while a layout coverage run is in progress.
+    static bool coverageRunning;
+    // The summary line now, under `title`.
+    static void flushSummary(const std::string& title);
 
-    static FanPicture picture(const FanState& state) { return FanLayout::place(state); }
+    // ---- Core pictures, memoised one deep ----
+    static const FanPicture& picture(const FanState& state);
+    static const std::vector<RootPlaced>& rootPicture(const RootState& state);
 
-    static std::string label(const FanState& state) {
-        return std::string(state.phase == FanState::Phase::open ? "open" : "closing") + " n" +
-               std::to_string(state.count) + " r" + std::to_string(state.rows.size());
-    }
+    // ---- Probes (a missing state: the caller has no layout answer; nothing is noted) ----
+    static void compare(const std::string& tag, const FanState& state, const platform::Uuid& id,
+                        platform::Point drawn, platform::Point layout);
+    static void petal(const std::string& tag, const platform::Uuid& id, platform::Point drawn,
+                      platform::Point hub, const std::optional<FanState>& state);
+    static void root(const std::string& tag, const platform::Uuid& id, platform::Point drawn,
+                     platform::Point hub, const std::optional<RootState>& state);
+    static void screen(const std::string& tag, const platform::Uuid& id, platform::Point point,
+                       const std::optional<FanState>& state, const ToScreen& toScreen,
+                       const Expected& expected);
+    static void bloom(const std::string& tag, const BloomGeom& old, const BloomGeom& layout,
+                      const std::optional<FanState>& state);
+    static void hitRow(const std::string& tag, std::optional<int> answered, platform::Point at,
+                       double hitR, const std::optional<FanState>& state);
+    static void glyphRead(ArrangeSurface surface, const platform::Uuid& key, double target,
+                          const KestramondModel& model);
+    // Files a verdict under the fan key of `tag` and `state`, or under `key` as given; the
+    // message is built only when a line is written.
+    static void note(const std::string& tag, const FanState& state, bool ok,
+                     const Message& message);
+    static void noteRaw(const std::string& key, bool ok, const Message& message);
 
-    // "drawn (x, y) layout (x, y) off d".
-    static std::string comparison(platform::Point drawn, platform::Point layout) {
-        char text[160];
-        std::snprintf(text, sizeof text, "drawn (%.2f, %.2f) layout (%.2f, %.2f) off %.2f", drawn.x,
-                      drawn.y, layout.x, layout.y,
-                      std::hypot(drawn.x - layout.x, drawn.y - layout.y));
-        return text;
-    }
+    // ---- Labels ----
+    static std::string label(const FanState& state);
+    static std::string rootLabel(const RootState& state, const platform::Uuid& id);
+    // The first four characters of the id's text.
+    static std::string shortID(const platform::Uuid& id);
 
-    static void noteRaw(const std::string& key, bool ok,
-                        const std::function<std::string()>& message) {
-        auto [at, fresh] = verdicts().try_emplace(key, ok);
-        if (!fresh && at->second == ok) return;
-        at->second = ok;
-        const std::string line = "[SHADOW] " + key + (ok ? " agrees " : " DISAGREES ") + message();
-        DebugLog::write(line);
-        StandInCalls::record("LayoutShadow.noteRaw " + line);
-    }
+    // ---- The arrange aim conflict log ----
+    // Hooks the conflict logger on the shared arrange motion when on and none is hooked yet.
+    static void install();
+    // Conflicts are dropped without a line while set (a coverage run).
+    static bool quietAimConflicts;
+    static double lastAimLine();
+    // The logger itself: one line a second at most, over every row.
+    static void aimConflict(ArrangeSurface surface, const platform::Uuid& id, double first,
+                            double second);
 
-    // A bloom computed from the model against the one read from the fan picture: centres and
-    // radius within 0.25 pt, the same seat angles.
-    template <class Bloom>
-    static void bloom(const std::string& name, const Bloom& old, const Bloom& layout,
-                      const FanState& state) {
-        bool ok =
-            old.centered == layout.centered &&
-            std::hypot(old.center.x - layout.center.x, old.center.y - layout.center.y) <= 0.25 &&
-            std::abs(old.radius - layout.radius) <= 0.25 &&
-            old.petalCenters.size() == layout.petalCenters.size();
-        for (std::size_t i = 0; ok && i < old.petalCenters.size(); ++i)
-            ok = std::hypot(old.petalCenters[i].x - layout.petalCenters[i].x,
-                            old.petalCenters[i].y - layout.petalCenters[i].y) <= 0.25;
-        noteRaw(name + "[" + label(state) + "]", ok, [&] {
-            return comparison(old.center, layout.center) + " seats " +
-                   std::to_string(old.petalCenters.size()) + "/" +
-                   std::to_string(layout.petalCenters.size());
-        });
-    }
-
-    // A hit test's row at a point (relative to the ring centre) against the layout's: the row of
-    // the lowest seat whose seat point lies within `hitR`.
-    static void hitRow(const std::string& name, std::optional<int> answered, platform::Point at,
-                       double hitR, const FanState& state) {
-        std::optional<int> expected;
-        if (const std::optional<FanPlaced> hit = picture(state).petalHit(at, hitR)) {
-            for (std::size_t i = 0; i < state.rows.size(); ++i)
-                if (state.rows[i].id == hit->id) {
-                    expected = static_cast<int>(i);
-                    break;
-                }
-        }
-        const auto text = [](std::optional<int> row) {
-            return row ? std::to_string(*row) : std::string("nil");
-        };
-        noteRaw(name + "[" + label(state) + "]", answered == expected,
-                [&] { return "answered " + text(answered) + " layout " + text(expected); });
-    }
-
-    // The message of a petal the layout has no answer for.
-    static std::string petal(const platform::Uuid& id) {
-        return id.toString() + " has no layout answer";
-    }
-    // The message of a drawn point against the layout's: the id, then the comparison.
-    static std::string compare(const platform::Uuid& id, platform::Point drawn,
-                               platform::Point layout) {
-        return id.toString() + " " + comparison(drawn, layout);
-    }
-    // The probe's frame counter, counted up by each read.
-    static int nextFrame() { return frameCounter()++; }
-
-    static void reset() {
-        verdicts().clear();
-        frameCounter() = 0;
-    }
-
-private:
-    static int& frameCounter() {
-        static int counter = 0;
-        return counter;
-    }
-    static std::unordered_map<std::string, bool>& verdicts() {
-        static std::unordered_map<std::string, bool> memo;
-        return memo;
-    }
+    // ---- What tests read and set ----
+    static const std::map<std::string, int>& agree();
+    static const std::map<std::string, int>& disagree();
+    static int frameNo();
+    static void enableForTesting(bool on);
 };
 
 }  // namespace kestramond

@@ -191,13 +191,10 @@ std::optional<RingFolders::BloomScreen> RingFolders::satBloomScreen(
                 g.petalAngles = f.seatAngles;
                 g.stepDeg = f.stepDeg;
                 g.strandDeg = f.strandDeg;
-                if (LayoutShadow::enabled) {
-                    const bool closing = !open;
-                    if (const std::optional<FanState> state =
-                            closing ? ringGeometry().closingFanStateForHits()
-                                    : ringGeometry().openFanStateForHits())
-                        LayoutShadow::bloom("hit.bloom", fromModel(), g, *state);
-                }
+                if (LayoutShadow::enabled())
+                    LayoutShadow::bloom("hit.bloom", fromModel(), g,
+                                        open ? ringGeometry().openFanStateForHits()
+                                             : ringGeometry().closingFanStateForHits());
                 return BloomScreen{std::move(g), toScreen};
             }
         }
@@ -230,19 +227,24 @@ std::optional<platform::Point> RingFolders::satSeatScreenPoint(int seat) const {
         satBloomScreen(std::nullopt, std::nullopt, std::nullopt);
     if (!bloom || !satelliteInside(seat, bloom->g.petalCenters.size())) return std::nullopt;
     const Point point = bloom->toScreen(bloom->g.petalCenters[static_cast<std::size_t>(seat)]);
-    if (LayoutShadow::enabled && panel()) {
+    if (LayoutShadow::enabled() && panel()) {
         if (const std::optional<FanState> state = ringGeometry().openFanStateForHits()) {
-            const FanPicture picture = LayoutShadow::picture(*state);
-            const auto placed = std::find_if(picture.petals.begin(), picture.petals.end(),
-                                             [seat](const FanPlaced& p) { return p.seat == seat; });
-            const Point e =
-                placed != picture.petals.end() ? placed->target : picture.frame.seatPoint(seat);
+            const auto row = std::find_if(state->rows.begin(), state->rows.end(),
+                                          [seat](const FanRow& r) { return r.seat == seat; });
             const platform::Rect frame = panel()->frame();
-            const Point layout(frame.midX() + e.x, frame.midY() - e.y);
-            LayoutShadow::noteRaw(
-                "hit.seat" + std::to_string(seat) + "[" + LayoutShadow::label(*state) + "]",
-                std::hypot(point.x - layout.x, point.y - layout.y) <= 0.25,
-                [&] { return LayoutShadow::comparison(point, layout); });
+            LayoutShadow::screen(
+                "hit.seatPoint", row != state->rows.end() ? row->id : platform::Uuid::random(),
+                point, state,
+                [frame](Point p) -> std::optional<Point> {
+                    return Point(frame.midX() + p.x, frame.midY() - p.y);
+                },
+                [seat](const FanPicture& picture) -> std::optional<Point> {
+                    const auto placed =
+                        std::find_if(picture.petals.begin(), picture.petals.end(),
+                                     [seat](const FanPlaced& p) { return p.seat == seat; });
+                    return placed != picture.petals.end() ? placed->target
+                                                          : picture.frame.seatPoint(seat);
+                });
         }
     }
     return point;
@@ -304,8 +306,8 @@ std::optional<int> RingFolders::petalUnder(platform::Point frame, double frameCe
             tryCentre(static_cast<int>(i), centre + satelliteDirection(angles[i], radius));
     }
     const std::optional<int> row = hitSeat ? satRowAtSeat(*hitSeat) : std::nullopt;
-    if (LayoutShadow::enabled && state)
-        LayoutShadow::hitRow("hit.petalUnder", row, frame - c, hitR, *state);
+    if (LayoutShadow::enabled() && state)
+        LayoutShadow::hitRow("hit.petalUnder", row, frame - c, hitR, state);
     return row;
 }
 

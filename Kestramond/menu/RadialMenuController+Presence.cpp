@@ -9,6 +9,7 @@
 #include "Kestramond/menu/RingComposition.h"
 #include "Kestramond/menu/RingPointer.h"
 #include "Kestramond/menu/RingWarmth.h"
+#include "Kestramond/view/KestramondModel.h"
 
 namespace kestramond {
 
@@ -42,6 +43,10 @@ platform::ui::NativeView* RadialMenuController::panelContentView() {
 void RadialMenuController::recomposeAppsRing() {
     if (state_.visible && state_.sessionMenu.kind == RingKind::apps)
         ringComposition().recomposeSessionRing();
+}
+
+bool RadialMenuController::arrangeModeOn() const {
+    return state_.model && state_.model->editArrangeMode.peek();
 }
 
 void RadialMenuController::arrangeModeChanged(bool on) {

@@ -49,6 +49,7 @@ public:
     platform::ui::NativeView* panelContentView() override;
     void recomposeAppsRing() override;
     void arrangeModeChanged(bool on) override;
+    bool arrangeModeOn() const override;
     std::vector<SliceConfig> laneSlices(const LayerRef& ref) override;
     void writeLaneSlices(const LayerRef& ref, std::vector<SliceConfig> pills) override;
     void refreshAfterPresetInstall(const std::string& bundleId) override;

@@ -12,6 +12,7 @@
 #include "Kestramond/config/AppPaths.h"
 #include "Kestramond/diagnostics/FrameMeter.h"
 #include "Kestramond/diagnostics/FrameTruth.h"
+#include "Kestramond/diagnostics/LayoutShadow.h"
 #include "Kestramond/diagnostics/PerfRun.h"
 #include "Kestramond/diagnostics/StallTracer.h"
 #include "Kestramond/edit/EditMode.h"
@@ -57,6 +58,7 @@ void RingClock::startFrameClock() {
     if (frameLink_) frameLink_->invalidate();
     frameLink_.reset();
     if (!panel() || !panel()->contentView()) return;
+    LayoutShadow::install();
     std::weak_ptr<bool> alive = weakSelf();
     frameLink_ = platform::DisplayLink::make(*panel()->contentView(),
                                              [this, alive](platform::DisplayLink& link) {
@@ -148,6 +150,7 @@ void RingClock::frameClockTick(platform::DisplayLink& link) {
     }
     // 7.
     FrameMeter::shared().tick(now, link.targetTimestamp());
+    LayoutShadow::advanceFrame();
     // 8. The stall line.
     if (lastTickAt_ > 0 && now - lastTickAt_ > kFrameStallGap) {
         const int index = session().currentLayer();

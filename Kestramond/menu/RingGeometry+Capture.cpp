@@ -74,24 +74,19 @@ void RingGeometry::shadowPetal(
     const std::string& name, int index, platform::Point point, bool closing,
     const std::function<std::optional<platform::Point>(const FanPicture&, const platform::Uuid&)>&
         expected) const {
-    if (!LayoutShadow::enabled || !model()) return;
+    if (!LayoutShadow::enabled() || !model()) return;
     const std::vector<SliceConfig>& list =
         closing ? model()->satCloseSlices() : model()->satelliteSlices();
     if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return;
     const SliceConfig& pill = list[static_cast<std::size_t>(index)];
-    const std::optional<FanState> state =
-        closing ? closingFanStateForHits() : openFanStateForHits();
-    if (!state) return;
-    const std::string key = name + "[" + LayoutShadow::label(*state) + "]";
-    const std::optional<platform::Point> e = expected(LayoutShadow::picture(*state), pill.id);
-    if (e && panel()) {
-        const platform::Rect frame = panel()->frame();
-        const platform::Point screen(frame.midX() + e->x, frame.midY() - e->y);
-        const bool ok = std::hypot(point.x - screen.x, point.y - screen.y) <= 0.25;
-        LayoutShadow::noteRaw(key, ok, [&] { return LayoutShadow::comparison(point, screen); });
-        return;
-    }
-    LayoutShadow::noteRaw(key, false, [&] { return name + " has no layout answer"; });
+    LayoutShadow::screen(
+        name, pill.id, point, closing ? closingFanStateForHits() : openFanStateForHits(),
+        [this](platform::Point p) -> std::optional<platform::Point> {
+            if (!panel()) return std::nullopt;
+            const platform::Rect frame = panel()->frame();
+            return platform::Point(frame.midX() + p.x, frame.midY() - p.y);
+        },
+        [&](const FanPicture& picture) { return expected(picture, pill.id); });
 }
 
 }  // namespace kestramond

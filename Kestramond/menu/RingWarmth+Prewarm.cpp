@@ -17,6 +17,7 @@
 #include "Kestramond/actions/OpenApps.h"
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/diagnostics/EmergeParity.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/LogText.h"
@@ -182,9 +183,8 @@ void RingWarmth::prewarmFireTimeSurfaces() {
     (void)platform::drawing::Font::system(16, platform::drawing::FontWeight::semibold,
                                           platform::drawing::FontDesign::rounded)
         .measure("0123456789");
-    // 5.
-    // The emergence parity's warm-up is a developer hook, not built: nothing to warm.
-    platform::MainQueue::asyncAfter(kPrewarmParityAfter, [] {});
+    // 5. Every stored ring state drawn once, invisibly, so the first open finds warm sprites.
+    platform::MainQueue::asyncAfter(kPrewarmParityAfter, [] { EmergeParity::warm(); });
     platform::MainQueue::asyncAfter(kPrewarmLibraryRowsAfter,
                                     [] { PillLibraryPanel::shared().prewarmRowsForFrontApp(); });
     // 6.

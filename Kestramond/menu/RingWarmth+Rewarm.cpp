@@ -11,6 +11,10 @@
 #include "Kestramond/diagnostics/AnimSpeedChip.h"
 #include "Kestramond/editor/AddShortcutSheet.h"
 #include "Kestramond/diagnostics/PerfRun.h"
+#include "Kestramond/diagnostics/EmergeParity.h"
+#include "Kestramond/diagnostics/GooClipParity.h"
+#include "Kestramond/diagnostics/LayoutCoverage.h"
+#include "Kestramond/diagnostics/RedrawCensus.h"
 #include "Kestramond/feel/FeelStudio.h"
 #include "Kestramond/feel/HapticEditor.h"
 #include "Kestramond/feel/SoundPicker.h"
@@ -247,6 +251,10 @@ void RingWarmth::observeIdleSimulator() {
     AnimSpeedChip::shared().showIfDev();
     PerfRun::observe();
     PerfRun::observeSurfaces();
+    RedrawCensus::observe();
+    EmergeParity::observe();
+    GooClipParity::observe();
+    LayoutCoverage::observe();
     observeStaticEntrance();
     // 2. The idle simulator, in every build.
     std::weak_ptr<bool> alive = weakSelf();

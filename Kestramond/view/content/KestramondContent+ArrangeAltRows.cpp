@@ -125,12 +125,12 @@ std::optional<KestramondContent::AltRowMark> KestramondContent::altRowMark(
                             : bloom->center;
             } else {
                 const double target = bloom->petalAngles[static_cast<std::size_t>(blue.ord)];
-                if (blue.drawn) LayoutShadow::glyphRead(surface, key, target, m.editArrangeMode());
+                if (blue.drawn) LayoutShadow::glyphRead(surface, key, target, m);
                 glyph = arrangeAltRowsOnCircle(bloom->center, bloom->radius,
                                                motion.shownGlyph(surface, key).value_or(target));
             }
         } else {
-            if (blue.drawn) LayoutShadow::glyphRead(surface, key, fallback, m.editArrangeMode());
+            if (blue.drawn) LayoutShadow::glyphRead(surface, key, fallback, m);
             const double radius = ghostSlotCenter(blue.ord, 1).distance(origin);
             glyph = arrangeAltRowsOnCircle(origin, radius,
                                            motion.shownGlyph(surface, key).value_or(fallback));

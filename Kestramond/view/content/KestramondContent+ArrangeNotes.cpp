@@ -42,7 +42,7 @@ ui::View KestramondContent::arrangeFolderPlace() const {
 }
 
 ui::View KestramondContent::hubNoteView() const {
-    RedrawCensus::note(model, "hubNoteView");
+    RedrawCensus::note(model, "hubNote");
     if (!model) return {};
     const KestramondModel& m = *model;
     const double hub = m.appearance().hubSize;

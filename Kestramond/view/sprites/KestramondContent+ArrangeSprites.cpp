@@ -168,7 +168,7 @@ std::vector<RingSprite> KestramondContent::greyMarkSprites(ArrangeSurface surfac
         ArrangeAimPass::ensure(m);
         const double target = bloom ? bloom->petalAngles[static_cast<std::size_t>(seat)]
                                     : seat * 45.0 - 90;
-        LayoutShadow::glyphRead(surface, key, target, m.editArrangeMode());
+        LayoutShadow::glyphRead(surface, key, target, m);
         (void)m.editDragPreviewTick();
         const double a =
             ArrangeMotion::shared().shownGlyph(surface, key).value_or(target) * std::numbers::pi /

@@ -261,21 +261,9 @@ platform::ui::View petalsClosingView(const KestramondContent& c, const SliceConf
 // The layout parity probe of a closing petal: the interpolated point against the layout's own
 // answer, every eighth frame of the probe (or throughout a coverage run).
 void petalsClosingProbe(const KestramondContent& c, const SliceConfig& child, Point at, double h) {
-    if (!LayoutShadow::enabled) return;
-    if (!(LayoutShadow::nextFrame() % 8 == 0 || LayoutShadow::coverageRunning)) return;
-    const std::optional<FanState> state = RingCapture::closingFan(*c.model, c.captureGeometry());
-    if (!state) return;
-    if (state->phase == FanState::Phase::closing && state->carry.count(child.id)) return;
-    const std::string key = "folder.face.closing[" + LayoutShadow::label(*state) + "]";
-    const std::optional<FanPlaced> placed = LayoutShadow::picture(*state).petal(child.id);
-    if (!placed) {
-        LayoutShadow::noteRaw(key, false, [&] { return LayoutShadow::petal(child.id); });
-        return;
-    }
-    const Point layout(placed->drawn.x + h, placed->drawn.y + h);
-    const bool ok = std::hypot(at.x - layout.x, at.y - layout.y) <= 0.25;
-    LayoutShadow::noteRaw(key, ok,
-                          [&] { return LayoutShadow::compare(child.id, at, layout); });
+    if (!LayoutShadow::probeFrame()) return;
+    LayoutShadow::petal("folder.face.closing", child.id, at, Point(h, h),
+                        RingCapture::closingFan(*c.model, c.captureGeometry()));
 }
 
 }  // namespace

@@ -119,6 +119,9 @@ TEST_F(FrameAllocationsTest, ASettledRingsFramesAllocateNothing) {
     typeMainChord();
     ASSERT_TRUE(ring().isVisible());
     frames(150);
+    // Past the launch's ring state warm-up, which waits for the ring to close, looking once a
+    // second.
+    frames(300);
     ASSERT_TRUE(ring().ringClock().frameLink()) << "the frame clock still runs";
     allocationsOverFrames(2);
     EXPECT_EQ(allocationsOverFrames(250), 0);

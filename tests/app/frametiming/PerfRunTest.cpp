@@ -276,10 +276,11 @@ TEST_F(PerfRunTest, TheCensusListGoesByCountHighestFirst) {
     EXPECT_EQ(PerfRun::censusList(1), "");
     for (int i = 0; i < 3; ++i) RedrawCensus::note(target, "hub");
     RedrawCensus::note(target, "ring.body");
-    RedrawCensus::notePill(target, 2);  // not counted without per-pill counting
+    RedrawCensus::notePill(target, 2);  // one key for every pill without per-pill counting
     RedrawCensus::perPill = true;
     RedrawCensus::notePill(target, 2);
-    EXPECT_EQ(PerfRun::censusList(0.5), "hub 6/s \u00b7 pill[2] 2/s \u00b7 ring.body 2/s");
+    EXPECT_EQ(PerfRun::censusList(0.5),
+              "hub 6/s \u00b7 ring.body 2/s \u00b7 rootPill#2.sprite 2/s \u00b7 rootPill.sprite 2/s");
     RedrawCensus::end();
     EXPECT_EQ(RedrawCensus::target(), nullptr);
     EXPECT_TRUE(RedrawCensus::counts().empty());

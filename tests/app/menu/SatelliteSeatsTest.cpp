@@ -32,8 +32,7 @@ Point seatDir(double deg, double length) {
 class SatelliteSeats : public testing::OpenRingFixture {
 protected:
     void TearDown() override {
-        LayoutShadow::enabled = false;
-        LayoutShadow::reset();
+        LayoutShadow::enableForTesting(false);
         OpenRingFixture::TearDown();
     }
     void style(const std::string& name) {
@@ -193,19 +192,18 @@ TEST_F(SatelliteSeats, PictureFirstAndTheClosingFan) {
         SCOPED_TRACE(name);
         style(name);
         const std::vector<SliceConfig> rows = bloom(8, 3, 4);
-        LayoutShadow::enabled = true;
-        LayoutShadow::reset();
-        StandInCalls::clear();
+        LayoutShadow::enableForTesting(true);
         const auto drawn =
             ring->ringFolders().satBloomScreen(std::nullopt, std::nullopt, std::nullopt);
         const auto fromModel =
             ring->ringFolders().satBloomScreen(false, std::nullopt, std::nullopt);
         ASSERT_TRUE(drawn && fromModel);
-        bool agrees = false;
-        for (const std::string& call : StandInCalls::all())
-            if (call.find("hit.bloom") != std::string::npos)
-                agrees = call.find(" agrees ") != std::string::npos;
-        EXPECT_TRUE(agrees);
+        int agreed = 0;
+        for (const auto& [key, count] : LayoutShadow::agree())
+            if (key.starts_with("hit.bloom[")) agreed += count;
+        EXPECT_GT(agreed, 0);
+        for (const auto& [key, count] : LayoutShadow::disagree())
+            EXPECT_FALSE(key.starts_with("hit.bloom[")) << key;
         for (int seat = 0; seat < 4; ++seat) {
             const Point a =
                 *ring->ringFolders().satellitePillScreenPoint(seat, std::nullopt, std::nullopt);
@@ -213,7 +211,7 @@ TEST_F(SatelliteSeats, PictureFirstAndTheClosingFan) {
             EXPECT_NEAR(a.x, b.x, 1e-6);
             EXPECT_NEAR(a.y, b.y, 1e-6);
         }
-        LayoutShadow::enabled = false;
+        LayoutShadow::enableForTesting(false);
         // The fan closes: its rows are the closing pills'.
         model->satelliteParent = std::nullopt;
         model->fanOpen = false;

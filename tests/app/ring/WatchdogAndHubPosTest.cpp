@@ -57,16 +57,16 @@ TEST_F(WatchdogAndHubPosTest, SlowBuildsAreLoggedAndMarked) {
 }
 
 TEST_F(WatchdogAndHubPosTest, EveryBodyBuildIsMeteredAndCensused) {
-    RedrawCensus::start(&model);
+    RedrawCensus::beginLive(&model);
     FrameMeter::shared().bodyBuilds = 0;
     host();
     EXPECT_EQ(FrameMeter::shared().bodyBuilds, 1);
-    EXPECT_EQ(RedrawCensus::count("ring.body"), 1);
-    EXPECT_EQ(RedrawCensus::count("hub"), 1);
+    EXPECT_EQ(RedrawCensus::counts().at("ring.body"), 1);
+    EXPECT_EQ(RedrawCensus::counts().at("hub"), 1);
     model.showHitTestDebug = true;
     host();
     EXPECT_EQ(FrameMeter::shared().bodyBuilds, 2);
-    RedrawCensus::stop();
+    RedrawCensus::end();
 }
 
 TEST_F(WatchdogAndHubPosTest, BudgetIsSpentWithTheChannelOffAndCappedWhileMuted) {

@@ -56,8 +56,7 @@ protected:
     void TearDown() override {
         RingMetrics::fixedSlotTable.reset();
         RingMetrics::fixedSlotSpacingN = 8;
-        LayoutShadow::enabled = false;
-        LayoutShadow::reset();
+        LayoutShadow::enableForTesting(false);
         ModelFixture::TearDown();
     }
 
@@ -784,12 +783,18 @@ TEST_F(RingCaptureTest, ShadowPetalNotes) {
     const Point drawn =
         controller.ringGeometry().fanPictureForHits(false)->petal(petals[1].id)->drawn;
     const Point screen(300 + drawn.x, 300 - drawn.y);
-    StandInCalls::clear();  // the model's creation made its own calls
-
+    const auto counted = [](const std::map<std::string, int>& counts, const std::string& tag) {
+        int n = 0;
+        for (const auto& [key, count] : counts)
+            if (key.starts_with(tag + "[open")) n += count;
+        return n;
+    };
+    LayoutShadow::enableForTesting(false);
     controller.ringGeometry().shadowPetal("undo", 1, screen, false, drawnOf);
-    EXPECT_TRUE(StandInCalls::all().empty());  // the probe is off
+    EXPECT_EQ(counted(LayoutShadow::agree(), "undo") + counted(LayoutShadow::disagree(), "undo"),
+              0);  // the probe is off
 
-    LayoutShadow::enabled = true;
+    LayoutShadow::enableForTesting(true);
     controller.ringGeometry().shadowPetal("agree", 1, screen + Point(0.2, 0.1), false, drawnOf);
     controller.ringGeometry().shadowPetal("differ", 1, screen + Point(0.3, 0), false, drawnOf);
     controller.ringGeometry().shadowPetal(
@@ -797,17 +802,14 @@ TEST_F(RingCaptureTest, ShadowPetalNotes) {
         [](const FanPicture&, const Uuid&) { return std::optional<Point>{}; });
     controller.ringGeometry().shadowPetal("outside", 3, screen, false, drawnOf);
     controller.ringGeometry().shadowPetal("closing", 0, screen, true, drawnOf);
-    const auto calls = StandInCalls::all();
-    ASSERT_EQ(calls.size(), 3u);
-    EXPECT_EQ(calls[0].rfind("LayoutShadow.noteRaw [SHADOW] agree[open n7 r3] agrees drawn", 0),
-              0u);
-    EXPECT_EQ(calls[1].rfind("LayoutShadow.noteRaw [SHADOW] differ[open n7 r3] DISAGREES drawn", 0),
-              0u);
-    EXPECT_EQ(calls[2],
-              "LayoutShadow.noteRaw [SHADOW] none[open n7 r3] DISAGREES none has no layout answer");
-    // Memoised per key: the same verdict again is not noted twice.
+    EXPECT_EQ(counted(LayoutShadow::agree(), "agree"), 1);
+    EXPECT_EQ(counted(LayoutShadow::disagree(), "differ"), 1);
+    EXPECT_EQ(counted(LayoutShadow::disagree(), "none"), 1);
+    // A row outside the fan, and a closing fan that is not there, note nothing.
+    EXPECT_EQ(LayoutShadow::agree().size() + LayoutShadow::disagree().size(), 3u);
+    // Every verdict is counted.
     controller.ringGeometry().shadowPetal("agree", 1, screen, false, drawnOf);
-    EXPECT_EQ(StandInCalls::all().size(), 3u);
+    EXPECT_EQ(counted(LayoutShadow::agree(), "agree"), 2);
 }
 
 }  // namespace
