@@ -25,15 +25,38 @@ using kestramond::RadialConfig;
 using kestramond::RadialMenuController;
 using kestramond::SliceConfig;
 
-struct CarryMoveRing {
+// Eight arrange bench pills.
+std::vector<SliceConfig> carryBenchPills() {
+    std::vector<SliceConfig> pills;
+    for (int i = 0; i < 8; ++i)
+        pills.push_back(bench::arrangeBenchPill("p" + std::to_string(i), i));
+    return pills;
+}
+
+// A visible ring of 400 points showing `pills` on one layer.
+struct CarryBenchRing {
     bench::SimulatedDesktop sim;
     RadialMenuController ring;
     kestramond::KestramondModel& model = ring.ensureModel();
 
+    void show(const std::vector<SliceConfig>& pills, const platform::Uuid& layerID) {
+        ring.stateForTesting().panel = std::make_shared<kestramond::RadialMenuPanel>(400);
+        ring.panel()->setFrame({556, 291, 400, 400}, false);
+        kestramond::RingSession::Layer layer;
+        layer.id = layerID;
+        layer.name = "A";
+        layer.slices = pills;
+        ring.setEffectiveLayers({layer});
+        ring.stateForTesting().currentLayerID = layer.id;
+        ring.setVisible(true);
+        model.slices = pills;
+        model.emergence.bodyT = 1;
+    }
+};
+
+struct CarryMoveRing : CarryBenchRing {
     CarryMoveRing() {
-        std::vector<SliceConfig> pills;
-        for (int i = 0; i < 8; ++i)
-            pills.push_back(bench::arrangeBenchPill("p" + std::to_string(i), i));
+        std::vector<SliceConfig> pills = carryBenchPills();
         pills[3].actionType = "submenu";
         pills[3].children = std::vector<SliceConfig>{};
         for (int c = 0; c < 7; ++c)
@@ -42,18 +65,8 @@ struct CarryMoveRing {
         const kestramond::LayerRef ref = *config.editableStartRef("universal");
         config.setSlices(pills, ref);
         kestramond::ConfigManager::shared().save(std::move(config));
-        ring.stateForTesting().panel = std::make_shared<kestramond::RadialMenuPanel>(400);
-        ring.panel()->setFrame({556, 291, 400, 400}, false);
-        kestramond::RingSession::Layer layer;
-        layer.id = ref.layerID;
-        layer.name = "A";
-        layer.slices = pills;
         ring.stateForTesting().sessionMenu.key = "universal";
-        ring.setEffectiveLayers({layer});
-        ring.stateForTesting().currentLayerID = layer.id;
-        ring.setVisible(true);
-        model.slices = pills;
-        model.emergence.bodyT = 1;
+        show(pills, ref.layerID);
         model.editArrangeMode = true;
         model.arrangeFolderMode = true;
         kestramond::SpringMove move;
@@ -81,31 +94,15 @@ void BM_CarryUpdateSpringMove(benchmark::State& state) {
 BENCHMARK(BM_CarryUpdateSpringMove)->Unit(benchmark::kMicrosecond);
 
 // A visible ring of 8 pills with dials on seats 2, 4 and 6, the pointer on the volume dial (2).
-struct MenuDialRing {
-    bench::SimulatedDesktop sim;
-    RadialMenuController ring;
-    kestramond::KestramondModel& model = ring.ensureModel();
-
+struct MenuDialRing : CarryBenchRing {
     MenuDialRing() {
-        std::vector<SliceConfig> pills;
-        for (int i = 0; i < 8; ++i)
-            pills.push_back(bench::arrangeBenchPill("p" + std::to_string(i), i));
+        std::vector<SliceConfig> pills = carryBenchPills();
         for (int seat : {2, 4, 6}) {
             pills[seat].actionType = "dial";
             pills[seat].hotkey = seat == 2 ? "sys:volumeUp" : "cmd+right";
             pills[seat].script = seat == 2 ? "sys:volumeDown" : "cmd+left";
         }
-        ring.stateForTesting().panel = std::make_shared<kestramond::RadialMenuPanel>(400);
-        ring.panel()->setFrame({556, 291, 400, 400}, false);
-        kestramond::RingSession::Layer layer;
-        layer.id = platform::Uuid::random();
-        layer.name = "A";
-        layer.slices = pills;
-        ring.setEffectiveLayers({layer});
-        ring.stateForTesting().currentLayerID = layer.id;
-        ring.setVisible(true);
-        model.slices = pills;
-        model.emergence.bodyT = 1;
+        show(pills, platform::Uuid::random());
         model.hoveredSlice = 2;
     }
 };
