@@ -477,6 +477,10 @@ void HotkeyManager::deliverMove(const PendingMove& move) {
     if (move.panelDate && onPanelMouseMoved) onPanelMouseMoved(point, *move.panelDate);
 }
 
+void HotkeyManager::setOnDialScroll(std::function<bool(bool, double, Point)> body) {
+    onTap([body = std::move(body)](HotkeyManager& self) { self.onDialScroll = body; });
+}
+
 std::optional<Event> HotkeyManager::scroll(const Event& event, Point point) {
     const bool momentum = event.scrollMomentumPhase != 0;
     const double delta = static_cast<double>(event.scrollPointDelta);

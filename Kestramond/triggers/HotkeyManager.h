@@ -656,6 +656,9 @@ public:
     // while no scroll flows.
     std::function<bool(bool, double, platform::Point)> onCornerScroll;
     std::function<bool(bool, double, platform::Point)> onDialScroll;
+    // Sets `onDialScroll` on the tap thread (at once while there is none), so it may change
+    // while scrolls flow: a dial panel opens and closes at any time.
+    void setOnDialScroll(std::function<bool(bool, double, platform::Point)> body);
     std::function<void()> onUndoCancel;
     std::function<void(bool)> onUndoHover;
     // Tap thread, synchronously: the slash key went down or up over the open ring. Set it while

@@ -2,7 +2,9 @@
 // when it plays nothing), the key target brought to the front, where the panel opens, and the
 // trigger engine's pointer and scroll callbacks while the panel shows.
 
+#include <atomic>
 #include <cmath>
+#include <memory>
 
 #include "../menu/OpenRingFixture.h"
 #include "Kestramond/actions/AppVolume.h"
@@ -11,6 +13,7 @@
 #include "Kestramond/dials/DialController.h"
 #include "Platform/audio/AudioHardware.h"
 #include "Platform/input/Pointer.h"
+#include "Platform/runtime/RunLoop.h"
 
 namespace kestramond::testing {
 namespace {
@@ -45,8 +48,19 @@ protected:
               std::optional<Point> at = std::nullopt) {
         ring->ringCarry().openDial(cw, ccw, "dial.medium", "Dial", 1, keyTarget, appTarget,
                                    std::nullopt, std::nullopt, std::nullopt, at);
+        tapCaughtUp();
     }
     DialController& panel() { return DialController::shared(); }
+    // The scroll test is set and cleared on the tap thread, when an earlier engine left one
+    // running: waits until it has caught up.
+    void tapCaughtUp() {
+        platform::RunLoop* loop = HotkeyManager::tapRunLoop();
+        if (!loop) return;
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        loop->perform([done] { done->store(true); });
+        loop->wakeUp();
+        ASSERT_TRUE(waitUntil([done] { return done->load(); }, 30));
+    }
     std::vector<std::string> activated() {
         runUntilIdle();
         std::vector<std::string> out;
@@ -173,6 +187,7 @@ TEST_F(DialPanelTest, ScrollsNearTheFaceTurnTheDial) {
         EXPECT_EQ(journal().effects<platform::sim::EventPosted>().empty(), !c.taken);
         const auto reach = engine.onDialScroll;
         panel().close();
+        tapCaughtUp();
         EXPECT_FALSE(reach(false, -30, face.center())) << "no face, no reach";
     }
 }
@@ -195,6 +210,7 @@ TEST_F(DialPanelTest, ClosingTheDialDisconnectsIt) {
     EXPECT_TRUE(engine.onDialScroll);
 
     panel().close();
+    tapCaughtUp();
     EXPECT_FALSE(engine.onDialMove);
     EXPECT_FALSE(engine.onDialScroll);
 }

@@ -2,6 +2,8 @@
 // the dials, the side panel, the undo pill and a strip being torn off.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "EngineFixture.h"
 #include "Kestramond/StandInCalls.h"
 #include "Kestramond/dials/CornerDialController.h"
@@ -468,6 +470,28 @@ TEST_F(MoveHandOffTest, AnotherHandOffKeepsTheOrder) {
     EXPECT_EQ(calls[0], "moved 455,400");
     EXPECT_EQ(calls[1], "down 455,400");
     EXPECT_EQ(calls.back(), "moved 465,400");
+}
+
+// This test verifies the dial panel's scroll test, handed to the running tap while scrolls flow:
+// while a dial face is open it is asked first and swallows what it takes; cleared, the scroll
+// goes on to its other owners.
+TEST_F(PointerBodyTest, TheDialPanelsScrollTestIsSetOnTheTap) {
+    std::atomic<int> asked{0};
+    engine->setOnDialScroll([&asked](bool momentum, double delta, Point) {
+        ++asked;
+        return !momentum && delta > 0;
+    });
+    HotkeyManager::dialOpenForTap.store(true);
+    DialController::setFaceFrameForTap({40, 900, 20, 20});
+    input().moveTo({50, 50});
+    EXPECT_FALSE(input().scroll(3).has_value());
+    EXPECT_TRUE(input().scroll(-3).has_value()) << "not taken: it passes";
+    EXPECT_EQ(asked.load(), 2);
+    engine->setOnDialScroll(nullptr);
+    EXPECT_TRUE(input().scroll(3).has_value());
+    EXPECT_EQ(asked.load(), 2);
+    HotkeyManager::dialOpenForTap.store(false);
+    DialController::setFaceFrameForTap({});
 }
 
 }  // namespace
