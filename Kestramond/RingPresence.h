@@ -5,6 +5,7 @@
 // view, and the few changes they hand it. The ring controller answers; `current()` is the shared
 // controller, none until the start-up sequence (or a test) sets it. Main thread only.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,8 @@ public:
     virtual void playSurfaceVoice(const std::string& why) = 0;
     // The always-on trail follows a switch just flipped.
     virtual void syncAlwaysOnTrail() = 0;
+    // The app an app-volume dial with this `bundleId` turns on the open ring, or none.
+    virtual std::optional<std::string> dialApp(const std::optional<std::string>& bundleId) = 0;
 
     // What the arrange mode's side surfaces ask: the navigator's rows made anew, a menu reopened
     // from its row, the veil kept off the side columns, and a draft dragged from the shelf.

@@ -1,6 +1,7 @@
 // One pointer move of a pill carried in arrange mode over a root ring of 8 pills, one of them a
 // folder of 7: the spot under the hand, the fit checks on copies, the ghost and the spring's arm.
-// Prints the time and the allocations of a move.
+// And one scroll event over a volume dial pill on a ring of 8 (three of them dials), short of a
+// notch and with one. Prints the time and the allocations of a call.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -14,6 +15,9 @@
 #include "bench/AllocationCount.h"
 #include "bench/ArrangeBenchPill.h"
 #include "bench/SimulatedDesktop.h"
+#include "Platform/runtime/Clock.h"
+#include "Platform/runtime/RunLoop.h"
+#include "Platform/runtime/SerialQueue.h"
 
 namespace {
 
@@ -21,15 +25,38 @@ using kestramond::RadialConfig;
 using kestramond::RadialMenuController;
 using kestramond::SliceConfig;
 
-struct CarryMoveRing {
+// Eight arrange bench pills.
+std::vector<SliceConfig> carryBenchPills() {
+    std::vector<SliceConfig> pills;
+    for (int i = 0; i < 8; ++i)
+        pills.push_back(bench::arrangeBenchPill("p" + std::to_string(i), i));
+    return pills;
+}
+
+// A visible ring of 400 points showing `pills` on one layer.
+struct CarryBenchRing {
     bench::SimulatedDesktop sim;
     RadialMenuController ring;
     kestramond::KestramondModel& model = ring.ensureModel();
 
+    void show(const std::vector<SliceConfig>& pills, const platform::Uuid& layerID) {
+        ring.stateForTesting().panel = std::make_shared<kestramond::RadialMenuPanel>(400);
+        ring.panel()->setFrame({556, 291, 400, 400}, false);
+        kestramond::RingSession::Layer layer;
+        layer.id = layerID;
+        layer.name = "A";
+        layer.slices = pills;
+        ring.setEffectiveLayers({layer});
+        ring.stateForTesting().currentLayerID = layer.id;
+        ring.setVisible(true);
+        model.slices = pills;
+        model.emergence.bodyT = 1;
+    }
+};
+
+struct CarryMoveRing : CarryBenchRing {
     CarryMoveRing() {
-        std::vector<SliceConfig> pills;
-        for (int i = 0; i < 8; ++i)
-            pills.push_back(bench::arrangeBenchPill("p" + std::to_string(i), i));
+        std::vector<SliceConfig> pills = carryBenchPills();
         pills[3].actionType = "submenu";
         pills[3].children = std::vector<SliceConfig>{};
         for (int c = 0; c < 7; ++c)
@@ -38,18 +65,8 @@ struct CarryMoveRing {
         const kestramond::LayerRef ref = *config.editableStartRef("universal");
         config.setSlices(pills, ref);
         kestramond::ConfigManager::shared().save(std::move(config));
-        ring.stateForTesting().panel = std::make_shared<kestramond::RadialMenuPanel>(400);
-        ring.panel()->setFrame({556, 291, 400, 400}, false);
-        kestramond::RingSession::Layer layer;
-        layer.id = ref.layerID;
-        layer.name = "A";
-        layer.slices = pills;
         ring.stateForTesting().sessionMenu.key = "universal";
-        ring.setEffectiveLayers({layer});
-        ring.stateForTesting().currentLayerID = layer.id;
-        ring.setVisible(true);
-        model.slices = pills;
-        model.emergence.bodyT = 1;
+        show(pills, ref.layerID);
         model.editArrangeMode = true;
         model.arrangeFolderMode = true;
         kestramond::SpringMove move;
@@ -75,5 +92,63 @@ void BM_CarryUpdateSpringMove(benchmark::State& state) {
                            benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_CarryUpdateSpringMove)->Unit(benchmark::kMicrosecond);
+
+// A visible ring of 8 pills with dials on seats 2, 4 and 6, the pointer on the volume dial (2).
+struct MenuDialRing : CarryBenchRing {
+    MenuDialRing() {
+        std::vector<SliceConfig> pills = carryBenchPills();
+        for (int seat : {2, 4, 6}) {
+            pills[seat].actionType = "dial";
+            pills[seat].hotkey = seat == 2 ? "sys:volumeUp" : "cmd+right";
+            pills[seat].script = seat == 2 ? "sys:volumeDown" : "cmd+left";
+        }
+        show(pills, platform::Uuid::random());
+        model.hoveredSlice = 2;
+    }
+};
+
+void BM_CarryTurnMenuDialShortOfANotch(benchmark::State& state) {
+    MenuDialRing open;
+    kestramond::RingCarry& carry = open.ring.ringCarry();
+    carry.turnMenuDial(5, false);
+    double delta = -5;
+    const long before = bench::allocationCount();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(carry.turnMenuDial(delta, false));
+        delta = -delta;
+    }
+    state.counters["allocs"] =
+        benchmark::Counter(static_cast<double>(bench::allocationCount() - before),
+                           benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_CarryTurnMenuDialShortOfANotch)->Unit(benchmark::kMicrosecond);
+
+// Each notch comes 0.06 s after the last on a manual clock; what a notch leaves queued (the
+// read-back, the idle timer, the log) runs between iterations, untimed.
+void BM_CarryTurnMenuDialNotch(benchmark::State& state) {
+    platform::ManualClock clock;
+    platform::Clock& previous = platform::Clock::shared();
+    platform::Clock::install(&clock);
+    {
+        MenuDialRing open;
+        kestramond::RingCarry& carry = open.ring.ringCarry();
+        long allocs = 0;
+        for (auto _ : state) {
+            const long before = bench::allocationCount();
+            benchmark::DoNotOptimize(carry.turnMenuDial(-20, false));
+            allocs += bench::allocationCount() - before;
+            state.PauseTiming();
+            clock.advance(0.06);
+            while (platform::RunLoop::main().runOnce(0) || platform::SerialQueue::drainAll()) {
+            }
+            open.sim.desktop->journal().clear();
+            state.ResumeTiming();
+        }
+        state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocs),
+                                                      benchmark::Counter::kAvgIterations);
+    }
+    platform::Clock::install(&previous);
+}
+BENCHMARK(BM_CarryTurnMenuDialNotch)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

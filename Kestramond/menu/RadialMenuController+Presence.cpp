@@ -2,6 +2,7 @@
 
 #include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/arrange/ArrangeMode.h"
+#include "Kestramond/carry/RingCarry.h"
 #include "Kestramond/cues/RingCues.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/menu/RadialMenuController.h"
@@ -80,6 +81,11 @@ void RadialMenuController::surfaceHoverCue(const std::string& surface, const std
 
 void RadialMenuController::playSurfaceVoice(const std::string& why) {
     ringCues().playSurfaceVoice(why);
+}
+
+std::optional<std::string> RadialMenuController::dialApp(
+    const std::optional<std::string>& bundleId) {
+    return ringCarry().dialApp(bundleId);
 }
 
 void RadialMenuController::syncAlwaysOnTrail() {

@@ -58,6 +58,7 @@ public:
     void surfaceHoverCue(const std::string& surface, const std::string& cue, bool sound) override;
     void playSurfaceVoice(const std::string& why) override;
     void syncAlwaysOnTrail() override;
+    std::optional<std::string> dialApp(const std::optional<std::string>& bundleId) override;
     void publishArrangeNav() override;
     void arrangeReopen(const ArrangeNav::Dest& dest, const std::string& via, bool force) override;
     void setVeilSideColumns(std::vector<platform::Rect> columns) override;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "Kestramond/RingPresence.h"
 #include "Kestramond/actions/AppVolume.h"
 #include "Kestramond/dials/DialController.h"
 #include "Kestramond/view/content/KestramondContent.h"
@@ -11,6 +12,7 @@
 namespace kestramond {
 
 std::optional<std::string> KestramondContent::dialApp(const SliceConfig& pill) const {
+    if (RingPresence* ring = RingPresence::current()) return ring->dialApp(pill.bundleId);
     if (pill.bundleId && !pill.bundleId->empty()) return pill.bundleId;
     return std::nullopt;
 }

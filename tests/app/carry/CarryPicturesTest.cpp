@@ -1,5 +1,6 @@
-// The carry and the tear as drawn on the shipped ring: a folder pill pulled out of its seat, and
-// the spot a carried pill would take marked on a free seat.
+// The carry, the tear and the ring dials as drawn on the shipped ring: a folder pill pulled out
+// of its seat, the spot a carried pill would take marked on a free seat, and a dial pill turned in
+// place.
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,38 @@ TEST_F(CarryPicture, TheSpotACarriedPillWouldTake) {
     EXPECT_EQ(model().chipTargetSlot.peek(), free);
     frames(30);
     shoot("chip-target");
+}
+
+// This test draws a volume dial pill turned three notches where it sits, its face lit and showing
+// the level.
+TEST_F(CarryPicture, ADialTurnedOnTheRing) {
+    launch();
+    audio().setOutputVolume(platform::sim::SimAudio::kBuiltInOutput, 0.42f);
+    RadialConfig config = ConfigManager::shared().config();
+    SliceConfig& volume = config.menus.at("universal").layers.at(0).slices.at(2);
+    volume.label = "Volume";
+    volume.actionType = "dial";
+    volume.icon = "speaker.wave.2";
+    volume.hotkey = "sys:volumeUp";
+    volume.script = "sys:volumeDown";
+    ConfigManager::shared().save(std::move(config));
+    typeMainChord();
+    frames(120);
+    int seat = -1;
+    for (std::size_t i = 0; i < model().slices.peek().size(); ++i)
+        if (model().slices.peek()[i].label == "Volume") seat = static_cast<int>(i);
+    ASSERT_GE(seat, 0);
+    ring().ringHand().setHovered(ArrangeSurface::root, seat, false);
+    for (int i = 0; i < 3; ++i) {
+        // Natural scrolling: a negative delta turns clockwise.
+        EXPECT_TRUE(ring().ringCarry().turnMenuDial(-24, false));
+        frames(12);
+    }
+    frames(12);
+    const DialModel& dial = *model().menuDialClock.wheels.at(model().slices.peek()[seat].id).dial;
+    EXPECT_TRUE(dial.active());
+    EXPECT_EQ(dial.centreText(), std::optional<std::string>("42"));
+    shoot("menu-dial");
 }
 
 }  // namespace

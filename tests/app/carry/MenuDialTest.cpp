@@ -6,6 +6,7 @@
 #include "Kestramond/carry/RingCarry.h"
 #include "Kestramond/edit/EditMode.h"
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/view/content/KestramondContent.h"
 #include "KestramondCore/kinds/DialKeys.h"
 #include "Platform/audio/AudioHardware.h"
 
@@ -282,6 +283,28 @@ TEST_F(MenuDialTest, TheDialComesBeforeThePomodoroAndTheCloseEndsIt) {
     ring->dismiss(false, "test");
     EXPECT_FALSE(ring->ringCarry().menuDialSwipeID());
     EXPECT_FALSE(spins().turn());
+}
+
+// This test verifies that the ring draws a pill-less app dial silent by the same rule its scroll
+// follows: the app under the pointer turns it while that app plays.
+TEST_F(MenuDialTest, TheDrawnSilenceFollowsTheDialsApp) {
+    RadialMenuController::setShared(ring.get());
+    struct Unshare {
+        ~Unshare() { RadialMenuController::setShared(nullptr); }
+    } unshare;
+    const KestramondContent content(model);
+    const SliceConfig any = dial("Any", "app:volumeUp", "app:volumeDown");
+    model->pointerApp = std::nullopt;
+    EXPECT_TRUE(content.dialIsSilent(any));
+    model->pointerApp = kMenuDialPlayer;
+    runUntilIdle();
+    content.dialIsSilent(any);
+    runUntilIdle();
+    EXPECT_FALSE(content.dialIsSilent(any));
+    model->pointerApp = kMenuDialSilent;
+    content.dialIsSilent(any);
+    runUntilIdle();
+    EXPECT_TRUE(content.dialIsSilent(any));
 }
 
 }  // namespace

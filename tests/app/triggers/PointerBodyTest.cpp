@@ -511,5 +511,27 @@ TEST_F(MoveHandOffTest, AnotherHandOffKeepsTheOrder) {
     EXPECT_EQ(calls.back(), "moved 465,400");
 }
 
+// This test verifies the dial panel's scroll test, set and cleared while the tap runs: while a
+// dial face is open it is asked first and swallows what it takes; cleared, the scroll goes on to
+// its other owners.
+TEST_F(PointerBodyTest, TheDialPanelsScrollTestChangesWhileTheTapRuns) {
+    std::atomic<int> asked{0};
+    engine->onDialScroll = [&asked](bool momentum, double delta, Point) {
+        ++asked;
+        return !momentum && delta > 0;
+    };
+    HotkeyManager::dialOpenForTap.store(true);
+    DialController::setFaceFrameForTap({40, 900, 20, 20});
+    input().moveTo({50, 50});
+    EXPECT_FALSE(input().scroll(3).has_value());
+    EXPECT_TRUE(input().scroll(-3).has_value()) << "not taken: it passes";
+    EXPECT_EQ(asked.load(), 2);
+    engine->onDialScroll = nullptr;
+    EXPECT_TRUE(input().scroll(3).has_value());
+    EXPECT_EQ(asked.load(), 2);
+    HotkeyManager::dialOpenForTap.store(false);
+    DialController::setFaceFrameForTap({});
+}
+
 }  // namespace
 }  // namespace kestramond
