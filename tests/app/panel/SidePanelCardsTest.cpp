@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Kestramond/tours/IntroWindowController.h"
+
 #include <regex>
 
 #include "Kestramond/UpdaterManager.h"
@@ -212,11 +214,11 @@ TEST_F(SidePanelCardsTest, ShowIntroHidesThenPlaysThroughTheApp) {
     };
     press();
     EXPECT_EQ(logged("[SIDEPANEL] hide").size(), 1u);
-    EXPECT_FALSE(StandInCalls::contains("IntroWindowController.play"));
+    EXPECT_FALSE(IntroWindowController::shared().window());
     launchApp();
     press();
     EXPECT_EQ(logged("[SIDEPANEL] hide").size(), 1u);
-    EXPECT_TRUE(StandInCalls::contains("IntroWindowController.play"));
+    EXPECT_TRUE(IntroWindowController::shared().window());
 }
 
 // This test verifies the reset: the panel hides before the question; "Cancel" leaves config.json

@@ -17,6 +17,7 @@
 #include "Kestramond/view/RingEntrance.h"
 #include "Platform/foundation/DistributedNotificationCenter.h"
 #include "Kestramond/strips/StripZones.h"
+#include "Kestramond/tours/IntroWindowController.h"
 #include "Platform/foundation/Files.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "StatusMenuFixture.h"
@@ -89,7 +90,7 @@ TEST_F(AppMenuActionsTest, SwitchesWriteSaveApplyAndLog) {
          {},
          [](AppDelegate& a) { a.setFPS(true); },
          [](const RadialConfig& c) { return c.showFPS; },
-         {"[TRAIL] sync", "IntroTestButtons.sync false"},
+         {"[TRAIL] sync"},
          "[FPS] overlay → true"},
         {"hyper key on",
          {},
@@ -177,7 +178,7 @@ TEST_F(AppMenuActionsTest, SwitchesWriteSaveApplyAndLog) {
          {},
          [](AppDelegate& a) { a.toggleFPS(); },
          [](const RadialConfig& c) { return c.showFPS; },
-         {"[TRAIL] sync", "IntroTestButtons.sync false"},
+         {"[TRAIL] sync"},
          "[FPS] overlay → true"},
         {"trail toggled",
          {},
@@ -198,8 +199,7 @@ TEST_F(AppMenuActionsTest, SwitchesWriteSaveApplyAndLog) {
          {},
          "[BACKDROP] spotlight → true"},
     };
-    const std::vector<std::string> applyCalls{"PomodoroCapsuleWindow.hide",
-                                              "IntroTestButtons.sync false"};
+    const std::vector<std::string> applyCalls{"PomodoroCapsuleWindow.hide"};
     // The roaming dot's state, recorded when a switch changes it.
     auto dotState = [] {
         return std::string(GlobalCursorOverlay::shared().isRunning() ? "dot running" : "dot off");
@@ -301,8 +301,8 @@ TEST_F(AppMenuActionsTest, RowsReachTheirServices) {
         std::vector<std::string> row;
         std::vector<std::string> calls;
     } cases[] = {
-        {{"Setup & Shortcuts..."},
-         {"IntroWindowController.play", "OnboardingWindowController.show startAt=0 fadeIn=0"}},
+        // Plays the intro, then shows the onboarding (checked below).
+        {{"Setup & Shortcuts..."}, {}},
         // Shows the side panel (checked below).
         {{"Discover", "All tours in Settings..."}, {}},
         // Calls starting with "[" are log lines.
@@ -326,6 +326,12 @@ TEST_F(AppMenuActionsTest, RowsReachTheirServices) {
                 EXPECT_GT(loggedCount(call), 0u) << call;
             else
                 EXPECT_TRUE(StandInCalls::contains(call)) << call;
+        }
+        if (c.row.back() == "Setup & Shortcuts...") {
+            EXPECT_TRUE(IntroWindowController::shared().window());
+            advance(3);
+            EXPECT_FALSE(IntroWindowController::shared().window());
+            EXPECT_TRUE(StandInCalls::contains("OnboardingWindowController.show startAt=0 fadeIn=0"));
         }
         if (c.row.back() == "All tours in Settings...") {
             advance(0.5);
