@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Kestramond/tours/IntroWindowController.h"
+#include "Kestramond/tours/OnboardingWindowController.h"
 
 #include <regex>
 
@@ -142,7 +143,9 @@ TEST_F(SidePanelCardsTest, DiscoverCountsToursAndStartsThem) {
     probe().find(tag("tour arrows")).find(tag("capsule Start")).find(control(Kind::button)).press();
     settle();
     EXPECT_EQ(logged("[SIDEPANEL] hide").size(), 1u);
-    EXPECT_TRUE(StandInCalls::contains("OnboardingWindowController.show tour=arrows"));
+    ASSERT_TRUE(OnboardingWindowController::shared().window);
+    EXPECT_EQ(OnboardingWindowController::shared().window->title(),
+              "Discover — " + Discover::tour("arrows")->title);
 
     for (const auto& tour : Discover::tours()) DiscoverProgress::mark(tour.id);
     settle();

@@ -5,6 +5,7 @@
 #include "Kestramond/CrashReporter.h"
 #include "Kestramond/tours/IntroTestButtons.h"
 #include "Kestramond/tours/IntroWindowController.h"
+#include "Kestramond/tours/OnboardingWindowController.h"
 #include "Kestramond/SystemDialog.h"
 #include "Kestramond/UpdaterManager.h"
 #include "Kestramond/actions/AppIconCache.h"
@@ -204,7 +205,9 @@ TEST_F(AppDelegateTest, DeferredStepsFollowTheClock) {
     advance(19);
     // The intro played and closed, then the onboarding showed, fading in.
     EXPECT_FALSE(IntroWindowController::shared().window());
-    EXPECT_TRUE(StandInCalls::contains("OnboardingWindowController.show startAt=0 fadeIn=1"));
+    ASSERT_TRUE(OnboardingWindowController::shared().window);
+    EXPECT_TRUE(OnboardingWindowController::shared().window->isVisible());
+    EXPECT_DOUBLE_EQ(OnboardingWindowController::shared().window->alphaValue(), 1) << "faded in";
     EXPECT_TRUE(journal().effects<platform::sim::ProcessSignalled>().empty());
     advance(0.2);
     EXPECT_EQ(journal().effects<platform::sim::ProcessSignalled>().size(), 1u);
@@ -221,9 +224,9 @@ TEST_F(AppDelegateTest, OnboardedUsersSeeOnlyTheUpdateNoticeAndCalibrationRunsOn
     platform::UserDefaults::standard().set("CalibrationDone", true);
     launch({}, config);
     advance(1);
-    EXPECT_TRUE(StandInCalls::contains("OnboardingWindowController.showUpdateNoticeIfNeeded"));
+    EXPECT_EQ(ConfigManager::shared().config().onboardingVersion, 1) << "the update notice is due";
     EXPECT_FALSE(IntroWindowController::shared().window());
-    EXPECT_FALSE(StandInCalls::contains("OnboardingWindowController.show startAt=0 fadeIn=1"));
+    EXPECT_FALSE(OnboardingWindowController::shared().window);
     EXPECT_FALSE(TouchMonitor::calibrating);
     EXPECT_EQ(loggedCount("[CALIB]"), 0u);
 }

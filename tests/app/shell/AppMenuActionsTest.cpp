@@ -18,6 +18,7 @@
 #include "Platform/foundation/DistributedNotificationCenter.h"
 #include "Kestramond/strips/StripZones.h"
 #include "Kestramond/tours/IntroWindowController.h"
+#include "Kestramond/tours/OnboardingWindowController.h"
 #include "Platform/foundation/Files.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "StatusMenuFixture.h"
@@ -331,7 +332,9 @@ TEST_F(AppMenuActionsTest, RowsReachTheirServices) {
             EXPECT_TRUE(IntroWindowController::shared().window());
             advance(3);
             EXPECT_FALSE(IntroWindowController::shared().window());
-            EXPECT_TRUE(StandInCalls::contains("OnboardingWindowController.show startAt=0 fadeIn=0"));
+            ASSERT_TRUE(OnboardingWindowController::shared().window);
+            EXPECT_TRUE(OnboardingWindowController::shared().window->isVisible());
+            OnboardingWindowController::shared().window->close();
         }
         if (c.row.back() == "All tours in Settings...") {
             advance(0.5);
@@ -450,7 +453,8 @@ TEST_F(AppMenuActionsTest, RepairTrackpadSaysHowItWent) {
 TEST_F(AppMenuActionsTest, TheNextTourOpensOnlyWhileOneIsLeft) {
     auto& app = launch();
     app.openNextTour();
-    EXPECT_TRUE(StandInCalls::contains("OnboardingWindowController.show tour=open"));
+    ASSERT_TRUE(OnboardingWindowController::shared().window);
+    EXPECT_EQ(OnboardingWindowController::shared().window->title(), "Discover — " + Discover::tour("open")->title);
 
     platform::UserDefaults::standard().set("discover.done",
                                            std::vector<std::string>{"open", "swipe", "arrows", "alternates", "folders", "layers"});

@@ -9,6 +9,7 @@
 #include "Kestramond/StandInCalls.h"
 #include "Kestramond/tours/IntroTestButtons.h"
 #include "Kestramond/tours/IntroWindowController.h"
+#include "Kestramond/tours/OnboardingWindowController.h"
 #include "Platform/appkit/AppKitTypes.h"
 #include "Platform/testing/Probe.h"
 #include "Platform/appkit/Screen.h"
@@ -156,7 +157,8 @@ TEST_F(IntroTest, TheIntroTestButtons) {
     ASSERT_TRUE(playing);
     button("Intro + Setup");
     EXPECT_EQ(intro().window(), playing) << "no second intro";
-    EXPECT_TRUE(StandInCalls::contains("OnboardingWindowController.show startAt=0 fadeIn=0"));
+    ASSERT_TRUE(OnboardingWindowController::shared().window);
+    EXPECT_TRUE(OnboardingWindowController::shared().window->isVisible());
 }
 
 }  // namespace
