@@ -1,17 +1,34 @@
 #pragma once
 
-// Stand-in for the developer intro test buttons until onboarding is built: records each switch.
+// A developer aid: a small floating panel with two buttons that replay the intro, with or without
+// the onboarding window after it. Shown while `showIntroTestButtons` is on. Main thread.
 
-#include <string>
+#include <memory>
 
-#include "Kestramond/StandInCalls.h"
+#include "Platform/ui/View.h"
+
+namespace platform {
+class Panel;
+}
 
 namespace kestramond {
 
-struct IntroTestButtons {
-    static void sync(bool enabled) {
-        StandInCalls::record(std::string("IntroTestButtons.sync ") + (enabled ? "true" : "false"));
-    }
+struct IntroTestButtonsView {
+    platform::ui::View body(platform::ui::Context& ctx) const;
+    bool operator==(const IntroTestButtonsView&) const = default;
+};
+
+class IntroTestButtons {
+public:
+    static IntroTestButtons& shared();
+    // On shows the panel once (an existing one is neither moved nor raised); off closes it.
+    static void sync(bool enabled);
+    void show();
+    platform::Panel* panel() const { return panel_.get(); }
+
+private:
+    IntroTestButtons() = default;
+    std::shared_ptr<platform::Panel> panel_;
 };
 
 }  // namespace kestramond

@@ -1,11 +1,11 @@
 #pragma once
 
-// Stand-in for the onboarding window until onboarding is built: records what was asked.
+// The one floating window of the first-run onboarding and of single discover tours: made around
+// the onboarding view, centred on the screen under the pointer, faded in on request, tidied up
+// when it closes. It also owns the one-time notice about new shortcuts. Main thread.
 
 #include <memory>
-#include <string>
 
-#include "Kestramond/StandInCalls.h"
 #include "KestramondCore/guides/Discover.h"
 
 namespace platform {
@@ -16,22 +16,31 @@ namespace kestramond {
 
 class OnboardingWindowController {
 public:
-    static OnboardingWindowController& shared() {
-        static OnboardingWindowController& instance = *new OnboardingWindowController;
-        return instance;
-    }
-    void show(int startAt, bool fadeIn) {
-        StandInCalls::record("OnboardingWindowController.show startAt=" + std::to_string(startAt) +
-                             " fadeIn=" + (fadeIn ? "1" : "0"));
-    }
-    void show(const Discover::Tour& tour) {
-        StandInCalls::record("OnboardingWindowController.show tour=" + tour.id);
-    }
-    // None until onboarding is built.
+    static constexpr double kWidth = 580;
+    static constexpr double kHeight = 560;
+    static constexpr double kNoticeDelay = 1.2;
+
+    static OnboardingWindowController& shared();
+    OnboardingWindowController() = default;
+
+    // Shows the onboarding at a step (0 to 4); an existing window comes forward unchanged.
+    void show(int startAt, bool fadeIn);
+    // Shows one tour, in place of whatever window exists.
+    void show(const Discover::Tour& tour);
+    // Once at launch: the notice for users who finished an older onboarding or closed it.
+    static void showUpdateNoticeIfNeeded();
+
+    // Absent before the first show and after the view finished; kept after a close.
     std::shared_ptr<platform::Window> window;
-    static void showUpdateNoticeIfNeeded() {
-        StandInCalls::record("OnboardingWindowController.showUpdateNoticeIfNeeded");
-    }
+    int pendingStartStep = 0;
+    bool fadeInNext = false;
+
+private:
+    std::shared_ptr<platform::Window> makeWindow(struct OnboardingView view,
+                                                 const std::string& title);
+    void present(platform::Window& window);
+    static void centerOnMouseScreen(platform::Window& window);
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace kestramond

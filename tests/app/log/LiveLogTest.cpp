@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Kestramond/tours/IntroTestButtons.h"
+
 #include <memory>
 #include <string>
 
@@ -211,7 +213,7 @@ TEST_F(LiveLogTest, TheMenuControllerSyncFollowsTheConfiguration) {
     RadialMenuController controller;
     controller.syncFlickScope();
     EXPECT_FALSE(LiveLog::shared().panel()) << "off by default: nothing built";
-    EXPECT_TRUE(StandInCalls::contains("IntroTestButtons.sync false"));
+    EXPECT_FALSE(IntroTestButtons::shared().panel()) << "nor the intro test buttons";
 
     auto config = ConfigManager::shared().config();
     config.showLiveLog = true;

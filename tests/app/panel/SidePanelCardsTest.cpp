@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "Kestramond/tours/IntroWindowController.h"
+#include "Kestramond/tours/OnboardingWindowController.h"
+
 #include <regex>
 
 #include "Kestramond/UpdaterManager.h"
@@ -140,7 +143,9 @@ TEST_F(SidePanelCardsTest, DiscoverCountsToursAndStartsThem) {
     probe().find(tag("tour arrows")).find(tag("capsule Start")).find(control(Kind::button)).press();
     settle();
     EXPECT_EQ(logged("[SIDEPANEL] hide").size(), 1u);
-    EXPECT_TRUE(StandInCalls::contains("OnboardingWindowController.show tour=arrows"));
+    ASSERT_TRUE(OnboardingWindowController::shared().window);
+    EXPECT_EQ(OnboardingWindowController::shared().window->title(),
+              "Discover — " + Discover::tour("arrows")->title);
 
     for (const auto& tour : Discover::tours()) DiscoverProgress::mark(tour.id);
     settle();
@@ -212,11 +217,11 @@ TEST_F(SidePanelCardsTest, ShowIntroHidesThenPlaysThroughTheApp) {
     };
     press();
     EXPECT_EQ(logged("[SIDEPANEL] hide").size(), 1u);
-    EXPECT_FALSE(StandInCalls::contains("IntroWindowController.play"));
+    EXPECT_FALSE(IntroWindowController::shared().window());
     launchApp();
     press();
     EXPECT_EQ(logged("[SIDEPANEL] hide").size(), 1u);
-    EXPECT_TRUE(StandInCalls::contains("IntroWindowController.play"));
+    EXPECT_TRUE(IntroWindowController::shared().window());
 }
 
 // This test verifies the reset: the panel hides before the question; "Cancel" leaves config.json

@@ -1,5 +1,6 @@
 #include "Kestramond/BuildInfo.h"
 #include "Kestramond/StandInCalls.h"
+#include "Kestramond/tours/IntroTestButtons.h"
 #include "Kestramond/triggers/GestureLab.h"
 #include "Platform/appkit/Window.h"
 #include "Kestramond/UpdaterManager.h"
@@ -198,13 +199,14 @@ TEST_F(SettingsMoreTest, TheDeveloperTab) {
     EXPECT_TRUE(p.find(tag("dev.intro")).toggle());
     update();
     EXPECT_EQ(changedKeys(), (Keys{"showIntroTestButtons"}));
-    EXPECT_TRUE(StandInCalls::contains("IntroTestButtons.sync true"));
+    ASSERT_TRUE(IntroTestButtons::shared().panel());
+    EXPECT_TRUE(IntroTestButtons::shared().panel()->isVisible());
     set(&SettingsView::trailWidth, 20.0);
     v.save();
     EXPECT_TRUE(live().showIntroTestButtons) << "the view's own save keeps the live value";
     EXPECT_TRUE(p.find(tag("dev.intro")).toggle());
     update();
-    EXPECT_TRUE(StandInCalls::contains("IntroTestButtons.sync false"));
+    EXPECT_FALSE(IntroTestButtons::shared().panel());
     ConfigManager::shared().onConfigChanged = before;
 }
 

@@ -3,6 +3,9 @@
 
 #include "Kestramond/AppDelegate.h"
 #include "Kestramond/CrashReporter.h"
+#include "Kestramond/tours/IntroTestButtons.h"
+#include "Kestramond/tours/IntroWindowController.h"
+#include "Kestramond/tours/OnboardingWindowController.h"
 #include "Kestramond/SystemDialog.h"
 #include "Kestramond/UpdaterManager.h"
 #include "Kestramond/actions/AppIconCache.h"
@@ -88,8 +91,8 @@ TEST_F(AppDelegateTest, StartUpRunsItsStepsInOrder) {
     // The corner dials are built from the configuration on the main queue after launch.
     EXPECT_TRUE(logged("[CORNERDIAL] 0 parked: "));
     EXPECT_NE(AppVolume::shared().tap("com.apple.TextEdit"), nullptr);
+    EXPECT_FALSE(IntroTestButtons::shared().panel()) << "the intro test buttons are off";
     const char* order[] = {
-        "IntroTestButtons.sync false",
         "status item added",
     };
     long previous = -1;
@@ -172,8 +175,6 @@ TEST_F(AppDelegateTest, DeferredStepsFollowTheClock) {
     EXPECT_TRUE(logged("[OPEN] prebuild complete — panel ready before first trigger"));
     EXPECT_TRUE(logged("[LIBRARY] prewarmed (panel + view rendered once, parked on-screen at alpha 0)"));
     EXPECT_TRUE(PillLibraryPanel::shared().panel);
-    EXPECT_GT(at("OnboardingWindowController.show startAt=0 fadeIn=1"),
-              at("IntroWindowController.play"));
     // Only com.a is installed: its name and icon are cached, com.b's are not.
     EXPECT_TRUE(logged("[PREWARM] 1 app icons cached"));
     EXPECT_TRUE(logged("[PREWARM] 1 app names cached"));
@@ -202,6 +203,11 @@ TEST_F(AppDelegateTest, DeferredStepsFollowTheClock) {
     desktop().addProcess({7001, "/opt/other/Kestramond", false, desktop().userId(),
                           std::uint64_t{1}, std::string("/home/me"), std::nullopt});
     advance(19);
+    // The intro played and closed, then the onboarding showed, fading in.
+    EXPECT_FALSE(IntroWindowController::shared().window());
+    ASSERT_TRUE(OnboardingWindowController::shared().window);
+    EXPECT_TRUE(OnboardingWindowController::shared().window->isVisible());
+    EXPECT_DOUBLE_EQ(OnboardingWindowController::shared().window->alphaValue(), 1) << "faded in";
     EXPECT_TRUE(journal().effects<platform::sim::ProcessSignalled>().empty());
     advance(0.2);
     EXPECT_EQ(journal().effects<platform::sim::ProcessSignalled>().size(), 1u);
@@ -218,8 +224,9 @@ TEST_F(AppDelegateTest, OnboardedUsersSeeOnlyTheUpdateNoticeAndCalibrationRunsOn
     platform::UserDefaults::standard().set("CalibrationDone", true);
     launch({}, config);
     advance(1);
-    EXPECT_TRUE(StandInCalls::contains("OnboardingWindowController.showUpdateNoticeIfNeeded"));
-    EXPECT_FALSE(StandInCalls::contains("IntroWindowController.play"));
+    EXPECT_EQ(ConfigManager::shared().config().onboardingVersion, 1) << "the update notice is due";
+    EXPECT_FALSE(IntroWindowController::shared().window());
+    EXPECT_FALSE(OnboardingWindowController::shared().window);
     EXPECT_FALSE(TouchMonitor::calibrating);
     EXPECT_EQ(loggedCount("[CALIB]"), 0u);
 }

@@ -18,6 +18,8 @@
 #include "Kestramond/view/RingEntrance.h"
 #include "Platform/foundation/DistributedNotificationCenter.h"
 #include "Kestramond/strips/StripZones.h"
+#include "Kestramond/tours/IntroWindowController.h"
+#include "Kestramond/tours/OnboardingWindowController.h"
 #include "Platform/foundation/Files.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "StatusMenuFixture.h"
@@ -90,7 +92,7 @@ TEST_F(AppMenuActionsTest, SwitchesWriteSaveApplyAndLog) {
          {},
          [](AppDelegate& a) { a.setFPS(true); },
          [](const RadialConfig& c) { return c.showFPS; },
-         {"[TRAIL] sync", "IntroTestButtons.sync false"},
+         {"[TRAIL] sync"},
          "[FPS] overlay → true"},
         {"hyper key on",
          {},
@@ -178,7 +180,7 @@ TEST_F(AppMenuActionsTest, SwitchesWriteSaveApplyAndLog) {
          {},
          [](AppDelegate& a) { a.toggleFPS(); },
          [](const RadialConfig& c) { return c.showFPS; },
-         {"[TRAIL] sync", "IntroTestButtons.sync false"},
+         {"[TRAIL] sync"},
          "[FPS] overlay → true"},
         {"trail toggled",
          {},
@@ -199,7 +201,6 @@ TEST_F(AppMenuActionsTest, SwitchesWriteSaveApplyAndLog) {
          {},
          "[BACKDROP] spotlight → true"},
     };
-    const std::vector<std::string> applyCalls{"IntroTestButtons.sync false"};
     // The roaming dot's state, recorded when a switch changes it.
     auto dotState = [] {
         return std::string(GlobalCursorOverlay::shared().isRunning() ? "dot running" : "dot off");
@@ -230,8 +231,6 @@ TEST_F(AppMenuActionsTest, SwitchesWriteSaveApplyAndLog) {
                 lines[i].find("overlay(s)") != std::string::npos)
                 made.push_back("[CORNERS] sync");
         }
-        for (const auto& call : StandInCalls::all())
-            if (std::count(applyCalls.begin(), applyCalls.end(), call)) made.push_back(call);
         if (dotState() != dotBefore) made.push_back(dotState());
         EXPECT_EQ(made, c.applied) << c.name;
         EXPECT_EQ(lastLine(), c.line) << c.name;
@@ -301,8 +300,8 @@ TEST_F(AppMenuActionsTest, RowsReachTheirServices) {
         std::vector<std::string> row;
         std::vector<std::string> calls;
     } cases[] = {
-        {{"Setup & Shortcuts..."},
-         {"IntroWindowController.play", "OnboardingWindowController.show startAt=0 fadeIn=0"}},
+        // Plays the intro, then shows the onboarding (checked below).
+        {{"Setup & Shortcuts..."}, {}},
         // Shows the side panel (checked below).
         {{"Discover", "All tours in Settings..."}, {}},
         // Calls starting with "[" are log lines.
@@ -327,6 +326,14 @@ TEST_F(AppMenuActionsTest, RowsReachTheirServices) {
                 EXPECT_GT(loggedCount(call), 0u) << call;
             else
                 EXPECT_TRUE(StandInCalls::contains(call)) << call;
+        }
+        if (c.row.back() == "Setup & Shortcuts...") {
+            EXPECT_TRUE(IntroWindowController::shared().window());
+            advance(3);
+            EXPECT_FALSE(IntroWindowController::shared().window());
+            ASSERT_TRUE(OnboardingWindowController::shared().window);
+            EXPECT_TRUE(OnboardingWindowController::shared().window->isVisible());
+            OnboardingWindowController::shared().window->close();
         }
         if (c.row.back() == "All tours in Settings...") {
             advance(0.5);
@@ -447,7 +454,8 @@ TEST_F(AppMenuActionsTest, RepairTrackpadSaysHowItWent) {
 TEST_F(AppMenuActionsTest, TheNextTourOpensOnlyWhileOneIsLeft) {
     auto& app = launch();
     app.openNextTour();
-    EXPECT_TRUE(StandInCalls::contains("OnboardingWindowController.show tour=open"));
+    ASSERT_TRUE(OnboardingWindowController::shared().window);
+    EXPECT_EQ(OnboardingWindowController::shared().window->title(), "Discover — " + Discover::tour("open")->title);
 
     platform::UserDefaults::standard().set("discover.done",
                                            std::vector<std::string>{"open", "swipe", "arrows", "alternates", "folders", "layers"});
