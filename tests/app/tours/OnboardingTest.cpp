@@ -25,7 +25,7 @@ namespace {
 using platform::testing::Probe;
 using platform::testing::tag;
 using platform::testing::text;
-using Kind = platform::ui::ControlInfo::Kind;
+using OnboardingControlKind = platform::ui::ControlInfo::Kind;
 
 class OnboardingTest : public ToursFixture {
 protected:
@@ -37,7 +37,7 @@ protected:
         return Probe(*host);
     }
     void press(const std::string& name) {
-        probe().find(tag(name)).find(platform::testing::control(Kind::button)).press();
+        probe().find(tag(name)).find(platform::testing::control(OnboardingControlKind::button)).press();
         runUntilIdle();
     }
     bool shows(const std::string& words) { return probe().exists(text(words)); }
