@@ -47,6 +47,8 @@ set(FUZZ_SCOPE_SOURCES
     Platform/x11/X11StartupNotice.cpp
     # A drag's list of files from another program.
     Platform/x11/X11UriList.cpp
+    # The kernel's backlight and keyboard light files.
+    Platform/system/Brightness.cpp
     Platform/x11/X11Connection.cpp
     Platform/x11/X11Wait.cpp
     # The readers log what they skip.

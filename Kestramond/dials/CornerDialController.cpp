@@ -615,15 +615,17 @@ void CornerDialController::dragEnded(platform::Point at, bool moved) {
         backHome();
         return;
     }
+    // Parking and unparking rebuild the faces, this one among them.
+    const platform::Uuid id = f->pill.id;
     const std::optional<Corner> to = cornerFor(at);
     if (!to) {
-        unpark(f->pill.id, at);
+        unpark(id, at);
         return;
     }
     if (*to == from)
         backHome();
     else
-        park(f->pill.id, *to);
+        park(id, *to);
     Haptics::feel(HapticFeel::tick);
 }
 

@@ -1,6 +1,7 @@
 #include "Platform/system/Brightness.h"
 
 #include <algorithm>
+#include <charconv>
 #include <atomic>
 #include <cmath>
 #include <fstream>
@@ -15,18 +16,28 @@ std::atomic<BrightnessBackend*> installedBrightness{nullptr};
 
 constexpr std::int32_t kBrightnessFailed = -1;
 
+// A class file is short; anything longer is not one.
+constexpr std::size_t kBrightnessFileMax = 64;
+
+std::string readBrightnessText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string text(kBrightnessFileMax + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    return text;
+}
+
 std::optional<long> readBrightnessNumber(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    long value = 0;
-    if (!(in >> value)) return std::nullopt;
-    return value;
+    return SysBrightness::parseNumber(readBrightnessText(file));
 }
 
 std::optional<float> readBrightnessLevel(const std::filesystem::path& dir) {
-    const auto now = readBrightnessNumber(dir / "brightness");
-    const auto max = readBrightnessNumber(dir / "max_brightness");
-    if (!now || !max || *max <= 0) return std::nullopt;
-    return static_cast<float>(static_cast<double>(*now) / static_cast<double>(*max));
+    return SysBrightness::parseLevel(readBrightnessText(dir / "brightness"),
+                                     readBrightnessText(dir / "max_brightness"));
+}
+
+bool brightnessSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
 bool writeBrightnessLevel(const std::filesystem::path& dir, float level) {
@@ -92,6 +103,24 @@ private:
 };
 
 }  // namespace
+
+std::optional<long> SysBrightness::parseNumber(std::string_view text) {
+    if (text.size() > kBrightnessFileMax) return std::nullopt;
+    while (!text.empty() && brightnessSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && brightnessSpace(text.back())) text.remove_suffix(1);
+    long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+std::optional<float> SysBrightness::parseLevel(std::string_view brightness,
+                                               std::string_view maxBrightness) {
+    const auto now = parseNumber(brightness);
+    const auto max = parseNumber(maxBrightness);
+    if (!now || !max || *max <= 0) return std::nullopt;
+    return static_cast<float>(static_cast<double>(*now) / static_cast<double>(*max));
+}
 
 void BrightnessBackend::install(BrightnessBackend* backend) {
     installedBrightness.store(backend);

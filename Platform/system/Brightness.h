@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -53,6 +54,14 @@ public:
     explicit SysBrightness(std::filesystem::path root = "/sys/class") : root_(std::move(root)) {}
     std::shared_ptr<DisplayBrightness> loadDisplay() override;
     std::shared_ptr<KeyboardBacklight> loadKeyboard() override;
+
+    // A class file's number: decimal digits, perhaps after a minus, between blanks; none for
+    // anything else, a number that does not fit, or a file longer than a class file.
+    static std::optional<long> parseNumber(std::string_view text);
+    // The reading over the maximum, as the files have them; none unless both are numbers and the
+    // maximum is positive.
+    static std::optional<float> parseLevel(std::string_view brightness,
+                                           std::string_view maxBrightness);
 
 private:
     std::filesystem::path root_;

@@ -184,8 +184,8 @@ TEST_F(PomodoroCapsuleTest, HoverExpandsAtTheNextRender) {
     EXPECT_TRUE(capsule.panel()->ignoresMouseEvents());
 }
 
-// This test verifies the buttons: each calls the action the capsule holds at the moment of the
-// click, and an absent one does nothing.
+// This test verifies the buttons and the menu item: each calls the action the capsule holds at
+// the moment of the click, and an absent one does nothing.
 TEST_F(PomodoroCapsuleTest, ButtonsCallTheActionsOfTheMoment) {
     std::vector<std::string> pressed;
     show(pomodoro(CapsuleRun::running));
@@ -205,7 +205,11 @@ TEST_F(PomodoroCapsuleTest, ButtonsCallTheActionsOfTheMoment) {
     probe::Probe ringing = probe();
     EXPECT_TRUE(ringing.find(probe::tag("pomodoro-box")).find(probe::text("Continue")).press());
     EXPECT_TRUE(ringing.find(probe::tag("pomodoro-box")).find(probe::text("Break")).press());
-    EXPECT_EQ(pressed, (std::vector<std::string>{"pause", "stop", "continue", "switch"}));
+    capsule.onEditSettings = [&] { pressed.push_back("settings"); };
+    EXPECT_TRUE(ringing.find(probe::tag("pomodoro-box")).contextClick());
+    ringing.find(probe::tag("menu Pomodoro Settings\u2026")).press();
+    EXPECT_EQ(pressed,
+              (std::vector<std::string>{"pause", "stop", "continue", "switch", "settings"}));
 }
 
 // This test verifies the block after the alarm: the render that follows a ringing one collapses

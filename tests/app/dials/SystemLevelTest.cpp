@@ -138,5 +138,27 @@ TEST_F(SystemLevelTest, KernelBacklightClasses) {
     EXPECT_FALSE(keyboard->setBrightness(0.5f, 2));
 }
 
+// This test verifies the class files' texts: a number between blanks reads, anything else (a
+// word, a trailing unit, an overflow, an oversized file) reads as none, and a level needs a
+// positive maximum.
+TEST_F(SystemLevelTest, KernelClassFileTexts) {
+    using platform::SysBrightness;
+    struct Case {
+        const char* text;
+        std::optional<long> number;
+    };
+    const Case cases[] = {
+        {"480\n", 480},  {"  12 \r\n", 12}, {"-3", -3},         {"", std::nullopt},
+        {"12ab", std::nullopt}, {"+5", std::nullopt}, {"99999999999999999999999", std::nullopt},
+        {"1 2", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SysBrightness::parseNumber(c.text), c.number) << c.text;
+    EXPECT_EQ(SysBrightness::parseNumber(std::string(65, '1')), std::nullopt);
+    EXPECT_EQ(SysBrightness::parseLevel("480\n", "960\n"), 0.5f);
+    EXPECT_EQ(SysBrightness::parseLevel("480", "0"), std::nullopt);
+    EXPECT_EQ(SysBrightness::parseLevel("480", "-960"), std::nullopt);
+    EXPECT_EQ(SysBrightness::parseLevel("dim", "960"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace kestramond
