@@ -539,6 +539,11 @@ void WindowMirror::sync() {
     // show under the windows raised while it was away, and what it drew there would be lost. A
     // window that comes up lifts them all above windows other programs raised meanwhile.
     if (mapping) stacking_.clear();
+    // A titled window raised itself over ours since the last sync: lift ours again.
+    if (const std::uint64_t raises = shared_->titledRaises.load(); raises != titledRaisesSeen_) {
+        titledRaisesSeen_ = raises;
+        stacking_.clear();
+    }
     restack(order);
 
     // Without a compositing manager the screen is read just before the first of ours maps.

@@ -153,6 +153,7 @@ private:
     xcb_atom_t popupAtom_ = 0;
     std::map<int, Mirror> mirrors_;
     std::vector<xcb_window_t> stacking_;
+    std::uint64_t titledRaisesSeen_ = 0;
     std::uint64_t lastWrites_ = 0;
     std::uint64_t copies_ = 0;
     // Wakes the loop when windows waiting for the key window's frames have waited enough.

@@ -20,6 +20,11 @@ namespace {
 
 class RingRest : public testing::SessionFixture {
 protected:
+    // The ring alone on the screen: a returning user, no onboarding window ticking beside it.
+    void launch() {
+        testing::storeReturningUser();
+        SessionFixture::launch();
+    }
     bool resting() { return ring().ringClock().isResting(); }
     // No timer of the main loop is due within two frames.
     bool noFrameRateTimer() {

@@ -60,6 +60,11 @@ namespace {
 
 class FrameAllocationsTest : public testing::SessionFixture {
 protected:
+    // The ring alone on the screen: a returning user, no onboarding window ticking beside it.
+    void launch() {
+        testing::storeReturningUser();
+        SessionFixture::launch();
+    }
     // Frames as the app has them: the clock moves by one frame and the main loop turns until it
     // has nothing left (the fixture's idle wait, with its own lists, stays out of the count).
     long allocationsOverFrames(int count) {

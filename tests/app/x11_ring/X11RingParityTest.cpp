@@ -26,6 +26,7 @@
 #include "Platform/x11/X11Desktop.h"
 #include "Platform/x11/X11Windows.h"
 #include "Platform/x11/testing/Xvfb.h"
+#include "tests/app/menu/SessionFixture.h"
 
 namespace kestramond {
 namespace {
@@ -82,6 +83,8 @@ protected:
         ASSERT_FALSE(x11_->windows().composited()) << "the test's server runs no compositor";
 
         platform::Application::setExitHandler([](int) {});
+        // A returning user: the ring alone over the desktop, no onboarding window under it.
+        testing::storeReturningUser();
         delegate_ = std::make_unique<AppDelegate>(std::vector<std::string>{"Kestramond"});
         platform::Application::shared().setDelegate(delegate_.get());
         platform::Application::shared().finishLaunching();
