@@ -9,6 +9,7 @@
 #include "Kestramond/FeedbackChipController.h"
 #include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/arrange/ArrangeMode.h"
+#include "Kestramond/carry/RingCarry.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/dials/CornerDialController.h"
 #include "Kestramond/dials/RingDials.h"
@@ -19,6 +20,7 @@
 #include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/tours/OnboardingPractice.h"
 #include "Kestramond/menu/ConfigRingKeys.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/strips/FolderStripController.h"
@@ -234,11 +236,12 @@ void RadialMenuController::installSessionCallbacks() {
     engine->onPanelMouseMoved = [this, alive](platform::Point p, double eventTime) {
         if (!alive.expired()) panelMoveRule(p, eventTime);
     };
-    // A scroll over the open ring: a hub swipe between layers, else the Pomodoro (the menu dial,
-    // which would come between them, is not built).
+    // A scroll over the open ring: a hub swipe between layers, else the dial pill under the
+    // pointer, else the Pomodoro.
     engine->onPomodoroScroll = [this, alive](double deltaY, bool momentum) {
         if (alive.expired()) return;
-        if (!ringFolders().layerFromHubSwipe(deltaY, momentum))
+        if (!ringFolders().layerFromHubSwipe(deltaY, momentum) &&
+            !ringCarry().turnMenuDial(deltaY, momentum))
             ringDials().handlePomodoroScroll(deltaY, momentum);
     };
     // A drag goes to the held card, dial or folder press, in this order, else to arrange.
@@ -387,7 +390,8 @@ void RadialMenuController::stopCursorTicker() {
 }
 
 void RadialMenuController::showSessionVeil(const platform::Screen& screen) {
-    if (!state_.panel) return;
+    // A lesson's practice ring opens without the veil, so the lesson beside it stays readable.
+    if (!state_.panel || OnboardingPractice::isLive()) return;
     backdropWindow_.ringRadius = ringGeometry().onScreenRadius().first;
     backdropWindow_.show(screen, *state_.panel);
 }

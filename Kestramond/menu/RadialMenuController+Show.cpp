@@ -60,7 +60,7 @@ namespace kestramond {
 
 namespace {
 
-constexpr const char* kMenuDidShow = "KestramondMenuDidShow";
+constexpr const char* kMenuDidShow = kestramondMenuDidShow;
 constexpr double kShowPhaseReport = 0.004;
 constexpr double kShowStampReport = 0.012;
 constexpr double kShowHangSettle = 0.2;
