@@ -761,6 +761,13 @@ TEST_F(X11OwnWindowsTest, AWindowManagerThatRestartsManagesTheWindowsAgain) {
     client().button(1, true);
     client().button(1, false);
     ASSERT_TRUE(waitUntil([&] { return restarted.window->isKeyWindow(); }, kDeadline));
+    // Typing starts once the field took the click, as the user sees its caret.
+    platform::testing::Probe probe(*host);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return probe.find(platform::testing::control(ControlInfo::Kind::textField)).isFocused();
+        },
+        kDeadline));
     for (std::uint32_t keysym : {XKB_KEY_o, XKB_KEY_k}) tap(keysym);
     EXPECT_TRUE(waitUntil([&] { return typed == "ok"; }, kDeadline)) << typed;
     ASSERT_TRUE(runXTool({"wmctrl", "-i", "-c", ownWindowsHex(id)}, display()));
