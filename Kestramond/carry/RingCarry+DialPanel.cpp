@@ -61,7 +61,7 @@ void RingCarry::openDial(const std::string& cw, const std::string& ccw, const st
                    if (!alive.expired())
                        if (HotkeyManager* engine = session().hotkeyManager()) {
                            engine->onDialMove = nullptr;
-                           engine->setOnDialScroll(nullptr);
+                           engine->onDialScroll = nullptr;
                        }
                    if (app) AppVolume::shared().settle(*app);
                });
@@ -69,13 +69,13 @@ void RingCarry::openDial(const std::string& cw, const std::string& ccw, const st
         // Moves arrive on the main queue; scrolls on the tap thread, which only asks whether the
         // face is within reach (from what the panel published) and hands the turn to main.
         engine->onDialMove = [](platform::Point p) { DialController::shared().feed(p); };
-        engine->setOnDialScroll([](bool momentum, double delta, platform::Point point) {
+        engine->onDialScroll = [](bool momentum, double delta, platform::Point point) {
             if (!DialController::swipeReaches(point)) return false;
             platform::MainQueue::async([delta, momentum, point] {
                 DialController::shared().scroll(delta, momentum, point);
             });
             return true;
-        });
+        };
     }
     DebugLog::write(logText("[DIAL] placed at (%.0f,%.0f) from %s — the pointer stays",
                             panel.centre().x, panel.centre().y, at ? "caller" : "pointer"));

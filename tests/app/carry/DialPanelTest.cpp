@@ -2,9 +2,7 @@
 // when it plays nothing), the key target brought to the front, where the panel opens, and the
 // trigger engine's pointer and scroll callbacks while the panel shows.
 
-#include <atomic>
 #include <cmath>
-#include <memory>
 
 #include "../menu/OpenRingFixture.h"
 #include "Kestramond/actions/AppVolume.h"
@@ -13,7 +11,6 @@
 #include "Kestramond/dials/DialController.h"
 #include "Platform/audio/AudioHardware.h"
 #include "Platform/input/Pointer.h"
-#include "Platform/runtime/RunLoop.h"
 
 namespace kestramond::testing {
 namespace {
@@ -48,19 +45,9 @@ protected:
               std::optional<Point> at = std::nullopt) {
         ring->ringCarry().openDial(cw, ccw, "dial.medium", "Dial", 1, keyTarget, appTarget,
                                    std::nullopt, std::nullopt, std::nullopt, at);
-        tapCaughtUp();
     }
     DialController& panel() { return DialController::shared(); }
-    // The scroll test is set and cleared on the tap thread, when an earlier engine left one
-    // running: waits until it has caught up.
-    void tapCaughtUp() {
-        platform::RunLoop* loop = HotkeyManager::tapRunLoop();
-        if (!loop) return;
-        auto done = std::make_shared<std::atomic<bool>>(false);
-        loop->perform([done] { done->store(true); });
-        loop->wakeUp();
-        ASSERT_TRUE(waitUntil([done] { return done->load(); }, 30));
-    }
+
     std::vector<std::string> activated() {
         runUntilIdle();
         std::vector<std::string> out;
@@ -185,9 +172,8 @@ TEST_F(DialPanelTest, ScrollsNearTheFaceTurnTheDial) {
         EXPECT_EQ(engine.onDialScroll(false, -30, beyond), c.taken);
         runUntilIdle();
         EXPECT_EQ(journal().effects<platform::sim::EventPosted>().empty(), !c.taken);
-        const auto reach = engine.onDialScroll;
+        const auto reach = engine.onDialScroll.body();
         panel().close();
-        tapCaughtUp();
         EXPECT_FALSE(reach(false, -30, face.center())) << "no face, no reach";
     }
 }
@@ -210,7 +196,6 @@ TEST_F(DialPanelTest, ClosingTheDialDisconnectsIt) {
     EXPECT_TRUE(engine.onDialScroll);
 
     panel().close();
-    tapCaughtUp();
     EXPECT_FALSE(engine.onDialMove);
     EXPECT_FALSE(engine.onDialScroll);
 }

@@ -25,8 +25,7 @@ protected:
     }
     void TearDown() override {
         HotkeyManager::folderPressActive = false;
-        HotkeyManager::dialDragStart.reset();
-        HotkeyManager::dialDragMoved = false;
+        HotkeyManager::dialDrag.clear();
         OpenRingFixture::TearDown();
     }
     static void pillSize(double size) {
@@ -191,8 +190,8 @@ TEST_F(TearTest, ADialTearsIntoItsPanelWithTheRingsAppOnlyInAContextRing) {
         EXPECT_EQ(platform::Pointer::shared().location(), kAway);
         EXPECT_EQ(logged(" from caller — the pointer stays").size(), 1u);
         EXPECT_EQ(desktop().frontApp()->pid == music, c.focusesMusic);
-        EXPECT_EQ(HotkeyManager::dialDragStart, torn);
-        EXPECT_TRUE(HotkeyManager::dialDragMoved);
+        EXPECT_EQ(HotkeyManager::dialDrag.start(), torn);
+        EXPECT_TRUE(HotkeyManager::dialDrag.moved());
         DialController::shared().close();
         clearLog();
         model->tornIndex = std::nullopt;

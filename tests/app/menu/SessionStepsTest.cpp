@@ -8,6 +8,7 @@
 
 #include "Kestramond/ZonePanel.h"
 #include "Kestramond/diagnostics/StallTracer.h"
+#include "Kestramond/dials/PomodoroCapsuleWindow.h"
 #include "KestramondCore/kinds/Pomodoro.h"
 #include "Kestramond/firing/RingFiring.h"
 #include "Kestramond/folders/RingFolders.h"
@@ -66,9 +67,8 @@ std::string firstOutOfOrder(const std::vector<std::string>& calls, const std::ve
     return {};
 }
 
-const std::vector<Step> kShowSteps = {
-    {"NudgeCenter.menuOpened practice=0", false},
-};
+// The open's pieces are now all real; the reminders' count of opens is checked below.
+const std::vector<Step> kShowSteps = {};
 
 // This test verifies the order of the open's and the close's calls to the pieces they hand work
 // to, a fresh session and a handover.
@@ -78,14 +78,19 @@ TEST_F(SessionSteps, OpenAndCloseCallTheirPiecesInOrder) {
     for (const bool handover : {false, true}) {
         SCOPED_TRACE(handover ? "handover" : "fresh");
         std::vector<std::string> shown;
+        const auto opens = [] {
+            return platform::UserDefaults::standard().integer("discover.opens").value_or(0);
+        };
         const auto sidePanelsUp = [&] {
             return ring().legendWindow().panel() && ring().legendWindow().panel()->isVisible() &&
                    ring().togglesWindow().panel() && ring().togglesWindow().panel()->isVisible();
         };
         if (!handover) {
             StandInCalls::clear();
+            const auto before = opens();
             openMain();
             shown = StandInCalls::all();
+            EXPECT_EQ(opens(), before + 1) << "the reminders count the open";
             EXPECT_TRUE(sidePanelsUp());
             StandInCalls::clear();
             const int token = ring().frameScopeWindow().openToken();
@@ -101,8 +106,10 @@ TEST_F(SessionSteps, OpenAndCloseCallTheirPiecesInOrder) {
             ring().dismiss(true, "unspecified");
             EXPECT_TRUE(sidePanelsUp()) << "a handover keeps the side panels up";
             StandInCalls::clear();
+            const auto before = opens();
             ring().show();
             shown = StandInCalls::all();
+            EXPECT_EQ(opens(), before + 1) << "a handover's show counts too";
             EXPECT_TRUE(sidePanelsUp());
             ring().stateForTesting().handoverInProgress = false;
             ring().dismiss(false, "unspecified");
@@ -419,9 +426,13 @@ TEST_F(SessionSteps, TheCloseHandsOverThePomodoroAndTheArmHint) {
     EXPECT_FALSE(FiredToast::armHintUp());
     ASSERT_NE(FiredToast::panel(), nullptr);
     EXPECT_FALSE(FiredToast::panel()->isFading()) << "the live refusal keeps the toast";
-    EXPECT_FALSE(StandInCalls::contains("PomodoroCapsuleWindow.show running"));
+    PomodoroCapsuleWindow& capsule = PomodoroCapsuleWindow::shared();
+    EXPECT_FALSE(capsule.isShowing());
     runUntilIdle();
-    EXPECT_EQ(StandInCalls::count("PomodoroCapsuleWindow.show running"), 1u);
+    EXPECT_TRUE(capsule.isShowing());
+    ASSERT_TRUE(capsule.lastPomodoro());
+    EXPECT_EQ(capsule.lastPomodoro()->run, Pomodoro::Run::running);
+    EXPECT_FALSE(capsule.cue);
 
     // Idle by the next turn: the capsule hides; a hint with no refusal up hides the toast.
     openMain();
@@ -433,7 +444,7 @@ TEST_F(SessionSteps, TheCloseHandsOverThePomodoroAndTheArmHint) {
     runUntilIdle();
     advance(0.25);
     EXPECT_FALSE(FiredToast::panel()->isVisible()) << "no refusal up: the toast fades out";
-    EXPECT_EQ(StandInCalls::count("PomodoroCapsuleWindow.hide"), 1u);
+    EXPECT_FALSE(capsule.isShowing());
 }
 
 }  // namespace
