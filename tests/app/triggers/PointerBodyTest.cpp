@@ -511,10 +511,9 @@ TEST_F(MoveHandOffTest, AnotherHandOffKeepsTheOrder) {
     EXPECT_EQ(calls.back(), "moved 465,400");
 }
 
-// This test verifies the dial panel's scroll test, set and cleared while the tap runs: while a
-// dial face is open it is asked first and swallows what it takes; cleared, the scroll goes on to
-// its other owners.
-TEST_F(PointerBodyTest, TheDialPanelsScrollTestChangesWhileTheTapRuns) {
+// This test verifies the dial panel's scroll test: while a dial face is open it is asked and
+// swallows what it takes; cleared, the scroll goes on to its other owners.
+TEST_F(PointerBodyTest, TheDialPanelsScrollTestTakesWhatItClaims) {
     std::atomic<int> asked{0};
     engine->onDialScroll = [&asked](bool momentum, double delta, Point) {
         ++asked;
