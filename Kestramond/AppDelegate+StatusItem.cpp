@@ -156,9 +156,7 @@ void AppDelegate::menuNeedsUpdate(Menu& menu) {
 }
 
 std::set<std::string> AppDelegate::doneTours() {
-    auto stored = platform::UserDefaults::standard().stringArray(DiscoverProgress::kDoneKey);
-    if (!stored) return {};
-    return {stored->begin(), stored->end()};
+    return DiscoverProgress::done();
 }
 
 void AppDelegate::buildStatusMenu(Menu& menu) {

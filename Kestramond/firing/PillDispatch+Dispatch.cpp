@@ -116,7 +116,7 @@ void firePractice() {
     FiredToast::showInfo("It works — that was a practice pill", kPracticeToastHold, false);
     if (auto* controller = RingSession::shared())
         ConfettiWindow::burst(controller->ringPointer().freshCursorNS());
-    std::string via = PillDispatch::practiceFireVia.value_or("hold");
+    std::string via = PillDispatch::practiceFireVia.value_or("hand");
     platform::NotificationCenter::default_().post(OnboardingPractice::fired,
                                                   {{OnboardingPractice::viaKey, via}});
     PillDispatch::practiceFireVia.reset();

@@ -8,6 +8,7 @@
 #include "Kestramond/editor/ContextUsage.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/tours/OnboardingPractice.h"
 #include "Kestramond/menu/ConfigRingKeys.h"
 #include "Kestramond/menu/LogText.h"
 #include "Kestramond/menu/RadialMenuController.h"
@@ -233,7 +234,11 @@ std::optional<RingSession::SessionContext> RadialMenuController::resolveSessionC
     }
     // 10. The ring.
     ComposedRing ring;
-    if (appLane && state_.pendingHubNote) {
+    if (OnboardingPractice::isLive()) {
+        // Whatever lane fired, a lesson on screen gets the ring that runs nothing.
+        ring = OnboardingPractice::ring();
+        DebugLog::write("[PRACTICE] a lesson page is showing → this menu is the practice ring");
+    } else if (appLane && state_.pendingHubNote) {
         Layer alone;
         alone.id = RingHand::hubAloneLayerID();
         alone.name = state_.lane == TriggerStep::Lane::window ? "Window" : "Context";

@@ -20,6 +20,7 @@
 #include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/tours/OnboardingPractice.h"
 #include "Kestramond/menu/ConfigRingKeys.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/strips/FolderStripController.h"
@@ -129,7 +130,7 @@ std::optional<Event> RadialMenuController::keyMonitorStep(const Event& event) {
     if ((key && key != state_.panel.get()) || editMode().liveEditMode()) return event;
     // 9, 10. Close keys and Return; the rest of the ring's keys are the ring keys' own.
     if (RingKeys::closeKeys().contains(event.keyCode)) {
-        handleEscape();
+        ringHand().handleEscape();
         return std::nullopt;
     }
     // 8. On the compass a direction jumps to its lane.
@@ -267,7 +268,7 @@ void RadialMenuController::installSessionCallbacks() {
         ringFiring().handleConfirmCommit();
     };
     engine->onEscape = [this, alive] {
-        if (!alive.expired() && state_.visible) handleEscape();
+        if (!alive.expired() && state_.visible) ringHand().handleEscape();
     };
     engine->onRingKey = [this, alive](DirectionKeys::KeyEvent key) {
         if (!alive.expired()) ringHand().ringKeyFromTap(key);
@@ -389,7 +390,8 @@ void RadialMenuController::stopCursorTicker() {
 }
 
 void RadialMenuController::showSessionVeil(const platform::Screen& screen) {
-    if (!state_.panel) return;
+    // A lesson's practice ring opens without the veil, so the lesson beside it stays readable.
+    if (!state_.panel || OnboardingPractice::isLive()) return;
     backdropWindow_.ringRadius = ringGeometry().onScreenRadius().first;
     backdropWindow_.show(screen, *state_.panel);
 }

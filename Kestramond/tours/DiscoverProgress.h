@@ -1,34 +1,27 @@
 #pragma once
 
-// Stand-in for the record of finished discover tours until the tours are built: a mark is the
-// real one (stored, logged, announced); resets are recorded.
-
-#include <algorithm>
+#include <set>
 #include <string>
-#include <vector>
-
-#include "Kestramond/StandInCalls.h"
-#include "Kestramond/log/DebugLog.h"
-#include "Platform/foundation/NotificationCenter.h"
-#include "Platform/foundation/UserDefaults.h"
 
 namespace kestramond {
 
+// Posted with no user info after a tour is recorded done and after either reset.
+inline constexpr const char* kestramondDiscoverDidChange = "KestramondDiscoverDidChange";
+// Posted by the practice ring with the user info "signal" (a tour's signal, such as "mod-tap").
+inline constexpr const char* kestramondDiscoverSignal = "KestramondDiscoverSignal";
+
+// Which discover tours are done, kept in the standard user defaults so it survives restarts.
+// Main thread.
 struct DiscoverProgress {
-    // The user-defaults key of the finished tours' ids (a string array).
+    // The finished tours' ids, a sorted string array without duplicates.
     static constexpr const char* kDoneKey = "discover.done";
 
-    // The tour is done: stored once, logged and announced to whoever shows the marks.
-    static void mark(const std::string& id) {
-        auto& defaults = platform::UserDefaults::standard();
-        std::vector<std::string> done = defaults.stringArray(kDoneKey).value_or(std::vector<std::string>{});
-        if (std::find(done.begin(), done.end(), id) != done.end()) return;
-        done.push_back(id);
-        defaults.set(kDoneKey, done);
-        DebugLog::write("[DISCOVER] done: " + id);
-        platform::NotificationCenter::default_().post("KestramondDiscoverDidChange");
-    }
-    static void reset() { StandInCalls::record("DiscoverProgress.reset"); }
+    // Records a tour done; an id naming no tour, or one already done, changes, logs and posts
+    // nothing.
+    static void mark(const std::string& id);
+    static void reset();
+    // The stored set; an absent or mistyped value reads as empty.
+    static std::set<std::string> done();
 };
 
 }  // namespace kestramond

@@ -1,48 +1,35 @@
 #pragma once
 
-// Stand-in for the tour reminders until the tours are built: the on/off switch is the real
-// user-defaults value; setting it, showing a reminder and the reset are recorded.
-
-#include <cstdint>
-#include <optional>
+#include <map>
 #include <string>
 
-#include "Kestramond/StandInCalls.h"
-#include "Platform/foundation/UserDefaults.h"
+#include "KestramondCore/guides/Nudge.h"
 
 namespace kestramond {
 
+// Counts menu opens and, when the reminder rules pick one, shows a one-line tip toward a discover
+// tour not yet taken. All state is in the standard user defaults; main thread.
 struct NudgeCenter {
     static constexpr const char* kEnabledKey = "discover.nudges";
+    static constexpr const char* kOpensKey = "discover.opens";
+    static constexpr const char* kShownKey = "discover.nudgeShown";
+    static constexpr const char* kDayKey = "discover.nudgeDay";
+    static constexpr double kToastDelay = 0.8;
+    static constexpr double kTipHold = 4.5;
 
-    // The reminders' stored state, as the rules read it.
-    struct State {
-        std::optional<std::string> shown;
-        std::optional<std::string> day;
-        std::int64_t opens = 0;
-        bool operator==(const State&) const = default;
-    };
-    static State state() {
-        const auto& d = platform::UserDefaults::standard();
-        return {d.string("discover.nudgeShown"), d.string("discover.nudgeDay"),
-                d.integer("discover.opens").value_or(0)};
-    }
-
-    // On unless switched off.
-    static bool enabled() {
-        return platform::UserDefaults::standard().boolean(kEnabledKey).value_or(true);
-    }
-    static void setEnabled(bool on) {
-        platform::UserDefaults::standard().set(kEnabledKey, on);
-        StandInCalls::record(std::string("NudgeCenter.enabled ") + (on ? "on" : "off"));
-    }
-    static void showNextNow() { StandInCalls::record("NudgeCenter.showNextNow"); }
-    static void reset() { StandInCalls::record("NudgeCenter.reset"); }
-    // A ring opened (during a practice lesson or not).
-    static void menuOpened(bool practice) {
-        StandInCalls::record(std::string("NudgeCenter.menuOpened practice=") +
-                             (practice ? "1" : "0"));
-    }
+    // One menu open; practice opens are not counted. Opens count while reminders are off.
+    static void menuOpened(bool practice);
+    // On unless a Bool says otherwise.
+    static bool enabled();
+    static void setEnabled(bool on);
+    static Nudge::State state();
+    static std::map<std::string, int> shown();
+    // The next tip at once: thresholds and the day do not apply, and no counter changes.
+    static void showNextNow();
+    // Clears the counters and the day; the switch and the done marks stay.
+    static void reset();
+    // The current day as the reminders stamp it: "yyyy-MM-dd" in UTC.
+    static std::string today();
 };
 
 }  // namespace kestramond

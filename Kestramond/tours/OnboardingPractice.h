@@ -1,23 +1,34 @@
 #pragma once
 
-// What the onboarding lesson listens for: the in-process notification a practice pill's fire
-// posts, with the user-info key "via" ("hold" or "key"); and whether a practice lesson's window is
-// visible on the active space (never, until the lesson is built). The signals it is sent
-// ("practice-layer", "practice-folder") are recorded until the lesson hears them.
+// While a lesson page of the onboarding shows on the active space, every ring opened is this
+// harmless practice ring, and ring events reach the lesson as discover signals. Main thread.
 
 #include <string>
 
-#include "Kestramond/StandInCalls.h"
+#include "Kestramond/menu/RingSession.h"
 
 namespace kestramond {
 
+// Posted by the trigger engine when a trigger opens a lane: "lane", "source", "gesture".
+inline constexpr const char* kestramondTriggerFired = "KestramondTriggerFired";
+// Posted by the ring session when a ring shows: "lane", "source".
+inline constexpr const char* kestramondMenuDidShow = "KestramondMenuDidShow";
+
 struct OnboardingPractice {
+    // Posted when a practice pill fires, with "via": "key" (the direction keys) or "hand".
     static constexpr const char* fired = "kestramondPracticeFired";
     static constexpr const char* viaKey = "via";
-    static bool isLive() { return false; }
-    static void signal(const std::string& name) {
-        StandInCalls::record("OnboardingPractice.signal " + name);
-    }
+
+    // A lesson page (or a tour) shows; written by the onboarding view and window only.
+    static bool onLessonPage();
+    static void setOnLessonPage(bool on);
+    // The flag, and the onboarding window visible on the active space.
+    static bool isLive();
+    // Two layers of pills that run nothing; fresh pill ids on every call, fixed layer ids.
+    static RingSession::ComposedRing ring();
+    // Hands a ring event ("practice-layer", "practice-folder", "practice-alt") to the lesson on
+    // screen; nothing happens unless the lesson's window is live.
+    static void signal(const std::string& name);
 };
 
 }  // namespace kestramond

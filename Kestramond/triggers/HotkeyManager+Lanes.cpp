@@ -255,7 +255,7 @@ void HotkeyManager::setMenuIsOpen(bool open) {
     } else {
         doorLines.store(kMaxDoorLines);
         menuOpenedAt.store(uptime());
-        TimingGuide::end();
+        TimingGuide::end("menu open");
     }
 }
 

@@ -10,6 +10,7 @@
 #include "Kestramond/tours/TimingGuide.h"
 #include "Kestramond/triggers/EngineClock.h"
 #include "Kestramond/triggers/HotkeyManager.h"
+#include "KestramondCore/guides/TriggerTimingGuide.h"
 #include "KestramondCore/input/ModifierChooser.h"
 #include "KestramondCore/kinds/DialStep.h"
 #include "Platform/input/Pointer.h"
@@ -32,7 +33,7 @@ bool allIn(std::uint64_t mask, std::uint64_t flags) {
 
 void HotkeyManager::setControlHeld(bool held) {
     // The end of a press ends its timing guide.
-    if (controlHeld && !held) TimingGuide::end();
+    if (controlHeld && !held) TimingGuide::end("released");
     controlHeld = held;
 }
 
@@ -357,8 +358,8 @@ bool HotkeyManager::swipeSpentAtPress(const BoundModifier& bound) const {
 
 void HotkeyManager::beginPressGuide() {
     const ModifierTap::Openers openers = pressOpeners();
-    const bool show = TimingGuide::enabled() && !menuIsOpen() && (openers.tap || openers.swipe) &&
-                      !leftButtonDown;
+    const bool show = TriggerTimingGuide::shows(TimingGuide::enabled(), menuIsOpen(),
+                                                leftButtonDown, openers.tap, openers.swipe);
     TimingGuide::begin(controlDownAt, show);
 }
 

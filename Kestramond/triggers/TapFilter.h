@@ -37,6 +37,11 @@ public:
         std::shared_lock guard(lock_);
         return static_cast<bool>(body_);
     }
+    // A copy of the body as it is now (empty when cleared).
+    Body body() const {
+        std::shared_lock guard(lock_);
+        return body_;
+    }
     bool operator()(Args... args) const {
         std::shared_lock guard(lock_);
         return body_ && body_(args...);

@@ -1,5 +1,7 @@
 #include "Platform/appkit/Window.h"
 
+#include <atomic>
+
 #include <algorithm>
 #include <cstdio>
 #include <utility>
@@ -295,7 +297,22 @@ std::optional<Screen> Window::screen() const {
     return best;
 }
 
+namespace {
+std::atomic<int> windowActiveSpace{1};
+}  // namespace
+
+int Window::activeSpace() { return windowActiveSpace.load(); }
+
+void Window::setActiveSpace(int space) { windowActiveSpace.store(space); }
+
+bool Window::isOnActiveSpace() const {
+    if (!visible_) return false;
+    return (collectionBehavior_ & CollectionBehavior::canJoinAllSpaces) != 0 ||
+           space_ == activeSpace();
+}
+
 void Window::setVisible(bool visible) {
+    if (visible && !visible_) space_ = activeSpace();
     const bool changed = visible_ != visible;
     visible_ = visible;
     if (!visible && isKeyWindow()) Application::shared().setKeyWindow(nullptr);

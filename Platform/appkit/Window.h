@@ -103,6 +103,12 @@ public:
     virtual bool occlusionStateVisible() const;
 
     bool isVisible() const { return visible_; }
+    // Shown on the Space the user is on now: visible, and on every Space or ordered in on this
+    // one.
+    bool isOnActiveSpace() const;
+    // The Space the user is on (the desktop's answer; 1 until the user moves).
+    static int activeSpace();
+    static void setActiveSpace(int space);
     virtual void order(WindowOrderingMode mode, int relativeTo);
     virtual void orderFront();
     virtual void orderFrontRegardless();
@@ -232,6 +238,7 @@ private:
     WindowLevel level_ = WindowLevels::normal;
     double alpha_ = 1;
     bool visible_ = false;
+    int space_ = 1;
     std::uint64_t collectionBehavior_ = 0;
     bool hidesOnDeactivate_ = false;
     bool opaque_ = true;

@@ -62,6 +62,8 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(LayerKey::count)
     "alignmentMode",
     "wrapped",
     "truncationMode",
+    "strokeEnd",
+    "lineCap",
 };
 
 // "filters.<name>.<input>" split; false when the path has another form.
@@ -442,6 +444,10 @@ LayerValue Layer::presentedLayerValue(std::string_view keyPath, double now) cons
     for (const auto& entry : animations_) {
         const LayerAnimation& a = entry.second;
         if (!a.basic() || a.keyPath() != keyPath || !a.presents(now)) continue;
+        if (!a.basic()->keyframeValues.empty()) {
+            shown = a.basic()->keyframeValue(a.progress(now));
+            continue;
+        }
         const LayerValue& to = std::holds_alternative<std::monostate>(a.to) ? model : a.to;
         shown = interpolate(a.from, to, a.progress(now));
     }
@@ -568,6 +574,20 @@ void ShapeLayer::copyValuesInto(Layer& copy) const {
     raw(c.fillRule) = fillRule();
     raw(c.strokeColor) = strokeColor();
     raw(c.lineWidth) = lineWidth();
+    raw(c.strokeEnd) = strokeEnd();
+    raw(c.lineCap) = lineCap();
+}
+
+LayerValue ShapeLayer::subclassValue(std::string_view keyPath) const {
+    if (keyPath == "strokeEnd") return strokeEnd();
+    if (keyPath == "lineWidth") return lineWidth();
+    return std::monostate{};
+}
+
+void ShapeLayer::presentInto(Layer& copy, double now) const {
+    Layer::presentInto(copy, now);
+    auto& c = static_cast<ShapeLayer&>(copy);
+    raw(c.strokeEnd) = layerNumber(presentedLayerValue("strokeEnd", now), strokeEnd());
 }
 
 }  // namespace platform::drawing

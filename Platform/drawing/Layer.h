@@ -83,6 +83,8 @@ enum class LayerKey : std::uint8_t {
     alignmentMode,
     wrapped,
     truncationMode,
+    strokeEnd,
+    lineCap,
     count
 };
 std::string_view layerKeyName(LayerKey key);
@@ -328,12 +330,17 @@ public:
     LayerProperty<FillRule> fillRule{*this, LayerKey::fillRule, FillRule::nonZero};
     LayerProperty<std::optional<Color>> strokeColor{*this, LayerKey::strokeColor};
     LayerProperty<double> lineWidth{*this, LayerKey::lineWidth, 1.0};
+    // How much of the path's length is stroked, from its start: 0...1 (key path "strokeEnd").
+    LayerProperty<double> strokeEnd{*this, LayerKey::strokeEnd, 1.0};
+    LayerProperty<LineCap> lineCap{*this, LayerKey::lineCap, LineCap::butt};
 
     std::string className() const override { return "CAShapeLayer"; }
+    LayerValue subclassValue(std::string_view keyPath) const override;
 
 protected:
     std::shared_ptr<Layer> makeEmpty() const override { return std::make_shared<ShapeLayer>(); }
     void copyValuesInto(Layer& copy) const override;
+    void presentInto(Layer& copy, double now) const override;
 };
 
 enum class TextAlignment { natural, left, center, right };

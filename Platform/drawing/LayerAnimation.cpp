@@ -80,6 +80,23 @@ double SpringTiming::settlingDuration() const {
     return last + step;
 }
 
+double BasicAnimation::keyframeValue(double progress) const {
+    const std::size_t n = keyframeValues.size();
+    if (n == 0) return 0;
+    if (n == 1) return keyframeValues[0];
+    const auto timeAt = [&](std::size_t i) {
+        return keyTimes.size() == n ? keyTimes[i] : static_cast<double>(i) / (n - 1);
+    };
+    if (progress <= timeAt(0)) return keyframeValues[0];
+    for (std::size_t i = 1; i < n; ++i) {
+        const double t0 = timeAt(i - 1), t1 = timeAt(i);
+        if (progress > t1) continue;
+        const double f = t1 > t0 ? (progress - t0) / (t1 - t0) : 1;
+        return layerAnimationMix(keyframeValues[i - 1], keyframeValues[i], f);
+    }
+    return keyframeValues[n - 1];
+}
+
 double LayerAnimation::duration() const {
     if (const auto* b = basic()) return b->speed > 0 ? b->duration / b->speed : b->duration;
     return std::get<Transition>(animation).duration;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <variant>
+#include <vector>
 
 #include "Platform/drawing/Image.h"
 #include "Platform/geometry/CubicBezier.h"
@@ -73,6 +74,16 @@ struct BasicAnimation {
     std::optional<SpringTiming> spring;
     // How fast its own time runs against the clock's: 0.5 takes twice as long.
     double speed = 1;
+    // Shows its first value before its begin time: the fill mode "backwards" ("both" with
+    // `fillsForwards`).
+    bool fillsBackwards = false;
+    // A keyframe animation: the values it passes, in place of from and to, at `keyTimes`
+    // (fractions 0...1 of the duration, ascending, one per value; none spreads them evenly).
+    std::vector<double> keyframeValues;
+    std::vector<double> keyTimes;
+
+    // The keyframe value at eased progress 0...1, linear between neighbouring key times.
+    double keyframeValue(double progress) const;
 
     static BasicAnimation make(std::string keyPath, LayerValue from, LayerValue to, double duration,
                                TimingFunction timing = TimingFunction::linear()) {
@@ -85,6 +96,19 @@ struct BasicAnimation {
         return a;
     }
     bool operator==(const BasicAnimation&) const = default;
+};
+
+// An animation of one key path through numbers at key times.
+struct KeyframeAnimation {
+    static BasicAnimation make(std::string keyPath, std::vector<double> values,
+                               std::vector<double> keyTimes, double duration) {
+        BasicAnimation a;
+        a.keyPath = std::move(keyPath);
+        a.duration = duration;
+        a.keyframeValues = std::move(values);
+        a.keyTimes = std::move(keyTimes);
+        return a;
+    }
 };
 
 // A spring animation of one key path, its duration the spring's settling duration.
@@ -133,7 +157,7 @@ struct LayerAnimation {
     bool finished(double now) const { return now >= endTime() - kEpsilon; }
     // Presents its value at `now`: begun, and not ended unless it holds its end value.
     bool presents(double now) const {
-        if (beginTime > now) return false;
+        if (beginTime > now) return basic() && basic()->fillsBackwards;
         if (!finished(now)) return true;
         const BasicAnimation* b = basic();
         return b && b->fillsForwards && !b->removedOnCompletion;

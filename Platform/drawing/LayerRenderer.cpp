@@ -462,11 +462,18 @@ struct LayerPainter {
             layerRendererSource(cr, *s.fillColor(), scheme);
             cairo_fill(cr);
         }
-        if (s.strokeColor() && s.lineWidth() > 0) {
-            setCairoPath(cr, s.path());
+        if (s.strokeColor() && s.lineWidth() > 0 && s.strokeEnd() > 0) {
+            if (s.strokeEnd() < 1)
+                setCairoPath(cr, s.path().trimmed(s.strokeEnd()));
+            else
+                setCairoPath(cr, s.path());
             layerRendererSource(cr, *s.strokeColor(), scheme);
             cairo_set_line_width(cr, s.lineWidth());
+            cairo_set_line_cap(cr, s.lineCap() == LineCap::round    ? CAIRO_LINE_CAP_ROUND
+                                   : s.lineCap() == LineCap::square ? CAIRO_LINE_CAP_SQUARE
+                                                                    : CAIRO_LINE_CAP_BUTT);
             cairo_stroke(cr);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
         }
     }
 

@@ -207,6 +207,34 @@ std::vector<std::vector<Point>> Path::flattened(double tolerance) const {
     return polys;
 }
 
+Path Path::trimmed(double end) const {
+    if (!(end < 1)) return *this;
+    Path out;
+    if (!(end > 0)) return out;
+    const auto polys = flattened(0.01);
+    double total = 0;
+    for (const auto& poly : polys)
+        for (std::size_t i = 1; i < poly.size(); ++i)
+            total += std::hypot(poly[i].x - poly[i - 1].x, poly[i].y - poly[i - 1].y);
+    double left = total * end;
+    for (const auto& poly : polys) {
+        if (poly.empty()) continue;
+        out.moveTo(poly[0]);
+        for (std::size_t i = 1; i < poly.size(); ++i) {
+            const Point a = poly[i - 1], b = poly[i];
+            const double length = std::hypot(b.x - a.x, b.y - a.y);
+            if (length >= left) {
+                const double f = length > 0 ? left / length : 0;
+                out.lineTo({a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f});
+                return out;
+            }
+            out.lineTo(b);
+            left -= length;
+        }
+    }
+    return out;
+}
+
 Rect Path::bounds() const {
     double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
     bool any = false;

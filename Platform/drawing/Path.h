@@ -79,6 +79,9 @@ public:
     // with `other` cut out, the cut wound against this path so the result fills under `rule`.
     Path intersection(const Path& other, FillRule rule = FillRule::nonZero) const;
     Path subtracting(const Path& other, FillRule rule = FillRule::nonZero) const;
+    // The first `end` (0...1) of the path's length, flattened into lines; a closing segment is
+    // not counted. The whole path when `end` is 1 or more, an empty one at 0 or less.
+    Path trimmed(double end) const;
     // The area a stroke of this path covers, as a filled outline (closed subpaths only get a
     // ring of an outer and a reversed inner outline; open ones a band).
     Path strokedPath(double lineWidth, LineCap cap = LineCap::butt,

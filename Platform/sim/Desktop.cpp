@@ -2,6 +2,7 @@
 
 #include "Platform/appkit/Screen.h"
 #include "Platform/appkit/ViewController.h"
+#include "Platform/appkit/Window.h"
 #include "Platform/appkit/VisualEffectView.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/drawing/Layer.h"
@@ -34,7 +35,7 @@ void Desktop::install(Desktop* desktop) {
     installedDesktop.store(desktop);
 }
 
-Desktop::Desktop() : ownPid_(::getpid()), userId_(::getuid()) {}
+Desktop::Desktop() : ownPid_(::getpid()), userId_(::getuid()) { Window::setActiveSpace(1); }
 
 SimScreen Desktop::screen(Point origin, Size size, double scale) {
     SimScreen s;
@@ -112,6 +113,11 @@ void Desktop::openWindowsLater(pid_t pid, const std::vector<PlannedWindow>& wind
 }
 
 void Desktop::changeSpace() {
+    changeSpace(++spacesMade_);
+}
+
+void Desktop::changeSpace(int space) {
+    Window::setActiveSpace(space);
     workspaceNotifications_.post(kWorkspaceActiveSpaceDidChangeNotification);
 }
 

@@ -157,8 +157,10 @@ public:
     void wake();
     void screensWake();
     void sessionBecomeActive();
-    // The user moves to another Space.
+    // The user moves to another Space (a new one), or back to a Space by its number (the first
+    // is 1).
     void changeSpace();
+    void changeSpace(int space);
 
     // The user's answers to the next alerts and file panels, in order. An alert without a queued
     // answer ends as its last button; a file panel without one is cancelled.
@@ -311,6 +313,7 @@ private:
     std::set<pid_t> signalRefused_;  // guarded by appsMutex_
     std::atomic<int> nextWindowNumber_{9001};
     pid_t ownPid_;
+    int spacesMade_ = 1;
     uid_t userId_;
     std::optional<std::uint64_t> ownStart_;     // guarded by appsMutex_
     std::optional<std::string> ownHome_;        // guarded by appsMutex_

@@ -171,7 +171,7 @@ TEST_F(DialPanelTest, ScrollsNearTheFaceTurnTheDial) {
         EXPECT_EQ(engine.onDialScroll(false, -30, beyond), c.taken);
         runUntilIdle();
         EXPECT_EQ(journal().effects<platform::sim::EventPosted>().empty(), !c.taken);
-        const auto reach = engine.onDialScroll;
+        const auto reach = engine.onDialScroll.body();
         panel().close();
         EXPECT_FALSE(reach(false, -30, face.center())) << "no face, no reach";
     }

@@ -55,7 +55,7 @@ TEST_F(Dispatch, PracticePillRunsNothingAndTellsTheLessonHowItFired) {
     PillDispatch::executeSlice(practice);
     play(1.0);
 
-    EXPECT_EQ(vias, (std::vector<std::string>{"key", "hold"}));
+    EXPECT_EQ(vias, (std::vector<std::string>{"key", "hand"}));
     EXPECT_FALSE(PillDispatch::practiceFireVia);
     EXPECT_EQ(events(),
               (std::vector<std::string>{"0.000 Toast 'It works — that was a practice pill' 1.6s",

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "Kestramond/tours/OnboardingPractice.h"
+#include "Kestramond/tours/OnboardingWindowController.h"
+#include "Platform/appkit/Window.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -56,7 +60,16 @@ TEST_F(Blooms, OpenPublishesTheBloom) {
         const SliceConfig f = openWithFolder(9);
         clearLog();
         journal().clear();
+        // A lesson on screen hears the bloom.
+        auto lesson = std::make_shared<platform::Window>(
+            platform::Rect{0, 0, 200, 200}, platform::StyleMask::titled,
+            platform::BackingStore::buffered, false);
+        lesson->orderFront();
+        OnboardingWindowController::shared().window = lesson;
+        OnboardingPractice::setOnLessonPage(true);
         ring->ringFolders().openSatellite(1, *f.children);
+        OnboardingPractice::setOnLessonPage(false);
+        OnboardingWindowController::shared().window.reset();
         EXPECT_EQ(model->satelliteParent.peek(), 1);
         EXPECT_TRUE(model->fanOpen.peek());
         EXPECT_TRUE(model->gooBusy.peek());
@@ -72,7 +85,7 @@ TEST_F(Blooms, OpenPublishesTheBloom) {
         EXPECT_TRUE(ring->ringFolders().stillMomentum(Separation::Act::openAnother));
         EXPECT_EQ(felt(HapticFeel::folderOpen), 1u);
         EXPECT_FALSE(ring->editMode().altLayerLatched()) << "the alternates are off: no latch";
-        EXPECT_TRUE(StandInCalls::contains("OnboardingPractice.signal practice-folder"));
+        EXPECT_EQ(logged("[DISCOVER] signal: practice-folder").size(), 1u);
         ring->ringFolders().closeSatellite(BloomClose::Reason::sessionEnd, "test");
         advance(0.2);
     }

@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "Kestramond/tours/DiscoverProgress.h"
+#include "Kestramond/tours/OnboardingPractice.h"
+#include "Platform/foundation/NotificationCenter.h"
+#include "Kestramond/tours/OnboardingWindowController.h"
+#include "Platform/appkit/Window.h"
+
 #include "Kestramond/firing/RingFiring.h"
 #include "Kestramond/folders/RingFolders.h"
 #include "KestramondCore/layout/LayerFlight.h"
@@ -128,7 +134,22 @@ TEST_F(LayerChange, EarlyLandingAndRowChangesHappenInPlace) {
         StandInCalls::clear();
         runUntilIdle();
         journal().clear();
+        // A lesson on screen hears the move.
+        auto lesson = std::make_shared<platform::Window>(
+            platform::Rect{0, 0, 200, 200}, platform::StyleMask::titled,
+            platform::BackingStore::buffered, false);
+        lesson->orderFront();
+        OnboardingWindowController::shared().window = lesson;
+        OnboardingPractice::setOnLessonPage(true);
+        std::vector<std::string> heard;
+        const auto token = platform::NotificationCenter::default_().addObserver(
+            kestramondDiscoverSignal, [&](const platform::Notification& n) {
+                heard.push_back(n.value<std::string>("signal").value_or("?"));
+            });
         EXPECT_TRUE(ring->ringFolders().goToLayer(1, c.cause));
+        platform::NotificationCenter::default_().removeObserver(token);
+        OnboardingPractice::setOnLessonPage(false);
+        OnboardingWindowController::shared().window.reset();
         EXPECT_EQ(ring->currentLayer(), 1);
         EXPECT_EQ(model->layerName.peek(), "Two");
         EXPECT_EQ(model->slices.peek().size(), 4u);
@@ -140,7 +161,7 @@ TEST_F(LayerChange, EarlyLandingAndRowChangesHappenInPlace) {
         EXPECT_FALSE(ring->ringFolders().layerGhost().ready);
         ASSERT_TRUE(ring->ringFolders().layerGhost().syncWork);
         EXPECT_FALSE(ring->ringFolders().layerGhost().syncWork->isCancelled());
-        EXPECT_TRUE(StandInCalls::contains("OnboardingPractice.signal practice-layer"));
+        EXPECT_EQ(heard, std::vector<std::string>{"practice-layer"});
         EXPECT_EQ(logged("[LAYER] One").back(), c.line);
     }
 }

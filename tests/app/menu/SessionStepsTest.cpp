@@ -67,9 +67,8 @@ std::string firstOutOfOrder(const std::vector<std::string>& calls, const std::ve
     return {};
 }
 
-const std::vector<Step> kShowSteps = {
-    {"NudgeCenter.menuOpened practice=0", false},
-};
+// The open's pieces are now all real; the reminders' count of opens is checked below.
+const std::vector<Step> kShowSteps = {};
 
 // This test verifies the order of the open's and the close's calls to the pieces they hand work
 // to, a fresh session and a handover.
@@ -79,14 +78,19 @@ TEST_F(SessionSteps, OpenAndCloseCallTheirPiecesInOrder) {
     for (const bool handover : {false, true}) {
         SCOPED_TRACE(handover ? "handover" : "fresh");
         std::vector<std::string> shown;
+        const auto opens = [] {
+            return platform::UserDefaults::standard().integer("discover.opens").value_or(0);
+        };
         const auto sidePanelsUp = [&] {
             return ring().legendWindow().panel() && ring().legendWindow().panel()->isVisible() &&
                    ring().togglesWindow().panel() && ring().togglesWindow().panel()->isVisible();
         };
         if (!handover) {
             StandInCalls::clear();
+            const auto before = opens();
             openMain();
             shown = StandInCalls::all();
+            EXPECT_EQ(opens(), before + 1) << "the reminders count the open";
             EXPECT_TRUE(sidePanelsUp());
             StandInCalls::clear();
             const int token = ring().frameScopeWindow().openToken();
@@ -102,8 +106,10 @@ TEST_F(SessionSteps, OpenAndCloseCallTheirPiecesInOrder) {
             ring().dismiss(true, "unspecified");
             EXPECT_TRUE(sidePanelsUp()) << "a handover keeps the side panels up";
             StandInCalls::clear();
+            const auto before = opens();
             ring().show();
             shown = StandInCalls::all();
+            EXPECT_EQ(opens(), before + 1) << "a handover's show counts too";
             EXPECT_TRUE(sidePanelsUp());
             ring().stateForTesting().handoverInProgress = false;
             ring().dismiss(false, "unspecified");

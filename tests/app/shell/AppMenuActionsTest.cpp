@@ -9,6 +9,7 @@
 #include "Kestramond/overlays/GlobalCursorOverlay.h"
 #include "Kestramond/panel/SidePanelController.h"
 #include "Kestramond/phone/PhoneRemote.h"
+#include "Kestramond/insights/ShortcutMapWindowController.h"
 #include "Kestramond/settings/PartsPanel.h"
 #include "Kestramond/settings/SettingsWindowController.h"
 #include "KestramondCore/guides/Discover.h"
@@ -304,12 +305,14 @@ TEST_F(AppMenuActionsTest, RowsReachTheirServices) {
          {"IntroWindowController.play", "OnboardingWindowController.show startAt=0 fadeIn=0"}},
         // Shows the side panel (checked below).
         {{"Discover", "All tours in Settings..."}, {}},
-        {{"Discover", "Reminders"}, {"NudgeCenter.enabled off"}},
-        {{"Discover", "Timing guide"}, {"TimingGuide.enabled off"}},
-        {{"Discover", "Show a reminder now (DEV)"}, {"NudgeCenter.showNextNow"}},
-        {{"Discover", "Reset tours"}, {"DiscoverProgress.reset"}},
-        {{"Discover", "Reset reminders"}, {"NudgeCenter.reset"}},
-        {{"Shortcut Map..."}, {"ShortcutMapWindowController.show"}},
+        // Calls starting with "[" are log lines.
+        {{"Discover", "Reminders"}, {"[DISCOVER] reminders off"}},
+        {{"Discover", "Timing guide"}, {"[TIMING] guide off"}},
+        {{"Discover", "Show a reminder now (DEV)"}, {"[DISCOVER] nudge forced: swipe"}},
+        {{"Discover", "Reset tours"}, {"[DISCOVER] tours reset"}},
+        {{"Discover", "Reset reminders"}, {"[DISCOVER] reminders reset"}},
+        // Opens the shortcut map (checked below).
+        {{"Shortcut Map..."}, {}},
         {{"Strip Zones"}, {}},
         {{"Advanced..."}, {}},
         {{"Arrange Menus..."}, {}},
@@ -319,13 +322,20 @@ TEST_F(AppMenuActionsTest, RowsReachTheirServices) {
     for (const auto& c : cases) {
         StandInCalls::clear();
         EXPECT_TRUE(choose(c.row)) << c.row.back();
-        for (const auto& call : c.calls) EXPECT_TRUE(StandInCalls::contains(call)) << call;
+        for (const auto& call : c.calls) {
+            if (call.starts_with("["))
+                EXPECT_GT(loggedCount(call), 0u) << call;
+            else
+                EXPECT_TRUE(StandInCalls::contains(call)) << call;
+        }
         if (c.row.back() == "All tours in Settings...") {
             advance(0.5);
             EXPECT_TRUE(SidePanelController::shared().isShowing());
         }
     }
     EXPECT_TRUE(StripZones::shared().isShowing());
+    ASSERT_NE(ShortcutMapWindowController::shared().window(), nullptr);
+    EXPECT_TRUE(ShortcutMapWindowController::shared().window()->isVisible());
     // "Advanced..." opened the settings window.
     ASSERT_NE(SettingsWindowController::shared().window(), nullptr);
     EXPECT_TRUE(SettingsWindowController::shared().window()->isVisible());

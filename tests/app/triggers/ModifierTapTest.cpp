@@ -47,7 +47,7 @@ TEST_F(ModifierTapTest, ATapOpensTheLaneParked) {
         << edges[0];
     EXPECT_TRUE(edges[1].starts_with("[CTRLKEY] edge trig=0 last=262144 pressed=nil held=control"))
         << edges[1];
-    EXPECT_TRUE(StandInCalls::contains("TimingGuide.begin show=1"));
+    EXPECT_GT(TimingGuide::shared().generation(), 0) << "the press showed its timing guide";
 }
 
 // This test verifies double taps, measured release to release: with the door on the second

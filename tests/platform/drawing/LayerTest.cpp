@@ -5,6 +5,7 @@
 #include "Platform/drawing/Layer.h"
 #include "Platform/drawing/LayerRenderer.h"
 #include "Platform/drawing/Transaction.h"
+#include "Platform/runtime/Clock.h"
 #include "Platform/testing/PlatformFixture.h"
 
 namespace platform::drawing {
@@ -317,6 +318,60 @@ TEST_F(LayerTest, FrameAndTree) {
     child->removeFromSuperlayer();
     EXPECT_EQ(child->superlayer(), nullptr);
     EXPECT_TRUE(other->sublayers().empty());
+}
+
+}  // namespace
+}  // namespace platform::drawing
+
+namespace platform::drawing {
+namespace {
+
+// This test verifies a keyframe animation with filling at both ends: its first value before its
+// begin time, linear between key times, its last value held after its end; and a shape layer's
+// stroke end animating by its key path and cutting the stroke drawn.
+TEST_F(LayerTest, KeyframesFillBothEndsAndStrokeEndTrimsTheStroke) {
+    auto shape = ShapeLayer::make();
+    Transaction t;
+    Transaction::setDisableActions(true);
+    shape->setFrame({0, 0, 40, 10});
+    Path line;
+    line.moveTo({0, 5});
+    line.lineTo({40, 5});
+    shape->path = line;
+    shape->fillColor = std::nullopt;
+    shape->strokeColor = Color::rgb(1, 0, 0);
+    shape->lineWidth = 4;
+    shape->lineCap = LineCap::butt;
+
+    const double now = Clock::shared().mediaTime();
+    BasicAnimation dim = KeyframeAnimation::make("opacity", {1, 1, 0.4, 0.4}, {0, 0.5, 0.75, 1}, 1);
+    dim.beginTime = now + 1;
+    dim.fillsBackwards = true;
+    dim.fillsForwards = true;
+    dim.removedOnCompletion = false;
+    shape->add(dim, "dim");
+    BasicAnimation drain = BasicAnimation::make("strokeEnd", 1.0, 0.0, 1);
+    drain.beginTime = now + 1;
+    shape->add(drain, "drain");
+    shape->opacity = 0.1f;
+    const struct {
+        double at, opacity;
+    } cases[] = {{0.5, 1}, {1.25, 1}, {1.625, 0.7}, {1.8, 0.4}, {3, 0.4}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(*shape->presentedValue("opacity", now + c.at), c.opacity, 1e-9) << c.at;
+    EXPECT_DOUBLE_EQ(*shape->presentedValue("strokeEnd", now + 0.5), 1)
+        << "no backward fill: the model value";
+    EXPECT_NEAR(*shape->presentedValue("strokeEnd", now + 1.75), 0.25, 1e-9);
+
+    shape->removeAllAnimations();
+    shape->opacity = 1;
+    shape->strokeEnd = 0.25;
+    Image image = renderLayer(*shape, {40, 10}, 1);
+    ASSERT_TRUE(image.hasPixels());
+    EXPECT_GT(image.bitmap->color(5, 5).a, 0.9);
+    EXPECT_EQ(image.bitmap->color(20, 5).a, 0) << "a quarter of 40 pt is stroked";
+    EXPECT_EQ(line.trimmed(0).elements().size(), 0u);
+    EXPECT_EQ(line.trimmed(1), line);
 }
 
 }  // namespace
