@@ -17,11 +17,7 @@ public:
     using Body = std::function<bool(Args...)>;
 
     TapFilter() = default;
-    // A copy holds the body of the moment, under a lock of its own.
-    TapFilter(const TapFilter& other) {
-        std::shared_lock guard(other.lock_);
-        body_ = other.body_;
-    }
+    TapFilter(const TapFilter&) = delete;
     TapFilter& operator=(const TapFilter&) = delete;
 
     TapFilter& operator=(Body body) {
