@@ -54,6 +54,9 @@ constexpr EventMask eventMaskFor(EventType type) {
 
 // The integer fields the program reads and writes, by their system numbers.
 enum class EventField : std::uint32_t {
+    // Mouse buttons: the click count (1 to 3) and the button's number (0 left, 1 right, 2 centre).
+    mouseClickState = 1,
+    mouseButtonNumber = 3,
     mouseDeltaX = 4,
     mouseDeltaY = 5,
     keyboardAutorepeat = 8,
@@ -62,6 +65,8 @@ enum class EventField : std::uint32_t {
     sourceUserData = 42,
     // Scrolls: the point delta on the vertical axis, and the momentum phase (0: the hand).
     scrollWheelPointDeltaAxis1 = 96,
+    // The point delta on the horizontal axis.
+    scrollWheelPointDeltaAxis2 = 97,
     scrollWheelMomentumPhase = 123,
     // Dock control events: the HID event type, and the gesture's phase (1: began).
     hidEventType = 110,
@@ -91,6 +96,8 @@ struct Event {
     double timestamp = 0;  // seconds of uptime; 0: not stamped
     std::int64_t deltaX = 0;
     std::int64_t deltaY = 0;
+    std::int64_t clickState = 0;    // field 1
+    std::int64_t buttonNumber = 0;  // field 3
     std::int64_t autorepeat = 0;
     std::int64_t sourcePid = 0;
     std::int64_t sourceUserData = 0;
@@ -99,6 +106,7 @@ struct Event {
     std::uint8_t textLength = 0;
     // ---- Trackpad and scroll fields ----
     std::int64_t scrollPointDelta = 0;     // field 96
+    std::int64_t scrollPointDelta2 = 0;    // field 97
     std::int64_t scrollMomentumPhase = 0;  // field 123
     // The fingers' scroll phase on a trackpad (a classic wheel has none).
     ScrollPhase scrollPhase = ScrollPhase::none;
@@ -118,6 +126,10 @@ struct Event {
     // Field 9 is the key code; an unknown field reads 0 and ignores writes.
     std::int64_t integerValue(EventField field) const {
         switch (field) {
+            case EventField::mouseClickState:
+                return clickState;
+            case EventField::mouseButtonNumber:
+                return buttonNumber;
             case EventField::mouseDeltaX:
                 return deltaX;
             case EventField::mouseDeltaY:
@@ -132,6 +144,8 @@ struct Event {
                 return sourceUserData;
             case EventField::scrollWheelPointDeltaAxis1:
                 return scrollPointDelta;
+            case EventField::scrollWheelPointDeltaAxis2:
+                return scrollPointDelta2;
             case EventField::scrollWheelMomentumPhase:
                 return scrollMomentumPhase;
             case EventField::hidEventType:
@@ -143,6 +157,12 @@ struct Event {
     }
     void setIntegerValue(EventField field, std::int64_t value) {
         switch (field) {
+            case EventField::mouseClickState:
+                clickState = value;
+                break;
+            case EventField::mouseButtonNumber:
+                buttonNumber = value;
+                break;
             case EventField::mouseDeltaX:
                 deltaX = value;
                 break;
@@ -163,6 +183,9 @@ struct Event {
                 break;
             case EventField::scrollWheelPointDeltaAxis1:
                 scrollPointDelta = value;
+                break;
+            case EventField::scrollWheelPointDeltaAxis2:
+                scrollPointDelta2 = value;
                 break;
             case EventField::scrollWheelMomentumPhase:
                 scrollMomentumPhase = value;

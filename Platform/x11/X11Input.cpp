@@ -119,10 +119,17 @@ void inputPost(SharedState& shared, Connection& c, const Event& event) {
             break;
         }
         case EventType::scrollWheel: {
-            if (event.scrollPointDelta == 0) return;
-            const std::uint8_t button = event.scrollPointDelta > 0 ? 4 : 5;
-            fake(XCB_BUTTON_PRESS, button);
-            fake(XCB_BUTTON_RELEASE, button);
+            // One wheel click per axis that moves: up or down, then left or right.
+            if (event.scrollPointDelta != 0) {
+                const std::uint8_t button = event.scrollPointDelta > 0 ? 4 : 5;
+                fake(XCB_BUTTON_PRESS, button);
+                fake(XCB_BUTTON_RELEASE, button);
+            }
+            if (event.scrollPointDelta2 != 0) {
+                const std::uint8_t button = event.scrollPointDelta2 > 0 ? 6 : 7;
+                fake(XCB_BUTTON_PRESS, button);
+                fake(XCB_BUTTON_RELEASE, button);
+            }
             break;
         }
         default:
