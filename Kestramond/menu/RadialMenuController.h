@@ -28,6 +28,7 @@
 
 #include "Kestramond/RingPresence.h"
 #include "Kestramond/menu/RingSession.h"
+#include "Kestramond/view/RingMetrics.h"
 
 namespace kestramond {
 
@@ -40,6 +41,9 @@ public:
 
     static RadialMenuController* shared();
     static void setShared(RadialMenuController* controller);
+    // The goo A/B switch (absent at launch; at zero or below no goo is drawn). It lives with the
+    // ring's metrics so the drawing reads it without the controller.
+    static inline std::optional<int>& gooPassOverride = RingMetrics::gooPassOverride;
 
     // What the floors below ask of the ring (+Presence).
     bool isVisible() const override { return state_.visible; }

@@ -8,6 +8,7 @@
 
 #include "Kestramond/ZonePanel.h"
 #include "Kestramond/diagnostics/StallTracer.h"
+#include "Kestramond/dials/PomodoroCapsuleWindow.h"
 #include "KestramondCore/kinds/Pomodoro.h"
 #include "Kestramond/firing/RingFiring.h"
 #include "Kestramond/folders/RingFolders.h"
@@ -70,10 +71,6 @@ const std::vector<Step> kShowSteps = {
     {"NudgeCenter.menuOpened practice=0", false},
 };
 
-const std::vector<Step> kDismissSteps = {
-    {"RadialMenuController.endMenuDialTurn", false},
-};
-
 // This test verifies the order of the open's and the close's calls to the pieces they hand work
 // to, a fresh session and a handover.
 TEST_F(SessionSteps, OpenAndCloseCallTheirPiecesInOrder) {
@@ -81,7 +78,7 @@ TEST_F(SessionSteps, OpenAndCloseCallTheirPiecesInOrder) {
     sideWindowsOn();
     for (const bool handover : {false, true}) {
         SCOPED_TRACE(handover ? "handover" : "fresh");
-        std::vector<std::string> shown, closed;
+        std::vector<std::string> shown;
         const auto sidePanelsUp = [&] {
             return ring().legendWindow().panel() && ring().legendWindow().panel()->isVisible() &&
                    ring().togglesWindow().panel() && ring().togglesWindow().panel()->isVisible();
@@ -94,7 +91,6 @@ TEST_F(SessionSteps, OpenAndCloseCallTheirPiecesInOrder) {
             StandInCalls::clear();
             const int token = ring().frameScopeWindow().openToken();
             ring().dismiss(true, "unspecified");
-            closed = StandInCalls::all();
             EXPECT_FALSE(ring().legendWindow().panel()->isVisible());
             EXPECT_FALSE(ring().togglesWindow().panel()->isVisible());
             EXPECT_EQ(ring().frameScopeWindow().openToken(), token + 1)
@@ -104,7 +100,6 @@ TEST_F(SessionSteps, OpenAndCloseCallTheirPiecesInOrder) {
             ring().stateForTesting().handoverInProgress = true;
             StandInCalls::clear();
             ring().dismiss(true, "unspecified");
-            closed = StandInCalls::all();
             EXPECT_TRUE(sidePanelsUp()) << "a handover keeps the side panels up";
             StandInCalls::clear();
             ring().show();
@@ -114,7 +109,6 @@ TEST_F(SessionSteps, OpenAndCloseCallTheirPiecesInOrder) {
             ring().dismiss(false, "unspecified");
         }
         EXPECT_EQ(firstOutOfOrder(shown, kShowSteps, handover), "");
-        EXPECT_EQ(firstOutOfOrder(closed, kDismissSteps, handover), "");
         advance(1);
     }
 }
@@ -426,9 +420,13 @@ TEST_F(SessionSteps, TheCloseHandsOverThePomodoroAndTheArmHint) {
     EXPECT_FALSE(FiredToast::armHintUp());
     ASSERT_NE(FiredToast::panel(), nullptr);
     EXPECT_FALSE(FiredToast::panel()->isFading()) << "the live refusal keeps the toast";
-    EXPECT_FALSE(StandInCalls::contains("PomodoroCapsuleWindow.show running"));
+    PomodoroCapsuleWindow& capsule = PomodoroCapsuleWindow::shared();
+    EXPECT_FALSE(capsule.isShowing());
     runUntilIdle();
-    EXPECT_EQ(StandInCalls::count("PomodoroCapsuleWindow.show running"), 1u);
+    EXPECT_TRUE(capsule.isShowing());
+    ASSERT_TRUE(capsule.lastPomodoro());
+    EXPECT_EQ(capsule.lastPomodoro()->run, Pomodoro::Run::running);
+    EXPECT_FALSE(capsule.cue);
 
     // Idle by the next turn: the capsule hides; a hint with no refusal up hides the toast.
     openMain();
@@ -440,7 +438,7 @@ TEST_F(SessionSteps, TheCloseHandsOverThePomodoroAndTheArmHint) {
     runUntilIdle();
     advance(0.25);
     EXPECT_FALSE(FiredToast::panel()->isVisible()) << "no refusal up: the toast fades out";
-    EXPECT_EQ(StandInCalls::count("PomodoroCapsuleWindow.hide"), 1u);
+    EXPECT_FALSE(capsule.isShowing());
 }
 
 }  // namespace

@@ -198,8 +198,7 @@ TEST_F(AppMenuActionsTest, SwitchesWriteSaveApplyAndLog) {
          {},
          "[BACKDROP] spotlight → true"},
     };
-    const std::vector<std::string> applyCalls{"PomodoroCapsuleWindow.hide",
-                                              "IntroTestButtons.sync false"};
+    const std::vector<std::string> applyCalls{"IntroTestButtons.sync false"};
     // The roaming dot's state, recorded when a switch changes it.
     auto dotState = [] {
         return std::string(GlobalCursorOverlay::shared().isRunning() ? "dot running" : "dot off");
