@@ -329,7 +329,13 @@ void PhoneRemote::handle(const std::string& line, const Connection& connection) 
         platform::MainQueue::async(
             [this, degrees, magnitude, connection] { handleLift(degrees, magnitude, connection); });
     } else if (t == "pad") {
-        platform::MainQueue::async([message] { PhoneTrackpad::shared().handle(message); });
+        // Only the fields the trackpad reads, and only plain values: copying whatever else the
+        // phone nested into the message could run the stack out.
+        json pad = json::object();
+        for (const char* key : {"a", "dx", "dy", "n", "dir"})
+            if (auto found = message.find(key); found != message.end() && found->is_primitive())
+                pad[key] = *found;
+        platform::MainQueue::async([pad] { PhoneTrackpad::shared().handle(pad); });
     } else if (t == "display") {
         handleDisplay(message, connection);
     }

@@ -83,7 +83,11 @@ TEST_F(PhoneRemoteTest, APhonePairsAndOnlyItsFinishedSwipesAct) {
     EXPECT_EQ(swipe(*p, 225), json({{"t", "empty"}, {"slot", 5}}));
     EXPECT_EQ(p->lines.size(), 3u);
     EXPECT_EQ(stranger->lines.size(), 1u) << "a stranger's swipe gets nothing";
-    p->send({{"t", "pad"}, {"a", "tap"}, {"n", 2}});
+    // A pad message acts on its own fields; whatever else is nested in it, however deep, is
+    // left where it is.
+    const std::size_t depth = 32000;
+    p->sendRaw(R"({"t":"pad","a":"tap","n":2,"x":)" + std::string(depth, '[') +
+               std::string(depth, ']') + "}\n");
     EXPECT_TRUE(logged("[PAD] tap 2 finger(s)"));
 
     for (const std::string& line : capture->messages())
