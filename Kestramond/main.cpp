@@ -34,6 +34,7 @@
 #include "Platform/sim/SimCursorControl.h"
 #include "Platform/sim/SimMultitouch.h"
 #include "Platform/sim/SimWindowServer.h"
+#include "Platform/x11/AvahiAdvertiser.h"
 #include "Platform/x11/X11Desktop.h"
 
 namespace {
@@ -130,6 +131,8 @@ int main(int argc, char** argv) {
     // Sound is real: ALSA's default output.
     platform::AudioOutput::install(new platform::AlsaOutput);
     (new platform::sim::SimCursorControl(desktop))->install();
+    // The network is real too: services are advertised by the machine's Avahi daemon.
+    platform::ServiceAdvertiser::install(new platform::x11::AvahiAdvertiser);
 
     // The query runs before the guard, so it leaves a running instance alone.
     if (auto bundleId = LaunchOptions::valueAfter(arguments, "--dump-menuscan")) {

@@ -32,7 +32,7 @@ void BackdropWindow::saveSnapshot(const platform::Screen& screen) {
                               screen.frame.width(), screen.frame.height()};
     // 3, 4.
     bool written = false;
-    if (auto image = CVDWindowListImage(rect, true))
+    if (auto image = CVDWindowListImage(platform::kWindowImageNominalResolution, rect))
         written = snapshotWrite(*image, folder / "veil-snapshot.png");
     if (lastMaskForSnapshot) snapshotWrite(*lastMaskForSnapshot, folder / "veil-mask.png");
     // 5. Said only once the picture is on disk.

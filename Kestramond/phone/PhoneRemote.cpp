@@ -11,7 +11,10 @@
 #include "Kestramond/config/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/overlays/FiredToast.h"
+#include "Kestramond/phone/PhoneLogText.h"
+#include "Kestramond/phone/PhoneTrackpad.h"
 #include "Platform/foundation/Files.h"
+#include "Platform/network/ServiceAdvertiser.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/runtime/ResetHooks.h"
@@ -40,20 +43,6 @@ bool phoneCodesEqual(const std::string& given, const std::string& stored) {
     for (std::size_t i = 0; i < stored.size(); ++i)
         difference |= static_cast<unsigned char>(given[i] ^ stored[i]);
     return difference == 0;
-}
-
-// A peer's name as it may go into the log: no control characters, at most 64 characters.
-std::string phoneLoggableName(const std::string& name) {
-    std::string out;
-    std::size_t characters = 0;
-    for (unsigned char byte : name) {
-        if (byte < 0x20 || byte == 0x7F) continue;
-        const bool starts = (byte & 0xC0) != 0x80;
-        if (starts && characters == 64) break;
-        characters += starts;
-        out.push_back(static_cast<char>(byte));
-    }
-    return out;
 }
 
 std::optional<double> phoneNumber(const json& message, const char* key) {
@@ -142,6 +131,8 @@ void PhoneRemote::resetForTest() {
     lockouts_.clear();
     recentWrong_.clear();
     everyoneLockedUntil_ = 0;
+    // The advertiser of the run that made it is gone with it.
+    advert_.reset();
     port_ = kPort;
     storeLoaded_ = false;
 }
@@ -193,7 +184,6 @@ void PhoneRemote::startIfEnabled() {
         DebugLog::write("[PHONE] listener start failed: " + error);
         return;
     }
-    StandInCalls::record("ServiceAdvertiser.advertise _kestramond-remote._tcp");
     listener->setNewConnectionHandler([this](Connection connection) { accept(connection); });
     listener->setStateHandler([](platform::TcpListener::State state, const std::string& failure) {
         if (state == platform::TcpListener::State::failed)
@@ -202,6 +192,17 @@ void PhoneRemote::startIfEnabled() {
     listener->start(*queue_);
     listener_ = listener;
     DebugLog::write("[PHONE] listening on :" + std::to_string(listener->port()));
+    // Asking the network's daemon may take a moment: it is done on the queue, and a machine
+    // without one keeps the listener, reachable by address.
+    const platform::ServiceAdvert advert{
+        std::string(kServiceNamePrefix) +
+            platform::ServiceAdvertiser::shared().computerName().value_or("Mac"),
+        kServiceType, listener->port()};
+    queue_->async([this, advert] {
+        std::string error;
+        advert_ = platform::ServiceAdvertiser::shared().advertise(advert, error);
+        if (!advert_) DebugLog::write("[PHONE] service not advertised: " + error);
+    });
     const std::string code = store().code;
     platform::MainQueue::async(
         [code] { FiredToast::showInfo("Phone remote on — code " + code, 1.6, false); });
@@ -225,6 +226,8 @@ void PhoneRemote::setEnabled(bool on) {
 }
 
 void PhoneRemote::teardown() {
+    if (advert_) platform::ServiceAdvertiser::shared().withdraw(*advert_);
+    advert_.reset();
     auto closing = std::move(connections_);
     connections_.clear();
     buffers_.clear();
@@ -326,11 +329,13 @@ void PhoneRemote::handle(const std::string& line, const Connection& connection) 
         platform::MainQueue::async(
             [this, degrees, magnitude, connection] { handleLift(degrees, magnitude, connection); });
     } else if (t == "pad") {
-        const std::string action = message.value("a", json()).is_string()
-                                       ? message["a"].get<std::string>()
-                                       : std::string();
-        platform::MainQueue::async(
-            [action] { StandInCalls::record("PhoneTrackpad.handle " + action); });
+        // Only the fields the trackpad reads, and only plain values: copying whatever else the
+        // phone nested into the message could run the stack out.
+        json pad = json::object();
+        for (const char* key : {"a", "dx", "dy", "n", "dir"})
+            if (auto found = message.find(key); found != message.end() && found->is_primitive())
+                pad[key] = *found;
+        platform::MainQueue::async([pad] { PhoneTrackpad::shared().handle(pad); });
     } else if (t == "display") {
         handleDisplay(message, connection);
     }
@@ -359,7 +364,7 @@ void PhoneRemote::handleHello(const json& message, const Connection& connection)
     }
     lockouts_.erase(address);
     setPaired(connection);
-    DebugLog::write("[PHONE] paired '" + phoneLoggableName(name) + "'");
+    DebugLog::write("[PHONE] paired '" + phoneLoggable(name) + "'");
     platform::MainQueue::async([this, connection] {
         menu_ = PhoneMenu::compass();
         folderPath_.clear();

@@ -36,6 +36,9 @@ class PhoneRemote {
 public:
     static constexpr std::uint16_t kPort = 47816;
     static constexpr const char* kQueueLabel = "kestramond.phone-remote";
+    // How the service is advertised on the local network: the name ends with the computer's.
+    static constexpr const char* kServiceType = "_kestramond-remote._tcp";
+    static constexpr const char* kServiceNamePrefix = "Kestramond DEV @ ";
     // The longest line a phone may send; a connection that goes past it is closed.
     static constexpr std::size_t kMaxLineBytes = 65536;
     // Peers that have not paired yet, at most at once; and how long one may stay so.
@@ -188,6 +191,7 @@ private:
         double lockSeconds = 60;
         double until = 0;
     };
+    std::optional<std::uint64_t> advert_;  // on the queue
     std::map<std::string, Lockout> lockouts_;
     std::deque<double> recentWrong_;
     double everyoneLockedUntil_ = 0;

@@ -54,6 +54,9 @@ constexpr EventMask eventMaskFor(EventType type) {
 
 // The integer fields the program reads and writes, by their system numbers.
 enum class EventField : std::uint32_t {
+    // Mouse buttons: the click count (1 to 3) and the button's number (0 left, 1 right, 2 centre).
+    mouseClickState = 1,
+    mouseButtonNumber = 3,
     mouseDeltaX = 4,
     mouseDeltaY = 5,
     keyboardAutorepeat = 8,
@@ -93,6 +96,8 @@ struct Event {
     double timestamp = 0;  // seconds of uptime; 0: not stamped
     std::int64_t deltaX = 0;
     std::int64_t deltaY = 0;
+    std::int64_t clickState = 0;    // field 1
+    std::int64_t buttonNumber = 0;  // field 3
     std::int64_t autorepeat = 0;
     std::int64_t sourcePid = 0;
     std::int64_t sourceUserData = 0;
@@ -121,6 +126,10 @@ struct Event {
     // Field 9 is the key code; an unknown field reads 0 and ignores writes.
     std::int64_t integerValue(EventField field) const {
         switch (field) {
+            case EventField::mouseClickState:
+                return clickState;
+            case EventField::mouseButtonNumber:
+                return buttonNumber;
             case EventField::mouseDeltaX:
                 return deltaX;
             case EventField::mouseDeltaY:
@@ -148,6 +157,12 @@ struct Event {
     }
     void setIntegerValue(EventField field, std::int64_t value) {
         switch (field) {
+            case EventField::mouseClickState:
+                clickState = value;
+                break;
+            case EventField::mouseButtonNumber:
+                buttonNumber = value;
+                break;
             case EventField::mouseDeltaX:
                 deltaX = value;
                 break;

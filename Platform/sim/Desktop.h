@@ -199,6 +199,8 @@ public:
     std::atomic<bool> windowImagesMissing{false};
     std::atomic<bool> windowImageFails{false};
     std::atomic<int> windowImagesTaken{0};
+    // The pictures of every window within a rectangle taken so far.
+    std::atomic<int> windowListImagesTaken{0};
     // How another program's window paints in its pictures, by number; a window without an entry
     // paints its fill alone (a flat picture).
     struct WindowPaint {

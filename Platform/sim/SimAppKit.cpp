@@ -322,6 +322,7 @@ std::vector<WindowInfo> SimAppKit::foreignWindows() const { return desktop_.fore
 
 std::optional<drawing::Image> SimAppKit::windowListImage(Rect displayRect, double scale) const {
     if (displayRect.isEmpty()) return std::nullopt;
+    ++desktop_.windowListImagesTaken;
     return screenPicture(desktop_, displayRect, scale);
 }
 

@@ -172,14 +172,14 @@ TEST_F(Veil, AShowOverAVisibleVeilCarriesOver) {
         a.backdropStrength = 1;
     });
     showAndSettle();
-    EXPECT_TRUE(StandInCalls::contains("CVDWindowListImage"));
-    StandInCalls::clear();
+    EXPECT_GT(desktop().windowListImagesTaken.load(), 0);
+    desktop().windowListImagesTaken = 0;
     veil->lastReveal.reset();
     clearMessages();
     veil->show(screen(), owner());
     EXPECT_FALSE(veil->lastReveal) << "no grow-in";
     advance(1);
-    EXPECT_FALSE(StandInCalls::contains("CVDWindowListImage")) << "no snapshot";
+    EXPECT_EQ(desktop().windowListImagesTaken.load(), 0) << "no snapshot";
     bool carried = false;
     for (const auto& l : messages()) carried |= l == "[VEIL] show: alpha=1.00 carryOver=YES masked=NO";
     EXPECT_TRUE(carried);
@@ -352,7 +352,7 @@ TEST_F(Veil, TheDeveloperSnapshot) {
 
     // No folder: nothing on disk, and nothing said.
     showAndSettle();
-    EXPECT_TRUE(StandInCalls::contains("CVDWindowListImage"));
+    EXPECT_GT(desktop().windowListImagesTaken.load(), 0);
     EXPECT_TRUE(snapLines().empty());
     EXPECT_FALSE(std::filesystem::exists(folder / "veil-snapshot.png"));
 
@@ -361,13 +361,13 @@ TEST_F(Veil, TheDeveloperSnapshot) {
     veil->hide(false);
     advance(1);
     clearMessages();
-    StandInCalls::clear();
+    desktop().windowListImagesTaken = 0;
     veil->show(screen(), owner());
     advance(0.2);
     veil->hide(false);
     veil->show(screen(), owner());
     advance(1);
-    EXPECT_EQ(StandInCalls::count("CVDWindowListImage"), 1u) << "the first show's snapshot is void";
+    EXPECT_EQ(desktop().windowListImagesTaken.load(), 1) << "the first show's snapshot is void";
     EXPECT_TRUE(std::filesystem::exists(folder / "veil-snapshot.png"));
     EXPECT_TRUE(std::filesystem::exists(folder / "veil-mask.png"));
     EXPECT_TRUE(std::filesystem::exists(folder / "veil-snapshot-sck.png"));

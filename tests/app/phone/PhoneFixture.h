@@ -11,6 +11,7 @@
 
 #include "Kestramond/phone/PhoneRemote.h"
 #include "Platform/runtime/SerialQueue.h"
+#include "Platform/sim/SimServiceAdvertiser.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "tests/app/log/LogCapture.h"
 
@@ -115,12 +116,15 @@ protected:
     }
     void SetUp() override {
         PlatformFixture::SetUp();
+        platform::ServiceAdvertiser::install(&advertiser);
         capture.emplace();
     }
     void TearDown() override {
         capture.reset();
         PlatformFixture::TearDown();
+        platform::ServiceAdvertiser::install(nullptr);
     }
+    platform::sim::SimServiceAdvertiser advertiser;
     platform::SerialQueue queue{"phone-test-client"};
     std::optional<LogCapture> capture;
 };

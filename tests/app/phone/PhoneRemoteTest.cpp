@@ -1,6 +1,5 @@
 #include <sys/stat.h>
 
-#include "Kestramond/StandInCalls.h"
 #include "Platform/foundation/Files.h"
 #include "Platform/runtime/ResetHooks.h"
 #include "tests/app/phone/PhoneFixture.h"
@@ -8,7 +7,6 @@
 namespace {
 
 using kestramond::PhoneRemote;
-using kestramond::StandInCalls;
 using kestramond::testing::PhoneRemoteTest;
 using nlohmann::json;
 
@@ -85,8 +83,12 @@ TEST_F(PhoneRemoteTest, APhonePairsAndOnlyItsFinishedSwipesAct) {
     EXPECT_EQ(swipe(*p, 225), json({{"t", "empty"}, {"slot", 5}}));
     EXPECT_EQ(p->lines.size(), 3u);
     EXPECT_EQ(stranger->lines.size(), 1u) << "a stranger's swipe gets nothing";
-    p->send({{"t", "pad"}, {"a", "tap"}});
-    EXPECT_TRUE(waitUntil([] { return StandInCalls::contains("PhoneTrackpad.handle tap"); }, 10));
+    // A pad message acts on its own fields; whatever else is nested in it, however deep, is
+    // left where it is.
+    const std::size_t depth = 32000;
+    p->sendRaw(R"({"t":"pad","a":"tap","n":2,"x":)" + std::string(depth, '[') +
+               std::string(depth, ']') + "}\n");
+    EXPECT_TRUE(logged("[PAD] tap 2 finger(s)"));
 
     for (const std::string& line : capture->messages())
         EXPECT_EQ(line.find("0427"), std::string::npos) << line;
@@ -169,6 +171,28 @@ TEST_F(PhoneRemoteTest, SwitchingOffClosesThePhoneAndOnAgainKeepsTheCode) {
         [&] { return capture->startingWith("[PHONE] listener stopped").size() == 2; }, 10));
     EXPECT_EQ(capture->startingWith("[PHONE] listening on :").size(), 2u);
     EXPECT_TRUE(capture->startingWith("[PHONE] listener start failed").empty());
+}
+
+// This test verifies the service is advertised under the computer's name while the remote is
+// on, and that a machine that cannot advertise it keeps the listener, reachable by address.
+TEST_F(PhoneRemoteTest, TheServiceIsAdvertisedWhileOnAndItsRefusalKeepsTheListener) {
+    turnOn();
+    const std::vector<platform::ServiceAdvert> expected{
+        {"Kestramond DEV @ Studio", "_kestramond-remote._tcp", remote().boundPort()}};
+    EXPECT_TRUE(waitUntil([&] { return advertiser.live() == expected; }, 10));
+    remote().setEnabled(false);
+    EXPECT_TRUE(waitUntil([&] { return advertiser.live().empty(); }, 10));
+
+    advertiser.refuseWith("the daemon is not running");
+    advertiser.setComputerName(std::nullopt);
+    turnOn();
+    EXPECT_TRUE(logged("[PHONE] service not advertised: the daemon is not running"));
+    pairedPhone();
+    advertiser.refuseWith(std::nullopt);
+    remote().setEnabled(false);
+    turnOn();
+    ASSERT_TRUE(waitUntil([&] { return !advertiser.live().empty(); }, 10));
+    EXPECT_EQ(advertiser.live()[0].name, "Kestramond DEV @ Mac");
 }
 
 }  // namespace

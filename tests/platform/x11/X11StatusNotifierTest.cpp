@@ -28,6 +28,7 @@
 #include "Platform/drawing/Path.h"
 #include "Platform/testing/ChildProgram.h"
 #include "Platform/x11/X11StatusBar.h"
+#include "tests/platform/x11/PrivateBus.h"
 #include "tests/platform/x11/StatusBarTrayHost.h"
 #include "tests/platform/x11/X11Fixture.h"
 
@@ -36,56 +37,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::optional<std::string> notifierFindDaemon() {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= dirs.size()) {
-        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
-        const fs::path candidate = fs::path(dirs.substr(start, end - start)) / "dbus-daemon";
-        if (!candidate.parent_path().empty() && access(candidate.c_str(), X_OK) == 0)
-            return candidate.string();
-        start = end + 1;
-    }
-    return std::nullopt;
-}
-
-sd_bus* notifierConnect(const std::string& address) {
-    sd_bus* bus = nullptr;
-    if (sd_bus_new(&bus) < 0) return nullptr;
-    if (sd_bus_set_address(bus, address.c_str()) < 0 || sd_bus_set_bus_client(bus, 1) < 0 ||
-        sd_bus_start(bus) < 0) {
-        sd_bus_unref(bus);
-        return nullptr;
-    }
-    return bus;
-}
-
 // A panel's watcher, as small as it can be: it owns the watcher's name and notes each item that
 // registers. It answers on a thread of its own (the item registers with a blocking call).
 class NotifierWatcher {
 public:
-    explicit NotifierWatcher(const std::string& address) {
-        bus_ = notifierConnect(address);
-        if (!bus_) return;
+    explicit NotifierWatcher(const std::string& address) : server_(address) {
+        if (!server_.bus()) return;
         static const sd_bus_vtable table[] = {
             SD_BUS_VTABLE_START(0),
             SD_BUS_METHOD("RegisterStatusNotifierItem", "s", "", onRegister, 0),
             SD_BUS_VTABLE_END};
-        sd_bus_add_object_vtable(bus_, nullptr, "/StatusNotifierWatcher",
+        sd_bus_add_object_vtable(server_.bus(), nullptr, "/StatusNotifierWatcher",
                                  "org.kde.StatusNotifierWatcher", table, this);
-        ready_ = sd_bus_request_name(bus_, "org.kde.StatusNotifierWatcher", 0) >= 0;
-        thread_ = std::thread([this] {
-            while (!stop_) {
-                if (sd_bus_process(bus_, nullptr) > 0) continue;
-                sd_bus_wait(bus_, 50'000);
-            }
-        });
-    }
-    ~NotifierWatcher() {
-        stop_ = true;
-        if (thread_.joinable()) thread_.join();
-        if (bus_) sd_bus_flush_close_unref(bus_);
+        ready_ = server_.serve("org.kde.StatusNotifierWatcher");
     }
     NotifierWatcher(const NotifierWatcher&) = delete;
     NotifierWatcher& operator=(const NotifierWatcher&) = delete;
@@ -109,12 +73,11 @@ private:
         return sd_bus_reply_method_return(call, "");
     }
 
-    sd_bus* bus_ = nullptr;
     bool ready_ = false;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
     std::mutex mutex_;
     std::vector<std::string> registered_;
+    // Last: its thread stops before the rest goes.
+    BusServer server_;
 };
 
 // One row of a menu layout as the panel reads it; properties as text.
@@ -189,29 +152,14 @@ protected:
     void SetUp() override {
         X11Fixture::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        const auto daemon = notifierFindDaemon();
+        const auto daemon = privateBusDaemon();
         if (!daemon) GTEST_SKIP() << "dbus-daemon is not installed: the session-bus status item is not tested";
-        // A bus of the test's own, that starts no services.
-        const fs::path folder = fs::temp_directory_path();
-        const fs::path config = folder / "session-bus.conf";
-        std::ofstream(config) << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus "
-                                 "Configuration 1.0//EN\" "
-                                 "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                                 "<busconfig><type>session</type><listen>unix:tmpdir="
-                              << folder.string()
-                              << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
-                                 "<allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                                 "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
-                                 "</busconfig>\n";
-        daemon_ = std::make_unique<platform::testing::ChildProgram>(
-            *daemon, folder, "dbus-daemon",
-            std::vector<std::string>{"--config-file=" + config.string(), "--nofork",
-                                     "--print-address=1"});
-        ASSERT_TRUE(waitUntil([&] { return daemon_->out().find('\n') != std::string::npos; }, kDeadline))
-            << "the bus did not start: " << daemon_->err();
-        address_ = daemon_->out().substr(0, daemon_->out().find('\n'));
+        std::string error;
+        const auto address = privateBusStart(*daemon, "session", daemon_, error);
+        ASSERT_TRUE(address) << "the bus did not start: " << error;
+        address_ = *address;
         setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
-        host_ = notifierConnect(address_);
+        host_ = privateBusConnect(address_);
         ASSERT_NE(host_, nullptr) << "cannot reach the test's bus at " << address_;
     }
     void TearDown() override {
