@@ -29,6 +29,10 @@ set(FUZZ_SCOPE_SOURCES
     Kestramond/config/AppPaths.cpp
     Kestramond/triggers/GestureLab+File.cpp
     Kestramond/menu/ConfigRingKeys.cpp
+    # The usage counts, the switch statistics and the shortcut map's file.
+    Kestramond/insights/UsageSnapshot+Coding.cpp
+    Kestramond/insights/ToggleStats+Coding.cpp
+    Kestramond/insights/ShortcutMapStore+Coding.cpp
     Kestramond/actions/AppName.cpp
     # The recent symbols' file, and the glyph bundle port the catalogue beside it reads.
     Kestramond/editor/SymbolCatalog.cpp

@@ -2,17 +2,19 @@
 
 // Arrange mode: the session (+Session), the arranged layer and menu (+Layers, +Menu), the bar and
 // navigator (+Bar, +Navigator), the history and undo (+History, +Undo), the store and the one
-// commit path of edits (+Store, +Engine), layouts, export, delete, blanks and folder clicks. Drags
-// are `ArrangeDrag`'s. Main thread only.
+// commit path of edits (+Store, +Engine), layouts, export, delete, blanks and folder clicks, and
+// what the settings side panel asks of the ring (+SidePanel). Drags are `ArrangeDrag`'s. Main
+// thread only.
 
 #include "Kestramond/menu/RingPart.h"
+#include "Kestramond/panel/SidePanelRing.h"
 #include "Kestramond/settings/MenuLane.h"
 #include "Kestramond/view/ArrangeBarAction.h"
 #include "Kestramond/view/LayerPopoverController.h"
 
 namespace kestramond {
 
-class ArrangeMode : public RingPart, public LayerPopoverHost {
+class ArrangeMode : public RingPart, public LayerPopoverHost, public SidePanelRing {
 public:
     struct ArrangeStore;        // Kestramond/arrange/ArrangeSurfaceSpec.h
     struct ArrangeSurfaceSpec;  // Kestramond/arrange/ArrangeSurfaceSpec.h
@@ -135,6 +137,9 @@ public:
     void publishArrangeNav();
     void arrangeReopen(const ArrangeNav::Dest& dest, const std::string& via, bool force);
     void arrangeFromOutside(const ArrangeNav::Dest& dest, const std::string& via);
+    // What the settings side panel asks of the ring (+SidePanel).
+    void sidePanelReleasedVeil(double slide) override;
+    void arrangeFromSettings() override;
     // Reopens arrange on that app's context ring when it is the one being arranged.
     void refreshAfterPresetInstall(const std::string& bundleId);
     // The clipboard's look when arrange begins (+Clip).

@@ -4,7 +4,8 @@ namespace kestramond {
 
 RingCarry::RingCarry(RingSession& session) : RingPart(session) {}
 
-RingCarry::~RingCarry() = default;
-
+RingCarry::~RingCarry() {
+    menuDialIdle_.invalidate();
+}
 
 }  // namespace kestramond

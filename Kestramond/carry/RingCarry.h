@@ -1,12 +1,19 @@
 #pragma once
 
 // Carrying pills in arrange mode: a held pill lifted into the hand (+Carry), carried through
-// spring-loaded folders (+SpringLoad) and set down in one rigid commit or flown home; dials turned
-// on the ring stand in until they are built. Nothing here writes the configuration but the
-// landing; lifts and fit checks work on copies. Main thread only.
+// spring-loaded folders (+SpringLoad) and set down in one rigid commit or flown home. Dial pills:
+// what one notch of a dial does (+DialStep), the dial panel a fired or torn dial opens
+// (+DialPanel), and dials turned in place on the ring by scrolling (+MenuDials). Nothing here
+// writes the configuration but the landing; lifts and fit checks work on copies. Main thread only.
 
+#include <functional>
+#include <memory>
+
+#include "Kestramond/dials/DialController.h"
+#include "Kestramond/dials/DialScrollTurner.h"
 #include "Kestramond/menu/RingPart.h"
 #include "KestramondCore/arrange/CarryFit.h"
+#include "Platform/runtime/Timer.h"
 
 namespace kestramond {
 
@@ -73,16 +80,33 @@ public:
     // Lets go of the spring and of a carried pill; nothing moves.
     void endSpringForSession(const std::string& why);
 
-    // ---- Ring dials (stand-ins) ----
-    void endMenuDialTurn();
+    // ---- Dial pills (+DialStep, +DialPanel, +MenuDials) ----
+    // Asked at each notch for the app an "app:volume" command turns; none turns nothing.
+    using DialAppSource = std::function<std::optional<std::string>()>;
+    // One closure per swipe or panel: `cw` turns for a positive count, `ccw` otherwise; `step`
+    // is the pill's `dialStep`. Each closure keeps its own fine-notch counter.
+    static DialController::Step dialStepper(std::string cw, std::string ccw,
+                                            DialAppSource appVolume, std::optional<double> step);
+    // The app an app-volume dial with this `bundleId` turns, or none.
+    std::optional<std::string> dialApp(const std::optional<std::string>& bundleId) const;
+    // Opens the dial panel for one dial pill (at the pointer when `at` is none); an app-volume
+    // dial whose app plays no audio is refused with the cancel feel.
     void openDial(const std::string& cw, const std::string& ccw, const std::string& icon,
                   const std::string& label, double sensitivity,
                   const std::optional<std::string>& keyTarget,
                   const std::optional<std::string>& appTarget, std::optional<double> step,
                   const std::optional<std::string>& face,
                   const std::optional<platform::Uuid>& pillID, std::optional<platform::Point> at);
+    // Marks the dial pill a scroll would turn now as hovered, and no other.
     void menuDialHoverChanged();
-    std::optional<std::string> dialApp(const SliceConfig& pill) const;
+    // One scroll event over the ring; true when a dial pill under the pointer took it.
+    bool turnMenuDial(double deltaY, bool isMomentum);
+    void endMenuDialTurn();
+    // The pill's face on the ring, made when missing and brought up to date; none without a
+    // model.
+    DialModel* menuDialFace(const SliceConfig& pill);
+    // The running turn's pill; none between turns.
+    std::optional<platform::Uuid> menuDialSwipeID() const;
 
     // What the other objects and tests read.
     const SpringCarryState& springCarry() const { return springCarry_; }
@@ -98,7 +122,31 @@ private:
     void ghostFollows(const SliceConfig& pill, platform::Point at,
                       const std::optional<std::string>& note);
 
+    // The pills a scroll over the ring may turn: an open folder's petals, else the ring's own.
+    struct DialSurface {
+        const std::vector<SliceConfig>* pills = nullptr;
+        std::optional<int> hovered;
+        const char* name = "ring";
+    };
+    DialSurface dialSurface();
+    // The indices of the surface's dials: dial pills, an app-volume one only while its app plays.
+    void surfaceDials(const DialSurface& surface, std::vector<int>& into);
+    void refreshMenuDialValue(const SliceConfig& pill, DialModel& dial);
+    void menuDialReadBack(const SliceConfig& pill);
+
     SpringCarryState springCarry_;
+    // The dial pill a scroll turns now: its notch counter and its step closure (shared, so a
+    // step that ends the turn does not destroy the closure it runs in).
+    struct MenuDialSwipeState {
+        platform::Uuid id;
+        DialScrollTurner turner;
+        std::shared_ptr<DialController::Step> step;
+    };
+    std::optional<MenuDialSwipeState> menuDialSwipe_;
+    platform::Timer menuDialIdle_;
+    // Reused between scroll events.
+    std::vector<SliceConfig> dialRows_;
+    std::vector<int> dialIndices_;
 };
 
 }  // namespace kestramond

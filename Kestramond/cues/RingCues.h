@@ -2,13 +2,14 @@
 
 // The ring's cues: the fired pill's mark and pulse, the fire and navigation haptics, the surface
 // and folder voices (+Cues), the hover sounds (+HoverSounds, +HoverOpen) and the menu voice and
-// hover cues (+SatClose). Main thread only.
+// hover cues (+SatClose), and what the folder strips ask of the ring (+Strips). Main thread only.
 
 #include "Kestramond/menu/RingPart.h"
+#include "Kestramond/strips/StripRing.h"
 
 namespace kestramond {
 
-class RingCues : public RingPart {
+class RingCues : public RingPart, public StripRing {
 public:
     struct EchoAt {
         int index = 0;
@@ -46,8 +47,12 @@ public:
     void hapticNavigation(bool sound, HapticFeel feel, SoundCue cue, bool alternate,
                           const std::string& from);
     // A side surface opening or closing: the navigate feel, then the menu's voice for `why`.
-    void playSurfaceVoice(const std::string& why);
+    void playSurfaceVoice(const std::string& why) override;
     void speakFolderOpens(const std::string& from);
+    // What the folder strips ask of the ring (+Strips).
+    std::optional<int> stripVeilWindow() const override;
+    void stripFlipCue() override;
+    void openContextRing(const std::string& bundleId) override;
 
     void muteHoverClickUntil(double uptime);
     void setFolderTiltAwaitsHand(bool awaits);

@@ -24,8 +24,6 @@ struct LayoutShadow {
     // Main thread only.
     static inline bool enabled = false;
     static inline bool coverageRunning = false;
-    // The developer goo A/B switch: below 1 turns the goo field off.
-    static inline std::optional<int> gooPassOverride;
     // Glyph angles read by the grey marks while the probe runs, by mark key.
     static inline std::unordered_map<platform::Uuid, double> glyphReads;
 

@@ -1,66 +1,104 @@
 #pragma once
 
-// Stand-in for the floating Pomodoro capsule until it is built: given the Pomodoro and the work
-// and rest lengths, a running, paused or ringing one is recorded as shown (with its state), an
-// idle one as hidden; an alarm tone's pulse is recorded as a render of the last state. It makes
-// no window.
+// The floating Pomodoro capsule: a small panel hanging at the top centre of the primary screen,
+// just under the menu bar, that shows the Pomodoro's phase glyph and clock while the ring does not
+// show them. Clicks pass through it while it is compact; with the pointer resting over it it
+// grows and offers Stop and Pause (or Resume), while the alarm rings it grows further and offers
+// Stop, Continue and the switch, and a secondary click offers the Pomodoro settings. The ring
+// side shows it on every clock tick, pulses it at every alarm tone and installs the actions. One
+// capsule for the life of the process. Main thread.
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
-#include "Kestramond/StandInCalls.h"
 #include "KestramondCore/kinds/Pomodoro.h"
-#include "Platform/runtime/ResetHooks.h"
+#include "Platform/drawing/Color.h"
+#include "Platform/foundation/Date.h"
+#include "Platform/runtime/Timer.h"
+
+namespace platform {
+class Panel;
+}
+namespace platform::ui {
+class HostingView;
+}
 
 namespace kestramond {
 
 class PomodoroCapsuleWindow {
 public:
-    static PomodoroCapsuleWindow& shared() {
-        static PomodoroCapsuleWindow& instance = *[] {
-            auto* made = new PomodoroCapsuleWindow;  // kept for the life of the process
-            platform::ResetHooks::add("PomodoroCapsuleWindow", [made] { *made = {}; });
-            return made;
-        }();
-        return instance;
-    }
+    static PomodoroCapsuleWindow& shared();
 
-    // The buttons: stop, pause or resume, continue, the switch between work and rest, and the
-    // menu item that opens the Pomodoro settings.
+    // What the buttons and the menu item do; a click on an absent one does nothing.
     std::function<void()> onStop;
     std::function<void()> onPause;
     std::function<void()> onContinue;
     std::function<void()> onSwitch;
     std::function<void()> onEditSettings;
-    // Cue-only mode: full size, no buttons.
+    // Cue-only mode: full size, no buttons, clicks pass through.
     bool cue = false;
-    // Raised at every alarm tone.
+    // Raised at every alarm tone; each change bounces the capsule.
     int alarmPulse = 0;
     // The key of the last render; emptied to let the next one through.
     std::string lastText;
 
-    // Fades the capsule out and hides it.
-    void dismissAnimated() { StandInCalls::record("PomodoroCapsuleWindow.dismissAnimated"); }
-    void hide() { StandInCalls::record("PomodoroCapsuleWindow.hide"); }
-    void renderLast() { StandInCalls::record("PomodoroCapsuleWindow.renderLast"); }
+    // The show sequence for a state, with the configured block lengths: an idle one hides.
+    void update(const Pomodoro& pomodoro, double work, double rest);
+    // Updates the view and places the panel; never brings it to the front.
+    void render(const std::string& text, platform::drawing::Color tint, Pomodoro::Run run,
+                PomodoroPhase phase);
+    // The last state shown, as of now.
+    void renderLast();
+    void startTracking();
+    void hide();
+    // Collapses, shrinks after 0.42 s and hides 0.32 s after that.
+    void dismissAnimated();
+    void shrinkAway();
 
-    // The show sequence for a state.
-    void update(const Pomodoro& pomodoro, double /*work*/, double /*rest*/) {
-        switch (pomodoro.run) {
-            case Pomodoro::Run::idle:
-                hide();
-                return;
-            case Pomodoro::Run::running:
-                StandInCalls::record("PomodoroCapsuleWindow.show running");
-                return;
-            case Pomodoro::Run::paused:
-                StandInCalls::record("PomodoroCapsuleWindow.show paused");
-                return;
-            case Pomodoro::Run::ringing:
-                StandInCalls::record("PomodoroCapsuleWindow.show ringing");
-                return;
-        }
-    }
+    // What tests and the ring read.
+    platform::Panel* panel() const { return panel_.get(); }
+    platform::ui::HostingView* hosting() const { return hosting_.get(); }
+    bool isShowing() const;
+    bool hovered() const { return faded_; }
+    bool closing() const { return closing_; }
+    bool forceCollapsed() const { return forceCollapsed_; }
+    bool expanded() const { return expanded_; }
+    bool tracking() const { return tracker_.isValid(); }
+    platform::Date hoverBlockedUntil() const { return hoverBlockedUntil_; }
+    const std::string& switchTitle() const { return switchTitle_; }
+    const std::optional<Pomodoro>& lastPomodoro() const { return lastPomodoro_; }
+    // How many renders passed the key and rebuilt the view.
+    int builds() const { return builds_; }
+
+    // The panel's size and its gap below the top of the visible frame.
+    static constexpr double kWidth = 380;
+    static constexpr double kHeight = 200;
+    static constexpr double kTopGap = 6;
+
+private:
+    PomodoroCapsuleWindow();
+    void makePanel();
+    void trackerTick();
+    void reset();
+
+    std::shared_ptr<platform::Panel> panel_;
+    platform::Timer tracker_;
+    bool faded_ = false;
+    bool closing_ = false;
+    bool forceCollapsed_ = false;
+    bool wasRinging_ = false;
+    bool expanded_ = false;
+    platform::Date hoverBlockedUntil_ = platform::Date::distantPast();
+    std::shared_ptr<platform::ui::HostingView> hosting_;
+    std::string switchTitle_ = "Break";
+    std::optional<Pomodoro> lastPomodoro_;
+    double lastWork_ = 0;
+    double lastRest_ = 0;
+    int builds_ = 0;
+    // Lets delayed steps and the views' actions find out that the capsule was reset.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace kestramond

@@ -87,7 +87,7 @@ std::optional<SliceConfig> RingFiring::faceFiring(const SliceConfig& pill) const
 
 std::optional<std::string> RingFiring::silentAppRefusal(const SliceConfig& pill) const {
     if (!pill.isAppVolumeDial()) return std::nullopt;
-    const std::optional<std::string> app = ringCarry().dialApp(pill);
+    const std::optional<std::string> app = ringCarry().dialApp(pill.bundleId);
     if (!app) return "No app under the pointer";
     if (!AppVolume::shared().hasAudio(*app))
         return AppName::display(*app) + " has no sound to turn";

@@ -97,6 +97,9 @@ public:
     const CommitState& commit() const { return commit_; }
     // A fire waiting for the window census is dropped with the session it belonged to.
     void forgetPendingCensusFire() { commit_.pendingCensusFire.reset(); }
+    // What the last session left in the model (hover, search, fire and confirmation marks,
+    // captions) and the window picker, cleared for a new one (+Leftovers).
+    void clearLastSessionsLeftovers(KestramondModel& model);
 
     // Tests set the state directly.
     std::optional<SliceConfig>& pendingKeySendForTesting() { return pendingKeySend_; }

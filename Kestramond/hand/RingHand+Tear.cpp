@@ -254,8 +254,7 @@ void RingHand::dialTearDrag(platform::Point point) {
     ringCarry().openDial(pill.hotkey, pill.script.value_or(""), pill.icon, pill.label,
                          pill.dialSensitivity.value_or(1), app, app, pill.dialStep, pill.dialTurnFace,
                          editMode().ownID(pill), at);
-    HotkeyManager::dialDragStart = point;
-    HotkeyManager::dialDragMoved = true;
+    HotkeyManager::dialDrag.begin(point, true);
 }
 
 void RingHand::springPullHome() {

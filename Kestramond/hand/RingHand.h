@@ -4,7 +4,8 @@
 // +HoverPetals, +Crossing, +ConfirmHand, +CardHeld), clicks and tears (+Click, +Tear), tethers and
 // armed pills (+Tethers), firm presses (+Pressure), flick and stroke gestures (+Gestures), lanes
 // and the compass (+Lanes, +Compass, +CompassHeading, +HoverCompass, +PadLift), keyboard steps and
-// ring and direction keys (+NavSteps, +RingKeys, +DirectionKeys, +EarlyArrow). Main thread only.
+// ring and direction keys (+NavSteps, +RingKeys, +DirectionKeys, +EarlyArrow), and the close keys
+// (+Escape). Main thread only.
 
 #include "Kestramond/menu/RingPart.h"
 
@@ -186,6 +187,8 @@ public:
     void layerKeyFromTap(const DirectionKeys::KeyEvent& event);
     void cancelDirectionKeys();
     void forgetDirectionKeys();
+    // A close key unwinds the innermost thing under way; the ring closes when nothing is left.
+    void handleEscape();
     // The root pill, or the open folder's petal, in direction slot `slot` (0 up, clockwise).
     std::optional<int> pillIndex(int atDirectionSlot) const;
     // The compass direction of one key in degrees (y down), from the direction keys or the

@@ -340,7 +340,8 @@ ui::View RecommendationsPane::body(ui::Context& ctx) const {
                              }),
                              ui::ButtonRole::destructive)
                              .controlSize(ui::ControlSize::small)},
-                        8)})},
+                        8),
+             true})},
         0);
     const ui::View privacy =
         ui::View(SettingsSection{"Privacy",

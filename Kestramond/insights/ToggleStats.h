@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "Platform/foundation/Date.h"
 
@@ -26,6 +27,11 @@ public:
     };
 
     static constexpr const char* kFileName = "toggle-stats.json";
+    using Entries = std::map<std::string, Entry>;
+
+    // The file's entries; none when the bytes do not decode whole.
+    static std::optional<Entries> decode(std::string_view bytes);
+    static std::string encode(const Entries& entries);
 
     // Read from the file on first use; a missing or unreadable file gives no entries.
     static ToggleStats& shared();

@@ -30,18 +30,6 @@ constexpr std::uint64_t kUsageNamedMods = kUsageChordMods | ModifierFlags::shift
 
 std::string usageNowIso() { return platform::iso8601(platform::Clock::shared().now()); }
 
-// A key whose value does not convert as a whole leaves that map empty.
-template <class Map>
-Map usageMap(const platform::JsonReader& root, std::string_view key, bool& whole) {
-    if (!root.hasKey(key)) return {};
-    try {
-        return root[key].decode<Map>();
-    } catch (const std::exception&) {
-        whole = false;
-        return {};
-    }
-}
-
 }  // namespace
 
 std::atomic<int>& UsageObserver::trackingGate() {
@@ -201,33 +189,11 @@ void UsageObserver::recordActivation(const std::string& bundleId) {
 void UsageObserver::load() {
     const platform::FileContents read = platform::Files::read(file());
     if (!read.ok()) return;
-    platform::Json json;
-    try {
-        json = platform::parseJson(read.bytes);
-    } catch (const std::exception&) {
-        keepAside_ = true;
-        return;
-    }
-    if (!json.is_object()) {
-        keepAside_ = true;
-        return;
-    }
-    const platform::JsonReader root(json);
-    bool whole = true;
     // Runs before any count is queued: nothing counted yet is replaced.
-    counts_.chords = usageMap<std::map<std::string, std::int64_t>>(root, "chords", whole);
-    counts_.chordsByDay =
-        usageMap<std::map<std::string, std::map<std::string, std::int64_t>>>(root, "chordsByDay",
-                                                                             whole);
-    counts_.lastUsed = usageMap<std::map<std::string, double>>(root, "lastUsed", whole);
-    counts_.appActivations =
-        usageMap<std::map<std::string, std::int64_t>>(root, "appActivations", whole);
-    counts_.appPairs = usageMap<std::map<std::string, std::int64_t>>(root, "appPairs", whole);
-    if (json.contains("since") && json["since"].is_string())
-        counts_.since = json["since"].get<std::string>();
-    else if (json.contains("since"))
-        whole = false;
-    if (!whole) keepAside_ = true;
+    UsageSnapshot::FileRead stored = UsageSnapshot::read(read.bytes);
+    if (!stored.hasSince) stored.snapshot.since = counts_.since;
+    counts_ = std::move(stored.snapshot);
+    if (!stored.whole) keepAside_ = true;
 }
 
 void UsageObserver::saveIfDirty() {
@@ -244,13 +210,6 @@ void UsageObserver::flushSync() {
 void UsageObserver::writeLocked() {
     if (!dirty_) return;
     dirty_ = false;
-    platform::Json all = platform::Json::object();
-    all["chords"] = counts_.chords;
-    all["chordsByDay"] = counts_.chordsByDay;
-    all["lastUsed"] = counts_.lastUsed;
-    all["appActivations"] = counts_.appActivations;
-    all["appPairs"] = counts_.appPairs;
-    all["since"] = counts_.since;
     const std::filesystem::path path = file();
     platform::Files::createDirectories(path.parent_path());
     if (keepAside_ && platform::Files::exists(path)) {
@@ -259,7 +218,7 @@ void UsageObserver::writeLocked() {
         (void)platform::Files::copy(path, path.parent_path() / aside);
     }
     keepAside_ = false;
-    (void)platform::Files::writeAtomically(path, platform::writeJsonPretty(all));
+    (void)platform::Files::writeAtomically(path, counts_.encoded());
 }
 
 UsageSnapshot UsageObserver::snapshot() {

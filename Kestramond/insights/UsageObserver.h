@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "Platform/foundation/Date.h"
 #include "Platform/runtime/Timer.h"
@@ -31,6 +32,18 @@ struct UsageSnapshot {
     std::map<std::string, std::int64_t> appPairs;  // "earlier>later" → count
     std::string since;                             // ISO 8601, UTC
     bool operator==(const UsageSnapshot&) const = default;
+
+    // What a file's bytes hold: a map of the wrong shape reads as empty, the others are kept;
+    // `whole` is false when anything (the bytes, the object, one map, "since") did not read.
+    struct FileRead;
+    static FileRead read(std::string_view bytes);
+    std::string encoded() const;
+};
+
+struct UsageSnapshot::FileRead {
+    UsageSnapshot snapshot;
+    bool whole = true;
+    bool hasSince = false;  // "since" was there, as text
 };
 
 class UsageObserver {

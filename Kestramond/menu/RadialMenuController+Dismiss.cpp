@@ -196,7 +196,7 @@ void RadialMenuController::dismiss(bool animated, const std::string& reason) {
         togglesWindow_.hide();
         FeedbackChipController::shared().hide();
         menuNameWindow_.hide();
-        if (!sidePanelHoldsVeil_) closeVeil(animated);
+        if (!state_.sidePanelHoldsVeil) closeVeil(animated);
         parkedFromFrame_.reset();
         ArrangeSidePanels::hide();
     }

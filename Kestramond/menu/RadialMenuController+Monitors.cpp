@@ -9,6 +9,7 @@
 #include "Kestramond/FeedbackChipController.h"
 #include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/arrange/ArrangeMode.h"
+#include "Kestramond/carry/RingCarry.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/dials/CornerDialController.h"
 #include "Kestramond/dials/RingDials.h"
@@ -129,7 +130,7 @@ std::optional<Event> RadialMenuController::keyMonitorStep(const Event& event) {
     if ((key && key != state_.panel.get()) || editMode().liveEditMode()) return event;
     // 9, 10. Close keys and Return; the rest of the ring's keys are the ring keys' own.
     if (RingKeys::closeKeys().contains(event.keyCode)) {
-        handleEscape();
+        ringHand().handleEscape();
         return std::nullopt;
     }
     // 8. On the compass a direction jumps to its lane.
@@ -235,11 +236,12 @@ void RadialMenuController::installSessionCallbacks() {
     engine->onPanelMouseMoved = [this, alive](platform::Point p, double eventTime) {
         if (!alive.expired()) panelMoveRule(p, eventTime);
     };
-    // A scroll over the open ring: a hub swipe between layers, else the Pomodoro (the menu dial,
-    // which would come between them, is not built).
+    // A scroll over the open ring: a hub swipe between layers, else the dial pill under the
+    // pointer, else the Pomodoro.
     engine->onPomodoroScroll = [this, alive](double deltaY, bool momentum) {
         if (alive.expired()) return;
-        if (!ringFolders().layerFromHubSwipe(deltaY, momentum))
+        if (!ringFolders().layerFromHubSwipe(deltaY, momentum) &&
+            !ringCarry().turnMenuDial(deltaY, momentum))
             ringDials().handlePomodoroScroll(deltaY, momentum);
     };
     // A drag goes to the held card, dial or folder press, in this order, else to arrange.
@@ -266,7 +268,7 @@ void RadialMenuController::installSessionCallbacks() {
         ringFiring().handleConfirmCommit();
     };
     engine->onEscape = [this, alive] {
-        if (!alive.expired() && state_.visible) handleEscape();
+        if (!alive.expired() && state_.visible) ringHand().handleEscape();
     };
     engine->onRingKey = [this, alive](DirectionKeys::KeyEvent key) {
         if (!alive.expired()) ringHand().ringKeyFromTap(key);

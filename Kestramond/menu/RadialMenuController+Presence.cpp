@@ -21,6 +21,16 @@ LibraryRing* LibraryRing::current() {
     return ring ? &ring->arrangeDrag() : nullptr;
 }
 
+StripRing* StripRing::current() {
+    RadialMenuController* ring = RadialMenuController::shared();
+    return ring ? &ring->ringCues() : nullptr;
+}
+
+SidePanelRing* SidePanelRing::current() {
+    RadialMenuController* ring = RadialMenuController::shared();
+    return ring ? &ring->arrangeMode() : nullptr;
+}
+
 platform::Point RadialMenuController::freshPointer() {
     return ringPointer().freshCursorNS();
 }

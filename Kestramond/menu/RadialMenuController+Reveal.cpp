@@ -3,11 +3,10 @@
 // follows a run of steady frames (the cold mask); each with a belt that reveals a panel still
 // transparent at its time.
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
-#include <algorithm>
 #include <memory>
-#include <span>
 #include <vector>
 
 #include "Kestramond/diagnostics/FrameMeter.h"
@@ -42,34 +41,8 @@ constexpr int kRevealHandPasses = 3;
 constexpr double kRevealIdleCold = 600;
 constexpr double kRevealColdBelt = 0.35;
 constexpr double kRevealWarmBelt = 0.05;
-// The open-cost line lists the first intervals of a cold reveal only.
-constexpr std::size_t kRevealCostIntervals = 8;
 
 }  // namespace
-
-void RadialMenuController::logOpenCost(const char* label, const OpenCost& since, double t0,
-                                       double gap, int frames,
-                                       std::span<const double> dts) const {
-    // The counters and the clock first, so the formatting below does not count.
-    const OpenCost now = openCostNow();
-    const double wall = platform::Clock::shared().uptime();
-    const bool edge = state_.sessionEdgeOpen;
-    const bool swipe = state_.sessionOpen.byFlick();
-    DebugLog::write([&](std::string& line) {
-        std::string intervals;
-        for (std::size_t i = 0; i < std::min<std::size_t>(dts.size(), kRevealCostIntervals); ++i) {
-            if (i) intervals += ',';
-            intervals += logText("%.0f", dts[i] * 1000);
-        }
-        line = logText(
-            "[OPENCOST] %s gap=%.0fs wall=%.0fms frames=%d dts=[%s] minflt=+%lld majflt=+%lld "
-            "cpu=+%.0fms edge=%s swipe=%s",
-            label, gap, (wall - t0) * 1000, frames, intervals.c_str(),
-            static_cast<long long>(now.minorFaults - since.minorFaults),
-            static_cast<long long>(now.majorFaults - since.majorFaults),
-            (now.cpuSeconds - since.cpuSeconds) * 1000, edge ? "yes" : "no", swipe ? "yes" : "no");
-    });
-}
 
 bool RadialMenuController::startRevealStages(double t0, double idle) {
     auto mask = std::make_shared<ColdMask>();
@@ -116,7 +89,7 @@ bool RadialMenuController::startRevealStages(double t0, double idle) {
         state_.panel->setAlphaValue(1);
         DebugLog::write(logText("[REVEAL] via=warmFrame origin=(%.0f,%.0f)",
                                 state_.panel->frame().minX(), state_.panel->frame().minY()));
-        logOpenCost("WARM", mask->cost, mask->t0, mask->idle, 1, {});
+        ringWarmth().logOpenCost("WARM", mask->cost, mask->t0, mask->idle, 1, {});
     };
     platform::MainQueue::asyncAfter(kRevealWarmBelt, [this, alive] {
         if (alive.expired() || !state_.model || !state_.panel ||
@@ -171,7 +144,8 @@ void RadialMenuController::awaitColdFrame(std::shared_ptr<ColdMask> mask) {
                 "[OPEN] cold mask released after %d frames (steady=%s), revealed one frame after "
                 "the re-pulse | [REVEAL] origin=(%.0f,%.0f)",
                 mask->frames, why, state_.panel->frame().minX(), state_.panel->frame().minY()));
-            logOpenCost("COLD", mask->cost, mask->t0, mask->idle, mask->frames, mask->gaps);
+            ringWarmth().logOpenCost("COLD", mask->cost, mask->t0, mask->idle, mask->frames,
+                                     mask->gaps);
         };
     };
 }

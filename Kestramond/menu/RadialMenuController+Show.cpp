@@ -599,7 +599,7 @@ void RadialMenuController::applySessionToModel(const SessionContext& context, co
     m.gooMuted = swapArrival;
     // The last ring's window census ends (with the rest of its leftovers); this ring's begins
     // with the apps of all its layers.
-    clearLastSessionsLeftovers(m);
+    ringFiring().clearLastSessionsLeftovers(m);
     std::vector<std::vector<SliceConfig>> censusLayers;
     for (const Layer& each : state_.effectiveLayers) censusLayers.push_back(each.slices);
     WindowPicker::beginSession(censusLayers, currentLayer());

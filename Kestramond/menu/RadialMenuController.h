@@ -24,10 +24,9 @@
 // Kestramond/menu/README.md tells which object owns what and how a new concern joins. `shared()`
 // is null until the start-up sequence (or a test) sets it. Main thread only.
 
-#include <span>
-
 #include "Kestramond/RingPresence.h"
 #include "Kestramond/menu/RingSession.h"
+#include "Kestramond/view/RingMetrics.h"
 
 namespace kestramond {
 
@@ -40,6 +39,9 @@ public:
 
     static RadialMenuController* shared();
     static void setShared(RadialMenuController* controller);
+    // The goo A/B switch (absent at launch; at zero or below no goo is drawn). It lives with the
+    // ring's metrics so the drawing reads it without the controller.
+    static inline std::optional<int>& gooPassOverride = RingMetrics::gooPassOverride;
 
     // What the floors below ask of the ring (+Presence).
     bool isVisible() const override { return state_.visible; }
@@ -111,20 +113,8 @@ public:
 
     // The trigger engine's handlers for one session (the open installs them).
     void installSessionCallbacks();
-    // A close key unwinds the innermost thing under way; the ring closes when nothing is left.
-    void handleEscape();
-    // What the last session left in the model and the window picker, cleared for a new one.
-    void clearLastSessionsLeftovers(KestramondModel& model);
-    // The cost of one open, from `since` sampled at `t0` (uptime): "COLD" with the frames waited
-    // for and their intervals, or "WARM"; `gap` is the seconds since the previous open, -1 for
-    // the first.
-    void logOpenCost(const char* label, const OpenCost& since, double t0, double gap, int frames,
-                     std::span<const double> dts) const;
 
     // What tests read.
-    bool sidePanelHoldsVeil() const { return sidePanelHoldsVeil_; }
-    // Another panel holds the veil: the close leaves it up.
-    void setSidePanelHoldsVeil(bool holds) { sidePanelHoldsVeil_ = holds; }
     const FrameScopeWindowController& frameScopeWindow() const { return frameScopeWindow_; }
 
     // Tests set the state directly.
@@ -181,8 +171,6 @@ private:
     LegendWindowController legendWindow_{LegendPane::legend};
     LegendWindowController togglesWindow_{LegendPane::toggles};
     BackdropWindow backdropWindow_;
-    // Another panel holds the veil: the close leaves it up.
-    bool sidePanelHoldsVeil_ = false;
     FrameScopeWindowController frameScopeWindow_;
     FlickScopeWindowController flickScopeWindow_;
     MenuNameWindowController menuNameWindow_;

@@ -216,6 +216,8 @@ public:
         int openCount = 0;
         bool controlDeckSession = false;
         bool controlDeckPending = false;
+        // Another panel holds the veil: the close leaves it up.
+        bool sidePanelHoldsVeil = false;
         // The live model, made once: the live configuration's look copied, the hover and back-state
         // callbacks installed (holding the controller weakly), then the hover handled once.
         std::shared_ptr<KestramondModel> model;
@@ -323,6 +325,7 @@ public:
     int openCount() const { return state_.openCount; }
     bool controlDeckSession() const { return state_.controlDeckSession; }
     bool controlDeckPending() const { return state_.controlDeckPending; }
+    bool sidePanelHoldsVeil() const { return state_.sidePanelHoldsVeil; }
     const std::shared_ptr<KestramondModel>& model() const { return state_.model; }
 
     // What the objects may set of the session state.
@@ -365,6 +368,8 @@ public:
         state_.pointerCapture = std::move(pointerCapture);
     }
     void setSessionEdgeOpen(bool sessionEdgeOpen) { state_.sessionEdgeOpen = sessionEdgeOpen; }
+    // Another panel holds the veil: the close leaves it up.
+    void setSidePanelHoldsVeil(bool holds) { state_.sidePanelHoldsVeil = holds; }
     void setSessionMenu(SessionMenu sessionMenu) { state_.sessionMenu = std::move(sessionMenu); }
     void setSmartTriggerDownTime(std::optional<double> smartTriggerDownTime) {
         state_.smartTriggerDownTime = std::move(smartTriggerDownTime);

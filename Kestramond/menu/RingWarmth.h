@@ -1,8 +1,10 @@
 #pragma once
 
 // Keeping the ring quick to open: start-up prewarming (+Prewarm), parking the panel, idle and wake
-// rewarms (+Rewarm), the entrance style (+Entrance) and the on-screen probe (+Probes). Main thread
-// only.
+// rewarms (+Rewarm), the entrance style (+Entrance), the on-screen probe (+Probes) and the cost
+// line of each open (+OpenCost). Main thread only.
+
+#include <span>
 
 #include "Kestramond/menu/RingPart.h"
 
@@ -38,6 +40,11 @@ public:
     // "window alpha×drawn alpha" of one of our windows; "off" when it is not on screen, "-" when
     // it cannot be read.
     static std::string probeAlpha(int windowNumber);
+    // The cost of one open, from `since` sampled at `t0` (uptime): "COLD" with the frames waited
+    // for and their intervals, or "WARM"; `gap` is the seconds since the previous open, -1 for
+    // the first.
+    void logOpenCost(const char* label, const RingSession::OpenCost& since, double t0, double gap,
+                     int frames, std::span<const double> dts) const;
 
     void setRehearsing(bool on);
     void stopIdleRewarm();

@@ -15,10 +15,9 @@
 #include "Kestramond/insights/SuggestionNudger.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/FirstMouseHostingView.h"
-#include "Kestramond/menu/RadialMenuController.h"
-#include "Kestramond/overlays/BackdropWindow.h"
 #include "Kestramond/panel/ArrangeColumnWindow.h"
 #include "Kestramond/panel/FillingView.h"
+#include "Kestramond/panel/SidePanelRing.h"
 #include "Kestramond/panel/SidePanelView.h"
 #include "Kestramond/phone/PhoneRemote.h"
 #include "Kestramond/tours/GestureDemoPopup.h"
@@ -249,10 +248,7 @@ void SidePanelController::hide() {
             DebugLog::write("[SIDEPANEL] fade-out done — the panel was shown again, it stays");
         }
     });
-    if (RadialMenuController* ring = RadialMenuController::shared()) {
-        ring->setSidePanelHoldsVeil(false);
-        if (!ring->isVisible()) ring->backdropWindow().hide(true, kWidth, std::nullopt);
-    }
+    if (SidePanelRing* ring = SidePanelRing::current()) ring->sidePanelReleasedVeil(kWidth);
     DebugLog::write("[SIDEPANEL] hide");
 }
 

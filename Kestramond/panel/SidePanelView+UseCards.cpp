@@ -1,10 +1,9 @@
 // The Use tab: leaving for arrange mode, the trigger stage and direction keys, the doors that
 // reveal alternates and the glides.
 
-#include "Kestramond/arrange/ArrangeMode.h"
-#include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/panel/BigChoiceButton.h"
 #include "Kestramond/panel/SidePanelController.h"
+#include "Kestramond/panel/SidePanelRing.h"
 #include "Kestramond/panel/SidePanelView.h"
 #include "Kestramond/settings/SectionKit.h"
 #include "Kestramond/tours/GestureDemo.h"
@@ -35,10 +34,8 @@ ui::View SidePanelView::arrangeCardContent() const {
                                        [] {
                                            SidePanelController::shared().hide();
                                            platform::MainQueue::async([] {
-                                               if (RadialMenuController* ring =
-                                                       RadialMenuController::shared())
-                                                   ring->arrangeMode().arrangeFromOutside(
-                                                       ArrangeNav::Dest::universal(), "Settings");
+                                               if (SidePanelRing* ring = SidePanelRing::current())
+                                                   ring->arrangeFromSettings();
                                            });
                                        }})
              .tag("arrange open")},

@@ -86,7 +86,10 @@ PhoneRemote& PhoneRemote::shared() {
         return made;
     }();
     // After a reset the state file is read again on the next use, not during the reset.
-    if (!instance.storeLoaded_) instance.loadStore();
+    if (!instance.storeLoaded_) {
+        instance.loadStore();
+        instance.observe();
+    }
     return instance;
 }
 
@@ -125,9 +128,17 @@ void PhoneRemote::resetForTest() {
     for (auto& entry : connections_) entry.second->cancel();
     connections_.clear();
     buffers_.clear();
-    paired_.reset();
+    setPaired(nullptr);
     menu_ = {};
     folderPath_.clear();
+    lastCompassTarget_.reset();
+    compassWatch_.invalidate();
+    compassWatch_ = {};
+    rosettePNG_.reset();
+    appMarkPNG_.reset();
+    appIconCache_.clear();
+    if (configObserver_) platform::NotificationCenter::default_().removeObserver(*configObserver_);
+    configObserver_.reset();
     lockouts_.clear();
     recentWrong_.clear();
     everyoneLockedUntil_ = 0;
@@ -145,7 +156,9 @@ void PhoneRemote::setCodeForTesting(std::string code) {
     store_.code = std::move(code);
 }
 
-std::uint16_t PhoneRemote::boundPort() const { return listener_ ? listener_->port() : 0; }
+std::uint16_t PhoneRemote::boundPort() const {
+    return listener_ ? listener_->port() : 0;
+}
 
 void PhoneRemote::save() {
     const std::string bytes = store().toJSON().dump();
@@ -161,8 +174,19 @@ void PhoneRemote::save() {
     platform::Files::writeAtomically(path, bytes);
 }
 
+PhoneRemote::Connection PhoneRemote::paired() const {
+    std::lock_guard lock(pairedMutex_);
+    return paired_;
+}
+
+void PhoneRemote::setPaired(Connection connection) {
+    std::lock_guard lock(pairedMutex_);
+    paired_ = std::move(connection);
+}
+
 void PhoneRemote::startIfEnabled() {
-    if (!store().enabled) return;
+    // One listener at a time: a second start while one runs would fail to bind the port.
+    if (!store().enabled || listener_) return;
     std::string error;
     auto listener = platform::TcpListener::create(port_, error);
     if (!listener) {
@@ -205,7 +229,7 @@ void PhoneRemote::teardown() {
     connections_.clear();
     buffers_.clear();
     const bool hadPhone = paired_ != nullptr;
-    paired_.reset();
+    setPaired(nullptr);
     for (auto& entry : closing) entry.second->cancel();
     if (hadPhone) {
         platform::MainQueue::async([this] {
@@ -227,13 +251,13 @@ void PhoneRemote::accept(const Connection& connection) {
     connections_[connection.get()] = connection;
     buffers_[connection.get()] = {};
     std::weak_ptr<platform::TcpConnection> weak = connection;
-    connection->setStateHandler([this, weak](platform::TcpConnection::State state,
-                                             const std::string&) {
-        if (state != platform::TcpConnection::State::failed &&
-            state != platform::TcpConnection::State::cancelled)
-            return;
-        if (auto strong = weak.lock()) drop(strong);
-    });
+    connection->setStateHandler(
+        [this, weak](platform::TcpConnection::State state, const std::string&) {
+            if (state != platform::TcpConnection::State::failed &&
+                state != platform::TcpConnection::State::cancelled)
+                return;
+            if (auto strong = weak.lock()) drop(strong);
+        });
     connection->start(*queue_);
     queue_->asyncAfter(kUnpairedSeconds, [this, weak] {
         auto strong = weak.lock();
@@ -244,17 +268,17 @@ void PhoneRemote::accept(const Connection& connection) {
 
 void PhoneRemote::receiveLoop(const Connection& connection) {
     std::weak_ptr<platform::TcpConnection> weak = connection;
-    connection->receive(1, 65536, [this, weak](std::string data, bool complete,
-                                               std::optional<std::string> error) {
-        auto strong = weak.lock();
-        if (!strong || !connections_.count(strong.get())) return;
-        if (!data.empty()) ingest(data, strong);
-        if (complete || error) {
-            strong->cancel();
-        } else if (connections_.count(strong.get())) {
-            receiveLoop(strong);
-        }
-    });
+    connection->receive(
+        1, 65536, [this, weak](std::string data, bool complete, std::optional<std::string> error) {
+            auto strong = weak.lock();
+            if (!strong || !connections_.count(strong.get())) return;
+            if (!data.empty()) ingest(data, strong);
+            if (complete || error) {
+                strong->cancel();
+            } else if (connections_.count(strong.get())) {
+                receiveLoop(strong);
+            }
+        });
 }
 
 void PhoneRemote::ingest(const std::string& data, const Connection& connection) {
@@ -299,11 +323,8 @@ void PhoneRemote::handle(const std::string& line, const Connection& connection) 
         auto mag = phoneNumber(message, "mag");
         if (phase == message.end() || *phase != "end" || !deg || !mag) return;
         const double degrees = *deg, magnitude = *mag;
-        platform::MainQueue::async([degrees, magnitude] {
-            char text[96];
-            std::snprintf(text, sizeof text, "PhoneRemote.handleLift %g %g", degrees, magnitude);
-            StandInCalls::record(text);
-        });
+        platform::MainQueue::async(
+            [this, degrees, magnitude, connection] { handleLift(degrees, magnitude, connection); });
     } else if (t == "pad") {
         const std::string action = message.value("a", json()).is_string()
                                        ? message["a"].get<std::string>()
@@ -320,9 +341,9 @@ void PhoneRemote::handleHello(const json& message, const Connection& connection)
     const std::string code =
         codeField != message.end() && codeField->is_string() ? codeField->get<std::string>() : "";
     auto nameField = message.find("name");
-    const std::string name =
-        nameField != message.end() && nameField->is_string() ? nameField->get<std::string>()
-                                                             : "phone";
+    const std::string name = nameField != message.end() && nameField->is_string()
+                                 ? nameField->get<std::string>()
+                                 : "phone";
     const std::string address = connection->remoteAddress();
     // A locked-out peer is refused before its code is looked at.
     const bool locked = lockedOut(address);
@@ -337,12 +358,12 @@ void PhoneRemote::handleHello(const json& message, const Connection& connection)
         return;
     }
     lockouts_.erase(address);
-    paired_ = connection;
+    setPaired(connection);
     DebugLog::write("[PHONE] paired '" + phoneLoggableName(name) + "'");
     platform::MainQueue::async([this, connection] {
-        menu_ = {};
+        menu_ = PhoneMenu::compass();
         folderPath_.clear();
-        queue_->async([this, connection] { pushCurrentMenu(connection); });
+        pushCurrentMenu(connection);
     });
 }
 
@@ -414,7 +435,7 @@ void PhoneRemote::drop(const Connection& connection) {
     connections_.erase(connection.get());
     buffers_.erase(connection.get());
     if (paired_ != connection) return;
-    paired_.reset();
+    setPaired(nullptr);
     DebugLog::write("[PHONE] phone disconnected");
     platform::MainQueue::async([this] {
         syncCompassWatch();
@@ -422,11 +443,8 @@ void PhoneRemote::drop(const Connection& connection) {
     });
 }
 
-void PhoneRemote::pushCurrentMenu(const Connection& connection) {
-    StandInCalls::record("PhoneRemote.pushCurrentMenu");
-    send(json{{"t", "welcome"}, {"menu", "compass"}, {"depth", 0}}, connection);
+void PhoneRemote::reply(json message, const Connection& connection) {
+    queue_->async([this, message = std::move(message), connection] { send(message, connection); });
 }
-
-void PhoneRemote::syncCompassWatch() { StandInCalls::record("PhoneRemote.syncCompassWatch"); }
 
 }  // namespace kestramond

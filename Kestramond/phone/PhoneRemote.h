@@ -16,14 +16,21 @@
 
 #include <nlohmann/json.hpp>
 
-#include "KestramondCore/model/MenuStoreKey.h"
+#include "Kestramond/config/SliceConfig.h"
+#include "Platform/foundation/NotificationCenter.h"
 #include "Platform/network/TcpListener.h"
+#include "Platform/runtime/Timer.h"
 
 namespace platform {
 class SerialQueue;
+namespace ui {
+class View;
 }
+}  // namespace platform
 
 namespace kestramond {
+
+struct RadialConfig;
 
 class PhoneRemote {
 public:
@@ -34,17 +41,34 @@ public:
     // Peers that have not paired yet, at most at once; and how long one may stay so.
     static constexpr std::size_t kMaxUnpaired = 8;
     static constexpr double kUnpairedSeconds = 10;
+    // The seats of the phone's ring, 0 at the top, clockwise.
+    static constexpr int kSeats = 8;
 
     // What the phone shows: a menu by key, the compass or the dials.
     struct PhoneMenu {
         struct Compass {
             bool operator==(const Compass&) const = default;
         };
+        struct Menu {
+            std::string key;  // a key of the configuration's menus
+            bool operator==(const Menu&) const = default;
+        };
         struct Dials {
             bool operator==(const Dials&) const = default;
         };
-        std::variant<Compass, MenuStoreKey, Dials> value = Compass{};
+        std::variant<Compass, Menu, Dials> value = Compass{};
         bool operator==(const PhoneMenu&) const = default;
+
+        static PhoneMenu compass() { return {}; }
+        static PhoneMenu menu(std::string key) { return {Menu{std::move(key)}}; }
+        static PhoneMenu dials() { return {Dials{}}; }
+        bool isCompass() const { return std::holds_alternative<Compass>(value); }
+        bool isDials() const { return std::holds_alternative<Dials>(value); }
+        // The menu key, or null on the compass and the dials.
+        const std::string* key() const {
+            const Menu* menu = std::get_if<Menu>(&value);
+            return menu ? &menu->key : nullptr;
+        }
     };
 
     // The state kept in "phone-remote.json".
@@ -72,11 +96,42 @@ public:
     // Serialises the message as one line and sends it; nothing waits for the peer. Any thread.
     void send(const nlohmann::json& message, const Connection& connection);
 
-    // On the queue.
-    Connection paired() const { return paired_; }
+    // The paired phone's connection, if any. Any thread.
+    Connection paired() const;
     platform::SerialQueue& queue() { return *queue_; }
-    const PhoneMenu& menu() const { return menu_; }
     std::uint16_t boundPort() const;
+
+    // ---- What the phone is shown (main thread) ----
+    const PhoneMenu& menu() const { return menu_; }
+    const std::vector<platform::Uuid>& folderPath() const { return folderPath_; }
+    // Builds the "welcome" of what the phone shows now and sends it on the queue.
+    void pushCurrentMenu(const Connection& connection);
+    nlohmann::json welcomeMessage();
+    nlohmann::json layoutSnapshot();
+    nlohmann::json compassLayout() const;
+    static nlohmann::json appearanceSnapshot();
+    nlohmann::json hubSnapshot();
+    std::string menuName(const PhoneMenu& menu) const;
+    // The pills the phone shows now: the start layer of the menu, or the dials, walked down the
+    // folder path as far as it matches.
+    std::vector<SliceConfig> currentSlices() const;
+    std::optional<SliceConfig> currentFolder() const;
+    // Every dial pill of the main and window menus, once per label, hotkey and script.
+    static std::vector<SliceConfig> dialSlices(const RadialConfig& config);
+    // Pictures as base64 PNG text.
+    std::optional<std::string> iconPNGBase64(const SliceConfig& pill);
+    std::optional<std::string> appIconPNG(const std::string& bundleId);
+    static std::optional<std::string> markPNG(const platform::ui::View& view);
+    // The bundle id of the app whose window is under the pointer.
+    static std::optional<std::string> appUnderCursor();
+    // Runs the compass watch while a phone is paired and shows the compass.
+    void syncCompassWatch();
+    bool compassWatchRunning() const { return compassWatch_.isValid(); }
+
+    // ---- Swipes (main thread) ----
+    void handleLift(double deg, double mag, const Connection& connection);
+    void navigate(int compassSlot, const Connection& connection);
+    void fire(int slot, const Connection& connection);
 
     // For tests: the port the next start listens on (0: any free one), and a code of one's own.
     void setPortForTesting(std::uint16_t port) { port_ = port; }
@@ -101,9 +156,13 @@ private:
     bool lockedOut(const std::string& address) const;
     void noteWrongCode(const std::string& address);
 
-    // What the phone is shown and what its swipes do, until those are built.
-    void pushCurrentMenu(const Connection& connection);
-    void syncCompassWatch();
+    // Sends on the queue, after whatever was queued before.
+    void reply(nlohmann::json message, const Connection& connection);
+    void setPaired(Connection connection);
+    void observe();
+    void configChanged();
+    void appActivated();
+    void compassWatchTick();
 
     mutable std::mutex storeMutex_;  // `store_` is written on the main thread, read on the queue
     Store store_;
@@ -111,11 +170,19 @@ private:
     platform::SerialQueue* queue_;
     std::uint16_t port_ = kPort;
     std::shared_ptr<platform::TcpListener> listener_;
+    mutable std::mutex pairedMutex_;  // `paired_` is written on the queue, read on both
     Connection paired_;
     std::map<const platform::TcpConnection*, Connection> connections_;
     std::map<const platform::TcpConnection*, std::string> buffers_;
+    // Main thread.
     PhoneMenu menu_;
-    std::vector<std::string> folderPath_;
+    std::vector<platform::Uuid> folderPath_;
+    std::optional<std::string> lastCompassTarget_;
+    platform::Timer compassWatch_;
+    std::optional<std::string> rosettePNG_;
+    std::optional<std::string> appMarkPNG_;
+    std::map<std::string, std::string> appIconCache_;
+    std::optional<platform::NotificationCenter::Token> configObserver_;
     struct Lockout {
         int wrong = 0;
         double lockSeconds = 60;

@@ -16,7 +16,8 @@ ui::View SettingsRow::body(ui::Context&) const {
                             .font(Font::system(15))
                             .foreground(Color::secondary)
                             .frame(22, std::nullopt));
-    items.push_back(ui::Text(title).foreground(Color::primary));
+    ui::View label = ui::Text(title).foreground(Color::primary);
+    items.push_back(titleOnOneLine ? label.fixedSize(true, false) : label);
     items.push_back(ui::Spacer(12));
     items.push_back(content.flexFrame(std::nullopt, std::nullopt, kControlMaxWidth, std::nullopt,
                                       std::nullopt, std::nullopt, ui::Alignment::trailing()));

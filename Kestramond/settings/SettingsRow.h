@@ -19,6 +19,8 @@ struct SettingsRow {
     std::string title;
     std::optional<std::string> icon;
     platform::ui::View content;
+    // The title keeps to one line at its full width (a short status beside a few buttons).
+    bool titleOnOneLine = false;
 
     static constexpr double kControlMaxWidth = 260;
     platform::ui::View body(platform::ui::Context& ctx) const;

@@ -143,19 +143,8 @@ void SettingsWindowController::buildWindow() {
 void SettingsWindowController::prewarm() {
     if (window_) return;
     buildWindow();
-    std::optional<platform::Screen> screen = platform::Screen::main();
-    if (!screen) {
-        const auto all = platform::Screen::screens();
-        if (!all.empty()) screen = all.front();
-    }
-    if (!screen) return;
-    platform::Window& window = *window_;
     // Beyond the right edge of the screen, invisible: the view is laid out and drawn once.
-    window.setFrameOrigin({screen->frame.maxX() + 200, screen->frame.minY()});
-    window.setAlphaValue(0);
-    window.orderFrontRegardless();
-    host_->updateNow();
-    host_->display();
+    if (!Screens::drawOnceOutOfSight(*window_, *host_, 200)) return;
     shownSincePrewarm_ = false;
     std::weak_ptr<SettingsWindowController*> weak = alive_;
     platform::MainQueue::async([weak] {

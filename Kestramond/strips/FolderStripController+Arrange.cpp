@@ -6,10 +6,9 @@
 
 #include "Kestramond/ZonePanel.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/RadialMenuController.h"
-#include "Kestramond/overlays/BackdropWindow.h"
 #include "Kestramond/strips/FolderStripController.h"
 #include "Kestramond/strips/FolderStripModel.h"
+#include "Kestramond/strips/StripRing.h"
 #include "Kestramond/strips/StripText.h"
 #include "Platform/appkit/AppKitTypes.h"
 #include "Platform/runtime/MainQueue.h"
@@ -50,9 +49,8 @@ void FolderStripController::flash(const Id& id) {
     const StripRef s = strip(id);
     if (!s || !s->panel->isVisible()) return;
     std::weak_ptr<Strip> weak = s;
-    RadialMenuController* ring = RadialMenuController::shared();
-    const std::optional<int> veil =
-        ring && ring->isVisible() ? ring->backdropWindow().windowNumber() : std::nullopt;
+    StripRing* ring = StripRing::current();
+    const std::optional<int> veil = ring ? ring->stripVeilWindow() : std::nullopt;
     if (!veil) {
         s->model->marked = true;
         s->model->popAll = s->model->popAll.peek() + 1;

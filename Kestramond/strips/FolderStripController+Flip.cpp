@@ -2,12 +2,11 @@
 // alternates show; one "strip flip" beat steps every unsettled strip's spring.
 
 #include "Kestramond/ZonePanel.h"
-#include "Kestramond/cues/RingCues.h"
 #include "Kestramond/diagnostics/FrameBeat.h"
-#include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/strips/FirstClickHostingView.h"
 #include "Kestramond/strips/FolderStripController.h"
 #include "Kestramond/strips/FolderStripModel.h"
+#include "Kestramond/strips/StripRing.h"
 
 namespace kestramond {
 
@@ -18,9 +17,7 @@ void FolderStripController::setAltLayer(bool on) {
         if (model.altLayerActive.peek() != active) model.altLayerActive = active;
         const double goal = active ? 1 : 0;
         if (model.flip.peek().target == goal) continue;
-        if (RadialMenuController* ring = RadialMenuController::shared())
-            ring->ringCues().hapticNavigation(true, HapticFeel::navigate, SoundCue::nav, false,
-                                              "setAltLayer(_:)");
+        if (StripRing* ring = StripRing::current()) ring->stripFlipCue();
         FlipSpring spring = model.flip.peek();
         spring.retarget(goal);
         model.flip = spring;

@@ -9,10 +9,10 @@
 #include "Kestramond/cues/RingCues.h"
 #include "Kestramond/firing/PillDispatch.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/strips/DirectoryStrips.h"
 #include "Kestramond/strips/FolderStripController.h"
 #include "Kestramond/strips/FolderStripModel.h"
+#include "Kestramond/strips/StripRing.h"
 #include "Kestramond/windows/AppWindowStrips.h"
 #include "Kestramond/windows/StripWindowCard.h"
 #include "KestramondCore/model/ActionType.h"
@@ -221,11 +221,7 @@ void FolderStripController::fire(const SliceConfig& pill, Strip& strip) {
     DebugLog::write("[STRIP] fire " + effective.label + " from " + strip.label() + " → " +
                     target.value_or("-"));
     PillDispatch::executeSlice(effective, target, std::nullopt, [](const std::string& bid) {
-        if (RadialMenuController* ring = RadialMenuController::shared()) {
-            ring->setExplicitTargetBundleId(bid);
-            ring->setLane(TriggerStep::Lane::context);
-            ring->show();
-        }
+        if (StripRing* ring = StripRing::current()) ring->openContextRing(bid);
     });
 }
 

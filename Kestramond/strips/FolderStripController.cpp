@@ -5,16 +5,15 @@
 
 #include "Kestramond/ZonePanel.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/cues/RingCues.h"
 #include "Kestramond/diagnostics/FrameBeat.h"
 #include "Kestramond/library/PillHome.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/strips/DirectoryStrips.h"
 #include "Kestramond/strips/FirstClickHostingView.h"
 #include "Kestramond/strips/FolderStripModel.h"
 #include "Kestramond/strips/FolderStripView.h"
 #include "Kestramond/strips/StripGhost.h"
+#include "Kestramond/strips/StripRing.h"
 #include "Kestramond/strips/StripText.h"
 #include "Kestramond/strips/StripZones.h"
 #include "Kestramond/triggers/HotkeyManager.h"
@@ -139,8 +138,7 @@ std::shared_ptr<ZonePanel> folderStripPanel(Size content) {
 }
 
 void folderStripVoice(const std::string& why) {
-    if (RadialMenuController* ring = RadialMenuController::shared())
-        ring->ringCues().playSurfaceVoice(why);
+    if (StripRing* ring = StripRing::current()) ring->playSurfaceVoice(why);
 }
 
 }  // namespace
@@ -235,7 +233,7 @@ void FolderStripController::show(const SliceConfig& folder, Point at,
             if (alive.lock()) shared().dirPillHover(pill, id);
         };
     }
-    if (RadialMenuController::shared())
+    if (StripRing::current())
         if (HotkeyManager* engine = HotkeyManager::current())
             engine->onStripMove = [](Point p) { shared().pointerMoved(p); };
 

@@ -17,6 +17,7 @@
 #include "Kestramond/view/faces/PillChip.h"
 #include "Kestramond/view/faces/PillGlyph.h"
 #include "Platform/appkit/Workspace.h"
+#include "Platform/foundation/Paths.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/ui/Containers.h"
 

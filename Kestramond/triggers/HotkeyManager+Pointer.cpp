@@ -35,10 +35,6 @@ std::string pointerRectText(const platform::Rect& r) {
     return buffer;
 }
 
-bool pointerFarFrom(Point a, std::optional<Point> start) {
-    return start && std::hypot(a.x - start->x, a.y - start->y) > kDragSlop;
-}
-
 bool pointerWithinFace(Point point, const platform::Rect& face) {
     if (face.width() <= 0) return false;
     const Point c = face.center();
@@ -117,16 +113,14 @@ bool HotkeyManager::leftPress(const Event&, Point point) {
     voidHeldModifier("click while held", ringOwnsIt);
     // 2: a corner dial's hot frame.
     if (CornerDialController::hotFrameForTap().contains(point)) {
-        cornerDragStart = point;
-        cornerDragMoved = false;
+        cornerDrag.begin(point);
         onMain([point](HotkeyManager&) { CornerDialController::shared().pressBegan(point); });
         return true;
     }
     // 3: the dial panel: its face drags it, anywhere else closes it.
     if (dialOpenForTap.load()) {
         if (pointerWithinFace(point, DialController::faceFrameForTap())) {
-            dialDragStart = point;
-            dialDragMoved = false;
+            dialDrag.begin(point);
             onMain([point](HotkeyManager&) { DialController::shared().dragBegan(point); });
         } else {
             consumedLastMouseDown = true;
@@ -307,10 +301,7 @@ bool HotkeyManager::pointerTail(const Event& event, Point point, bool& swallow) 
         }
     }
     // 4: a dial drag outlived its dial.
-    if (dialDragStart && !dialOpenForTap.load()) {
-        dialDragStart.reset();
-        dialDragMoved = false;
-    }
+    if (!dialOpenForTap.load() && dialDrag) dialDrag.clear();
     // 5: a strip being torn off.
     if (stripTearActive.load()) {
         if (type == EventType::keyDown && event.keyCode == kEscapeKey) {
@@ -340,13 +331,11 @@ bool HotkeyManager::pointerTail(const Event& event, Point point, bool& swallow) 
             swallow = false;
             return true;
         }
-        if (cornerDragStart) {
-            if (!cornerDragMoved && pointerFarFrom(point, cornerDragStart)) cornerDragMoved = true;
+        if (cornerDrag.follow(point, kDragSlop)) {
             onMain([point](HotkeyManager&) { CornerDialController::shared().dragMoved(point); });
             return true;
         }
-        if (dialDragStart) {
-            if (!dialDragMoved && pointerFarFrom(point, dialDragStart)) dialDragMoved = true;
+        if (dialDrag.follow(point, kDragSlop)) {
             onMain([point](HotkeyManager&) { DialController::shared().dragMoved(point); });
             return true;
         }
@@ -366,19 +355,15 @@ bool HotkeyManager::pointerTail(const Event& event, Point point, bool& swallow) 
     }
     // 7: the left release.
     if (type == EventType::leftMouseUp) {
-        if (cornerDragStart) {
-            const bool moved = cornerDragMoved;
-            cornerDragStart.reset();
-            cornerDragMoved = false;
+        if (const std::optional<bool> corner = cornerDrag.end()) {
+            const bool moved = *corner;
             onMain([point, moved](HotkeyManager&) {
                 CornerDialController::shared().dragEnded(point, moved);
             });
             return true;
         }
-        if (dialDragStart) {
-            const bool clicked = !dialDragMoved;
-            dialDragStart.reset();
-            dialDragMoved = false;
+        if (const std::optional<bool> dial = dialDrag.end()) {
+            const bool clicked = !*dial;
             onMain([clicked](HotkeyManager&) { DialController::shared().dragEnded(clicked); });
             return true;
         }
@@ -481,8 +466,8 @@ std::optional<Event> HotkeyManager::scroll(const Event& event, Point point) {
     const bool momentum = event.scrollMomentumPhase != 0;
     const double delta = static_cast<double>(event.scrollPointDelta);
     if (!momentum) voidHeldModifier("scroll while held", false);
-    if (onCornerScroll && onCornerScroll(momentum, delta, point)) return std::nullopt;
-    if (dialOpenForTap.load() && !DialController::faceFrameForTap().isEmpty() && onDialScroll &&
+    if (onCornerScroll(momentum, delta, point)) return std::nullopt;
+    if (dialOpenForTap.load() && !DialController::faceFrameForTap().isEmpty() &&
         onDialScroll(momentum, delta, point))
         return std::nullopt;
     if (menuIsOpen() && menuHitFrame().contains(point) && !inPassThroughZone(point, true)) {

@@ -77,10 +77,8 @@ TypeState& typeState() {
             HotkeyManager::navHoldKeyForTaps.store(-1);
             HotkeyManager::lastOpen = {};
             HotkeyManager::openingKey.reset();
-            HotkeyManager::dialDragStart.reset();
-            HotkeyManager::cornerDragStart.reset();
-            HotkeyManager::dialDragMoved = false;
-            HotkeyManager::cornerDragMoved = false;
+            HotkeyManager::dialDrag.clear();
+            HotkeyManager::cornerDrag.clear();
             HotkeyManager::folderPressActive.store(false);
             HotkeyManager::stripTearActive.store(false);
             HotkeyManager::ptrMoveCount.store(0);

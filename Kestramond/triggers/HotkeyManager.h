@@ -29,6 +29,8 @@
 
 #include "KestramondCore/insights/RecognisedAction.h"
 #include "Kestramond/triggers/AtomicPoint.h"
+#include "Kestramond/triggers/TapDrag.h"
+#include "Kestramond/triggers/TapFilter.h"
 #include "Kestramond/windows/WindowCover.h"
 #include "KestramondCore/arrange/ArrangeKeys.h"
 #include "KestramondCore/input/AlternatesDoors.h"
@@ -561,12 +563,10 @@ public:
     // holds a parked ring (false: the key holds the ring).
     static inline AtomicPoint lastFlickVector;
     static inline std::atomic<bool> lastFlickKeyStillDown{false};
-    // Drags of the dial panel and of a corner dial (tap thread), and whether each moved more
-    // than 6 points.
-    static inline std::optional<platform::Point> dialDragStart;
-    static inline std::optional<platform::Point> cornerDragStart;
-    static inline bool dialDragMoved = false;
-    static inline bool cornerDragMoved = false;
+    // Drags of the dial panel and of a corner dial (the tap follows them; a dial torn out of the
+    // ring begins one from main), and whether each moved more than 6 points.
+    static inline TapDrag dialDrag;
+    static inline TapDrag cornerDrag;
     // A folder pill is pressed in the ring; a folder strip is being torn off (main publishes).
     static inline std::atomic<bool> folderPressActive{false};
     // When the last gesture opened a ring (seconds since 1970; 0: none). Set here from the tap's
@@ -652,10 +652,10 @@ public:
     MoveNotice<platform::Point> onCornerMove{moveNoticesSet};
     MoveNotice<platform::Point> onDialMove{moveNoticesSet};
     MoveNotice<platform::Point> onStripMove{moveNoticesSet};
-    // Tap thread, synchronously: momentum, delta, point; true swallows the scroll. Set them
-    // while no scroll flows.
-    std::function<bool(bool, double, platform::Point)> onCornerScroll;
-    std::function<bool(bool, double, platform::Point)> onDialScroll;
+    // Tap thread, synchronously: momentum, delta, point; true swallows the scroll. Main may set
+    // or clear them at any time.
+    TapFilter<bool, double, platform::Point> onCornerScroll;
+    TapFilter<bool, double, platform::Point> onDialScroll;
     std::function<void()> onUndoCancel;
     std::function<void(bool)> onUndoHover;
     // Tap thread, synchronously: the slash key went down or up over the open ring. Set it while

@@ -23,6 +23,9 @@ struct RingMetrics {
     static inline std::optional<std::vector<int>> fixedSlotTable;
     // The seat count the fixed table spaces its pills for (4 in the picker-only ring).
     static inline int fixedSlotSpacingN = 8;
+    // The developer goo A/B switch, absent at launch: at zero or below the goo band and the goo
+    // field picture draw no goo. The ring names it `RadialMenuController::gooPassOverride`.
+    static inline std::optional<int> gooPassOverride;
 
     // The seat (0 to 6) of every row; one cached table keyed by the rows' slots. The reference
     // holds until the next call with other slots.

@@ -1,5 +1,8 @@
 #include "Kestramond/view/Screens.h"
 
+#include "Platform/appkit/Window.h"
+#include "Platform/ui/HostingView.h"
+
 namespace kestramond {
 
 std::optional<platform::Screen> Screens::primary() {
@@ -20,6 +23,22 @@ std::optional<platform::Screen> Screens::underCursor() {
     for (const auto& s : source->screens())
         if (mouseInRect(p, s.frame)) return s;
     return std::nullopt;
+}
+
+bool Screens::drawOnceOutOfSight(platform::Window& window, platform::ui::HostingView& host,
+                                 double gap) {
+    std::optional<platform::Screen> screen = platform::Screen::main();
+    if (!screen) {
+        const auto all = platform::Screen::screens();
+        if (!all.empty()) screen = all.front();
+    }
+    if (!screen) return false;
+    window.setFrameOrigin({screen->frame.maxX() + gap, screen->frame.minY()});
+    window.setAlphaValue(0);
+    window.orderFrontRegardless();
+    host.updateNow();
+    host.display();
+    return true;
 }
 
 }  // namespace kestramond

@@ -6,6 +6,13 @@
 
 #include "Platform/appkit/Screen.h"
 
+namespace platform {
+class Window;
+namespace ui {
+class HostingView;
+}
+}  // namespace platform
+
 namespace kestramond {
 
 struct Screens {
@@ -15,6 +22,11 @@ struct Screens {
     // outside (global coordinates, y up); none in a gap between displays.
     static std::optional<platform::Screen> underCursor();
     static bool mouseInRect(platform::Point p, const platform::Rect& r);
+    // A window built ahead of time is drawn once out of sight: at alpha 0, `gap` points beyond
+    // the right edge of the main display (else the first one), ordered front, its content laid
+    // out and drawn now. False, and nothing done, when there is no display.
+    static bool drawOnceOutOfSight(platform::Window& window, platform::ui::HostingView& host,
+                                   double gap);
 };
 
 }  // namespace kestramond

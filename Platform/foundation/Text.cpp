@@ -2,6 +2,7 @@
 
 #include <unicode/ubrk.h>
 #include <unicode/ucol.h>
+#include <unicode/unorm2.h>
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 #include <unicode/utf8.h>
@@ -275,6 +276,40 @@ int localizedStandardCompare(std::string_view a, std::string_view b) {
 
 int localizedCaseInsensitiveCompare(std::string_view a, std::string_view b) {
     return textCollatedCompare(a, b, false);
+}
+
+namespace {
+
+// The canonical composition of a text, as UTF-8; the text itself when it cannot be normalised.
+std::string textComposed(std::string_view s) {
+    UErrorCode status = U_ZERO_ERROR;
+    const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
+    if (U_FAILURE(status)) return std::string(s);
+    std::u16string wide;
+    wide.resize(s.size());
+    int32_t wideLength = 0;
+    u_strFromUTF8WithSub(wide.data(), static_cast<int32_t>(wide.size()), &wideLength, s.data(),
+                         static_cast<int32_t>(s.size()), 0xFFFD, nullptr, &status);
+    if (U_FAILURE(status)) return std::string(s);
+    wide.resize(static_cast<std::size_t>(wideLength));
+    if (unorm2_isNormalized(nfc, wide.data(), wideLength, &status) && U_SUCCESS(status))
+        return std::string(s);
+    status = U_ZERO_ERROR;
+    const int32_t needed = unorm2_normalize(nfc, wide.data(), wideLength, nullptr, 0, &status);
+    if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status)) return std::string(s);
+    std::u16string composed(static_cast<std::size_t>(needed), u'\0');
+    status = U_ZERO_ERROR;
+    unorm2_normalize(nfc, wide.data(), wideLength, composed.data(), needed, &status);
+    if (U_FAILURE(status)) return std::string(s);
+    return utf8(composed);
+}
+
+}  // namespace
+
+int codePointCompare(std::string_view a, std::string_view b) {
+    // UTF-8 bytes order as their code points do.
+    const int c = textComposed(a).compare(textComposed(b));
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
 }  // namespace platform::text

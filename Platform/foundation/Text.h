@@ -29,6 +29,9 @@ std::string uppercased(std::string_view s);
 int localizedStandardCompare(std::string_view a, std::string_view b);
 // The user's language's order, ignoring case (accents still count); digits compared as text.
 int localizedCaseInsensitiveCompare(std::string_view a, std::string_view b);
+// Orders by Unicode code points, case-sensitively and without locale rules; canonically
+// equivalent texts (a precomposed letter and its decomposed spelling) compare equal.
+int codePointCompare(std::string_view a, std::string_view b);
 
 // User-perceived characters (extended grapheme clusters).
 std::size_t characterCount(std::string_view s);

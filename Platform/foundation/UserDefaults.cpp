@@ -36,6 +36,16 @@ Standard& globalSlot() {
     return s;
 }
 
+struct Suites {
+    std::mutex mutex;
+    std::map<std::string, std::shared_ptr<const UserDefaults>, std::less<>> byName;
+};
+
+Suites& suitesSlot() {
+    static Suites& s = *new Suites;
+    return s;
+}
+
 // A domain names a file: nothing in it may lead out of the folder.
 std::string safeDomain(std::string domain) {
     for (char& c : domain)
@@ -102,6 +112,29 @@ void UserDefaults::setGlobal(std::unique_ptr<UserDefaults> defaults) {
     auto& slot = globalSlot();
     std::lock_guard lock(slot.mutex);
     slot.defaults = std::move(defaults);
+}
+
+std::shared_ptr<const UserDefaults> UserDefaults::suite(std::string_view name) {
+    auto& slot = suitesSlot();
+    std::lock_guard lock(slot.mutex);
+    const auto it = slot.byName.find(name);
+    if (it == slot.byName.end()) return nullptr;
+    return it->second;
+}
+
+void UserDefaults::setSuite(std::string name, std::shared_ptr<const UserDefaults> defaults) {
+    auto& slot = suitesSlot();
+    std::lock_guard lock(slot.mutex);
+    if (defaults)
+        slot.byName[std::move(name)] = std::move(defaults);
+    else
+        slot.byName.erase(name);
+}
+
+void UserDefaults::removeAllSuites() {
+    auto& slot = suitesSlot();
+    std::lock_guard lock(slot.mutex);
+    slot.byName.clear();
 }
 
 std::unique_ptr<UserDefaults> UserDefaults::inMemory(std::string domain) {

@@ -38,6 +38,14 @@ public:
     static UserDefaults& global();
     static void setGlobal(std::unique_ptr<UserDefaults> defaults);
 
+    // Another program's domain read by name (a suite, such as the system's keyboard shortcut
+    // preferences), as the desktop provides it; none when it has no such domain. The simulated
+    // desktop fills the ones it knows; tests replace them. Any thread.
+    static std::shared_ptr<const UserDefaults> suite(std::string_view name);
+    // Puts (null: takes away) the domain read under `name`.
+    static void setSuite(std::string name, std::shared_ptr<const UserDefaults> defaults);
+    static void removeAllSuites();
+
     static std::unique_ptr<UserDefaults> inMemory(std::string domain);
     // An in-memory domain holding what a domain file of these bytes holds: the file reader on
     // its own, nothing when the bytes are not one JSON object.
@@ -66,6 +74,8 @@ public:
     // holds no dictionary.
     std::optional<Numbers> numbers(std::string_view key) const;
     bool contains(std::string_view key) const;
+    // The value as stored, whatever its shape (nested dictionaries and arrays included).
+    std::optional<Json> json(std::string_view key) const { return raw(key); }
 
     // A double that is not finite, alone or in a dictionary, is refused (nothing changes).
     void set(std::string_view key, Value value);

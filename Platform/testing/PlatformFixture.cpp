@@ -13,6 +13,7 @@
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/foundation/Paths.h"
 #include "Platform/foundation/UserDefaults.h"
+#include "Platform/sim/SimSystemDefaults.h"
 #include "Platform/runtime/GlobalQueue.h"
 #include "Platform/runtime/ResetHooks.h"
 #include "Platform/runtime/RunLoop.h"
@@ -210,6 +211,7 @@ void PlatformFixture::resetProcessState() {
     NotificationCenter::default_().removeAllObservers();
     UserDefaults::setStandard(UserDefaults::inMemory(Bundle::main().identifier()));
     UserDefaults::setGlobal(UserDefaults::inMemory("NSGlobalDomain"));
+    sim::SimSystemDefaults::install();
     Bundle::main().reset();
 }
 

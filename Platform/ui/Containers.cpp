@@ -163,8 +163,10 @@ struct ContainersSection {
                           .overlay(strokeBorder(card, Color::separator, strokeWidth(1))
                                        .allowsHitTesting(false)));
         if (!footer.isEmpty())
+            // A wrapped footer reads from the card's leading edge, as a note under a form does.
             all.push_back(footer.font(Font::system(11))
                               .foreground(Color::secondary)
+                              .multilineTextAlignment(TextAlignment::leading)
                               .padding(EdgeInsets{0, 10, 0, 10}));
         return VStack(std::move(all), 6, HorizontalAlignment::leading);
     }

@@ -18,6 +18,8 @@ struct TimelineSchedule {
     static TimelineSchedule animation(double minimumInterval = 1.0 / 30, bool paused = false) {
         return {minimumInterval, paused};
     }
+    // A body for every display frame (60 a second here), never paused.
+    static TimelineSchedule everyFrame() { return {1.0 / 60, false}; }
 };
 
 View TimelineView(TimelineSchedule schedule, std::function<View(Date)> content);

@@ -143,8 +143,12 @@ bool X11StatusBar::docked(const StatusItem& item) const {
 
 std::optional<std::string> X11StatusBar::busName(const StatusItem& item) const {
     for (const auto& icon : icons_)
-        if (icon->item == &item && icon->notifier) return icon->notifier->busName();
+        if (icon->item == &item && onBus(*icon)) return icon->notifier->busName();
     return std::nullopt;
+}
+
+bool X11StatusBar::onBus(const Icon& icon) const {
+    return icon.notifier && icon.notifier->registered();
 }
 
 std::vector<xcb_window_t> X11StatusBar::menuWindows() const {
@@ -179,11 +183,23 @@ void X11StatusBar::itemAdded(StatusItem& item) {
     const std::uint32_t noExposures = 0;
     xcb_create_gc(raw, icon->gc, icon->id, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
     Icon* made = icon.get();
-    icon->notifier = StatusNotifier::open(item, ++busSerial_, [this, made](int x, int y) {
-        for (auto& kept : icons_)
-            if (kept.get() == made) click(*made, EventType::leftMouseUp, Point(x, y));
-    });
-    if (!icon->notifier) dock(*icon);
+    icon->notifier = StatusNotifier::open(
+        item, ++busSerial_,
+        [this, made](int x, int y) {
+            for (auto& kept : icons_)
+                if (kept.get() == made) click(*made, EventType::leftMouseUp, Point(x, y));
+        },
+        [this, made](bool shown) {
+            for (auto& kept : icons_)
+                if (kept.get() == made) watcherShows(*made, shown);
+        });
+    if (!icon->notifier && !toldNoBus_) {
+        Console::write(
+            "Kestramond: The session bus cannot be reached; the status item goes to "
+            "the system tray.");
+        toldNoBus_ = true;
+    }
+    if (!onBus(*icon)) dock(*icon);
     icons_.push_back(std::move(icon));
     connection_.flush();
 }
@@ -201,7 +217,7 @@ void X11StatusBar::itemRemoved(StatusItem& item) {
 }
 
 void X11StatusBar::dock(Icon& icon) {
-    if (icon.notifier) return;
+    if (onBus(icon)) return;
     if (!tray_) {
         if (!toldNoTray_) {
             Console::write("Kestramond: No system tray on this display; the status item is not "
@@ -220,6 +236,30 @@ void X11StatusBar::dock(Icon& icon) {
     message.data.data32[2] = icon.id;
     xcb_send_event(connection_.raw(), 0, tray_, XCB_EVENT_MASK_NO_EVENT,
                    reinterpret_cast<const char*>(&message));
+}
+
+void X11StatusBar::undock(Icon& icon) {
+    // Withdrawn as the tray protocol has it: unmapped and back on the root.
+    xcb_connection_t* raw = connection_.raw();
+    xcb_unmap_window(raw, icon.id);
+    xcb_reparent_window(raw, icon.id, connection_.root(), 0, 0);
+    icon.docked = false;
+    icon.viewable = false;
+    connection_.flush();
+}
+
+void X11StatusBar::watcherShows(Icon& icon, bool shown) {
+    if (shown) {
+        undock(icon);
+        return;
+    }
+    // A menu the panel opened goes with it.
+    closeFrom(0);
+    Console::write(
+        "Kestramond: The status notifier watcher went away; the status item goes to "
+        "the system tray.");
+    dock(icon);
+    connection_.flush();
 }
 
 void X11StatusBar::trayGone() {
@@ -639,6 +679,9 @@ bool X11StatusBar::handle(const xcb_generic_event_t& event) {
                             raw, xcb_get_selection_owner(raw, traySelection_), nullptr));
                         if (!owner || owner->owner != tray_) trayGone();
                     }
+                } else if (onBus(*icon)) {
+                    // A dock asked for before a watcher took the item.
+                    undock(*icon);
                 } else {
                     icon->docked = true;
                 }

@@ -4,16 +4,18 @@
 // system tray protocol: a dock request to the owner of `_NET_SYSTEM_TRAY_S<n>`), drawn at the
 // size the tray gives it, its template image over the tray's own background in the tray's
 // foreground colour where the tray publishes one (`_NET_SYSTEM_TRAY_COLORS`), else white on a dark
-// tray and black on a light one. A click on the icon is the button's mouse-up, with the application's
-// current event set to it. A status menu opens as the program's own popup window at the icon:
-// check marks, separators, disabled rows and submenus, the pointer and the keyboard (arrows,
-// Return, Escape) as a menu takes them; a choice closes it and sends the item's action. While a
-// menu is open it holds the keyboard and the pointer: a click elsewhere closes it. A tray that
-// goes away takes the icons along (an open menu closes); a tray that comes later gets them.
+// tray and black on a light one. A click on the icon is the button's mouse-up, with the
+// application's current event set to it. A status menu opens as the program's own popup window at
+// the icon: check marks, separators, disabled rows and submenus, the pointer and the keyboard
+// (arrows, Return, Escape) as a menu takes them; a choice closes it and sends the item's action.
+// While a menu is open it holds the keyboard and the pointer: a click elsewhere closes it. A tray
+// that goes away takes the icons along (an open menu closes); a tray that comes later gets them.
 // Where the session bus has a status notifier watcher that takes an item, the item is shown
 // through it instead (`StatusNotifier`), its menu with it; the panel's activation opens the same
-// popup at the point it names. With neither a watcher nor a tray the program says so once on the
-// console. Main thread only.
+// popup at the point it names. A watcher that starts later takes the items out of the tray; when
+// it goes away they go back to the tray (an open menu closes), saying so once. With neither a
+// watcher nor a tray the program says so once on the console, and once when there is no session
+// bus. Main thread only.
 
 #include <xcb/xcb.h>
 
@@ -58,7 +60,7 @@ public:
     std::optional<xcb_window_t> iconWindow(const StatusItem& item) const;
     // Whether the icon is in a tray now.
     bool docked(const StatusItem& item) const;
-    // The session bus name the item is shown under; none while it is not on the bus.
+    // The session bus name the item is shown under; none while no watcher shows it.
     std::optional<std::string> busName(const StatusItem& item) const;
     // The popup windows of the open menu, outermost first; empty while none is open.
     std::vector<xcb_window_t> menuWindows() const;
@@ -78,6 +80,11 @@ private:
     // The tray's foreground colour, as it publishes it now.
     void readTrayColors();
     void dock(Icon& icon);
+    // Out of the tray: a watcher shows the item now.
+    void undock(Icon& icon);
+    // A watcher took the item, or the one that showed it went away.
+    void watcherShows(Icon& icon, bool shown);
+    bool onBus(const Icon& icon) const;
     // The user's (or the panel's) click on the icon, at a point of the root window.
     void click(Icon& icon, EventType type, Point root);
     void trayGone();
@@ -101,6 +108,7 @@ private:
     xcb_window_t tray_ = 0;
     std::optional<std::uint32_t> trayForeground_;  // 0xRRGGBB
     bool toldNoTray_ = false;
+    bool toldNoBus_ = false;
     bool swallowRelease_ = false;
     int busSerial_ = 0;
     std::vector<std::unique_ptr<Icon>> icons_;

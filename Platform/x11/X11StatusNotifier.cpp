@@ -20,6 +20,13 @@ constexpr const char* kNotifierItemPath = "/StatusNotifierItem";
 constexpr const char* kNotifierItemInterface = "org.kde.StatusNotifierItem";
 constexpr const char* kNotifierMenuPath = "/MenuBar";
 constexpr const char* kNotifierMenuInterface = "com.canonical.dbusmenu";
+constexpr const char* kNotifierWatcher = "org.kde.StatusNotifierWatcher";
+constexpr const char* kNotifierBusDriver = "org.freedesktop.DBus";
+// The bus driver's word that the watcher's name has a new owner, or none.
+constexpr const char* kNotifierWatcherMatch =
+    "type='signal',sender='org.freedesktop.DBus',path='/org/freedesktop/DBus',"
+    "interface='org.freedesktop.DBus',member='NameOwnerChanged',"
+    "arg0='org.kde.StatusNotifierWatcher'";
 constexpr std::uint64_t kNotifierRegisterTimeout = 3'000'000;
 constexpr int kNotifierIconSides[] = {22, 44};
 
@@ -66,18 +73,21 @@ void drawStatusImage(drawing::GraphicsContext& g, const drawing::Image& image, i
 }
 
 std::unique_ptr<StatusNotifier> StatusNotifier::open(StatusItem& item, int serial,
-                                                     Activate activate) {
-    std::unique_ptr<StatusNotifier> made(new StatusNotifier(item, std::move(activate)));
+                                                     Activate activate, Shown shown) {
+    std::unique_ptr<StatusNotifier> made(
+        new StatusNotifier(item, std::move(activate), std::move(shown)));
     if (!made->start(serial)) return nullptr;
     return made;
 }
 
-StatusNotifier::StatusNotifier(StatusItem& item, Activate activate)
-    : item_(item), activate_(std::move(activate)) {}
+StatusNotifier::StatusNotifier(StatusItem& item, Activate activate, Shown shown)
+    : item_(item), activate_(std::move(activate)), shown_(std::move(shown)) {}
 
 StatusNotifier::~StatusNotifier() {
     *alive_ = false;
     if (hasSource_) RunLoop::main().removeFdSource(source_);
+    sd_bus_slot_unref(registerSlot_);
+    sd_bus_slot_unref(watchSlot_);
     sd_bus_slot_unref(itemSlot_);
     sd_bus_slot_unref(menuSlot_);
     if (bus_) sd_bus_flush_close_unref(bus_);
@@ -99,6 +109,7 @@ bool StatusNotifier::start(int serial) {
         SD_BUS_PROPERTY("IconPixmap", "a(iiay)", itemProperty, 0, 0),
         SD_BUS_PROPERTY("ItemIsMenu", "b", itemProperty, 0, 0),
         SD_BUS_PROPERTY("Menu", "o", itemProperty, 0, 0),
+        SD_BUS_PROPERTY("ToolTip", "(sa(iiay)ss)", itemProperty, 0, 0),
         SD_BUS_METHOD("Activate", "ii", "", onActivate, SD_BUS_VTABLE_UNPRIVILEGED),
         SD_BUS_METHOD("SecondaryActivate", "ii", "", onActivate, SD_BUS_VTABLE_UNPRIVILEGED),
         SD_BUS_METHOD("ContextMenu", "ii", "", onActivate, SD_BUS_VTABLE_UNPRIVILEGED),
@@ -106,6 +117,7 @@ bool StatusNotifier::start(int serial) {
         SD_BUS_SIGNAL("NewIcon", "", 0),
         SD_BUS_SIGNAL("NewTitle", "", 0),
         SD_BUS_SIGNAL("NewStatus", "s", 0),
+        SD_BUS_SIGNAL("NewToolTip", "", 0),
         SD_BUS_VTABLE_END};
     static const sd_bus_vtable menuTable[] = {
         SD_BUS_VTABLE_START(0),
@@ -132,20 +144,22 @@ bool StatusNotifier::start(int serial) {
     name_ = "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-" + std::to_string(serial);
     if (sd_bus_request_name(bus_, name_.c_str(), 0) < 0) return false;
     layout_ = layoutSignature();
+    looks_ = rowLooks();
     icon_ = iconSignature();
+    // Watched before the first registration, so a watcher that starts meanwhile is not missed.
+    if (sd_bus_add_match(bus_, &watchSlot_, kNotifierWatcherMatch, onWatcherOwner, this) < 0)
+        return false;
     sd_bus_error error = SD_BUS_ERROR_NULL;
     sd_bus_message* call = nullptr;
     sd_bus_message* reply = nullptr;
-    bool taken = sd_bus_message_new_method_call(bus_, &call, "org.kde.StatusNotifierWatcher",
-                                                "/StatusNotifierWatcher",
-                                                "org.kde.StatusNotifierWatcher",
-                                                "RegisterStatusNotifierItem") >= 0 &&
-                 sd_bus_message_append(call, "s", name_.c_str()) >= 0 &&
-                 sd_bus_call(bus_, call, kNotifierRegisterTimeout, &error, &reply) >= 0;
+    registered_ =
+        sd_bus_message_new_method_call(bus_, &call, kNotifierWatcher, "/StatusNotifierWatcher",
+                                       kNotifierWatcher, "RegisterStatusNotifierItem") >= 0 &&
+        sd_bus_message_append(call, "s", name_.c_str()) >= 0 &&
+        sd_bus_call(bus_, call, kNotifierRegisterTimeout, &error, &reply) >= 0;
     sd_bus_message_unref(reply);
     sd_bus_message_unref(call);
     sd_bus_error_free(&error);
-    if (!taken) return false;
     std::weak_ptr<bool> alive = alive_;
     source_ = RunLoop::main().addFdSource(sd_bus_get_fd(bus_), [this, alive] {
         if (alive.lock()) process();
@@ -153,6 +167,49 @@ bool StatusNotifier::start(int serial) {
     hasSource_ = true;
     process();
     return true;
+}
+
+void StatusNotifier::registerLater() {
+    sd_bus_slot_unref(registerSlot_);
+    registerSlot_ = nullptr;
+    sd_bus_call_method_async(bus_, &registerSlot_, kNotifierWatcher, "/StatusNotifierWatcher",
+                             kNotifierWatcher, "RegisterStatusNotifierItem", onRegistered, this,
+                             "s", name_.c_str());
+}
+
+void StatusNotifier::setRegistered(bool on) {
+    if (registered_ == on) return;
+    registered_ = on;
+    std::weak_ptr<bool> alive = alive_;
+    MainQueue::async([this, alive, on] {
+        if (alive.lock() && shown_) shown_(on);
+    });
+}
+
+int StatusNotifier::onWatcherOwner(sd_bus_message* signal, void* self, sd_bus_error*) {
+    auto& me = *static_cast<StatusNotifier*>(self);
+    // Only the bus driver speaks of names' owners.
+    const char* sender = sd_bus_message_get_sender(signal);
+    if (!sender || std::strcmp(sender, kNotifierBusDriver) != 0) return 0;
+    const char* name = nullptr;
+    const char* before = nullptr;
+    const char* now = nullptr;
+    if (sd_bus_message_read(signal, "sss", &name, &before, &now) < 0 || !name || !now ||
+        std::strcmp(name, kNotifierWatcher) != 0)
+        return 0;
+    if (*now)
+        me.registerLater();  // a new watcher knows nothing of the item
+    else
+        me.setRegistered(false);
+    return 0;
+}
+
+int StatusNotifier::onRegistered(sd_bus_message* reply, void* self, sd_bus_error*) {
+    auto& me = *static_cast<StatusNotifier*>(self);
+    sd_bus_slot_unref(me.registerSlot_);
+    me.registerSlot_ = nullptr;
+    if (!sd_bus_message_is_method_error(reply, nullptr)) me.setRegistered(true);
+    return 0;
 }
 
 void StatusNotifier::process() {
@@ -230,6 +287,8 @@ int StatusNotifier::itemProperty(sd_bus*, const char*, const char*, const char* 
     if (name == "IconName") return sd_bus_message_append(reply, "s", "");
     if (name == "IconPixmap") return me.appendIcon(reply);
     if (name == "ItemIsMenu") return sd_bus_message_append(reply, "b", me.item_.menu() != nullptr);
+    if (name == "ToolTip")
+        return sd_bus_message_append(reply, "(sa(iiay)ss)", "", 0, "Kestramond", "");
     return sd_bus_message_append(reply, "o", kNotifierMenuPath);
 }
 
@@ -293,17 +352,14 @@ std::shared_ptr<MenuItem> StatusNotifier::rowWithId(int id) const {
     return find(*item_.menu());
 }
 
-std::string StatusNotifier::layoutSignature() const {
+std::string StatusNotifier::layoutSignature() {
     std::function<void(const Menu&, std::string&)> walk = [&](const Menu& menu, std::string& out) {
         out += '[';
         for (const auto& row : menu.items()) {
-            out += row->isSeparatorItem() ? "-" : row->title();
-            out += '\x1f';
-            out += std::to_string(static_cast<int>(row->state()));
-            out += row->isEnabled() ? 'e' : 'd';
-            out += std::to_string(reinterpret_cast<std::uintptr_t>(row.get()));
+            out += std::to_string(idOf(row));
+            if (row->isSeparatorItem()) out += '-';
             if (row->submenu()) walk(*row->submenu(), out);
-            out += '\x1e';
+            out += ',';
         }
         out += ']';
     };
@@ -312,12 +368,69 @@ std::string StatusNotifier::layoutSignature() const {
     return out;
 }
 
-void StatusNotifier::layoutMaybeChanged() {
+std::map<int, StatusNotifier::RowLook> StatusNotifier::rowLooks() {
+    std::map<int, RowLook> looks;
+    std::function<void(const Menu&)> walk = [&](const Menu& menu) {
+        for (const auto& row : menu.items()) {
+            if (!row->isSeparatorItem())
+                looks[idOf(row)] = {row->title(), row->isEnabled(), static_cast<int>(row->state())};
+            if (row->submenu()) walk(*row->submenu());
+        }
+    };
+    if (item_.menu()) walk(*item_.menu());
+    return looks;
+}
+
+bool StatusNotifier::layoutMaybeChanged() {
     const std::string now = layoutSignature();
-    if (now == layout_) return;
+    if (now == layout_) return propertiesMaybeChanged();
     layout_ = now;
+    looks_ = rowLooks();  // the new layout carries them
     ++revision_;
     sd_bus_emit_signal(bus_, kNotifierMenuPath, kNotifierMenuInterface, "LayoutUpdated", "ui", revision_, 0);
+    return true;
+}
+
+bool StatusNotifier::propertiesMaybeChanged() {
+    std::map<int, RowLook> now = rowLooks();
+    std::vector<int> changed, unchecked;
+    for (const auto& [id, look] : now) {
+        const auto was = looks_.find(id);
+        if (was == looks_.end() || was->second == look) continue;
+        changed.push_back(id);
+        // A check taken off takes its properties along.
+        if (was->second.state != static_cast<int>(ControlState::off) &&
+            look.state == static_cast<int>(ControlState::off))
+            unchecked.push_back(id);
+    }
+    looks_ = std::move(now);
+    if (changed.empty()) return false;
+    sd_bus_message* signal = nullptr;
+    int r = sd_bus_message_new_signal(bus_, &signal, kNotifierMenuPath, kNotifierMenuInterface,
+                                      "ItemsPropertiesUpdated");
+    if (r >= 0) r = sd_bus_message_open_container(signal, 'a', "(ia{sv})");
+    for (int id : changed) {
+        if (r < 0) break;
+        if ((r = sd_bus_message_open_container(signal, 'r', "ia{sv}")) < 0 ||
+            (r = sd_bus_message_append(signal, "i", id)) < 0 ||
+            (r = appendProperties(signal, rowWithId(id), {})) < 0)
+            break;
+        r = sd_bus_message_close_container(signal);
+    }
+    if (r >= 0) r = sd_bus_message_close_container(signal);
+    if (r >= 0) r = sd_bus_message_open_container(signal, 'a', "(ias)");
+    for (int id : unchecked) {
+        if (r < 0) break;
+        if ((r = sd_bus_message_open_container(signal, 'r', "ias")) < 0 ||
+            (r = sd_bus_message_append(signal, "i", id)) < 0 ||
+            (r = sd_bus_message_append(signal, "as", 2, "toggle-type", "toggle-state")) < 0)
+            break;
+        r = sd_bus_message_close_container(signal);
+    }
+    if (r >= 0) r = sd_bus_message_close_container(signal);
+    if (r >= 0) sd_bus_send(bus_, signal, nullptr);
+    sd_bus_message_unref(signal);
+    return true;
 }
 
 int StatusNotifier::appendProperties(sd_bus_message* reply, const std::shared_ptr<MenuItem>& row,
@@ -495,9 +608,7 @@ bool StatusNotifier::aboutToShow(int id) {
         menu = row->submenu().get();
     }
     if (menu) menu->update();
-    const std::uint32_t before = revision_;
-    layoutMaybeChanged();
-    return revision_ != before;
+    return layoutMaybeChanged();
 }
 
 int StatusNotifier::onAboutToShow(sd_bus_message* call, void* self, sd_bus_error* error) {

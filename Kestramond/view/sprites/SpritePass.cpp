@@ -8,7 +8,7 @@
 #include <numbers>
 
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/diagnostics/LayoutShadow.h"
+#include "Kestramond/view/RingMetrics.h"
 #include "Kestramond/view/content/KestramondContent.h"
 #include "Kestramond/view/layers/GooContentReads.h"
 #include "Kestramond/view/layers/GooPicture.h"
@@ -216,7 +216,7 @@ void KestramondContent::ringSprites(const RingBandSlot& slot, std::vector<RingSp
 // ---- The goo band's picture ----
 
 std::optional<GooFieldPicture> KestramondContent::gooFieldPicture() const {
-    if (LayoutShadow::gooPassOverride && *LayoutShadow::gooPassOverride < 1) return std::nullopt;
+    if (RingMetrics::gooPassOverride && *RingMetrics::gooPassOverride < 1) return std::nullopt;
     if (!model) return std::nullopt;
     const KestramondModel& m = *model;
     GooFieldPicture out;

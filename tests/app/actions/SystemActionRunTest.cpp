@@ -7,6 +7,7 @@
 #include "Kestramond/StandInCalls.h"
 #include "Kestramond/actions/SystemAction.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/insights/ShortcutMapWindowController.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/triggers/HotkeyManager.h"
@@ -210,11 +211,12 @@ TEST_F(SystemActionRun, TheTableOfKeysAndTools) {
 TEST_F(SystemActionRun, InAppActions) {
     SystemAction::run("shortcutmap");
     SystemAction::run("confetti");
-    EXPECT_TRUE(StandInCalls::all().empty());  // both wait for the main queue
+    // Both wait for the main queue.
+    EXPECT_EQ(ShortcutMapWindowController::shared().window(), nullptr);
     EXPECT_EQ(ConfettiWindow::shared().generation(), 0);
     runUntilIdle();
-    EXPECT_TRUE(StandInCalls::contains("ShortcutMapWindowController.show"));
-    EXPECT_EQ(StandInCalls::all().size(), 1u);
+    ASSERT_NE(ShortcutMapWindowController::shared().window(), nullptr);
+    EXPECT_TRUE(ShortcutMapWindowController::shared().window()->isVisible());
     EXPECT_EQ(ConfettiWindow::shared().generation(), 1) << "one burst at the pointer";
 
     const bool start = ConfigManager::shared().config().focusModeOn;

@@ -31,7 +31,7 @@ TEST_F(DialAppTest, OwnAppThenPointerAppThenTheContextRingsApp) {
         dial.bundleId = c.own;
         model->pointerApp = c.pointer;
         ring->stateForTesting().lane = c.lane;
-        EXPECT_EQ(ring->ringCarry().dialApp(dial), c.turns);
+        EXPECT_EQ(ring->ringCarry().dialApp(dial.bundleId), c.turns);
     }
 }
 

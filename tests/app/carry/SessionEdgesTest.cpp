@@ -5,9 +5,11 @@
 
 #include "../menu/OpenRingFixture.h"
 #include "Kestramond/arrange/ArrangeMode.h"
+#include "Kestramond/firing/RingFiring.h"
 #include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/menu/RingPointer.h"
+#include "Kestramond/menu/RingWarmth.h"
 #include "Kestramond/triggers/TouchMonitor.h"
 
 namespace kestramond::testing {
@@ -33,14 +35,14 @@ TEST_F(SessionEdgesTest, EscapeUnwindsSearchThenBloomThenCloses) {
     openWithBloom();
     model->searchQuery = std::string("ma");
     model->matchingIndices = std::set<int>{0};
-    ring->handleEscape();
+    ring->ringHand().handleEscape();
     EXPECT_EQ(model->searchQuery.peek(), "");
     EXPECT_TRUE(model->matchingIndices.peek().empty());
     EXPECT_EQ(model->satelliteParent.peek(), 1);
-    ring->handleEscape();
+    ring->ringHand().handleEscape();
     EXPECT_FALSE(model->satelliteParent.peek());
     EXPECT_TRUE(ring->isVisible());
-    ring->handleEscape();
+    ring->ringHand().handleEscape();
     EXPECT_FALSE(ring->isVisible());
     EXPECT_EQ(logged("[LIFECYCLE] dismiss reason=unspecified").size(), 1u);
 }
@@ -50,13 +52,13 @@ TEST_F(SessionEdgesTest, EscapeTakesTheInnermostRungFirst) {
     openWithBloom();
     ring->ringHand().dirKeysForTesting().dirHand.keys = {126};
     model->confirmFlankPillID = model->slices.peek()[0].id;
-    ring->handleEscape();
+    ring->ringHand().handleEscape();
     EXPECT_TRUE(ring->ringHand().dirKeys().dirHand.keys.empty());
     EXPECT_TRUE(model->confirmFlankPillID.peek());
 
     model->confirmFlankPillID = std::nullopt;
     model->editArrangeMode = true;
-    ring->handleEscape();
+    ring->ringHand().handleEscape();
     EXPECT_FALSE(logged("escape").empty());
     EXPECT_TRUE(ring->isVisible());
     EXPECT_EQ(model->satelliteParent.peek(), 1);
@@ -73,7 +75,7 @@ TEST_F(SessionEdgesTest, LeftoversAreClearedAndUnchangedOnesNotWritten) {
     model->onBackStateChange = [&](bool on) { backReported = !on; };
     int untouchedWrites = 0;
     model->armingProgress.willSet = [&](const double&) { ++untouchedWrites; };
-    ring->clearLastSessionsLeftovers(*model);
+    ring->ringFiring().clearLastSessionsLeftovers(*model);
     EXPECT_EQ(model->searchQuery.peek(), "");
     EXPECT_FALSE(model->confirmingSlice.peek());
     EXPECT_EQ(model->confirmingProgress.peek(), 0);
@@ -163,9 +165,9 @@ TEST_F(SessionEdgesTest, OpenCostLineListsEightIntervalsAndTheSwipe) {
         const double t0 = clock().uptime();
         const auto since = RingSession::openCostNow();
         advance(0.03);
-        ring->logOpenCost("COLD", since, t0, -1, 12, twelve);
+        ring->ringWarmth().logOpenCost("COLD", since, t0, -1, 12, twelve);
     }
-    ring->logOpenCost("WARM", RingSession::openCostNow(), clock().uptime(), 42, 1, {});
+    ring->ringWarmth().logOpenCost("WARM", RingSession::openCostNow(), clock().uptime(), 42, 1, {});
     const std::vector<std::string> lines = logged("[OPENCOST]");
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0].rfind("[OPENCOST] COLD gap=-1s wall=30ms frames=12 dts=[1,2,3,4,5,6,7,8] "

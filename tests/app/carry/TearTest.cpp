@@ -4,11 +4,13 @@
 
 #include "../menu/OpenRingFixture.h"
 #include "Kestramond/cues/RingCues.h"
+#include "Kestramond/dials/DialController.h"
 #include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/menu/RingGeometry.h"
 #include "Kestramond/strips/FolderStripController.h"
 #include "Kestramond/strips/FolderStripModel.h"
+#include "Platform/input/Pointer.h"
 
 namespace kestramond::testing {
 namespace {
@@ -23,20 +25,20 @@ protected:
     }
     void TearDown() override {
         HotkeyManager::folderPressActive = false;
-        HotkeyManager::dialDragStart.reset();
-        HotkeyManager::dialDragMoved = false;
+        HotkeyManager::dialDrag.clear();
         OpenRingFixture::TearDown();
     }
     static void pillSize(double size) {
         editConfig([size](RadialConfig& c) { c.appearance.pillSize = size; });
     }
-    // Eight pills, a dial "Volume" (its counter-clockwise command missing) on seat 2 and a folder
-    // "Folder" of one pill on seat 4; the press held on `seat`.
-    void pressOn(int seat) {
+    // Eight pills, a dial "Volume" (its counter-clockwise command `ccw`, missing by default) on
+    // seat 2 and a folder "Folder" of one pill on seat 4; the press held on `seat`.
+    void pressOn(int seat, std::optional<std::string> ccw = std::nullopt) {
         std::vector<SliceConfig> rows = pills(8);
         rows[2] = pill("Volume");
         rows[2].actionType = "dial";
         rows[2].hotkey = "sys:volume:up";
+        rows[2].script = ccw;
         rows[4] = pill("Folder");
         rows[4].actionType = "submenu";
         rows[4].children = std::vector<SliceConfig>{pill("x")};
@@ -54,12 +56,6 @@ protected:
         return p + (p - c) * (d / p.distance(c));
     }
     void drag(Point to) { engine.onPanelMouseDragged(to); }
-    std::vector<std::string> recorded(const std::string& prefix) {
-        std::vector<std::string> out;
-        for (const std::string& call : StandInCalls::all())
-            if (call.starts_with(prefix)) out.push_back(call);
-        return out;
-    }
 };
 
 TEST_F(TearTest, AFolderPullsOutBelowTheThresholdAndTearsAtIt) {
@@ -163,29 +159,40 @@ TEST_F(TearTest, TheSpringHomeShrinksTheDriftAndThenClearsThePullOut) {
 
 TEST_F(TearTest, ADialTearsIntoItsPanelWithTheRingsAppOnlyInAContextRing) {
     pillSize(56);
+    const pid_t music = desktop().launch({0, "com.apple.Music", "Music", "", ""}).pid;
+    const pid_t front = desktop().launch({0, "com.apple.TextEdit", "TextEdit", "", ""}).pid;
+    const Point kAway{100, 100};
     struct Case {
         TriggerStep::Lane lane;
-        std::string target;
+        bool focusesMusic;
     };
-    for (const Case& c : {Case{TriggerStep::Lane::context, "com.apple.Music"},
-                          Case{TriggerStep::Lane::main, "-"}}) {
+    for (const Case& c : {Case{TriggerStep::Lane::context, true},
+                          Case{TriggerStep::Lane::main, false}}) {
+        desktop().activate(front);
+        pointerAt(kAway);
         ring->stateForTesting().lane = c.lane;
         ring->stateForTesting().contextualBundleId = "com.apple.Music";
-        pressOn(2);
+        pressOn(2, "cmd+z");
         drag(pulled(2, 20));
         ASSERT_TRUE(model->tearPullOut.peek());
         EXPECT_EQ(*model->tearPullOut.peek(), (KestramondModel::TearPullOut{2, {}, 0, {}}));
-        drag(pulled(2, 90));
+        const Point torn = pulled(2, 90);
+        journal().clear();
+        drag(torn);
         EXPECT_FALSE(model->tearPullOut.peek());
         EXPECT_EQ(model->tornIndex.peek(), 2);
         EXPECT_EQ(logged("[DIALTEAR] 'Volume' torn out at 90 pt").size(), 1u);
         EXPECT_EQ(logged("[LIFECYCLE] dismiss reason=dial torn out").size(), 1u);
-        const std::vector<std::string> dial = recorded("RadialMenuController.openDial");
-        ASSERT_EQ(dial.size(), 1u);
-        EXPECT_NE(dial[0].find("cw=sys:volume:up ccw= "), std::string::npos) << dial[0];
-        EXPECT_NE(dial[0].find(" keyTarget=" + c.target + " "), std::string::npos) << dial[0];
-        EXPECT_EQ(HotkeyManager::dialDragStart, pulled(2, 90));
-        EXPECT_TRUE(HotkeyManager::dialDragMoved);
+        // The panel opens where the pill was drawn, the pointer left where it is; its keys go to
+        // the ring's app only on a context ring.
+        EXPECT_TRUE(DialController::shared().isOpen());
+        EXPECT_LE(DialController::shared().centre().distance(from(2)), 90);
+        EXPECT_EQ(platform::Pointer::shared().location(), kAway);
+        EXPECT_EQ(logged(" from caller — the pointer stays").size(), 1u);
+        EXPECT_EQ(desktop().frontApp()->pid == music, c.focusesMusic);
+        EXPECT_EQ(HotkeyManager::dialDrag.start(), torn);
+        EXPECT_TRUE(HotkeyManager::dialDrag.moved());
+        DialController::shared().close();
         clearLog();
         model->tornIndex = std::nullopt;
         ring->setVisible(true);

@@ -4,30 +4,13 @@
 
 #include "DialsFixture.h"
 #include "Kestramond/dials/DialFace.h"
-#include "Platform/appkit/Views.h"
-#include "Platform/appkit/Window.h"
-#include "Platform/drawing/Canvas.h"
-#include "Platform/drawing/TextShaper.h"
-#include "Platform/testing/Probe.h"
 
 namespace kestramond {
 namespace {
 
 using Readout = DialController::Readout;
 
-class DialFaceTest : public testing::DialsFixture {
-protected:
-    // The panel over a grey desk, as a user sees it.
-    bool snapshot(const platform::Window& window, const std::string& name) {
-        platform::drawing::ShaperScope pango(platform::drawing::TextShaper::pango());
-        const platform::Size size = window.frame().size;
-        platform::drawing::RenderSurface surface(size, 2);
-        surface.context().fill(platform::drawing::Path::rect({{0, 0}, size}),
-                               platform::drawing::Color::rgb(0.35, 0.38, 0.42));
-        surface.context().drawImage(platform::renderWindowContent(window, 2), {{0, 0}, size});
-        return surface.image().writePng(platform::testing::snapshotPath(name, "dials"));
-    }
-};
+class DialFaceTest : public testing::DialsFixture {};
 
 // This test verifies the panel's face: a volume dial turned twice shows its level as a bare
 // number on the ink disc, with the lit notch and its trail on the scale.

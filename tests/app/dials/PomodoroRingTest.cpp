@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "../menu/OpenRingFixture.h"
-#include "Kestramond/StandInCalls.h"
 #include "Kestramond/dials/PomodoroCapsuleWindow.h"
 #include "Kestramond/dials/RingDials.h"
 #include "KestramondCore/kinds/Pomodoro.h"
@@ -27,7 +26,11 @@ protected:
     RingDials& dials() { return ring->ringDials(); }
     const Pomodoro& now() { return model->pomodoro.peek(); }
     PomodoroCapsuleWindow& capsule() { return PomodoroCapsuleWindow::shared(); }
-    std::size_t tones() { return StandInCalls::count("PomodoroCapsuleWindow.renderLast"); }
+    std::size_t tones() { return static_cast<std::size_t>(capsule().alarmPulse); }
+    bool capsuleShows(Pomodoro::Run run) {
+        return capsule().isShowing() && capsule().lastPomodoro() &&
+               capsule().lastPomodoro()->run == run;
+    }
 };
 
 // This test verifies a gesture: up starts a work block and flashes the hub clock for 1.2 s while
@@ -38,20 +41,19 @@ TEST_F(PomodoroRingTest, GesturesFlashTheHubThenShowTheCapsule) {
               std::vector<std::string>{"[POMODORO] down \u2014 no meaning in idle"});
     EXPECT_FALSE(model->pomodoroHubClock.peek());
 
-    StandInCalls::clear();
     dials().applyPomodoro(PomodoroGesture::up);
     EXPECT_EQ(now().run, Run::running);
     EXPECT_EQ(logged("[POMODORO]").back(), "[POMODORO] up \u2192 running work");
     EXPECT_TRUE(model->pomodoroHubClock.peek());
-    EXPECT_EQ(StandInCalls::all().back(), "PomodoroCapsuleWindow.hide");
+    EXPECT_FALSE(capsule().isShowing());
     advance(1.0);
     dials().applyPomodoro(PomodoroGesture::down);  // a second gesture keeps the hub clock on
     advance(1.1);
     EXPECT_TRUE(model->pomodoroHubClock.peek());
-    EXPECT_FALSE(StandInCalls::contains("PomodoroCapsuleWindow.show paused"));
+    EXPECT_FALSE(capsule().isShowing());
     advance(0.2);
     EXPECT_FALSE(model->pomodoroHubClock.peek());
-    EXPECT_TRUE(StandInCalls::contains("PomodoroCapsuleWindow.show paused"));
+    EXPECT_TRUE(capsuleShows(Run::paused));
     EXPECT_EQ(model->pomodoroBounce.peek(), 1);
 }
 
@@ -77,8 +79,9 @@ TEST_F(PomodoroRingTest, ManualAlarmRingsUntilStopped) {
     ASSERT_TRUE(capsule().onStop);
     capsule().onStop();
     EXPECT_EQ(now(), Pomodoro{});
-    EXPECT_TRUE(StandInCalls::contains("PomodoroCapsuleWindow.dismissAnimated"));
+    EXPECT_TRUE(capsule().forceCollapsed()) << "the capsule collapses on its way out";
     advance(3);
+    EXPECT_FALSE(capsule().isShowing());
     EXPECT_EQ(tones(), 4u);
     EXPECT_FALSE(dials().alarmRepeats());
     EXPECT_FALSE(dials().hubScroll().pomodoroTimer.isValid());

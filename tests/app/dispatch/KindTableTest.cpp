@@ -118,14 +118,10 @@ std::vector<Row> rows() {
     same("addPill", {});  // no seat waits for it: only a log line
     same("focusWindow", {});  // no petal of this ring: only a log line
     same("system", {"0.000 MediaKey 7"});
-    for (Target t : {Target::front, Target::behind, Target::none}) {
-        std::string keyTarget = t == Target::front ? kFront : t == Target::behind ? kBehind : "-";
-        all.push_back({"dial",
-                       t,
-                       {"0.000 RadialMenuController.openDial dial cw=volumeup ccw=volumedown "
-                        "sensitivity=1 keyTarget=" +
-                            keyTarget + " appTarget=- pill={id}"}});
-    }
+    // A key-pair dial opens its panel after bringing its target to the front.
+    all.push_back({"dial", Target::front, {}});
+    all.push_back({"dial", Target::behind, {toSafari}});
+    all.push_back({"dial", Target::none, {}});
     same("wait", {});
     all.push_back({"typeText", Target::front, {"0.000 Keys h", "0.012 Keys i"}});
     all.push_back({"typeText", Target::behind, {toSafari, "0.250 Keys h", "0.262 Keys i"}});

@@ -6,9 +6,12 @@
 #include <cstdio>
 #include <memory>
 
+#include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/diagnostics/FrameBeat.h"
 #include "Kestramond/diagnostics/PerfRun.h"
 #include "Kestramond/diagnostics/StallTracer.h"
+#include "Kestramond/dials/CornerDialController.h"
+#include "KestramondCore/model/MenuStoreKey.h"
 #include "Platform/appkit/Views.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/foundation/Bundle.h"
@@ -153,6 +156,37 @@ TEST_F(SurfaceRunTest, ScrollingTravelsFromTheDocumentsStart) {
 }
 
 class PanelRunSession : public testing::SessionFixture {};
+
+// This test verifies the dial-wheel run on a real parked face: a volume dial parked in the top
+// right is turned forward and back on its wheel, and its moving frames are counted.
+TEST_F(PanelRunSession, TheDialWheelRunTurnsAParkedFace) {
+    platform::Bundle::main().setDeveloperBuild(true);
+    launch();
+    RadialConfig config = ConfigManager::shared().config();
+    SliceConfig dial;
+    dial.label = "Volume";
+    dial.icon = "speaker.wave.2";
+    dial.actionType = "dial";
+    dial.hotkey = "sys:volumeUp";
+    dial.script = "sys:volumeDown";
+    dial.dialCorner = "tr";
+    config.setSlices({dial}, *config.startRef(std::string(MenuStoreKey::universal)));
+    ConfigManager::shared().save(config);
+    CornerDialController::shared().refresh();
+    const std::size_t from = lineCount();
+    platform::DistributedNotificationCenter::default_().post("com.kestramond.dev.perfDialTurn");
+    advance(0.1);
+    EXPECT_TRUE(PerfRun::surfaceRunning);
+    for (int i = 0; i < 2000 && PerfRun::surfaceRunning; ++i) advance(1.0 / 120);
+    EXPECT_FALSE(PerfRun::surfaceRunning);
+    const auto summary =
+        linesWith("[SURFACERUN] dial wheel \u2014 build kestramond-main, 5 reps: ", from);
+    ASSERT_EQ(summary.size(), 1u);
+    int moving = 0;
+    EXPECT_EQ(std::sscanf(summary[0].c_str() + summary[0].find("reps: ") + 6, "%d", &moving), 1);
+    EXPECT_GT(moving, 10) << summary[0];
+    EXPECT_EQ(linesWith("[FRAMES:dial wheel]", from).size(), 10u);
+}
 
 TEST_F(PanelRunSession, APanelRunMeasuresItsEightPhasesAndRestoresTheTracer) {
     platform::Bundle::main().setDeveloperBuild(true);

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Kestramond/insights/UsageObserver.h"
@@ -11,6 +12,7 @@
 #include "Platform/appkit/Application.h"
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/runtime/Clock.h"
+#include "Platform/runtime/SerialQueue.h"
 #include "tests/app/insights/InsightsFixture.h"
 
 namespace kestramond::testing {
@@ -187,6 +189,35 @@ TEST_F(UsageObserverTest, DeleteAllEmptiesTheCountsAndTheFile) {
     chord(kK, kCmd);
     advance(60);
     EXPECT_EQ((*usageJson())["chords"]["com.apple.TextEdit|cmd+k"], 1);
+}
+
+// This test verifies the hand-over as the program runs it: the counters on their own thread, chords
+// from another thread (the event tap's), snapshots and app switches from the main thread.
+TEST_F(UsageObserverTest, ChordsFromTheTapThreadCountOnTheQueuesOwnThread) {
+    chord(kK, kCmd);  // started, the file read
+    platform::SerialQueue* queue = platform::SerialQueue::named(UsageObserver::kQueueLabel);
+    ASSERT_NE(queue, nullptr);
+    queue->setMode(platform::SerialQueue::Mode::thread);
+    constexpr int kChords = 2000;
+    std::thread tap([this] {
+        for (int i = 0; i < kChords; ++i) usage().recordChord(kK, i % 2 ? kCmd : kCmd | kShift);
+    });
+    const pid_t notes = launchApp("com.example.notes");
+    for (int i = 0; i < 20; ++i) {
+        desktop().activate(i % 2 ? notes : desktop().app(platform::sim::Desktop::kFinderPid)->pid);
+        (void)usage().snapshot();
+    }
+    tap.join();
+    std::int64_t counted = 0;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            counted = 0;
+            for (const auto& [key, uses] : usage().snapshot().chords) counted += uses;
+            return counted == kChords + 1;
+        },
+        60));
+    EXPECT_EQ(counted, kChords + 1);
+    queue->setMode(std::nullopt);
 }
 
 }  // namespace

@@ -100,8 +100,6 @@ TEST_F(HoverEntry, TheWriterAndItsFollowers) {
     ring->ringHand().setHovered(ArrangeSurface::satellite, 1, true);
     EXPECT_EQ(model->satelliteHovered.peek(), 1);
     EXPECT_TRUE(HotkeyManager::pillHoveredForTap.load());
-    EXPECT_EQ(StandInCalls::all(),
-              (std::vector<std::string>{"RadialMenuController.menuDialHoverChanged"}));
     EXPECT_EQ(logged("[SOUND] hover click from pill ").size(), 1u);
     runUntilIdle();
     EXPECT_EQ(journal().effects<platform::sim::HapticActuated>(),

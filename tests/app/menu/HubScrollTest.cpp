@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "KestramondCore/kinds/Pomodoro.h"
+#include "Kestramond/dials/PomodoroCapsuleWindow.h"
 #include "Kestramond/dials/RingDials.h"
 #include "Kestramond/firing/RingFiring.h"
 #include "Kestramond/folders/RingFolders.h"
@@ -97,14 +98,20 @@ TEST_F(HubScroll, SwitchingThePomodoroOff) {
             running.startedAt = clock().now();
         }
         model->pomodoro = running;
+        PomodoroCapsuleWindow& capsule = PomodoroCapsuleWindow::shared();
+        if (active) capsule.update(running, 60, 30);
         ring->ringDials().hubScrollForTesting().pomodoroTimer =
             platform::Timer::scheduled(0.25, true, [](platform::Timer&) {});
-        StandInCalls::clear();
+        clearLog();
         ring->ringDials().pomodoroSwitchedOff();
         EXPECT_EQ(model->pomodoro.peek(), Pomodoro{});
         EXPECT_FALSE(ring->ringDials().hubScroll().pomodoroTimer.isValid());
-        EXPECT_EQ(StandInCalls::contains("PomodoroCapsuleWindow.dismissAnimated"), active);
-        EXPECT_TRUE(StandInCalls::contains("PomodoroCapsuleWindow.hide"));
+        // The fade starts by collapsing the capsule; the sync that follows hides it.
+        const std::vector<std::string> renders = logged("[POMCAP]");
+        EXPECT_EQ(!renders.empty() && renders.back().find("forceCollapsed=true") !=
+                                          std::string::npos,
+                  active);
+        EXPECT_FALSE(capsule.isShowing());
         EXPECT_EQ(logged("[POMODORO]").back(),
                   std::string("[POMODORO] switched off (was active: ") +
                       (active ? "true" : "false") + ")");

@@ -8,6 +8,7 @@
 
 #include "Kestramond/ZonePanel.h"
 #include "Kestramond/diagnostics/StallTracer.h"
+#include "Kestramond/dials/PomodoroCapsuleWindow.h"
 #include "KestramondCore/kinds/Pomodoro.h"
 #include "Kestramond/firing/RingFiring.h"
 #include "Kestramond/folders/RingFolders.h"
@@ -69,10 +70,6 @@ std::string firstOutOfOrder(const std::vector<std::string>& calls, const std::ve
 // The open's pieces are now all real; the reminders' count of opens is checked below.
 const std::vector<Step> kShowSteps = {};
 
-const std::vector<Step> kDismissSteps = {
-    {"RadialMenuController.endMenuDialTurn", false},
-};
-
 // This test verifies the order of the open's and the close's calls to the pieces they hand work
 // to, a fresh session and a handover.
 TEST_F(SessionSteps, OpenAndCloseCallTheirPiecesInOrder) {
@@ -80,7 +77,7 @@ TEST_F(SessionSteps, OpenAndCloseCallTheirPiecesInOrder) {
     sideWindowsOn();
     for (const bool handover : {false, true}) {
         SCOPED_TRACE(handover ? "handover" : "fresh");
-        std::vector<std::string> shown, closed;
+        std::vector<std::string> shown;
         const auto opens = [] {
             return platform::UserDefaults::standard().integer("discover.opens").value_or(0);
         };
@@ -98,7 +95,6 @@ TEST_F(SessionSteps, OpenAndCloseCallTheirPiecesInOrder) {
             StandInCalls::clear();
             const int token = ring().frameScopeWindow().openToken();
             ring().dismiss(true, "unspecified");
-            closed = StandInCalls::all();
             EXPECT_FALSE(ring().legendWindow().panel()->isVisible());
             EXPECT_FALSE(ring().togglesWindow().panel()->isVisible());
             EXPECT_EQ(ring().frameScopeWindow().openToken(), token + 1)
@@ -108,7 +104,6 @@ TEST_F(SessionSteps, OpenAndCloseCallTheirPiecesInOrder) {
             ring().stateForTesting().handoverInProgress = true;
             StandInCalls::clear();
             ring().dismiss(true, "unspecified");
-            closed = StandInCalls::all();
             EXPECT_TRUE(sidePanelsUp()) << "a handover keeps the side panels up";
             StandInCalls::clear();
             const auto before = opens();
@@ -120,7 +115,6 @@ TEST_F(SessionSteps, OpenAndCloseCallTheirPiecesInOrder) {
             ring().dismiss(false, "unspecified");
         }
         EXPECT_EQ(firstOutOfOrder(shown, kShowSteps, handover), "");
-        EXPECT_EQ(firstOutOfOrder(closed, kDismissSteps, handover), "");
         advance(1);
     }
 }
@@ -432,9 +426,13 @@ TEST_F(SessionSteps, TheCloseHandsOverThePomodoroAndTheArmHint) {
     EXPECT_FALSE(FiredToast::armHintUp());
     ASSERT_NE(FiredToast::panel(), nullptr);
     EXPECT_FALSE(FiredToast::panel()->isFading()) << "the live refusal keeps the toast";
-    EXPECT_FALSE(StandInCalls::contains("PomodoroCapsuleWindow.show running"));
+    PomodoroCapsuleWindow& capsule = PomodoroCapsuleWindow::shared();
+    EXPECT_FALSE(capsule.isShowing());
     runUntilIdle();
-    EXPECT_EQ(StandInCalls::count("PomodoroCapsuleWindow.show running"), 1u);
+    EXPECT_TRUE(capsule.isShowing());
+    ASSERT_TRUE(capsule.lastPomodoro());
+    EXPECT_EQ(capsule.lastPomodoro()->run, Pomodoro::Run::running);
+    EXPECT_FALSE(capsule.cue);
 
     // Idle by the next turn: the capsule hides; a hint with no refusal up hides the toast.
     openMain();
@@ -446,7 +444,7 @@ TEST_F(SessionSteps, TheCloseHandsOverThePomodoroAndTheArmHint) {
     runUntilIdle();
     advance(0.25);
     EXPECT_FALSE(FiredToast::panel()->isVisible()) << "no refusal up: the toast fades out";
-    EXPECT_EQ(StandInCalls::count("PomodoroCapsuleWindow.hide"), 1u);
+    EXPECT_FALSE(capsule.isShowing());
 }
 
 }  // namespace

@@ -1,117 +1,16 @@
-#include "Kestramond/phone/PhoneRemote.h"
-
-#include <gtest/gtest.h>
 #include <sys/stat.h>
-
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
 
 #include "Kestramond/StandInCalls.h"
 #include "Platform/foundation/Files.h"
 #include "Platform/runtime/ResetHooks.h"
-#include "Platform/runtime/SerialQueue.h"
-#include "Platform/testing/PlatformFixture.h"
-#include "tests/app/log/LogCapture.h"
+#include "tests/app/phone/PhoneFixture.h"
 
 namespace {
 
 using kestramond::PhoneRemote;
 using kestramond::StandInCalls;
+using kestramond::testing::PhoneRemoteTest;
 using nlohmann::json;
-
-// A phone on loopback: sends lines, collects the lines it is sent and whether the Mac closed.
-// What it hears is kept apart, so a receive that completes after the phone is gone is harmless.
-class PhoneClient {
-    struct Heard {
-        std::vector<std::string> lines;
-        bool closed = false;
-        std::string pending;
-    };
-
-public:
-    PhoneClient(platform::SerialQueue& queue, std::uint16_t port) {
-        std::string error;
-        connection_ = platform::TcpConnection::connect("127.0.0.1", port, error);
-        EXPECT_TRUE(connection_) << error;
-        if (!connection_) return;
-        connection_->start(queue);
-        read(connection_, heard_);
-    }
-    ~PhoneClient() {
-        if (connection_) connection_->cancel();
-    }
-    void sendRaw(const std::string& bytes) { connection_->send(bytes, nullptr); }
-    void send(const json& message) { sendRaw(message.dump() + "\n"); }
-    void close() { connection_->cancel(); }
-
-private:
-    std::shared_ptr<Heard> heard_ = std::make_shared<Heard>();
-
-public:
-    std::vector<std::string>& lines = heard_->lines;
-    bool& closed = heard_->closed;
-
-private:
-    static void read(const std::shared_ptr<platform::TcpConnection>& connection,
-                     const std::shared_ptr<Heard>& heard) {
-        std::weak_ptr<platform::TcpConnection> weak = connection;
-        connection->receive(1, 65536, [weak, heard](std::string data, bool complete,
-                                                    std::optional<std::string> error) {
-            heard->pending += data;
-            for (std::size_t feed; (feed = heard->pending.find('\n')) != std::string::npos;) {
-                heard->lines.push_back(heard->pending.substr(0, feed));
-                heard->pending.erase(0, feed + 1);
-            }
-            auto strong = weak.lock();
-            if (complete || error || !strong)
-                heard->closed = true;
-            else
-                read(strong, heard);
-        });
-    }
-    std::shared_ptr<platform::TcpConnection> connection_;
-};
-
-class PhoneRemoteTest : public platform::testing::PlatformFixture {
-protected:
-    PhoneRemote& remote() { return PhoneRemote::shared(); }
-    std::string code() { return remote().store().code; }
-    void turnOn() {
-        remote().setPortForTesting(0);
-        remote().setEnabled(true);
-        ASSERT_NE(remote().boundPort(), 0);
-    }
-    std::unique_ptr<PhoneClient> phone() {
-        return std::make_unique<PhoneClient>(queue, remote().boundPort());
-    }
-    // Waits for the phone's `count`-th line and returns it.
-    std::string lineOf(PhoneClient& p, std::size_t count = 1) {
-        EXPECT_TRUE(waitUntil([&] { return p.lines.size() >= count; }, 10));
-        return p.lines.size() >= count ? p.lines[count - 1] : "";
-    }
-    std::unique_ptr<PhoneClient> pairedPhone(const std::string& name = "Pixel") {
-        auto p = phone();
-        p->send({{"t", "hello"}, {"code", code()}, {"name", name}});
-        EXPECT_EQ(json::parse(lineOf(*p))["t"], "welcome");
-        return p;
-    }
-    // Whether the log has the line, once the queues have run.
-    bool logged(const std::string& line) {
-        return waitUntil([&] { return capture->contains(line); }, 10);
-    }
-    void SetUp() override {
-        PlatformFixture::SetUp();
-        capture.emplace();
-    }
-    void TearDown() override {
-        capture.reset();
-        PlatformFixture::TearDown();
-    }
-    platform::SerialQueue queue{"phone-test-client"};
-    std::optional<kestramond::testing::LogCapture> capture;
-};
 
 // This test verifies the state file decodes as a whole or not at all, keeps a stored four-digit
 // code, writes a fresh one at once otherwise, and is readable by its owner alone.
@@ -179,12 +78,15 @@ TEST_F(PhoneRemoteTest, APhonePairsAndOnlyItsFinishedSwipesAct) {
     // Two lines in one send: a swipe still moving, then the same swipe finished.
     p->sendRaw(json{{"t", "swipe"}, {"deg", 90}, {"mag", 100}, {"phase", "move"}}.dump() + "\n" +
                json{{"t", "swipe"}, {"deg", 45}, {"mag", 120}, {"phase", "end"}}.dump() + "\n");
-    EXPECT_TRUE(waitUntil([] { return StandInCalls::contains("PhoneRemote.handleLift 45 120"); }, 10));
-    EXPECT_EQ(StandInCalls::count("PhoneRemote.handleLift 90 100"), 0u);
+    // Only the finished one acts: up-right on the compass is an empty seat.
+    EXPECT_EQ(messageOf(*p, 2), json({{"t", "empty"}, {"slot", 1}}));
+    // A mistyped direction is ignored; the next swipe's answer is the next line.
     p->send({{"t", "swipe"}, {"deg", "90"}, {"mag", 100}, {"phase", "end"}});
+    EXPECT_EQ(swipe(*p, 225), json({{"t", "empty"}, {"slot", 5}}));
+    EXPECT_EQ(p->lines.size(), 3u);
+    EXPECT_EQ(stranger->lines.size(), 1u) << "a stranger's swipe gets nothing";
     p->send({{"t", "pad"}, {"a", "tap"}});
     EXPECT_TRUE(waitUntil([] { return StandInCalls::contains("PhoneTrackpad.handle tap"); }, 10));
-    EXPECT_EQ(StandInCalls::count("PhoneRemote.handleLift 90 100"), 0u);
 
     for (const std::string& line : capture->messages())
         EXPECT_EQ(line.find("0427"), std::string::npos) << line;
@@ -196,11 +98,11 @@ TEST_F(PhoneRemoteTest, ALaterPhoneTakesThePairingAndTheFirstOnesDropLeavesItPai
     turnOn();
     auto first = pairedPhone("one");
     auto second = pairedPhone("two");
-    first->send({{"t", "swipe"}, {"deg", 10}, {"mag", 100}, {"phase", "end"}});
+    first->send({{"t", "swipe"}, {"deg", 45}, {"mag", 100}, {"phase", "end"}});
+    EXPECT_EQ(swipe(*second, 135), json({{"t", "empty"}, {"slot", 7}}));
     first->close();
-    second->send({{"t", "swipe"}, {"deg", 20}, {"mag", 100}, {"phase", "end"}});
-    EXPECT_TRUE(waitUntil([] { return StandInCalls::contains("PhoneRemote.handleLift 20 100"); }, 10));
-    EXPECT_EQ(StandInCalls::count("PhoneRemote.handleLift 10 100"), 0u);
+    EXPECT_EQ(swipe(*second, 225), json({{"t", "empty"}, {"slot", 5}}));
+    EXPECT_EQ(first->lines.size(), 1u) << "the first phone is no longer answered";
     EXPECT_FALSE(capture->contains("[PHONE] phone disconnected"));
     EXPECT_TRUE(remote().paired());
 
@@ -243,8 +145,8 @@ TEST_F(PhoneRemoteTest, OverlongLinesIdlePeersAndRepeatedWrongCodesAreShutOut) {
     }
 }
 
-// This test verifies switching off closes the phone's connection and forgets the pairing, and
-// switching on again keeps the code.
+// This test verifies switching off closes the phone's connection and forgets the pairing,
+// switching on again keeps the code, and switching on twice keeps one listener.
 TEST_F(PhoneRemoteTest, SwitchingOffClosesThePhoneAndOnAgainKeepsTheCode) {
     turnOn();
     const std::string before = code();
@@ -257,6 +159,16 @@ TEST_F(PhoneRemoteTest, SwitchingOffClosesThePhoneAndOnAgainKeepsTheCode) {
     turnOn();
     EXPECT_EQ(code(), before);
     EXPECT_EQ(json::parse(platform::Files::read(remote().storeURL()).bytes)["enabled"], true);
+    // A second switch-on while listening keeps the one listener.
+    const std::uint16_t port = remote().boundPort();
+    remote().setEnabled(true);
+    EXPECT_EQ(remote().boundPort(), port);
+    remote().setEnabled(false);
+    // The log is written in order: once the second stop is in, so is every earlier line.
+    EXPECT_TRUE(waitUntil(
+        [&] { return capture->startingWith("[PHONE] listener stopped").size() == 2; }, 10));
+    EXPECT_EQ(capture->startingWith("[PHONE] listening on :").size(), 2u);
+    EXPECT_TRUE(capture->startingWith("[PHONE] listener start failed").empty());
 }
 
 }  // namespace

@@ -88,12 +88,12 @@ TEST_F(AppDelegateTest, StartUpRunsItsStepsInOrder) {
         std::string(R"([{"id":"6F1C2A8E-0000-4000-8000-000000000001","x":10,"y":10,"lane":"main"}])"));
     launch();
     EXPECT_TRUE(logged("[STRIP] session restored — 1 strip(s)"));
+    // The corner dials are built from the configuration on the main queue after launch.
+    EXPECT_TRUE(logged("[CORNERDIAL] 0 parked: "));
     EXPECT_NE(AppVolume::shared().tap("com.apple.TextEdit"), nullptr);
     EXPECT_FALSE(IntroTestButtons::shared().panel()) << "the intro test buttons are off";
     const char* order[] = {
         "status item added",
-        // the main-queue blocks, after the method returned
-        "CornerDialController.refresh",
     };
     long previous = -1;
     for (const char* call : order) {

@@ -9,6 +9,7 @@
 #include "Kestramond/overlays/GlobalCursorOverlay.h"
 #include "Kestramond/panel/SidePanelController.h"
 #include "Kestramond/phone/PhoneRemote.h"
+#include "Kestramond/insights/ShortcutMapWindowController.h"
 #include "Kestramond/settings/PartsPanel.h"
 #include "Kestramond/settings/SettingsWindowController.h"
 #include "KestramondCore/guides/Discover.h"
@@ -200,7 +201,8 @@ TEST_F(AppMenuActionsTest, SwitchesWriteSaveApplyAndLog) {
          {},
          "[BACKDROP] spotlight → true"},
     };
-    const std::vector<std::string> applyCalls{"PomodoroCapsuleWindow.hide"};
+    // Stand-ins a switch's apply calls (none left: the real ones show in their lines).
+    const std::vector<std::string> applyCalls{};
     // The roaming dot's state, recorded when a switch changes it.
     auto dotState = [] {
         return std::string(GlobalCursorOverlay::shared().isRunning() ? "dot running" : "dot off");
@@ -312,7 +314,8 @@ TEST_F(AppMenuActionsTest, RowsReachTheirServices) {
         {{"Discover", "Show a reminder now (DEV)"}, {"[DISCOVER] nudge forced: swipe"}},
         {{"Discover", "Reset tours"}, {"[DISCOVER] tours reset"}},
         {{"Discover", "Reset reminders"}, {"[DISCOVER] reminders reset"}},
-        {{"Shortcut Map..."}, {"ShortcutMapWindowController.show"}},
+        // Opens the shortcut map (checked below).
+        {{"Shortcut Map..."}, {}},
         {{"Strip Zones"}, {}},
         {{"Advanced..."}, {}},
         {{"Arrange Menus..."}, {}},
@@ -342,6 +345,8 @@ TEST_F(AppMenuActionsTest, RowsReachTheirServices) {
         }
     }
     EXPECT_TRUE(StripZones::shared().isShowing());
+    ASSERT_NE(ShortcutMapWindowController::shared().window(), nullptr);
+    EXPECT_TRUE(ShortcutMapWindowController::shared().window()->isVisible());
     // "Advanced..." opened the settings window.
     ASSERT_NE(SettingsWindowController::shared().window(), nullptr);
     EXPECT_TRUE(SettingsWindowController::shared().window()->isVisible());

@@ -1,7 +1,7 @@
 // The goo band placed through the real picture: its renderer, hidden without a picture, the
 // frame it is handed, and the goo ticks marking bands.
 
-#include "Kestramond/diagnostics/LayoutShadow.h"
+#include "Kestramond/menu/RadialMenuController.h"
 #include "Platform/drawing/GooLayer.h"
 #include "Platform/runtime/Clock.h"
 #include "tests/app/bands/BandFixture.h"
@@ -12,13 +12,13 @@ namespace {
 class GooWiringTest : public BandFixture {
 protected:
     void TearDown() override {
-        LayoutShadow::gooPassOverride.reset();
+        RadialMenuController::gooPassOverride.reset();
         BandFixture::TearDown();
     }
 };
 
 TEST_F(GooWiringTest, AGooBandWithoutAPictureMakesItsRendererAndHidesIt) {
-    LayoutShadow::gooPassOverride = 0;
+    RadialMenuController::gooPassOverride = 0;
     RingLayerView& goo = band(RingBandSlot::gooField());
     RingLayerView::applyDirty();
     ASSERT_TRUE(goo.gooRenderer);

@@ -26,7 +26,7 @@ protected:
         SpritePass::clear();
         SpriteFamilies::endPass();
         ArrangeMotion::shared() = ArrangeMotion();
-        LayoutShadow::gooPassOverride.reset();
+        RingMetrics::gooPassOverride.reset();
         KestramondContent::vectorBodyPaths().clear();
         AppearanceConfig look = model.appearance.peek();
         look.pillSize = 56;
@@ -35,7 +35,7 @@ protected:
     void TearDown() override {
         SpriteFamilies::endPass();
         ArrangeMotion::shared() = ArrangeMotion();
-        LayoutShadow::gooPassOverride.reset();
+        RingMetrics::gooPassOverride.reset();
         platform::drawing::Appearance::darkAquaAbsent = false;
         ContentFixture::TearDown();
     }

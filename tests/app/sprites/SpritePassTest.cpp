@@ -239,7 +239,7 @@ TEST_F(SpritePassTest, TheGooBandGetsAPictureUnlessTheSwitchTurnsItOff) {
     };
     for (const Case& c : {Case{std::nullopt, true}, Case{3, true}, Case{1, true}, Case{0, false},
                           Case{-1, false}}) {
-        LayoutShadow::gooPassOverride = c.override;
+        RingMetrics::gooPassOverride = c.override;
         EXPECT_EQ(content.gooFieldPicture().has_value(), c.picture);
     }
 }

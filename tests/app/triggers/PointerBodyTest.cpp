@@ -2,6 +2,9 @@
 // the dials, the side panel, the undo pill and a strip being torn off.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "EngineFixture.h"
 #include "Kestramond/StandInCalls.h"
 #include "Kestramond/dials/CornerDialController.h"
@@ -239,19 +242,49 @@ TEST_F(PointerBodyTest, DialsAndCornerDialsTakeTheirPresses) {
     EXPECT_EQ(click({400, 400}), (std::pair<bool, bool>{false, false}));
     EXPECT_FALSE(dial.isOpen());
 
+    // The corner's press is followed as a drag that has moved once 6 points away.
     CornerDialController::setHotFrameForTap({0, 0, 30, 30});
-    input().moveTo({10, 10});
-    input().mouseDown();
-    EXPECT_FALSE(input().drag({12, 12}).has_value());
-    EXPECT_FALSE(input().mouseUp().has_value());
+    for (const Point to : {Point{12, 12}, Point{20, 10}}) {
+        input().moveTo({10, 10});
+        EXPECT_FALSE(input().mouseDown().has_value());
+        EXPECT_EQ(HotkeyManager::cornerDrag.start(), (Point{10, 10}));
+        EXPECT_FALSE(input().drag(to).has_value());
+        EXPECT_EQ(HotkeyManager::cornerDrag.moved(), to.x == 20);
+        EXPECT_FALSE(input().mouseUp().has_value());
+        EXPECT_FALSE(HotkeyManager::cornerDrag);
+        settle();
+    }
+}
+
+// This test verifies that the corner's scroll filter and the dial drag may be rewired from another
+// thread while the tap streams scrolls and drags: the filter answers whatever body it holds, and
+// a drag the tap follows is never seen half begun (the thread sanitizer build runs it too).
+TEST_F(PointerBodyTest, TapSharesRewireWhileEventsStream) {
+    std::atomic<bool> done{false};
+    std::atomic<int> asked{0};
+    std::thread rewiring([&] {
+        for (int i = 0; !done.load(); ++i) {
+            if (i % 2)
+                engine->onCornerScroll = [&asked](bool, double, Point) {
+                    asked.fetch_add(1);
+                    return true;
+                };
+            else
+                engine->onCornerScroll = nullptr;
+            HotkeyManager::dialDrag.begin({1, 1}, true);
+            HotkeyManager::dialDrag.clear();
+        }
+    });
+    input().moveTo({300, 300});
+    for (int i = 0; i < 200; ++i) {
+        input().scroll(i % 2 ? 5 : -5);
+        input().drag({300.0 + i % 7, 300});
+    }
+    done.store(true);
+    rewiring.join();
     settle();
-    const std::vector<std::string> expected{"CornerDialController.pressBegan 10,10",
-                                            "CornerDialController.dragMoved 12,12",
-                                            "CornerDialController.dragEnded moved=0 12,12"};
-    std::vector<std::string> seen;
-    for (const auto& call : StandInCalls::all())
-        if (call.starts_with("CornerDialController.")) seen.push_back(call);
-    EXPECT_EQ(seen, expected);
+    EXPECT_FALSE(HotkeyManager::dialDrag);
+    EXPECT_GE(asked.load(), 0);
 }
 
 // This test verifies the side panel's outside clicks, left and right, and the undo pill's

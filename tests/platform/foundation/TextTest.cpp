@@ -23,6 +23,16 @@ TEST(Text, CaseMappingAndCharacters) {
     EXPECT_FALSE(text::isValidUtf8("\xC3("));
 }
 
+TEST(Text, CodePointOrderIsCaseSensitiveAndIgnoresTheSpelling) {
+    using platform::text::codePointCompare;
+    EXPECT_LT(codePointCompare("Zed", "apple"), 0);  // upper-case ASCII first
+    EXPECT_LT(codePointCompare("zoo", "~"), 0);
+    EXPECT_LT(codePointCompare("~", "\u00C9dition"), 0);  // beyond ASCII after "~"
+    EXPECT_LT(codePointCompare("Edit", "Editor"), 0);
+    EXPECT_EQ(codePointCompare("\u00C9", "E\u0301"), 0);  // precomposed and decomposed É
+    EXPECT_GT(codePointCompare("b", "a"), 0);
+}
+
 TEST(Text, EmojiPropertyAndFirstScalar) {
     EXPECT_TRUE(text::isEmoji(U'🚀'));
     EXPECT_TRUE(text::isEmoji(U'1'));  // digits carry the property

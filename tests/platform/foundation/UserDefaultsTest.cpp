@@ -138,6 +138,24 @@ TEST_F(UserDefaultsTest, StandardDomainLivesInApplicationSupportOutsideTests) {
                               "com.kestramond.app.json"));
 }
 
+// This test verifies suites: another program's domain read by name with its values as stored
+// (dictionaries of dictionaries), none for a name the desktop does not have.
+TEST_F(UserDefaultsTest, SuitesAreReadByNameWithTheirNestedValues) {
+    EXPECT_EQ(UserDefaults::suite("com.example.nothing"), nullptr);
+    UserDefaults::setSuite("com.example.prefs",
+                           UserDefaults::inMemory("com.example.prefs",
+                                                  R"({"Keys": {"64": {"on": true, "p": [1, 2]}}})"));
+    const auto suite = UserDefaults::suite("com.example.prefs");
+    ASSERT_NE(suite, nullptr);
+    EXPECT_EQ(suite->json("Keys"), platform::Json::parse(R"({"64": {"on": true, "p": [1, 2]}})"));
+    EXPECT_EQ(suite->json("Other"), std::nullopt);
+    UserDefaults::setSuite("com.example.prefs", nullptr);
+    EXPECT_EQ(UserDefaults::suite("com.example.prefs"), nullptr);
+    // The simulated desktop has the system's keyboard shortcuts.
+    ASSERT_NE(UserDefaults::suite("com.apple.symbolichotkeys"), nullptr);
+    EXPECT_TRUE(UserDefaults::suite("com.apple.symbolichotkeys")->json("AppleSymbolicHotKeys"));
+}
+
 }  // namespace
 
 namespace {

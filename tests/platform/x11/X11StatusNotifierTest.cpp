@@ -1,8 +1,10 @@
 // The status item on the session bus: on a private bus of the test's own, with a minimal watcher,
 // the item registers, answers for its properties and its icon (ARGB32, network byte order),
 // exports its menu (rows, separators, checks, submenus), runs a row the panel clicks (and no row
-// it names wrongly), tells the panel when the menu changes, and opens its popup where the panel
-// activates it. Without a watcher the item goes to the XEmbed tray path.
+// it names wrongly), tells the panel when the menu changes (a new layout, or a row's new
+// properties), and opens its popup where the panel activates it. Without a watcher the item goes
+// to the XEmbed tray path; a watcher that starts later takes it from the tray, and the tray takes
+// it back when the watcher goes away.
 #include <gtest/gtest.h>
 #include <systemd/sd-bus.h>
 #include <unistd.h>
@@ -26,6 +28,7 @@
 #include "Platform/drawing/Path.h"
 #include "Platform/testing/ChildProgram.h"
 #include "Platform/x11/X11StatusBar.h"
+#include "tests/platform/x11/StatusBarTrayHost.h"
 #include "tests/platform/x11/X11Fixture.h"
 
 namespace platform::x11 {
@@ -129,10 +132,10 @@ struct NotifierRow {
     }
 };
 
-int notifierReadRow(sd_bus_message* m, NotifierRow& row) {
-    int r = sd_bus_message_enter_container(m, 'r', "ia{sv}av");
-    if (r < 0 || (r = sd_bus_message_read(m, "i", &row.id)) < 0) return r;
-    if ((r = sd_bus_message_enter_container(m, 'a', "{sv}")) < 0) return r;
+// A row's properties (a{sv}), as text.
+int notifierReadProperties(sd_bus_message* m, std::map<std::string, std::string>& properties) {
+    int r = sd_bus_message_enter_container(m, 'a', "{sv}");
+    if (r < 0) return r;
     while ((r = sd_bus_message_enter_container(m, 'e', "sv")) > 0) {
         const char* key = nullptr;
         char type = 0;
@@ -160,9 +163,16 @@ int notifierReadRow(sd_bus_message* m, NotifierRow& row) {
         if (r < 0 || (r = sd_bus_message_exit_container(m)) < 0 ||
             (r = sd_bus_message_exit_container(m)) < 0)
             return r;
-        row.properties[key] = text;
+        properties[key] = text;
     }
-    if (r < 0 || (r = sd_bus_message_exit_container(m)) < 0) return r;
+    if (r < 0) return r;
+    return sd_bus_message_exit_container(m);
+}
+
+int notifierReadRow(sd_bus_message* m, NotifierRow& row) {
+    int r = sd_bus_message_enter_container(m, 'r', "ia{sv}av");
+    if (r < 0 || (r = sd_bus_message_read(m, "i", &row.id)) < 0) return r;
+    if ((r = notifierReadProperties(m, row.properties)) < 0) return r;
     if ((r = sd_bus_message_enter_container(m, 'a', "v")) < 0) return r;
     while ((r = sd_bus_message_enter_container(m, 'v', "(ia{sv}av)")) > 0) {
         NotifierRow child;
@@ -300,6 +310,27 @@ protected:
         sd_bus_message_unref(reply);
         return root;
     }
+    void activate(const std::string& to, int x, int y) {
+        sd_bus_message_unref(
+            ask(to, "/StatusNotifierItem", "org.kde.StatusNotifierItem", "Activate",
+                [x, y](sd_bus_message* m) { sd_bus_message_append(m, "ii", x, y); }));
+    }
+    // Reads what came to the panel's side of the bus; true once `done` holds.
+    bool heard(const std::function<bool()>& done) {
+        return waitUntil(
+            [&] {
+                while (sd_bus_process(host_, nullptr) > 0) {
+                }
+                return done();
+            },
+            kDeadline);
+    }
+    // The icon's window shows nowhere on the screen.
+    bool iconHidden(const StatusItem& item) {
+        for (const auto& w : client().mappedWindows())
+            if (w.id == *bar().iconWindow(item)) return false;
+        return true;
+    }
     std::string click(const std::string& to, int id) {
         std::string error;
         sd_bus_message* reply =
@@ -339,6 +370,22 @@ TEST_F(X11StatusNotifierTest, TheItemRegistersAndItsMenuRunsWhatThePanelClicks) 
     EXPECT_EQ(stringProperty(*name, "Title"), "Kestramond");
     EXPECT_EQ(stringProperty(*name, "Status"), "Active");
     EXPECT_EQ(stringProperty(*name, "Menu"), "/MenuBar");
+    sd_bus_message* tip =
+        ask(*name, "/StatusNotifierItem", "org.freedesktop.DBus.Properties", "Get",
+            [](sd_bus_message* m) {
+                sd_bus_message_append(m, "ss", "org.kde.StatusNotifierItem", "ToolTip");
+            });
+    ASSERT_NE(tip, nullptr);
+    const char* tipIcon = nullptr;
+    const char* tipTitle = nullptr;
+    const char* tipText = nullptr;
+    ASSERT_GE(sd_bus_message_enter_container(tip, 'v', "(sa(iiay)ss)"), 0);
+    ASSERT_GE(sd_bus_message_enter_container(tip, 'r', "sa(iiay)ss"), 0);
+    ASSERT_GE(sd_bus_message_read(tip, "s", &tipIcon), 0);
+    ASSERT_GE(sd_bus_message_skip(tip, "a(iiay)"), 0);
+    ASSERT_GE(sd_bus_message_read(tip, "ss", &tipTitle, &tipText), 0);
+    EXPECT_STREQ(tipTitle, "Kestramond") << "the tooltip names the program";
+    sd_bus_message_unref(tip);
 
     // The icon: the template inked dark on the light desktop, each pixel A, R, G, B.
     sd_bus_message* icon = ask(*name, "/StatusNotifierItem", "org.freedesktop.DBus.Properties", "Get",
@@ -428,11 +475,7 @@ TEST_F(X11StatusNotifierTest, TheItemRegistersAndItsMenuRunsWhatThePanelClicks) 
     EXPECT_NE(root.labelled("Quit"), nullptr);
 
     // The panel's activation opens the popup menu where it says.
-    sd_bus_message* activated = ask(*name, "/StatusNotifierItem", "org.kde.StatusNotifierItem",
-                                    "Activate", [](sd_bus_message* m) {
-                                        sd_bus_message_append(m, "ii", 300, 200);
-                                    });
-    sd_bus_message_unref(activated);
+    activate(*name, 300, 200);
     ASSERT_TRUE(waitUntil([&] { return !bar().menuWindows().empty(); }, kDeadline));
     std::optional<Rect> at;
     ASSERT_TRUE(waitUntil(
@@ -456,6 +499,144 @@ TEST_F(X11StatusNotifierTest, WithoutAWatcherTheItemGoesToTheTray) {
                          "Kestramond: No system tray on this display; the status item is not "
                          "shown until one starts."),
               1);
+    StatusBar::system().removeStatusItem(*item);
+}
+
+// The panel hears of a row whose label, check or enabled state alone changed as that row's new
+// properties (a check taken off loses its properties), and the layout keeps its revision.
+struct NotifierPropertiesHeard {
+    int layouts = 0;
+    std::map<int, std::map<std::string, std::string>> updated;
+    std::map<int, std::vector<std::string>> removed;
+};
+
+int notifierReadStrings(sd_bus_message* m, std::vector<std::string>& out) {
+    int r = sd_bus_message_enter_container(m, 'a', "s");
+    if (r < 0) return r;
+    const char* s = nullptr;
+    while ((r = sd_bus_message_read_basic(m, 's', &s)) > 0) out.emplace_back(s);
+    if (r < 0) return r;
+    return sd_bus_message_exit_container(m);
+}
+
+int notifierOnProperties(sd_bus_message* m, void* data, sd_bus_error*) {
+    auto& heard = *static_cast<NotifierPropertiesHeard*>(data);
+    if (sd_bus_message_enter_container(m, 'a', "(ia{sv})") < 0) return 0;
+    while (sd_bus_message_enter_container(m, 'r', "ia{sv}") > 0) {
+        std::int32_t id = 0;
+        if (sd_bus_message_read(m, "i", &id) < 0 ||
+            notifierReadProperties(m, heard.updated[id]) < 0 ||
+            sd_bus_message_exit_container(m) < 0)
+            return 0;
+    }
+    if (sd_bus_message_exit_container(m) < 0 || sd_bus_message_enter_container(m, 'a', "(ias)") < 0)
+        return 0;
+    while (sd_bus_message_enter_container(m, 'r', "ias") > 0) {
+        std::int32_t id = 0;
+        std::vector<std::string> names;
+        if (sd_bus_message_read(m, "i", &id) < 0 || notifierReadStrings(m, names) < 0 ||
+            sd_bus_message_exit_container(m) < 0)
+            return 0;
+        auto& into = heard.removed[id];
+        into.insert(into.end(), names.begin(), names.end());
+    }
+    return 0;
+}
+
+TEST_F(X11StatusNotifierTest, ARowsNewLabelCheckOrStateIsToldAsItsPropertiesUnderTheSameRevision) {
+    NotifierWatcher watcher(address_);
+    ASSERT_TRUE(watcher.ready());
+    auto item = makeItem();
+    const auto name = bar().busName(*item);
+    ASSERT_TRUE(name.has_value());
+    std::uint32_t revision = 0;
+    const NotifierRow before = layout(*name, &revision);
+    const int settings = before.labelled("Open Settings")->id;
+    const int login = before.labelled("Launch at Login")->id;
+    const int notNow = before.labelled("Not__Now")->id;
+    NotifierPropertiesHeard told;
+    ASSERT_GE(
+        sd_bus_match_signal(host_, nullptr, name->c_str(), "/MenuBar", "com.canonical.dbusmenu",
+                            "ItemsPropertiesUpdated", notifierOnProperties, &told),
+        0);
+    ASSERT_GE(
+        sd_bus_match_signal(
+            host_, nullptr, name->c_str(), "/MenuBar", "com.canonical.dbusmenu", "LayoutUpdated",
+            [](sd_bus_message*, void* count, sd_bus_error*) {
+                ++*static_cast<int*>(count);
+                return 0;
+            },
+            &told.layouts),
+        0);
+    menu_->items()[0]->setTitle("Settings_2");
+    menu_->items()[2]->setChecked(false);
+    menu_->items()[3]->setEnabled(true);
+    ASSERT_TRUE(heard([&] { return told.updated.size() == 3 && told.removed.size() == 1; }))
+        << told.updated.size() << " rows told";
+    EXPECT_EQ(told.updated[settings]["label"], "Settings__2");
+    EXPECT_EQ(told.updated[login].count("toggle-state"), 0u);
+    EXPECT_EQ(told.updated[notNow]["enabled"], "true");
+    EXPECT_EQ(told.removed[login], (std::vector<std::string>{"toggle-type", "toggle-state"}));
+    EXPECT_EQ(told.layouts, 0) << "no row came or went";
+
+    std::uint32_t now = 0;
+    const NotifierRow after = layout(*name, &now);
+    EXPECT_EQ(now, revision);
+    ASSERT_NE(after.labelled("Settings__2"), nullptr);
+    EXPECT_EQ(after.labelled("Settings__2")->id, settings) << "a row keeps its id";
+    EXPECT_EQ(after.labelled("Launch at Login")->properties.count("toggle-type"), 0u);
+
+    // Put back on: told again, with the check and nothing removed.
+    told.updated.clear();
+    told.removed.clear();
+    menu_->items()[2]->setChecked(true);
+    ASSERT_TRUE(heard([&] { return told.updated.count(login) == 1; }));
+    EXPECT_EQ(told.updated[login]["toggle-state"], "1");
+    EXPECT_TRUE(told.removed.empty());
+    StatusBar::system().removeStatusItem(*item);
+}
+
+TEST_F(X11StatusNotifierTest, AWatcherThatComesLaterTakesTheItemAndTheTrayTakesItBackWhenItGoes) {
+    StatusBarTrayHost tray(display());
+    auto item = makeItem();
+    ASSERT_TRUE(
+        waitUntil([&] { return !tray.docked().empty() && bar().docked(*item); }, kDeadline));
+    EXPECT_FALSE(bar().busName(*item).has_value()) << "no watcher yet";
+
+    // A panel's watcher starts: the item registers with it and leaves the tray.
+    auto watcher = std::make_unique<NotifierWatcher>(address_);
+    ASSERT_TRUE(watcher->ready());
+    ASSERT_TRUE(waitUntil([&] { return bar().busName(*item).has_value(); }, kDeadline));
+    const std::string name = *bar().busName(*item);
+    EXPECT_EQ(watcher->registered(), std::vector<std::string>{name});
+    EXPECT_TRUE(waitUntil([&] { return !bar().docked(*item) && iconHidden(*item); }, kDeadline))
+        << "not in the tray as well";
+    EXPECT_EQ(stringProperty(name, "Title"), "Kestramond");
+
+    // The watcher goes away with the panel's menu open: the menu closes, the tray takes the item
+    // back, and the console says so once.
+    activate(name, 300, 200);
+    ASSERT_TRUE(waitUntil([&] { return !bar().menuWindows().empty(); }, kDeadline));
+    watcher.reset();
+    EXPECT_TRUE(waitUntil([&] { return bar().menuWindows().empty(); }, kDeadline));
+    EXPECT_TRUE(
+        waitUntil([&] { return tray.docked().size() == 2 && bar().docked(*item); }, kDeadline))
+        << "back in the tray";
+    EXPECT_FALSE(bar().busName(*item).has_value());
+    runUntilIdle();
+    const auto lines = consoleLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "Kestramond: The status notifier watcher went away; the status item goes "
+                         "to the system tray."),
+              1);
+
+    // The panel starts again: the item registers again, under the name it had.
+    NotifierWatcher again(address_);
+    ASSERT_TRUE(again.ready());
+    EXPECT_TRUE(
+        waitUntil([&] { return again.registered() == std::vector<std::string>{name}; }, kDeadline));
+    EXPECT_TRUE(
+        waitUntil([&] { return !bar().docked(*item) && bar().busName(*item) == name; }, kDeadline));
     StatusBar::system().removeStatusItem(*item);
 }
 

@@ -1,0 +1,45 @@
+// Escape unwinds the open ring one level per press: direction keys held, an inline confirmation,
+// a search, arrange mode, an open bloom, a submenu, and last the ring itself.
+
+#include "Kestramond/arrange/ArrangeMode.h"
+#include "Kestramond/firing/RingFiring.h"
+#include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/hand/RingHand.h"
+#include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/view/KestramondModel.h"
+
+namespace kestramond {
+
+void RingHand::handleEscape() {
+    KestramondModel* m = model().get();
+    if (!dirKeys().dirHand.keys.empty()) {
+        cancelDirectionKeys();
+        return;
+    }
+    if (m) {
+        if (m->confirmFlankPillID.peek()) {
+            ringFiring().retractInlineConfirm();
+            return;
+        }
+        if (!m->searchQuery.peek().empty()) {
+            m->searchQuery = std::string();
+            ringComposition().updateSearchMatches();
+            return;
+        }
+        if (m->editArrangeMode.peek()) {
+            arrangeMode().leaveArrange("escape");
+            return;
+        }
+        if (m->satelliteParent.peek()) {
+            ringFolders().closeSatellite(BloomClose::Reason::escapeKey, "handleEscape()");
+            return;
+        }
+    }
+    if (!ringFolders().submenuPath().empty()) {
+        ringFolders().popSubmenu();
+        return;
+    }
+    session().dismiss(true, "unspecified");
+}
+
+}  // namespace kestramond
