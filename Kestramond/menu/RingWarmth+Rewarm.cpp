@@ -23,6 +23,7 @@
 #include "Kestramond/menu/RingSession.h"
 #include "Kestramond/menu/RingWarmth.h"
 #include "Kestramond/overlays/ConfettiWindow.h"
+#include "Kestramond/tours/OnboardingWindowController.h"
 #include "Kestramond/panel/ArrangeNavPanel.h"
 #include "Kestramond/panel/SidePanelController.h"
 #include "Kestramond/triggers/TouchMonitor.h"
@@ -239,6 +240,7 @@ void RingWarmth::observeIdleSimulator() {
     HapticEditor::observeSnapshotProbe();
     SoundPicker::observeSnapshotProbe();
     ConfettiWindow::observeSnapshotProbe();
+    OnboardingWindowController::observeSnapshotProbe();
     AddShortcutSheet::observeSnapshotProbe();
     SidePanelSnapshot::observe();
     ArrangeNavPanel::observeSnapshotProbe();

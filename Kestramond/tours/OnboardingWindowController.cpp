@@ -6,6 +6,8 @@
 #include "Kestramond/BuildInfo.h"
 #include "Kestramond/SystemDialog.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/feel/FeelSnapshot.h"
+#include "Kestramond/tours/ShortcutsVisual.h"
 #include "Kestramond/tours/KeyChoiceTrial.h"
 #include "Kestramond/tours/OnboardingPractice.h"
 #include "Kestramond/tours/OnboardingView.h"
@@ -159,6 +161,36 @@ void OnboardingWindowController::showUpdateNoticeIfNeeded() {
         if (answer == platform::ModalResponses::alertFirstButton)
             OnboardingWindowController::shared().show(1, false);
     });
+}
+
+void OnboardingWindowController::observeSnapshotProbe() {
+    FeelSnapshot::observe("com.kestramond.dev.onboardingSnapshot", [] { (void)writeSnapshots(); });
+}
+
+std::vector<std::filesystem::path> OnboardingWindowController::writeSnapshots() {
+    std::vector<std::filesystem::path> written;
+    if (shared().window) return written;
+    const struct {
+        int step;
+        bool done;
+    } states[] = {{1, false}, {2, false}, {1, true}, {3, false}, {3, true}, {4, false}};
+    for (const auto& state : states) {
+        ShortcutsVisual::probeShowsDone = state.done;
+        OnboardingView view = OnboardingView::steps(state.step, {});
+        // The snapshot leaves no trial and no lesson behind.
+        KeyChoiceTrial::clear();
+        OnboardingPractice::setOnLessonPage(false);
+        ui::View page = ui::ZStack({ui::ColorView(platform::drawing::Color::white(0.14)),
+                                    ui::View(std::move(view))})
+                            .environment(&ui::EnvironmentValues::colorScheme, ui::ColorScheme::dark);
+        const std::string name = "onboarding-step" + std::to_string(state.step + 1) +
+                                 (state.done ? "-done" : "") + ".png";
+        if (auto path = FeelSnapshot::write(std::move(page), {kWidth, kHeight}, name,
+                                            "[ONBOARDING] snapshot"))
+            written.push_back(*path);
+        ShortcutsVisual::probeShowsDone = false;
+    }
+    return written;
 }
 
 }  // namespace kestramond
