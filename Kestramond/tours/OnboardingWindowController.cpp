@@ -40,6 +40,17 @@ OnboardingWindowController& OnboardingWindowController::shared() {
     return *instance;
 }
 
+std::function<void()> OnboardingWindowController::finishAction() {
+    std::weak_ptr<int> alive = alive_;
+    return [alive, this] {
+        if (alive.expired() || !window) return;
+        std::shared_ptr<platform::Window> closing = std::move(window);
+        closing->close();
+        // The press that finished runs inside this window's view: it goes a turn later.
+        platform::MainQueue::async([closing] {});
+    };
+}
+
 std::shared_ptr<platform::Window> OnboardingWindowController::makeWindow(OnboardingView view,
                                                                          const std::string& title) {
     auto host = std::make_shared<ui::HostingController>(ui::View(std::move(view)));
@@ -66,16 +77,7 @@ void OnboardingWindowController::show(int startAt, bool fadeIn) {
     KeyChoiceTrial::clear();
     pendingStartStep = startAt;
     fadeInNext = fadeIn;
-    std::weak_ptr<int> alive = alive_;
-    OnboardingWindowController* self = this;
-    auto finish = [alive, self] {
-        if (alive.expired() || !self->window) return;
-        std::shared_ptr<platform::Window> closing = std::move(self->window);
-        closing->close();
-        // The press that finished runs inside this window's view: it goes a turn later.
-        platform::MainQueue::async([closing] {});
-    };
-    window = makeWindow(OnboardingView::steps(startAt, finish),
+    window = makeWindow(OnboardingView::steps(startAt, finishAction()),
                         "Welcome to " + std::string(BuildInfo::kProductName));
     const int number = window->windowNumber();
     platform::NotificationCenter::default_().addObserver(
@@ -99,16 +101,7 @@ void OnboardingWindowController::show(const Discover::Tour& tour) {
         old->close();
         platform::MainQueue::async([old] {});
     }
-    std::weak_ptr<int> alive = alive_;
-    OnboardingWindowController* self = this;
-    auto finish = [alive, self] {
-        if (alive.expired() || !self->window) return;
-        std::shared_ptr<platform::Window> closing = std::move(self->window);
-        closing->close();
-        // The press that finished runs inside this window's view: it goes a turn later.
-        platform::MainQueue::async([closing] {});
-    };
-    window = makeWindow(OnboardingView::ofTour(tour, finish), "Discover — " + tour.title);
+    window = makeWindow(OnboardingView::ofTour(tour, finishAction()), "Discover — " + tour.title);
     fadeInNext = false;
     present(*window);
 }

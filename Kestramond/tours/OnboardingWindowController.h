@@ -5,6 +5,7 @@
 // when it closes. It also owns the one-time notice about new shortcuts. Main thread.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -46,6 +47,8 @@ public:
 private:
     std::shared_ptr<platform::Window> makeWindow(struct OnboardingView view,
                                                  const std::string& title);
+    // What the view calls when the user finishes: closes the window and lets it go.
+    std::function<void()> finishAction();
     void present(platform::Window& window);
     static void centerOnMouseScreen(platform::Window& window);
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

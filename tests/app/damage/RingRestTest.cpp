@@ -32,7 +32,7 @@ protected:
 // due at frame rate; a hover wakes its clock in the same turn, and it rests again once the hover
 // has played out.
 TEST_F(RingRest, ASettledRingRestsAndAHoverWakesIt) {
-    launch();
+    launchOnboarded();
     typeMainChord();
     ASSERT_TRUE(ring().isVisible());
     EXPECT_FALSE(resting()) << "the emergence ticks";

@@ -76,7 +76,7 @@ protected:
     // while the pointer hovers from pill to pill (`petals`: from petal to petal of the open
     // folder), a new one every 12 frames.
     double hoverAllocationsPerFrame(bool folder, bool petals = false) {
-        launch();
+        launchOnboarded();
         typeMainChord();
         EXPECT_TRUE(ring().isVisible());
         if (!ring().model()) return 1e9;
@@ -115,7 +115,7 @@ protected:
 // frame clock ticks, the bands and the goo look and find nothing to do, the main loop turns,
 // and the once-a-second look for a locked keyboard comes round twice.
 TEST_F(FrameAllocationsTest, ASettledRingsFramesAllocateNothing) {
-    launch();
+    launchOnboarded();
     typeMainChord();
     ASSERT_TRUE(ring().isVisible());
     frames(150);
