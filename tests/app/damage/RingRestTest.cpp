@@ -57,7 +57,7 @@ TEST_F(RingRest, ASettledRingRestsAndAHoverWakesIt) {
 // This test verifies that the pointer moving onto another pill wakes the clock through the
 // input path, and that the frame record counts no late frame across the rests.
 TEST_F(RingRest, ThePointerWakesItAndTheRestIsNoLateFrame) {
-    launch();
+    launchOnboarded();
     typeMainChord();
     ASSERT_TRUE(ring().isVisible());
     frames(240);

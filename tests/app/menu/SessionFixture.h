@@ -10,10 +10,7 @@
 
 #include "Kestramond/AppDelegate.h"
 #include "Kestramond/StandInCalls.h"
-#include "Kestramond/config/AppPaths.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Platform/foundation/Coding.h"
-#include "Platform/foundation/Files.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/triggers/TouchMonitor.h"
@@ -56,12 +53,11 @@ protected:
     // The same for a user past the first run: no intro or onboarding window draws over the
     // ring's frames.
     void launchOnboarded() {
-        RadialConfig config = ConfigManager::shippedDefaults();
+        ConfigManager::shared().load();  // the first launch's configuration, written
+        RadialConfig config = ConfigManager::shared().config();
         config.onboardingDone = true;
         config.onboardingVersion = 1;
-        const auto folder = AppPaths::configDir();
-        platform::Files::createDirectories(folder);
-        platform::Files::write(folder / "config.json", platform::writeJsonPretty(config.toJSON()));
+        ConfigManager::shared().save(std::move(config));
         launch();
     }
 
