@@ -27,6 +27,7 @@
 #include "Kestramond/menu/RingSession.h"
 #include "Kestramond/menu/RingWarmth.h"
 #include "Kestramond/overlays/ConfettiWindow.h"
+#include "Kestramond/tours/OnboardingWindowController.h"
 #include "Kestramond/panel/ArrangeNavPanel.h"
 #include "Kestramond/panel/SidePanelController.h"
 #include "Kestramond/tours/GestureDemoPopup.h"
@@ -245,6 +246,7 @@ void RingWarmth::observeIdleSimulator() {
     SoundPicker::observeSnapshotProbe();
     ConfettiWindow::observeSnapshotProbe();
     GestureDemoPopup::observeSnapshotProbe();
+    OnboardingWindowController::observeSnapshotProbe();
     AddShortcutSheet::observeSnapshotProbe();
     SidePanelSnapshot::observe();
     ArrangeNavPanel::observeSnapshotProbe();

@@ -6,6 +6,8 @@
 #include "Kestramond/BuildInfo.h"
 #include "Kestramond/SystemDialog.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/feel/FeelSnapshot.h"
+#include "Kestramond/tours/ShortcutsVisual.h"
 #include "Kestramond/tours/KeyChoiceTrial.h"
 #include "Kestramond/tours/OnboardingPractice.h"
 #include "Kestramond/tours/OnboardingView.h"
@@ -38,6 +40,17 @@ OnboardingWindowController& OnboardingWindowController::shared() {
     return *instance;
 }
 
+std::function<void()> OnboardingWindowController::finishAction() {
+    std::weak_ptr<int> alive = alive_;
+    return [alive, this] {
+        if (alive.expired() || !window) return;
+        std::shared_ptr<platform::Window> closing = std::move(window);
+        closing->close();
+        // The press that finished runs inside this window's view: it goes a turn later.
+        platform::MainQueue::async([closing] {});
+    };
+}
+
 std::shared_ptr<platform::Window> OnboardingWindowController::makeWindow(OnboardingView view,
                                                                          const std::string& title) {
     auto host = std::make_shared<ui::HostingController>(ui::View(std::move(view)));
@@ -64,16 +77,7 @@ void OnboardingWindowController::show(int startAt, bool fadeIn) {
     KeyChoiceTrial::clear();
     pendingStartStep = startAt;
     fadeInNext = fadeIn;
-    std::weak_ptr<int> alive = alive_;
-    OnboardingWindowController* self = this;
-    auto finish = [alive, self] {
-        if (alive.expired() || !self->window) return;
-        std::shared_ptr<platform::Window> closing = std::move(self->window);
-        closing->close();
-        // The press that finished runs inside this window's view: it goes a turn later.
-        platform::MainQueue::async([closing] {});
-    };
-    window = makeWindow(OnboardingView::steps(startAt, finish),
+    window = makeWindow(OnboardingView::steps(startAt, finishAction()),
                         "Welcome to " + std::string(BuildInfo::kProductName));
     const int number = window->windowNumber();
     platform::NotificationCenter::default_().addObserver(
@@ -97,16 +101,7 @@ void OnboardingWindowController::show(const Discover::Tour& tour) {
         old->close();
         platform::MainQueue::async([old] {});
     }
-    std::weak_ptr<int> alive = alive_;
-    OnboardingWindowController* self = this;
-    auto finish = [alive, self] {
-        if (alive.expired() || !self->window) return;
-        std::shared_ptr<platform::Window> closing = std::move(self->window);
-        closing->close();
-        // The press that finished runs inside this window's view: it goes a turn later.
-        platform::MainQueue::async([closing] {});
-    };
-    window = makeWindow(OnboardingView::ofTour(tour, finish), "Discover — " + tour.title);
+    window = makeWindow(OnboardingView::ofTour(tour, finishAction()), "Discover — " + tour.title);
     fadeInNext = false;
     present(*window);
 }
@@ -159,6 +154,36 @@ void OnboardingWindowController::showUpdateNoticeIfNeeded() {
         if (answer == platform::ModalResponses::alertFirstButton)
             OnboardingWindowController::shared().show(1, false);
     });
+}
+
+void OnboardingWindowController::observeSnapshotProbe() {
+    FeelSnapshot::observe("com.kestramond.dev.onboardingSnapshot", [] { (void)writeSnapshots(); });
+}
+
+std::vector<std::filesystem::path> OnboardingWindowController::writeSnapshots() {
+    std::vector<std::filesystem::path> written;
+    if (shared().window) return written;
+    const struct {
+        int step;
+        bool done;
+    } states[] = {{1, false}, {2, false}, {1, true}, {3, false}, {3, true}, {4, false}};
+    for (const auto& state : states) {
+        ShortcutsVisual::probeShowsDone = state.done;
+        OnboardingView view = OnboardingView::steps(state.step, {});
+        // The snapshot leaves no trial and no lesson behind.
+        KeyChoiceTrial::clear();
+        OnboardingPractice::setOnLessonPage(false);
+        ui::View page = ui::ZStack({ui::ColorView(platform::drawing::Color::white(0.14)),
+                                    ui::View(std::move(view))})
+                            .environment(&ui::EnvironmentValues::colorScheme, ui::ColorScheme::dark);
+        const std::string name = "onboarding-step" + std::to_string(state.step + 1) +
+                                 (state.done ? "-done" : "") + ".png";
+        if (auto path = FeelSnapshot::write(std::move(page), {kWidth, kHeight}, name,
+                                            "[ONBOARDING] snapshot"))
+            written.push_back(*path);
+        ShortcutsVisual::probeShowsDone = false;
+    }
+    return written;
 }
 
 }  // namespace kestramond

@@ -20,11 +20,6 @@ namespace {
 
 class RingRest : public testing::SessionFixture {
 protected:
-    // The ring alone on the screen: a returning user, no onboarding window ticking beside it.
-    void launch() {
-        testing::storeReturningUser();
-        SessionFixture::launch();
-    }
     bool resting() { return ring().ringClock().isResting(); }
     // No timer of the main loop is due within two frames.
     bool noFrameRateTimer() {
@@ -37,7 +32,7 @@ protected:
 // due at frame rate; a hover wakes its clock in the same turn, and it rests again once the hover
 // has played out.
 TEST_F(RingRest, ASettledRingRestsAndAHoverWakesIt) {
-    launch();
+    launchOnboarded();
     typeMainChord();
     ASSERT_TRUE(ring().isVisible());
     EXPECT_FALSE(resting()) << "the emergence ticks";
@@ -62,7 +57,7 @@ TEST_F(RingRest, ASettledRingRestsAndAHoverWakesIt) {
 // This test verifies that the pointer moving onto another pill wakes the clock through the
 // input path, and that the frame record counts no late frame across the rests.
 TEST_F(RingRest, ThePointerWakesItAndTheRestIsNoLateFrame) {
-    launch();
+    launchOnboarded();
     typeMainChord();
     ASSERT_TRUE(ring().isVisible());
     frames(240);

@@ -60,11 +60,6 @@ namespace {
 
 class FrameAllocationsTest : public testing::SessionFixture {
 protected:
-    // The ring alone on the screen: a returning user, no onboarding window ticking beside it.
-    void launch() {
-        testing::storeReturningUser();
-        SessionFixture::launch();
-    }
     // Frames as the app has them: the clock moves by one frame and the main loop turns until it
     // has nothing left (the fixture's idle wait, with its own lists, stays out of the count).
     long allocationsOverFrames(int count) {
@@ -81,7 +76,7 @@ protected:
     // while the pointer hovers from pill to pill (`petals`: from petal to petal of the open
     // folder), a new one every 12 frames.
     double hoverAllocationsPerFrame(bool folder, bool petals = false) {
-        launch();
+        launchOnboarded();
         typeMainChord();
         EXPECT_TRUE(ring().isVisible());
         if (!ring().model()) return 1e9;
@@ -120,7 +115,7 @@ protected:
 // frame clock ticks, the bands and the goo look and find nothing to do, the main loop turns,
 // and the once-a-second look for a locked keyboard comes round twice.
 TEST_F(FrameAllocationsTest, ASettledRingsFramesAllocateNothing) {
-    launch();
+    launchOnboarded();
     typeMainChord();
     ASSERT_TRUE(ring().isVisible());
     frames(150);

@@ -11,7 +11,6 @@
 #include "Kestramond/AppDelegate.h"
 #include "Kestramond/StandInCalls.h"
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/config/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/triggers/TouchMonitor.h"
@@ -19,21 +18,10 @@
 #include "KestramondCore/layout/ScreenPlacement.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/EventMonitor.h"
-#include "Platform/foundation/Files.h"
 #include "Platform/runtime/DisplayLink.h"
 #include "Platform/testing/PlatformFixture.h"
 
 namespace kestramond::testing {
-
-// Stores the first configuration a launch would write, for someone who finished the onboarding:
-// no intro or onboarding window comes up over the ring.
-inline void storeReturningUser() {
-    RadialConfig first(RadialConfig::defaultTrigger, AppearanceConfig{}, ConfigManager::stockPills());
-    first.onboardingDone = true;
-    first.onboardingVersion = 1;
-    platform::Files::createDirectories(AppPaths::configDir());
-    platform::Files::write(AppPaths::configDir() / "config.json", first.encode());
-}
 
 class SessionFixture : public platform::testing::PlatformFixture {
 protected:
@@ -60,6 +48,17 @@ protected:
         app.finishLaunching();
         runUntilIdle();
         advance(1.2);
+    }
+
+    // The same for a user past the first run: no intro or onboarding window draws over the
+    // ring's frames.
+    void launchOnboarded() {
+        ConfigManager::shared().load();  // the first launch's configuration, written
+        RadialConfig config = ConfigManager::shared().config();
+        config.onboardingDone = true;
+        config.onboardingVersion = 1;
+        ConfigManager::shared().save(std::move(config));
+        launch();
     }
 
     RadialMenuController& ring() { return delegate_->menuController(); }

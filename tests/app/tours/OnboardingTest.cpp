@@ -221,3 +221,33 @@ TEST_F(OnboardingTest, PicturesOfThePagesAndATour) {
 
 }  // namespace
 }  // namespace kestramond::testing
+
+namespace kestramond::testing {
+namespace {
+
+// This test verifies the developer snapshots: six files in the caches folder, each logged, the
+// "-done" ones drawn done, no trial or lesson left behind; nothing while a window exists.
+TEST_F(OnboardingTest, TheDeveloperSnapshotsWriteSixPages) {
+    const auto files = OnboardingWindowController::writeSnapshots();
+    std::vector<std::string> names;
+    for (const auto& file : files) names.push_back(file.filename().string());
+    EXPECT_EQ(names, (std::vector<std::string>{"onboarding-step2.png", "onboarding-step3.png",
+                                               "onboarding-step2-done.png", "onboarding-step4.png",
+                                               "onboarding-step4-done.png", "onboarding-step5.png"}));
+    const auto lines = logged("[ONBOARDING] snapshot → ");
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "[ONBOARDING] snapshot → " + files[0].string());
+    EXPECT_FALSE(KeyChoiceTrial::before());
+    EXPECT_FALSE(OnboardingPractice::onLessonPage());
+    EXPECT_FALSE(ShortcutsVisual::probeShowsDone);
+    for (const auto& file : files)
+        std::filesystem::copy_file(file, platform::testing::snapshotPath(
+                                             file.stem().string(), "tours"),
+                                   std::filesystem::copy_options::overwrite_existing);
+
+    controller().show(0, false);
+    EXPECT_TRUE(OnboardingWindowController::writeSnapshots().empty());
+}
+
+}  // namespace
+}  // namespace kestramond::testing

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Kestramond/AppDelegate.h"
+#include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/menu/RingClock.h"
 #include "Kestramond/triggers/HotkeyManager.h"
@@ -26,7 +27,6 @@
 #include "Platform/x11/X11Desktop.h"
 #include "Platform/x11/X11Windows.h"
 #include "Platform/x11/testing/Xvfb.h"
-#include "tests/app/menu/SessionFixture.h"
 
 namespace kestramond {
 namespace {
@@ -83,8 +83,12 @@ protected:
         ASSERT_FALSE(x11_->windows().composited()) << "the test's server runs no compositor";
 
         platform::Application::setExitHandler([](int) {});
-        // A returning user: the ring alone over the desktop, no onboarding window under it.
-        testing::storeReturningUser();
+        // A user past the first run: no intro or onboarding window stands over the ring.
+        ConfigManager::shared().load();  // the first launch's configuration, written
+        RadialConfig config = ConfigManager::shared().config();
+        config.onboardingDone = true;
+        config.onboardingVersion = 1;
+        ConfigManager::shared().save(std::move(config));
         delegate_ = std::make_unique<AppDelegate>(std::vector<std::string>{"Kestramond"});
         platform::Application::shared().setDelegate(delegate_.get());
         platform::Application::shared().finishLaunching();
