@@ -136,13 +136,19 @@ void AppDelegate::applicationDidFinishLaunching() {
     CrashReporter::shared().appDidLaunch();
 
     // The command-line probes render and exit.
+    // A relative folder is taken from the current folder.
+    auto probeFolder = [](const std::string& value) {
+        std::error_code error;
+        auto folder = std::filesystem::absolute(value, error);
+        return error ? std::filesystem::path(value) : folder;
+    };
     if (auto folder = LaunchOptions::valueAfter(arguments_, "--snap-cards")) {
-        SnapCards::run(*folder);
+        SnapCards::run(probeFolder(*folder));
         exitSkippingQuit(0);
         return;
     }
     if (auto folder = LaunchOptions::valueAfter(arguments_, "--flip-probe")) {
-        FlipProbe::run(*folder);
+        FlipProbe::run(probeFolder(*folder));
         exitSkippingQuit(0);
         return;
     }

@@ -1,59 +1,43 @@
 #pragma once
 
-// The least of the developer arrange lag probe: while its window is open (a frame before
-// `until`), it counts frames, and as slow those more than 12 ms after the previous one. Nothing
-// opens the window yet; arming it only says so on its probe channel. Main thread.
+// The first two seconds of arrange mode, frame by frame, in a developer build with the
+// "ARRANGEPROBE" channel on: every frame gap with the frame meter's latest mark, every library
+// column build and the time its cards took, while the stall tracer reports stalls from 10 ms.
+// The armed line names the lag-test switches in force. Main thread.
 
-#include <cstdio>
-#include <optional>
 #include <string>
-
-#include "Kestramond/log/DebugLog.h"
-
-#include "Platform/runtime/ResetHooks.h"
 
 namespace kestramond {
 
 struct ArrangeProbe {
-    static inline std::optional<double> until;
+    static constexpr double kSpan = 2;
+    static constexpr double kEndCheck = 2.05;
+    static constexpr double kSlowMs = 12;
+    static constexpr double kArmedStall = 0.01;
+    static constexpr double kStall = 0.05;
+    static constexpr const char* kChannel = "ARRANGEPROBE";
+
+    // Media time the window closes at; armed while the clock is below it.
+    static inline double until = 0;
+    // The previous frame's stamp while armed; 0 for none.
+    static inline double last = 0;
     static inline int frames = 0;
     static inline int slow = 0;
-    static inline double last = 0;
-
-    static void arm(const std::string& via) {
-        if (DebugLog::probeChannels().contains("ARRANGEPROBE"))
-            DebugLog::write("[ARRANGEPROBE] armed ← " + via);
-    }
-
-    static void frame(double t) {
-        if (!until || !(t < *until)) return;
-        ++frames;
-        if (last > 0 && t - last > 0.012) ++slow;
-        last = t;
-    }
-
-    // The library column's body was evaluated.
     static inline int libraryBodies = 0;
-    static void libraryBody() {
-        if (until) ++libraryBodies;
-    }
-    // The library's cards were built from scratch, and why.
-    static void libraryCards(double ms, const std::string& why) {
-        if (!until) return;
-        char line[96];
-        std::snprintf(line, sizeof line, "[ARRANGEPROBE] library cards built in %.1f ms", ms);
-        DebugLog::write(std::string(line) + " \u2014 changed: " + why);
-    }
+
+    // Arrange mode was entered `via` something: opens the window for 2 s.
+    static void arm(const std::string& via);
+    // A frame of the frame clock at media time `t`.
+    static void frame(double t);
+    // The library column's body was built.
+    static void libraryBody();
+    // The library's cards were built in `ms`, because of `why`.
+    static void libraryCards(double ms, const std::string& why);
+    // The armed line's account of the lag-test switches.
+    static std::string switches();
 
 private:
-    static inline const bool registered_ = [] {
-        platform::ResetHooks::add("ArrangeProbe", [] {
-            until.reset();
-            frames = slow = libraryBodies = 0;
-            last = 0;
-        });
-        return true;
-    }();
+    static bool armed();
 };
 
 }  // namespace kestramond

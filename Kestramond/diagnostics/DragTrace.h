@@ -1,25 +1,29 @@
 #pragma once
 
-// Stand-in for the developer drag trace until the developer probes are built: a sample buffer
-// under a lock (at most 60,000 samples) that drag code appends to while `active`, and the begin
-// and end requests, recorded in `StandInCalls` ("DragTrace.begin <label>", "DragTrace.end 1.2").
-// Nothing is written to a file. Main thread, but for the buffer.
+// The drag recorder of arrange mode: while the "DRAGTRACE" probe channel is on, a drag's grab,
+// its decisions and every drawn position of the moving pills are kept in a buffer (at most
+// 60,000 rows) and written as drag-frames.csv, with a dated copy, some time after the drop.
+// Hooks run on the main thread and test `active` first; the files are written on a background
+// queue.
 
+#include <atomic>
 #include <cstddef>
-#include <cstdio>
+#include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "Kestramond/StandInCalls.h"
-#include "Kestramond/log/DebugLog.h"
-#include "Platform/runtime/Clock.h"
-#include "Platform/runtime/MainQueue.h"
-#include "Platform/runtime/ResetHooks.h"
+#include "Platform/foundation/Uuid.h"
+#include "Platform/geometry/Point.h"
 
 namespace kestramond {
 
 struct DragTrace {
+    // What moves a pill in a frame.
+    enum class Driver { glide, spring, makeWay, settle, frozen, live, ridesHost, couple };
+    static const char* word(Driver driver);
+
     struct Sample {
         double t = 0;  // seconds since the trace started
         std::string id;
@@ -28,57 +32,37 @@ struct DragTrace {
         double y = 0;
         std::string driver;
         std::string target;
+        bool operator==(const Sample&) const = default;
     };
     static constexpr std::size_t kCapacity = 60000;
+    // Dated copies and drag-frames.csv kept together in the caches folder.
+    static constexpr std::size_t kKeptFiles = 20;
+    static constexpr const char* kChannel = "DRAGTRACE";
+    static constexpr const char* kFileName = "drag-frames.csv";
 
-    static inline bool active = false;
-    static inline double startedAt = 0;  // uptime
+    // A trace is recording; the hooks' cheap first test. Changed only under the lock.
+    static inline std::atomic<bool> active{false};
 
-    static std::mutex& lock() {
-        static auto* mutex = new std::mutex;
-        return *mutex;
-    }
-    // Guarded by `lock()`.
-    static std::vector<Sample>& samples() {
-        static auto* buffer = [] {
-            auto* made = new std::vector<Sample>;
-            platform::ResetHooks::add("DragTrace", [made] {
-                const std::lock_guard<std::mutex> hold(lock());
-                made->clear();
-                active = false;
-                startedAt = 0;
-            });
-            return made;
-        }();
-        return *buffer;
-    }
+    // Starts a trace when the channel is on; during one, notes `text` as an event instead.
+    static void begin(const std::string& text);
+    // Notes an event in the running trace.
+    static void event(const std::string& text);
+    // One drawn position of a moving pill; nothing without an identifier.
+    static void record(const std::optional<platform::Uuid>& id, const std::string& label,
+                       platform::Point point, Driver driver, const std::string& target);
+    // Ends the running trace `after` seconds from now and writes it, unless a newer trace has
+    // started by then.
+    static void end(double after);
 
-    // One "EVENT" sample at no point, while the trace records and has room.
-    static void event(const std::string& target) {
-        if (!active) return;
-        const double now = platform::Clock::shared().uptime();
-        const std::lock_guard<std::mutex> hold(lock());
-        std::vector<Sample>& buffer = samples();
-        if (buffer.size() >= kCapacity) return;
-        buffer.push_back({now - startedAt, "-", "EVENT", 0, 0, "-", target});
-    }
+    // The rows of the running trace, in order.
+    static std::vector<Sample> rows();
+    // The CSV text of `rows`, header first.
+    static std::string csv(const std::vector<Sample>& rows);
+    // The caches folder the files go to.
+    static std::filesystem::path folder();
 
-    // Starts recording under `label` when the "DRAGTRACE" probe channel is on.
-    static void begin(const std::string& label) {
-        StandInCalls::record("DragTrace.begin " + label);
-        if (!DebugLog::probeChannels().contains("DRAGTRACE")) return;
-        const std::lock_guard<std::mutex> hold(lock());
-        samples().clear();
-        startedAt = platform::Clock::shared().uptime();
-        active = true;
-    }
-    // Stops recording `after` seconds from now.
-    static void end(double after) {
-        char line[48];
-        std::snprintf(line, sizeof line, "DragTrace.end %.1f", after);
-        StandInCalls::record(line);
-        platform::MainQueue::asyncAfter(after, [] { active = false; });
-    }
+private:
+    static void write(std::vector<Sample> rows);
 };
 
 }  // namespace kestramond

@@ -1,10 +1,13 @@
 #pragma once
 
-// The developer probe of the pointer trail, as little of it as the trail needs: in a developer
-// build each mark (tap event 0, feed 1, draw 2) is kept with its uptime in a ring of the newest
-// 1,500; elsewhere nothing happens. The circling recorder and the after-landing report belong to
-// the developer probes and do nothing here. Marks come from the event-tap thread too.
+// How far the drawn pointer trail lags the real pointer, in a developer build: the event tap
+// (kind 0), the trail store (1) and the trail renderer (2) mark points with their uptime into a
+// ring of the newest 1,500, and 0.35 s after the pointer lands one "[TRAILLAG]" line sums up the
+// marks around the landing. A stroke that turns through half a circle or more is saved to
+// trail-samples.json, at most every 2 s. Elsewhere every hook returns after one flag read. Marks
+// come from the event-tap thread too.
 
+#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,21 +19,40 @@ namespace kestramond {
 
 struct TrailProbe {
     static constexpr std::size_t kCapacity = 1500;
+    static constexpr double kReportDelay = 0.35;
+    // The report looks this far back before the landing.
+    static constexpr double kLookBack = 0.45;
+    // A tap this near (or nearer) is where a fed or drawn point came from.
+    static constexpr double kSameTap = 3;
+    static constexpr std::size_t kCircleSamples = 12;
+    static constexpr double kSaveGap = 2;
+    static constexpr const char* kSamplesFile = "trail-samples.json";
 
     struct Mark {
         double uptime = 0;
-        int kind = 0;
+        int kind = 0;  // 0 tap, 1 feed, 2 draw
         platform::Point point;
         bool operator==(const Mark&) const = default;
     };
 
+    // Fixed on first use: whether the probe works in this process. Any thread.
+    static bool on();
     // Any thread.
     static void mark(int kind, platform::Point point);
     // The kept marks, oldest first.
     static std::vector<Mark> marks();
 
-    static void recordIfCircling(std::span<const TrailSample>) {}
-    static void reportAfterLanding(const std::string&) {}
+    // Main thread. Logs the lag report of the landing that just happened, 0.35 s from now.
+    static void reportAfterLanding(const std::string& label);
+    // The report line of the marks kept from the window, in their order.
+    static std::string report(const std::string& label, const std::vector<Mark>& window);
+
+    // Main thread. Saves a hand stroke that has turned through half a circle or more.
+    static void recordIfCircling(std::span<const TrailSample> samples);
+    // The signed sum of the turns between consecutive segments, each in [−π, π].
+    static double turning(std::span<const TrailSample> samples);
+    // The caches folder; not created here.
+    static std::filesystem::path dir();
 };
 
 }  // namespace kestramond

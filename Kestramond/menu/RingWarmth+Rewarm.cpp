@@ -9,6 +9,7 @@
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/diagnostics/AnimSpeedChip.h"
+#include "Kestramond/diagnostics/GooAB.h"
 #include "Kestramond/editor/AddShortcutSheet.h"
 #include "Kestramond/diagnostics/PerfRun.h"
 #include "Kestramond/diagnostics/EmergeParity.h"
@@ -239,7 +240,9 @@ void RingWarmth::observeWakeSignals() {
 void RingWarmth::observeIdleSimulator() {
     if (rewarm_.idleSimulatorObserved) return;
     rewarm_.idleSimulatorObserved = true;
-    // 1. The developer hooks (each decides for itself whether it acts in this build).
+    // 1. The goo A/B run (every build), then the developer hooks (each decides for itself
+    // whether it acts in this build).
+    GooAB::observe();
     PillChip::observeSnapshotProbe();
     FeelStudio::observeSnapshotProbe();
     HapticEditor::observeSnapshotProbe();

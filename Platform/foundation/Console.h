@@ -15,6 +15,11 @@ struct Console {
     static void startCapturing();
     static void stopCapturing();
     static std::vector<std::string> captured();
+
+    // Any thread. The line and a newline on standard output, in one write (a command-line tool's
+    // report); captured apart from the console's lines while capturing.
+    static void writeStandardOutput(std::string_view line);
+    static std::vector<std::string> capturedStandardOutput();
 };
 
 }  // namespace platform

@@ -29,23 +29,6 @@ Point arrangeAltRowsOnCircle(Point centre, double radius, double deg) {
     return {centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)};
 }
 
-// One drag-trace sample, while the trace records and has room.
-void arrangeAltRowsTrace(const platform::Uuid& id, const std::string& label, Point at,
-                         const char* driver, const std::string& target) {
-    if (!DragTrace::active) return;
-    DragTrace::Sample sample;
-    sample.t = platform::Clock::shared().uptime() - DragTrace::startedAt;
-    sample.id = id.toString().substr(0, 8);
-    sample.label = label.substr(0, 16);
-    sample.x = at.x;
-    sample.y = at.y;
-    sample.driver = driver;
-    sample.target = target;
-    const std::lock_guard<std::mutex> hold(DragTrace::lock());
-    if (DragTrace::samples().size() < DragTrace::kCapacity)
-        DragTrace::samples().push_back(std::move(sample));
-}
-
 }  // namespace
 
 ui::View KestramondContent::arrangeAltRows(ArrangeSurface surface) const {
@@ -149,8 +132,8 @@ std::optional<KestramondContent::AltRowMark> KestramondContent::altRowMark(
     }
     if (DragTrace::active) {
         const std::optional<SatSeat>& held = m.satPreviewHeldSeat();
-        arrangeAltRowsTrace(key, "glyph-row" + std::to_string(i), at,
-                            blue.rides ? "ridesHost" : "glide",
+        DragTrace::record(key, "glyph-row" + std::to_string(i), at,
+                          blue.rides ? DragTrace::Driver::ridesHost : DragTrace::Driver::glide,
                             glyphNote(s, blue.rides, std::nullopt, blue.ord, blue.rowIsLinked,
                                       blue.isHeldRow,
                                       held ? std::optional<int>(held->row) : std::nullopt,
@@ -190,15 +173,16 @@ std::optional<KestramondContent::AltLegPlacement> KestramondContent::altLegPlace
             std::snprintf(target, sizeof target, "off=%.0f,%.0f settle=%.0f %.0f way=%.0f %.0f",
                           hand.width, hand.height, settle.width, settle.height, way.width,
                           way.height);
-            arrangeAltRowsTrace(alt->id, "A:" + alt->label, out.legPoint,
-                                alt->slot ? "glide" : "ridesHost", target);
+            DragTrace::record(alt->id, "A:" + alt->label, out.legPoint,
+                              alt->slot ? DragTrace::Driver::glide : DragTrace::Driver::ridesHost,
+                              target);
         }
     } else {
         fanPlaced = arrangeFanPlaced(i);
         out.legPoint = fanPlaced && fanPlaced->altLeg ? plusK(*fanPlaced->altLeg) : Point(k, k);
         if (DragTrace::active)
-            arrangeAltRowsTrace(alt->id, alt->label, out.legPoint, "glide",
-                                "row" + std::to_string(i) + "\u2325");
+            DragTrace::record(alt->id, alt->label, out.legPoint, DragTrace::Driver::glide,
+                              "row" + std::to_string(i) + "\u2325");
         if (fanPlaced && fanPlaced->promoTo) {
             const Point to = plusK(*fanPlaced->promoTo);
             out.promoDelta = Size(to.x - out.legPoint.x, to.y - out.legPoint.y);

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "ArrangeFixture.h"
 #include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/diagnostics/DragTrace.h"
+#include "Kestramond/log/DebugLog.h"
 #include "Kestramond/library/PillLibrary.h"
 #include "Kestramond/library/panel/PillLibraryPanel.h"
 #include "Platform/appkit/AppKitTypes.h"
@@ -157,28 +160,30 @@ TEST_F(ArrangePublish, MarkersAndFurnitureComeDown) {
 }
 
 // This test verifies the drag trace at the end of a folder drag: one event while it has room,
-// none once it holds 60,000 samples, and the request to end it made either way.
+// none once it holds 60,000 rows, and the trace ended and written 1.2 s later either way.
 TEST_F(ArrangePublish, DragTraceEventsStopWhenFull) {
+    platform::UserDefaults::standard().set(DebugLog::kProbesKey, std::string(DragTrace::kChannel));
     for (const bool full : {false, true}) {
         SCOPED_TRACE(full);
-        StandInCalls::clear();
         folderMidDrag();
-        DragTrace::active = true;
-        {
-            const std::lock_guard<std::mutex> hold(DragTrace::lock());
-            DragTrace::samples().assign(full ? DragTrace::kCapacity : 0, DragTrace::Sample{});
-        }
+        DragTrace::begin("grab");
+        const auto id = platform::Uuid::random();
+        for (std::size_t i = 1; full && i < DragTrace::kCapacity; ++i)
+            DragTrace::record(id, "petal", {1, 2}, DragTrace::Driver::live, "row0");
         ring->arrangeDrag().clearSatDragLive(true);
-        const std::lock_guard<std::mutex> hold(DragTrace::lock());
-        const std::vector<DragTrace::Sample>& samples = DragTrace::samples();
+        const std::vector<DragTrace::Sample> rows = DragTrace::rows();
         if (full) {
-            EXPECT_EQ(samples.size(), DragTrace::kCapacity);
+            EXPECT_EQ(rows.size(), DragTrace::kCapacity);
         } else {
-            ASSERT_EQ(samples.size(), 1u);
-            EXPECT_EQ(samples[0].label, "EVENT");
-            EXPECT_EQ(samples[0].target, "clearSatDragLive committed=true");
+            ASSERT_EQ(rows.size(), 2u);
+            EXPECT_EQ(rows[1].label, "EVENT");
+            EXPECT_EQ(rows[1].target, "clearSatDragLive committed=true");
         }
-        EXPECT_TRUE(StandInCalls::contains("DragTrace.end 1.2"));
+        advance(1.19);
+        EXPECT_TRUE(DragTrace::active);
+        advance(0.02);
+        EXPECT_FALSE(DragTrace::active);
+        EXPECT_TRUE(std::filesystem::exists(DragTrace::folder() / DragTrace::kFileName));
     }
 }
 

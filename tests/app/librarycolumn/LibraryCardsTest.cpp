@@ -36,7 +36,7 @@ TEST_F(LibraryCards, AnUnchangedKeyKeepsTheCards) {
     state->clipMirror = libPill("Clip", "url", "https://x");
     ASSERT_EQ(card(LibraryCategory::saved)->rows.size(), 1u);
     EXPECT_TRUE(messagesStartingWith("[ARRANGEPROBE]").back().ends_with(" \u2014 changed: library, clipboard"));
-    ArrangeProbe::until.reset();
+    ArrangeProbe::until = 0;
 }
 
 // This test verifies the row pass: repeats of one identity go (the first stays), a saved pill

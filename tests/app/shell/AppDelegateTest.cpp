@@ -249,12 +249,13 @@ TEST_F(AppDelegateTest, SettingsOpenAfterAQuarterSecondAtTheNamedTab) {
 
 TEST_F(AppDelegateTest, ProbesRenderAndExitBeforeTheConfigurationLoads) {
     for (const char* probe : {"--snap-cards", "--flip-probe"}) {
-        StandInCalls::clear();
-        launch({probe, "/tmp/out"});
+        const fs::path out = home() / probe / "out";
+        launch({probe, out.string()});
         EXPECT_EQ(platform::Application::shared().exitStatus(), 0) << probe;
-        EXPECT_TRUE(StandInCalls::contains(std::string(probe) == "--snap-cards"
-                                               ? "SnapCards.run /tmp/out"
-                                               : "FlipProbe.run /tmp/out"));
+        EXPECT_TRUE(fs::exists(out / (std::string(probe) == "--snap-cards"
+                                          ? "commit_crossing_12.png"
+                                          : "strip-plain.png")))
+            << probe;
         EXPECT_FALSE(ConfigManager::shared().hasLoadedConfig()) << probe;
         EXPECT_FALSE(delegate_->hotkeyManager().hasEventTap()) << probe;
         // This exit skips the quit sequence: the flag must not make it look like a crash.

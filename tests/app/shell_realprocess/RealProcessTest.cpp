@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/drawing/Image.h"
 #include "Platform/foundation/Files.h"
 #include "Platform/foundation/Paths.h"
 #include "Platform/testing/ChildProgram.h"
@@ -45,6 +46,45 @@ protected:
         return waitUntil([&] { return p.ended(); }, kDeadline);
     }
 };
+
+// This test verifies the two command-line renderers in a real process: pictures into the named
+// folder (a relative one from the current folder), the report on standard output, exit status 0
+// and no launch.
+TEST_F(RealProcessTest, TheCommandLineRenderersWriteTheirPicturesAndExit) {
+    Program cards(home(), "cards", {"--snap-cards", (home() / "out" / "cards").string()});
+    ASSERT_TRUE(ends(cards)) << cards.err();
+    EXPECT_EQ(cards.exitStatus(), 0) << cards.err();
+    std::size_t pictures = 0;
+    for (const auto& entry : fs::directory_iterator(home() / "out" / "cards")) {
+        auto image = platform::drawing::Image::load(entry.path());
+        ASSERT_TRUE(image) << entry.path();
+        EXPECT_EQ(image->pixelWidth(), 416);
+        EXPECT_EQ(image->pixelHeight(), 236);
+        ++pictures;
+    }
+    EXPECT_EQ(pictures, 84u);
+    EXPECT_EQ(cards.err().find("Kestramond: Launched."), std::string::npos) << cards.err();
+
+    const fs::path current = fs::current_path();
+    const fs::path executable = fs::absolute(KESTRAMOND_EXECUTABLE);
+    fs::current_path(home());
+    platform::testing::ChildProgram flip(executable.string(), home(), "flip",
+                                         {"--flip-probe", "flip"});
+    fs::current_path(current);
+    ASSERT_TRUE(waitUntil([&] { return flip.ended(); }, kDeadline)) << flip.err();
+    EXPECT_EQ(flip.exitStatus(), 0) << flip.err();
+    EXPECT_NE(flip.out().find("flip probe \u2192 " + (home() / "flip").string() + "\n"),
+              std::string::npos)
+        << flip.out();
+    const std::string table = platform::Files::read(home() / "flip" / "frames.txt").bytes;
+    EXPECT_EQ(table.substr(0, table.find('\n')), "flip probe \u2014 44 frames simulated, 24 sampled");
+    for (const char* strip : {"strip-plain.png", "strip-folder.png"}) {
+        auto image = platform::drawing::Image::load(home() / "flip" / strip);
+        ASSERT_TRUE(image) << strip;
+        EXPECT_EQ(image->pixelWidth(), 4608);
+        EXPECT_EQ(image->pixelHeight(), 192);
+    }
+}
 
 TEST_F(RealProcessTest, FreshHomeStartsAndSigtermSkipsTheQuitSequence) {
     Program first(home(), "first");

@@ -1,0 +1,108 @@
+#include "Kestramond/diagnostics/GooAB.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+
+#include "Kestramond/diagnostics/FrameMeter.h"
+#include "Kestramond/log/DebugLog.h"
+#include "Kestramond/menu/RadialMenuController.h"
+#include "Platform/foundation/DistributedNotificationCenter.h"
+#include "Platform/runtime/Clock.h"
+#include "Platform/runtime/MainQueue.h"
+#include "Platform/runtime/ResetHooks.h"
+
+namespace kestramond {
+
+namespace {
+
+bool& gooABObserved() {
+    static bool observed = false;
+    return observed;
+}
+
+const bool gooABRegistered = [] {
+    platform::ResetHooks::add("GooAB", [] { gooABObserved() = false; });
+    return true;
+}();
+
+}  // namespace
+
+void GooAB::observe() {
+    (void)gooABRegistered;
+    if (gooABObserved()) return;
+    gooABObserved() = true;
+    platform::DistributedNotificationCenter::default_().addObserver(
+        kNotification, [](const platform::Notification& notification) { start(notification); });
+}
+
+std::optional<int> GooAB::integer(const platform::Notification& notification,
+                                  const std::string& key) {
+    const auto text = notification.value<std::string>(key);
+    if (!text || text->empty()) return std::nullopt;
+    const char* first = text->data();
+    const char* last = first + text->size();
+    // A plus sign is allowed where a minus is, but not before one.
+    if (*first == '+') {
+        ++first;
+        if (first == last || *first == '-') return std::nullopt;
+    }
+    int value = 0;
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (error != std::errc() || end != last) return std::nullopt;
+    return value;
+}
+
+double GooAB::pct(const std::vector<double>& sorted, double p) {
+    if (sorted.empty()) return 0;
+    const auto n = sorted.size();
+    return sorted[std::min(n - 1, static_cast<std::size_t>(p * static_cast<double>(n)))];
+}
+
+std::string GooAB::repLine(int passes, int rep, const std::vector<double>& stamps) {
+    std::vector<double> gaps;
+    for (std::size_t i = 1; i < stamps.size(); ++i) gaps.push_back((stamps[i] - stamps[i - 1]) * 1000);
+    std::sort(gaps.begin(), gaps.end());
+    const double max = gaps.empty() ? 0 : gaps.back();
+    const auto late = std::count_if(gaps.begin(), gaps.end(), [](double g) { return g > kLateMs; });
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "[AB] passes=%d rep=%d frames=%d median=%.1f p90=%.1f max=%.1f late>16ms=%d",
+                  passes, rep, static_cast<int>(gaps.size()), pct(gaps, 0.5), pct(gaps, 0.9), max,
+                  static_cast<int>(late));
+    return line;
+}
+
+void GooAB::start(const platform::Notification& notification) {
+    const int passes = integer(notification, "passes").value_or(kDefaultPasses);
+    const int reps = integer(notification, "reps").value_or(kDefaultReps);
+    RadialMenuController::gooPassOverride = passes;
+    DebugLog::write("[AB] === arm passes=" + std::to_string(passes) + " reps=" +
+                    std::to_string(reps) + " ===");
+    runRep(0, reps, passes);
+}
+
+void GooAB::runRep(int rep, int reps, int passes) {
+    if (rep >= reps) {
+        DebugLog::write("[AB] === arm passes=" + std::to_string(passes) + " complete ===");
+        return;
+    }
+    RadialMenuController* controller = RadialMenuController::shared();
+    if (!controller) return;
+    // Opened as the first open after an hour of idle.
+    controller->setLastOpenAt(platform::Clock::shared().uptime() - kIdleBefore);
+    controller->show();
+    platform::MainQueue::asyncAfter(kOpenFor, [rep, reps, passes] {
+        RadialMenuController* ring = RadialMenuController::shared();
+        if (!ring) return;
+        const auto& sessions = FrameMeter::shared().sessions;
+        const std::vector<double> stamps =
+            sessions.empty() ? std::vector<double>{} : sessions.back().stamps;
+        ring->dismiss(false, "unspecified");
+        DebugLog::write(repLine(passes, rep, stamps));
+        platform::MainQueue::asyncAfter(kRestFor,
+                                        [rep, reps, passes] { runRep(rep + 1, reps, passes); });
+    });
+}
+
+}  // namespace kestramond
