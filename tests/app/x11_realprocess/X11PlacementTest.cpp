@@ -39,6 +39,7 @@ using X11PlacementTest = X11RealProcessFixture;
 TEST_F(X11PlacementTest, NearAnEdgeTheWholeRingShowsInsideTheVisibleFrame) {
     const platform::Rect visible(0, 30, 1920, 1050);
     client().setWorkArea(visible);
+    editConfiguration([](platform::Json&) {});  // past the first run
     ChildProgram program(KESTRAMOND_EXECUTABLE, home(), "placement");
     ASSERT_TRUE(launched(program)) << program.err();
     ASSERT_TRUE(ringParked()) << program.err();

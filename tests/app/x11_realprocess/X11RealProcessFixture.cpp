@@ -114,6 +114,9 @@ fs::path X11RealProcessFixture::firstConfiguration() {
 void X11RealProcessFixture::editConfiguration(const std::function<void(platform::Json&)>& edit) {
     const fs::path config = firstConfiguration();
     platform::Json json = platform::Json::parse(platform::Files::read(config).bytes);
+    // A user who set things up is past the first run: no intro or onboarding window over the ring.
+    json["onboardingDone"] = true;
+    json["onboardingVersion"] = 1;
     edit(json);
     ASSERT_TRUE(platform::Files::write(config, json.dump(2)));
 }

@@ -214,6 +214,9 @@ TEST_F(X11RealProcessTest, AShellPillClickedThroughXTestRunsItsScript) {
     platform::Json json = platform::Json::parse(platform::Files::read(config).bytes);
     ASSERT_TRUE(makeShellPill(json, "Copy",
                               "print -r -- \"$ZSH_NAME picked\" > \"$HOME/picked-by-pill.txt\"\n"));
+    // Past the first run: no intro or onboarding window over the ring.
+    json["onboardingDone"] = true;
+    json["onboardingVersion"] = 1;
     ASSERT_TRUE(platform::Files::write(config, json.dump(2)));
 
     ChildProgram program(KESTRAMOND_EXECUTABLE, home(), "picker");
@@ -259,6 +262,8 @@ TEST_F(X11RealProcessTest, ATextPillPastesIntoAnXtermAndIntoAPlainProgram) {
     ASSERT_TRUE(pill);
     (*pill)["actionType"] = "paste";
     (*pill)["script"] = text;
+    json["onboardingDone"] = true;  // past the first run
+    json["onboardingVersion"] = 1;
     ASSERT_TRUE(platform::Files::write(config, json.dump(2)));
 
     for (const bool terminal : {true, false}) {
