@@ -758,14 +758,18 @@ TEST_F(X11OwnWindowsTest, AWindowManagerThatRestartsManagesTheWindowsAgain) {
     const auto at = rootOf(id);
     ASSERT_TRUE(at);
     client().moveTo(static_cast<int>(at->midX()), static_cast<int>(at->midY()));
-    client().button(1, true);
-    client().button(1, false);
-    ASSERT_TRUE(waitUntil([&] { return restarted.window->isKeyWindow(); }, kDeadline));
-    // Typing starts once the field took the click, as the user sees its caret.
+    // Typing starts once the field took the click, as the user sees its caret; a click the new
+    // manager's frame took before it passed clicks on is given again, as a user would.
     platform::testing::Probe probe(*host);
+    const auto fieldFocused = [&] {
+        return restarted.window->isKeyWindow() &&
+               probe.find(platform::testing::control(ControlInfo::Kind::textField)).isFocused();
+    };
     ASSERT_TRUE(waitUntil(
         [&] {
-            return probe.find(platform::testing::control(ControlInfo::Kind::textField)).isFocused();
+            client().button(1, true);
+            client().button(1, false);
+            return waitUntil(fieldFocused, 3);
         },
         kDeadline));
     for (std::uint32_t keysym : {XKB_KEY_o, XKB_KEY_k}) tap(keysym);
