@@ -20,11 +20,14 @@
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Platform/appkit/Application.h"
+#include "Platform/appkit/Window.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/sim/SimScreenPicture.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/testing/Probe.h"
+#include "Platform/x11/X11Connection.h"
 #include "Platform/x11/X11Desktop.h"
+#include "Platform/x11/X11TitledWindows.h"
 #include "Platform/x11/X11Windows.h"
 #include "Platform/x11/testing/Xvfb.h"
 
@@ -188,6 +191,44 @@ TEST_F(X11RingParityTest, TheServerShowsTheSimulatedPictureOfTheSettledAndTheHov
     ASSERT_TRUE(frames([&] { return settled(); })) << "the hover does not settle";
     const Bitmap hoveredRing = showsTheSimulatedPicture("parity-hovered");
     EXPECT_GT(parityLargestGap(settledRing, hoveredRing).gap, 100) << "the hover does not show";
+}
+
+// This test verifies that a titled window raised while the ring shows (the onboarding window
+// coming forward, with no window manager to keep the levels) goes under the ring, not over it.
+TEST_F(X11RingParityTest, ATitledWindowRaisedLaterStandsUnderTheOpenRing) {
+    client_->chord(
+        {XKB_KEY_Control_L, XKB_KEY_Alt_L, XKB_KEY_Shift_L, XKB_KEY_Super_L, XKB_KEY_Tab});
+    ASSERT_TRUE(frames([&] { return ring().isVisible(); })) << "the chord opens no ring";
+    ASSERT_TRUE(frames([&] { return settled(); })) << "the ring does not settle";
+    const std::optional<xcb_window_t> ringId =
+        x11_->windows().xWindow(ring().panel()->windowNumber());
+    ASSERT_TRUE(ringId);
+
+    platform::Window titled(ring().panel()->frame(), platform::StyleMask::titled,
+                            platform::BackingStore::buffered, false);
+    titled.setTitle("Over the ring");
+    titled.makeKeyAndOrderFront();
+    std::optional<xcb_window_t> titledId;
+    ASSERT_TRUE(frames([&] {
+        titledId = x11_->titledWindows().xWindow(titled.windowNumber());
+        return titledId.has_value();
+    })) << "the titled window never reached the server";
+    // The root's children, bottom to top: the ring's window above the titled one.
+    const auto ringAbove = [&] {
+        xcb_connection_t* raw = client_->raw();
+        platform::x11::Reply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(raw, xcb_query_tree(raw, client_->root()), nullptr));
+        if (!tree) return false;
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        const int count = xcb_query_tree_children_length(tree.get());
+        const xcb_window_t* end = children + count;
+        const xcb_window_t* r = std::find(children, end, *ringId);
+        const xcb_window_t* t = std::find(children, end, *titledId);
+        return r != end && t != end && r > t;
+    };
+    EXPECT_TRUE(frames(ringAbove)) << "the titled window stays over the ring";
+    titled.close();
+    runUntilIdle();
 }
 
 // This test verifies what a still ring costs the server: once the open ring has settled its
