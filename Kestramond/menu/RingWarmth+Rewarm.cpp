@@ -10,8 +10,10 @@
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/diagnostics/AnimSpeedChip.h"
 #include "Kestramond/diagnostics/GooAB.h"
+#include "Kestramond/diagnostics/GuideBench.h"
 #include "Kestramond/editor/AddShortcutSheet.h"
 #include "Kestramond/diagnostics/PerfRun.h"
+#include "Kestramond/diagnostics/TrailProbe.h"
 #include "Kestramond/feel/FeelStudio.h"
 #include "Kestramond/feel/HapticEditor.h"
 #include "Kestramond/feel/SoundPicker.h"
@@ -248,6 +250,8 @@ void RingWarmth::observeIdleSimulator() {
     AnimSpeedChip::shared().showIfDev();
     PerfRun::observe();
     PerfRun::observeSurfaces();
+    GuideBench::showIfDev();
+    TrailProbe::observe();
     observeStaticEntrance();
     // 2. The idle simulator, in every build.
     std::weak_ptr<bool> alive = weakSelf();
