@@ -183,8 +183,8 @@ void AppDelegate::toggleGuideBench() {
     defaults.set(GuideBench::kDefaultsKey, !was);
     if (!was) {
         GuideBench::showIfDev();
-    } else if (auto& panel = GuideBench::shared().panel) {
-        panel->orderOut();
+    } else {
+        GuideBench::hide();
     }
 }
 

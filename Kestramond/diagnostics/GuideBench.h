@@ -1,47 +1,57 @@
 #pragma once
 
-// Stand-in for the developer test bench of tours and reminders until the probes are built: in a
-// developer build with "dev.guideBench" on, `showIfDev` shows a plain panel for it; the call is
-// recorded.
+// The developer bench of the discover tours and reminders: a small floating panel at the bottom
+// right of the primary screen that opens the next tour or the setup flow, shows a reminder now,
+// switches reminders, resets the marks and counters and sets the open count. Developer build
+// with "dev.guideBench" on; built once, then hidden and brought back where the user left it.
+// Main thread.
 
+#include <functional>
 #include <memory>
+#include <string>
 
-#include "Kestramond/StandInCalls.h"
-#include "Kestramond/config/AppPaths.h"
-#include "Platform/appkit/Window.h"
-#include "Platform/foundation/UserDefaults.h"
-#include "Platform/runtime/ResetHooks.h"
+#include "Kestramond/ZonePanel.h"
+#include "Platform/ui/HostingView.h"
+#include "Platform/ui/View.h"
 
 namespace kestramond {
+
+struct GuideBenchBody {
+    std::function<void()> onClose;
+    platform::ui::View body(platform::ui::Context& ctx) const;
+    // One row: a symbol, a plain title and what a click does.
+    static platform::ui::View row(const std::string& symbol, const std::string& title,
+                                  std::function<void()> action);
+};
 
 class GuideBench {
 public:
     static constexpr const char* kDefaultsKey = "dev.guideBench";
+    static constexpr platform::Size kSize{190, 262};
+    static constexpr platform::WindowLevel kLevel = 102;
+    static constexpr int kSetOpens = 39;
 
-    static GuideBench& shared() {
-        static GuideBench& instance = *[] {
-            auto* made = new GuideBench;
-            platform::ResetHooks::add("GuideBench", [made] { made->panel.reset(); });
-            return made;
-        }();
-        return instance;
+    static GuideBench& shared();
+
+    // Shows the bench in a developer build while the switch is on.
+    static void showIfDev();
+    // Orders the bench out; the switch stays as it is.
+    static void hide();
+
+    // None until first shown.
+    const std::shared_ptr<ZonePanel>& panel() const { return panel_; }
+    const std::shared_ptr<platform::ui::HostingView>& host() const { return host_; }
+    // Tests start from a bench never built.
+    void forgetPanelForTesting() {
+        panel_.reset();
+        host_.reset();
     }
 
-    static void showIfDev() {
-        StandInCalls::record("GuideBench.showIfDev");
-        if (!AppPaths::isDevBuild() ||
-            !platform::UserDefaults::standard().boolean(kDefaultsKey).value_or(false))
-            return;
-        auto& bench = shared();
-        if (!bench.panel)
-            bench.panel = std::make_unique<platform::Panel>(
-                platform::Rect{0, 0, 360, 480}, platform::StyleMask::titled,
-                platform::BackingStore::buffered, false);
-        bench.panel->orderFront();
-    }
-
-    // None before the bench was first shown.
-    std::unique_ptr<platform::Panel> panel;
+private:
+    std::shared_ptr<ZonePanel> panel_;
+    std::shared_ptr<platform::ui::HostingView> host_;
+    // The close button reaches the bench only while it exists.
+    std::shared_ptr<GuideBench*> self_ = std::make_shared<GuideBench*>(this);
 };
 
 }  // namespace kestramond

@@ -8,11 +8,14 @@
 // come from the event-tap thread too.
 
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "KestramondCore/overlays/TrailSample.h"
+#include "Platform/drawing/Image.h"
 #include "Platform/geometry/Point.h"
 
 namespace kestramond {
@@ -53,6 +56,31 @@ struct TrailProbe {
     static double turning(std::span<const TrailSample> samples);
     // The caches folder; not created here.
     static std::filesystem::path dir();
+
+    // The film and stills (TrailProbe+Film.cpp): the trail as the live renderer draws it, from
+    // synthetic strokes and the last recorded one, into PNG files in `dir()`. Developer build.
+    static constexpr const char* kFilmNotification = "com.kestramond.dev.trailFilm";
+    static constexpr const char* kStillsNotification = "com.kestramond.dev.trailSnapshot";
+    static constexpr const char* kFilmFile = "trail-film.png";
+    static constexpr int kFilmFrames = 8;
+    static constexpr double kFilmStep = 0.025;
+    static constexpr double kSide = 400;
+    // Points with their times in seconds; the bottom-left origin of the trail buffer.
+    using Stroke = std::vector<std::pair<platform::Point, double>>;
+
+    // Registers the film and stills notifications, once, in a developer build.
+    static void observe();
+    // The pointer glide from `a` to `b`, timed from its landing (the last sample at 0).
+    static Stroke glideSamples(platform::Point a, platform::Point b);
+    // An arc of radius `r` about (200, 200), one sample per `spacing` points and per 1/120 s.
+    static Stroke circle(double r, double spacing, double degrees, bool round);
+    // The stroke of trail-samples.json centred on (200, 200); none when it does not read.
+    static std::optional<Stroke> recorded();
+    // The trail `after` seconds past the stroke's last sample, 400 points square over black.
+    static std::optional<platform::drawing::Image> frame(const Stroke& stroke, double after,
+                                                         double scale = 1);
+    static void renderFilm();
+    static void renderAll();
 };
 
 }  // namespace kestramond

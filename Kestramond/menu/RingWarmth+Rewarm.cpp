@@ -10,12 +10,14 @@
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/diagnostics/AnimSpeedChip.h"
 #include "Kestramond/diagnostics/GooAB.h"
+#include "Kestramond/diagnostics/GuideBench.h"
 #include "Kestramond/editor/AddShortcutSheet.h"
 #include "Kestramond/diagnostics/PerfRun.h"
 #include "Kestramond/diagnostics/EmergeParity.h"
 #include "Kestramond/diagnostics/GooClipParity.h"
 #include "Kestramond/diagnostics/LayoutCoverage.h"
 #include "Kestramond/diagnostics/RedrawCensus.h"
+#include "Kestramond/diagnostics/TrailProbe.h"
 #include "Kestramond/feel/FeelStudio.h"
 #include "Kestramond/feel/HapticEditor.h"
 #include "Kestramond/feel/SoundPicker.h"
@@ -260,6 +262,8 @@ void RingWarmth::observeIdleSimulator() {
     EmergeParity::observe();
     GooClipParity::observe();
     LayoutCoverage::observe();
+    GuideBench::showIfDev();
+    TrailProbe::observe();
     observeStaticEntrance();
     // 2. The idle simulator, in every build.
     std::weak_ptr<bool> alive = weakSelf();

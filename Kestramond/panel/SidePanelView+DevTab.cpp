@@ -113,8 +113,8 @@ ui::View SidePanelView::devTestToolsContent() const {
                        platform::UserDefaults::standard().set(GuideBench::kDefaultsKey, on);
                        if (on)
                            GuideBench::showIfDev();
-                       else if (GuideBench::shared().panel)
-                           GuideBench::shared().panel->orderOut();
+                       else
+                           GuideBench::hide();
                    }),
          toggleRow("Animation speed chip",
                    "A small floating chip that slows every animation down — 1× to 1⁄16 — for a "

@@ -258,13 +258,16 @@ TEST_F(SidePanelControllerTest, NoScreenStopsTheShowAndTheDeveloperShotFollowsEa
     desktop().setScreens({platform::sim::Desktop::screen({0, 0}, {1512, 982}, 2)});
     platform::UserDefaults::standard().set("dev.panelSnapshot", true);
     side().show();
+    // Without the capture permission each shot says so, and asks nothing.
+    const std::string refused =
+        "[SNAP] panel-snapshot: no Screen Recording grant \u2014 nothing asked, nothing shot";
     advance(0.7);
-    EXPECT_EQ(StandInCalls::count("DevSnapshot.capture panel-snapshot"), 0u);
+    EXPECT_EQ(logged(refused).size(), 0u);
     advance(0.2);
-    EXPECT_EQ(StandInCalls::count("DevSnapshot.capture panel-snapshot"), 1u);
+    EXPECT_EQ(logged(refused).size(), 1u);
     side().show();
     advance(1);
-    EXPECT_EQ(StandInCalls::count("DevSnapshot.capture panel-snapshot"), 2u) << "light shows too";
+    EXPECT_EQ(logged(refused).size(), 2u) << "light shows too";
 }
 
 }  // namespace

@@ -109,10 +109,10 @@ TEST_F(SidePanelDevTabTest, SwitchesActAtOnce) {
     EXPECT_TRUE(RingHand::armChargeStore().value());
 
     flip("Guide test bench");
-    ASSERT_TRUE(GuideBench::shared().panel);
-    EXPECT_TRUE(GuideBench::shared().panel->isVisible());
+    ASSERT_TRUE(GuideBench::shared().panel());
+    EXPECT_TRUE(GuideBench::shared().panel()->isVisible());
     flip("Guide test bench");
-    EXPECT_FALSE(GuideBench::shared().panel->isVisible());
+    EXPECT_FALSE(GuideBench::shared().panel()->isVisible());
 
     forgetLogged();
     if (!isOn("Animation speed chip")) flip("Animation speed chip");

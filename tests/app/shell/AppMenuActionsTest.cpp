@@ -471,18 +471,17 @@ TEST_F(AppMenuActionsTest, TheGuideBenchFlagFlipsAndTheBenchFollows) {
         const char* name;
         bool wasOn;
         bool shownBefore;
-        bool showAsked;
         bool panelVisible;
     } cases[] = {
-        {"switched on", false, false, true, true},
-        {"switched off after showing", true, true, false, false},
-        {"switched off, never shown", true, false, false, false},
+        {"switched on", false, false, true},
+        {"switched off after showing", true, true, false},
+        {"switched off, never shown", true, false, false},
     };
     developerBuild();
     auto& defaults = platform::UserDefaults::standard();
     auto& app = launch();
     for (const auto& c : cases) {
-        GuideBench::shared().panel.reset();
+        GuideBench::shared().forgetPanelForTesting();
         defaults.set("dev.guideBench", c.shownBefore);
         if (c.shownBefore) GuideBench::showIfDev();
         defaults.set("dev.guideBench", c.wasOn);
@@ -490,8 +489,7 @@ TEST_F(AppMenuActionsTest, TheGuideBenchFlagFlipsAndTheBenchFollows) {
 
         app.toggleGuideBench();
         EXPECT_EQ(defaults.boolean("dev.guideBench"), !c.wasOn) << c.name;
-        EXPECT_EQ(StandInCalls::contains("GuideBench.showIfDev"), c.showAsked) << c.name;
-        const auto& panel = GuideBench::shared().panel;
+        const auto& panel = GuideBench::shared().panel();
         EXPECT_EQ(panel && panel->isVisible(), c.panelVisible) << c.name;
         EXPECT_EQ(panel != nullptr, c.shownBefore || c.panelVisible) << c.name;
     }
@@ -501,8 +499,7 @@ TEST_F(AppMenuActionsTest, AnOrdinaryBuildSetsTheGuideBenchFlagButShowsNoBench) 
     auto& app = launch();
     app.toggleGuideBench();
     EXPECT_EQ(platform::UserDefaults::standard().boolean("dev.guideBench"), true);
-    EXPECT_TRUE(StandInCalls::contains("GuideBench.showIfDev"));
-    EXPECT_EQ(GuideBench::shared().panel, nullptr);
+    EXPECT_EQ(GuideBench::shared().panel(), nullptr);
 }
 
 TEST_F(AppMenuActionsTest, PartsShowHideAndShowAgainWithoutRebuilding) {
