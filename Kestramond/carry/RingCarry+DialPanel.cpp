@@ -4,6 +4,7 @@
 
 #include "Kestramond/actions/AppVolume.h"
 #include "Kestramond/carry/RingCarry.h"
+#include "Kestramond/edit/EditMode.h"
 #include "Kestramond/cues/RingCues.h"
 #include "Kestramond/feel/Haptics.h"
 #include "Kestramond/firing/PillDispatch.h"
@@ -79,6 +80,14 @@ void RingCarry::openDial(const std::string& cw, const std::string& ccw, const st
     }
     DebugLog::write(logText("[DIAL] placed at (%.0f,%.0f) from %s — the pointer stays",
                             panel.centre().x, panel.centre().y, at ? "caller" : "pointer"));
+}
+
+HotkeyManager* RingCarry::cornerEngine() const {
+    return session().hotkeyManager();
+}
+
+bool RingCarry::replaceParkedPill(const platform::Uuid& id, const SliceConfig& pill) {
+    return editMode().replacePillOrAlt(id, pill);
 }
 
 }  // namespace kestramond

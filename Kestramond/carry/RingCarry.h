@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "Kestramond/dials/CornerDialRing.h"
 #include "Kestramond/dials/DialController.h"
 #include "Kestramond/dials/DialScrollTurner.h"
 #include "Kestramond/menu/RingPart.h"
@@ -17,7 +18,7 @@
 
 namespace kestramond {
 
-class RingCarry : public RingPart {
+class RingCarry : public RingPart, public CornerDialRing {
 public:
     // The carry the current arrange drag would start, and the surface it is dragged on.
     struct HeldCarry {
@@ -96,7 +97,10 @@ public:
                   const std::optional<std::string>& keyTarget,
                   const std::optional<std::string>& appTarget, std::optional<double> step,
                   const std::optional<std::string>& face,
-                  const std::optional<platform::Uuid>& pillID, std::optional<platform::Point> at);
+                  const std::optional<platform::Uuid>& pillID,
+                  std::optional<platform::Point> at) override;
+    HotkeyManager* cornerEngine() const override;
+    bool replaceParkedPill(const platform::Uuid& id, const SliceConfig& pill) override;
     // Marks the dial pill a scroll would turn now as hovered, and no other.
     void menuDialHoverChanged();
     // One scroll event over the ring; true when a dial pill under the pointer took it.

@@ -18,7 +18,7 @@
 #include "Kestramond/edit/EditMode.h"
 #include "Kestramond/feel/Haptics.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/dials/CornerDialRing.h"
 #include "Kestramond/strips/FirstClickHostingView.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "KestramondCore/model/MenuStoreKey.h"
@@ -289,7 +289,7 @@ void CornerDialController::build(Corner corner, const ParkedPill& wanted) {
     } else {
         f.appFor = [] { return std::optional<std::string>(); };
     }
-    if (RadialMenuController::shared())
+    if (CornerDialRing::current())
         f.step = RingCarry::dialStepper(pill.hotkey, ccw, f.appFor, pill.dialStep);
     else
         f.step = [](int, bool) {};
@@ -411,8 +411,8 @@ void CornerDialController::publishHotFrame() {
 }
 
 void CornerDialController::wireTap() {
-    RadialMenuController* ring = RadialMenuController::shared();
-    HotkeyManager* engine = ring ? ring->hotkeyManager() : nullptr;
+    CornerDialRing* ring = CornerDialRing::current();
+    HotkeyManager* engine = ring ? ring->cornerEngine() : nullptr;
     if (parked_.empty()) {
         if (engine) {
             engine->onCornerMove = nullptr;
@@ -496,7 +496,7 @@ bool CornerDialController::scroll(double dy, bool momentum, platform::Point at) 
     if (n == 0) return true;
     const bool fine = HotkeyManager::dialFine("corner");
     if (f->step) f->step(n, fine);
-    if (RadialMenuController::shared())
+    if (CornerDialRing::current())
         if (RingPresence* ring = RingPresence::current())
             ring->surfaceHoverCue("cornerDial", "dialNotch", true);
     f->wheel.turn((fine ? 10.0 : 30.0) * n * CornerDial::rimSign(f->corner));
@@ -545,17 +545,17 @@ void CornerDialController::refreshReadout(Parked& f, int direction) {
 }
 
 bool CornerDialController::park(const platform::Uuid& pillID, Corner corner) {
-    RadialMenuController* ring = RadialMenuController::shared();
+    CornerDialRing* ring = CornerDialRing::current();
     if (!ring) return false;
     std::optional<SliceConfig> pill = EditMode::findPillOrAlt(pillID);
     if (!pill || ActionType::from(pill->actionType) != ActionType::dial) return false;
     if (Parked* held = face(corner); held && held->pill.id != pillID)
         if (std::optional<SliceConfig> other = EditMode::findPillOrAlt(held->pill.id)) {
             other->dialCorner.reset();
-            ring->editMode().replacePillOrAlt(other->id, *other);
+            ring->replaceParkedPill(other->id, *other);
         }
     pill->dialCorner = cornerRaw(corner);
-    if (!ring->editMode().replacePillOrAlt(pillID, *pill)) return false;
+    if (!ring->replaceParkedPill(pillID, *pill)) return false;
     refresh();
     DebugLog::write("[CORNERDIAL] '" + pill->label + "' parked in " + cornerRaw(corner) +
                     " by hand");
@@ -564,7 +564,7 @@ bool CornerDialController::park(const platform::Uuid& pillID, Corner corner) {
 
 void CornerDialController::unpark(const platform::Uuid& pillID,
                                   std::optional<platform::Point> openAt) {
-    RadialMenuController* ring = RadialMenuController::shared();
+    CornerDialRing* ring = CornerDialRing::current();
     if (!ring) return;
     std::optional<SliceConfig> pill = EditMode::findPillOrAlt(pillID);
     if (!pill) return;
@@ -573,13 +573,13 @@ void CornerDialController::unpark(const platform::Uuid& pillID,
         if (entry.second->pill.id == pillID) lane = entry.second->lane;
     pill->dialCorner.reset();
     // A write that fails leaves the face parked; opening a panel too would show the dial twice.
-    if (!ring->editMode().replacePillOrAlt(pillID, *pill)) return;
+    if (!ring->replaceParkedPill(pillID, *pill)) return;
     refresh();
     DebugLog::write("[CORNERDIAL] '" + pill->label + "' unparked by hand");
     if (!openAt) return;
     const std::optional<std::string> app =
         pill->bundleId && !pill->bundleId->empty() ? pill->bundleId : lane;
-    ring->ringCarry().openDial(pill->hotkey, pill->script.value_or(""), pill->icon, pill->label,
+    ring->openDial(pill->hotkey, pill->script.value_or(""), pill->icon, pill->label,
                                pill->dialSensitivity.value_or(1), std::nullopt, app,
                                pill->dialStep, pill->dialTurnFace, pill->id, openAt);
 }

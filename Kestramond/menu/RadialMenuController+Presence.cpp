@@ -28,6 +28,11 @@ StripRing* StripRing::current() {
     return ring ? &ring->ringCues() : nullptr;
 }
 
+CornerDialRing* CornerDialRing::current() {
+    RadialMenuController* ring = RadialMenuController::shared();
+    return ring ? &ring->ringCarry() : nullptr;
+}
+
 SidePanelRing* SidePanelRing::current() {
     RadialMenuController* ring = RadialMenuController::shared();
     return ring ? &ring->arrangeMode() : nullptr;
