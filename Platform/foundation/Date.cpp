@@ -3,9 +3,11 @@
 #include <unicode/ucal.h>
 #include <unicode/ustring.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -39,6 +41,23 @@ long long daysFromCivil(long long y, unsigned m, unsigned d) {
     return era * 146097 + static_cast<long long>(doe) - 719468;
 }
 
+// The inverse: the Gregorian date of a day count since 1970-01-01.
+void civilFromDays(long long z, long long& y, unsigned& m, unsigned& d) {
+    z += 719468;
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    d = doy - (153 * mp + 2) / 5 + 1;
+    m = mp < 10 ? mp + 3 : mp - 9;
+    y = static_cast<long long>(yoe) + era * 400 + (m <= 2);
+}
+
+// The instants a four-digit ISO year can name, so that whatever is read writes back.
+constexpr double kFirstIsoSecond = -62167219200.0;  // 0000-01-01T00:00:00Z
+constexpr double kEndIsoSecond = 253402300800.0;    // 10000-01-01T00:00:00Z
+
 }  // namespace
 
 TimeZone TimeZone::current() {
@@ -65,6 +84,8 @@ DateParts dateParts(Date date, const TimeZone& zone) {
     std::unique_ptr<UCalendar, CalendarCloser> cal(
         ucal_open(zoneId.data(), -1, "en_US_POSIX", UCAL_GREGORIAN, &status));
     if (U_FAILURE(status) || !cal) return {};
+    // Gregorian all the way back, as the ISO reader counts.
+    ucal_setGregorianChange(cal.get(), -std::numeric_limits<double>::max(), &status);
     ucal_setMillis(cal.get(), ms, &status);
     auto field = [&](UCalendarDateFields f) { return ucal_get(cal.get(), f, &status); };
     DateParts p;
@@ -96,14 +117,29 @@ std::string clockStamp(Date date, const TimeZone& zone) {
 }
 
 std::string iso8601(Date date, bool fractionalSeconds) {
-    DateParts p = dateParts(date, TimeZone::utc());
+    // The calendar the reader uses (Gregorian all the way back), so that every date written
+    // reads as itself; dates beyond four-digit years are held at the ends.
+    const double ms = std::floor(
+        std::clamp(date.secondsSince1970, kFirstIsoSecond, kEndIsoSecond - 0.001) * 1000.0);
+    const long long totalMs = static_cast<long long>(ms);
+    const long long msPerDay = 86400000LL;
+    long long days = totalMs / msPerDay;
+    long long rest = totalMs % msPerDay;
+    if (rest < 0) {
+        rest += msPerDay;
+        days -= 1;
+    }
+    long long y = 0;
+    unsigned mo = 0, d = 0;
+    civilFromDays(days, y, mo, d);
+    const int h = static_cast<int>(rest / 3600000), mi = static_cast<int>(rest / 60000 % 60),
+              sec = static_cast<int>(rest / 1000 % 60), milli = static_cast<int>(rest % 1000);
     char buf[48];
     if (fractionalSeconds) {
-        std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", p.year, p.month,
-                      p.day, p.hour, p.minute, p.second, p.millisecond);
+        std::snprintf(buf, sizeof buf, "%04lld-%02u-%02uT%02d:%02d:%02d.%03dZ", y, mo, d, h, mi,
+                      sec, milli);
     } else {
-        std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02dZ", p.year, p.month, p.day,
-                      p.hour, p.minute, p.second);
+        std::snprintf(buf, sizeof buf, "%04lld-%02u-%02uT%02d:%02d:%02dZ", y, mo, d, h, mi, sec);
     }
     return buf;
 }
@@ -157,7 +193,10 @@ std::optional<Date> parseIso8601(std::string_view s, bool acceptFractionalSecond
     if (pos != s.size()) return std::nullopt;
     double days = static_cast<double>(daysFromCivil(y, static_cast<unsigned>(mo),
                                                     static_cast<unsigned>(d)));
-    return Date{days * 86400 + h * 3600 + mi * 60 + sec + fraction - offset};
+    const double seconds = days * 86400 + h * 3600 + mi * 60 + sec + fraction - offset;
+    // An offset can carry a four-digit year past either end: no ISO text names that instant.
+    if (seconds < kFirstIsoSecond || seconds >= kEndIsoSecond) return std::nullopt;
+    return Date{seconds};
 }
 
 }  // namespace platform

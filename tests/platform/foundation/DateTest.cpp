@@ -45,6 +45,23 @@ TEST(Date, Iso8601RoundTrips) {
     EXPECT_EQ(platform::parseIso8601("2026-12-16T21:13:50+01:00", false), kInstant.adding(-0.25));
 }
 
+TEST(Date, Iso8601ReadsBackEveryDateItWrites) {
+    // Before the Gregorian reform and at both ends of four-digit years, the writer and the reader
+    // agree on one calendar.
+    for (const char* text : {"1013-03-01T09:00:00Z", "1582-10-10T00:00:00Z", "0000-01-01T00:00:00Z",
+                             "0004-02-29T12:00:00Z", "1969-12-31T23:59:59Z", "9999-12-31T23:59:59Z"}) {
+        const auto date = platform::parseIso8601(text);
+        ASSERT_TRUE(date) << text;
+        EXPECT_EQ(platform::iso8601(*date), text);
+    }
+    EXPECT_EQ(platform::backupStamp(*platform::parseIso8601("1013-03-01T09:00:00Z"), TimeZone::utc()),
+              "10130301-090000");
+    EXPECT_EQ(platform::iso8601(Date{-0.5}, true), "1969-12-31T23:59:59.500Z");
+    // An offset that carries the instant past either end reads as nothing.
+    EXPECT_FALSE(platform::parseIso8601("9999-12-31T23:59:59-01:00"));
+    EXPECT_FALSE(platform::parseIso8601("0000-01-01T00:00:00+01:00"));
+}
+
 TEST(Date, ReferenceSecondsCountFrom2001) {
     EXPECT_EQ(Date::fromReferenceSeconds(0).secondsSince1970, 978307200.0);
     EXPECT_EQ(platform::iso8601(Date::fromReferenceSeconds(0)), "2001-01-01T00:00:00Z");
