@@ -5,16 +5,6 @@
 namespace platform {
 namespace {
 
-// A system without encoders.
-class NoVideoEncoders : public VideoEncoders {
-public:
-    std::shared_ptr<VideoEncoder> create(VideoCodec, int, int, const VideoEncoderSpecification&,
-                                         std::int32_t* status) override {
-        if (status) *status = kVideoEncoderFailed;
-        return nullptr;
-    }
-};
-
 std::atomic<VideoEncoders*>& videoEncodersInstalled() {
     static std::atomic<VideoEncoders*> installed{nullptr};
     return installed;
@@ -45,9 +35,8 @@ std::optional<std::vector<std::uint8_t>> packParameterSets(const VideoFormat& fo
 }
 
 VideoEncoders& VideoEncoders::shared() {
-    static NoVideoEncoders& none = *new NoVideoEncoders;
     VideoEncoders* installed = videoEncodersInstalled().load();
-    return installed ? *installed : none;
+    return installed ? *installed : system();
 }
 
 void VideoEncoders::install(VideoEncoders* encoders) {

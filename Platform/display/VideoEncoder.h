@@ -115,6 +115,8 @@ public:
     virtual ~VideoEncoders() = default;
     // The installed backend, else libx265/libx264.
     static VideoEncoders& shared();
+    // libx265/libx264, whatever is installed.
+    static VideoEncoders& system();
     // Not owned; null goes back to libx265/libx264.
     static void install(VideoEncoders* encoders);
 
