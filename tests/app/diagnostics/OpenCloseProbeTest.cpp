@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Kestramond/config/ConfigNotifications.h"
 #include "Kestramond/diagnostics/OpenCloseProbe.h"
 #include "Kestramond/diagnostics/ProbeRing.h"
 #include "Kestramond/edit/EditMode.h"
@@ -38,6 +39,11 @@ protected:
                 }
         });
         OpenCloseProbe::observe();
+        platform::NotificationCenter::default_().addObserver(
+            std::string(ConfigNotifications::editorApplyTemplate),
+            [this](const platform::Notification& n) {
+                templates.push_back(n.value<std::string>("pill").value_or("-"));
+            });
     }
     void TearDown() override {
         ProbeRing::setHoldsRing(false);
@@ -50,6 +56,8 @@ protected:
         runUntilIdle();
     }
     static std::string text(const char* s) { return s; }
+    // The pills handed to the open editor as templates, as their JSON.
+    std::vector<std::string> templates;
     // A copy of a probe's picture among the test snapshots.
     static void keep(const std::optional<std::filesystem::path>& picture, const std::string& name) {
         ASSERT_TRUE(picture && std::filesystem::exists(*picture));
@@ -113,6 +121,19 @@ class OpenCloseProbeNotDev : public OpenCloseProbeTest {
 protected:
     bool developerBuild() const override { return false; }
 };
+
+// This test verifies that a focus sample with the log off writes nothing and pictures no window.
+TEST_F(OpenCloseProbeNotDev, AFocusSampleWithTheLogOffPicturesNothing) {
+    ring->show();
+    DebugLog::setOnLine(nullptr);
+    ASSERT_FALSE(DebugLog::writesFile());
+    const int before = desktop().windowImagesTaken.load();
+    OpenCloseProbe::focusSample(0, 0);
+    EXPECT_EQ(desktop().windowImagesTaken.load(), before);
+    DebugLog::setOnLine([](const std::string&) {});
+    OpenCloseProbe::focusSample(0, 0);
+    EXPECT_GT(desktop().windowImagesTaken.load(), before) << "the ring's picture, with the log on";
+}
 
 TEST_F(OpenCloseProbeNotDev, OutsideADeveloperBuildNothingListens) {
     post();
@@ -333,6 +354,26 @@ TEST_F(OpenCloseProbeTest, TheHoverIndexIsPassedUnchanged) {
     EXPECT_EQ(logged("[PROBE-OC] close").size(), 1u);
 }
 
+// This test verifies the lock before the reveal: only "1" locks the alternates of an open ring and
+// tells the ring through the engine's callback.
+TEST_F(OpenCloseProbeTest, OnlyLockOneLocksTheAlternatesFirst) {
+    for (const char* lock : {"1", "yes"}) {
+        SCOPED_TRACE(lock);
+        engine.setAltLocked(false);
+        post({{"reveal", text("0")}, {"lock", text(lock)}});
+        ASSERT_TRUE(engine.menuIsOpen());
+        advance(0.4);
+        std::vector<bool> told;
+        engine.onAltLock = [&told](bool on) { told.push_back(on); };
+        advance(0.1);
+        const bool locks = std::string(lock) == "1";
+        EXPECT_EQ(engine.altLocked(), locks);
+        EXPECT_EQ(told, locks ? std::vector<bool>{true} : std::vector<bool>{});
+        engine.onAltLock = nullptr;
+        advance(3);
+    }
+}
+
 // This test verifies a reveal index that names no root pill: picture 0 only, no pen.
 TEST_F(OpenCloseProbeTest, ARevealOutsideTheRootPillsTakesOnlyTheFirstPicture) {
     post({{"reveal", text("4")}, {"hold", text("3")}});
@@ -347,7 +388,7 @@ TEST_F(OpenCloseProbeTest, ARevealOutsideTheRootPillsTakesOnlyTheFirstPicture) {
 // dismissal, the hold ends all the same), the cover line and the ring picture at 1.7 s, the editor
 // picture at 2.3 s and the leave, which closes the editor, at 2.5 s.
 TEST_F(OpenCloseProbeTest, TheArrangeBranchOpensTheEditorAndPicturesIt) {
-    post({{"arrange", text("1")}, {"edit", text("1")}, {"stay", text("2")}});
+    post({{"arrange", text("1")}, {"edit", text("1")}, {"stay", text("2")}, {"tmpl", text("url")}});
     advance(0.5);
     EXPECT_EQ(logged("[PROBE-OC] enter arrange").size(), 1u);
     advance(0.4);
@@ -357,7 +398,13 @@ TEST_F(OpenCloseProbeTest, TheArrangeBranchOpensTheEditorAndPicturesIt) {
     advance(0.1);
     EXPECT_EQ(logged("[PROBE-OC] close").size(), 1u);
     EXPECT_FALSE(ProbeRing::holdsRing());
-    advance(0.7);
+    EXPECT_TRUE(templates.empty());
+    advance(0.2);
+    ASSERT_EQ(templates.size(), 1u) << "0.3 s after the edit step";
+    const SliceConfig handed = SliceConfig::decode(templates[0]);
+    EXPECT_EQ(handed.actionType, "url");
+    EXPECT_NE(handed.id, notes);
+    advance(0.5);
     const std::vector<std::string> cover = logged("[PROBE-OC] cover");
     ASSERT_EQ(cover.size(), 1u);
     const platform::Rect f = ring->panel()->frame();
@@ -381,6 +428,11 @@ TEST_F(OpenCloseProbeTest, TheArrangeBranchOpensTheEditorAndPicturesIt) {
     ASSERT_EQ(focus.size(), 7u);
     EXPECT_TRUE(focus[0].starts_with("[PROBE-FOCUS] +0ms (fired 0ms) ring "));
     EXPECT_TRUE(focus[6].starts_with("[PROBE-FOCUS] +450ms (fired 4")) << focus[6];
+    for (const std::string& sample : focus) {
+        SCOPED_TRACE(sample);
+        EXPECT_NE(sample.find(" veil "), std::string::npos);
+        EXPECT_TRUE(sample.ends_with(" editor 1.00×1.00")) << "the editor is up and drawn";
+    }
     EXPECT_TRUE(logged("[PROBE-OC] leave arrange").empty());
     advance(0.2);
     EXPECT_EQ(logged("[PROBE-OC] leave arrange").size(), 1u);
@@ -396,6 +448,7 @@ TEST_F(OpenCloseProbeTest, AnEditThatChoosesNothingSaysSo) {
     EXPECT_EQ(logged("[PROBE-OC] edit"), std::vector<std::string>{"[PROBE-OC] edit -1 — no such pill"});
     EXPECT_TRUE(logged("[PROBE-FOCUS]").empty());
     EXPECT_TRUE(logged("[PROBE-OC] cover").empty());
+    EXPECT_TRUE(templates.empty());
     EXPECT_EQ(logged("[PROBE-OC] leave arrange").size(), 1u);
 }
 
