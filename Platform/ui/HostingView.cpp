@@ -426,6 +426,8 @@ Size measure(RNode& n, Proposal p) {
     // otherwise pile up one entry a frame.
     constexpr std::size_t kMeasuredKept = 16;
     if (n.measured.size() >= kMeasuredKept) n.measured.erase(n.measured.begin());
+    // Most nodes are asked a few proposals: one allocation rather than one per growth.
+    if (n.measured.empty()) n.measured.reserve(4);
     n.measured.emplace_back(p, size);
     return size;
 }
@@ -1517,6 +1519,7 @@ std::shared_ptr<RNode> HostingView::resolve(const View& view, std::uint64_t id, 
                         ctx, node.kind == NodeKind::modifier ? &node.children[0] : nullptr);
                     read = scope.signals();
                 }
+                if (!e.evaluations) e.evaluations = std::make_shared<int>(0);
                 ++*e.evaluations;
                 ++gTotalEvaluations;
                 e.subscriptions.clear();
