@@ -1238,6 +1238,7 @@ void hostSettle(RNode& r, double now) {
 HostingView::Element::~Element() {
     if (native) native->removeFromSuperview();
     if (observerToken) NotificationCenter::default_().removeObserver(observerToken);
+    if (timerId) RunLoop::main().removeTimer(timerId);
 }
 
 HostingView::HostingView(View root)
@@ -1670,6 +1671,19 @@ std::shared_ptr<RNode> HostingView::resolve(const View& view, std::uint64_t id, 
                         },
                         NotificationCenter::Delivery::mainQueue);
                     e.observed = spec->notification;
+                }
+            }
+            if (spec->onTimer && spec->timerInterval > 0) {
+                if (!e.ticker) e.ticker = std::make_shared<std::function<void()>>();
+                *e.ticker = spec->onTimer;
+                if (e.timerInterval != spec->timerInterval || !e.timerId) {
+                    if (e.timerId) RunLoop::main().removeTimer(e.timerId);
+                    std::weak_ptr<std::function<void()>> weak = e.ticker;
+                    e.timerId = RunLoop::main().addTimer(
+                        now() + spec->timerInterval, spec->timerInterval, [weak] {
+                            if (auto f = weak.lock(); f && *f) (*f)();
+                        });
+                    e.timerInterval = spec->timerInterval;
                 }
             }
             e.lastNode = view.shared();
