@@ -25,10 +25,12 @@ View stackText(const char* s, const char* name) {
     return Text(s).font(Font::system(10)).lineLimit(1).tag(name);
 }
 
-// A colour no longer along the horizontal axis than `max`.
-View stackBar(double max, const char* name) {
+// A colour no longer along the stack's axis than `max`.
+View stackBar(double max, const char* name, bool vertical = false) {
+    const std::optional<double> none;
     return ColorView(Color::black)
-        .flexFrame(0, std::nullopt, max, std::nullopt, std::nullopt, std::nullopt)
+        .flexFrame(vertical ? none : 0.0, none, vertical ? none : max, vertical ? 0.0 : none, none,
+                   vertical ? max : none)
         .tag(name);
 }
 
@@ -38,15 +40,31 @@ struct StackPart {
     const char* text = nullptr;  // what a text shows, where it is one
 };
 
-void expectStackParts(Probe& p, bool vertical, const std::vector<StackPart>& parts,
-                      const std::string& name) {
-    for (const StackPart& part : parts) {
-        const Rect f = p.find(tag(part.tag)).frame();
-        EXPECT_NEAR(vertical ? f.height() : f.width(), part.length, 1e-9)
-            << name << ": " << part.tag;
-        if (part.text) {
-            EXPECT_EQ(p.find(tag(part.tag)).text(), part.text) << name << ": " << part.tag;
+// A stack of `children` with no spacing, `length` long, ending with the tag "end".
+struct StackCase {
+    const char* name;
+    std::vector<View> children;
+    double length;
+    std::vector<StackPart> parts;
+};
+
+void expectStackCases(std::vector<StackCase>& cases, bool vertical) {
+    for (StackCase& c : cases) {
+        HostingView host(vertical ? VStack(c.children, 0).frame(40, c.length)
+                                  : HStack(c.children, 0).frame(c.length, 20));
+        Probe p(host);
+        host.updateNow();
+        for (const StackPart& part : c.parts) {
+            const Rect f = p.find(tag(part.tag)).frame();
+            EXPECT_NEAR(vertical ? f.height() : f.width(), part.length, 1e-9)
+                << c.name << ": " << part.tag;
+            if (part.text) {
+                EXPECT_EQ(p.find(tag(part.tag)).text(), part.text) << c.name << ": " << part.tag;
+            }
         }
+        // The last child sits at the stack's end: the spacer filled the room between.
+        const Rect end = p.find(tag("end")).frame();
+        EXPECT_NEAR(vertical ? end.maxY() : end.maxX(), c.length, 1e-9) << c.name;
     }
 }
 
@@ -55,12 +73,7 @@ void expectStackParts(Probe& p, bool vertical, const std::vector<StackPart>& par
 // too long for the room share it, a higher layout priority is served first, and a spacer and a
 // child that grows without end share what is left equally.
 TEST_F(StackLayoutTest, AHorizontalStackOffersRoomLeastFlexibleFirst) {
-    struct Case {
-        const char* name;
-        std::vector<View> children;
-        double width;
-        std::vector<StackPart> parts;
-    } cases[] = {
+    std::vector<StackCase> cases = {
         {"a text and a spacer: the text keeps its ideal width",
          {stackText("abcdefghij", "a"), Spacer(), stackText("z", "end")},
          100,
@@ -96,30 +109,14 @@ TEST_F(StackLayoutTest, AHorizontalStackOffersRoomLeastFlexibleFirst) {
          106,
          {{"a", 60, "abcdefghij"}, {"b", 20}, {"end", 6, "z"}}},
     };
-    for (Case& c : cases) {
-        HostingView host(HStack(c.children, 0).frame(c.width, 20));
-        Probe p(host);
-        host.updateNow();
-        expectStackParts(p, false, c.parts, c.name);
-        // The trailing text sits at the stack's end: the spacer filled the room between.
-        EXPECT_NEAR(p.find(tag("end")).frame().maxX(), c.width, 1e-9) << c.name;
-    }
+    expectStackCases(cases, false);
 }
 
 // This test verifies the same rule along a vertical stack: texts and bounded children keep their
 // heights, the spacer takes what they leave, and a priority is served first when room is short.
 TEST_F(StackLayoutTest, AVerticalStackSharesItsHeightTheSameWay) {
-    auto bar = [](double max, const char* name) {
-        return ColorView(Color::black)
-            .flexFrame(std::nullopt, std::nullopt, std::nullopt, 0, std::nullopt, max)
-            .tag(name);
-    };
-    struct Case {
-        const char* name;
-        std::vector<View> children;
-        double height;
-        std::vector<StackPart> parts;
-    } cases[] = {
+    auto bar = [](double max, const char* name) { return stackBar(max, name, true); };
+    std::vector<StackCase> cases = {
         {"a bounded child, a spacer and a text",
          {bar(60, "a"), Spacer(), stackText("end", "end")},
          100,
@@ -133,13 +130,7 @@ TEST_F(StackLayoutTest, AVerticalStackSharesItsHeightTheSameWay) {
          92,
          {{"a", 20}, {"b", 60}, {"end", 12, "end"}}},
     };
-    for (Case& c : cases) {
-        HostingView host(VStack(c.children, 0).frame(40, c.height));
-        Probe p(host);
-        host.updateNow();
-        expectStackParts(p, true, c.parts, c.name);
-        EXPECT_NEAR(p.find(tag("end")).frame().maxY(), c.height, 1e-9) << c.name;
-    }
+    expectStackCases(cases, true);
 }
 
 // This test verifies that a custom layout reads a subview's layout priority as a layout value.
