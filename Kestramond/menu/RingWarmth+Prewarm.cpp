@@ -36,6 +36,7 @@
 #include "KestramondCore/layout/ScreenPlacement.h"
 #include "KestramondCore/model/MenuStoreKey.h"
 #include "Platform/drawing/Font.h"
+#include "Platform/runtime/FreeMemory.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/ui/HostingView.h"
 
@@ -52,6 +53,7 @@ constexpr double kPrewarmFaceMin = 56;
 constexpr int kPrewarmFaceRing = 8;
 constexpr double kPrewarmParityAfter = 3;
 constexpr double kPrewarmLibraryRowsAfter = 7;
+constexpr double kPrewarmHeapReturnAfter = 1;
 
 // A pill, its alternate (not the alternate's children), then its children, depth first.
 void prewarmTake(const SliceConfig& pill, std::vector<SliceConfig>& into) {
@@ -200,8 +202,11 @@ void RingWarmth::prewarmFireTimeSurfaces() {
         .measure("0123456789");
     // 5. Every stored ring state drawn once, invisibly, so the first open finds warm sprites.
     platform::MainQueue::asyncAfter(kPrewarmParityAfter, [] { EmergeParity::warm(); });
-    platform::MainQueue::asyncAfter(kPrewarmLibraryRowsAfter,
-                                    [] { PillLibraryPanel::shared().prewarmRowsForFrontApp(); });
+    platform::MainQueue::asyncAfter(kPrewarmLibraryRowsAfter, [] {
+        PillLibraryPanel::shared().prewarmRowsForFrontApp();
+        // The warm-ups' passing allocations are over: their free pages go back to the system.
+        platform::MainQueue::asyncAfter(kPrewarmHeapReturnAfter, [] { platform::returnFreeHeap(); });
+    });
     // 6.
     ringHand().tetherWindow().prewarm(live);
     OpenApps::start();

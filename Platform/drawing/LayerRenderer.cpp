@@ -174,10 +174,36 @@ std::vector<std::shared_ptr<Layer>> layerDrawOrder(const Layer& l) {
     return sorted;
 }
 
+// Buffers for drawing that is not kept, reused from one drawing to the next until
+// `releaseLayerScratch`. Main thread.
+std::vector<std::shared_ptr<Bitmap>>& layerScratchPool() {
+    static auto* pool = new std::vector<std::shared_ptr<Bitmap>>;  // kept for the process's life
+    return *pool;
+}
+
+// The last filtered backdrop, kept while its picture and filters stay the same (the veil over a
+// still screen, frame after frame), until `releaseLayerScratch`.
+struct LayerFilteredBackdrop {
+    std::uint64_t stillAs = 0;
+    int x0 = 0, y0 = 0, w = 0, h = 0, k = 0;
+    double sigma = 0, amount = 1;
+    std::uint64_t mask = 0;
+    Bitmap small;
+    bool operator==(const LayerFilteredBackdrop& o) const {
+        return stillAs == o.stillAs && x0 == o.x0 && y0 == o.y0 && w == o.w && h == o.h &&
+               k == o.k && sigma == o.sigma && amount == o.amount && mask == o.mask;
+    }
+};
+
+LayerFilteredBackdrop& layerLastFiltered() {
+    static auto* last = new LayerFilteredBackdrop;  // kept for the process's life (main thread)
+    return *last;
+}
+
 // A clear bitmap of w × h for drawing that is not kept, from buffers nobody holds any more
 // (nested offscreen drawings each take their own). Main thread.
 std::shared_ptr<Bitmap> layerScratch(int w, int h) {
-    static auto* pool = new std::vector<std::shared_ptr<Bitmap>>;  // kept for the process's life
+    std::vector<std::shared_ptr<Bitmap>>* pool = &layerScratchPool();
     for (auto& b : *pool)
         if (b.use_count() == 1) {
             b->width = w;
@@ -705,23 +731,10 @@ void LayerPainter::backdropContent(const BackdropLayer& l) {
     const int y1 = static_cast<int>(std::ceil(box.maxY())) + margin;
     const int w = std::max(1, (x1 - x0 + k - 1) / k), h = std::max(1, (y1 - y0 + k - 1) / k);
     if (static_cast<long>(w) * h > 64L * 1024 * 1024) return;
-    // The last filtered picture, kept while its picture and filters stay the same (the veil over
-    // a still screen, frame after frame).
-    struct Filtered {
-        std::uint64_t stillAs = 0;
-        int x0 = 0, y0 = 0, w = 0, h = 0, k = 0;
-        double sigma = 0, amount = 1;
-        std::uint64_t mask = 0;
-        Bitmap small;
-        bool operator==(const Filtered& o) const {
-            return stillAs == o.stillAs && x0 == o.x0 && y0 == o.y0 && w == o.w && h == o.h &&
-                   k == o.k && sigma == o.sigma && amount == o.amount && mask == o.mask;
-        }
-    };
-    static auto* lastFiltered = new Filtered;  // kept for the life of the process (main thread)
+    LayerFilteredBackdrop* lastFiltered = &layerLastFiltered();
     const std::uint64_t maskIdentity =
         variable && maskImage && maskImage->bitmap ? maskImage->identity.value : 0;
-    Filtered key{source->stillAs, x0, y0, w, h, k, sigma, amount, maskIdentity, {}};
+    LayerFilteredBackdrop key{source->stillAs, x0, y0, w, h, k, sigma, amount, maskIdentity, {}};
     const bool reuse = source->stillAs != 0 && key == *lastFiltered;
     Bitmap small = reuse ? lastFiltered->small : Bitmap(w, h);
     if (!reuse) {
@@ -1298,6 +1311,20 @@ Image renderLayer(const Layer& root, Size size, double scale) {
 
 std::uint64_t layerRasterizations() {
     return gLayerRasterizations;
+}
+
+std::size_t layerScratchBytes() {
+    std::size_t bytes = layerLastFiltered().small.pixels.capacity() * sizeof(std::uint32_t);
+    for (const auto& b : layerScratchPool()) bytes += b->pixels.capacity() * sizeof(std::uint32_t);
+    return bytes;
+}
+
+void releaseLayerScratch() {
+    auto& pool = layerScratchPool();
+    pool.erase(std::remove_if(pool.begin(), pool.end(),
+                              [](const std::shared_ptr<Bitmap>& b) { return b.use_count() == 1; }),
+               pool.end());
+    layerLastFiltered() = {};
 }
 
 namespace {

@@ -6,6 +6,7 @@
 // spreads beyond the bounds; a rasterised layer reuses its bitmap while nothing in it changed.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -61,6 +62,12 @@ void warpBitmap(const Bitmap& src, const std::array<double, 9>& deviceToSource, 
 
 // Subtrees drawn afresh for rasterised layers so far (a cached bitmap counts nothing).
 std::uint64_t layerRasterizations();
+
+// The bytes held between drawings: buffers for offscreen drawing that is not kept, and the last
+// filtered backdrop. `releaseLayerScratch` lets go of them (those in use stay); the next drawing
+// makes them again, with the same pixels. Main thread.
+std::size_t layerScratchBytes();
+void releaseLayerScratch();
 
 // Blurs premultiplied pixels in place, as a Gaussian of deviation `sigmaPixels`: three box
 // passes each way over the gamma-encoded values. The bitmap must already hold the margin the

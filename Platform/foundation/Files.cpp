@@ -326,7 +326,7 @@ FileContents Files::read(const Path& path) {
     return contents;
 }
 
-FileResult Files::writeAtomically(const Path& path, std::string_view bytes) {
+FileResult Files::writeAtomically(const Path& path, std::string_view bytes, Sync sync) {
     if (int e = FileFaults::check(FileOperation::createTemporary, path))
         return fail(FileOperation::createTemporary, e);
     FileFaults::crashPoint(FileOperation::createTemporary, path);
@@ -339,13 +339,13 @@ FileResult Files::writeAtomically(const Path& path, std::string_view bytes) {
     if (int e = writeData(temp.fd(), bytes, path)) return fail(FileOperation::write, e);
     if (int e = FileFaults::check(FileOperation::sync, path)) return fail(FileOperation::sync, e);
     FileFaults::crashPoint(FileOperation::sync, path);
-    if (::fsync(temp.fd()) != 0) return fail(FileOperation::sync, errno);
+    if (sync == Sync::durable && ::fsync(temp.fd()) != 0) return fail(FileOperation::sync, errno);
     if (int e = FileFaults::check(FileOperation::rename, path))
         return fail(FileOperation::rename, e);
     FileFaults::crashPoint(FileOperation::rename, path);
     if (::rename(temp.name().c_str(), path.c_str()) != 0) return fail(FileOperation::rename, errno);
     temp.placed();
-    syncFolder(folderOf(path));
+    if (sync == Sync::durable) syncFolder(folderOf(path));
     return ok();
 }
 

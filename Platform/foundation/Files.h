@@ -57,10 +57,16 @@ struct Files {
     using Path = std::filesystem::path;
 
     static FileContents read(const Path& path);
-    // Replaces the file: the bytes go to a temporary file in the same folder, which is synced and
-    // renamed over `path`. Whatever fails, the old file is left as it was and no temporary stays.
-    // A replaced file keeps its permission bits; a new one gets 0644.
-    static FileResult writeAtomically(const Path& path, std::string_view bytes);
+    // How far a replacement is on disk when it returns: `durable`, synced with its folder, or
+    // `cached`, in the system's cache (a crash of the program still finds the old or the new
+    // file whole; a power cut may lose the last change). `cached` is for small files rewritten
+    // often, where a sync would stall the caller for milliseconds each time.
+    enum class Sync { durable, cached };
+    // Replaces the file: the bytes go to a temporary file in the same folder, which is synced (as
+    // `sync` says) and renamed over `path`. Whatever fails, the old file is left as it was and no
+    // temporary stays. A replaced file keeps its permission bits; a new one gets 0644.
+    static FileResult writeAtomically(const Path& path, std::string_view bytes,
+                                      Sync sync = Sync::durable);
     // Creates or truncates the file and writes the bytes in place.
     static FileResult write(const Path& path, std::string_view bytes);
     // Appends to the file, creating it when missing.

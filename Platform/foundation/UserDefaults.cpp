@@ -221,7 +221,9 @@ void UserDefaults::store(std::string_view key, const std::optional<Json>& value)
         values_[std::string(key)] = *value;
     else
         values_.erase(std::string(key));
-    result = Files::writeAtomically(*file_, writeJsonPretty(values_) + "\n");
+    // Not synced: a change is written on every such call (an open of the ring counts one), and
+    // a sync there would stall the main thread for as long as the disk takes.
+    result = Files::writeAtomically(*file_, writeJsonPretty(values_) + "\n", Files::Sync::cached);
     lock.release();
     if (!result)
         Console::write("Kestramond: could not save user defaults " + file_->string() + ": " +

@@ -35,6 +35,8 @@ public:
                       drawing::Bitmap& out);
     // Whether the last grab went through shared memory.
     bool sharedMemory() const { return attached_ != 0; }
+    // Lets go of the shared segment grabs read into (a screen's worth); the next grab makes one.
+    void release() { dropSegment(); }
 
 private:
     bool grabShared(xcb_drawable_t drawable, int x, int y, int width, int height,

@@ -17,8 +17,10 @@
 #include "Platform/appkit/WindowBacking.h"
 #include "Platform/drawing/BackdropLayer.h"
 #include "Platform/drawing/Layer.h"
+#include "Platform/drawing/LayerRenderer.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/DisplayLink.h"
+#include "Platform/runtime/FreeMemory.h"
 #include "Platform/runtime/RunLoop.h"
 #include "Platform/ui/NativeView.h"
 #include "Platform/x11/X11Connection.h"
@@ -31,6 +33,10 @@ namespace {
 // How long windows coming up behind the key window wait for its frames: two frames at 120 Hz
 // and a little more.
 constexpr double kWindowsKeyFrameWait = 0.02;
+
+// How long none of ours shows before what only shown windows need is let go of: long enough
+// that a ring closed and opened again finds it warm.
+constexpr double kWindowsIdleRelease = 5;
 
 xcb_visualtype_t* windowsVisual(xcb_screen_t* screen, std::uint8_t depth, xcb_visualid_t id) {
     for (auto d = xcb_screen_allowed_depths_iterator(screen); d.rem; xcb_depth_next(&d)) {
@@ -96,6 +102,7 @@ WindowMirror::WindowMirror(Connection& connection, std::shared_ptr<SharedState> 
 }
 
 WindowMirror::~WindowMirror() {
+    if (idleTimer_) RunLoop::main().removeTimer(idleTimer_);
     for (auto& [number, mirror] : mirrors_) destroy(mirror);
     if (connection_.broken()) return;
     xcb_xfixes_destroy_region(connection_.raw(), emptyRegion_);
@@ -611,7 +618,30 @@ void WindowMirror::sync() {
         haveDesktop_ = false;
         desktop_ = {};
     }
+    scheduleIdleRelease(!showing.empty());
     connection_.flush();
+}
+
+void WindowMirror::scheduleIdleRelease(bool anyShown) {
+    RunLoop& loop = RunLoop::main();
+    if (anyShown) {
+        if (idleTimer_) loop.removeTimer(idleTimer_);
+        idleTimer_ = 0;
+        idleDue_ = true;
+        return;
+    }
+    if (!idleDue_ || loop.hasTimer(idleTimer_)) return;
+    idleTimer_ = loop.addTimer(Clock::shared().uptime() + kWindowsIdleRelease, 0,
+                               [this] { releaseIdle(); });
+}
+
+void WindowMirror::releaseIdle() {
+    idleTimer_ = 0;
+    idleDue_ = false;
+    grab_.release();
+    drawing::releaseLayerScratch();
+    returnFreeHeap();
+    ++idleReleases_;
 }
 
 }  // namespace platform::x11

@@ -77,6 +77,9 @@ public:
     std::function<void(int)> onCopy;
     // Waits until the server has handled all that was sent (one round trip).
     void waitForServer();
+    // Times what only shown windows need was let go of: the screen grab's shared segment, the
+    // drawing scratch and the heap's free pages, once none of ours showed for a few seconds.
+    std::uint64_t idleReleases() const { return idleReleases_; }
 
 private:
     struct Mirror {
@@ -128,6 +131,9 @@ private:
     // Lets go of what a window kept while it showed.
     void forget(Mirror& mirror);
     void restack(const std::vector<xcb_window_t>& order);
+    // After a pass: the release counted down while none of ours shows, called off when one does.
+    void scheduleIdleRelease(bool anyShown);
+    void releaseIdle();
     void cutShape(Mirror& mirror, const std::uint32_t* pixels, int stride, int width, int height);
     void unshape(Mirror& mirror);
 
@@ -158,6 +164,10 @@ private:
     std::uint64_t copies_ = 0;
     // Wakes the loop when windows waiting for the key window's frames have waited enough.
     std::uint64_t waitTimer_ = 0;
+    // The release once none of ours shows, and whether one showed since the last.
+    std::uint64_t idleTimer_ = 0;
+    bool idleDue_ = false;
+    std::uint64_t idleReleases_ = 0;
     // What windows no longer kept sent and drew.
     std::uint64_t requestsBefore_ = 0;
     std::uint64_t bytesBefore_ = 0;

@@ -17,6 +17,7 @@
 #include "Platform/drawing/BackdropLayer.h"
 #include "Platform/drawing/Canvas.h"
 #include "Platform/drawing/Color.h"
+#include "Platform/drawing/LayerRenderer.h"
 #include "Platform/testing/Probe.h"
 #include "Platform/x11/X11Windows.h"
 #include "tests/platform/x11/X11Fixture.h"
@@ -171,6 +172,50 @@ TEST_F(X11BackdropTest, TheScreenIsReadOnceWhileAnyWindowShowsAndAnewAfterAllWen
     ASSERT_TRUE(mapped(*first));
     EXPECT_TRUE(shows(150, 150, 0x604020)) << "the new wallpaper, read at this showing";
     EXPECT_EQ(x11().windows().snapshots(), 2u);
+}
+
+// Once none of the program's windows showed for a few seconds, what only shown windows need (the
+// screen's shared segment, the blur's buffers) is let go of; a window shown again sooner finds
+// it kept, and one shown after draws the very same pixels.
+TEST_F(X11BackdropTest, WhatOnlyShownWindowsNeedGoesOnceNoneShowedForAWhile) {
+    client().paintRoot(0x3A4A5C);
+    client().showStripes(Rect(200, 200, 900, 600), 0x101010, 0xF0F0F0, 8);
+    const Rect root(300, 300, 500, 400);
+    auto panel = panelAt(root, drawing::Color::rgb(0.1, 0.2, 0.3, 0.35));
+    auto blur = std::make_shared<VisualEffectView>(Rect(0, 0, 250, 400));
+    blur->setMaterial(VisualEffectMaterial::hudWindow);
+    panel->contentView()->addSubview(blur);
+    auto& windows = x11().windows();
+    const auto shown = [&] {
+        panel->orderFrontRegardless();
+        runUntilIdle();
+        EXPECT_TRUE(mapped(*panel));
+        return testing::crop(client().capture(), root);
+    };
+    const auto hide = [&] {
+        panel->orderOut();
+        runUntilIdle();
+    };
+
+    const Bitmap first = shown();
+    EXPECT_TRUE(windows.screenGrab().sharedMemory());
+    EXPECT_GT(drawing::layerScratchBytes(), 0u) << "the blurred backdrop is kept while it shows";
+    hide();
+    advance(2);
+    EXPECT_EQ(windows.idleReleases(), 0u);
+    EXPECT_TRUE(windows.screenGrab().sharedMemory()) << "kept for a ring opened again soon";
+    EXPECT_EQ(shown(), first);
+    hide();
+    advance(10);
+    EXPECT_EQ(windows.idleReleases(), 1u);
+    EXPECT_FALSE(windows.screenGrab().sharedMemory());
+    EXPECT_EQ(drawing::layerScratchBytes(), 0u);
+    advance(10);
+    EXPECT_EQ(windows.idleReleases(), 1u) << "nothing showed since";
+
+    EXPECT_EQ(shown(), first);
+    EXPECT_TRUE(windows.screenGrab().sharedMemory());
+    EXPECT_EQ(windows.snapshots(), 3u);
 }
 
 // The screen capture port on X11: the screens are its displays, and a capture is what the screen
