@@ -228,21 +228,25 @@ void PhoneDisplayStream::grabFrame(std::uint32_t display) {
         const std::int64_t generation = captureGeneration_;
         const ShotConfig config = *sckConfig_;
         std::weak_ptr<bool> alive = alive_;
-        platform::ScreenCapture::shared().captureImage(
-            *sckFilter_, config.width, config.height, false,
-            [this, alive, sequence, generation, now](std::optional<platform::drawing::Image> image,
-                                                     std::optional<std::string>) {
-                queue_->async([this, alive, sequence, generation, now, image = std::move(image)] {
-                    if (!alive.lock()) return;
-                    --sckShotsInFlight_;
-                    statShotMax_ = std::max(statShotMax_, (captureNow() - now) * 1000);
-                    if (generation != captureGeneration_ || !image) return;
-                    // An answer that an older one overtook is dropped.
-                    if (sequence <= sckShotLastShipped_) return;
-                    sckShotLastShipped_ = sequence;
-                    shipImage(*image);
-                });
+        auto answered = [this, alive, sequence, generation, now](
+                            std::optional<platform::drawing::Image> image,
+                            std::optional<std::string>) {
+            queue_->async([this, alive, sequence, generation, now, image = std::move(image)] {
+                if (!alive.lock()) return;
+                --sckShotsInFlight_;
+                statShotMax_ = std::max(statShotMax_, (captureNow() - now) * 1000);
+                if (generation != captureGeneration_ || !image) return;
+                // An answer that a newer one overtook is dropped.
+                if (sequence <= sckShotLastShipped_) return;
+                sckShotLastShipped_ = sequence;
+                shipImage(*image);
             });
+        };
+        // The capture service is asked on the main thread, as its other callers do.
+        platform::MainQueue::async([config, answered = std::move(answered)] {
+            platform::ScreenCapture::shared().captureImage(config.display, config.width,
+                                                           config.height, false, answered);
+        });
         return;
     }
     (void)display;
@@ -282,13 +286,13 @@ void PhoneDisplayStream::shipImage(const platform::drawing::Image& image) {
 }
 
 void PhoneDisplayStream::probeSCKShot(std::uint32_t display) {
-    queue_->sync([this] {
+    std::int64_t generation = 0;
+    queue_->sync([this, &generation] {
         sckMode_ = false;
         sckFilter_.reset();
         sckConfig_.reset();
+        generation = captureGeneration_;
     });
-    std::int64_t generation = 0;
-    queue_->sync([this, &generation] { generation = captureGeneration_; });
     if (!platform::DisplayConfiguration::shared().preflightScreenCaptureAccess()) return;
     // The screenshot's size: the display's pixels in its current mode.
     ShotConfig config{display, static_cast<int>(targetW_), static_cast<int>(targetH_)};

@@ -176,6 +176,31 @@ TEST_F(PhoneEncodeTest, AnUnchangedScreenIsCapturedOnlyEveryHalfSecond) {
     EXPECT_EQ(encoders.framesSubmitted(), quiet + 1);
 }
 
+// This test verifies screenshots answered out of order: at most two are asked for at once, and an
+// answer older than one already encoded is dropped.
+TEST_F(PhoneEncodeTest, AScreenshotOvertakenByANewerOneIsNotEncoded) {
+    displayStreams.setMissing(platform::DisplayStreams::kRegisterRefresh, true);
+    for (std::uint32_t made = 0; made < 4; ++made)
+        appKit().setScreenshotShows(platform::sim::SimVirtualDisplays::kFirstDisplayID + made, 0);
+    startStream();
+    ASSERT_TRUE(stream().countersForTesting().sckMode);
+    appKit().holdScreenshots(true);
+    auto client = videoClient();
+    for (int tick = 0; tick < 4; ++tick) advance(0.034);
+    ASSERT_EQ(appKit().heldScreenshots(), 2u) << "two at once at most";
+    const int before = encoders.framesSubmitted();
+    appKit().answerScreenshot(1);
+    settle();
+    EXPECT_TRUE(waitUntil([&] { return encoders.framesSubmitted() == before + 1 && encoderIdle(); }, 30));
+    appKit().answerScreenshot(0);
+    settle();
+    EXPECT_TRUE(waitUntil([&] { return encoderIdle(); }, 30));
+    EXPECT_EQ(encoders.framesSubmitted(), before + 1);
+    ASSERT_TRUE(waitUntil([&] { return client->messages().size() >= 2; }, 30));
+    EXPECT_EQ(client->messages()[0].type, 2);
+    appKit().holdScreenshots(false);
+}
+
 class PhoneCableTest : public PhoneEncodeTest {
 protected:
     void SetUp() override {
