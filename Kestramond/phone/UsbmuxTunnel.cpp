@@ -1,9 +1,11 @@
 #include "Kestramond/phone/UsbmuxTunnel.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <string_view>
 
 #include <plist/plist.h>
 
@@ -152,6 +154,20 @@ std::optional<Plist> usbmuxFromPlist(plist_t node, int depth) {
     }
 }
 
+// libplist aborts the process on reading a string or key with a NUL character inside, so a body
+// that could make one (a NUL byte, or a character reference to 0) is refused before parsing.
+bool usbmuxFreeOfNul(std::string_view xml) {
+    if (xml.find('\0') != std::string_view::npos) return false;
+    for (std::size_t at = xml.find("&#"); at != std::string_view::npos; at = xml.find("&#", at + 2)) {
+        std::size_t digit = at + 2;
+        if (digit < xml.size() && (xml[digit] == 'x' || xml[digit] == 'X')) ++digit;
+        std::size_t end = digit;
+        while (end < xml.size() && std::isxdigit(static_cast<unsigned char>(xml[end]))) ++end;
+        if (end > digit && xml.find_first_not_of('0', digit) >= end) return false;
+    }
+    return true;
+}
+
 void usbmuxPutLE(std::vector<std::uint8_t>& out, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
@@ -226,8 +242,11 @@ std::optional<std::uint32_t> replyLength(const std::uint8_t (&header)[kHeaderLen
 
 std::optional<Plist> parseBody(const std::uint8_t* body, std::size_t size) {
     if (size == 0 || size >= kMaxReplyLength) return std::nullopt;
+    // Replies to XML requests are XML.
+    const std::string_view xml(reinterpret_cast<const char*>(body), size);
+    if (!usbmuxFreeOfNul(xml)) return std::nullopt;
     plist_t root = nullptr;
-    plist_from_memory(reinterpret_cast<const char*>(body), static_cast<std::uint32_t>(size), &root);
+    plist_from_xml(xml.data(), static_cast<std::uint32_t>(size), &root);
     if (!root) return std::nullopt;
     UsbmuxNode owner(root);
     if (plist_get_node_type(root) != PLIST_DICT) return std::nullopt;

@@ -1,9 +1,11 @@
 #pragma once
 
-// A stand-in usbmuxd on a temporary Unix socket, and a phone's device port on loopback TCP. The
-// daemon answers "ListDevices" with the devices a test gives and "Connect" with the result number
-// it is told; after a 0 it splices the client's socket to the loopback device port, both ways,
-// until either side closes. It keeps every request, its raw bytes and its parsed dictionary.
+// A stand-in usbmuxd on a Unix socket in a test's folder, and a phone's device port on loopback
+// TCP. The daemon answers "ListDevices" with the devices a test gives and "Connect" with the
+// result number it is told. After a 0 the client's socket is the tunnel: spliced to a loopback
+// device port, both ways, until either side closes, or (without a device port) held by the
+// daemon for the test to read and close. It keeps every request, its raw bytes and its parsed
+// dictionary. Runs on threads of its own.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -102,10 +104,6 @@ private:
 
 class FakeUsbmuxd {
 public:
-    struct Device {
-        std::int64_t id = 0;
-        std::string connectionType = "USB";
-    };
     struct Request {
         // The 16-byte header's four fields, as read (little-endian).
         std::uint32_t length = 0;
@@ -117,25 +115,27 @@ public:
         nlohmann::json plist;
     };
 
-    // Splices accepted tunnels to `devicePort` on loopback.
-    explicit FakeUsbmuxd(std::uint16_t devicePort) : devicePort_(devicePort) {
-        static std::atomic<int> serial{0};
-        path_ = (std::filesystem::temp_directory_path() /
-                 ("fake-usbmuxd-" + std::to_string(::getpid()) + "-" +
-                  std::to_string(serial.fetch_add(1))))
-                    .string();
+    // The socket is "usbmuxd" in `folder`; a tunnel is spliced to `devicePort` on loopback, or
+    // held when none is given.
+    explicit FakeUsbmuxd(const std::filesystem::path& folder,
+                         std::optional<std::uint16_t> devicePort = std::nullopt)
+        : devicePort_(devicePort), path_((folder / "usbmuxd").string()) {
         ::unlink(path_.c_str());
         listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         std::strncpy(address.sun_path, path_.c_str(), sizeof address.sun_path - 1);
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(listener_, 8);
+        ok_ = path_.size() < sizeof address.sun_path &&
+              ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+              ::listen(listener_, 8) == 0;
         thread_ = std::thread([this] { serve(); });
     }
-    ~FakeUsbmuxd() { shutDown(); }
+    ~FakeUsbmuxd() {
+        shutDown();
+        closeTunnel();
+    }
 
-    // Stops answering and closes every client's socket.
+    // Stops answering and closes every client's socket but a held tunnel.
     void shutDown() {
         if (stop_.exchange(true)) return;
         thread_.join();
@@ -143,11 +143,18 @@ public:
         ::unlink(path_.c_str());
     }
 
+    bool ok() const { return ok_; }
     const std::string& path() const { return path_; }
 
-    void setDevices(std::vector<Device> devices) {
+    // The "DeviceList" entries, as JSON: {"DeviceID": 7, "Properties": {"ConnectionType": "USB"}}.
+    void setDevices(nlohmann::json devices) {
         std::lock_guard lock(mutex_);
         devices_ = std::move(devices);
+    }
+    static nlohmann::json device(std::int64_t id, const std::string& connectionType) {
+        return {{"DeviceID", id},
+                {"MessageType", "Attached"},
+                {"Properties", {{"ConnectionType", connectionType}, {"DeviceID", id}}}};
     }
     // The "Number" of every connect reply (0: success, the tunnel opens).
     void setConnectNumber(std::int64_t number) {
@@ -165,9 +172,34 @@ public:
         listBody_ = std::move(xml);
     }
 
-    std::vector<Request> requests() const {
+    // The requests' dictionaries, in order.
+    std::vector<nlohmann::json> requests() const {
+        std::lock_guard lock(mutex_);
+        std::vector<nlohmann::json> out;
+        for (const auto& r : requests_) out.push_back(r.plist);
+        return out;
+    }
+    std::vector<Request> rawRequests() const {
         std::lock_guard lock(mutex_);
         return requests_;
+    }
+    // A held tunnel: whether one is open, what the client wrote into it so far, and the phone's
+    // end going away (the cable pulled).
+    bool tunnelOpen() const { return tunnel_.load() >= 0; }
+    std::string readTunnel() {
+        std::string bytes;
+        const int fd = tunnel_.load();
+        if (fd < 0) return bytes;
+        char buffer[65536];
+        for (;;) {
+            const ssize_t got = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (got <= 0) return bytes;
+            bytes.append(buffer, static_cast<std::size_t>(got));
+        }
+    }
+    void closeTunnel() {
+        const int fd = tunnel_.exchange(-1);
+        if (fd >= 0) ::close(fd);
     }
     // Client connections that ended: closed by the client, or by the spliced device.
     int closedConnections() const { return closed_.load(); }
@@ -184,6 +216,24 @@ public:
         put(tag);
         out.insert(out.end(), body.begin(), body.end());
         return out;
+    }
+    // A JSON value as property-list XML (objects, arrays, strings, integers, Booleans).
+    static std::string xmlOf(const nlohmann::json& value) {
+        if (value.is_object()) {
+            std::string out = "<dict>\n";
+            for (const auto& [key, item] : value.items())
+                out += "<key>" + key + "</key>\n" + xmlOf(item);
+            return out + "</dict>\n";
+        }
+        if (value.is_array()) {
+            std::string out = "<array>\n";
+            for (const auto& item : value) out += xmlOf(item);
+            return out + "</array>\n";
+        }
+        if (value.is_boolean()) return value.get<bool>() ? "<true/>\n" : "<false/>\n";
+        if (value.is_number_integer()) return "<integer>" + value.dump() + "</integer>\n";
+        if (value.is_string()) return "<string>" + value.get<std::string>() + "</string>\n";
+        return "<string/>\n";
     }
     static std::string plistXml(const std::string& dictBody) {
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -250,10 +300,14 @@ private:
                     std::lock_guard lock(mutex_);
                     number = connectNumber_;
                 }
+                // A held tunnel is in place before the client can read that it opened.
+                const bool held = number == 0 && !devicePort_;
+                if (held) tunnel_.store(client);
                 sendAll(client, message(plistXml("<key>MessageType</key>\n<string>Result</string>\n"
                                                  "<key>Number</key>\n<integer>" +
                                                  std::to_string(number) + "</integer>\n"),
                                         request.tag));
+                if (held) return;
                 if (number == 0) {
                     splice(client);
                     break;
@@ -268,15 +322,7 @@ private:
         std::lock_guard lock(mutex_);
         if (!rawListReply_.empty()) return rawListReply_;
         if (!listBody_.empty()) return message(listBody_, tag);
-        std::string entries;
-        for (const auto& d : devices_) {
-            entries += "<dict>\n<key>DeviceID</key>\n<integer>" + std::to_string(d.id) +
-                       "</integer>\n<key>MessageType</key>\n<string>Attached</string>\n"
-                       "<key>Properties</key>\n<dict>\n<key>ConnectionType</key>\n<string>" +
-                       d.connectionType + "</string>\n<key>DeviceID</key>\n<integer>" +
-                       std::to_string(d.id) + "</integer>\n</dict>\n</dict>\n";
-        }
-        return message(plistXml("<key>DeviceList</key>\n<array>\n" + entries + "</array>\n"), tag);
+        return message(plistXml("<key>DeviceList</key>\n" + xmlOf(devices_)), tag);
     }
 
     static void sendAll(int fd, const std::vector<std::uint8_t>& bytes) {
@@ -294,7 +340,7 @@ private:
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(devicePort_);
+        address.sin_port = htons(*devicePort_);
         if (::connect(device, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
             ::close(device);
             return;
@@ -318,13 +364,15 @@ private:
         ::close(device);
     }
 
-    std::uint16_t devicePort_;
+    std::optional<std::uint16_t> devicePort_;
     std::string path_;
     int listener_ = -1;
+    bool ok_ = false;
+    std::atomic<int> tunnel_{-1};
     std::atomic<bool> stop_{false};
     std::atomic<int> closed_{0};
     mutable std::mutex mutex_;
-    std::vector<Device> devices_;
+    nlohmann::json devices_ = nlohmann::json::array();
     std::int64_t connectNumber_ = 0;
     std::vector<std::uint8_t> rawListReply_;
     std::string listBody_;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <future>
 
 #include "Kestramond/phone/UsbmuxTunnel.h"
@@ -13,12 +16,24 @@ namespace {
 using testing::FakeUsbmuxd;
 using testing::LoopbackDevicePort;
 
+// A folder of the test's own for the daemon's socket.
+std::filesystem::path usbmuxTestFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "usbmux-test-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return std::filesystem::temp_directory_path();
+    return pattern;
+}
+
 class UsbmuxTunnelTest : public ::testing::Test {
 protected:
-    void SetUp() override { UsbmuxTunnel::setSocketPath(daemon.path()); }
+    void SetUp() override {
+        ASSERT_TRUE(daemon.ok());
+        UsbmuxTunnel::setSocketPath(daemon.path());
+    }
     void TearDown() override {
         UsbmuxTunnel::setSocketPath(UsbmuxTunnel::kDefaultSocketPath);
         for (int fd : opened) platform::LocalSocket::close(fd);
+        daemon.shutDown();
+        std::filesystem::remove_all(folder);
     }
 
     // `connect` on a thread of its own, so a client that waits where it should not fails the
@@ -38,8 +53,9 @@ protected:
         return fd;
     }
 
+    std::filesystem::path folder = usbmuxTestFolder();
     LoopbackDevicePort device;
-    FakeUsbmuxd daemon{device.port()};
+    FakeUsbmuxd daemon{folder, device.port()};
     std::vector<int> opened;
 };
 
@@ -47,11 +63,12 @@ protected:
 // with the port's bytes swapped, both with the client's keys and the header the daemon expects;
 // then the socket carries bytes both ways until the phone hangs up.
 TEST_F(UsbmuxTunnelTest, opensATunnelToTheFirstCabledDevice) {
-    daemon.setDevices({{3, "Network"}, {7, "USB"}, {9, "USB"}});
+    daemon.setDevices({FakeUsbmuxd::device(3, "Network"), FakeUsbmuxd::device(7, "USB"),
+                       FakeUsbmuxd::device(9, "USB")});
     auto fd = connectWithin(20);
     ASSERT_TRUE(fd);
 
-    auto requests = daemon.requests();
+    auto requests = daemon.rawRequests();
     ASSERT_EQ(requests.size(), 2u);
     for (const auto& r : requests) {
         EXPECT_EQ(r.length, 16 + r.body.size());
@@ -88,7 +105,7 @@ TEST_F(UsbmuxTunnelTest, opensATunnelToTheFirstCabledDevice) {
 TEST_F(UsbmuxTunnelTest, givesNothingAndClosesTheSocketWhenNoTunnelOpens) {
     struct Case {
         const char* name;
-        std::vector<FakeUsbmuxd::Device> devices;
+        nlohmann::json devices;
         std::int64_t connectNumber;
         std::vector<std::uint8_t> rawListReply;
         std::string listBody;
@@ -98,24 +115,27 @@ TEST_F(UsbmuxTunnelTest, givesNothingAndClosesTheSocketWhenNoTunnelOpens) {
     tooLong[0] = 0x00, tooLong[1] = 0x00, tooLong[2] = 0x10, tooLong[3] = 0x00;  // 1,048,576
     std::vector<std::uint8_t> tooShort = FakeUsbmuxd::message("");
     const std::vector<std::uint8_t> none;
-    const std::vector<FakeUsbmuxd::Device> cabled = {{7, "USB"}};
+    const nlohmann::json cabled = nlohmann::json::array({FakeUsbmuxd::device(7, "USB")});
+    const nlohmann::json empty = nlohmann::json::array();
     const Case cases[] = {
-        {"no cabled device", {{3, "Network"}}, 0, none, "", 1},
-        {"an empty list", {}, 0, none, "", 1},
+        {"no cabled device", nlohmann::json::array({FakeUsbmuxd::device(3, "Network")}), 0, none,
+         "", 1},
+        {"an empty list", empty, 0, none, "", 1},
         {"connect answered 3", cabled, 3, none, "", 2},
         {"a reply of 1,048,576 bytes", cabled, 0, tooLong, "", 1},
         {"a reply of only its header", cabled, 0, tooShort, "", 1},
-        {"no device list", {}, 0, none,
+        {"no device list", empty, 0, none,
          FakeUsbmuxd::plistXml("<key>Number</key><integer>0</integer>"), 1},
-        {"an entry that is not a dictionary", {}, 0, none,
+        {"an entry that is not a dictionary", empty, 0, none,
          FakeUsbmuxd::plistXml("<key>DeviceList</key><array><string>USB</string></array>"), 1},
-        {"a device id that is a string", {}, 0, none,
+        {"a device id that is a string", empty, 0, none,
          FakeUsbmuxd::plistXml("<key>DeviceList</key><array><dict><key>DeviceID</key>"
                                "<string>7</string><key>Properties</key><dict>"
                                "<key>ConnectionType</key><string>USB</string></dict></dict>"
                                "</array>"),
          1},
-        {"a body that is not a property list", {}, 0, FakeUsbmuxd::message("not a plist"), "", 1},
+        {"a body that is not a property list", empty, 0, FakeUsbmuxd::message("not a plist"), "",
+         1},
     };
     int closedBefore = 0;
     for (const auto& c : cases) {
@@ -132,6 +152,27 @@ TEST_F(UsbmuxTunnelTest, givesNothingAndClosesTheSocketWhenNoTunnelOpens) {
         closedBefore = daemon.closedConnections();
     }
     EXPECT_FALSE(device.connected());
+}
+
+// Without a device port the daemon holds the tunnel's far end: the test reads what was written
+// and hangs up, as the phone would.
+TEST_F(UsbmuxTunnelTest, aHeldTunnelIsReadAndClosedByTheTest) {
+    std::filesystem::create_directories(folder / "held");
+    FakeUsbmuxd held(folder / "held");
+    ASSERT_TRUE(held.ok());
+    UsbmuxTunnel::setSocketPath(held.path());
+    held.setDevices(nlohmann::json::array({FakeUsbmuxd::device(4, "USB")}));
+    auto fd = UsbmuxTunnel::connect(47818);
+    ASSERT_TRUE(fd);
+    opened.push_back(*fd);
+    EXPECT_TRUE(held.tunnelOpen());
+    ASSERT_TRUE(platform::LocalSocket::writeAll(*fd, std::vector<std::uint8_t>{'h', 'i'}));
+    std::string got;
+    ASSERT_TRUE(platform::testing::waitUntil([&] { return (got += held.readTunnel()) == "hi"; }, 20));
+    held.closeTunnel();
+    EXPECT_TRUE(platform::testing::waitUntil(
+        [&] { return platform::LocalSocket::peek(*fd) == platform::LocalSocket::Peek::ended; },
+        20));
 }
 
 TEST_F(UsbmuxTunnelTest, noDaemonGivesNothing) {
@@ -164,6 +205,17 @@ TEST(UsbmuxReplyTest, acceptsOnlyRepliesItCanUse) {
     EXPECT_FALSE(parse("<plist version=\"1.0\"><array><integer>1</integer></array></plist>"));
     EXPECT_FALSE(parse("<plist><dict><key>a</key>"));
     EXPECT_FALSE(parse(""));
+    // A NUL inside a string or key would abort the property-list library.
+    for (const char* nul : {"&#0;", "&#x0;", "&#x000;", "&#00;"}) {
+        EXPECT_FALSE(parse(FakeUsbmuxd::plistXml(std::string("<key>a</key><string>x") + nul +
+                                                 "</string>")))
+            << nul;
+    }
+    std::string rawNul = "<key>a";
+    rawNul += '\0';
+    rawNul += "b</key><string/>";
+    EXPECT_FALSE(parse(FakeUsbmuxd::plistXml(rawNul)));
+    EXPECT_TRUE(parse(FakeUsbmuxd::plistXml("<key>a</key><string>&#x41;&#10;</string>")));
     std::string deep;
     for (int i = 0; i < 40; ++i) deep += "<key>k</key><dict>";
     for (int i = 0; i < 40; ++i) deep += "</dict>";
