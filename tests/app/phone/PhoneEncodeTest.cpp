@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "Platform/appkit/Screen.h"
+#include "Platform/foundation/Paths.h"
 #include "Platform/sim/SimVideoEncoders.h"
 #include "tests/app/phone/FakeUsbmuxd.h"
 #include "tests/app/phone/PhoneStreamFixture.h"
@@ -205,11 +206,15 @@ class PhoneCableTest : public PhoneEncodeTest {
 protected:
     void SetUp() override {
         PhoneEncodeTest::SetUp();
-        kestramond::UsbmuxTunnel::setSocketPath(usbmuxd.path());
-        usbmuxd.setDevices({{9, "USB"}});
+        usbmuxd.emplace(*platform::Paths::privateTemporary());
+        kestramond::UsbmuxTunnel::setSocketPath(usbmuxd->path());
+        usbmuxd->setDevices(json::array({kestramond::testing::FakeUsbmuxd::device(9, "USB")}));
     }
-    kestramond::testing::LoopbackDevicePort device;
-    kestramond::testing::FakeUsbmuxd usbmuxd{device.port()};
+    void TearDown() override {
+        PhoneEncodeTest::TearDown();
+        usbmuxd.reset();
+    }
+    std::optional<kestramond::testing::FakeUsbmuxd> usbmuxd;
 };
 
 // This test verifies the cable: once the tunnel opens the encoder takes the cable's bit rate and
@@ -219,20 +224,17 @@ TEST_F(PhoneCableTest, TheFirstFrameOnTheCableComesWithParameterSetsAndIsAKeyfra
     auto client = videoClient();
     ASSERT_TRUE(heard(*client, 2));
     advance(2);
-    ASSERT_TRUE(waitUntil([&] { return stream().usbOpen() && device.connected(); }, 10));
+    ASSERT_TRUE(waitUntil([&] { return stream().usbOpen() && usbmuxd->tunnelOpen(); }, 10));
     const auto settings = encoders.settings();
     EXPECT_NE(std::find(settings.begin(), settings.end(), "HEVC AverageBitRate 25000000"), settings.end());
     EXPECT_NE(std::find(settings.begin(), settings.end(), "HEVC DataRateLimit 3750000/1"), settings.end());
+    std::string bytes;
     std::vector<FrameMessage> messages;
     for (int tick = 0; tick < 200 && messages.size() < 2; ++tick) {
         advance(0.017);
         waitUntil([&] { return encoderIdle(); }, 2);
-        waitUntil([&] {
-            const auto received = device.received();
-            std::string bytes(received.begin(), received.end());
-            messages = kestramond::testing::cutFrames(bytes);
-            return messages.size() >= 2;
-        }, 0.2);
+        bytes += usbmuxd->readTunnel();
+        for (auto& m : kestramond::testing::cutFrames(bytes)) messages.push_back(std::move(m));
     }
     ASSERT_GE(messages.size(), 2u);
     EXPECT_EQ(messages[0].type, 2);

@@ -1,4 +1,5 @@
 #include "Platform/appkit/Screen.h"
+#include "Platform/foundation/Paths.h"
 #include "Platform/sim/SimVideoEncoders.h"
 #include "Platform/windows/WindowList.h"
 #include "tests/app/phone/FakeUsbmuxd.h"
@@ -8,7 +9,6 @@ namespace {
 
 using kestramond::PhoneDisplayStream;
 using kestramond::testing::FakeUsbmuxd;
-using kestramond::testing::LoopbackDevicePort;
 using kestramond::testing::PhoneStreamTest;
 using nlohmann::json;
 
@@ -88,17 +88,21 @@ protected:
         platform::VideoEncoders::install(&encoders);
         // Nor pictures: a capture tick costs nothing.
         platform::WindowServer::install(nullptr);
-        kestramond::UsbmuxTunnel::setSocketPath(usbmuxd.path());
-        usbmuxd.setDevices({{3, "Network"}, {9, "USB"}, {12, "USB"}});
+        usbmuxd.emplace(*platform::Paths::privateTemporary());
+        ASSERT_TRUE(usbmuxd->ok());
+        kestramond::UsbmuxTunnel::setSocketPath(usbmuxd->path());
+        usbmuxd->setDevices(json::array({FakeUsbmuxd::device(3, "Network"),
+                                         FakeUsbmuxd::device(9, "USB"),
+                                         FakeUsbmuxd::device(12, "USB")}));
     }
     void TearDown() override {
         platform::WindowServer::install(&appKit());
         PhoneStreamTest::TearDown();
         platform::VideoEncoders::install(nullptr);
+        usbmuxd.reset();
     }
     platform::sim::SimVideoEncoders encoders;
-    LoopbackDevicePort device;
-    FakeUsbmuxd usbmuxd{device.port()};
+    std::optional<FakeUsbmuxd> usbmuxd;
 };
 
 // This test verifies the USB tunnel's session side: a probe tick opens the tunnel to the first
@@ -111,15 +115,15 @@ TEST_F(PhoneUSBTest, TheTunnelOpensOnAProbeTickAndClosesWhenThePhoneGoesAway) {
     auto network = videoClient();
     EXPECT_DOUBLE_EQ(stream().countersForTesting().captureInterval, 0.033);
     advance(1.9);
-    EXPECT_TRUE(usbmuxd.requests().empty());
+    EXPECT_TRUE(usbmuxd->requests().empty());
     advance(0.2);
-    ASSERT_TRUE(waitUntil([&] { return stream().usbOpen() && device.connected(); }, 10));
-    auto requests = usbmuxd.requests();
+    ASSERT_TRUE(waitUntil([&] { return stream().usbOpen() && usbmuxd->tunnelOpen(); }, 10));
+    auto requests = usbmuxd->requests();
     ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[0].plist["MessageType"], "ListDevices");
-    EXPECT_EQ(requests[1].plist["MessageType"], "Connect");
-    EXPECT_EQ(requests[1].plist["DeviceID"], 9);
-    EXPECT_EQ(requests[1].plist["PortNumber"], 51898);
+    EXPECT_EQ(requests[0]["MessageType"], "ListDevices");
+    EXPECT_EQ(requests[1]["MessageType"], "Connect");
+    EXPECT_EQ(requests[1]["DeviceID"], 9);
+    EXPECT_EQ(requests[1]["PortNumber"], 51898);
     EXPECT_TRUE(logged("[DISPLAY] USB tunnel open — video over cable"));
     EXPECT_TRUE(waitUntil([&] { return network->closed(); }, 10));
     settle();
@@ -131,8 +135,8 @@ TEST_F(PhoneUSBTest, TheTunnelOpensOnAProbeTickAndClosesWhenThePhoneGoesAway) {
         EXPECT_TRUE(waitUntil([&] { return refused.closed(); }, 10));
     }
 
-    device.hangUp();
-    // The splice passes the end on; the next probe tick sees it.
+    usbmuxd->closeTunnel();
+    // The next probe tick sees the end.
     EXPECT_TRUE(waitUntil(
         [&] {
             advance(2);
@@ -150,16 +154,16 @@ TEST_F(PhoneUSBTest, TheTunnelOpensOnAProbeTickAndClosesWhenThePhoneGoesAway) {
 // This test verifies a daemon that gives no tunnel (no cabled phone, a refused connect) leaves
 // the stream on the network, trying again every 2 s.
 TEST_F(PhoneUSBTest, NoCabledPhoneOrARefusedConnectLeavesTheNetworkRoute) {
-    usbmuxd.setDevices({{3, "Network"}});
+    usbmuxd->setDevices(json::array({FakeUsbmuxd::device(3, "Network")}));
     startStream();
     advance(2);
     EXPECT_FALSE(stream().usbOpen());
-    ASSERT_EQ(usbmuxd.requests().size(), 1u);
-    usbmuxd.setDevices({{5, "USB"}});
-    usbmuxd.setConnectNumber(3);
+    ASSERT_EQ(usbmuxd->requests().size(), 1u);
+    usbmuxd->setDevices(json::array({FakeUsbmuxd::device(5, "USB")}));
+    usbmuxd->setConnectNumber(3);
     advance(2);
     EXPECT_FALSE(stream().usbOpen());
-    EXPECT_EQ(usbmuxd.requests().size(), 3u);
+    EXPECT_EQ(usbmuxd->requests().size(), 3u);
     EXPECT_FALSE(capture->contains("[DISPLAY] USB tunnel open — video over cable"));
 }
 
