@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <random>
 
-#include "Kestramond/StandInCalls.h"
 #include "Kestramond/config/AppPaths.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/overlays/FiredToast.h"
+#include "Kestramond/phone/PhoneDisplayStream.h"
 #include "Kestramond/phone/PhoneLogText.h"
 #include "Kestramond/phone/PhoneTrackpad.h"
 #include "Platform/foundation/Files.h"
@@ -237,7 +237,7 @@ void PhoneRemote::teardown() {
     if (hadPhone) {
         platform::MainQueue::async([this] {
             syncCompassWatch();
-            StandInCalls::record("PhoneDisplayStream.stop");
+            PhoneDisplayStream::shared().stop();
         });
     }
 }
@@ -366,6 +366,7 @@ void PhoneRemote::handleHello(const json& message, const Connection& connection)
     setPaired(connection);
     DebugLog::write("[PHONE] paired '" + phoneLoggable(name) + "'");
     platform::MainQueue::async([this, connection] {
+        installStreamControl(connection->remoteAddress());
         menu_ = PhoneMenu::compass();
         folderPath_.clear();
         pushCurrentMenu(connection);
@@ -383,22 +384,37 @@ void PhoneRemote::handleDisplay(const json& message, const Connection& connectio
     const long long width = integer("w", 1179), height = integer("h", 2556);
     std::weak_ptr<platform::TcpConnection> weak = connection;
     platform::MainQueue::async([this, wantOn, width, height, weak] {
+        auto& stream = PhoneDisplayStream::shared();
         if (!wantOn) {
-            StandInCalls::record("PhoneDisplayStream.stop");
+            stream.stop();
             return;
         }
-        StandInCalls::record("PhoneDisplayStream.start " + std::to_string(width) + "x" +
-                             std::to_string(height));
-        // The screen stream is not built yet: it cannot start.
-        auto strong = weak.lock();
-        if (!strong) return;
-        send(json{{"type", "display"},
-                  {"on", false},
-                  {"reason",
-                   "Allow Screen Recording for Drovu in System Settings › Privacy & Security "
-                   "to mirror this Mac"}},
-             strong);
+        if (stream.hasVirtualDisplay() && stream.hasListener() &&
+            stream.targetW() == PhoneDisplayStream::clampSide(width) &&
+            stream.targetH() == PhoneDisplayStream::clampSide(height))
+            return;
+        if (stream.start(width, height)) return;
+        if (auto strong = weak.lock())
+            reply(json{{"type", "display"},
+                       {"on", false},
+                       {"reason",
+                        "Allow Screen Recording for Drovu in System Settings › Privacy & "
+                        "Security to mirror this Mac"}},
+                  strong);
     });
+}
+
+void PhoneRemote::installStreamControl(const std::string& address) {
+    auto& stream = PhoneDisplayStream::shared();
+    // Video connections are taken only from the phone that paired.
+    stream.setPeerAddress(address);
+    std::weak_ptr<bool> alive = alive_;
+    stream.sendControl = [this, alive](const json& message) {
+        if (!alive.lock()) return;
+        queue_->async([this, alive, message] {
+            if (alive.lock() && paired_) send(message, paired_);
+        });
+    };
 }
 
 bool PhoneRemote::lockedOut(const std::string& address) const {
@@ -444,7 +460,7 @@ void PhoneRemote::drop(const Connection& connection) {
     DebugLog::write("[PHONE] phone disconnected");
     platform::MainQueue::async([this] {
         syncCompassWatch();
-        StandInCalls::record("PhoneDisplayStream.stop");
+        PhoneDisplayStream::shared().stop();
     });
 }
 

@@ -152,6 +152,8 @@ private:
     void handle(const std::string& line, const Connection& connection);
     void handleHello(const nlohmann::json& message, const Connection& connection);
     void handleDisplay(const nlohmann::json& message, const Connection& connection);
+    // Hands the screen stream the paired phone's address and the way to send it control messages.
+    void installStreamControl(const std::string& address);
     void drop(const Connection& connection);
     void teardown();
     std::size_t unpairedCount() const;

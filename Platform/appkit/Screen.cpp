@@ -49,6 +49,11 @@ std::optional<Screen> Screen::underCursor() {
     return main();
 }
 
+std::string Screen::localizedName(std::uint32_t displayID) {
+    ScreenSource* source = ScreenSource::installed();
+    return source ? source->localizedName(displayID) : std::string{};
+}
+
 std::optional<std::uint32_t> Screen::displayContaining(Point displayPoint) {
     auto all = screens();
     auto first = primary();

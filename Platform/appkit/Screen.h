@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "Platform/geometry/Rect.h"
@@ -35,6 +36,8 @@ struct Screen {
     // The number of the display that contains a point in global display coordinates (origin at
     // the top left of the primary display, y down); none when no display does.
     static std::optional<std::uint32_t> displayContaining(Point displayPoint);
+    // The name the system shows for the display ("Built-in Retina Display"); empty when unknown.
+    static std::string localizedName(std::uint32_t displayID);
 };
 
 // The port the backend implements.
@@ -45,6 +48,10 @@ public:
     // The screens into `out`; a backend that can fills it without allocating once it has room.
     virtual void screens(std::vector<Screen>& out) const { out = screens(); }
     virtual Point pointerLocation() const = 0;
+    virtual std::string localizedName(std::uint32_t displayID) const {
+        (void)displayID;
+        return {};
+    }
 
     static ScreenSource* installed();
     static void install(ScreenSource* source);

@@ -36,6 +36,8 @@ struct SimScreen {
     int maximumFramesPerSecond = 120;
     // The height of a camera housing in the top edge; 0 without one.
     double safeAreaTop = 0;
+    // The name the system shows for it.
+    std::string localizedName{};
     bool operator==(const SimScreen&) const = default;
 };
 

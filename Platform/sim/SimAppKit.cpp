@@ -92,6 +92,15 @@ void SimAppKit::screens(std::vector<Screen>& out) const {
 
 Point SimAppKit::pointerLocation() const { return desktop_.pointer(); }
 
+std::string SimAppKit::localizedName(std::uint32_t displayID) const {
+    std::uint32_t place = 0;
+    for (const auto& s : desktop_.screens()) {
+        ++place;
+        if ((s.displayID ? s.displayID : place) == displayID) return s.localizedName;
+    }
+    return {};
+}
+
 std::vector<RunningApplication> SimAppKit::runningApplications() const {
     std::vector<RunningApplication> apps;
     for (const auto& app : desktop_.runningApps()) apps.push_back(fromDesktop(app));
@@ -351,6 +360,13 @@ void SimAppKit::captureImage(std::uint32_t displayID, int width, int height, boo
     std::optional<std::string> error;
     const auto all = screens();
     const double top = all.empty() ? 0 : all.front().frame.maxY();
+    bool hold = false;
+    {
+        std::lock_guard lock(shotsMutex_);
+        hold = holdShots_;
+        if (auto shown = shotShows_.find(displayID); shown != shotShows_.end())
+            displayID = shown->second;
+    }
     auto screen = std::find_if(all.begin(), all.end(),
                                [displayID](const Screen& s) { return s.displayID == displayID; });
     if (!desktop_.screenCaptureAllowed)
@@ -362,7 +378,42 @@ void SimAppKit::captureImage(std::uint32_t displayID, int width, int height, boo
                               {screen->frame.minX(), top - screen->frame.maxY(),
                                screen->frame.width(), screen->frame.height()},
                               width / screen->frame.width());
-    MainQueue::async([completion, image, error] { completion(image, error); });
+    auto answer = [completion, image, error] { completion(image, error); };
+    if (hold) {
+        std::lock_guard lock(shotsMutex_);
+        heldShots_.push_back(std::move(answer));
+        return;
+    }
+    MainQueue::async(std::move(answer));
+}
+
+void SimAppKit::holdScreenshots(bool hold) {
+    std::lock_guard lock(shotsMutex_);
+    holdShots_ = hold;
+}
+
+std::size_t SimAppKit::heldScreenshots() const {
+    std::lock_guard lock(shotsMutex_);
+    return heldShots_.size();
+}
+
+void SimAppKit::answerScreenshot(std::size_t index) {
+    std::function<void()> answer;
+    {
+        std::lock_guard lock(shotsMutex_);
+        if (index >= heldShots_.size()) return;
+        answer = std::move(heldShots_[index]);
+        heldShots_.erase(heldShots_.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+    MainQueue::async(std::move(answer));
+}
+
+void SimAppKit::setScreenshotShows(std::uint32_t display, std::uint32_t shown) {
+    std::lock_guard lock(shotsMutex_);
+    if (shown)
+        shotShows_[display] = shown;
+    else
+        shotShows_.erase(display);
 }
 
 WindowListCopy SimAppKit::foreignWindowEntries(std::uint32_t options,

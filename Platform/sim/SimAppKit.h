@@ -6,7 +6,11 @@
 // `install` puts it in place of each port; the destructor takes it out again.
 
 #include <atomic>
+#include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "Platform/appkit/Alert.h"
 #include "Platform/appkit/Pasteboard.h"
@@ -48,6 +52,7 @@ public:
     std::vector<Screen> screens() const override;
     void screens(std::vector<Screen>& out) const override;
     Point pointerLocation() const override;
+    std::string localizedName(std::uint32_t displayID) const override;
 
     // Workspace: the desktop's apps, then the other instances of this program of this user.
     std::vector<RunningApplication> runningApplications() const override;
@@ -145,6 +150,13 @@ public:
                           ContentCompletion completion) override;
     void captureImage(std::uint32_t displayID, int width, int height, bool showsCursor,
                       ImageCompletion completion) override;
+    // Screenshots wait for the test to answer them, in any order.
+    void holdScreenshots(bool hold);
+    std::size_t heldScreenshots() const;
+    // Answers the held screenshot at `index` (in request order among those still held).
+    void answerScreenshot(std::size_t index);
+    // Screenshots of `display` show `shown` (a system that mixes displays up); 0: itself.
+    void setScreenshotShows(std::uint32_t display, std::uint32_t shown);
     // With the desktop's unreadable switch and its edits of entries.
     WindowListCopy foreignWindowEntries(std::uint32_t options,
                                         std::uint32_t relativeTo) const override;
@@ -163,6 +175,10 @@ private:
 
     Desktop& desktop_;
     bool installed_ = false;
+    mutable std::mutex shotsMutex_;  // screenshots may be asked for on any thread
+    bool holdShots_ = false;
+    std::vector<std::function<void()>> heldShots_;
+    std::map<std::uint32_t, std::uint32_t> shotShows_;
     std::atomic<std::uint64_t> nextActivity_{1};
     mutable std::atomic<int> iconForFileCalls_{0};
 };
