@@ -463,6 +463,8 @@ TEST_F(OpenCloseProbeTest, TheArrangeBranchOpensTheEditorAndPicturesIt) {
               std::vector<std::string>{"[PROBE-OC] edit 1 → editor on " + notes.toString()});
     advance(0.1);
     EXPECT_EQ(logged("[PROBE-OC] close").size(), 1u);
+    EXPECT_EQ(logged("[LIVEEDIT] dismiss suppressed — editor is open").size(), 1u);
+    EXPECT_TRUE(ring->isVisible());
     EXPECT_FALSE(ProbeRing::holdsRing());
     EXPECT_TRUE(templates.empty());
     advance(0.2);
