@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <string_view>
+#include <unordered_map>
 
 #include "Platform/appkit/Window.h"
 #include "Platform/drawing/Canvas.h"
@@ -177,8 +179,57 @@ std::string truncateMiddle(const std::string& line, const Font& font, double wid
     return ellipsis;
 }
 
+TextLayout layoutTextUncached(const std::string& text, const EnvironmentValues& env,
+                              std::optional<double> width);
+
+// A text laid out for one font, fitting rules and width, by the shaper that measured it: fitting
+// a line by shrinking measures it at every step, and views draw the same texts frame after frame.
+struct TextLayoutKey {
+    std::string text;
+    const void* shaper;
+    Font font;
+    double width;  // infinity: unbounded
+    std::optional<int> lineLimit;
+    double minimumScaleFactor;
+    TruncationMode truncationMode;
+    bool operator==(const TextLayoutKey&) const = default;
+};
+
+struct TextLayoutKeyHash {
+    std::size_t operator()(const TextLayoutKey& k) const {
+        std::uint64_t h = std::hash<std::string_view>{}(k.text);
+        for (double v : {k.font.size, k.width, k.minimumScaleFactor})
+            h = mixKey(h, std::hash<double>{}(v));
+        h = mixKey(h, static_cast<std::uint64_t>(k.font.weight) * 131 +
+                          static_cast<std::uint64_t>(k.font.design) * 7 +
+                          (k.font.monospacedDigits ? 1 : 0));
+        h = mixKey(h, reinterpret_cast<std::uintptr_t>(k.shaper));
+        h = mixKey(h, k.lineLimit ? static_cast<std::uint64_t>(*k.lineLimit) + 2 : 1);
+        return static_cast<std::size_t>(mixKey(h, static_cast<std::uint64_t>(k.truncationMode)));
+    }
+};
+
 TextLayout layoutText(const std::string& text, const EnvironmentValues& env,
                       std::optional<double> width) {
+    // Per thread: an image may be rendered off the main thread.
+    thread_local std::unordered_map<TextLayoutKey, TextLayout, TextLayoutKeyHash> laidOut;
+    TextLayoutKey key{text,
+                      &drawing::TextShaper::installed(),
+                      env.font,
+                      width && std::isfinite(*width) ? *width : kInf,
+                      env.lineLimit,
+                      env.minimumScaleFactor,
+                      env.truncationMode};
+    if (auto it = laidOut.find(key); it != laidOut.end()) return it->second;
+    TextLayout out = layoutTextUncached(text, env, width);
+    constexpr std::size_t kTextLayoutsKept = 2048;
+    if (laidOut.size() >= kTextLayoutsKept) laidOut.clear();  // a full cache starts over
+    laidOut.emplace(std::move(key), out);
+    return out;
+}
+
+TextLayout layoutTextUncached(const std::string& text, const EnvironmentValues& env,
+                              std::optional<double> width) {
     auto& shaper = drawing::TextShaper::installed();
     TextLayout out;
     out.font = env.font;
