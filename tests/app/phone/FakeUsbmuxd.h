@@ -300,15 +300,15 @@ private:
                     std::lock_guard lock(mutex_);
                     number = connectNumber_;
                 }
+                // A held tunnel is in place before the client can read that it opened.
+                const bool held = number == 0 && !devicePort_;
+                if (held) tunnel_.store(client);
                 sendAll(client, message(plistXml("<key>MessageType</key>\n<string>Result</string>\n"
                                                  "<key>Number</key>\n<integer>" +
                                                  std::to_string(number) + "</integer>\n"),
                                         request.tag));
+                if (held) return;
                 if (number == 0) {
-                    if (!devicePort_) {
-                        tunnel_.store(client);
-                        return;
-                    }
                     splice(client);
                     break;
                 }
