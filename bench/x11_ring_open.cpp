@@ -6,13 +6,17 @@
 // controller showed it ("shown_ms": the rest is the reveal's first frame, its drawing and the
 // copy); skips, saying why, where Xvfb cannot start. BM_X11ChordToFirstFrame runs with a
 // compositing manager (xcompmgr), the windows translucent on the server; BM_X11OpenWithSnapshot
-// without one, where each open reads the screen to draw over ("snapshot_ms": the median read).
+// without one, where each open reads the screen to draw over ("snapshot_ms": the median read);
+// BM_X11ChordAfterIdle and BM_X11OpenAfterIdle are those two with each open coming after the
+// program let go of what only shown windows need (idle for half a minute: slow to run).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "bench/X11RingSession.h"
@@ -23,7 +27,8 @@ using bench::kX11FrameMs;
 using bench::x11TurnUntil;
 using BenchClock = bench::X11BenchClock;
 
-void x11ChordToFirstFrame(benchmark::State& state, bool composited) {
+// `afterIdle`: each open waits first until what only shown windows need was let go of.
+void x11ChordToFirstFrame(benchmark::State& state, bool composited, bool afterIdle = false) {
     bench::X11RingSession session(composited);
     if (!session.ready()) {
         state.SkipWithError(session.why.c_str());
@@ -45,6 +50,18 @@ void x11ChordToFirstFrame(benchmark::State& state, bool composited) {
     std::vector<double> shown;
     std::vector<double> snapshots;
     for (auto _ : state) {
+        if (afterIdle) {
+            state.PauseTiming();
+            const std::uint64_t released = x11.windows().idleReleases();
+            if (!x11TurnUntil([&] { return x11.windows().idleReleases() > released; }, 45)) {
+                std::string showing;
+                for (platform::Window* w : platform::Application::shared().orderedWindows())
+                    if (w->isVisible() && w->alphaValue() > 0) showing += " " + w->className();
+                state.SkipWithError(("nothing was let go of; showing:" + showing).c_str());
+                break;
+            }
+            state.ResumeTiming();
+        }
         copied = false;
         std::optional<double> shownAt;
         const auto start = BenchClock::now();
@@ -77,8 +94,9 @@ void x11ChordToFirstFrame(benchmark::State& state, bool composited) {
         state.counters["x_8.33ms"] = median / kX11FrameMs;
         std::sort(snapshots.begin(), snapshots.end());
         if (!composited) state.counters["snapshot_ms"] = snapshots[snapshots.size() / 2];
-        std::printf("X11 chord to the ring's first frame (%s): median %.2f ms, %.2f x 8.33 ms\n",
-                    composited ? "compositor" : "screen snapshot", median, median / kX11FrameMs);
+        std::printf("X11 chord to the ring's first frame (%s%s): median %.2f ms, %.2f x 8.33 ms\n",
+                    composited ? "compositor" : "screen snapshot",
+                    afterIdle ? ", after the idle release" : "", median, median / kX11FrameMs);
     }
 }
 
@@ -90,7 +108,17 @@ void BM_X11OpenWithSnapshot(benchmark::State& state) {
     x11ChordToFirstFrame(state, false);
 }
 
+void BM_X11ChordAfterIdle(benchmark::State& state) {
+    x11ChordToFirstFrame(state, true, true);
+}
+
+void BM_X11OpenAfterIdle(benchmark::State& state) {
+    x11ChordToFirstFrame(state, false, true);
+}
+
 }  // namespace
 
 BENCHMARK(BM_X11ChordToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_X11OpenWithSnapshot)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_X11ChordAfterIdle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_X11OpenAfterIdle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

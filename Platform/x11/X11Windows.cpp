@@ -35,8 +35,8 @@ namespace {
 constexpr double kWindowsKeyFrameWait = 0.02;
 
 // How long none of ours shows before what only shown windows need is let go of: long enough
-// that a ring closed and opened again finds it warm.
-constexpr double kWindowsIdleRelease = 5;
+// that a person going back and forth to the ring finds it warm.
+constexpr double kWindowsIdleRelease = 30;
 
 xcb_visualtype_t* windowsVisual(xcb_screen_t* screen, std::uint8_t depth, xcb_visualid_t id) {
     for (auto d = xcb_screen_allowed_depths_iterator(screen); d.rem; xcb_depth_next(&d)) {

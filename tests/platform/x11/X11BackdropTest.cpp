@@ -174,7 +174,7 @@ TEST_F(X11BackdropTest, TheScreenIsReadOnceWhileAnyWindowShowsAndAnewAfterAllWen
     EXPECT_EQ(x11().windows().snapshots(), 2u);
 }
 
-// Once none of the program's windows showed for a few seconds, what only shown windows need (the
+// Once none of the program's windows showed for half a minute, what only shown windows need (the
 // screen's shared segment, the blur's buffers) is let go of; a window shown again sooner finds
 // it kept, and one shown after draws the very same pixels.
 TEST_F(X11BackdropTest, WhatOnlyShownWindowsNeedGoesOnceNoneShowedForAWhile) {
@@ -201,16 +201,16 @@ TEST_F(X11BackdropTest, WhatOnlyShownWindowsNeedGoesOnceNoneShowedForAWhile) {
     EXPECT_TRUE(windows.screenGrab().sharedMemory());
     EXPECT_GT(drawing::layerScratchBytes(), 0u) << "the blurred backdrop is kept while it shows";
     hide();
-    advance(2);
+    advance(20);
     EXPECT_EQ(windows.idleReleases(), 0u);
     EXPECT_TRUE(windows.screenGrab().sharedMemory()) << "kept for a ring opened again soon";
     EXPECT_EQ(shown(), first);
     hide();
-    advance(10);
+    advance(40);
     EXPECT_EQ(windows.idleReleases(), 1u);
     EXPECT_FALSE(windows.screenGrab().sharedMemory());
     EXPECT_EQ(drawing::layerScratchBytes(), 0u);
-    advance(10);
+    advance(40);
     EXPECT_EQ(windows.idleReleases(), 1u) << "nothing showed since";
 
     EXPECT_EQ(shown(), first);
