@@ -99,6 +99,29 @@ TEST_F(ViewsTest, ClicksReachTheViewUnderThePointerAndABackgroundDragMovesTheWin
     EXPECT_EQ(backgroundUps, 1);
 }
 
+// This test verifies the title bar's buttons under the pointer: they sit above a content view
+// that covers the whole window, so a click on the close button closes the window, while a click
+// beside it reaches the content.
+TEST_F(ViewsTest, AClickOnTheTitleBarsCloseButtonClosesTheWindow) {
+    Window window({300, 300, 200, 100},
+                  StyleMask::titled | StyleMask::closable | StyleMask::fullSizeContentView,
+                  BackingStore::buffered, false);
+    auto content = std::make_shared<LayerView>(Rect(0, 0, 200, 100));
+    int contentUps = 0;
+    content->onMouseUp = [&](Point) { ++contentUps; };
+    window.setContentView(content);
+    window.orderFront();
+    ui::NativeView* close = window.standardWindowButton(WindowButton::close);
+    ASSERT_NE(close, nullptr);
+    const Rect inWindow = close->convertToWindow(close->bounds());
+    press({300 + inWindow.minX() + 40, 300 + inWindow.midY()});
+    EXPECT_EQ(contentUps, 1);
+    EXPECT_TRUE(window.isVisible());
+    press({300 + inWindow.midX(), 300 + inWindow.midY()});
+    EXPECT_EQ(contentUps, 1);
+    EXPECT_FALSE(window.isVisible());
+}
+
 TEST_F(ViewsTest, ReturnClicksTheKeyWindowsDefaultButtonAndCloseTellsTheDelegate) {
     struct Delegate : WindowDelegate {
         int closes = 0;
