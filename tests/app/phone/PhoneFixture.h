@@ -1,9 +1,38 @@
 #pragma once
 
+// A started connection to a loopback port; null (and a test failure) when it cannot be made.
+inline std::shared_ptr<platform::TcpConnection> loopbackConnection(platform::SerialQueue& queue,
+                                                                   std::uint16_t port) {
+    std::string error;
+    auto connection = platform::TcpConnection::connect("127.0.0.1", port, error);
+    EXPECT_TRUE(connection) << error;
+    if (connection) connection->start(queue);
+    return connection;
+}
+
+// Hands every received piece to `onData` until the peer closes or the connection goes, then
+// calls `onClosed` once. What the handlers keep must outlive the connection.
+inline void keepReading(const std::shared_ptr<platform::TcpConnection>& connection,
+                        std::function<void(const std::string&)> onData,
+                        std::function<void()> onClosed) {
+    std::weak_ptr<platform::TcpConnection> weak = connection;
+    connection->receive(1, 1 << 20,
+                        [weak, onData, onClosed](std::string data, bool complete,
+                                                 std::optional<std::string> error) {
+                            onData(data);
+                            auto strong = weak.lock();
+                            if (complete || error || !strong)
+                                onClosed();
+                            else
+                                keepReading(strong, onData, onClosed);
+                        });
+}
+
 // A phone on loopback and the fixture that pairs it with the remote.
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,13 +58,20 @@ class PhoneClient {
     };
 
 public:
-    PhoneClient(platform::SerialQueue& queue, std::uint16_t port) {
-        std::string error;
-        connection_ = platform::TcpConnection::connect("127.0.0.1", port, error);
-        EXPECT_TRUE(connection_) << error;
+    PhoneClient(platform::SerialQueue& queue, std::uint16_t port)
+        : connection_(loopbackConnection(queue, port)) {
         if (!connection_) return;
-        connection_->start(queue);
-        read(connection_, heard_);
+        auto heard = heard_;
+        keepReading(
+            connection_,
+            [heard](const std::string& data) {
+                heard->pending += data;
+                for (std::size_t feed; (feed = heard->pending.find('\n')) != std::string::npos;) {
+                    heard->lines.push_back(heard->pending.substr(0, feed));
+                    heard->pending.erase(0, feed + 1);
+                }
+            },
+            [heard] { heard->closed = true; });
     }
     ~PhoneClient() {
         if (connection_) connection_->cancel();
@@ -52,24 +88,6 @@ public:
     bool& closed = heard_->closed;
 
 private:
-    static void read(const std::shared_ptr<platform::TcpConnection>& connection,
-                     const std::shared_ptr<Heard>& heard) {
-        std::weak_ptr<platform::TcpConnection> weak = connection;
-        connection->receive(
-            1, 65536,
-            [weak, heard](std::string data, bool complete, std::optional<std::string> error) {
-                heard->pending += data;
-                for (std::size_t feed; (feed = heard->pending.find('\n')) != std::string::npos;) {
-                    heard->lines.push_back(heard->pending.substr(0, feed));
-                    heard->pending.erase(0, feed + 1);
-                }
-                auto strong = weak.lock();
-                if (complete || error || !strong)
-                    heard->closed = true;
-                else
-                    read(strong, heard);
-            });
-    }
     std::shared_ptr<platform::TcpConnection> connection_;
 };
 

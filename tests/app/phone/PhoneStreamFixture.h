@@ -64,13 +64,18 @@ class VideoClient {
     };
 
 public:
-    VideoClient(platform::SerialQueue& queue, std::uint16_t port) {
-        std::string error;
-        connection_ = platform::TcpConnection::connect("127.0.0.1", port, error);
-        EXPECT_TRUE(connection_) << error;
+    VideoClient(platform::SerialQueue& queue, std::uint16_t port)
+        : connection_(loopbackConnection(queue, port)) {
         if (!connection_) return;
-        connection_->start(queue);
-        read(connection_, heard_);
+        auto heard = heard_;
+        keepReading(
+            connection_,
+            [heard](const std::string& data) {
+                heard->bytes += data;
+                for (auto& message : cutFrames(heard->bytes))
+                    heard->messages.push_back(std::move(message));
+            },
+            [heard] { heard->closed = true; });
     }
     ~VideoClient() {
         if (connection_) connection_->cancel();
@@ -79,22 +84,6 @@ public:
     bool closed() const { return heard_->closed; }
 
 private:
-    static void read(const std::shared_ptr<platform::TcpConnection>& connection,
-                     const std::shared_ptr<Heard>& heard) {
-        std::weak_ptr<platform::TcpConnection> weak = connection;
-        connection->receive(
-            1, 1 << 20,
-            [weak, heard](std::string data, bool complete, std::optional<std::string> error) {
-                heard->bytes += data;
-                for (auto& message : cutFrames(heard->bytes))
-                    heard->messages.push_back(std::move(message));
-                auto strong = weak.lock();
-                if (complete || error || !strong)
-                    heard->closed = true;
-                else
-                    read(strong, heard);
-            });
-    }
     std::shared_ptr<Heard> heard_ = std::make_shared<Heard>();
     std::shared_ptr<platform::TcpConnection> connection_;
 };
