@@ -22,6 +22,11 @@ pkg_check_modules(GDKPIXBUF REQUIRED IMPORTED_TARGET gdk-pixbuf-2.0)
 # Sound files and the sound output.
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
+# The phone's screen stream: the HEVC and H.264 encoders (system libraries, GPL), and property
+# lists for the USB multiplexing daemon's messages.
+pkg_check_modules(X265 REQUIRED IMPORTED_TARGET x265)
+pkg_check_modules(X264 REQUIRED IMPORTED_TARGET x264)
+pkg_check_modules(PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
 if(KESTRAMOND_TESTS)
     find_package(GTest REQUIRED)
     include(GoogleTest)

@@ -51,6 +51,9 @@ set(FUZZ_SCOPE_SOURCES
     Platform/system/Brightness.cpp
     Platform/x11/X11Connection.cpp
     Platform/x11/X11Wait.cpp
+    # The usbmuxd client's replies (and the socket calls it stands on).
+    Kestramond/phone/UsbmuxTunnel.cpp
+    Platform/network/LocalSocket.cpp
     # The readers log what they skip.
     Kestramond/log/DebugLog.cpp
     # The foundation and run loop pieces those stand on.
@@ -74,7 +77,8 @@ set(FUZZ_SCOPE_SOURCES
 )
 kestramond_library(KestramondFuzzScope ${FUZZ_SCOPE_SOURCES})
 target_link_libraries(KestramondFuzzScope PUBLIC KestramondCore PlatformBase Threads::Threads
-                      CURL::libcurl PRIVATE PkgConfig::CAIRO PkgConfig::SNDFILE PkgConfig::X11)
+                      CURL::libcurl PRIVATE PkgConfig::CAIRO PkgConfig::SNDFILE PkgConfig::X11
+                      PkgConfig::PLIST)
 # As the Platform library has them.
 target_compile_definitions(KestramondFuzzScope PRIVATE
     KESTRAMOND_VERSION="${PROJECT_VERSION}"

@@ -189,7 +189,9 @@ function(kestramond_test_folders)
                 target_link_libraries(${target} PRIVATE PlatformX11 PlatformX11Testing)
             endif()
             target_compile_definitions(${target} PRIVATE ${KESTRAMOND_FIXTURES_DEFINE})
-            set(properties ENVIRONMENT "KESTRAMOND_UNDER_TEST=1")
+            # libx265's own leaks are not ours (scripts/lsan.supp).
+            set(properties ENVIRONMENT
+                "KESTRAMOND_UNDER_TEST=1\\;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp")
             # Tests that start real Kestramond processes start first and may run beside the other
             # programs (each test has a home, a temporary folder and an X server of its own; the
             # program's guard leaves copies in other homes alone), but never beside each other:

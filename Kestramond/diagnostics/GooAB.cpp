@@ -5,8 +5,9 @@
 #include <cstdio>
 
 #include "Kestramond/diagnostics/FrameMeter.h"
+#include "Kestramond/diagnostics/ProbeRing.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/view/RingMetrics.h"
 #include "Platform/foundation/DistributedNotificationCenter.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/MainQueue.h"
@@ -76,7 +77,7 @@ std::string GooAB::repLine(int passes, int rep, const std::vector<double>& stamp
 void GooAB::start(const platform::Notification& notification) {
     const int passes = integer(notification, "passes").value_or(kDefaultPasses);
     const int reps = integer(notification, "reps").value_or(kDefaultReps);
-    RadialMenuController::gooPassOverride = passes;
+    RingMetrics::gooPassOverride = passes;
     DebugLog::write("[AB] === arm passes=" + std::to_string(passes) + " reps=" +
                     std::to_string(reps) + " ===");
     runRep(0, reps, passes);
@@ -87,18 +88,18 @@ void GooAB::runRep(int rep, int reps, int passes) {
         DebugLog::write("[AB] === arm passes=" + std::to_string(passes) + " complete ===");
         return;
     }
-    RadialMenuController* controller = RadialMenuController::shared();
+    ProbeRing* controller = ProbeRing::current();
     if (!controller) return;
     // Opened as the first open after an hour of idle.
-    controller->setLastOpenAt(platform::Clock::shared().uptime() - kIdleBefore);
-    controller->show();
+    controller->probeSetLastOpenAt(platform::Clock::shared().uptime() - kIdleBefore);
+    controller->probeShow();
     platform::MainQueue::asyncAfter(kOpenFor, [rep, reps, passes] {
-        RadialMenuController* ring = RadialMenuController::shared();
+        ProbeRing* ring = ProbeRing::current();
         if (!ring) return;
         const auto& sessions = FrameMeter::shared().sessions;
         const std::vector<double> stamps =
             sessions.empty() ? std::vector<double>{} : sessions.back().stamps;
-        ring->dismiss(false, "unspecified");
+        ring->probeDismiss(false, "unspecified");
         DebugLog::write(repLine(passes, rep, stamps));
         platform::MainQueue::asyncAfter(kRestFor,
                                         [rep, reps, passes] { runRep(rep + 1, reps, passes); });

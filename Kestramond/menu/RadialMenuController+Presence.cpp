@@ -4,6 +4,7 @@
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/carry/RingCarry.h"
 #include "Kestramond/cues/RingCues.h"
+#include "Kestramond/firing/PillDispatch.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/menu/RadialMenuPanel.h"
@@ -31,6 +32,23 @@ StripRing* StripRing::current() {
 CornerDialRing* CornerDialRing::current() {
     RadialMenuController* ring = RadialMenuController::shared();
     return ring ? &ring->ringCarry() : nullptr;
+}
+
+ProbeRing* ProbeRing::current() {
+    RadialMenuController* ring = RadialMenuController::shared();
+    return ring ? &ring->ringWarmth() : nullptr;
+}
+
+bool ProbeRing::holdsRing() {
+    return PillDispatch::probeHoldsRing;
+}
+
+void ProbeRing::setHoldsRing(bool on) {
+    PillDispatch::probeHoldsRing = on;
+}
+
+std::string ProbeRing::windowAlpha(int windowNumber) {
+    return RingWarmth::probeAlpha(windowNumber);
 }
 
 SidePanelRing* SidePanelRing::current() {

@@ -11,6 +11,7 @@
 #include "Kestramond/diagnostics/AnimSpeedChip.h"
 #include "Kestramond/diagnostics/GooAB.h"
 #include "Kestramond/diagnostics/GuideBench.h"
+#include "Kestramond/diagnostics/OpenCloseProbe.h"
 #include "Kestramond/editor/AddShortcutSheet.h"
 #include "Kestramond/diagnostics/PerfRun.h"
 #include "Kestramond/diagnostics/EmergeParity.h"
@@ -245,6 +246,7 @@ void RingWarmth::observeIdleSimulator() {
     // 1. The goo A/B run (every build), then the developer hooks (each decides for itself
     // whether it acts in this build).
     GooAB::observe();
+    OpenCloseProbe::observe();
     PillChip::observeSnapshotProbe();
     FeelStudio::observeSnapshotProbe();
     HapticEditor::observeSnapshotProbe();

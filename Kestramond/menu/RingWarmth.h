@@ -2,15 +2,17 @@
 
 // Keeping the ring quick to open: start-up prewarming (+Prewarm), parking the panel, idle and wake
 // rewarms (+Rewarm), the entrance style (+Entrance), the on-screen probe (+Probes) and the cost
-// line of each open (+OpenCost). Main thread only.
+// line of each open (+OpenCost); what the probes that drive the live ring ask of it (+ProbeRing).
+// Main thread only.
 
 #include <span>
 
+#include "Kestramond/diagnostics/ProbeRing.h"
 #include "Kestramond/menu/RingPart.h"
 
 namespace kestramond {
 
-class RingWarmth : public RingPart {
+class RingWarmth : public RingPart, public ProbeRing {
 public:
     explicit RingWarmth(RingSession& session);
     ~RingWarmth();
@@ -45,6 +47,21 @@ public:
     // the first.
     void logOpenCost(const char* label, const RingSession::OpenCost& since, double t0, double gap,
                      int frames, std::span<const double> dts) const;
+
+    // ---- ProbeRing (+ProbeRing) ----
+    void probeShow() override;
+    void probeDismiss(bool animated, const std::string& reason) override;
+    void probeSetLastOpenAt(double uptime) override;
+    KestramondModel* probeModel() const override;
+    platform::Window* probePanel() const override;
+    std::optional<int> probeVeilWindow() const override;
+    HotkeyManager* probeEngine() const override;
+    void probeHoverRoot(std::optional<int> index) override;
+    void probeEnterArrange(const std::string& via) override;
+    void probeLeaveArrange(const std::string& via) override;
+    bool probeIsEmptySeat(const platform::Uuid& id) const override;
+    void probeOpenEditor(const platform::Uuid& id, const EditorRoute& route) override;
+    void probeSetEditPill(const std::optional<platform::Uuid>& id) override;
 
     void setRehearsing(bool on);
     void stopIdleRewarm();

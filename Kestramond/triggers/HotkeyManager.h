@@ -252,6 +252,8 @@ public:
     std::optional<double> sinceLastTap(const MenuOpener& opener, double now) const;
     void alternatesKeyEdge(std::uint64_t flags);
     bool altLocked() const { return altLocked_.load(); }
+    // Sets the lock without telling the ring (the caller reports it through `onAltLock`).
+    void setAltLocked(bool on) { altLocked_.store(on); }
     static AlternatesDoors altDoors();
     static void setAltDoors(const AlternatesDoors& doors);
 

@@ -99,9 +99,15 @@ struct DrawItem {
 struct DrawRecord {
     std::vector<DrawItem> items;
     std::vector<PixelRect> groups;
+    // Primitives recorded afresh, and items put down again from parts kept from the recording
+    // before (RecordedPart).
+    std::size_t recorded = 0;
+    std::size_t replayed = 0;
     void clear() {
         items.clear();
         groups.clear();
+        recorded = 0;
+        replayed = 0;
     }
     // Fingerprints no other drawing reuses (a picture that changes every frame).
     static std::uint64_t unique();

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Platform/drawing/Color.h"
 #include "Platform/drawing/Damage.h"
 #include "Platform/geometry/Rect.h"
 
@@ -21,6 +22,35 @@ struct GroupSpread {
     double dx = 0, dy = 0;
     double margin = 0;
     int reach = 0;
+};
+
+class GraphicsContext;
+
+// What a recording put down for one part of a drawing (a subtree of views that stays as it is
+// from frame to frame), so that the next recording puts the same items down again without
+// drawing it: as they are while the transform and everything around the part stay, moved by
+// whole pixels when only its place changed and nothing around it cut or spread it.
+struct RecordedPart {
+    std::vector<DrawItem> items;
+    std::vector<PixelRect> groups;
+    // At its start: the user-to-device transform (xx yx xy yy x0 y0), the clip, the fingerprint
+    // of what lies around, the operator, the device; what the part leaves the colour scheme at.
+    std::array<double, 6> transform{};
+    Rect clip;
+    std::uint64_t print = 0;
+    std::uint64_t around = 0;
+    int op = 2;
+    PixelRect surface;
+    ColorScheme schemeAfter = ColorScheme::light;
+    // The device pixels its items touch.
+    PixelRect bounds;
+    // Each item's box on the device before it was rounded out to pixels.
+    std::vector<Rect> boxes;
+    // Movable: no group, effect or unbounded operator in or around it. Its primitives lay within
+    // `reached` before the clip it started in cut them, which it did along x or y or neither.
+    bool movable = true;
+    bool cutX = false, cutY = false;
+    Rect reached = Rect::null();
 };
 
 class DrawRecorder {
@@ -61,6 +91,14 @@ public:
     void addPicture(const Rect& placed, std::uint64_t placement, const Image& picture);
     // The box of the current clip on the current device.
     const Rect& clipBox() const { return state_.clip; }
+
+    // A part starts at the current state with `transform`; its end keeps what was recorded
+    // since into `out`. Parts nest.
+    void beginPart(const std::array<double, 6>& transform);
+    void endPart(RecordedPart& out, ColorScheme schemeAfter);
+    // Puts a part's items down again if they hold at the current state and `transform` (brought
+    // to the new place when it only moved by whole pixels); false when it must be drawn.
+    bool replay(RecordedPart& part, const std::array<double, 6>& transform);
     // The fingerprint of everything around the next primitive (groups, clips, operator).
     std::uint64_t context() const { return state_.print; }
 
@@ -78,12 +116,45 @@ private:
         double offscreenSpread = 0;
         std::size_t firstItem = 0;
         Rect innerClip;
+        std::uint64_t savedAround = 0;
+        bool effect = false;
     };
+
+    struct OpenPart {
+        std::array<double, 6> transform{};
+        Rect clip;
+        std::uint64_t print = 0, around = 0;
+        int op = 2;
+        std::size_t firstItem = 0, firstGroup = 0;
+        bool movable = true;
+        bool cutX = false, cutY = false;
+        Rect reached = Rect::null();
+    };
+    // What every part open now learns of a primitive's box before the clip cut it (`bounded`:
+    // drawn with an operator that leaves what lies outside it alone).
+    void reachParts(const Rect& box, bool bounded);
 
     DrawRecord& out_;
     PixelRect surface_;
     State state_;
     std::vector<Entry> stack_;
+    // A fingerprint of the groups and offscreen drawings open (what `add` applies to a box).
+    std::uint64_t around_ = 0;
+    // Groups and offscreen drawings open that move or spread what is drawn in them.
+    int effects_ = 0;
+    std::vector<OpenPart> parts_;
+    // The box of each item recorded (from `boxesBase_` on), as a part keeps it.
+    std::vector<Rect> boxes_;
+    std::size_t boxesBase_ = 0;
 };
+
+// The same through a context that records (`GraphicsContext::recorder`), with its transform;
+// `replayPart` is false on a context that draws.
+void beginRecordedPart(GraphicsContext& g);
+void endRecordedPart(GraphicsContext& g, RecordedPart& out);
+bool replayPart(GraphicsContext& g, RecordedPart& part);
+// On a context that draws: whether a part recorded at this state would touch no pixel the clip
+// lets through (it was recorded at this transform and operator, in a clip holding this one).
+bool partMissesClip(const GraphicsContext& g, const RecordedPart& part);
 
 }  // namespace platform::drawing

@@ -71,6 +71,11 @@ public:
 
     FontMetrics metrics(const Font& font) override {
         std::lock_guard guard(lock_);
+        // Pango shapes a sample text for each metrics query: asked per text line laid out or
+        // drawn, so kept per font (a few sizes and weights in all).
+        const MetricsKey key{font.size, static_cast<int>(font.weight),
+                             static_cast<int>(font.design)};
+        if (auto it = metrics_.find(key); it != metrics_.end()) return it->second;
         PangoFontDescription* desc = detail::fontDescription(font);
         PangoFontMetrics* m = pango_context_get_metrics(context_, desc, nullptr);
         FontMetrics out;
@@ -83,6 +88,8 @@ public:
         out.capHeight = 0.729 * font.size;
         pango_font_metrics_unref(m);
         pango_font_description_free(desc);
+        if (metrics_.size() > 256) metrics_.clear();  // bounded: a full cache starts over
+        metrics_.emplace(key, out);
         return out;
     }
 
@@ -91,6 +98,8 @@ private:
     PangoFontMap* fontMap_ = nullptr;
     PangoContext* context_ = nullptr;
     std::map<Key, double> widths_;
+    using MetricsKey = std::tuple<double, int, int>;
+    std::map<MetricsKey, FontMetrics> metrics_;
     std::mutex lock_;
 };
 

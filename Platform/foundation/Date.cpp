@@ -54,8 +54,8 @@ void civilFromDays(long long z, long long& y, unsigned& m, unsigned& d) {
     y = static_cast<long long>(yoe) + era * 400 + (m <= 2);
 }
 
-// The instants a four-digit ISO year can name, so that whatever is read writes back.
-constexpr double kFirstIsoSecond = -62167219200.0;  // 0000-01-01T00:00:00Z
+// The instants the years 0001 to 9999 can name, so that whatever is read writes back.
+constexpr double kFirstIsoSecond = -62135596800.0;  // 0001-01-01T00:00:00Z
 constexpr double kEndIsoSecond = 253402300800.0;    // 10000-01-01T00:00:00Z
 
 }  // namespace
@@ -118,7 +118,7 @@ std::string clockStamp(Date date, const TimeZone& zone) {
 
 std::string iso8601(Date date, bool fractionalSeconds) {
     // The calendar the reader uses (Gregorian all the way back), so that every date written
-    // reads as itself; dates beyond four-digit years are held at the ends.
+    // reads as itself; dates beyond those years are held at the ends.
     const double ms = std::floor(
         std::clamp(date.secondsSince1970, kFirstIsoSecond, kEndIsoSecond - 0.001) * 1000.0);
     const long long totalMs = static_cast<long long>(ms);
@@ -194,7 +194,7 @@ std::optional<Date> parseIso8601(std::string_view s, bool acceptFractionalSecond
     double days = static_cast<double>(daysFromCivil(y, static_cast<unsigned>(mo),
                                                     static_cast<unsigned>(d)));
     const double seconds = days * 86400 + h * 3600 + mi * 60 + sec + fraction - offset;
-    // An offset can carry a four-digit year past either end: no ISO text names that instant.
+    // An offset can carry the instant past either end: no text of this form names it then.
     if (seconds < kFirstIsoSecond || seconds >= kEndIsoSecond) return std::nullopt;
     return Date{seconds};
 }

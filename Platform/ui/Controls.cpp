@@ -581,7 +581,7 @@ struct ControlsSlider {
         const Color accent = c.env.accentColor;
         const bool down = c.phase == ControlPhase::pressed;
         const bool focus = c.showsFocus() && !c.options.focusEffectDisabled;
-        View face = Canvas([t, knob, accent, down, focus](drawing::GraphicsContext& g, Size s) {
+        const auto drawFace = [t, knob, accent, down, focus](drawing::GraphicsContext& g, Size s) {
             const double y = s.height / 2;
             const double x0 = knob / 2, x1 = std::max(x0, s.width - knob / 2);
             const double x = x0 + (x1 - x0) * t;
@@ -596,7 +596,8 @@ struct ControlsSlider {
             if (focus)
                 g.stroke(drawing::Path::ellipse(k.insetBy(-2.5, -2.5)), accent.opacity(0.5),
                          strokeWidth(3));
-        });
+        };
+        View face = detail::stillCanvas(drawFace);
         View track = face.flexFrame(60, 160, kControlsInfinity, knob + 4, knob + 4, knob + 4);
         ControlInfo info;
         info.kind = ControlInfo::Kind::slider;
@@ -648,7 +649,7 @@ std::string controlsTagOf(const PickerOption& o) {
 
 // Two small chevrons, up and down: the pop-up button's mark.
 View controlsPopUpMark(double size, Color color) {
-    return Canvas([size, color](drawing::GraphicsContext& g, Size s) {
+    return detail::stillCanvas([size, color](drawing::GraphicsContext& g, Size s) {
                drawing::Path p;
                const double cx = s.width / 2, cy = s.height / 2, w = size * 0.22, h = size * 0.16;
                p.moveTo({cx - w, cy - h * 0.5});
@@ -862,7 +863,7 @@ struct ControlsColorWell {
 struct ControlsSpinner {
     View body(Context& ctx) const {
         const double side = ControlMetrics::of(ctx.env().controlSize).spinner;
-        return Canvas([](drawing::GraphicsContext& g, Size s) {
+        return detail::stillCanvas([](drawing::GraphicsContext& g, Size s) {
                    const double r = std::min(s.width, s.height) / 2;
                    const Point c{s.width / 2, s.height / 2};
                    StrokeStyle st = strokeWidth(std::max(1.5, r * 0.18));

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/drawing/DrawRecorder.h"
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/ui/Containers.h"
 #include "Platform/ui/NativeView.h"
@@ -165,6 +166,25 @@ struct CustomLayoutSpec {
 };
 
 
+// --- Kept recordings ---------------------------------------------------------------------------
+
+// What a window's last recording put down for a clean component's subtree, kept by its element
+// while the subtree stays as drawn: the next recording puts it down again without drawing it, and
+// a drawing limited to a clip it misses skips it. Made again when the element's drawn subtree is
+// another or stands at another size (laid out alike, a subtree at one size draws alike).
+struct HostKeptRecording {
+    drawing::RecordedPart part;
+    Size size;
+    bool held = false;
+};
+
+namespace detail {
+// A canvas whose drawing depends only on the values its closure holds (the kit's control
+// faces): a recording of it may be kept. What a plain canvas draws may come from anywhere (a
+// clock, a model read while drawing), so it is drawn into every recording.
+View stillCanvas(std::function<void(drawing::GraphicsContext&, Size)> draw);
+}  // namespace detail
+
 // --- The host's elements and passes --------------------------------------------------------------
 
 struct HostingView::Ghost {
@@ -217,6 +237,8 @@ struct HostingView::Element {
     // gives the same output (shared parts included), so clean components below stay clean.
     std::shared_ptr<const Node> envNode;
     std::optional<EnvironmentValues> envIn, envOut;
+    // What a window last recorded of `lastDrawn`.
+    HostKeptRecording recording;
 };
 
 struct HostingView::Pass {

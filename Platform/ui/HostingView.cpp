@@ -858,10 +858,56 @@ void drawScroll(drawing::GraphicsContext& g, const RNode& n, const Rect& local, 
     }
 }
 
+// The kept recording of a clean component's subtree drawn now, if its host keeps one: set while
+// a host draws its tree.
+using HostFindKept = std::function<HostKeptRecording*(const RNode&)>;
+thread_local const HostFindKept* gKeptRecording = nullptr;
+// Canvases drawn whose drawing a recording may not keep.
+thread_local std::uint64_t gUnkeptDrawings = 0;
+
+struct HostDrawingScope {
+    const HostFindKept* outer = gKeptRecording;
+    explicit HostDrawingScope(const HostFindKept& find) { gKeptRecording = &find; }
+    ~HostDrawingScope() { gKeptRecording = outer; }
+};
+
+void drawBody(drawing::GraphicsContext& g, const RNode& n, double now);
+
 void draw(drawing::GraphicsContext& g, const RNode& n, double now) {
-    const Node& node = *n.node;
     g.save();
     g.translate(n.frame.minX(), n.frame.minY());
+    HostKeptRecording* kept = nullptr;
+    if ((n.kind == NodeKind::component || n.kind == NodeKind::modifier) && n.settled &&
+        !n.ghost && gKeptRecording)
+        kept = (*gKeptRecording)(n);
+    if (kept) {
+        const bool held = kept->held && kept->size == n.frame.size;
+        if (g.recorder()) {
+            if (held && drawing::replayPart(g, kept->part)) {
+                g.restore();
+                return;
+            }
+            const std::uint64_t unkept = gUnkeptDrawings;
+            drawing::beginRecordedPart(g);
+            drawBody(g, n, now);
+            drawing::endRecordedPart(g, kept->part);
+            kept->held = gUnkeptDrawings == unkept;
+            kept->size = n.frame.size;
+            g.restore();
+            return;
+        }
+        if (held && drawing::partMissesClip(g, kept->part)) {
+            g.restore();
+            return;
+        }
+    }
+    drawBody(g, n, now);
+    g.restore();
+}
+
+// A node drawn at its frame's origin (what `draw` saves and restores around).
+void drawBody(drawing::GraphicsContext& g, const RNode& n, double now) {
+    const Node& node = *n.node;
     applyTransform(g, n, now);
     const Rect local{0, 0, n.frame.width(), n.frame.height()};
     g.scheme = n.env.colorScheme;
@@ -908,7 +954,6 @@ void draw(drawing::GraphicsContext& g, const RNode& n, double now) {
                                          for (const auto& c : n.children)
                                              if (c) draw(off, *c, now);
                                      });
-            g.restore();
             return;
         }
     }
@@ -916,7 +961,6 @@ void draw(drawing::GraphicsContext& g, const RNode& n, double now) {
         const double radius = presentedValue(n, Attr::blur, now, node.v[0]);
         if (radius > 0) {
             drawBlurred(g, n, local, radius, now);
-            g.restore();
             return;
         }
     }
@@ -927,7 +971,6 @@ void draw(drawing::GraphicsContext& g, const RNode& n, double now) {
                                      [&](drawing::GraphicsContext& off) {
                                          for (const RNode* c : drawOrder(n)) draw(off, *c, now);
                                      });
-            g.restore();
             return;
         }
     }
@@ -935,7 +978,6 @@ void draw(drawing::GraphicsContext& g, const RNode& n, double now) {
     if (n.kind == NodeKind::scroll) {
         drawScroll(g, n, local, now);
         if (layerOpacity >= 0) g.endTransparencyLayer();
-        g.restore();
         return;
     }
     switch (n.kind) {
@@ -982,6 +1024,8 @@ void draw(drawing::GraphicsContext& g, const RNode& n, double now) {
             g.fill(drawing::Path::rect(local), node.color);
             break;
         case NodeKind::canvas:
+            // A still canvas draws from its closure's values alone (detail::stillCanvas).
+            if (!node.flags[0] || n.nativeView) ++gUnkeptDrawings;
             if (node.draw) node.draw(g, local.size);
             if (n.nativeView) drawNativeTree(g, *n.nativeView);
             break;
@@ -1027,7 +1071,6 @@ void draw(drawing::GraphicsContext& g, const RNode& n, double now) {
     }
     if (n.kind == NodeKind::compositingGroup) g.endTransparencyLayer();
     if (layerOpacity >= 0) g.endTransparencyLayer();
-    g.restore();
 }
 
 // --- Hit testing ----------------------------------------------------------------------------
@@ -1518,6 +1561,7 @@ std::shared_ptr<RNode> HostingView::resolve(const View& view, std::uint64_t id, 
             resolveChildren({e.lastBody}, id, pass, *r);
             hostSettle(*r, pass.now);
             e.lastDrawn = r;
+            e.recording.held = false;
             e.lastInHorizontalStack = outer->horizontalStack;
             return r;
         }
@@ -1922,16 +1966,43 @@ Size HostingView::fittingSize() {
     return s;
 }
 
+namespace {
+// Finds the recording a clean component's element keeps of its drawn subtree.
+template <class Elements>
+HostFindKept hostKeptRecordings(const Elements& elements) {
+    return [&elements](const RNode& n) -> HostKeptRecording* {
+        const auto it = elements.find(n.id);
+        if (it == elements.end() || it->second->lastDrawn.get() != &n) return nullptr;
+        return &it->second->recording;
+    };
+}
+}  // namespace
+
 drawing::Image HostingView::render(std::optional<double> scale) {
     if (needsUpdate_ || !root_) updateNow();
     drawing::RenderSurface surface(contentSize_, scale.value_or(backingScaleFactor()));
-    if (root_) draw(surface.context(), *root_, now());
+    if (root_) {
+        const HostFindKept find = hostKeptRecordings(elements_);
+        HostDrawingScope scope(find);
+        draw(surface.context(), *root_, now());
+    }
     return surface.image("HostingView");
 }
 
 void HostingView::drawContent(drawing::GraphicsContext& g) const {
     NativeView::drawContent(g);
-    if (root_) draw(g, *root_, now());
+    if (!root_) return;
+    const HostFindKept find = hostKeptRecordings(elements_);
+    HostDrawingScope scope(find);
+    draw(g, *root_, now());
+}
+
+View detail::stillCanvas(std::function<void(drawing::GraphicsContext&, Size)> draw) {
+    auto node = std::make_shared<Node>();
+    node->kind = NodeKind::canvas;
+    node->draw = std::move(draw);
+    node->flags[0] = true;
+    return View(std::shared_ptr<const Node>(std::move(node)));
 }
 
 std::vector<const RNode*> HostingView::hitTest(Point p) const {

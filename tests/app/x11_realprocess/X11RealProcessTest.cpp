@@ -39,6 +39,7 @@ using namespace realx11;
 using X11RealProcessTest = X11RealProcessFixture;
 
 TEST_F(X11RealProcessTest, TheMainChordOpensTheRingUnderThePointerAndEscapeClosesIt) {
+    editConfiguration([](platform::Json&) {});  // past the first run: no intro over the ring
     ChildProgram program(KESTRAMOND_EXECUTABLE, home(), "x11");
     ASSERT_TRUE(launched(program)) << program.err();
     EXPECT_NE(program.err().find("Kestramond: Desktop: X11 (display " + server().display() + ")"),
@@ -126,6 +127,8 @@ TEST_F(X11RealProcessTest, TheVeilKeepsTheDesktopVisibleWithAndWithoutAComposito
     const std::string xterm = requiredTool("xterm");
     const std::string compositor = requiredTool("xcompmgr");
     ASSERT_FALSE(xterm.empty() || compositor.empty());
+    // Past the first run: an intro window over the ring would stand for it in the pictures.
+    editConfiguration([](platform::Json&) {});
     struct Case {
         bool composited;
         const char* picture;

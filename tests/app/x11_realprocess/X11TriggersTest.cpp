@@ -4,6 +4,8 @@
 // alternates key over the open ring. A chord another program holds is said once on the console.
 #include <xkbcommon/xkbcommon-keysyms.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -70,18 +72,23 @@ TEST_F(X11TriggersTest, AModifierTapAndItsFlickOpenTheRing) {
     EXPECT_TRUE(ring()) << "the tap's ring stays open once the key is up";
     closeRing();
 
-    // The flick: once the press has reached the program, the hand sweeps right, 25 points a
-    // turn of the wait (about 2,500 points a second), 400 points at most.
+    // The flick: once the press has reached the program, the hand sweeps right at about 2,500
+    // points a second, 400 points at most. The sweep follows the clock, not the turns of the
+    // wait, so that a busy machine's slower turns make longer steps rather than a slower hand;
+    // the first step is short, as a long first jump reads as the pointer being moved.
     client().moveTo(600, 500);
     const int pressed = logged("pressed=control");
     client().key(XKB_KEY_Control_L, true);
     ASSERT_TRUE(waitForLogged("pressed=control", pressed + 1)) << why(*program);
-    int x = 600;
+    client().moveTo(610, 500);
+    const auto sweepStart = std::chrono::steady_clock::now();
     waitUntil(
         [&] {
             shown = ring();
             if (shown) return true;
-            if (x < 1000) client().moveTo(x += 25, 500);
+            const double elapsed =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - sweepStart).count();
+            client().moveTo(static_cast<int>(std::min(1000.0, 610 + 2500 * elapsed)), 500);
             return false;
         },
         kDeadline);

@@ -48,7 +48,7 @@ TEST(Date, Iso8601RoundTrips) {
 TEST(Date, Iso8601ReadsBackEveryDateItWrites) {
     // Before the Gregorian reform and at both ends of four-digit years, the writer and the reader
     // agree on one calendar.
-    for (const char* text : {"1013-03-01T09:00:00Z", "1582-10-10T00:00:00Z", "0000-01-01T00:00:00Z",
+    for (const char* text : {"1013-03-01T09:00:00Z", "1582-10-10T00:00:00Z", "0001-01-01T00:00:00Z",
                              "0004-02-29T12:00:00Z", "1969-12-31T23:59:59Z", "9999-12-31T23:59:59Z"}) {
         const auto date = platform::parseIso8601(text);
         ASSERT_TRUE(date) << text;
@@ -59,7 +59,8 @@ TEST(Date, Iso8601ReadsBackEveryDateItWrites) {
     EXPECT_EQ(platform::iso8601(Date{-0.5}, true), "1969-12-31T23:59:59.500Z");
     // An offset that carries the instant past either end reads as nothing.
     EXPECT_FALSE(platform::parseIso8601("9999-12-31T23:59:59-01:00"));
-    EXPECT_FALSE(platform::parseIso8601("0000-01-01T00:00:00+01:00"));
+    EXPECT_FALSE(platform::parseIso8601("0001-01-01T00:00:00+01:00"));
+    EXPECT_FALSE(platform::parseIso8601("0000-06-01T00:00:00Z"));
 }
 
 TEST(Date, ReferenceSecondsCountFrom2001) {

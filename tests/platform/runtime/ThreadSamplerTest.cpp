@@ -20,11 +20,17 @@ using platform::ThreadSampler;
 __attribute__((noinline)) std::vector<std::uintptr_t> threadSamplerTestCaptureFromAside() {
     std::vector<std::uintptr_t> stack(ThreadSampler::kCapacity);
     std::size_t n = 0;
+    std::atomic<bool> spinning{false};
     std::atomic<bool> done{false};
     std::thread aside([&] {
+        // Sample only once the target spins in this frame: caught still inside the thread's
+        // start (the C library's frames keep no frame pointer) its stack reads as one address.
+        while (!spinning.load()) {
+        }
         n = SignalThreadSampler::shared().capture(stack.data(), stack.size());
         done = true;
     });
+    spinning = true;
     while (!done.load()) {
     }
     aside.join();

@@ -205,6 +205,110 @@ TEST_F(RelayoutBoundaryTest, AToggledSwitchDrawsItsRowAgainOnly) {
     EXPECT_TRUE(whole.writePng(testing::snapshotPath("toggled-row", "relayout")));
 }
 
+// Every pixel of a window's kept picture against the window drawn whole.
+int relayoutWrongPixels(const Window& window, const WindowBacking& backing) {
+    const drawing::Image whole = renderWindowContent(window, 2);
+    const drawing::RenderSurface& kept = *backing.surface();
+    if (kept.pixelWidth() != whole.pixelWidth() || kept.pixelHeight() != whole.pixelHeight())
+        return -1;
+    int wrong = 0;
+    for (int y = 0; y < kept.pixelHeight(); ++y) {
+        const auto* line = reinterpret_cast<const std::uint32_t*>(
+            reinterpret_cast<const unsigned char*>(kept.pixels()) +
+            static_cast<std::ptrdiff_t>(y) * kept.stride());
+        for (int x = 0; x < kept.pixelWidth(); ++x) wrong += line[x] != whole.bitmap->at(x, y);
+    }
+    return wrong;
+}
+
+// This test verifies that a window's recording takes what clean rows put down last time instead
+// of drawing them again: a toggled switch records its own row, a row grown moves the rows below
+// without recording them, and a scroll by whole points moves what shows; the picture always
+// equals the window drawn whole.
+TEST_F(RelayoutBoundaryTest, AChangeRecordsOnlyTheRowsItReaches) {
+    struct Case {
+        const char* name;
+        const char* picture;
+        std::function<void(HostingView&, RelayoutModel&)> change;
+        // The most of the first frame's primitives the changed frame may record afresh.
+        double mostRecorded;
+        bool damages;
+    };
+    const Case cases[] = {
+        {"nothing", "kept-still", [](HostingView&, RelayoutModel&) {}, 0.1, false},
+        {"a switch toggled", "kept-toggled",
+         [](HostingView&, RelayoutModel& m) { *m.on[2] = true; }, 0.25, true},
+        {"a row grown", "kept-grown",
+         [](HostingView&, RelayoutModel& m) { *m.words[1] = "row one\nnow two lines tall"; },
+         0.4, true},
+        {"scrolled by whole points", "kept-scrolled",
+         [](HostingView& host, RelayoutModel&) { host.scrollWheel({150, 100}, 0, 12); }, 0.4,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RelayoutModel model(40);
+        auto host = std::make_shared<HostingView>(relayoutLazy(model));
+        Window window({0, 0, 300, 200}, StyleMask::borderless, BackingStore::buffered, false);
+        window.setContentView(host);
+        host->setFrame({0, 0, 300, 200});
+        host->updateNow();
+        host->setNeedsUpdate();
+        host->updateNow();
+        WindowBacking backing;
+        backing.update(window, 2);
+        const std::size_t whole = backing.record().recorded;
+        ASSERT_GT(whole, 20u);
+        EXPECT_EQ(backing.record().replayed, 0u);
+        // Once more unchanged: everything held comes from the kept parts.
+        backing.update(window, 2);
+        EXPECT_LE(backing.record().recorded, whole / 10) << backing.record().recorded;
+
+        c.change(*host, model);
+        host->updateNow();
+        const drawing::DamageRegion damage = backing.update(window, 2);
+        EXPECT_EQ(damage.empty(), !c.damages);
+        EXPECT_LE(static_cast<double>(backing.record().recorded), c.mostRecorded * whole)
+            << backing.record().recorded << " of " << whole;
+        EXPECT_GT(backing.record().replayed, 0u);
+        EXPECT_EQ(relayoutWrongPixels(window, backing), 0);
+        EXPECT_TRUE(
+            backing.surface()->image().writePng(testing::snapshotPath(c.picture, "relayout")));
+    }
+}
+
+// This test verifies that a plain canvas in a clean component is drawn into every recording: what
+// it draws may come from outside the tree (a clock, a model read while drawing), so a window
+// shows its change though the tree did not change.
+TEST_F(RelayoutBoundaryTest, APlainCanvasIsRecordedEveryFrame) {
+    struct Dial {
+        const double* level;
+        bool operator==(const Dial&) const = default;
+        View body(Context&) const {
+            const double* at = level;
+            View bar = Canvas([at](drawing::GraphicsContext& g, Size s) {
+                g.fill(drawing::Path::rect({0, 0, s.width * *at, s.height}),
+                       Color::rgb(0.2, 0.4, 0.9));
+            });
+            return HStack({Text("level"), bar.frame(100, 20)}, 8).padding(6);
+        }
+    };
+    double level = 0.25;
+    auto host = std::make_shared<HostingView>(View(Dial{&level}));
+    Window window({0, 0, 200, 60}, StyleMask::borderless, BackingStore::buffered, false);
+    window.setContentView(host);
+    host->setFrame({0, 0, 200, 60});
+    host->updateNow();
+    WindowBacking backing;
+    backing.update(window, 2);
+    EXPECT_TRUE(backing.update(window, 2).empty());
+    level = 0.75;
+    EXPECT_FALSE(backing.update(window, 2).empty());
+    EXPECT_EQ(relayoutWrongPixels(window, backing), 0);
+    EXPECT_TRUE(
+        backing.surface()->image().writePng(testing::snapshotPath("plain-canvas", "relayout")));
+}
+
 // Something a kept subtree was built from changes, though no element in it was marked: it is
 // built and laid out again, and shows as a new host would.
 TEST_F(RelayoutBoundaryTest, WhatAKeptSubtreeStandsOnChangingBuildsItAgain) {

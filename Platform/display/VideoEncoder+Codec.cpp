@@ -1,0 +1,337 @@
+#include "Platform/display/VideoEncoder+Codec.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Platform/runtime/SerialQueue.h"
+
+namespace platform {
+namespace videoencoding {
+
+bool Settings::sameShape(const Settings& other) const {
+    return lowLatencyRateControl == other.lowLatencyRateControl && realTime == other.realTime &&
+           profileHigh == other.profileHigh && maxKeyFrameInterval == other.maxKeyFrameInterval &&
+           allowFrameReordering == other.allowFrameReordering &&
+           expectedFrameRate == other.expectedFrameRate;
+}
+
+RateKbps rateKbps(const Settings& settings) {
+    RateKbps rate;
+    rate.average = static_cast<int>(std::clamp<std::int64_t>(settings.averageBitRate / 1000, 1,
+                                                             2'000'000));
+    if (settings.dataRateBytes > 0 && settings.dataRateSeconds > 0) {
+        double kbps = static_cast<double>(settings.dataRateBytes) * 8 / settings.dataRateSeconds /
+                      1000;
+        rate.maxRate = static_cast<int>(std::clamp(std::floor(kbps), 1.0, 2'000'000.0));
+        rate.bufferSize = static_cast<int>(
+            std::clamp(std::floor(kbps * settings.dataRateSeconds), 1.0, 2'000'000.0));
+    }
+    return rate;
+}
+
+void Picture::fill(const PixelBuffer& buffer) {
+    const int w = buffer.width();
+    const int h = buffer.height();
+    width = w + (w & 1);
+    height = h + (h & 1);
+    const auto luma = static_cast<std::size_t>(width) * height;
+    y.resize(luma);
+    cb.resize(luma / 4);
+    cr.resize(luma / 4);
+    const std::uint8_t* base = buffer.baseAddress();
+    const std::size_t stride = buffer.bytesPerRow();
+    const int chromaWidth = width / 2;
+    // BT.709 limited range, coefficients in 4096ths (chroma from the sum of four pixels).
+    auto lumaOf = [](const std::uint8_t* p) {
+        return static_cast<std::uint8_t>(((748 * p[2] + 2516 * p[1] + 254 * p[0] + 2048) >> 12) +
+                                         16);
+    };
+    for (int row = 0; row < height; row += 2) {
+        const std::uint8_t* top = base + stride * std::min(row, h - 1);
+        const std::uint8_t* bottom = base + stride * std::min(row + 1, h - 1);
+        std::uint8_t* yTop = y.data() + static_cast<std::size_t>(row) * width;
+        std::uint8_t* yBottom = yTop + width;
+        std::uint8_t* cbRow = cb.data() + static_cast<std::size_t>(row / 2) * chromaWidth;
+        std::uint8_t* crRow = cr.data() + static_cast<std::size_t>(row / 2) * chromaWidth;
+        for (int col = 0; col < width; col += 2) {
+            const std::size_t left = static_cast<std::size_t>(col) * 4;
+            const std::size_t right = static_cast<std::size_t>(std::min(col + 1, w - 1)) * 4;
+            const std::uint8_t* quad[4] = {top + left, top + right, bottom + left, bottom + right};
+            yTop[col] = lumaOf(quad[0]);
+            yTop[col + 1] = lumaOf(quad[1]);
+            yBottom[col] = lumaOf(quad[2]);
+            yBottom[col + 1] = lumaOf(quad[3]);
+            int b = 0, g = 0, r = 0;
+            for (const std::uint8_t* p : quad) {
+                b += p[0];
+                g += p[1];
+                r += p[2];
+            }
+            cbRow[col / 2] =
+                static_cast<std::uint8_t>(((-412 * r - 1387 * g + 1799 * b + 8192) >> 14) + 128);
+            crRow[col / 2] =
+                static_cast<std::uint8_t>(((1799 * r - 1634 * g - 165 * b + 8192) >> 14) + 128);
+        }
+    }
+}
+
+}  // namespace videoencoding
+
+namespace {
+
+using videoencoding::Settings;
+
+// Every session encodes on this one queue: a thread in the application, drained by tests.
+SerialQueue& videoEncoderQueue() {
+    static SerialQueue& queue = *new SerialQueue("Kestramond.VideoEncoder");
+    return queue;
+}
+
+// The state of one session; held by the session and by each frame waiting on the queue, so a
+// frame finishes even when the session is let go first.
+class VideoEncoderCore : public std::enable_shared_from_this<VideoEncoderCore> {
+public:
+    VideoEncoderCore(VideoCodec codec, int width, int height, Settings settings,
+                     std::unique_ptr<videoencoding::Codec> opened)
+        : codec_(codec), width_(width), height_(height), settings_(settings),
+          openedWith_(settings), open_(std::move(opened)) {
+        makeFormat();
+    }
+
+    VideoCodec codec() const { return codec_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // A setting; `rate` ones can change once frames went in.
+    template <typename Change>
+    std::int32_t change(bool rate, Change&& apply) {
+        std::lock_guard lock(mutex_);
+        if (invalidated_) return kVideoEncoderInvalidSession;
+        if (framesIn_ && !rate) return kVideoEncoderPropertyNotSupported;
+        Settings before = settings_;
+        if (!apply(settings_)) return kVideoEncoderBadArgument;
+        if (rate && rateKbps(before) != rateKbps(settings_)) rateChanged_ = true;
+        return kVideoEncoderOK;
+    }
+
+    std::int32_t submit(std::shared_ptr<PixelBuffer> buffer, double pts, bool forceKeyframe,
+                        VideoEncoder::OutputHandler handler) {
+        {
+            std::lock_guard lock(mutex_);
+            if (invalidated_) return kVideoEncoderInvalidSession;
+            if (!buffer || !handler || buffer->width() != width_ || buffer->height() != height_)
+                return kVideoEncoderBadArgument;
+            framesIn_ = true;
+        }
+        videoEncoderQueue().async([core = shared_from_this(), buffer = std::move(buffer), pts,
+                                   forceKeyframe, handler = std::move(handler)] {
+            core->run(*buffer, pts, forceKeyframe, handler);
+        });
+        return kVideoEncoderOK;
+    }
+
+    void invalidate() {
+        {
+            std::lock_guard lock(mutex_);
+            invalidated_ = true;
+        }
+        // Closes the codec after the frames already submitted.
+        videoEncoderQueue().async([core = shared_from_this()] { core->open_.reset(); });
+        completeFrames();
+    }
+
+    static void completeFrames() { videoEncoderQueue().sync([] {}); }
+
+private:
+    // On the queue.
+    void run(const PixelBuffer& buffer, double pts, bool forceKeyframe,
+             const VideoEncoder::OutputHandler& handler) {
+        Settings settings;
+        bool rateChanged = false;
+        {
+            std::lock_guard lock(mutex_);
+            settings = settings_;
+            rateChanged = rateChanged_;
+            rateChanged_ = false;
+        }
+        bool reopen = !open_ || !settings.sameShape(openedWith_);
+        if (!reopen && rateChanged) reopen = !open_->reconfigureRate(settings);
+        if (reopen) {
+            open_ = codec_ == VideoCodec::hevc
+                        ? videoencoding::openX265(paddedWidth(), paddedHeight(), settings)
+                        : videoencoding::openX264(paddedWidth(), paddedHeight(), settings);
+            openedWith_ = settings;
+            frameNumber_ = 0;
+            if (open_) makeFormat();
+        }
+        if (!open_) {
+            handler(kVideoEncoderFailed, std::nullopt);
+            return;
+        }
+        picture_.fill(buffer);
+        bool keyframe = forceKeyframe || frameNumber_ == 0 ||
+                        (settings.maxKeyFrameIntervalDuration > 0 && lastKeyTime_ &&
+                         pts - *lastKeyTime_ >= settings.maxKeyFrameIntervalDuration);
+        auto output = open_->encode(picture_, frameNumber_++, keyframe);
+        if (!output) {
+            handler(kVideoEncoderFailed, std::nullopt);
+            return;
+        }
+        if (output->nals.empty()) {
+            handler(kVideoEncoderOK, std::nullopt);
+            return;
+        }
+        EncodedSample sample;
+        sample.keyframe = output->keyframe;
+        sample.presentationTime = pts;
+        sample.format = format_;
+        if (sample.keyframe) lastKeyTime_ = pts;
+        for (const auto& nal : output->nals) {
+            if (open_->isHeaderUnit(nal)) continue;
+            const auto n = static_cast<std::uint32_t>(nal.size());
+            sample.data.insert(sample.data.end(),
+                               {static_cast<std::uint8_t>(n >> 24), static_cast<std::uint8_t>(n >> 16),
+                                static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)});
+            sample.data.insert(sample.data.end(), nal.begin(), nal.end());
+        }
+        handler(kVideoEncoderOK, std::move(sample));
+    }
+
+    int paddedWidth() const { return width_ + (width_ & 1); }
+    int paddedHeight() const { return height_ + (height_ & 1); }
+
+    void makeFormat() {
+        if (!open_) return;
+        auto format = std::make_shared<VideoFormat>();
+        format->codec = codec_;
+        format->width = paddedWidth();
+        format->height = paddedHeight();
+        format->parameterSets = open_->parameterSets();
+        format_ = std::move(format);
+    }
+
+    const VideoCodec codec_;
+    const int width_;
+    const int height_;
+
+    std::mutex mutex_;
+    Settings settings_;
+    bool rateChanged_ = false;
+    bool framesIn_ = false;
+    bool invalidated_ = false;
+
+    // The queue's alone.
+    Settings openedWith_;
+    std::unique_ptr<videoencoding::Codec> open_;
+    std::shared_ptr<const VideoFormat> format_;
+    videoencoding::Picture picture_;
+    std::int64_t frameNumber_ = 0;
+    std::optional<double> lastKeyTime_;
+};
+
+class CodecVideoEncoder : public VideoEncoder {
+public:
+    explicit CodecVideoEncoder(std::shared_ptr<VideoEncoderCore> core) : core_(std::move(core)) {}
+    ~CodecVideoEncoder() override { core_->invalidate(); }
+
+    VideoCodec codec() const override { return core_->codec(); }
+    int width() const override { return core_->width(); }
+    int height() const override { return core_->height(); }
+
+    std::int32_t setRealTime(bool on) override {
+        return core_->change(false, [&](Settings& s) { return s.realTime = on, true; });
+    }
+    std::int32_t setProfileHighAutoLevel() override {
+        if (core_->codec() != VideoCodec::h264) return kVideoEncoderPropertyNotSupported;
+        return core_->change(false, [&](Settings& s) { return s.profileHigh = true, true; });
+    }
+    std::int32_t setAverageBitRate(std::int64_t bitsPerSecond) override {
+        return core_->change(true, [&](Settings& s) {
+            if (bitsPerSecond <= 0) return false;
+            s.averageBitRate = bitsPerSecond;
+            return true;
+        });
+    }
+    std::int32_t setDataRateLimit(std::int64_t bytes, double seconds) override {
+        return core_->change(true, [&](Settings& s) {
+            if (bytes < 0 || !(seconds >= 0) || std::isinf(seconds)) return false;
+            s.dataRateBytes = bytes;
+            s.dataRateSeconds = seconds;
+            return true;
+        });
+    }
+    std::int32_t setMaxKeyFrameInterval(int frames) override {
+        return core_->change(false, [&](Settings& s) {
+            if (frames < 1) return false;
+            s.maxKeyFrameInterval = frames;
+            return true;
+        });
+    }
+    std::int32_t setMaxKeyFrameIntervalDuration(double seconds) override {
+        return core_->change(false, [&](Settings& s) {
+            if (!(seconds >= 0) || std::isinf(seconds)) return false;
+            s.maxKeyFrameIntervalDuration = seconds;
+            return true;
+        });
+    }
+    std::int32_t setAllowFrameReordering(bool allow) override {
+        return core_->change(false, [&](Settings& s) { return s.allowFrameReordering = allow, true; });
+    }
+    std::int32_t setExpectedFrameRate(double framesPerSecond) override {
+        return core_->change(false, [&](Settings& s) {
+            if (!(framesPerSecond > 0) || framesPerSecond > 1000) return false;
+            s.expectedFrameRate = framesPerSecond;
+            return true;
+        });
+    }
+
+    std::int32_t encode(std::shared_ptr<PixelBuffer> buffer, double presentationTime,
+                        bool forceKeyframe, OutputHandler handler) override {
+        return core_->submit(std::move(buffer), presentationTime, forceKeyframe,
+                             std::move(handler));
+    }
+    void completeFrames() override { VideoEncoderCore::completeFrames(); }
+    void invalidate() override { core_->invalidate(); }
+
+private:
+    std::shared_ptr<VideoEncoderCore> core_;
+};
+
+class CodecVideoEncoders : public VideoEncoders {
+public:
+    std::shared_ptr<VideoEncoder> create(VideoCodec codec, int width, int height,
+                                         const VideoEncoderSpecification& specification,
+                                         std::int32_t* status) override {
+        auto report = [&](std::int32_t code) {
+            if (status) *status = code;
+        };
+        if (width < 1 || height < 1 || width > PixelSurface::kMaxSide ||
+            height > PixelSurface::kMaxSide) {
+            report(kVideoEncoderBadArgument);
+            return nullptr;
+        }
+        Settings settings;
+        settings.lowLatencyRateControl = specification.lowLatencyRateControl;
+        settings.profileHigh = codec == VideoCodec::h264;
+        const int even = width + (width & 1);
+        const int evenHeight = height + (height & 1);
+        auto opened = codec == VideoCodec::hevc ? videoencoding::openX265(even, evenHeight, settings)
+                                                : videoencoding::openX264(even, evenHeight, settings);
+        if (!opened) {
+            report(kVideoEncoderFailed);
+            return nullptr;
+        }
+        report(kVideoEncoderOK);
+        return std::make_shared<CodecVideoEncoder>(std::make_shared<VideoEncoderCore>(
+            codec, width, height, settings, std::move(opened)));
+    }
+};
+
+}  // namespace
+
+VideoEncoders& VideoEncoders::system() {
+    static CodecVideoEncoders& encoders = *new CodecVideoEncoders;
+    return encoders;
+}
+
+}  // namespace platform
