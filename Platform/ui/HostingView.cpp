@@ -455,6 +455,8 @@ Size measure(RNode& n, Proposal p) {
     // otherwise pile up one entry a frame.
     constexpr std::size_t kMeasuredKept = 16;
     if (n.measured.size() >= kMeasuredKept) n.measured.erase(n.measured.begin());
+    // Most nodes are asked a few proposals: one allocation rather than one per growth.
+    if (n.measured.empty()) n.measured.reserve(4);
     n.measured.emplace_back(p, size);
     return size;
 }
@@ -1265,6 +1267,7 @@ void hostSettle(RNode& r, double now) {
 HostingView::Element::~Element() {
     if (native) native->removeFromSuperview();
     if (observerToken) NotificationCenter::default_().removeObserver(observerToken);
+    if (timerId) RunLoop::main().removeTimer(timerId);
 }
 
 HostingView::HostingView(View root)
@@ -1546,6 +1549,7 @@ std::shared_ptr<RNode> HostingView::resolve(const View& view, std::uint64_t id, 
                         ctx, node.kind == NodeKind::modifier ? &node.children[0] : nullptr);
                     read = scope.signals();
                 }
+                if (!e.evaluations) e.evaluations = std::make_shared<int>(0);
                 ++*e.evaluations;
                 ++gTotalEvaluations;
                 e.subscriptions.clear();
@@ -1696,6 +1700,19 @@ std::shared_ptr<RNode> HostingView::resolve(const View& view, std::uint64_t id, 
                         },
                         NotificationCenter::Delivery::mainQueue);
                     e.observed = spec->notification;
+                }
+            }
+            if (spec->onTimer && spec->timerInterval > 0) {
+                if (!e.ticker) e.ticker = std::make_shared<std::function<void()>>();
+                *e.ticker = spec->onTimer;
+                if (e.timerInterval != spec->timerInterval || !e.timerId) {
+                    if (e.timerId) RunLoop::main().removeTimer(e.timerId);
+                    std::weak_ptr<std::function<void()>> weak = e.ticker;
+                    e.timerId = RunLoop::main().addTimer(
+                        now() + spec->timerInterval, spec->timerInterval, [weak] {
+                            if (auto f = weak.lock(); f && *f) (*f)();
+                        });
+                    e.timerInterval = spec->timerInterval;
                 }
             }
             e.lastNode = view.shared();
