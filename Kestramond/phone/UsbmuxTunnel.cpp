@@ -15,8 +15,6 @@
 namespace kestramond::UsbmuxTunnel {
 namespace {
 
-// libplist hands out strings and iterators from malloc; they go back with free.
-
 // Deeper replies are refused: the conversion below recurses.
 constexpr int kUsbmuxMaxDepth = 32;
 constexpr std::uint32_t kUsbmuxVersion = 1;
@@ -80,8 +78,9 @@ plist_t usbmuxToPlist(const Plist& value, int depth) {
     }
 }
 
-// Property list → JSON; none past the depth cap. Dates and data read as nothing and are left
-// out of their container.
+// Property list → JSON; none past the depth cap. Dates and data read as nothing and are left out
+// of their container. libplist hands out strings and iterators from malloc; they go back with
+// free.
 std::optional<Plist> usbmuxFromPlist(plist_t node, int depth) {
     if (depth > kUsbmuxMaxDepth) return std::nullopt;
     switch (plist_get_node_type(node)) {

@@ -205,7 +205,7 @@ struct HostingView::Element {
     std::shared_ptr<const Node> lastNode;
     View lastBody;
     bool dirty = true;
-    std::shared_ptr<int> evaluations = std::make_shared<int>(0);
+    std::shared_ptr<int> evaluations;  // made at the first evaluation
     std::vector<Cancellation> subscriptions;
     bool hasKey = false;
     std::uint64_t key = 0;

@@ -43,6 +43,16 @@ struct VideoEncoderTestSize {
     int height = 0;
 };
 
+// A conformance window or frame cropping, when its flag is set: offsets in chroma units, two
+// pixels each in 4:2:0.
+void videoEncoderTestCrop(VideoEncoderTestBits& bits, VideoEncoderTestSize& size) {
+    if (!bits.u(1)) return;
+    int left = static_cast<int>(bits.ue()), right = static_cast<int>(bits.ue());
+    int top = static_cast<int>(bits.ue()), bottom = static_cast<int>(bits.ue());
+    size.width -= 2 * (left + right);
+    size.height -= 2 * (top + bottom);
+}
+
 // The picture size an HEVC sequence parameter set gives, after its conformance window.
 VideoEncoderTestSize hevcCroppedSize(std::span<const std::uint8_t> sps) {
     VideoEncoderTestBits bits(sps);
@@ -54,12 +64,7 @@ VideoEncoderTestSize hevcCroppedSize(std::span<const std::uint8_t> sps) {
     bits.ue();                           // id
     EXPECT_EQ(bits.ue(), 1u);            // 4:2:0
     VideoEncoderTestSize size{static_cast<int>(bits.ue()), static_cast<int>(bits.ue())};
-    if (bits.u(1)) {
-        int left = static_cast<int>(bits.ue()), right = static_cast<int>(bits.ue());
-        int top = static_cast<int>(bits.ue()), bottom = static_cast<int>(bits.ue());
-        size.width -= 2 * (left + right);
-        size.height -= 2 * (top + bottom);
-    }
+    videoEncoderTestCrop(bits, size);
     return size;
 }
 
@@ -87,12 +92,7 @@ VideoEncoderTestSize h264CroppedSize(std::span<const std::uint8_t> sps, std::uin
                               static_cast<int>(bits.ue() + 1) * 16};
     EXPECT_EQ(bits.u(1), 1u);  // frames only
     bits.skip(1);
-    if (bits.u(1)) {
-        int left = static_cast<int>(bits.ue()), right = static_cast<int>(bits.ue());
-        int top = static_cast<int>(bits.ue()), bottom = static_cast<int>(bits.ue());
-        size.width -= 2 * (left + right);
-        size.height -= 2 * (top + bottom);
-    }
+    videoEncoderTestCrop(bits, size);
     return size;
 }
 
@@ -170,6 +170,7 @@ protected:
                                   double pts, bool keyframe) {
         VideoEncoderTestResult result;
         int calls = 0;
+        std::weak_ptr<PixelBuffer> held = frame;
         std::int32_t submitted = session.encode(
             std::move(frame), pts, keyframe,
             [&](std::int32_t status, std::optional<EncodedSample> sample) {
@@ -180,6 +181,8 @@ protected:
         EXPECT_EQ(submitted, kVideoEncoderOK);
         session.completeFrames();
         EXPECT_EQ(calls, submitted == kVideoEncoderOK ? 1 : 0);
+        // The picture (a display stream's surface, maybe) is let go once its frame is done.
+        EXPECT_TRUE(held.expired());
         return result;
     }
 };
