@@ -1,11 +1,11 @@
 #include "Kestramond/diagnostics/GooAB.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 
 #include "Kestramond/diagnostics/FrameMeter.h"
 #include "Kestramond/diagnostics/ProbeRing.h"
+#include "Kestramond/diagnostics/ProbeValues.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/view/RingMetrics.h"
 #include "Platform/foundation/DistributedNotificationCenter.h"
@@ -39,19 +39,8 @@ void GooAB::observe() {
 
 std::optional<int> GooAB::integer(const platform::Notification& notification,
                                   const std::string& key) {
-    const auto text = notification.value<std::string>(key);
-    if (!text || text->empty()) return std::nullopt;
-    const char* first = text->data();
-    const char* last = first + text->size();
-    // A plus sign is allowed where a minus is, but not before one.
-    if (*first == '+') {
-        ++first;
-        if (first == last || *first == '-') return std::nullopt;
-    }
-    int value = 0;
-    const auto [end, error] = std::from_chars(first, last, value);
-    if (error != std::errc() || end != last) return std::nullopt;
-    return value;
+    const std::optional<std::string> text = probes::text(notification.userInfo, key);
+    return text ? probes::strict<int>(*text) : std::nullopt;
 }
 
 double GooAB::pct(const std::vector<double>& sorted, double p) {
@@ -62,7 +51,8 @@ double GooAB::pct(const std::vector<double>& sorted, double p) {
 
 std::string GooAB::repLine(int passes, int rep, const std::vector<double>& stamps) {
     std::vector<double> gaps;
-    for (std::size_t i = 1; i < stamps.size(); ++i) gaps.push_back((stamps[i] - stamps[i - 1]) * 1000);
+    for (std::size_t i = 1; i < stamps.size(); ++i)
+        gaps.push_back((stamps[i] - stamps[i - 1]) * 1000);
     std::sort(gaps.begin(), gaps.end());
     const double max = gaps.empty() ? 0 : gaps.back();
     const auto late = std::count_if(gaps.begin(), gaps.end(), [](double g) { return g > kLateMs; });
@@ -78,8 +68,8 @@ void GooAB::start(const platform::Notification& notification) {
     const int passes = integer(notification, "passes").value_or(kDefaultPasses);
     const int reps = integer(notification, "reps").value_or(kDefaultReps);
     RingMetrics::gooPassOverride = passes;
-    DebugLog::write("[AB] === arm passes=" + std::to_string(passes) + " reps=" +
-                    std::to_string(reps) + " ===");
+    DebugLog::write("[AB] === arm passes=" + std::to_string(passes) +
+                    " reps=" + std::to_string(reps) + " ===");
     runRep(0, reps, passes);
 }
 

@@ -26,14 +26,6 @@ using platform::drawing::FontWeight;
 
 namespace {
 
-// Text that takes the row's room left of what follows it, so a stack never shares that room out
-// with a spacer and cuts the text short.
-ui::View guideBenchFill(ui::View text) {
-    return text.flexFrame(std::nullopt, std::nullopt, std::numeric_limits<double>::infinity(),
-                          std::nullopt, std::nullopt, std::nullopt,
-                          {ui::HorizontalAlignment::leading, ui::VerticalAlignment::center});
-}
-
 GuideBench*& guideBenchInstance() {
     static GuideBench* instance = nullptr;
     return instance;
@@ -43,11 +35,13 @@ GuideBench*& guideBenchInstance() {
 
 ui::View GuideBenchBody::row(const std::string& symbol, const std::string& title,
                              std::function<void()> action) {
+    // The row spans the bench, its symbol and title from the leading edge.
     ui::View label =
         ui::HStack({ui::Symbol(symbol).font(Font::system(10)).frame(14, std::nullopt),
-                    guideBenchFill(
-                        ui::Text(title).font(Font::system(11.5, FontWeight::medium)).lineLimit(1))},
+                    ui::Text(title).font(Font::system(11.5, FontWeight::medium)).lineLimit(1)},
                    8, ui::VerticalAlignment::center)
+            .flexFrame(std::nullopt, std::nullopt, std::numeric_limits<double>::infinity(),
+                       std::nullopt, std::nullopt, std::nullopt, ui::Alignment::leading())
             .foreground(Color::white(1, 0.9))
             .padding(platform::EdgeInsets{0, 8, 0, 8})
             .frame(std::nullopt, 24)
@@ -74,10 +68,11 @@ ui::View GuideBenchBody::body(ui::Context& ctx) const {
     auto onClose = this->onClose;
     const ui::View header = ui::HStack(
         {ui::Symbol("map").font(Font::system(11)).foreground(Color::white(1, 0.7)),
-         guideBenchFill(ui::Text(heading)
-                            .font(Font::system(12, FontWeight::semibold, FontDesign::rounded))
-                            .foreground(Color::white(1))
-                            .lineLimit(1)),
+         ui::Text(heading)
+             .font(Font::system(12, FontWeight::semibold, FontDesign::rounded))
+             .foreground(Color::white(1))
+             .lineLimit(1),
+         ui::Spacer(),
          ui::Button(ui::Symbol("xmark")
                         .font(Font::system(9, FontWeight::bold))
                         .foreground(Color::white(1, 0.6))

@@ -135,8 +135,8 @@ void OpenCloseProbe::snap(int n, const std::string& caption) {
     const double t = ring->probeModel() ? ring->probeModel()->altRevealT() : 0;
     char progress[32];
     std::snprintf(progress, sizeof progress, "%.2f", t);
-    DebugLog::write("[PROBE-OC] reveal picture " + std::to_string(n) + " (" + caption + ") t=" +
-                    progress);
+    DebugLog::write("[PROBE-OC] reveal picture " + std::to_string(n) + " (" + caption +
+                    ") t=" + progress);
 }
 
 void OpenCloseProbe::coverAndRingPicture() {
@@ -146,7 +146,8 @@ void OpenCloseProbe::coverAndRingPicture() {
     // 1.
     const platform::Rect frame = panel->frame();
     std::vector<platform::Rect> screens;
-    for (const platform::Screen& screen : platform::Screen::screens()) screens.push_back(screen.frame);
+    for (const platform::Screen& screen : platform::Screen::screens())
+        screens.push_back(screen.frame);
     const std::vector<platform::Point> counted = coverPoints(frame, screens);
     DebugLog::write("[PROBE-OC] cover — panel (" + numberText(frame.minX()) + ", " +
                     numberText(frame.minY()) + ", " + numberText(frame.width()) + ", " +

@@ -1,14 +1,15 @@
 #include "Kestramond/diagnostics/OpenCloseProbe.h"
 
-#include <charconv>
 #include <limits>
 
 #include "Kestramond/config/AppPaths.h"
 #include "Kestramond/config/ConfigNotifications.h"
 #include "Kestramond/diagnostics/ProbeRing.h"
+#include "Kestramond/diagnostics/ProbeValues.h"
 #include "Kestramond/editor/EditorShellWindowController.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/triggers/HotkeyManager.h"
+#include "Kestramond/triggers/TouchMonitorSupport.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Platform/foundation/DistributedNotificationCenter.h"
 #include "Platform/input/Event.h"
@@ -31,23 +32,6 @@ const bool openCloseRegistered = [] {
     platform::ResetHooks::add("OpenCloseProbe", [] { openCloseObserved() = false; });
     return true;
 }();
-
-std::optional<std::string> openCloseText(const platform::UserInfo& info, const std::string& key) {
-    const auto it = info.find(key);
-    if (it == info.end() || !std::holds_alternative<std::string>(it->second)) return std::nullopt;
-    return std::get<std::string>(it->second);
-}
-
-// The text after an optional plus sign, which may not come before a minus.
-std::optional<std::string_view> openCloseUnsigned(const std::string& text) {
-    std::string_view rest(text);
-    if (rest.starts_with('+')) {
-        rest.remove_prefix(1);
-        if (rest.starts_with('-')) return std::nullopt;
-    }
-    if (rest.empty()) return std::nullopt;
-    return rest;
-}
 
 void openCloseStep(double after, std::function<void(ProbeRing&)> step) {
     platform::MainQueue::asyncAfter(after, [step = std::move(step)] {
@@ -131,13 +115,14 @@ void openCloseReveal(const OpenCloseProbe::Script& script) {
         const SliceConfig& pill = roots[static_cast<std::size_t>(index)];
         DebugLog::write("[PROBE-OC] reveal row " + std::to_string(index) + " '" + pill.label + "'");
         ring.probeSetEditPill(pill.id);
-        platform::MainQueue::asyncAfter(0.03,
-                                        [] { OpenCloseProbe::snap(1, "the card just leaving its seat"); });
-        platform::MainQueue::asyncAfter(0.9, [] { OpenCloseProbe::snap(2, "revealed"); });
-        openCloseStep(1.1, [](ProbeRing& folding) {
+        using P = OpenCloseProbe;
+        platform::MainQueue::asyncAfter(P::kLeavingSeatAfter,
+                                        [] { P::snap(1, "the card just leaving its seat"); });
+        platform::MainQueue::asyncAfter(P::kRevealedAfter, [] { P::snap(2, "revealed"); });
+        openCloseStep(P::kFoldAfter, [](ProbeRing& folding) {
             folding.probeSetEditPill(std::nullopt);
-            platform::MainQueue::asyncAfter(0.1, [] { OpenCloseProbe::snap(3, "folding home"); });
-            platform::MainQueue::asyncAfter(0.5, [] { OpenCloseProbe::snap(4, "landed"); });
+            platform::MainQueue::asyncAfter(P::kFoldingAfter, [] { P::snap(3, "folding home"); });
+            platform::MainQueue::asyncAfter(P::kLandedAfter, [] { P::snap(4, "landed"); });
         });
     });
 }
@@ -154,57 +139,43 @@ void OpenCloseProbe::observe() {
 }
 
 std::optional<double> OpenCloseProbe::number(const std::string& text) {
-    const std::optional<std::string_view> rest = openCloseUnsigned(text);
-    if (!rest) return std::nullopt;
-    double value = 0;
-    const auto [end, error] = std::from_chars(rest->data(), rest->data() + rest->size(), value);
-    if (error != std::errc() || end != rest->data() + rest->size()) return std::nullopt;
-    return value;
+    return probes::strict<double>(text);
 }
 
 std::optional<std::int64_t> OpenCloseProbe::integer(const std::string& text) {
-    const std::optional<std::string_view> rest = openCloseUnsigned(text);
-    if (!rest) return std::nullopt;
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(rest->data(), rest->data() + rest->size(), value);
-    if (error != std::errc() || end != rest->data() + rest->size()) return std::nullopt;
-    return value;
+    return probes::strict<std::int64_t>(text);
 }
 
 std::string OpenCloseProbe::numberText(double value) {
-    char buffer[32];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    std::string out(buffer, error == std::errc{} ? end : buffer);
-    if (out.find_first_not_of("-0123456789") == std::string::npos) out += ".0";
-    return out;
+    return touch::shortestText(value);
 }
 
 OpenCloseProbe::Script OpenCloseProbe::read(const platform::UserInfo& info) {
     auto numberOf = [&info](const char* key) -> std::optional<double> {
-        const std::optional<std::string> text = openCloseText(info, key);
+        const std::optional<std::string> text = probes::text(info, key);
         return text ? number(*text) : std::nullopt;
     };
     auto integerOf = [&info](const char* key) -> std::optional<std::int64_t> {
-        const std::optional<std::string> text = openCloseText(info, key);
+        const std::optional<std::string> text = probes::text(info, key);
         return text ? integer(*text) : std::nullopt;
     };
     Script script;
     script.hold = numberOf("hold").value_or(kDefaultHold);
     script.hover = integerOf("hover");
     if (script.hover) script.hoverAt = numberOf("hoverAt").value_or(kDefaultHoverAt);
-    script.arrange = openCloseText(info, "arrange") == "1";
+    script.arrange = probes::text(info, "arrange") == "1";
     if (script.arrange) {
-        script.edit = openCloseText(info, "edit");
+        script.edit = probes::text(info, "edit");
         script.stay = numberOf("stay").value_or(kDefaultStay);
-        if (script.edit) script.tmpl = openCloseText(info, "tmpl");
+        if (script.edit) script.tmpl = probes::text(info, "tmpl");
     }
     script.reveal = integerOf("reveal");
-    if (script.reveal) script.lock = openCloseText(info, "lock") == "1";
+    if (script.reveal) script.lock = probes::text(info, "lock") == "1";
     return script;
 }
 
 std::optional<platform::Point> OpenCloseProbe::placement(const platform::UserInfo& info) {
-    const std::optional<std::string> text = openCloseText(info, "at");
+    const std::optional<std::string> text = probes::text(info, "at");
     if (!text) return std::nullopt;
     std::vector<double> numbers;
     std::size_t start = 0;
@@ -230,7 +201,8 @@ std::optional<OpenCloseProbe::Choice> OpenCloseProbe::choose(
     }
     if (edit == "newalt") {
         for (const SliceConfig& pill : roots)
-            if (!pill.altAction() && !pill.isFaceless()) return Choice{pill.id, EditorRoute::alt(pill.id)};
+            if (!pill.altAction() && !pill.isFaceless())
+                return Choice{pill.id, EditorRoute::alt(pill.id)};
         return std::nullopt;
     }
     if (edit.starts_with("type:")) {
@@ -267,7 +239,8 @@ void OpenCloseProbe::handle(const platform::UserInfo& info) {
         platform::MainQueue::asyncAfter(kRepostAfter, [info] {
             platform::UserInfo rest = info;
             rest.erase("at");
-            platform::DistributedNotificationCenter::default_().post(kNotification, std::move(rest));
+            platform::DistributedNotificationCenter::default_().post(kNotification,
+                                                                     std::move(rest));
         });
         return;
     }
@@ -284,7 +257,8 @@ void OpenCloseProbe::handle(const platform::UserInfo& info) {
     if (script.hover)
         openCloseStep(script.hoverAt, [h = *script.hover](ProbeRing& ring) {
             DebugLog::write("[PROBE-OC] hover " + std::to_string(h));
-            const bool fits = h >= std::numeric_limits<int>::min() && h <= std::numeric_limits<int>::max();
+            const bool fits =
+                h >= std::numeric_limits<int>::min() && h <= std::numeric_limits<int>::max();
             ring.probeHoverRoot(fits ? std::optional<int>(static_cast<int>(h)) : std::nullopt);
         });
     platform::MainQueue::asyncAfter(script.hold, [] {

@@ -34,6 +34,12 @@ struct OpenCloseProbe {
     static constexpr double kEditAfterArrange = 0.4;
     static constexpr double kRevealPrepareAt = 0.5;
     static constexpr double kRevealRowAt = 1.1;
+    // After the reveal row: the first two pictures and the fold; after the fold, the last two.
+    static constexpr double kLeavingSeatAfter = 0.03;
+    static constexpr double kRevealedAfter = 0.9;
+    static constexpr double kFoldAfter = 1.1;
+    static constexpr double kFoldingAfter = 0.1;
+    static constexpr double kLandedAfter = 0.5;
     static constexpr double kMoveGap = 0.02;
     static constexpr double kRepostAfter = 0.15;
     static constexpr double kTemplateAfter = 0.3;
@@ -67,7 +73,7 @@ struct OpenCloseProbe {
     // The point "at" names: exactly two numbers among its comma-separated pieces.
     static std::optional<platform::Point> placement(const platform::UserInfo& info);
 
-    // Strict text conversions: the whole text is the number, a plus sign allowed.
+    // Strict text conversions (see ProbeValues.h).
     static std::optional<double> number(const std::string& text);
     static std::optional<std::int64_t> integer(const std::string& text);
     // The shortest text that reads back as `value`, ".0" after a whole number.

@@ -1,6 +1,5 @@
 #include "Kestramond/insights/ProposalCard.h"
 
-#include <limits>
 
 #include "Kestramond/actions/AppIconCache.h"
 #include "Kestramond/actions/AppName.h"
@@ -68,13 +67,9 @@ ui::View ProposalCard::body(ui::Context&) const {
              .foreground(Color::secondary)},
         6);
     // The texts take what the preview and the buttons leave, at least 12 points short of the
-    // buttons: a flexible spacer beside them would take an equal share and wrap them early.
+    // buttons.
     return ui::HStack({ui::View(MiniRingPreview{proposal.slices, proposal.bundleId}).frame(190, 190),
-                       texts
-                           .flexFrame(std::nullopt, std::nullopt, std::numeric_limits<double>::infinity(),
-                                      std::nullopt, std::nullopt, std::nullopt, ui::Alignment::leading())
-                           .padding(EdgeInsets{0, 0, 0, 12 + 14}),
-                       buttons},
+                       texts, ui::Spacer(12), buttons},
                       14)
         .padding(EdgeInsets{8, 0, 8, 0});
 }

@@ -48,15 +48,6 @@ std::string mapRelative(platform::Date date) {
                                 platform::RelativeDateFormatter::abbreviated());
 }
 
-// A text given the width its row leaves, with at least `gap` points after it: a flexible spacer
-// beside it would take an equal share and cut the text short.
-ui::View mapFill(ui::View text, double gap) {
-    return text
-        .flexFrame(std::nullopt, std::nullopt, kMapWide, std::nullopt, std::nullopt, std::nullopt,
-                   ui::Alignment::leading())
-        .padding(EdgeInsets{0, 0, 0, gap});
-}
-
 ui::View mapCountChip(std::size_t count) {
     return ui::Text(std::to_string(count))
         .font(Font::system(10.5, FontWeight::medium))
@@ -78,12 +69,11 @@ ui::View mapEmptyNote(const std::string& text) {
 
 ui::View mapShortcutRow(const std::string& label, const std::string& display, double lead = 0) {
     // The label takes the room the key-cap leaves, at least 12 points plus spacing short of it.
-    return ui::HStack({mapFill(ui::Text(label)
-                                   .font(Font::system(12.5))
-                                   .lineLimit(1)
-                                   .truncationMode(ui::TruncationMode::middle),
-                               12 + 10),
-                       mapKeycap(display)},
+    return ui::HStack({ui::Text(label)
+                           .font(Font::system(12.5))
+                           .lineLimit(1)
+                           .truncationMode(ui::TruncationMode::middle),
+                       ui::Spacer(12), mapKeycap(display)},
                       10)
         .padding(EdgeInsets{3, 8 + lead, 3, 8});
 }
@@ -91,8 +81,8 @@ ui::View mapShortcutRow(const std::string& label, const std::string& display, do
 ui::View mapDatedRow(const std::string& display, const std::string& verdict, Color color,
                      platform::Date when) {
     return ui::HStack({mapKeycap(display),
-                       mapFill(ui::Text(verdict).font(Font::system(11.5)).lineLimit(1).foreground(color),
-                               8 + 8),
+                       ui::Text(verdict).font(Font::system(11.5)).lineLimit(1).foreground(color),
+                       ui::Spacer(8),
                        ui::Text(mapRelative(when)).font(kMapCaption).foreground(Color::secondary)},
                       8)
         .padding(EdgeInsets{3, 8, 3, 8});

@@ -200,6 +200,8 @@ void RadialMenuController::prebuildPanel() {
         if (!alive.expired()) ringWarmth().rewarmNow("launch");
     });
     ringWarmth().scheduleIdleRewarm();
+    // A new user's first rings are the lessons' practice ring.
+    if (!config.onboardingDone) RingWarmth::prewarmPracticeRing();
 }
 
 void RadialMenuController::installSpaceFollow() {

@@ -26,6 +26,7 @@
 #include "Kestramond/menu/RingPointer.h"
 #include "Kestramond/menu/RingSession.h"
 #include "Kestramond/menu/RingWarmth.h"
+#include "Kestramond/tours/OnboardingPractice.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingMetrics.h"
@@ -66,12 +67,13 @@ struct PrewarmChunks {
     int rendered = 0;
     double side = kPrewarmFaceMin;
     std::function<void()> then;
+    std::string whose = "(all lanes)";
 };
 
 void prewarmRenderChunk(std::shared_ptr<PrewarmChunks> chunks) {
     if (chunks->next >= chunks->pending.size()) {
         DebugLog::write("[PREWARM] " + std::to_string(chunks->rendered) +
-                        " pill faces pre-rendered (all lanes)");
+                        " pill faces pre-rendered " + chunks->whose);
         if (chunks->then) chunks->then();
         return;
     }
@@ -154,6 +156,19 @@ void RingWarmth::prewarmAllLanes(std::function<void()> then) {
     chunks->side = std::max(RingMetrics::panelSize(kPrewarmFaceRing, config) / kPrewarmFaceRing,
                             kPrewarmFaceMin);
     chunks->then = std::move(then);
+    platform::MainQueue::async([chunks] { prewarmRenderChunk(chunks); });
+}
+
+void RingWarmth::prewarmPracticeRing() {
+    const RadialConfig config = ConfigManager::shared().config();
+    std::vector<SliceConfig> pills;
+    for (const auto& layer : OnboardingPractice::ring().layers)
+        for (const SliceConfig& pill : layer.slices) prewarmTake(pill, pills);
+    auto chunks = std::make_shared<PrewarmChunks>();
+    chunks->pending = std::move(pills);
+    chunks->side = std::max(RingMetrics::panelSize(kPrewarmFaceRing, config) / kPrewarmFaceRing,
+                            kPrewarmFaceMin);
+    chunks->whose = "(the practice ring)";
     platform::MainQueue::async([chunks] { prewarmRenderChunk(chunks); });
 }
 

@@ -24,6 +24,8 @@ public:
     // Renders every pill's face of every menu (6 per main-queue turn), loads their app and file
     // icons, then calls `then` on the main thread.
     static void prewarmAllLanes(std::function<void()> then);
+    // The same for the onboarding's practice ring, the first ring a new user opens.
+    static void prewarmPracticeRing();
     // The icons and names of the apps the switcher's pills name.
     static void prewarmSwitcherNames();
     void prewarmFireTimeSurfaces();

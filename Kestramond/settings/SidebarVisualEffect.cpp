@@ -11,4 +11,10 @@ std::shared_ptr<platform::VisualEffectView> SidebarVisualEffect::Effect::makeVie
     return view;
 }
 
+void SidebarVisualEffect::Effect::updateView(platform::VisualEffectView& view,
+                                             platform::ui::RepresentableContext& ctx) const {
+    const platform::drawing::Appearance wanted{ctx.colorScheme()};
+    if (view.appearance() != wanted) view.setAppearance(wanted);
+}
+
 }  // namespace kestramond

@@ -17,6 +17,8 @@ struct OnboardingView {
     static constexpr int kCurrentVersion = 1;
     static constexpr double kWidth = 580;
     static constexpr double kHeight = 560;
+    // How often the page asks again whether the permission was granted.
+    static constexpr double kPollInterval = 1;
 
     int startStep = 0;
     std::function<void()> onFinish;

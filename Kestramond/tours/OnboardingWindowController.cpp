@@ -34,6 +34,7 @@ OnboardingWindowController& OnboardingWindowController::shared() {
             made->pendingStartStep = 0;
             made->fadeInNext = false;
             made->alive_ = std::make_shared<int>(0);
+            made->lessonWhenClosed_ = false;
         });
         return made;
     }();
@@ -62,6 +63,7 @@ std::shared_ptr<platform::Window> OnboardingWindowController::makeWindow(Onboard
     made->setContentViewController(host);
     made->setTitlebarAppearsTransparent(true);
     made->setTitle(title);
+    made->setTitleHidden(true);
     made->setLevel(platform::WindowLevels::floating);
     made->setReleasedWhenClosed(false);
     return made;
@@ -71,6 +73,7 @@ void OnboardingWindowController::show(int startAt, bool fadeIn) {
     if (window) {
         pendingStartStep = startAt;
         fadeInNext = fadeIn;
+        if (!window->isVisible()) OnboardingPractice::setOnLessonPage(lessonWhenClosed_);
         present(*window);
         return;
     }
@@ -82,8 +85,9 @@ void OnboardingWindowController::show(int startAt, bool fadeIn) {
     const int number = window->windowNumber();
     platform::NotificationCenter::default_().addObserver(
         platform::kWindowWillCloseNotification,
-        [number](const platform::Notification& n) {
+        [this, number](const platform::Notification& n) {
             if (n.value<std::int64_t>("window") != std::int64_t{number}) return;
+            lessonWhenClosed_ = OnboardingPractice::onLessonPage();
             KeyChoiceTrial::revert();
             OnboardingPractice::setOnLessonPage(false);
             if (!ConfigManager::shared().config().onboardingDone) {

@@ -52,6 +52,9 @@ private:
     void present(platform::Window& window);
     static void centerOnMouseScreen(platform::Window& window);
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    // Whether the window showed a lesson page when it was closed: brought back, it shows that
+    // page again, and the lesson needs its practice ring again.
+    bool lessonWhenClosed_ = false;
 };
 
 }  // namespace kestramond

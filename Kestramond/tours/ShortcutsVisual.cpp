@@ -16,7 +16,6 @@
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/ui/Controls.h"
 #include "Platform/ui/Shapes.h"
-#include "Platform/ui/TimelineView.h"
 
 namespace kestramond {
 
@@ -164,118 +163,129 @@ ui::View ShortcutsVisual::body(ui::Context& ctx) const {
         configTick.set(configTick.get() + 1);
     };
 
-    return ui::TimelineView(ui::TimelineSchedule::animation(1.0, false), [=, lesson = lesson](platform::Date) {
-        // Re-read every second: the glyph, the bindings and the change notice follow the
-        // configuration without a notice of their own.
-        (void)configTick.get();
-        const std::string key = menuKey();
-        const std::string g = ModifierTrigger::glyph(key);
-        const bool isDone = ticked.get().contains(lessonKey);
-        std::vector<ui::View> rows;
-        rows.push_back(ui::View(GestureFilmCard{lesson.film(), key, 516, 16}));
+    // Bumped every second: the glyph, the bindings and the change notice follow the
+    // configuration without a notice of their own.
+    (void)configTick.get();
+    const std::string key = menuKey();
+    const std::string g = ModifierTrigger::glyph(key);
+    const bool isDone = ticked.get().contains(lessonKey);
+    std::vector<ui::View> rows;
+    rows.push_back(ui::View(GestureFilmCard{lesson.film(), key, 516, 16}));
 
-        std::vector<ui::View> task;
-        task.push_back(ui::Symbol(isDone ? "checkmark.circle.fill" : "circle.dashed")
-                           .font(Font::system(22))
-                           .foreground(isDone ? Color::green : Color::primary.opacity(0.45)));
-        task.push_back(ui::VStack({ui::Text(lesson.doThis(g))
-                                       .font(Font::system(15, FontWeight::semibold, FontDesign::rounded)),
-                                   ui::Text(isDone ? "Done — press Continue" : lesson.waiting())
-                                       .font(Font::system(11.5))
-                                       .multilineTextAlignment(ui::TextAlignment::leading)
-                                       .foreground(isDone ? Color::green.opacity(0.9) : Color::secondary)},
-                                  2, ui::HorizontalAlignment::leading));
-        task.push_back(ui::Spacer(8));
-        if (isTap)
-            task.push_back(ui::HStack(
-                {ui::View(KeyCapChip{g + " " + shortcutsKeyName(key)}),
-                 ui::Button(ui::Text(choosing.get() ? "Done" : "Change…")
-                                .font(Font::system(11.5))
-                                .foreground(Color::accent),
-                            [choosing] {
-                                ui::withAnimation(ui::Animation::easeOut(0.15),
-                                                  [&] { choosing.set(!choosing.get()); });
-                            })
-                     .buttonStyle(ui::ButtonStyle::plain)
-                     .tag("change key")},
-                6));
-        const ui::RoundedRectangle box{16, ui::Corners::continuous};
-        rows.push_back(ui::HStack(std::move(task), 12)
-                           .padding(platform::EdgeInsets{11, 14, 11, 14})
-                           .flexFrame(0, std::nullopt, std::numeric_limits<double>::infinity(),
-                                      std::nullopt, std::nullopt, std::nullopt,
-                                      ui::Alignment::leading())
-                           .background(ui::fill(box, isDone ? Color::green.opacity(0.13)
-                                                            : Color::primary.opacity(0.06)))
-                           .overlay(ui::strokeBorder(box, isDone ? Color::green.opacity(0.35)
-                                                                 : Color::primary.opacity(0.08),
-                                                     ui::strokeWidth(1))
-                                        .allowsHitTesting(false))
-                           .animation(ui::Animation::easeOut(0.18), isDone)
-                           .tag(isDone ? "task done" : "task waiting"));
+    std::vector<ui::View> task;
+    task.push_back(ui::ReplacingSymbol(isDone ? "checkmark.circle.fill" : "circle.dashed")
+                       .font(Font::system(22))
+                       .foreground(isDone ? Color::green : Color::primary.opacity(0.45)));
+    task.push_back(ui::VStack({ui::Text(lesson.doThis(g))
+                                   .font(Font::system(15, FontWeight::semibold, FontDesign::rounded))
+                                   .multilineTextAlignment(ui::TextAlignment::leading),
+                               ui::Text(isDone ? "Done — press Continue" : lesson.waiting())
+                                   .font(Font::system(11.5))
+                                   .multilineTextAlignment(ui::TextAlignment::leading)
+                                   .foreground(isDone ? Color::green.opacity(0.9) : Color::secondary)},
+                              2, ui::HorizontalAlignment::leading)
+                       // The words take the row's free width, so they wrap only when they
+                       // must and the row keeps inside its page; at least 8 points (and
+                       // the row's spacing twice) stay free before the key chip.
+                       .flexFrame(0, std::nullopt, std::numeric_limits<double>::infinity(),
+                                  std::nullopt, std::nullopt, std::nullopt,
+                                  ui::Alignment::leading())
+                       .padding(platform::EdgeInsets{0, 0, 0, kTaskTextGap}));
+    if (isTap)
+        task.push_back(ui::HStack(
+            {ui::View(KeyCapChip{g + " " + shortcutsKeyName(key)}),
+             ui::Button(ui::Text(choosing.get() ? "Done" : "Change…")
+                            .font(Font::system(11.5))
+                            .foreground(Color::accent),
+                        [choosing] {
+                            ui::withAnimation(ui::Animation::easeOut(0.15),
+                                              [&] { choosing.set(!choosing.get()); });
+                        })
+                 .buttonStyle(ui::ButtonStyle::plain)
+                 .tag("change key")},
+            6));
+    const ui::RoundedRectangle box{16, ui::Corners::continuous};
+    rows.push_back(ui::HStack(std::move(task), 12)
+                       .padding(platform::EdgeInsets{11, 14, 11, 14})
+                       .flexFrame(0, std::nullopt, std::numeric_limits<double>::infinity(),
+                                  std::nullopt, std::nullopt, std::nullopt,
+                                  ui::Alignment::leading())
+                       .background(ui::fill(box, isDone ? Color::green.opacity(0.13)
+                                                        : Color::primary.opacity(0.06)))
+                       .overlay(ui::strokeBorder(box, isDone ? Color::green.opacity(0.35)
+                                                             : Color::primary.opacity(0.08),
+                                                 ui::strokeWidth(1))
+                                    .allowsHitTesting(false))
+                       .animation(ui::Animation::easeOut(0.18), isDone)
+                       .tag(isDone ? "task done" : "task waiting"));
 
-        if (isTap && choosing.get()) {
-            std::vector<ui::View> caps;
-            for (std::string_view id : ModifierTrigger::keys) {
-                const std::string k(id);
-                const bool current = k == key;
-                const std::string glyph = ModifierTrigger::glyph(k) == "fn" ? "" : ModifierTrigger::glyph(k);
-                caps.push_back(ui::Button(ui::View(KeyCapView{glyph, shortcutsKeyName(k), 0.8,
-                                                              current ? 1.0 : 0.0})
-                                              .opacity(current ? 1 : 0.75),
-                                          [k, restart] {
-                                              KeyChoiceTrial::choose(k, "main");
-                                              restart();
-                                          })
-                                   .buttonStyle(ui::ButtonStyle::plain)
-                                   .help(current ? "This key opens your menu"
-                                                 : "Open your menu with " + ModifierTrigger::name(k) +
-                                                       " instead")
-                                   .tag("key " + k));
-            }
-            caps.push_back(ui::Spacer(0));
-            rows.push_back(ui::HStack(std::move(caps), 10));
-            const std::string others = otherKeys();
-            if (!others.empty())
-                rows.push_back(ui::Text("Your other keys:  " + others)
-                                   .font(Font::system(10))
-                                   .foreground(Color::tertiary)
-                                   .lineLimit(1)
-                                   .minimumScaleFactor(0.8));
+    if (isTap && choosing.get()) {
+        std::vector<ui::View> caps;
+        for (std::string_view id : ModifierTrigger::keys) {
+            const std::string k(id);
+            const bool current = k == key;
+            const std::string glyph = ModifierTrigger::glyph(k) == "fn" ? "" : ModifierTrigger::glyph(k);
+            caps.push_back(ui::Button(ui::View(KeyCapView{glyph, shortcutsKeyName(k), 0.8,
+                                                          current ? 1.0 : 0.0})
+                                          .opacity(current ? 1 : 0.75),
+                                      [k, restart] {
+                                          KeyChoiceTrial::choose(k, "main");
+                                          restart();
+                                      })
+                               .buttonStyle(ui::ButtonStyle::plain)
+                               .help(current ? "This key opens your menu"
+                                             : "Open your menu with " + ModifierTrigger::name(k) +
+                                                   " instead")
+                               .tag("key " + k));
         }
+        caps.push_back(ui::Spacer(0));
+        rows.push_back(ui::HStack(std::move(caps), 10));
+        const std::string others = otherKeys();
+        if (!others.empty())
+            rows.push_back(ui::Text("Your other keys:  " + others)
+                               .font(Font::system(10))
+                               .foreground(Color::tertiary)
+                               .lineLimit(1)
+                               .minimumScaleFactor(0.8));
+    }
 
-        const std::string sentence = isTap ? changeSentence() : std::string();
-        if (!sentence.empty())
-            rows.push_back(
-                ui::HStack({ui::Symbol("arrow.left.arrow.right.circle.fill").foreground(Color::orange),
-                            ui::Text(sentence)
-                                .font(Font::system(11.5, FontWeight::medium))
-                                .multilineTextAlignment(ui::TextAlignment::leading)
-                                .fixedSize(false, true),
-                            ui::Spacer(0),
-                            ui::Button("Undo",
-                                       [restart] {
-                                           KeyChoiceTrial::revert();
-                                           KeyChoiceTrial::start();
-                                           restart();
-                                       })
-                                .tag("undo key")},
-                           8, ui::VerticalAlignment::top)
-                    .padding(platform::EdgeInsets{6, 10, 6, 10})
-                    .background(ui::fill(ui::RoundedRectangle{8, ui::Corners::continuous},
-                                         Color::orange.opacity(0.14)))
-                    .tag("change notice"));
-        return ui::VStack(std::move(rows), 14, ui::HorizontalAlignment::leading);
-    })
+    const std::string sentence = isTap ? changeSentence() : std::string();
+    if (!sentence.empty())
+        rows.push_back(
+            ui::HStack({ui::Symbol("arrow.left.arrow.right.circle.fill").foreground(Color::orange),
+                        ui::Text(sentence)
+                            .font(Font::system(11.5, FontWeight::medium))
+                            .multilineTextAlignment(ui::TextAlignment::leading)
+                            .fixedSize(false, true)
+                            // As wide as the row lets it, like the task's words.
+                            .flexFrame(0, std::nullopt, std::numeric_limits<double>::infinity(),
+                                       std::nullopt, std::nullopt, std::nullopt,
+                                       ui::Alignment::leading()),
+                        ui::Button("Undo",
+                                   [restart] {
+                                       KeyChoiceTrial::revert();
+                                       KeyChoiceTrial::start();
+                                       restart();
+                                   })
+                            .tag("undo key")},
+                       8, ui::VerticalAlignment::top)
+                .padding(platform::EdgeInsets{6, 10, 6, 10})
+                .background(ui::fill(ui::RoundedRectangle{8, ui::Corners::continuous},
+                                     Color::orange.opacity(0.14)))
+                .tag("change notice"));
+    return ui::VStack(std::move(rows), 14, ui::HorizontalAlignment::leading)
+        .onTimer(kPollInterval, [configTick] { configTick.set(configTick.get() + 1); })
         .onReceive(kestramondTriggerFired, onOpen)
         .onReceive(kestramondMenuDidShow, onOpen)
         .onReceive(OnboardingPractice::fired,
                    [later](const platform::Notification& n) {
-                       if (n.value<std::string>(OnboardingPractice::viaKey) == std::optional<std::string>("key"))
+                       if (n.value<std::string>(OnboardingPractice::viaKey) ==
+                           std::optional<std::string>("key"))
                            later("key-arrow");
                    })
         .onReceive(kestramondDiscoverSignal, [later, lessonKey](const platform::Notification& n) {
-            if (n.value<std::string>("signal") == std::optional<std::string>(lessonKey)) later(lessonKey);
+            if (n.value<std::string>("signal") == std::optional<std::string>(lessonKey))
+                later(lessonKey);
         });
 }
 

@@ -38,6 +38,10 @@ struct ShortcutsVisual {
 
     // Tick delay after a notification, and the tick's animation.
     static constexpr double kTickDelay = 0.5;
+    // How often the panel reads the configuration again.
+    static constexpr double kPollInterval = 1;
+    // The least room kept between the task's words and what follows them on the row.
+    static constexpr double kTaskTextGap = 8 + 12;
 
     Lesson lesson;
     platform::ui::Binding<bool> done;

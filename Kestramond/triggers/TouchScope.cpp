@@ -111,7 +111,7 @@ ui::View TouchScopeView::body(ui::Context& ctx) const {
     const Color dim = Color::white(1).opacity(0.7);
     // One line each: the spacer takes what the texts leave.
     auto rowText = [&](std::string text) {
-        return ui::Text(std::move(text)).font(small).foreground(dim).fixedSize(true, false);
+        return ui::Text(std::move(text)).font(small).foreground(dim).lineLimit(1);
     };
     ui::View row = ui::HStack({rowText(countText(touches.size())), ui::Spacer(), rowText(kLegend)})
                        .padding(platform::EdgeInsets{0, 6, 0, 6});

@@ -55,6 +55,12 @@ Window* windowEventsByNumber(int number) {
 // `p` (global) in `view`'s own coordinates, y up, by walking the frames from the content view.
 ui::NativeView* windowEventsHit(Window& window, Point global, Point& inWindow) {
     inWindow = {global.x - window.frame().minX(), global.y - window.frame().minY()};
+    // The title bar's buttons sit above the content, as the system draws them.
+    if (ui::NativeView* bar = window.titlebarView()) {
+        const Point inBar{inWindow.x - bar->frame().minX(), inWindow.y - bar->frame().minY()};
+        for (const auto& button : bar->subviews())
+            if (button->frame().contains(inBar)) return button.get();
+    }
     auto* content = window.contentView();
     if (!content) return nullptr;
     // hitTest takes a point in the superview's coordinates with y as that view has it; a flipped

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <numbers>
 
 #include "Platform/geometry/CubicBezier.h"
@@ -60,8 +61,28 @@ Animation Animation::timingCurve(double x1, double y1, double x2, double y2, dou
     return a;
 }
 
+Animation Animation::repeatForever(bool reverses) const {
+    Animation a = *this;
+    a.repeatsForever = true;
+    a.autoreverses = reverses;
+    return a;
+}
+
 Animation::Sample Animation::sample(double t, double velocity) const {
     if (t <= 0) return {0, velocity};
+    if (repeatsForever) {
+        Animation once = *this;
+        once.repeatsForever = false;
+        const double period = once.settleTime(velocity);
+        if (period <= 0) return {1, 0};
+        // Each run starts from rest; a reversed run plays the same curve backwards.
+        const double runs = std::floor(t / period);
+        const double local = t - runs * period;
+        const bool backwards = autoreverses && std::fmod(runs, 2.0) == 1.0;
+        if (!backwards) return once.sample(local, runs == 0 ? velocity : 0);
+        const Sample mirrored = once.sample(period - local, 0);
+        return {mirrored.progress, -mirrored.velocity};
+    }
     if (kind == Kind::timingCurve) {
         if (duration <= 0 || t >= duration) return {1, 0};
         const CubicBezier curve{x1, y1, x2, y2};
@@ -79,6 +100,7 @@ Animation::Sample Animation::sample(double t, double velocity) const {
 }
 
 double Animation::settleTime(double velocity) const {
+    if (repeatsForever) return std::numeric_limits<double>::infinity();
     if (kind == Kind::timingCurve) return std::max(duration, 0.0);
     if (response <= 0) return 0;
     const double omega = 2 * std::numbers::pi / response;
@@ -112,7 +134,9 @@ std::string Animation::description() const {
     else
         std::snprintf(buf, sizeof buf, "curve(%.3g, %.3g, %.3g, %.3g, %.3gs)", x1, y1, x2, y2,
                       duration);
-    return buf;
+    std::string out = buf;
+    if (repeatsForever) out += autoreverses ? ".repeatForever(autoreverses)" : ".repeatForever";
+    return out;
 }
 
 void withAnimation(const std::optional<Animation>& animation, const std::function<void()>& body) {

@@ -21,6 +21,9 @@ struct Animation {
     double blend = 0;                       // spring
     double x1 = 0, y1 = 0, x2 = 1, y2 = 1;  // timing curve
     double duration = 0.35;
+    // Runs again and again for ever; with `autoreverses` every other run goes back to the start.
+    bool repeatsForever = false;
+    bool autoreverses = false;
 
     static Animation spring(double response = 0.55, double damping = 0.825, double blend = 0);
     static Animation timingCurve(double x1, double y1, double x2, double y2, double duration);
@@ -32,6 +35,8 @@ struct Animation {
         return timingCurve(0.42, 0, 0.58, 1, duration);
     }
     static Animation linear(double duration = 0.35) { return timingCurve(0, 0, 1, 1, duration); }
+    // This animation repeated for ever (a swell that shrinks again, with `autoreverses`).
+    Animation repeatForever(bool autoreverses = true) const;
 
     struct Sample {
         double progress;  // 0 at the start, 1 at the target
@@ -39,7 +44,7 @@ struct Animation {
     };
     // After `t` seconds, starting with `velocity` (progress per second).
     Sample sample(double t, double velocity = 0) const;
-    // When the animation counts as finished (exact for timing curves).
+    // When the animation counts as finished (exact for timing curves; never for a repeat).
     double settleTime(double velocity = 0) const;
 
     std::string description() const;

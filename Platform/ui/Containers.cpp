@@ -366,6 +366,34 @@ void HostingView::resolveLazy(const View& view, std::uint64_t id, Pass& pass, RN
     out->lines = detail::lazyLines(spec, columns);
     if (st.extents.size() != out->lines.size()) st.extents.assign(out->lines.size(), NAN);
     if (st.estimate <= 0) st.estimate = kContainersFirstEstimate;
+    // A new container makes rows for its first window by the length of its first row, measured
+    // across the host, rather than by a guess (a guess too short makes rows it then drops).
+    std::shared_ptr<RNode> probe;
+    const auto& firstLine = out->lines.empty() ? LazyLine{} : out->lines.front();
+    const std::uint64_t probeId =
+        out->lines.empty() || firstLine.header || firstLine.itemCount <= 0
+            ? 0
+            : mixKey(mixKey(id, 0x1a2b00 + static_cast<std::uint64_t>(firstLine.section)),
+                     detail::lazyItemKey(
+                         spec.sections[static_cast<std::size_t>(firstLine.section)],
+                         firstLine.firstItem));
+    if (probeId && !st.hasWindow &&
+        std::all_of(st.extents.begin(), st.extents.end(), [](double x) { return std::isnan(x); })) {
+        const auto& section = spec.sections[static_cast<std::size_t>(firstLine.section)];
+        auto& made = st.cache[{firstLine.section, firstLine.firstItem}];
+        if (made.isEmpty()) made = section.make(firstLine.firstItem);
+        probe = resolve(made, probeId, pass);
+        if (probe) {
+            const double across = containersCross(frame().size, vertical);
+            const std::optional<double> offered =
+                across > 0 && spec.columns.empty() ? std::optional<double>(across) : std::nullopt;
+            const double along = containersAlong(
+                detail::measure(*probe, vertical ? Proposal{offered, std::nullopt}
+                                                 : Proposal{std::nullopt, offered}),
+                vertical);
+            if (along > 0) st.estimate = along;
+        }
+    }
     // What shows, plus one screen either side.
     double from = 0, to = kContainersFirstWindow;
     if (st.hasWindow) {
@@ -390,7 +418,8 @@ void HostingView::resolveLazy(const View& view, std::uint64_t id, Pass& pass, RN
         auto& made = st.cache[{l.section, item}];
         if (made.isEmpty()) made = section.make(item);
         const std::uint64_t cid = mixKey(mixKey(id, 0x1a2b00 + static_cast<std::uint64_t>(l.section)), key);
-        if (auto c = resolve(made, cid, pass)) {
+        // The first row, made already to size the rest.
+        if (auto c = probe && cid == probeId ? std::move(probe) : resolve(made, cid, pass)) {
             rows.emplace_back(cid, std::move(c));
             rowSlots.push_back({line, item, column, key});
         }

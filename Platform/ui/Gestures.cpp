@@ -105,4 +105,11 @@ View View::onReceive(std::string notification,
     return gesturesLifecycle(*this, std::move(spec));
 }
 
+View View::onTimer(double interval, std::function<void()> action) const {
+    auto spec = std::make_shared<LifecycleSpec>();
+    spec->timerInterval = interval;
+    spec->onTimer = std::move(action);
+    return gesturesLifecycle(*this, std::move(spec));
+}
+
 }  // namespace platform::ui

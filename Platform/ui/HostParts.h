@@ -147,6 +147,8 @@ struct LifecycleSpec {
     std::function<void()> onDisappear;
     std::string notification;
     std::function<void(const Notification&)> onReceive;
+    double timerInterval = 0;
+    std::function<void()> onTimer;
 };
 
 // --- Scroll visibility ---------------------------------------------------------------------------
@@ -203,7 +205,7 @@ struct HostingView::Element {
     std::shared_ptr<const Node> lastNode;
     View lastBody;
     bool dirty = true;
-    std::shared_ptr<int> evaluations = std::make_shared<int>(0);
+    std::shared_ptr<int> evaluations;  // made at the first evaluation
     std::vector<Cancellation> subscriptions;
     bool hasKey = false;
     std::uint64_t key = 0;
@@ -220,6 +222,10 @@ struct HostingView::Element {
     std::uint64_t observerToken = 0;
     std::string observed;
     std::shared_ptr<std::function<void(const Notification&)>> receiver;
+    // The main loop's timer of `onTimer`, its interval, and the action it calls now.
+    std::uint64_t timerId = 0;
+    double timerInterval = 0;
+    std::shared_ptr<std::function<void()>> ticker;
     // A preference reader's last reported value.
     std::shared_ptr<void> lastPreference;
     // A matched view's last target frame.

@@ -17,6 +17,7 @@
 #include "Platform/runtime/RunLoop.h"
 #include "Platform/ui/HostParts.h"
 #include "Platform/ui/Interaction.h"
+#include "Platform/ui/Layouts.h"
 #include "Platform/ui/Representable.h"
 #include "Platform/foundation/NotificationCenter.h"
 
@@ -258,6 +259,67 @@ bool isSpacer(const RNode* n) {
     return n && n->kind == NodeKind::spacer;
 }
 
+// Shares `length` out along the stack's axis. Higher layout priorities go first, each leaving
+// the lower ones their minimum lengths. Within a priority, the children with a largest length
+// (texts, fixed frames) are offered an equal share of what is left, least flexible first, so a
+// text that fits keeps its ideal width; spacers and children that grow without end then share
+// the rest.
+template <class ProposalFor>
+void shareStackLength(std::vector<StackItem>& items, double length, bool vertical,
+                      const ProposalFor& proposal) {
+    struct Range {
+        std::size_t index;
+        double lo, hi, priority;
+        bool spacer;
+        bool bounded() const { return !spacer && std::isfinite(hi); }
+    };
+    std::vector<Range> ranges;
+    ranges.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        RNode* c = items[i].node;
+        const double priority = LayoutSubview(c).layoutValue(kLayoutPriorityKey, 0);
+        if (isSpacer(c))
+            ranges.push_back({i, c->node->v[0], kInf, priority, true});
+        else
+            ranges.push_back({i, axisLength(measure(*c, proposal(0.0)), vertical),
+                              axisLength(measure(*c, proposal(kInf)), vertical), priority, false});
+    }
+    std::stable_sort(ranges.begin(), ranges.end(), [](const Range& a, const Range& b) {
+        if (a.priority != b.priority) return a.priority > b.priority;
+        if (a.bounded() != b.bounded()) return a.bounded();
+        return a.bounded() && a.hi - a.lo < b.hi - b.lo;
+    });
+    // Sizes the child for `share` and answers the length it took.
+    auto offer = [&](const Range& r, double share) {
+        Size& size = items[r.index].size;
+        if (r.spacer) {
+            const double len = std::max(share, r.lo);
+            size = vertical ? Size{0, len} : Size{len, 0};
+        } else {
+            size = measure(*items[r.index].node, proposal(share));
+        }
+        return axisLength(size, vertical);
+    };
+    double remaining = std::max(0.0, length);
+    for (std::size_t group = 0; group < ranges.size();) {
+        std::size_t end = group, bounded = group;
+        while (end < ranges.size() && ranges[end].priority == ranges[group].priority) ++end;
+        while (bounded < end && ranges[bounded].bounded()) ++bounded;
+        double later = 0, growingLeast = 0;
+        for (std::size_t i = end; i < ranges.size(); ++i) later += ranges[i].lo;
+        for (std::size_t i = bounded; i < end; ++i) growingLeast += ranges[i].lo;
+        const double given = std::max(0.0, remaining - later);
+        double budget = given;
+        for (std::size_t i = group; i < bounded; ++i)
+            budget -= offer(ranges[i], std::max(0.0, (budget - growingLeast) /
+                                                         static_cast<double>(bounded - i)));
+        for (std::size_t i = bounded; i < end; ++i)
+            budget -= offer(ranges[i], std::max(0.0, budget / static_cast<double>(end - i)));
+        remaining = std::max(0.0, remaining - (given - budget));
+        group = end;
+    }
+}
+
 std::vector<StackItem> stackLayout(RNode& n, Proposal p, Size& total) {
     const Node& node = *n.node;
     std::vector<StackItem> items;
@@ -307,40 +369,7 @@ std::vector<StackItem> stackLayout(RNode& n, Proposal p, Size& total) {
             }
         }
     } else {
-        struct Flex {
-            std::size_t index;
-            double flexibility;
-        };
-        std::vector<Flex> order;
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            RNode* c = items[i].node;
-            double lo, hi;
-            if (isSpacer(c)) {
-                lo = c->node->v[0];
-                hi = kInf;
-            } else {
-                lo = axisLength(measure(*c, proposal(0.0)), vertical);
-                hi = axisLength(measure(*c, proposal(kInf)), vertical);
-            }
-            order.push_back({i, hi - lo});
-        }
-        std::stable_sort(order.begin(), order.end(), [](const Flex& a, const Flex& b) {
-            return a.flexibility < b.flexibility;
-        });
-        double remaining = std::max(0.0, *along - spacing);
-        std::size_t left = order.size();
-        for (const auto& f : order) {
-            const double share = std::max(0.0, remaining / static_cast<double>(left));
-            RNode* c = items[f.index].node;
-            if (isSpacer(c)) {
-                double len = std::max(share, c->node->v[0]);
-                items[f.index].size = vertical ? Size{0, len} : Size{len, 0};
-            } else {
-                items[f.index].size = measure(*c, proposal(share));
-            }
-            remaining -= axisLength(items[f.index].size, vertical);
-            --left;
-        }
+        shareStackLength(items, *along - spacing, vertical, proposal);
     }
     double sum = spacing, crossMax = 0;
     for (auto& it : items) {
@@ -426,6 +455,8 @@ Size measure(RNode& n, Proposal p) {
     // otherwise pile up one entry a frame.
     constexpr std::size_t kMeasuredKept = 16;
     if (n.measured.size() >= kMeasuredKept) n.measured.erase(n.measured.begin());
+    // Most nodes are asked a few proposals: one allocation rather than one per growth.
+    if (n.measured.empty()) n.measured.reserve(4);
     n.measured.emplace_back(p, size);
     return size;
 }
@@ -1236,6 +1267,7 @@ void hostSettle(RNode& r, double now) {
 HostingView::Element::~Element() {
     if (native) native->removeFromSuperview();
     if (observerToken) NotificationCenter::default_().removeObserver(observerToken);
+    if (timerId) RunLoop::main().removeTimer(timerId);
 }
 
 HostingView::HostingView(View root)
@@ -1517,6 +1549,7 @@ std::shared_ptr<RNode> HostingView::resolve(const View& view, std::uint64_t id, 
                         ctx, node.kind == NodeKind::modifier ? &node.children[0] : nullptr);
                     read = scope.signals();
                 }
+                if (!e.evaluations) e.evaluations = std::make_shared<int>(0);
                 ++*e.evaluations;
                 ++gTotalEvaluations;
                 e.subscriptions.clear();
@@ -1667,6 +1700,19 @@ std::shared_ptr<RNode> HostingView::resolve(const View& view, std::uint64_t id, 
                         },
                         NotificationCenter::Delivery::mainQueue);
                     e.observed = spec->notification;
+                }
+            }
+            if (spec->onTimer && spec->timerInterval > 0) {
+                if (!e.ticker) e.ticker = std::make_shared<std::function<void()>>();
+                *e.ticker = spec->onTimer;
+                if (e.timerInterval != spec->timerInterval || !e.timerId) {
+                    if (e.timerId) RunLoop::main().removeTimer(e.timerId);
+                    std::weak_ptr<std::function<void()>> weak = e.ticker;
+                    e.timerId = RunLoop::main().addTimer(
+                        now() + spec->timerInterval, spec->timerInterval, [weak] {
+                            if (auto f = weak.lock(); f && *f) (*f)();
+                        });
+                    e.timerInterval = spec->timerInterval;
                 }
             }
             e.lastNode = view.shared();

@@ -17,6 +17,13 @@
 
 namespace platform::ui {
 
+// A stack offers room to its children of higher priority first (0 by default). The priority is
+// the layout value "layoutPriority", which custom layouts read too.
+inline constexpr const char* kLayoutPriorityKey = "layoutPriority";
+inline View layoutPriority(const View& content, double priority) {
+    return content.layoutValue(kLayoutPriorityKey, priority);
+}
+
 class LayoutSubview {
 public:
     explicit LayoutSubview(RNode* node) : node_(node) {}

@@ -324,6 +324,14 @@ View HStack(std::vector<View> children, double spacing, VerticalAlignment alignm
                  {HorizontalAlignment::center, alignment});
 }
 
+View ReplacingSymbol(std::string name) {
+    constexpr double kReplaceScale = 0.5;
+    // Identified by its name, so a new name is a new child and the old one leaves by its
+    // transition.
+    View symbol = Symbol(name).transition(Transition::fadeAndScale(kReplaceScale)).id(name);
+    return ZStack({std::move(symbol)});
+}
+
 View ZStack(std::vector<View> children, Alignment alignment) {
     return stack(StackAxis::layered, std::move(children), 0, alignment);
 }

@@ -501,6 +501,9 @@ public:
     View onAppear(std::function<void()> action) const;
     View onDisappear(std::function<void()> action) const;
     View onReceive(std::string notification, std::function<void(const Notification&)> action) const;
+    // Calls `action` every `interval` seconds on the main loop, from when the view is first
+    // shown until it goes (a repeating timer tied to the view).
+    View onTimer(double interval, std::function<void()> action) const;
 
     // Geometry (Layouts.cpp). A view that is not the source takes the frame of the source with
     // the same id in the namespace; a change animates with the update's animation.
@@ -681,6 +684,9 @@ View View::onPreferenceChange(std::function<void(const typename K::Value&)> acti
 View Text(std::string text);
 // A symbol of the catalogue, sized by the font.
 View Symbol(std::string name);
+// A symbol that, changed for another under an animation, swaps by the replace effect: the old
+// one shrinks and fades away while the new one grows in.
+View ReplacingSymbol(std::string name);
 View Picture(drawing::Image image);
 View VStack(std::vector<View> children, double spacing = 8,
             HorizontalAlignment alignment = HorizontalAlignment::center);

@@ -1,10 +1,5 @@
 #include "Platform/x11/X11Keyboard.h"
 
-// The keyboard extension's header names a member `explicit`.
-#define explicit explicit_
-#include <xcb/xkb.h>
-#undef explicit
-#include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
 
 #include "Platform/x11/X11Keys.h"
@@ -55,53 +50,24 @@ void keyboardAppendText(Keyboard::Key& key, const char* bytes, int length) {
 
 std::unique_ptr<Keyboard> Keyboard::load(xcb_connection_t* connection) {
     std::unique_ptr<Keyboard> made(new Keyboard);
-    made->connection_ = connection;
-    if (!xkb_x11_setup_xkb_extension(
-            connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
-            XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &made->eventBase_, nullptr))
-        return nullptr;
-    made->device_ = xkb_x11_get_core_keyboard_device_id(connection);
-    made->context_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-    if (made->device_ < 0 || !made->context_ || !made->reload()) return nullptr;
-    const std::uint16_t notices =
-        XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
-    const std::uint16_t parts = 0xFF;
-    xcb_xkb_select_events(connection, static_cast<xcb_xkb_device_spec_t>(made->device_), notices, 0,
-                          notices, parts, parts, nullptr);
+    if (!made->xkb_.open(connection)) return nullptr;
+    made->readModifiers();
     return made;
 }
 
-Keyboard::~Keyboard() {
-    if (state_) xkb_state_unref(state_);
-    if (keymap_) xkb_keymap_unref(keymap_);
-    if (context_) xkb_context_unref(context_);
-}
-
-bool Keyboard::reload() {
-    xkb_keymap* keymap =
-        xkb_x11_keymap_new_from_device(context_, connection_, device_, XKB_KEYMAP_COMPILE_NO_FLAGS);
-    if (!keymap) return false;
-    xkb_state* state = xkb_x11_state_new_from_device(keymap, connection_, device_);
-    if (!state) {
-        xkb_keymap_unref(keymap);
-        return false;
-    }
-    if (state_) xkb_state_unref(state_);
-    if (keymap_) xkb_keymap_unref(keymap_);
-    keymap_ = keymap;
-    state_ = state;
-    shift_ = xkb_keymap_mod_get_index(keymap_, XKB_MOD_NAME_SHIFT);
-    lock_ = xkb_keymap_mod_get_index(keymap_, XKB_MOD_NAME_CAPS);
-    control_ = xkb_keymap_mod_get_index(keymap_, XKB_MOD_NAME_CTRL);
-    alt_ = xkb_keymap_mod_get_index(keymap_, XKB_MOD_NAME_ALT);
-    super_ = xkb_keymap_mod_get_index(keymap_, XKB_MOD_NAME_LOGO);
-    return true;
+void Keyboard::readModifiers() {
+    xkb_keymap* keymap = xkb_.keymap();
+    shift_ = xkb_keymap_mod_get_index(keymap, XKB_MOD_NAME_SHIFT);
+    lock_ = xkb_keymap_mod_get_index(keymap, XKB_MOD_NAME_CAPS);
+    control_ = xkb_keymap_mod_get_index(keymap, XKB_MOD_NAME_CTRL);
+    alt_ = xkb_keymap_mod_get_index(keymap, XKB_MOD_NAME_ALT);
+    super_ = xkb_keymap_mod_get_index(keymap, XKB_MOD_NAME_LOGO);
 }
 
 std::uint64_t Keyboard::flags() const {
     auto on = [this](std::uint32_t index) {
         return index != XKB_MOD_INVALID &&
-               xkb_state_mod_index_is_active(state_, index, XKB_STATE_MODS_EFFECTIVE) > 0;
+               xkb_state_mod_index_is_active(xkb_.state(), index, XKB_STATE_MODS_EFFECTIVE) > 0;
     };
     std::uint64_t flags = 0;
     if (on(shift_)) flags |= X11Keys::kShiftFlag;
@@ -126,11 +92,11 @@ std::optional<std::uint16_t> Keyboard::codeOf(std::uint8_t xKeyCode, std::uint32
 std::vector<std::uint8_t> Keyboard::xKeysOf(std::uint16_t keyCode) const {
     std::vector<std::uint8_t> keys;
     bool modifier = false;
-    for (xkb_keycode_t x = xkb_keymap_min_keycode(keymap_);
-         x <= xkb_keymap_max_keycode(keymap_) && x < 256; ++x) {
+    for (xkb_keycode_t x = xkb_keymap_min_keycode(xkb_.keymap());
+         x <= xkb_keymap_max_keycode(xkb_.keymap()) && x < 256; ++x) {
         // The key's own symbol, whatever modifiers are down now.
         const xkb_keysym_t* symbols = nullptr;
-        const int count = xkb_keymap_key_get_syms_by_level(keymap_, x, 0, 0, &symbols);
+        const int count = xkb_keymap_key_get_syms_by_level(xkb_.keymap(), x, 0, 0, &symbols);
         const std::uint32_t symbol = count > 0 ? symbols[0] : XKB_KEY_NoSymbol;
         if (codeOf(static_cast<std::uint8_t>(x), symbol, modifier) == keyCode)
             keys.push_back(static_cast<std::uint8_t>(x));
@@ -140,19 +106,18 @@ std::vector<std::uint8_t> Keyboard::xKeysOf(std::uint16_t keyCode) const {
 
 Keyboard::Key Keyboard::key(std::uint8_t xKeyCode, bool down, bool repeat) {
     Key key;
-    key.keyCode =
-        codeOf(xKeyCode, xkb_state_key_get_one_sym(state_, xKeyCode), key.modifier);
+    key.keyCode = codeOf(xKeyCode, xkb_state_key_get_one_sym(xkb_.state(), xKeyCode), key.modifier);
     key.repeat = down && repeat;
     if (down && !key.modifier) {
         // The text the key types with the modifiers held before it.
         char bytes[16];
-        const int length = xkb_state_key_get_utf8(state_, xKeyCode, bytes, sizeof bytes);
+        const int length = xkb_state_key_get_utf8(xkb_.state(), xKeyCode, bytes, sizeof bytes);
         if (length > 0 && static_cast<std::size_t>(length) < sizeof bytes)
             keyboardAppendText(key, bytes, length);
     }
     if (!key.repeat) {
-        if (down && down_.test(xKeyCode)) xkb_state_update_key(state_, xKeyCode, XKB_KEY_UP);
-        xkb_state_update_key(state_, xKeyCode, down ? XKB_KEY_DOWN : XKB_KEY_UP);
+        if (down && down_.test(xKeyCode)) xkb_state_update_key(xkb_.state(), xKeyCode, XKB_KEY_UP);
+        xkb_state_update_key(xkb_.state(), xKeyCode, down ? XKB_KEY_DOWN : XKB_KEY_UP);
         down_.set(xKeyCode, down);
     }
     key.flags = flags();
@@ -160,12 +125,10 @@ Keyboard::Key Keyboard::key(std::uint8_t xKeyCode, bool down, bool repeat) {
 }
 
 bool Keyboard::takeKeymapNotice(const xcb_generic_event_t& event) {
-    if ((event.response_type & 0x7F) != eventBase_) return false;
-    const auto kind = reinterpret_cast<const xcb_xkb_new_keyboard_notify_event_t&>(event).xkbType;
-    if (kind == XCB_XKB_NEW_KEYBOARD_NOTIFY || kind == XCB_XKB_MAP_NOTIFY) {
-        // The keys held are forgotten with the old state: releases of them do no harm.
-        reload();
-    }
+    bool changed = false;
+    if (!xkb_.isNotice(event, changed)) return false;
+    // The keys held are forgotten with the old state: releases of them do no harm.
+    if (changed && xkb_.reload()) readModifiers();
     return true;
 }
 

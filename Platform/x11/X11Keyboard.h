@@ -13,9 +13,7 @@
 #include <optional>
 #include <vector>
 
-struct xkb_context;
-struct xkb_keymap;
-struct xkb_state;
+#include "Platform/x11/X11Xkb.h"
 
 namespace platform::x11 {
 
@@ -38,7 +36,7 @@ public:
     // The core keyboard's keymap and state as the server holds them now, and the server's notices
     // of keymap changes selected on `connection`; none when they cannot be read.
     static std::unique_ptr<Keyboard> load(xcb_connection_t* connection);
-    ~Keyboard();
+    ~Keyboard() = default;
     Keyboard(const Keyboard&) = delete;
     Keyboard& operator=(const Keyboard&) = delete;
 
@@ -57,17 +55,13 @@ public:
 
 private:
     Keyboard() = default;
-    bool reload();
+    // The modifiers' indices in the keymap read last.
+    void readModifiers();
     // The program's code of an X key the keymap gives `symbol`, and whether it is a modifier key.
     static std::optional<std::uint16_t> codeOf(std::uint8_t xKeyCode, std::uint32_t symbol,
                                                bool& modifier);
 
-    xcb_connection_t* connection_ = nullptr;
-    std::int32_t device_ = -1;
-    std::uint8_t eventBase_ = 0;
-    xkb_context* context_ = nullptr;
-    xkb_keymap* keymap_ = nullptr;
-    xkb_state* state_ = nullptr;
+    XkbKeymap xkb_{XkbKeymap::State::server};
     std::uint32_t shift_ = 0, lock_ = 0, control_ = 0, alt_ = 0, super_ = 0;
     std::bitset<256> down_;
 };

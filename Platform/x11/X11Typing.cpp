@@ -5,7 +5,6 @@
 #include <xcb/xkb.h>
 #undef explicit
 #include <xkbcommon/xkbcommon-compose.h>
-#include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
 
 #include <cstdlib>
@@ -48,28 +47,16 @@ void typingSetText(Event& event, const char* utf8, xkb_keysym_t symbol) {
 
 std::unique_ptr<Typing> Typing::load(xcb_connection_t* connection) {
     std::unique_ptr<Typing> made(new Typing);
-    made->connection_ = connection;
-    if (!xkb_x11_setup_xkb_extension(
-            connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
-            XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &made->eventBase_, nullptr))
-        return nullptr;
-    made->device_ = xkb_x11_get_core_keyboard_device_id(connection);
-    made->context_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-    if (made->device_ < 0 || !made->context_ || !made->reload()) return nullptr;
+    if (!made->xkb_.open(connection)) return nullptr;
     // A locale without a table of its own (C, POSIX) composes as the UTF-8 one does.
     const std::string locale = typingLocale();
-    made->composeTable_ = xkb_compose_table_new_from_locale(made->context_, locale.c_str(),
+    made->composeTable_ = xkb_compose_table_new_from_locale(made->xkb_.context(), locale.c_str(),
                                                             XKB_COMPOSE_COMPILE_NO_FLAGS);
     if (!made->composeTable_)
-        made->composeTable_ = xkb_compose_table_new_from_locale(made->context_, "C.UTF-8",
+        made->composeTable_ = xkb_compose_table_new_from_locale(made->xkb_.context(), "C.UTF-8",
                                                                 XKB_COMPOSE_COMPILE_NO_FLAGS);
     if (made->composeTable_)
         made->compose_ = xkb_compose_state_new(made->composeTable_, XKB_COMPOSE_STATE_NO_FLAGS);
-    const std::uint16_t notices =
-        XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
-    const std::uint16_t parts = 0xFF;
-    xcb_xkb_select_events(connection, static_cast<xcb_xkb_device_spec_t>(made->device_), notices, 0,
-                          notices, parts, parts, nullptr);
     // Auto-repeat as presses alone, with no release between them.
     const std::uint32_t detectable = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
     xcb_discard_reply(connection, xcb_xkb_per_client_flags(connection, XCB_XKB_ID_USE_CORE_KBD,
@@ -81,26 +68,6 @@ std::unique_ptr<Typing> Typing::load(xcb_connection_t* connection) {
 Typing::~Typing() {
     if (compose_) xkb_compose_state_unref(compose_);
     if (composeTable_) xkb_compose_table_unref(composeTable_);
-    if (state_) xkb_state_unref(state_);
-    if (keymap_) xkb_keymap_unref(keymap_);
-    if (context_) xkb_context_unref(context_);
-}
-
-bool Typing::reload() {
-    xkb_keymap* keymap =
-        xkb_x11_keymap_new_from_device(context_, connection_, device_, XKB_KEYMAP_COMPILE_NO_FLAGS);
-    if (!keymap) return false;
-    xkb_state* state = xkb_state_new(keymap);
-    if (!state) {
-        xkb_keymap_unref(keymap);
-        return false;
-    }
-    if (state_) xkb_state_unref(state_);
-    if (keymap_) xkb_keymap_unref(keymap_);
-    keymap_ = keymap;
-    state_ = state;
-    if (compose_) xkb_compose_state_reset(compose_);
-    return true;
 }
 
 std::uint64_t Typing::flagsOf(std::uint16_t state) {
@@ -122,8 +89,8 @@ Event Typing::key(const xcb_key_press_event_t& x, bool down) {
     // The modifiers and the layout group as the event carries them (the group in bits 13 and 14).
     const xkb_mod_mask_t mods = x.state & 0xFF;
     const xkb_layout_index_t group = (x.state >> 13) & 0x3;
-    xkb_state_update_mask(state_, mods, 0, 0, 0, 0, group);
-    const xkb_keysym_t symbol = xkb_state_key_get_one_sym(state_, x.detail);
+    xkb_state_update_mask(xkb_.state(), mods, 0, 0, 0, 0, group);
+    const xkb_keysym_t symbol = xkb_state_key_get_one_sym(xkb_.state(), x.detail);
     if (auto code = X11Keys::modifierKeyCode(symbol)) {
         // The flags after the change: the event's mask is the one before it.
         event.type = EventType::flagsChanged;
@@ -159,16 +126,16 @@ Event Typing::key(const xcb_key_press_event_t& x, bool down) {
         }
     }
     char bytes[64];
-    const int length = xkb_state_key_get_utf8(state_, x.detail, bytes, sizeof bytes);
+    const int length = xkb_state_key_get_utf8(xkb_.state(), x.detail, bytes, sizeof bytes);
     if (length > 0 && static_cast<std::size_t>(length) < sizeof bytes)
         typingSetText(event, bytes, symbol);
     return event;
 }
 
 bool Typing::takeNotice(const xcb_generic_event_t& event) {
-    if ((event.response_type & 0x7F) != eventBase_) return false;
-    const auto kind = reinterpret_cast<const xcb_xkb_new_keyboard_notify_event_t&>(event).xkbType;
-    if (kind == XCB_XKB_NEW_KEYBOARD_NOTIFY || kind == XCB_XKB_MAP_NOTIFY) reload();
+    bool changed = false;
+    if (!xkb_.isNotice(event, changed)) return false;
+    if (changed && xkb_.reload() && compose_) xkb_compose_state_reset(compose_);
     return true;
 }
 

@@ -13,10 +13,8 @@
 #include <memory>
 
 #include "Platform/input/Event.h"
+#include "Platform/x11/X11Xkb.h"
 
-struct xkb_context;
-struct xkb_keymap;
-struct xkb_state;
 struct xkb_compose_table;
 struct xkb_compose_state;
 
@@ -44,14 +42,8 @@ public:
 
 private:
     Typing() = default;
-    bool reload();
 
-    xcb_connection_t* connection_ = nullptr;
-    std::int32_t device_ = -1;
-    std::uint8_t eventBase_ = 0;
-    xkb_context* context_ = nullptr;
-    xkb_keymap* keymap_ = nullptr;
-    xkb_state* state_ = nullptr;
+    XkbKeymap xkb_{XkbKeymap::State::fresh};
     xkb_compose_table* composeTable_ = nullptr;
     xkb_compose_state* compose_ = nullptr;
     std::bitset<256> down_;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../menu/PanelPictures.h"
 #include "../menu/SessionFixture.h"
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/arrange/ArrangeSurfaceSpec.h"
@@ -14,8 +15,6 @@
 #include "Kestramond/menu/RingGeometry.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/arrange/DualList.h"
-#include "Platform/appkit/Views.h"
-#include "Platform/drawing/Canvas.h"
 #include "Platform/testing/Probe.h"
 
 namespace kestramond {
@@ -23,17 +22,7 @@ namespace {
 
 class CarryPicture : public testing::SessionFixture {
 protected:
-    // The panel as drawn over a light desktop.
-    void shoot(const std::string& name) {
-        ring().ringComposition().liveHostView()->updateNow();
-        const platform::drawing::Image drawn = platform::renderWindowContent(panel(), 1);
-        const double side = panel().frame().width();
-        platform::drawing::RenderSurface sheet({side, side}, 1);
-        sheet.context().fill(platform::drawing::Path::rect({0, 0, side, side}),
-                             platform::drawing::Color::rgb(0.74, 0.79, 0.86));
-        sheet.context().drawImage(drawn, {0, 0, side, side});
-        EXPECT_TRUE(sheet.image(name).writePng(platform::testing::snapshotPath(name, "carry")));
-    }
+    void shoot(const std::string& name) { testing::shootPanel(ring(), name, "carry"); }
     KestramondModel& model() { return *ring().model(); }
     // The shipped ring with its first pill made a folder of three, opened.
     int openWithFolder() {

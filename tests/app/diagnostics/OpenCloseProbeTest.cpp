@@ -157,7 +157,8 @@ struct ReadCase {
     bool lock;
 };
 
-class OpenCloseValues : public OpenCloseProbeTest, public ::testing::WithParamInterface<ReadCase> {};
+class OpenCloseValues : public OpenCloseProbeTest,
+                        public ::testing::WithParamInterface<ReadCase> {};
 
 TEST_P(OpenCloseValues, ValuesAreStrictTextOrTheDefault) {
     const ReadCase& c = GetParam();
@@ -175,36 +176,98 @@ TEST_P(OpenCloseValues, ValuesAreStrictTextOrTheDefault) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OpenCloseValues,
-    ::testing::Values(
-        ReadCase{"none", {}, "1.0", {}, 0.45, false, {}, 1.0, {}, {}, false},
-        ReadCase{"numbers",
-                 {{"hold", std::string("2.5")},
-                  {"hover", std::string("+3")},
-                  {"hoverAt", std::string("0.2")},
-                  {"reveal", std::string("-1")},
-                  {"lock", std::string("1")}},
-                 "2.5", 3, 0.2, false, {}, 1.0, {}, -1, true},
-        ReadCase{"wholeAndLarge", {{"hold", std::string("3")}}, "3.0", {}, 0.45, false, {}, 1.0, {},
-                 {}, false},
-        ReadCase{"notText",
-                 {{"hold", std::int64_t{3}}, {"hover", 2.0}, {"arrange", true}},
-                 "1.0", {}, 0.45, false, {}, 1.0, {}, {}, false},
-        ReadCase{"unconvertible",
-                 {{"hold", std::string(" 2")}, {"hover", std::string("1.5")},
-                  {"reveal", std::string("99999999999999999999")}, {"stay", std::string("2")}},
-                 "1.0", {}, 0.45, false, {}, 1.0, {}, {}, false},
-        ReadCase{"onlyOneOpensBranches",
-                 {{"arrange", std::string("true")}, {"edit", std::string("0")},
-                  {"reveal", std::string("0")}, {"lock", std::string("yes")}},
-                 "1.0", {}, 0.45, false, {}, 1.0, {}, 0, false},
-        ReadCase{"arrangeReadsItsKeys",
-                 {{"arrange", std::string("1")}, {"edit", std::string("newalt")},
-                  {"stay", std::string("0.25")}, {"tmpl", std::string("url")},
-                  {"hoverAt", std::string("0.1")}},
-                 "1.0", {}, 0.45, true, std::string("newalt"), 0.25, std::string("url"), {}, false},
-        ReadCase{"templateNeedsAnEdit",
-                 {{"arrange", std::string("1")}, {"tmpl", std::string("url")}}, "1.0", {}, 0.45,
-                 true, {}, 1.0, {}, {}, false}),
+    ::testing::Values(ReadCase{"none", {}, "1.0", {}, 0.45, false, {}, 1.0, {}, {}, false},
+                      ReadCase{"numbers",
+                               {{"hold", std::string("2.5")},
+                                {"hover", std::string("+3")},
+                                {"hoverAt", std::string("0.2")},
+                                {"reveal", std::string("-1")},
+                                {"lock", std::string("1")}},
+                               "2.5",
+                               3,
+                               0.2,
+                               false,
+                               {},
+                               1.0,
+                               {},
+                               -1,
+                               true},
+                      ReadCase{"wholeAndLarge",
+                               {{"hold", std::string("3")}},
+                               "3.0",
+                               {},
+                               0.45,
+                               false,
+                               {},
+                               1.0,
+                               {},
+                               {},
+                               false},
+                      ReadCase{"notText",
+                               {{"hold", std::int64_t{3}}, {"hover", 2.0}, {"arrange", true}},
+                               "1.0",
+                               {},
+                               0.45,
+                               false,
+                               {},
+                               1.0,
+                               {},
+                               {},
+                               false},
+                      ReadCase{"unconvertible",
+                               {{"hold", std::string(" 2")},
+                                {"hover", std::string("1.5")},
+                                {"reveal", std::string("99999999999999999999")},
+                                {"stay", std::string("2")}},
+                               "1.0",
+                               {},
+                               0.45,
+                               false,
+                               {},
+                               1.0,
+                               {},
+                               {},
+                               false},
+                      ReadCase{"onlyOneOpensBranches",
+                               {{"arrange", std::string("true")},
+                                {"edit", std::string("0")},
+                                {"reveal", std::string("0")},
+                                {"lock", std::string("yes")}},
+                               "1.0",
+                               {},
+                               0.45,
+                               false,
+                               {},
+                               1.0,
+                               {},
+                               0,
+                               false},
+                      ReadCase{"arrangeReadsItsKeys",
+                               {{"arrange", std::string("1")},
+                                {"edit", std::string("newalt")},
+                                {"stay", std::string("0.25")},
+                                {"tmpl", std::string("url")},
+                                {"hoverAt", std::string("0.1")}},
+                               "1.0",
+                               {},
+                               0.45,
+                               true,
+                               std::string("newalt"),
+                               0.25,
+                               std::string("url"),
+                               {},
+                               false},
+                      ReadCase{"templateNeedsAnEdit",
+                               {{"arrange", std::string("1")}, {"tmpl", std::string("url")}},
+                               "1.0",
+                               {},
+                               0.45,
+                               true,
+                               {},
+                               1.0,
+                               {},
+                               {},
+                               false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // This test verifies the placement's text: exactly two numbers among the comma-separated pieces
@@ -214,11 +277,11 @@ TEST_F(OpenCloseProbeTest, AtNeedsExactlyTwoNumbers) {
         const char* at;
         std::optional<platform::Point> point;
     };
-    for (const Case& c : {Case{"300,400", platform::Point{300, 400}},
-                          Case{"x,300.5,-4", platform::Point{300.5, -4}},
-                          Case{",300,,400,", platform::Point{300, 400}},
-                          Case{"300", std::nullopt}, Case{"1,2,3", std::nullopt},
-                          Case{"", std::nullopt}, Case{"300 ,400", std::nullopt}}) {
+    for (const Case& c :
+         {Case{"300,400", platform::Point{300, 400}},
+          Case{"x,300.5,-4", platform::Point{300.5, -4}},
+          Case{",300,,400,", platform::Point{300, 400}}, Case{"300", std::nullopt},
+          Case{"1,2,3", std::nullopt}, Case{"", std::nullopt}, Case{"300 ,400", std::nullopt}}) {
         SCOPED_TRACE(c.at);
         EXPECT_EQ(OpenCloseProbe::placement({{"at", std::string(c.at)}}), c.point);
     }
@@ -237,7 +300,8 @@ TEST_F(OpenCloseProbeTest, APlacementWarpsNudgesAndPostsAgain) {
     advance(0.02);
     std::vector<platform::Point> moves;
     for (const auto& e : journal().effects<platform::sim::EventPosted>())
-        if (e.event.type == platform::EventType::mouseMoved && e.hid) moves.push_back(e.event.location);
+        if (e.event.type == platform::EventType::mouseMoved && e.hid)
+            moves.push_back(e.event.location);
     EXPECT_EQ(moves, (std::vector<platform::Point>{{301, 400}, {300, 400}}));
     advance(0.13);
     EXPECT_EQ(logged("[PROBE-OC]"), std::vector<std::string>{"[PROBE-OC] open, close in 2.0s"});
@@ -286,7 +350,8 @@ TEST_F(OpenCloseProbeTest, TheEditTextChoosesAPill) {
         EXPECT_EQ(choice->id, *c.id);
         EXPECT_EQ(choice->route, c.alt ? EditorRoute::alt(*c.id) : EditorRoute::main(*c.id));
     }
-    EXPECT_FALSE(OpenCloseProbe::choose("blank", roots, [](const platform::Uuid&) { return false; }));
+    EXPECT_FALSE(
+        OpenCloseProbe::choose("blank", roots, [](const platform::Uuid&) { return false; }));
 }
 
 // This test verifies the nine points around the panel's centre: a square under 800 pt holds only
@@ -299,11 +364,10 @@ TEST_F(OpenCloseProbeTest, CoverPointsCountWhereThePanelAndAScreenHoldThem) {
         platform::Rect panel;
         std::size_t count;
     };
-    for (const Case& c : {Case{"small", {100, 100, 790, 790}, 1},
-                          Case{"large", {500, 500, 920, 920}, 9},
-                          Case{"edgesOutside", {0, 0, 900, 900}, 7},
-                          Case{"pastTheLeft", {-460, 500, 920, 920}, 6},
-                          Case{"offScreen", {-2000, -2000, 920, 920}, 0}}) {
+    for (const Case& c :
+         {Case{"small", {100, 100, 790, 790}, 1}, Case{"large", {500, 500, 920, 920}, 9},
+          Case{"edgesOutside", {0, 0, 900, 900}, 7}, Case{"pastTheLeft", {-460, 500, 920, 920}, 6},
+          Case{"offScreen", {-2000, -2000, 920, 920}, 0}}) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(OpenCloseProbe::coverPoints(c.panel, screens).size(), c.count);
     }
@@ -315,7 +379,9 @@ TEST_F(OpenCloseProbeTest, CoverPointsCountWhereThePanelAndAScreenHoldThem) {
 // This test verifies the hover step at its own time, and the reveal branch: the pen on the row at
 // 1.1 s and off at 2.2 s, the five pictures in order, each written to its file.
 TEST_F(OpenCloseProbeTest, HoverAndRevealRunOnTheirTimetable) {
-    post({{"hover", text("2")}, {"hoverAt", text("0.2")}, {"reveal", text("2")},
+    post({{"hover", text("2")},
+          {"hoverAt", text("0.2")},
+          {"reveal", text("2")},
           {"hold", text("3")}});
     advance(0.2);
     EXPECT_EQ(logged("[PROBE-OC] hover"), std::vector<std::string>{"[PROBE-OC] hover 2"});
@@ -409,8 +475,8 @@ TEST_F(OpenCloseProbeTest, TheArrangeBranchOpensTheEditorAndPicturesIt) {
     ASSERT_EQ(cover.size(), 1u);
     const platform::Rect f = ring->panel()->frame();
     ASSERT_LT(f.width(), 800);
-    EXPECT_EQ(cover[0], "[PROBE-OC] cover — panel (" + OpenCloseProbe::numberText(f.minX()) +
-                            ", " + OpenCloseProbe::numberText(f.minY()) + ", " +
+    EXPECT_EQ(cover[0], "[PROBE-OC] cover — panel (" + OpenCloseProbe::numberText(f.minX()) + ", " +
+                            OpenCloseProbe::numberText(f.minY()) + ", " +
                             OpenCloseProbe::numberText(f.width()) + ", " +
                             OpenCloseProbe::numberText(f.height()) + "), 1 points on screen");
     const std::vector<std::string> ringPicture = logged("[PROBE-OC] ring picture");
@@ -445,7 +511,8 @@ TEST_F(OpenCloseProbeTest, TheArrangeBranchOpensTheEditorAndPicturesIt) {
 TEST_F(OpenCloseProbeTest, AnEditThatChoosesNothingSaysSo) {
     post({{"arrange", text("1")}, {"edit", text("-1")}, {"tmpl", text("url")}});
     advance(3);
-    EXPECT_EQ(logged("[PROBE-OC] edit"), std::vector<std::string>{"[PROBE-OC] edit -1 — no such pill"});
+    EXPECT_EQ(logged("[PROBE-OC] edit"),
+              std::vector<std::string>{"[PROBE-OC] edit -1 — no such pill"});
     EXPECT_TRUE(logged("[PROBE-FOCUS]").empty());
     EXPECT_TRUE(logged("[PROBE-OC] cover").empty());
     EXPECT_TRUE(templates.empty());

@@ -214,12 +214,12 @@ TEST_F(RecommendationsPaneTest, RowsAreNamedFromTheAppsMenusOfTheCurrentRefresh)
     platform::GlobalQueue::drain();  // the first scan: its titles wait on the main queue
     ASSERT_TRUE(probe_->find(symbol("arrow.clockwise")).press());
     update();
-    EXPECT_TRUE(logged("[MENUSCAN] com.a:").empty());
+    EXPECT_TRUE(messagesStartingWith("[MENUSCAN] com.a:").empty());
     EXPECT_FALSE(probe_->exists(text("Kill Line")));
 
     platform::GlobalQueue::drain();
     update();
-    EXPECT_EQ(logged("[MENUSCAN] com.a:"),
+    EXPECT_EQ(messagesStartingWith("[MENUSCAN] com.a:"),
               (std::vector<std::string>{"[MENUSCAN] com.a: 2/4 visible rows matched a menu item"}));
     EXPECT_TRUE(probe_->exists(text("Kill Line")));
     EXPECT_TRUE(probe_->exists(text(HotkeyDisplay::format("cmd+k") + " · Alpha")));

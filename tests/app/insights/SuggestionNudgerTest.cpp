@@ -30,8 +30,8 @@ protected:
         advance(1);
     }
     std::vector<std::string> nudges() {
-        std::vector<std::string> out = logged("[NUDGE]");
-        clearLog();
+        std::vector<std::string> out = messagesStartingWith("[NUDGE]");
+        clearMessages();
         return out;
     }
     void addPill(SliceConfig pill) {
@@ -79,7 +79,7 @@ TEST_F(SuggestionNudgerTest, ACopiedLinkIsMentionedOnceAndRationed) {
 TEST_F(SuggestionNudgerTest, TheDailyCapRestartsOnANewDay) {
     advance(30);
     copy("https://example.com/1");
-    clearLog();
+    clearMessages();
     defaults().set(SuggestionNudger::kCountKey, std::int64_t{8});
     advance(60);
     copy("https://example.com/2");
@@ -113,7 +113,7 @@ TEST_F(SuggestionNudgerTest, PillsOwnCopiesAndBackgroundAppsAreNotOffered) {
     EXPECT_FALSE(defaults().stringArray(SuggestionNudger::kShownKey));
 
     desktop().activate(launchApp("com.kestramond.app"));
-    clearLog();
+    clearMessages();
     copy("https://elsewhere.example.com");
     EXPECT_TRUE(nudges().empty());
     desktop().activate(desktop().runningApps().front().pid);

@@ -72,14 +72,14 @@ TEST_F(UsageObserverTest, ChordsCountUnderTheFrontAppByTheirChordText) {
 // This test verifies the fifth use of a usage key reaches the reminders once, per app.
 TEST_F(UsageObserverTest, TheFifthUseOfAChordInAnAppIsReported) {
     chord(kK, kCmd, 4);
-    EXPECT_TRUE(logged("[NUDGE] shortcut").empty());
+    EXPECT_TRUE(messagesStartingWith("[NUDGE] shortcut").empty());
     chord(kK, kCmd);
-    EXPECT_EQ(logged("[NUDGE] shortcut").size(), 1u);
+    EXPECT_EQ(messagesStartingWith("[NUDGE] shortcut").size(), 1u);
     chord(kK, kCmd, 3);
-    EXPECT_EQ(logged("[NUDGE] shortcut").size(), 1u);
+    EXPECT_EQ(messagesStartingWith("[NUDGE] shortcut").size(), 1u);
     desktop().activate(launchApp("com.example.notes"));
     chord(kK, kCmd, 5);
-    EXPECT_EQ(logged("[NUDGE] shortcut").size(), 2u);
+    EXPECT_EQ(messagesStartingWith("[NUDGE] shortcut").size(), 2u);
     EXPECT_EQ(usage().snapshot().chords,
               (std::map<std::string, std::int64_t>{{"com.apple.TextEdit|cmd+k", 8},
                                                    {"com.example.notes|cmd+k", 5}}));

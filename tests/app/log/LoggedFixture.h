@@ -33,6 +33,13 @@ protected:
         runUntilIdle();
         return log_->startingWith(prefix);
     }
+    // Those that contain `part`.
+    std::vector<std::string> messagesContaining(std::string_view part) {
+        std::vector<std::string> out;
+        for (std::string& m : messages())
+            if (m.find(part) != std::string::npos) out.push_back(std::move(m));
+        return out;
+    }
     void clearMessages() {
         runUntilIdle();
         log_->clear();

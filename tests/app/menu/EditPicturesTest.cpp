@@ -8,9 +8,8 @@
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/menu/RingComposition.h"
 #include "Kestramond/view/KestramondModel.h"
-#include "Platform/appkit/Views.h"
-#include "Platform/drawing/Canvas.h"
 #include "Platform/testing/Probe.h"
+#include "PanelPictures.h"
 #include "SessionFixture.h"
 
 namespace kestramond {
@@ -18,17 +17,7 @@ namespace {
 
 class EditPicture : public testing::SessionFixture {
 protected:
-    // The panel as drawn over a light desktop.
-    void shoot(const std::string& name) {
-        ring().ringComposition().liveHostView()->updateNow();
-        const platform::drawing::Image drawn = platform::renderWindowContent(panel(), 1);
-        const double side = panel().frame().width();
-        platform::drawing::RenderSurface sheet({side, side}, 1);
-        sheet.context().fill(platform::drawing::Path::rect({0, 0, side, side}),
-                             platform::drawing::Color::rgb(0.74, 0.79, 0.86));
-        sheet.context().drawImage(drawn, {0, 0, side, side});
-        EXPECT_TRUE(sheet.image(name).writePng(platform::testing::snapshotPath(name, "edit")));
-    }
+    void shoot(const std::string& name) { testing::shootPanel(ring(), name, "edit"); }
     KestramondModel& model() { return *ring().model(); }
 };
 

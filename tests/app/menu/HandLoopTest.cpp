@@ -45,13 +45,32 @@ protected:
         config.setSlices(rows, *first);
         ConfigManager::shared().save(std::move(config));
     }
-    // Opens the ring by the main chord and moves the pointer from the hub onto pill 0.
-    void openAndPointAtTheFirstPill() {
+    // Whether the pill's script wrote `line` as the first line of `file`, waited for.
+    bool scriptWrote(const std::filesystem::path& file, const std::string& line) {
+        return waitUntil(
+            [&] {
+                runUntilIdle();
+                std::ifstream in(file);
+                std::string first;
+                std::getline(in, first);
+                return first == line;
+            },
+            30);
+    }
+    // Whether every child the pill started was reaped, waited for.
+    bool childrenReaped() {
+        return waitUntil([] { return platform::SpawnProcess::unreapedChildren() == 0; }, 30);
+    }
+    // Opens the ring by the main chord.
+    void openByTheMainChord() {
         typeMainChord();
         frames(60);
         ASSERT_TRUE(ring().isVisible());
+    }
+    // Moves the pointer from the hub onto pill 0 of the open ring; its seat, none without one.
+    std::optional<platform::Point> pointAtTheFirstPill() {
         const std::optional<platform::Point> seat = ring().ringGeometry().pillScreenPoint(0);
-        ASSERT_TRUE(seat);
+        if (!seat) return seat;
         const platform::Point hub = ring().panel()->frame().center();
         for (int step = 1; step <= 6; ++step) {
             const double t = step / 6.0;
@@ -59,6 +78,11 @@ protected:
             frames(2);
         }
         settle();
+        return seat;
+    }
+    void openAndPointAtTheFirstPill() {
+        openByTheMainChord();
+        ASSERT_TRUE(pointAtTheFirstPill());
         frames(20);
     }
     void picture(const std::string& stage) {
@@ -83,21 +107,12 @@ TEST_F(HandLoop, ChordHoverClickRunsTheScriptAndParks) {
     firstPillBecomes(shell);
     const std::filesystem::path made = home() / "loop-ran.txt";
 
-    typeMainChord();
-    frames(60);
-    ASSERT_TRUE(ring().isVisible());
+    openByTheMainChord();
     picture("open");
 
-    const std::optional<platform::Point> seat = ring().ringGeometry().pillScreenPoint(0);
-    ASSERT_TRUE(seat);
     // The pointer travels from the hub onto the pill; the hover body lights it.
-    const platform::Point hub = ring().panel()->frame().center();
-    for (int step = 1; step <= 6; ++step) {
-        const double t = step / 6.0;
-        input().moveTo({hub.x + (seat->x - hub.x) * t, hub.y + (seat->y - hub.y) * t});
-        frames(2);
-    }
-    settle();
+    const std::optional<platform::Point> seat = pointAtTheFirstPill();
+    ASSERT_TRUE(seat);
     EXPECT_EQ(ring().ringHand().hoverEntry().probeLastHover, *seat);
     frames(20);
     EXPECT_EQ(ring().model()->hoveredSlice.peek(), 0);
@@ -111,19 +126,11 @@ TEST_F(HandLoop, ChordHoverClickRunsTheScriptAndParks) {
     frames(6);
     picture("fired");
 
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            runUntilIdle();
-            std::ifstream in(made);
-            std::string text;
-            std::getline(in, text);
-            return text == "loop ran";
-        },
-        30));
+    ASSERT_TRUE(scriptWrote(made, "loop ran"));
     frames(120);
     EXPECT_FALSE(ring().isVisible());
     EXPECT_EQ(ring().panel()->alphaValue(), 0) << "parked";
-    EXPECT_TRUE(waitUntil([] { return platform::SpawnProcess::unreapedChildren() == 0; }, 30));
+    EXPECT_TRUE(childrenReaped());
 }
 
 // This test verifies the hold to confirm by the pointer's button: pressed on a guarded pill, the
@@ -164,18 +171,10 @@ TEST_F(HandLoop, ReleasingTheButtonOnAFullHoldRingFires) {
     settle();
     EXPECT_EQ(linesWith("[CONFIRM] commit on armed slice 0 → firing", before).size(), 1u);
     EXPECT_TRUE(ring().ringFiring().sessionCommitted());
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            runUntilIdle();
-            std::ifstream in(made);
-            std::string text;
-            std::getline(in, text);
-            return text == "held";
-        },
-        30));
+    ASSERT_TRUE(scriptWrote(made, "held"));
     frames(120);
     EXPECT_FALSE(ring().isVisible());
-    EXPECT_TRUE(waitUntil([] { return platform::SpawnProcess::unreapedChildren() == 0; }, 30));
+    EXPECT_TRUE(childrenReaped());
 }
 
 // This test verifies the trigger engine's flick-key release reaching an open ring that a flick

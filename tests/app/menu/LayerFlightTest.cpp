@@ -454,14 +454,7 @@ TEST_F(LayerFlightPicture, MidFlight) {
         frames(60);
         EXPECT_FALSE(ring().ringFolders().layerChange().flipRamp);
     }
-    const double side = panel().frame().width();
-    platform::drawing::RenderSurface sheet({2 * side, side}, 1);
-    sheet.context().fill(platform::drawing::Path::rect({0, 0, 2 * side, side}),
-                         platform::drawing::Color::rgb(0.74, 0.79, 0.86));
-    sheet.context().drawImage(pictures[0], {0, 0, side, side});
-    sheet.context().drawImage(pictures[1], {side, 0, side, side});
-    EXPECT_TRUE(
-        sheet.image("flight").writePng(platform::testing::snapshotPath("flight", "layers")));
+    testing::writePanelPictures(pictures, panel().frame().width(), "flight", "layers");
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ TEST_F(CursorReader, CatalogueMergesAlikeCursors) {
         << "the column and frame cursors look alike and keep the first kind";
     const Metrics beam = cursorControl().named["iBeam"];
     EXPECT_EQ(table.at(Key(beam.size, beam.hot)), K::iBeam);
-    const auto line = logged("[CURSOR] cursor catalogue: ");
+    const auto line = messagesContaining("[CURSOR] cursor catalogue: ");
     ASSERT_EQ(line.size(), 1u);
     EXPECT_NE(line[0].find(" records — arrow=34x46@8,8 iBeam=18x36@9,18 "), std::string::npos)
         << line[0];
@@ -63,7 +63,7 @@ TEST_F(CursorReader, SeedMovesAndItsAbsenceIsLoggedOnce) {
     EXPECT_EQ(SystemCursorReader::seed(), std::nullopt);
     EXPECT_EQ(SystemCursorReader::seed(), std::nullopt);
     EXPECT_EQ(SystemCursorReader::currentKey(), std::nullopt);
-    EXPECT_EQ(logged("[CURSOR] CGS cursor symbols unavailable — the dot stays a dot").size(), 1u);
+    EXPECT_EQ(messagesContaining("[CURSOR] CGS cursor symbols unavailable — the dot stays a dot").size(), 1u);
 }
 
 // This test verifies the focused-text probe: text roles and the content-editable subrole, an

@@ -4,16 +4,14 @@
 // second display beside the first.
 
 #include <string>
-#include <vector>
 
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/log/DebugLog.h"
-#include "Platform/testing/PlatformFixture.h"
+#include "tests/app/log/LoggedFixture.h"
 #include "tests/app/shell/ConfigEdit.h"
 
 namespace kestramond::testing {
 
-class PointerFixture : public platform::testing::PlatformFixture {
+class PointerFixture : public LoggedFixture {
 public:
     using PlatformFixture::advance;
     using PlatformFixture::ax;
@@ -22,13 +20,8 @@ public:
     using PlatformFixture::runUntilIdle;
 
     void SetUp() override {
-        PlatformFixture::SetUp();
+        LoggedFixture::SetUp();
         ConfigManager::shared().load();
-        DebugLog::setOnLine([this](const std::string& line) { lines_.push_back(line); });
-    }
-    void TearDown() override {
-        DebugLog::setOnLine(nullptr);
-        PlatformFixture::TearDown();
     }
     void style(const std::string& cursorStyle, const std::string& scope) {
         editConfig([&](RadialConfig& c) {
@@ -36,25 +29,6 @@ public:
             c.cursorScope = scope;
         });
     }
-    // The log's messages (stamps cut off) containing `part`.
-    std::vector<std::string> logged(const std::string& part) {
-        runUntilIdle();  // the log hands its lines over on the main queue
-        std::vector<std::string> out;
-        for (const auto& l : lines_) {
-            // Past the time stamp "[hh:mm:ss.mmm] ".
-            const auto at = l.find("] [");
-            const std::string message = at == std::string::npos ? l : l.substr(at + 2);
-            if (message.find(part) != std::string::npos) out.push_back(message);
-        }
-        return out;
-    }
-    void clearLog() {
-        runUntilIdle();
-        lines_.clear();
-    }
-
-private:
-    std::vector<std::string> lines_;
 };
 
 }  // namespace kestramond::testing

@@ -42,7 +42,7 @@ TEST_F(RoamingDot, NothingRunsUnlessWantedGlobally) {
         desktop().activate(otherApp());
         advance(0.2);
         EXPECT_FALSE(dot().state().pressed());
-        EXPECT_TRUE(logged("[CURSOR]").empty());
+        EXPECT_TRUE(messagesContaining("[CURSOR]").empty());
         EXPECT_EQ(dot().panel(), nullptr);
     }
     style("dot", "global");
@@ -66,7 +66,7 @@ TEST_F(RoamingDot, FollowsTheHandAndHidesTheArrow) {
     EXPECT_TRUE(StationarySpace::cursorPinned().count(panel->windowNumber()));
     EXPECT_TRUE(CustomCursor::hidden());
     EXPECT_EQ(cursorControl().hidesInForce(), 1);
-    EXPECT_EQ(logged("[CURSOR] roaming dot ON"),
+    EXPECT_EQ(messagesContaining("[CURSOR] roaming dot ON"),
               (std::vector<std::string>{"[CURSOR] roaming dot ON (style=dot)"}));
 
     desktop().setPointer({420, 310});
@@ -98,7 +98,7 @@ TEST_F(RoamingDot, ImitatesTheSystemCursor) {
     advance(4.0 / 120);
     EXPECT_EQ(dot().state().shape(), PointerShape::textBeam);
     // The first samples read the arrow (the catalogue's build moves the seed too).
-    const auto samples = logged("[CURSOR] sys ");
+    const auto samples = messagesContaining("[CURSOR] sys ");
     ASSERT_FALSE(samples.empty());
     EXPECT_EQ(samples.front(), "[CURSOR] sys 34x46@8,8 = arrow → dot");
     EXPECT_EQ(samples.back(), "[CURSOR] sys 18x36@9,18 = iBeam → textBeam");
@@ -118,7 +118,7 @@ TEST_F(RoamingDot, ImitatesTheSystemCursor) {
     cursorControl().showImage({{50, 50}, {2, 2}});
     advance(4.0 / 120);
     EXPECT_EQ(dot().state().shape(), PointerShape::dot) << "unknown";
-    EXPECT_EQ(logged("[CURSOR] sys 100x100@4,4 = unknown → dot").size(), 1u);
+    EXPECT_EQ(messagesContaining("[CURSOR] sys 100x100@4,4 = unknown → dot").size(), 1u);
 
     cursorControl().showNamed("iBeam");
     cursorControl().cursorSymbolsMissing = true;
@@ -157,9 +157,9 @@ TEST_F(RoamingDot, TypingHidesTheDotUntilTheHandMoves) {
         EXPECT_EQ(panel->alphaValue(), c.hides ? 0 : 1);
         if (c.truth) dot().setTruthPoint(std::nullopt);
     }
-    EXPECT_EQ(logged("[CURSOR] dot hidden by typing"),
+    EXPECT_EQ(messagesContaining("[CURSOR] dot hidden by typing"),
               (std::vector<std::string>{"[CURSOR] dot hidden by typing (AXTextField/-)"}));
-    EXPECT_EQ(logged("key with no text focus"),
+    EXPECT_EQ(messagesContaining("key with no text focus"),
               (std::vector<std::string>{"[CURSOR] key with no text focus (AXButton/-) — dot stays"}));
     EXPECT_TRUE(panel->isVisible()) << "hidden by opacity, still ordered in";
 
@@ -167,7 +167,7 @@ TEST_F(RoamingDot, TypingHidesTheDotUntilTheHandMoves) {
     advance(1.0 / 120);
     EXPECT_FALSE(dot().typingHidden());
     EXPECT_EQ(panel->alphaValue(), 1);
-    EXPECT_EQ(logged("[CURSOR] dot back on movement"),
+    EXPECT_EQ(messagesContaining("[CURSOR] dot back on movement"),
               (std::vector<std::string>{"[CURSOR] dot back on movement (alpha was 0.00, visible=true)"}));
 }
 
@@ -183,17 +183,17 @@ TEST_F(RoamingDot, ReassertsAfterSwitchesAndPresses) {
     EXPECT_EQ(CustomCursor::depth(), depth + 2);
     advance(0.15);
     EXPECT_EQ(CustomCursor::depth(), depth + 3) << "the quiet re-assert 0.15 s later";
-    EXPECT_EQ(logged("[CURSOR] re-arm after"),
+    EXPECT_EQ(messagesContaining("[CURSOR] re-arm after"),
               (std::vector<std::string>{"[CURSOR] re-arm after app deactivation",
                                         "[CURSOR] re-arm after app activation"}));
     platform::Workspace::shared().notificationCenter().post(
         platform::kWorkspaceActiveSpaceDidChangeNotification);
     runUntilIdle();
-    EXPECT_EQ(logged("[CURSOR] re-arm after space change").size(), 1u);
+    EXPECT_EQ(messagesContaining("[CURSOR] re-arm after space change").size(), 1u);
 
     dot().noteClick(true);
     EXPECT_TRUE(dot().state().pressed());
-    EXPECT_EQ(logged("[CURSOR] press → reinforce hide").size(), 1u);
+    EXPECT_EQ(messagesContaining("[CURSOR] press → reinforce hide").size(), 1u);
     dot().noteClick(false);
     EXPECT_FALSE(dot().state().pressed());
     dot().shutdown();
@@ -207,16 +207,16 @@ TEST_F(RoamingDot, ReassertsAfterSwitchesAndPresses) {
 TEST_F(RoamingDot, StandsDownAndPrewarms) {
     style("dot", "global");
     dot().standDown();
-    EXPECT_TRUE(logged("[CURSOR]").empty()) << "never started: nothing";
+    EXPECT_TRUE(messagesContaining("[CURSOR]").empty()) << "never started: nothing";
 
     dot().start();
     dot().standDown();
     EXPECT_FALSE(dot().isRunning());
     EXPECT_FALSE(CustomCursor::hidden());
-    EXPECT_EQ(logged("[CURSOR] stood down for screen capture").size(), 1u);
+    EXPECT_EQ(messagesContaining("[CURSOR] stood down for screen capture").size(), 1u);
     dot().standUp();
     EXPECT_TRUE(dot().isRunning());
-    EXPECT_EQ(logged("[CURSOR] resumed after screen capture").size(), 1u);
+    EXPECT_EQ(messagesContaining("[CURSOR] resumed after screen capture").size(), 1u);
 
     dot().prewarmComposite();
     advance(0.3);
@@ -230,7 +230,7 @@ TEST_F(RoamingDot, StandsDownAndPrewarms) {
     advance(0.25);
     EXPECT_FALSE(dot().panel()->isVisible());
     EXPECT_EQ(dot().panel()->alphaValue(), 1);
-    EXPECT_EQ(logged("[OPEN] cursor dot composited ON-SCREEN — back out").size(), 1u);
+    EXPECT_EQ(messagesContaining("[OPEN] cursor dot composited ON-SCREEN — back out").size(), 1u);
 }
 
 }  // namespace

@@ -96,11 +96,11 @@ TEST_F(SmallSurfaces, CornersRoundNotchedScreens) {
     auto& corners = ScreenCornersController::shared();
     corners.sync();
     EXPECT_TRUE(corners.windows().empty());
-    EXPECT_TRUE(logged("[CORNERS]").empty());
+    EXPECT_TRUE(messagesContaining("[CORNERS]").empty());
 
     testing::editConfig([](RadialConfig& c) { c.roundBottomCorners = true; });
     corners.sync();
-    EXPECT_EQ(logged("[CORNERS]"), (std::vector<std::string>{"[CORNERS] 0 overlay(s), radius 16.0"}));
+    EXPECT_EQ(messagesContaining("[CORNERS]"), (std::vector<std::string>{"[CORNERS] 0 overlay(s), radius 16.0"}));
 
     auto first = platform::sim::Desktop::screen({0, 0}, {1512, 982}, 2);
     first.safeAreaTop = 32;
@@ -109,7 +109,7 @@ TEST_F(SmallSurfaces, CornersRoundNotchedScreens) {
     desktop().setScreens({first, second});
     corners.sync();
     ASSERT_EQ(corners.windows().size(), 4u);
-    EXPECT_EQ(logged("[CORNERS]").back(), "[CORNERS] 4 overlay(s), radius 16.0");
+    EXPECT_EQ(messagesContaining("[CORNERS]").back(), "[CORNERS] 4 overlay(s), radius 16.0");
     const auto& bottomRight = *corners.windows()[3];
     EXPECT_EQ(bottomRight.frame(), ScreenCorners::overlayFrame(ScreenCorners::Corner::bottomRight,
                                                                second.frame));
@@ -166,7 +166,7 @@ TEST_F(SmallSurfaces, ConfettiBurstsAndCleansUp) {
     EXPECT_TRUE(panel->isVisible());
     ASSERT_TRUE(confetti.live());
     EXPECT_EQ(confetti.live()->pieces->size(), 96u);
-    EXPECT_EQ(logged("[CONFETTI]"), (std::vector<std::string>{"[CONFETTI] burst at (600,400)"}));
+    EXPECT_EQ(messagesContaining("[CONFETTI]"), (std::vector<std::string>{"[CONFETTI] burst at (600,400)"}));
     const auto firstPieces = confetti.live()->pieces;
 
     advance(0.5);

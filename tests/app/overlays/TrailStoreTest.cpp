@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "Kestramond/config/ConfigManager.h"
-#include "Kestramond/log/DebugLog.h"
 #include "Kestramond/overlays/TrailStore.h"
-#include "Platform/testing/PlatformFixture.h"
 #include "Platform/testing/Probe.h"
+#include "tests/app/log/LoggedFixture.h"
 #include "tests/app/shell/ConfigEdit.h"
 
 namespace kestramond {
@@ -14,16 +13,11 @@ using Author = TrailSample::Author;
 using platform::Point;
 using testing::editConfig;
 
-class TrailStoreTest : public platform::testing::PlatformFixture {
+class TrailStoreTest : public testing::LoggedFixture {
 protected:
     void SetUp() override {
-        PlatformFixture::SetUp();
+        LoggedFixture::SetUp();
         ConfigManager::shared().load();
-        DebugLog::setOnLine([this](const std::string& line) { lines_.push_back(line); });
-    }
-    void TearDown() override {
-        DebugLog::setOnLine(nullptr);
-        PlatformFixture::TearDown();
     }
     platform::Screen mainScreen() { return *platform::Screen::main(); }
     int count(Author author) {
@@ -31,11 +25,7 @@ protected:
         for (const auto& s : store.buffer().points) n += s.author == author;
         return n;
     }
-    bool logged(const std::string& part) {
-        for (const auto& l : lines_)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
+    bool logged(const std::string& part) { return !messagesContaining(part).empty(); }
     // A stroke of `n` points 5 pt apart, one per 1/120 s.
     void stroke(Point from, int n) {
         for (int i = 0; i < n; ++i) {
@@ -45,7 +35,6 @@ protected:
     }
 
     TrailStore store;
-    std::vector<std::string> lines_;
 };
 
 // This test verifies one session on the manual clock: the open shows the panel, feeds draw, the

@@ -220,6 +220,31 @@ TEST_F(SettingsKitTest, TheChosenPlateAndTheSidebarMaterial) {
     EXPECT_EQ(effect->state(), platform::VisualEffectState::active);
 }
 
+// This test verifies the sidebar material takes the colour scheme of the views around it: a dark
+// subtree in a light window draws the dark material, and a host following its window's
+// appearance carries each change to it.
+TEST_F(SettingsKitTest, TheSidebarMaterialTakesTheColourSchemeAroundIt) {
+    host(ui::View(SidebarVisualEffect{})
+             .environment(&ui::EnvironmentValues::colorScheme, ui::ColorScheme::dark)
+             .frame(200, 100),
+         200, ui::ColorScheme::light);
+    auto* effect = dynamic_cast<platform::VisualEffectView*>(host_->subviews().front().get());
+    ASSERT_NE(effect, nullptr);
+    EXPECT_TRUE(effect->effectiveAppearance().isDark());
+
+    host(ui::View(SidebarVisualEffect{}).frame(200, 100), 200, ui::ColorScheme::light);
+    effect = dynamic_cast<platform::VisualEffectView*>(host_->subviews().front().get());
+    ASSERT_NE(effect, nullptr);
+    EXPECT_FALSE(effect->effectiveAppearance().isDark());
+    host_->setEnvironmentFollowsWindow(true);
+    for (const ui::ColorScheme scheme : {ui::ColorScheme::dark, ui::ColorScheme::light}) {
+        host_->setAppearance(platform::drawing::Appearance{scheme});
+        host_->updateNow();
+        ASSERT_EQ(host_->subviews().front().get(), effect) << "the same native view, updated";
+        EXPECT_EQ(effect->effectiveAppearance().scheme, scheme);
+    }
+}
+
 // This test verifies the landing marker, the lanes of menu keys and the design tokens.
 TEST_F(SettingsKitTest, MarkerLanesAndTokens) {
     auto& p = host(ui::View(LandingMarker{56, 14, 0}), 56);

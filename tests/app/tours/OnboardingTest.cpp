@@ -1,7 +1,7 @@
 // The onboarding window and its pages: the permission page noticing the grant, the lessons
 // ticking off from the practice ring's notices, the key chooser and its undo, Finish, Skip and
 // close, a tour in place of the steps, the one-time update notice; pictures of the five pages
-// and a tour.
+// and every tour.
 
 #include <gtest/gtest.h>
 
@@ -121,6 +121,31 @@ TEST_F(OnboardingTest, LessonsTickFromThePracticeRingsNotices) {
     EXPECT_EQ(config().onboardingVersion, 1);
 }
 
+// This test verifies the Continue button's pulse: a done lesson makes it swell to 1.07 and back
+// every 0.75 s for as long as the page shows; the next page stops it at rest.
+TEST_F(OnboardingTest, ContinuePulsesUntilThePageChanges) {
+    controller().show(1, false);
+    probe();  // on screen, listening
+    const auto scale = [this] { return probe().find(tag("main button")).presented().scaleX; };
+    EXPECT_EQ(scale(), 1);
+    post(kestramondMenuDidShow, {{"source", std::string("control")}});
+    advance(0.5);
+    ASSERT_TRUE(shows("Done — press Continue"));
+    // The tick landed a moment ago; from here a swell every other 0.75 s.
+    for (int run = 1; run <= 6; ++run) {
+        advance(0.75);
+        EXPECT_NEAR(scale(), run % 2 == 1 ? 1.07 : 1, 0.01) << run;
+    }
+    advance(0.375);
+    EXPECT_GT(scale(), 1.01);
+    EXPECT_LT(scale(), 1.06);
+    press("main button");
+    advance(0.2);
+    EXPECT_EQ(scale(), 1);
+    advance(0.75);
+    EXPECT_EQ(scale(), 1) << "the next page does not pulse";
+}
+
 // This test verifies the key chooser: choosing option saves it, the notice says what changed and
 // a done lesson shows waiting again; Undo restores the bindings and hides the notice.
 TEST_F(OnboardingTest, TheKeyChooserAndItsUndo) {
@@ -136,6 +161,8 @@ TEST_F(OnboardingTest, TheKeyChooserAndItsUndo) {
     EXPECT_TRUE(shows("⌥ now opens your menu  ·  ⌃ now opens nothing — kept only if you press "
                       "Continue."));
     EXPECT_TRUE(shows("Waiting for your tap — press and let go"));
+    advance(0.2);
+    EXPECT_TRUE(writePicture(*controller().window, "onboarding-page-2-key-choice"));
     press("undo key");
     EXPECT_EQ(ShortcutsVisual::menuKey(), "control");
     EXPECT_FALSE(probe().exists(tag("change notice")));
@@ -164,6 +191,7 @@ TEST_F(OnboardingTest, CloseSkipToursAndTheUpdateNotice) {
     ASSERT_TRUE(controller().window) << "a closed window is kept";
     controller().show(3, true);
     EXPECT_TRUE(shows("Tap ⌃ to open your menu")) << "the same window, at its own page";
+    EXPECT_TRUE(OnboardingPractice::onLessonPage()) << "its lesson has the practice ring again";
     EXPECT_LT(controller().window->alphaValue(), 1);
 
     const Discover::Tour tour = *Discover::tour("layers");
@@ -197,7 +225,7 @@ TEST_F(OnboardingTest, CloseSkipToursAndTheUpdateNotice) {
     EXPECT_EQ(config().onboardingVersion, 1);
 }
 
-// This test verifies the pictures a new user sees: the five pages and a tour.
+// This test verifies the pictures a new user sees: the five pages and every tour.
 TEST_F(OnboardingTest, PicturesOfThePagesAndATour) {
     desktop().accessibilityTrusted = false;
     controller().show(0, false);
@@ -209,14 +237,16 @@ TEST_F(OnboardingTest, PicturesOfThePagesAndATour) {
         if (step > 0) press("main button");
         if (step == 1) {
             post(kestramondMenuDidShow, {{"source", std::string("control")}});
-            advance(0.6);
+            advance(0.8);  // ticked, and the tick's animations done
         }
         probe();
         EXPECT_TRUE(writePicture(*controller().window, "onboarding-page-" + std::to_string(step + 1)));
     }
-    controller().show(*Discover::tour("folders"));
-    probe();
-    EXPECT_TRUE(writePicture(*controller().window, "onboarding-tour-folders"));
+    for (const Discover::Tour& tour : Discover::tours()) {
+        controller().show(tour);
+        probe();
+        EXPECT_TRUE(writePicture(*controller().window, "onboarding-tour-" + tour.id));
+    }
 }
 
 }  // namespace

@@ -170,6 +170,7 @@ protected:
                                   double pts, bool keyframe) {
         VideoEncoderTestResult result;
         int calls = 0;
+        std::weak_ptr<PixelBuffer> held = frame;
         std::int32_t submitted = session.encode(
             std::move(frame), pts, keyframe,
             [&](std::int32_t status, std::optional<EncodedSample> sample) {
@@ -180,6 +181,8 @@ protected:
         EXPECT_EQ(submitted, kVideoEncoderOK);
         session.completeFrames();
         EXPECT_EQ(calls, submitted == kVideoEncoderOK ? 1 : 0);
+        // The picture (a display stream's surface, maybe) is let go once its frame is done.
+        EXPECT_TRUE(held.expired());
         return result;
     }
 };

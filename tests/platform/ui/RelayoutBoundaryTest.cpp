@@ -277,6 +277,29 @@ TEST_F(RelayoutBoundaryTest, AChangeRecordsOnlyTheRowsItReaches) {
     }
 }
 
+// This test verifies that a new lazy container makes the rows of its first window by the length
+// of its first row, not by a guess: a guess too short makes (evaluates, lays out) rows that the
+// next round, knowing their length, drops again.
+TEST_F(RelayoutBoundaryTest, ANewLazyContainerSizesItsFirstWindowByItsFirstRow) {
+    struct Tall {
+        int index;
+        bool operator==(const Tall&) const = default;
+        View body(Context&) const { return Text("tall " + std::to_string(index)).frame(120, 50); }
+    };
+    HostingView host(ScrollView(
+        LazyVStack(1000, [](int i) { return View(Tall{i}); }, 0).tag("rows")));
+    host.setFrame({0, 0, 200, 300});
+    const int before = HostingView::totalEvaluations();
+    host.updateNow();
+    // What shows and one screen below: 600 pt of 50-pt rows, each evaluated once.
+    EXPECT_LE(HostingView::totalEvaluations() - before, 14);
+    Probe p(host);
+    const auto rows = p.findAll(type<Tall>());
+    EXPECT_GE(rows.size(), 12u);
+    EXPECT_LE(rows.size(), 14u);
+    EXPECT_EQ(p.find(tag("rows")).frame().height(), 1000 * 50);
+}
+
 // This test verifies that a plain canvas in a clean component is drawn into every recording: what
 // it draws may come from outside the tree (a clock, a model read while drawing), so a window
 // shows its change though the tree did not change.
