@@ -94,14 +94,14 @@ void PhoneDisplayStream::encodeAndShip(std::shared_ptr<platform::PixelBuffer> bu
 void PhoneDisplayStream::makeEncoder(const platform::PixelBuffer& buffer) {
     encoderW_ = buffer.width();
     encoderH_ = buffer.height();
-    platform::VideoEncoderSpecification specification;
-    specification.lowLatencyRateControl = true;
+    platform::VideoEncoderOptions options;
+    options.lowLatencyRateControl = true;
     auto& encoders = platform::VideoEncoders::shared();
     auto encoder =
-        encoders.create(platform::VideoCodec::hevc, encoderW_, encoderH_, specification);
+        encoders.create(platform::VideoCodec::hevc, encoderW_, encoderH_, options);
     isHEVC_ = encoder != nullptr;
     if (!encoder)
-        encoder = encoders.create(platform::VideoCodec::h264, encoderW_, encoderH_, specification);
+        encoder = encoders.create(platform::VideoCodec::h264, encoderW_, encoderH_, options);
     if (!encoder) {
         DebugLog::write("[DISPLAY] encoder create failed");
         return;

@@ -311,7 +311,7 @@ private:
 class CodecVideoEncoders : public VideoEncoders {
 public:
     std::shared_ptr<VideoEncoder> create(VideoCodec codec, int width, int height,
-                                         const VideoEncoderSpecification& specification,
+                                         const VideoEncoderOptions& options,
                                          std::int32_t* status) override {
         auto report = [&](std::int32_t code) {
             if (status) *status = code;
@@ -322,7 +322,7 @@ public:
             return nullptr;
         }
         Settings settings;
-        settings.lowLatencyRateControl = specification.lowLatencyRateControl;
+        settings.lowLatencyRateControl = options.lowLatencyRateControl;
         settings.profileHigh = codec == VideoCodec::h264;
         const int even = width + (width & 1);
         const int evenHeight = height + (height & 1);

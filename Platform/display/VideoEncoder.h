@@ -68,7 +68,7 @@ inline constexpr std::int32_t kVideoEncoderFailed = -12911;
 inline constexpr std::int32_t kVideoEncoderPropertyNotSupported = -12900;
 
 // What is asked of the encoder when the session is made.
-struct VideoEncoderSpecification {
+struct VideoEncoderOptions {
     bool lowLatencyRateControl = false;
 };
 
@@ -123,7 +123,7 @@ public:
     // A session for `codec` at `width`×`height`, or null when that codec cannot be had at that
     // size (the status says why).
     virtual std::shared_ptr<VideoEncoder> create(VideoCodec codec, int width, int height,
-                                                 const VideoEncoderSpecification& specification,
+                                                 const VideoEncoderOptions& options,
                                                  std::int32_t* status = nullptr) = 0;
 };
 

@@ -80,9 +80,9 @@ private:
 }  // namespace
 
 std::shared_ptr<VideoEncoder> SimVideoEncoders::create(
-    VideoCodec codec, int width, int height, const VideoEncoderSpecification& specification,
+    VideoCodec codec, int width, int height, const VideoEncoderOptions& options,
     std::int32_t* status) {
-    Request request{codec, width, height, specification, false};
+    Request request{codec, width, height, options, false};
     bool unavailable = false;
     {
         std::lock_guard lock(mutex_);
@@ -91,7 +91,7 @@ std::shared_ptr<VideoEncoder> SimVideoEncoders::create(
     std::shared_ptr<VideoEncoder> made;
     if (unavailable) {
         if (status) *status = kVideoEncoderFailed;
-    } else if (auto real = VideoEncoders::system().create(codec, width, height, specification,
+    } else if (auto real = VideoEncoders::system().create(codec, width, height, options,
                                                            status)) {
         made = std::make_shared<SimVideoEncoder>(*this, std::move(real));
     }

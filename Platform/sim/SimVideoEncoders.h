@@ -19,12 +19,12 @@ public:
         VideoCodec codec = VideoCodec::hevc;
         int width = 0;
         int height = 0;
-        VideoEncoderSpecification specification;
+        VideoEncoderOptions options;
         bool made = false;
     };
 
     std::shared_ptr<VideoEncoder> create(VideoCodec codec, int width, int height,
-                                         const VideoEncoderSpecification& specification,
+                                         const VideoEncoderOptions& options,
                                          std::int32_t* status) override;
 
     void setUnavailable(VideoCodec codec, bool unavailable);

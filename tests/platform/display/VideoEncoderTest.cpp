@@ -457,7 +457,7 @@ TEST(SimVideoEncodersTest, switchesAndRecords) {
     ASSERT_EQ(sim.requests().size(), 2u);
     EXPECT_FALSE(sim.requests()[0].made);
     EXPECT_TRUE(sim.requests()[1].made);
-    EXPECT_TRUE(sim.requests()[1].specification.lowLatencyRateControl);
+    EXPECT_TRUE(sim.requests()[1].options.lowLatencyRateControl);
     EXPECT_EQ(sim.settings(), (std::vector<std::string>{"H.264 AverageBitRate 14000000",
                                                         "H.264 DataRateLimit 2100000/1",
                                                         "H.264 MaxKeyFrameIntervalDuration 10"}));
