@@ -1343,34 +1343,42 @@ std::array<int, 3> layerBlurBoxes(double sigma) {
     return sizes;
 }
 
-// One box pass of radius r along rows (stride 1) or columns, outside counting as clear.
+// One box pass of radius r along rows (stride 1) or columns, outside counting as clear. Each
+// channel's window sum becomes the nearest whole mean, looked up: the pass runs per pixel of every
+// blurred backdrop, so it walks raw rows and divides nothing. (An odd window never gives an exact
+// half, so rounding up at .5 is the same as rounding half away from zero.)
 void layerBoxPass(std::vector<std::uint32_t>& px, std::vector<std::uint32_t>& tmp, int width,
                   int height, int r, bool rows) {
     if (r <= 0) return;
     const int lines = rows ? height : width, length = rows ? width : height;
-    const std::size_t step = rows ? 1 : static_cast<std::size_t>(width);
-    const double inv = 1.0 / (2 * r + 1);
+    const std::ptrdiff_t step = rows ? 1 : width;
+    const long window = 2L * r + 1;
+    std::vector<std::uint8_t> mean(static_cast<std::size_t>(255 * window + 1));
+    for (long sum = 0; sum <= 255 * window; ++sum)
+        mean[static_cast<std::size_t>(sum)] = static_cast<std::uint8_t>((2 * sum + window) / (2 * window));
+    const std::uint8_t* means = mean.data();
     for (int line = 0; line < lines; ++line) {
-        const std::size_t base =
-            rows ? static_cast<std::size_t>(line) * width : static_cast<std::size_t>(line);
-        std::array<long, 4> sum{};
-        auto channel = [&](int i, int c) -> long {
-            if (i < 0 || i >= length) return 0;
-            return static_cast<long>((px[base + static_cast<std::size_t>(i) * step] >> (c * 8)) &
-                                     0xFF);
-        };
-        for (int i = -r; i <= r; ++i)
-            for (int c = 0; c < 4; ++c) sum[static_cast<std::size_t>(c)] += channel(i, c);
+        const std::ptrdiff_t base = rows ? static_cast<std::ptrdiff_t>(line) * width : line;
+        const std::uint32_t* in = px.data() + base;
+        std::uint32_t* out = tmp.data() + base;
+        long s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+        for (int i = 0; i <= r && i < length; ++i) {
+            const std::uint32_t v = in[i * step];
+            s0 += v & 0xFF, s1 += (v >> 8) & 0xFF, s2 += (v >> 16) & 0xFF, s3 += v >> 24;
+        }
         for (int i = 0; i < length; ++i) {
-            std::uint32_t out = 0;
-            for (int c = 0; c < 4; ++c)
-                out |= static_cast<std::uint32_t>(std::clamp(
-                           std::lround(static_cast<double>(sum[static_cast<std::size_t>(c)]) * inv),
-                           0L, 255L))
-                       << (c * 8);
-            tmp[base + static_cast<std::size_t>(i) * step] = out;
-            for (int c = 0; c < 4; ++c)
-                sum[static_cast<std::size_t>(c)] += channel(i + r + 1, c) - channel(i - r, c);
+            out[i * step] = static_cast<std::uint32_t>(means[s0]) |
+                            static_cast<std::uint32_t>(means[s1]) << 8 |
+                            static_cast<std::uint32_t>(means[s2]) << 16 |
+                            static_cast<std::uint32_t>(means[s3]) << 24;
+            if (i + r + 1 < length) {
+                const std::uint32_t v = in[(i + r + 1) * step];
+                s0 += v & 0xFF, s1 += (v >> 8) & 0xFF, s2 += (v >> 16) & 0xFF, s3 += v >> 24;
+            }
+            if (i - r >= 0) {
+                const std::uint32_t v = in[(i - r) * step];
+                s0 -= v & 0xFF, s1 -= (v >> 8) & 0xFF, s2 -= (v >> 16) & 0xFF, s3 -= v >> 24;
+            }
         }
     }
     px.swap(tmp);
