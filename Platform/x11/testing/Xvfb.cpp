@@ -463,28 +463,37 @@ bool Client::composited() {
 }
 
 drawing::Bitmap Client::capture() {
+    drawing::Bitmap bitmap;
+    capture(bitmap);
+    return bitmap;
+}
+
+void Client::capture(drawing::Bitmap& bitmap) {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
     const int width = screen->width_in_pixels;
     const int height = screen->height_in_pixels;
-    drawing::Bitmap bitmap(width, height);
+    if (bitmap.width != width || bitmap.height != height ||
+        bitmap.pixels.size() != static_cast<std::size_t>(width) * height)
+        bitmap = drawing::Bitmap(width, height);
     // Row bands keep each reply well under the request size limit.
     const int band = 128;
     for (int top = 0; top < height; top += band) {
         const int rows = std::min(band, height - top);
+        std::uint32_t* out = bitmap.pixels.data() + static_cast<std::size_t>(top) * width;
         Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(
             connection_,
             xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, 0,
                           static_cast<std::int16_t>(top), static_cast<std::uint16_t>(width),
                           static_cast<std::uint16_t>(rows), ~0u),
             nullptr));
-        if (!image || xcb_get_image_data_length(image.get()) < width * rows * 4) continue;
+        if (!image || xcb_get_image_data_length(image.get()) < width * rows * 4) {
+            std::fill(out, out + static_cast<std::size_t>(rows) * width, 0u);
+            continue;
+        }
         const auto* data = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(image.get()));
-        for (int y = 0; y < rows; ++y)
-            for (int x = 0; x < width; ++x)
-                bitmap.pixels[static_cast<std::size_t>(top + y) * width + x] =
-                    0xFF000000u | (data[static_cast<std::size_t>(y) * width + x] & 0xFFFFFFu);
+        for (std::size_t i = 0, n = static_cast<std::size_t>(rows) * width; i < n; ++i)
+            out[i] = 0xFF000000u | (data[i] & 0xFFFFFFu);
     }
-    return bitmap;
 }
 
 }  // namespace platform::x11::testing

@@ -116,6 +116,9 @@ public:
     bool composited();
     // The root window as it shows, alpha opaque.
     drawing::Bitmap capture();
+    // The same into `into`, whose pixels are reused when it has the screen's size already (a
+    // test reading the screen many times a second allocates nothing).
+    void capture(drawing::Bitmap& into);
 
     // ---- How it came to show ----
     // From now on, follows the top-level windows as the server makes, stacks, maps, unmaps and

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <utility>
 
 #include "Platform/foundation/Files.h"
 
@@ -15,28 +16,51 @@ namespace kestramond::realx11 {
 namespace fs = std::filesystem;
 using Steady = std::chrono::steady_clock;
 
+namespace {
+
+// The rows and columns of `rect` (root coordinates, truncated as integers) that lie on `screen`.
+struct FixtureSpan {
+    int x0, x1, y0, y1;
+};
+FixtureSpan fixtureSpan(const platform::drawing::Bitmap& screen, const platform::Rect& rect) {
+    return {std::max(0, static_cast<int>(rect.minX())),
+            std::min(screen.width, static_cast<int>(rect.maxX())),
+            std::max(0, static_cast<int>(rect.minY())),
+            std::min(screen.height, static_cast<int>(rect.maxY()))};
+}
+
+}  // namespace
+
+// These walk raw rows: the test reads whole screens many times a second beside the program under
+// test, built without optimisation and with the sanitizers.
 int brightPixels(const platform::drawing::Bitmap& screen, const platform::Rect& rect) {
+    const FixtureSpan span = fixtureSpan(screen, rect);
     int bright = 0;
-    for (int y = static_cast<int>(rect.minY()); y < static_cast<int>(rect.maxY()); ++y)
-        for (int x = static_cast<int>(rect.minX()); x < static_cast<int>(rect.maxX()); ++x) {
-            if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) continue;
-            const std::uint32_t rgb = screen.at(x, y);
+    for (int y = span.y0; y < span.y1; ++y) {
+        const std::uint32_t* row = screen.pixels.data() + static_cast<std::size_t>(y) * screen.width;
+        for (int x = span.x0; x < span.x1; ++x) {
+            const std::uint32_t rgb = row[x];
             if (((rgb >> 16) & 0xFFu) > 0x80 || ((rgb >> 8) & 0xFFu) > 0x80 || (rgb & 0xFFu) > 0x80)
                 ++bright;
         }
+    }
     return bright;
 }
 
 double changed(const platform::drawing::Bitmap& a, const platform::drawing::Bitmap& b,
                const platform::Rect& rect) {
-    double differ = 0, n = 0;
-    for (int y = static_cast<int>(rect.minY()); y < static_cast<int>(rect.maxY()); ++y)
-        for (int x = static_cast<int>(rect.minX()); x < static_cast<int>(rect.maxX()); ++x) {
-            if (x < 0 || y < 0 || x >= a.width || y >= a.height) continue;
-            differ += a.at(x, y) != b.at(x, y) ? 1 : 0;
-            n += 1;
-        }
-    return n > 0 ? differ / n : 0;
+    const FixtureSpan span = fixtureSpan(a, rect);
+    if (span.x1 <= span.x0 || span.y1 <= span.y0) return 0;
+    if (b.width != a.width || b.height != a.height) return 1;
+    long differ = 0;
+    for (int y = span.y0; y < span.y1; ++y) {
+        const std::size_t at = static_cast<std::size_t>(y) * a.width;
+        const std::uint32_t* rowA = a.pixels.data() + at;
+        const std::uint32_t* rowB = b.pixels.data() + at;
+        for (int x = span.x0; x < span.x1; ++x) differ += rowA[x] != rowB[x] ? 1 : 0;
+    }
+    return static_cast<double>(differ) /
+           (static_cast<double>(span.x1 - span.x0) * (span.y1 - span.y0));
 }
 
 platform::Json* findPill(platform::Json& json, const std::string& label) {
@@ -214,14 +238,14 @@ std::optional<platform::drawing::Bitmap> X11RealProcessFixture::settledScreen(
     platform::drawing::Bitmap screen = client_->capture();
     Steady::time_point since = Steady::now();
     int still = 0;
-    const bool settled = waitForScreen([&](const platform::drawing::Bitmap& next) {
+    const bool settled = waitForScreen([&](platform::drawing::Bitmap& next) {
         if (changed(next, screen, shown.root) == 0) {
             ++still;
         } else {
             still = 0;
             since = Steady::now();
         }
-        screen = next;
+        std::swap(screen, next);
         return still >= 3 && Steady::now() - since >= std::chrono::milliseconds(2500);
     });
     if (!settled) return std::nullopt;
@@ -229,15 +253,18 @@ std::optional<platform::drawing::Bitmap> X11RealProcessFixture::settledScreen(
 }
 
 bool X11RealProcessFixture::waitForScreen(
-    const std::function<bool(const platform::drawing::Bitmap&)>& condition) {
+    const std::function<bool(platform::drawing::Bitmap&)>& condition) {
     // A capture costs this program and the server most of a core for a moment, which the
-    // program under test needs to draw: the screen is read at most every 100 ms.
+    // program under test needs to draw: the screen is read at most every 100 ms, into one
+    // picture that a condition keeping a frame swaps with its own.
     Steady::time_point read = Steady::now() - std::chrono::seconds(1);
+    platform::drawing::Bitmap frame;
     return waitUntil(
         [&] {
             if (Steady::now() - read < std::chrono::milliseconds(100)) return false;
             read = Steady::now();
-            return condition(client_->capture());
+            client_->capture(frame);
+            return condition(frame);
         },
         kDeadline);
 }

@@ -81,8 +81,9 @@ protected:
     std::optional<int> pillAboveHub(const Client::Shown& shown);
     // Clicks that pill; false when none shows.
     bool clickPillAboveHub(const Client::Shown& shown);
-    // Waits until `condition` holds of the screen as it shows (read at most every 100 ms).
-    bool waitForScreen(const std::function<bool(const platform::drawing::Bitmap&)>& condition);
+    // Waits until `condition` holds of the screen as it shows (read at most every 100 ms); a
+    // condition that keeps the picture swaps it with its own rather than copying it.
+    bool waitForScreen(const std::function<bool(platform::drawing::Bitmap&)>& condition);
     // The screen once the ring's window stood still for a while; none when it never settles.
     std::optional<platform::drawing::Bitmap> settledScreen(const Client::Shown& shown);
     bool noRing();

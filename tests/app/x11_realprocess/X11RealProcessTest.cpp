@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "Platform/foundation/Coding.h"
 #include "Platform/foundation/Files.h"
@@ -66,8 +67,8 @@ TEST_F(X11RealProcessTest, TheMainChordOpensTheRingUnderThePointerAndEscapeClose
     // 700 pixels).
     platform::drawing::Bitmap screen;
     int bright = 0;
-    EXPECT_TRUE(waitForScreen([&](const platform::drawing::Bitmap& now) {
-        screen = now;
+    EXPECT_TRUE(waitForScreen([&](platform::drawing::Bitmap& now) {
+        std::swap(screen, now);
         bright = brightPixels(screen, shown->root);
         return bright > 500;
     })) << "the ring does not show: " << bright << " bright pixels where it is";
@@ -150,9 +151,9 @@ TEST_F(X11RealProcessTest, TheVeilKeepsTheDesktopVisibleWithAndWithoutAComposito
              "the quick brown fox jumps over", "LAZY DOGS 0123456789"});
         // The xterm drawn whole: white with dark text, and the same in two pictures running.
         platform::drawing::Bitmap before = client().capture();
-        ASSERT_TRUE(waitForScreen([&](const platform::drawing::Bitmap& next) {
+        ASSERT_TRUE(waitForScreen([&](platform::drawing::Bitmap& next) {
             const bool still = changed(next, before, text) == 0;
-            before = next;
+            std::swap(before, next);
             return still && brightness(before, text) > 150 &&
                    brightPixels(before, text) < text.width() * text.height() - 2000;
         })) << "the xterm shows no text";
@@ -169,11 +170,11 @@ TEST_F(X11RealProcessTest, TheVeilKeepsTheDesktopVisibleWithAndWithoutAComposito
         int still = 0;
         const auto settles = [&](const std::function<bool()>& also) {
             still = 0;
-            return waitForScreen([&](const platform::drawing::Bitmap& next) {
+            return waitForScreen([&](platform::drawing::Bitmap& next) {
                 const bool same =
                     changed(next, screen, shown->root) == 0 && changed(next, screen, text) == 0;
                 still = same ? still + 1 : 0;
-                screen = next;
+                std::swap(screen, next);
                 return still >= 3 && also();
             });
         };
