@@ -146,6 +146,14 @@ function(kestramond_library name)
     target_precompile_headers(${name} REUSE_FROM LibraryPch)
 endfunction()
 
+# The longest test programs and what each costs (CPU seconds in the test build, one core), so
+# that ctest starts them first; after a run ctest goes by its own timings.
+set(KESTRAMOND_TEST_COSTS
+    app_diagnostics_tests 50 app_menu_tests 40 app_frametiming_tests 28 app_editor_tests 22
+    app_x11_ring_tests 21 app_damage_tests 20 app_panel_tests 18 app_tours_tests 16
+    app_settings_tests 15 platform_x11_tests 15 app_x11_desktop_tests 15 platform_goo_tests 13
+    app_overlays_tests 12 app_phone_tests 11 app_shell_tests 9)
+
 # tests/<module>/<folder>/*.cpp becomes the GoogleTest program <module>_<folder>_tests.
 function(kestramond_test_folders)
     add_library(TestPch OBJECT "${CMAKE_SOURCE_DIR}/cmake/pch_tests.cpp")
@@ -210,6 +218,14 @@ function(kestramond_test_folders)
                      LABELS realprocess)
                 add_dependencies(${target} Kestramond)
                 target_compile_definitions(${target} PRIVATE KESTRAMOND_EXECUTABLE="./Kestramond")
+            endif()
+            # A fresh clone has no timings yet, and ctest starts programs of equal cost in the
+            # order it lists them: a long one could start last and run alone at the end.
+            list(FIND KESTRAMOND_TEST_COSTS ${target} cost_at)
+            if(cost_at GREATER_EQUAL 0)
+                math(EXPR cost_at "${cost_at} + 1")
+                list(GET KESTRAMOND_TEST_COSTS ${cost_at} cost)
+                list(APPEND properties COST ${cost})
             endif()
             # A program runs all its tests in one process: starting a sanitized process costs
             # more than most tests. KESTRAMOND_TEST_EACH_ALONE gives every test its own.
