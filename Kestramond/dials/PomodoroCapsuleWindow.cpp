@@ -224,6 +224,7 @@ void PomodoroCapsuleWindow::trackerTick() {
 }
 
 void PomodoroCapsuleWindow::hide() {
+    ++hides_;
     closing_ = false;
     forceCollapsed_ = false;
     tracker_.invalidate();
@@ -246,8 +247,9 @@ void PomodoroCapsuleWindow::dismissAnimated() {
     lastText.clear();
     renderLast();
     const std::weak_ptr<int> alive = alive_;
-    platform::MainQueue::asyncAfter(kCapsuleCollapseHold, [alive] {
-        if (!alive.expired()) shared().shrinkAway();
+    // A capsule hidden meanwhile (and perhaps shown again) is no longer this dismissal's.
+    platform::MainQueue::asyncAfter(kCapsuleCollapseHold, [alive, hides = hides_] {
+        if (!alive.expired() && shared().hides_ == hides) shared().shrinkAway();
     });
 }
 
@@ -256,8 +258,8 @@ void PomodoroCapsuleWindow::shrinkAway() {
     lastText.clear();
     renderLast();
     const std::weak_ptr<int> alive = alive_;
-    platform::MainQueue::asyncAfter(kCapsuleShrinkHold, [alive] {
-        if (!alive.expired()) shared().hide();
+    platform::MainQueue::asyncAfter(kCapsuleShrinkHold, [alive, hides = hides_] {
+        if (!alive.expired() && shared().hides_ == hides) shared().hide();
     });
 }
 

@@ -8,6 +8,7 @@
 // side shows it on every clock tick, pulses it at every alarm tone and installs the actions. One
 // capsule for the life of the process. Main thread.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -97,6 +98,8 @@ private:
     double lastWork_ = 0;
     double lastRest_ = 0;
     int builds_ = 0;
+    // Counts the hides: a dismissal's delayed steps act only on the capsule they started on.
+    std::uint64_t hides_ = 0;
     // Lets delayed steps and the views' actions find out that the capsule was reset.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

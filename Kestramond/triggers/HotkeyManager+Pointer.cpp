@@ -466,10 +466,13 @@ std::optional<Event> HotkeyManager::scroll(const Event& event, Point point) {
     const bool momentum = event.scrollMomentumPhase != 0;
     const double delta = static_cast<double>(event.scrollPointDelta);
     if (!momentum) voidHeldModifier("scroll while held", false);
+    const platform::Rect dialFace = DialController::faceFrameForTap();
+    const bool dialOpen = dialOpenForTap.load() && !dialFace.isEmpty();
+    // The open dial panel stands over a corner dial: over its face, the scroll is the panel's.
+    const bool overDial = dialOpen && pointerWithinFace(point, dialFace);
+    if (overDial && onDialScroll(momentum, delta, point)) return std::nullopt;
     if (onCornerScroll(momentum, delta, point)) return std::nullopt;
-    if (dialOpenForTap.load() && !DialController::faceFrameForTap().isEmpty() &&
-        onDialScroll(momentum, delta, point))
-        return std::nullopt;
+    if (dialOpen && !overDial && onDialScroll(momentum, delta, point)) return std::nullopt;
     if (menuIsOpen() && menuHitFrame().contains(point) && !inPassThroughZone(point, true)) {
         onMain([delta, momentum](HotkeyManager& self) {
             if (self.onPomodoroScroll) self.onPomodoroScroll(delta, momentum);

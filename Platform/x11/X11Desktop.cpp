@@ -132,9 +132,13 @@ void X11Desktop::install(SystemInfo& facts) {
     alerts_->install();
 
     xcb_connection_t* raw = connection_->raw();
-    // Structure notices bring a tray's arrival (its MANAGER message).
-    const std::uint32_t rootEvents = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+    // Structure notices bring a tray's arrival (its MANAGER message); the children's notices,
+    // how they stack, over the borderless windows or under them.
+    const std::uint32_t rootEvents = XCB_EVENT_MASK_STRUCTURE_NOTIFY |
+                                     XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY |
+                                     XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(raw, connection_->root(), XCB_CW_EVENT_MASK, &rootEvents);
+    windows_->followStacking();
     xcb_randr_select_input(raw, connection_->root(),
                            XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE |
                                XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE);
@@ -171,7 +175,10 @@ void X11Desktop::pump() {
     bool screensMoved = false, windowsMoved = false;
     while (xcb_generic_event_t* event = xcb_poll_for_event(raw)) {
         const std::uint8_t type = event->response_type & 0x7F;
-        if (drops_->handle(*event) || titled_->handle(*event) || statusBar_->handle(*event)) {
+        if (windows_->stackingNotice(*event)) {
+            // The root's children as they stack.
+        } else if (drops_->handle(*event) || titled_->handle(*event) ||
+                   statusBar_->handle(*event)) {
             // The program's own windows' and the tray's.
         } else if (type == XCB_EXPOSE) {
             windows_->expose(reinterpret_cast<xcb_expose_event_t*>(event)->window);

@@ -55,9 +55,6 @@ public:
     std::atomic<std::uint64_t> flags{0};
     // A tap holds keyboard and pointer.
     std::atomic<bool> grabbing{false};
-    // Counts raises of a titled window to the very top (without a window manager): the
-    // borderless windows, which stand above every other, go back on top at their next sync.
-    std::atomic<std::uint64_t> titledRaises{0};
 
     // A fake input of core type `kind` (key, button or motion) with `detail` that this program
     // sent, carrying `userData`; the tap takes it back when the event comes round.

@@ -309,7 +309,6 @@ void TitledWindows::activate(const Shown& shown) {
         const std::uint32_t top = XCB_STACK_MODE_ABOVE;
         xcb_configure_window(raw, shown.id, XCB_CONFIG_WINDOW_STACK_MODE, &top);
         xcb_set_input_focus(raw, XCB_INPUT_FOCUS_PARENT, shown.id, XCB_CURRENT_TIME);
-        shared_->titledRaises.fetch_add(1);
         return;
     }
     // Asked of the window manager for the program itself, as the user's last act in it.

@@ -34,6 +34,11 @@ namespace {
 // and a little more.
 constexpr double kWindowsKeyFrameWait = 0.02;
 
+// More lifts over windows raised above ours than this within the window's seconds: something
+// raises a window of its own over ours each time they rise, and lifting them again would never end.
+constexpr std::size_t kWindowsMostLifts = 8;
+constexpr double kWindowsLiftWindow = 2;
+
 // How long none of ours shows before what only shown windows need is let go of: long enough
 // that a person going back and forth to the ring finds it warm.
 constexpr double kWindowsIdleRelease = 30;
@@ -445,9 +450,40 @@ void WindowMirror::expose(xcb_window_t window) {
         if (mirror.id == window) mirror.whole = true;
 }
 
+void WindowMirror::followStacking() {
+    rootStacking_.read(connection_);
+}
+
+bool WindowMirror::stackingNotice(const xcb_generic_event_t& event) {
+    return rootStacking_.notice(event, connection_.root());
+}
+
+bool WindowMirror::liftAgain(const std::vector<xcb_window_t>& order, bool mapping) {
+    if (mapping) {
+        liftsHeld_ = false;
+        recentLifts_.clear();
+    }
+    const std::uint64_t changes = rootStacking_.changes();
+    if (changes == stackingSeen_) return false;
+    stackingSeen_ = changes;
+    if (mapping || liftsHeld_ || order.empty() || !rootStacking_.covers(order)) return false;
+    const double now = Clock::shared().uptime();
+    std::erase_if(recentLifts_, [now](double at) { return now - at > kWindowsLiftWindow; });
+    if (recentLifts_.size() >= kWindowsMostLifts) {
+        liftsHeld_ = true;
+        return false;
+    }
+    recentLifts_.push_back(now);
+    ++lifts_;
+    return true;
+}
+
 void WindowMirror::restack(const std::vector<xcb_window_t>& order) {
     if (order == stacking_) return;
     stacking_ = order;
+    // What the server will say of it: the notices that come back agree.
+    rootStacking_.lift(order);
+    stackingSeen_ = rootStacking_.changes();
     // The front one above every other window, each next one directly below the one before it:
     // any two keep the program's order, whichever of them was mapped or raised last.
     xcb_connection_t* raw = connection_.raw();
@@ -545,12 +581,9 @@ void WindowMirror::sync() {
     // Stacked before anything maps: a window maps where it last stood, so one mapped first would
     // show under the windows raised while it was away, and what it drew there would be lost. A
     // window that comes up lifts them all above windows other programs raised meanwhile.
-    if (mapping) stacking_.clear();
-    // A titled window raised itself over ours since the last sync: lift ours again.
-    if (const std::uint64_t raises = shared_->titledRaises.load(); raises != titledRaisesSeen_) {
-        titledRaisesSeen_ = raises;
-        stacking_.clear();
-    }
+    // A window raised over ours since the last sync (the window manager raised one the user
+    // clicked or the program activated, another program's came up): ours go above it again.
+    if (liftAgain(order, mapping) || mapping) stacking_.clear();
     restack(order);
 
     // Without a compositing manager the screen is read just before the first of ours maps.

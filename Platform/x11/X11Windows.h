@@ -2,8 +2,9 @@
 
 // The program's borderless windows (its panels: the ring's first) shown on the X server. Each
 // gets an override-redirect window of its own, of the server's 32-bit ARGB visual where it has
-// one, kept above the others and stacked among themselves as the program orders them (by level,
-// then front to back within a level); it is mapped while the window is visible with an alpha
+// one, kept above the others (lifted again, once for each change, over a managed window raised
+// above them later) and stacked among themselves as the program orders them (by level, then
+// front to back within a level); it is mapped while the window is visible with an alpha
 // above 0, at its frame turned into root coordinates. A window that ignores mouse events gets an
 // empty input shape. Each window keeps what it draws from frame to frame (`WindowBacking`):
 // whenever a frame may have changed something (a layer commit, an animation running, a frame
@@ -34,6 +35,7 @@
 #include "Platform/geometry/Rect.h"
 #include "Platform/x11/X11Capture.h"
 #include "Platform/x11/X11SharedPicture.h"
+#include "Platform/x11/X11Stacking.h"
 
 namespace platform {
 class Window;
@@ -55,6 +57,14 @@ public:
     void sync();
     // The server lost what one of ours showed.
     void expose(xcb_window_t window);
+    // Reads how the root's children stack; its substructure notices must be selected first.
+    void followStacking();
+    // Takes a notice about a child of the root into account (whether it was one): a window
+    // another program, the window manager or the program's own titled windows raised over ours
+    // has ours lifted above it again at the next sync, once for each such change.
+    bool stackingNotice(const xcb_generic_event_t& event);
+    // Times ours were lifted again over a window raised above them.
+    std::uint64_t lifts() const { return lifts_; }
 
     // The X window showing the program's window `windowNumber`; none while it has none.
     std::optional<xcb_window_t> xWindow(int windowNumber) const;
@@ -131,6 +141,9 @@ private:
     // Lets go of what a window kept while it showed.
     void forget(Mirror& mirror);
     void restack(const std::vector<xcb_window_t>& order);
+    // Whether ours (`order`, front first) are to be lifted over a window raised above them since
+    // the last pass; `mapping`: one of ours comes up this pass, which lifts them all anyway.
+    bool liftAgain(const std::vector<xcb_window_t>& order, bool mapping);
     // After a pass: the release counted down while none of ours shows, called off when one does.
     void scheduleIdleRelease(bool anyShown);
     void releaseIdle();
@@ -159,7 +172,13 @@ private:
     xcb_atom_t popupAtom_ = 0;
     std::map<int, Mirror> mirrors_;
     std::vector<xcb_window_t> stacking_;
-    std::uint64_t titledRaisesSeen_ = 0;
+    RootStacking rootStacking_;
+    std::uint64_t stackingSeen_ = 0;
+    std::uint64_t lifts_ = 0;
+    // When the last lifts happened: many in a short while mean another program answers each one
+    // with a raise of its own, and the lifting stops until one of ours maps anew.
+    std::vector<double> recentLifts_;
+    bool liftsHeld_ = false;
     std::uint64_t lastWrites_ = 0;
     std::uint64_t copies_ = 0;
     // Wakes the loop when windows waiting for the key window's frames have waited enough.

@@ -310,6 +310,28 @@ TEST_F(PomodoroCapsuleTest, DismissalCollapsesShrinksThenHides) {
     EXPECT_TRUE(capsule.lastText.empty());
 }
 
+// This test verifies that a dismissal's delayed steps leave a capsule shown again alone: switched
+// off (the collapse starts, then the idle state hides it at once) and shown again at once, the
+// new capsule neither shrinks at 0.42 s nor hides at 0.74 s; its own dismissal still runs whole.
+TEST_F(PomodoroCapsuleTest, ACapsuleShownAgainOutlivesTheOldDismissal) {
+    show(pomodoro(CapsuleRun::running));
+    capsule.dismissAnimated();
+    show(pomodoro(CapsuleRun::idle));
+    ASSERT_FALSE(capsule.isShowing());
+    show(pomodoro(CapsuleRun::running));
+    advance(0.5);
+    EXPECT_FALSE(capsule.closing()) << "the old dismissal shrinks the new capsule";
+    advance(0.5);
+    EXPECT_TRUE(capsule.isShowing()) << "the old dismissal hides the new capsule";
+    EXPECT_FALSE(capsule.forceCollapsed());
+
+    capsule.dismissAnimated();
+    advance(0.5);
+    EXPECT_TRUE(capsule.closing());
+    advance(0.5);
+    EXPECT_FALSE(capsule.isShowing());
+}
+
 // This test verifies the glyph box: each phase's symbol is measured at 26.04 points, and a
 // name without an image counts 26.04.
 TEST_F(PomodoroCapsuleTest, GlyphWidths) {

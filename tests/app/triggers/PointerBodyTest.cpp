@@ -532,5 +532,42 @@ TEST_F(PointerBodyTest, TheDialPanelsScrollTestTakesWhatItClaims) {
     DialController::setFaceFrameForTap({});
 }
 
+// This test verifies who takes a scroll where the open dial panel stands over a corner dial's hot
+// frame: over the panel's face the panel, elsewhere on the hot frame the corner dial, beyond
+// both within the panel's reach the panel, anywhere else neither.
+TEST_F(PointerBodyTest, TheDialPanelUnderThePointerTakesTheScrollBeforeACornerDial) {
+    enum Taker { none, corner, dial };
+    std::atomic<int> taker{none};
+    engine->onCornerScroll = [&taker](bool, double, Point at) {
+        if (!CornerDialController::hotFrameForTap().contains(at)) return false;
+        taker.store(corner);
+        return true;
+    };
+    engine->onDialScroll = [&taker](bool, double, Point at) {
+        if (!DialController::swipeReaches(at)) return false;
+        taker.store(dial);
+        return true;
+    };
+    HotkeyManager::dialOpenForTap.store(true);
+    // A face 100 points across centred on (150, 150), half over the corner's hot frame.
+    DialController::setFaceFrameForTap({100, 100, 100, 100});
+    CornerDialController::setHotFrameForTap({0, 0, 170, 170});
+    struct Case {
+        Point at;
+        Taker taker;
+    };
+    for (const Case& c : {Case{{150, 150}, dial}, Case{{125, 130}, dial}, Case{{20, 20}, corner},
+                          Case{{160, 20}, corner}, Case{{205, 150}, dial},
+                          Case{{600, 600}, none}}) {
+        taker.store(none);
+        input().moveTo(c.at);
+        EXPECT_EQ(input().scroll(3).has_value(), c.taker == none) << pointerBodyPointText(c.at);
+        EXPECT_EQ(taker.load(), c.taker) << pointerBodyPointText(c.at);
+    }
+    HotkeyManager::dialOpenForTap.store(false);
+    DialController::setFaceFrameForTap({});
+    CornerDialController::setHotFrameForTap({});
+}
+
 }  // namespace
 }  // namespace kestramond

@@ -10,6 +10,7 @@
 #include "Platform/appkit/Window.h"
 #include "Platform/drawing/Color.h"
 #include "Platform/x11/X11Windows.h"
+#include "Platform/x11/testing/XPrograms.h"
 #include "tests/platform/x11/X11Fixture.h"
 
 namespace platform::x11 {
@@ -191,6 +192,89 @@ TEST_F(X11WindowsTest, WindowsStackAsTheProgramOrdersThemWhicheverMapsOrRisesLat
     back.orderFront();
     runUntilIdle();
     EXPECT_TRUE(frontShows());
+}
+
+// Another program's windows over ours, without a window manager: a window it maps or raises
+// over ours ends under them, lifted once for the change; a move that leaves the order as it was
+// lifts nothing, its override-redirect popup (a menu, a tooltip) is left where it showed, and a
+// program answering every lift with a raise is given up on until ours show again.
+TEST_F(X11WindowsTest, AnotherProgramsWindowRaisedOverOursEndsUnderThem) {
+    Panel panel({700, 400, 400, 300}, StyleMask::borderless, BackingStore::buffered, false);
+    auto content = std::make_shared<LayerView>(Rect(0, 0, 400, 300));
+    content->layer().backgroundColor = drawing::Color::rgb(0, 0, 1);
+    panel.setContentView(content);
+    panel.orderFrontRegardless();
+    runUntilIdle();
+    ASSERT_TRUE(shown(panel));
+    const xcb_window_t ours = *x11().windows().xWindow(panel.windowNumber());
+    // Whether `upper` shows above `lower`.
+    const auto above = [&](xcb_window_t upper, xcb_window_t lower) {
+        const auto mapped = client().mappedWindows();
+        const auto at = [&](xcb_window_t id) {
+            return std::find_if(mapped.begin(), mapped.end(),
+                                [id](const testing::Client::Shown& w) { return w.id == id; });
+        };
+        return at(upper) != mapped.end() && at(lower) != mapped.end() && at(upper) > at(lower);
+    };
+    const auto settled = [&] {
+        for (int i = 0; i < 3; ++i) {
+            x11().windows().waitForServer();
+            runUntilIdle();
+        }
+    };
+    xcb_connection_t* raw = client().raw();
+    const std::uint64_t lifts = x11().windows().lifts();
+
+    testing::PlainWindow other(display(), 750, 450, 300, 200, 0x00FF00);
+    EXPECT_TRUE(waitUntil([&] { return above(ours, other.id()); }, kDeadline))
+        << "a window mapped later stays over ours";
+    const std::uint32_t top = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(raw, other.id(), XCB_CONFIG_WINDOW_STACK_MODE, &top);
+    client().sync();
+    EXPECT_TRUE(waitUntil([&] { return above(ours, other.id()); }, kDeadline))
+        << "a window raised later stays over ours";
+    settled();
+    EXPECT_EQ(x11().windows().lifts(), lifts + 2) << "once for each change";
+
+    const std::int32_t moved[] = {760, 460};
+    xcb_configure_window(raw, other.id(), XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, moved);
+    client().sync();
+    settled();
+    EXPECT_EQ(x11().windows().lifts(), lifts + 2) << "lifted with nothing over ours";
+
+    const xcb_window_t popup = xcb_generate_id(raw);
+    const std::uint32_t popupValues[] = {0xFFFFFF, 1};
+    xcb_create_window(raw, XCB_COPY_FROM_PARENT, popup, client().root(), 800, 500, 100, 100, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, popupValues);
+    xcb_map_window(raw, popup);
+    client().sync();
+    settled();
+    EXPECT_TRUE(above(popup, ours)) << "another program's popup is pushed under ours";
+    EXPECT_EQ(x11().windows().lifts(), lifts + 2);
+    xcb_destroy_window(raw, popup);
+    client().sync();
+
+    // A program that raises its window again each time ours rise over it: ours stop after a few
+    // rounds (the clock stands still: all in a moment) and rise again the next time they map.
+    int rounds = 0;
+    for (; rounds < 20; ++rounds) {
+        xcb_configure_window(raw, other.id(), XCB_CONFIG_WINDOW_STACK_MODE, &top);
+        client().sync();
+        settled();
+        if (!above(ours, other.id())) break;
+    }
+    EXPECT_LT(rounds, 20) << "lifted without end";
+    const std::uint64_t fought = x11().windows().lifts();
+    settled();
+    EXPECT_EQ(x11().windows().lifts(), fought);
+    panel.orderOut();
+    runUntilIdle();
+    ASSERT_TRUE(hidden(panel));
+    panel.orderFrontRegardless();
+    runUntilIdle();
+    EXPECT_TRUE(waitUntil([&] { return above(ours, other.id()); }, kDeadline))
+        << "shown again, ours stay under the other program's window";
 }
 
 }  // namespace
