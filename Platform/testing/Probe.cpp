@@ -209,23 +209,23 @@ void dumpNode(const ui::HostingView& host, const ui::RNode& n, int depth, std::o
         }
         out << " [" << num(f.minX()) << ", " << num(f.minY()) << ", " << num(f.width()) << ", "
             << num(f.height()) << "]";
-        const auto scheme = n.env.colorScheme;
+        const auto scheme = n.env->colorScheme;
         switch (n.kind) {
             case ui::NodeKind::text:
                 out << " " << fontText(n.textFont) << " "
-                    << colorText(n.env.foreground.value_or(ui::Color::primary), scheme) << " lines "
+                    << colorText(n.env->foreground.value_or(ui::Color::primary), scheme) << " lines "
                     << n.lines.size();
                 break;
             case ui::NodeKind::symbol:
-                out << " " << fontText(n.env.font) << " "
-                    << colorText(n.env.foreground.value_or(ui::Color::primary), scheme);
+                out << " " << fontText(n.env->font) << " "
+                    << colorText(n.env->foreground.value_or(ui::Color::primary), scheme);
                 break;
             case ui::NodeKind::shape: {
                 const auto& st = node.shapeStyle;
                 out << (st.mode == ui::ShapeStyle::Mode::fill     ? " fill "
                         : st.mode == ui::ShapeStyle::Mode::stroke ? " stroke "
                                                                   : " strokeBorder ")
-                    << colorText(st.color.value_or(n.env.foreground.value_or(ui::Color::primary)),
+                    << colorText(st.color.value_or(n.env->foreground.value_or(ui::Color::primary)),
                                  scheme);
                 if (st.mode != ui::ShapeStyle::Mode::fill)
                     out << " width " << num(st.stroke.lineWidth);
@@ -531,16 +531,16 @@ int Found::lineCount() const {
 ui::Font Found::font() const {
     const ui::RNode* t = firstOf(node_, ui::NodeKind::text, ui::NodeKind::symbol);
     if (!t) return {};
-    return t->kind == ui::NodeKind::text ? t->textFont : t->env.font;
+    return t->kind == ui::NodeKind::text ? t->textFont : t->env->font;
 }
 
 ui::Color Found::foreground() const {
     const ui::RNode* t = firstOf(node_, ui::NodeKind::text, ui::NodeKind::symbol);
-    return t ? t->env.foreground.value_or(ui::Color::primary) : ui::Color::primary;
+    return t ? t->env->foreground.value_or(ui::Color::primary) : ui::Color::primary;
 }
 
 ui::ColorScheme Found::colorScheme() const {
-    return node_->env.colorScheme;
+    return node_->env->colorScheme;
 }
 
 Found Found::find(const Selector& s) const {

@@ -56,7 +56,7 @@ void HostingView::layoutPresentations(Pass& pass) {
         };
         View layer = detail::presentationLayer(*spec, dismiss);
         const std::uint64_t id = mixKey(mixKey(presented.anchor->id, 0x9e5e47), index++);
-        auto r = resolveLayer(layer, id, presented.anchor->env, pass);
+        auto r = resolveLayer(layer, id, *presented.anchor->env, pass);
         if (!r) continue;
         r->presentationLayer = true;
         r->modalLayer = spec->kind != PresentationSpec::Kind::popover;

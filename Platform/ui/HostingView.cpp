@@ -518,9 +518,9 @@ Size measureUncached(RNode& n, Proposal p) {
         case NodeKind::empty:
             return {0, 0};
         case NodeKind::text:
-            return layoutText(node.text, n.env, p.width).size;
+            return layoutText(node.text, *n.env, p.width).size;
         case NodeKind::symbol:
-            return drawing::Symbols::size(node.text, n.env.font);
+            return drawing::Symbols::size(node.text, n.env->font);
         case NodeKind::image:
             return imageSize(n, p);
         case NodeKind::shape:
@@ -638,7 +638,7 @@ void placeIn(RNode& n, Rect frame) {
     }
     switch (n.kind) {
         case NodeKind::text: {
-            auto layout = layoutText(node.text, n.env, size.width);
+            auto layout = layoutText(node.text, *n.env, size.width);
             n.lines = std::move(layout.lines);
             n.textFont = layout.font;
             break;
@@ -963,8 +963,8 @@ void drawBody(drawing::GraphicsContext& g, const RNode& n, double now) {
     const Node& node = *n.node;
     applyTransform(g, n, now);
     const Rect local{0, 0, n.frame.width(), n.frame.height()};
-    g.scheme = n.env.colorScheme;
-    const Color foreground = n.env.foreground.value_or(Color::primary);
+    g.scheme = n.env->colorScheme;
+    const Color foreground = n.env->foreground.value_or(Color::primary);
     double layerOpacity = -1;
     if (n.kind == NodeKind::opacity)
         layerOpacity = presentedValue(n, Attr::opacity, now, node.v[0]);
@@ -1043,7 +1043,7 @@ void drawBody(drawing::GraphicsContext& g, const RNode& n, double now) {
             double y = 0;
             for (const auto& line : n.lines) {
                 const double room = local.width() - shaper.width(line, n.textFont);
-                const TextAlignment align = n.env.multilineTextAlignment;
+                const TextAlignment align = n.env->multilineTextAlignment;
                 const double x = align == TextAlignment::leading    ? 0
                                  : align == TextAlignment::trailing ? room
                                                                     : room / 2;
@@ -1055,7 +1055,7 @@ void drawBody(drawing::GraphicsContext& g, const RNode& n, double now) {
             break;
         }
         case NodeKind::symbol:
-            g.drawSymbol(node.text, n.env.font.weight, foreground, local);
+            g.drawSymbol(node.text, n.env->font.weight, foreground, local);
             break;
         case NodeKind::image:
             // A template image is a mask the foreground fills.
@@ -1266,6 +1266,9 @@ bool Tracks::running(double now) const {
 namespace {
 struct Scope {
     EnvironmentValues env;
+    // `env` as the drawn nodes hold it, made once for the nodes that share it; a scope copied
+    // for a child hands it on until the child's environment differs.
+    mutable std::shared_ptr<const EnvironmentValues> sharedEnv;
     Transaction transaction;
     bool horizontalStack = false;
     // The element whose children are being resolved.
@@ -1313,7 +1316,27 @@ void hostSettle(RNode& r, double now) {
         if (c && (c->ghost || !c->settled)) return;
     r.settled = true;
 }
+
+// The scope's environment as a node holds it: the one the scope (or the scope it was copied from)
+// shared last while it is still equal, else `make`'s.
+template <class Make>
+const std::shared_ptr<const EnvironmentValues>& hostScopeEnvironment(const Scope& scope,
+                                                                    Make make) {
+    if (!scope.sharedEnv || !hostSameEnvironment(*scope.sharedEnv, scope.env))
+        scope.sharedEnv = make(scope.env);
+    return scope.sharedEnv;
+}
+
 }  // namespace
+
+std::shared_ptr<const EnvironmentValues> HostingView::sharedEnvironment(
+    const EnvironmentValues& env) {
+    for (const auto& kept : sharedEnvs_)
+        if (kept && hostSameEnvironment(*kept, env)) return kept;
+    auto made = std::make_shared<const EnvironmentValues>(env);
+    sharedEnvs_[nextSharedEnv_++ % sharedEnvs_.size()] = made;
+    return made;
+}
 
 HostingView::Element::~Element() {
     if (native) native->removeFromSuperview();
@@ -1551,7 +1574,7 @@ std::shared_ptr<RNode> HostingView::resolve(const View& view, std::uint64_t id, 
         !metBefore && !e.dirty && !e.dirtyBelow && e.lastDrawn && e.lastDrawn->settled &&
         !e.lastDrawn->ghost && e.ghosts.empty() &&
         e.lastInHorizontalStack == gResolveScope->horizontalStack &&
-        hostSameEnvironment(e.lastDrawn->env, gResolveScope->env) && sameBody()) {
+        hostSameEnvironment(*e.lastDrawn->env, gResolveScope->env) && sameBody()) {
         // Clean, in the same surroundings: its subtree stands as drawn and laid out.
         e.lastNode = view.shared();
         keepElements(*e.lastDrawn);
@@ -1562,7 +1585,8 @@ std::shared_ptr<RNode> HostingView::resolve(const View& view, std::uint64_t id, 
     r->kind = node.kind;
     r->id = id;
     r->node = view.shared();
-    r->env = gResolveScope->env;
+    r->env = hostScopeEnvironment(
+        *gResolveScope, [this](const EnvironmentValues& env) { return sharedEnvironment(env); });
 
     auto tracks = [&]() -> Tracks& {
         if (!e.tracks) e.tracks = std::make_shared<Tracks>();
@@ -1891,7 +1915,8 @@ void HostingView::updateNow() {
         holder->kind = NodeKind::stack;
         holder->node = rootNode;
         holder->id = rootId;
-        holder->env = scope.env;
+        holder->env = hostScopeEnvironment(
+            scope, [this](const EnvironmentValues& env) { return sharedEnvironment(env); });
         resolveChildren({rootView_}, rootId, pass, *holder);
         root_ = holder;
         Proposal proposal;

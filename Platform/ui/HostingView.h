@@ -71,7 +71,15 @@ struct RNode {
     std::shared_ptr<const Node> node;
     std::vector<std::shared_ptr<RNode>> children;
     std::shared_ptr<Tracks> tracks;
-    EnvironmentValues env;
+    // The environment it was resolved in, shared with the other nodes resolved in an equal one
+    // (a copy in every node was a third of a drawn tree's memory).
+    std::shared_ptr<const EnvironmentValues> env = defaultEnvironment();
+
+    static const std::shared_ptr<const EnvironmentValues>& defaultEnvironment() {
+        static const auto& none = *new std::shared_ptr<const EnvironmentValues>(
+            std::make_shared<const EnvironmentValues>());
+        return none;
+    }
     std::string typeName;              // components and modifiers
     std::shared_ptr<int> evaluations;  // components and modifiers: their body's evaluations
     bool ghost = false;                // removed, playing its removal transition
@@ -228,6 +236,7 @@ private:
     std::shared_ptr<RNode> resolveContent(const Node& node, std::uint64_t id, Pass& pass,
                                           std::shared_ptr<RNode> r);
     void resolveChildren(const std::vector<View>& views, std::uint64_t id, Pass& pass, RNode& r);
+    std::shared_ptr<const EnvironmentValues> sharedEnvironment(const EnvironmentValues& env);
     void setTarget(Tracks& t, Attr a, double value, const Pass& pass);
     // Marks an element for evaluation, and its ancestors as holding a dirty element.
     void markDirty(std::uint64_t id);
@@ -263,6 +272,9 @@ private:
 
     View rootView_;
     EnvironmentValues baseEnv_;
+    // The environments the last nodes were resolved in, for the next nodes to share.
+    std::array<std::shared_ptr<const EnvironmentValues>, 4> sharedEnvs_;
+    std::size_t nextSharedEnv_ = 0;
     std::shared_ptr<RNode> root_;
     Size contentSize_;
     std::unordered_map<std::uint64_t, std::unique_ptr<Element>> elements_;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "Platform/drawing/Path.h"
@@ -76,24 +77,29 @@ concept InsettableShape = ShapeType<S> && requires(const S& s) {
 // Any shape, by value; insettable when the wrapped shape is.
 class AnyShape {
 public:
-    AnyShape() : AnyShape(Rectangle{}) {}
+    // The plain rectangle, held as no function at all: every view node carries a shape, and most
+    // never draw one.
+    AnyShape() : name_(Rectangle::kName) {}
     template <ShapeType S>
     AnyShape(S shape) {  // NOLINT: implicit, as shapes are passed where any shape goes
-        auto held = std::make_shared<const S>(std::move(shape));
-        path_ = [held](const Rect& r, double inset) {
-            if constexpr (InsettableShape<S>) {
-                return inset != 0 ? held->inset(inset).path(r) : held->path(r);
-            } else {
-                return held->path(r.insetBy(inset, inset));
-            }
-        };
+        if constexpr (std::is_trivially_copyable_v<S> && sizeof(S) <= 16) {
+            // Small enough for the function's own storage: no allocation.
+            path_ = [held = std::move(shape)](const Rect& r, double inset) {
+                return anyShapePath(held, r, inset);
+            };
+        } else {
+            auto held = std::make_shared<const S>(std::move(shape));
+            path_ = [held](const Rect& r, double inset) { return anyShapePath(*held, r, inset); };
+        }
         if constexpr (requires { S::kName; })
             name_ = S::kName;
         else
             name_ = "Shape";
     }
 
-    Path path(const Rect& r) const { return path_(r, inset_); }
+    Path path(const Rect& r) const {
+        return path_ ? path_(r, inset_) : Rectangle{}.inset(inset_).path(r);
+    }
     AnyShape inset(double by) const {
         AnyShape s = *this;
         s.inset_ += by;
@@ -103,6 +109,15 @@ public:
     const std::string& name() const { return name_; }
 
 private:
+    template <class S>
+    static Path anyShapePath(const S& shape, const Rect& r, double inset) {
+        if constexpr (InsettableShape<S>) {
+            return inset != 0 ? shape.inset(inset).path(r) : shape.path(r);
+        } else {
+            return shape.path(r.insetBy(inset, inset));
+        }
+    }
+
     std::function<Path(const Rect&, double)> path_;
     std::string name_;
     double inset_ = 0;

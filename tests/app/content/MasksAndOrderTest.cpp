@@ -168,7 +168,7 @@ TEST_F(MasksAndOrderTest, HubPiecesStackAndThePadLooksInactive) {
     }();
     ui::HostingView host(content.glassPad());
     Probe probe(host);
-    EXPECT_FALSE(probe.find(platform::testing::type<MonoCardBackground>()).node().env.appearsActive);
+    EXPECT_FALSE(probe.find(platform::testing::type<MonoCardBackground>()).node().env->appearsActive);
 }
 
 // This test verifies the hub shows a revealed app's icon from the app icon cache, and the main

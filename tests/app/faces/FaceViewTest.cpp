@@ -61,8 +61,8 @@ protected:
         if (!face.face.label.empty() && p.exists(text(face.face.label))) {
             const auto label = p.find(text(face.face.label));
             out.label = face.face.label;
-            out.lineLimit = label.node().env.lineLimit;
-            out.minimumScale = label.node().env.minimumScaleFactor;
+            out.lineLimit = label.node().env->lineLimit;
+            out.minimumScale = label.node().env->minimumScaleFactor;
         }
         out.mark = face.face.label != "?" && p.exists(text("?"));
         return out;
@@ -175,8 +175,8 @@ TEST_F(FaceViewTest, TheStackIsCentredInsideItsMargins) {
     EXPECT_NEAR(label.frame().minY() - icon.maxY(), 4, 1e-9) << "4-pt spacing";
     EXPECT_DOUBLE_EQ(icon.midX(), 28);
     EXPECT_NEAR(icon.minY() - 6, 56 - 6 - label.frame().maxY(), 1e-9) << "centred vertically";
-    EXPECT_EQ(label.node().env.font.size, 11);
-    EXPECT_EQ(label.node().env.font.weight, platform::drawing::FontWeight::medium);
+    EXPECT_EQ(label.node().env->font.size, 11);
+    EXPECT_EQ(label.node().env->font.weight, platform::drawing::FontWeight::medium);
 
     // At a chip's scale the spacing and margins follow, and a tiny label stays readable.
     auto chip = ring();
@@ -188,7 +188,7 @@ TEST_F(FaceViewTest, TheStackIsCentredInsideItsMargins) {
     Probe q(small);
     const auto go = q.find(text("Go"));
     EXPECT_NEAR(go.frame().minY() - q.find(type<PillGlyph>()).frame().maxY(), 2, 1e-9);
-    EXPECT_EQ(go.node().env.font.size, 6);
+    EXPECT_EQ(go.node().env->font.size, 6);
 }
 
 TEST_F(FaceViewTest, TheMarkIsHalfPrimaryWhateverTheGlyphColour) {
@@ -198,16 +198,16 @@ TEST_F(FaceViewTest, TheMarkIsHalfPrimaryWhateverTheGlyphColour) {
     Probe p(host);
     const auto mark = p.find(text("?"));
     EXPECT_EQ(mark.foreground(), ui::Color::primary.opacity(0.5));
-    EXPECT_EQ(mark.node().env.font.size, 17);
-    EXPECT_EQ(mark.node().env.font.weight, platform::drawing::FontWeight::semibold);
-    EXPECT_EQ(mark.node().env.font.design, platform::drawing::FontDesign::rounded);
+    EXPECT_EQ(mark.node().env->font.size, 17);
+    EXPECT_EQ(mark.node().env->font.weight, platform::drawing::FontWeight::semibold);
+    EXPECT_EQ(mark.node().env->font.design, platform::drawing::FontDesign::rounded);
 
     auto tiny = ring();
     tiny.labelSize = 1;
     tiny.scale = 0.1;
     ui::HostingView small{ui::View(PillFaceView{slice, tiny, std::nullopt, 0})};
     Probe q(small);
-    EXPECT_EQ(q.find(text("?")).node().env.font.size, 8) << "never below 8 pt";
+    EXPECT_EQ(q.find(text("?")).node().env->font.size, 8) << "never below 8 pt";
 }
 
 TEST_F(FaceViewTest, DialHints) {
@@ -228,13 +228,13 @@ TEST_F(FaceViewTest, DialHints) {
         Probe p(host);
         const auto level = p.find(text(c.shown));
         EXPECT_EQ(level.foreground(), colorFromHex("#00FF00"));
-        const auto font = level.node().env.font;
+        const auto font = level.node().env->font;
         EXPECT_EQ(font.size, 60);
         EXPECT_EQ(font.weight, platform::drawing::FontWeight::semibold);
         EXPECT_EQ(font.design, platform::drawing::FontDesign::rounded);
         EXPECT_TRUE(font.monospacedDigits);
-        EXPECT_EQ(level.node().env.lineLimit, 1);
-        EXPECT_EQ(level.node().env.minimumScaleFactor, 0.05);
+        EXPECT_EQ(level.node().env->lineLimit, 1);
+        EXPECT_EQ(level.node().env->minimumScaleFactor, 0.05);
         EXPECT_LE(level.frame().width(), 24) << "shrunk into the icon's square";
         EXPECT_FALSE(p.exists(type<PillGlyph>())) << "in the icon's place";
     }

@@ -58,8 +58,8 @@ TEST_F(GlyphViewTest, SymbolsHotkeysAndEmojiTakeTheirFonts) {
         ui::HostingView host(glyph(hot, 30));
         Probe p(host);
         const auto t = p.find(text("⌘ K"));
-        EXPECT_EQ(t.node().env.font.size, 60);
-        EXPECT_EQ(t.node().env.minimumScaleFactor, 0.05);
+        EXPECT_EQ(t.node().env->font.size, 60);
+        EXPECT_EQ(t.node().env->minimumScaleFactor, 0.05);
         EXPECT_LE(t.font().size, 20) << "shrunk to the 30-pt frame";
     }
     {

@@ -166,11 +166,11 @@ TEST_F(PillChipTest, AChipReadsTheConfigurationAtEachEvaluation) {
     const auto key = pill("Key", "star", "hotkey");
     ui::HostingView host(chip(key, 56));
     Probe p(host);
-    EXPECT_EQ(p.find(text("Key")).node().env.font.size, 11);
+    EXPECT_EQ(p.find(text("Key")).node().env->font.size, 11);
     appearance(56, 14, 24, 13);
     host.setRootView(chip(key, 56));
     host.updateNow();
-    EXPECT_EQ(p.find(text("Key")).node().env.font.size, 13) << "chips are never skipped as equal";
+    EXPECT_EQ(p.find(text("Key")).node().env->font.size, 13) << "chips are never skipped as equal";
 }
 
 TEST_F(PillChipTest, TheSnapshotProbeDoesNothingInANormalBuild) {

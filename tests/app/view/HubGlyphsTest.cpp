@@ -56,8 +56,8 @@ TEST_F(HubGlyphsTest, TheHubGlyphTakesItsShareOfTheHub) {
         Probe p(host);
         const auto t = p.find(text(icon));
         EXPECT_EQ(t.font().size, 38) << icon;
-        EXPECT_EQ(t.node().env.minimumScaleFactor, 0.5) << icon << ": may shrink to 19";
-        EXPECT_EQ(t.node().env.lineLimit, 1) << icon;
+        EXPECT_EQ(t.node().env->minimumScaleFactor, 0.5) << icon << ": may shrink to 19";
+        EXPECT_EQ(t.node().env->lineLimit, 1) << icon;
     }
 }
 
