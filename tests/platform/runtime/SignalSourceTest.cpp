@@ -1,6 +1,10 @@
 #include "Platform/runtime/SignalSource.h"
 
+#include <pthread.h>
+
+#include <atomic>
 #include <csignal>
+#include <thread>
 
 #include "Platform/testing/PlatformFixture.h"
 
@@ -16,6 +20,33 @@ TEST(SignalSource, DeliversASignalOnTheRunLoopInsteadOfKillingTheProcess) {
         EXPECT_TRUE(platform::testing::waitUntil([&] { return received != 0; }, 10));
     }
     EXPECT_EQ(received, SIGUSR1);
+}
+
+// The subject is a real signal sent to a thread that unblocked it, as a library's thread may:
+// it arrives on the run loop all the same instead of ending the process by its default action.
+TEST(SignalSource, ASignalTakenByAThreadThatDoesNotBlockItStillArrivesOnTheRunLoop) {
+    int received = 0;
+    {
+        platform::SignalSource source({SIGUSR2}, [&](int s) { received = s; });
+        ASSERT_TRUE(source.isValid());
+        std::atomic<bool> unblocked{false}, done{false};
+        std::thread taker([&] {
+            sigset_t mine;
+            sigemptyset(&mine);
+            sigaddset(&mine, SIGUSR2);
+            pthread_sigmask(SIG_UNBLOCK, &mine, nullptr);
+            unblocked = true;
+            unblocked.notify_one();
+            done.wait(false);
+        });
+        unblocked.wait(false);
+        ASSERT_EQ(pthread_kill(taker.native_handle(), SIGUSR2), 0);
+        EXPECT_TRUE(platform::testing::waitUntil([&] { return received != 0; }, 10));
+        done = true;
+        done.notify_one();
+        taker.join();
+    }
+    EXPECT_EQ(received, SIGUSR2);
 }
 
 }  // namespace
