@@ -27,13 +27,6 @@ using platform::x11::testing::runXTool;
 
 class X11StackingTest : public X11DesktopFixture {
 protected:
-    void SetUp() override {
-        X11DesktopFixture::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        client_ = Client::open(display());
-        ASSERT_TRUE(client_);
-    }
-
     // The root's child holding `window`: its frame, once the window manager framed it.
     xcb_window_t topLevel(xcb_window_t window) {
         xcb_connection_t* raw = client_->raw();
@@ -78,6 +71,8 @@ protected:
 };
 
 TEST_F(X11StackingTest, WindowsTheManagerRaisesEndUnderTheOpenBorderlessWindow) {
+    client_ = Client::open(display());
+    ASSERT_TRUE(client_);
     // Over the middle of the screen, letting clicks through to what lies under it, as the veil
     // and the ring's surroundings do.
     platform::Panel panel({500, 200, 900, 700}, platform::StyleMask::borderless,
