@@ -14,6 +14,8 @@
 #include "Platform/appkit/Views.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/drawing/Color.h"
+#include "Platform/drawing/Image.h"
+#include "Platform/testing/Probe.h"
 #include "Platform/x11/X11Connection.h"
 #include "Platform/x11/X11TitledWindows.h"
 #include "Platform/x11/X11Windows.h"
@@ -169,6 +171,9 @@ TEST_F(X11StackingTest, WindowsTheManagerRaisesEndUnderTheOpenBorderlessWindow) 
     settle();
     EXPECT_EQ(mirror.lifts(), lifts) << "lifted with nothing over the borderless window";
     EXPECT_TRUE(above(ours, titledFrame));
+    // The borderless window's red over the titled window and the other program's, as it shows.
+    EXPECT_TRUE(platform::drawing::Image::fromBitmap(client_->capture(), 1, "stacking")
+                    .writePng(platform::testing::snapshotPath("stacking-over-managed", "x11")));
     titled.close();
     runUntilIdle();
 }

@@ -2,8 +2,9 @@
 
 #include <pthread.h>
 
-#include <atomic>
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
 #include <thread>
 
 #include "Platform/testing/PlatformFixture.h"
@@ -29,21 +30,31 @@ TEST(SignalSource, ASignalTakenByAThreadThatDoesNotBlockItStillArrivesOnTheRunLo
     {
         platform::SignalSource source({SIGUSR2}, [&](int s) { received = s; });
         ASSERT_TRUE(source.isValid());
-        std::atomic<bool> unblocked{false}, done{false};
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool unblocked = false, done = false;
         std::thread taker([&] {
             sigset_t mine;
             sigemptyset(&mine);
             sigaddset(&mine, SIGUSR2);
             pthread_sigmask(SIG_UNBLOCK, &mine, nullptr);
+            std::unique_lock lock(mutex);
             unblocked = true;
-            unblocked.notify_one();
-            done.wait(false);
+            changed.notify_all();
+            // Waiting in the library, where the thread sanitizer also runs a handler at once.
+            changed.wait(lock, [&] { return done; });
         });
-        unblocked.wait(false);
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return unblocked; });
+        }
         ASSERT_EQ(pthread_kill(taker.native_handle(), SIGUSR2), 0);
         EXPECT_TRUE(platform::testing::waitUntil([&] { return received != 0; }, 10));
-        done = true;
-        done.notify_one();
+        {
+            std::lock_guard lock(mutex);
+            done = true;
+        }
+        changed.notify_all();
         taker.join();
     }
     EXPECT_EQ(received, SIGUSR2);
