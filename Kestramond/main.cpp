@@ -87,6 +87,14 @@ bool chooseDesktop(const std::vector<std::string>& arguments, platform::sim::Des
     return true;
 }
 
+// Before any library's initialiser runs: a thread one starts as it loads inherits the block, so
+// an early SIGTERM waits for the main loop instead of ending the process by its default action.
+void blockTerminationSignalsAtLoad() {
+    platform::TerminationSignals::blockEarly();
+}
+[[gnu::used, gnu::section(".preinit_array")]] void (*terminationSignalsAtLoad)() =
+    blockTerminationSignalsAtLoad;
+
 }  // namespace
 
 int main(int argc, char** argv) {

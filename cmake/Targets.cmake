@@ -166,6 +166,10 @@ function(kestramond_test_folders)
     set(KESTRAMOND_FIXTURES_DEFINE "KESTRAMOND_FIXTURES_DIR=\"${fixtures}\"")
     target_compile_definitions(TestPch PRIVATE ${KESTRAMOND_FIXTURES_DEFINE})
 
+    # A library that starts a thread as it loads: the real-process tests preload it.
+    add_library(kestramond_thread_at_load SHARED "${CMAKE_SOURCE_DIR}/tests/preload/ThreadAtLoad.cpp")
+    target_link_libraries(kestramond_thread_at_load PRIVATE Threads::Threads)
+
     file(GLOB modules LIST_DIRECTORIES true "${CMAKE_SOURCE_DIR}/tests/*")
     foreach(module_dir IN LISTS modules)
         if(NOT IS_DIRECTORY "${module_dir}")
@@ -216,8 +220,9 @@ function(kestramond_test_folders)
             if(folder MATCHES "realprocess")
                 list(APPEND properties COST 1000 RESOURCE_LOCK kestramond_real_processes
                      LABELS realprocess)
-                add_dependencies(${target} Kestramond)
-                target_compile_definitions(${target} PRIVATE KESTRAMOND_EXECUTABLE="./Kestramond")
+                add_dependencies(${target} Kestramond kestramond_thread_at_load)
+                target_compile_definitions(${target} PRIVATE KESTRAMOND_EXECUTABLE="./Kestramond"
+                    KESTRAMOND_THREAD_AT_LOAD="./libkestramond_thread_at_load.so")
             endif()
             # A fresh clone has no timings yet, and ctest starts programs of equal cost in the
             # order it lists them: a long one could start last and run alone at the end.

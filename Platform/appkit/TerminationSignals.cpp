@@ -1,5 +1,8 @@
 #include "Platform/appkit/TerminationSignals.h"
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <csignal>
 #include <mutex>
 #include <string>
@@ -30,6 +33,14 @@ Handler& installed() {
 }
 
 }  // namespace
+
+void TerminationSignals::blockEarly() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+}
 
 std::unique_ptr<SignalSource> TerminationSignals::route() {
     return std::make_unique<SignalSource>(

@@ -12,6 +12,9 @@
 namespace platform {
 
 struct TerminationSignals {
+    // Blocks them in the calling thread; from the program's very start (before any library's
+    // initialiser could start a thread), threads inherit the block. Uses nothing but the C library.
+    static void blockEarly();
     // Call first in `main`, before any thread starts; keep the source for the life of the process.
     static std::unique_ptr<SignalSource> route();
     static void setHandler(std::function<void(int)> handler);

@@ -14,6 +14,8 @@
 #include "Platform/appkit/Views.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/drawing/Color.h"
+#include "Platform/drawing/Image.h"
+#include "Platform/testing/Probe.h"
 #include "Platform/x11/X11Connection.h"
 #include "Platform/x11/X11TitledWindows.h"
 #include "Platform/x11/X11Windows.h"
@@ -27,13 +29,6 @@ using platform::x11::testing::runXTool;
 
 class X11StackingTest : public X11DesktopFixture {
 protected:
-    void SetUp() override {
-        X11DesktopFixture::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        client_ = Client::open(display());
-        ASSERT_TRUE(client_);
-    }
-
     // The root's child holding `window`: its frame, once the window manager framed it.
     xcb_window_t topLevel(xcb_window_t window) {
         xcb_connection_t* raw = client_->raw();
@@ -78,6 +73,8 @@ protected:
 };
 
 TEST_F(X11StackingTest, WindowsTheManagerRaisesEndUnderTheOpenBorderlessWindow) {
+    client_ = Client::open(display());
+    ASSERT_TRUE(client_);
     // Over the middle of the screen, letting clicks through to what lies under it, as the veil
     // and the ring's surroundings do.
     platform::Panel panel({500, 200, 900, 700}, platform::StyleMask::borderless,
@@ -174,6 +171,9 @@ TEST_F(X11StackingTest, WindowsTheManagerRaisesEndUnderTheOpenBorderlessWindow) 
     settle();
     EXPECT_EQ(mirror.lifts(), lifts) << "lifted with nothing over the borderless window";
     EXPECT_TRUE(above(ours, titledFrame));
+    // The borderless window's red over the titled window and the other program's, as it shows.
+    EXPECT_TRUE(platform::drawing::Image::fromBitmap(client_->capture(), 1, "stacking")
+                    .writePng(platform::testing::snapshotPath("stacking-over-managed", "x11")));
     titled.close();
     runUntilIdle();
 }

@@ -3,6 +3,7 @@
 // reparented away and destroyed, and after the borderless ones are lifted.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -27,74 +28,60 @@ struct RootStackingNotice {
     bool bottom = false;  // circulate
 };
 
-// `notice` copied into a generic event, as XCB hands events over.
-template <class Notice>
-xcb_generic_event_t rootStackingGeneric(const Notice& notice) {
-    static_assert(sizeof(Notice) <= sizeof(xcb_generic_event_t));
+// A notice of type `T` about `n.window` on the root, as XCB hands events over: its own fields
+// set by `fill`.
+template <class T, class Fill>
+xcb_generic_event_t rootStackingNotice(std::uint8_t type, const RootStackingNotice& n, Fill fill) {
+    static_assert(sizeof(T) <= sizeof(xcb_generic_event_t));
+    T e{};
+    e.response_type = type;
+    e.window = n.window;
+    fill(e);
     xcb_generic_event_t event{};
-    std::memcpy(&event, &notice, sizeof notice);
+    std::memcpy(&event, &e, sizeof e);
     return event;
 }
 
 xcb_generic_event_t rootStackingEvent(const RootStackingNotice& n) {
     const xcb_window_t root = kRootStackingRoot;
+    const bool redirect = n.overrideRedirect;
     switch (n.kind) {
-        case RootStackingNotice::create: {
-            xcb_create_notify_event_t e{};
-            e.response_type = XCB_CREATE_NOTIFY;
-            e.parent = root;
-            e.window = n.window;
-            e.override_redirect = n.overrideRedirect;
-            return rootStackingGeneric(e);
-        }
-        case RootStackingNotice::map: {
-            xcb_map_notify_event_t e{};
-            e.response_type = XCB_MAP_NOTIFY;
-            e.event = root;
-            e.window = n.window;
-            e.override_redirect = n.overrideRedirect;
-            return rootStackingGeneric(e);
-        }
-        case RootStackingNotice::unmap: {
-            xcb_unmap_notify_event_t e{};
-            e.response_type = XCB_UNMAP_NOTIFY;
-            e.event = root;
-            e.window = n.window;
-            return rootStackingGeneric(e);
-        }
-        case RootStackingNotice::configure: {
-            xcb_configure_notify_event_t e{};
-            e.response_type = XCB_CONFIGURE_NOTIFY;
-            e.event = root;
-            e.window = n.window;
-            e.above_sibling = n.sibling;
-            e.override_redirect = n.overrideRedirect;
-            return rootStackingGeneric(e);
-        }
-        case RootStackingNotice::circulate: {
-            xcb_circulate_notify_event_t e{};
-            e.response_type = XCB_CIRCULATE_NOTIFY;
-            e.event = root;
-            e.window = n.window;
-            e.place = n.bottom ? XCB_PLACE_ON_BOTTOM : XCB_PLACE_ON_TOP;
-            return rootStackingGeneric(e);
-        }
-        case RootStackingNotice::reparent: {
-            xcb_reparent_notify_event_t e{};
-            e.response_type = XCB_REPARENT_NOTIFY;
-            e.event = root;
-            e.window = n.window;
-            e.parent = n.sibling;
-            e.override_redirect = n.overrideRedirect;
-            return rootStackingGeneric(e);
-        }
-        case RootStackingNotice::destroy: {
-            xcb_destroy_notify_event_t e{};
-            e.response_type = XCB_DESTROY_NOTIFY;
-            e.event = root;
-            e.window = n.window;
-            return rootStackingGeneric(e);
-        }
+        case RootStackingNotice::create:
+            return rootStackingNotice<xcb_create_notify_event_t>(XCB_CREATE_NOTIFY, n, [&](auto& e) {
+                e.parent = root;
+                e.override_redirect = redirect;
+            });
+        case RootStackingNotice::map:
+            return rootStackingNotice<xcb_map_notify_event_t>(XCB_MAP_NOTIFY, n, [&](auto& e) {
+                e.event = root;
+                e.override_redirect = redirect;
+            });
+        case RootStackingNotice::unmap:
+            return rootStackingNotice<xcb_unmap_notify_event_t>(XCB_UNMAP_NOTIFY, n,
+                                                                [&](auto& e) { e.event = root; });
+        case RootStackingNotice::configure:
+            return rootStackingNotice<xcb_configure_notify_event_t>(
+                XCB_CONFIGURE_NOTIFY, n, [&](auto& e) {
+                    e.event = root;
+                    e.above_sibling = n.sibling;
+                    e.override_redirect = redirect;
+                });
+        case RootStackingNotice::circulate:
+            return rootStackingNotice<xcb_circulate_notify_event_t>(
+                XCB_CIRCULATE_NOTIFY, n, [&](auto& e) {
+                    e.event = root;
+                    e.place = n.bottom ? XCB_PLACE_ON_BOTTOM : XCB_PLACE_ON_TOP;
+                });
+        case RootStackingNotice::reparent:
+            return rootStackingNotice<xcb_reparent_notify_event_t>(
+                XCB_REPARENT_NOTIFY, n, [&](auto& e) {
+                    e.event = root;
+                    e.parent = n.sibling;
+                    e.override_redirect = redirect;
+                });
+        case RootStackingNotice::destroy:
+            return rootStackingNotice<xcb_destroy_notify_event_t>(XCB_DESTROY_NOTIFY, n,
+                                                                  [&](auto& e) { e.event = root; });
     }
     return {};
 }
@@ -166,17 +153,19 @@ TEST(RootStackingTest, WhatStandsOverOursFollowsTheServersNotices) {
 
 TEST(RootStackingTest, NoticesOfOtherWindowsAreLeftToTheirOwners) {
     RootStacking stacking;
-    xcb_configure_notify_event_t configure{};
-    configure.response_type = XCB_CONFIGURE_NOTIFY;
     // A window's own notice (as its owner selected it), and the root's own.
-    configure.event = configure.window = kRing;
-    EXPECT_FALSE(stacking.notice(rootStackingGeneric(configure), kRootStackingRoot));
-    configure.event = configure.window = kRootStackingRoot;
-    EXPECT_FALSE(stacking.notice(rootStackingGeneric(configure), kRootStackingRoot));
-    xcb_expose_event_t expose{};
-    expose.response_type = XCB_EXPOSE;
-    expose.window = kRootStackingRoot;
-    EXPECT_FALSE(stacking.notice(rootStackingGeneric(expose), kRootStackingRoot));
+    N own{N::configure, kRing};
+    EXPECT_FALSE(stacking.notice(rootStackingNotice<xcb_configure_notify_event_t>(
+                                     XCB_CONFIGURE_NOTIFY, own, [](auto& e) { e.event = kRing; }),
+                                 kRootStackingRoot));
+    N root{N::configure, kRootStackingRoot};
+    EXPECT_FALSE(stacking.notice(
+        rootStackingNotice<xcb_configure_notify_event_t>(
+            XCB_CONFIGURE_NOTIFY, root, [](auto& e) { e.event = kRootStackingRoot; }),
+        kRootStackingRoot));
+    EXPECT_FALSE(stacking.notice(rootStackingNotice<xcb_expose_event_t>(XCB_EXPOSE, root,
+                                                                        [](auto&) {}),
+                                 kRootStackingRoot));
     EXPECT_EQ(stacking.changes(), 0u);
 }
 
