@@ -152,23 +152,32 @@ std::string FrameMeter::lastMarkLabel() const {
 }
 
 void FrameMeter::beginSession(const std::string& label) {
-    if (!sessions.empty() && sessions.back().isOpen() && sessions.back().stamps.empty())
+    // The lists of the session let go become the new one's: an open allocates none of them.
+    Session s;
+    if (!sessions.empty() && sessions.back().isOpen() && sessions.back().stamps.empty()) {
+        s = std::move(sessions.back());
         sessions.pop_back();
+    } else if (sessions.size() >= static_cast<std::size_t>(keep)) {
+        s = std::move(sessions.front());
+        sessions.erase(sessions.begin(), sessions.end() - (keep - 1));
+    }
     gooMs = bodyMs = 0;
     gooFrames = bodyBuilds = faceBuilds = 0;
     Signposts::beginSession(label);
     const platform::Clock& clock = platform::Clock::shared();
-    Session s;
     s.id = nextID++;
     s.start = clock.now().referenceSeconds();
+    s.end.reset();
+    s.stamps.clear();
+    s.targets.clear();
+    s.busy.clear();
+    s.marks.clear();
     // Room for a whole session, so a tick never grows the lists.
     s.stamps.reserve(maxStamps + 1);
     s.targets.reserve(maxStamps + 1);
     s.busy.reserve(maxStamps + 1);
     s.marks.push_back({clock.mediaTime(), label});
     sessions.push_back(std::move(s));
-    if (sessions.size() > static_cast<std::size_t>(keep))
-        sessions.erase(sessions.begin(), sessions.end() - keep);
     setLastMark(label);
 }
 

@@ -79,6 +79,27 @@ TimeZone TimeZone::current() {
 
 DateParts dateParts(Date date, const TimeZone& zone) {
     double ms = std::floor(date.secondsSince1970 * 1000.0);
+    // UTC needs no calendar (opening one costs more than the rest of a ring's open): days and
+    // the time of day, reckoned Gregorian all the way back as the calendar below is set to.
+    if (zone.identifier == TimeZone::utc().identifier && date.secondsSince1970 >= kFirstIsoSecond &&
+        date.secondsSince1970 < kEndIsoSecond) {
+        constexpr long long kDayMs = 86'400'000;
+        const auto total = static_cast<long long>(ms);
+        const long long days = total >= 0 ? total / kDayMs : -((-total + kDayMs - 1) / kDayMs);
+        const long long inDay = total - days * kDayMs;
+        long long year = 0;
+        unsigned month = 0, day = 0;
+        civilFromDays(days, year, month, day);
+        DateParts p;
+        p.year = static_cast<int>(year);
+        p.month = static_cast<int>(month);
+        p.day = static_cast<int>(day);
+        p.hour = static_cast<int>(inDay / 3'600'000);
+        p.minute = static_cast<int>(inDay / 60'000 % 60);
+        p.second = static_cast<int>(inDay / 1000 % 60);
+        p.millisecond = static_cast<int>(inDay % 1000);
+        return p;
+    }
     auto zoneId = toUChars(zone.identifier);
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<UCalendar, CalendarCloser> cal(

@@ -31,6 +31,21 @@ TEST(Date, StampsAtFixedInstantsAndZones) {
     EXPECT_EQ(platform::backupStamp(july, TimeZone{"Europe/Paris"}), "20260711-220000");
 }
 
+// UTC is reckoned without a calendar; it gives what the calendar gives for the same zone under
+// another name, before 1970, on a leap day and at the ends of the years named.
+TEST(Date, UtcPartsEqualTheCalendarsOwn) {
+    for (double seconds : {0.0, -0.001, -86400.5, 1709251199.5, 1797452030.25, -62135596800.0,
+                           253402300799.999, 951782400.0, -2208988800.0}) {
+        SCOPED_TRACE(seconds);
+        EXPECT_EQ(platform::dateParts(Date{seconds}, TimeZone::utc()),
+                  platform::dateParts(Date{seconds}, TimeZone{"Etc/GMT"}));
+    }
+    EXPECT_EQ(platform::dateParts(Date{1709251199.5}, TimeZone::utc()),
+              (platform::DateParts{2024, 2, 29, 23, 59, 59, 500}));
+    EXPECT_EQ(platform::dateParts(Date{-86400.5}, TimeZone::utc()),
+              (platform::DateParts{1969, 12, 30, 23, 59, 59, 500}));
+}
+
 TEST(Date, Iso8601RoundTrips) {
     EXPECT_EQ(platform::iso8601(kInstant), "2026-12-16T20:13:50Z");
     EXPECT_EQ(platform::iso8601(kInstant, true), "2026-12-16T20:13:50.250Z");

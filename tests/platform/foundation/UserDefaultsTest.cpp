@@ -1,5 +1,7 @@
 #include "Platform/foundation/UserDefaults.h"
 
+#include <functional>
+
 #include "Platform/foundation/Files.h"
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/foundation/Paths.h"
@@ -174,6 +176,42 @@ TEST_F(UserDefaultsTest, EachChangeIsMergedIntoWhatAnotherProcessWrote) {
     EXPECT_EQ(reread->string("stripSession"), "two strips");
     EXPECT_EQ(reread->boolean("touchScopeOn"), true);
     EXPECT_FALSE(reread->contains("gone"));
+}
+
+// The values stay in memory between changes; what another writer did to the file since this
+// domain last wrote it is read before the next change goes in: a file put in its place, one
+// rewritten in place, one removed.
+TEST_F(UserDefaultsTest, AChangeTakesInWhatAnotherWriterDidToTheFileSince) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> meanwhile;
+        std::optional<std::int64_t> kept, theirs;
+    };
+    const Case cases[] = {
+        {"untouched", [](const auto&) {}, 1, std::nullopt},
+        {"replaced",
+         [](const auto& f) { ASSERT_TRUE(Files::writeAtomically(f, R"({"theirs": 3})")); },
+         std::nullopt, 3},
+        {"rewritten in place",
+         [](const auto& f) { ASSERT_TRUE(Files::write(f, R"({"kept": 5, "theirs": 3})")); }, 5, 3},
+        {"removed", [](const auto& f) { ASSERT_TRUE(Files::remove(f)); }, 1, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (Files::exists(file())) {
+            ASSERT_TRUE(Files::remove(file()));
+        }
+        auto ours = open();
+        ours->set("kept", std::int64_t{1});
+        c.meanwhile(file());
+        ours->set("mine", std::int64_t{2});
+        auto reread = open();
+        for (const UserDefaults* d : {ours.get(), reread.get()}) {
+            EXPECT_EQ(d->integer("kept"), c.kept);
+            EXPECT_EQ(d->integer("theirs"), c.theirs);
+            EXPECT_EQ(d->integer("mine"), 2);
+        }
+    }
 }
 
 // The file reader on its own: what a domain file's bytes hold, or nothing.
