@@ -95,13 +95,18 @@ function(kestramond_test_code target)
     endif()
     if(KESTRAMOND_SANITIZE)
         target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
-        # AddressSanitizer checks every access through a call into its run-time instead of
-        # inline code: the same checks, a tenth less code to generate for the test programs
-        # (about 15 % less compile time), at a run-time cost the tests' own code never feels.
-        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-            target_compile_options(${target} PRIVATE
-                                   --param=asan-instrumentation-with-call-threshold=0)
-        endif()
+    endif()
+    kestramond_asan_calls(${target})
+endfunction()
+
+# AddressSanitizer checks every access through a call into its run-time instead of inline code:
+# the same checks, a tenth less code to generate (about 15 % less compile time). The test
+# programs' own code and the application library take it; the drawing and simulated-desktop
+# libraries, where the tests spend their time, keep the inline checks (with the calls they ran
+# the slowest test programs up to 87 % longer).
+function(kestramond_asan_calls target)
+    if(KESTRAMOND_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE --param=asan-instrumentation-with-call-threshold=0)
     endif()
 endfunction()
 
