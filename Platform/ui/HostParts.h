@@ -241,8 +241,10 @@ struct HostingView::Element {
     bool lastInHorizontalStack = false;
     // An environment modifier's last input and output: the same node given the same values
     // gives the same output (shared parts included), so clean components below stay clean.
+    // Held apart, as only environment modifiers have them (every element carrying room for two
+    // environments was a sixth of a drawn tree's memory).
     std::shared_ptr<const Node> envNode;
-    std::optional<EnvironmentValues> envIn, envOut;
+    std::unique_ptr<const EnvironmentValues> envIn, envOut;
     // What a window last recorded of `lastDrawn`.
     HostKeptRecording recording;
 };

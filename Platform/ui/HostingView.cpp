@@ -1649,9 +1649,9 @@ std::shared_ptr<RNode> HostingView::resolve(const View& view, std::uint64_t id, 
                 hostSameEnvironment(*e.envIn, inner.env)) {
                 inner.env = *e.envOut;
             } else {
-                e.envIn = inner.env;
+                e.envIn = std::make_unique<const EnvironmentValues>(inner.env);
                 node.environmentFn(inner.env);
-                e.envOut = inner.env;
+                e.envOut = std::make_unique<const EnvironmentValues>(inner.env);
                 e.envNode = view.shared();
             }
             break;
