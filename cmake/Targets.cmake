@@ -243,3 +243,34 @@ function(kestramond_benchmarks)
     target_link_libraries(${target} PRIVATE KestramondApp PlatformX11 PlatformX11Testing
                           benchmark::benchmark benchmark::benchmark_main)
 endfunction()
+
+# The program's relative relocations (one for every pointer in its vtables and constant tables)
+# packed into a bitmap instead of a 24-byte record each: the loader applies the same relocations,
+# but the table it reads at launch shrinks from hundreds of kilobytes to a few and stays off the
+# resident pages. Only where a program so linked really starts: mold before 1.11 packs them
+# without the C library's version mark and the loader refuses the program; GNU ld (a few seconds
+# more) links it then. Not in the sanitized and fuzzing builds.
+function(kestramond_packed_relocations target)
+    if(KESTRAMOND_SANITIZE OR KESTRAMOND_FUZZ)
+        return()
+    endif()
+    include(CheckCXXSourceRuns)
+    set(source "static const char* const kNames[] = {\"a\", \"b\"};
+int main(int argc, char**) { return kNames[argc - 1][0] == 'a' ? 0 : 1; }
+")
+    set(CMAKE_REQUIRED_QUIET ON)
+    set(CMAKE_REQUIRED_LINK_OPTIONS -Wl,-z,pack-relative-relocs)
+    if(MOLD_PROGRAM)
+        list(PREPEND CMAKE_REQUIRED_LINK_OPTIONS -fuse-ld=mold)
+    endif()
+    check_cxx_source_runs("${source}" KESTRAMOND_PACKED_RELOCS_RUN)
+    if(KESTRAMOND_PACKED_RELOCS_RUN)
+        target_link_options(${target} PRIVATE -Wl,-z,pack-relative-relocs)
+        return()
+    endif()
+    set(CMAKE_REQUIRED_LINK_OPTIONS -fuse-ld=bfd -Wl,-z,pack-relative-relocs)
+    check_cxx_source_runs("${source}" KESTRAMOND_PACKED_RELOCS_RUN_BFD)
+    if(KESTRAMOND_PACKED_RELOCS_RUN_BFD)
+        target_link_options(${target} PRIVATE -fuse-ld=bfd -Wl,-z,pack-relative-relocs)
+    endif()
+endfunction()

@@ -7,10 +7,54 @@
 
 #include <x264.h>
 
+#include <memory>
+#include <string>
+
 #include "Platform/display/VideoEncoder+Codec.h"
+#include "Platform/runtime/SharedLibrary.h"
 
 namespace platform::videoencoding {
 namespace {
+
+// libx264, opened when the first H.264 stream starts.
+struct X264Library {
+    std::unique_ptr<SharedLibrary> library;
+    decltype(::x264_param_default_preset)* paramDefaultPreset = nullptr;
+    decltype(::x264_param_apply_profile)* paramApplyProfile = nullptr;
+    decltype(::x264_encoder_open)* encoderOpen = nullptr;
+    decltype(::x264_encoder_close)* encoderClose = nullptr;
+    decltype(::x264_encoder_headers)* encoderHeaders = nullptr;
+    decltype(::x264_encoder_parameters)* encoderParameters = nullptr;
+    decltype(::x264_encoder_reconfig)* encoderReconfig = nullptr;
+    decltype(::x264_encoder_encode)* encoderEncode = nullptr;
+    decltype(::x264_picture_init)* pictureInit = nullptr;
+
+    // Null when the library is missing or lacks a function of the build compiled against.
+    static const X264Library* shared() {
+        static const X264Library* found = [] {
+            static X264Library x;
+            const std::string build = std::to_string(X264_BUILD);
+            std::string why;
+            auto opened = SharedLibrary::open("libx264.so." + build, why);
+            if (!opened) return static_cast<const X264Library*>(nullptr);
+            const SharedLibrary& l = *opened;
+            const bool bound =
+                l.bind(x.paramDefaultPreset, "x264_param_default_preset", why) &&
+                l.bind(x.paramApplyProfile, "x264_param_apply_profile", why) &&
+                l.bind(x.encoderOpen, ("x264_encoder_open_" + build).c_str(), why) &&
+                l.bind(x.encoderClose, "x264_encoder_close", why) &&
+                l.bind(x.encoderHeaders, "x264_encoder_headers", why) &&
+                l.bind(x.encoderParameters, "x264_encoder_parameters", why) &&
+                l.bind(x.encoderReconfig, "x264_encoder_reconfig", why) &&
+                l.bind(x.encoderEncode, "x264_encoder_encode", why) &&
+                l.bind(x.pictureInit, "x264_picture_init", why);
+            if (!bound) return static_cast<const X264Library*>(nullptr);
+            x.library = std::move(opened);
+            return static_cast<const X264Library*>(&x);
+        }();
+        return found;
+    }
+};
 
 constexpr int kX264Sps = 7;
 constexpr int kX264Pps = 8;
@@ -36,15 +80,16 @@ void x264ApplyRate(x264_param_t& param, const Settings& settings) {
 
 class X264Codec : public Codec {
 public:
-    X264Codec(const x264_param_t& param, x264_t* encoder) : param_(param), encoder_(encoder) {
-        x264_picture_init(&picture_);
+    X264Codec(const X264Library& x264, const x264_param_t& param, x264_t* encoder)
+        : x264_(x264), param_(param), encoder_(encoder) {
+        x264_.pictureInit(&picture_);
     }
-    ~X264Codec() override { x264_encoder_close(encoder_); }
+    ~X264Codec() override { x264_.encoderClose(encoder_); }
 
     std::vector<std::vector<std::uint8_t>> parameterSets() override {
         x264_nal_t* nals = nullptr;
         int count = 0;
-        if (x264_encoder_headers(encoder_, &nals, &count) < 0) return {};
+        if (x264_.encoderHeaders(encoder_, &nals, &count) < 0) return {};
         std::vector<std::vector<std::uint8_t>> sets(2);
         for (int i = 0; i < count; ++i) {
             auto unit = x264Unit(nals[i]);
@@ -60,9 +105,9 @@ public:
         // Without a buffer the rate control cannot be changed in place.
         if (param_.rc.i_vbv_buffer_size <= 0 || rateKbps(settings).bufferSize <= 0) return false;
         x264_param_t changed;
-        x264_encoder_parameters(encoder_, &changed);
+        x264_.encoderParameters(encoder_, &changed);
         x264ApplyRate(changed, settings);
-        if (x264_encoder_reconfig(encoder_, &changed) < 0) return false;
+        if (x264_.encoderReconfig(encoder_, &changed) < 0) return false;
         x264ApplyRate(param_, settings);
         return true;
     }
@@ -82,7 +127,8 @@ public:
         x264_picture_t out;
         x264_nal_t* nals = nullptr;
         int count = 0;
-        if (x264_encoder_encode(encoder_, &nals, &count, &picture_, &out) < 0) return std::nullopt;
+        if (x264_.encoderEncode(encoder_, &nals, &count, &picture_, &out) < 0)
+            return std::nullopt;
         CodecOutput result;
         if (count <= 0) return result;
         result.keyframe = out.b_keyframe != 0;
@@ -96,6 +142,7 @@ public:
     }
 
 private:
+    const X264Library& x264_;
     x264_param_t param_;
     x264_t* encoder_;
     x264_picture_t picture_;
@@ -104,11 +151,13 @@ private:
 }  // namespace
 
 std::unique_ptr<Codec> openX264(int width, int height, const Settings& settings) {
+    const X264Library* x264 = X264Library::shared();
+    if (!x264) return nullptr;
     x264_param_t param;
     // The fastest preset for a live picture; every setting that holds frames back (lookahead,
     // frame threads, B-frames) off, so each picture comes out as it goes in.
-    if (x264_param_default_preset(&param, settings.realTime ? "ultrafast" : "superfast",
-                                  "zerolatency") < 0)
+    if (x264->paramDefaultPreset(&param, settings.realTime ? "ultrafast" : "superfast",
+                                 "zerolatency") < 0)
         return nullptr;
     param.i_log_level = X264_LOG_NONE;
     param.i_width = width;
@@ -133,10 +182,10 @@ std::unique_ptr<Codec> openX264(int width, int height, const Settings& settings)
         param.analyse.b_transform_8x8 = 1;
     }
     x264ApplyRate(param, settings);
-    if (x264_param_apply_profile(&param, settings.profileHigh ? "high" : "main") < 0) return nullptr;
-    x264_t* encoder = x264_encoder_open(&param);
+    if (x264->paramApplyProfile(&param, settings.profileHigh ? "high" : "main") < 0) return nullptr;
+    x264_t* encoder = x264->encoderOpen(&param);
     if (!encoder) return nullptr;
-    return std::make_unique<X264Codec>(param, encoder);
+    return std::make_unique<X264Codec>(*x264, param, encoder);
 }
 
 }  // namespace platform::videoencoding

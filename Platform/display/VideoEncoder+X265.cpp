@@ -5,10 +5,36 @@
 
 #include <x265.h>
 
+#include <memory>
+#include <string>
+
 #include "Platform/display/VideoEncoder+Codec.h"
+#include "Platform/runtime/SharedLibrary.h"
 
 namespace platform::videoencoding {
 namespace {
+
+// libx265 (15 MB of code), opened when the first HEVC stream starts: its table of functions, or
+// null when the library is missing or of another build than the one compiled against.
+const x265_api* x265Api() {
+    static std::unique_ptr<SharedLibrary> library;
+    static const x265_api* api = []() -> const x265_api* {
+        const std::string build = std::to_string(X265_BUILD);
+        std::string why;
+        library = SharedLibrary::open("libx265.so." + build, why);
+        using Get = const x265_api*(int);
+        Get* get = nullptr;
+        if (!library || !library->bind(get, ("x265_api_get_" + build).c_str(), why))
+            return nullptr;
+        const x265_api* found = get(0);
+        if (!found || found->api_build_number != X265_BUILD ||
+            found->sizeof_param != static_cast<int>(sizeof(x265_param)) ||
+            found->sizeof_picture != static_cast<int>(sizeof(x265_picture)))
+            return nullptr;
+        return found;
+    }();
+    return api;
+}
 
 constexpr int kX265Vps = 32;
 constexpr int kX265Sps = 33;
@@ -35,26 +61,27 @@ void x265ApplyRate(x265_param& param, const Settings& settings) {
 
 class X265Codec : public Codec {
 public:
-    X265Codec(x265_param* param, x265_encoder* encoder) : param_(param), encoder_(encoder) {
-        picture_ = x265_picture_alloc();
-        x265_picture_init(param_, picture_);
+    X265Codec(const x265_api& api, x265_param* param, x265_encoder* encoder)
+        : api_(api), param_(param), encoder_(encoder) {
+        picture_ = api_.picture_alloc();
+        api_.picture_init(param_, picture_);
     }
     ~X265Codec() override {
         // Drains the encoder first: closing it with pictures inside leaks them.
         x265_nal* nals = nullptr;
         std::uint32_t count = 0;
-        while (x265_encoder_encode(encoder_, &nals, &count, nullptr, nullptr) > 0) {
+        while (api_.encoder_encode(encoder_, &nals, &count, nullptr, nullptr) > 0) {
         }
-        x265_picture_free(picture_);
-        x265_encoder_close(encoder_);
-        x265_param_free(param_);
+        api_.picture_free(picture_);
+        api_.encoder_close(encoder_);
+        api_.param_free(param_);
     }
 
     std::vector<std::vector<std::uint8_t>> parameterSets() override {
         x265_nal* nals = nullptr;
         std::uint32_t count = 0;
         std::vector<std::vector<std::uint8_t>> sets(3);
-        if (x265_encoder_headers(encoder_, &nals, &count) < 0) return {};
+        if (api_.encoder_headers(encoder_, &nals, &count) < 0) return {};
         for (std::uint32_t i = 0; i < count; ++i) {
             auto unit = x265Unit(nals[i]);
             int type = x265UnitType(unit);
@@ -84,7 +111,8 @@ public:
         picture_->sliceType = keyframe ? X265_TYPE_IDR : X265_TYPE_AUTO;
         x265_nal* nals = nullptr;
         std::uint32_t count = 0;
-        if (x265_encoder_encode(encoder_, &nals, &count, picture_, nullptr) < 0) return std::nullopt;
+        if (api_.encoder_encode(encoder_, &nals, &count, picture_, nullptr) < 0)
+            return std::nullopt;
         CodecOutput out;
         for (std::uint32_t i = 0; i < count; ++i) {
             auto unit = x265Unit(nals[i]);
@@ -102,6 +130,7 @@ public:
     }
 
 private:
+    const x265_api& api_;
     x265_param* param_;
     x265_encoder* encoder_;
     x265_picture* picture_ = nullptr;
@@ -110,13 +139,16 @@ private:
 }  // namespace
 
 std::unique_ptr<Codec> openX265(int width, int height, const Settings& settings) {
-    x265_param* param = x265_param_alloc();
+    const x265_api* found = x265Api();
+    if (!found) return nullptr;
+    const x265_api& api = *found;
+    x265_param* param = api.param_alloc();
     if (!param) return nullptr;
     // The fastest preset for a live picture; every setting that holds frames back (lookahead,
     // frame threads, B-frames) off, so each picture comes out as it goes in.
-    if (x265_param_default_preset(param, settings.realTime ? "ultrafast" : "superfast",
-                                  "zerolatency") < 0) {
-        x265_param_free(param);
+    if (api.param_default_preset(param, settings.realTime ? "ultrafast" : "superfast",
+                                 "zerolatency") < 0) {
+        api.param_free(param);
         return nullptr;
     }
     param->logLevel = X265_LOG_NONE;
@@ -141,16 +173,16 @@ std::unique_ptr<Codec> openX265(int width, int height, const Settings& settings)
     param->vui.matrixCoeffs = 1;
     param->vui.bEnableVideoFullRangeFlag = 0;
     x265ApplyRate(*param, settings);
-    if (x265_param_apply_profile(param, "main") < 0) {
-        x265_param_free(param);
+    if (api.param_apply_profile(param, "main") < 0) {
+        api.param_free(param);
         return nullptr;
     }
-    x265_encoder* encoder = x265_encoder_open(param);
+    x265_encoder* encoder = api.encoder_open(param);
     if (!encoder) {
-        x265_param_free(param);
+        api.param_free(param);
         return nullptr;
     }
-    return std::make_unique<X265Codec>(param, encoder);
+    return std::make_unique<X265Codec>(api, param, encoder);
 }
 
 }  // namespace platform::videoencoding

@@ -1,7 +1,8 @@
 #include "Platform/foundation/Uuid.h"
 
-#include <openssl/rand.h>
+#include <sys/random.h>
 
+#include <cerrno>
 #include <cstring>
 #include <random>
 #include <stdexcept>
@@ -12,7 +13,16 @@ namespace platform {
 
 Uuid Uuid::random() {
     Bytes b{};
-    if (RAND_bytes(b.data(), static_cast<int>(b.size())) != 1) {
+    // The kernel's generator: as strong as a library's, and no library state to set up for it.
+    std::size_t filled = 0;
+    while (filled < b.size()) {
+        const ssize_t got = ::getrandom(b.data() + filled, b.size() - filled, 0);
+        if (got > 0)
+            filled += static_cast<std::size_t>(got);
+        else if (got < 0 && errno != EINTR)
+            break;
+    }
+    if (filled < b.size()) {
         std::random_device rd;
         for (auto& x : b) x = static_cast<std::uint8_t>(rd());
     }

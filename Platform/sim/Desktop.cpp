@@ -8,6 +8,7 @@
 #include "Platform/drawing/Layer.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/runtime/MainQueue.h"
+#include "Platform/sim/Effects.h"
 
 #include <unistd.h>
 

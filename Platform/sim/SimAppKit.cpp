@@ -12,6 +12,7 @@
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/sim/Desktop.h"
+#include "Platform/sim/Effects.h"
 #include "Platform/sim/SimScreenPicture.h"
 
 namespace platform::sim {

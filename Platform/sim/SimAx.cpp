@@ -5,6 +5,7 @@
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/sim/Desktop.h"
+#include "Platform/sim/Effects.h"
 
 namespace platform::sim {
 

@@ -4,6 +4,7 @@
 #include <csignal>
 
 #include "Platform/sim/Desktop.h"
+#include "Platform/sim/Effects.h"
 
 namespace platform::sim {
 

@@ -1,6 +1,7 @@
 #include "Platform/sim/SimBrightness.h"
 
 #include "Platform/sim/Desktop.h"
+#include "Platform/sim/Effects.h"
 
 namespace platform::sim {
 

@@ -8,6 +8,7 @@
 #include "Platform/runtime/RunLoop.h"
 #include "Platform/runtime/Semaphore.h"
 #include "Platform/sim/Desktop.h"
+#include "Platform/sim/Effects.h"
 #include "Platform/sim/SimEvents.h"
 
 namespace platform::sim {

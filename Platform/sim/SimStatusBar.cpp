@@ -4,6 +4,7 @@
 #include "Platform/appkit/Menu.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/sim/Desktop.h"
+#include "Platform/sim/Effects.h"
 
 namespace platform::sim {
 

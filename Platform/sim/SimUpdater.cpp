@@ -2,6 +2,7 @@
 
 #include "Platform/runtime/Clock.h"
 #include "Platform/sim/Desktop.h"
+#include "Platform/sim/Effects.h"
 
 namespace platform::sim {
 

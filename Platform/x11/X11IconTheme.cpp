@@ -12,6 +12,8 @@
 #include <system_error>
 #include <vector>
 
+#include "Platform/runtime/SharedLibrary.h"
+
 namespace platform::x11 {
 
 namespace fs = std::filesystem;
@@ -297,22 +299,54 @@ std::optional<fs::path> findIcon(const std::string& name, int size, const std::s
     return std::nullopt;
 }
 
+namespace {
+
+// librsvg (and the XML and GIO libraries it stands on), opened at the first SVG icon: most
+// sessions draw none, and loading it costs every launch its relocations.
+struct IconThemeSvg {
+    std::unique_ptr<SharedLibrary> library;
+    decltype(::rsvg_handle_new_from_file)* newFromFile = nullptr;
+    decltype(::rsvg_handle_render_document)* renderDocument = nullptr;
+    decltype(::g_object_unref)* objectUnref = nullptr;
+    decltype(::g_error_free)* errorFree = nullptr;
+
+    static const IconThemeSvg& shared() {
+        static const IconThemeSvg& svg = *[] {
+            auto* s = new IconThemeSvg;
+            std::string why;
+            auto opened = SharedLibrary::open("librsvg-2.so.2", why);
+            // GLib's calls come from the library's own dependencies.
+            if (opened && opened->bind(s->newFromFile, "rsvg_handle_new_from_file", why) &&
+                opened->bind(s->renderDocument, "rsvg_handle_render_document", why) &&
+                opened->bind(s->objectUnref, "g_object_unref", why) &&
+                opened->bind(s->errorFree, "g_error_free", why))
+                s->library = std::move(opened);
+            return s;
+        }();
+        return svg;
+    }
+};
+
+}  // namespace
+
 std::optional<drawing::Image> loadIcon(const fs::path& file, int pixels) {
     if (file.extension() == ".png") return drawing::Image::load(file);
     if (file.extension() != ".svg" || pixels <= 0 || pixels > 4096) return std::nullopt;
+    const IconThemeSvg& svg = IconThemeSvg::shared();
+    if (!svg.library) return std::nullopt;
     GError* failure = nullptr;
-    RsvgHandle* handle = rsvg_handle_new_from_file(file.c_str(), &failure);
+    RsvgHandle* handle = svg.newFromFile(file.c_str(), &failure);
     if (!handle) {
-        if (failure) g_error_free(failure);
+        if (failure) svg.errorFree(failure);
         return std::nullopt;
     }
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixels, pixels);
     cairo_t* cr = cairo_create(surface);
     const RsvgRectangle viewport{0, 0, static_cast<double>(pixels), static_cast<double>(pixels)};
-    const bool drawn = rsvg_handle_render_document(handle, cr, &viewport, &failure);
-    if (failure) g_error_free(failure);
+    const bool drawn = svg.renderDocument(handle, cr, &viewport, &failure);
+    if (failure) svg.errorFree(failure);
     cairo_destroy(cr);
-    g_object_unref(handle);
+    svg.objectUnref(handle);
     std::optional<drawing::Image> image;
     if (drawn) {
         cairo_surface_flush(surface);

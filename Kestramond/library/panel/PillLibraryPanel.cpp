@@ -109,6 +109,7 @@ void PillLibraryPanel::prewarm(KestramondModel& model) {
     if (!panel) return;
     isShowing = false;
     const std::optional<platform::Screen> screen = ArrangeColumnWindow::prewarmScreen();
+    viewState->communityWaitsForShow = true;
     // Without any screen the panel is parked at the frame of no screen; it never fails.
     ArrangeColumnWindow::park(*panel, columnFrame(screen));
     StationarySpace::pin(panel.get());
@@ -160,6 +161,11 @@ void PillLibraryPanel::show(KestramondModel& model, const std::optional<platform
         ArrangeColumnWindow::slideIn(*panel, frame, columnWidth() + kMargin);
     }
     refreshForSession();
+    viewState->communityWaitsForShow = false;
+    if (viewState->communityPending) {
+        viewState->communityPending = false;
+        PillLibraryView(&model, viewState).refreshCommunity();
+    }
 }
 
 void PillLibraryPanel::hide() {

@@ -66,6 +66,10 @@ ui::View PillLibraryView::searchList() const {
 }
 
 void PillLibraryView::refreshCommunity() const {
+    if (state->communityWaitsForShow) {
+        state->communityPending = true;
+        return;
+    }
     std::weak_ptr<State> weak = state;
     CommunityIndex::shared().fetch([weak](std::vector<CommunityIndex::Entry> entries) {
         auto held = weak.lock();

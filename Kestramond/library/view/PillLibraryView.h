@@ -95,6 +95,10 @@ public:
         std::optional<LibraryCategory> expanded;
         std::vector<CommunityIndex::Entry> community;
         std::string communityNote;
+        // While the view is only drawn ahead of its first show, the community index waits for
+        // that show (no download, and no web loader in memory, for a list nobody sees yet).
+        bool communityWaitsForShow = false;
+        bool communityPending = false;
         CardsMemo cardsMemo;
         std::string query;
         bool searchFocused = false;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform/sim/Journal.h"
+#include "Platform/sim/Effects.h"
 
 namespace kestramond::testing {
 

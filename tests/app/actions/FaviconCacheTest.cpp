@@ -8,6 +8,7 @@
 #include "Platform/drawing/Canvas.h"
 #include "Platform/foundation/Files.h"
 #include "Platform/foundation/UserDefaults.h"
+#include "Platform/sim/Effects.h"
 #include "Platform/testing/PlatformFixture.h"
 
 namespace kestramond {

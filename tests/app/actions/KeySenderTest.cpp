@@ -7,6 +7,7 @@
 
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/triggers/HotkeyManager.h"
+#include "Platform/sim/Effects.h"
 #include "Platform/sim/SimKeyboardLayouts.h"
 #include "Platform/testing/PlatformFixture.h"
 

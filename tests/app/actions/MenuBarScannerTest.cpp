@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/sim/Effects.h"
 #include "tests/app/log/LoggedFixture.h"
 
 namespace kestramond {

@@ -9,6 +9,7 @@
 
 #include "AudioFixture.h"
 #include "Kestramond/actions/AppTap.h"
+#include "Platform/sim/Effects.h"
 
 namespace kestramond {
 namespace {

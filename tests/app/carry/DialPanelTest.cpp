@@ -11,6 +11,7 @@
 #include "Kestramond/dials/DialController.h"
 #include "Platform/audio/AudioHardware.h"
 #include "Platform/input/Pointer.h"
+#include "Platform/sim/Effects.h"
 
 namespace kestramond::testing {
 namespace {

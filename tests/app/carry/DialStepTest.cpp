@@ -14,6 +14,7 @@
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/overlays/CustomCursor.h"
 #include "KestramondCore/input/KeyCodeMap.h"
+#include "Platform/sim/Effects.h"
 #include "Platform/testing/PlatformFixture.h"
 
 namespace kestramond {

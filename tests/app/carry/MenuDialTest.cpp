@@ -9,6 +9,7 @@
 #include "Kestramond/view/content/KestramondContent.h"
 #include "KestramondCore/kinds/DialKeys.h"
 #include "Platform/audio/AudioHardware.h"
+#include "Platform/sim/Effects.h"
 
 namespace kestramond::testing {
 namespace {

@@ -14,6 +14,7 @@
 #include "KestramondCore/model/MenuStoreKey.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/appkit/Window.h"
+#include "Platform/sim/Effects.h"
 
 namespace kestramond::testing {
 namespace {

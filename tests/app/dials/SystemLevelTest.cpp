@@ -6,6 +6,7 @@
 
 #include "DialsFixture.h"
 #include "Kestramond/dials/SystemLevel.h"
+#include "Platform/sim/Effects.h"
 #include "Platform/system/Brightness.h"
 
 namespace kestramond {

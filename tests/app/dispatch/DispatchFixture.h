@@ -20,6 +20,7 @@
 #include "Platform/foundation/Text.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/runtime/RunLoop.h"
+#include "Platform/sim/Effects.h"
 #include "Platform/testing/PlatformFixture.h"
 
 namespace kestramond::testing {

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "Kestramond/firing/PillDispatch.h"
+#include "Platform/sim/Effects.h"
 #include "Platform/sim/ToolRouter.h"
 #include "tests/app/dispatch/DispatchFixture.h"
 

@@ -6,6 +6,7 @@
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/editor/HotkeyRecorderField.h"
+#include "Platform/sim/Effects.h"
 #include "Platform/testing/Probe.h"
 #include "tests/app/triggers/EngineFixture.h"
 

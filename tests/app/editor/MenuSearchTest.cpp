@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Platform/sim/Journal.h"
+#include "Platform/sim/Effects.h"
 #include "Platform/testing/Probe.h"
 #include "Platform/ui/Controls.h"
 #include "tests/app/editor/SheetViewFixture.h"

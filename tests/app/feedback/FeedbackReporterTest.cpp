@@ -11,7 +11,7 @@
 #include "Platform/foundation/Files.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "Platform/sim/Desktop.h"
-#include "Platform/sim/Journal.h"
+#include "Platform/sim/Effects.h"
 #include "Platform/sim/SimBackends.h"
 #include "Platform/sim/SimInput.h"
 #include "Platform/testing/PlatformFixture.h"

@@ -8,7 +8,7 @@
 #include "Platform/appkit/Application.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/sim/Desktop.h"
-#include "Platform/sim/Journal.h"
+#include "Platform/sim/Effects.h"
 #include "Platform/sim/SimInput.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/testing/Probe.h"

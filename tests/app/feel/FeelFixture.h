@@ -11,7 +11,7 @@
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Platform/foundation/Bundle.h"
-#include "Platform/sim/Journal.h"
+#include "Platform/sim/Effects.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "tests/app/log/LogCapture.h"
 

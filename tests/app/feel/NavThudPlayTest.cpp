@@ -5,6 +5,7 @@
 #include "Kestramond/feel/NavThud.h"
 #include "Platform/audio/AudioPlayer.h"
 #include "Platform/foundation/Files.h"
+#include "Platform/sim/Effects.h"
 #include "tests/app/feel/FeelFixture.h"
 
 namespace kestramond {

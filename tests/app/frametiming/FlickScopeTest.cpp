@@ -16,6 +16,7 @@
 #include "Platform/appkit/Screen.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/sim/Desktop.h"
+#include "Platform/sim/Effects.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/testing/Probe.h"
 #include "tests/app/log/LogCapture.h"

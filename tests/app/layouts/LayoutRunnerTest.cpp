@@ -4,6 +4,7 @@
 
 #include "Kestramond/windows/WindowManager.h"
 #include "LayoutFixture.h"
+#include "Platform/sim/Effects.h"
 
 namespace kestramond {
 namespace {

@@ -17,7 +17,7 @@
 #include "Platform/foundation/Files.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/sim/Desktop.h"
-#include "Platform/sim/Journal.h"
+#include "Platform/sim/Effects.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/testing/Probe.h"
 #include "Platform/ui/HostingView.h"

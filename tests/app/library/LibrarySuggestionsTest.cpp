@@ -11,6 +11,7 @@
 #include "Platform/ax/AxElement.h"
 #include "Platform/foundation/Coding.h"
 #include "Platform/foundation/Bundle.h"
+#include "Platform/sim/Effects.h"
 
 namespace kestramond::testing {
 namespace {

@@ -10,6 +10,7 @@
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/model/OpenAppsLayer.h"
+#include "Platform/sim/Effects.h"
 #include "SessionFixture.h"
 
 namespace kestramond {

@@ -17,6 +17,7 @@
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/clocks/PaceClock.h"
+#include "Platform/sim/Effects.h"
 #include "SessionFixture.h"
 
 namespace kestramond {

@@ -23,6 +23,7 @@
 #include "Platform/appkit/Screen.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/foundation/UserDefaults.h"
+#include "Platform/sim/Effects.h"
 #include "SessionFixture.h"
 
 namespace kestramond {

@@ -10,6 +10,7 @@
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Platform/foundation/NotificationCenter.h"
+#include "Platform/sim/Effects.h"
 #include "Platform/testing/Probe.h"
 #include "SessionFixture.h"
 

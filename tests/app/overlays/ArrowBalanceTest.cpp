@@ -6,6 +6,7 @@
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/overlays/CustomCursor.h"
 #include "Platform/runtime/MainQueue.h"
+#include "Platform/sim/Effects.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "tests/app/shell/ConfigEdit.h"
 

@@ -12,7 +12,7 @@
 #include "Kestramond/panel/PanelSlide.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/drawing/Layer.h"
-#include "Platform/sim/Journal.h"
+#include "Platform/sim/Effects.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/ui/HostingView.h"
 #include "Platform/ui/NativeView.h"

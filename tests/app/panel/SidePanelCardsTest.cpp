@@ -18,7 +18,7 @@
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/sim/Desktop.h"
-#include "Platform/sim/Journal.h"
+#include "Platform/sim/Effects.h"
 
 namespace kestramond::testing {
 namespace {

@@ -6,7 +6,7 @@
 #include "Kestramond/panel/SidePanelView.h"
 #include "PanelFixture.h"
 #include "Platform/foundation/Bundle.h"
-#include "Platform/sim/Journal.h"
+#include "Platform/sim/Effects.h"
 
 namespace kestramond::testing {
 namespace {

@@ -6,7 +6,7 @@
 #include "Kestramond/feel/SoundPicker.h"
 #include "Kestramond/panel/SidePanelView.h"
 #include "PanelFixture.h"
-#include "Platform/sim/Journal.h"
+#include "Platform/sim/Effects.h"
 
 namespace kestramond::testing {
 namespace {

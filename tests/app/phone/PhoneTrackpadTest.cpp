@@ -9,7 +9,7 @@
 
 #include "Platform/foundation/UserDefaults.h"
 #include "Platform/sim/Desktop.h"
-#include "Platform/sim/Journal.h"
+#include "Platform/sim/Effects.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "tests/app/log/LogCapture.h"
 

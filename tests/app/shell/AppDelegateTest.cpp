@@ -29,6 +29,7 @@
 #include "Platform/foundation/Files.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "Kestramond/strips/FolderStripController.h"
+#include "Platform/sim/Effects.h"
 #include "ShellFixture.h"
 
 namespace kestramond {

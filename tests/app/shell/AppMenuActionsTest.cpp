@@ -22,6 +22,7 @@
 #include "Kestramond/tours/OnboardingWindowController.h"
 #include "Platform/foundation/Files.h"
 #include "Platform/foundation/UserDefaults.h"
+#include "Platform/sim/Effects.h"
 #include "StatusMenuFixture.h"
 
 namespace kestramond {

@@ -6,6 +6,7 @@
 #include "Kestramond/triggers/CapsLockTrigger.h"
 #include "KestramondCore/input/ModifierFlags.h"
 #include "Platform/foundation/UserDefaults.h"
+#include "Platform/sim/Effects.h"
 #include "TriggerFixture.h"
 
 namespace kestramond {

@@ -7,6 +7,7 @@
 #include "Platform/appkit/LoginItems.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/runtime/SerialQueue.h"
+#include "Platform/sim/Effects.h"
 #include "TriggerFixture.h"
 
 namespace kestramond {

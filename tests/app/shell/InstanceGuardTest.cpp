@@ -6,6 +6,7 @@
 #include "Kestramond/InstanceGuard.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/foundation/Bundle.h"
+#include "Platform/sim/Effects.h"
 #include "ShellFixture.h"
 
 namespace kestramond {

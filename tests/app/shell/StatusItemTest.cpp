@@ -9,6 +9,7 @@
 #include "Kestramond/view/KestramondMark.h"
 #include "Kestramond/view/RingEntrance.h"
 #include "Platform/foundation/UserDefaults.h"
+#include "Platform/sim/Effects.h"
 #include "Platform/ui/HostingView.h"
 #include "StatusMenuFixture.h"
 

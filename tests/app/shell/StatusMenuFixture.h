@@ -13,6 +13,7 @@
 #include "Platform/appkit/Menu.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/foundation/Files.h"
+#include "Platform/sim/Effects.h"
 #include "ShellFixture.h"
 
 namespace kestramond::testing {

@@ -19,7 +19,7 @@
 #include "Platform/appkit/Views.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/sim/Desktop.h"
-#include "Platform/sim/Journal.h"
+#include "Platform/sim/Effects.h"
 #include "Platform/sim/SimInput.h"
 #include "Platform/testing/Probe.h"
 #include "Platform/ui/HostingView.h"

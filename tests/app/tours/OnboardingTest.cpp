@@ -14,7 +14,7 @@
 #include "Platform/appkit/Window.h"
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/sim/Desktop.h"
-#include "Platform/sim/Journal.h"
+#include "Platform/sim/Effects.h"
 #include "Platform/testing/Probe.h"
 #include "Platform/ui/HostingView.h"
 #include "ToursFixture.h"

@@ -3,6 +3,7 @@
 // missing or lacks a function.
 #include <gtest/gtest.h>
 
+#include "Platform/sim/Effects.h"
 #include "TrackpadFixture.h"
 
 namespace kestramond {

@@ -11,6 +11,7 @@
 #include "Kestramond/menu/RingPointer.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/triggers/TouchMonitor.h"
+#include "Platform/sim/Effects.h"
 
 namespace kestramond {
 namespace {

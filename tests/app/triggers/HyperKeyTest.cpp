@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
-#include "Platform/sim/Journal.h"
+#include "Platform/sim/Effects.h"
 
 namespace kestramond {
 namespace {

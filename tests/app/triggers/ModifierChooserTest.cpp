@@ -10,6 +10,7 @@
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/EventMonitor.h"
 #include "Platform/appkit/Screen.h"
+#include "Platform/sim/Effects.h"
 #include "Platform/testing/Probe.h"
 
 namespace kestramond {

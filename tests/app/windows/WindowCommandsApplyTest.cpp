@@ -7,6 +7,7 @@
 #include "Kestramond/windows/WindowManager.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/runtime/Clock.h"
+#include "Platform/sim/Effects.h"
 #include "Platform/testing/PlatformFixture.h"
 
 namespace kestramond {

@@ -2,6 +2,7 @@
 
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/Menu.h"
+#include "Platform/sim/Effects.h"
 #include "Platform/testing/PlatformFixture.h"
 
 namespace platform {

@@ -12,6 +12,7 @@
 #include "Platform/audio/AudioPlayer.h"
 #include "Platform/audio/SystemSound.h"
 #include "Platform/foundation/Files.h"
+#include "Platform/sim/Effects.h"
 #include "Platform/testing/PlatformFixture.h"
 
 namespace platform {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/sim/Effects.h"
 #include "Platform/testing/PlatformFixture.h"
 
 namespace platform {

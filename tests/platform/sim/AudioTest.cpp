@@ -4,6 +4,7 @@
 
 #include "Platform/audio/AudioHardware.h"
 #include "Platform/foundation/ProcessTable.h"
+#include "Platform/sim/Effects.h"
 #include "Platform/testing/PlatformFixture.h"
 
 namespace {

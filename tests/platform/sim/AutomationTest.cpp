@@ -8,6 +8,7 @@
 #include "Platform/foundation/Process.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/MainQueue.h"
+#include "Platform/sim/Effects.h"
 #include "Platform/sim/ToolRouter.h"
 #include "Platform/testing/PlatformFixture.h"
 

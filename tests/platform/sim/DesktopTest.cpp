@@ -5,6 +5,7 @@
 #include "Platform/foundation/Http.h"
 #include "Platform/foundation/Process.h"
 #include "Platform/foundation/ProcessTable.h"
+#include "Platform/sim/Effects.h"
 #include "Platform/testing/PlatformFixture.h"
 
 namespace {

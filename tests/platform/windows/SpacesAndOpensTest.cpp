@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Platform/appkit/Workspace.h"
+#include "Platform/sim/Effects.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/windows/WindowList.h"
 #include "Platform/windows/WindowServerPrivate.h"
