@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -89,39 +88,6 @@ private:
 
 }  // namespace
 
-// Another writer replaces the file (another file) or rewrites it in place (another size or
-// modification time). The file seen stays open, so no later file can take its inode number while
-// the two are compared.
-class UserDefaults::FileSeen {
-public:
-    FileSeen() = default;
-    FileSeen(const FileSeen&) = delete;
-    FileSeen& operator=(const FileSeen&) = delete;
-    ~FileSeen() { forget(); }
-
-    // The file now at `path` is the one seen (none when it cannot be opened).
-    void take(const fs::path& path) {
-        forget();
-        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd_ >= 0 && ::fstat(fd_, &seen_) != 0) forget();
-    }
-    void forget() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-    bool unchanged(const fs::path& path) const {
-        struct stat now {};
-        return fd_ >= 0 && ::stat(path.c_str(), &now) == 0 && now.st_dev == seen_.st_dev &&
-               now.st_ino == seen_.st_ino && now.st_size == seen_.st_size &&
-               now.st_mtim.tv_sec == seen_.st_mtim.tv_sec &&
-               now.st_mtim.tv_nsec == seen_.st_mtim.tv_nsec;
-    }
-
-private:
-    int fd_ = -1;
-    struct stat seen_ {};
-};
-
 UserDefaults& UserDefaults::standard() {
     auto& slot = standardSlot();
     std::lock_guard lock(slot.mutex);
@@ -207,13 +173,9 @@ std::unique_ptr<UserDefaults> UserDefaults::persistent(std::string domain, fs::p
 }
 
 UserDefaults::UserDefaults(std::string domain, std::optional<fs::path> file)
-    : domain_(std::move(domain)), file_(std::move(file)), seen_(std::make_unique<FileSeen>()) {}
-
-UserDefaults::~UserDefaults() = default;
+    : domain_(std::move(domain)), file_(std::move(file)) {}
 
 void UserDefaults::load() {
-    // Seen before it is read: a file replaced in between only costs the next change a read.
-    seen_->take(*file_);
     FileContents contents = Files::read(*file_);
     if (!contents) {
         if (contents.error != ENOENT) {
@@ -244,21 +206,17 @@ void UserDefaults::store(std::string_view key, const std::optional<Json>& value)
     if (!file_ || fileLocked_) return;
     FileResult result = Files::createDirectories(file_->parent_path());
     if (!result) {
-        seen_->forget();
         Console::write("Kestramond: could not save user defaults " + file_->string() + ": " +
                        result.message());
         return;
     }
     // Several processes of this user share the file (a newer copy of the program starting while
     // the older one quits): each change is merged into what is on disk, one writer at a time, so
-    // no process writes back a stale copy of the others' keys. A file nobody changed since this
-    // domain wrote or read it holds what is in memory: it is not read again.
+    // no process writes back a stale copy of the others' keys.
     FolderLock lock(file_->parent_path());
-    if (!seen_->unchanged(*file_)) {
-        FileContents contents = Files::read(*file_);
-        if (contents)
-            if (auto onDisk = decodeDomainFile(contents.bytes)) values_ = std::move(*onDisk);
-    }
+    FileContents contents = Files::read(*file_);
+    if (contents)
+        if (auto onDisk = decodeDomainFile(contents.bytes)) values_ = std::move(*onDisk);
     if (value)
         values_[std::string(key)] = *value;
     else
@@ -266,10 +224,6 @@ void UserDefaults::store(std::string_view key, const std::optional<Json>& value)
     // Not synced: a change is written on every such call (an open of the ring counts one), and
     // a sync there would stall the main thread for as long as the disk takes.
     result = Files::writeAtomically(*file_, writeJsonPretty(values_) + "\n", Files::Sync::cached);
-    if (result)
-        seen_->take(*file_);
-    else
-        seen_->forget();
     lock.release();
     if (!result)
         Console::write("Kestramond: could not save user defaults " + file_->string() + ": " +

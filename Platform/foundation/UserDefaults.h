@@ -18,8 +18,7 @@ namespace platform {
 
 // Small typed settings by key, one domain per instance. An absent key reads as none, apart from
 // false, 0 or "". A persistent domain is one JSON object in a file, rewritten atomically at every
-// change; its values stay in memory, and the file is read again only when another writer changed
-// it. Tests use in-memory domains. Every change posts `didChangeNotification` with the user
+// change; tests use in-memory domains. Every change posts `didChangeNotification` with the user
 // info "domain" and "key". Any thread.
 class UserDefaults {
 public:
@@ -60,9 +59,6 @@ public:
     // goes. Returns the paths removed.
     static std::vector<std::filesystem::path> removeLeftoverTemporaries(Date before);
     static std::unique_ptr<UserDefaults> persistent(std::string domain, std::filesystem::path file);
-    ~UserDefaults();
-    UserDefaults(const UserDefaults&) = delete;
-    UserDefaults& operator=(const UserDefaults&) = delete;
 
     const std::string& domain() const { return domain_; }
 
@@ -86,8 +82,6 @@ public:
     void remove(std::string_view key);
 
 private:
-    // The file as this domain last read or wrote it.
-    class FileSeen;
     UserDefaults(std::string domain, std::optional<std::filesystem::path> file);
     void load();
     // Writes one key's change (none: removed) into the file, over what other processes of this
@@ -100,7 +94,6 @@ private:
     std::optional<std::filesystem::path> file_;
     mutable std::mutex mutex_;
     Json values_ = Json::object();
-    std::unique_ptr<FileSeen> seen_;
     // Set when the file on disk could not be read and could not be set aside: it is then never
     // written, so nothing in it is lost.
     bool fileLocked_ = false;
