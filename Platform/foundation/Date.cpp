@@ -54,6 +54,29 @@ void civilFromDays(long long z, long long& y, unsigned& m, unsigned& d) {
     y = static_cast<long long>(yoe) + era * 400 + (m <= 2);
 }
 
+// The parts of a UTC instant, counted in whole milliseconds since 1970.
+DateParts utcParts(long long totalMs) {
+    constexpr long long kDayMs = 86'400'000;
+    long long days = totalMs / kDayMs;
+    long long inDay = totalMs % kDayMs;
+    if (inDay < 0) {
+        inDay += kDayMs;
+        days -= 1;
+    }
+    long long year = 0;
+    unsigned month = 0, day = 0;
+    civilFromDays(days, year, month, day);
+    DateParts p;
+    p.year = static_cast<int>(year);
+    p.month = static_cast<int>(month);
+    p.day = static_cast<int>(day);
+    p.hour = static_cast<int>(inDay / 3'600'000);
+    p.minute = static_cast<int>(inDay / 60'000 % 60);
+    p.second = static_cast<int>(inDay / 1000 % 60);
+    p.millisecond = static_cast<int>(inDay % 1000);
+    return p;
+}
+
 // The instants the years 0001 to 9999 can name, so that whatever is read writes back.
 constexpr double kFirstIsoSecond = -62135596800.0;  // 0001-01-01T00:00:00Z
 constexpr double kEndIsoSecond = 253402300800.0;    // 10000-01-01T00:00:00Z
@@ -83,22 +106,7 @@ DateParts dateParts(Date date, const TimeZone& zone) {
     // the time of day, reckoned Gregorian all the way back as the calendar below is set to.
     if (zone.identifier == TimeZone::utc().identifier && date.secondsSince1970 >= kFirstIsoSecond &&
         date.secondsSince1970 < kEndIsoSecond) {
-        constexpr long long kDayMs = 86'400'000;
-        const auto total = static_cast<long long>(ms);
-        const long long days = total >= 0 ? total / kDayMs : -((-total + kDayMs - 1) / kDayMs);
-        const long long inDay = total - days * kDayMs;
-        long long year = 0;
-        unsigned month = 0, day = 0;
-        civilFromDays(days, year, month, day);
-        DateParts p;
-        p.year = static_cast<int>(year);
-        p.month = static_cast<int>(month);
-        p.day = static_cast<int>(day);
-        p.hour = static_cast<int>(inDay / 3'600'000);
-        p.minute = static_cast<int>(inDay / 60'000 % 60);
-        p.second = static_cast<int>(inDay / 1000 % 60);
-        p.millisecond = static_cast<int>(inDay % 1000);
-        return p;
+        return utcParts(static_cast<long long>(ms));
     }
     auto zoneId = toUChars(zone.identifier);
     UErrorCode status = U_ZERO_ERROR;
@@ -142,25 +150,14 @@ std::string iso8601(Date date, bool fractionalSeconds) {
     // reads as itself; dates beyond those years are held at the ends.
     const double ms = std::floor(
         std::clamp(date.secondsSince1970, kFirstIsoSecond, kEndIsoSecond - 0.001) * 1000.0);
-    const long long totalMs = static_cast<long long>(ms);
-    const long long msPerDay = 86400000LL;
-    long long days = totalMs / msPerDay;
-    long long rest = totalMs % msPerDay;
-    if (rest < 0) {
-        rest += msPerDay;
-        days -= 1;
-    }
-    long long y = 0;
-    unsigned mo = 0, d = 0;
-    civilFromDays(days, y, mo, d);
-    const int h = static_cast<int>(rest / 3600000), mi = static_cast<int>(rest / 60000 % 60),
-              sec = static_cast<int>(rest / 1000 % 60), milli = static_cast<int>(rest % 1000);
+    const DateParts p = utcParts(static_cast<long long>(ms));
     char buf[48];
     if (fractionalSeconds) {
-        std::snprintf(buf, sizeof buf, "%04lld-%02u-%02uT%02d:%02d:%02d.%03dZ", y, mo, d, h, mi,
-                      sec, milli);
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", p.year, p.month,
+                      p.day, p.hour, p.minute, p.second, p.millisecond);
     } else {
-        std::snprintf(buf, sizeof buf, "%04lld-%02u-%02uT%02d:%02d:%02dZ", y, mo, d, h, mi, sec);
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02dZ", p.year, p.month, p.day,
+                      p.hour, p.minute, p.second);
     }
     return buf;
 }
