@@ -259,8 +259,12 @@ function(kestramond_benchmarks)
     kestramond_unity_sources(sources ${target} ${KESTRAMOND_UNITY_TEST_BATCH} ${sources})
     add_executable(${target} ${sources})
     kestramond_target_options(${target})
-    # The test build only keeps it compiling; it is timed in the run build.
+    # The thread-sanitizer build only keeps it compiling, warnings as errors
+    # (KESTRAMOND_BENCH_WERROR); it is timed in the run build.
     kestramond_test_code(${target})
+    if(KESTRAMOND_BENCH_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
     target_link_libraries(${target} PRIVATE KestramondApp PlatformX11 PlatformX11Testing
                           benchmark::benchmark benchmark::benchmark_main)
 endfunction()

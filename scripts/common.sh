@@ -14,10 +14,11 @@ configure() { # configure <build-dir> <cmake args...>
     cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
 }
 
-# The test variant's configuration, shared by scripts/test and scripts/build-cost.
+# The test variant's configuration, shared by scripts/test and scripts/build-cost. The
+# benchmarks are kept compiling by scripts/test-tsan, whose build has their libraries anyway.
 configure_test() { # configure_test <build-dir> <more cmake args...>
     local dir="$1"; shift
     configure "$dir" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -Og" \
         -DKESTRAMOND_SANITIZE=ON -DKESTRAMOND_WERROR=ON -DKESTRAMOND_DEVELOPER_BUILD=OFF \
-        -DKESTRAMOND_SHARED_LIBS=ON "$@"
+        -DKESTRAMOND_SHARED_LIBS=ON -DKESTRAMOND_BENCH=OFF "$@"
 }
