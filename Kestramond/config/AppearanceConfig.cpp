@@ -2,6 +2,14 @@
 
 namespace kestramond {
 
+AppearanceConfig::AppearanceConfig() = default;
+AppearanceConfig::AppearanceConfig(const AppearanceConfig&) = default;
+AppearanceConfig::AppearanceConfig(AppearanceConfig&&) noexcept = default;
+AppearanceConfig& AppearanceConfig::operator=(const AppearanceConfig&) = default;
+AppearanceConfig& AppearanceConfig::operator=(AppearanceConfig&&) noexcept = default;
+AppearanceConfig::~AppearanceConfig() = default;
+bool AppearanceConfig::operator==(const AppearanceConfig&) const = default;
+
 AppearanceConfig AppearanceConfig::fromJSON(const platform::JsonReader& reader) {
     if (!reader.isObject()) reader.typeMismatch("Dictionary");
     AppearanceConfig out;

@@ -54,7 +54,16 @@ struct AppearanceConfig {
     KESTRAMOND_APPEARANCE_FIELDS(KESTRAMOND_APPEARANCE_DECLARE)
 #undef KESTRAMOND_APPEARANCE_DECLARE
 
-    bool operator==(const AppearanceConfig&) const = default;
+    // Made, copied, compared and destroyed out of line: every configuration and design profile
+    // holds one.
+    AppearanceConfig();
+    AppearanceConfig(const AppearanceConfig&);
+    AppearanceConfig(AppearanceConfig&&) noexcept;
+    AppearanceConfig& operator=(const AppearanceConfig&);
+    AppearanceConfig& operator=(AppearanceConfig&&) noexcept;
+    ~AppearanceConfig();
+
+    bool operator==(const AppearanceConfig&) const;
 
     static AppearanceConfig fromJSON(const platform::JsonReader& reader);
     platform::Json toJSON() const;

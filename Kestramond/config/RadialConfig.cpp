@@ -86,6 +86,13 @@ RadialConfig::RadialConfig(std::string mainTrigger, AppearanceConfig look,
     activeNavigationProfileIndex = 0;
 }
 
+RadialConfig::RadialConfig(const RadialConfig&) = default;
+RadialConfig::RadialConfig(RadialConfig&&) noexcept = default;
+RadialConfig& RadialConfig::operator=(const RadialConfig&) = default;
+RadialConfig& RadialConfig::operator=(RadialConfig&&) noexcept = default;
+RadialConfig::~RadialConfig() = default;
+bool RadialConfig::operator==(const RadialConfig&) const = default;
+
 // --- Encoding --------------------------------------------------------------------------------
 
 namespace {

@@ -225,6 +225,13 @@ struct RadialConfig {
     RadialConfig();
     RadialConfig(std::string trigger, AppearanceConfig appearance,
                  std::vector<SliceConfig> universal);
+    // Copies, moves, destruction and comparison are out of line: a configuration holds hundreds
+    // of members, and every unit that copied one inline emitted the whole copy again.
+    RadialConfig(const RadialConfig&);
+    RadialConfig(RadialConfig&&) noexcept;
+    RadialConfig& operator=(const RadialConfig&);
+    RadialConfig& operator=(RadialConfig&&) noexcept;
+    ~RadialConfig();
 
     // Releasing the fingers commits: true exactly for the `click` stage. Never stored.
     bool padCommitOnRelease() const {
@@ -232,7 +239,7 @@ struct RadialConfig {
     }
 
     // Every setting compared; profile ids included, so two built configurations differ.
-    bool operator==(const RadialConfig&) const = default;
+    bool operator==(const RadialConfig&) const;
 
     // --- JSON -------------------------------------------------------------------------------
     // The whole configuration from the text of config.json; throws `platform::DecodingError`

@@ -8,6 +8,13 @@
 
 namespace kestramond {
 
+SliceConfig::SliceConfig(const SliceConfig&) = default;
+SliceConfig::SliceConfig(SliceConfig&&) noexcept = default;
+SliceConfig& SliceConfig::operator=(const SliceConfig&) = default;
+SliceConfig& SliceConfig::operator=(SliceConfig&&) noexcept = default;
+SliceConfig::~SliceConfig() = default;
+bool SliceConfig::operator==(const SliceConfig&) const = default;
+
 namespace {
 
 // A seat number is an Int in the file; one outside the range of a seat index is saturated

@@ -79,9 +79,18 @@ struct SliceConfig {
     KESTRAMOND_SLICE_FIELDS(KESTRAMOND_SLICE_DECLARE)
 #undef KESTRAMOND_SLICE_DECLARE
 
+    // Copies, moves, destruction and comparison are out of line: a pill has 39 fields and is
+    // copied in many places, each of which emitted the whole copy inline.
+    SliceConfig() = default;
+    SliceConfig(const SliceConfig&);
+    SliceConfig(SliceConfig&&) noexcept;
+    SliceConfig& operator=(const SliceConfig&);
+    SliceConfig& operator=(SliceConfig&&) noexcept;
+    ~SliceConfig();
+
     // Field by field, all 39 fields, the in-memory flags and the ids of steps and
     // placements included.
-    bool operator==(const SliceConfig&) const = default;
+    bool operator==(const SliceConfig&) const;
 
     // --- JSON -------------------------------------------------------------------------------
     static SliceConfig fromJSON(const platform::JsonReader& reader);

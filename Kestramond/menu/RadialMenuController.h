@@ -25,6 +25,8 @@
 // is null until the start-up sequence (or a test) sets it. Main thread only.
 
 #include "Kestramond/RingPresence.h"
+#include "Kestramond/diagnostics/FlickScopeWindowController.h"
+#include "Kestramond/diagnostics/FrameScopeWindowController.h"
 #include "Kestramond/menu/RingSession.h"
 #include "Kestramond/view/RingMetrics.h"
 

@@ -22,8 +22,6 @@
 #include "Kestramond/StandInCalls.h"
 #include "Kestramond/config/SettingsEnums.h"
 #include "Kestramond/config/SliceConfig.h"
-#include "Kestramond/diagnostics/FlickScopeWindowController.h"
-#include "Kestramond/diagnostics/FrameScopeWindowController.h"
 #include "KestramondCore/kinds/Pomodoro.h"
 #include "Kestramond/feel/NavThud.h"
 #include "Kestramond/legend/LegendWindowController.h"

@@ -33,6 +33,8 @@ std::string modelEditDragTrace() {
 
 }  // namespace
 
+KestramondModel::~KestramondModel() = default;
+
 KestramondModel::KestramondModel() {
     hoveredSlice.willSet = [this](const std::optional<int>& next) {
         const std::optional<int> current = hoveredSlice.peek();

@@ -121,6 +121,9 @@ public:
     using MenuDialTurn = kestramond::MenuDialTurn;
 
     KestramondModel();
+    // Out of line: its hundreds of members made every unit that dropped a model emit their
+    // destruction again.
+    ~KestramondModel();
     // Its clocks' closures point at it.
     KestramondModel(const KestramondModel&) = delete;
     KestramondModel& operator=(const KestramondModel&) = delete;

@@ -160,6 +160,8 @@ void Layer::noteWrite() {
     Transaction::noteChange();
 }
 
+Layer::Layer() = default;
+
 Layer::~Layer() {
     for (auto& sub : sublayers_) sub->superlayer_ = nullptr;
 }

@@ -167,7 +167,8 @@ private:
 
 class Layer : public std::enable_shared_from_this<Layer> {
 public:
-    Layer() = default;
+    // Out of line: each property's initialiser made every unit that built a layer emit them all.
+    Layer();
     virtual ~Layer();
     Layer(const Layer&) = delete;
     Layer& operator=(const Layer&) = delete;
