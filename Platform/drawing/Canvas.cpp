@@ -1003,18 +1003,13 @@ RenderSurface::~RenderSurface() {
 
 Bitmap RenderSurface::bitmap() const {
     cairo_surface_flush(data_->surface);
-    // The rows are appended as they are copied: a picture is written once, never zeroed first.
-    Bitmap out;
-    out.width = cairo_image_surface_get_width(data_->surface);
-    out.height = cairo_image_surface_get_height(data_->surface);
-    out.pixels.reserve(static_cast<std::size_t>(out.width) * out.height);
+    Bitmap out(cairo_image_surface_get_width(data_->surface),
+               cairo_image_surface_get_height(data_->surface));
     const int stride = cairo_image_surface_get_stride(data_->surface);
     const unsigned char* src = cairo_image_surface_get_data(data_->surface);
-    for (int y = 0; y < out.height; ++y) {
-        const auto* row =
-            reinterpret_cast<const std::uint32_t*>(src + static_cast<std::size_t>(y) * stride);
-        out.pixels.insert(out.pixels.end(), row, row + out.width);
-    }
+    for (int y = 0; y < out.height; ++y)
+        std::memcpy(&out.pixels[static_cast<std::size_t>(y) * out.width], src + y * stride,
+                    static_cast<std::size_t>(out.width) * 4);
     return out;
 }
 
