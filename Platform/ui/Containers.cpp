@@ -720,7 +720,7 @@ bool HostingView::scrollFirstToOrigin() {
 }
 
 std::optional<Point> HostingView::firstScrollOffset() const {
-    const RNode* scroll = containersFirstScroll(root_.get());
+    const RNode* scroll = containersFirstScroll(root());
     if (!scroll) return std::nullopt;
     return scroll->scroll->offset;
 }

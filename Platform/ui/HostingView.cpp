@@ -1415,6 +1415,7 @@ void HostingView::windowStateDidChange() {
         return;
     }
     windowOut_ = out;
+    remakeIfReleased();
     if (!root_) return;
     std::vector<std::function<void()>> handlers;
     collectLifecycle(*root_, !out, handlers);
@@ -1880,6 +1881,7 @@ std::shared_ptr<RNode> HostingView::resolveLayer(const View& view, std::uint64_t
 void HostingView::updateNow() {
     if (updating_) return;
     updating_ = true;
+    released_ = false;
     // A tree first shown in a window that is not on screen appears when the window comes in.
     if (firstUpdate_ && window() && !window()->isVisible()) windowOut_ = true;
     needsUpdate_ = false;
@@ -2049,6 +2051,39 @@ void HostingView::collectScrollVisibility(const RNode& n, Point origin, Rect vie
         if (c) collectScrollVisibility(*c, origin, viewport, handlers);
 }
 
+void HostingView::releaseDrawing() {
+    NativeView::releaseDrawing();
+    if (released_ || !root_ || updating_ || tickScheduled_ || isStale() || isMenuOpen()) return;
+    for (const auto& entry : elements_)
+        if (!entry.second->ghosts.empty()) return;
+    root_.reset();
+    for (auto& entry : elements_) {
+        Element& e = *entry.second;
+        e.lastDrawn.reset();
+        e.recording = {};
+        // Without its last node an element evaluates its body again; the node it was given is
+        // the one it had, so the body is the one it made, read from the same state.
+        e.lastNode.reset();
+        e.lastBody = {};
+        e.lastChildren = {};
+        e.envNode.reset();
+        e.envIn.reset();
+        e.envOut.reset();
+        if (e.lazy) {
+            e.lazy->cache.clear();
+            e.lazy->builtFrom.reset();
+        }
+    }
+    sharedEnvs_ = {};
+    released_ = true;
+}
+
+void HostingView::remakeIfReleased() const {
+    // The tree is a product of the elements, which stayed: making it again changes nothing a
+    // caller sees but the tree's own storage.
+    if (released_ && !updating_) const_cast<HostingView*>(this)->updateNow();
+}
+
 bool HostingView::isStale() const {
     return needsUpdate_ || !root_ || now() >= nextGhostEnd_ - Track::kEpsilon;
 }
@@ -2084,6 +2119,7 @@ drawing::Image HostingView::render(std::optional<double> scale) {
 
 void HostingView::drawContent(drawing::GraphicsContext& g) const {
     NativeView::drawContent(g);
+    remakeIfReleased();
     if (!root_) return;
     const HostFindKept find = hostKeptRecordings(elements_);
     HostDrawingScope scope(find);
@@ -2100,6 +2136,7 @@ View detail::stillCanvas(std::function<void(drawing::GraphicsContext&, Size)> dr
 
 std::vector<const RNode*> HostingView::hitTest(Point p) const {
     std::vector<const RNode*> chain;
+    remakeIfReleased();
     if (root_) hit(*root_, p, now(), chain);
     return chain;
 }

@@ -133,8 +133,21 @@ public:
     void setNeedsUpdate();
     bool needsUpdate() const { return needsUpdate_; }
 
-    const RNode* root() const { return root_.get(); }
-    std::shared_ptr<const RNode> sharedRoot() const { return root_; }
+    const RNode* root() const {
+        remakeIfReleased();
+        return root_.get();
+    }
+    std::shared_ptr<const RNode> sharedRoot() const {
+        remakeIfReleased();
+        return root_;
+    }
+    // Lets go of the drawn tree, what windows recorded of it and the bodies it was made from,
+    // keeping every element with its state (stored values, scroll positions, lazy rows' sizes,
+    // animations' ends, observers and timers): the tree is made again, alike and without running
+    // a handler, as soon as anything asks for it (a draw, an event, a query, an update). A tree
+    // that animates, waits for an update or shows a menu keeps it.
+    void releaseDrawing() override;
+    bool isDrawingReleased() const { return released_; }
     // Whether an update would change the drawn tree: a change is pending, or a leaving view's
     // transition has ended.
     bool isStale() const;
@@ -286,6 +299,9 @@ private:
     std::optional<Animation> pendingAnimation_;
     std::shared_ptr<bool> alive_;
     bool tickScheduled_ = false;
+    // The drawn tree was let go of and is made again on first use.
+    bool released_ = false;
+    void remakeIfReleased() const;
     double nextGhostEnd_ = 0;
     bool fitsWindow_ = false;
     bool followsWindow_ = false;

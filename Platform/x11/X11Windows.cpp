@@ -673,6 +673,8 @@ void WindowMirror::releaseIdle() {
     idleDue_ = false;
     grab_.release();
     drawing::releaseLayerScratch();
+    // None of them shows: their views make what they draw again on the next show.
+    for (Window* window : Application::shared().windows()) window->releaseDrawing();
     returnFreeHeap();
     ++idleReleases_;
 }
