@@ -2,10 +2,13 @@
 // the view is told it opened again) and a rebuilding one (the pin changed, a new view tree is
 // hosted). Each pass shows, hides and lets the slide run out on the manual clock, outside the
 // timing; it prints the time of a show ("us_per_show") and what one allocates
-// ("allocs_per_show").
+// ("allocs_per_show"). A light show drawn, after the idle release or not, shows what making the
+// panel's drawn tree again costs.
 #include <benchmark/benchmark.h>
 
+#include "Kestramond/ZonePanel.h"
 #include "Kestramond/panel/SidePanelController.h"
+#include "Platform/appkit/Views.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/RunLoop.h"
 #include "bench/AllocationCount.h"
@@ -63,5 +66,31 @@ void BM_SidePanelShowRebuilt(benchmark::State& state) {
     sidePanelShowRun(state, true);
 }
 BENCHMARK(BM_SidePanelShowRebuilt);
+
+// A light show drawn (its window's first frame rendered whole), with the panel's drawn tree kept
+// (0) or let go of by the idle release while it was hidden (1): the difference is what making the
+// tree again costs on a show.
+void BM_SidePanelShowAndDraw(benchmark::State& state) {
+    const bool release = state.range(0) == 1;
+    platform::ManualClock clock;
+    platform::Clock::install(&clock);
+    {
+        bench::SimulatedDesktop desktop;
+        SidePanelController& side = SidePanelController::shared();
+        side.prewarm();
+        side.show();
+        sidePanelShowHide(clock);
+        for (auto _ : state) {
+            state.PauseTiming();
+            sidePanelShowHide(clock);
+            if (release && side.panel()) side.panel()->releaseDrawing();
+            state.ResumeTiming();
+            side.show();
+            if (side.panel()) benchmark::DoNotOptimize(platform::renderWindowContent(*side.panel(), 2));
+        }
+    }
+    platform::Clock::install(nullptr);
+}
+BENCHMARK(BM_SidePanelShowAndDraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2057,6 +2057,17 @@ void HostingView::releaseDrawing() {
     for (const auto& entry : elements_)
         if (!entry.second->ghosts.empty()) return;
     root_.reset();
+    // An element holding nothing but what its node says (no stored value, observation, animated
+    // value, scroll or lazy state, native view, key, observer, timer or reading) goes too: the
+    // tree brings it back alike.
+    std::erase_if(elements_, [](const auto& entry) {
+        const Element& e = *entry.second;
+        return !(e.lastNode && e.lastNode->kind == NodeKind::lifecycle) &&
+               (!e.state || e.state->values.empty()) && e.subscriptions.empty() && !e.tracks &&
+               !e.scroll && !e.lazy && !e.native && !e.hasKey && !e.observerToken && !e.timerId &&
+               !e.lastGlobal && !e.readSize && !e.lastPreference && !e.matchedTarget &&
+               !e.lastVisible;
+    });
     for (auto& entry : elements_) {
         Element& e = *entry.second;
         e.lastDrawn.reset();
