@@ -26,7 +26,15 @@ void sidePanelShowHide(platform::ManualClock& clock) {
     }
 }
 
-void sidePanelShowRun(benchmark::State& state, bool rebuild) {
+// What a pass does besides the show: a new view tree hosted (the pin changed), the panel's drawn
+// tree let go of as the idle release does while it is hidden, its first frame drawn whole.
+struct SidePanelShowMode {
+    bool rebuild = false;
+    bool release = false;
+    bool draw = false;
+};
+
+void sidePanelShowRun(benchmark::State& state, SidePanelShowMode mode) {
     platform::ManualClock clock;
     platform::Clock::install(&clock);
     {
@@ -40,13 +48,16 @@ void sidePanelShowRun(benchmark::State& state, bool rebuild) {
         for (auto _ : state) {
             state.PauseTiming();
             sidePanelShowHide(clock);
-            if (rebuild) {
+            if (mode.rebuild) {
                 pinned = !pinned;
                 side.setPinned(pinned);
             }
+            if (mode.release && side.panel()) side.panel()->releaseDrawing();
             state.ResumeTiming();
             const long before = bench::allocationCount();
             side.show();
+            if (mode.draw && side.panel())
+                benchmark::DoNotOptimize(platform::renderWindowContent(*side.panel(), 2));
             allocations += bench::allocationCount() - before;
         }
         const double shows = static_cast<double>(state.iterations());
@@ -58,12 +69,12 @@ void sidePanelShowRun(benchmark::State& state, bool rebuild) {
 }
 
 void BM_SidePanelShowLight(benchmark::State& state) {
-    sidePanelShowRun(state, false);
+    sidePanelShowRun(state, {});
 }
 BENCHMARK(BM_SidePanelShowLight);
 
 void BM_SidePanelShowRebuilt(benchmark::State& state) {
-    sidePanelShowRun(state, true);
+    sidePanelShowRun(state, {.rebuild = true});
 }
 BENCHMARK(BM_SidePanelShowRebuilt);
 
@@ -71,25 +82,7 @@ BENCHMARK(BM_SidePanelShowRebuilt);
 // (0) or let go of by the idle release while it was hidden (1): the difference is what making the
 // tree again costs on a show.
 void BM_SidePanelShowAndDraw(benchmark::State& state) {
-    const bool release = state.range(0) == 1;
-    platform::ManualClock clock;
-    platform::Clock::install(&clock);
-    {
-        bench::SimulatedDesktop desktop;
-        SidePanelController& side = SidePanelController::shared();
-        side.prewarm();
-        side.show();
-        sidePanelShowHide(clock);
-        for (auto _ : state) {
-            state.PauseTiming();
-            sidePanelShowHide(clock);
-            if (release && side.panel()) side.panel()->releaseDrawing();
-            state.ResumeTiming();
-            side.show();
-            if (side.panel()) benchmark::DoNotOptimize(platform::renderWindowContent(*side.panel(), 2));
-        }
-    }
-    platform::Clock::install(nullptr);
+    sidePanelShowRun(state, {.release = state.range(0) == 1, .draw = true});
 }
 BENCHMARK(BM_SidePanelShowAndDraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -84,14 +84,24 @@ void BM_FormFirstLayoutAndDraw(benchmark::State& state) {
         static_cast<double>(ui::HostingView::totalEvaluations() - evaluations) / n;
 }
 
+// The form in a window, laid out once.
+struct FormWindow {
+    std::shared_ptr<ui::HostingView> host;
+    platform::Window window{{0, 0, 460, 800}, platform::StyleMask::borderless,
+                            platform::BackingStore::buffered, false};
+    explicit FormWindow(FormModel& model)
+        : host(std::make_shared<ui::HostingView>(formScene(model))) {
+        window.setContentView(host);
+        host->setFrame({0, 0, 460, 800});
+        host->updateNow();
+    }
+};
+
 void BM_FormOneSwitchChanged(benchmark::State& state) {
     FormModel model;
-    auto host = std::make_shared<ui::HostingView>(formScene(model));
-    platform::Window window({0, 0, 460, 800}, platform::StyleMask::borderless,
-                            platform::BackingStore::buffered, false);
-    window.setContentView(host);
-    host->setFrame({0, 0, 460, 800});
-    host->updateNow();
+    FormWindow form(model);
+    auto& host = form.host;
+    auto& window = form.window;
     host->render(1);
     platform::WindowBacking backing;
     backing.update(window, 1);
@@ -116,26 +126,21 @@ void BM_FormOneSwitchChanged(benchmark::State& state) {
 // again from the kept elements (every body evaluated anew) and the window drawn whole.
 void BM_FormShowAfterRelease(benchmark::State& state) {
     FormModel model;
-    auto host = std::make_shared<ui::HostingView>(formScene(model));
-    platform::Window window({0, 0, 460, 800}, platform::StyleMask::borderless,
-                            platform::BackingStore::buffered, false);
-    window.setContentView(host);
-    host->setFrame({0, 0, 460, 800});
-    host->updateNow();
+    FormWindow form(model);
     const long before = bench::allocationCount();
     const int evaluations = ui::HostingView::totalEvaluations();
     for (auto _ : state) {
         state.PauseTiming();
-        window.releaseDrawing();
+        form.window.releaseDrawing();
         platform::WindowBacking backing;
         state.ResumeTiming();
-        benchmark::DoNotOptimize(backing.update(window, 1).area());
+        benchmark::DoNotOptimize(backing.update(form.window, 1).area());
     }
     const auto n = static_cast<double>(state.iterations());
     state.counters["allocs"] = static_cast<double>(bench::allocationCount() - before) / n;
     state.counters["evaluated"] =
         static_cast<double>(ui::HostingView::totalEvaluations() - evaluations) / n;
-    if (host->isDrawingReleased()) state.SkipWithError("the draw did not make the tree again");
+    if (form.host->isDrawingReleased()) state.SkipWithError("the draw did not make the tree again");
 }
 
 BENCHMARK(BM_FormFirstLayoutAndDraw)->Unit(benchmark::kMillisecond);
