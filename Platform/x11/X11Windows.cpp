@@ -674,6 +674,9 @@ void WindowMirror::releaseIdle() {
     grab_.release();
     drawing::releaseLayerScratch();
     returnFreeHeap();
+    // The code and read-only data the launch and the last session read; they map again at their
+    // next use.
+    releaseFilePages();
     ++idleReleases_;
 }
 
