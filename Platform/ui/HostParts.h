@@ -228,6 +228,8 @@ struct HostingView::Element {
         if (!kept_) kept_ = std::make_unique<Kept>();
         return *kept_;
     }
+    // None until first used.
+    Kept* keptIfAny() const { return kept_.get(); }
 
     std::uint64_t generation = 0;
     bool isNew = true;

@@ -2070,9 +2070,7 @@ void HostingView::releaseDrawing() {
         const Element& e = *entry.second;
         return !(e.lastNode && e.lastNode->kind == NodeKind::lifecycle) &&
                (!e.state || e.state->values.empty()) && e.subscriptions.empty() && !e.tracks &&
-               !e.scroll && !e.lazy && !e.native && !e.hasKey && !e.observerToken && !e.timerId &&
-               !e.lastGlobal && !e.readSize && !e.lastPreference && !e.matchedTarget &&
-               !e.lastVisible;
+               !e.hasKey && !e.keptIfAny();
     });
     for (auto& entry : elements_) {
         Element& e = *entry.second;
@@ -2086,9 +2084,9 @@ void HostingView::releaseDrawing() {
         e.envNode.reset();
         e.envIn.reset();
         e.envOut.reset();
-        if (e.lazy) {
-            e.lazy->cache.clear();
-            e.lazy->builtFrom.reset();
+        if (Element::Kept* kept = e.keptIfAny(); kept && kept->lazy) {
+            kept->lazy->cache.clear();
+            kept->lazy->builtFrom.reset();
         }
     }
     sharedEnvs_ = {};
