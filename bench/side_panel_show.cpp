@@ -2,10 +2,13 @@
 // the view is told it opened again) and a rebuilding one (the pin changed, a new view tree is
 // hosted). Each pass shows, hides and lets the slide run out on the manual clock, outside the
 // timing; it prints the time of a show ("us_per_show") and what one allocates
-// ("allocs_per_show").
+// ("allocs_per_show"). A light show drawn, after the idle release or not, shows what making the
+// panel's drawn tree again costs.
 #include <benchmark/benchmark.h>
 
+#include "Kestramond/ZonePanel.h"
 #include "Kestramond/panel/SidePanelController.h"
+#include "Platform/appkit/Views.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/RunLoop.h"
 #include "bench/AllocationCount.h"
@@ -23,7 +26,15 @@ void sidePanelShowHide(platform::ManualClock& clock) {
     }
 }
 
-void sidePanelShowRun(benchmark::State& state, bool rebuild) {
+// What a pass does besides the show: a new view tree hosted (the pin changed), the panel's drawn
+// tree let go of as the idle release does while it is hidden, its first frame drawn whole.
+struct SidePanelShowMode {
+    bool rebuild = false;
+    bool release = false;
+    bool draw = false;
+};
+
+void sidePanelShowRun(benchmark::State& state, SidePanelShowMode mode) {
     platform::ManualClock clock;
     platform::Clock::install(&clock);
     {
@@ -37,13 +48,16 @@ void sidePanelShowRun(benchmark::State& state, bool rebuild) {
         for (auto _ : state) {
             state.PauseTiming();
             sidePanelShowHide(clock);
-            if (rebuild) {
+            if (mode.rebuild) {
                 pinned = !pinned;
                 side.setPinned(pinned);
             }
+            if (mode.release && side.panel()) side.panel()->releaseDrawing();
             state.ResumeTiming();
             const long before = bench::allocationCount();
             side.show();
+            if (mode.draw && side.panel())
+                benchmark::DoNotOptimize(platform::renderWindowContent(*side.panel(), 2));
             allocations += bench::allocationCount() - before;
         }
         const double shows = static_cast<double>(state.iterations());
@@ -55,13 +69,21 @@ void sidePanelShowRun(benchmark::State& state, bool rebuild) {
 }
 
 void BM_SidePanelShowLight(benchmark::State& state) {
-    sidePanelShowRun(state, false);
+    sidePanelShowRun(state, {});
 }
 BENCHMARK(BM_SidePanelShowLight);
 
 void BM_SidePanelShowRebuilt(benchmark::State& state) {
-    sidePanelShowRun(state, true);
+    sidePanelShowRun(state, {.rebuild = true});
 }
 BENCHMARK(BM_SidePanelShowRebuilt);
+
+// A light show drawn (its window's first frame rendered whole), with the panel's drawn tree kept
+// (0) or let go of by the idle release while it was hidden (1): the difference is what making the
+// tree again costs on a show.
+void BM_SidePanelShowAndDraw(benchmark::State& state) {
+    sidePanelShowRun(state, {.release = state.range(0) == 1, .draw = true});
+}
+BENCHMARK(BM_SidePanelShowAndDraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -84,14 +84,24 @@ void BM_FormFirstLayoutAndDraw(benchmark::State& state) {
         static_cast<double>(ui::HostingView::totalEvaluations() - evaluations) / n;
 }
 
+// The form in a window, laid out once.
+struct FormWindow {
+    std::shared_ptr<ui::HostingView> host;
+    platform::Window window{{0, 0, 460, 800}, platform::StyleMask::borderless,
+                            platform::BackingStore::buffered, false};
+    explicit FormWindow(FormModel& model)
+        : host(std::make_shared<ui::HostingView>(formScene(model))) {
+        window.setContentView(host);
+        host->setFrame({0, 0, 460, 800});
+        host->updateNow();
+    }
+};
+
 void BM_FormOneSwitchChanged(benchmark::State& state) {
     FormModel model;
-    auto host = std::make_shared<ui::HostingView>(formScene(model));
-    platform::Window window({0, 0, 460, 800}, platform::StyleMask::borderless,
-                            platform::BackingStore::buffered, false);
-    window.setContentView(host);
-    host->setFrame({0, 0, 460, 800});
-    host->updateNow();
+    FormWindow form(model);
+    auto& host = form.host;
+    auto& window = form.window;
     host->render(1);
     platform::WindowBacking backing;
     backing.update(window, 1);
@@ -112,7 +122,29 @@ void BM_FormOneSwitchChanged(benchmark::State& state) {
     if (evaluated > 5) state.SkipWithError("a change re-evaluated more than its own row");
 }
 
+// The form's window shown again after the idle release let its drawn tree go: the tree made
+// again from the kept elements (every body evaluated anew) and the window drawn whole.
+void BM_FormShowAfterRelease(benchmark::State& state) {
+    FormModel model;
+    FormWindow form(model);
+    const long before = bench::allocationCount();
+    const int evaluations = ui::HostingView::totalEvaluations();
+    for (auto _ : state) {
+        state.PauseTiming();
+        form.window.releaseDrawing();
+        platform::WindowBacking backing;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(backing.update(form.window, 1).area());
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["allocs"] = static_cast<double>(bench::allocationCount() - before) / n;
+    state.counters["evaluated"] =
+        static_cast<double>(ui::HostingView::totalEvaluations() - evaluations) / n;
+    if (form.host->isDrawingReleased()) state.SkipWithError("the draw did not make the tree again");
+}
+
 BENCHMARK(BM_FormFirstLayoutAndDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormShowAfterRelease)->Unit(benchmark::kMillisecond);
 // Arg 1: with the whole draw; 0: the update alone; 2: with a window's draw of the damage.
 BENCHMARK(BM_FormOneSwitchChanged)->Arg(1)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 

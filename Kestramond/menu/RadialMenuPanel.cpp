@@ -8,7 +8,10 @@ namespace kestramond {
 
 RadialMenuPanel::RadialMenuPanel(double size)
     : Panel(platform::Rect{0, 0, size, size}, platform::StyleMask::nonactivatingPanel,
-            platform::BackingStore::buffered, false) {}
+            platform::BackingStore::buffered, false) {
+    // Its first frame after the chord is the one the user waits for.
+    setKeepsDrawingWhenIdle(true);
+}
 
 void RadialMenuPanel::syncAppearance() {
     if (appearance() == platform::drawing::Appearance::darkAqua()) return;

@@ -325,6 +325,13 @@ void Window::windowStateChanged() {
     if (contentView_) contentView_->windowStateDidChange();
 }
 
+void Window::releaseDrawing() {
+    if (keepsDrawingWhenIdle_) return;
+    if (contentView_) contentView_->releaseDrawing();
+    if (titlebar_) titlebar_->releaseDrawing();
+    if (toolbar_) toolbar_->releaseDrawing();
+}
+
 void Window::layoutTitlebar() {
     if (titlebar_) titlebar_->setFrame({0, frame_.height() - 28, frame_.width(), 28});
 }

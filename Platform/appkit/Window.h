@@ -147,6 +147,12 @@ public:
     // Tells the content view's tree that its appearance may have changed.
     void setAppearance(std::optional<drawing::Appearance> a);
     drawing::Appearance effectiveAppearance() const;
+    // Off screen while the program idles, the window's views let go of what they make again on
+    // the next show (`NativeView::releaseDrawing`); a window whose first frame must come at once
+    // (the ring's panel) keeps it.
+    void releaseDrawing();
+    bool keepsDrawingWhenIdle() const { return keepsDrawingWhenIdle_; }
+    void setKeepsDrawingWhenIdle(bool on) { keepsDrawingWhenIdle_ = on; }
     // Set by every layer commit; whoever draws the window clears it.
     bool viewsNeedDisplay() const { return viewsNeedDisplay_; }
     void setViewsNeedDisplay(bool on) { viewsNeedDisplay_ = on; }
@@ -271,6 +277,7 @@ private:
     std::vector<Sheet> sheets_;
     std::optional<drawing::Appearance> appearance_;
     bool viewsNeedDisplay_ = false;
+    bool keepsDrawingWhenIdle_ = false;
     Timer frameAnimation_;
     std::function<void()> frameAnimationDone_;
     struct AlphaAnimation {

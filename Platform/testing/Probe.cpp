@@ -201,7 +201,7 @@ void dumpNode(const ui::HostingView& host, const ui::RNode& n, int depth, std::o
                 out << "Symbol \"" << node.text << "\"";
                 break;
             case ui::NodeKind::shape:
-                out << node.shape.name();
+                out << node.shape().name();
                 break;
             default:
                 out << kindName(n.kind);
@@ -221,7 +221,7 @@ void dumpNode(const ui::HostingView& host, const ui::RNode& n, int depth, std::o
                     << colorText(n.env->foreground.value_or(ui::Color::primary), scheme);
                 break;
             case ui::NodeKind::shape: {
-                const auto& st = node.shapeStyle;
+                const auto& st = node.shapeStyle();
                 out << (st.mode == ui::ShapeStyle::Mode::fill     ? " fill "
                         : st.mode == ui::ShapeStyle::Mode::stroke ? " stroke "
                                                                   : " strokeBorder ")
@@ -229,12 +229,12 @@ void dumpNode(const ui::HostingView& host, const ui::RNode& n, int depth, std::o
                                  scheme);
                 if (st.mode != ui::ShapeStyle::Mode::fill)
                     out << " width " << num(st.stroke.lineWidth);
-                if (node.shape.insetAmount() != 0)
-                    out << " inset " << num(node.shape.insetAmount());
+                if (node.shape().insetAmount() != 0)
+                    out << " inset " << num(node.shape().insetAmount());
                 break;
             }
             case ui::NodeKind::color:
-                out << " " << colorText(node.color, scheme);
+                out << " " << colorText(node.color(), scheme);
                 break;
             case ui::NodeKind::offset:
                 out << " (" << num(presentedOf(n, ui::Attr::offsetX, node.v[0])) << ", "
@@ -252,8 +252,8 @@ void dumpNode(const ui::HostingView& host, const ui::RNode& n, int depth, std::o
                 break;
             case ui::NodeKind::rotation3D:
                 out << " " << num(presentedOf(n, ui::Attr::rotation3D, node.v[0])) << " about ("
-                    << num(node.axis3.x) << ", " << num(node.axis3.y) << ", " << num(node.axis3.z)
-                    << ")";
+                    << num(node.axis3().x) << ", " << num(node.axis3().y) << ", "
+                    << num(node.axis3().z) << ")";
                 break;
             case ui::NodeKind::hitTesting:
                 out << (node.flags[0] ? " on" : " off");
@@ -263,18 +263,18 @@ void dumpNode(const ui::HostingView& host, const ui::RNode& n, int depth, std::o
                 out << " \"" << node.text << "\"";
                 break;
             case ui::NodeKind::shadow:
-                out << " " << colorText(node.color, scheme) << " radius " << num(node.v[0]) << " ("
-                    << num(node.v[1]) << ", " << num(node.v[2]) << ")";
+                out << " " << colorText(node.color(), scheme) << " radius " << num(node.v[0])
+                    << " (" << num(node.v[1]) << ", " << num(node.v[2]) << ")";
                 break;
             case ui::NodeKind::transition:
-                out << " opacity " << num(node.transition.opacity) << " scale "
-                    << num(node.transition.scale);
+                out << " opacity " << num(node.transition().opacity) << " scale "
+                    << num(node.transition().scale);
                 break;
             case ui::NodeKind::animation:
-                out << " " << (node.optAnimation ? node.optAnimation->description() : "none");
+                out << " " << (node.optAnimation() ? node.optAnimation()->description() : "none");
                 break;
             case ui::NodeKind::clip:
-                out << " " << node.shape.name();
+                out << " " << node.shape().name();
                 break;
             case ui::NodeKind::zIndex:
                 out << " " << num(node.v[0]);
@@ -476,7 +476,7 @@ PresentedValues Found::presented() const {
                 break;
             case ui::NodeKind::rotation3D:
                 out.rotation3D = presentedOf(*n, ui::Attr::rotation3D, node.v[0]);
-                out.axis3 = node.axis3;
+                out.axis3 = node.axis3();
                 out.perspective = node.v[2];
                 break;
             case ui::NodeKind::grayscale:

@@ -352,8 +352,9 @@ std::pair<int, int> containersRange(const LazyState& st, const std::vector<doubl
 void HostingView::resolveLazy(const View& view, std::uint64_t id, Pass& pass, RNode& r) {
     Element& e = *elements_[id];
     const LazySpec& spec = *static_cast<const LazySpec*>(view.node()->spec.get());
-    if (!e.lazy) e.lazy = std::make_shared<LazyState>();
-    LazyState& st = *e.lazy;
+    std::shared_ptr<LazyState>& lazy = e.kept().lazy;
+    if (!lazy) lazy = std::make_shared<LazyState>();
+    LazyState& st = *lazy;
     if (st.builtFrom != view.shared()) {
         st.cache.clear();
         st.builtFrom = view.shared();
@@ -361,7 +362,7 @@ void HostingView::resolveLazy(const View& view, std::uint64_t id, Pass& pass, RN
     const bool vertical = containersVertical(spec);
     const int columns = detail::lazyColumnCount(spec, st.crossLength);
     auto out = std::make_shared<LazyPass>();
-    out->state = e.lazy;
+    out->state = lazy;
     out->columns = columns;
     out->lines = detail::lazyLines(spec, columns);
     if (st.extents.size() != out->lines.size()) st.extents.assign(out->lines.size(), NAN);
@@ -463,14 +464,14 @@ void HostingView::resolveLazy(const View& view, std::uint64_t id, Pass& pass, RN
     e.lastChildren.clear();
     for (auto& c : rows) e.lastChildren.push_back(c);
     for (auto& c : headers) e.lastChildren.push_back(c);
-    r.lazy = std::move(out);
-    pass.lazies.push_back(e.lazy);
+    r.hold().lazy = std::move(out);
+    pass.lazies.push_back(lazy);
 }
 
 Size detail::lazyMeasure(RNode& n, Proposal p) {
     const LazySpec& spec = *static_cast<const LazySpec*>(n.node->spec.get());
     const bool vertical = containersVertical(spec);
-    LazyState& st = *n.lazy->state;
+    LazyState& st = *n.lazy()->state;
     double total = 0;
     containersStarts(st, spec, &total);
     const std::optional<double> cross = vertical ? p.width : p.height;
@@ -494,7 +495,7 @@ void detail::lazyPlace(RNode& n, Rect frame, Rect viewport) {
     n.frame = frame;
     const LazySpec& spec = *static_cast<const LazySpec*>(n.node->spec.get());
     const bool vertical = containersVertical(spec);
-    LazyPass& lp = *n.lazy;
+    LazyPass& lp = *n.lazy();
     LazyState& st = *lp.state;
     const double cross = containersCross(frame.size, vertical);
     // The columns follow the width: a new count makes the rows again in another round.
@@ -599,9 +600,9 @@ void detail::lazyPlace(RNode& n, Rect frame, Rect viewport) {
 const RNode* detail::findKeyed(const RNode* n, std::uint64_t key) {
     if (!n || n->ghost) return nullptr;
     if (n->kind == NodeKind::identity && n->node->key == key) return n;
-    if (n->kind == NodeKind::lazyStack && n->lazy)
+    if (n->kind == NodeKind::lazyStack && n->lazy())
         for (std::size_t i = 0; i < n->children.size(); ++i)
-            if (n->lazy->slots[i].item >= 0 && n->lazy->slots[i].key == key)
+            if (n->lazy()->slots[i].item >= 0 && n->lazy()->slots[i].key == key)
                 return n->children[i].get();
     for (const auto& c : n->children)
         if (const RNode* f = findKeyed(c.get(), key)) return f;
@@ -688,10 +689,10 @@ namespace {
 // A lazy container under `n` that has an item with `key` it has not made: it, the item's line.
 const RNode* containersLazyOwner(const RNode* n, std::uint64_t key, int& line) {
     if (!n) return nullptr;
-    if (n->kind == NodeKind::lazyStack && n->lazy) {
+    if (n->kind == NodeKind::lazyStack && n->lazy()) {
         const LazySpec& spec = *static_cast<const LazySpec*>(n->node->spec.get());
-        for (std::size_t l = 0; l < n->lazy->lines.size(); ++l) {
-            const LazyLine& ln = n->lazy->lines[l];
+        for (std::size_t l = 0; l < n->lazy()->lines.size(); ++l) {
+            const LazyLine& ln = n->lazy()->lines[l];
             if (ln.header) continue;
             const auto& section = spec.sections[static_cast<std::size_t>(ln.section)];
             for (int k = 0; k < ln.itemCount; ++k)
@@ -720,7 +721,7 @@ bool HostingView::scrollFirstToOrigin() {
 }
 
 std::optional<Point> HostingView::firstScrollOffset() const {
-    const RNode* scroll = containersFirstScroll(root_.get());
+    const RNode* scroll = containersFirstScroll(root());
     if (!scroll) return std::nullopt;
     return scroll->scroll->offset;
 }
@@ -745,7 +746,7 @@ void HostingView::scrollTo(std::uint64_t readerId, std::uint64_t key,
     const RNode* scroll = containersScrollAround(root_.get(), lazy);
     if (!scroll) return;
     const LazySpec& spec = *static_cast<const LazySpec*>(lazy->node->spec.get());
-    const LazyState& st = *lazy->lazy->state;
+    const LazyState& st = *lazy->lazy()->state;
     const auto starts = containersStarts(st, spec, nullptr);
     const Rect own = frameOf(lazy);
     const double len = std::isnan(st.extents[static_cast<std::size_t>(line)])

@@ -197,56 +197,71 @@ struct HostingView::Ghost {
 };
 
 struct HostingView::Element {
-    ~Element();
-    // A representable's native view, made once.
-    std::shared_ptr<NativeView> native;
+    // What only some kinds' elements keep: a native view, a scroll view's or lazy container's
+    // state, a reader's last answer, a life cycle's observer and timer. Held apart and made at
+    // the first use, as most elements are plain views.
+    struct Kept {
+        ~Kept();
+        // A representable's native view, made once.
+        std::shared_ptr<NativeView> native;
+        // A geometry reader's last global frame; a size reader's size.
+        std::optional<Rect> lastGlobal;
+        std::optional<Size> readSize;
+        std::shared_ptr<ScrollState> scroll;
+        std::shared_ptr<LazyState> lazy;
+        // A notification observer of `onReceive`, and the action it calls now.
+        std::uint64_t observerToken = 0;
+        std::string observed;
+        std::shared_ptr<std::function<void(const Notification&)>> receiver;
+        // The main loop's timer of `onTimer`, its interval, and the action it calls now.
+        std::uint64_t timerId = 0;
+        double timerInterval = 0;
+        std::shared_ptr<std::function<void()>> ticker;
+        // A preference reader's last reported value.
+        std::shared_ptr<void> lastPreference;
+        // A matched view's last target frame.
+        std::optional<Rect> matchedTarget;
+        // A scroll visibility reader's last answer.
+        std::optional<bool> lastVisible;
+    };
+    Kept& kept() {
+        if (!kept_) kept_ = std::make_unique<Kept>();
+        return *kept_;
+    }
+    // None until first used.
+    Kept* keptIfAny() const { return kept_.get(); }
+
     std::uint64_t generation = 0;
     bool isNew = true;
+    bool dirty = true;
+    bool hasKey = false;
+    // Whether an element under it was marked dirty since it was last resolved.
+    bool dirtyBelow = false;
+    bool lastInHorizontalStack = false;
     std::shared_ptr<const Node> lastNode;
     View lastBody;
-    bool dirty = true;
     std::shared_ptr<int> evaluations;  // made at the first evaluation
     std::vector<Cancellation> subscriptions;
-    bool hasKey = false;
     std::uint64_t key = 0;
     std::shared_ptr<Tracks> tracks;
     std::vector<std::pair<std::uint64_t, std::shared_ptr<RNode>>> lastChildren;
     std::vector<Ghost> ghosts;
     std::shared_ptr<StateStore> state;
-    // A geometry reader's last global frame; a size reader's size.
-    std::optional<Rect> lastGlobal;
-    std::optional<Size> readSize;
-    std::shared_ptr<ScrollState> scroll;
-    std::shared_ptr<LazyState> lazy;
-    // A notification observer of `onReceive`, and the action it calls now.
-    std::uint64_t observerToken = 0;
-    std::string observed;
-    std::shared_ptr<std::function<void(const Notification&)>> receiver;
-    // The main loop's timer of `onTimer`, its interval, and the action it calls now.
-    std::uint64_t timerId = 0;
-    double timerInterval = 0;
-    std::shared_ptr<std::function<void()>> ticker;
-    // A preference reader's last reported value.
-    std::shared_ptr<void> lastPreference;
-    // A matched view's last target frame.
-    std::optional<Rect> matchedTarget;
-    // A scroll visibility reader's last answer.
-    std::optional<bool> lastVisible;
-    // The element this one was resolved under (0: none), and whether an element under it was
-    // marked dirty since it was last resolved.
+    // The element this one was resolved under (0: none).
     std::uint64_t parent = 0;
-    bool dirtyBelow = false;
     // A component's drawn subtree of the last update, kept whole while it stays clean.
     std::shared_ptr<RNode> lastDrawn;
-    bool lastInHorizontalStack = false;
     // An environment modifier's last input and output: the same node given the same values
     // gives the same output (shared parts included), so clean components below stay clean.
     // Held apart, as only environment modifiers have them (every element carrying room for two
     // environments was a sixth of a drawn tree's memory).
     std::shared_ptr<const Node> envNode;
     std::unique_ptr<const EnvironmentValues> envIn, envOut;
-    // What a window last recorded of `lastDrawn`.
-    HostKeptRecording recording;
+    // What a window last recorded of `lastDrawn`, made when a window first records it.
+    std::unique_ptr<HostKeptRecording> recording;
+
+private:
+    std::unique_ptr<Kept> kept_;
 };
 
 struct HostingView::Pass {

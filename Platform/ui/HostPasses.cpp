@@ -60,7 +60,7 @@ void HostingView::layoutPresentations(Pass& pass) {
         if (!r) continue;
         r->presentationLayer = true;
         r->modalLayer = spec->kind != PresentationSpec::Kind::popover;
-        if (spec->kind == PresentationSpec::Kind::popover) r->dismissLayer = dismiss;
+        if (spec->kind == PresentationSpec::Kind::popover) r->hold().dismissLayer = dismiss;
         passesPlaceLayer(*r, host, [&](Size card) {
             return detail::presentationFrame(spec.get(), card, host, anchor, false);
         });
@@ -90,7 +90,7 @@ void HostingView::layoutPresentations(Pass& pass) {
         auto r = resolveLayer(layer, mixKey(0x3e7u, serial), baseEnv_, pass);
         if (r) {
             r->presentationLayer = true;
-            r->dismissLayer = close;
+            r->hold().dismissLayer = close;
             const Rect anchor = in.menu->anchor;
             passesPlaceLayer(*r, host, [&](Size card) {
                 return detail::presentationFrame(nullptr, card, host, anchor, true);
@@ -147,7 +147,7 @@ void HostingView::applyMatched(Pass& pass) {
             }
             t.targets[i] = to[k];
         }
-        e.matchedTarget = target;
+        e.kept().matchedTarget = target;
         const Rect shown{t.value(Attr::matchedX, pass.now, to[0]), t.value(Attr::matchedY, pass.now, to[1]),
                          t.value(Attr::matchedW, pass.now, to[2]), t.value(Attr::matchedH, pass.now, to[3])};
         n.measured.clear();
@@ -217,10 +217,10 @@ void HostingView::collectPreferences(Pass& pass) {
         PassesSpaces spaces;
         for (const auto& c : r->children)
             if (c) passesGather(*c, *spec->key, *spec, value.get(), Point{}, spaces);
-        auto& e = *elements_[r->id];
-        const bool changed = e.lastPreference ? !spec->equal(e.lastPreference.get(), value.get())
-                                              : !spec->equal(spec->makeDefault().get(), value.get());
-        e.lastPreference = value;
+        std::shared_ptr<void>& last = elements_[r->id]->kept().lastPreference;
+        const bool changed = last ? !spec->equal(last.get(), value.get())
+                                  : !spec->equal(spec->makeDefault().get(), value.get());
+        last = value;
         if (!changed || !spec->action) continue;
         auto action = spec->action;
         pass.changeHandlers.push_back([action, value] { action(value.get()); });
@@ -345,8 +345,8 @@ void HostingView::afterLayout(Pass& pass) {
     // A size reader laid out at a new size builds its content for it in another round.
     for (RNode* reader : pass.sizeReaders) {
         auto it = elements_.find(reader->id);
-        if (it == elements_.end() || it->second->readSize == reader->frame.size) continue;
-        it->second->readSize = reader->frame.size;
+        if (it == elements_.end() || it->second->kept().readSize == reader->frame.size) continue;
+        it->second->kept().readSize = reader->frame.size;
         pass.anotherPass = true;
     }
     for (RNode* scroll : pass.scrolls) {

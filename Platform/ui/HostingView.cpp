@@ -454,7 +454,7 @@ Proposal flexChildProposal(const Node& f, Proposal p) {
 
 Size imageSize(const RNode& n, Proposal p) {
     const Node& node = *n.node;
-    Size natural = node.image.size;
+    Size natural = node.image().size;
     if (!node.flags[0]) return natural;
     double w = p.width.value_or(natural.width), h = p.height.value_or(natural.height);
     if (node.flags[1] && natural.width > 0 && natural.height > 0) {
@@ -813,9 +813,9 @@ void applyTransform(drawing::GraphicsContext& g, const RNode& n, double now) {
         }
         case NodeKind::scale:
         case NodeKind::transition: {
-            if (n.kind == NodeKind::transition && node.transition.moveEdge) {
+            if (n.kind == NodeKind::transition && node.transition().moveEdge) {
                 const double away = presentedValue(n, Attr::transitionMove, now, 0);
-                switch (*node.transition.moveEdge) {
+                switch (*node.transition().moveEdge) {
                     case Edge::top:
                         g.translate(0, -h * away);
                         break;
@@ -837,14 +837,14 @@ void applyTransform(drawing::GraphicsContext& g, const RNode& n, double now) {
             } else {
                 sx = sy = presentedValue(n, Attr::transitionScale, now, 1);
             }
-            const double ax = node.anchor.x * w, ay = node.anchor.y * h;
+            const double ax = node.anchor().x * w, ay = node.anchor().y * h;
             g.translate(ax, ay);
             g.scaleBy(sx, sy);
             g.translate(-ax, -ay);
             break;
         }
         case NodeKind::rotation: {
-            const double ax = node.anchor.x * w, ay = node.anchor.y * h;
+            const double ax = node.anchor().x * w, ay = node.anchor().y * h;
             g.translate(ax, ay);
             g.rotate(presentedValue(n, Attr::rotation, now, node.v[0]) * std::numbers::pi / 180);
             g.translate(-ax, -ay);
@@ -985,19 +985,20 @@ void drawBody(drawing::GraphicsContext& g, const RNode& n, double now) {
         // Bounds the shadow's offscreen group to what the shadow can reach.
         const double reach = node.v[0] + std::max(std::abs(node.v[1]), std::abs(node.v[2])) + 2;
         g.clip(drawing::Path::rect(local.insetBy(-reach, -reach)));
-        g.beginShadow(node.color, node.v[0], {node.v[1], node.v[2]});
+        g.beginShadow(node.color(), node.v[0], {node.v[1], node.v[2]});
     }
     if (n.kind == NodeKind::rotation3D) {
         const double degrees = presentedValue(n, Attr::rotation3D, now, node.v[0]);
         if (std::fmod(degrees, 360) != 0) {
             // Drawn offscreen and warped through the rotation seen in perspective.
             const double w = local.width(), h = local.height();
-            const Point a{node.anchor.x * w, node.anchor.y * h};
+            const Point a{node.anchor().x * w, node.anchor().y * h};
             const double anchorZ = node.v[1], perspective = node.v[2];
             const Transform3D turn =
                 Transform3D::translation(-a.x, -a.y, -anchorZ)
                     .concatenating(Transform3D::rotation(degrees * std::numbers::pi / 180,
-                                                         node.axis3.x, node.axis3.y, node.axis3.z))
+                                                         node.axis3().x, node.axis3().y,
+                                                         node.axis3().z))
                     .concatenating(Transform3D::perspective(
                         perspective > 0 ? std::max(w, h) / perspective : 0))
                     .concatenating(Transform3D::translation(a.x, a.y, anchorZ));
@@ -1027,7 +1028,7 @@ void drawBody(drawing::GraphicsContext& g, const RNode& n, double now) {
             return;
         }
     }
-    if (n.kind == NodeKind::clip) g.clip(node.shape.path(local));
+    if (n.kind == NodeKind::clip) g.clip(node.shape().path(local));
     if (n.kind == NodeKind::scroll) {
         drawScroll(g, n, local, now);
         if (layerOpacity >= 0) g.endTransparencyLayer();
@@ -1059,28 +1060,28 @@ void drawBody(drawing::GraphicsContext& g, const RNode& n, double now) {
             break;
         case NodeKind::image:
             // A template image is a mask the foreground fills.
-            if (node.image.isTemplate)
-                g.drawTemplateImage(node.image, local, foreground);
+            if (node.image().isTemplate)
+                g.drawTemplateImage(node.image(), local, foreground);
             else
-                g.drawImage(node.image, local);
+                g.drawImage(node.image(), local);
             break;
         case NodeKind::shape: {
-            const Color c = node.shapeStyle.color.value_or(foreground);
-            const drawing::Path path = node.shape.path(local);
-            if (node.shapeStyle.mode == ShapeStyle::Mode::fill)
-                g.fill(path, c, node.shapeStyle.fillRule);
+            const Color c = node.shapeStyle().color.value_or(foreground);
+            const drawing::Path path = node.shape().path(local);
+            if (node.shapeStyle().mode == ShapeStyle::Mode::fill)
+                g.fill(path, c, node.shapeStyle().fillRule);
             else
-                g.stroke(path, c, node.shapeStyle.stroke);
+                g.stroke(path, c, node.shapeStyle().stroke);
             break;
         }
         case NodeKind::color:
-            g.fill(drawing::Path::rect(local), node.color);
+            g.fill(drawing::Path::rect(local), node.color());
             break;
         case NodeKind::canvas:
             // A still canvas draws from its closure's values alone (detail::stillCanvas).
-            if (!node.flags[0] || n.nativeView) ++gUnkeptDrawings;
-            if (node.draw) node.draw(g, local.size);
-            if (n.nativeView) drawNativeTree(g, *n.nativeView);
+            if (!node.flags[0] || n.nativeView()) ++gUnkeptDrawings;
+            if (node.draw()) node.draw()(g, local.size);
+            if (n.nativeView()) drawNativeTree(g, *n.nativeView());
             break;
         default:
             break;
@@ -1146,14 +1147,14 @@ Point toLocal(const RNode& n, Point p, double now) {
         case NodeKind::scale: {
             const double sx = presentedValue(n, Attr::scaleX, now, node.v[0]);
             const double sy = presentedValue(n, Attr::scaleY, now, node.v[1]);
-            const double ax = node.anchor.x * w, ay = node.anchor.y * h;
+            const double ax = node.anchor().x * w, ay = node.anchor().y * h;
             if (sx != 0 && sy != 0) q = {ax + (q.x - ax) / sx, ay + (q.y - ay) / sy};
             break;
         }
         case NodeKind::rotation: {
             const double a =
                 -presentedValue(n, Attr::rotation, now, node.v[0]) * std::numbers::pi / 180;
-            const double ax = node.anchor.x * w, ay = node.anchor.y * h;
+            const double ax = node.anchor().x * w, ay = node.anchor().y * h;
             const double dx = q.x - ax, dy = q.y - ay;
             q = {ax + dx * std::cos(a) - dy * std::sin(a),
                  ay + dx * std::sin(a) + dy * std::cos(a)};
@@ -1181,18 +1182,18 @@ bool hit(const RNode& n, Point p, double now, std::vector<const RNode*>& chain) 
             break;
         case NodeKind::contentShape: {
             // The shape takes the clicks its content leaves; a control inside still takes its own.
-            if (!node.shape.path(local).contains(q)) return leaf(false);
+            if (!node.shape().path(local).contains(q)) return leaf(false);
             const std::vector<const RNode*> order = drawOrder(n);
             for (auto it = order.rbegin(); it != order.rend(); ++it)
                 if (hit(**it, q, now, chain)) return true;
             return true;
         }
         case NodeKind::canvas:
-            if (n.nativeView) {
+            if (n.nativeView()) {
                 // The native view answers for itself, in its superview's (the host's) terms.
-                const Rect f = n.nativeView->frame();
+                const Rect f = n.nativeView()->frame();
                 return leaf(local.contains(q) &&
-                            n.nativeView->hitTest({q.x + f.minX(), q.y + f.minY()}) != nullptr);
+                            n.nativeView()->hitTest({q.x + f.minX(), q.y + f.minY()}) != nullptr);
             }
             return leaf(local.contains(q));
         case NodeKind::text:
@@ -1200,11 +1201,11 @@ bool hit(const RNode& n, Point p, double now, std::vector<const RNode*>& chain) 
         case NodeKind::image:
             return leaf(local.contains(q));
         case NodeKind::color:
-            return leaf(!node.color.isClear() && local.contains(q));
+            return leaf(!node.color().isClear() && local.contains(q));
         case NodeKind::shape:
-            return leaf(node.shape.path(local).contains(q, node.shapeStyle.fillRule));
+            return leaf(node.shape().path(local).contains(q, node.shapeStyle().fillRule));
         case NodeKind::clip:
-            if (!node.shape.path(local).contains(q)) return leaf(false);
+            if (!node.shape().path(local).contains(q)) return leaf(false);
             break;
         case NodeKind::scroll: {
             if (!local.contains(q)) return leaf(false);
@@ -1338,7 +1339,7 @@ std::shared_ptr<const EnvironmentValues> HostingView::sharedEnvironment(
     return made;
 }
 
-HostingView::Element::~Element() {
+HostingView::Element::Kept::~Kept() {
     if (native) native->removeFromSuperview();
     if (observerToken) NotificationCenter::default_().removeObserver(observerToken);
     if (timerId) RunLoop::main().removeTimer(timerId);
@@ -1415,6 +1416,7 @@ void HostingView::windowStateDidChange() {
         return;
     }
     windowOut_ = out;
+    remakeIfReleased();
     if (!root_) return;
     std::vector<std::function<void()>> handlers;
     collectLifecycle(*root_, !out, handlers);
@@ -1521,10 +1523,10 @@ void HostingView::resolveChildren(const std::vector<View>& views, std::uint64_t 
         const double o = tracks->value(Attr::transitionOpacity, pass.now, 1);
         const double s = tracks->value(Attr::transitionScale, pass.now, 1);
         tracks->tracks[static_cast<int>(Attr::transitionOpacity)] =
-            Track::make(o, t->node->transition.opacity, pass.now, 0, anim);
+            Track::make(o, t->node->transition().opacity, pass.now, 0, anim);
         tracks->tracks[static_cast<int>(Attr::transitionScale)] =
-            Track::make(s, t->node->transition.scale, pass.now, 0, anim);
-        if (t->node->transition.moveEdge)
+            Track::make(s, t->node->transition().scale, pass.now, 0, anim);
+        if (t->node->transition().moveEdge)
             tracks->tracks[static_cast<int>(Attr::transitionMove)] = Track::make(
                 tracks->value(Attr::transitionMove, pass.now, 0), 1, pass.now, 0, anim);
         t->tracks = tracks;
@@ -1640,7 +1642,7 @@ std::shared_ptr<RNode> HostingView::resolve(const View& view, std::uint64_t id, 
             resolveChildren({e.lastBody}, id, pass, *r);
             hostSettle(*r, pass.now);
             e.lastDrawn = r;
-            e.recording.held = false;
+            if (e.recording) e.recording->held = false;
             e.lastInHorizontalStack = outer->horizontalStack;
             return r;
         }
@@ -1650,24 +1652,24 @@ std::shared_ptr<RNode> HostingView::resolve(const View& view, std::uint64_t id, 
                 inner.env = *e.envOut;
             } else {
                 e.envIn = std::make_unique<const EnvironmentValues>(inner.env);
-                node.environmentFn(inner.env);
+                node.environmentFn()(inner.env);
                 e.envOut = std::make_unique<const EnvironmentValues>(inner.env);
                 e.envNode = view.shared();
             }
             break;
         case NodeKind::transaction:
-            node.transactionFn(inner.transaction);
+            node.transactionFn()(inner.transaction);
             break;
         case NodeKind::animation: {
             const bool changed = e.hasKey && e.key != node.key;
             e.hasKey = true;
             e.key = node.key;
-            if (changed) inner.transaction.animation = node.optAnimation;
+            if (changed) inner.transaction.animation = node.optAnimation();
             break;
         }
         case NodeKind::onChange: {
-            if (e.hasKey && e.key != node.key && node.action)
-                pass.changeHandlers.push_back(node.action);
+            if (e.hasKey && e.key != node.key && node.action())
+                pass.changeHandlers.push_back(node.action());
             e.hasKey = true;
             e.key = node.key;
             break;
@@ -1704,10 +1706,10 @@ std::shared_ptr<RNode> HostingView::resolve(const View& view, std::uint64_t id, 
             if (isNew && !firstUpdate_ && gResolveScope->transaction.animates()) {
                 const auto& anim = *gResolveScope->transaction.animation;
                 t.tracks[static_cast<int>(Attr::transitionOpacity)] =
-                    Track::make(node.transition.opacity, 1, pass.now, 0, anim);
+                    Track::make(node.transition().opacity, 1, pass.now, 0, anim);
                 t.tracks[static_cast<int>(Attr::transitionScale)] =
-                    Track::make(node.transition.scale, 1, pass.now, 0, anim);
-                if (node.transition.moveEdge)
+                    Track::make(node.transition().scale, 1, pass.now, 0, anim);
+                if (node.transition().moveEdge)
                     t.tracks[static_cast<int>(Attr::transitionMove)] =
                         Track::make(1, 0, pass.now, 0, anim);
             }
@@ -1720,11 +1722,13 @@ std::shared_ptr<RNode> HostingView::resolve(const View& view, std::uint64_t id, 
         case NodeKind::divider:
             r->inHorizontalStack = gResolveScope->horizontalStack;
             break;
-        case NodeKind::scroll:
-            if (!e.scroll) e.scroll = std::make_shared<ScrollState>();
-            r->scroll = e.scroll;
+        case NodeKind::scroll: {
+            std::shared_ptr<ScrollState>& scroll = e.kept().scroll;
+            if (!scroll) scroll = std::make_shared<ScrollState>();
+            r->scroll = scroll;
             pass.scrolls.push_back(r.get());
             break;
+        }
         case NodeKind::scrollReader: {
             // Made again only when the reader itself is rebuilt.
             if (e.lastNode != view.shared()) {
@@ -1742,7 +1746,7 @@ std::shared_ptr<RNode> HostingView::resolve(const View& view, std::uint64_t id, 
             return r;
         case NodeKind::sizeReader: {
             const auto* spec = static_cast<const SizeReaderSpec*>(node.spec.get());
-            e.lastBody = spec->make(e.readSize.value_or(Size{0, 0}));
+            e.lastBody = spec->make(e.kept().readSize.value_or(Size{0, 0}));
             e.lastNode = view.shared();
             pass.sizeReaders.push_back(r.get());
             gResolveScope = &inner;
@@ -1759,35 +1763,37 @@ std::shared_ptr<RNode> HostingView::resolve(const View& view, std::uint64_t id, 
             break;
         case NodeKind::lifecycle: {
             const auto* spec = static_cast<const LifecycleSpec*>(node.spec.get());
+            Element::Kept& kept = e.kept();
             if (isNew && spec->onAppear && !windowOut_) pass.changeHandlers.push_back(spec->onAppear);
             if (spec->onReceive) {
-                if (!e.receiver)
-                    e.receiver = std::make_shared<std::function<void(const Notification&)>>();
-                *e.receiver = spec->onReceive;
-                if (e.observed != spec->notification || !e.observerToken) {
-                    if (e.observerToken)
-                        NotificationCenter::default_().removeObserver(e.observerToken);
-                    std::weak_ptr<std::function<void(const Notification&)>> weak = e.receiver;
-                    e.observerToken = NotificationCenter::default_().addObserver(
+                if (!kept.receiver)
+                    kept.receiver = std::make_shared<std::function<void(const Notification&)>>();
+                *kept.receiver = spec->onReceive;
+                if (kept.observed != spec->notification || !kept.observerToken) {
+                    if (kept.observerToken)
+                        NotificationCenter::default_().removeObserver(kept.observerToken);
+                    std::weak_ptr<std::function<void(const Notification&)>> weak = kept.receiver;
+                    kept.observerToken = NotificationCenter::default_().addObserver(
                         spec->notification,
                         [weak](const Notification& note) {
                             if (auto f = weak.lock(); f && *f) (*f)(note);
                         },
                         NotificationCenter::Delivery::mainQueue);
-                    e.observed = spec->notification;
+                    kept.observed = spec->notification;
                 }
             }
             if (spec->onTimer && spec->timerInterval > 0) {
-                if (!e.ticker) e.ticker = std::make_shared<std::function<void()>>();
-                *e.ticker = spec->onTimer;
-                if (e.timerInterval != spec->timerInterval || !e.timerId) {
-                    if (e.timerId) RunLoop::main().removeTimer(e.timerId);
-                    std::weak_ptr<std::function<void()>> weak = e.ticker;
-                    e.timerId = RunLoop::main().addTimer(
-                        now() + spec->timerInterval, spec->timerInterval, [weak] {
-                            if (auto f = weak.lock(); f && *f) (*f)();
-                        });
-                    e.timerInterval = spec->timerInterval;
+                if (!kept.ticker) kept.ticker = std::make_shared<std::function<void()>>();
+                *kept.ticker = spec->onTimer;
+                if (kept.timerInterval != spec->timerInterval || !kept.timerId) {
+                    if (kept.timerId) RunLoop::main().removeTimer(kept.timerId);
+                    std::weak_ptr<std::function<void()>> weak = kept.ticker;
+                    kept.timerId = RunLoop::main().addTimer(now() + spec->timerInterval,
+                                                            spec->timerInterval, [weak] {
+                                                                if (auto f = weak.lock(); f && *f)
+                                                                    (*f)();
+                                                            });
+                    kept.timerInterval = spec->timerInterval;
                 }
             }
             e.lastNode = view.shared();
@@ -1806,17 +1812,18 @@ std::shared_ptr<RNode> HostingView::resolve(const View& view, std::uint64_t id, 
         default:
             break;
     }
-    if (node.kind == NodeKind::canvas && node.native) {
+    if (node.kind == NodeKind::canvas && node.native()) {
         RepresentableContext ctx{inner.transaction, inner.env};
-        if (!e.native) {
-            e.native = node.native->make(ctx);
-            if (e.native) addSubview(e.native);
-            if (e.native) node.native->update(*e.native, ctx);
+        Element::Kept& kept = e.kept();
+        if (!kept.native) {
+            kept.native = node.native()->make(ctx);
+            if (kept.native) addSubview(kept.native);
+            if (kept.native) node.native()->update(*kept.native, ctx);
         } else if (e.lastNode != view.shared()) {
-            node.native->update(*e.native, ctx);
+            node.native()->update(*kept.native, ctx);
         }
         e.lastNode = view.shared();
-        r->nativeView = e.native;
+        r->hold().nativeView = kept.native;
     }
     gResolveScope = &inner;
     switch (node.kind) {
@@ -1880,6 +1887,7 @@ std::shared_ptr<RNode> HostingView::resolveLayer(const View& view, std::uint64_t
 void HostingView::updateNow() {
     if (updating_) return;
     updating_ = true;
+    released_ = false;
     // A tree first shown in a window that is not on screen appears when the window comes in.
     if (firstUpdate_ && window() && !window()->isVisible()) windowOut_ = true;
     needsUpdate_ = false;
@@ -1959,9 +1967,9 @@ void HostingView::updateNow() {
 
 void HostingView::placeNativeViews(RNode& n, Point origin, const std::shared_ptr<ClipView>& clip) {
     origin = {origin.x + n.frame.minX(), origin.y + n.frame.minY()};
-    if (n.nativeView) {
-        n.nativeView->setEnclosingClipView(clip);
-        n.nativeView->setFrame({origin, n.frame.size});
+    if (n.nativeView()) {
+        n.nativeView()->setEnclosingClipView(clip);
+        n.nativeView()->setFrame({origin, n.frame.size});
     }
     if (n.kind == NodeKind::offset) origin = {origin.x + n.node->v[0], origin.y + n.node->v[1]};
     const std::shared_ptr<ClipView>* inner = &clip;
@@ -2003,13 +2011,13 @@ void HostingView::collectFrameChanges(const RNode& n, Point origin,
                                       std::vector<std::function<void()>>& handlers) {
     if (n.ghost) return;
     origin = {origin.x + n.frame.minX(), origin.y + n.frame.minY()};
-    if (n.kind == NodeKind::geometryReader && n.node->frameChanged) {
+    if (n.kind == NodeKind::geometryReader && n.node->frameChanged()) {
         const Rect global{origin, n.frame.size};
         auto it = elements_.find(n.id);
         if (it != elements_.end()) {
-            std::optional<Rect>& last = it->second->lastGlobal;
+            std::optional<Rect>& last = it->second->kept().lastGlobal;
             if (last && *last != global)
-                handlers.push_back([f = n.node->frameChanged, global] { f(global); });
+                handlers.push_back([f = n.node->frameChanged(), global] { f(global); });
             last = global;
         }
         return;
@@ -2033,7 +2041,7 @@ void HostingView::collectScrollVisibility(const RNode& n, Point origin, Rect vie
         const bool visible = fraction > spec->threshold;
         auto it = elements_.find(n.id);
         if (it == elements_.end()) return;
-        std::optional<bool>& last = it->second->lastVisible;
+        std::optional<bool>& last = it->second->kept().lastVisible;
         if (last != visible)
             handlers.push_back([action = spec->action, visible] { action(visible); });
         last = visible;
@@ -2047,6 +2055,48 @@ void HostingView::collectScrollVisibility(const RNode& n, Point origin, Rect vie
     }
     for (const auto& c : n.children)
         if (c) collectScrollVisibility(*c, origin, viewport, handlers);
+}
+
+void HostingView::releaseDrawing() {
+    NativeView::releaseDrawing();
+    if (released_ || !root_ || updating_ || tickScheduled_ || isStale() || isMenuOpen()) return;
+    for (const auto& entry : elements_)
+        if (!entry.second->ghosts.empty()) return;
+    root_.reset();
+    // An element holding nothing but what its node says (no stored value, observation, animated
+    // value, scroll or lazy state, native view, key, observer, timer or reading) goes too: the
+    // tree brings it back alike.
+    std::erase_if(elements_, [](const auto& entry) {
+        const Element& e = *entry.second;
+        return !(e.lastNode && e.lastNode->kind == NodeKind::lifecycle) &&
+               (!e.state || e.state->values.empty()) && e.subscriptions.empty() && !e.tracks &&
+               !e.hasKey && !e.keptIfAny();
+    });
+    for (auto& entry : elements_) {
+        Element& e = *entry.second;
+        e.lastDrawn.reset();
+        e.recording = {};
+        // Without its last node an element evaluates its body again; the node it was given is
+        // the one it had, so the body is the one it made, read from the same state.
+        e.lastNode.reset();
+        e.lastBody = {};
+        e.lastChildren = {};
+        e.envNode.reset();
+        e.envIn.reset();
+        e.envOut.reset();
+        if (Element::Kept* kept = e.keptIfAny(); kept && kept->lazy) {
+            kept->lazy->cache.clear();
+            kept->lazy->builtFrom.reset();
+        }
+    }
+    sharedEnvs_ = {};
+    released_ = true;
+}
+
+void HostingView::remakeIfReleased() const {
+    // The tree is a product of the elements, which stayed: making it again changes nothing a
+    // caller sees but the tree's own storage.
+    if (released_ && !updating_) const_cast<HostingView*>(this)->updateNow();
 }
 
 bool HostingView::isStale() const {
@@ -2066,7 +2116,9 @@ HostFindKept hostKeptRecordings(const Elements& elements) {
     return [&elements](const RNode& n) -> HostKeptRecording* {
         const auto it = elements.find(n.id);
         if (it == elements.end() || it->second->lastDrawn.get() != &n) return nullptr;
-        return &it->second->recording;
+        auto& recording = it->second->recording;
+        if (!recording) recording = std::make_unique<HostKeptRecording>();
+        return recording.get();
     };
 }
 }  // namespace
@@ -2084,6 +2136,7 @@ drawing::Image HostingView::render(std::optional<double> scale) {
 
 void HostingView::drawContent(drawing::GraphicsContext& g) const {
     NativeView::drawContent(g);
+    remakeIfReleased();
     if (!root_) return;
     const HostFindKept find = hostKeptRecordings(elements_);
     HostDrawingScope scope(find);
@@ -2093,13 +2146,14 @@ void HostingView::drawContent(drawing::GraphicsContext& g) const {
 View detail::stillCanvas(std::function<void(drawing::GraphicsContext&, Size)> draw) {
     auto node = std::make_shared<Node>();
     node->kind = NodeKind::canvas;
-    node->draw = std::move(draw);
+    node->draw() = std::move(draw);
     node->flags[0] = true;
     return View(std::shared_ptr<const Node>(std::move(node)));
 }
 
 std::vector<const RNode*> HostingView::hitTest(Point p) const {
     std::vector<const RNode*> chain;
+    remakeIfReleased();
     if (root_) hit(*root_, p, now(), chain);
     return chain;
 }

@@ -67,6 +67,20 @@ struct MenuPresentation;
 // One drawn element of the last update.
 struct RNode {
     NodeKind kind = NodeKind::empty;
+    bool ghost = false;  // removed, playing its removal transition
+    // A layer the host lays out over the whole tree (sheets, popovers, menus, tooltips).
+    bool presentationLayer = false;
+    // A sheet, alert or dialog: keys and focus stay inside it.
+    bool modalLayer = false;
+    // A divider inside a horizontal stack stands upright.
+    bool inHorizontalStack = false;
+    // Nothing in the subtree depends on more than its nodes, its environment and the dirty marks
+    // of its elements (no scroll or lazy container, reader, presentation, matched frame,
+    // preference, custom layout, ghost or running animation): a clean component keeps it whole,
+    // as laid out, in the next update.
+    bool settled = false;
+    // Placed at least once: a settled subtree placed again at the same size keeps its frames.
+    bool placed = false;
     std::uint64_t id = 0;
     std::shared_ptr<const Node> node;
     std::vector<std::shared_ptr<RNode>> children;
@@ -82,12 +96,8 @@ struct RNode {
     }
     std::string typeName;              // components and modifiers
     std::shared_ptr<int> evaluations;  // components and modifiers: their body's evaluations
-    bool ghost = false;                // removed, playing its removal transition
-    double ghostEnd = 0;
     // Layout: the frame in the parent's coordinates.
     Rect frame;
-    // A native view of a `Representable` (canvas kind), kept by the host as its subview.
-    std::shared_ptr<NativeView> nativeView;
     // Text as laid out.
     std::vector<std::string> lines;
     Font textFont;
@@ -96,23 +106,23 @@ struct RNode {
     std::vector<std::pair<Proposal, Size>> measured;
     // A scroll view's position (its element's).
     std::shared_ptr<ScrollState> scroll;
-    // A lazy container's lines and rows.
-    std::shared_ptr<LazyPass> lazy;
-    // A layer the host lays out over the whole tree (sheets, popovers, menus, tooltips).
-    bool presentationLayer = false;
-    // A sheet, alert or dialog: keys and focus stay inside it.
-    bool modalLayer = false;
-    // A transient layer (popover, menu): Escape and a click outside close it.
-    std::function<void()> dismissLayer;
-    // A divider inside a horizontal stack stands upright.
-    bool inHorizontalStack = false;
-    // Nothing in the subtree depends on more than its nodes, its environment and the dirty marks
-    // of its elements (no scroll or lazy container, reader, presentation, matched frame,
-    // preference, custom layout, ghost or running animation): a clean component keeps it whole,
-    // as laid out, in the next update.
-    bool settled = false;
-    // Placed at least once: a settled subtree placed again at the same size keeps its frames.
-    bool placed = false;
+
+    // What few drawn nodes hold, apart: read here, written through `hold()`.
+    struct Held {
+        // A native view of a `Representable` (canvas kind), kept by the host as its subview.
+        std::shared_ptr<NativeView> nativeView;
+        // A lazy container's lines and rows.
+        std::shared_ptr<LazyPass> lazy;
+        // A transient layer (popover, menu): Escape and a click outside close it.
+        std::function<void()> dismissLayer;
+    };
+    const std::shared_ptr<NativeView>& nativeView() const { return held_.get().nativeView; }
+    const std::shared_ptr<LazyPass>& lazy() const { return held_.get().lazy; }
+    const std::function<void()>& dismissLayer() const { return held_.get().dismissLayer; }
+    Held& hold() { return held_.edit(); }
+
+private:
+    detail::NodePart<Held> held_;
 };
 
 class HostingView : public NativeView {
@@ -133,8 +143,21 @@ public:
     void setNeedsUpdate();
     bool needsUpdate() const { return needsUpdate_; }
 
-    const RNode* root() const { return root_.get(); }
-    std::shared_ptr<const RNode> sharedRoot() const { return root_; }
+    const RNode* root() const {
+        remakeIfReleased();
+        return root_.get();
+    }
+    std::shared_ptr<const RNode> sharedRoot() const {
+        remakeIfReleased();
+        return root_;
+    }
+    // Lets go of the drawn tree, what windows recorded of it and the bodies it was made from,
+    // keeping every element with its state (stored values, scroll positions, lazy rows' sizes,
+    // animations' ends, observers and timers): the tree is made again, alike and without running
+    // a handler, as soon as anything asks for it (a draw, an event, a query, an update). A tree
+    // that animates, waits for an update or shows a menu keeps it.
+    void releaseDrawing() override;
+    bool isDrawingReleased() const { return released_; }
     // Whether an update would change the drawn tree: a change is pending, or a leaving view's
     // transition has ended.
     bool isStale() const;
@@ -286,6 +309,9 @@ private:
     std::optional<Animation> pendingAnimation_;
     std::shared_ptr<bool> alive_;
     bool tickScheduled_ = false;
+    // The drawn tree was let go of and is made again on first use.
+    bool released_ = false;
+    void remakeIfReleased() const;
     double nextGhostEnd_ = 0;
     bool fitsWindow_ = false;
     bool followsWindow_ = false;

@@ -71,7 +71,7 @@ const RNode* interactionTopTransient(const RNode* root) {
     if (!root) return nullptr;
     for (auto it = root->children.rbegin(); it != root->children.rend(); ++it) {
         if (!*it || !(*it)->presentationLayer) continue;
-        if ((*it)->dismissLayer) return it->get();
+        if ((*it)->dismissLayer()) return it->get();
         if ((*it)->modalLayer) return nullptr;
     }
     return nullptr;
@@ -435,7 +435,7 @@ bool HostingView::keyEquivalent(const KeyPress& key) {
     if (wanted == KeyboardShortcut::none || key.modifiers != 0) return false;
     if (wanted == KeyboardShortcut::cancelAction)
         if (const RNode* layer = interactionTopTransient(root())) {
-            auto dismiss = layer->dismissLayer;
+            auto dismiss = layer->dismissLayer();
             dismiss();
             return true;
         }

@@ -236,6 +236,11 @@ public:
     virtual void windowStateDidChange() {
         for (auto& v : subviews_) v->windowStateDidChange();
     }
+    // The window is off screen and the program idle: let go of what the view makes again from
+    // state it keeps (a hosting view's drawn tree); the subviews are told too.
+    virtual void releaseDrawing() {
+        for (auto& v : subviews_) v->releaseDrawing();
+    }
     // The name the program gives a view to find it again; empty by default.
     const std::string& identifier() const { return identifier_; }
     void setIdentifier(std::string identifier) { identifier_ = std::move(identifier); }

@@ -5,7 +5,7 @@ namespace platform::ui {
 View nativeViewNode(std::shared_ptr<const RepresentableBox> box) {
     auto node = std::make_shared<Node>();
     node->kind = NodeKind::canvas;
-    node->native = std::move(box);
+    node->native() = std::move(box);
     return View(std::move(node));
 }
 

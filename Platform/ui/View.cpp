@@ -121,14 +121,14 @@ View View::scaleEffect(double sx, double sy, UnitPoint anchor) const {
     return wrap(NodeKind::scale, [&](Node& n) {
         n.v[0] = sx;
         n.v[1] = sy;
-        n.anchor = anchor;
+        n.anchor() = anchor;
     });
 }
 
 View View::rotationEffect(double degrees, UnitPoint anchor) const {
     return wrap(NodeKind::rotation, [&](Node& n) {
         n.v[0] = degrees;
-        n.anchor = anchor;
+        n.anchor() = anchor;
     });
 }
 
@@ -138,14 +138,14 @@ View View::rotation3DEffect(double degrees, Axis3 axis, UnitPoint anchor, double
         n.v[0] = degrees;
         n.v[1] = anchorZ;
         n.v[2] = perspective;
-        n.axis3 = axis;
-        n.anchor = anchor;
+        n.axis3() = axis;
+        n.anchor() = anchor;
     });
 }
 
 View View::shadow(Color color, double radius, double x, double y) const {
     return wrap(NodeKind::shadow, [&](Node& n) {
-        n.color = color;
+        n.color() = color;
         n.v[0] = radius;
         n.v[1] = x;
         n.v[2] = y;
@@ -190,7 +190,7 @@ View View::background(View layer, Alignment alignment) const {
 }
 
 View View::clipShape(AnyShape shape) const {
-    return wrap(NodeKind::clip, [&](Node& n) { n.shape = std::move(shape); });
+    return wrap(NodeKind::clip, [&](Node& n) { n.shape() = std::move(shape); });
 }
 
 View View::allowsHitTesting(bool enabled) const {
@@ -198,26 +198,26 @@ View View::allowsHitTesting(bool enabled) const {
 }
 
 View View::contentShape(AnyShape shape) const {
-    return wrap(NodeKind::contentShape, [&](Node& n) { n.shape = std::move(shape); });
+    return wrap(NodeKind::contentShape, [&](Node& n) { n.shape() = std::move(shape); });
 }
 
 View View::animationKeyed(std::optional<Animation> animation, std::uint64_t key) const {
     return wrap(NodeKind::animation, [&](Node& n) {
-        n.optAnimation = std::move(animation);
+        n.optAnimation() = std::move(animation);
         n.key = key;
     });
 }
 
 View View::transaction(std::function<void(Transaction&)> change) const {
-    return wrap(NodeKind::transaction, [&](Node& n) { n.transactionFn = std::move(change); });
+    return wrap(NodeKind::transaction, [&](Node& n) { n.transactionFn() = std::move(change); });
 }
 
 View View::transition(Transition transition) const {
-    return wrap(NodeKind::transition, [&](Node& n) { n.transition = transition; });
+    return wrap(NodeKind::transition, [&](Node& n) { n.transition() = transition; });
 }
 
 View View::environmentChange(std::function<void(EnvironmentValues&)> change) const {
-    return wrap(NodeKind::environment, [&](Node& n) { n.environmentFn = std::move(change); });
+    return wrap(NodeKind::environment, [&](Node& n) { n.environmentFn() = std::move(change); });
 }
 
 View View::font(Font font) const {
@@ -267,7 +267,7 @@ View View::accessibilityLabel(std::string label) const {
 View View::onChangeKeyed(std::uint64_t key, std::function<void()> action) const {
     return wrap(NodeKind::onChange, [&](Node& n) {
         n.key = key;
-        n.action = std::move(action);
+        n.action() = std::move(action);
     });
 }
 
@@ -299,7 +299,7 @@ View Symbol(std::string name) {
 
 View Picture(drawing::Image image) {
     auto n = make(NodeKind::image);
-    n->image = std::move(image);
+    n->image() = std::move(image);
     return View(std::move(n));
 }
 
@@ -344,13 +344,13 @@ View Spacer(double minLength) {
 
 View ColorView(Color color) {
     auto n = make(NodeKind::color);
-    n->color = color;
+    n->color() = color;
     return View(std::move(n));
 }
 
 View Canvas(std::function<void(drawing::GraphicsContext&, Size)> draw) {
     auto n = make(NodeKind::canvas);
-    n->draw = std::move(draw);
+    n->draw() = std::move(draw);
     return View(std::move(n));
 }
 
@@ -380,29 +380,29 @@ View ForEachKeyed(std::vector<std::pair<std::uint64_t, View>> items) {
 
 View fill(AnyShape shape, std::optional<Color> color, drawing::FillRule rule) {
     auto n = make(NodeKind::shape);
-    n->shape = std::move(shape);
-    n->shapeStyle.mode = ShapeStyle::Mode::fill;
-    n->shapeStyle.color = color;
-    n->shapeStyle.fillRule = rule;
+    n->shape() = std::move(shape);
+    n->shapeStyle().mode = ShapeStyle::Mode::fill;
+    n->shapeStyle().color = color;
+    n->shapeStyle().fillRule = rule;
     return View(std::move(n));
 }
 
 View stroke(AnyShape shape, std::optional<Color> color, StrokeStyle style) {
     auto n = make(NodeKind::shape);
-    n->shape = std::move(shape);
-    n->shapeStyle.mode = ShapeStyle::Mode::stroke;
-    n->shapeStyle.color = color;
-    n->shapeStyle.stroke = std::move(style);
+    n->shape() = std::move(shape);
+    n->shapeStyle().mode = ShapeStyle::Mode::stroke;
+    n->shapeStyle().color = color;
+    n->shapeStyle().stroke = std::move(style);
     return View(std::move(n));
 }
 
 View strokeBorder(AnyShape shape, std::optional<Color> color, StrokeStyle style) {
     auto n = make(NodeKind::shape);
     const double half = style.lineWidth / 2;
-    n->shape = shape.inset(half);
-    n->shapeStyle.mode = ShapeStyle::Mode::strokeBorder;
-    n->shapeStyle.color = color;
-    n->shapeStyle.stroke = std::move(style);
+    n->shape() = shape.inset(half);
+    n->shapeStyle().mode = ShapeStyle::Mode::strokeBorder;
+    n->shapeStyle().color = color;
+    n->shapeStyle().stroke = std::move(style);
     return View(std::move(n));
 }
 

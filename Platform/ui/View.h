@@ -36,8 +36,8 @@ namespace platform::ui {
 
 using drawing::StrokeStyle;
 
-enum class HorizontalAlignment { leading, center, trailing };
-enum class VerticalAlignment { top, center, bottom };
+enum class HorizontalAlignment : std::uint8_t { leading, center, trailing };
+enum class VerticalAlignment : std::uint8_t { top, center, bottom };
 
 struct Alignment {
     HorizontalAlignment horizontal = HorizontalAlignment::center;
@@ -119,7 +119,7 @@ struct Box {
     std::string typeName() const;
 };
 
-enum class NodeKind {
+enum class NodeKind : std::uint8_t {
     empty,
     text,
     symbol,
@@ -207,7 +207,7 @@ struct Glass {
     bool operator==(const Glass&) const = default;
 };
 
-enum class StackAxis { vertical, horizontal, layered };
+enum class StackAxis : std::uint8_t { vertical, horizontal, layered };
 
 struct ShapeStyle {
     enum class Mode { fill, stroke, strokeBorder };
@@ -217,37 +217,135 @@ struct ShapeStyle {
     StrokeStyle stroke;
 };
 
+// An optional number in the room of a number: "none" is a NaN bit pattern arithmetic never makes.
+class PackedOptional {
+public:
+    constexpr PackedOptional() = default;
+    explicit PackedOptional(std::optional<double> value) { *this = value; }
+    PackedOptional& operator=(std::optional<double> value) {
+        bits_ = value ? std::bit_cast<std::uint64_t>(*value) : kNone;
+        return *this;
+    }
+    bool has_value() const { return bits_ != kNone; }
+    explicit operator bool() const { return has_value(); }
+    double operator*() const { return std::bit_cast<double>(bits_); }
+    double value_or(double otherwise) const { return has_value() ? **this : otherwise; }
+    operator std::optional<double>() const {  // NOLINT: reads as the optional it stands for
+        return has_value() ? std::optional<double>(**this) : std::nullopt;
+    }
+
+private:
+    static constexpr std::uint64_t kNone = 0x7ff4'd0e5'0000'0001ull;  // a signalling NaN
+    std::uint64_t bits_ = kNone;
+};
+
+namespace detail {
+// A part of a node that few nodes set, held out of line and made at its first write; a node
+// without it reads the part's defaults. A copied node copies it.
+template <class T>
+class NodePart {
+public:
+    NodePart() = default;
+    NodePart(const NodePart& other) : part_(other.part_ ? std::make_unique<T>(*other.part_) : nullptr) {}
+    NodePart(NodePart&&) noexcept = default;
+    NodePart& operator=(const NodePart& other) {
+        if (this != &other) part_ = other.part_ ? std::make_unique<T>(*other.part_) : nullptr;
+        return *this;
+    }
+    NodePart& operator=(NodePart&&) noexcept = default;
+    const T& get() const { return part_ ? *part_ : defaults(); }
+    T& edit() {
+        if (!part_) part_ = std::make_unique<T>();
+        return *part_;
+    }
+
+private:
+    static const T& defaults() {
+        static const T& none = *new T();
+        return none;
+    }
+    std::unique_ptr<T> part_;
+};
+}  // namespace detail
+
 struct Node {
+    // The shape a shape, clip or content-shape node draws or tests with.
+    struct Paint {
+        AnyShape shape;
+        ShapeStyle shapeStyle;
+    };
+    // Transforms' anchors and axes, animations and transitions.
+    struct Motion {
+        Axis3 axis3;
+        UnitPoint anchor;
+        Animation animation;
+        std::optional<Animation> optAnimation;
+        Transition transition;
+    };
+    // The closures a node may carry.
+    struct Calls {
+        std::function<void(drawing::GraphicsContext&, Size)> draw;
+        std::function<void(Transaction&)> transactionFn;
+        std::function<void(EnvironmentValues&)> environmentFn;
+        std::function<void()> action;
+        // A geometry reader's callback, given its new global frame.
+        std::function<void(Rect)> frameChanged;
+        // A canvas-kind leaf holding a native view made and updated by a `Representable`.
+        std::shared_ptr<const RepresentableBox> native;
+    };
+
     NodeKind kind = NodeKind::empty;
-    std::vector<View> children;
-    std::string text;  // text, symbol name, tag, accessibility label
-    double v[6] = {0, 0, 0, 0, 0, 0};
-    std::optional<double> o[6];
     bool flags[2] = {false, false};
     Alignment alignment;
     StackAxis axis = StackAxis::vertical;
-    AnyShape shape;
-    ShapeStyle shapeStyle;
-    Color color;
-    drawing::Image image;
-    Axis3 axis3;
-    UnitPoint anchor;
-    Animation animation;
-    std::optional<Animation> optAnimation;
+    std::vector<View> children;
+    std::string text;  // text, symbol name, tag, accessibility label
+    double v[6] = {0, 0, 0, 0, 0, 0};
+    PackedOptional o[6];
     std::uint64_t key = 0;
-    Transition transition;
-    std::function<void(drawing::GraphicsContext&, Size)> draw;
-    std::function<void(Transaction&)> transactionFn;
-    std::function<void(EnvironmentValues&)> environmentFn;
-    std::function<void()> action;
     std::shared_ptr<const Box> box;
     std::shared_ptr<const void> control;
-    // A canvas-kind leaf holding a native view made and updated by a `Representable`.
-    std::shared_ptr<const RepresentableBox> native;
-    // A geometry reader's callback, given its new global frame.
-    std::function<void(Rect)> frameChanged;
     // What the kinds added with the containers, presentations and layouts carry.
     std::shared_ptr<const void> spec;
+
+    // The rarely set parts, read (defaults when unset) and written (made at the first write).
+    const AnyShape& shape() const { return paint_.get().shape; }
+    AnyShape& shape() { return paint_.edit().shape; }
+    const ShapeStyle& shapeStyle() const { return paint_.get().shapeStyle; }
+    ShapeStyle& shapeStyle() { return paint_.edit().shapeStyle; }
+    const Color& color() const { return color_.get(); }
+    Color& color() { return color_.edit(); }
+    const drawing::Image& image() const { return image_.get(); }
+    drawing::Image& image() { return image_.edit(); }
+    const Axis3& axis3() const { return motion_.get().axis3; }
+    Axis3& axis3() { return motion_.edit().axis3; }
+    const UnitPoint& anchor() const { return motion_.get().anchor; }
+    UnitPoint& anchor() { return motion_.edit().anchor; }
+    const Animation& animation() const { return motion_.get().animation; }
+    Animation& animation() { return motion_.edit().animation; }
+    const std::optional<Animation>& optAnimation() const { return motion_.get().optAnimation; }
+    std::optional<Animation>& optAnimation() { return motion_.edit().optAnimation; }
+    const Transition& transition() const { return motion_.get().transition; }
+    Transition& transition() { return motion_.edit().transition; }
+    const auto& draw() const { return calls_.get().draw; }
+    auto& draw() { return calls_.edit().draw; }
+    const auto& transactionFn() const { return calls_.get().transactionFn; }
+    auto& transactionFn() { return calls_.edit().transactionFn; }
+    const auto& environmentFn() const { return calls_.get().environmentFn; }
+    auto& environmentFn() { return calls_.edit().environmentFn; }
+    const auto& action() const { return calls_.get().action; }
+    auto& action() { return calls_.edit().action; }
+    const auto& frameChanged() const { return calls_.get().frameChanged; }
+    auto& frameChanged() { return calls_.edit().frameChanged; }
+    const auto& native() const { return calls_.get().native; }
+    auto& native() { return calls_.edit().native; }
+
+private:
+    detail::NodePart<Paint> paint_;
+    detail::NodePart<Color> color_;
+    detail::NodePart<drawing::Image> image_;
+    detail::NodePart<Motion> motion_;
+    detail::NodePart<Calls> calls_;
 };
 
 // A hashable key for `.animation(a, value)`, `.id(x)` and `.onChange(value, f)`.

@@ -88,7 +88,8 @@ public:
     // Waits until the server has handled all that was sent (one round trip).
     void waitForServer();
     // Times what only shown windows need was let go of: the screen grab's shared segment, the
-    // drawing scratch and the heap's free pages, once none of ours showed for half a minute.
+    // drawing scratch, the windows' drawn view trees (`Window::releaseDrawing`) and the heap's
+    // free pages, once none of ours showed for half a minute.
     std::uint64_t idleReleases() const { return idleReleases_; }
 
 private:

@@ -86,7 +86,7 @@ TEST_F(EmojiPickerTest, ChoosingClosesThePopover) {
     const platform::testing::Selector highlight{
         [](const ui::RNode& n) {
             return n.node && n.node->kind == ui::NodeKind::shape &&
-                   n.node->shapeStyle.color == ui::Color::accent.opacity(0.25);
+                   n.node->shapeStyle().color == ui::Color::accent.opacity(0.25);
         },
         "highlight"};
     EXPECT_EQ(probe().findAll(highlight).size(), 1u) << "in Work";

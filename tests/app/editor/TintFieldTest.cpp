@@ -98,7 +98,7 @@ TEST_F(TintFieldTest, PopoverActions) {
     EXPECT_EQ(entry(), "#0a84ff") << "the entry starts from the stored value";
     auto outlines = probe().find(tag("preset:#0A84FF"));
     EXPECT_TRUE(outlines.contains(platform::testing::Selector{
-        [](const ui::RNode& n) { return n.node && n.node->shapeStyle.stroke.lineWidth == 0.5; },
+        [](const ui::RNode& n) { return n.node && n.node->shapeStyle().stroke.lineWidth == 0.5; },
         "thin"}))
         << "lower case selects no preset";
     ui::ColorPanel::pick(ui::Color::rgb(1, 0, 0));  // the well is not open: nothing

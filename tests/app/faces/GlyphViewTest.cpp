@@ -82,8 +82,8 @@ TEST_F(GlyphViewTest, AnAppIconDrawsTheRepresentationForItsPixels) {
     const auto image = probe.find(platform::testing::Selector{
         [](const ui::RNode& n) { return n.kind == ui::NodeKind::image; }, "image"});
     EXPECT_EQ(image.frame().size, (platform::Size{40, 40}));
-    ASSERT_EQ(image.node().node->image.representations.size(), 1u);
-    EXPECT_EQ(image.node().node->image.representations[0].pixelsWide, 128) << "40 pt at scale 2";
+    ASSERT_EQ(image.node().node->image().representations.size(), 1u);
+    EXPECT_EQ(image.node().node->image().representations[0].pixelsWide, 128) << "40 pt at scale 2";
 }
 
 TEST_F(GlyphViewTest, MarksAndWindowCommands) {

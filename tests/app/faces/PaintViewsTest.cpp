@@ -134,9 +134,9 @@ TEST_F(PaintViewsHosted, BodiesAndTheDialScaleAsViews) {
         Probe p(host);
         const auto shape = p.find(edge);
         EXPECT_EQ(shape.frame(), tinted ? Rect(-2, -2, 44, 44) : Rect(0, 0, 40, 40));
-        EXPECT_EQ(shape.node().node->shape.path(shape.frame()), body.outline({0, 0, 40, 40}))
+        EXPECT_EQ(shape.node().node->shape().path(shape.frame()), body.outline({0, 0, 40, 40}))
             << "the same outline the sprites draw";
-        EXPECT_EQ(shape.node().node->shapeStyle.color, body.fill());
+        EXPECT_EQ(shape.node().node->shapeStyle().color, body.fill());
     }
     DialScaleFace dial;
     dial.diameter = 30;

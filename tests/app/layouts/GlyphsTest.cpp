@@ -35,7 +35,7 @@ protected:
     static double lineWidthOf(const platform::testing::Found& found) {
         const ui::RNode* n = &found.node();
         while (n->kind != ui::NodeKind::shape) n = n->children.at(0).get();
-        return n->node->shapeStyle.stroke.lineWidth;
+        return n->node->shapeStyle().stroke.lineWidth;
     }
     static LayoutPlacement placement(std::string region, std::string kind, std::string value = {}) {
         return layoutPlacement(std::move(region), std::move(kind), std::move(value));
@@ -132,7 +132,7 @@ TEST_F(GlyphsTest, TheLayoutGlyph) {
     while (tile->kind != ui::NodeKind::shape) tile = tile->children.at(0).get();
     const Rect face{0, 0, 84.6, 114.6};
     // A corner of 5.4 (0.03 of 180, in the same arithmetic).
-    EXPECT_EQ(tile->node->shape.path(face),
+    EXPECT_EQ(tile->node->shape().path(face),
               platform::drawing::Path::roundedRect(face, 180 * 0.03,
                                                    platform::drawing::Corners::continuous));
     EXPECT_TRUE(p.exists(platform::testing::text("a.com/b")));

@@ -71,8 +71,8 @@ protected:
         while (!stack.empty()) {
             const ui::RNode* at = stack.back();
             stack.pop_back();
-            if (at->kind == ui::NodeKind::shape && at->node->shapeStyle.color)
-                return *at->node->shapeStyle.color == ui::Color::accent.opacity(0.22);
+            if (at->kind == ui::NodeKind::shape && at->node->shapeStyle().color)
+                return *at->node->shapeStyle().color == ui::Color::accent.opacity(0.22);
             for (const auto& c : at->children)
                 if (c) stack.push_back(c.get());
         }

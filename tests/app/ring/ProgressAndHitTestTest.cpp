@@ -137,11 +137,11 @@ TEST_F(ProgressAndHitTestTest, OverlayLayersByStyle) {
         ui::HostingView host(content.hitTestDebugOverlay());
         platform::testing::Probe p(host);
         return p
-            .findAll(platform::testing::Selector{
-                [name](const ui::RNode& n) {
-                    return n.kind == ui::NodeKind::shape && n.node->shape.name() == name;
-                },
-                name})
+            .findAll(platform::testing::Selector{[name](const ui::RNode& n) {
+                                                     return n.kind == ui::NodeKind::shape &&
+                                                            n.node->shape().name() == name;
+                                                 },
+                                                 name})
             .size();
     };
     EXPECT_EQ(shapes("WedgeSliver"), 0u);

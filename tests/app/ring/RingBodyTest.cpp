@@ -238,16 +238,17 @@ TEST_F(RingBodyTest, CompassLiftShadowEdges) {
         model.compassTransition = CompassTransition::leaning(0, c.t);
         resetHost();
         auto& p2 = probe();
-        ASSERT_EQ(p2.exists(platform::testing::Selector{
-                      [](const ui::RNode& n) {
-                          return n.kind == ui::NodeKind::shape && n.node->shape.name() == "GooEdge";
-                      },
-                      "GooEdge"}),
+        ASSERT_EQ(p2.exists(platform::testing::Selector{[](const ui::RNode& n) {
+                                                            return n.kind == ui::NodeKind::shape &&
+                                                                   n.node->shape().name() ==
+                                                                       "GooEdge";
+                                                        },
+                                                        "GooEdge"}),
                   c.shown);
         if (!c.shown) continue;
         const auto shadow = p2.find(platform::testing::Selector{
             [](const ui::RNode& n) {
-                return n.kind == ui::NodeKind::shape && n.node->shape.name() == "GooEdge";
+                return n.kind == ui::NodeKind::shape && n.node->shape().name() == "GooEdge";
             },
             "GooEdge"});
         EXPECT_NEAR(shadow.frame().width(), c.side, 1e-9);

@@ -51,7 +51,8 @@ TEST_F(PillChromeTest, VeilOpacityConfirmedWinsAndTheOverlayIsAlwaysThere) {
         ASSERT_EQ(shapes.size(), 1u) << c.name;
         EXPECT_EQ(shapes[0].frame(), (platform::Rect{0, 0, 60, 60})) << c.name;
         EXPECT_DOUBLE_EQ(
-            shapes[0].node().node->shapeStyle.color->resolved(ui::ColorScheme::light).a, c.opacity)
+            shapes[0].node().node->shapeStyle().color->resolved(ui::ColorScheme::light).a,
+            c.opacity)
             << c.name;
     }
 }
@@ -242,15 +243,15 @@ TEST_F(PillChromeTest, EmptyBoxDrawsInsideItsOutlineAndSpringsWhenPressed) {
     auto borders = p.findAll(platform::testing::Selector{
         [](const ui::RNode& n) {
             return n.kind == ui::NodeKind::shape &&
-                   n.node->shapeStyle.mode == ui::ShapeStyle::Mode::strokeBorder;
+                   n.node->shapeStyle().mode == ui::ShapeStyle::Mode::strokeBorder;
         },
         "border"});
     ASSERT_EQ(borders.size(), 1u);
-    const auto& style = borders[0].node().node->shapeStyle.stroke;
+    const auto& style = borders[0].node().node->shapeStyle().stroke;
     EXPECT_EQ(style.lineWidth, 1.2);
     EXPECT_EQ(style.dash, (std::vector<double>{5, 4}));
     // The stroked outline, widened by half the line width, stays within the box's own outline.
-    const auto outline = borders[0].node().node->shape.path({0, 0, 50, 50});
+    const auto outline = borders[0].node().node->shape().path({0, 0, 50, 50});
     const auto outer = outline.bounds();
     EXPECT_NEAR(outer.minX() - 0.6, 0, 1e-9);
     EXPECT_NEAR(outer.maxX() + 0.6, 50, 1e-9);

@@ -19,6 +19,8 @@
 #include "Platform/drawing/Color.h"
 #include "Platform/drawing/LayerRenderer.h"
 #include "Platform/testing/Probe.h"
+#include "Platform/ui/Controls.h"
+#include "Platform/ui/HostingView.h"
 #include "Platform/x11/X11Windows.h"
 #include "tests/platform/x11/X11Fixture.h"
 
@@ -216,6 +218,57 @@ TEST_F(X11BackdropTest, WhatOnlyShownWindowsNeedGoesOnceNoneShowedForAWhile) {
     EXPECT_EQ(shown(), first);
     EXPECT_TRUE(windows.screenGrab().sharedMemory());
     EXPECT_EQ(windows.snapshots(), 3u);
+}
+
+// The idle release lets go of the drawn view trees of windows off screen (ordered out, or parked
+// at alpha 0), not of a window that asks to keep its drawing; each comes back with the very
+// pixels it showed.
+TEST_F(X11BackdropTest, IdleWindowsLetTheirViewTreesGoAndShowTheSamePixelsAfter) {
+    client().paintRoot(0x3A4A5C);
+    struct Shown {
+        Rect root;
+        std::unique_ptr<Panel> panel;
+        std::shared_ptr<ui::HostingView> host;
+        Bitmap first;
+    };
+    const auto make = [](const Rect& root, const std::string& label) {
+        Shown s{root, panelAt(root, drawing::Color::rgb(0.9, 0.9, 0.85)), nullptr, {}};
+        s.host = std::make_shared<ui::HostingView>(
+            ui::VStack({ui::Text(label), ui::Toggle(label, ui::Binding<bool>::constant(true))})
+                .padding(10));
+        s.host->setFrame(Rect({}, root.size));
+        s.panel->contentView()->addSubview(s.host);
+        return s;
+    };
+    Shown hidden = make(Rect(100, 100, 240, 120), "Ordered out");
+    Shown parked = make(Rect(400, 100, 240, 120), "Parked");
+    Shown warm = make(Rect(700, 100, 240, 120), "Kept warm");
+    warm.panel->setKeepsDrawingWhenIdle(true);
+    for (Shown* s : {&hidden, &parked, &warm}) s->panel->orderFrontRegardless();
+    runUntilIdle();
+    for (Shown* s : {&hidden, &parked, &warm}) {
+        ASSERT_TRUE(mapped(*s->panel));
+        s->first = testing::crop(client().capture(), s->root);
+    }
+    hidden.panel->orderOut();
+    parked.panel->setAlphaValue(0);
+    warm.panel->orderOut();
+    runUntilIdle();
+    advance(40);
+    EXPECT_EQ(x11().windows().idleReleases(), 1u);
+    EXPECT_TRUE(hidden.host->isDrawingReleased());
+    EXPECT_TRUE(parked.host->isDrawingReleased()) << "visible, but not on screen";
+    EXPECT_FALSE(warm.host->isDrawingReleased());
+
+    hidden.panel->orderFrontRegardless();
+    parked.panel->setAlphaValue(1);
+    warm.panel->orderFrontRegardless();
+    runUntilIdle();
+    for (Shown* s : {&hidden, &parked, &warm}) {
+        ASSERT_TRUE(mapped(*s->panel));
+        EXPECT_EQ(testing::crop(client().capture(), s->root), s->first);
+        EXPECT_FALSE(s->host->isDrawingReleased());
+    }
 }
 
 // The screen capture port on X11: the screens are its displays, and a capture is what the screen
