@@ -384,6 +384,9 @@ TEST_F(X11OwnWindowsTest, ATitledWindowIsManagedFocusedTypedIntoAndClosedAsItsDe
     const auto copied = home() / "clipboard-in.txt";
     ASSERT_TRUE(platform::Files::write(copied, "pasted words").ok());
     ASSERT_TRUE(xclip({"-i", copied.string()}));
+    // xclip's parent can end before its background child has taken the clipboard.
+    ASSERT_TRUE(waitUntil([&] { return !x11().pasteboard().owns(); }, kDeadline))
+        << "xclip takes the clipboard";
     control(XKB_KEY_a);
     control(XKB_KEY_v);
     EXPECT_TRUE(waitUntil([&] { return typed == "pasted words"; }, kDeadline)) << typed;
