@@ -676,9 +676,6 @@ void WindowMirror::releaseIdle() {
     // None of them shows: their views make what they draw again on the next show.
     for (Window* window : Application::shared().windows()) window->releaseDrawing();
     returnFreeHeap();
-    // The code and read-only data the launch and the last session read; they map again at their
-    // next use.
-    releaseFilePages();
     ++idleReleases_;
 }
 
