@@ -498,11 +498,16 @@ std::pair<int, int> EmergeParity::diff(const platform::drawing::Image& a,
     const std::vector<std::uint32_t>& pb = b.bitmap->pixels;
     if (pa.empty()) return {0, 0};
     int count = 0, max = 0;
-    for (std::size_t i = 0; i < pa.size() && i < pb.size(); ++i) {
+    const std::size_t n = std::min(pa.size(), pb.size());
+    const std::uint32_t* qa = pa.data();
+    const std::uint32_t* qb = pb.data();
+    for (std::size_t i = 0; i < n; ++i) {
+        // Most pixels of two pictures of one ring agree: those need no channel by channel look.
+        if (qa[i] == qb[i]) continue;
         int d = 0;
         for (int shift = 0; shift < 32; shift += 8)
-            d = std::max(d, std::abs(static_cast<int>((pa[i] >> shift) & 0xFF) -
-                                     static_cast<int>((pb[i] >> shift) & 0xFF)));
+            d = std::max(d, std::abs(static_cast<int>((qa[i] >> shift) & 0xFF) -
+                                     static_cast<int>((qb[i] >> shift) & 0xFF)));
         if (d > kParityPixelTolerance) ++count;
         max = std::max(max, d);
     }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "Platform/drawing/BackdropLayer.h"
 #include "Platform/drawing/CairoPath.h"
@@ -738,22 +739,36 @@ void LayerPainter::backdropContent(const BackdropLayer& l) {
     const bool reuse = source->stillAs != 0 && key == *lastFiltered;
     Bitmap small = reuse ? lastFiltered->small : Bitmap(w, h);
     if (!reuse) {
-        // The picture under the bounds at the render scale; edges continue outwards.
-        for (int j = 0; j < h; ++j)
+        // The picture under the bounds at the render scale; edges continue outwards. The
+        // picture columns the samples read are the same on every row: worked out once.
+        std::vector<int> sampleColumns(static_cast<std::size_t>(w) * k);
+        for (std::size_t s = 0; s < sampleColumns.size(); ++s)
+            sampleColumns[s] = std::clamp(x0 + static_cast<int>(s), 0, picture.width - 1);
+        std::vector<const std::uint32_t*> sampleRows(static_cast<std::size_t>(k));
+        const std::uint32_t half = static_cast<std::uint32_t>(k * k / 2);
+        const std::uint32_t area = static_cast<std::uint32_t>(k * k);
+        for (int j = 0; j < h; ++j) {
+            for (int dy = 0; dy < k; ++dy)
+                sampleRows[static_cast<std::size_t>(dy)] =
+                    picture.pixels.data() +
+                    static_cast<std::size_t>(std::clamp(y0 + j * k + dy, 0, picture.height - 1)) *
+                        picture.width;
+            std::uint32_t* out = small.pixels.data() + static_cast<std::size_t>(j) * w;
             for (int i = 0; i < w; ++i) {
-                std::array<std::uint32_t, 4> sum{};
-                for (int dy = 0; dy < k; ++dy)
+                const int* columns = sampleColumns.data() + static_cast<std::size_t>(i) * k;
+                std::uint32_t c0 = 0, c1 = 0, c2 = 0, c3 = 0;
+                for (const std::uint32_t* row : sampleRows)
                     for (int dx = 0; dx < k; ++dx) {
-                        const int px = std::clamp(x0 + i * k + dx, 0, picture.width - 1);
-                        const int py = std::clamp(y0 + j * k + dy, 0, picture.height - 1);
-                        const std::uint32_t p = picture.at(px, py);
-                        for (int c = 0; c < 4; ++c) sum[static_cast<std::size_t>(c)] += (p >> (c * 8)) & 0xFF;
+                        const std::uint32_t p = row[columns[dx]];
+                        c0 += p & 0xFF;
+                        c1 += (p >> 8) & 0xFF;
+                        c2 += (p >> 16) & 0xFF;
+                        c3 += p >> 24;
                     }
-                std::uint32_t out = 0;
-                for (int c = 0; c < 4; ++c)
-                    out |= ((sum[static_cast<std::size_t>(c)] + k * k / 2) / (k * k)) << (c * 8);
-                small.pixels[static_cast<std::size_t>(j) * w + i] = out;
+                out[i] = (c0 + half) / area | ((c1 + half) / area) << 8 |
+                         ((c2 + half) / area) << 16 | ((c3 + half) / area) << 24;
             }
+        }
         std::optional<Bitmap> sharp;
         if (variable && maskImage && maskImage->bitmap) sharp = small;
         if (sigma > 0) blurBitmap(small, sigma / k);

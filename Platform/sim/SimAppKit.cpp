@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/Cursor.h"
@@ -580,34 +581,56 @@ std::optional<drawing::Image> SimAppKit::windowImage(std::uint32_t id, std::uint
                                   Clock::shared().uptime() >= paint->drawsFrom);
     const std::uint32_t bar = premultiplied(drawing::Color::rgb(0.92, 0.92, 0.94));
     const std::uint32_t ink = premultiplied(drawing::Color::rgb(0.25, 0.27, 0.3));
-    for (int row = 0; row < height; ++row)
-        for (int column = 0; column < width; ++column) {
-            // The pixel's centre, in the server's coordinates, then in the window's pixels.
-            const double x = area.minX() + (column + 0.5) / scale;
-            const double y = area.minY() + (row + 0.5) / scale;
-            if (!bounds.contains(Point{x, y})) continue;
-            if (!picture) {
-                std::uint32_t& p = out.pixels[static_cast<std::size_t>(row) * width + column];
-                if (!paint) {
-                    p = painted;
-                } else if (!drawn) {
-                    p = black;
-                } else {
-                    // A title bar 28 points high, then lines of text 9 points high every 24.
-                    const double wy = y - bounds.minY(), wx = x - bounds.minX();
-                    const bool text = std::fmod(wy - 28, 24) < 9 && wx > 20 &&
-                                      wx < bounds.width() * 0.8;
-                    p = wy < 28 ? bar : text ? ink : painted;
-                }
-                continue;
+    // The pixel's centre, in the server's coordinates, then in the window's pixels. Whether a
+    // centre lies in the bounds, and which pixel of the picture it reads, depend on its column
+    // and its row apart: both are worked out once per column and once per row.
+    struct Axis {
+        double at;
+        bool inside;
+        int pixel;
+    };
+    const auto axis = [&](int i, double min, double boundsMin, double boundsMax) {
+        const double at = min + (i + 0.5) / scale;
+        return Axis{at, at >= boundsMin && at < boundsMax,
+                    static_cast<int>((at - boundsMin) * scale)};
+    };
+    std::vector<Axis> columns(static_cast<std::size_t>(width));
+    for (int column = 0; column < width; ++column)
+        columns[column] = axis(column, area.minX(), bounds.minX(), bounds.maxX());
+    const drawing::Bitmap* source = picture ? picture->bitmap.get() : nullptr;
+    const int sourceWidth = picture ? picture->pixelWidth() : 0;
+    const int sourceHeight = picture ? picture->pixelHeight() : 0;
+    for (int row = 0; row < height; ++row) {
+        const Axis r = axis(row, area.minY(), bounds.minY(), bounds.maxY());
+        if (!r.inside) continue;
+        std::uint32_t* line = out.pixels.data() + static_cast<std::size_t>(row) * width;
+        if (picture) {
+            if (!source || r.pixel < 0 || r.pixel >= sourceHeight) continue;
+            const std::uint32_t* from =
+                source->pixels.data() + static_cast<std::size_t>(r.pixel) * source->width;
+            for (int column = 0; column < width; ++column) {
+                const Axis& c = columns[column];
+                if (c.inside && c.pixel >= 0 && c.pixel < sourceWidth) line[column] = from[c.pixel];
             }
-            const int px = static_cast<int>((x - bounds.minX()) * scale);
-            const int py = static_cast<int>((y - bounds.minY()) * scale);
-            if (picture->bitmap && px >= 0 && py >= 0 && px < picture->pixelWidth() &&
-                py < picture->pixelHeight())
-                out.pixels[static_cast<std::size_t>(row) * width + column] =
-                    picture->bitmap->at(px, py);
+            continue;
         }
+        for (int column = 0; column < width; ++column) {
+            const Axis& c = columns[column];
+            if (!c.inside) continue;
+            std::uint32_t& p = line[column];
+            if (!paint) {
+                p = painted;
+            } else if (!drawn) {
+                p = black;
+            } else {
+                // A title bar 28 points high, then lines of text 9 points high every 24.
+                const double wy = r.at - bounds.minY(), wx = c.at - bounds.minX();
+                const bool text =
+                    std::fmod(wy - 28, 24) < 9 && wx > 20 && wx < bounds.width() * 0.8;
+                p = wy < 28 ? bar : text ? ink : painted;
+            }
+        }
+    }
     return drawing::Image::fromBitmap(std::move(out), scale,
                                       "window " + std::to_string(id) + " picture");
 }

@@ -470,29 +470,47 @@ drawing::Bitmap Client::capture() {
 
 void Client::capture(drawing::Bitmap& bitmap) {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    capture(bitmap, Rect(0, 0, screen->width_in_pixels, screen->height_in_pixels));
+}
+
+void Client::capture(drawing::Bitmap& bitmap, const Rect& area) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
     const int width = screen->width_in_pixels;
     const int height = screen->height_in_pixels;
     if (bitmap.width != width || bitmap.height != height ||
         bitmap.pixels.size() != static_cast<std::size_t>(width) * height)
         bitmap = drawing::Bitmap(width, height);
+    const int x0 = std::max(0, static_cast<int>(area.minX()));
+    const int x1 = std::min(width, static_cast<int>(area.maxX()));
+    const int y0 = std::max(0, static_cast<int>(area.minY()));
+    const int y1 = std::min(height, static_cast<int>(area.maxY()));
+    if (x1 <= x0 || y1 <= y0) return;
+    const int columns = x1 - x0;
     // Row bands keep each reply well under the request size limit.
-    const int band = 128;
-    for (int top = 0; top < height; top += band) {
-        const int rows = std::min(band, height - top);
-        std::uint32_t* out = bitmap.pixels.data() + static_cast<std::size_t>(top) * width;
+    const int band = std::max(1, 128 * width / columns);
+    for (int top = y0; top < y1; top += band) {
+        const int rows = std::min(band, y1 - top);
         Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(
             connection_,
-            xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, 0,
-                          static_cast<std::int16_t>(top), static_cast<std::uint16_t>(width),
-                          static_cast<std::uint16_t>(rows), ~0u),
+            xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_,
+                          static_cast<std::int16_t>(x0), static_cast<std::int16_t>(top),
+                          static_cast<std::uint16_t>(columns), static_cast<std::uint16_t>(rows),
+                          ~0u),
             nullptr));
-        if (!image || xcb_get_image_data_length(image.get()) < width * rows * 4) {
-            std::fill(out, out + static_cast<std::size_t>(rows) * width, 0u);
-            continue;
+        const bool whole = image && xcb_get_image_data_length(image.get()) >= columns * rows * 4;
+        const auto* data =
+            whole ? reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(image.get()))
+                  : nullptr;
+        for (int row = 0; row < rows; ++row) {
+            std::uint32_t* out =
+                bitmap.pixels.data() + static_cast<std::size_t>(top + row) * width + x0;
+            if (!data) {
+                std::fill(out, out + columns, 0u);
+                continue;
+            }
+            const std::uint32_t* in = data + static_cast<std::size_t>(row) * columns;
+            for (int x = 0; x < columns; ++x) out[x] = 0xFF000000u | (in[x] & 0xFFFFFFu);
         }
-        const auto* data = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(image.get()));
-        for (std::size_t i = 0, n = static_cast<std::size_t>(rows) * width; i < n; ++i)
-            out[i] = 0xFF000000u | (data[i] & 0xFFFFFFu);
     }
 }
 

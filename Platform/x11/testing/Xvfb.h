@@ -119,6 +119,10 @@ public:
     // The same into `into`, whose pixels are reused when it has the screen's size already (a
     // test reading the screen many times a second allocates nothing).
     void capture(drawing::Bitmap& into);
+    // Only the pixels of `area` (root coordinates, cut to the screen) into `into`, sized as the
+    // screen; the others keep what they held (black in a fresh picture). A test that watches one
+    // window reads a fraction of the screen.
+    void capture(drawing::Bitmap& into, const Rect& area);
 
     // ---- How it came to show ----
     // From now on, follows the top-level windows as the server makes, stacks, maps, unmaps and

@@ -213,12 +213,15 @@ std::optional<int> X11RealProcessFixture::pillAboveHub(const Client::Shown& show
     const int x = static_cast<int>(shown.root.midX());
     const int hubY = static_cast<int>(shown.root.midY());
     std::optional<int> pillY;
-    waitForScreen([&](const platform::drawing::Bitmap& screen) {
-        if (brightPixels(screen, shown.root) <= 500) return false;
-        for (int y = hubY - 50; y > hubY - 250 && !pillY; --y)
-            if (brightPixels(screen, platform::Rect(x - 4, y, 9, 1)) > 0) pillY = y;
-        return pillY.has_value();
-    });
+    const platform::Rect column(x - 4, hubY - 250, 9, 200);
+    waitForScreen(
+        [&](const platform::drawing::Bitmap& screen) {
+            if (brightPixels(screen, shown.root) <= 500) return false;
+            for (int y = hubY - 50; y > hubY - 250 && !pillY; --y)
+                if (brightPixels(screen, platform::Rect(x - 4, y, 9, 1)) > 0) pillY = y;
+            return pillY.has_value();
+        },
+        shown.root.unionWith(column));
     return pillY;
 }
 
@@ -234,26 +237,36 @@ bool X11RealProcessFixture::clickPillAboveHub(const Client::Shown& shown) {
 std::optional<platform::drawing::Bitmap> X11RealProcessFixture::settledScreen(
     const Client::Shown& shown) {
     // Under the sanitizers a frame of the ring and its veil can take half a second: the picture
-    // counts as settled once it stood still for several times that.
-    platform::drawing::Bitmap screen = client_->capture();
+    // counts as settled once it stood still for several times that. Only the ring's window is
+    // read while it settles; the whole screen once it has, and it must still agree.
+    platform::drawing::Bitmap screen;
+    client_->capture(screen, shown.root);
     Steady::time_point since = Steady::now();
     int still = 0;
-    const bool settled = waitForScreen([&](platform::drawing::Bitmap& next) {
-        if (changed(next, screen, shown.root) == 0) {
-            ++still;
-        } else {
+    const bool settled = waitForScreen(
+        [&](platform::drawing::Bitmap& next) {
+            if (changed(next, screen, shown.root) == 0) {
+                ++still;
+            } else {
+                still = 0;
+                since = Steady::now();
+            }
+            std::swap(screen, next);
+            if (still < 3 || Steady::now() - since < std::chrono::milliseconds(2500)) return false;
+            client_->capture(screen);
+            if (changed(screen, next, shown.root) == 0) return true;
             still = 0;
             since = Steady::now();
-        }
-        std::swap(screen, next);
-        return still >= 3 && Steady::now() - since >= std::chrono::milliseconds(2500);
-    });
+            return false;
+        },
+        shown.root);
     if (!settled) return std::nullopt;
     return screen;
 }
 
 bool X11RealProcessFixture::waitForScreen(
-    const std::function<bool(platform::drawing::Bitmap&)>& condition) {
+    const std::function<bool(platform::drawing::Bitmap&)>& condition,
+    const std::optional<platform::Rect>& area) {
     // A capture costs this program and the server most of a core for a moment, which the
     // program under test needs to draw: the screen is read at most every 100 ms, into one
     // picture that a condition keeping a frame swaps with its own.
@@ -263,7 +276,10 @@ bool X11RealProcessFixture::waitForScreen(
         [&] {
             if (Steady::now() - read < std::chrono::milliseconds(100)) return false;
             read = Steady::now();
-            client_->capture(frame);
+            if (area)
+                client_->capture(frame, *area);
+            else
+                client_->capture(frame);
             return condition(frame);
         },
         kDeadline);

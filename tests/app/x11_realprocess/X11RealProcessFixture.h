@@ -82,8 +82,11 @@ protected:
     // Clicks that pill; false when none shows.
     bool clickPillAboveHub(const Client::Shown& shown);
     // Waits until `condition` holds of the screen as it shows (read at most every 100 ms); a
-    // condition that keeps the picture swaps it with its own rather than copying it.
-    bool waitForScreen(const std::function<bool(platform::drawing::Bitmap&)>& condition);
+    // condition that keeps the picture swaps it with its own rather than copying it. With an
+    // `area`, only its pixels are read (the others are black or stale): for a condition that
+    // looks at no other.
+    bool waitForScreen(const std::function<bool(platform::drawing::Bitmap&)>& condition,
+                       const std::optional<platform::Rect>& area = std::nullopt);
     // The screen once the ring's window stood still for a while; none when it never settles.
     std::optional<platform::drawing::Bitmap> settledScreen(const Client::Shown& shown);
     bool noRing();
