@@ -13,7 +13,6 @@ SliceConfig::SliceConfig(SliceConfig&&) noexcept = default;
 SliceConfig& SliceConfig::operator=(const SliceConfig&) = default;
 SliceConfig& SliceConfig::operator=(SliceConfig&&) noexcept = default;
 SliceConfig::~SliceConfig() = default;
-bool SliceConfig::operator==(const SliceConfig&) const = default;
 
 namespace {
 

@@ -79,8 +79,8 @@ struct SliceConfig {
     KESTRAMOND_SLICE_FIELDS(KESTRAMOND_SLICE_DECLARE)
 #undef KESTRAMOND_SLICE_DECLARE
 
-    // Copies, moves, destruction and comparison are out of line: a pill has 39 fields and is
-    // copied in many places, each of which emitted the whole copy inline.
+    // Copies, moves and destruction are out of line: a pill has 39 fields and is copied in many
+    // places, each of which emitted the whole copy inline.
     SliceConfig() = default;
     SliceConfig(const SliceConfig&);
     SliceConfig(SliceConfig&&) noexcept;
@@ -90,7 +90,7 @@ struct SliceConfig {
 
     // Field by field, all 39 fields, the in-memory flags and the ids of steps and
     // placements included.
-    bool operator==(const SliceConfig&) const;
+    bool operator==(const SliceConfig&) const = default;
 
     // --- JSON -------------------------------------------------------------------------------
     static SliceConfig fromJSON(const platform::JsonReader& reader);

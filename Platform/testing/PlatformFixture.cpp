@@ -19,6 +19,26 @@
 #include "Platform/runtime/RunLoop.h"
 #include "Platform/runtime/Semaphore.h"
 #include "Platform/runtime/Thread.h"
+#include "Platform/sim/Desktop.h"
+#include "Platform/sim/SimAppKit.h"
+#include "Platform/sim/SimAppleScript.h"
+#include "Platform/sim/SimAudio.h"
+#include "Platform/sim/SimBrightness.h"
+#include "Platform/sim/SimAx.h"
+#include "Platform/sim/SimCursorControl.h"
+#include "Platform/sim/SimBackends.h"
+#include "Platform/sim/SimHid.h"
+#include "Platform/sim/SimInput.h"
+#include "Platform/sim/SimKeyboardLayouts.h"
+#include "Platform/sim/SimMultitouch.h"
+#include "Platform/sim/SimSoundOutput.h"
+#include "Platform/sim/SimWindowServer.h"
+#include "Platform/sim/SimStatusBar.h"
+#include "Platform/sim/SimThreadSampler.h"
+#include "Platform/sim/SimFileFacts.h"
+#include "Platform/sim/SimDragging.h"
+#include "Platform/sim/SimThumbnails.h"
+#include "Platform/sim/SimUpdater.h"
 
 namespace platform::testing {
 
@@ -85,6 +105,8 @@ bool waitUntil(const std::function<bool()>& condition, double seconds) {
 
 PlatformFixture::PlatformFixture() = default;
 PlatformFixture::~PlatformFixture() = default;
+
+sim::Journal& PlatformFixture::journal() { return desktop_->journal(); }
 
 void PlatformFixture::SetUp() {
     // The sandbox sits in the real temporary folder, before TMPDIR moves into it.

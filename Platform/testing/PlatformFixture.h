@@ -12,30 +12,37 @@
 
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/SerialQueue.h"
-#include "Platform/sim/Desktop.h"
-#include "Platform/sim/SimAppKit.h"
-#include "Platform/sim/SimAppleScript.h"
-#include "Platform/sim/SimAudio.h"
-#include "Platform/sim/SimBrightness.h"
-#include "Platform/sim/SimAx.h"
-#include "Platform/sim/SimCursorControl.h"
-#include "Platform/sim/SimBackends.h"
-#include "Platform/sim/SimHid.h"
-#include "Platform/sim/SimInput.h"
-#include "Platform/sim/SimKeyboardLayouts.h"
-#include "Platform/sim/SimMultitouch.h"
-#include "Platform/sim/SimSoundOutput.h"
-#include "Platform/sim/SimWindowServer.h"
-#include "Platform/sim/SimStatusBar.h"
-#include "Platform/sim/SimThreadSampler.h"
-#include "Platform/sim/SimFileFacts.h"
-#include "Platform/sim/SimDragging.h"
-#include "Platform/sim/SimThumbnails.h"
-#include "Platform/sim/SimUpdater.h"
 
 namespace platform {
 class RunLoop;
 }
+
+// The simulated desktop's parts, declared only: a test includes the headers of those it uses.
+namespace platform::sim {
+class Desktop;
+class Journal;
+class SimAppKit;
+class SimAppleScript;
+class SimAudio;
+class SimAx;
+class SimBrightness;
+class SimCursorControl;
+class SimDragging;
+class SimFileFacts;
+class SimHid;
+class SimHttp;
+class SimInput;
+class SimKeyboardLayouts;
+class SimMultitouch;
+class SimProcess;
+class SimProcessTable;
+class SimSoundOutput;
+class SimStatusBar;
+class SimThreadSampler;
+class SimThumbnails;
+class SimUpdateFramework;
+class SimWindowServer;
+}  // namespace platform::sim
 
 namespace platform::testing {
 
@@ -89,7 +96,7 @@ protected:
 
     ManualClock& clock() { return clock_; }
     sim::Desktop& desktop() { return *desktop_; }
-    sim::Journal& journal() { return desktop_->journal(); }
+    sim::Journal& journal();
     sim::SimHttp& http() { return *http_; }
     sim::SimProcess& processes() { return *process_; }
     sim::SimProcessTable& processTable() { return *processTable_; }

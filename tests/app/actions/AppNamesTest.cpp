@@ -10,6 +10,8 @@
 #include "Kestramond/actions/AppName.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Platform/appkit/Workspace.h"
+#include "Platform/sim/Desktop.h"
+#include "Platform/sim/SimAppKit.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/testing/Probe.h"
 

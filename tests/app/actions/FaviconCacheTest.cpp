@@ -8,7 +8,9 @@
 #include "Platform/drawing/Canvas.h"
 #include "Platform/foundation/Files.h"
 #include "Platform/foundation/UserDefaults.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
+#include "Platform/sim/SimBackends.h"
 #include "Platform/testing/PlatformFixture.h"
 
 namespace kestramond {

@@ -7,7 +7,9 @@
 
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/triggers/HotkeyManager.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
+#include "Platform/sim/SimInput.h"
 #include "Platform/sim/SimKeyboardLayouts.h"
 #include "Platform/testing/PlatformFixture.h"
 

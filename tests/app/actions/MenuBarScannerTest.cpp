@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
+#include "Platform/sim/SimAx.h"
 #include "tests/app/log/LoggedFixture.h"
 
 namespace kestramond {

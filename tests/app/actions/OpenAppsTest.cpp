@@ -14,6 +14,7 @@
 #include "Kestramond/menu/RadialMenuController.h"
 #include "KestramondCore/model/OpenAppsLayer.h"
 #include "Platform/foundation/Bundle.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/testing/PlatformFixture.h"
 
 namespace kestramond {

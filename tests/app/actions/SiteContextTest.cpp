@@ -7,6 +7,8 @@
 
 #include <optional>
 
+#include "Platform/sim/Desktop.h"
+#include "Platform/sim/SimAx.h"
 #include "tests/app/log/LoggedFixture.h"
 
 namespace kestramond {

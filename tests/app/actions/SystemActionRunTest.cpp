@@ -12,6 +12,7 @@
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Platform/foundation/Bundle.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "tests/app/actions/ActionsJournal.h"

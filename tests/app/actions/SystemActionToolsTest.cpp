@@ -6,6 +6,9 @@
 #include "Kestramond/actions/SystemAction.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/overlays/FiredToast.h"
+#include "Platform/sim/Desktop.h"
+#include "Platform/sim/SimBackends.h"
+#include "Platform/sim/SimWindowServer.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "tests/app/actions/ActionsJournal.h"
 

@@ -14,6 +14,7 @@
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/LayerPopoverController.h"
 #include "Kestramond/view/RingMetrics.h"
+#include "Platform/sim/Desktop.h"
 
 namespace kestramond::testing {
 namespace {

@@ -9,6 +9,7 @@
 #include "Kestramond/config/CommunityPreset.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Platform/foundation/Files.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 
 namespace kestramond {

@@ -15,6 +15,7 @@
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/foundation/UserDefaults.h"
+#include "Platform/sim/Desktop.h"
 
 namespace kestramond::testing {
 namespace {

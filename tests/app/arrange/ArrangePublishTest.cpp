@@ -16,6 +16,7 @@
 #include "Kestramond/library/panel/PillLibraryPanel.h"
 #include "Platform/appkit/AppKitTypes.h"
 #include "Platform/foundation/UserDefaults.h"
+#include "Platform/sim/Desktop.h"
 
 namespace kestramond {
 namespace {

@@ -13,6 +13,7 @@
 #include "Kestramond/panel/ArrangeNavPanel.h"
 #include "Kestramond/panel/ArrangeSidePanels.h"
 #include "Platform/foundation/UserDefaults.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 #include "Platform/testing/Probe.h"
 

@@ -7,6 +7,7 @@
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/menu/RingPointer.h"
 #include "Platform/runtime/RunLoop.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 
 namespace kestramond {

@@ -9,6 +9,7 @@
 #include "Kestramond/view/LayerPopoverController.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/foundation/NotificationCenter.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 #include "Platform/sim/SimEvents.h"
 #include "Platform/testing/Probe.h"

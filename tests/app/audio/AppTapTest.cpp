@@ -9,7 +9,10 @@
 
 #include "AudioFixture.h"
 #include "Kestramond/actions/AppTap.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
+#include "Platform/sim/SimAudio.h"
+#include "Platform/sim/SimBackends.h"
 
 namespace kestramond {
 namespace {

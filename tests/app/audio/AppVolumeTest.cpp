@@ -10,6 +10,9 @@
 #include "KestramondCore/model/VolumeTaper.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/foundation/UserDefaults.h"
+#include "Platform/sim/Desktop.h"
+#include "Platform/sim/SimAudio.h"
+#include "Platform/sim/SimBackends.h"
 
 namespace kestramond {
 namespace {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "Platform/audio/AudioHardware.h"
+#include "Platform/sim/Desktop.h"
+#include "Platform/sim/SimAudio.h"
 #include "tests/app/log/LoggedFixture.h"
 
 namespace kestramond::testing {

@@ -15,6 +15,7 @@
 #include "Kestramond/menu/RingGeometry.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/arrange/DualList.h"
+#include "Platform/sim/SimAudio.h"
 #include "Platform/testing/Probe.h"
 
 namespace kestramond {

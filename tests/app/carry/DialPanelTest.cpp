@@ -11,7 +11,9 @@
 #include "Kestramond/dials/DialController.h"
 #include "Platform/audio/AudioHardware.h"
 #include "Platform/input/Pointer.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
+#include "Platform/sim/SimAudio.h"
 
 namespace kestramond::testing {
 namespace {

@@ -14,7 +14,9 @@
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/overlays/CustomCursor.h"
 #include "KestramondCore/input/KeyCodeMap.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
+#include "Platform/sim/SimBrightness.h"
 #include "Platform/testing/PlatformFixture.h"
 
 namespace kestramond {

@@ -9,7 +9,9 @@
 #include "Kestramond/view/content/KestramondContent.h"
 #include "KestramondCore/kinds/DialKeys.h"
 #include "Platform/audio/AudioHardware.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
+#include "Platform/sim/SimAudio.h"
 
 namespace kestramond::testing {
 namespace {

@@ -11,6 +11,7 @@
 #include "Kestramond/menu/RingPointer.h"
 #include "Kestramond/menu/RingWarmth.h"
 #include "Kestramond/triggers/TouchMonitor.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 
 namespace kestramond::testing {

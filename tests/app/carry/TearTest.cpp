@@ -11,6 +11,7 @@
 #include "Kestramond/strips/FolderStripController.h"
 #include "Kestramond/strips/FolderStripModel.h"
 #include "Platform/input/Pointer.h"
+#include "Platform/sim/Desktop.h"
 
 namespace kestramond::testing {
 namespace {

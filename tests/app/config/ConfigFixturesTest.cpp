@@ -9,6 +9,7 @@
 #include "Kestramond/config/LegacyKeys.h"
 #include "Kestramond/config/RadialConfig.h"
 #include "KestramondCore/model/LayersCensus.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "tests/app/config/PillLabels.h"
 

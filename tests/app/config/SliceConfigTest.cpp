@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Kestramond/log/DebugLog.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "tests/app/log/LogCapture.h"
 

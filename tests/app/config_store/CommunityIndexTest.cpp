@@ -7,6 +7,7 @@
 
 #include "Kestramond/config/CommunityIndex.h"
 #include "Platform/foundation/Http.h"
+#include "Platform/sim/SimBackends.h"
 #include "Platform/testing/LoopbackHttpServer.h"
 #include "tests/app/config_store/StoreFixture.h"
 

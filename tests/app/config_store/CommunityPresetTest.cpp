@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Kestramond/config/CommunityPreset.h"
+#include "Platform/appkit/Window.h"
 #include "Platform/foundation/Coding.h"
 #include "tests/app/config_store/StoreFixture.h"
 

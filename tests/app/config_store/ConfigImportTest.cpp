@@ -9,6 +9,7 @@
 #include "Kestramond/overlays/FiredToast.h"
 #include "Platform/foundation/Coding.h"
 #include "Platform/foundation/Files.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 #include "tests/app/config_store/StoreFixture.h"
 

@@ -5,6 +5,7 @@
 #include "ContentFixture.h"
 #include "Kestramond/dials/DialController.h"
 #include "Kestramond/view/layers/BandScope.h"
+#include "Platform/sim/SimAudio.h"
 
 namespace kestramond {
 namespace {

@@ -8,6 +8,8 @@
 #include "Kestramond/dials/DialController.h"
 #include "Kestramond/view/layers/BandScope.h"
 #include "KestramondCore/layout/RootLayout.h"
+#include "Platform/sim/Desktop.h"
+#include "Platform/sim/SimAudio.h"
 
 namespace kestramond {
 namespace {

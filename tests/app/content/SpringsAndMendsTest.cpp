@@ -3,6 +3,7 @@
 
 #include "ContentFixture.h"
 #include "Platform/foundation/UserDefaults.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/testing/Probe.h"
 #include "Platform/ui/HostingView.h"
 

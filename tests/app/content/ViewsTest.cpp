@@ -4,6 +4,8 @@
 #include "ContentFixture.h"
 #include "Kestramond/actions/AppVolume.h"
 #include "Kestramond/dials/DialController.h"
+#include "Platform/sim/Desktop.h"
+#include "Platform/sim/SimAudio.h"
 #include "Platform/testing/Probe.h"
 #include "Platform/ui/HostingView.h"
 

@@ -7,6 +7,7 @@
 #include "Kestramond/diagnostics/EmergeParity.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Platform/foundation/DistributedNotificationCenter.h"
+#include "Platform/sim/Desktop.h"
 #include "tests/app/diagnostics/ProbeFixture.h"
 
 namespace kestramond::testing {

@@ -13,6 +13,7 @@
 #include "Kestramond/firing/RingFiring.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/foundation/DistributedNotificationCenter.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 #include "Platform/testing/Probe.h"
 #include "tests/app/menu/OpenRingFixture.h"

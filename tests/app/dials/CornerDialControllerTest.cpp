@@ -14,7 +14,11 @@
 #include "KestramondCore/model/MenuStoreKey.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/appkit/Window.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
+#include "Platform/sim/SimAudio.h"
+#include "Platform/sim/SimDragging.h"
+#include "Platform/sim/SimInput.h"
 
 namespace kestramond::testing {
 namespace {

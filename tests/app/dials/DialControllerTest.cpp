@@ -11,6 +11,8 @@
 #include "Platform/appkit/Screen.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/foundation/UserDefaults.h"
+#include "Platform/sim/SimAudio.h"
+#include "Platform/sim/SimInput.h"
 
 namespace kestramond {
 namespace {

@@ -4,6 +4,7 @@
 
 #include "DialsFixture.h"
 #include "Kestramond/dials/DialFace.h"
+#include "Platform/sim/SimAudio.h"
 
 namespace kestramond {
 namespace {

@@ -8,6 +8,7 @@
 #include "Kestramond/dials/PomodoroPill.h"
 #include "Kestramond/dials/PomodoroTint.h"
 #include "Platform/appkit/Screen.h"
+#include "Platform/sim/SimInput.h"
 
 namespace kestramond {
 namespace {

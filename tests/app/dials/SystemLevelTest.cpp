@@ -6,7 +6,10 @@
 
 #include "DialsFixture.h"
 #include "Kestramond/dials/SystemLevel.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
+#include "Platform/sim/SimAudio.h"
+#include "Platform/sim/SimBrightness.h"
 #include "Platform/system/Brightness.h"
 
 namespace kestramond {

@@ -17,9 +17,11 @@
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "KestramondCore/input/KeyCodeMap.h"
+#include "Platform/appkit/Pasteboard.h"
 #include "Platform/foundation/Text.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/runtime/RunLoop.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 #include "Platform/testing/PlatformFixture.h"
 

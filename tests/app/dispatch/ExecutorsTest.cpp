@@ -3,6 +3,11 @@
 #include <fstream>
 
 #include "Kestramond/firing/PillDispatch.h"
+#include "Platform/appkit/Pasteboard.h"
+#include "Platform/sim/Desktop.h"
+#include "Platform/sim/SimAppleScript.h"
+#include "Platform/sim/SimAx.h"
+#include "Platform/sim/SimBackends.h"
 #include "tests/app/dispatch/DispatchFixture.h"
 
 namespace kestramond::testing {

@@ -5,6 +5,9 @@
 
 #include "Kestramond/firing/PillDispatch.h"
 #include "Kestramond/panel/SidePanelController.h"
+#include "Platform/appkit/Pasteboard.h"
+#include "Platform/sim/Desktop.h"
+#include "Platform/sim/SimAx.h"
 #include "tests/app/dispatch/DispatchFixture.h"
 
 namespace kestramond::testing {

@@ -4,7 +4,9 @@
 #include <fstream>
 
 #include "Kestramond/firing/PillDispatch.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
+#include "Platform/sim/SimBackends.h"
 #include "Platform/sim/ToolRouter.h"
 #include "tests/app/dispatch/DispatchFixture.h"
 

@@ -4,6 +4,10 @@
 #include "Kestramond/actions/AppName.h"
 #include "Kestramond/firing/PillDispatch.h"
 #include "Kestramond/library/PillLibrary.h"
+#include "Platform/appkit/Pasteboard.h"
+#include "Platform/sim/Desktop.h"
+#include "Platform/sim/SimAx.h"
+#include "Platform/sim/SimWindowServer.h"
 #include "tests/app/dispatch/DispatchFixture.h"
 
 namespace kestramond::testing {

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "EditFixture.h"
+#include "Platform/sim/Desktop.h"
 
 namespace kestramond::testing {
 namespace {

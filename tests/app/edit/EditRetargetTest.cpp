@@ -10,6 +10,7 @@
 #include "Kestramond/editor/QuickEditWindowController.h"
 #include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/menu/RingGeometry.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 
 namespace kestramond::testing {

@@ -9,6 +9,7 @@
 #include "EditFixture.h"
 #include "Kestramond/ZonePanel.h"
 #include "Platform/drawing/Layer.h"
+#include "Platform/sim/Desktop.h"
 
 namespace kestramond::testing {
 namespace {

@@ -6,6 +6,7 @@
 
 #include "Platform/drawing/Image.h"
 #include "Platform/runtime/GlobalQueue.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/ui/Controls.h"
 #include "tests/app/editor/SheetViewFixture.h"
 

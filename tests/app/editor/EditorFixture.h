@@ -8,6 +8,7 @@
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Platform/foundation/Bundle.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/testing/PlatformFixture.h"
 
 namespace kestramond::testing {

@@ -11,6 +11,7 @@
 #include "Kestramond/editor/EditorPlacement.h"
 #include "Kestramond/editor/SystemPanel.h"
 #include "Platform/appkit/Application.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 #include "tests/app/log/LogCapture.h"
 #include "tests/app/menu/SessionFixture.h"

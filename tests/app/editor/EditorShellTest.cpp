@@ -9,6 +9,8 @@
 #include "Kestramond/StandInCalls.h"
 #include "Kestramond/editor/EditorPlacement.h"
 #include "Kestramond/editor/EditorShellWindowController.h"
+#include "Platform/drawing/Layer.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/testing/Probe.h"
 #include "Platform/testing/WindowSnapshot.h"

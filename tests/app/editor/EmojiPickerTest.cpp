@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Kestramond/editor/EmojiPicker.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/testing/Probe.h"

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/editor/HotkeyDisplay.h"
 #include "Kestramond/editor/HotkeyRecorderField.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
+#include "Platform/sim/SimInput.h"
 #include "Platform/testing/Probe.h"
 #include "tests/app/triggers/EngineFixture.h"
 

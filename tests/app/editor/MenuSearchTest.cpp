@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
+#include "Platform/sim/SimAx.h"
 #include "Platform/testing/Probe.h"
 #include "Platform/ui/Controls.h"
 #include "tests/app/editor/SheetViewFixture.h"

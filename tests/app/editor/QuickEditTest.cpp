@@ -6,6 +6,7 @@
 #include "Kestramond/StandInCalls.h"
 #include "Kestramond/editor/QuickEditWindowController.h"
 #include "Kestramond/library/panel/LibraryPickerWindowController.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/testing/Probe.h"

@@ -6,6 +6,7 @@
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/editor/SliceEditorCard.h"
+#include "Platform/appkit/Window.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/testing/Probe.h"

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "Kestramond/editor/AddShortcutSheet.h"
 #include "Platform/drawing/Image.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/foundation/DistributedNotificationCenter.h"
 #include "Platform/foundation/Files.h"
 #include "Platform/foundation/Paths.h"
+#include "Platform/testing/Probe.h"
 #include "tests/app/editor/EditorFixture.h"
 #include "tests/app/log/LogCapture.h"
 

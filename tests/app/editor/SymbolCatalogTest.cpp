@@ -6,6 +6,7 @@
 #include "Kestramond/config/AppPaths.h"
 #include "Kestramond/editor/SymbolCatalog.h"
 #include "Platform/foundation/Files.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/testing/PlatformFixture.h"
 
 namespace kestramond {

@@ -8,6 +8,7 @@
 #include "Kestramond/editor/SymbolPicker.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/drawing/Symbols.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/testing/Probe.h"
 #include "tests/app/log/LogCapture.h"

@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "Platform/appkit/Screen.h"
 #include "Platform/testing/Probe.h"
 #include "Platform/ui/Controls.h"
 #include "tests/app/editor/SheetViewFixture.h"

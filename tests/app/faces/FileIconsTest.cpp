@@ -10,6 +10,7 @@
 #include "Kestramond/view/faces/PillChip.h"
 #include "Kestramond/view/faces/PillGlyph.h"
 #include "Platform/foundation/Paths.h"
+#include "Platform/sim/SimAppKit.h"
 
 namespace kestramond {
 namespace {

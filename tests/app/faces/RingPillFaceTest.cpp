@@ -9,6 +9,7 @@
 #include "Kestramond/view/faces/RingPillFace.h"
 #include "Platform/drawing/TextShaper.h"
 #include "Platform/foundation/UserDefaults.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/testing/Probe.h"
 #include "Platform/ui/HostingView.h"
 

@@ -2,6 +2,7 @@
 
 #include "Kestramond/feel/EditFeedback.h"
 #include "Kestramond/feel/GlassPopoverChrome.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 #include "Platform/testing/Probe.h"
 #include "Platform/ui/HostingView.h"

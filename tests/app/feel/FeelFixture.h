@@ -11,6 +11,7 @@
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Platform/foundation/Bundle.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "tests/app/log/LogCapture.h"

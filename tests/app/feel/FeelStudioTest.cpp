@@ -4,6 +4,7 @@
 #include "Kestramond/feel/HapticEditor.h"
 #include "Kestramond/feel/SoundPicker.h"
 #include "Platform/appkit/Application.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 #include "Platform/testing/Probe.h"
 #include "tests/app/feel/FeelFixture.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Kestramond/feel/HapticEditor.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 #include "Platform/testing/Probe.h"
 #include "tests/app/feel/FeelFixture.h"

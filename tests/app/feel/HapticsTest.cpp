@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Kestramond/feel/Haptics.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 #include "Platform/sim/SimMultitouch.h"
 #include "tests/app/feel/FeelFixture.h"

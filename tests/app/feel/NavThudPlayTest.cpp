@@ -5,7 +5,9 @@
 #include "Kestramond/feel/NavThud.h"
 #include "Platform/audio/AudioPlayer.h"
 #include "Platform/foundation/Files.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
+#include "Platform/sim/SimSoundOutput.h"
 #include "tests/app/feel/FeelFixture.h"
 
 namespace kestramond {

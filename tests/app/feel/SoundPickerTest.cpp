@@ -6,6 +6,7 @@
 #include "Kestramond/feel/SoundPicker.h"
 #include "Platform/foundation/Files.h"
 #include "Platform/foundation/Paths.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/testing/Probe.h"
 #include "tests/app/feel/FeelFixture.h"
 

@@ -4,6 +4,7 @@
 
 #include "Kestramond/diagnostics/FrameBeat.h"
 #include "Platform/runtime/DisplayLink.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "tests/app/log/LogCapture.h"
 

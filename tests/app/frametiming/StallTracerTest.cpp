@@ -12,6 +12,7 @@
 #include "Platform/foundation/Bundle.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/runtime/RunLoop.h"
+#include "Platform/sim/SimThreadSampler.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "tests/app/log/LogCapture.h"
 

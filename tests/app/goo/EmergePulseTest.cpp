@@ -5,6 +5,7 @@
 #include "Kestramond/view/RingEntrance.h"
 #include "Kestramond/view/content/EmergePulse.h"
 #include "Platform/foundation/UserDefaults.h"
+#include "Platform/sim/Desktop.h"
 #include "tests/app/goo/GooScene.h"
 
 namespace kestramond::testing {

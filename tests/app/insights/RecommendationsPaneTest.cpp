@@ -16,6 +16,7 @@
 #include "Platform/foundation/DateText.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "Platform/runtime/GlobalQueue.h"
+#include "Platform/sim/SimAx.h"
 #include "Platform/testing/Probe.h"
 #include "Platform/ui/HostingView.h"
 #include "tests/app/insights/InsightsFixture.h"

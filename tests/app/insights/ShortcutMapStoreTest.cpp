@@ -11,7 +11,9 @@
 #include "Kestramond/insights/ShortcutMapData.h"
 #include "Kestramond/insights/ShortcutMapStore.h"
 #include "Kestramond/insights/RecommendationEngine.h"
+#include "Platform/appkit/Window.h"
 #include "Platform/foundation/UserDefaults.h"
+#include "Platform/sim/SimAx.h"
 #include "Platform/sim/SimSystemDefaults.h"
 #include "tests/app/insights/InsightsFixture.h"
 

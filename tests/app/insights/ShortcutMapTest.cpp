@@ -8,6 +8,7 @@
 
 #include "Kestramond/editor/HotkeyDisplay.h"
 #include "Kestramond/editor/HotkeyRecorderField.h"
+#include "Kestramond/insights/RecommendationEngine.h"
 #include "Kestramond/insights/ShortcutMapDetective.h"
 #include "Kestramond/insights/ShortcutMapView.h"
 #include "Kestramond/insights/ShortcutMapWindowController.h"
@@ -15,7 +16,11 @@
 #include "KestramondCore/input/ModifierFlags.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/foundation/NotificationCenter.h"
+#include "Platform/foundation/UserDefaults.h"
 #include "Platform/runtime/GlobalQueue.h"
+#include "Platform/sim/Desktop.h"
+#include "Platform/sim/SimAx.h"
+#include "Platform/sim/SimInput.h"
 #include "Platform/testing/Probe.h"
 #include "tests/app/shell/TriggerFixture.h"
 

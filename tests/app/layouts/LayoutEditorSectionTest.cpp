@@ -10,6 +10,7 @@
 #include "Kestramond/windows/LayoutGlyph.h"
 #include "Kestramond/windows/WindowGlyph.h"
 #include "LayoutFixture.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/testing/Probe.h"

@@ -13,6 +13,7 @@
 #include "Kestramond/config/LayoutPlacement.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/windows/LayoutSession.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 #include "Platform/testing/PlatformFixture.h"
 

@@ -4,7 +4,9 @@
 
 #include "Kestramond/windows/WindowManager.h"
 #include "LayoutFixture.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
+#include "Platform/sim/SimAx.h"
 
 namespace kestramond {
 namespace {

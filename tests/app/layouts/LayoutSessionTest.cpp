@@ -3,6 +3,8 @@
 #include "Kestramond/windows/WindowManager.h"
 #include "LayoutFixture.h"
 #include "Platform/runtime/RunLoop.h"
+#include "Platform/sim/Desktop.h"
+#include "Platform/sim/SimAx.h"
 
 namespace kestramond {
 namespace {

@@ -1,6 +1,7 @@
 #include "Kestramond/windows/LayoutRunner.h"
 
 #include "LayoutFixture.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 
 namespace kestramond {

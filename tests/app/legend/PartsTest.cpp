@@ -9,6 +9,7 @@
 #include "Kestramond/view/faces/PaintViews.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/foundation/UserDefaults.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/testing/Probe.h"

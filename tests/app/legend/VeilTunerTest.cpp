@@ -10,6 +10,7 @@
 #include "Kestramond/legend/VeilTunerWindowController.h"
 #include "Kestramond/windows/StationarySpace.h"
 #include "Platform/sim/Desktop.h"
+#include "Platform/sim/SimInput.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/testing/Probe.h"
 #include "Platform/ui/HostingView.h"

@@ -7,6 +7,8 @@
 #include "Kestramond/insights/RecommendationEngine.h"
 #include "Kestramond/library/HomeIndex.h"
 #include "Kestramond/library/LibraryIdentity.h"
+#include "Platform/appkit/Window.h"
+#include "Platform/sim/Desktop.h"
 
 namespace kestramond::testing {
 namespace {

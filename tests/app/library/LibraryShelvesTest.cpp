@@ -4,6 +4,7 @@
 
 #include "LibraryFixture.h"
 #include "Kestramond/config/CommunityPreset.h"
+#include "Platform/runtime/Timer.h"
 
 namespace kestramond::testing {
 namespace {

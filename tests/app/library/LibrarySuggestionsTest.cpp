@@ -11,7 +11,11 @@
 #include "Platform/ax/AxElement.h"
 #include "Platform/foundation/Coding.h"
 #include "Platform/foundation/Bundle.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
+#include "Platform/sim/SimAppleScript.h"
+#include "Platform/sim/SimAudio.h"
+#include "Platform/sim/SimAx.h"
 
 namespace kestramond::testing {
 namespace {

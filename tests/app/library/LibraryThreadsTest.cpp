@@ -6,6 +6,9 @@
 #include "LibraryFixture.h"
 #include "Platform/runtime/GlobalQueue.h"
 #include "Platform/runtime/SerialQueue.h"
+#include "Platform/sim/Desktop.h"
+#include "Platform/sim/SimAppleScript.h"
+#include "Platform/sim/SimAudio.h"
 
 namespace kestramond::testing {
 namespace {

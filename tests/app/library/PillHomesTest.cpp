@@ -9,6 +9,9 @@
 #include "Kestramond/library/LibraryIdentity.h"
 #include "Kestramond/library/PillFacts.h"
 #include "Kestramond/library/PillHome.h"
+#include "Platform/appkit/Window.h"
+#include "Platform/foundation/AppleScript.h"
+#include "Platform/sim/Desktop.h"
 
 namespace kestramond::testing {
 namespace {

@@ -9,6 +9,7 @@
 #include "Kestramond/log/SharedCache.h"
 #include "Kestramond/log/Signposts.h"
 #include "Platform/foundation/UserDefaults.h"
+#include "Platform/input/Event.h"
 #include "Platform/testing/PlatformFixture.h"
 
 namespace kestramond {

@@ -22,6 +22,7 @@
 #include "KestramondCore/layout/SatelliteGeometry.h"
 #include "OpenRingFixture.h"
 #include "Platform/foundation/UserDefaults.h"
+#include "Platform/sim/Desktop.h"
 
 namespace kestramond {
 namespace {

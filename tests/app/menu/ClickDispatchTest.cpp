@@ -16,6 +16,7 @@
 #include "Kestramond/menu/RingGeometry.h"
 #include "Kestramond/windows/WindowPreviewCard.h"
 #include "OpenRingFixture.h"
+#include "Platform/sim/Desktop.h"
 
 namespace kestramond {
 namespace {

@@ -8,6 +8,7 @@
 #include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
 #include "OpenRingFixture.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 
 namespace kestramond {

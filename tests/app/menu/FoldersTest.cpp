@@ -17,6 +17,7 @@
 #include "Kestramond/strips/FolderStripController.h"
 #include "Kestramond/strips/FolderStripModel.h"
 #include "OpenRingFixture.h"
+#include "Platform/sim/Desktop.h"
 
 namespace kestramond {
 namespace {

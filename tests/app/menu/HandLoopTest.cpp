@@ -9,6 +9,8 @@
 #include "Kestramond/menu/RingComposition.h"
 #include "Kestramond/menu/RingGeometry.h"
 #include "Kestramond/view/KestramondModel.h"
+#include "Platform/sim/SimBackends.h"
+#include "Platform/sim/SimInput.h"
 #include "Platform/sim/ToolRouter.h"
 #include "Platform/testing/Probe.h"
 #include "SessionFixture.h"

@@ -10,6 +10,7 @@
 #include "Kestramond/menu/RingGeometry.h"
 #include "Kestramond/menu/RingPointer.h"
 #include "OpenRingFixture.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 
 namespace kestramond {

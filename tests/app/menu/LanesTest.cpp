@@ -10,7 +10,9 @@
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/model/OpenAppsLayer.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
+#include "Platform/sim/SimInput.h"
 #include "SessionFixture.h"
 
 namespace kestramond {

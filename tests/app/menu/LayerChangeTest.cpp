@@ -14,6 +14,7 @@
 #include "Kestramond/folders/RingFolders.h"
 #include "KestramondCore/layout/LayerFlight.h"
 #include "OpenRingFixture.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 #include "SessionFixture.h"
 

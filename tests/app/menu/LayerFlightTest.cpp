@@ -19,6 +19,7 @@
 #include "Platform/foundation/Bundle.h"
 #include "Platform/testing/Probe.h"
 #include "SessionFixture.h"
+#include "tests/app/menu/PanelPictures.h"
 
 namespace kestramond {
 namespace {

@@ -22,6 +22,7 @@
 #include "Kestramond/view/RingMetrics.h"
 #include "KestramondCore/cues/HapticFeel.h"
 #include "KestramondCore/layout/ScreenPlacement.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/ui/NativeView.h"

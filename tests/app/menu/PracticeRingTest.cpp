@@ -9,6 +9,7 @@
 #include "Kestramond/tours/OnboardingPractice.h"
 #include "Kestramond/tours/OnboardingWindowController.h"
 #include "Platform/appkit/Window.h"
+#include "Platform/sim/Desktop.h"
 #include "SessionFixture.h"
 
 namespace kestramond {

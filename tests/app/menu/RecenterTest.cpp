@@ -8,6 +8,7 @@
 #include "Kestramond/menu/RingGeometry.h"
 #include "Kestramond/menu/RingPointer.h"
 #include "OpenRingFixture.h"
+#include "Platform/sim/Desktop.h"
 
 namespace kestramond {
 namespace {

@@ -6,6 +6,7 @@
 
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/menu/RingGeometry.h"
+#include "Platform/sim/SimInput.h"
 #include "SessionFixture.h"
 
 namespace kestramond {

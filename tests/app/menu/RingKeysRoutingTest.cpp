@@ -9,6 +9,7 @@
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/menu/RingComposition.h"
 #include "OpenRingFixture.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 
 namespace kestramond {

@@ -12,6 +12,7 @@
 #include "KestramondCore/layout/FolderClose.h"
 #include "OpenRingFixture.h"
 #include "Platform/foundation/Bundle.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 
 namespace kestramond {

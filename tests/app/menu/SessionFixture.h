@@ -19,6 +19,7 @@
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/EventMonitor.h"
 #include "Platform/runtime/DisplayLink.h"
+#include "Platform/sim/SimInput.h"
 #include "Platform/testing/PlatformFixture.h"
 
 namespace kestramond::testing {

@@ -17,7 +17,9 @@
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/clocks/PaceClock.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
+#include "Platform/sim/SimInput.h"
 #include "SessionFixture.h"
 
 namespace kestramond {

@@ -23,7 +23,10 @@
 #include "Platform/appkit/Screen.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/foundation/UserDefaults.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
+#include "Platform/sim/SimCursorControl.h"
+#include "Platform/sim/SimThreadSampler.h"
 #include "SessionFixture.h"
 
 namespace kestramond {

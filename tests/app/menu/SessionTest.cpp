@@ -10,7 +10,9 @@
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Platform/foundation/NotificationCenter.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
+#include "Platform/sim/SimInput.h"
 #include "Platform/testing/Probe.h"
 #include "SessionFixture.h"
 

@@ -9,6 +9,7 @@
 #include "Kestramond/menu/RingGeometry.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "OpenRingFixture.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 
 namespace kestramond {

@@ -11,6 +11,7 @@
 #include "Kestramond/menu/RingGeometry.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "OpenRingFixture.h"
+#include "Platform/sim/Desktop.h"
 
 namespace kestramond {
 namespace {

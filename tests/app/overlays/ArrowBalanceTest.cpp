@@ -6,7 +6,9 @@
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/overlays/CustomCursor.h"
 #include "Platform/runtime/MainQueue.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
+#include "Platform/sim/SimCursorControl.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "tests/app/shell/ConfigEdit.h"
 

@@ -11,6 +11,7 @@
 #include "Kestramond/overlays/CardGlassChoice.h"
 #include "Kestramond/overlays/GlassSuspendedKey.h"
 #include "Kestramond/overlays/MonoCardBackground.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/ui/Containers.h"
 #include "tests/app/overlays/VeilFixture.h"
 

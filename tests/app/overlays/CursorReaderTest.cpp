@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "Kestramond/overlays/SystemCursorReader.h"
+#include "Platform/sim/Desktop.h"
+#include "Platform/sim/SimAx.h"
+#include "Platform/sim/SimCursorControl.h"
 #include "PointerFixture.h"
 
 namespace kestramond {

@@ -4,6 +4,9 @@
 #include "Kestramond/overlays/GlobalCursorOverlay.h"
 #include "Kestramond/windows/StationarySpace.h"
 #include "Platform/appkit/Workspace.h"
+#include "Platform/sim/Desktop.h"
+#include "Platform/sim/SimAx.h"
+#include "Platform/sim/SimCursorControl.h"
 #include "PointerFixture.h"
 
 namespace kestramond {

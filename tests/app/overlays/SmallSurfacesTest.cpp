@@ -8,6 +8,7 @@
 #include "Platform/drawing/Canvas.h"
 #include "Platform/foundation/DistributedNotificationCenter.h"
 #include "Platform/foundation/Paths.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/testing/Probe.h"
 #include "PointerFixture.h"
 

@@ -3,6 +3,7 @@
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/overlays/PointerCapsule.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/testing/PlatformFixture.h"
 
 namespace kestramond {

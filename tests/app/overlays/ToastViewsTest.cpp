@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Kestramond/overlays/InfoCapsuleView.h"
+#include "Platform/input/Pointer.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/testing/Probe.h"
 

@@ -2,6 +2,7 @@
 
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/overlays/TrailStore.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/testing/Probe.h"
 #include "tests/app/log/LoggedFixture.h"
 #include "tests/app/shell/ConfigEdit.h"

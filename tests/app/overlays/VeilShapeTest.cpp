@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Platform/drawing/GradientLayer.h"
+#include "Platform/sim/Desktop.h"
 #include "tests/app/overlays/VeilFixture.h"
 
 namespace kestramond::testing {

@@ -11,6 +11,7 @@
 #include "Platform/appkit/Application.h"
 #include "Platform/foundation/Paths.h"
 #include "Platform/foundation/UserDefaults.h"
+#include "Platform/sim/Desktop.h"
 #include "tests/app/overlays/VeilFixture.h"
 
 namespace kestramond::testing {

@@ -12,6 +12,7 @@
 #include "Kestramond/panel/PanelSlide.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/drawing/Layer.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/ui/HostingView.h"

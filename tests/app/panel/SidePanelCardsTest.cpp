@@ -16,6 +16,7 @@
 #include "Platform/appkit/AppKitTypes.h"
 #include "Platform/foundation/Files.h"
 #include "Platform/foundation/NotificationCenter.h"
+#include "Platform/input/Pointer.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"

@@ -6,6 +6,8 @@
 #include "Kestramond/panel/SidePanelView.h"
 #include "PanelFixture.h"
 #include "Platform/foundation/Bundle.h"
+#include "Platform/input/Pointer.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 
 namespace kestramond::testing {

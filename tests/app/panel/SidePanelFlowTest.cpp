@@ -5,6 +5,7 @@
 #include "Kestramond/panel/SidePanelController.h"
 #include "Kestramond/panel/SidePanelView.h"
 #include "Kestramond/view/KestramondModel.h"
+#include "Platform/sim/SimInput.h"
 #include "Platform/testing/Probe.h"
 #include "Platform/ui/ControlTypes.h"
 

@@ -6,6 +6,7 @@
 #include "KestramondCore/guides/Discover.h"
 #include "PanelFixture.h"
 #include "Platform/foundation/Bundle.h"
+#include "Platform/input/Pointer.h"
 
 namespace kestramond::testing {
 namespace {

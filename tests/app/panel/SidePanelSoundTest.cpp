@@ -6,6 +6,7 @@
 #include "Kestramond/feel/SoundPicker.h"
 #include "Kestramond/panel/SidePanelView.h"
 #include "PanelFixture.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 
 namespace kestramond::testing {

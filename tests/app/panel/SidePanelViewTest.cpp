@@ -6,6 +6,7 @@
 #include "PanelFixture.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/foundation/NotificationCenter.h"
+#include "Platform/input/Pointer.h"
 #include "Platform/sim/Desktop.h"
 
 namespace kestramond::testing {

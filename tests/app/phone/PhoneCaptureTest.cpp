@@ -3,6 +3,8 @@
 #include "Platform/appkit/Screen.h"
 
 #include "Platform/foundation/Paths.h"
+#include "Platform/sim/Desktop.h"
+#include "Platform/sim/SimAppKit.h"
 #include "Platform/testing/Probe.h"
 #include "tests/app/phone/PhoneStreamFixture.h"
 

@@ -3,6 +3,7 @@
 
 #include "Platform/appkit/Screen.h"
 #include "Platform/network/ServiceAdvertiser.h"
+#include "Platform/sim/Desktop.h"
 #include "tests/app/phone/PhoneStreamFixture.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "Platform/appkit/Screen.h"
 #include "Platform/foundation/Paths.h"
+#include "Platform/sim/SimAppKit.h"
 #include "Platform/sim/SimVideoEncoders.h"
 #include "tests/app/phone/FakeUsbmuxd.h"
 #include "tests/app/phone/PhoneStreamFixture.h"

@@ -1,5 +1,7 @@
 #include "Platform/appkit/Screen.h"
 #include "Platform/foundation/Paths.h"
+#include "Platform/sim/Desktop.h"
+#include "Platform/sim/SimAppKit.h"
 #include "Platform/sim/SimVideoEncoders.h"
 #include "Platform/windows/WindowList.h"
 #include "tests/app/phone/FakeUsbmuxd.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Kestramond/phone/PhoneDisplayStream.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/SimDisplayConfiguration.h"
 #include "Platform/sim/SimDisplayStreams.h"
 #include "Platform/sim/SimVirtualDisplays.h"

@@ -10,6 +10,7 @@
 #include "Platform/foundation/UserDefaults.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
+#include "Platform/sim/SimDragging.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "tests/app/log/LogCapture.h"
 

@@ -9,6 +9,7 @@
 #include "Platform/appkit/Window.h"
 #include "Platform/foundation/DistributedNotificationCenter.h"
 #include "Platform/foundation/UserDefaults.h"
+#include "Platform/sim/Desktop.h"
 #include "tests/app/menu/OpenRingFixture.h"
 
 namespace kestramond {

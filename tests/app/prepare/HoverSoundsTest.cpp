@@ -6,6 +6,7 @@
 #include "Kestramond/cues/RingCues.h"
 #include "Kestramond/edit/EditMode.h"
 #include "Kestramond/menu/RingPointer.h"
+#include "Platform/sim/Desktop.h"
 #include "tests/app/menu/OpenRingFixture.h"
 
 namespace kestramond {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Kestramond/menu/RingWarmth.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/windows/WindowList.h"
 #include "tests/app/menu/OpenRingFixture.h"
 

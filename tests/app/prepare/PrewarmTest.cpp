@@ -12,6 +12,7 @@
 #include "Platform/foundation/UserDefaults.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/runtime/RunLoop.h"
+#include "Platform/sim/SimInput.h"
 #include "tests/app/prepare/PrepareFixture.h"
 
 namespace kestramond {

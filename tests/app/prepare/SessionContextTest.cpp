@@ -7,6 +7,7 @@
 #include "Kestramond/menu/RingSession.h"
 #include "Kestramond/windows/WindowManager.h"
 #include "Platform/appkit/Workspace.h"
+#include "Platform/sim/Desktop.h"
 #include "tests/app/menu/OpenRingFixture.h"
 
 namespace kestramond {

@@ -6,6 +6,7 @@
 #include "Kestramond/view/Motion.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/foundation/UserDefaults.h"
+#include "Platform/sim/Desktop.h"
 #include "RingFixture.h"
 
 namespace kestramond {

@@ -6,6 +6,7 @@
 #include "Kestramond/UpdaterManager.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Platform/foundation/Paths.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 #include "Platform/ui/Controls.h"
 #include "SettingsFixture.h"

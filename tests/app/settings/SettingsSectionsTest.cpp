@@ -1,5 +1,6 @@
 #include "Kestramond/settings/SettingsRow.h"
 #include "Kestramond/settings/SettingsSection.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 #include "SettingsFixture.h"
 

@@ -4,6 +4,7 @@
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/EventMonitor.h"
 #include "Platform/foundation/NotificationCenter.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/testing/WindowSnapshot.h"
 #include "SettingsFixture.h"
 

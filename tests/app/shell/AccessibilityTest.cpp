@@ -6,6 +6,7 @@
 #include "Kestramond/AccessibilityGrant.h"
 #include "Kestramond/AccessibilityPrefs.h"
 #include "Kestramond/AppDelegate.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 #include "ShellFixture.h"
 

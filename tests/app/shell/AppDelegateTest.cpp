@@ -29,7 +29,12 @@
 #include "Platform/foundation/Files.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "Kestramond/strips/FolderStripController.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
+#include "Platform/sim/SimAudio.h"
+#include "Platform/sim/SimHid.h"
+#include "Platform/sim/SimStatusBar.h"
+#include "Platform/sim/SimWindowServer.h"
 #include "ShellFixture.h"
 
 namespace kestramond {

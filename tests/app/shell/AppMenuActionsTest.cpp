@@ -22,7 +22,9 @@
 #include "Kestramond/tours/OnboardingWindowController.h"
 #include "Platform/foundation/Files.h"
 #include "Platform/foundation/UserDefaults.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
+#include "Platform/sim/SimMultitouch.h"
 #include "StatusMenuFixture.h"
 
 namespace kestramond {

@@ -6,7 +6,9 @@
 #include "Kestramond/triggers/CapsLockTrigger.h"
 #include "KestramondCore/input/ModifierFlags.h"
 #include "Platform/foundation/UserDefaults.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
+#include "Platform/sim/SimHid.h"
 #include "TriggerFixture.h"
 
 namespace kestramond {

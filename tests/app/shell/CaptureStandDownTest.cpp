@@ -12,6 +12,7 @@
 #include "Kestramond/overlays/GlobalCursorOverlay.h"
 #include "Platform/appkit/EventMonitor.h"
 #include "Platform/appkit/Window.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/SimEvents.h"
 #include "ShellFixture.h"
 

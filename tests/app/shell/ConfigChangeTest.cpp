@@ -7,7 +7,9 @@
 #include "Platform/appkit/LoginItems.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/runtime/SerialQueue.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
+#include "Platform/sim/SimStatusBar.h"
 #include "TriggerFixture.h"
 
 namespace kestramond {

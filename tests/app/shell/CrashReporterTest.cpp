@@ -8,6 +8,7 @@
 #include "Platform/foundation/Files.h"
 #include "Platform/foundation/Paths.h"
 #include "Platform/foundation/UserDefaults.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 #include "ShellFixture.h"
 

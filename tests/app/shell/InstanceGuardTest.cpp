@@ -6,6 +6,8 @@
 #include "Kestramond/InstanceGuard.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/foundation/Bundle.h"
+#include "Platform/foundation/Process.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 #include "ShellFixture.h"
 

@@ -7,6 +7,7 @@
 #include "Platform/appkit/LoginItems.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/foundation/Files.h"
+#include "Platform/sim/Desktop.h"
 #include "ShellFixture.h"
 
 namespace kestramond {

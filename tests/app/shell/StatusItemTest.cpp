@@ -9,7 +9,9 @@
 #include "Kestramond/view/KestramondMark.h"
 #include "Kestramond/view/RingEntrance.h"
 #include "Platform/foundation/UserDefaults.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
+#include "Platform/sim/SimStatusBar.h"
 #include "Platform/ui/HostingView.h"
 #include "StatusMenuFixture.h"
 

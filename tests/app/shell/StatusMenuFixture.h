@@ -13,7 +13,9 @@
 #include "Platform/appkit/Menu.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/foundation/Files.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
+#include "Platform/sim/SimStatusBar.h"
 #include "ShellFixture.h"
 
 namespace kestramond::testing {

@@ -1,4 +1,5 @@
 #include "Kestramond/SystemDialog.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 #include "ShellFixture.h"
 

@@ -15,6 +15,7 @@
 #include "Kestramond/triggers/ModifierChooserPanel.h"
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/runtime/Clock.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 #include "TriggerFixture.h"
 

@@ -13,6 +13,7 @@
 #include "Platform/drawing/Image.h"
 #include "Platform/foundation/Files.h"
 #include "Platform/foundation/Paths.h"
+#include "Platform/input/Event.h"
 #include "Platform/testing/ChildProgram.h"
 #include "Platform/testing/PlatformFixture.h"
 

@@ -9,6 +9,7 @@
 #include "Kestramond/view/layers/RingLayerView.h"
 #include "KestramondCore/arrange/LinkMarks.h"
 #include "Platform/runtime/Clock.h"
+#include "Platform/sim/Desktop.h"
 #include "tests/app/sprites/SpriteFixture.h"
 
 namespace kestramond::testing {

@@ -4,6 +4,7 @@
 
 #include "Kestramond/strips/DirectoryStrips.h"
 #include "Platform/appkit/DraggingSession.h"
+#include "Platform/sim/SimDragging.h"
 #include "Platform/testing/PlatformFixture.h"
 
 namespace kestramond {

@@ -9,6 +9,7 @@
 #include "Kestramond/strips/DirectoryThumbs.h"
 #include "Kestramond/strips/DirectoryWatcher.h"
 #include "Platform/runtime/MainQueue.h"
+#include "Platform/sim/SimFileFacts.h"
 #include "Platform/testing/PlatformFixture.h"
 
 namespace kestramond {

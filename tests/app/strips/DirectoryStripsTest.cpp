@@ -13,6 +13,7 @@
 #include "Platform/foundation/UserDefaults.h"
 #include "Platform/runtime/RunLoop.h"
 #include "Platform/runtime/SerialQueue.h"
+#include "Platform/sim/SimFileFacts.h"
 #include "Platform/testing/PlatformFixture.h"
 
 namespace kestramond {

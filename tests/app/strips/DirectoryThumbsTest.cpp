@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Kestramond/strips/DirectoryThumbs.h"
+#include "Platform/sim/SimThumbnails.h"
 #include "Platform/testing/PlatformFixture.h"
 
 namespace kestramond {

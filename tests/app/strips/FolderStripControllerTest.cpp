@@ -12,6 +12,8 @@
 #include "Kestramond/strips/StripGhost.h"
 #include "Platform/appkit/Menu.h"
 #include "Platform/foundation/UserDefaults.h"
+#include "Platform/sim/SimCursorControl.h"
+#include "Platform/sim/SimInput.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "tests/app/shell/ConfigEdit.h"
 #include "tests/app/strips/StripsDesk.h"

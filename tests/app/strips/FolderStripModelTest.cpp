@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "Platform/sim/SimThumbnails.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "tests/app/shell/ConfigEdit.h"
 

@@ -8,6 +8,8 @@
 #include "Kestramond/StandInCalls.h"
 #include "Kestramond/strips/DirectoryStrips.h"
 #include "Kestramond/strips/DirectoryThumbs.h"
+#include "Platform/sim/Desktop.h"
+#include "Platform/sim/SimThumbnails.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/testing/Probe.h"
 #include "Platform/ui/HostingView.h"

@@ -5,6 +5,7 @@
 #include "Platform/foundation/PointText.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "Platform/runtime/DisplayLink.h"
+#include "Platform/sim/SimInput.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "tests/app/strips/StripsDesk.h"
 #include "tests/app/shell/ConfigEdit.h"

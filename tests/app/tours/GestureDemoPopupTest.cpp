@@ -22,6 +22,7 @@
 #include "Platform/foundation/DistributedNotificationCenter.h"
 #include "Platform/foundation/Files.h"
 #include "Platform/foundation/Paths.h"
+#include "Platform/sim/SimInput.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/testing/Probe.h"
 #include "Platform/ui/Containers.h"

@@ -13,6 +13,7 @@
 #include "Kestramond/tours/OnboardingWindowController.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/foundation/NotificationCenter.h"
+#include "Platform/sim/Desktop.h"
 #include "ToursFixture.h"
 
 namespace kestramond::testing {

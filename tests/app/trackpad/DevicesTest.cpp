@@ -3,7 +3,9 @@
 // missing or lacks a function.
 #include <gtest/gtest.h>
 
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
+#include "Platform/sim/SimMultitouch.h"
 #include "TrackpadFixture.h"
 
 namespace kestramond {

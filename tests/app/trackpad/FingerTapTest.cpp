@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "Kestramond/StandInCalls.h"
+#include "Platform/sim/SimMultitouch.h"
 #include "TrackpadFixture.h"
 
 namespace kestramond {

@@ -7,6 +7,7 @@
 #include "Kestramond/triggers/TouchScope.h"
 #include "Platform/drawing/TextShaper.h"
 #include "Platform/foundation/UserDefaults.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/testing/Probe.h"
 #include "TrackpadFixture.h"
 

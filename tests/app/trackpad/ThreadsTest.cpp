@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "Kestramond/triggers/TouchScope.h"
+#include "Platform/sim/SimMultitouch.h"
 #include "TrackpadFixture.h"
 
 namespace kestramond {

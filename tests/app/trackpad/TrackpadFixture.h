@@ -13,6 +13,7 @@
 #include "Kestramond/diagnostics/FlickScope.h"
 #include "Kestramond/overlays/FingerBadge.h"
 #include "Kestramond/triggers/TouchMonitor.h"
+#include "Platform/sim/SimMultitouch.h"
 #include "Platform/testing/PlatformFixture.h"
 
 namespace kestramond::testing {

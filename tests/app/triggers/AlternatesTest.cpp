@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
+#include "Platform/sim/SimInput.h"
 
 namespace kestramond {
 namespace {

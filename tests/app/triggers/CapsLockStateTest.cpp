@@ -3,6 +3,7 @@
 
 #include "EngineFixture.h"
 #include "Kestramond/triggers/CapsLockTrigger.h"
+#include "Platform/sim/SimHid.h"
 
 namespace kestramond {
 namespace {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
+#include "Platform/sim/SimInput.h"
 
 namespace kestramond {
 namespace {

@@ -15,6 +15,7 @@
 #include "KestramondCore/input/ModifierFlags.h"
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/runtime/MainQueue.h"
+#include "Platform/sim/SimMultitouch.h"
 #include "Platform/testing/PlatformFixture.h"
 
 namespace kestramond::testing {

@@ -17,6 +17,8 @@
 #include "KestramondCore/input/KeyCodeMap.h"
 #include "Platform/runtime/RunLoop.h"
 #include "Platform/runtime/Thread.h"
+#include "Platform/sim/Desktop.h"
+#include "Platform/sim/SimInput.h"
 
 namespace kestramond {
 namespace {

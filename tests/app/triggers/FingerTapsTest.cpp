@@ -11,7 +11,10 @@
 #include "Kestramond/menu/RingPointer.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/triggers/TouchMonitor.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
+#include "Platform/sim/SimInput.h"
+#include "Platform/sim/SimMultitouch.h"
 
 namespace kestramond {
 namespace {

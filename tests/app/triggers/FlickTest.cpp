@@ -4,6 +4,7 @@
 #include "EngineFixture.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/triggers/HotkeyManager.h"
+#include "Platform/sim/SimInput.h"
 
 namespace kestramond {
 namespace {

@@ -16,6 +16,7 @@
 #include "KestramondCore/layout/ScreenPlacement.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/foundation/Files.h"
+#include "Platform/sim/SimInput.h"
 #include "Platform/testing/Probe.h"
 #include "Platform/ui/HostingView.h"
 

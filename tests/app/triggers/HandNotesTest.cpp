@@ -5,6 +5,7 @@
 #include "EngineFixture.h"
 #include "Kestramond/dials/CornerDialController.h"
 #include "KestramondCore/layout/ScreenPlacement.h"
+#include "Platform/sim/SimInput.h"
 
 namespace kestramond {
 namespace {

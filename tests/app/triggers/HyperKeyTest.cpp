@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
+#include "Platform/sim/SimInput.h"
 
 namespace kestramond {
 namespace {

@@ -10,6 +10,7 @@
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/settings/SettingsWindowController.h"
 #include "KestramondCore/layout/ScreenPlacement.h"
+#include "Platform/sim/SimInput.h"
 
 namespace kestramond {
 namespace {

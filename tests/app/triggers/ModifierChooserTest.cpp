@@ -10,7 +10,9 @@
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/EventMonitor.h"
 #include "Platform/appkit/Screen.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
+#include "Platform/sim/SimInput.h"
 #include "Platform/testing/Probe.h"
 
 namespace kestramond {

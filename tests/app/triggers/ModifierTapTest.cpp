@@ -5,6 +5,7 @@
 #include "Kestramond/StandInCalls.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/tours/TimingGuide.h"
+#include "Platform/sim/SimInput.h"
 
 namespace kestramond {
 namespace {

@@ -15,6 +15,8 @@
 #include "KestramondCore/layout/ScreenPlacement.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/sim/Desktop.h"
+#include "Platform/sim/SimInput.h"
+#include "Platform/sim/SimMultitouch.h"
 
 namespace kestramond {
 namespace {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
+#include "Platform/sim/Desktop.h"
+#include "Platform/sim/SimInput.h"
 
 namespace kestramond {
 namespace {

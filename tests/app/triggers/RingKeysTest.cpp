@@ -10,6 +10,7 @@
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/sim/Desktop.h"
+#include "Platform/sim/SimInput.h"
 
 namespace kestramond {
 namespace {

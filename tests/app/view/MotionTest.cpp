@@ -3,6 +3,7 @@
 #include "Kestramond/view/Motion.h"
 #include "Kestramond/view/Screens.h"
 #include "Platform/foundation/UserDefaults.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/testing/PlatformFixture.h"
 
 namespace kestramond {

@@ -3,6 +3,7 @@
 #include "Kestramond/view/EmptyBoxChrome.h"
 #include "Kestramond/view/NotchDarkPalette.h"
 #include "Kestramond/view/PillChrome.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/testing/Probe.h"
 

@@ -15,6 +15,7 @@
 #include "Kestramond/strips/FolderStripModel.h"
 #include "KestramondCore/model/ActionType.h"
 #include "PickerFixture.h"
+#include "Platform/sim/Desktop.h"
 
 namespace kestramond {
 namespace {

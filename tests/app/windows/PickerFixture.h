@@ -14,6 +14,7 @@
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/windows/WindowHandles.h"
 #include "Platform/ax/AxElement.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/SimAx.h"
 #include "Platform/testing/PlatformFixture.h"
 

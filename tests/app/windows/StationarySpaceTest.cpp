@@ -9,6 +9,7 @@
 #include "Kestramond/log/DebugLog.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/foundation/NotificationCenter.h"
+#include "Platform/sim/SimWindowServer.h"
 #include "Platform/testing/PlatformFixture.h"
 
 namespace kestramond {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "Kestramond/windows/WindowHandles.h"
+#include "Platform/sim/Desktop.h"
+#include "Platform/sim/SimWindowServer.h"
 #include "Platform/testing/PlatformFixture.h"
 
 namespace kestramond {

@@ -7,7 +7,10 @@
 #include "Kestramond/windows/WindowManager.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/runtime/Clock.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
+#include "Platform/sim/SimAx.h"
+#include "Platform/sim/SimBackends.h"
 #include "Platform/testing/PlatformFixture.h"
 
 namespace kestramond {

@@ -7,6 +7,8 @@
 
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/windows/WindowManager.h"
+#include "Platform/sim/Desktop.h"
+#include "Platform/sim/SimAx.h"
 #include "Platform/testing/PlatformFixture.h"
 
 namespace kestramond {

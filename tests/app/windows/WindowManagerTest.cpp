@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "Kestramond/log/DebugLog.h"
+#include "Platform/sim/Desktop.h"
+#include "Platform/sim/SimAx.h"
+#include "Platform/sim/SimWindowServer.h"
 #include "Platform/testing/PlatformFixture.h"
 
 namespace kestramond {

@@ -13,6 +13,8 @@
 #include "Kestramond/windows/AppWindowStrips.h"
 #include "Kestramond/windows/WindowPicker.h"
 #include "PickerFixture.h"
+#include "Platform/sim/Desktop.h"
+#include "Platform/sim/SimWindowServer.h"
 
 namespace kestramond {
 namespace {

@@ -12,6 +12,7 @@
 #include "Platform/appkit/Views.h"
 #include "Platform/drawing/Canvas.h"
 #include "Platform/drawing/TextShaper.h"
+#include "Platform/sim/SimThumbnails.h"
 #include "Platform/testing/Probe.h"
 
 namespace kestramond {

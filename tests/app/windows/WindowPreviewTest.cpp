@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PickerFixture.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/windows/WindowList.h"
 
 namespace kestramond {

@@ -7,6 +7,7 @@
 
 #include "Kestramond/windows/WindowPicker.h"
 #include "PickerFixture.h"
+#include "Platform/windows/WindowList.h"
 
 namespace kestramond {
 namespace {

@@ -9,6 +9,7 @@
 #include "Kestramond/windows/WindowHandles.h"
 #include "Platform/runtime/MainQueue.h"
 #include "Platform/runtime/SerialQueue.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/testing/PlatformFixture.h"
 
 namespace kestramond {

@@ -14,6 +14,8 @@
 #include "KestramondCore/layout/ScreenPlacement.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/drawing/Canvas.h"
+#include "Platform/input/Event.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/ui/NativeView.h"
 

@@ -15,6 +15,7 @@
 #include "Kestramond/firing/PillDispatch.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/foundation/NotificationCenter.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/x11/X11Connection.h"
 #include "Platform/x11/X11StartupNotice.h"
 #include "Platform/x11/X11Workspace.h"

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "Platform/sim/SimAppKit.h"
 #include "Platform/x11/X11Workspace.h"
 
 namespace kestramond {

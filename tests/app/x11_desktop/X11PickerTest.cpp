@@ -17,7 +17,9 @@
 #include "Platform/appkit/Workspace.h"
 #include "Platform/drawing/Canvas.h"
 #include "Platform/drawing/TextShaper.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/testing/Probe.h"
+#include "Platform/x11/X11Workspace.h"
 #include "tests/app/x11_desktop/X11DesktopFixture.h"
 
 namespace kestramond {

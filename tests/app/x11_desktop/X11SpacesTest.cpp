@@ -6,12 +6,14 @@
 
 #include "Kestramond/windows/StationarySpace.h"
 #include "Platform/appkit/Window.h"
+#include "Platform/sim/SimWindowServer.h"
 #include "Platform/x11/X11Windows.h"
 #include "Platform/windows/WindowServerPrivate.h"
 #include "Platform/x11/X11Clients.h"
 #include "Platform/x11/X11Connection.h"
 #include "Platform/x11/X11Shared.h"
 #include "Platform/x11/X11Spaces.h"
+#include "Platform/x11/X11Workspace.h"
 #include "tests/app/x11_desktop/X11DesktopFixture.h"
 
 namespace kestramond {

@@ -20,6 +20,7 @@
 #include "KestramondCore/model/OpenAppsLayer.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/runtime/Clock.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/testing/Probe.h"
 #include "Platform/x11/X11Windows.h"
 #include "tests/app/x11_desktop/X11DesktopFixture.h"

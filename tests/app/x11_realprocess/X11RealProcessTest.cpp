@@ -23,6 +23,7 @@
 
 #include "Platform/foundation/Coding.h"
 #include "Platform/foundation/Files.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/testing/ChildProgram.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/testing/Probe.h"

@@ -22,6 +22,7 @@
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/runtime/Clock.h"
+#include "Platform/sim/SimAppKit.h"
 #include "Platform/sim/SimScreenPicture.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/testing/Probe.h"

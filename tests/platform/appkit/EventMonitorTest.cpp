@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Platform/appkit/Application.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/SimEvents.h"
 #include "Platform/testing/PlatformFixture.h"
 

@@ -10,6 +10,8 @@
 #include "Platform/appkit/InstanceChannel.h"
 #include "Platform/appkit/Workspace.h"
 #include "Platform/foundation/Bundle.h"
+#include "Platform/sim/Desktop.h"
+#include "Platform/sim/SimBackends.h"
 #include "Platform/testing/PlatformFixture.h"
 
 namespace platform {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Platform/foundation/Files.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/testing/PlatformFixture.h"
 
 namespace platform {

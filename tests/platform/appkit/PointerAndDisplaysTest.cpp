@@ -3,6 +3,7 @@
 #include "Platform/appkit/Workspace.h"
 #include "Platform/input/Pointer.h"
 #include "Platform/input/SecureInput.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 #include "Platform/testing/PlatformFixture.h"
 

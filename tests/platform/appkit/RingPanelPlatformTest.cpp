@@ -4,6 +4,7 @@
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/input/Pointer.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 #include "Platform/testing/PlatformFixture.h"
 

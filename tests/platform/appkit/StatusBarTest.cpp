@@ -2,7 +2,9 @@
 
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/Menu.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
+#include "Platform/sim/SimStatusBar.h"
 #include "Platform/testing/PlatformFixture.h"
 
 namespace platform {

@@ -1,6 +1,7 @@
 #include "Platform/appkit/Updater.h"
 
 #include "Platform/runtime/Clock.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 #include "Platform/testing/PlatformFixture.h"
 

@@ -1,6 +1,7 @@
 #include "Platform/appkit/Alert.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/Window.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/windows/WindowList.h"

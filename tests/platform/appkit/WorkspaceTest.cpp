@@ -1,4 +1,5 @@
 #include "Platform/appkit/Workspace.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 #include "Platform/testing/PlatformFixture.h"
 

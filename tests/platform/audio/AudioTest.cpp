@@ -12,7 +12,9 @@
 #include "Platform/audio/AudioPlayer.h"
 #include "Platform/audio/SystemSound.h"
 #include "Platform/foundation/Files.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
+#include "Platform/sim/SimSoundOutput.h"
 #include "Platform/testing/PlatformFixture.h"
 
 namespace platform {

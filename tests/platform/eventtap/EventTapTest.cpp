@@ -13,7 +13,10 @@
 #include "Platform/runtime/RunLoop.h"
 #include "Platform/runtime/Semaphore.h"
 #include "Platform/runtime/Thread.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
+#include "Platform/sim/SimHid.h"
+#include "Platform/sim/SimInput.h"
 #include "Platform/testing/PlatformFixture.h"
 
 namespace platform {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
+#include "Platform/sim/SimHid.h"
 #include "Platform/testing/PlatformFixture.h"
 
 namespace platform {

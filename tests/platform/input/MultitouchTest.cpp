@@ -7,7 +7,9 @@
 #include <cstring>
 #include <mutex>
 
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
+#include "Platform/sim/SimMultitouch.h"
 #include "Platform/testing/PlatformFixture.h"
 
 namespace platform {

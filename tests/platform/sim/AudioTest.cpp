@@ -4,7 +4,9 @@
 
 #include "Platform/audio/AudioHardware.h"
 #include "Platform/foundation/ProcessTable.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
+#include "Platform/sim/SimAudio.h"
 #include "Platform/testing/PlatformFixture.h"
 
 namespace {

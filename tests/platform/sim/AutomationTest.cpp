@@ -8,7 +8,11 @@
 #include "Platform/foundation/Process.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/MainQueue.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
+#include "Platform/sim/SimAppleScript.h"
+#include "Platform/sim/SimAx.h"
+#include "Platform/sim/SimBackends.h"
 #include "Platform/sim/ToolRouter.h"
 #include "Platform/testing/PlatformFixture.h"
 

@@ -6,6 +6,7 @@
 #include "Platform/foundation/Process.h"
 #include "Platform/foundation/ProcessTable.h"
 #include "Platform/sim/Effects.h"
+#include "Platform/sim/SimBackends.h"
 #include "Platform/testing/PlatformFixture.h"
 
 namespace {

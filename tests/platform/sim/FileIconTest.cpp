@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "Platform/appkit/Workspace.h"
+#include "Platform/sim/Desktop.h"
+#include "Platform/sim/SimAppKit.h"
 #include "Platform/testing/PlatformFixture.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "Platform/appkit/Views.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/drawing/Color.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/SimScreenPicture.h"
 #include "Platform/testing/PlatformFixture.h"
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/appkit/Window.h"
 #include "Platform/drawing/Symbols.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/testing/Probe.h"

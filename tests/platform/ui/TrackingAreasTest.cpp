@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Platform/appkit/Window.h"
+#include "Platform/sim/SimInput.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/ui/Containers.h"
 #include "Platform/ui/HostingView.h"

@@ -7,6 +7,7 @@
 
 #include "Platform/appkit/Window.h"
 #include "Platform/drawing/Symbols.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/testing/Probe.h"
 #include "Platform/ui/HostingView.h"

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "Platform/appkit/Workspace.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
+#include "Platform/sim/SimWindowServer.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/windows/WindowList.h"
 #include "Platform/windows/WindowServerPrivate.h"

@@ -5,6 +5,7 @@
 
 #include "Platform/appkit/Window.h"
 #include "Platform/drawing/Canvas.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/ui/NativeView.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/windows/WindowAtPoint.h"

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 
+#include "Platform/sim/Desktop.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/x11/X11DesktopEntries.h"
 #include "Platform/x11/X11IconTheme.h"

@@ -11,6 +11,8 @@
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/input/EventTaps.h"
 #include "Platform/input/Pointer.h"
+#include "Platform/sim/SimAppKit.h"
+#include "Platform/sim/SimInput.h"
 #include "Platform/x11/X11Connection.h"
 #include "Platform/x11/X11Desktop.h"
 #include "Platform/x11/X11Input.h"

@@ -3,6 +3,8 @@
 #include "Platform/drawing/Canvas.h"
 #include "Platform/drawing/Path.h"
 #include "Platform/runtime/Semaphore.h"
+#include "Platform/sim/SimAppKit.h"
+#include "Platform/x11/X11Windows.h"
 
 namespace platform::x11 {
 

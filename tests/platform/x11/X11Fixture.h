@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Platform/appkit/StatusBar.h"
+#include "Platform/appkit/Window.h"
 #include "Platform/runtime/RunLoop.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/x11/X11Desktop.h"

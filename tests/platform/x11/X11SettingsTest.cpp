@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "Platform/appkit/Workspace.h"
+#include "Platform/sim/Desktop.h"
 #include "Platform/x11/X11Settings.h"
 #include "tests/platform/x11/X11Fixture.h"
 

@@ -19,6 +19,7 @@
 #include "Platform/appkit/StatusBar.h"
 #include "Platform/drawing/Canvas.h"
 #include "Platform/drawing/Path.h"
+#include "Platform/sim/SimStatusBar.h"
 #include "Platform/testing/Probe.h"
 #include "Platform/x11/X11Connection.h"
 #include "Platform/x11/X11StatusBar.h"

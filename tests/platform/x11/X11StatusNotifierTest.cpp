@@ -26,6 +26,7 @@
 #include "Platform/appkit/StatusBar.h"
 #include "Platform/drawing/Canvas.h"
 #include "Platform/drawing/Path.h"
+#include "Platform/sim/SimStatusBar.h"
 #include "Platform/testing/ChildProgram.h"
 #include "Platform/x11/X11StatusBar.h"
 #include "tests/platform/x11/PrivateBus.h"
