@@ -128,7 +128,10 @@ public:
     ~X11RingSession() {
         if (x11_) x11_->windows().onCopy = nullptr;
         if (delegate_) {
-            delegate_->hotkeyManager().stop();
+            // As the program quits: the trigger's tap stopped and the running flag taken down.
+            // Left up, the next session's launch in this process took it for a crash and, two
+            // seconds in, stopped every repetition after the first on the modal report prompt.
+            delegate_->applicationWillTerminate();
             platform::Application::shared().setDelegate(nullptr);
             delegate_.reset();
             platform::Application::setExitHandler(nullptr);
