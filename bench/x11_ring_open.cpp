@@ -2,13 +2,15 @@
 // server having the ring's first frame (a round trip after its copy into its X window), the
 // whole application launched on the X11 desktop of an Xvfb of its own. Each iteration closes the
 // ring with Escape and waits until it is parked again, outside the timing. Prints the median in
-// ms and its ratio to 8.33 ms (one frame at 120 Hz), and the median time until the ring's
-// controller showed it ("shown_ms": the rest is the reveal's first frame, its drawing and the
-// copy); skips, saying why, where Xvfb cannot start. BM_X11ChordToFirstFrame runs with a
-// compositing manager (xcompmgr), the windows translucent on the server; BM_X11OpenWithSnapshot
-// without one, where each open reads the screen to draw over ("snapshot_ms": the median read);
-// BM_X11ChordAfterIdle and BM_X11OpenAfterIdle are those two with each open coming after the
-// program let go of what only shown windows need (idle for half a minute: slow to run).
+// ms and its ratio to 8.33 ms (one frame at 120 Hz), and the median times until the chord's
+// ten XTest events were typed ("typed_ms", each a round trip), until the ring's controller
+// showed it ("shown_ms") and until its first frame was drawn and its copy sent ("sent_ms": the
+// rest is the server taking the copy in); skips, saying why, where Xvfb cannot start.
+// BM_X11ChordToFirstFrame runs with a compositing manager (xcompmgr), the windows translucent on
+// the server; BM_X11OpenWithSnapshot without one, where each open reads the screen to draw over
+// ("snapshot_ms": the median read); BM_X11ChordAfterIdle and BM_X11OpenAfterIdle are those two
+// with each open coming after the program let go of what only shown windows need (idle for half
+// a minute: slow to run).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -39,15 +41,18 @@ void x11ChordToFirstFrame(benchmark::State& state, bool composited, bool afterId
     // The server has the ring's first frame when a round trip after its copy returns (the
     // loop's turn may go on drawing other windows).
     bool copied = false;
-    BenchClock::time_point copiedAt;
+    BenchClock::time_point sentAt, copiedAt;
     x11.windows().onCopy = [&](int number) {
         if (copied || !ring.panel() || number != ring.panel()->windowNumber()) return;
+        sentAt = BenchClock::now();
         x11.windows().waitForServer();
         copiedAt = BenchClock::now();
         copied = true;
     };
     std::vector<double> samples;
     std::vector<double> shown;
+    std::vector<double> typed;
+    std::vector<double> sent;
     std::vector<double> snapshots;
     for (auto _ : state) {
         if (afterIdle) {
@@ -66,6 +71,7 @@ void x11ChordToFirstFrame(benchmark::State& state, bool composited, bool afterId
         std::optional<double> shownAt;
         const auto start = BenchClock::now();
         session.typeChord();
+        typed.push_back(std::chrono::duration<double>(BenchClock::now() - start).count() * 1000);
         auto firstFrame = [&] {
             if (!shownAt && ring.isVisible())
                 shownAt = std::chrono::duration<double>(BenchClock::now() - start).count();
@@ -79,6 +85,7 @@ void x11ChordToFirstFrame(benchmark::State& state, bool composited, bool afterId
         state.SetIterationTime(seconds);
         samples.push_back(seconds * 1000);
         shown.push_back(shownAt.value_or(seconds) * 1000);
+        sent.push_back(std::chrono::duration<double>(sentAt - start).count() * 1000);
         snapshots.push_back(x11.windows().snapshotSeconds() * 1000);
         if (!session.close()) {
             state.SkipWithError("Escape left the ring open");
@@ -91,6 +98,10 @@ void x11ChordToFirstFrame(benchmark::State& state, bool composited, bool afterId
         const double median = samples[samples.size() / 2];
         state.counters["median_ms"] = median;
         state.counters["shown_ms"] = shown[shown.size() / 2];
+        std::sort(typed.begin(), typed.end());
+        state.counters["typed_ms"] = typed[typed.size() / 2];
+        std::sort(sent.begin(), sent.end());
+        state.counters["sent_ms"] = sent[sent.size() / 2];
         state.counters["x_8.33ms"] = median / kX11FrameMs;
         std::sort(snapshots.begin(), snapshots.end());
         if (!composited) state.counters["snapshot_ms"] = snapshots[snapshots.size() / 2];
