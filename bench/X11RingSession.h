@@ -12,6 +12,7 @@
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -177,5 +178,23 @@ private:
     std::unique_ptr<kestramond::AppDelegate> delegate_;
     bool ready_ = false;
 };
+
+// The session the X11 benchmarks share: the program launched once and kept, with the ring
+// parked between them, for as long as they ask for the same compositing; what a benchmark sets
+// on it (`onCopy`) it clears, and it leaves the ring parked. A launch after another in one
+// process finds the first one's windows and process-wide values still there (its panels go on
+// drawing), so a fresh session only comes when the compositing changes or the kept one is not
+// parked (it did not start, or a benchmark stopped with the ring open).
+inline X11RingSession& x11Session(bool composited) {
+    static std::unique_ptr<X11RingSession> kept;
+    static bool keptComposited = false;
+    if (kept && keptComposited == composited && kept->ready() && kept->parked()) return *kept;
+    kept.reset();
+    kept = std::make_unique<X11RingSession>(composited);
+    keptComposited = composited;
+    // Ended before the values the launch made first are destroyed at exit.
+    std::atexit([] { kept.reset(); });
+    return *kept;
+}
 
 }  // namespace bench

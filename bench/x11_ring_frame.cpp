@@ -1,12 +1,12 @@
-// The ring's frames on a real X server, the whole application on the X11 desktop of an Xvfb of
-// its own with a compositing manager: each from its tick (the frame clock's display link firing)
-// to the server having its pixels (a round trip after the copy), while the ring emerges after
-// the chord, while the pointer hovers from pill to pill, and while the open ring sits still.
-// Prints the median and 95th percentile in ms with their share of 8.33 ms (one frame at 120 Hz),
-// and per frame the pixels drawn again and the bytes sent; skips, saying why, where Xvfb cannot
-// start. `BM_X11RingCpu` reads this process's processor time from /proc over 5 s of the main
-// loop, the ring open and still (case 0) and the program idle with the ring parked (case 1), and
-// counts the loop's turns that ran something (its wake-ups).
+// The ring's frames on a real X server, the whole application on the X11 desktop of an Xvfb of its
+// own with a compositing manager (one for all of them, `bench::x11Session`): each from its tick
+// (the frame clock's display link firing) to the server having its pixels (a round trip after the
+// copy), while the ring emerges after the chord, while the pointer hovers from pill to pill, and
+// while the open ring sits still. Prints the median and 95th percentile in ms with their share of
+// 8.33 ms (one frame at 120 Hz), and per frame the pixels drawn again and the bytes sent; skips,
+// saying why, where Xvfb cannot start. `BM_X11RingCpu` reads this process's processor time from
+// /proc over 5 s of the main loop, the ring open and still (case 0) and the program idle with the
+// ring parked (case 1), and counts the loop's turns that ran something (its wake-ups).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -66,7 +66,7 @@ double x11Percentile(std::vector<double> values, double p) {
 
 void BM_X11RingFrame(benchmark::State& state) {
     const auto kind = static_cast<X11FrameCase>(state.range(0));
-    bench::X11RingSession session(true);
+    bench::X11RingSession& session = bench::x11Session(true);
     if (!session.ready()) {
         state.SkipWithError(session.why.c_str());
         return;
@@ -115,6 +115,8 @@ void BM_X11RingFrame(benchmark::State& state) {
         all.bytes += these.bytes;
         all.seconds += these.seconds;
     }
+    // Parked again for the next benchmark on the session.
+    if (ring.isVisible() && !session.close()) state.SkipWithError("Escape left the ring open");
     const double median = x11Percentile(all.ms, 0.5), p95 = x11Percentile(all.ms, 0.95);
     const double frames = static_cast<double>(std::max<std::size_t>(all.ms.size(), 1));
     state.counters["ms_median"] = median;
@@ -153,7 +155,7 @@ double x11ProcCpuSeconds() {
 
 void BM_X11RingCpu(benchmark::State& state) {
     const bool still = state.range(0) == 0;
-    bench::X11RingSession session(true);
+    bench::X11RingSession& session = bench::x11Session(true);
     if (!session.ready()) {
         state.SkipWithError(session.why.c_str());
         return;
@@ -182,6 +184,7 @@ void BM_X11RingCpu(benchmark::State& state) {
         state.SetIterationTime(kSeconds);
     }
     if (still && !ring.isVisible()) state.SkipWithError("the ring closed");
+    if (ring.isVisible() && !session.close()) state.SkipWithError("Escape left the ring open");
     state.counters["cpu_share"] = share;
     state.counters["wakeups_per_s"] = wakes;
     std::printf("X11 CPU over 5 s (%s): %.2f %% of a core, %.1f wake-ups a second\n",

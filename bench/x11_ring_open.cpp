@@ -1,7 +1,8 @@
 // The ring on a real X server: wall time from the main lane's chord typed through XTest to the
 // server having the ring's first frame (a round trip after its copy into its X window), the
-// whole application launched on the X11 desktop of an Xvfb of its own. Each iteration closes the
-// ring with Escape and waits until it is parked again, outside the timing. Prints the median in
+// whole application launched on the X11 desktop of an Xvfb of its own (one for every
+// repetition: `bench::x11Session`). Each iteration closes the ring with Escape and waits until
+// it is parked again, outside the timing. Prints the median in
 // ms and its ratio to 8.33 ms (one frame at 120 Hz), and the median times until the chord's
 // ten XTest events were typed ("typed_ms", each a round trip), until the ring's controller
 // showed it ("shown_ms") and until its first frame was drawn and its copy sent ("sent_ms": the
@@ -31,7 +32,7 @@ using BenchClock = bench::X11BenchClock;
 
 // `afterIdle`: each open waits first until what only shown windows need was let go of.
 void x11ChordToFirstFrame(benchmark::State& state, bool composited, bool afterIdle = false) {
-    bench::X11RingSession session(composited);
+    bench::X11RingSession& session = bench::x11Session(composited);
     if (!session.ready()) {
         state.SkipWithError(session.why.c_str());
         return;
@@ -92,6 +93,7 @@ void x11ChordToFirstFrame(benchmark::State& state, bool composited, bool afterId
             break;
         }
     }
+    x11.windows().onCopy = nullptr;
     if (!samples.empty()) {
         std::sort(samples.begin(), samples.end());
         std::sort(shown.begin(), shown.end());
