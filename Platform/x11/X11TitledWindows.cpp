@@ -499,6 +499,8 @@ bool TitledWindows::handle(const xcb_generic_event_t& event) {
             if (e.detail == XCB_NOTIFY_DETAIL_POINTER || e.detail == XCB_NOTIFY_DETAIL_INFERIOR ||
                 e.mode == XCB_NOTIFY_MODE_GRAB || e.mode == XCB_NOTIFY_MODE_UNGRAB)
                 return true;
+            // Typing may follow: its compose table is read now, not under the first key.
+            if (type == XCB_FOCUS_IN && typing_) typing_->prepareCompose();
             // In order with the keys and clicks around it.
             Pending focus;
             focus.focusWindow = number;

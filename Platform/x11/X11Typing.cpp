@@ -48,21 +48,25 @@ void typingSetText(Event& event, const char* utf8, xkb_keysym_t symbol) {
 std::unique_ptr<Typing> Typing::load(xcb_connection_t* connection) {
     std::unique_ptr<Typing> made(new Typing);
     if (!made->xkb_.open(connection)) return nullptr;
-    // A locale without a table of its own (C, POSIX) composes as the UTF-8 one does.
-    const std::string locale = typingLocale();
-    made->composeTable_ = xkb_compose_table_new_from_locale(made->xkb_.context(), locale.c_str(),
-                                                            XKB_COMPOSE_COMPILE_NO_FLAGS);
-    if (!made->composeTable_)
-        made->composeTable_ = xkb_compose_table_new_from_locale(made->xkb_.context(), "C.UTF-8",
-                                                                XKB_COMPOSE_COMPILE_NO_FLAGS);
-    if (made->composeTable_)
-        made->compose_ = xkb_compose_state_new(made->composeTable_, XKB_COMPOSE_STATE_NO_FLAGS);
     // Auto-repeat as presses alone, with no release between them.
     const std::uint32_t detectable = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
     xcb_discard_reply(connection, xcb_xkb_per_client_flags(connection, XCB_XKB_ID_USE_CORE_KBD,
                                                            detectable, detectable, 0, 0, 0)
                                       .sequence);
     return made;
+}
+
+void Typing::prepareCompose() {
+    if (composeLoaded_) return;
+    composeLoaded_ = true;
+    // A locale without a table of its own (C, POSIX) composes as the UTF-8 one does.
+    const std::string locale = typingLocale();
+    composeTable_ = xkb_compose_table_new_from_locale(xkb_.context(), locale.c_str(),
+                                                      XKB_COMPOSE_COMPILE_NO_FLAGS);
+    if (!composeTable_)
+        composeTable_ = xkb_compose_table_new_from_locale(xkb_.context(), "C.UTF-8",
+                                                          XKB_COMPOSE_COMPILE_NO_FLAGS);
+    if (composeTable_) compose_ = xkb_compose_state_new(composeTable_, XKB_COMPOSE_STATE_NO_FLAGS);
 }
 
 Typing::~Typing() {
@@ -106,6 +110,7 @@ Event Typing::key(const xcb_key_press_event_t& x, bool down) {
         event.keyCode = *at;
     event.autorepeat = repeat ? 1 : 0;
     if (!down) return event;
+    prepareCompose();
     if (compose_ && xkb_compose_state_feed(compose_, symbol) == XKB_COMPOSE_FEED_ACCEPTED) {
         switch (xkb_compose_state_get_status(compose_)) {
             case XKB_COMPOSE_COMPOSING:

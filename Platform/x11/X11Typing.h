@@ -39,6 +39,10 @@ public:
     // Whether `event` is the keyboard extension's; if it is a map or keyboard change, the keymap
     // is read again and any compose sequence under way is dropped.
     bool takeNotice(const xcb_generic_event_t& event);
+    // Reads the locale's compose table, once (about 10 ms and 100 kB): when a window takes the
+    // focus, else at the first key pressed. A program that types into none of its windows never
+    // holds it.
+    void prepareCompose();
 
 private:
     Typing() = default;
@@ -46,6 +50,7 @@ private:
     XkbKeymap xkb_{XkbKeymap::State::fresh};
     xkb_compose_table* composeTable_ = nullptr;
     xkb_compose_state* compose_ = nullptr;
+    bool composeLoaded_ = false;
     std::bitset<256> down_;
 };
 
