@@ -228,9 +228,7 @@ void AppDelegate::applicationDidFinishLaunching() {
         DialController::glanceLevel(DialController::Readout::brightness);
         DialController::glanceLevel(DialController::Readout::keyboardLight);
         auto& app = platform::Application::shared();
-        // 128 pixels cover every place the icon is drawn (the About picture, 56 points at scale
-        // 2, is the largest); the 256- and 512-pixel bitmaps would hold 1.3 MB for no picture.
-        app.setApplicationIconImage(AppIconCache::rasterised(app.applicationIconImage(), 128));
+        app.setApplicationIconImage(AppIconCache::rasterised(app.applicationIconImage(), 512));
         std::string classes;
         for (const auto& name : representationClasses(app.applicationIconImage()))
             classes += (classes.empty() ? "" : ",") + name;

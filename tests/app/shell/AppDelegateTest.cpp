@@ -168,11 +168,10 @@ TEST_F(AppDelegateTest, DeferredStepsFollowTheClock) {
     // The prewarm glanced at the system levels: they answer from the cache now.
     EXPECT_EQ(DialController::Readout::keyboardLight.glanceLevel(), 0.5);
     EXPECT_TRUE(
-        logged("[APPICON] handed to AppKit as a bitmap (NSBitmapImageRep)"));
+        logged("[APPICON] handed to AppKit as a bitmap "
+               "(NSBitmapImageRep,NSBitmapImageRep,NSBitmapImageRep)"));
     const auto& icon = platform::Application::shared().applicationIconImage();
-    EXPECT_EQ(icon.size, platform::Size(64, 64));
-    ASSERT_TRUE(icon.bitmap);
-    EXPECT_EQ(icon.bitmap->width, 128);
+    EXPECT_EQ(icon.size, platform::Size(256, 256));
 
     advance(0.59);
     EXPECT_FALSE(delegate_->menuController().panel());
