@@ -22,6 +22,7 @@
 
 #include "Kestramond/AppDelegate.h"
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/overlays/TetherWindowController.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/runtime/RunLoop.h"

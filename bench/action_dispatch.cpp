@@ -21,6 +21,7 @@
 #include "Platform/sim/SimBackends.h"
 
 #include "Kestramond/firing/PillDispatch.h"
+#include "Kestramond/overlays/TetherWindowController.h"
 #include "bench/AllocationCount.h"
 
 namespace {

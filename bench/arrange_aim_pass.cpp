@@ -13,6 +13,7 @@
 #include "KestramondCore/arrange/ArrangeMotion.h"
 #include "KestramondCore/arrange/DualList.h"
 
+#include "Kestramond/menu/RadialMenuPanel.h"
 #include "Kestramond/menu/RingComposition.h"
 #include "Kestramond/view/RingMetrics.h"
 #include "bench/AllocationCount.h"

@@ -19,8 +19,12 @@
 #include "Kestramond/cues/RingCues.h"
 #include "Kestramond/firing/RingFiring.h"
 #include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/menu/RadialMenuPanel.h"
 #include "Kestramond/menu/RingClock.h"
 #include "Kestramond/menu/RingSession.h"
+#include "Kestramond/menu/SatCloseState.h"
+#include "Kestramond/overlays/TetherWindowController.h"
+#include "Platform/drawing/Layer.h"
 #include "bench/AllocationCount.h"
 #include "bench/SimulatedDesktop.h"
 

@@ -10,7 +10,9 @@
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/edit/EditMode.h"
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/menu/RadialMenuPanel.h"
 #include "Kestramond/view/KestramondModel.h"
+#include "Platform/drawing/Layer.h"
 #include "bench/AllocationCount.h"
 #include "bench/SimulatedDesktop.h"
 

@@ -19,6 +19,7 @@
 #include "Platform/runtime/RunLoop.h"
 
 #include "Kestramond/menu/RingWarmth.h"
+#include "Kestramond/overlays/TetherWindowController.h"
 #include "bench/AllocationCount.h"
 #include "bench/OpenFolder.h"
 #include "bench/SimulatedDesktop.h"

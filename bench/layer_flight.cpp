@@ -17,8 +17,11 @@
 
 #include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/menu/FlipRamp.h"
 #include "Kestramond/menu/RingSession.h"
 #include "Kestramond/menu/RingWarmth.h"
+#include "Kestramond/overlays/TetherWindowController.h"
+#include "Platform/drawing/Layer.h"
 #include "bench/AllocationCount.h"
 #include "bench/SimulatedDesktop.h"
 

@@ -11,6 +11,8 @@
 #include "Platform/runtime/Clock.h"
 
 #include "Kestramond/menu/RingClock.h"
+#include "Kestramond/menu/SpringHandle.h"
+#include "Kestramond/overlays/TetherWindowController.h"
 #include "bench/AllocationCount.h"
 #include "bench/SimulatedDesktop.h"
 

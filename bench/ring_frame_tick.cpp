@@ -24,6 +24,7 @@
 #include "Platform/sim/SimAppKit.h"
 
 #include "Kestramond/menu/RingWarmth.h"
+#include "Kestramond/overlays/TetherWindowController.h"
 #include "bench/AllocationCount.h"
 #include "bench/OpenFolder.h"
 #include "bench/SimulatedDesktop.h"

@@ -12,9 +12,11 @@
 
 #include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/menu/RadialMenuPanel.h"
 #include "Kestramond/menu/RingGeometry.h"
 #include "Kestramond/menu/RingSession.h"
 #include "Kestramond/view/RingMetrics.h"
+#include "Platform/drawing/Layer.h"
 #include "bench/AllocationCount.h"
 #include "bench/SimulatedDesktop.h"
 

@@ -12,10 +12,12 @@
 #include "Platform/runtime/Clock.h"
 
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/menu/RadialMenuPanel.h"
 #include "Kestramond/menu/RingComposition.h"
 #include "Kestramond/menu/RingGeometry.h"
 #include "Kestramond/menu/RingPointer.h"
 #include "Kestramond/menu/RingSession.h"
+#include "Platform/drawing/Layer.h"
 #include "bench/AllocationCount.h"
 #include "bench/SimulatedDesktop.h"
 

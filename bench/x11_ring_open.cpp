@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "Kestramond/overlays/GrainView.h"
 #include "bench/X11RingSession.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/menu/CompassHistoryState.h"
 #include "Kestramond/menu/RingComposition.h"
 #include "Kestramond/menu/RingGeometry.h"
 #include "Kestramond/menu/RingSession.h"
@@ -19,6 +20,7 @@
 #include "KestramondCore/arrange/ArrangeMotion.h"
 #include "KestramondCore/input/GrammarEngine.h"
 #include "KestramondCore/model/SessionTarget.h"
+#include "Platform/drawing/Layer.h"
 #include "Platform/ui/Animation.h"
 
 namespace kestramond {

@@ -10,10 +10,14 @@
 #include "Kestramond/library/PillLibrary.h"
 #include "Kestramond/library/panel/PillLibraryPanel.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/menu/ArrangeDragState.h"
+#include "Kestramond/menu/LibraryDragState.h"
 #include "Kestramond/menu/RingSession.h"
 #include "Kestramond/panel/TrayPanel.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
+#include "KestramondCore/cues/HapticFeel.h"
+#include "KestramondCore/cues/SoundCue.h"
 
 namespace kestramond {
 

@@ -11,6 +11,7 @@
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/arrange/ArrangeMotion.h"
 #include "KestramondCore/arrange/DualList.h"
+#include "KestramondCore/arrange/SatHover.h"
 #include "KestramondCore/layout/SatelliteGeometry.h"
 
 namespace kestramond {

@@ -12,6 +12,7 @@
 #include "Kestramond/diagnostics/DragTrace.h"
 #include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/menu/ArrangeDragState.h"
 #include "Kestramond/menu/RingComposition.h"
 #include "Kestramond/menu/RingSession.h"
 #include "Kestramond/view/KestramondModel.h"

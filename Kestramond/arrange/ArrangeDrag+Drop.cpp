@@ -18,6 +18,8 @@
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingCapture.h"
+#include "KestramondCore/cues/HapticFeel.h"
+#include "KestramondCore/cues/SoundCue.h"
 #include "KestramondCore/layout/RingLayout.h"
 
 namespace kestramond {

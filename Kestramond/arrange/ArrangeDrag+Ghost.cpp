@@ -11,6 +11,7 @@
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/menu/ArrangeDragState.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingMetrics.h"
 #include "KestramondCore/arrange/DualList.h"

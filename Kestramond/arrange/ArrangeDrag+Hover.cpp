@@ -10,6 +10,7 @@
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/library/PillLibrary.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/menu/ArrangeDragState.h"
 #include "Kestramond/menu/ArrangeText.h"
 #include "Kestramond/panel/TrayPanel.h"
 #include "Kestramond/view/KestramondModel.h"

@@ -3,6 +3,7 @@
 #include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/edit/EditMode.h"
+#include "Kestramond/library/view/LibraryDragItem.h"
 #include "Kestramond/menu/RingSession.h"
 
 namespace kestramond {

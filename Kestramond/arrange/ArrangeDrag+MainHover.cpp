@@ -13,6 +13,7 @@
 #include "Kestramond/arrange/ArrangeSurfaceSpec.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/menu/ArrangeDragState.h"
 #include "Kestramond/menu/ArrangeText.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/arrange/ArrangeMotion.h"

@@ -10,6 +10,7 @@
 #include "Kestramond/cues/RingCues.h"
 #include "Kestramond/edit/EditMode.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/menu/ArrangeDragState.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingCapture.h"

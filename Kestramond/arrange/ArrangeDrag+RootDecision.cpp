@@ -12,6 +12,7 @@
 #include "Kestramond/menu/RingSession.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingMetrics.h"
+#include "KestramondCore/arrange/SatHover.h"
 
 namespace kestramond {
 

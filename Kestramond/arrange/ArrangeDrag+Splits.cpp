@@ -6,6 +6,7 @@
 
 #include "Kestramond/arrange/ArrangeDrag.h"
 #include "KestramondCore/arrange/DualList.h"
+#include "Platform/ui/ControlTypes.h"
 
 namespace kestramond {
 

@@ -11,6 +11,7 @@
 #include "Kestramond/arrange/ArrangeSurfaceSpec.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/menu/ArrangeDragState.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/arrange/DualList.h"
 #include "Platform/ui/Animation.h"

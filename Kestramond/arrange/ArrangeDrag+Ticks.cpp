@@ -11,6 +11,7 @@
 #include "Kestramond/cues/RingCues.h"
 #include "Kestramond/feel/Haptics.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/menu/ArrangeDragState.h"
 #include "Kestramond/menu/ArrangeText.h"
 #include "Kestramond/menu/RingPointer.h"
 #include "Kestramond/view/KestramondModel.h"

@@ -1,4 +1,5 @@
 #include "Kestramond/arrange/ArrangeDrag.h"
+#include "KestramondCore/arrange/SatHover.h"
 
 namespace kestramond {
 

@@ -6,7 +6,13 @@
 // (+LibraryDrag, +CopyDrag, +Place). Main thread only.
 
 #include "Kestramond/library/LibraryRing.h"
+#include "Kestramond/menu/ArrangeDragState.h"
+#include "Kestramond/menu/CompassHistoryState.h"
+#include "Kestramond/menu/LibraryDragState.h"
 #include "Kestramond/menu/RingPart.h"
+#include "Kestramond/view/SatSeat.h"
+#include "Platform/appkit/AppKitTypes.h"
+#include "Platform/ui/ControlTypes.h"
 
 namespace kestramond {
 

@@ -10,6 +10,8 @@
 #include "Kestramond/edit/EditMode.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/view/KestramondModel.h"
+#include "KestramondCore/cues/HapticFeel.h"
+#include "KestramondCore/cues/SoundCue.h"
 #include "Platform/ui/Animation.h"
 
 namespace kestramond {

@@ -14,6 +14,7 @@
 #include "Kestramond/feel/EditFeedback.h"
 #include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/menu/ArrangeDragState.h"
 #include "Kestramond/menu/RingComposition.h"
 #include "Kestramond/menu/RingPointer.h"
 #include "Kestramond/menu/RingSession.h"
@@ -21,6 +22,9 @@
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/LayerPopoverController.h"
 #include "Kestramond/view/RingMetrics.h"
+#include "KestramondCore/arrange/ArrangeDropMode.h"
+#include "KestramondCore/arrange/ArrangeKeys.h"
+#include "KestramondCore/arrange/ArrangeNav.h"
 #include "Platform/foundation/UserDefaults.h"
 
 namespace kestramond {

@@ -14,6 +14,7 @@
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingMetrics.h"
 #include "KestramondCore/arrange/DualList.h"
+#include "KestramondCore/arrange/SatHover.h"
 #include "Platform/runtime/ResetHooks.h"
 
 namespace kestramond {

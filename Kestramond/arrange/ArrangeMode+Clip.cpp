@@ -5,6 +5,7 @@
 
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/menu/ArrangeDragState.h"
 #include "KestramondCore/library/ClipSuggest.h"
 #include "Kestramond/library/PillLibrary.h"
 #include "Kestramond/log/DebugLog.h"

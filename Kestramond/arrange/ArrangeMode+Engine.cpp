@@ -14,6 +14,7 @@
 #include "Kestramond/cues/RingCues.h"
 #include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/menu/ArrangeDragState.h"
 #include "Kestramond/menu/RingComposition.h"
 #include "Kestramond/menu/RingGeometry.h"
 #include "Kestramond/view/KestramondModel.h"

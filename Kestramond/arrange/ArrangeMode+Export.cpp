@@ -19,7 +19,9 @@
 #include "Kestramond/menu/RadialMenuPanel.h"
 #include "Kestramond/menu/RingSession.h"
 #include "Kestramond/overlays/FiredToast.h"
+#include "KestramondCore/model/LayerRef.h"
 #include "KestramondCore/model/MenuStoreKey.h"
+#include "Platform/drawing/Layer.h"
 #include "Platform/foundation/Files.h"
 #include "Platform/runtime/MainQueue.h"
 

@@ -10,6 +10,7 @@
 #include "Kestramond/menu/ArrangeText.h"
 #include "Kestramond/menu/RingSession.h"
 #include "Kestramond/view/KestramondModel.h"
+#include "KestramondCore/arrange/ArrangeFolderWrap.h"
 #include "KestramondCore/arrange/CarryFit.h"
 #include "KestramondCore/arrange/DualList.h"
 #include "KestramondCore/arrange/SatHover.h"

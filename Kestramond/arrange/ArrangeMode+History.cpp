@@ -5,6 +5,8 @@
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/menu/ArrangeDragState.h"
+#include "Kestramond/menu/ArrangeSnapshot.h"
 #include "Kestramond/menu/RingSession.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/LayerPopoverController.h"

@@ -16,7 +16,12 @@
 #include "Kestramond/menu/RingSession.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/arrange/ArrangeMotion.h"
+#include "KestramondCore/cues/HapticFeel.h"
+#include "KestramondCore/cues/SoundCue.h"
+#include "KestramondCore/layout/HubLean.h"
+#include "KestramondCore/layout/LayerJump.h"
 #include "KestramondCore/model/LayerEditing.h"
+#include "Platform/drawing/Layer.h"
 
 namespace kestramond {
 

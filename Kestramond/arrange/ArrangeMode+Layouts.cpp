@@ -16,6 +16,8 @@
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/view/KestramondModel.h"
+#include "KestramondCore/cues/HapticFeel.h"
+#include "KestramondCore/cues/SoundCue.h"
 #include "KestramondCore/model/LayoutScope.h"
 #include "KestramondCore/model/PillIDs.h"
 #include "Platform/foundation/Date.h"

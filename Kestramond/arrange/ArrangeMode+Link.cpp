@@ -7,6 +7,7 @@
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/arrange/DualList.h"
+#include "KestramondCore/arrange/SatHover.h"
 
 namespace kestramond {
 

@@ -11,11 +11,13 @@
 #include "Kestramond/library/LayerDisplayName.h"
 #include "Kestramond/library/PillLibrary.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/menu/ArrangeSnapshot.h"
 #include "Kestramond/menu/RingComposition.h"
 #include "Kestramond/menu/RingSession.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/LayerPopoverController.h"
+#include "Platform/drawing/Layer.h"
 
 namespace kestramond {
 

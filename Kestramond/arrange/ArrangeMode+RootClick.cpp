@@ -11,10 +11,13 @@
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/edit/EditMode.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/menu/ArrangeSessionState.h"
 #include "Kestramond/menu/RingGeometry.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingMetrics.h"
 #include "KestramondCore/arrange/ArrangeExit.h"
+#include "KestramondCore/arrange/ArrangeFolderWrap.h"
+#include "KestramondCore/arrange/SatHover.h"
 
 namespace kestramond {
 

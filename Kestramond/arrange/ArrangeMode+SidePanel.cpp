@@ -3,6 +3,7 @@
 
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/overlays/BackdropWindow.h"
+#include "KestramondCore/arrange/ArrangeNav.h"
 
 namespace kestramond {
 

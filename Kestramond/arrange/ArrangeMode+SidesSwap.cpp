@@ -12,6 +12,7 @@
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/diagnostics/DragTrace.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/menu/ArrangeSnapshot.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/arrange/ArrangeMotion.h"
 #include "KestramondCore/arrange/SwapUnderHand.h"

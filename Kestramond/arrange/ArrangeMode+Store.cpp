@@ -8,6 +8,7 @@
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/menu/ArrangeSnapshot.h"
 #include "Kestramond/menu/RingComposition.h"
 #include "Kestramond/menu/RingSession.h"
 #include "Kestramond/view/KestramondModel.h"

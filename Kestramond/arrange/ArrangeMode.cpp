@@ -1,4 +1,5 @@
 #include "Kestramond/arrange/ArrangeMode.h"
+#include "Kestramond/menu/CompassHistoryState.h"
 
 namespace kestramond {
 

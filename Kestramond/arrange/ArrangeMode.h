@@ -6,11 +6,21 @@
 // what the settings side panel asks of the ring (+SidePanel). Drags are `ArrangeDrag`'s. Main
 // thread only.
 
+#include "Kestramond/editor/EditorRoute.h"
+#include "Kestramond/menu/ArrangeSessionState.h"
+#include "Kestramond/menu/ArrangeSnapshot.h"
+#include "Kestramond/menu/CompassHistoryState.h"
 #include "Kestramond/menu/RingPart.h"
 #include "Kestramond/panel/SidePanelRing.h"
 #include "Kestramond/settings/MenuLane.h"
 #include "Kestramond/view/ArrangeBarAction.h"
+#include "Kestramond/view/EmptySeatKey.h"
 #include "Kestramond/view/LayerPopoverController.h"
+#include "KestramondCore/arrange/ArrangeDropMode.h"
+#include "KestramondCore/arrange/ArrangeFolderWrap.h"
+#include "KestramondCore/arrange/ArrangeKeys.h"
+#include "KestramondCore/arrange/ArrangeNav.h"
+#include "KestramondCore/arrange/SatHover.h"
 
 namespace kestramond {
 

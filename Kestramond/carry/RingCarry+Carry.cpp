@@ -6,6 +6,7 @@
 
 #include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/arrange/ArrangeMode.h"
+#include "Kestramond/arrange/ArrangeSurfaceSpec.h"
 #include "Kestramond/carry/RingCarry.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/feel/Haptics.h"
@@ -14,7 +15,9 @@
 #include "Kestramond/library/PillLibrary.h"
 #include "Kestramond/library/panel/PillLibraryPanel.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/menu/ArrangeDragState.h"
 #include "Kestramond/menu/RingComposition.h"
+#include "Kestramond/menu/SpringCarryState.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/overlays/InfoCapsuleView.h"
 #include "Kestramond/view/KestramondModel.h"

@@ -16,6 +16,7 @@
 #include "KestramondCore/kinds/MenuDialSwipe.h"
 #include "KestramondCore/model/ActionType.h"
 #include "Platform/runtime/MainQueue.h"
+#include "Platform/ui/ControlTypes.h"
 
 namespace kestramond {
 

@@ -13,6 +13,8 @@
 #include "Kestramond/dials/DialController.h"
 #include "Kestramond/dials/DialScrollTurner.h"
 #include "Kestramond/menu/RingPart.h"
+#include "Kestramond/menu/SpringCarryState.h"
+#include "KestramondCore/arrange/ArrangeSurface.h"
 #include "KestramondCore/arrange/CarryFit.h"
 #include "Platform/runtime/Timer.h"
 

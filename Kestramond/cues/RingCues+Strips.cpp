@@ -3,6 +3,8 @@
 
 #include "Kestramond/cues/RingCues.h"
 #include "Kestramond/overlays/BackdropWindow.h"
+#include "KestramondCore/cues/HapticFeel.h"
+#include "KestramondCore/cues/SoundCue.h"
 
 namespace kestramond {
 

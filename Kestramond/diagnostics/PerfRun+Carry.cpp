@@ -16,6 +16,7 @@
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/menu/RingComposition.h"
 #include "Kestramond/menu/RingGeometry.h"
+#include "Kestramond/overlays/GrainView.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/Views.h"
 #include "Platform/appkit/VisualEffectView.h"

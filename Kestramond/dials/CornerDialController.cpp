@@ -8,6 +8,7 @@
 #include "Kestramond/RingPresence.h"
 #include "Kestramond/ZonePanel.h"
 #include "Kestramond/carry/RingCarry.h"
+#include "Kestramond/menu/RadialMenuPanel.h"
 #include "KestramondCore/model/ActionType.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/dials/DialController.h"

@@ -13,6 +13,7 @@
 #include "Kestramond/menu/RingPointer.h"
 #include "Kestramond/menu/RingSession.h"
 #include "Kestramond/view/KestramondModel.h"
+#include "KestramondCore/input/TwoFingerStep.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/foundation/DistributedNotificationCenter.h"
 #include "Platform/runtime/Clock.h"

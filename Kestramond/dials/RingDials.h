@@ -7,7 +7,9 @@
 #include <optional>
 #include <string>
 
+#include "Kestramond/menu/HubScrollState.h"
 #include "Kestramond/menu/RingPart.h"
+#include "KestramondCore/kinds/Pomodoro.h"
 #include "Platform/runtime/Timer.h"
 #include "Platform/runtime/WorkItem.h"
 

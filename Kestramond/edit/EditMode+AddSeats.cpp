@@ -18,6 +18,8 @@
 #include "Kestramond/view/RingMetrics.h"
 #include "KestramondCore/arrange/AddSeat.h"
 #include "KestramondCore/arrange/DualList.h"
+#include "KestramondCore/arrange/SatHover.h"
+#include "Platform/drawing/Layer.h"
 
 namespace kestramond {
 

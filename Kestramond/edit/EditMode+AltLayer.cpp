@@ -20,6 +20,8 @@
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/Motion.h"
+#include "KestramondCore/cues/HapticFeel.h"
+#include "KestramondCore/cues/SoundCue.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/ui/Animation.h"
 

@@ -12,6 +12,8 @@
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/RingGeometry.h"
 #include "Kestramond/view/KestramondModel.h"
+#include "KestramondCore/cues/HapticFeel.h"
+#include "KestramondCore/cues/SoundCue.h"
 
 namespace kestramond {
 

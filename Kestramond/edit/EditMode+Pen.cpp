@@ -11,6 +11,7 @@
 #include "Kestramond/menu/LogText.h"
 #include "Kestramond/menu/RingPointer.h"
 #include "Kestramond/view/KestramondModel.h"
+#include "Platform/ui/ControlTypes.h"
 
 namespace kestramond {
 

@@ -22,6 +22,7 @@
 #include "Kestramond/menu/RingGeometry.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingCapture.h"
+#include "KestramondCore/layout/FolderClose.h"
 #include "KestramondCore/layout/RingLayout.h"
 #include "Platform/appkit/Alert.h"
 #include "Platform/runtime/MainQueue.h"

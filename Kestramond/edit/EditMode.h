@@ -10,7 +10,10 @@
 #include <unordered_map>
 
 #include "Kestramond/edit/EditState.h"
+#include "Kestramond/library/view/LibraryDragItem.h"
 #include "Kestramond/menu/RingPart.h"
+#include "KestramondCore/arrange/ArrangeSurface.h"
+#include "Platform/appkit/Window.h"
 
 namespace kestramond {
 

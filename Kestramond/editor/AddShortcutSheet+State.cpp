@@ -9,6 +9,7 @@
 #include "Kestramond/editor/HotkeyDisplay.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/log/DebugLog.h"
+#include "KestramondCore/arrange/SatHover.h"
 #include "Platform/foundation/Text.h"
 
 namespace kestramond {

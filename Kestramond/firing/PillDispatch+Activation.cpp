@@ -15,6 +15,7 @@
 #include "Kestramond/menu/RingPointer.h"
 #include "Kestramond/menu/RingSession.h"
 #include "Kestramond/overlays/FiredToast.h"
+#include "Kestramond/overlays/GrainView.h"
 #include "Kestramond/windows/LayoutRunner.h"
 #include "Kestramond/windows/WindowManager.h"
 #include "KestramondCore/input/KeyCodeMap.h"

@@ -26,6 +26,8 @@
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/windows/WindowPicker.h"
+#include "KestramondCore/cues/SoundCue.h"
+#include "KestramondCore/input/Separation.h"
 #include "KestramondCore/model/ActionType.h"
 #include "KestramondCore/model/SystemToggle.h"
 #include "Platform/runtime/Clock.h"

@@ -17,11 +17,14 @@
 #include "Kestramond/menu/RingComposition.h"
 #include "Kestramond/menu/RingGeometry.h"
 #include "Kestramond/menu/RingSession.h"
+#include "Kestramond/overlays/BackdropWindow.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
+#include "KestramondCore/cues/SoundCue.h"
 #include "KestramondCore/layout/FolderClose.h"
 #include "KestramondCore/model/ActionType.h"
 #include "Platform/runtime/Clock.h"
+#include "Platform/ui/ControlTypes.h"
 
 namespace kestramond {
 

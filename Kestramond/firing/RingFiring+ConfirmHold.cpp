@@ -11,6 +11,7 @@
 #include "Kestramond/menu/RingClock.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Platform/runtime/Clock.h"
+#include "Platform/ui/ControlTypes.h"
 
 namespace kestramond {
 

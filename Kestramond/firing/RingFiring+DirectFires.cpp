@@ -14,6 +14,7 @@
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
+#include "KestramondCore/layout/FolderClose.h"
 
 namespace kestramond {
 

@@ -4,6 +4,7 @@
 #include "Kestramond/firing/RingFiring.h"
 #include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/menu/ArrangeDragState.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/windows/StripWindowCard.h"
 #include "Kestramond/windows/WindowPicker.h"

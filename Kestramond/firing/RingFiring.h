@@ -5,9 +5,13 @@
 // seats (+CompassSeat) and what choosing a pill does (+PillKinds). Running the pill is
 // `PillDispatch`'s. Main thread only.
 
+#include "Kestramond/config/SettingsEnums.h"
 #include "Kestramond/cues/RingCues.h"
 #include "Kestramond/firing/PillDispatch.h"
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/menu/CommitState.h"
+#include "Kestramond/menu/ConfirmFlowState.h"
+#include "Kestramond/menu/ConfirmHoldState.h"
 #include "Kestramond/menu/RingPart.h"
 
 namespace kestramond {

@@ -8,6 +8,7 @@
 #include "Kestramond/diagnostics/AnimSpeed.h"
 #include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/menu/SatCloseState.h"
 #include "Kestramond/panel/SidePanelController.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Platform/runtime/Clock.h"

@@ -22,7 +22,10 @@
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingMetrics.h"
+#include "KestramondCore/input/Separation.h"
+#include "KestramondCore/layout/FolderClose.h"
 #include "Platform/runtime/Clock.h"
+#include "Platform/ui/ControlTypes.h"
 
 namespace kestramond {
 

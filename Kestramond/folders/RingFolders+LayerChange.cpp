@@ -16,6 +16,7 @@
 #include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/menu/FlipRamp.h"
 #include "Kestramond/menu/RingClock.h"
 #include "Kestramond/menu/RingComposition.h"
 #include "Kestramond/menu/RingPointer.h"
@@ -23,11 +24,15 @@
 #include "Kestramond/tours/OnboardingPractice.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
+#include "KestramondCore/cues/SoundCue.h"
+#include "KestramondCore/input/TwoFingerStep.h"
 #include "KestramondCore/layout/LayerCaption.h"
 #include "KestramondCore/layout/LayerFlight.h"
+#include "Platform/drawing/Layer.h"
 #include "Platform/input/SecureInput.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/MainQueue.h"
+#include "Platform/runtime/Timer.h"
 #include "Platform/ui/Animation.h"
 
 namespace kestramond {

@@ -15,7 +15,9 @@
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/windows/RunningWindows.h"
 #include "Kestramond/windows/WindowPicker.h"
+#include "KestramondCore/layout/FolderClose.h"
 #include "KestramondCore/model/ActionType.h"
+#include "KestramondCore/strips/FolderStrip.h"
 
 namespace kestramond {
 

@@ -16,6 +16,7 @@
 #include "Kestramond/menu/RingGeometry.h"
 #include "Kestramond/menu/RingPointer.h"
 #include "Kestramond/menu/RingSession.h"
+#include "Kestramond/menu/SatCloseState.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/clocks/FolderBackLight.h"
 #include "KestramondCore/cues/SoundCue.h"

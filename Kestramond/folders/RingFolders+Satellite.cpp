@@ -19,6 +19,7 @@
 #include "Kestramond/view/RingMetrics.h"
 #include "Kestramond/view/content/KestramondContent.h"
 #include "KestramondCore/arrange/DualList.h"
+#include "KestramondCore/arrange/SatHover.h"
 #include "KestramondCore/input/GrammarEngine.h"
 #include "KestramondCore/layout/SatelliteGeometry.h"
 #include "Platform/runtime/ResetHooks.h"

@@ -1,4 +1,5 @@
 #include "Kestramond/folders/RingFolders.h"
+#include "KestramondCore/input/RingKeys.h"
 
 namespace kestramond {
 

@@ -4,8 +4,19 @@
 // (+Blooms, +Satellite), the satellite close run (+SatClose), layer changes and flights with the
 // ghost picture (+LayerChange, +LayerFlight) and the window card (+WindowCard). Main thread only.
 
+#include "Kestramond/menu/FolderState.h"
+#include "Kestramond/menu/LayerChangeState.h"
+#include "Kestramond/menu/LayerGhostState.h"
+#include "Kestramond/menu/RadialMenuPanel.h"
 #include "Kestramond/menu/RingPart.h"
+#include "Kestramond/menu/SatCloseState.h"
+#include "Kestramond/menu/WindowCardState.h"
 #include "Kestramond/view/BloomGeom.h"
+#include "KestramondCore/arrange/ArrangeSurface.h"
+#include "KestramondCore/input/Separation.h"
+#include "KestramondCore/layout/FolderClose.h"
+#include "KestramondCore/layout/LayerFlight.h"
+#include "KestramondCore/strips/FolderStrip.h"
 
 namespace kestramond {
 

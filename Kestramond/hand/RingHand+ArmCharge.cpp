@@ -8,6 +8,7 @@
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/log/DefaultsCache.h"
+#include "Kestramond/menu/ArrangeDragState.h"
 #include "Kestramond/menu/RingPointer.h"
 #include "Kestramond/menu/RingSession.h"
 #include "Kestramond/view/KestramondModel.h"

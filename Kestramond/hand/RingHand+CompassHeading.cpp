@@ -6,6 +6,7 @@
 
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/menu/CompassHeadingState.h"
 #include "Kestramond/menu/LogText.h"
 #include "Kestramond/menu/RingComposition.h"
 #include "Kestramond/triggers/TouchMonitor.h"

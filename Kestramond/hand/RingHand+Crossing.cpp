@@ -24,6 +24,7 @@
 #include "KestramondCore/input/FlickSession.h"
 #include "KestramondCore/input/GrammarEngine.h"
 #include "KestramondCore/input/RadialDirection.h"
+#include "KestramondCore/input/Separation.h"
 
 namespace kestramond {
 

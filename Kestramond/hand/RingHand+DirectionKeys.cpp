@@ -20,6 +20,7 @@
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingMetrics.h"
 #include "Kestramond/view/clocks/FolderBackLight.h"
+#include "KestramondCore/layout/FolderClose.h"
 #include "Platform/runtime/MainQueue.h"
 
 namespace kestramond {

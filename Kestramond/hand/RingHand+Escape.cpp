@@ -7,6 +7,7 @@
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/menu/RingComposition.h"
 #include "Kestramond/view/KestramondModel.h"
+#include "KestramondCore/layout/FolderClose.h"
 
 namespace kestramond {
 

@@ -14,6 +14,7 @@
 #include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/menu/HoverState.h"
 #include "Kestramond/menu/LogText.h"
 #include "Kestramond/menu/RingComposition.h"
 #include "Kestramond/menu/RingGeometry.h"
@@ -27,6 +28,7 @@
 #include "Kestramond/view/clocks/PaceClock.h"
 #include "Kestramond/view/content/KestramondContent.h"
 #include "KestramondCore/input/GrammarEngine.h"
+#include "KestramondCore/layout/HubLean.h"
 #include "Platform/runtime/Clock.h"
 
 namespace kestramond {

@@ -11,6 +11,7 @@
 #include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/menu/HoverState.h"
 #include "Kestramond/menu/LogText.h"
 #include "Kestramond/menu/RingComposition.h"
 #include "Kestramond/menu/RingPointer.h"
@@ -18,6 +19,8 @@
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingMetrics.h"
 #include "KestramondCore/input/GrammarEngine.h"
+#include "KestramondCore/input/Separation.h"
+#include "KestramondCore/layout/FolderClose.h"
 #include "KestramondCore/layout/SatelliteGeometry.h"
 
 namespace kestramond {

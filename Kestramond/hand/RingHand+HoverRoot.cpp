@@ -15,6 +15,7 @@
 #include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/menu/HoverState.h"
 #include "Kestramond/menu/LogText.h"
 #include "Kestramond/menu/RingComposition.h"
 #include "Kestramond/menu/RingPointer.h"
@@ -23,6 +24,7 @@
 #include "Kestramond/view/RingMetrics.h"
 #include "KestramondCore/input/GrammarEngine.h"
 #include "KestramondCore/input/RadialDirection.h"
+#include "KestramondCore/layout/FolderClose.h"
 
 namespace kestramond {
 

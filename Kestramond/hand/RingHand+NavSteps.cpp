@@ -19,6 +19,7 @@
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/Motion.h"
 #include "Kestramond/view/RingMetrics.h"
+#include "KestramondCore/layout/HubLean.h"
 #include "KestramondCore/layout/SatelliteGeometry.h"
 #include "Platform/ui/Animation.h"
 

@@ -14,6 +14,7 @@
 #include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/menu/CompassLeanState.h"
 #include "Kestramond/menu/PickerLaneName.h"
 #include "Kestramond/menu/RingClock.h"
 #include "Kestramond/menu/RingComposition.h"
@@ -22,6 +23,7 @@
 #include "Kestramond/strips/FolderStripController.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingMetrics.h"
+#include "KestramondCore/layout/HubLean.h"
 #include "Platform/runtime/Clock.h"
 
 namespace kestramond {

@@ -16,6 +16,7 @@
 #include "Kestramond/windows/RunningWindows.h"
 #include "Kestramond/windows/WindowPicker.h"
 #include "KestramondCore/model/ActionType.h"
+#include "KestramondCore/strips/FolderStrip.h"
 
 namespace kestramond {
 

@@ -13,6 +13,7 @@
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/input/KeyCodeMap.h"
+#include "KestramondCore/layout/LayerJump.h"
 #include "Platform/foundation/Text.h"
 #include "Platform/input/EventPost.h"
 #include "Platform/runtime/Clock.h"

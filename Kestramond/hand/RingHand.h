@@ -7,7 +7,23 @@
 // ring and direction keys (+NavSteps, +RingKeys, +DirectionKeys, +EarlyArrow), and the close keys
 // (+Escape). Main thread only.
 
+#include "Kestramond/menu/ArmChargeState.h"
+#include "Kestramond/menu/CompassHeadingState.h"
+#include "Kestramond/menu/CompassLeanState.h"
+#include "Kestramond/menu/DirectionKeyState.h"
+#include "Kestramond/menu/GestureState.h"
+#include "Kestramond/menu/HoverEntryState.h"
+#include "Kestramond/menu/HoverState.h"
+#include "Kestramond/menu/PickerState.h"
 #include "Kestramond/menu/RingPart.h"
+#include "Kestramond/menu/TearPressState.h"
+#include "Kestramond/menu/TetherState.h"
+#include "Kestramond/overlays/TetherWindowController.h"
+#include "KestramondCore/arrange/ArrangeSurface.h"
+#include "KestramondCore/layout/CompassSwap.h"
+#include "KestramondCore/layout/HubLean.h"
+#include "KestramondCore/strips/FolderStrip.h"
+#include "Platform/drawing/Layer.h"
 
 namespace kestramond {
 

@@ -16,6 +16,7 @@
 #include "KestramondCore/arrange/ArrangeAims.h"
 #include "KestramondCore/arrange/ArrangeLayout.h"
 #include "KestramondCore/arrange/ArrangeMotion.h"
+#include "KestramondCore/arrange/SatHover.h"
 #include "Platform/ui/Observation.h"
 
 namespace kestramond {

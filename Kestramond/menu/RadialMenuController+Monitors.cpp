@@ -30,6 +30,7 @@
 #include "Kestramond/overlays/GlobalCursorOverlay.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
+#include "KestramondCore/arrange/ArrangeDropMode.h"
 #include "KestramondCore/input/RingKeys.h"
 #include "KestramondCore/layout/ScreenPlacement.h"
 #include "Platform/appkit/Application.h"

@@ -11,6 +11,7 @@
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/LogText.h"
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/menu/RadialMenuPanel.h"
 #include "Kestramond/menu/RingComposition.h"
 #include "Kestramond/menu/RingContentRoot.h"
 #include "Kestramond/menu/RingGeometry.h"

@@ -11,6 +11,7 @@
 #include "Kestramond/menu/RingComposition.h"
 #include "Kestramond/menu/RingPointer.h"
 #include "Kestramond/menu/RingWarmth.h"
+#include "Kestramond/overlays/BackdropWindow.h"
 #include "Kestramond/view/KestramondModel.h"
 
 namespace kestramond {

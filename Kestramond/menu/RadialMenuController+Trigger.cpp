@@ -17,6 +17,7 @@
 #include "Kestramond/triggers/ModifierChooserPanel.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/input/FocusKeys.h"
+#include "KestramondCore/layout/LayerJump.h"
 #include "KestramondCore/layout/ScreenPlacement.h"
 #include "KestramondCore/model/MenuStoreKey.h"
 #include "Platform/input/EventPost.h"

@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "Kestramond/StandInCalls.h"
 #include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/carry/RingCarry.h"

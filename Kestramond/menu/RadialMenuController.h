@@ -27,8 +27,13 @@
 #include "Kestramond/RingPresence.h"
 #include "Kestramond/diagnostics/FlickScopeWindowController.h"
 #include "Kestramond/diagnostics/FrameScopeWindowController.h"
+#include "Kestramond/legend/LegendWindowController.h"
+#include "Kestramond/menu/RadialMenuPanel.h"
 #include "Kestramond/menu/RingSession.h"
+#include "Kestramond/overlays/BackdropWindow.h"
 #include "Kestramond/view/RingMetrics.h"
+#include "Kestramond/view/RingRecords.h"
+#include "Platform/appkit/EventMonitor.h"
 
 namespace kestramond {
 

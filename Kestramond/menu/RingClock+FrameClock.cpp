@@ -25,6 +25,7 @@
 #include "Kestramond/menu/RingClock.h"
 #include "Kestramond/menu/RingPointer.h"
 #include "Kestramond/menu/RingSession.h"
+#include "Kestramond/overlays/TetherWindowController.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingCapture.h"
 #include "Kestramond/view/clocks/PaceClock.h"

@@ -11,6 +11,7 @@
 #include "Kestramond/menu/RingClock.h"
 #include "Kestramond/menu/RingGeometry.h"
 #include "Kestramond/menu/RingSession.h"
+#include "Kestramond/menu/SpringHandle.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/clocks/FolderBackLight.h"
 #include "KestramondCore/arrange/DualList.h"

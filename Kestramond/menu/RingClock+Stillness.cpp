@@ -11,6 +11,7 @@
 #include "Kestramond/menu/RingClock.h"
 #include "Kestramond/menu/RingSession.h"
 #include "Kestramond/view/KestramondModel.h"
+#include "KestramondCore/layout/FramePace.h"
 #include "Platform/drawing/Layer.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/RunLoop.h"

@@ -5,6 +5,9 @@
 // link sleep until something changes (+Stillness). Main thread only.
 
 #include "Kestramond/menu/RingPart.h"
+#include "Kestramond/menu/SpringHandle.h"
+#include "KestramondCore/layout/FramePace.h"
+#include "Platform/runtime/DisplayLink.h"
 
 namespace kestramond {
 

@@ -18,6 +18,8 @@
 #include "Kestramond/menu/RingSession.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
+#include "KestramondCore/layout/HubLean.h"
+#include "Platform/drawing/Layer.h"
 #include "Platform/foundation/Text.h"
 
 namespace kestramond {

@@ -10,6 +10,7 @@
 #include "Kestramond/menu/RingGeometry.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingCapture.h"
+#include "Platform/ui/ControlTypes.h"
 
 namespace kestramond {
 

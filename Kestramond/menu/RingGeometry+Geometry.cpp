@@ -20,6 +20,7 @@
 #include "Kestramond/view/RingCapture.h"
 #include "Kestramond/view/RingMetrics.h"
 #include "Kestramond/view/content/KestramondContent.h"
+#include "KestramondCore/arrange/SatHover.h"
 #include "KestramondCore/input/GrammarEngine.h"
 #include "KestramondCore/input/RadialDirection.h"
 #include "KestramondCore/layout/PillReaction.h"

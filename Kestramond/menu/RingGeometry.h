@@ -4,7 +4,10 @@
 // screen under the ring and what fits on it (+Geometry), the panel's size (+Panel) and the
 // capture's geometry for hit tests (+Capture). Main thread only.
 
+#include "Kestramond/config/SettingsEnums.h"
 #include "Kestramond/menu/RingPart.h"
+#include "KestramondCore/layout/FanLayout.h"
+#include "Platform/appkit/Screen.h"
 
 namespace kestramond {
 

@@ -3,7 +3,9 @@
 // The base of the ring's objects: the session each serves, and short ways to the other objects and
 // to what every object reads most (the view model, the panel, the session's weak handle).
 
+#include "Kestramond/menu/RadialMenuPanel.h"
 #include "Kestramond/menu/RingSession.h"
+#include "Platform/drawing/Layer.h"
 
 namespace kestramond {
 

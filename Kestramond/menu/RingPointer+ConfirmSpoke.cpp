@@ -13,6 +13,7 @@
 #include "Kestramond/menu/RingPointer.h"
 #include "Kestramond/menu/RingSession.h"
 #include "Kestramond/overlays/FingerBadge.h"
+#include "Kestramond/overlays/TrailStore.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/windows/WindowPreviewCard.h"
 #include "KestramondCore/input/GrammarEngine.h"

@@ -17,6 +17,7 @@
 #include "Kestramond/menu/LogText.h"
 #include "Kestramond/menu/RingPointer.h"
 #include "Kestramond/menu/RingSession.h"
+#include "Kestramond/overlays/TrailStore.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/triggers/TouchMonitor.h"
 #include "Kestramond/view/KestramondModel.h"

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/menu/HandCatchState.h"
 #include "Kestramond/menu/LogText.h"
 #include "Kestramond/menu/RadialMenuPanel.h"
 #include "Kestramond/menu/RingClock.h"

@@ -7,7 +7,9 @@
 
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/config/ConfigManager.h"
+#include "Kestramond/legend/LegendWindowController.h"
 #include "Kestramond/log/DebugLog.h"
+#include "Kestramond/menu/RadialMenuPanel.h"
 #include "Kestramond/menu/RingGeometry.h"
 #include "Kestramond/menu/RingPointer.h"
 #include "Kestramond/menu/RingSession.h"

@@ -1,4 +1,5 @@
 #include "Kestramond/menu/RingPointer.h"
+#include "Kestramond/overlays/TrailStore.h"
 
 namespace kestramond {
 

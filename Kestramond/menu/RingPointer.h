@@ -4,7 +4,9 @@
 // (+Geometry), the glides that move it (+Glide, +Recenter), the dot and the pointer trail's feed
 // (+ConfirmSpoke, +Monitors). Main thread only.
 
+#include "Kestramond/menu/HandCatchState.h"
 #include "Kestramond/menu/RingPart.h"
+#include "Kestramond/overlays/TrailStore.h"
 
 namespace kestramond {
 

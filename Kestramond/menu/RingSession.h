@@ -5,98 +5,27 @@
 // objects, the windows of the session, and opening and closing the ring. `RadialMenuController`
 // is the one implementation. Main thread only.
 
-#include <atomic>
 #include <cstdint>
-#include <filesystem>
-#include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <set>
-#include <span>
 #include <string>
-#include <string_view>
-#include <unordered_map>
-#include <unordered_set>
+#include <utility>
 #include <vector>
-#include "Kestramond/StandInCalls.h"
-#include "Kestramond/config/SettingsEnums.h"
 #include "Kestramond/config/SliceConfig.h"
-#include "KestramondCore/kinds/Pomodoro.h"
-#include "Kestramond/feel/NavThud.h"
-#include "Kestramond/legend/LegendWindowController.h"
-#include "Kestramond/menu/ArmChargeState.h"
-#include "Kestramond/menu/ArrangeDragState.h"
-#include "Kestramond/menu/ArrangeSessionState.h"
-#include "Kestramond/menu/ArrangeSnapshot.h"
-#include "Kestramond/menu/CommitState.h"
-#include "Kestramond/menu/CompassHeadingState.h"
-#include "Kestramond/menu/CompassHistoryState.h"
-#include "Kestramond/menu/CompassLeanState.h"
-#include "Kestramond/menu/ConfirmFlowState.h"
-#include "Kestramond/menu/ConfirmHoldState.h"
-#include "Kestramond/menu/DirectionKeyState.h"
-#include "Kestramond/editor/EditorRoute.h"
-#include "Kestramond/menu/FolderState.h"
-#include "Kestramond/menu/GestureState.h"
-#include "Kestramond/menu/HandCatchState.h"
-#include "Kestramond/menu/HoverCueState.h"
-#include "Kestramond/menu/HoverEntryState.h"
-#include "Kestramond/menu/HoverState.h"
-#include "Kestramond/menu/HubScrollState.h"
-#include "Kestramond/menu/LayerChangeState.h"
-#include "Kestramond/menu/LayerGhostState.h"
-#include "Kestramond/menu/LibraryDragState.h"
-#include "Kestramond/menu/PickerState.h"
-#include "Kestramond/menu/RadialMenuPanel.h"
-#include "Kestramond/menu/RewarmState.h"
 #include "Kestramond/menu/RingLane.h"
-#include "Kestramond/menu/SatCloseState.h"
-#include "Kestramond/menu/SpringCarryState.h"
-#include "Kestramond/menu/SpringHandle.h"
-#include "Kestramond/menu/TearPressState.h"
-#include "Kestramond/menu/TetherState.h"
-#include "Kestramond/menu/WindowCardState.h"
-#include "Kestramond/overlays/BackdropWindow.h"
-#include "Kestramond/overlays/TetherWindowController.h"
-#include "Kestramond/overlays/TrailStore.h"
-#include "KestramondCore/strips/FolderStrip.h"
-#include "Kestramond/view/EmptySeatKey.h"
-#include "Kestramond/view/RingRecords.h"
-#include "Kestramond/view/SatSeat.h"
-#include "KestramondCore/arrange/ArrangeDropMode.h"
-#include "KestramondCore/arrange/ArrangeFolderWrap.h"
-#include "KestramondCore/arrange/ArrangeKeys.h"
-#include "KestramondCore/arrange/ArrangeNav.h"
-#include "KestramondCore/arrange/ArrangeSurface.h"
-#include "KestramondCore/arrange/SatHover.h"
-#include "KestramondCore/cues/HapticFeel.h"
-#include "KestramondCore/input/GrammarEngine.h"
 #include "KestramondCore/input/QuickSwipeEdge.h"
-#include "KestramondCore/input/Separation.h"
 #include "KestramondCore/input/TriggerStep.h"
-#include "KestramondCore/layout/CompassSwap.h"
-#include "KestramondCore/layout/FanLayout.h"
-#include "KestramondCore/layout/FolderClose.h"
-#include "KestramondCore/layout/FramePace.h"
-#include "KestramondCore/layout/HubLean.h"
-#include "KestramondCore/layout/LayerFlight.h"
-#include "KestramondCore/layout/LayerJump.h"
-#include "KestramondCore/model/LayerEditing.h"
-#include "KestramondCore/model/LayerRef.h"
-#include "KestramondCore/model/MacroSteps.h"
 #include "KestramondCore/model/MenuLayers.h"
 #include "KestramondCore/model/MenuStoreKey.h"
-#include "Platform/appkit/EventMonitor.h"
-#include "Platform/appkit/Window.h"
-#include "Platform/appkit/Workspace.h"
-#include "Platform/ax/AxElement.h"
 #include "Platform/foundation/ProcessStats.h"
+#include "Platform/foundation/Uuid.h"
 #include "Platform/geometry/Point.h"
-#include "Platform/geometry/Size.h"
-#include "Platform/runtime/DisplayLink.h"
-#include "Platform/runtime/Timer.h"
-#include "Platform/runtime/WorkItem.h"
+#include "Platform/geometry/Rect.h"
+
+namespace platform {
+struct Screen;
+}
 
 namespace kestramond {
 
@@ -123,6 +52,8 @@ struct ColdMask;
 struct RadialConfig;
 struct RingCaptureGeometry;
 class RadialMenuPanel;
+class BackdropWindow;
+class LegendWindowController;
 
 class RingSession {
 public:

@@ -19,6 +19,7 @@
 #include "Platform/foundation/DistributedNotificationCenter.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "Platform/runtime/ResetHooks.h"
+#include "Platform/ui/ControlTypes.h"
 #include "Platform/windows/WindowImages.h"
 #include "Platform/windows/WindowList.h"
 

@@ -10,6 +10,7 @@
 #include "Kestramond/menu/RingGeometry.h"
 #include "Kestramond/menu/RingSession.h"
 #include "Kestramond/menu/RingWarmth.h"
+#include "Kestramond/overlays/BackdropWindow.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/layout/ScreenPlacement.h"
 #include "Platform/appkit/Screen.h"

@@ -8,7 +8,9 @@
 #include <span>
 
 #include "Kestramond/diagnostics/ProbeRing.h"
+#include "Kestramond/menu/RewarmState.h"
 #include "Kestramond/menu/RingPart.h"
+#include "Platform/appkit/Window.h"
 
 namespace kestramond {
 

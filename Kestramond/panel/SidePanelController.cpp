@@ -15,6 +15,7 @@
 #include "Kestramond/insights/SuggestionNudger.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/FirstMouseHostingView.h"
+#include "Kestramond/menu/RadialMenuPanel.h"
 #include "Kestramond/panel/ArrangeColumnWindow.h"
 #include "Kestramond/panel/FillingView.h"
 #include "Kestramond/panel/SidePanelRing.h"

@@ -11,6 +11,7 @@
 #include "Kestramond/panel/SidePanelView.h"
 #include "Kestramond/tours/GestureDemoHover.h"
 #include "Kestramond/tours/KeyCapView.h"
+#include "KestramondCore/arrange/SatHover.h"
 #include "KestramondCore/input/HyperKeySpec.h"
 #include "KestramondCore/input/ModifierTap.h"
 #include "KestramondCore/input/ModifierTrigger.h"

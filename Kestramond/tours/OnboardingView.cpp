@@ -14,6 +14,7 @@
 #include "Kestramond/tours/ShortcutsVisual.h"
 #include "Kestramond/view/KestramondMark.h"
 #include "KestramondCore/input/ModifierTrigger.h"
+#include "Platform/appkit/AppKitTypes.h"
 #include "Platform/appkit/SystemInfo.h"
 #include "Platform/drawing/Font.h"
 #include "Platform/ui/Controls.h"

@@ -9,6 +9,8 @@
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/menu/RadialMenuPanel.h"
+#include "Kestramond/overlays/BackdropWindow.h"
 #include "Kestramond/strips/FirstClickHostingView.h"
 #include "Kestramond/triggers/ModifierChooserStrip.h"
 #include "KestramondCore/input/ModifierTap.h"

@@ -6,6 +6,8 @@
 
 #include "ArrangeFixture.h"
 #include "Kestramond/arrange/ArrangeDrag.h"
+#include "KestramondCore/arrange/ArrangeSurface.h"
+#include "KestramondCore/arrange/SatHover.h"
 
 namespace kestramond::testing {
 namespace {

@@ -6,6 +6,10 @@
 
 #include "ArrangeFixture.h"
 #include "Kestramond/arrange/ArrangeDrag.h"
+#include "Kestramond/view/SatSeat.h"
+#include "KestramondCore/arrange/ArrangeSurface.h"
+#include "KestramondCore/arrange/SatHover.h"
+#include "Platform/ui/ControlTypes.h"
 
 namespace kestramond {
 namespace {

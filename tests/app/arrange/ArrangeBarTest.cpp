@@ -10,6 +10,9 @@
 #include "Kestramond/panel/ArrangeNavModel.h"
 #include "Kestramond/view/ArrangeBarAction.h"
 #include "Kestramond/view/LayerPopoverController.h"
+#include "KestramondCore/arrange/ArrangeDropMode.h"
+#include "KestramondCore/arrange/ArrangeKeys.h"
+#include "KestramondCore/cues/HapticFeel.h"
 #include "Platform/foundation/UserDefaults.h"
 
 namespace kestramond::testing {

@@ -12,6 +12,7 @@
 #include "Kestramond/menu/ArrangeText.h"
 #include "Kestramond/menu/RingComposition.h"
 #include "Kestramond/view/RingMetrics.h"
+#include "KestramondCore/arrange/ArrangeSurface.h"
 #include "Platform/ui/Animation.h"
 
 namespace kestramond {

@@ -7,6 +7,7 @@
 #include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/library/PillLibrary.h"
+#include "Kestramond/menu/ArrangeDragState.h"
 #include "Kestramond/menu/RingComposition.h"
 #include "Kestramond/menu/RingGeometry.h"
 #include "Kestramond/menu/RingPointer.h"
@@ -14,6 +15,7 @@
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/LayerPopoverController.h"
 #include "Kestramond/view/RingMetrics.h"
+#include "KestramondCore/cues/HapticFeel.h"
 #include "Platform/sim/Desktop.h"
 
 namespace kestramond::testing {

@@ -9,6 +9,7 @@
 #include "Kestramond/library/PillLibrary.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/panel/TrayPanel.h"
+#include "KestramondCore/arrange/ArrangeSurface.h"
 
 namespace kestramond {
 namespace {

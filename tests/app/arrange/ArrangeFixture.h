@@ -17,6 +17,8 @@
 #include "Kestramond/view/RingMetrics.h"
 #include "KestramondCore/arrange/ArrangeMotion.h"
 #include "KestramondCore/arrange/DualList.h"
+#include "KestramondCore/arrange/SatHover.h"
+#include "Platform/drawing/Layer.h"
 #include "Platform/ui/Animation.h"
 
 namespace kestramond::testing {

@@ -10,6 +10,7 @@
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/menu/RingGeometry.h"
+#include "Kestramond/view/EmptySeatKey.h"
 
 namespace kestramond {
 namespace {

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "ArrangeFixture.h"
+#include "Kestramond/StandInCalls.h"
 #include "Kestramond/edit/EditMode.h"
 #include "Kestramond/arrange/ArrangeMode.h"
+#include "KestramondCore/kinds/Pomodoro.h"
 
 namespace kestramond {
 namespace {

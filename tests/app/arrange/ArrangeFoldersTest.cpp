@@ -6,6 +6,9 @@
 
 #include "ArrangeFixture.h"
 #include "Kestramond/arrange/ArrangeMode.h"
+#include "KestramondCore/arrange/ArrangeFolderWrap.h"
+#include "KestramondCore/arrange/ArrangeSurface.h"
+#include "KestramondCore/arrange/SatHover.h"
 
 namespace kestramond {
 namespace {

@@ -8,6 +8,8 @@
 #include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/view/SatSeat.h"
+#include "KestramondCore/arrange/ArrangeSurface.h"
 
 namespace kestramond {
 namespace {

@@ -8,6 +8,7 @@
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/edit/EditMode.h"
 #include "Kestramond/overlays/FiredToast.h"
+#include "KestramondCore/cues/HapticFeel.h"
 
 namespace kestramond {
 namespace {

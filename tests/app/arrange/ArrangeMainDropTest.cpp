@@ -13,6 +13,8 @@
 #include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/menu/RingComposition.h"
 #include "Kestramond/view/RingMetrics.h"
+#include "Kestramond/view/SatSeat.h"
+#include "KestramondCore/arrange/ArrangeSurface.h"
 #include "Platform/foundation/Bundle.h"
 
 namespace kestramond {

@@ -7,6 +7,8 @@
 
 #include "ArrangeFixture.h"
 #include "Kestramond/arrange/ArrangeDrag.h"
+#include "Kestramond/view/SatSeat.h"
+#include "KestramondCore/arrange/ArrangeSurface.h"
 
 namespace kestramond {
 namespace {

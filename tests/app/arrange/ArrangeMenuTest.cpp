@@ -7,9 +7,11 @@
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/library/LayerDisplayName.h"
 #include "Kestramond/library/PillLibrary.h"
+#include "Kestramond/menu/ArrangeSnapshot.h"
 #include "Kestramond/menu/RingComposition.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/view/LayerPopoverController.h"
+#include "KestramondCore/cues/HapticFeel.h"
 
 namespace kestramond {
 namespace {

@@ -14,6 +14,7 @@
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/library/PillLibrary.h"
 #include "Kestramond/library/panel/PillLibraryPanel.h"
+#include "Kestramond/view/SatSeat.h"
 #include "Platform/appkit/AppKitTypes.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "Platform/sim/Desktop.h"

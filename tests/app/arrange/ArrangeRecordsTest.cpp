@@ -5,6 +5,8 @@
 
 #include "ArrangeFixture.h"
 #include "Kestramond/arrange/ArrangeDrag.h"
+#include "KestramondCore/arrange/ArrangeSurface.h"
+#include "KestramondCore/arrange/SatHover.h"
 
 namespace kestramond {
 namespace {

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "ArrangeFixture.h"
+#include "Kestramond/StandInCalls.h"
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/library/panel/PillLibraryPanel.h"
+#include "Kestramond/menu/ArrangeSessionState.h"
 #include "Kestramond/menu/RingPointer.h"
+#include "Kestramond/overlays/BackdropWindow.h"
 #include "Kestramond/overlays/CustomCursor.h"
 #include "Kestramond/panel/ArrangeNavPanel.h"
 #include "Kestramond/panel/ArrangeSidePanels.h"

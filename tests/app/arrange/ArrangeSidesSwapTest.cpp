@@ -9,6 +9,7 @@
 #include "ArrangeFixture.h"
 #include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/arrange/ArrangeMode.h"
+#include "KestramondCore/arrange/ArrangeSurface.h"
 
 namespace kestramond {
 namespace {

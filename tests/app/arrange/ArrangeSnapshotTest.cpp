@@ -8,11 +8,15 @@
 #include "../ring/RingFixture.h"
 #include "Kestramond/arrange/ArrangeDrag.h"
 #include "Kestramond/arrange/ArrangeMode.h"
+#include "Kestramond/menu/ArrangeSnapshot.h"
+#include "Kestramond/menu/RadialMenuPanel.h"
 #include "Kestramond/menu/RingComposition.h"
 #include "Kestramond/menu/RingSession.h"
 #include "Kestramond/view/RingMetrics.h"
+#include "Kestramond/view/SatSeat.h"
 #include "Kestramond/view/sprites/SpritePass.h"
 #include "KestramondCore/arrange/DualList.h"
+#include "Platform/drawing/Layer.h"
 
 namespace kestramond {
 namespace {

@@ -8,6 +8,7 @@
 #include "Kestramond/arrange/ArrangeMode.h"
 #include "Kestramond/arrange/ArrangeSurfaceSpec.h"
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/menu/ArrangeSnapshot.h"
 #include "Kestramond/view/LayerPopoverController.h"
 #include "KestramondCore/model/LayerIDs.h"
 

@@ -6,7 +6,9 @@
 #include "ArrangeFixture.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/menu/RingPointer.h"
+#include "KestramondCore/layout/CompassSwap.h"
 #include "Platform/runtime/RunLoop.h"
+#include "Platform/runtime/Timer.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 

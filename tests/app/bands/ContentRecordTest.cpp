@@ -12,6 +12,7 @@
 #include "Kestramond/view/RingMetrics.h"
 #include "Kestramond/view/content/KestramondContent.h"
 #include "Kestramond/view/layers/BandScope.h"
+#include "KestramondCore/arrange/SatHover.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "Platform/ui/Observation.h"
 

@@ -13,6 +13,7 @@
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/menu/RingComposition.h"
 #include "Kestramond/menu/RingGeometry.h"
+#include "Kestramond/menu/SpringCarryState.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/arrange/DualList.h"
 #include "Platform/sim/SimAudio.h"

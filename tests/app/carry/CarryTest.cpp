@@ -6,7 +6,10 @@
 #include "../arrange/ArrangeFixture.h"
 #include "Kestramond/carry/RingCarry.h"
 #include "Kestramond/library/PillLibrary.h"
+#include "Kestramond/menu/SpringCarryState.h"
 #include "Kestramond/overlays/FiredToast.h"
+#include "KestramondCore/arrange/ArrangeSurface.h"
+#include "KestramondCore/cues/HapticFeel.h"
 
 namespace kestramond::testing {
 namespace {

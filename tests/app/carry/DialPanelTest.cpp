@@ -9,6 +9,7 @@
 #include "Kestramond/carry/RingCarry.h"
 #include "Kestramond/cues/RingCues.h"
 #include "Kestramond/dials/DialController.h"
+#include "KestramondCore/cues/HapticFeel.h"
 #include "Platform/audio/AudioHardware.h"
 #include "Platform/input/Pointer.h"
 #include "Platform/sim/Desktop.h"

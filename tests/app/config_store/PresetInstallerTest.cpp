@@ -3,6 +3,7 @@
 #include "Kestramond/config/PresetInstaller.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/overlays/FiredToast.h"
+#include "Kestramond/overlays/TetherWindowController.h"
 #include "tests/app/config_store/StoreFixture.h"
 
 namespace kestramond {

@@ -14,6 +14,7 @@
 #include "Platform/runtime/DisplayLink.h"
 #include "Platform/runtime/RunLoop.h"
 #include "Platform/sim/SimInput.h"
+#include "Platform/ui/ControlTypes.h"
 
 namespace kestramond {
 namespace {

@@ -11,6 +11,7 @@
 #include "Kestramond/dials/DialController.h"
 #include "Kestramond/dials/DialModel.h"
 #include "Kestramond/edit/EditMode.h"
+#include "KestramondCore/cues/HapticFeel.h"
 #include "KestramondCore/model/MenuStoreKey.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/appkit/Window.h"
@@ -19,6 +20,7 @@
 #include "Platform/sim/SimAudio.h"
 #include "Platform/sim/SimDragging.h"
 #include "Platform/sim/SimInput.h"
+#include "Platform/ui/NativeView.h"
 
 namespace kestramond::testing {
 namespace {

@@ -5,6 +5,7 @@
 
 #include "Kestramond/firing/PillDispatch.h"
 #include "Kestramond/panel/SidePanelController.h"
+#include "KestramondCore/arrange/SatHover.h"
 #include "Platform/appkit/Pasteboard.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/SimAx.h"

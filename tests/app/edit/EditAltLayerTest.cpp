@@ -9,6 +9,8 @@
 #include "EditFixture.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/menu/RingClock.h"
+#include "Platform/appkit/Window.h"
+#include "Platform/ui/ControlTypes.h"
 
 namespace kestramond::testing {
 namespace {

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "EditFixture.h"
+#include "Kestramond/editor/EditorRoute.h"
 #include "Kestramond/menu/RingGeometry.h"
+#include "KestramondCore/kinds/Pomodoro.h"
+#include "Platform/drawing/Font.h"
 
 namespace kestramond::testing {
 namespace {

@@ -6,6 +6,8 @@
 
 #include "EditFixture.h"
 #include "Kestramond/menu/RingGeometry.h"
+#include "KestramondCore/kinds/Pomodoro.h"
+#include "Platform/drawing/Font.h"
 
 namespace kestramond::testing {
 namespace {

@@ -10,6 +10,7 @@
 #include "Kestramond/editor/ContextUsage.h"
 #include "Kestramond/editor/EditorPlacement.h"
 #include "Kestramond/editor/SystemPanel.h"
+#include "Kestramond/menu/RadialMenuPanel.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"

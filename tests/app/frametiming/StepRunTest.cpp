@@ -10,6 +10,7 @@
 #include "Kestramond/diagnostics/FrameBeat.h"
 #include "Kestramond/diagnostics/PerfRun.h"
 #include "Kestramond/library/panel/PillLibraryPanel.h"
+#include "Kestramond/menu/RadialMenuPanel.h"
 #include "Platform/appkit/Views.h"
 #include "Platform/appkit/VisualEffectView.h"
 #include "Platform/appkit/Window.h"

@@ -6,6 +6,7 @@
 #include "HoverFixture.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/menu/RingGeometry.h"
+#include "KestramondCore/kinds/Pomodoro.h"
 
 namespace kestramond {
 namespace {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "HoverFixture.h"
+#include "Kestramond/StandInCalls.h"
 #include "Kestramond/firing/RingFiring.h"
 #include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
@@ -12,6 +13,7 @@
 #include "Kestramond/menu/RingPointer.h"
 #include "Kestramond/windows/WindowPicker.h"
 #include "Kestramond/windows/WindowPreviewCard.h"
+#include "KestramondCore/arrange/ArrangeSurface.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "tests/app/windows/CensusDesktop.h"
 

@@ -9,6 +9,7 @@
 #include "Kestramond/firing/RingFiring.h"
 #include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/menu/RadialMenuPanel.h"
 #include "Kestramond/menu/RingSession.h"
 #include "Kestramond/view/RingMetrics.h"
 #include "KestramondCore/layout/SatelliteGeometry.h"

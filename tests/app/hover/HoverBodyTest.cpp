@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "HoverFixture.h"
+#include "Kestramond/config/SettingsEnums.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/menu/RingPointer.h"
 #include "Kestramond/view/clocks/PaceClock.h"
+#include "KestramondCore/kinds/Pomodoro.h"
+#include "KestramondCore/layout/HubLean.h"
+#include "Platform/appkit/AppKitTypes.h"
 
 namespace kestramond {
 namespace {

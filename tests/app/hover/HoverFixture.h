@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/menu/RadialMenuPanel.h"
 #include "Kestramond/menu/RingGeometry.h"
 #include "tests/app/menu/OpenRingFixture.h"
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "HoverFixture.h"
+#include "Kestramond/StandInCalls.h"
+#include "Kestramond/config/SettingsEnums.h"
 #include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
 

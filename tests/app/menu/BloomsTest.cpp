@@ -10,6 +10,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "Kestramond/StandInCalls.h"
 #include "Kestramond/cues/RingCues.h"
 #include "Kestramond/edit/EditMode.h"
 #include "Kestramond/folders/RingFolders.h"
@@ -19,6 +20,8 @@
 #include "Kestramond/overlays/BackdropWindow.h"
 #include "Kestramond/view/BloomGeom.h"
 #include "Kestramond/view/RingMetrics.h"
+#include "KestramondCore/input/Separation.h"
+#include "KestramondCore/layout/FolderClose.h"
 #include "KestramondCore/layout/SatelliteGeometry.h"
 #include "OpenRingFixture.h"
 #include "Platform/foundation/UserDefaults.h"

@@ -7,6 +7,8 @@
 #include <numbers>
 
 #include "Kestramond/arrange/ArrangeDrag.h"
+#include "Kestramond/StandInCalls.h"
+#include "Kestramond/config/SettingsEnums.h"
 #include "Kestramond/cues/RingCues.h"
 #include "Kestramond/dials/PomodoroCapsuleWindow.h"
 #include "Kestramond/edit/EditMode.h"
@@ -15,6 +17,8 @@
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/menu/RingGeometry.h"
 #include "Kestramond/windows/WindowPreviewCard.h"
+#include "KestramondCore/cues/HapticFeel.h"
+#include "KestramondCore/layout/CompassSwap.h"
 #include "OpenRingFixture.h"
 #include "Platform/sim/Desktop.h"
 

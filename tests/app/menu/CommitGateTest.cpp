@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "Kestramond/cues/RingCues.h"
+#include "Kestramond/StandInCalls.h"
 #include "Kestramond/firing/RingFiring.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/windows/WindowPicker.h"
+#include "KestramondCore/cues/HapticFeel.h"
+#include "KestramondCore/model/LayerRef.h"
 #include "OpenRingFixture.h"
 #include "Platform/runtime/SerialQueue.h"
 #include "tests/app/windows/CensusDesktop.h"

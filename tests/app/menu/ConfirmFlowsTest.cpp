@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Kestramond/firing/RingFiring.h"
+#include "Kestramond/config/SettingsEnums.h"
 #include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/menu/RingComposition.h"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Kestramond/firing/RingFiring.h"
+#include "Kestramond/config/SettingsEnums.h"
 #include "OpenRingFixture.h"
 
 namespace kestramond {

@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include "Kestramond/edit/EditMode.h"
+#include "Kestramond/StandInCalls.h"
+#include "Kestramond/config/SettingsEnums.h"
 #include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/menu/RingComposition.h"
 #include "Kestramond/menu/RingPointer.h"
 #include "Kestramond/menu/RingSession.h"
+#include "KestramondCore/layout/CompassSwap.h"
 #include "OpenRingFixture.h"
+#include "Platform/appkit/AppKitTypes.h"
 
 namespace kestramond {
 namespace {

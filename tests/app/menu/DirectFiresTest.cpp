@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "Kestramond/firing/RingFiring.h"
+#include "Kestramond/StandInCalls.h"
+#include "Kestramond/config/SettingsEnums.h"
 #include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
 #include "OpenRingFixture.h"

@@ -5,7 +5,9 @@
 
 #include "Kestramond/firing/RingFiring.h"
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/menu/RadialMenuPanel.h"
 #include "Kestramond/overlays/FiredToast.h"
+#include "KestramondCore/input/RingKeys.h"
 #include "OpenRingFixture.h"
 
 namespace kestramond {

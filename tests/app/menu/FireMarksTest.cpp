@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "Kestramond/cues/RingCues.h"
+#include "Kestramond/config/SettingsEnums.h"
 #include "Kestramond/firing/RingFiring.h"
 #include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
+#include "KestramondCore/cues/HapticFeel.h"
+#include "KestramondCore/cues/SoundCue.h"
+#include "KestramondCore/layout/FlipSpring.h"
 #include "OpenRingFixture.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"

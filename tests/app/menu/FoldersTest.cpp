@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "Kestramond/edit/EditMode.h"
+#include "Kestramond/StandInCalls.h"
 #include "Kestramond/firing/RingFiring.h"
 #include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
@@ -16,8 +17,11 @@
 #include "Kestramond/ZonePanel.h"
 #include "Kestramond/strips/FolderStripController.h"
 #include "Kestramond/strips/FolderStripModel.h"
+#include "KestramondCore/input/Separation.h"
+#include "KestramondCore/layout/FolderClose.h"
 #include "OpenRingFixture.h"
 #include "Platform/sim/Desktop.h"
+#include "Platform/ui/ControlTypes.h"
 
 namespace kestramond {
 namespace {

@@ -14,6 +14,7 @@
 #include "Kestramond/edit/EditMode.h"
 #include "Kestramond/firing/RingFiring.h"
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/menu/GestureState.h"
 #include "Kestramond/menu/RingGeometry.h"
 #include "Kestramond/menu/RingPointer.h"
 #include "OpenRingFixture.h"

@@ -6,9 +6,12 @@
 
 #include "Kestramond/firing/RingFiring.h"
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/menu/GestureState.h"
 #include "Kestramond/menu/RingComposition.h"
 #include "Kestramond/menu/RingGeometry.h"
+#include "Kestramond/overlays/TetherWindowController.h"
 #include "Kestramond/view/KestramondModel.h"
+#include "KestramondCore/model/LayerRef.h"
 #include "Platform/sim/SimBackends.h"
 #include "Platform/sim/SimInput.h"
 #include "Platform/sim/ToolRouter.h"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "KestramondCore/kinds/Pomodoro.h"
+#include "Kestramond/StandInCalls.h"
 #include "Kestramond/dials/PomodoroCapsuleWindow.h"
 #include "Kestramond/dials/RingDials.h"
 #include "Kestramond/firing/RingFiring.h"
@@ -11,6 +12,7 @@
 #include "Kestramond/menu/RingPointer.h"
 #include "OpenRingFixture.h"
 #include "Platform/appkit/Application.h"
+#include "Platform/appkit/Window.h"
 #include "Platform/foundation/DistributedNotificationCenter.h"
 
 namespace kestramond {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Kestramond/diagnostics/FrameMeter.h"
+#include "Kestramond/StandInCalls.h"
 #include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/view/KestramondModel.h"
@@ -13,6 +14,7 @@
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 #include "Platform/sim/SimInput.h"
+#include "Platform/ui/View.h"
 #include "SessionFixture.h"
 
 namespace kestramond {

@@ -10,10 +10,13 @@
 #include "Kestramond/tours/OnboardingWindowController.h"
 #include "Platform/appkit/Window.h"
 
+#include "Kestramond/StandInCalls.h"
 #include "Kestramond/firing/RingFiring.h"
 #include "Kestramond/folders/RingFolders.h"
+#include "KestramondCore/cues/HapticFeel.h"
 #include "KestramondCore/layout/LayerFlight.h"
 #include "OpenRingFixture.h"
+#include "Platform/drawing/Layer.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 #include "SessionFixture.h"

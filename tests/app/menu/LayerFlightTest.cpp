@@ -7,7 +7,10 @@
 #include <cmath>
 
 #include "Kestramond/diagnostics/AnimSpeed.h"
+#include "Kestramond/config/AppearanceConfig.h"
 #include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/menu/FlipRamp.h"
+#include "Kestramond/menu/RadialMenuPanel.h"
 #include "Kestramond/menu/RingClock.h"
 #include "Kestramond/menu/RingComposition.h"
 #include "Kestramond/menu/RingSession.h"

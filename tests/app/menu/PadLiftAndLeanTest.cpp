@@ -9,6 +9,8 @@
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/menu/RingPointer.h"
 #include "Kestramond/overlays/FiredToast.h"
+#include "KestramondCore/layout/CompassSwap.h"
+#include "KestramondCore/layout/HubLean.h"
 #include "OpenRingFixture.h"
 
 namespace kestramond {

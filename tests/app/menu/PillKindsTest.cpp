@@ -6,13 +6,17 @@
 #include <filesystem>
 
 #include "Kestramond/firing/RingFiring.h"
+#include "Kestramond/StandInCalls.h"
+#include "Kestramond/config/SettingsEnums.h"
 #include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/windows/RunningWindows.h"
 #include "Kestramond/windows/WindowManager.h"
 #include "Kestramond/windows/WindowPicker.h"
+#include "KestramondCore/strips/FolderStrip.h"
 #include "OpenRingFixture.h"
 #include "Platform/foundation/Paths.h"
+#include "Platform/ui/ControlTypes.h"
 #include "tests/app/windows/CensusDesktop.h"
 
 namespace kestramond {

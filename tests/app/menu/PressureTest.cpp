@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "Kestramond/firing/RingFiring.h"
+#include "Kestramond/StandInCalls.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/windows/WindowPicker.h"
 #include "OpenRingFixture.h"
+#include "Platform/appkit/Window.h"
 #include "tests/app/windows/CensusDesktop.h"
 
 namespace kestramond {

@@ -5,6 +5,8 @@
 
 #include "Kestramond/ZonePanel.h"
 #include "Kestramond/arrange/ArrangeMode.h"
+#include "Kestramond/legend/LegendWindowController.h"
+#include "Kestramond/menu/RadialMenuPanel.h"
 #include "Kestramond/menu/RingGeometry.h"
 #include "Kestramond/menu/RingPointer.h"
 #include "OpenRingFixture.h"

@@ -8,8 +8,12 @@
 #include "Kestramond/menu/RingComposition.h"
 #include "Kestramond/menu/RingSession.h"
 #include "Kestramond/view/RingMetrics.h"
+#include "KestramondCore/arrange/SatHover.h"
+#include "KestramondCore/input/RingKeys.h"
+#include "KestramondCore/layout/FlipSpring.h"
 #include "KestramondCore/model/LayerIDs.h"
 #include "OpenRingFixture.h"
+#include "Platform/drawing/Layer.h"
 
 namespace kestramond {
 namespace {

@@ -7,11 +7,14 @@
 #include <numbers>
 
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/config/SettingsEnums.h"
 #include "Kestramond/menu/RingComposition.h"
 #include "Kestramond/menu/RingGeometry.h"
 #include "Kestramond/menu/RingPointer.h"
 #include "Kestramond/view/RingMetrics.h"
+#include "KestramondCore/arrange/SatHover.h"
 #include "OpenRingFixture.h"
+#include "Platform/appkit/AppKitTypes.h"
 
 namespace kestramond {
 namespace {

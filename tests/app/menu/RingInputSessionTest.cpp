@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Kestramond/hand/RingHand.h"
+#include "Kestramond/StandInCalls.h"
 #include "Kestramond/menu/RingGeometry.h"
 #include "Platform/sim/SimInput.h"
 #include "SessionFixture.h"

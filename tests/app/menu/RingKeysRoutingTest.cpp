@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "Kestramond/arrange/ArrangeDrag.h"
+#include "Kestramond/config/SettingsEnums.h"
 #include "Kestramond/diagnostics/FrameMeter.h"
 #include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/menu/RingComposition.h"
+#include "KestramondCore/input/RingKeys.h"
 #include "OpenRingFixture.h"
+#include "Platform/appkit/Window.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "Kestramond/cues/RingCues.h"
+#include "Kestramond/StandInCalls.h"
 #include "Kestramond/feel/NavThud.h"
 #include "Kestramond/folders/RingFolders.h"
+#include "Kestramond/menu/RadialMenuPanel.h"
 #include "Kestramond/menu/RingGeometry.h"
 #include "Kestramond/menu/RingPointer.h"
+#include "Kestramond/menu/SatCloseState.h"
 #include "Kestramond/view/clocks/FolderBackLight.h"
 #include "KestramondCore/layout/FolderClose.h"
 #include "OpenRingFixture.h"

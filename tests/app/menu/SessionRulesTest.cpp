@@ -6,6 +6,7 @@
 #include <csignal>
 
 #include "Kestramond/arrange/ArrangeDrag.h"
+#include "Kestramond/StandInCalls.h"
 #include "Kestramond/diagnostics/FrameMeter.h"
 #include "Kestramond/edit/EditMode.h"
 #include "Kestramond/hand/RingHand.h"
@@ -13,10 +14,12 @@
 #include "Kestramond/menu/RingClock.h"
 #include "Kestramond/menu/RingPointer.h"
 #include "Kestramond/menu/RingWarmth.h"
+#include "Kestramond/overlays/BackdropWindow.h"
 #include "Kestramond/triggers/DesktopSwipeWatch.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/clocks/PaceClock.h"
+#include "Platform/appkit/EventMonitor.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 #include "Platform/sim/SimInput.h"

@@ -7,8 +7,11 @@
 #include <cstdio>
 
 #include "Kestramond/ZonePanel.h"
+#include "Kestramond/StandInCalls.h"
 #include "Kestramond/diagnostics/StallTracer.h"
 #include "Kestramond/dials/PomodoroCapsuleWindow.h"
+#include "Kestramond/legend/LegendWindowController.h"
+#include "Kestramond/menu/FlipRamp.h"
 #include "KestramondCore/kinds/Pomodoro.h"
 #include "Kestramond/firing/RingFiring.h"
 #include "Kestramond/folders/RingFolders.h"

@@ -9,6 +9,7 @@
 #include "Kestramond/menu/RingComposition.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
+#include "Platform/appkit/EventMonitor.h"
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"

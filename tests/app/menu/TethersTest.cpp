@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Kestramond/firing/RingFiring.h"
+#include "Kestramond/StandInCalls.h"
 #include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/menu/RingGeometry.h"

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "Kestramond/firing/RingFiring.h"
+#include "Kestramond/StandInCalls.h"
 #include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/menu/RingGeometry.h"
 #include "OpenRingFixture.h"
+#include "Platform/appkit/Window.h"
 
 namespace kestramond {
 namespace {

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "Kestramond/actions/FaviconCache.h"
+#include "Kestramond/StandInCalls.h"
 #include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/menu/RingGeometry.h"
+#include "Kestramond/menu/SpringHandle.h"
 #include "Kestramond/windows/RunningWindows.h"
 #include "Kestramond/windows/WindowPicker.h"
 #include "Kestramond/windows/WindowPreviewCard.h"
+#include "KestramondCore/kinds/Pomodoro.h"
 #include "OpenRingFixture.h"
 #include "tests/app/windows/CensusDesktop.h"
 

@@ -2,6 +2,7 @@
 
 #include "../arrange/ArrangeFixture.h"
 #include "Kestramond/library/PillLibrary.h"
+#include "Kestramond/menu/RadialMenuPanel.h"
 #include "Kestramond/menu/RingGeometry.h"
 #include "Kestramond/panel/DraftShelf.h"
 #include "Kestramond/triggers/HotkeyManager.h"

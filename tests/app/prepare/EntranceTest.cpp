@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Kestramond/menu/RingWarmth.h"
+#include "Kestramond/menu/RadialMenuPanel.h"
 #include "Kestramond/view/RingEntrance.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/foundation/DistributedNotificationCenter.h"

@@ -9,6 +9,7 @@
 #include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/menu/LogText.h"
 #include "Kestramond/menu/RingClock.h"
+#include "Kestramond/menu/SatCloseState.h"
 #include "KestramondCore/layout/FolderClose.h"
 #include "KestramondCore/layout/HouseSpring.h"
 #include "Platform/foundation/UserDefaults.h"

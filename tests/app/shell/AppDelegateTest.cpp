@@ -3,6 +3,7 @@
 
 #include "Kestramond/AppDelegate.h"
 #include "Kestramond/CrashReporter.h"
+#include "Kestramond/StandInCalls.h"
 #include "Kestramond/tours/IntroTestButtons.h"
 #include "Kestramond/tours/IntroWindowController.h"
 #include "Kestramond/tours/OnboardingWindowController.h"

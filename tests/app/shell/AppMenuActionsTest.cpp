@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "Kestramond/FeedbackReporter.h"
+#include "Kestramond/StandInCalls.h"
 #include "Kestramond/UpdaterManager.h"
 #include "Kestramond/diagnostics/GuideBench.h"
 #include "Kestramond/menu/RadialMenuController.h"

@@ -8,6 +8,7 @@
 #include "Kestramond/tours/TimingGuide.h"
 #include "Kestramond/view/KestramondMark.h"
 #include "Kestramond/view/RingEntrance.h"
+#include "KestramondCore/kinds/Pomodoro.h"
 #include "Platform/foundation/UserDefaults.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"

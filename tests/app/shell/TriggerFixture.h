@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Kestramond/AppDelegate.h"
+#include "Kestramond/StandInCalls.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "ShellFixture.h"

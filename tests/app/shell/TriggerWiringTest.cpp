@@ -7,6 +7,7 @@
 
 #include "Kestramond/view/KestramondModel.h"
 
+#include "Kestramond/StandInCalls.h"
 #include "Kestramond/cues/RingCues.h"
 #include "KestramondCore/insights/RecognisedAction.h"
 #include "Kestramond/library/PillLibrary.h"

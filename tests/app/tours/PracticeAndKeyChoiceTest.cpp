@@ -11,6 +11,7 @@
 #include "Kestramond/tours/KeyChoiceTrial.h"
 #include "Kestramond/tours/OnboardingPractice.h"
 #include "Kestramond/tours/OnboardingWindowController.h"
+#include "KestramondCore/arrange/SatHover.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/sim/Desktop.h"

@@ -9,6 +9,7 @@
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/settings/SettingsWindowController.h"
+#include "KestramondCore/arrange/ArrangeKeys.h"
 #include "KestramondCore/layout/ScreenPlacement.h"
 #include "Platform/sim/SimInput.h"
 

@@ -7,6 +7,7 @@
 
 #include "../shell/TriggerFixture.h"
 #include "Kestramond/triggers/ModifierChooserPanel.h"
+#include "KestramondCore/cues/HapticFeel.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/EventMonitor.h"
 #include "Platform/appkit/Screen.h"

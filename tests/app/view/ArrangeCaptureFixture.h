@@ -16,6 +16,7 @@
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/menu/ArrangeAimPass.h"
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/menu/RadialMenuPanel.h"
 #include "Kestramond/menu/RingClock.h"
 #include "Kestramond/menu/RingComposition.h"
 #include "Kestramond/view/KestramondModel.h"

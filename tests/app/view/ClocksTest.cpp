@@ -14,6 +14,8 @@
 #include "Kestramond/view/clocks/PaceClock.h"
 #include "Kestramond/view/clocks/RowHoverTable.h"
 #include "Kestramond/view/clocks/SwellClock.h"
+#include "KestramondCore/arrange/SatHover.h"
+#include "KestramondCore/kinds/Pomodoro.h"
 #include "Platform/testing/PlatformFixture.h"
 #include "tests/app/log/LogCapture.h"
 

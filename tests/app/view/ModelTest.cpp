@@ -9,6 +9,7 @@
 #include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/overlays/BackdropWindow.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/content/KestramondContent.h"
 #include "Platform/foundation/UserDefaults.h"

@@ -8,6 +8,8 @@
 #include "ArrangeCaptureFixture.h"
 #include "Kestramond/menu/RingComposition.h"
 #include "Kestramond/view/RingMetrics.h"
+#include "Kestramond/view/SatSeat.h"
+#include "KestramondCore/arrange/ArrangeSurface.h"
 #include "KestramondCore/arrange/LinkMarks.h"
 
 namespace kestramond::testing {

@@ -10,6 +10,7 @@
 #include "Kestramond/view/BloomGeom.h"
 #include "Kestramond/view/RingMetrics.h"
 #include "KestramondCore/arrange/ArrangeLayout.h"
+#include "KestramondCore/arrange/SatHover.h"
 
 namespace kestramond::testing {
 namespace {

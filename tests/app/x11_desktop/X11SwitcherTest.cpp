@@ -14,6 +14,7 @@
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/folders/RingFolders.h"
 #include "Kestramond/menu/RadialMenuController.h"
+#include "Kestramond/overlays/TetherWindowController.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/layout/LayerJump.h"

@@ -17,6 +17,7 @@
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/menu/RingClock.h"
+#include "Kestramond/overlays/TetherWindowController.h"
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Platform/appkit/Application.h"
