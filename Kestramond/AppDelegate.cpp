@@ -72,6 +72,10 @@ constexpr double kWarmUpDelay = 0.2;
 constexpr double kSettingsDelay = 0.25;
 constexpr double kPrebuildDelay = 0.8;
 constexpr double kWakeFollowUpDelay = 1.0;
+// Leaves the library column, the tether and the sound players to be made on first use, as they
+// are before a launch has warmed them. They are about half of what a sanitized test launch costs;
+// tests that look at none of them launch so.
+constexpr const char* kColdFireSurfaces = "--cold-fire-surfaces";
 
 // The queue the sound players load on: background work of utility quality.
 platform::SerialQueue& utilityQueue() {
@@ -245,7 +249,9 @@ void AppDelegate::applicationDidFinishLaunching() {
         FiredToast::prewarm();
         FeedbackChipController::shared().prewarm();
         FolderStripController::shared().prewarm();
-        if (self) (*self)->menuController_->ringWarmth().prewarmFireTimeSurfaces();
+        if (self)
+            (*self)->menuController_->ringWarmth().prewarmFireTimeSurfaces(
+                !LaunchOptions::contains((*self)->arguments_, kColdFireSurfaces));
         SettingsWindowController::shared().prewarm();
         platform::Pointer::shared().setArrowCursor();
         RadialConfig::verifyFourHomes(
@@ -278,7 +284,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     setupMainMenu();
     if (config.showMenuBarIcon || config.trigger.empty()) setupStatusItem();
     // The stored voices go along as a copy: the configuration belongs to the main thread.
-    utilityQueue().async([voices = config.soundCueVoice] { NavThud::prewarm(voices); });
+    if (!LaunchOptions::contains(arguments_, kColdFireSurfaces))
+        utilityQueue().async([voices = config.soundCueVoice] { NavThud::prewarm(voices); });
     syncLaunchAtLogin(config.launchAtLogin);
     platform::Console::write("Kestramond: Launched. Trigger: " + config.trigger);
 

@@ -189,10 +189,10 @@ void RingWarmth::prewarmSwitcherNames() {
     AppName::prewarm(apps);
 }
 
-void RingWarmth::prewarmFireTimeSurfaces() {
+void RingWarmth::prewarmFireTimeSurfaces(bool heavy) {
     // 1 to 3.
     KestramondModel& live = session().ensureModel();
-    PillLibraryPanel::shared().prewarm(live);
+    if (heavy) PillLibraryPanel::shared().prewarm(live);
     TrayPanel::shared().prewarm();
     ArrangeNavPanel::shared().prewarm();
     arrangeMode().publishArrangeNav();
@@ -209,7 +209,7 @@ void RingWarmth::prewarmFireTimeSurfaces() {
         platform::MainQueue::asyncAfter(kPrewarmHeapReturnAfter, [] { platform::returnFreeHeap(); });
     });
     // 6.
-    ringHand().tetherWindow().prewarm(live);
+    if (heavy) ringHand().tetherWindow().prewarm(live);
     OpenApps::start();
     WindowPreviewCard::shared().prewarm();
     WindowPreviewCard::other().prewarm();

@@ -30,7 +30,8 @@ public:
     static void prewarmPracticeRing();
     // The icons and names of the apps the switcher's pills name.
     static void prewarmSwitcherNames();
-    void prewarmFireTimeSurfaces();
+    // `heavy`: the library column and the tether too (without it they are made on first use).
+    void prewarmFireTimeSurfaces(bool heavy = true);
     // Applies the trail settings and installs or removes the trail's pointer feed.
     void syncAlwaysOnTrail();
     void parkPanelInvisible();

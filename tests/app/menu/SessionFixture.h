@@ -44,7 +44,9 @@ protected:
 
     // Launches with the shipped defaults and waits past the prebuild's settle.
     void launch() {
-        delegate_ = std::make_unique<AppDelegate>(std::vector<std::string>{"Kestramond"});
+        std::vector<std::string> arguments{"Kestramond"};
+        if (!warmFireSurfaces) arguments.emplace_back("--cold-fire-surfaces");
+        delegate_ = std::make_unique<AppDelegate>(std::move(arguments));
         auto& app = platform::Application::shared();
         app.setDelegate(delegate_.get());
         app.finishLaunching();
@@ -106,6 +108,10 @@ protected:
     std::size_t lineCount() { return logLines().size(); }
 
     std::unique_ptr<AppDelegate> delegate_;
+    // Whether the launch warms the library column, the tether and the sound players, as a user's
+    // does; the tests that look at those warm-ups, or at what they spare the first fire, set it.
+    // Otherwise each is made on first use.
+    bool warmFireSurfaces = false;
 
 private:
     std::vector<std::string> lines_;

@@ -274,6 +274,7 @@ TEST_F(SessionRules, RevealStages) {
 
 // This test verifies the close's refusal, a handover's close, a cut, and a show before the park.
 TEST_F(SessionRules, DismissWays) {
+    warmFireSurfaces = true;  // the library column's pull, which its warm-up installs, is counted
     launch();
     openMain();
     frames(4);

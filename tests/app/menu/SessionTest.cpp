@@ -28,6 +28,7 @@ class session : public testing::SessionFixture {};
 
 // This test verifies the whole first session of a launched application, step by step.
 TEST_F(session, TriggerOpensRevealsListensClosesAndParks) {
+    warmFireSurfaces = true;  // a user's launch, the library column's pull included
     launch();
     ASSERT_TRUE(ring().panel());
     EXPECT_EQ(panel().alphaValue(), 0);
