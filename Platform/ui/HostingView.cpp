@@ -1583,7 +1583,9 @@ std::shared_ptr<RNode> HostingView::resolve(const View& view, std::uint64_t id, 
         return e.lastDrawn;
     }
     e.dirtyBelow = false;
-    auto r = std::make_shared<RNode>();
+    // A representable's drawn node holds its native view.
+    auto r = node.kind == NodeKind::canvas && node.native() ? RNode::makeHolding()
+                                                            : std::make_shared<RNode>();
     r->kind = node.kind;
     r->id = id;
     r->node = view.shared();
@@ -2143,9 +2145,15 @@ void HostingView::drawContent(drawing::GraphicsContext& g) const {
     draw(g, *root_, now());
 }
 
+std::shared_ptr<RNode> RNode::makeHolding() {
+    auto both = std::make_shared<detail::WithPart<RNode, Held>>();
+    RNode* r = &both->owner;
+    r->held_.lend(both->part);
+    return std::shared_ptr<RNode>(std::move(both), r);
+}
+
 View detail::stillCanvas(std::function<void(drawing::GraphicsContext&, Size)> draw) {
-    auto node = std::make_shared<Node>();
-    node->kind = NodeKind::canvas;
+    auto node = Node::makeWith<Node::Calls>(NodeKind::canvas);
     node->draw() = std::move(draw);
     node->flags[0] = true;
     return View(std::shared_ptr<const Node>(std::move(node)));
