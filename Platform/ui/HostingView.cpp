@@ -1485,6 +1485,8 @@ void HostingView::resolveChildren(const std::vector<View>& views, std::uint64_t 
                                   RNode& r) {
     Element& e = *elements_[id];
     std::vector<std::pair<std::uint64_t, std::shared_ptr<RNode>>> now;
+    // Grown one by one, the lists would be made again at every doubling.
+    now.reserve(views.size());
     for (std::size_t i = 0; i < views.size(); ++i) {
         const View& v = views[i];
         if (v.isEmpty()) continue;
@@ -1538,9 +1540,10 @@ void HostingView::resolveChildren(const std::vector<View>& views, std::uint64_t 
         return g.end <= pass.now + Track::kEpsilon ||
                std::any_of(now.begin(), now.end(), [&](const auto& c) { return c.first == g.id; });
     });
-    e.lastChildren = now;
     r.children.clear();
+    r.children.reserve(now.size() + e.ghosts.size());
     for (auto& c : now) r.children.push_back(c.second);
+    e.lastChildren = std::move(now);
     for (auto& g : e.ghosts) {
         nextGhostEnd_ = std::min(nextGhostEnd_, g.end);
         const std::size_t at = std::min(g.index, r.children.size());
