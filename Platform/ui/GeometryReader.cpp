@@ -16,8 +16,7 @@ View View::onScrollVisibilityChange(double threshold, std::function<void(bool)> 
 }
 
 View GeometryReader(std::function<void(Rect global)> onChange) {
-    auto n = std::make_shared<Node>();
-    n->kind = NodeKind::geometryReader;
+    auto n = Node::makeWith<Node::Calls>(NodeKind::geometryReader);
     n->frameChanged() = std::move(onChange);
     return View(std::move(n));
 }

@@ -1485,6 +1485,8 @@ void HostingView::resolveChildren(const std::vector<View>& views, std::uint64_t 
                                   RNode& r) {
     Element& e = *elements_[id];
     std::vector<std::pair<std::uint64_t, std::shared_ptr<RNode>>> now;
+    // Grown one by one, the lists would be made again at every doubling.
+    now.reserve(views.size());
     for (std::size_t i = 0; i < views.size(); ++i) {
         const View& v = views[i];
         if (v.isEmpty()) continue;
@@ -1538,9 +1540,10 @@ void HostingView::resolveChildren(const std::vector<View>& views, std::uint64_t 
         return g.end <= pass.now + Track::kEpsilon ||
                std::any_of(now.begin(), now.end(), [&](const auto& c) { return c.first == g.id; });
     });
-    e.lastChildren = now;
     r.children.clear();
+    r.children.reserve(now.size() + e.ghosts.size());
     for (auto& c : now) r.children.push_back(c.second);
+    e.lastChildren = std::move(now);
     for (auto& g : e.ghosts) {
         nextGhostEnd_ = std::min(nextGhostEnd_, g.end);
         const std::size_t at = std::min(g.index, r.children.size());
@@ -1583,7 +1586,9 @@ std::shared_ptr<RNode> HostingView::resolve(const View& view, std::uint64_t id, 
         return e.lastDrawn;
     }
     e.dirtyBelow = false;
-    auto r = std::make_shared<RNode>();
+    // A representable's drawn node holds its native view.
+    auto r = node.kind == NodeKind::canvas && node.native() ? RNode::makeHolding()
+                                                            : std::make_shared<RNode>();
     r->kind = node.kind;
     r->id = id;
     r->node = view.shared();
@@ -2143,9 +2148,15 @@ void HostingView::drawContent(drawing::GraphicsContext& g) const {
     draw(g, *root_, now());
 }
 
+std::shared_ptr<RNode> RNode::makeHolding() {
+    auto both = std::make_shared<detail::WithPart<RNode, Held>>();
+    RNode* r = &both->owner;
+    r->held_.lend(both->part);
+    return std::shared_ptr<RNode>(std::move(both), r);
+}
+
 View detail::stillCanvas(std::function<void(drawing::GraphicsContext&, Size)> draw) {
-    auto node = std::make_shared<Node>();
-    node->kind = NodeKind::canvas;
+    auto node = Node::makeWith<Node::Calls>(NodeKind::canvas);
     node->draw() = std::move(draw);
     node->flags[0] = true;
     return View(std::shared_ptr<const Node>(std::move(node)));

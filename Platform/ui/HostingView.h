@@ -120,6 +120,8 @@ struct RNode {
     const std::shared_ptr<LazyPass>& lazy() const { return held_.get().lazy; }
     const std::function<void()>& dismissLayer() const { return held_.get().dismissLayer; }
     Held& hold() { return held_.edit(); }
+    // A drawn node made with its held part in its own allocation, for one that will hold.
+    static std::shared_ptr<RNode> makeHolding();
 
 private:
     detail::NodePart<Held> held_;

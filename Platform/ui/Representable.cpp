@@ -3,8 +3,7 @@
 namespace platform::ui {
 
 View nativeViewNode(std::shared_ptr<const RepresentableBox> box) {
-    auto node = std::make_shared<Node>();
-    node->kind = NodeKind::canvas;
+    auto node = Node::makeWith<Node::Calls>(NodeKind::canvas);
     node->native() = std::move(box);
     return View(std::move(node));
 }

@@ -37,6 +37,24 @@ bool Context::reduceTransparency() const {
     return Workspace::shared().reduceTransparency();
 }
 
+template <class P>
+std::shared_ptr<Node> Node::makeWith(NodeKind kind) {
+    auto both = std::make_shared<detail::WithPart<Node, P>>();
+    Node& n = both->owner;
+    n.kind = kind;
+    if constexpr (std::is_same_v<P, Paint>) n.paint_.lend(both->part);
+    if constexpr (std::is_same_v<P, Color>) n.color_.lend(both->part);
+    if constexpr (std::is_same_v<P, drawing::Image>) n.image_.lend(both->part);
+    if constexpr (std::is_same_v<P, Motion>) n.motion_.lend(both->part);
+    if constexpr (std::is_same_v<P, Calls>) n.calls_.lend(both->part);
+    return std::shared_ptr<Node>(std::move(both), &n);
+}
+template std::shared_ptr<Node> Node::makeWith<Node::Paint>(NodeKind);
+template std::shared_ptr<Node> Node::makeWith<Color>(NodeKind);
+template std::shared_ptr<Node> Node::makeWith<drawing::Image>(NodeKind);
+template std::shared_ptr<Node> Node::makeWith<Node::Motion>(NodeKind);
+template std::shared_ptr<Node> Node::makeWith<Node::Calls>(NodeKind);
+
 namespace {
 std::shared_ptr<Node> make(NodeKind kind) {
     auto n = std::make_shared<Node>();
@@ -44,6 +62,15 @@ std::shared_ptr<Node> make(NodeKind kind) {
     return n;
 }
 }  // namespace
+
+// A wrapper whose setup writes the part `P`: made with it.
+template <class P>
+View View::wrapWith(NodeKind kind, const std::function<void(Node&)>& setup) const {
+    auto n = Node::makeWith<P>(kind);
+    n->children.push_back(*this);
+    setup(*n);
+    return View(std::move(n));
+}
 
 View View::wrap(NodeKind kind, const std::function<void(Node&)>& setup) const {
     auto n = make(kind);
@@ -118,7 +145,7 @@ View View::opacity(double value) const {
 }
 
 View View::scaleEffect(double sx, double sy, UnitPoint anchor) const {
-    return wrap(NodeKind::scale, [&](Node& n) {
+    return wrapWith<Node::Motion>(NodeKind::scale, [&](Node& n) {
         n.v[0] = sx;
         n.v[1] = sy;
         n.anchor() = anchor;
@@ -126,7 +153,7 @@ View View::scaleEffect(double sx, double sy, UnitPoint anchor) const {
 }
 
 View View::rotationEffect(double degrees, UnitPoint anchor) const {
-    return wrap(NodeKind::rotation, [&](Node& n) {
+    return wrapWith<Node::Motion>(NodeKind::rotation, [&](Node& n) {
         n.v[0] = degrees;
         n.anchor() = anchor;
     });
@@ -134,7 +161,7 @@ View View::rotationEffect(double degrees, UnitPoint anchor) const {
 
 View View::rotation3DEffect(double degrees, Axis3 axis, UnitPoint anchor, double anchorZ,
                             double perspective) const {
-    return wrap(NodeKind::rotation3D, [&](Node& n) {
+    return wrapWith<Node::Motion>(NodeKind::rotation3D, [&](Node& n) {
         n.v[0] = degrees;
         n.v[1] = anchorZ;
         n.v[2] = perspective;
@@ -144,7 +171,7 @@ View View::rotation3DEffect(double degrees, Axis3 axis, UnitPoint anchor, double
 }
 
 View View::shadow(Color color, double radius, double x, double y) const {
-    return wrap(NodeKind::shadow, [&](Node& n) {
+    return wrapWith<Color>(NodeKind::shadow, [&](Node& n) {
         n.color() = color;
         n.v[0] = radius;
         n.v[1] = x;
@@ -190,7 +217,7 @@ View View::background(View layer, Alignment alignment) const {
 }
 
 View View::clipShape(AnyShape shape) const {
-    return wrap(NodeKind::clip, [&](Node& n) { n.shape() = std::move(shape); });
+    return wrapWith<Node::Paint>(NodeKind::clip, [&](Node& n) { n.shape() = std::move(shape); });
 }
 
 View View::allowsHitTesting(bool enabled) const {
@@ -198,26 +225,26 @@ View View::allowsHitTesting(bool enabled) const {
 }
 
 View View::contentShape(AnyShape shape) const {
-    return wrap(NodeKind::contentShape, [&](Node& n) { n.shape() = std::move(shape); });
+    return wrapWith<Node::Paint>(NodeKind::contentShape, [&](Node& n) { n.shape() = std::move(shape); });
 }
 
 View View::animationKeyed(std::optional<Animation> animation, std::uint64_t key) const {
-    return wrap(NodeKind::animation, [&](Node& n) {
+    return wrapWith<Node::Motion>(NodeKind::animation, [&](Node& n) {
         n.optAnimation() = std::move(animation);
         n.key = key;
     });
 }
 
 View View::transaction(std::function<void(Transaction&)> change) const {
-    return wrap(NodeKind::transaction, [&](Node& n) { n.transactionFn() = std::move(change); });
+    return wrapWith<Node::Calls>(NodeKind::transaction, [&](Node& n) { n.transactionFn() = std::move(change); });
 }
 
 View View::transition(Transition transition) const {
-    return wrap(NodeKind::transition, [&](Node& n) { n.transition() = transition; });
+    return wrapWith<Node::Motion>(NodeKind::transition, [&](Node& n) { n.transition() = transition; });
 }
 
 View View::environmentChange(std::function<void(EnvironmentValues&)> change) const {
-    return wrap(NodeKind::environment, [&](Node& n) { n.environmentFn() = std::move(change); });
+    return wrapWith<Node::Calls>(NodeKind::environment, [&](Node& n) { n.environmentFn() = std::move(change); });
 }
 
 View View::font(Font font) const {
@@ -265,7 +292,7 @@ View View::accessibilityLabel(std::string label) const {
 }
 
 View View::onChangeKeyed(std::uint64_t key, std::function<void()> action) const {
-    return wrap(NodeKind::onChange, [&](Node& n) {
+    return wrapWith<Node::Calls>(NodeKind::onChange, [&](Node& n) {
         n.key = key;
         n.action() = std::move(action);
     });
@@ -298,7 +325,7 @@ View Symbol(std::string name) {
 }
 
 View Picture(drawing::Image image) {
-    auto n = make(NodeKind::image);
+    auto n = Node::makeWith<drawing::Image>(NodeKind::image);
     n->image() = std::move(image);
     return View(std::move(n));
 }
@@ -343,13 +370,13 @@ View Spacer(double minLength) {
 }
 
 View ColorView(Color color) {
-    auto n = make(NodeKind::color);
+    auto n = Node::makeWith<Color>(NodeKind::color);
     n->color() = color;
     return View(std::move(n));
 }
 
 View Canvas(std::function<void(drawing::GraphicsContext&, Size)> draw) {
-    auto n = make(NodeKind::canvas);
+    auto n = Node::makeWith<Node::Calls>(NodeKind::canvas);
     n->draw() = std::move(draw);
     return View(std::move(n));
 }
@@ -379,7 +406,7 @@ View ForEachKeyed(std::vector<std::pair<std::uint64_t, View>> items) {
 }
 
 View fill(AnyShape shape, std::optional<Color> color, drawing::FillRule rule) {
-    auto n = make(NodeKind::shape);
+    auto n = Node::makeWith<Node::Paint>(NodeKind::shape);
     n->shape() = std::move(shape);
     n->shapeStyle().mode = ShapeStyle::Mode::fill;
     n->shapeStyle().color = color;
@@ -388,7 +415,7 @@ View fill(AnyShape shape, std::optional<Color> color, drawing::FillRule rule) {
 }
 
 View stroke(AnyShape shape, std::optional<Color> color, StrokeStyle style) {
-    auto n = make(NodeKind::shape);
+    auto n = Node::makeWith<Node::Paint>(NodeKind::shape);
     n->shape() = std::move(shape);
     n->shapeStyle().mode = ShapeStyle::Mode::stroke;
     n->shapeStyle().color = color;
@@ -397,7 +424,7 @@ View stroke(AnyShape shape, std::optional<Color> color, StrokeStyle style) {
 }
 
 View strokeBorder(AnyShape shape, std::optional<Color> color, StrokeStyle style) {
-    auto n = make(NodeKind::shape);
+    auto n = Node::makeWith<Node::Paint>(NodeKind::shape);
     const double half = style.lineWidth / 2;
     n->shape() = shape.inset(half);
     n->shapeStyle().mode = ShapeStyle::Mode::strokeBorder;

@@ -241,30 +241,60 @@ private:
 
 namespace detail {
 // A part of a node that few nodes set, held out of line and made at its first write; a node
-// without it reads the part's defaults. A copied node copies it.
+// without it reads the part's defaults. A copied node copies it. A builder that knows the part
+// it sets lends the node storage made in the node's own allocation (`lend`): one allocation a
+// node instead of two, the part beside the node it belongs to.
 template <class T>
 class NodePart {
 public:
     NodePart() = default;
-    NodePart(const NodePart& other) : part_(other.part_ ? std::make_unique<T>(*other.part_) : nullptr) {}
-    NodePart(NodePart&&) noexcept = default;
+    NodePart(const NodePart& other) : bits_(other.part() ? owning(new T(*other.part())) : 0) {}
+    // Lent storage lives and dies with the node it was lent to: a move takes a copy of it.
+    NodePart(NodePart&& other) : bits_(other.lent() ? NodePart(other).release() : other.release()) {}
     NodePart& operator=(const NodePart& other) {
-        if (this != &other) part_ = other.part_ ? std::make_unique<T>(*other.part_) : nullptr;
+        if (this != &other) reset(other.part() ? owning(new T(*other.part())) : 0);
         return *this;
     }
-    NodePart& operator=(NodePart&&) noexcept = default;
-    const T& get() const { return part_ ? *part_ : defaults(); }
+    NodePart& operator=(NodePart&& other) {
+        if (this != &other) reset(other.lent() ? NodePart(other).release() : other.release());
+        return *this;
+    }
+    ~NodePart() { reset(0); }
+    const T& get() const { return bits_ ? *part() : defaults(); }
     T& edit() {
-        if (!part_) part_ = std::make_unique<T>();
-        return *part_;
+        if (!bits_) bits_ = owning(new T());
+        return *part();
+    }
+    // Storage beside the node, outliving no one: the node's own allocation.
+    void lend(T& storage) {
+        reset(0);
+        bits_ = reinterpret_cast<std::uintptr_t>(&storage) | kLent;
     }
 
 private:
+    static constexpr std::uintptr_t kLent = 1;
+    static_assert(alignof(T) > kLent);
+    static std::uintptr_t owning(T* part) { return reinterpret_cast<std::uintptr_t>(part); }
+    T* part() const { return reinterpret_cast<T*>(bits_ & ~kLent); }
+    bool lent() const { return (bits_ & kLent) != 0; }
+    std::uintptr_t release() { return std::exchange(bits_, 0); }
+    void reset(std::uintptr_t bits) {
+        if (bits_ && !lent()) delete part();
+        bits_ = bits;
+    }
     static const T& defaults() {
         static const T& none = *new T();
         return none;
     }
-    std::unique_ptr<T> part_;
+    // The part's address, with the low bit set when it is lent storage rather than owned.
+    std::uintptr_t bits_ = 0;
+};
+
+// A node or drawn node made together with one of its parts.
+template <class Owner, class Part>
+struct WithPart {
+    Owner owner;
+    Part part;
 };
 }  // namespace detail
 
@@ -339,6 +369,11 @@ struct Node {
     auto& frameChanged() { return calls_.edit().frameChanged; }
     const auto& native() const { return calls_.get().native; }
     auto& native() { return calls_.edit().native; }
+
+    // A node of `kind` made with its part `P` (Paint, Color, drawing::Image, Motion or Calls)
+    // in the node's own allocation, for the builders that set that part.
+    template <class P>
+    static std::shared_ptr<Node> makeWith(NodeKind kind);
 
 private:
     detail::NodePart<Paint> paint_;
@@ -628,6 +663,8 @@ public:
 
 private:
     View wrap(NodeKind kind, const std::function<void(Node&)>& setup) const;
+    template <class P>
+    View wrapWith(NodeKind kind, const std::function<void(Node&)>& setup) const;
     std::shared_ptr<const Node> node_;
 };
 

@@ -68,5 +68,51 @@ TEST(NodePartsTest, ANodeReadsDefaultsOfUnsetPartsAndACopyOwnsItsParts) {
     EXPECT_EQ(shape.shape().name(), "Circle");
 }
 
+// This test verifies that a part made in its node's own allocation is copied out with the node:
+// a copy, and a part moved or assigned from the lent one, hold their own, which outlive the
+// node they came from; a second part of such a node is made at its first write as ever.
+TEST(NodePartsTest, APartMadeWithItsNodeIsCopiedOutAndOutlivesIt) {
+    std::optional<Node> copy;
+    Node assigned;
+    detail::NodePart<Color> moved, moveAssigned;
+    {
+        const View dot = fill(Circle(), Color::rgb(1, 0, 0));
+        copy.emplace(*dot.node());
+        assigned = *dot.node();
+        copy->shapeStyle().color = Color::rgb(0, 0, 1);
+        EXPECT_EQ(dot.node()->shapeStyle().color, Color::rgb(1, 0, 0));
+
+        Color storage = Color::rgb(0, 1, 0);
+        detail::NodePart<Color> lent;
+        lent.lend(storage);
+        EXPECT_EQ(&lent.get(), &storage);
+        lent.edit() = Color::rgb(0, 0.5, 0);
+        EXPECT_EQ(storage, Color::rgb(0, 0.5, 0));
+        moved = detail::NodePart<Color>(std::move(lent));
+        detail::NodePart<Color> second;
+        second.lend(storage);
+        moveAssigned = std::move(second);
+        EXPECT_NE(&moved.get(), &storage);
+        EXPECT_NE(&moveAssigned.get(), &storage);
+        storage = Color::rgb(1, 1, 1);
+    }
+    EXPECT_EQ(copy->shape().name(), "Circle");
+    EXPECT_EQ(copy->shapeStyle().color, Color::rgb(0, 0, 1));
+    EXPECT_EQ(assigned.shapeStyle().color, Color::rgb(1, 0, 0));
+    EXPECT_EQ(moved.get(), Color::rgb(0, 0.5, 0));
+    EXPECT_EQ(moveAssigned.get(), Color::rgb(0, 0.5, 0));
+
+    const View shadowed = ColorView(Color::rgb(0, 0, 0)).shadow(Color::rgb(0, 0, 0, 0.5), 4, 0, 2);
+    const View turned = shadowed.rotationEffect(30, {0, 0});
+    EXPECT_EQ(shadowed.node()->color(), Color::rgb(0, 0, 0, 0.5));
+    EXPECT_EQ(shadowed.node()->children[0].node()->color(), Color::rgb(0, 0, 0));
+    EXPECT_EQ(turned.node()->anchor(), (UnitPoint{0, 0}));
+    Node both = *shadowed.node();
+    both.anchor() = {1, 1};
+    EXPECT_EQ(both.color(), Color::rgb(0, 0, 0, 0.5));
+    EXPECT_EQ(both.anchor(), (UnitPoint{1, 1}));
+    EXPECT_EQ(shadowed.node()->anchor(), UnitPoint::center());
+}
+
 }  // namespace
 }  // namespace platform::ui
