@@ -61,9 +61,7 @@ set(FUZZ_SCOPE_SOURCES
     Platform/foundation/Files.cpp
     Platform/foundation/Paths.cpp
     Platform/foundation/Bundle.cpp
-    Platform/foundation/Console.cpp
     Platform/foundation/Http.cpp
-    Platform/runtime/SharedLibrary.cpp
     Platform/foundation/NotificationCenter.cpp
     # AppName asks the workspace for names; its icons are Images, so Cairo comes along.
     Platform/appkit/Workspace.cpp
