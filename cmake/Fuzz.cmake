@@ -61,9 +61,7 @@ set(FUZZ_SCOPE_SOURCES
     Platform/foundation/Files.cpp
     Platform/foundation/Paths.cpp
     Platform/foundation/Bundle.cpp
-    Platform/foundation/Console.cpp
     Platform/foundation/Http.cpp
-    Platform/runtime/SharedLibrary.cpp
     Platform/foundation/NotificationCenter.cpp
     # AppName asks the workspace for names; its icons are Images, so Cairo comes along.
     Platform/appkit/Workspace.cpp
@@ -78,8 +76,10 @@ set(FUZZ_SCOPE_SOURCES
 )
 kestramond_library(KestramondFuzzScope ${FUZZ_SCOPE_SOURCES})
 target_link_libraries(KestramondFuzzScope PUBLIC KestramondCore PlatformBase Threads::Threads
-                      CURL::libcurl PRIVATE PkgConfig::CAIRO PkgConfig::SNDFILE PkgConfig::X11
-                      PkgConfig::PLIST)
+                      CURL::libcurl PRIVATE PkgConfig::CAIRO PkgConfig::X11 PkgConfig::PLIST)
+# The sound files' library is opened on first use: only its headers.
+target_include_directories(KestramondFuzzScope PRIVATE
+                           $<TARGET_PROPERTY:PkgConfig::SNDFILE,INTERFACE_INCLUDE_DIRECTORIES>)
 # As the Platform library has them.
 target_compile_definitions(KestramondFuzzScope PRIVATE
     KESTRAMOND_VERSION="${PROJECT_VERSION}"

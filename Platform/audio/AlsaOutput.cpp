@@ -6,14 +6,56 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "Platform/foundation/Files.h"
+#include "Platform/runtime/SharedLibrary.h"
 
 namespace platform {
 
 namespace {
+
+// libasound, opened by the output's thread at the first sound: a program that never sounds maps
+// neither it nor its configuration.
+struct AlsaOutputAsound {
+    std::unique_ptr<SharedLibrary> library;
+    decltype(::snd_lib_error_set_handler)* errorSetHandler = nullptr;
+    decltype(::snd_pcm_open)* pcmOpen = nullptr;
+    decltype(::snd_pcm_set_params)* pcmSetParams = nullptr;
+    decltype(::snd_pcm_close)* pcmClose = nullptr;
+    decltype(::snd_pcm_drain)* pcmDrain = nullptr;
+    decltype(::snd_pcm_prepare)* pcmPrepare = nullptr;
+    decltype(::snd_pcm_writei)* pcmWritei = nullptr;
+    decltype(::snd_pcm_recover)* pcmRecover = nullptr;
+    decltype(::snd_strerror)* strerror = nullptr;
+
+    // Null with the reason in `why` when the library or one of its functions is missing.
+    static const AlsaOutputAsound* shared(std::string& why) {
+        static std::string failure;
+        static const AlsaOutputAsound* const asound = [] {
+            auto a = std::make_unique<AlsaOutputAsound>();
+            auto opened = SharedLibrary::open("libasound.so.2", failure);
+            const bool bound =
+                opened && opened->bind(a->errorSetHandler, "snd_lib_error_set_handler", failure) &&
+                opened->bind(a->pcmOpen, "snd_pcm_open", failure) &&
+                opened->bind(a->pcmSetParams, "snd_pcm_set_params", failure) &&
+                opened->bind(a->pcmClose, "snd_pcm_close", failure) &&
+                opened->bind(a->pcmDrain, "snd_pcm_drain", failure) &&
+                opened->bind(a->pcmPrepare, "snd_pcm_prepare", failure) &&
+                opened->bind(a->pcmWritei, "snd_pcm_writei", failure) &&
+                opened->bind(a->pcmRecover, "snd_pcm_recover", failure) &&
+                opened->bind(a->strerror, "snd_strerror", failure);
+            if (!bound) return static_cast<AlsaOutputAsound*>(nullptr);
+            a->library = std::move(opened);
+            return a.release();
+        }();
+        if (!asound) why = failure;
+        return asound;
+    }
+};
 
 constexpr int kAlsaPeriodFrames = 512;
 constexpr unsigned kAlsaLatencyMicros = 40000;
@@ -71,7 +113,8 @@ std::optional<double> AlsaOutput::position(std::uint64_t voice) const {
 }
 
 bool AlsaOutput::hasSystemSound(std::string_view name) const {
-    return systemTone(name) != nullptr;
+    // Without rendering it: a tone's samples are made when it first plays.
+    return name == "Pop" || name == "Submarine";
 }
 
 void AlsaOutput::playSystemSound(std::uint64_t voice, std::string_view name, float volume) {
@@ -130,21 +173,30 @@ void AlsaOutput::mixLocked(float* mix, int frames) {
 
 void AlsaOutput::run() {
     pthread_setname_np(pthread_self(), "AlsaOutput");
-    snd_lib_error_set_handler(alsaOutputQuiet);
-    snd_pcm_t* pcm = nullptr;
-    int error = snd_pcm_open(&pcm, kDevice, SND_PCM_STREAM_PLAYBACK, 0);
-    if (error >= 0)
-        error = snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 2,
-                                   kRate, 1, kAlsaLatencyMicros);
-    if (error < 0) {
-        if (pcm) snd_pcm_close(pcm);
+    auto fail = [this](const std::string& message) {
         {
             std::lock_guard lock(mutex_);
             failed_ = true;
             voices_.clear();
         }
-        reportFailure(std::string("the audio output \"") + kDevice + "\" does not open (" +
-                      snd_strerror(error) + "); sounds stay silent");
+        reportFailure(message);
+    };
+    std::string why;
+    const AlsaOutputAsound* alsa = AlsaOutputAsound::shared(why);
+    if (!alsa) {
+        fail("the audio output cannot load ALSA (" + why + "); sounds stay silent");
+        return;
+    }
+    alsa->errorSetHandler(alsaOutputQuiet);
+    snd_pcm_t* pcm = nullptr;
+    int error = alsa->pcmOpen(&pcm, kDevice, SND_PCM_STREAM_PLAYBACK, 0);
+    if (error >= 0)
+        error = alsa->pcmSetParams(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 2,
+                                   kRate, 1, kAlsaLatencyMicros);
+    if (error < 0) {
+        if (pcm) alsa->pcmClose(pcm);
+        fail(std::string("the audio output \"") + kDevice + "\" does not open (" +
+             alsa->strerror(error) + "); sounds stay silent");
         return;
     }
     std::vector<float> mix(kAlsaPeriodFrames * 2);
@@ -157,7 +209,7 @@ void AlsaOutput::run() {
                 lock.unlock();
                 // Let what was written play out before waiting for the next sound.
                 if (!draining) {
-                    snd_pcm_drain(pcm);
+                    alsa->pcmDrain(pcm);
                     draining = true;
                 }
                 lock.lock();
@@ -168,26 +220,21 @@ void AlsaOutput::run() {
             mixLocked(mix.data(), kAlsaPeriodFrames);
         }
         if (draining) {
-            snd_pcm_prepare(pcm);
+            alsa->pcmPrepare(pcm);
             draining = false;
         }
         for (std::size_t i = 0; i < mix.size(); ++i)
             out[i] =
                 static_cast<std::int16_t>(std::lround(std::clamp(mix[i], -1.0f, 1.0f) * 32767));
-        snd_pcm_sframes_t written = snd_pcm_writei(pcm, out.data(), kAlsaPeriodFrames);
-        if (written < 0) written = snd_pcm_recover(pcm, static_cast<int>(written), 1);
+        snd_pcm_sframes_t written = alsa->pcmWritei(pcm, out.data(), kAlsaPeriodFrames);
+        if (written < 0) written = alsa->pcmRecover(pcm, static_cast<int>(written), 1);
         if (written < 0) {
-            {
-                std::lock_guard lock(mutex_);
-                failed_ = true;
-                voices_.clear();
-            }
-            reportFailure(std::string("the audio output stopped (") +
-                          snd_strerror(static_cast<int>(written)) + "); sounds stay silent");
+            fail(std::string("the audio output stopped (") +
+                 alsa->strerror(static_cast<int>(written)) + "); sounds stay silent");
             break;
         }
     }
-    snd_pcm_close(pcm);
+    alsa->pcmClose(pcm);
 }
 
 }  // namespace platform

@@ -1,15 +1,19 @@
 #include "Platform/foundation/Date.h"
 
-#include <unicode/ucal.h>
 #include <unicode/ustring.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <vector>
+
+#include "Platform/foundation/IcuI18n.h"
 
 namespace platform {
 
@@ -28,7 +32,7 @@ std::vector<UChar> toUChars(std::string_view s) {
 }
 
 struct CalendarCloser {
-    void operator()(UCalendar* c) const { ucal_close(c); }
+    void operator()(UCalendar* c) const { IcuI18n::shared()->calClose(c); }
 };
 
 // Days since 1970-01-01 of a Gregorian date (Howard Hinnant's algorithm).
@@ -81,6 +85,65 @@ DateParts utcParts(long long totalMs) {
 constexpr double kFirstIsoSecond = -62135596800.0;  // 0001-01-01T00:00:00Z
 constexpr double kEndIsoSecond = 253402300800.0;    // 10000-01-01T00:00:00Z
 
+// The zone the system's /etc/localtime link names ("Europe/Paris", as ICU reads it: after the
+// zone folder, without "posix/"); empty when it is no such link, or a zone counting leap seconds.
+const std::string& dateSystemZoneName() {
+    static const std::string name = [] {
+        std::error_code error;
+        const std::string target = std::filesystem::read_symlink("/etc/localtime", error).string();
+        const auto folder = target.rfind("/zoneinfo/");
+        if (error || folder == std::string::npos) return std::string();
+        std::string id = target.substr(folder + 10);
+        if (id.starts_with("posix/")) id.erase(0, 6);
+        if (id.empty() || id.starts_with("right/")) return std::string();
+        return id;
+    }();
+    return name;
+}
+
+// Whether the C library's local time reckons in `zone`: the zone is the process's own and names
+// one of the system's zone files, as ICU's would. A name from TZ is looked up only as a plain
+// relative name (no "..", no absolute path) in the zone folder.
+bool dateZoneIsLocal(const TimeZone& zone) {
+    const std::string& id = zone.identifier;
+    if (id.empty() || id != TimeZone::current().identifier) return false;
+    const char* tz = std::getenv("TZ");
+    if (!tz) return id == dateSystemZoneName();
+    // An empty TZ is UTC to the C library but the system's zone here.
+    if (!*tz || std::getenv("TZDIR")) return false;
+    if (id.front() == '/' || id.find("..") != std::string::npos || id.starts_with("right/"))
+        return false;
+    static std::mutex mutex;
+    static std::string checked;
+    static bool found = false;
+    std::lock_guard lock(mutex);
+    if (id != checked) {
+        std::error_code error;
+        found = std::filesystem::is_regular_file("/usr/share/zoneinfo/" + id, error);
+        checked = id;
+    }
+    return found;
+}
+
+// The parts of an instant in the process's own zone, from the C library and the system's zone
+// files: ICU's calendar, its library and data stay unloaded for the program's own dates.
+DateParts dateLocalParts(double ms) {
+    const double seconds = std::floor(ms / 1000.0);
+    const auto clock = static_cast<std::time_t>(seconds);
+    ::tzset();  // TZ may have changed; a call with the same zone returns at once
+    std::tm local{};
+    if (!::localtime_r(&clock, &local)) return {};
+    DateParts p;
+    p.year = local.tm_year + 1900;
+    p.month = local.tm_mon + 1;
+    p.day = local.tm_mday;
+    p.hour = local.tm_hour;
+    p.minute = local.tm_min;
+    p.second = local.tm_sec;
+    p.millisecond = static_cast<int>(ms - seconds * 1000.0);
+    return p;
+}
+
 }  // namespace
 
 TimeZone TimeZone::current() {
@@ -89,9 +152,12 @@ TimeZone TimeZone::current() {
         if (id.front() == ':') id.remove_prefix(1);
         return {std::string(id)};
     }
+    if (const std::string& system = dateSystemZoneName(); !system.empty()) return {system};
+    const IcuI18n* icu = IcuI18n::shared();
+    if (!icu) return utc();
     UChar buf[128];
     UErrorCode status = U_ZERO_ERROR;
-    int32_t n = ucal_getDefaultTimeZone(buf, 128, &status);
+    int32_t n = icu->calGetDefaultTimeZone(buf, 128, &status);
     if (U_FAILURE(status) || n <= 0) return utc();
     char out[256];
     int32_t length = 0;
@@ -101,22 +167,31 @@ TimeZone TimeZone::current() {
 }
 
 DateParts dateParts(Date date, const TimeZone& zone) {
-    double ms = std::floor(date.secondsSince1970 * 1000.0);
-    // UTC needs no calendar (opening one costs more than the rest of a ring's open): days and
-    // the time of day, reckoned Gregorian all the way back as the calendar below is set to.
-    if (zone.identifier == TimeZone::utc().identifier && date.secondsSince1970 >= kFirstIsoSecond &&
-        date.secondsSince1970 < kEndIsoSecond) {
-        return utcParts(static_cast<long long>(ms));
+    const double ms = std::floor(date.secondsSince1970 * 1000.0);
+    if (date.secondsSince1970 >= kFirstIsoSecond && date.secondsSince1970 < kEndIsoSecond) {
+        // UTC needs no calendar (opening one costs more than the rest of a ring's open): days
+        // and the time of day, reckoned Gregorian all the way back as the calendar is set to.
+        if (zone.identifier == TimeZone::utc().identifier)
+            return utcParts(static_cast<long long>(ms));
+        // Nor does the process's own zone, which the C library reckons the same way.
+        if (dateZoneIsLocal(zone)) return dateLocalParts(ms);
     }
+    return calendarDateParts(date, zone);
+}
+
+DateParts calendarDateParts(Date date, const TimeZone& zone) {
+    const IcuI18n* icu = IcuI18n::shared();
+    if (!icu) return {};
+    const double ms = std::floor(date.secondsSince1970 * 1000.0);
     auto zoneId = toUChars(zone.identifier);
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<UCalendar, CalendarCloser> cal(
-        ucal_open(zoneId.data(), -1, "en_US_POSIX", UCAL_GREGORIAN, &status));
+        icu->calOpen(zoneId.data(), -1, "en_US_POSIX", UCAL_GREGORIAN, &status));
     if (U_FAILURE(status) || !cal) return {};
     // Gregorian all the way back, as the ISO reader counts.
-    ucal_setGregorianChange(cal.get(), -std::numeric_limits<double>::max(), &status);
-    ucal_setMillis(cal.get(), ms, &status);
-    auto field = [&](UCalendarDateFields f) { return ucal_get(cal.get(), f, &status); };
+    icu->calSetGregorianChange(cal.get(), -std::numeric_limits<double>::max(), &status);
+    icu->calSetMillis(cal.get(), ms, &status);
+    auto field = [&](UCalendarDateFields f) { return icu->calGet(cal.get(), f, &status); };
     DateParts p;
     p.year = field(UCAL_EXTENDED_YEAR);
     p.month = field(UCAL_MONTH) + 1;

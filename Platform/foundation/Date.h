@@ -44,6 +44,9 @@ struct DateParts {
 };
 
 DateParts dateParts(Date date, const TimeZone& zone);
+// The same through ICU's calendar whatever the zone: `dateParts` reckons UTC and the process's own
+// zone without it. `DateParts{}` when ICU does not know the zone or cannot be loaded.
+DateParts calendarDateParts(Date date, const TimeZone& zone);
 
 // "yyyyMMdd-HHmmss", the stamp of backup file names.
 std::string backupStamp(Date date, const TimeZone& zone);

@@ -7,7 +7,7 @@
 
 namespace platform {
 
-// SHA-1 of a byte string (OpenSSL's libcrypto).
+// SHA-1 of a byte string.
 struct Sha1 {
     using Digest = std::array<std::uint8_t, 20>;
     static Digest digest(std::string_view bytes);

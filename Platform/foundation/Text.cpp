@@ -1,7 +1,6 @@
 #include "Platform/foundation/Text.h"
 
 #include <unicode/ubrk.h>
-#include <unicode/ucol.h>
 #include <unicode/unorm2.h>
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
@@ -9,6 +8,8 @@
 
 #include <memory>
 #include <vector>
+
+#include "Platform/foundation/IcuI18n.h"
 
 namespace platform::text {
 
@@ -248,12 +249,14 @@ namespace {
 // when asked; plain byte order when ICU cannot make one.
 int textCollatedCompare(std::string_view a, std::string_view b, bool numeric) {
     // One collator of each kind for the process; ICU's collators are safe to share for comparing.
+    static const IcuI18n* icu = IcuI18n::shared();
     auto make = [](bool digits) {
+        if (!icu) return static_cast<UCollator*>(nullptr);
         UErrorCode status = U_ZERO_ERROR;
-        UCollator* made = ucol_open("", &status);
+        UCollator* made = icu->colOpen("", &status);
         if (U_FAILURE(status)) return static_cast<UCollator*>(nullptr);
-        if (digits) ucol_setAttribute(made, UCOL_NUMERIC_COLLATION, UCOL_ON, &status);
-        ucol_setStrength(made, UCOL_SECONDARY);
+        if (digits) icu->colSetAttribute(made, UCOL_NUMERIC_COLLATION, UCOL_ON, &status);
+        icu->colSetStrength(made, UCOL_SECONDARY);
         return made;
     };
     static UCollator* numericCollator = make(true);
@@ -261,7 +264,7 @@ int textCollatedCompare(std::string_view a, std::string_view b, bool numeric) {
     if (UCollator* collator = numeric ? numericCollator : textCollator) {
         UErrorCode status = U_ZERO_ERROR;
         const UCollationResult r =
-            ucol_strcollUTF8(collator, a.data(), static_cast<int32_t>(a.size()), b.data(),
+            icu->colStrcollUTF8(collator, a.data(), static_cast<int32_t>(a.size()), b.data(),
                              static_cast<int32_t>(b.size()), &status);
         if (U_SUCCESS(status)) return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
     }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
 namespace {
 
 using platform::Date;
@@ -44,6 +48,33 @@ TEST(Date, UtcPartsEqualTheCalendarsOwn) {
               (platform::DateParts{2024, 2, 29, 23, 59, 59, 500}));
     EXPECT_EQ(platform::dateParts(Date{-86400.5}, TimeZone::utc()),
               (platform::DateParts{1969, 12, 30, 23, 59, 59, 500}));
+}
+
+// The process's own zone is reckoned by the C library from the system's zone files; it gives what
+// ICU's calendar gives for that zone: across summer time's changes both ways, at half- and
+// quarter-hour offsets, before 1970, a millisecond before a change and far ahead.
+TEST(Date, OwnZonePartsEqualTheCalendarsOwn) {
+    const char* before = std::getenv("TZ");
+    const std::string saved = before ? before : "";
+    const char* zones[] = {"America/New_York", "Europe/Paris",        "Asia/Kathmandu",
+                           "Australia/Lord_Howe", "America/St_Johns", "Pacific/Chatham"};
+    const double instants[] = {1772953199.999, 1772953200.0,  1793512799.5, 1793512800.0,
+                               1774745999.0,   1774746000.0,  -86400.5,     -631152000.0,
+                               1797452030.25,  4102444800.0,  0.0};
+    for (const char* zone : zones) {
+        ASSERT_EQ(::setenv("TZ", zone, 1), 0);
+        ASSERT_EQ(TimeZone::current().identifier, zone);
+        for (double seconds : instants) {
+            SCOPED_TRACE(std::string(zone) + " at " + std::to_string(seconds));
+            EXPECT_EQ(platform::dateParts(Date{seconds}, TimeZone::current()),
+                      platform::calendarDateParts(Date{seconds}, TimeZone{zone}));
+        }
+    }
+    if (before)
+        ::setenv("TZ", saved.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
 }
 
 TEST(Date, Iso8601RoundTrips) {
