@@ -15,6 +15,7 @@
 #include <mutex>
 #include <thread>
 
+#include "Platform/foundation/CallStack.h"
 #include "Platform/runtime/Thread.h"
 
 namespace platform {
@@ -51,8 +52,8 @@ constexpr int kSampleSignal = SIGPROF;
 
 // Runs on the target thread while it is stopped: reads registers and stack words only, writes
 // into the preallocated buffer, allocates nothing and takes no lock.
-__attribute__((no_sanitize("address", "undefined", "thread"))) void onSampleSignal(
-    int, siginfo_t*, void* context) {
+__attribute__((no_sanitize("address", "undefined", "thread"))) void onSampleSignal(int, siginfo_t*,
+                                                                                   void* context) {
     const int savedErrno = errno;
     SampleRequest* request = pendingSample.exchange(nullptr);
     if (!request) {
@@ -108,7 +109,9 @@ ThreadSampler& ThreadSampler::shared() {
     return backend ? *backend : SignalThreadSampler::shared();
 }
 
-void ThreadSampler::install(ThreadSampler* backend) { installedSampler.store(backend); }
+void ThreadSampler::install(ThreadSampler* backend) {
+    installedSampler.store(backend);
+}
 
 SignalThreadSampler& SignalThreadSampler::shared() {
     static SignalThreadSampler& sampler = *new SignalThreadSampler;
@@ -202,8 +205,14 @@ std::optional<ThreadSampler::Symbol> SignalThreadSampler::symbol(std::uintptr_t 
     if (dladdr(reinterpret_cast<void*>(address), &info) == 0) return std::nullopt;
     Symbol symbol;
     if (info.dli_fname) symbol.image = info.dli_fname;
-    if (info.dli_sname) symbol.name = std::string(info.dli_sname);
-    symbol.start = reinterpret_cast<std::uintptr_t>(info.dli_saddr);
+    if (info.dli_sname) {
+        symbol.name = std::string(info.dli_sname);
+        symbol.start = reinterpret_cast<std::uintptr_t>(info.dli_saddr);
+    } else if (const auto own = programSymbol(address)) {
+        // The program exports nothing: its own frames come from its symbol table.
+        symbol.name = own->name;
+        symbol.start = own->start;
+    }
     return symbol;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // Looks at one chosen thread (the main thread) from another: stops it for an instant to walk its
-// frame-pointer chain, reads its CPU time, and names code addresses through the dynamic loader.
+// frame-pointer chain, reads its CPU time, and names code addresses through the dynamic loader
+// (the program's own through its symbol table).
 // It also starts the long-lived worker threads that do the looking, and paces them, so a test can
 // drive their loops' bodies itself instead.
 

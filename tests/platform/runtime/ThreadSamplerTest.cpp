@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -50,12 +51,22 @@ TEST(ThreadSamplerTest, AnotherThreadWalksTheTargetsStack) {
     ASSERT_GE(stack.size(), 2u);
 #endif
     EXPECT_LE(stack.size(), ThreadSampler::kCapacity);
-    // Every return address lies in a loaded image.
+    // Every return address lies in a loaded image; the test's own frames, which the program does
+    // not export, are named from its symbol table.
+    [[maybe_unused]] bool namedTheTest = false;
     for (std::size_t i = 1; i < stack.size(); ++i) {
         auto symbol = sampler.symbol(stack[i]);
         ASSERT_TRUE(symbol) << i;
         EXPECT_FALSE(symbol->image.empty()) << i;
+        if (!symbol->name) continue;
+        EXPECT_LE(symbol->start, stack[i]) << *symbol->name;
+        EXPECT_GT(symbol->start, 0u) << *symbol->name;
+        if (symbol->name->find("AnotherThreadWalksTheTargetsStack") != std::string::npos)
+            namedTheTest = true;
     }
+#if !defined(__SANITIZE_THREAD__)
+    EXPECT_TRUE(namedTheTest);
+#endif
     // The target does not sample itself, and the buffer's capacity bounds a capture.
     std::uintptr_t one[1] = {};
     EXPECT_EQ(sampler.capture(one, 1), 0u);
