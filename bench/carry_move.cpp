@@ -15,7 +15,6 @@
 #include "Kestramond/menu/SpringCarryState.h"
 #include "Kestramond/overlays/TetherWindowController.h"
 #include "Kestramond/view/KestramondModel.h"
-#include "Platform/drawing/Layer.h"
 #include "bench/AllocationCount.h"
 #include "bench/ArrangeBenchPill.h"
 #include "bench/SimulatedDesktop.h"

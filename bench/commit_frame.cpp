@@ -24,7 +24,6 @@
 #include "Kestramond/menu/RingSession.h"
 #include "Kestramond/menu/SatCloseState.h"
 #include "Kestramond/overlays/TetherWindowController.h"
-#include "Platform/drawing/Layer.h"
 #include "bench/AllocationCount.h"
 #include "bench/SimulatedDesktop.h"
 

@@ -12,7 +12,6 @@
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/menu/RadialMenuPanel.h"
 #include "Kestramond/view/KestramondModel.h"
-#include "Platform/drawing/Layer.h"
 #include "bench/AllocationCount.h"
 #include "bench/SimulatedDesktop.h"
 

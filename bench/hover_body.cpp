@@ -20,7 +20,6 @@
 #include "Kestramond/menu/RadialMenuPanel.h"
 #include "Kestramond/menu/RingGeometry.h"
 #include "Kestramond/menu/RingSession.h"
-#include "Platform/drawing/Layer.h"
 #include "bench/AllocationCount.h"
 #include "bench/SimulatedDesktop.h"
 

@@ -21,7 +21,6 @@
 #include "Kestramond/menu/RingSession.h"
 #include "Kestramond/menu/RingWarmth.h"
 #include "Kestramond/overlays/TetherWindowController.h"
-#include "Platform/drawing/Layer.h"
 #include "bench/AllocationCount.h"
 #include "bench/SimulatedDesktop.h"
 

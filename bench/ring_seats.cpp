@@ -16,7 +16,6 @@
 #include "Kestramond/menu/RingGeometry.h"
 #include "Kestramond/menu/RingSession.h"
 #include "Kestramond/view/RingMetrics.h"
-#include "Platform/drawing/Layer.h"
 #include "bench/AllocationCount.h"
 #include "bench/SimulatedDesktop.h"
 

@@ -17,7 +17,6 @@
 #include "Kestramond/menu/RingGeometry.h"
 #include "Kestramond/menu/RingPointer.h"
 #include "Kestramond/menu/RingSession.h"
-#include "Platform/drawing/Layer.h"
 #include "bench/AllocationCount.h"
 #include "bench/SimulatedDesktop.h"
 

@@ -20,7 +20,6 @@
 #include "KestramondCore/arrange/ArrangeMotion.h"
 #include "KestramondCore/input/GrammarEngine.h"
 #include "KestramondCore/model/SessionTarget.h"
-#include "Platform/drawing/Layer.h"
 #include "Platform/ui/Animation.h"
 
 namespace kestramond {

@@ -21,7 +21,6 @@
 #include "Kestramond/overlays/FiredToast.h"
 #include "KestramondCore/model/LayerRef.h"
 #include "KestramondCore/model/MenuStoreKey.h"
-#include "Platform/drawing/Layer.h"
 #include "Platform/foundation/Files.h"
 #include "Platform/runtime/MainQueue.h"
 

@@ -21,7 +21,6 @@
 #include "KestramondCore/layout/HubLean.h"
 #include "KestramondCore/layout/LayerJump.h"
 #include "KestramondCore/model/LayerEditing.h"
-#include "Platform/drawing/Layer.h"
 
 namespace kestramond {
 

@@ -17,7 +17,6 @@
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/LayerPopoverController.h"
-#include "Platform/drawing/Layer.h"
 
 namespace kestramond {
 

@@ -18,7 +18,6 @@
 #include "Kestramond/menu/RingSession.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "Kestramond/view/KestramondModel.h"
-#include "Platform/drawing/Layer.h"
 
 namespace kestramond {
 

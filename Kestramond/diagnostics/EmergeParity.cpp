@@ -12,7 +12,6 @@
 #include "Kestramond/config/AppPaths.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/log/DebugLog.h"
-#include "Kestramond/menu/RadialMenuPanel.h"
 #include "Kestramond/phone/CVDWindowImage.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "Kestramond/view/RingMetrics.h"

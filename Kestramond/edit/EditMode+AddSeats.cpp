@@ -19,7 +19,6 @@
 #include "KestramondCore/arrange/AddSeat.h"
 #include "KestramondCore/arrange/DualList.h"
 #include "KestramondCore/arrange/SatHover.h"
-#include "Platform/drawing/Layer.h"
 
 namespace kestramond {
 

@@ -16,7 +16,6 @@
 #include "Kestramond/menu/RingComposition.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/model/MenuStoreKey.h"
-#include "Platform/drawing/Layer.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/ui/Animation.h"
 

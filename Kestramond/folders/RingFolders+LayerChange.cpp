@@ -28,7 +28,6 @@
 #include "KestramondCore/input/TwoFingerStep.h"
 #include "KestramondCore/layout/LayerCaption.h"
 #include "KestramondCore/layout/LayerFlight.h"
-#include "Platform/drawing/Layer.h"
 #include "Platform/input/SecureInput.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/MainQueue.h"

@@ -11,7 +11,6 @@
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/FlipRamp.h"
 #include "Kestramond/menu/LogText.h"
-#include "Kestramond/menu/RadialMenuPanel.h"
 #include "Kestramond/menu/RingComposition.h"
 #include "Kestramond/menu/RingSession.h"
 #include "Kestramond/view/KestramondModel.h"

@@ -10,7 +10,6 @@
 #include "Kestramond/menu/RingComposition.h"
 #include "Kestramond/menu/RingSession.h"
 #include "KestramondCore/model/MenuStoreKey.h"
-#include "Platform/drawing/Layer.h"
 #include "Platform/ui/View.h"
 
 namespace kestramond {

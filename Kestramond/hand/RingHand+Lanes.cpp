@@ -30,7 +30,6 @@
 #include "KestramondCore/model/MenuStoreKey.h"
 #include "KestramondCore/model/OpenAppsLayer.h"
 #include "KestramondCore/model/SessionTarget.h"
-#include "Platform/drawing/Layer.h"
 #include "Platform/runtime/Clock.h"
 #include "Platform/runtime/GlobalQueue.h"
 #include "Platform/runtime/MainQueue.h"

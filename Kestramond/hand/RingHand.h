@@ -23,7 +23,6 @@
 #include "KestramondCore/layout/CompassSwap.h"
 #include "KestramondCore/layout/HubLean.h"
 #include "KestramondCore/strips/FolderStrip.h"
-#include "Platform/drawing/Layer.h"
 
 namespace kestramond {
 

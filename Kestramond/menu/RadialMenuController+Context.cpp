@@ -23,7 +23,6 @@
 #include "KestramondCore/model/SessionTarget.h"
 #include "Platform/appkit/Screen.h"
 #include "Platform/appkit/Workspace.h"
-#include "Platform/drawing/Layer.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/foundation/Console.h"
 #include "Platform/foundation/ProcessTable.h"

@@ -54,7 +54,6 @@
 #include "KestramondCore/layout/ScreenPlacement.h"
 #include "Platform/appkit/Application.h"
 #include "Platform/appkit/Workspace.h"
-#include "Platform/drawing/Layer.h"
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/foundation/ProcessStats.h"
 #include "Platform/foundation/ProcessTable.h"

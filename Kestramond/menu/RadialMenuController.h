@@ -28,7 +28,6 @@
 #include "Kestramond/diagnostics/FlickScopeWindowController.h"
 #include "Kestramond/diagnostics/FrameScopeWindowController.h"
 #include "Kestramond/legend/LegendWindowController.h"
-#include "Kestramond/menu/RadialMenuPanel.h"
 #include "Kestramond/menu/RingSession.h"
 #include "Kestramond/overlays/BackdropWindow.h"
 #include "Kestramond/view/RingMetrics.h"

@@ -18,7 +18,6 @@
 #include "KestramondCore/arrange/DualList.h"
 #include "KestramondCore/model/LayerIDs.h"
 #include "KestramondCore/model/MenuStoreKey.h"
-#include "Platform/drawing/Layer.h"
 
 namespace kestramond {
 

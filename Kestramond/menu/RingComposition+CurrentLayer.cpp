@@ -19,7 +19,6 @@
 #include "Kestramond/triggers/HotkeyManager.h"
 #include "Kestramond/view/KestramondModel.h"
 #include "KestramondCore/layout/HubLean.h"
-#include "Platform/drawing/Layer.h"
 #include "Platform/foundation/Text.h"
 
 namespace kestramond {

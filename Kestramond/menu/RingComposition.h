@@ -6,7 +6,6 @@
 
 #include "Kestramond/menu/RingPart.h"
 #include "Kestramond/menu/RingSession.h"
-#include "Platform/drawing/Layer.h"
 #include "Platform/ui/HostingView.h"
 
 namespace kestramond {

@@ -5,7 +5,6 @@
 
 #include "Kestramond/menu/RadialMenuPanel.h"
 #include "Kestramond/menu/RingSession.h"
-#include "Platform/drawing/Layer.h"
 
 namespace kestramond {
 

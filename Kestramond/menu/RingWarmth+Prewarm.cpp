@@ -10,7 +10,6 @@
 
 #include "Kestramond/ZonePanel.h"
 #include "Kestramond/library/panel/PillLibraryPanel.h"
-#include "Kestramond/menu/RadialMenuPanel.h"
 #include "Kestramond/panel/ArrangeNavPanel.h"
 #include "Kestramond/panel/TrayPanel.h"
 #include "Kestramond/actions/AppIconCache.h"

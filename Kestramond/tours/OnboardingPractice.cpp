@@ -6,7 +6,6 @@
 #include "Kestramond/tours/DiscoverProgress.h"
 #include "Kestramond/tours/OnboardingWindowController.h"
 #include "Platform/appkit/Window.h"
-#include "Platform/drawing/Layer.h"
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/runtime/ResetHooks.h"
 

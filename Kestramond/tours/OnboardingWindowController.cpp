@@ -7,7 +7,6 @@
 #include "Kestramond/SystemDialog.h"
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/feel/FeelSnapshot.h"
-#include "Kestramond/menu/RadialMenuPanel.h"
 #include "Kestramond/tours/ShortcutsVisual.h"
 #include "Kestramond/tours/KeyChoiceTrial.h"
 #include "Kestramond/tours/OnboardingPractice.h"

@@ -9,7 +9,6 @@
 #include "Kestramond/config/CommunityPreset.h"
 #include "Kestramond/overlays/FiredToast.h"
 #include "KestramondCore/model/LayerRef.h"
-#include "Platform/drawing/Layer.h"
 #include "Platform/foundation/Files.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"

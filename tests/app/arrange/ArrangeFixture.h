@@ -18,7 +18,6 @@
 #include "KestramondCore/arrange/ArrangeMotion.h"
 #include "KestramondCore/arrange/DualList.h"
 #include "KestramondCore/arrange/SatHover.h"
-#include "Platform/drawing/Layer.h"
 #include "Platform/ui/Animation.h"
 
 namespace kestramond::testing {

@@ -16,7 +16,6 @@
 #include "Kestramond/view/SatSeat.h"
 #include "Kestramond/view/sprites/SpritePass.h"
 #include "KestramondCore/arrange/DualList.h"
-#include "Platform/drawing/Layer.h"
 
 namespace kestramond {
 namespace {

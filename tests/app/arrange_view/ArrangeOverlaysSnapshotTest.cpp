@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include "Kestramond/menu/RingComposition.h"
-#include "Kestramond/menu/RadialMenuPanel.h"
 #include "Kestramond/view/ArrangeBarAction.h"
 #include "Kestramond/view/ArrangeNotes.h"
 #include "Kestramond/view/RingMetrics.h"

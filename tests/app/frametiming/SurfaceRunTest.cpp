@@ -11,7 +11,6 @@
 #include "Kestramond/diagnostics/PerfRun.h"
 #include "Kestramond/diagnostics/StallTracer.h"
 #include "Kestramond/dials/CornerDialController.h"
-#include "Kestramond/menu/RadialMenuPanel.h"
 #include "KestramondCore/model/MenuStoreKey.h"
 #include "Platform/appkit/Views.h"
 #include "Platform/appkit/Window.h"

@@ -16,7 +16,6 @@
 #include "KestramondCore/cues/HapticFeel.h"
 #include "KestramondCore/layout/LayerFlight.h"
 #include "OpenRingFixture.h"
-#include "Platform/drawing/Layer.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 #include "SessionFixture.h"

@@ -23,7 +23,6 @@
 #include "Kestramond/view/RingMetrics.h"
 #include "KestramondCore/cues/HapticFeel.h"
 #include "KestramondCore/layout/ScreenPlacement.h"
-#include "Platform/drawing/Layer.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 #include "Platform/testing/PlatformFixture.h"

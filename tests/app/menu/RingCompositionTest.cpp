@@ -13,7 +13,6 @@
 #include "KestramondCore/layout/FlipSpring.h"
 #include "KestramondCore/model/LayerIDs.h"
 #include "OpenRingFixture.h"
-#include "Platform/drawing/Layer.h"
 
 namespace kestramond {
 namespace {

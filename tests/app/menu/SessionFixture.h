@@ -13,7 +13,6 @@
 #include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/log/DebugLog.h"
 #include "Kestramond/menu/RadialMenuController.h"
-#include "Kestramond/menu/RadialMenuPanel.h"
 #include "Kestramond/triggers/TouchMonitor.h"
 #include "KestramondCore/input/KeyCodeMap.h"
 #include "KestramondCore/layout/ScreenPlacement.h"

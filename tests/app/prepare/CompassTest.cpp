@@ -8,7 +8,6 @@
 #include "Kestramond/hand/RingHand.h"
 #include "Kestramond/menu/RingComposition.h"
 #include "Kestramond/menu/RingSession.h"
-#include "Platform/drawing/Layer.h"
 #include "tests/app/menu/OpenRingFixture.h"
 
 namespace kestramond {

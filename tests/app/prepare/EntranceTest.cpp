@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "Kestramond/menu/RingWarmth.h"
-#include "Kestramond/menu/RadialMenuPanel.h"
 #include "Kestramond/view/RingEntrance.h"
 #include "Platform/appkit/Window.h"
 #include "Platform/foundation/DistributedNotificationCenter.h"

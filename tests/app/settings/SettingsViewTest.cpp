@@ -2,13 +2,11 @@
 
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/config/AppearanceConfig.h"
-#include "Kestramond/menu/RadialMenuPanel.h"
 #include "Kestramond/settings/AutoSaveTriggers.h"
 #include "Kestramond/settings/SettingsRebuild.h"
 #include "Kestramond/triggers/GestureLab.h"
 #include "KestramondCore/kinds/Pomodoro.h"
 #include "Platform/appkit/EventMonitor.h"
-#include "Platform/drawing/Layer.h"
 #include "SettingsFixture.h"
 
 namespace kestramond {

@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "Kestramond/menu/RingComposition.h"
-#include "Kestramond/menu/RadialMenuPanel.h"
 #include "Kestramond/view/RingMetrics.h"
 #include "Kestramond/view/layers/SpriteCache.h"
 #include "Platform/drawing/LayerRenderer.h"
