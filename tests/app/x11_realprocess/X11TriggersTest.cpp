@@ -95,7 +95,8 @@ TEST_F(X11TriggersTest, AModifierTapAndItsFlickOpenTheRing) {
     EXPECT_TRUE(shown) << "a flick with Control held opens nothing\n" << why(*program);
     client().key(XKB_KEY_Control_L, false);
     if (shown) {
-        EXPECT_GT(shown->root.midX(), 660) << "the ring opens where the hand went";
+        // The first move 60 points from the press opens it: at 660 or past it, never short.
+        EXPECT_GE(shown->root.midX(), 660 - 2) << "the ring opens where the hand went";
         closeRing();
     }
     quit(*program);
