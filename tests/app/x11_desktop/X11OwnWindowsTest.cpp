@@ -235,6 +235,12 @@ protected:
         if (!geometry || !at) return std::nullopt;
         return platform::Rect(at->dst_x, at->dst_y, geometry->width, geometry->height);
     }
+    // The window the server sends key presses to.
+    xcb_window_t serverFocus() {
+        platform::x11::Reply<xcb_get_input_focus_reply_t> focus(
+            xcb_get_input_focus_reply(client().raw(), xcb_get_input_focus(client().raw()), nullptr));
+        return focus ? focus->focus : xcb_window_t{XCB_NONE};
+    }
     void tap(std::uint32_t keysym) {
         client().key(keysym, true);
         client().key(keysym, false);
@@ -520,7 +526,10 @@ TEST_F(X11OwnWindowsTest, AnAlertIsAModalDialogOverItsParentThatReturnAndEscapeA
             const auto id = shown(alert.window());
             EXPECT_TRUE(id) << "the dialog shows";
             EXPECT_EQ(x11().alerts().running(), &alert);
-            const bool key = waitUntil([&] { return alert.window().isKeyWindow(); }, kDeadline);
+            // The server's focus too: the keys below go where it is, and the window manager may
+            // still be handing it back to the parent after the previous dialog closed.
+            const bool key = waitUntil(
+                [&] { return alert.window().isKeyWindow() && id && serverFocus() == *id; }, kDeadline);
             EXPECT_TRUE(key) << "the dialog is the key window";
             if (id && key) {
                 const auto at = rootOf(*id);
