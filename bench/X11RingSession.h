@@ -194,7 +194,8 @@ inline X11RingSession& x11Session(bool composited) {
     kept = std::make_unique<X11RingSession>(composited);
     keptComposited = composited;
     // Ended before the values the launch made first are destroyed at exit.
-    std::atexit([] { kept.reset(); });
+    static const bool endsAtExit = std::atexit([] { kept.reset(); }) == 0;
+    (void)endsAtExit;
     return *kept;
 }
 
