@@ -321,6 +321,9 @@ public:
     bool hubXArmingSuppressed = false;
     bool isGhost = false;
     bool isOffscreenCopy = false;
+    // Set while an open's first frame is drawn at once: its pulse starts the goo this many
+    // seconds back, so that frame is the emergence's first step rather than its blank start.
+    double emergeLead = 0;
     std::optional<std::vector<int>> seatTableOverride;
     bool probeHoldsEmergence = false;
     bool probeHoldsGoo = false;

@@ -67,6 +67,7 @@ void EmergePulse::handle(KestramondModel& model, GooSpringState& root, GooSpring
     } else {
         root.present = kind == Kind::drill ? 0.25 : 0;
         root.presentVel = 0;
+        if (kind == Kind::open) root.lastTime = hooks.now - model.emergeLead;
     }
     if (model.primedPulse() != model.emergePulse()) model.primedPulse = model.emergePulse();
     model.gooBusy = true;

@@ -2,6 +2,8 @@
 // panel under the pointer, the display link reveals it, a move is heard, a click elsewhere closes
 // it and the panel parks; the next open is warm.
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "Kestramond/hand/RingHand.h"
@@ -11,6 +13,7 @@
 #include "Kestramond/view/KestramondModel.h"
 #include "Platform/appkit/EventMonitor.h"
 #include "Platform/foundation/NotificationCenter.h"
+#include "Platform/runtime/DisplayLink.h"
 #include "Platform/sim/Desktop.h"
 #include "Platform/sim/Effects.h"
 #include "Platform/sim/SimInput.h"
@@ -129,6 +132,39 @@ TEST_F(session, TriggerOpensRevealsListensClosesAndParks) {
     EXPECT_EQ(clock().uptime(), chordAt) << "no time passed";
     EXPECT_EQ(linesWith("[REVEAL] via=warmFrame origin=(", beforeAgain).size(), 1u);
     EXPECT_EQ(panel().alphaValue(), 1);
+}
+
+// This test verifies that a warm open's first frame goes out with the show: before any time
+// passes the ring is revealed at the first step of this open's emergence (its start is blank),
+// and the next step comes a whole frame later, at the clock's cadence.
+TEST_F(session, AWarmOpenDrawsItsFirstStepAtOnce) {
+    launch();
+    openMain();
+    frames(120);
+    ring().dismiss(false, "reset");
+    advance(1);
+    ASSERT_EQ(panel().alphaValue(), 0) << "parked";
+
+    const double chordAt = clock().uptime();
+    typeMainChord();
+    ASSERT_TRUE(ring().isVisible());
+    runUntilIdle();
+    ASSERT_EQ(clock().uptime(), chordAt) << "no time passed";
+    EXPECT_EQ(panel().alphaValue(), 1);
+    const KestramondModel& m = *ring().model();
+    EXPECT_EQ(m.primedPulse.peek(), m.emergePulse.peek()) << "this open's emergence runs";
+    const double first = m.emergence.bodyT();
+    EXPECT_GT(first, 0) << "the first step, not the blank start";
+    EXPECT_LT(first, 0.1) << "the first step, not what the last ring left";
+    platform::testing::snapshotPng(*ring().ringComposition().liveHostView(), "warm-first-frame");
+
+    const std::shared_ptr<platform::DisplayLink> link = ring().ringClock().frameLink();
+    ASSERT_TRUE(link);
+    const double interval = link->frameInterval();
+    advance(interval * 0.9);
+    EXPECT_EQ(m.emergence.bodyT(), first) << "no frame before the next refresh";
+    advance(interval * 0.2);
+    EXPECT_GT(m.emergence.bodyT(), first) << "the second step a frame later";
 }
 
 // This test verifies an open at the left edge: the panel is kept on screen and the pointer glides
