@@ -232,7 +232,12 @@ void AppDelegate::applicationDidFinishLaunching() {
         DialController::glanceLevel(DialController::Readout::brightness);
         DialController::glanceLevel(DialController::Readout::keyboardLight);
         auto& app = platform::Application::shared();
-        app.setApplicationIconImage(AppIconCache::rasterised(app.applicationIconImage(), 512));
+        // Drawn again from the same source whenever it is read after the idle program let its
+        // pixels go.
+        auto draw = [source = app.applicationIconImage()] {
+            return AppIconCache::rasterised(source, 512);
+        };
+        app.setApplicationIconImage(draw(), draw);
         std::string classes;
         for (const auto& name : representationClasses(app.applicationIconImage()))
             classes += (classes.empty() ? "" : ",") + name;

@@ -178,7 +178,7 @@ void Application::reset() {
     terminating_ = false;
     exitStatus_.reset();
     currentEvent_.reset();
-    iconImage_ = bundleIcon();
+    iconImage_ = drawing::PurgeableImage(bundleIcon());
     mainMenu_.reset();
 }
 

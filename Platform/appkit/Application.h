@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Platform/drawing/Image.h"
+#include "Platform/drawing/PurgeableImage.h"
 #include "Platform/input/Event.h"
 
 namespace platform {
@@ -81,8 +82,19 @@ public:
     void setKeyWindow(Window* window);
 
     // The icon the Dock and the switcher show; at first the bundle's own, drawn on demand.
-    const drawing::Image& applicationIconImage() const { return iconImage_; }
-    void setApplicationIconImage(drawing::Image image) { iconImage_ = std::move(image); }
+    const drawing::Image& applicationIconImage() const { return iconImage_.image(); }
+    void setApplicationIconImage(drawing::Image image) {
+        iconImage_ = drawing::PurgeableImage(std::move(image));
+    }
+    // An icon that `draw` makes: once handed over, its pixels need not stay resident
+    // (`purgeApplicationIconPixels`); the next read draws them again.
+    void setApplicationIconImage(drawing::Image image, drawing::PurgeableImage::Draw draw) {
+        iconImage_ = drawing::PurgeableImage(std::move(image), std::move(draw));
+    }
+    // Lets the icon's pixels go while nothing reads them (the idle program), when the icon can
+    // be drawn again.
+    void purgeApplicationIconPixels() { iconImage_.purge(); }
+    bool applicationIconPixelsPurged() const { return iconImage_.isPurged(); }
     // The bundle's icon as the application starts with it: 128 points, no pixels of its own.
     static drawing::Image bundleIcon() { return drawing::Image::blank({128, 128}, "bundle icon"); }
 
@@ -118,7 +130,7 @@ private:
     bool terminating_ = false;
     std::optional<int> exitStatus_;
     std::optional<Event> currentEvent_;
-    drawing::Image iconImage_ = bundleIcon();
+    drawing::PurgeableImage iconImage_{bundleIcon()};
     std::unique_ptr<InstanceChannel> channel_;
     std::shared_ptr<Menu> mainMenu_;
 };

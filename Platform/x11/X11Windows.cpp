@@ -675,6 +675,8 @@ void WindowMirror::releaseIdle() {
     drawing::releaseLayerScratch();
     // None of them shows: their views make what they draw again on the next show.
     for (Window* window : Application::shared().windows()) window->releaseDrawing();
+    // Handed over long ago; a window shown later reads it again.
+    Application::shared().purgeApplicationIconPixels();
     returnFreeHeap();
     ++idleReleases_;
 }

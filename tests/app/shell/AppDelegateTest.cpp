@@ -225,6 +225,56 @@ TEST_F(AppDelegateTest, DeferredStepsFollowTheClock) {
     EXPECT_EQ(platform::UserDefaults::standard().boolean("CalibrationDone"), true);
 }
 
+// This test verifies that the icon handed over at launch need not keep its pixels: once let go,
+// the next read draws the same three bitmaps again from the icon the application started with.
+TEST_F(AppDelegateTest, TheHandedOverIconLetsItsPixelsGoAndDrawsTheSameOnesWhenReadAgain) {
+    using platform::drawing::Bitmap;
+    auto& app = platform::Application::shared();
+    // A source whose every pixel differs from its neighbours, so a redraw from anything else
+    // shows (the bundle's own icon is clear).
+    Bitmap source(64, 64);
+    for (std::size_t i = 0; i < source.pixels.size(); ++i)
+        source.pixels[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8);
+    app.setApplicationIconImage(platform::drawing::Image::fromBitmap(source, 1, "source"));
+    launch();
+    // Past the warm-ups and the prewarmed windows, none of which may keep a copy.
+    advance(1);
+    ASSERT_TRUE(
+        logged("[APPICON] handed to AppKit as a bitmap "
+               "(NSBitmapImageRep,NSBitmapImageRep,NSBitmapImageRep)"));
+    std::vector<Bitmap> handed;
+    std::weak_ptr<const Bitmap> largest;
+    std::uint64_t identity = 0;
+    {
+        const auto& icon = app.applicationIconImage();
+        for (const auto& rep : icon.representations) handed.push_back(*rep.bitmap);
+        largest = icon.bitmap;
+        identity = icon.identity.value;
+    }
+    ASSERT_EQ(handed.size(), 3u);
+    EXPECT_NE(handed.back().pixels.front(), 0u) << "drawn from the source";
+
+    // As the idle program does it: the windows off screen let their drawn views go first (the
+    // prewarmed settings window's about page holds a copy).
+    ASSERT_NE(SettingsWindowController::shared().window(), nullptr);
+    SettingsWindowController::shared().window()->releaseDrawing();
+    app.purgeApplicationIconPixels();
+    EXPECT_TRUE(app.applicationIconPixelsPurged());
+    EXPECT_TRUE(largest.expired()) << "no other copy of the icon is kept";
+
+    const auto& again = app.applicationIconImage();
+    EXPECT_FALSE(app.applicationIconPixelsPurged());
+    EXPECT_EQ(again.identity.value, identity);
+    EXPECT_EQ(again.size, platform::Size(256, 256));
+    ASSERT_EQ(again.representations.size(), 3u);
+    for (std::size_t i = 0; i < handed.size(); ++i) {
+        EXPECT_EQ(again.representations[i].pixelsWide, handed[i].width);
+        EXPECT_EQ(*again.representations[i].bitmap, handed[i]) << "representation " << i;
+    }
+    EXPECT_EQ(again.bitmap, again.representations.back().bitmap);
+    EXPECT_EQ(again.scale, 2);
+}
+
 TEST_F(AppDelegateTest, OnboardedUsersSeeOnlyTheUpdateNoticeAndCalibrationRunsOnce) {
     RadialConfig config;
     config.onboardingDone = true;

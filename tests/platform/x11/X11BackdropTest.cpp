@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "Platform/appkit/AppKitTypes.h"
+#include "Platform/appkit/Application.h"
 #include "Platform/appkit/ScreenCapture.h"
 #include "Platform/appkit/Views.h"
 #include "Platform/appkit/VisualEffectView.h"
@@ -177,9 +178,12 @@ TEST_F(X11BackdropTest, TheScreenIsReadOnceWhileAnyWindowShowsAndAnewAfterAllWen
 }
 
 // Once none of the program's windows showed for half a minute, what only shown windows need (the
-// screen's shared segment, the blur's buffers) is let go of; a window shown again sooner finds
-// it kept, and one shown after draws the very same pixels.
+// screen's shared segment, the blur's buffers, the application icon's pixels) is let go of; a
+// window shown again sooner finds it kept, and one shown after draws the very same pixels.
 TEST_F(X11BackdropTest, WhatOnlyShownWindowsNeedGoesOnceNoneShowedForAWhile) {
+    auto& app = Application::shared();
+    const auto icon = [] { return drawing::Image::fromBitmap(Bitmap(64, 64), 2, "icon"); };
+    app.setApplicationIconImage(icon(), icon);
     client().paintRoot(0x3A4A5C);
     client().showStripes(Rect(200, 200, 900, 600), 0x101010, 0xF0F0F0, 8);
     const Rect root(300, 300, 500, 400);
@@ -206,12 +210,14 @@ TEST_F(X11BackdropTest, WhatOnlyShownWindowsNeedGoesOnceNoneShowedForAWhile) {
     advance(20);
     EXPECT_EQ(windows.idleReleases(), 0u);
     EXPECT_TRUE(windows.screenGrab().sharedMemory()) << "kept for a ring opened again soon";
+    EXPECT_FALSE(app.applicationIconPixelsPurged());
     EXPECT_EQ(shown(), first);
     hide();
     advance(40);
     EXPECT_EQ(windows.idleReleases(), 1u);
     EXPECT_FALSE(windows.screenGrab().sharedMemory());
     EXPECT_EQ(drawing::layerScratchBytes(), 0u);
+    EXPECT_TRUE(app.applicationIconPixelsPurged());
     advance(40);
     EXPECT_EQ(windows.idleReleases(), 1u) << "nothing showed since";
 
