@@ -160,7 +160,7 @@ void AlsaOutput::mixLocked(float* mix, int frames) {
             const std::size_t next = std::min(at + 1, b.frames() - 1);
             const auto t = static_cast<float>(v.frame - static_cast<double>(at));
             auto sample = [&](std::size_t frame, std::size_t channel) {
-                return b.samples[frame * channels + std::min(channel, channels - 1)];
+                return b.sample(frame * channels + std::min(channel, channels - 1));
             };
             for (std::size_t c = 0; c < 2; ++c) {
                 const float s = sample(at, c) + (sample(next, c) - sample(at, c)) * t;
