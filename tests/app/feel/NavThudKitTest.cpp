@@ -219,6 +219,29 @@ TEST_F(NavThudKit, PrewarmLoadsTheStoredKitsAndWakesTheOutput) {
         log->contains("[SOUND] loaded felt-tap.wav \u2014 peak 0.500, lift x0.3, headroom x1.33"));
 }
 
+// This test verifies that players of the same file share its lifted samples but sound as players
+// of their own, and that a file changed since gives its new samples.
+TEST_F(NavThudKit, PlayersOfOneFileShareItsSamples) {
+    const auto cueSample = NavThud::kitPlayer(SoundCue::whoosh, false);
+    const auto longest = NavThud::whooshBucket(10);
+    ASSERT_TRUE(cueSample && longest);
+    EXPECT_EQ(longest->label(), "model-change-1.wav");
+    EXPECT_NE(cueSample, longest);
+    EXPECT_EQ(cueSample->buffer(), longest->buffer());
+    EXPECT_EQ(NavThud::headroom(cueSample.get()), NavThud::headroom(longest.get()));
+
+    sound(user() / "Mine" / "tap.wav", 0.3, 0.05);
+    const auto first = NavThud::auditionPlayer("Mine/tap.wav");
+    const auto again = NavThud::auditionPlayer("Mine/tap.wav");
+    ASSERT_TRUE(first && again);
+    EXPECT_EQ(first->buffer(), again->buffer());
+    sound(user() / "Mine" / "tap.wav", 0.3, 0.1);
+    const auto changed = NavThud::auditionPlayer("Mine/tap.wav");
+    ASSERT_TRUE(changed);
+    EXPECT_NEAR(changed->duration(), 0.1, 0.001);
+    EXPECT_NEAR(first->duration(), 0.05, 0.001) << "a player keeps what it was made with";
+}
+
 // The old way of lifting a file: decoded by the library, scaled in floats, written as a 16-bit
 // file and decoded again.
 std::optional<std::vector<float>> kitLiftedThroughAFile(const fs::path& file, bool level) {
