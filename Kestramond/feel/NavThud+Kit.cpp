@@ -61,6 +61,36 @@ std::vector<std::string> kitSubfolders(const fs::path& folder) {
     return out;
 }
 
+// What tells a file's lifted samples apart: its path, size and change time, and the lift.
+std::optional<std::string> kitLiftedKey(const fs::path& file, bool level) {
+    std::error_code ec;
+    const auto size = fs::file_size(file, ec);
+    if (ec) return std::nullopt;
+    const auto changed = fs::last_write_time(file, ec);
+    if (ec) return std::nullopt;
+    return file.string() + '\n' + std::to_string(size) + '\n' +
+           std::to_string(changed.time_since_epoch().count()) + (level ? "\nlevel" : "");
+}
+
+// A new player of samples another player already holds, with their headroom.
+NavThud::Player kitSharedLifted(const std::string& key, const std::string& label) {
+    NavThudStore& store = navThudStore();
+    std::shared_ptr<const platform::PcmBuffer> buffer;
+    float headroom = 1;
+    {
+        std::lock_guard lock(store.liftedLock);
+        auto it = store.liftedSounds.find(key);
+        if (it == store.liftedSounds.end()) return nullptr;
+        buffer = it->second.buffer.lock();
+        headroom = it->second.headroom;
+    }
+    if (!buffer) return nullptr;
+    auto player = std::make_shared<platform::AudioPlayer>(std::move(buffer), label);
+    std::lock_guard lock(store.extraLock);
+    store.extraByPlayer[player.get()] = headroom;
+    return player;
+}
+
 }  // namespace
 
 const std::vector<std::string_view>& NavThud::kitExtensions() {
@@ -93,7 +123,17 @@ NavThud::Player NavThud::auditionPlayer(const std::string& name) {
         file = *shipped / name;
     }
     const bool inFolder = name.find('/') != std::string::npos;
-    Player player = lifted(file, inFolder, true, name);
+    const auto key = kitLiftedKey(file, inFolder);
+    Player player = key ? kitSharedLifted(*key, name) : nullptr;
+    if (!player) {
+        player = lifted(file, inFolder, true, name);
+        if (player && key) {
+            const float room = headroom(player.get());
+            NavThudStore& store = navThudStore();
+            std::lock_guard lock(store.liftedLock);
+            store.liftedSounds[*key] = {player->buffer(), room};
+        }
+    }
     if (!player) player = platform::AudioPlayer::fromFile(file);
     if (player) player->prepareToPlay();
     return player;

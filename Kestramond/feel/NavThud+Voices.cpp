@@ -39,6 +39,14 @@ void voicesRecordHeadroom(const platform::AudioPlayer* player, float headroom) {
     store.extraByPlayer[player] = headroom;
 }
 
+// A rendered sample as the voices store it: clipped to ±1 (not a number as 1), 10 % below full
+// scale, lifted by the headroom, truncated to 16 bits.
+std::int16_t voicesPcm16(double sample, float headroom) {
+    const double clipped = std::isnan(sample) ? 1.0 : std::clamp(sample, -1.0, 1.0);
+    const double scaled = std::trunc(clipped * kVoicesFullScale * static_cast<double>(headroom));
+    return static_cast<std::int16_t>(std::clamp(scaled, -32768.0, 32767.0));
+}
+
 void voicesPutLE(std::string& out, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
@@ -52,6 +60,39 @@ struct VoicesTemporary {
         if (!path.empty()) platform::Files::remove(path);
     }
 };
+
+// A sound file's samples times `gain`, as a file of the source's own kind would hold them.
+NavThud::Player voicesLiftedPlayer(const std::filesystem::path& file, platform::AudioFile sound,
+                                   float gain, std::string label) {
+    platform::PcmBuffer& buffer = sound.buffer;
+    if (sound.format == platform::AudioFile::kPlainWavFormat && !buffer.pcm16.empty()) {
+        // A 16-bit WAV file: lifted in place as the library would write and read it back.
+        for (std::int16_t& s : buffer.pcm16)
+            s = platform::PcmBuffer::toPcm16(
+                static_cast<float>(s) * platform::PcmBuffer::kPcm16Scale * gain);
+        return std::make_shared<platform::AudioPlayer>(
+            std::make_shared<const platform::PcmBuffer>(std::move(buffer)), std::move(label));
+    }
+    if (!buffer.pcm16.empty()) {
+        buffer.samples = buffer.floats();
+        buffer.pcm16 = {};
+    }
+    for (float& s : buffer.samples) s *= gain;
+
+    // Any other kind goes through a file of its own kind, made new and ours alone.
+    auto folder = platform::Paths::privateTemporary();
+    if (!folder) return nullptr;
+    const std::string suffix = "-" + file.filename().string();
+    std::string pattern = (*folder / ("kestramond-lifted-XXXXXX" + suffix)).string();
+    VoicesTemporary temporary;
+    temporary.fd = ::mkstemps(pattern.data(), static_cast<int>(suffix.size()));
+    if (temporary.fd < 0) return nullptr;
+    temporary.path = pattern;
+    if (!platform::AudioFile::write(temporary.fd, buffer, sound.format)) return nullptr;
+    const auto bytes = platform::Files::read(temporary.path);
+    if (!bytes) return nullptr;
+    return platform::AudioPlayer::fromData(bytes.bytes, std::move(label));
+}
 
 }  // namespace
 
@@ -157,21 +198,21 @@ std::string NavThud::wavBytes(const std::vector<double>& samples, float headroom
     voicesPutLE(out, 16, 2);
     out += "data";
     voicesPutLE(out, dataLength, 4);
-    for (double s : samples) {
-        const double clipped = std::isnan(s) ? 1.0 : std::clamp(s, -1.0, 1.0);
-        const double scaled =
-            std::trunc(clipped * kVoicesFullScale * static_cast<double>(headroom));
-        const auto value = static_cast<std::int16_t>(std::clamp(scaled, -32768.0, 32767.0));
-        voicesPutLE(out, static_cast<std::uint16_t>(value), 2);
-    }
+    for (double s : samples)
+        voicesPutLE(out, static_cast<std::uint16_t>(voicesPcm16(s, headroom)), 2);
     return out;
 }
 
 NavThud::Player NavThud::pcmPlayer(const std::vector<double>& samples, std::string label) {
     if (samples.empty()) return nullptr;
     const float extra = pcmHeadroom(samples);
-    auto player = platform::AudioPlayer::fromData(wavBytes(samples, extra), std::move(label));
-    if (!player) return nullptr;
+    // The samples `wavBytes` would write, kept as they are instead of going through the file.
+    auto buffer = std::make_shared<platform::PcmBuffer>();
+    buffer->sampleRate = kSampleRate;
+    buffer->channels = 1;
+    buffer->pcm16.resize(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i) buffer->pcm16[i] = voicesPcm16(samples[i], extra);
+    auto player = std::make_shared<platform::AudioPlayer>(std::move(buffer), std::move(label));
     player->prepareToPlay();
     voicesRecordHeadroom(player.get(), extra);
     return player;
@@ -206,27 +247,16 @@ NavThud::Lift NavThud::liftFor(float peak, bool level, bool lifts) {
 NavThud::Player NavThud::lifted(const std::filesystem::path& file, bool level, bool lifts,
                                 std::string label) {
     auto sound = platform::AudioFile::read(file);
-    if (!sound || sound->buffer.samples.empty()) return nullptr;
+    if (!sound) return nullptr;
+    platform::PcmBuffer& buffer = sound->buffer;
+    const std::size_t count = buffer.sampleCount();
+    if (count == 0) return nullptr;
     float peak = 0;
-    for (float s : sound->buffer.samples) peak = std::max(peak, std::abs(s));
+    for (std::size_t i = 0; i < count; ++i) peak = std::max(peak, std::abs(buffer.sample(i)));
     if (!(peak > 0)) return nullptr;
     const Lift lift = liftFor(peak, level, lifts);
     const float gain = lift.lift * lift.headroom;
-    for (float& s : sound->buffer.samples) s *= gain;
-
-    // The lifted copy goes through a file of the source's own kind, made new and ours alone.
-    auto folder = platform::Paths::privateTemporary();
-    if (!folder) return nullptr;
-    const std::string suffix = "-" + file.filename().string();
-    std::string pattern = (*folder / ("kestramond-lifted-XXXXXX" + suffix)).string();
-    VoicesTemporary temporary;
-    temporary.fd = ::mkstemps(pattern.data(), static_cast<int>(suffix.size()));
-    if (temporary.fd < 0) return nullptr;
-    temporary.path = pattern;
-    if (!platform::AudioFile::write(temporary.fd, sound->buffer, sound->format)) return nullptr;
-    const auto bytes = platform::Files::read(temporary.path);
-    if (!bytes) return nullptr;
-    auto player = platform::AudioPlayer::fromData(bytes.bytes, std::move(label));
+    auto player = voicesLiftedPlayer(file, std::move(*sound), gain, std::move(label));
     if (!player) return nullptr;
     voicesRecordHeadroom(player.get(), lift.headroom);
     DebugLog::write([name = file.filename().string(), lift] {

@@ -61,6 +61,15 @@ struct NavThudStore {
     NavThudOnce<std::vector<NavThud::KitGroup>> kitGroups;
     SharedCache<std::string, Player> namedKitPlayers;
 
+    // Lifted sound files by path, size, change time and lift, shared by every player of the same
+    // file (the whoosh is both a cue's sample and a bucket) while one still holds them.
+    struct LiftedSound {
+        std::weak_ptr<const platform::PcmBuffer> buffer;
+        float headroom = 1;
+    };
+    std::mutex liftedLock;
+    std::map<std::string, LiftedSound> liftedSounds;
+
     // The headroom each prepared player was made with, by the player's identity.
     std::mutex extraLock;
     std::map<const platform::AudioPlayer*, float> extraByPlayer;

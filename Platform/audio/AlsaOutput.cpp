@@ -31,6 +31,7 @@ struct AlsaOutputAsound {
     decltype(::snd_pcm_writei)* pcmWritei = nullptr;
     decltype(::snd_pcm_recover)* pcmRecover = nullptr;
     decltype(::snd_strerror)* strerror = nullptr;
+    decltype(::snd_config_update_free_global)* configFreeGlobal = nullptr;
 
     // Null with the reason in `why` when the library or one of its functions is missing.
     static const AlsaOutputAsound* shared(std::string& why) {
@@ -47,7 +48,8 @@ struct AlsaOutputAsound {
                 opened->bind(a->pcmPrepare, "snd_pcm_prepare", failure) &&
                 opened->bind(a->pcmWritei, "snd_pcm_writei", failure) &&
                 opened->bind(a->pcmRecover, "snd_pcm_recover", failure) &&
-                opened->bind(a->strerror, "snd_strerror", failure);
+                opened->bind(a->strerror, "snd_strerror", failure) &&
+                opened->bind(a->configFreeGlobal, "snd_config_update_free_global", failure);
             if (!bound) return static_cast<AlsaOutputAsound*>(nullptr);
             a->library = std::move(opened);
             return a.release();
@@ -160,7 +162,7 @@ void AlsaOutput::mixLocked(float* mix, int frames) {
             const std::size_t next = std::min(at + 1, b.frames() - 1);
             const auto t = static_cast<float>(v.frame - static_cast<double>(at));
             auto sample = [&](std::size_t frame, std::size_t channel) {
-                return b.samples[frame * channels + std::min(channel, channels - 1)];
+                return b.sample(frame * channels + std::min(channel, channels - 1));
             };
             for (std::size_t c = 0; c < 2; ++c) {
                 const float s = sample(at, c) + (sample(next, c) - sample(at, c)) * t;
@@ -193,6 +195,9 @@ void AlsaOutput::run() {
     if (error >= 0)
         error = alsa->pcmSetParams(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 2,
                                    kRate, 1, kAlsaLatencyMicros);
+    // The device is open (or never will be): the parsed configuration files are not read again
+    // while it stays so, and cost the idle program their tree.
+    alsa->configFreeGlobal();
     if (error < 0) {
         if (pcm) alsa->pcmClose(pcm);
         fail(std::string("the audio output \"") + kDevice + "\" does not open (" +

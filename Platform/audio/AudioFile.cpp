@@ -2,8 +2,15 @@
 
 #include <sndfile.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -116,15 +123,148 @@ std::optional<AudioFile> audioFileDecode(const AudioFileSndfile& sndfile, SNDFIL
             total += got;
         }
         samples.resize(static_cast<std::size_t>(total) * channels);
+        // Kept for the life of a player: no room left over from the growing.
+        samples.shrink_to_fit();
         if (total > 0) out = std::move(decoded);
     }
     sndfile.close(file);
     return out;
 }
 
+// ---- The plain WAV reader ----
+
+// Where the reader's bytes come from: `read` fills `into` with `count` bytes at `offset` of a
+// source of `size` bytes, false when it cannot (the caller keeps within `size`).
+struct PlainWavSource {
+    std::uint64_t size = 0;
+    std::function<bool(std::uint64_t offset, void* into, std::size_t count)> read;
+};
+
+std::uint32_t plainWavLE(const unsigned char* at, int bytes) {
+    std::uint32_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | at[i];
+    return value;
+}
+
+// Everything is checked against the source's size before it is read; whatever is not the plain
+// shape gives none, and the library reads the file instead.
+std::optional<AudioFile> plainWavRead(const PlainWavSource& source) {
+    constexpr std::uint64_t kMaxDataBytes = std::uint64_t{1} << 30;
+    unsigned char head[12];
+    if (source.size < 12 || source.size > kMaxDataBytes + 4096) return std::nullopt;
+    if (!source.read(0, head, sizeof head)) return std::nullopt;
+    if (std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0)
+        return std::nullopt;
+    if (std::uint64_t{plainWavLE(head + 4, 4)} + 8 != source.size) return std::nullopt;
+
+    AudioFile out;
+    out.format = AudioFile::kPlainWavFormat;
+    bool haveFormat = false;
+    std::optional<std::pair<std::uint64_t, std::uint32_t>> data;  // offset, length
+    std::uint32_t blockAlign = 0;
+    std::uint64_t at = 12;
+    while (at < source.size) {
+        unsigned char chunk[8];
+        if (source.size - at < 8 || !source.read(at, chunk, sizeof chunk)) return std::nullopt;
+        const std::uint32_t length = plainWavLE(chunk + 4, 4);
+        const std::uint64_t body = at + 8;
+        const std::uint64_t padded = std::uint64_t{length} + (length & 1);
+        if (padded > source.size - body) return std::nullopt;
+        if (std::memcmp(chunk, "fmt ", 4) == 0) {
+            if (haveFormat || data || length != 16) return std::nullopt;
+            unsigned char fmt[16];
+            if (!source.read(body, fmt, sizeof fmt)) return std::nullopt;
+            const std::uint32_t tag = plainWavLE(fmt, 2);
+            const std::uint32_t channels = plainWavLE(fmt + 2, 2);
+            const std::uint32_t rate = plainWavLE(fmt + 4, 4);
+            const std::uint32_t byteRate = plainWavLE(fmt + 8, 4);
+            blockAlign = plainWavLE(fmt + 12, 2);
+            const std::uint32_t bits = plainWavLE(fmt + 14, 2);
+            if (tag != 1 || bits != 16 || (channels != 1 && channels != 2) || rate < 1000 ||
+                rate > 384000 || blockAlign != channels * 2 || byteRate != rate * blockAlign)
+                return std::nullopt;
+            out.buffer.channels = static_cast<int>(channels);
+            out.buffer.sampleRate = rate;
+            haveFormat = true;
+        } else if (std::memcmp(chunk, "data", 4) == 0) {
+            if (!haveFormat || data || length == 0 || length % blockAlign != 0) return std::nullopt;
+            data.emplace(body, length);
+        } else {
+            // Even a LIST chunk is the library's to read: it refuses some.
+            return std::nullopt;
+        }
+        at = body + padded;
+    }
+    if (!data) return std::nullopt;
+    auto& samples = out.buffer.pcm16;
+    samples.resize(data->second / 2);
+    if (!source.read(data->first, samples.data(), data->second)) return std::nullopt;
+    if constexpr (std::endian::native == std::endian::big)
+        for (std::int16_t& s : samples) {
+            const auto u = static_cast<std::uint16_t>(s);
+            s = static_cast<std::int16_t>(static_cast<std::uint16_t>((u >> 8) | (u << 8)));
+        }
+    return out;
+}
+
+std::optional<AudioFile> plainWavDecode(std::string_view bytes) {
+    PlainWavSource source;
+    source.size = bytes.size();
+    source.read = [bytes](std::uint64_t offset, void* into, std::size_t count) {
+        std::memcpy(into, bytes.data() + offset, count);
+        return true;
+    };
+    return plainWavRead(source);
+}
+
+// An open file read through the plain reader, left open; none when it is not a plain WAV file.
+std::optional<AudioFile> plainWavFromFd(int fd) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0)
+        return std::nullopt;
+    PlainWavSource source;
+    source.size = static_cast<std::uint64_t>(status.st_size);
+    source.read = [fd](std::uint64_t offset, void* into, std::size_t count) {
+        auto* to = static_cast<char*>(into);
+        while (count > 0) {
+            const ssize_t got = ::pread(fd, to, count, static_cast<off_t>(offset));
+            if (got <= 0) return false;
+            to += got;
+            offset += static_cast<std::uint64_t>(got);
+            count -= static_cast<std::size_t>(got);
+        }
+        return true;
+    };
+    return plainWavRead(source);
+}
+
 }  // namespace
 
+std::vector<float> PcmBuffer::floats() const {
+    if (pcm16.empty()) return samples;
+    std::vector<float> out(pcm16.size());
+    for (std::size_t i = 0; i < pcm16.size(); ++i) out[i] = sample(i);
+    return out;
+}
+
+std::int16_t PcmBuffer::toPcm16(float sample) {
+    // To 32 bits with clipping (a product by a power of two: exact), then the top 16 bits.
+    const float scaled = sample * 2147483648.0f;
+    if (std::isnan(scaled)) return 0;
+    if (scaled >= 2147483647.0f) return 32767;
+    if (scaled <= -2147483648.0f) return -32768;
+    const auto wide = static_cast<std::int32_t>(std::lrintf(scaled));
+    return static_cast<std::int16_t>(wide >> 16);
+}
+
 std::optional<AudioFile> AudioFile::read(const std::filesystem::path& file) {
+    // Not blocking: a FIFO in the sounds folder must not hang the reader.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0) {
+        auto plain = plainWavFromFd(fd);
+        ::close(fd);
+        if (plain) return plain;
+    }
     const AudioFileSndfile* sndfile = AudioFileSndfile::shared();
     if (!sndfile) return std::nullopt;
     SF_INFO info{};
@@ -133,6 +273,15 @@ std::optional<AudioFile> AudioFile::read(const std::filesystem::path& file) {
 }
 
 std::optional<AudioFile> AudioFile::decode(std::string_view bytes) {
+    if (auto plain = plainWavDecode(bytes)) return plain;
+    return decodeWithLibrary(bytes);
+}
+
+std::optional<AudioFile> AudioFile::decodePlainWav(std::string_view bytes) {
+    return plainWavDecode(bytes);
+}
+
+std::optional<AudioFile> AudioFile::decodeWithLibrary(std::string_view bytes) {
     const AudioFileSndfile* sndfile = AudioFileSndfile::shared();
     if (!sndfile) return std::nullopt;
     MemoryFile memory{bytes.data(), static_cast<sf_count_t>(bytes.size()), 0};
@@ -143,7 +292,7 @@ std::optional<AudioFile> AudioFile::decode(std::string_view bytes) {
 }
 
 bool AudioFile::write(int fd, const PcmBuffer& buffer, int format) {
-    if (buffer.channels <= 0 || buffer.samples.empty()) return false;
+    if (buffer.channels <= 0 || buffer.sampleCount() == 0) return false;
     const AudioFileSndfile* sndfile = AudioFileSndfile::shared();
     if (!sndfile) return false;
     SF_INFO info{};
@@ -155,7 +304,9 @@ bool AudioFile::write(int fd, const PcmBuffer& buffer, int format) {
     if (!handle) return false;
     sndfile->command(handle, SFC_SET_CLIPPING, nullptr, SF_TRUE);
     const auto frames = static_cast<sf_count_t>(buffer.frames());
-    const bool whole = sndfile->writefFloat(handle, buffer.samples.data(), frames) == frames;
+    const std::vector<float> converted = buffer.pcm16.empty() ? std::vector<float>() : buffer.floats();
+    const float* samples = buffer.pcm16.empty() ? buffer.samples.data() : converted.data();
+    const bool whole = sndfile->writefFloat(handle, samples, frames) == frames;
     return sndfile->close(handle) == 0 && whole;
 }
 

@@ -32,10 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto file = platform::AudioFile::decode(kestramond::fuzz::text(data, size));
     if (!file) return 0;
     const auto& buffer = file->buffer;
-    if (buffer.channels <= 0 || buffer.samples.empty() ||
-        buffer.samples.size() % static_cast<std::size_t>(buffer.channels) != 0)
+    if (buffer.channels <= 0 || buffer.sampleCount() == 0 ||
+        buffer.sampleCount() % static_cast<std::size_t>(buffer.channels) != 0)
         kestramond::fuzz::roundTripFailed("sound file", std::to_string(size) + " bytes in",
-                                          std::to_string(buffer.samples.size()) + " samples of " +
+                                          std::to_string(buffer.sampleCount()) + " samples of " +
                                               std::to_string(buffer.channels) + " channels");
     const auto first = soundFileWav(buffer);
     if (!first) return 0;

@@ -3,6 +3,10 @@
 #include <cmath>
 
 #include "Kestramond/feel/NavThud.h"
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "Platform/audio/AudioFile.h"
 #include "Platform/audio/AudioPlayer.h"
 #include "Platform/foundation/Bundle.h"
 #include "Platform/foundation/Files.h"
@@ -175,8 +179,8 @@ TEST_F(NavThudKit, TheLiftOfAFile) {
     sound(user() / "Quiet" / "soft.wav", 0.05);
     auto quiet = NavThud::kitPlayer("Quiet/soft");
     ASSERT_TRUE(quiet);
-    EXPECT_NEAR(*std::max_element(quiet->buffer()->samples.begin(), quiet->buffer()->samples.end()),
-                0.2, 0.002);
+    const auto lifted = quiet->buffer()->floats();
+    EXPECT_NEAR(*std::max_element(lifted.begin(), lifted.end()), 0.2, 0.002);
     EXPECT_FLOAT_EQ(NavThud::headroom(quiet.get()), 4.0f / 3.0f);
     ASSERT_TRUE(platform::Files::write(user() / "silence.wav",
                                        NavThud::wavBytes(std::vector<double>(100, 0.0), 1)));
@@ -213,6 +217,74 @@ TEST_F(NavThudKit, PrewarmLoadsTheStoredKitsAndWakesTheOutput) {
     EXPECT_NEAR(sounds()[0].duration, 0.03, 1e-9);
     EXPECT_TRUE(
         log->contains("[SOUND] loaded felt-tap.wav \u2014 peak 0.500, lift x0.3, headroom x1.33"));
+}
+
+// This test verifies that players of the same file share its lifted samples but sound as players
+// of their own, and that a file changed since gives its new samples.
+TEST_F(NavThudKit, PlayersOfOneFileShareItsSamples) {
+    const auto cueSample = NavThud::kitPlayer(SoundCue::whoosh, false);
+    const auto longest = NavThud::whooshBucket(10);
+    ASSERT_TRUE(cueSample && longest);
+    EXPECT_EQ(longest->label(), "model-change-1.wav");
+    EXPECT_NE(cueSample, longest);
+    EXPECT_EQ(cueSample->buffer(), longest->buffer());
+    EXPECT_EQ(NavThud::headroom(cueSample.get()), NavThud::headroom(longest.get()));
+
+    sound(user() / "Mine" / "tap.wav", 0.3, 0.05);
+    const auto first = NavThud::auditionPlayer("Mine/tap.wav");
+    const auto again = NavThud::auditionPlayer("Mine/tap.wav");
+    ASSERT_TRUE(first && again);
+    EXPECT_EQ(first->buffer(), again->buffer());
+    sound(user() / "Mine" / "tap.wav", 0.3, 0.1);
+    const auto changed = NavThud::auditionPlayer("Mine/tap.wav");
+    ASSERT_TRUE(changed);
+    EXPECT_NEAR(changed->duration(), 0.1, 0.001);
+    EXPECT_NEAR(first->duration(), 0.05, 0.001) << "a player keeps what it was made with";
+}
+
+// The old way of lifting a file: decoded by the library, scaled in floats, written as a 16-bit
+// file and decoded again.
+std::optional<std::vector<float>> kitLiftedThroughAFile(const fs::path& file, bool level) {
+    const auto bytes = platform::Files::read(file);
+    if (!bytes) return std::nullopt;
+    auto sound = platform::AudioFile::decodeWithLibrary(bytes.bytes);
+    if (!sound) return std::nullopt;
+    float peak = 0;
+    for (float s : sound->buffer.samples) peak = std::max(peak, std::abs(s));
+    const auto lift = NavThud::liftFor(peak, level, true);
+    for (float& s : sound->buffer.samples) s *= lift.lift * lift.headroom;
+    const int fd = ::memfd_create("lifted", 0);
+    if (fd < 0) return std::nullopt;
+    const bool written = platform::AudioFile::write(fd, sound->buffer, sound->format);
+    std::string out(static_cast<std::size_t>(std::max<off_t>(0, ::lseek(fd, 0, SEEK_END))), '\0');
+    const bool read = ::pread(fd, out.data(), out.size(), 0) == static_cast<ssize_t>(out.size());
+    ::close(fd);
+    if (!written || !read) return std::nullopt;
+    auto back = platform::AudioFile::decodeWithLibrary(out);
+    if (!back) return std::nullopt;
+    return back->buffer.samples;
+}
+
+// This test verifies that every bundled sound, lifted either way, holds the samples the lift
+// through a written 16-bit file gives.
+TEST_F(NavThudKit, LiftedBundleSoundsMatchTheLiftThroughAFile) {
+    const auto sounds = NavThud::shippedSoundsDir();
+    ASSERT_TRUE(sounds);
+    int checked = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(*sounds)) {
+        if (entry.path().extension() != ".wav") continue;
+        for (bool level : {false, true}) {
+            SCOPED_TRACE(entry.path().filename().string() + (level ? ", levelled" : ""));
+            const auto expected = kitLiftedThroughAFile(entry.path(), level);
+            ASSERT_TRUE(expected);
+            const auto player = NavThud::lifted(entry.path(), level, true, "lifted");
+            ASSERT_TRUE(player);
+            EXPECT_FALSE(player->buffer()->pcm16.empty()) << "kept in 16 bits";
+            EXPECT_EQ(player->buffer()->floats(), *expected);
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 20);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "Kestramond/feel/NavThud.h"
+#include "Platform/audio/AudioFile.h"
 #include "Platform/audio/AudioPlayer.h"
 #include "tests/app/feel/FeelFixture.h"
 
@@ -92,6 +93,35 @@ TEST_F(NavThudVoices, TheInMemoryWav) {
     EXPECT_FLOAT_EQ(NavThud::headroom(player.get()), 1.1f);
     EXPECT_EQ(player->buffer()->frames(), 5u);
     EXPECT_FALSE(NavThud::pcmPlayer({}, "empty"));
+}
+
+// This test verifies that a synthesised voice holds exactly what its in-memory WAV file decodes to.
+TEST_F(NavThudVoices, VoicesHoldWhatTheirWavFileDecodesTo) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<std::pair<std::string, std::vector<double>>> cases = {
+        {"swoosh", NavThud::swooshSamples()},
+        {"nav", NavThud::render({NavThud::navBurst()})},
+        {"loud", {1.0, 3.0, -1.5, 0.5, nan, -1.0, 0.25}},
+    };
+    for (bool alternate : {false, true})
+        for (const auto& [voice, bursts] : NavThud::openPresets()) {
+            std::vector<Burst> sound;
+            for (const Burst& b : bursts) sound.push_back(b.pitched(alternate));
+            cases.emplace_back(std::string(SoundVoice(voice).rawValue()) + (alternate ? " up" : ""),
+                               NavThud::render(sound));
+        }
+    for (const auto& [name, samples] : cases) {
+        SCOPED_TRACE(name);
+        const auto player = NavThud::pcmPlayer(samples, name);
+        ASSERT_TRUE(player);
+        const auto file = platform::AudioFile::decodeWithLibrary(
+            NavThud::wavBytes(samples, NavThud::pcmHeadroom(samples)));
+        ASSERT_TRUE(file);
+        EXPECT_EQ(player->buffer()->sampleRate, file->buffer.sampleRate);
+        EXPECT_EQ(player->buffer()->channels, 1);
+        EXPECT_EQ(player->buffer()->floats(), file->buffer.samples);
+        EXPECT_EQ(player->buffer()->pcm16.capacity(), samples.size()) << "no room left over";
+    }
 }
 
 }  // namespace
