@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "Platform/appkit/AppKitTypes.h"
@@ -42,6 +42,22 @@ constexpr double kWindowsLiftWindow = 2;
 // How long none of ours shows before what only shown windows need is let go of: long enough
 // that a person going back and forth to the ring finds it warm.
 constexpr double kWindowsIdleRelease = 30;
+
+// Whether the picture draws nothing in any of `rects` (every pixel transparent).
+bool windowsTransparent(const drawing::RenderSurface& picture, const drawing::DamageRegion& rects) {
+    const std::uint32_t* pixels = picture.pixels();
+    const int stride = picture.stride() / 4;
+    const drawing::PixelRect all{0, 0, picture.pixelWidth(), picture.pixelHeight()};
+    for (const drawing::PixelRect& each : rects.rects()) {
+        const drawing::PixelRect r = each.intersection(all);
+        for (int y = r.y0; y < r.y1; ++y) {
+            const std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(y) * stride;
+            for (int x = r.x0; x < r.x1; ++x)
+                if (row[x] >> 24) return false;
+        }
+    }
+    return true;
+}
 
 xcb_visualtype_t* windowsVisual(xcb_screen_t* screen, std::uint8_t depth, xcb_visualid_t id) {
     for (auto d = xcb_screen_allowed_depths_iterator(screen); d.rem; xcb_depth_next(&d)) {
@@ -168,6 +184,7 @@ void WindowMirror::forget(Mirror& mirror) {
     mirror.whole = true;
     mirror.underWhole = true;
     mirror.alpha = -1;
+    mirror.blank = false;
     mirror.waitingSince.reset();
 }
 
@@ -315,10 +332,11 @@ void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& bel
         mirror.whole = true;
     }
     drawing::DamageRegion present;
-    if (mirror.whole || !mirror.mapped) present.add(all);
+    const bool comingUp = !mirror.mapped && !mirror.blank;
+    if (mirror.whole || comingUp) present.add(all);
     const double alpha = std::clamp(window.alphaValue(), 0.0, 1.0);
-    if (alpha != mirror.alpha) present.add(all);
-    bool redraw = showing.redraw || !mirror.mapped;
+    if (alpha != mirror.alpha && !mirror.blank) present.add(all);
+    bool redraw = showing.redraw || comingUp;
     if (haveDesktop_) {
         // What lies under the window changed where the screen changed below it.
         if (!mirror.under || mirror.under->width != width || mirror.under->height != height) {
@@ -352,8 +370,24 @@ void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& bel
     }
     if (present.empty()) return;
     present.clipTo(all);
-    for (const drawing::PixelRect& r : present.rects()) compose(mirror, alpha, r);
     const drawing::RenderSurface& picture = *mirror.backing->surface();
+    // Over a compositing manager a window that draws nothing shows nothing: one that takes no
+    // clicks and no keys stays unmapped, and is not copied, until it draws something (then it is
+    // copied whole).
+    if (!mirror.mapped && composited_ && !haveDesktop_ && mirror.ignoresMouse &&
+        !window.isKeyWindow()) {
+        if (windowsTransparent(picture, present)) {
+            mirror.blank = true;
+            mirror.alpha = alpha;
+            mirror.whole = false;
+            return;
+        }
+        if (mirror.blank) {
+            mirror.blank = false;
+            present.add(all);
+        }
+    }
+    for (const drawing::PixelRect& r : present.rects()) compose(mirror, alpha, r);
     if (!haveDesktop_ && !composited_) {
         const bool visible = alpha > 0;
         cutShape(mirror, visible ? picture.pixels() : nullptr, picture.stride() / 4,
@@ -565,15 +599,15 @@ void WindowMirror::sync() {
             changed.push_back(drawing::PixelRect::covering(root));
         }
         place(mirror, root);
-        if (window->ignoresMouseEvents() != mirror.ignoresMouse || !mirror.mapped) {
+        const bool comingUp = !mirror.mapped && !mirror.blank;
+        if (window->ignoresMouseEvents() != mirror.ignoresMouse || comingUp) {
             mirror.ignoresMouse = window->ignoresMouseEvents();
             xcb_xfixes_set_window_shape_region(raw, mirror.id, XCB_SHAPE_SK_INPUT, 0, 0,
                                                mirror.ignoresMouse ? emptyRegion_ : XCB_NONE);
         }
-        const bool redraw = !mirror.mapped || window->viewsNeedDisplay() || layersChanged ||
-                            ticking ||
+        const bool redraw = comingUp || window->viewsNeedDisplay() || layersChanged || ticking ||
                             (window->contentView() && windowsViewAnimates(*window->contentView()));
-        mapping = mapping || !mirror.mapped;
+        mapping = mapping || comingUp;
         order.push_back(mirror.id);
         showing.push_back({window, &mirror, redraw});
     }
@@ -607,8 +641,9 @@ void WindowMirror::sync() {
     // without them.
     bool keyFirst = false;
     if (!haveDesktop_ && drawable_) {
-        const auto key = std::find_if(showing.begin(), showing.end(),
-                                      [](const Showing& shown) { return shown.window->isKeyWindow(); });
+        const auto key = std::find_if(showing.begin(), showing.end(), [](const Showing& shown) {
+            return shown.window->isKeyWindow();
+        });
         if (key != showing.end()) {
             // The loop below goes back to front: last is first.
             std::rotate(key, key + 1, showing.end());
@@ -622,7 +657,7 @@ void WindowMirror::sync() {
     std::vector<Showing>& below = belowScratch_;
     below.clear();
     for (auto it = showing.rbegin(); it != showing.rend(); ++it) {
-        if (keyFirst && it != showing.rbegin() && !it->mirror->mapped) {
+        if (keyFirst && it != showing.rbegin() && !it->mirror->mapped && !it->mirror->blank) {
             const double now = Clock::shared().uptime();
             if (!it->mirror->waitingSince) it->mirror->waitingSince = now;
             const double left = *it->mirror->waitingSince + kWindowsKeyFrameWait - now;
@@ -664,8 +699,8 @@ void WindowMirror::scheduleIdleRelease(bool anyShown) {
         return;
     }
     if (!idleDue_ || loop.hasTimer(idleTimer_)) return;
-    idleTimer_ = loop.addTimer(Clock::shared().uptime() + kWindowsIdleRelease, 0,
-                               [this] { releaseIdle(); });
+    idleTimer_ =
+        loop.addTimer(Clock::shared().uptime() + kWindowsIdleRelease, 0, [this] { releaseIdle(); });
 }
 
 void WindowMirror::releaseIdle() {

@@ -5,13 +5,14 @@
 // one, kept above the others (lifted again, once for each change, over a managed window raised
 // above them later) and stacked among themselves as the program orders them (by level, then
 // front to back within a level); it is mapped while the window is visible with an alpha
-// above 0, at its frame turned into root coordinates. A window that ignores mouse events gets an
-// empty input shape. Each window keeps what it draws from frame to frame (`WindowBacking`):
-// whenever a frame may have changed something (a layer commit, an animation running, a frame
-// clock ticking) it draws again only what changed, and only those rectangles are copied to the
-// server, through shared memory where the server offers it; a frame that changed nothing sends
-// nothing, and a window not changed is not touched. The server asking to redraw, a move of size
-// or an alpha change copy the window whole.
+// above 0, at its frame turned into root coordinates (over a compositing manager, one that takes
+// no clicks and draws nothing at all stays unmapped until it draws). A window that ignores mouse
+// events gets an empty input shape. Each window keeps what it draws from frame to frame
+// (`WindowBacking`): whenever a frame may have changed something (a layer commit, an animation
+// running, a frame clock ticking) it draws again only what changed, and only those rectangles are
+// copied to the server, through shared memory where the server offers it; a frame that changed
+// nothing sends nothing, and a window not changed is not touched. The server asking to redraw, a
+// move of size or an alpha change copy the window whole.
 // Without a compositing manager the server shows a transparent pixel as black. There the screen
 // is read once, just before the first of these windows maps, and kept while any is shown: each
 // window is drawn over that picture and the windows of ours below it, its backdrop layers blurring
@@ -106,6 +107,8 @@ private:
         // The next frame copies all of it (mapped, exposed, resized).
         bool whole = true;
         double alpha = -1;  // as shown
+        // Shown by the program but drawing nothing, and left unmapped (see `frame`).
+        bool blank = false;
         // The bounding shape last sent, as bands of rectangles (none: unshaped).
         std::vector<xcb_rectangle_t> shape;
         bool shaped = false;

@@ -1,12 +1,21 @@
 // What the program's windows send the X server (the fixture's Xvfb runs no compositing manager):
 // a still window nothing, even while a frame clock ticks; a change only the rectangle it touched,
-// in one shared-memory request; and windows stacked over the screen, frame after frame of a
-// window below fading in and moving, show what the renderer draws.
+// in one shared-memory request; windows stacked over the screen, frame after frame of a window
+// below fading in and moving, show what the renderer draws; and, with a compositing manager
+// started, a click-through window that draws nothing is neither mapped nor copied until it draws.
 #include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "Platform/appkit/AppKitTypes.h"
 #include "Platform/appkit/Views.h"
@@ -33,6 +42,37 @@ int damageChannelGap(std::uint32_t a, std::uint32_t b) {
                                      static_cast<int>((b >> shift) & 0xFFu)));
     return gap;
 }
+
+// xcompmgr on `display` while it lives; `started` false where it is not installed.
+class DamageCompositor {
+public:
+    explicit DamageCompositor(const std::string& display) {
+        const std::string variable = "DISPLAY=" + display;
+        std::vector<char*> env;
+        for (char** e = environ; *e; ++e)
+            if (std::string_view(*e).substr(0, 8) != "DISPLAY=") env.push_back(*e);
+        env.push_back(const_cast<char*>(variable.c_str()));
+        env.push_back(nullptr);
+        char name[] = "xcompmgr";
+        char* argv[] = {name, nullptr};
+        if (::access("/usr/bin/xcompmgr", X_OK) != 0 ||
+            ::posix_spawn(&pid_, "/usr/bin/xcompmgr", nullptr, nullptr, argv, env.data()) != 0)
+            pid_ = 0;
+    }
+    ~DamageCompositor() { stop(); }
+    DamageCompositor(const DamageCompositor&) = delete;
+    DamageCompositor& operator=(const DamageCompositor&) = delete;
+    bool started() const { return pid_ > 0; }
+    void stop() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = 0;
+    }
+
+private:
+    pid_t pid_ = 0;
+};
 
 class X11DamageTest : public X11Fixture {
 protected:
@@ -181,6 +221,47 @@ TEST_F(X11DamageTest, StackedWindowsShowWhatTheRendererDrawsFrameAfterFrame) {
             kDeadline))
             << "frame " << frame << ": the screen is " << gap << "/255 off the renderer's picture";
     }
+}
+
+// This test verifies that, over a compositing manager, a click-through window that draws nothing
+// (every pixel transparent, as it would show nothing) is neither mapped nor copied, however its
+// alpha changes, and that once it draws something it maps and is copied whole.
+TEST_F(X11DamageTest, OverACompositorAWindowThatDrawsNothingIsNotCopied) {
+    DamageCompositor compositor(display());
+    if (!compositor.started()) GTEST_SKIP() << "no xcompmgr: bash scripts/setup installs it";
+    ASSERT_TRUE(waitUntil([&] { return client().composited(); }, kDeadline));
+    reopenDesktop();
+    ASSERT_TRUE(x11().windows().composited());
+    const WindowMirror& windows = x11().windows();
+
+    auto panel = panelAt(Rect(200, 200, 300, 200));
+    panel->setIgnoresMouseEvents(true);
+    panel->orderFrontRegardless();
+    const std::uint64_t copies = windows.copies(), bytes = windows.imageBytes();
+    frames(3);
+    panel->setAlphaValue(0.5);
+    frames(3);
+    const auto shown = [&] {
+        const auto id = windows.xWindow(panel->windowNumber());
+        const auto all = client().mappedWindows();
+        return id &&
+               std::any_of(all.begin(), all.end(), [&](const auto& w) { return w.id == *id; });
+    };
+    EXPECT_TRUE(windows.xWindow(panel->windowNumber())) << "it has its X window";
+    EXPECT_FALSE(shown()) << "not mapped";
+    EXPECT_EQ(windows.copies(), copies);
+    EXPECT_EQ(windows.imageBytes(), bytes);
+
+    box(*panel, {20, 20, 60, 40}, Color::rgb(1, 0, 0));
+    frames(1);
+    EXPECT_TRUE(mapped(*panel));
+    EXPECT_GT(windows.copies(), copies);
+    EXPECT_GE(windows.imageBytes(), bytes + 300u * 200u * 4u) << "whole";
+
+    panel.reset();
+    runUntilIdle();
+    compositor.stop();
+    EXPECT_TRUE(waitUntil([&] { return !client().composited(); }, kDeadline));
 }
 
 }  // namespace

@@ -49,6 +49,15 @@ void X11Fixture::SetUp() {
     ASSERT_TRUE(client_);
 }
 
+void X11Fixture::reopenDesktop() {
+    settleTapLoop();
+    desktop_.reset();
+    std::string error;
+    desktop_ = X11Desktop::open(server_->display(), error);
+    ASSERT_TRUE(desktop_) << error;
+    desktop_->install(appKit());
+}
+
 void X11Fixture::TearDown() {
     settleTapLoop();
     desktop_.reset();

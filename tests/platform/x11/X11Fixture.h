@@ -41,6 +41,9 @@ protected:
     static void settleTapLoop();
     // Waits until the program's window has an X window the server shows.
     bool mapped(const Window& window);
+    // The X11 desktop opened again, as a launch finds the server now (a compositing manager
+    // started since, say).
+    void reopenDesktop();
     // A new status item showing an 18-point template disc.
     static std::shared_ptr<StatusItem> templateStatusItem();
 
