@@ -181,7 +181,8 @@ void X11Desktop::pump() {
                    statusBar_->handle(*event)) {
             // The program's own windows' and the tray's.
         } else if (type == XCB_EXPOSE) {
-            windows_->expose(reinterpret_cast<xcb_expose_event_t*>(event)->window);
+            const auto* exposed = reinterpret_cast<xcb_expose_event_t*>(event);
+            windows_->expose(exposed->window, exposed->sequence, exposed->count);
         } else if (type == XCB_PROPERTY_NOTIFY) {
             const auto* notice = reinterpret_cast<xcb_property_notify_event_t*>(event);
             if (notice->atom == connection_->atom("_NET_WORKAREA") ||

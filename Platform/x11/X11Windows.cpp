@@ -185,6 +185,7 @@ void WindowMirror::forget(Mirror& mirror) {
     mirror.underWhole = true;
     mirror.alpha = -1;
     mirror.blank = false;
+    mirror.mapSequence.reset();
     mirror.waitingSince.reset();
 }
 
@@ -398,7 +399,8 @@ void WindowMirror::frame(const Showing& showing, const std::vector<Showing>& bel
         unshape(mirror);
     }
     if (!mirror.mapped) {
-        xcb_map_window(connection_.raw(), mirror.id);
+        mirror.mapSequence =
+            static_cast<std::uint16_t>(xcb_map_window(connection_.raw(), mirror.id).sequence);
         mirror.mapped = true;
     }
     for (const drawing::PixelRect& r : present.rects())
@@ -479,9 +481,15 @@ void WindowMirror::unshape(Mirror& mirror) {
     mirror.shaped = false;
 }
 
-void WindowMirror::expose(xcb_window_t window) {
-    for (auto& [number, mirror] : mirrors_)
-        if (mirror.id == window) mirror.whole = true;
+void WindowMirror::expose(xcb_window_t window, std::uint16_t sequence, int count) {
+    for (auto& [number, mirror] : mirrors_) {
+        if (mirror.id != window) continue;
+        // The exposures of the map itself (the last of them ends the series): the picture was
+        // copied in whole after it. Any other comes later, and needs it again.
+        const bool ofTheMap = mirror.mapped && mirror.mapSequence == sequence;
+        if (!ofTheMap) mirror.whole = true;
+        if (!ofTheMap || count == 0) mirror.mapSequence.reset();
+    }
 }
 
 void WindowMirror::followStacking() {

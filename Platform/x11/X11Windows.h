@@ -56,8 +56,9 @@ public:
 
     // Brings the X windows in line with the program's windows and copies in what changed.
     void sync();
-    // The server lost what one of ours showed.
-    void expose(xcb_window_t window);
+    // The server lost what one of ours showed; `sequence`: the event's (the last request it had
+    // handled then), `count`: how many more exposures follow it.
+    void expose(xcb_window_t window, std::uint16_t sequence, int count);
     // Reads how the root's children stack; its substructure notices must be selected first.
     void followStacking();
     // Takes a notice about a child of the root into account (whether it was one): a window
@@ -99,6 +100,9 @@ private:
         xcb_gcontext_t gc = 0;
         Rect root;  // as configured
         bool mapped = false;
+        // The map request whose picture was copied in whole right after it: the server's
+        // exposure of that map asks for what is already on its way.
+        std::optional<std::uint16_t> mapSequence;
         bool ignoresMouse = false;
         // What the window draws, and what the X window shows (its pixels composited), kept
         // while it is mapped.

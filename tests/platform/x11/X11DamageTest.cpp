@@ -225,7 +225,7 @@ TEST_F(X11DamageTest, StackedWindowsShowWhatTheRendererDrawsFrameAfterFrame) {
 
 // This test verifies that, over a compositing manager, a click-through window that draws nothing
 // (every pixel transparent, as it would show nothing) is neither mapped nor copied, however its
-// alpha changes, and that once it draws something it maps and is copied whole.
+// alpha changes, and that once it draws something it maps and is copied whole, once.
 TEST_F(X11DamageTest, OverACompositorAWindowThatDrawsNothingIsNotCopied) {
     DamageCompositor compositor(display());
     if (!compositor.started()) GTEST_SKIP() << "no xcompmgr: bash scripts/setup installs it";
@@ -255,8 +255,10 @@ TEST_F(X11DamageTest, OverACompositorAWindowThatDrawsNothingIsNotCopied) {
     box(*panel, {20, 20, 60, 40}, Color::rgb(1, 0, 0));
     frames(1);
     EXPECT_TRUE(mapped(*panel));
-    EXPECT_GT(windows.copies(), copies);
-    EXPECT_GE(windows.imageBytes(), bytes + 300u * 200u * 4u) << "whole";
+    frames(24);
+    EXPECT_EQ(windows.copies(), copies + 1);
+    EXPECT_EQ(windows.imageBytes(), bytes + 300u * 200u * 4u)
+        << "whole, once: the server's exposure of the map asks for what was already sent";
 
     panel.reset();
     runUntilIdle();
