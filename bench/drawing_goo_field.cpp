@@ -63,6 +63,22 @@ void BM_GooChangedFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GooChangedFrame)->Unit(benchmark::kMillisecond);
 
+// A changed frame after the renderer let go of its drawables (as at the idle release): its
+// fields recompute what changed, its drawable is made again and drawn whole.
+void BM_GooChangedFrameAfterRelease(benchmark::State& state) {
+    GooRenderer renderer;
+    GooRenderer::Frame frames[2] = {gooBenchFrame(0), gooBenchFrame(0.5)};
+    for (int i = 0; i < 4; ++i) renderer.render(frames[(i + 1) & 1]);
+    int i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        renderer.releaseDrawables();
+        state.ResumeTiming();
+        renderer.render(frames[i++ & 1]);
+    }
+}
+BENCHMARK(BM_GooChangedFrameAfterRelease)->Unit(benchmark::kMillisecond);
+
 void BM_GooEqualFrame(benchmark::State& state) {
     GooRenderer renderer;
     const GooRenderer::Frame frame = gooBenchFrame(0);

@@ -326,7 +326,10 @@ void Window::windowStateChanged() {
 }
 
 void Window::releaseDrawing() {
-    if (keepsDrawingWhenIdle_) return;
+    if (keepsDrawingWhenIdle_) {
+        if (contentView_) contentView_->releaseSpareDrawing();
+        return;
+    }
     if (contentView_) contentView_->releaseDrawing();
     if (titlebar_) titlebar_->releaseDrawing();
     if (toolbar_) toolbar_->releaseDrawing();

@@ -440,6 +440,23 @@ GooRenderer::GooRenderer()
     defocused_.bitmap = std::make_shared<Bitmap>();
 }
 
+void GooRenderer::releaseDrawables() {
+    // The picture shown last is not seen again off screen, and the next shown frame differs from
+    // it (the entrance): it draws afresh, into a drawable made again as it would have been.
+    if (layer_->composite()) layer_->contents = std::nullopt;
+    lastValid_ = false;
+    for (Canvas& c : targets_) {
+        c = Canvas{};
+        c.bitmap = std::make_shared<Bitmap>();
+    }
+    for (Canvas* c : {&group_, &defocused_}) {
+        *c = Canvas{};
+        c->bitmap = std::make_shared<Bitmap>();
+    }
+    std::vector<float>().swap(defocusA_);
+    std::vector<float>().swap(defocusB_);
+}
+
 GooRenderer::~GooRenderer() {
     gooPresentations().erase(presentations_);
 }

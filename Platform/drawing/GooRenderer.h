@@ -92,6 +92,11 @@ public:
     GooRenderer& operator=(const GooRenderer&) = delete;
 
     void render(const Frame& frame);
+    // Off screen at idle: lets go of the drawables (the one the layer shows too), the group and
+    // defocus canvases and the defocus scratch. The blurred fields and the coverage rasters stay,
+    // so the next frame recomputes only the texels that changed; it draws its drawable whole, the
+    // same pixels as without the release.
+    void releaseDrawables();
 
     // Blurred fields are computed on a grid coarser than the drawable (each texel a square of
     // 2, 4 or 8 pixels, keeping the blur's deviation at 3 texels or more) and the threshold is

@@ -2062,6 +2062,20 @@ void HostingView::collectScrollVisibility(const RNode& n, Point origin, Rect vie
         if (c) collectScrollVisibility(*c, origin, viewport, handlers);
 }
 
+void HostingView::releaseSpareDrawing() {
+    NativeView::releaseSpareDrawing();
+    if (updating_) return;
+    for (auto& entry : elements_) {
+        Element& e = *entry.second;
+        if (!e.recording) continue;
+        const std::vector<drawing::DrawItem>& items = e.recording->part.items;
+        if (std::any_of(items.begin(), items.end(), [](const drawing::DrawItem& item) {
+                return item.picture && item.picture.use_count() == 1;
+            }))
+            e.recording.reset();
+    }
+}
+
 void HostingView::releaseDrawing() {
     NativeView::releaseDrawing();
     if (released_ || !root_ || updating_ || tickScheduled_ || isStale() || isMenuOpen()) return;

@@ -159,6 +159,9 @@ public:
     // a handler, as soon as anything asks for it (a draw, an event, a query, an update). A tree
     // that animates, waits for an update or shows a menu keeps it.
     void releaseDrawing() override;
+    // Kept as drawn, it lets go of a window's recording of a part only when that recording is
+    // the last holder of a picture (one its view let go of: the part draws afresh anyway).
+    void releaseSpareDrawing() override;
     bool isDrawingReleased() const { return released_; }
     // Whether an update would change the drawn tree: a change is pending, or a leaving view's
     // transition has ended.

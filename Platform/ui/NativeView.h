@@ -241,6 +241,11 @@ public:
     virtual void releaseDrawing() {
         for (auto& v : subviews_) v->releaseDrawing();
     }
+    // The same in a window that keeps its drawing for a fast first frame: let go only of what
+    // that frame makes again anyway (a picture it always replaces, spare buffers).
+    virtual void releaseSpareDrawing() {
+        for (auto& v : subviews_) v->releaseSpareDrawing();
+    }
     // The name the program gives a view to find it again; empty by default.
     const std::string& identifier() const { return identifier_; }
     void setIdentifier(std::string identifier) { identifier_ = std::move(identifier); }

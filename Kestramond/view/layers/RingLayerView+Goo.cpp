@@ -74,6 +74,16 @@ void RingLayerView::placeGoo(std::optional<GooFieldPicture> picture) {
     GooPictureStore::recycle(std::move(frame.picture));
 }
 
+void RingLayerView::releaseDrawing() {
+    NativeView::releaseDrawing();
+    if (gooRenderer) gooRenderer->releaseDrawables();
+}
+
+void RingLayerView::releaseSpareDrawing() {
+    NativeView::releaseSpareDrawing();
+    if (gooRenderer) gooRenderer->releaseDrawables();
+}
+
 void RingLayerView::tickGooFields(double now) {
     if (live().empty()) return;
     gooWithLiveEntries([now](const std::vector<GooBand::Entry>& entries) {

@@ -230,6 +230,10 @@ public:
     void setFrameSize(platform::Size size) override;
     void viewDidMoveToWindow() override;
     void viewDidMoveToSuperview() override;
+    // Off screen at idle: the goo renderer's drawables go (the entrance draws its goo afresh);
+    // its blurred fields stay.
+    void releaseDrawing() override;
+    void releaseSpareDrawing() override;
 
 private:
     // The specs one placement evaluated, by piece key (pointing into `pieceKeys`, which keeps

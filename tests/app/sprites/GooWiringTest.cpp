@@ -3,6 +3,7 @@
 
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Platform/drawing/GooLayer.h"
+#include "Platform/drawing/Image.h"
 #include "Platform/runtime/Clock.h"
 #include "tests/app/bands/BandFixture.h"
 
@@ -43,6 +44,23 @@ TEST_F(GooWiringTest, APictureIsDrawnOverTheGooExtentAndNotAgainWhenEqual) {
     goo.dirty("test");
     RingLayerView::applyDirty();
     EXPECT_EQ(goo.gooRenderer->drawnFrames(), drawn);
+}
+
+// The ring's panel keeps its drawing at the idle release, but not its goo: the entrance draws
+// that afresh, with the pixels it had.
+TEST_F(GooWiringTest, AtTheIdleReleaseAKeptPanelsGooGoesAndComesBackAlike) {
+    RingLayerView& goo = band(RingBandSlot::gooField());
+    RingLayerView::applyDirty();
+    ASSERT_TRUE(goo.gooRenderer);
+    ASSERT_TRUE(goo.gooRenderer->layer()->composite());
+    const platform::drawing::Bitmap before = *goo.gooRenderer->layer()->composite()->bitmap;
+    window->setKeepsDrawingWhenIdle(true);
+    window->releaseDrawing();
+    EXPECT_FALSE(goo.gooRenderer->layer()->composite());
+    goo.dirty("test");
+    RingLayerView::applyDirty();
+    ASSERT_TRUE(goo.gooRenderer->layer()->composite());
+    EXPECT_TRUE(*goo.gooRenderer->layer()->composite()->bitmap == before);
 }
 
 TEST_F(GooWiringTest, TheFrameTickMarksTheGooBand) {

@@ -195,6 +195,32 @@ TEST(GooParityTest, FrameAfterFrameEachPictureIsTheOneDrawnAfresh) {
         }
 }
 
+// A renderer that let go of its drawables before each frame draws the pictures of one that kept
+// them, through every kind of field (a group, a defocus, an unblurred field), and again the same
+// picture for the frame it showed before the release.
+TEST(GooParityTest, AfterItsDrawablesGoTheRendererDrawsTheSamePictures) {
+    const std::vector<GooRenderer::Frame> frames = {
+        gooParityRing(7, 2, 0),  gooParityRing(7, 2, 0.5), gooParityKinds(7, 1, 0),
+        gooParityKinds(7, 0.6, 0), gooParityKinds(7, 1, 2), gooParityKinds(0, 1, 0),
+        gooParityRing(7, 1, 0),  gooParityRing(10, 2, 3),  gooParityRing(10, 2, 3),
+    };
+    GooRenderer kept;
+    GooRenderer released;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        SCOPED_TRACE(i);
+        released.releaseDrawables();
+        EXPECT_FALSE(released.layer()->composite());
+        kept.render(frames[i]);
+        released.render(frames[i]);
+        ASSERT_TRUE(released.layer()->composite());
+        const Bitmap& A = *kept.layer()->composite()->bitmap;
+        const Bitmap& B = *released.layer()->composite()->bitmap;
+        ASSERT_EQ(A.width, B.width);
+        ASSERT_EQ(A.height, B.height);
+        EXPECT_TRUE(A.pixels == B.pixels);
+    }
+}
+
 // A frame draws into a drawable of its own pool that nobody else holds: never the one on
 // screen, never one a caller kept.
 TEST(GooParityTest, ANewFrameNeverDrawsOverAHeldPicture) {

@@ -164,5 +164,37 @@ TEST_F(DrawingReleaseTest, ATreeThatIsBusyOrAskedToStayWarmIsKept) {
     }
 }
 
+struct DrawingReleaseCounter : NativeView {
+    int released = 0;
+    int sparesReleased = 0;
+    void releaseDrawing() override {
+        NativeView::releaseDrawing();
+        ++released;
+    }
+    void releaseSpareDrawing() override {
+        NativeView::releaseSpareDrawing();
+        ++sparesReleased;
+    }
+};
+
+// A window off screen tells its views to let go of their drawing; one that keeps it (the ring's
+// panel) tells them only to let go of what its first frame makes again, down to the subviews.
+TEST_F(DrawingReleaseTest, AKeptWindowsViewsLetGoOnlyOfWhatItsFirstFrameRemakes) {
+    for (bool keeps : {false, true}) {
+        SCOPED_TRACE(keeps ? "kept" : "not kept");
+        auto content = std::make_shared<DrawingReleaseCounter>();
+        auto inner = std::make_shared<DrawingReleaseCounter>();
+        content->addSubview(inner);
+        window.setContentView(content);
+        window.setKeepsDrawingWhenIdle(keeps);
+        window.releaseDrawing();
+        for (const DrawingReleaseCounter* view : {content.get(), inner.get()}) {
+            EXPECT_EQ(view->released, keeps ? 0 : 1);
+            EXPECT_EQ(view->sparesReleased, keeps ? 1 : 0);
+        }
+        window.setContentView(nullptr);
+    }
+}
+
 }  // namespace
 }  // namespace platform::ui
