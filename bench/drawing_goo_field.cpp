@@ -63,8 +63,8 @@ void BM_GooChangedFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GooChangedFrame)->Unit(benchmark::kMillisecond);
 
-// A changed frame after the renderer let go of its drawables (as at the idle release): its
-// fields recompute what changed, its drawable is made again and drawn whole.
+// A changed frame after the renderer let go of its drawables and fields (as at the idle release):
+// its fields are computed whole, its drawable is made again and drawn whole.
 void BM_GooChangedFrameAfterRelease(benchmark::State& state) {
     GooRenderer renderer;
     GooRenderer::Frame frames[2] = {gooBenchFrame(0), gooBenchFrame(0.5)};

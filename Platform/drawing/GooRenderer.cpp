@@ -455,6 +455,12 @@ void GooRenderer::releaseDrawables() {
     }
     std::vector<float>().swap(defocusA_);
     std::vector<float>().swap(defocusB_);
+    // The blurred fields and coverage rasters too: the first frame after computes them whole
+    // (about a millisecond, on the first open after the idle release).
+    draws_.clear();
+    blurred_.clear();
+    for (auto& pool : uploads_) pool.clear();
+    patch_.reset();
 }
 
 GooRenderer::~GooRenderer() {

@@ -93,9 +93,9 @@ public:
 
     void render(const Frame& frame);
     // Off screen at idle: lets go of the drawables (the one the layer shows too), the group and
-    // defocus canvases and the defocus scratch. The blurred fields and the coverage rasters stay,
-    // so the next frame recomputes only the texels that changed; it draws its drawable whole, the
-    // same pixels as without the release.
+    // defocus canvases, the defocus scratch, the blurred fields and the coverage rasters. The next
+    // frame computes its fields and draws its drawable whole: the same pixels as without the
+    // release.
     void releaseDrawables();
 
     // Blurred fields are computed on a grid coarser than the drawable (each texel a square of

@@ -230,8 +230,8 @@ public:
     void setFrameSize(platform::Size size) override;
     void viewDidMoveToWindow() override;
     void viewDidMoveToSuperview() override;
-    // Off screen at idle: the goo renderer's drawables go (the entrance draws its goo afresh);
-    // its blurred fields stay.
+    // Off screen at idle: the goo renderer's drawables and fields go (the entrance draws its goo
+    // afresh).
     void releaseDrawing() override;
     void releaseSpareDrawing() override;
 

@@ -195,8 +195,8 @@ TEST(GooParityTest, FrameAfterFrameEachPictureIsTheOneDrawnAfresh) {
         }
 }
 
-// A renderer that let go of its drawables before each frame draws the pictures of one that kept
-// them, through every kind of field (a group, a defocus, an unblurred field), and again the same
+// A renderer that let go of its drawables and fields before each frame draws the pictures of one
+// that kept them, through every kind of field (a group, a defocus, an unblurred field), and the same
 // picture for the frame it showed before the release.
 TEST(GooParityTest, AfterItsDrawablesGoTheRendererDrawsTheSamePictures) {
     const std::vector<GooRenderer::Frame> frames = {
