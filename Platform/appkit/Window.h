@@ -149,8 +149,8 @@ public:
     drawing::Appearance effectiveAppearance() const;
     // Off screen while the program idles, the window's views let go of what they make again on
     // the next show (`NativeView::releaseDrawing`); a window whose first frame must come at once
-    // (the ring's panel) keeps it, and lets go only of its views' spare buffers
-    // (`NativeView::releaseSpareDrawing`).
+    // (the ring's panel) keeps it, and lets go only of what its views' first frame can make
+    // again (`NativeView::releaseSpareDrawing`).
     void releaseDrawing();
     bool keepsDrawingWhenIdle() const { return keepsDrawingWhenIdle_; }
     void setKeepsDrawingWhenIdle(bool on) { keepsDrawingWhenIdle_ = on; }

@@ -242,7 +242,8 @@ public:
         for (auto& v : subviews_) v->releaseDrawing();
     }
     // The same in a window that keeps its drawing for a fast first frame: let go only of what
-    // that frame makes again anyway (a picture it always replaces, spare buffers).
+    // that frame can make again (a picture it always replaces, spare buffers, caches it
+    // recomputes).
     virtual void releaseSpareDrawing() {
         for (auto& v : subviews_) v->releaseSpareDrawing();
     }
