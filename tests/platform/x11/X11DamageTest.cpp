@@ -5,16 +5,10 @@
 // started, a click-through window that draws nothing is neither mapped nor copied until it draws.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "Platform/appkit/AppKitTypes.h"
@@ -27,6 +21,7 @@
 #include "Platform/drawing/Transaction.h"
 #include "Platform/runtime/DisplayLink.h"
 #include "Platform/x11/X11Windows.h"
+#include "Platform/x11/testing/XPrograms.h"
 #include "tests/platform/x11/X11Fixture.h"
 
 namespace platform::x11 {
@@ -42,37 +37,6 @@ int damageChannelGap(std::uint32_t a, std::uint32_t b) {
                                      static_cast<int>((b >> shift) & 0xFFu)));
     return gap;
 }
-
-// xcompmgr on `display` while it lives; `started` false where it is not installed.
-class DamageCompositor {
-public:
-    explicit DamageCompositor(const std::string& display) {
-        const std::string variable = "DISPLAY=" + display;
-        std::vector<char*> env;
-        for (char** e = environ; *e; ++e)
-            if (std::string_view(*e).substr(0, 8) != "DISPLAY=") env.push_back(*e);
-        env.push_back(const_cast<char*>(variable.c_str()));
-        env.push_back(nullptr);
-        char name[] = "xcompmgr";
-        char* argv[] = {name, nullptr};
-        if (::access("/usr/bin/xcompmgr", X_OK) != 0 ||
-            ::posix_spawn(&pid_, "/usr/bin/xcompmgr", nullptr, nullptr, argv, env.data()) != 0)
-            pid_ = 0;
-    }
-    ~DamageCompositor() { stop(); }
-    DamageCompositor(const DamageCompositor&) = delete;
-    DamageCompositor& operator=(const DamageCompositor&) = delete;
-    bool started() const { return pid_ > 0; }
-    void stop() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
-        pid_ = 0;
-    }
-
-private:
-    pid_t pid_ = 0;
-};
 
 class X11DamageTest : public X11Fixture {
 protected:
@@ -227,8 +191,9 @@ TEST_F(X11DamageTest, StackedWindowsShowWhatTheRendererDrawsFrameAfterFrame) {
 // (every pixel transparent, as it would show nothing) is neither mapped nor copied, however its
 // alpha changes, and that once it draws something it maps and is copied whole, once.
 TEST_F(X11DamageTest, OverACompositorAWindowThatDrawsNothingIsNotCopied) {
-    DamageCompositor compositor(display());
-    if (!compositor.started()) GTEST_SKIP() << "no xcompmgr: bash scripts/setup installs it";
+    std::string why;
+    auto compositor = testing::XProgram::start({"xcompmgr"}, display(), why);
+    if (!compositor) GTEST_SKIP() << "no xcompmgr (" << why << "): bash scripts/setup installs it";
     ASSERT_TRUE(waitUntil([&] { return client().composited(); }, kDeadline));
     reopenDesktop();
     ASSERT_TRUE(x11().windows().composited());
@@ -262,7 +227,7 @@ TEST_F(X11DamageTest, OverACompositorAWindowThatDrawsNothingIsNotCopied) {
 
     panel.reset();
     runUntilIdle();
-    compositor.stop();
+    compositor.reset();
     EXPECT_TRUE(waitUntil([&] { return !client().composited(); }, kDeadline));
 }
 
