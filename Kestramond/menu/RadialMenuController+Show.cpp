@@ -560,7 +560,7 @@ void RadialMenuController::show() {
         // is drawn and sent at once.
         if (warmFrame)
             platform::MainQueue::async([this, alive] {
-                if (!alive.expired()) firstFrameNow();
+                if (!alive.expired()) ringClock().firstFrameNow();
             });
     }
     // 48. The session's monitors and trigger-engine callbacks.
@@ -630,20 +630,6 @@ void RadialMenuController::entranceBlock(bool laneSwitch, bool swapArrival) {
                     " swapArrival=" + (swapArrival ? "true" : "false"));
     state_.model->cursorOverHub = false;
     state_.model->hubXArmed = false;
-}
-
-void RadialMenuController::firstFrameNow() {
-    const std::shared_ptr<platform::DisplayLink> link = ringClock().frameLink();
-    if (!link) return;
-    // The views take the open's pulse before the frame, which then steps the emergence as the
-    // next refresh would have: its start is blank, and the first frame shows its first step.
-    if (state_.model && ringComposition().liveHostView() &&
-        state_.model->primedPulse.peek() != state_.model->emergePulse.peek()) {
-        state_.model->emergeLead = link->frameInterval();
-        ringComposition().liveHostView()->updateNow();
-        state_.model->emergeLead = 0;
-    }
-    ringClock().tickNow();
 }
 
 void RadialMenuController::settleHangingRing(const platform::Uuid& id,

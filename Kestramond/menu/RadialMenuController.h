@@ -158,8 +158,6 @@ private:
     bool startRevealStages(double t0, double idle);
     void awaitColdFrame(std::shared_ptr<ColdMask> mask);
     void entranceBlock(bool laneSwitch, bool swapArrival);
-    // The warm open's first frame, drawn at once after the entrance.
-    void firstFrameNow();
     void closeVeil(bool animated);
     void pullFiredToastInside();
     void panelMoveRule(platform::Point p, double eventTime);

@@ -22,6 +22,7 @@
 #include "Kestramond/menu/ArrangeAimPass.h"
 #include "Kestramond/menu/ArrangeEntryLine.h"
 #include "Kestramond/menu/LogText.h"
+#include "Kestramond/menu/RingComposition.h"
 #include "Kestramond/menu/RingClock.h"
 #include "Kestramond/menu/RingPointer.h"
 #include "Kestramond/menu/RingSession.h"
@@ -75,6 +76,20 @@ void RingClock::startFrameClock() {
 
 void RingClock::tickNow() {
     if (const std::shared_ptr<platform::DisplayLink> link = frameLink_) link->fireNow();
+}
+
+void RingClock::firstFrameNow() {
+    const std::shared_ptr<platform::DisplayLink> link = frameLink_;
+    if (!link) return;
+    // The emergence then steps as the next refresh would have: the goo starts a frame back.
+    const std::shared_ptr<KestramondModel>& m = model();
+    const auto& host = ringComposition().liveHostView();
+    if (m && host && m->primedPulse.peek() != m->emergePulse.peek()) {
+        m->emergeLead = link->frameInterval();
+        host->updateNow();
+        m->emergeLead = 0;
+    }
+    link->fireNow();
 }
 
 void RingClock::stopFrameClock() {

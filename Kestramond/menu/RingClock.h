@@ -31,6 +31,9 @@ public:
     void frameClockTick(platform::DisplayLink& link);
     // The next frame at once, not at the next refresh (a running frame clock only).
     void tickNow();
+    // A warm open's first frame, at once after the entrance: the ring's views take the open's
+    // pulse first, so that frame shows the emergence's first step, not its blank start.
+    void firstFrameNow();
     void runOnFrameClock(const std::string& key, bool firstSampleNow,
                          std::function<bool(double)> step);
     void stopFrameRun(const std::string& key);
