@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "Kestramond/AppDelegate.h"
+#include "Kestramond/config/ConfigManager.h"
 #include "Kestramond/menu/RadialMenuController.h"
 #include "Kestramond/overlays/TetherWindowController.h"
 #include "Kestramond/triggers/HotkeyManager.h"
@@ -43,8 +44,8 @@ inline constexpr double kX11FrameMs = 1000.0 / 120;
 // Turns the main loop until `done` holds or `seconds` pass; returns whether it held.
 inline bool x11TurnUntil(const std::function<bool()>& done, double seconds) {
     const auto deadline =
-        X11BenchClock::now() + std::chrono::duration_cast<X11BenchClock::duration>(
-                                   std::chrono::duration<double>(seconds));
+        X11BenchClock::now() +
+        std::chrono::duration_cast<X11BenchClock::duration>(std::chrono::duration<double>(seconds));
     while (!done()) {
         if (X11BenchClock::now() > deadline) return false;
         platform::RunLoop::main().runOnce(0.002);
@@ -115,11 +116,20 @@ public:
             return;
         }
         platform::Application::setExitHandler([](int) {});
+        // A user past the first run, as a person who uses the ring every day: no intro or
+        // onboarding window animating beside the ring while it is timed.
+        auto& configs = kestramond::ConfigManager::shared();
+        configs.load();
+        kestramond::RadialConfig config = configs.config();
+        config.onboardingDone = true;
+        config.onboardingVersion = 1;
+        configs.save(std::move(config));
         delegate_ =
             std::make_unique<kestramond::AppDelegate>(std::vector<std::string>{"Kestramond"});
         auto& app = platform::Application::shared();
         app.setDelegate(delegate_.get());
         app.finishLaunching();
+        launchedAt_ = X11BenchClock::now();
         // Launched once the panel was warmed and parked.
         if (!x11TurnUntil([&] { return parked(); }, 60)) {
             why = "the ring's panel was never parked";
@@ -152,6 +162,10 @@ public:
     platform::x11::X11Desktop& x11() { return *x11_; }
     platform::x11::testing::Client& client() { return *client_; }
 
+    // Seconds since the application finished launching.
+    double sinceLaunch() const {
+        return std::chrono::duration<double>(X11BenchClock::now() - launchedAt_).count();
+    }
     // The ring closed and its panel parked, invisible.
     bool parked() {
         return ring().panel() && !ring().isVisible() && ring().panel()->alphaValue() == 0 &&
@@ -178,6 +192,7 @@ private:
     std::unique_ptr<platform::x11::testing::Client> client_;
     std::unique_ptr<kestramond::AppDelegate> delegate_;
     bool ready_ = false;
+    X11BenchClock::time_point launchedAt_ = X11BenchClock::now();
 };
 
 // The session the X11 benchmarks share: the program launched once and kept, with the ring

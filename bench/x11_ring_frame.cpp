@@ -29,6 +29,9 @@ namespace {
 
 enum class X11FrameCase { emerging, hovering, settled };
 
+// Seconds after the launch by which its warm-ups are over.
+constexpr double kLaunchSettled = 15;
+
 // What the frames of a stretch of time cost.
 struct X11Frames {
     std::vector<double> ms;  // each ticked frame, from its tick to the server having it
@@ -123,17 +126,18 @@ void BM_X11RingFrame(benchmark::State& state) {
     state.counters["ms_p95"] = p95;
     state.counters["share_median"] = median / bench::kX11FrameMs;
     state.counters["share_p95"] = p95 / bench::kX11FrameMs;
-    state.counters["frames_per_s"] = static_cast<double>(all.ms.size()) / std::max(all.seconds, 1e-9);
+    state.counters["frames_per_s"] =
+        static_cast<double>(all.ms.size()) / std::max(all.seconds, 1e-9);
     state.counters["pixels_per_frame"] = static_cast<double>(all.pixels) / frames;
     state.counters["bytes_per_frame"] = static_cast<double>(all.bytes) / frames;
-    std::printf("X11 ring frame (%s): median %.3f ms (%.1f %% of 8.33 ms), p95 %.3f ms, %zu frames, "
-                "%llu pixels drawn, %llu bytes sent\n",
-                kind == X11FrameCase::emerging   ? "emerging"
-                : kind == X11FrameCase::hovering ? "hovering"
-                                                 : "settled",
-                median, 100 * median / bench::kX11FrameMs, p95, all.ms.size(),
-                static_cast<unsigned long long>(all.pixels),
-                static_cast<unsigned long long>(all.bytes));
+    std::printf(
+        "X11 ring frame (%s): median %.3f ms (%.1f %% of 8.33 ms), p95 %.3f ms, %zu frames, "
+        "%llu pixels drawn, %llu bytes sent\n",
+        kind == X11FrameCase::emerging   ? "emerging"
+        : kind == X11FrameCase::hovering ? "hovering"
+                                         : "settled",
+        median, 100 * median / bench::kX11FrameMs, p95, all.ms.size(),
+        static_cast<unsigned long long>(all.pixels), static_cast<unsigned long long>(all.bytes));
 }
 
 // This process's user and system time so far, seconds, from /proc/self/stat (all its threads).
@@ -168,8 +172,10 @@ void BM_X11RingCpu(benchmark::State& state) {
             return;
         }
     }
-    // Settled: the emergence played out (or the launch's warming done).
-    bench::x11TurnUntil([] { return false; }, 2.0);
+    // Settled: the emergence played out; idle, the launch's warm-ups over (the last of them
+    // starts 3 s in and steps the ring's states for a few seconds).
+    bench::x11TurnUntil([] { return false; },
+                        still ? 2.0 : std::max(2.0, kLaunchSettled - session.sinceLaunch()));
     constexpr double kSeconds = 5;
     double share = 0, wakes = 0;
     for (auto _ : state) {
