@@ -27,7 +27,7 @@ int pollTimeout(double seconds) {
 
 }  // namespace
 
-RunLoop::RunLoop() {
+RunLoop::RunLoop(pid_t owner) : owner_(owner) {
     wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (wakeFd_ < 0) throw std::runtime_error("RunLoop: eventfd failed");
 }
@@ -36,27 +36,47 @@ RunLoop::~RunLoop() { close(wakeFd_); }
 
 RunLoop& RunLoop::main() {
     // Never destroyed: blocks may still be posted to it while the process exits.
-    static RunLoop& loop = *new RunLoop;
+    static RunLoop& loop = *new RunLoop(getpid());
     return loop;
 }
 
 RunLoop& RunLoop::current() {
     if (isMainThread()) return main();
-    thread_local std::unique_ptr<RunLoop> loop(new RunLoop);
+    thread_local std::unique_ptr<RunLoop> loop(new RunLoop(gettid()));
     return *loop;
 }
 
-bool RunLoop::isMainThread() { return gettid() == getpid(); }
+namespace {
+
+// The calling thread's id, asked of the kernel once.
+pid_t threadId() {
+    thread_local const pid_t id = gettid();
+    return id;
+}
+
+}  // namespace
+
+bool RunLoop::isMainThread() {
+    static const pid_t process = getpid();
+    return threadId() == process;
+}
+
+bool RunLoop::onOwnThread() const { return threadId() == owner_; }
 
 void RunLoop::perform(Block block) {
     {
         std::lock_guard lock(mutex_);
         performed_.push_back(std::move(block));
     }
-    wakeUp();
+    if (!onOwnThread()) wakeUp();
 }
 
 void RunLoop::wakeUp() {
+    {
+        std::lock_guard lock(mutex_);
+        if (wakePending_) return;
+        wakePending_ = true;
+    }
     std::uint64_t one = 1;
     [[maybe_unused]] ssize_t n = write(wakeFd_, &one, sizeof one);
 }
@@ -70,7 +90,7 @@ RunLoop::Id RunLoop::addTimer(double fireUptime, double interval, Block block) {
                                   std::make_shared<Block>(std::move(block))});
         timerOrder_.emplace(fireUptime, id);
     }
-    wakeUp();
+    if (!onOwnThread()) wakeUp();
     return id;
 }
 
@@ -124,7 +144,7 @@ RunLoop::Id RunLoop::addFdSource(int fd, Block onReady) {
         id = nextId_++;
         sources_.emplace(id, Source{fd, std::make_shared<Block>(std::move(onReady))});
     }
-    wakeUp();
+    if (!onOwnThread()) wakeUp();
     return id;
 }
 
@@ -295,6 +315,10 @@ bool RunLoop::pollSources(double waitSeconds, bool waited) {
     if (fds[0].revents) {
         std::uint64_t count;
         [[maybe_unused]] ssize_t r = read(wakeFd_, &count, sizeof count);
+        // Cleared after the read: a wake-up that finds it still set came before this turn's
+        // end, and the loop turns again before it waits.
+        std::lock_guard lock(mutex_);
+        wakePending_ = false;
     }
     bool did = false;
     for (std::size_t i = 1; i < fds.size(); ++i) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <poll.h>
+#include <sys/types.h>
 
 #include <atomic>
 #include <cstdint>
@@ -41,7 +42,8 @@ public:
 
     // Any thread. The block runs on this loop's next turn.
     void perform(Block block);
-    // Any thread. Makes a waiting loop take another turn.
+    // Any thread. Makes a waiting loop take another turn, or the loop's next wait end at once.
+    // Wake-ups before the loop next wakes count as one.
     void wakeUp();
 
     // Any thread. Runs `block` once the uptime reaches `fireUptime` and then, when `interval` is
@@ -78,7 +80,11 @@ public:
     void reset();
 
 private:
-    RunLoop();
+    // `owner`: the thread that turns the loop.
+    explicit RunLoop(pid_t owner);
+    // Whether the caller is the loop's own thread, which checks for work before every wait and
+    // so needs no wake-up for the work it adds itself.
+    bool onOwnThread() const;
 
     struct Timer {
         double fire;
@@ -104,7 +110,10 @@ private:
     bool pollSources(double waitSeconds, bool waited);
 
     mutable std::mutex mutex_;
+    const pid_t owner_;
     int wakeFd_ = -1;
+    // The wake-up descriptor was written and the loop has not yet drained it (under `mutex_`).
+    bool wakePending_ = false;
     std::vector<Block> performed_;
     // Storage kept from turn to turn, the loop's own thread only.
     std::vector<Block> spare_;

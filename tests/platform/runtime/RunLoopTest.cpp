@@ -200,4 +200,28 @@ TEST_F(RunLoopTest, BlockPostedFromAnotherThreadRunsOnTheMainThread) {
     EXPECT_TRUE(ranOnMain);
 }
 
+// Wake-ups before the loop wakes count as one; once it has woken, the next one wakes it again.
+// A wake-up lost here leaves the loop waiting for good.
+TEST_F(RunLoopTest, WakeUpsFromAnotherThreadEndEachWaitAfterTheLoopWoke) {
+    const auto wakeFromAnotherThread = [](int times) {
+        std::thread([times] {
+            for (int i = 0; i < times; ++i) RunLoop::main().wakeUp();
+        }).join();
+    };
+    constexpr double kLongWait = 600;
+    wakeFromAnotherThread(3);
+    RunLoop::main().runOnce(kLongWait);
+    wakeFromAnotherThread(1);
+    RunLoop::main().runOnce(kLongWait);
+    // The loop's own wake-up, as a before-waiting observer asks for another turn.
+    bool asked = false;
+    auto id = RunLoop::main().addBeforeWaitingObserver(0, [&] {
+        if (!asked) RunLoop::main().wakeUp();
+        asked = true;
+    });
+    RunLoop::main().runOnce(kLongWait);
+    RunLoop::main().removeObserver(id);
+    EXPECT_TRUE(asked);
+}
+
 }  // namespace
