@@ -350,7 +350,7 @@ std::pair<int, int> containersRange(const LazyState& st, const std::vector<doubl
 }  // namespace
 
 void HostingView::resolveLazy(const View& view, std::uint64_t id, Pass& pass, RNode& r) {
-    Element& e = *elements_[id];
+    Element& e = elements_[id];
     const LazySpec& spec = *static_cast<const LazySpec*>(view.node()->spec.get());
     std::shared_ptr<LazyState>& lazy = e.kept().lazy;
     if (!lazy) lazy = std::make_shared<LazyState>();

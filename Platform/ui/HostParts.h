@@ -257,8 +257,9 @@ struct HostingView::Element {
     // environments was a sixth of a drawn tree's memory).
     std::shared_ptr<const Node> envNode;
     std::unique_ptr<const EnvironmentValues> envIn, envOut;
-    // What a window last recorded of `lastDrawn`, made when a window first records it.
-    std::unique_ptr<HostKeptRecording> recording;
+    // What a window last recorded of `lastDrawn`, made when a window first records it (by a
+    // drawing, which leaves the tree as it is).
+    mutable std::unique_ptr<HostKeptRecording> recording;
 
 private:
     std::unique_ptr<Kept> kept_;

@@ -131,21 +131,21 @@ void HostingView::applyMatched(Pass& pass) {
         const Rect target{it->second.minX() - own.minX() + n.frame.minX(),
                           it->second.minY() - own.minY() + n.frame.minY(), it->second.width(),
                           it->second.height()};
-        auto& e = *elements_[n.id];
+        auto& e = elements_[n.id];
         Tracks& t = *n.tracks;
         const Attr attrs[4] = {Attr::matchedX, Attr::matchedY, Attr::matchedW, Attr::matchedH};
         const double to[4] = {target.minX(), target.minY(), target.width(), target.height()};
         for (int k = 0; k < 4; ++k) {
-            const auto i = static_cast<std::size_t>(attrs[k]);
-            const bool changed = !t.targets[i] || *t.targets[i] != to[k];
-            if (changed && t.targets[i] && m.animation) {
-                const double from = t.value(attrs[k], pass.now, *t.targets[i]);
-                const double v = t.tracks[i] ? t.tracks[i]->velocityAt(pass.now) : 0;
-                t.tracks[i] = Track::make(from, to[k], pass.now, v, *m.animation);
+            Tracks::Entry& entry = t.at(attrs[k]);
+            const bool changed = !entry.target || *entry.target != to[k];
+            if (changed && entry.target && m.animation) {
+                const double from = t.value(attrs[k], pass.now, *entry.target);
+                const double v = entry.track ? entry.track->velocityAt(pass.now) : 0;
+                entry.track = Track::make(from, to[k], pass.now, v, *m.animation);
             } else if (changed) {
-                t.tracks[i].reset();
+                entry.track.reset();
             }
-            t.targets[i] = to[k];
+            entry.target = to[k];
         }
         e.kept().matchedTarget = target;
         const Rect shown{t.value(Attr::matchedX, pass.now, to[0]), t.value(Attr::matchedY, pass.now, to[1]),
@@ -217,7 +217,7 @@ void HostingView::collectPreferences(Pass& pass) {
         PassesSpaces spaces;
         for (const auto& c : r->children)
             if (c) passesGather(*c, *spec->key, *spec, value.get(), Point{}, spaces);
-        std::shared_ptr<void>& last = elements_[r->id]->kept().lastPreference;
+        std::shared_ptr<void>& last = elements_[r->id].kept().lastPreference;
         const bool changed = last ? !spec->equal(last.get(), value.get())
                                   : !spec->equal(spec->makeDefault().get(), value.get());
         last = value;
@@ -345,8 +345,8 @@ void HostingView::afterLayout(Pass& pass) {
     // A size reader laid out at a new size builds its content for it in another round.
     for (RNode* reader : pass.sizeReaders) {
         auto it = elements_.find(reader->id);
-        if (it == elements_.end() || it->second->kept().readSize == reader->frame.size) continue;
-        it->second->kept().readSize = reader->frame.size;
+        if (it == elements_.end() || it->second.kept().readSize == reader->frame.size) continue;
+        it->second.kept().readSize = reader->frame.size;
         pass.anotherPass = true;
     }
     for (RNode* scroll : pass.scrolls) {

@@ -1250,15 +1250,28 @@ bool findPath(const RNode& n, const RNode* target, std::vector<const RNode*>& pa
 
 // --- Tracks ---------------------------------------------------------------------------------
 
+const Tracks::Entry* Tracks::find(Attr a) const {
+    for (const Entry& e : entries)
+        if (e.attr == a) return &e;
+    return nullptr;
+}
+
+Tracks::Entry& Tracks::at(Attr a) {
+    for (Entry& e : entries)
+        if (e.attr == a) return e;
+    return entries.emplace_back(Entry{a, std::nullopt, std::nullopt});
+}
+
 double Tracks::value(Attr a, double now, double fallback) const {
-    const auto i = static_cast<std::size_t>(a);
-    if (tracks[i]) return tracks[i]->value(now);
-    return targets[i].value_or(fallback);
+    const Entry* e = find(a);
+    if (!e) return fallback;
+    if (e->track) return e->track->value(now);
+    return e->target.value_or(fallback);
 }
 
 bool Tracks::running(double now) const {
-    for (const auto& t : tracks)
-        if (t && !t->finished(now)) return true;
+    for (const Entry& e : entries)
+        if (e.track && !e.track->finished(now)) return true;
     return false;
 }
 
@@ -1401,7 +1414,7 @@ bool HostingView::takeWindowEnvironment() {
     if (baseEnv_.appearsActive == active && baseEnv_.colorScheme == scheme) return false;
     baseEnv_.appearsActive = active;
     baseEnv_.colorScheme = scheme;
-    for (auto& [id, e] : elements_) e->dirty = true;
+    for (auto& [id, e] : elements_) e.dirty = true;
     setNeedsUpdate();
     return true;
 }
@@ -1450,21 +1463,21 @@ int HostingView::totalEvaluations() {
 }
 
 void HostingView::setTarget(Tracks& t, Attr a, double value, const Pass& pass) {
-    const auto i = static_cast<std::size_t>(a);
     const Scope& scope = *gResolveScope;
-    if (!t.targets[i]) {
-        t.targets[i] = value;
+    Tracks::Entry& entry = t.at(a);
+    if (!entry.target) {
+        entry.target = value;
         return;
     }
-    if (*t.targets[i] == value) return;
+    if (*entry.target == value) return;
     if (scope.transaction.animates()) {
-        double from = t.value(a, pass.now, *t.targets[i]);
-        double velocity = t.tracks[i] ? t.tracks[i]->velocityAt(pass.now) : 0;
-        t.tracks[i] = Track::make(from, value, pass.now, velocity, *scope.transaction.animation);
+        double from = t.value(a, pass.now, *entry.target);
+        double velocity = entry.track ? entry.track->velocityAt(pass.now) : 0;
+        entry.track = Track::make(from, value, pass.now, velocity, *scope.transaction.animation);
     } else {
-        t.tracks[i].reset();
+        entry.track.reset();
     }
-    t.targets[i] = value;
+    entry.target = value;
 }
 
 namespace {
@@ -1483,7 +1496,7 @@ RNode* topTransition(RNode* n) {
 
 void HostingView::resolveChildren(const std::vector<View>& views, std::uint64_t id, Pass& pass,
                                   RNode& r) {
-    Element& e = *elements_[id];
+    Element& e = elements_[id];
     std::vector<std::pair<std::uint64_t, std::shared_ptr<RNode>>> now;
     // Grown one by one, the lists would be made again at every doubling.
     now.reserve(views.size());
@@ -1524,12 +1537,12 @@ void HostingView::resolveChildren(const std::vector<View>& views, std::uint64_t 
         const auto& anim = *scope.transaction.animation;
         const double o = tracks->value(Attr::transitionOpacity, pass.now, 1);
         const double s = tracks->value(Attr::transitionScale, pass.now, 1);
-        tracks->tracks[static_cast<int>(Attr::transitionOpacity)] =
+        tracks->track(Attr::transitionOpacity) =
             Track::make(o, t->node->transition().opacity, pass.now, 0, anim);
-        tracks->tracks[static_cast<int>(Attr::transitionScale)] =
+        tracks->track(Attr::transitionScale) =
             Track::make(s, t->node->transition().scale, pass.now, 0, anim);
         if (t->node->transition().moveEdge)
-            tracks->tracks[static_cast<int>(Attr::transitionMove)] = Track::make(
+            tracks->track(Attr::transitionMove) = Track::make(
                 tracks->value(Attr::transitionMove, pass.now, 0), 1, pass.now, 0, anim);
         t->tracks = tracks;
         const double end = pass.now + anim.settleTime();
@@ -1552,12 +1565,23 @@ void HostingView::resolveChildren(const std::vector<View>& views, std::uint64_t 
     }
 }
 
+namespace {
+// What a component's element keeps from its first evaluation on: its stored values, its
+// evaluation count and what invalidating the store needs. The store's closure holds only this
+// record (the store, inside it, is alive whenever the closure runs).
+struct HostComponentRecord {
+    StateStore store;
+    int evaluations = 0;
+    std::weak_ptr<bool> alive;
+    HostingView* host = nullptr;
+    std::uint64_t id = 0;
+};
+}  // namespace
+
 std::shared_ptr<RNode> HostingView::resolve(const View& view, std::uint64_t id, Pass& pass) {
     if (view.isEmpty()) return nullptr;
     const Node& node = *view.node();
-    auto& slot = elements_[id];
-    if (!slot) slot = std::make_unique<Element>();
-    Element& e = *slot;
+    Element& e = elements_[id];
     // Met twice in one pass (a repeated id): the second is its own drawn node.
     const bool metBefore = e.generation == generation_;
     e.generation = generation_;
@@ -1618,20 +1642,26 @@ std::shared_ptr<RNode> HostingView::resolve(const View& view, std::uint64_t id, 
                 {
                     TrackingScope scope;
                     if (!e.state) {
-                        e.state = std::make_shared<StateStore>();
-                        std::weak_ptr<bool> alive = alive_;
-                        e.state->invalidate = [this, alive, id] {
-                            auto live = alive.lock();
+                        // The store and the count in one block with what the store's
+                        // invalidation needs, so the closure fits in its function unallocated.
+                        auto record = std::make_shared<HostComponentRecord>();
+                        record->alive = alive_;
+                        record->host = this;
+                        record->id = id;
+                        HostComponentRecord* held = record.get();
+                        record->store.invalidate = [held] {
+                            auto live = held->alive.lock();
                             if (!live || !*live) return;
-                            markDirty(id);
+                            held->host->markDirty(held->id);
                         };
+                        e.state = std::shared_ptr<StateStore>(record, &record->store);
+                        e.evaluations = std::shared_ptr<int>(record, &record->evaluations);
                     }
                     Context ctx(gResolveScope->env, e.state);
                     e.lastBody = node.box->body(
                         ctx, node.kind == NodeKind::modifier ? &node.children[0] : nullptr);
                     read = scope.signals();
                 }
-                if (!e.evaluations) e.evaluations = std::make_shared<int>(0);
                 ++*e.evaluations;
                 ++gTotalEvaluations;
                 e.subscriptions.clear();
@@ -1710,13 +1740,12 @@ std::shared_ptr<RNode> HostingView::resolve(const View& view, std::uint64_t id, 
             Tracks& t = tracks();
             if (isNew && !firstUpdate_ && gResolveScope->transaction.animates()) {
                 const auto& anim = *gResolveScope->transaction.animation;
-                t.tracks[static_cast<int>(Attr::transitionOpacity)] =
+                t.track(Attr::transitionOpacity) =
                     Track::make(node.transition().opacity, 1, pass.now, 0, anim);
-                t.tracks[static_cast<int>(Attr::transitionScale)] =
+                t.track(Attr::transitionScale) =
                     Track::make(node.transition().scale, 1, pass.now, 0, anim);
                 if (node.transition().moveEdge)
-                    t.tracks[static_cast<int>(Attr::transitionMove)] =
-                        Track::make(1, 0, pass.now, 0, anim);
+                    t.track(Attr::transitionMove) = Track::make(1, 0, pass.now, 0, anim);
             }
             break;
         }
@@ -1860,20 +1889,20 @@ std::shared_ptr<RNode> HostingView::resolve(const View& view, std::uint64_t id, 
 void HostingView::markDirty(std::uint64_t id) {
     auto it = elements_.find(id);
     if (it == elements_.end()) return;
-    it->second->dirty = true;
+    it->second.dirty = true;
     // Every ancestor, with no early stop: an update clears the marks top-down while a body it
     // evaluates may mark again below.
-    for (std::uint64_t up = it->second->parent; up;) {
+    for (std::uint64_t up = it->second.parent; up;) {
         auto at = elements_.find(up);
         if (at == elements_.end()) break;
-        at->second->dirtyBelow = true;
-        up = at->second->parent;
+        at->second.dirtyBelow = true;
+        up = at->second.parent;
     }
     setNeedsUpdate();
 }
 
 void HostingView::keepElements(const RNode& n) {
-    if (auto it = elements_.find(n.id); it != elements_.end()) it->second->generation = generation_;
+    if (auto it = elements_.find(n.id); it != elements_.end()) it->second.generation = generation_;
     for (const auto& c : n.children)
         if (c) keepElements(*c);
 }
@@ -1917,9 +1946,7 @@ void HostingView::updateNow() {
         scope.transaction.animation = round == 0 ? animation : std::nullopt;
         gResolveScope = &scope;
         const std::uint64_t rootId = 0x5eed;
-        auto& slot = elements_[rootId];
-        if (!slot) slot = std::make_unique<Element>();
-        slot->generation = generation_;
+        elements_[rootId].generation = generation_;
         // The root is a layered slot of one child, so a replaced root can transition too.
         auto rootNode = std::make_shared<Node>();
         rootNode->kind = NodeKind::stack;
@@ -1943,8 +1970,8 @@ void HostingView::updateNow() {
         gResolveScope = nullptr;
         // Elements not reached this pass are gone (ghosts keep their own drawn nodes).
         for (auto it = elements_.begin(); it != elements_.end();) {
-            if (it->second->generation != generation_) {
-                const auto& last = it->second->lastNode;
+            if (it->second.generation != generation_) {
+                const auto& last = it->second.lastNode;
                 if (last && last->kind == NodeKind::lifecycle) {
                     const auto* spec = static_cast<const LifecycleSpec*>(last->spec.get());
                     if (spec->onDisappear && !windowOut_)
@@ -2020,7 +2047,7 @@ void HostingView::collectFrameChanges(const RNode& n, Point origin,
         const Rect global{origin, n.frame.size};
         auto it = elements_.find(n.id);
         if (it != elements_.end()) {
-            std::optional<Rect>& last = it->second->kept().lastGlobal;
+            std::optional<Rect>& last = it->second.kept().lastGlobal;
             if (last && *last != global)
                 handlers.push_back([f = n.node->frameChanged(), global] { f(global); });
             last = global;
@@ -2046,7 +2073,7 @@ void HostingView::collectScrollVisibility(const RNode& n, Point origin, Rect vie
         const bool visible = fraction > spec->threshold;
         auto it = elements_.find(n.id);
         if (it == elements_.end()) return;
-        std::optional<bool>& last = it->second->kept().lastVisible;
+        std::optional<bool>& last = it->second.kept().lastVisible;
         if (last != visible)
             handlers.push_back([action = spec->action, visible] { action(visible); });
         last = visible;
@@ -2066,7 +2093,7 @@ void HostingView::releaseSpareDrawing() {
     NativeView::releaseSpareDrawing();
     if (updating_) return;
     for (auto& entry : elements_) {
-        Element& e = *entry.second;
+        Element& e = entry.second;
         if (!e.recording) continue;
         const std::vector<drawing::DrawItem>& items = e.recording->part.items;
         if (std::any_of(items.begin(), items.end(), [](const drawing::DrawItem& item) {
@@ -2080,19 +2107,19 @@ void HostingView::releaseDrawing() {
     NativeView::releaseDrawing();
     if (released_ || !root_ || updating_ || tickScheduled_ || isStale() || isMenuOpen()) return;
     for (const auto& entry : elements_)
-        if (!entry.second->ghosts.empty()) return;
+        if (!entry.second.ghosts.empty()) return;
     root_.reset();
     // An element holding nothing but what its node says (no stored value, observation, animated
     // value, scroll or lazy state, native view, key, observer, timer or reading) goes too: the
     // tree brings it back alike.
     std::erase_if(elements_, [](const auto& entry) {
-        const Element& e = *entry.second;
+        const Element& e = entry.second;
         return !(e.lastNode && e.lastNode->kind == NodeKind::lifecycle) &&
                (!e.state || e.state->values.empty()) && e.subscriptions.empty() && !e.tracks &&
                !e.hasKey && !e.keptIfAny();
     });
     for (auto& entry : elements_) {
-        Element& e = *entry.second;
+        Element& e = entry.second;
         e.lastDrawn.reset();
         e.recording = {};
         // Without its last node an element evaluates its body again; the node it was given is
@@ -2134,8 +2161,8 @@ template <class Elements>
 HostFindKept hostKeptRecordings(const Elements& elements) {
     return [&elements](const RNode& n) -> HostKeptRecording* {
         const auto it = elements.find(n.id);
-        if (it == elements.end() || it->second->lastDrawn.get() != &n) return nullptr;
-        auto& recording = it->second->recording;
+        if (it == elements.end() || it->second.lastDrawn.get() != &n) return nullptr;
+        auto& recording = it->second.recording;
         if (!recording) recording = std::make_unique<HostKeptRecording>();
         return recording.get();
     };

@@ -52,9 +52,22 @@ enum class Attr {
     count
 };
 
+// An element's animated attributes: each one's target, and its running track if any. Only the
+// attributes it has take room (an element has one to four; a slot for every attribute was
+// 2.6 kB an element, kept as long as the element).
 struct Tracks {
-    std::array<std::optional<Track>, static_cast<int>(Attr::count)> tracks;
-    std::array<std::optional<double>, static_cast<int>(Attr::count)> targets;
+    struct Entry {
+        Attr attr;
+        std::optional<double> target;
+        std::optional<Track> track;
+    };
+    std::vector<Entry> entries;
+    // None when it has no such attribute.
+    const Entry* find(Attr a) const;
+    // Made at the first use.
+    Entry& at(Attr a);
+    std::optional<Track>& track(Attr a) { return at(a).track; }
+    std::optional<double>& target(Attr a) { return at(a).target; }
     double value(Attr a, double now, double fallback) const;
     bool running(double now) const;
 };
@@ -305,7 +318,8 @@ private:
     std::size_t nextSharedEnv_ = 0;
     std::shared_ptr<RNode> root_;
     Size contentSize_;
-    std::unordered_map<std::uint64_t, std::unique_ptr<Element>> elements_;
+    // Held in the map's own nodes: one block an element, not two.
+    std::unordered_map<std::uint64_t, Element> elements_;
     std::uint64_t generation_ = 0;
     bool needsUpdate_ = true;
     bool updating_ = false;

@@ -234,6 +234,50 @@ TEST_F(ViewKitTest, KeyedSpringAnimationFollowsTheClock) {
     EXPECT_EQ(p.find(type<Pressable>()).presented().scaleX, 0.5);
 }
 
+// A counter that hands its stored value's binding out, as a control's closure keeps one.
+struct HandedCounter {
+    std::function<void(Binding<int>)> hand;
+    View body(Context& ctx) const {
+        auto count = ctx.state<int>("count", 0);
+        hand(count.binding());
+        return Text(std::to_string(count.get())).tag("count");
+    }
+};
+
+struct MaybeCounter {
+    bool shown;
+    std::function<void(Binding<int>)> hand;
+    View body(Context&) const {
+        return VStack({shown ? View(HandedCounter{hand}) : View(Text("none"))});
+    }
+};
+
+// A binding kept past its view: writing through it redraws while the view is there, does
+// nothing once the view is gone (a view shown again in its place starts afresh) or its host is.
+TEST_F(ViewKitTest, AStoredValueKeptPastItsViewOrHostWritesHarmlessly) {
+    Binding<int> kept;
+    const auto hand = [&](Binding<int> b) { kept = std::move(b); };
+    auto host = std::make_unique<HostingView>(MaybeCounter{true, hand});
+    Probe p(*host);
+    EXPECT_EQ(p.find(tag("count")).text(), "0");
+    kept.set(3);
+    EXPECT_TRUE(host->needsUpdate());
+    EXPECT_EQ(p.find(tag("count")).text(), "3");
+
+    const Binding<int> removed = kept;
+    host->setRootView(MaybeCounter{false, hand});
+    host->updateNow();
+    removed.set(5);
+    EXPECT_FALSE(host->needsUpdate());
+    EXPECT_EQ(removed.get(), 5);
+    host->setRootView(MaybeCounter{true, hand});
+    EXPECT_EQ(p.find(tag("count")).text(), "0");
+
+    host.reset();
+    kept.set(7);  // its host is gone: nothing to mark
+    EXPECT_EQ(kept.get(), 7);
+}
+
 struct MaybeBadge {
     bool shown;
     View body(Context&) const {
