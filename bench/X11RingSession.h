@@ -176,11 +176,15 @@ public:
         client_->chord(
             {XKB_KEY_Control_L, XKB_KEY_Alt_L, XKB_KEY_Shift_L, XKB_KEY_Super_L, XKB_KEY_Tab});
     }
-    // Escape, and the ring parked again; false when it stayed open.
+    // Escape, and the ring parked again with its X window unmapped, as a person's next open
+    // finds it; false when it stayed open. (Turning only until it was parked left the window
+    // mapped for the next chord: the loop had no sync between them.)
     bool close() {
         client_->key(XKB_KEY_Escape, true);
         client_->key(XKB_KEY_Escape, false);
-        return x11TurnUntil([&] { return parked(); }, 10);
+        return x11TurnUntil(
+            [&] { return parked() && !x11_->windows().mapped(ring().panel()->windowNumber()); },
+            10);
     }
 
 private:

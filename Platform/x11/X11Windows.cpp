@@ -137,6 +137,11 @@ std::optional<xcb_window_t> WindowMirror::xWindow(int windowNumber) const {
     return it->second.id;
 }
 
+bool WindowMirror::mapped(int windowNumber) const {
+    auto it = mirrors_.find(windowNumber);
+    return it != mirrors_.end() && it->second.mapped;
+}
+
 WindowMirror::Mirror WindowMirror::make(const Window& window) {
     xcb_connection_t* raw = connection_.raw();
     Mirror mirror;

@@ -70,6 +70,8 @@ public:
 
     // The X window showing the program's window `windowNumber`; none while it has none.
     std::optional<xcb_window_t> xWindow(int windowNumber) const;
+    // Whether that X window is mapped (a window hidden stays mapped until the next sync).
+    bool mapped(int windowNumber) const;
     // Frames copied into X windows so far (a frame that changed nothing counts none).
     std::uint64_t copies() const { return copies_; }
     // Image requests sent so far, the bytes of pixels they carried to the server, and the
