@@ -2,6 +2,7 @@
 
 #include <xcb/randr.h>
 #include <xcb/shape.h>
+#include <xcb/shm.h>
 #include <xcb/xfixes.h>
 #include <xcb/xinput.h>
 #include <xcb/xtest.h>
@@ -99,6 +100,21 @@ xcb_atom_t Connection::atom(const std::string& name) {
     const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     if (atom != XCB_ATOM_NONE) atoms_[name] = atom;
     return atom;
+}
+
+bool Connection::sharedMemoryFds() {
+    if (sharedMemoryFds_) return *sharedMemoryFds_;
+    bool offered = false;
+    const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection_, &xcb_shm_id);
+    if (shm && shm->present) {
+        Reply<xcb_shm_query_version_reply_t> version(
+            xcb_shm_query_version_reply(connection_, xcb_shm_query_version(connection_), nullptr));
+        offered = version && (version->major_version > 1 ||
+                              (version->major_version == 1 && version->minor_version >= 2));
+    }
+    // A broken connection answers nothing: asked again once it is back (it never is).
+    if (!broken()) sharedMemoryFds_ = offered;
+    return offered;
 }
 
 void Connection::sync() const {

@@ -45,6 +45,9 @@ public:
 
     // The atom named `name`, interned on first use (a round trip); 0 when the server refuses.
     xcb_atom_t atom(const std::string& name);
+    // Whether the server takes shared memory segments handed over as descriptors (MIT-SHM 1.2),
+    // asked on first use (a round trip) and kept: each window's picture asks it.
+    bool sharedMemoryFds();
 
     // Sends what is queued.
     void flush() const { xcb_flush(connection_); }
@@ -61,6 +64,7 @@ private:
     std::uint8_t inputOpcode_ = 0;
     std::uint8_t randrEventBase_ = 0;
     bool hasMonitors_ = false;
+    std::optional<bool> sharedMemoryFds_;
     std::map<std::string, xcb_atom_t> atoms_;
 };
 

@@ -3,9 +3,11 @@
 #include <sys/mman.h>
 #include <unistd.h>
 #include <xcb/shm.h>
+#include <xcb/xcbext.h>
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 
 #include "Platform/x11/X11Connection.h"
@@ -17,13 +19,7 @@ SharedPicture::SharedPicture(Connection& connection) : connection_(connection) {
     const bool littleServer = xcb_get_setup(raw)->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
     swap_ = littleServer != (std::endian::native == std::endian::little);
     // A segment handed over as a descriptor needs 1.2; a server on another machine has none.
-    const xcb_query_extension_reply_t* shm = xcb_get_extension_data(raw, &xcb_shm_id);
-    if (shm && shm->present && !swap_) {
-        Reply<xcb_shm_query_version_reply_t> version(
-            xcb_shm_query_version_reply(raw, xcb_shm_query_version(raw), nullptr));
-        sharedOffered_ = version && (version->major_version > 1 ||
-                                     (version->major_version == 1 && version->minor_version >= 2));
-    }
+    sharedOffered_ = !swap_ && connection_.sharedMemoryFds();
 }
 
 SharedPicture::~SharedPicture() {
@@ -99,7 +95,16 @@ bool SharedPicture::resize(int width, int height) {
 
 std::uint32_t* SharedPicture::pixelsForWriting() {
     if (inFlight_) {
-        connection_.sync();
+        // Done if the server already answered past the last put (it reads the segment as it
+        // handles the request); only a put still queued is waited for. A window shown again
+        // long after its last frame would otherwise wait behind whatever the server does then.
+        void* reply = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        const bool handled = connection_.broken() ||
+                             xcb_poll_for_reply(connection_.raw(), lastPut_, &reply, &error) != 0;
+        std::free(reply);
+        std::free(error);
+        if (!handled) connection_.sync();
         inFlight_ = false;
     }
     return pixels_;
@@ -113,12 +118,14 @@ void SharedPicture::put(xcb_drawable_t drawable, xcb_gcontext_t gc, std::uint8_t
     const int w = r.x1 - r.x0, h = r.y1 - r.y0;
     bytes_ += static_cast<std::uint64_t>(w) * h * 4;
     if (segment_ != 0) {
-        xcb_shm_put_image(raw, drawable, gc, static_cast<std::uint16_t>(width_),
-                          static_cast<std::uint16_t>(height_), static_cast<std::uint16_t>(r.x0),
-                          static_cast<std::uint16_t>(r.y0), static_cast<std::uint16_t>(w),
-                          static_cast<std::uint16_t>(h), static_cast<std::int16_t>(r.x0),
-                          static_cast<std::int16_t>(r.y0), depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
-                          segment_, 0);
+        lastPut_ =
+            xcb_shm_put_image(raw, drawable, gc, static_cast<std::uint16_t>(width_),
+                              static_cast<std::uint16_t>(height_), static_cast<std::uint16_t>(r.x0),
+                              static_cast<std::uint16_t>(r.y0), static_cast<std::uint16_t>(w),
+                              static_cast<std::uint16_t>(h), static_cast<std::int16_t>(r.x0),
+                              static_cast<std::int16_t>(r.y0), depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
+                              segment_, 0)
+                .sequence;
         ++requests_;
         inFlight_ = true;
         return;

@@ -40,8 +40,9 @@ public:
     bool resize(int width, int height);
     int width() const { return width_; }
     int height() const { return height_; }
-    // The pixels, to write: a segment the server may still be reading from is waited for
-    // first (one round trip), so a frame never shows half of the next one.
+    // The pixels, to write: a segment the server may still be reading from (no answer to a
+    // later request came yet) is waited for first (one round trip), so a frame never shows half
+    // of the next one.
     std::uint32_t* pixelsForWriting();
     const std::uint32_t* pixels() const { return pixels_; }
 
@@ -70,7 +71,8 @@ private:
     std::uint32_t segment_ = 0;         // the segment's id on the server; 0: none
     void* mapping_ = nullptr;
     std::size_t mappedBytes_ = 0;
-    bool inFlight_ = false;  // a shared put not yet known to be done
+    bool inFlight_ = false;     // a shared put not yet known to be done
+    unsigned int lastPut_ = 0;  // its request
     std::vector<std::uint32_t> band_;
     std::uint64_t requests_ = 0;
     std::uint64_t bytes_ = 0;
