@@ -177,6 +177,19 @@ void WindowMirror::destroy(Mirror& mirror) {
     xcb_destroy_window(connection_.raw(), mirror.id);
 }
 
+void WindowMirror::hide(Mirror& mirror) {
+    // Its picture and its attached segment stay for a window shown again soon: the next show
+    // draws only what changed since and sends without a new segment's round trips. They go at
+    // the idle release.
+    mirror.under.reset();
+    mirror.whole = true;
+    mirror.underWhole = true;
+    mirror.alpha = -1;
+    mirror.blank = false;
+    mirror.mapSequence.reset();
+    mirror.waitingSince.reset();
+}
+
 void WindowMirror::forget(Mirror& mirror) {
     if (mirror.shown) {
         requestsBefore_ += mirror.shown->requests();
@@ -597,7 +610,7 @@ void WindowMirror::sync() {
                 // Where it stood, the windows above show something else.
                 changed.push_back(drawing::PixelRect::covering(mirror.root));
             }
-            forget(mirror);
+            hide(mirror);
             continue;
         }
         const Rect global = window->frame();
@@ -720,6 +733,8 @@ void WindowMirror::releaseIdle() {
     idleTimer_ = 0;
     idleDue_ = false;
     grab_.release();
+    for (auto& [number, mirror] : mirrors_)
+        if (!mirror.mapped) forget(mirror);
     drawing::releaseLayerScratch();
     // None of them shows: their views make what they draw again on the next show.
     for (Window* window : Application::shared().windows()) window->releaseDrawing();

@@ -12,7 +12,9 @@
 // running, a frame clock ticking) it draws again only what changed, and only those rectangles are
 // copied to the server, through shared memory where the server offers it; a frame that changed
 // nothing sends nothing, and a window not changed is not touched. The server asking to redraw, a
-// move of size or an alpha change copy the window whole.
+// move of size or an alpha change copy the window whole. A hidden window keeps its picture and
+// its shared segment until none of ours showed for half a minute: shown again sooner, it draws
+// only what changed meanwhile.
 // Without a compositing manager the server shows a transparent pixel as black. There the screen
 // is read once, just before the first of these windows maps, and kept while any is shown: each
 // window is drawn over that picture and the windows of ours below it, its backdrop layers blurring
@@ -92,8 +94,9 @@ public:
     // Waits until the server has handled all that was sent (one round trip).
     void waitForServer();
     // Times what only shown windows need was let go of: the screen grab's shared segment, the
-    // drawing scratch, the windows' drawn view trees (`Window::releaseDrawing`) and the heap's
-    // free pages, once none of ours showed for half a minute.
+    // hidden windows' pictures and segments, the drawing scratch, the windows' drawn view trees
+    // (`Window::releaseDrawing`) and the heap's free pages, once none of ours showed for half a
+    // minute.
     std::uint64_t idleReleases() const { return idleReleases_; }
 
 private:
@@ -148,6 +151,8 @@ private:
     void makeUnder(Mirror& mirror, const std::vector<Showing>& below, const drawing::PixelRect& r);
     // What the window shows in `r`: its picture at its alpha, over what lies under it.
     void compose(Mirror& mirror, double alpha, const drawing::PixelRect& r);
+    // A window no longer shown: what it showed is to be copied whole when it shows again.
+    void hide(Mirror& mirror);
     // Lets go of what a window kept while it showed.
     void forget(Mirror& mirror);
     void restack(const std::vector<xcb_window_t>& order);

@@ -114,6 +114,50 @@ TEST_F(X11DamageTest, AStillWindowSendsNothingAndAChangeSendsItsRectangle) {
     link->invalidate();
 }
 
+// This test verifies that a window hidden and shown again soon draws only what changed while it
+// was hidden, and shows the very pixels a fresh window would, and that once the idle release let
+// its picture go it is drawn whole again, the same.
+TEST_F(X11DamageTest, AWindowShownAgainSoonDrawsOnlyWhatChangedWhileHidden) {
+    client().paintRoot(0x3A4A5C);
+    const Rect root(200, 200, 300, 200);
+    auto panel = panelAt(root);
+    box(*panel, {20, 20, 60, 40}, Color::rgb(1, 0, 0));
+    auto blue = box(*panel, {200, 100, 50, 50}, Color::rgb(0, 0, 1));
+    const WindowMirror& windows = x11().windows();
+    const auto show = [&] {
+        panel->orderFrontRegardless();
+        frames(2);
+        EXPECT_TRUE(mapped(*panel));
+        return testing::crop(client().capture(), root);
+    };
+    const auto hide = [&] {
+        panel->orderOut();
+        frames(2);
+        EXPECT_FALSE(windows.mapped(panel->windowNumber()));
+    };
+    show();
+    hide();
+    {
+        drawing::Transaction quiet;
+        drawing::Transaction::setDisableActions(true);
+        blue->backgroundColor = Color::rgb(0, 1, 0);
+    }
+    std::uint64_t pixels = windows.pixelsDrawn();
+    std::uint64_t bytes = windows.imageBytes();
+    const Bitmap again = show();
+    EXPECT_TRUE(shows(200 + 225, 200 + 125, 0x00FF00));
+    EXPECT_EQ(windows.pixelsDrawn() - pixels, 52u * 52u)
+        << "the box that changed, a pixel wider each way";
+    EXPECT_EQ(windows.imageBytes() - bytes, 300u * 200u * 4u) << "copied whole on its map";
+
+    hide();
+    advance(40);
+    ASSERT_EQ(windows.idleReleases(), 1u);
+    pixels = windows.pixelsDrawn();
+    EXPECT_EQ(show(), again);
+    EXPECT_EQ(windows.pixelsDrawn() - pixels, 300u * 200u) << "drawn whole after the release";
+}
+
 // This test verifies windows stacked over the screen: a window below fading in, a box on it
 // moving every frame, and a window above blurring what lies under it show on the server, frame
 // after frame, what the renderer draws over the screen as it was (to 2/255).
