@@ -122,6 +122,8 @@ void RadialMenuController::show() {
     const double t0 = clock.uptime();
     PillDispatch::probeHoldsRing = false;
     if (state_.visible) return;
+    // The show asks where the pointer is many times over; on X11 each ask is a round trip.
+    const platform::Pointer::Hold pointerHold;
     const double idle = state_.lastOpenAt ? t0 - *state_.lastOpenAt : -1;
     // 4. A developer build watches the first opens and an open after a long idle for stalls.
     if (AppPaths::isDevBuild() && (state_.openCount < 2 || idle > kShowLongIdle)) {

@@ -7,6 +7,8 @@ namespace platform {
 namespace {
 
 std::atomic<Pointer*> installedPointer{nullptr};
+std::atomic<std::uint64_t> pointerHold{0};
+std::uint64_t pointerHolds = 0;  // main thread
 
 class StillPointer final : public Pointer {
 public:
@@ -25,5 +27,17 @@ Pointer& Pointer::shared() {
 }
 
 void Pointer::install(Pointer* pointer) { installedPointer.store(pointer); }
+
+Pointer::Hold::Hold() : outer_(pointerHold.load() == 0) {
+    if (outer_) pointerHold.store(++pointerHolds);
+}
+
+Pointer::Hold::~Hold() {
+    if (outer_) pointerHold.store(0);
+}
+
+std::uint64_t Pointer::hold() {
+    return pointerHold.load();
+}
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 // The pointer: its location, whether it follows the mouse, and the system arrow cursor.
 
+#include <cstdint>
 #include <optional>
 
 #include "Platform/geometry/Point.h"
@@ -15,6 +16,22 @@ public:
     virtual ~Pointer() = default;
     static Pointer& shared();
     static void install(Pointer* pointer);
+
+    // While one lives (main thread), a backend that asks a server where the pointer is asks once
+    // and answers that from then on, until it warps the pointer: for work that asks many times in
+    // one go, as the ring's show does, each answer otherwise a round trip. Holds nest.
+    class Hold {
+    public:
+        Hold();
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        bool outer_ = false;
+    };
+    // The outermost hold living now, numbered from 1 anew for each; 0 while none lives.
+    static std::uint64_t hold();
 
     virtual Point location() const = 0;
     // false: the mouse stops moving the pointer (the pointer stays where it is); true: it follows.

@@ -16,6 +16,7 @@
 #include "Platform/foundation/Console.h"
 #include "Platform/foundation/NotificationCenter.h"
 #include "Platform/runtime/MainQueue.h"
+#include "Platform/runtime/RunLoop.h"
 #include "Platform/x11/X11Alerts.h"
 #include "Platform/x11/X11Ax.h"
 #include "Platform/x11/X11Connection.h"
@@ -224,12 +225,18 @@ void X11Desktop::screens(std::vector<Screen>& out) const {
 }
 
 std::optional<Point> X11Desktop::pointerRoot() const {
+    const std::uint64_t hold = RunLoop::isMainThread() ? Pointer::hold() : 0;
+    if (hold != 0 && hold == heldFor_ && heldRoot_) return heldRoot_;
     std::optional<Point> at;
     shared_->withConnection([&](Connection& c) {
         Reply<xcb_query_pointer_reply_t> reply(
             xcb_query_pointer_reply(c.raw(), xcb_query_pointer(c.raw(), c.root()), nullptr));
         if (reply) at = Point(reply->root_x, reply->root_y);
     });
+    if (hold != 0) {
+        heldFor_ = hold;
+        heldRoot_ = at;
+    }
     return at;
 }
 
@@ -245,6 +252,8 @@ std::optional<Point> X11Desktop::eventLocation() const {
 }
 
 void X11Desktop::warp(Point displayPoint) {
+    // Asked again after it: the server may keep the pointer from going exactly there.
+    if (RunLoop::isMainThread()) heldFor_ = 0;
     const Point root = shared_->layout().displayToRoot(displayPoint);
     shared_->withConnection([&](Connection& c) {
         xcb_warp_pointer(c.raw(), XCB_NONE, c.root(), 0, 0, 0, 0,

@@ -119,6 +119,9 @@ private:
     void pump();
     void goneOnMain();
     std::optional<Point> pointerRoot() const;
+    // Where the pointer was read during the pointer hold `heldFor_` (main thread).
+    mutable std::uint64_t heldFor_ = 0;
+    mutable std::optional<Point> heldRoot_;
 
     std::unique_ptr<Connection> connection_;
     std::shared_ptr<SharedState> shared_;

@@ -67,6 +67,33 @@ TEST_F(X11DesktopTest, ThePointerIsReadAndWarpedInTheProgramsCoordinates) {
     EXPECT_TRUE(waitUntil([&] { return client().pointer() == Point(640, 480); }, kDeadline));
 }
 
+// While a pointer hold lives the pointer is read from the server once and answered from then on,
+// in both coordinates, until the program warps it; a later hold, and each read outside one,
+// reads it afresh.
+TEST_F(X11DesktopTest, APointerHoldReadsThePointerOnceUntilAWarp) {
+    Pointer& pointer = Pointer::shared();
+    client().moveTo(300, 200);
+    {
+        const Pointer::Hold hold;
+        EXPECT_EQ(pointer.eventLocation(), Point(300, 200));
+        client().moveTo(500, 400);
+        EXPECT_EQ(pointer.eventLocation(), Point(300, 200)) << "as read when the hold began";
+        EXPECT_EQ(pointer.location(), Point(300, 880));
+        {
+            const Pointer::Hold inner;
+            EXPECT_EQ(pointer.eventLocation(), Point(300, 200)) << "holds nest";
+        }
+        EXPECT_EQ(pointer.eventLocation(), Point(300, 200));
+        pointer.warp({640, 480});
+        EXPECT_TRUE(waitUntil([&] { return client().pointer() == Point(640, 480); }, kDeadline));
+        EXPECT_EQ(pointer.eventLocation(), Point(640, 480)) << "read again after the warp";
+    }
+    client().moveTo(100, 100);
+    EXPECT_EQ(pointer.eventLocation(), Point(100, 100)) << "no hold: read each time";
+    const Pointer::Hold later;
+    EXPECT_EQ(pointer.eventLocation(), Point(100, 100)) << "a new hold reads it anew";
+}
+
 // This test verifies the server going away: a desktop of its own on a server of its own, with a
 // tap on its thread, the server killed; the program hears it once, through the termination path.
 TEST_F(X11DesktopTest, TheServerGoingAwayEndsTheProgramOnce) {
