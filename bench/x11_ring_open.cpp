@@ -2,7 +2,7 @@
 // server having the ring's first frame (a round trip after its copy into its X window), the
 // whole application launched on the X11 desktop of an Xvfb of its own (one for every
 // repetition: `bench::x11Session`). Each iteration closes the ring with Escape and waits until
-// it is parked again, outside the timing. Prints the median in
+// it is parked again and its X window unmapped, outside the timing. Prints the median in
 // ms and its ratio to 8.33 ms (one frame at 120 Hz), and the median times until the chord's
 // ten XTest events were typed ("typed_ms", each a round trip), until the ring's controller
 // showed it ("shown_ms") and until its first frame was drawn and its copy sent ("sent_ms": the
