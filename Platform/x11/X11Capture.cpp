@@ -40,14 +40,7 @@ ScreenGrab::ScreenGrab(Connection& connection) : connection_(connection) {
     usable_ = grabRootReadable(raw, connection_.screen());
     const bool littleServer = xcb_get_setup(raw)->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
     swap_ = littleServer != (std::endian::native == std::endian::little);
-    // A segment handed over as a descriptor needs 1.2; a server on another machine has none.
-    const xcb_query_extension_reply_t* shm = xcb_get_extension_data(raw, &xcb_shm_id);
-    if (shm && shm->present) {
-        Reply<xcb_shm_query_version_reply_t> version(
-            xcb_shm_query_version_reply(raw, xcb_shm_query_version(raw), nullptr));
-        sharedOffered_ = version && (version->major_version > 1 ||
-                                     (version->major_version == 1 && version->minor_version >= 2));
-    }
+    sharedOffered_ = connection_.sharedMemoryFds();
 }
 
 ScreenGrab::~ScreenGrab() {

@@ -46,7 +46,8 @@ public:
     // The atom named `name`, interned on first use (a round trip); 0 when the server refuses.
     xcb_atom_t atom(const std::string& name);
     // Whether the server takes shared memory segments handed over as descriptors (MIT-SHM 1.2),
-    // asked on first use (a round trip) and kept: each window's picture asks it.
+    // asked on first use (a round trip) and kept: each window's picture and the screen grab
+    // ask it.
     bool sharedMemoryFds();
 
     // Sends what is queued.

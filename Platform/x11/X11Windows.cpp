@@ -198,13 +198,7 @@ void WindowMirror::forget(Mirror& mirror) {
     if (mirror.backing) pixelsBefore_ += mirror.backing->pixelsDrawn();
     mirror.backing.reset();
     mirror.shown.reset();
-    mirror.under.reset();
-    mirror.whole = true;
-    mirror.underWhole = true;
-    mirror.alpha = -1;
-    mirror.blank = false;
-    mirror.mapSequence.reset();
-    mirror.waitingSince.reset();
+    hide(mirror);
 }
 
 void WindowMirror::waitForServer() {
