@@ -39,9 +39,9 @@ constexpr double kCancelSeconds = 0.5;
 // A key binding read is taken as it was for the other shortcut attributes read right after it.
 constexpr double kShortcutSeconds = 1.0;
 
-double atspiUptime() { return Clock::shared().uptime(); }
+double atspiAxUptime() { return Clock::shared().uptime(); }
 
-std::string atspiTrimmed(const std::string& text) {
+std::string atspiAxTrimmed(const std::string& text) {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
     std::size_t start = 0, end = text.size();
     while (start < end && blank(text[start])) ++start;
@@ -49,7 +49,7 @@ std::string atspiTrimmed(const std::string& text) {
     return text.substr(start, end - start);
 }
 
-double atspiOverlap(const Rect& a, const Rect& b) {
+double atspiAxOverlap(const Rect& a, const Rect& b) {
     const double width = std::min(a.maxX(), b.maxX()) - std::max(a.minX(), b.minX());
     const double height = std::min(a.maxY(), b.maxY()) - std::max(a.minY(), b.minY());
     if (width <= 0 || height <= 0) return 0;
@@ -58,13 +58,13 @@ double atspiOverlap(const Rect& a, const Rect& b) {
     return either > 0 ? both / either : 0;
 }
 
-bool atspiIsMenuItemRole(std::uint32_t role) {
+bool atspiAxIsMenuItemRole(std::uint32_t role) {
     const auto bus = static_cast<BusRole>(role);
     return bus == BusRole::menuItem || bus == BusRole::checkMenuItem ||
            bus == BusRole::radioMenuItem || bus == BusRole::tearoffMenuItem;
 }
 
-bool atspiIsCheckRole(std::uint32_t role) {
+bool atspiAxIsCheckRole(std::uint32_t role) {
     const auto bus = static_cast<BusRole>(role);
     return bus == BusRole::checkBox || bus == BusRole::toggleButton ||
            bus == BusRole::radioButton || bus == BusRole::checkMenuItem ||
@@ -175,7 +175,7 @@ std::optional<std::string> AtspiAx::appBus(pid_t pid, AtspiBudget& budget) {
     {
         std::lock_guard lock(mutex_);
         if (auto it = apps_.find(pid); it != apps_.end()) return it->second;
-        if (appsReadAt_ && atspiUptime() - *appsReadAt_ < kAppListSeconds) {
+        if (appsReadAt_ && atspiAxUptime() - *appsReadAt_ < kAppListSeconds) {
             budget.note(CallStatus::missing);
             return std::nullopt;
         }
@@ -211,7 +211,7 @@ std::optional<std::string> AtspiAx::appBus(pid_t pid, AtspiBudget& budget) {
             const std::int64_t owner = owners[root.first];
             if (owner > 0) apps_.try_emplace(static_cast<pid_t>(owner), root.first);
         }
-        appsReadAt_ = atspiUptime();
+        appsReadAt_ = atspiAxUptime();
         if (auto it = apps_.find(pid); it != apps_.end()) found = it->second;
     }
     if (found) return found;
@@ -339,17 +339,104 @@ bool AtspiAx::isTopLevel(const AxElement& element, Ref& ref, AtspiBudget& budget
     return top;
 }
 
+void AtspiAx::prefetch(const std::vector<AxElement>& children, bool menus, AtspiBudget& budget) {
+    std::vector<AtspiBus::Request> requests;
+    enum class Asked { role, name, binding, count };
+    std::vector<std::pair<std::size_t, Asked>> asked;  // child, what
+    std::vector<Ref> refs;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        auto ref = refOf(children[i]);
+        refs.push_back(ref.value_or(Ref{}));
+        if (!ref) continue;
+        if (!ref->role) {
+            requests.push_back({ref->bus, ref->path, kAccessible, "GetRole", {}});
+            asked.emplace_back(i, Asked::role);
+        }
+        if (!menus) continue;
+        const auto get = [](const char* property) {
+            return [property](sd_bus_message* m) {
+                return sd_bus_message_append(m, "ss", kAccessible, property);
+            };
+        };
+        requests.push_back({ref->bus, ref->path, "org.freedesktop.DBus.Properties", "Get", get("Name")});
+        asked.emplace_back(i, Asked::name);
+        requests.push_back({ref->bus, ref->path, kAction, "GetKeyBinding",
+                            [](sd_bus_message* m) { return sd_bus_message_append(m, "i", 0); }});
+        asked.emplace_back(i, Asked::binding);
+        requests.push_back(
+            {ref->bus, ref->path, "org.freedesktop.DBus.Properties", "Get", get("ChildCount")});
+        asked.emplace_back(i, Asked::count);
+    }
+    if (requests.empty()) return;
+    std::vector<AtspiBus::Reply> replies = bus_.callAll(requests, budget.deadline);
+    std::map<std::size_t, Prefetched> read;
+    const double now = atspiAxUptime();
+    for (std::size_t at = 0; at < replies.size(); ++at) {
+        AtspiBus::Reply& reply = replies[at];
+        const auto [child, what] = asked[at];
+        Prefetched& facts = read[child];
+        facts.at = now;
+        sd_bus_message* m = reply.message.get();
+        if (what == Asked::role) {
+            std::uint32_t value = 0;
+            if (reply.ok() && sd_bus_message_read(m, "u", &value) > 0) {
+                refs[child].role = value;
+                remember(children[child], refs[child]);
+            }
+        } else if (what == Asked::name) {
+            std::string value;
+            if (reply.ok() && readString(m, value)) facts.name = value;
+        } else if (what == Asked::binding) {
+            std::string value;
+            if (reply.ok() && readString(m, value)) {
+                facts.binding = value;
+                facts.bindingRead = true;
+            } else if (reply.status == CallStatus::refused) {
+                facts.bindingRead = true;  // no actions: no binding
+            }
+        } else {
+            std::int32_t value = 0;
+            if (reply.ok() && sd_bus_message_read(m, "i", &value) > 0) facts.childCount = value;
+        }
+    }
+    if (!menus) return;
+    std::lock_guard lock(mutex_);
+    if (prefetched_.size() > 4096)
+        std::erase_if(prefetched_, [now](const auto& entry) {
+            return now - entry.second.at >= kPrefetchSeconds;
+        });
+    for (auto& [child, facts] : read)
+        prefetched_[children[child].id() & ~kElementBit] = std::move(facts);
+}
+
+std::optional<AtspiAx::Prefetched> AtspiAx::prefetchedOf(const AxElement& element) const {
+    std::lock_guard lock(mutex_);
+    auto it = prefetched_.find(element.id() & ~kElementBit);
+    if (it == prefetched_.end() || atspiAxUptime() - it->second.at >= kPrefetchSeconds)
+        return std::nullopt;
+    return it->second;
+}
+
+std::vector<AxElement> AtspiAx::childElements(
+    const AxElement& parent, const std::vector<std::pair<std::string, std::string>>& list,
+    bool menus, AtspiBudget& budget) {
+    std::vector<AxElement> elements;
+    for (const auto& child : list) elements.push_back(elementOf(parent.pid(), child.first, child.second));
+    prefetch(elements, menus, budget);
+    return elements;
+}
+
 // ---- Frames and windows ----
 
 AtspiAx::Pairing AtspiAx::pairing(pid_t pid, AtspiBudget& budget) {
     {
         std::lock_guard lock(mutex_);
         if (auto it = pairings_.find(pid);
-            it != pairings_.end() && atspiUptime() - it->second.at < kPairingSeconds)
+            it != pairings_.end() && atspiAxUptime() - it->second.at < kPairingSeconds)
             return it->second;
     }
     Pairing made;
-    made.at = atspiUptime();
+    made.at = atspiAxUptime();
     auto app = appBus(pid, budget);
     if (!app) return made;
     struct Frame {
@@ -369,7 +456,7 @@ AtspiAx::Pairing AtspiAx::pairing(pid_t pid, AtspiBudget& budget) {
         ref->topLevel = true;
         remember(element, *ref);
         const auto bits = states(*ref, budget).value_or(0);
-        frames.push_back({element.id(), atspiTrimmed(text(*ref, kAccessible, "Name", budget).value_or("")),
+        frames.push_back({element.id(), atspiAxTrimmed(text(*ref, kAccessible, "Name", budget).value_or("")),
                           extents(*ref, budget), BusStates{bits}.has(BusState::showing)});
     }
     struct Window {
@@ -383,7 +470,7 @@ AtspiAx::Pairing AtspiAx::pairing(pid_t pid, AtspiBudget& budget) {
     for (const AxElement& w : windows_.copyAttribute(application, "AXWindows")
                                   .as<std::vector<AxElement>>()
                                   .value_or(std::vector<AxElement>{})) {
-        Window facts{w.id(), atspiTrimmed(windows_.copyAttribute(w, "AXTitle").as<std::string>().value_or("")),
+        Window facts{w.id(), atspiAxTrimmed(windows_.copyAttribute(w, "AXTitle").as<std::string>().value_or("")),
                      std::nullopt};
         auto origin = windows_.copyAttribute(w, "AXPosition").as<Point>();
         auto size = windows_.copyAttribute(w, "AXSize").as<Size>();
@@ -404,7 +491,7 @@ AtspiAx::Pairing AtspiAx::pairing(pid_t pid, AtspiBudget& budget) {
             if (!f.paired && !w.title.empty() && f.name == w.title) ++titled;
         for (Frame& f : frames) {
             if (f.paired || (titled > 0 && f.name != w.title)) continue;
-            const double overlap = w.rect && f.rect ? atspiOverlap(*w.rect, *f.rect) : 0;
+            const double overlap = w.rect && f.rect ? atspiAxOverlap(*w.rect, *f.rect) : 0;
             if (titled == 0 && overlap < 0.5) continue;
             if (overlap > bestOverlap) {
                 best = &f;
@@ -515,9 +602,7 @@ AxCopied AtspiAx::windowChildren(const AxElement& window, AtspiBudget& budget) {
     if (!ref) return windows_.copyAttribute(window, "AXChildren");
     auto list = children(*ref, budget);
     if (!list) return {std::nullopt, budget.error()};
-    std::vector<AxElement> elements;
-    for (const auto& child : *list) elements.push_back(elementOf(window.pid(), child.first, child.second));
-    return {AxValue(std::move(elements)), AxError::success};
+    return {AxValue(childElements(window, *list, false, budget)), AxError::success};
 }
 
 AxCopied AtspiAx::menuBar(pid_t pid, AtspiBudget& budget) {
@@ -624,7 +709,7 @@ AxCopied AtspiAx::innerAttribute(const AxElement& element, const std::string& na
     const auto textOf = [&](const char* interface, const char* property) -> AxCopied {
         auto value = text(ref, interface, property, budget);
         if (!value) return fail(AxError::noValue);
-        return {AxValue(atspiTrimmed(*value)), AxError::success};
+        return {AxValue(atspiAxTrimmed(*value)), AxError::success};
     };
     if (name == "AXRole" || name == "AXSubrole") {
         auto kind = role(element, ref, budget);
@@ -646,7 +731,11 @@ AxCopied AtspiAx::innerAttribute(const AxElement& element, const std::string& na
         if (picked.empty()) return {std::nullopt, AxError::noValue};
         return {AxValue(picked), AxError::success};
     }
-    if (name == "AXTitle") return textOf(kAccessible, "Name");
+    if (name == "AXTitle") {
+        if (auto facts = prefetchedOf(element); facts && facts->name)
+            return {AxValue(atspiAxTrimmed(*facts->name)), AxError::success};
+        return textOf(kAccessible, "Name");
+    }
     if (name == "AXDescription") return textOf(kAccessible, "Description");
     if (name == "AXIdentifier") return textOf(kAccessible, "AccessibleId");
     if (name == "AXRoleDescription") {
@@ -663,21 +752,18 @@ AxCopied AtspiAx::innerAttribute(const AxElement& element, const std::string& na
         return {AxValue(static_cast<double>(count)), AxError::success};
     }
     if (name == "AXChildren") {
+        if (auto facts = prefetchedOf(element); facts && facts->childCount == 0)
+            return {AxValue(std::vector<AxElement>{}), AxError::success};
         auto list = children(ref, budget);
         if (!list) return fail();
-        std::vector<AxElement> elements;
-        for (const auto& child : *list)
-            elements.push_back(elementOf(element.pid(), child.first, child.second));
-        return {AxValue(std::move(elements)), AxError::success};
+        const auto kind = static_cast<BusRole>(role(element, ref, budget).value_or(0));
+        const bool menus = kind == BusRole::menuBar || kind == BusRole::menu || kind == BusRole::popupMenu;
+        return {AxValue(childElements(element, *list, menus, budget)), AxError::success};
     }
     if (name == "AXParent") {
-        if (isTopLevel(element, ref, budget)) {
-            if (windowOfFrame(element, budget)) {
-                // A frame stands for its window, whose parent is the application.
-                return {AxValue(AxElement::application(element.pid())), AxError::success};
-            }
+        // A frame (or the window it stands for) belongs to the application.
+        if (isTopLevel(element, ref, budget))
             return {AxValue(AxElement::application(element.pid())), AxError::success};
-        }
         auto up = parent(ref, budget);
         if (!up) return fail(AxError::noValue);
         const AxElement upper = elementOf(element.pid(), up->first, up->second);
@@ -732,7 +818,7 @@ AxCopied AtspiAx::shortcutAttribute(const AxElement& element, Ref& ref, const st
     bool memo = false;
     {
         std::lock_guard lock(mutex_);
-        if (shortcutOf_ == id && atspiUptime() - shortcutAt_ < kShortcutSeconds) {
+        if (shortcutOf_ == id && atspiAxUptime() - shortcutAt_ < kShortcutSeconds) {
             shortcut = shortcut_;
             memo = true;
         }
@@ -741,7 +827,10 @@ AxCopied AtspiAx::shortcutAttribute(const AxElement& element, Ref& ref, const st
         auto kind = role(element, ref, budget);
         if (!kind) return {std::nullopt, budget.error()};
         // Only items carry shortcuts: a button's or a menu title's binding is its mnemonic.
-        if (atspiIsMenuItemRole(*kind)) {
+        auto facts = prefetchedOf(element);
+        if (atspiAxIsMenuItemRole(*kind) && facts && facts->bindingRead) {
+            if (facts->binding) shortcut = menuShortcut(*facts->binding);
+        } else if (atspiAxIsMenuItemRole(*kind)) {
             AtspiBus::Reply reply = call(ref, kAction, "GetKeyBinding", budget,
                                          [](sd_bus_message* m) { return sd_bus_message_append(m, "i", 0); });
             std::string binding;
@@ -751,7 +840,7 @@ AxCopied AtspiAx::shortcutAttribute(const AxElement& element, Ref& ref, const st
         }
         std::lock_guard lock(mutex_);
         shortcutOf_ = id;
-        shortcutAt_ = atspiUptime();
+        shortcutAt_ = atspiAxUptime();
         shortcut_ = shortcut;
     }
     if (!shortcut) return {std::nullopt, AxError::noValue};
@@ -805,7 +894,7 @@ AxCopied AtspiAx::valueOf(const AxElement& element, Ref& ref, AtspiBudget& budge
     }
     auto bits = states(ref, budget);
     if (!bits) return {std::nullopt, budget.error()};
-    if (atspiIsCheckRole(*kind) || BusStates{*bits}.has(BusState::checkable))
+    if (atspiAxIsCheckRole(*kind) || BusStates{*bits}.has(BusState::checkable))
         return {AxValue(BusStates{*bits}.has(BusState::checked) ? 1.0 : 0.0), AxError::success};
     return {std::nullopt, AxError::noValue};
 }

@@ -73,6 +73,10 @@ public:
     // taken as they were read.
     static constexpr double kPairingSeconds = 1.0;
     static constexpr double kAppListSeconds = 0.5;
+    // What a list of children brings along (their roles; a menu's items' names, key bindings
+    // and child counts, read in one round trip) is taken as it was for this long: the reads
+    // right after it, a walk's, need not ask again.
+    static constexpr double kPrefetchSeconds = 1.0;
 
     struct Options {
         AtspiBus::Options bus;
@@ -113,6 +117,13 @@ private:
         std::optional<std::uint32_t> role;
         std::optional<bool> topLevel;  // a child of its application's root
     };
+    struct Prefetched {
+        double at = 0;  // uptime of the read
+        std::optional<std::string> name;
+        bool bindingRead = false;
+        std::optional<std::string> binding;
+        std::optional<std::int32_t> childCount;
+    };
     struct Pairing {
         double at = 0;  // uptime of the read
         std::map<std::uint64_t, std::uint64_t> frameOfWindow;  // window element id -> ref id
@@ -143,6 +154,14 @@ private:
     std::optional<std::pair<std::string, std::string>> parent(const Ref& ref, AtspiBudget& budget);
     std::optional<Rect> extents(const Ref& ref, AtspiBudget& budget);
     bool isTopLevel(const AxElement& element, Ref& ref, AtspiBudget& budget);
+
+    // Reads what a walk asks of `children` next, all at once; with `menus` (they are a menu
+    // bar's or a menu's) their names, key bindings and child counts too.
+    void prefetch(const std::vector<AxElement>& children, bool menus, AtspiBudget& budget);
+    std::optional<Prefetched> prefetchedOf(const AxElement& element) const;
+    std::vector<AxElement> childElements(const AxElement& parent,
+                                         const std::vector<std::pair<std::string, std::string>>& list,
+                                         bool menus, AtspiBudget& budget);
 
     // The app's frames and the window backend's windows paired (cached a moment).
     Pairing pairing(pid_t pid, AtspiBudget& budget);
@@ -178,6 +197,7 @@ private:
     std::map<std::string, std::int64_t> owners_;  // connection -> pid (-1: unknown)
     std::optional<double> appsReadAt_;
     std::map<pid_t, Pairing> pairings_;
+    std::unordered_map<std::uint64_t, Prefetched> prefetched_;  // by id without the bit
     // The last element whose key binding was read, and what it gave.
     std::uint64_t shortcutOf_ = 0;
     double shortcutAt_ = 0;

@@ -228,7 +228,9 @@ AtspiBus::Reply AtspiBus::call(const std::string& destination, const std::string
     }
     const bool broken = sd_bus_is_open(connection->bus) <= 0;
     release(*connection, broken);
-    if (r == -ETIMEDOUT) {
+    // The bus answers a call whose peer went away without answering as a time-out does
+    // (NoReply): only one that lasted until the deadline ran out of time.
+    if (r == -ETIMEDOUT && BusClock::now() + std::chrono::milliseconds(1) >= deadline) {
         noteHung(destination);
         reply.status = CallStatus::timedOut;
     } else if (broken) {
@@ -243,6 +245,113 @@ AtspiBus::Reply AtspiBus::call(const std::string& destination, const std::string
         reply.status = CallStatus::refused;
     }
     return reply;
+}
+
+std::vector<AtspiBus::Reply> AtspiBus::callAll(const std::vector<Request>& requests,
+                                               BusClock::time_point deadline) {
+    std::vector<Reply> replies(requests.size());
+    if (requests.empty()) return replies;
+    CallStatus why = CallStatus::missing;
+    auto connection = BusClock::now() < deadline ? acquire(deadline, why) : std::nullopt;
+    if (!connection) {
+        if (BusClock::now() >= deadline) why = CallStatus::timedOut;
+        for (auto& reply : replies) reply.status = why;
+        return replies;
+    }
+    struct Pending {
+        Reply* reply = nullptr;
+        bool done = false;
+    };
+    std::vector<Pending> pending(requests.size());
+    std::vector<sd_bus_slot*> slots(requests.size(), nullptr);
+    const auto answered = [](sd_bus_message* message, void* data, sd_bus_error*) -> int {
+        auto* waiting = static_cast<Pending*>(data);
+        waiting->done = true;
+        const sd_bus_error* error = sd_bus_message_get_error(message);
+        if (error) {
+            if (error->name) waiting->reply->errorName = error->name;
+            waiting->reply->status = CallStatus::refused;
+        } else {
+            waiting->reply->status = CallStatus::ok;
+            waiting->reply->message = BusMessage(sd_bus_message_ref(message));
+        }
+        return 1;
+    };
+    std::size_t open = 0;
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        const Request& request = requests[i];
+        pending[i].reply = &replies[i];
+        if (hung(request.destination)) {
+            replies[i].status = CallStatus::hung;
+            pending[i].done = true;
+            continue;
+        }
+        sd_bus_message* message = nullptr;
+        int r = sd_bus_message_new_method_call(connection->bus, &message, request.destination.c_str(),
+                                               request.path.c_str(), request.interface, request.method);
+        if (r >= 0 && request.append) r = request.append(message);
+        if (r >= 0)
+            r = sd_bus_call_async(connection->bus, &slots[i], message, answered, &pending[i],
+                                  std::max<std::uint64_t>(atspiMicrosecondsLeft(deadline), 1));
+        if (message) sd_bus_message_unref(message);
+        if (r < 0) {
+            replies[i].status = CallStatus::refused;
+            pending[i].done = true;
+            continue;
+        }
+        ++open;
+    }
+    const auto left = [&] {
+        std::size_t count = 0;
+        for (const auto& waiting : pending) count += waiting.done ? 0 : 1;
+        return count;
+    };
+    while (open > 0 && left() > 0 && BusClock::now() < deadline) {
+        const int r = sd_bus_process(connection->bus, nullptr);
+        if (r < 0) break;
+        if (r > 0) continue;
+        sd_bus_wait(connection->bus, std::max<std::uint64_t>(atspiMicrosecondsLeft(deadline), 1));
+    }
+    const bool broken = sd_bus_is_open(connection->bus) <= 0;
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        if (slots[i]) sd_bus_slot_unref(slots[i]);
+        if (pending[i].done) {
+            Reply& reply = replies[i];
+            // The bus's own errors say what became of the peer, as a single call's do.
+            if (reply.status == CallStatus::refused &&
+                (atspiErrorIs(reply.errorName, "ServiceUnknown") ||
+                 atspiErrorIs(reply.errorName, "NameHasNoOwner") ||
+                 atspiErrorIs(reply.errorName, "UnknownObject") ||
+                 atspiErrorIs(reply.errorName, "Disconnected")))
+                reply.status = CallStatus::gone;
+            if (reply.status == CallStatus::refused && atspiErrorIs(reply.errorName, "NoReply")) {
+                if (BusClock::now() + std::chrono::milliseconds(1) >= deadline) {
+                    noteHung(requests[i].destination);
+                    reply.status = CallStatus::timedOut;
+                } else {
+                    reply.status = CallStatus::gone;
+                }
+            }
+            continue;
+        }
+        replies[i].status = broken ? CallStatus::missing : CallStatus::timedOut;
+        if (!broken) noteHung(requests[i].destination);
+    }
+    release(*connection, broken);
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        Reply& reply = replies[i];
+        if (!reply.ok() || std::string(requests[i].interface) != "org.freedesktop.DBus.Properties")
+            continue;
+        char type = 0;
+        const char* contents = nullptr;
+        if (sd_bus_message_peek_type(reply.message.get(), &type, &contents) <= 0 ||
+            type != SD_BUS_TYPE_VARIANT ||
+            sd_bus_message_enter_container(reply.message.get(), SD_BUS_TYPE_VARIANT, contents) <= 0) {
+            reply.status = CallStatus::refused;
+            reply.message = BusMessage();
+        }
+    }
+    return replies;
 }
 
 AtspiBus::Reply AtspiBus::property(const std::string& destination, const std::string& path,

@@ -91,6 +91,19 @@ public:
     // writes (none when empty), waiting at most until `deadline`.
     Reply call(const std::string& destination, const std::string& path, const char* interface,
                const char* method, BusClock::time_point deadline, const Append& append = {});
+    // Several calls sent at once on one connection and answered in any order (one round trip
+    // instead of one each); the replies in the requests' order. A property's request
+    // (`interface` org.freedesktop.DBus.Properties, `method` Get) is answered entered into its
+    // variant, as `property` answers.
+    struct Request {
+        std::string destination;
+        std::string path;
+        const char* interface;
+        const char* method;
+        Append append;
+    };
+    std::vector<Reply> callAll(const std::vector<Request>& requests, BusClock::time_point deadline);
+
     // A property's value (org.freedesktop.DBus.Properties.Get): the answer is entered into its
     // variant, so the caller reads the value itself.
     Reply property(const std::string& destination, const std::string& path, const char* interface,

@@ -97,13 +97,6 @@ bool isWindowRole(std::uint32_t role) {
            bus == BusRole::alert || bus == BusRole::fileChooser;
 }
 
-bool isTextRole(std::uint32_t role) {
-    const auto bus = static_cast<BusRole>(role);
-    return bus == BusRole::entry || bus == BusRole::text || bus == BusRole::passwordText ||
-           bus == BusRole::terminal || bus == BusRole::documentText || bus == BusRole::editbar ||
-           bus == BusRole::comboBox || bus == BusRole::autocomplete;
-}
-
 bool mayHoldMenuBar(std::uint32_t role) {
     switch (static_cast<BusRole>(role)) {
         case BusRole::frame:

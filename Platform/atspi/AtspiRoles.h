@@ -92,8 +92,6 @@ AxRoleNames axRoleOf(std::uint32_t role, BusStates states, std::uint32_t parentR
 
 // Roles that stand for a window of their own (a frame, a dialog, an alert).
 bool isWindowRole(std::uint32_t role);
-// Roles whose elements hold text the user edits or reads as a field's value.
-bool isTextRole(std::uint32_t role);
 // Roles under which a window's menu bar may sit (the containers toolkits wrap it in).
 bool mayHoldMenuBar(std::uint32_t role);
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <thread>
 
 #include "Platform/atspi/AtspiAx.h"
 #include "Platform/sim/Desktop.h"
@@ -203,6 +204,32 @@ TEST_F(AtspiBusTest, AnAppThatDoesNotAnswerCostsOneTimeOutThenIsLeftAlone) {
     EXPECT_EQ(atspi.copyAttribute(app, "AXMenuBar").error, AxError::cannotComplete);
     EXPECT_EQ(standIns_.asked.load(), 2) << "asked again";
     EXPECT_EQ(consoleLines().size(), 0u);
+}
+
+// This test verifies that a read held up by an app that does not answer holds up no other:
+// while one thread waits on the silent app, another reads the bus and is answered; the waiting
+// read ends as the app goes away.
+TEST_F(AtspiBusTest, AReadWaitingOnASilentAppHoldsUpNoOther) {
+    if (!startBus()) GTEST_SKIP() << "no dbus-daemon";
+    startSilentApp();
+    AtspiAx atspi(ax());
+    const AxElement silent = AxElement::application(::getpid());
+    ASSERT_EQ(atspi.setMessagingTimeout(silent, 120), AxError::success);
+    std::atomic<bool> waiting{true};
+    AxError waited = AxError::success;
+    std::thread reader([&] {
+        waited = atspi.copyAttribute(silent, "AXMenuBar").error;
+        waiting = false;
+    });
+    ASSERT_TRUE(waitUntil([&] { return standIns_.asked.load() == 1; }, 30));
+    // Another app's read goes to the registry again, and is answered.
+    advance(AtspiAx::kAppListSeconds);
+    EXPECT_EQ(atspi.copyAttribute(AxElement::application(pid_), "AXMenuBar").error,
+              AxError::cannotComplete);
+    EXPECT_TRUE(waiting.load()) << "the silent app's read still waits";
+    silent_.reset();
+    reader.join();
+    EXPECT_EQ(waited, AxError::invalidUIElement) << "the app went away";
 }
 
 }  // namespace
