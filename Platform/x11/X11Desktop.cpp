@@ -85,7 +85,7 @@ std::unique_ptr<X11Desktop> X11Desktop::open(const std::optional<std::string>& d
 X11Desktop::~X11Desktop() {
     *alive_ = false;
     alive_.reset();
-    if (installed_) {
+    if (installed_ || queries_) {
         if (ScreenSource::installed() == this) ScreenSource::install(nullptr);
         if (&Pointer::shared() == this) Pointer::install(nullptr);
         if (&SystemInfo::shared() == this) SystemInfo::install(nullptr);
@@ -97,6 +97,8 @@ X11Desktop::~X11Desktop() {
         if (AxBackend::installed() == ax_.get() || AxBackend::installed() == atspi_.get())
             AxBackend::install(nullptr);
         if (&WindowImages::shared() == images_.get()) WindowImages::install(nullptr);
+    }
+    if (installed_) {
         RunLoop::main().removeFdSource(source_);
         RunLoop::main().removeObserver(observer_);
     }
@@ -164,6 +166,13 @@ void X11Desktop::install(SystemInfo& facts) {
         titled_->sync();
         statusBar_->sync();
     });
+}
+
+void X11Desktop::installForQueries() {
+    queries_ = true;
+    Workspace::install(workspace_.get());
+    WindowServer::install(workspace_.get());
+    AxBackend::install(atspi_.get());
 }
 
 void X11Desktop::readScreens() {

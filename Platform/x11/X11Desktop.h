@@ -68,6 +68,10 @@ public:
     // Puts it in place of its ports and follows the server on the main run loop; `facts` answers
     // the system facts X11 does not know (it must outlive this). Main thread.
     void install(SystemInfo& facts);
+    // Puts only its other programs' windows and apps and their insides (the workspace, the
+    // window list, Accessibility) in their ports' place: a command-line query reads other
+    // programs through them and shows nothing, holds no key and follows no event. Main thread.
+    void installForQueries();
 
     const std::string& displayName() const;
     X11Input& input() { return *input_; }
@@ -149,6 +153,7 @@ private:
     std::unique_ptr<X11Spaces> spaces_;
     SystemInfo* facts_ = nullptr;
     bool installed_ = false;
+    bool queries_ = false;
     RunLoop::Id source_ = 0;
     RunLoop::Id observer_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
