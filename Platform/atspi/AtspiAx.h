@@ -28,8 +28,9 @@
 // without Accessibility does: its windows answer, their insides fail with `cannotComplete`; the
 // console says once where the bus is missing, and once where an app serves none while the
 // desktop's accessibility is off. Each call's budget is the element's messaging time-out (else
-// its app's, else `kDefaultTimeout`), shared by all the bus calls that answer it. Any thread;
-// threads do not wait for each other's calls.
+// its app's, else `kDefaultTimeout`), shared by all the bus calls that answer it. A list of
+// children brings along, in one round trip, what a walk asks of them next (`prefetch`). Any
+// thread; threads do not wait for each other's calls.
 
 #include <sys/types.h>
 
