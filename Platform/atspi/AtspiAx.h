@@ -67,8 +67,8 @@ public:
     static constexpr double kDefaultTimeout = 2;
     // The bit every inner element's id carries (window backends use the low 34 bits).
     static constexpr std::uint64_t kElementBit = std::uint64_t{1} << 62;
-    // Elements are named by handles kept for the rest of the run; past this many the oldest
-    // names are forgotten (their elements answer `invalidUIElement`).
+    // Elements are named by handles kept for the rest of the run; past this many they are all
+    // forgotten together (the elements named before answer `invalidUIElement`).
     static constexpr std::size_t kMaxElements = 100'000;
     // How long the pairing of an app's frames and windows, and the list of apps on the bus, are
     // taken as they were read.
