@@ -28,7 +28,8 @@ using SessionClock = std::chrono::steady_clock;
 constexpr const char* kSessionVariables[] = {"DISPLAY=",         "DBUS_SESSION_BUS_ADDRESS=",
                                              "AT_SPI_BUS_ADDRESS=", "XDG_RUNTIME_DIR=",
                                              "NO_AT_BRIDGE=",    "GTK_MODULES=",
-                                             "GSETTINGS_BACKEND=", "QT_ACCESSIBILITY="};
+                                             "GSETTINGS_BACKEND=", "QT_ACCESSIBILITY=",
+                                             "HOME="};
 
 std::optional<fs::path> sessionExecutable(const std::string& program) {
     if (program.find('/') != std::string::npos) {
@@ -185,6 +186,7 @@ std::unique_ptr<AtspiSession> AtspiSession::start(const fs::path& folder,
     made->display_ = display;
     std::error_code ec;
     fs::create_directories(folder / "runtime", ec);
+    fs::create_directories(folder / "home", ec);
     ::chmod((folder / "runtime").c_str(), 0700);
     const fs::path config = folder / "session-bus.conf";
     std::ofstream(config) << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus "
@@ -267,7 +269,8 @@ AtspiSession::~AtspiSession() {
 
 std::vector<std::string> AtspiSession::environment() const {
     return {"DISPLAY=" + display_, "DBUS_SESSION_BUS_ADDRESS=" + session_,
-            "XDG_RUNTIME_DIR=" + (folder_ / "runtime").string(), "GSETTINGS_BACKEND=memory"};
+            "XDG_RUNTIME_DIR=" + (folder_ / "runtime").string(), "HOME=" + (folder_ / "home").string(),
+            "GSETTINGS_BACKEND=memory"};
 }
 
 SessionProgram* AtspiSession::run(const std::vector<std::string>& argv, std::string& why,

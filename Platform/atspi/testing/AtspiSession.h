@@ -56,7 +56,7 @@ public:
     const std::string& sessionAddress() const { return session_; }
     const std::string& busAddress() const { return bus_; }
     // What an app of the session has in its environment beside this process's: the session
-    // bus, a runtime folder of the session's, the display, settings kept in memory.
+    // bus, a runtime folder and a home of the session's, the display, settings kept in memory.
     std::vector<std::string> environment() const;
 
     // Starts `argv` (its first word found along PATH) in the session with `extra` ("NAME=value")
